@@ -1,0 +1,462 @@
+#include "util/settings/Settings.h"
+#include "util/settings/Notifier.h"
+#include "util/settings/SettingsImpl.h"
+#include "util/unix/Privilege.h"
+
+#include <QDebug>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRecursiveMutex>
+
+namespace {
+
+const QString base64Marker = QStringLiteral("#%@@");
+
+// The "password" setting is kept Base64-marked and only in the per-user file.
+const QString passwordPath = QStringLiteral("password");
+
+// The path texts of all keys ever built; a key is its text's position. Its lock guards
+// nothing else, so building a key never waits on the settings lock.
+struct KeyTable
+{
+    QMutex mutex;
+    QStringList paths;
+    QHash<QString, int> indexes;
+    QStringList keepList;
+};
+
+KeyTable &keyTable()
+{
+    static KeyTable table;
+    return table;
+}
+
+// Everything that exists before and beside the settings object.
+struct Globals
+{
+    QRecursiveMutex mutex;
+    QMap<Settings::Key, QVariant> defaults;
+    QMap<Settings::Key, QVariant> overrides;
+    bool resetOnVersionChange = false;
+    QString confFile;
+};
+
+Globals &globals()
+{
+    static Globals g;
+    return g;
+}
+
+QString markedBase64(const QVariant &value)
+{
+    return base64Marker + QString::fromLatin1(value.toString().toUtf8().toBase64());
+}
+
+QVariant decodeMarked(const QVariant &value)
+{
+    if (value.userType() != QMetaType::QString)
+        return value;
+    const QString text = value.toString();
+    if (!text.startsWith(base64Marker))
+        return value;
+    QByteArray bytes = QByteArray::fromBase64(text.mid(base64Marker.size()).toLatin1());
+    const int zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    return QString::fromUtf8(bytes);
+}
+
+} // namespace
+
+// Keys
+
+Settings::Key::Key()
+    : m_index(-1)
+{
+}
+
+Settings::Key::Key(const char *path, MigrationPolicy policy)
+    : m_index(-1)
+{
+    enter(QString::fromUtf8(path), policy);
+}
+
+Settings::Key::Key(const QString &path, MigrationPolicy policy)
+    : m_index(-1)
+{
+    enter(path, policy);
+}
+
+void Settings::Key::enter(const QString &path, MigrationPolicy policy)
+{
+    KeyTable &table = keyTable();
+    QMutexLocker lock(&table.mutex);
+    const auto it = table.indexes.constFind(path);
+    if (it != table.indexes.constEnd()) {
+        m_index = it.value();
+        return;
+    }
+    m_index = table.paths.size();
+    table.paths.append(path);
+    table.indexes.insert(path, m_index);
+    if (policy == Keep)
+        table.keepList.append(path);
+}
+
+QString Settings::Key::toString() const
+{
+    if (m_index < 0)
+        return QString();
+    KeyTable &table = keyTable();
+    QMutexLocker lock(&table.mutex);
+    return table.paths.value(m_index);
+}
+
+Settings::Key &Settings::Key::operator+=(const Key &other)
+{
+    *this = Key(toString() + QLatin1Char('/') + other.toString(), Reset);
+    return *this;
+}
+
+Settings::Key operator+(const Settings::Key &a, const Settings::Key &b)
+{
+    Settings::Key joined(a);
+    joined += b;
+    return joined;
+}
+
+// Stores
+
+Settings::Store::~Store() = default;
+
+QString Settings::Store::fileName() const
+{
+    return QString();
+}
+
+// Process-wide state
+
+QRecursiveMutex &Settings::SettingsImpl::mutex()
+{
+    return globals().mutex;
+}
+
+QStringList Settings::SettingsImpl::keepList()
+{
+    KeyTable &table = keyTable();
+    QMutexLocker lock(&table.mutex);
+    return table.keepList;
+}
+
+bool Settings::SettingsImpl::resetOnVersionChange()
+{
+    QMutexLocker lock(&globals().mutex);
+    return globals().resetOnVersionChange;
+}
+
+QString Settings::SettingsImpl::confFile()
+{
+    QMutexLocker lock(&globals().mutex);
+    return globals().confFile;
+}
+
+void Settings::setResetOnVersionChange(bool reset)
+{
+    qDebug() << "Settings::setResetOnVersionChange:" << (reset ? "true" : "false");
+    QMutexLocker lock(&globals().mutex);
+    globals().resetOnVersionChange = reset;
+}
+
+void Settings::setConfFile(const QString &fileName)
+{
+    qDebug() << "Settings::setConfFile:" << fileName;
+    QMutexLocker lock(&globals().mutex);
+    globals().confFile = fileName;
+}
+
+bool Settings::addDefaultValue(Key key, const QVariant &value, Encoding)
+{
+    Globals &g = globals();
+    QMutexLocker lock(&g.mutex);
+    if (g.defaults.contains(key)) {
+        qWarning() << "Settings - there is already a default value for" << key.toString();
+        return false;
+    }
+    g.defaults.insert(key, value);
+    return true;
+}
+
+// The settings object
+
+Settings::Settings()
+{
+    // Made before the object so that they outlive it at exit.
+    globals();
+    keyTable();
+    qRegisterMetaType<Settings::Key>("Settings::Key");
+
+    d = new SettingsImpl(this);
+    qDebug() << "Settings::Settings";
+    installLocalStore();
+}
+
+Settings::~Settings()
+{
+    QMutexLocker lock(&globals().mutex);
+    qDeleteAll(d->notifiers);
+    d->notifiers.clear();
+    for (Store *s : qAsConst(d->stores)) {
+        s->shutdown();
+        delete s;
+    }
+    d->stores.clear();
+}
+
+Settings *Settings::instance()
+{
+    static Settings settings;
+    return &settings;
+}
+
+void Settings::setStore(StoreType type, Store *store)
+{
+    QMutexLocker lock(&globals().mutex);
+    if (type != LocalStore && type != DatabaseStore) {
+        qWarning() << "Settings::setStore - not a store type:" << int(type);
+        delete store;
+        return;
+    }
+    delete d->stores.take(type);
+    // No store: the type is left without one.
+    if (!store)
+        return;
+    d->stores.insert(type, store);
+    store->init(d->root);
+}
+
+Settings::Store *Settings::store(StoreType type) const
+{
+    QMutexLocker lock(&globals().mutex);
+    return d->stores.value(type);
+}
+
+QString Settings::storeFile(StoreType type) const
+{
+    QMutexLocker lock(&globals().mutex);
+    Store *s = d->stores.value(type);
+    return s ? s->fileName() : QString();
+}
+
+void Settings::setDefaultStoreType(StoreType type)
+{
+    QMutexLocker lock(&globals().mutex);
+    d->defaultStoreType = type;
+}
+
+void Settings::setRoot(const QString &root)
+{
+    QMutexLocker lock(&globals().mutex);
+    d->root = root;
+}
+
+QVariant Settings::value(Key key, const QVariant &defaultValue, StoreType type) const
+{
+    Globals &g = globals();
+    QMutexLocker lock(&g.mutex);
+
+    const auto over = g.overrides.constFind(key);
+    if (over != g.overrides.constEnd()) {
+        if (over.value().isValid())
+            return over.value();
+        return defaultValue.isValid() ? defaultValue : g.defaults.value(key);
+    }
+
+    if (type == DefaultStore)
+        type = d->defaultStoreType;
+    QVariant result;
+    if (Store *s = d->stores.value(type))
+        result = s->get(d->root, key.toString());
+    if (!result.isValid())
+        result = defaultValue.isValid() ? defaultValue : g.defaults.value(key);
+    return decodeMarked(result);
+}
+
+void Settings::setValue(Key key, const QVariant &value, StoreType type, Encoding encoding)
+{
+    Globals &g = globals();
+    {
+        QMutexLocker lock(&g.mutex);
+        const QString path = key.toString();
+
+        if (path == passwordPath && type != MemoryStore) {
+            type = LocalStore;
+            encoding = Base64;
+        }
+
+        // Values are never logged: they may be secrets.
+        if (Util::have_root_privileges())
+            qWarning() << "Settings: process has root privileges when set(" << path << ","
+                       << ")";
+
+        if (this->value(key, QVariant(), DefaultStore) == value)
+            return;
+
+        if (type == DefaultStore)
+            type = d->defaultStoreType;
+
+        if (type == MemoryStore) {
+            g.overrides.insert(key, value);
+        } else if (Store *s = d->stores.value(type)) {
+            if (encoding == Base64) {
+                s->set(d->root, path, markedBase64(value));
+            } else if (value.userType() == QMetaType::QVariantList) {
+                qWarning() << "Settings::keys: try to convert from QVariant::List to QStringList";
+                s->set(d->root, path, value.toStringList());
+            } else {
+                s->set(d->root, path, value);
+            }
+        } else {
+            qWarning() << "Settings::setValue - no store";
+        }
+        // Under the lock: a shutdown on another thread may delete the notifier.
+        if (Notifier *notifier = d->notifiers.value(key))
+            emit notifier->changed(value);
+    }
+    emit settingChanged(key, value);
+}
+
+void Settings::remove(const Key &key)
+{
+    {
+        QMutexLocker lock(&globals().mutex);
+        const QString path = key.toString();
+        for (Store *s : qAsConst(d->stores))
+            s->remove(d->root, path);
+        if (Notifier *notifier = d->notifiers.value(key))
+            emit notifier->changed(QVariant());
+    }
+    emit settingChanged(key, QVariant());
+}
+
+QList<Settings::Key> Settings::keys(const Key &group)
+{
+    QMutexLocker lock(&globals().mutex);
+    if (d->stores.isEmpty()) {
+        qWarning() << "Settings::keys: failed to find any stores";
+        return {};
+    }
+    QList<Key> result;
+    const QString path = group.toString();
+    for (Store *s : qAsConst(d->stores))
+        result += s->keys(path);
+    return result;
+}
+
+bool Settings::haveValue(Key key, StoreType type)
+{
+    QMutexLocker lock(&globals().mutex);
+    if (type == DefaultStore)
+        type = d->defaultStoreType;
+    Store *s = d->stores.value(type);
+    return s && s->get(d->root, key.toString()).isValid();
+}
+
+void Settings::clear()
+{
+    QMutexLocker lock(&globals().mutex);
+    for (Store *s : qAsConst(d->stores))
+        s->clear(d->root);
+}
+
+void Settings::clear(StoreType type)
+{
+    QMutexLocker lock(&globals().mutex);
+    if (Store *s = d->stores.value(type))
+        s->clear(d->root);
+}
+
+void Settings::flush()
+{
+    QMutexLocker lock(&globals().mutex);
+    for (Store *s : qAsConst(d->stores))
+        s->flush();
+}
+
+void Settings::shutdown()
+{
+    QMutexLocker lock(&globals().mutex);
+    flush();
+    dump();
+    qDeleteAll(d->notifiers);
+    d->notifiers.clear();
+    for (Store *s : qAsConst(d->stores)) {
+        s->shutdown();
+        delete s;
+    }
+    d->stores.clear();
+}
+
+bool Settings::connectValueChanged(Key key, QObject *receiver, const char *slot)
+{
+    QMutexLocker lock(&globals().mutex);
+    Notifier *notifier = d->notifiers.value(key);
+    if (!notifier) {
+        notifier = new Notifier;
+        notifier->moveToThread(thread());
+        d->notifiers.insert(key, notifier);
+    }
+    return bool(connect(notifier, SIGNAL(changed(QVariant)), receiver, slot));
+}
+
+bool Settings::disconnectValueChanged(Key key, QObject *receiver, const char *slot)
+{
+    QMutexLocker lock(&globals().mutex);
+    Notifier *notifier = d->notifiers.value(key);
+    if (!notifier)
+        return false;
+    return disconnect(notifier, SIGNAL(changed(QVariant)), receiver, slot);
+}
+
+void Settings::beginTransaction()
+{
+    QMutexLocker lock(&globals().mutex);
+    if (d->transaction) {
+        qWarning() << "Settings::beginTransaction - transaction already in progress";
+        return;
+    }
+    d->transaction = true;
+}
+
+void Settings::endTransaction()
+{
+    QMutexLocker lock(&globals().mutex);
+    if (!d->transaction) {
+        qWarning() << "Settings::endTransaction - no transaction in progress";
+        return;
+    }
+    d->transaction = false;
+    d->transactionReceivers.clear();
+    emit d->transactionComplete();
+    // Each receiver hears of exactly one transaction.
+    disconnect(d, SIGNAL(transactionComplete()), nullptr, nullptr);
+}
+
+bool Settings::transactionInProgress()
+{
+    QMutexLocker lock(&globals().mutex);
+    return d->transaction;
+}
+
+void Settings::connectTransactionComplete(QObject *receiver, const char *slot)
+{
+    QMutexLocker lock(&globals().mutex);
+    if (!d->transaction) {
+        qWarning() << "Settings::connectTransactionComplete - no transaction in progress";
+        return;
+    }
+    if (d->transactionReceivers.contains(receiver))
+        return;
+    d->transactionReceivers.append(receiver);
+    connect(d, SIGNAL(transactionComplete()), receiver, slot);
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+// The process-wide settings: path-like keys, in-memory overrides, pluggable stores and
+// registered defaults, looked up in that order.
+class Settings : public QObject
+{
+    Q_OBJECT
+public:
+    class Key
+    {
+    public:
+        enum MigrationPolicy { Reset = 0, Keep = 1 };
+
+        Key();
+        explicit Key(const char *path, MigrationPolicy policy = Reset);
+        explicit Key(const QString &path, MigrationPolicy policy = Reset);
+
+        QString toString() const;
+        bool isValid() const { return m_index != -1; }
+
+        bool operator<(const Key &other) const { return m_index < other.m_index; }
+        // Paths are entered once in the key table, so equal indexes mean equal paths.
+        bool operator==(const Key &other) const { return m_index == other.m_index; }
+        bool operator!=(const Key &other) const { return m_index != other.m_index; }
+        Key &operator+=(const Key &other);
+
+    private:
+        void enter(const QString &path, MigrationPolicy policy);
+
+        qint32 m_index;
+    };
+
+    // A backing medium of settings; owned by the settings object once installed.
+    class Store
+    {
+    public:
+        virtual ~Store();
+        virtual void init(const QString &root) = 0;
+        virtual void set(const QString &root, const QString &key, const QVariant &value) = 0;
+        virtual QVariant get(const QString &root, const QString &key) = 0;
+        virtual void remove(const QString &root, const QString &key) = 0;
+        virtual QList<Key> keys(const QString &group) = 0;
+        virtual void flush() = 0;
+        virtual void clear(const QString &root) = 0;
+        virtual void shutdown() = 0;
+        virtual QString fileName() const;
+    };
+
+    enum StoreType : qint32 { DefaultStore = 0, LocalStore = 1, DatabaseStore = 2, MemoryStore = 3 };
+    enum Encoding { Plain = 0, Base64 = 1 };
+
+    class SettingsImpl;
+
+    static Settings *instance();
+
+    static bool addDefaultValue(Key key, const QVariant &value, Encoding encoding = Plain);
+    static void setResetOnVersionChange(bool reset);
+    static void setConfFile(const QString &fileName);
+
+    void setStore(StoreType type, Store *store);
+    Store *store(StoreType type) const;
+    QString storeFile(StoreType type) const;
+    void setDefaultStoreType(StoreType type);
+    void setRoot(const QString &root);
+
+    QVariant value(Key key, const QVariant &defaultValue = QVariant(), StoreType type = DefaultStore) const;
+    void setValue(Key key, const QVariant &value, StoreType type = DefaultStore, Encoding encoding = Plain);
+    void remove(const Key &key);
+    QList<Key> keys(const Key &group);
+    bool haveValue(Key key, StoreType type = DefaultStore);
+    void clear();
+    void clear(StoreType type);
+
+    void flush();
+    void dump();
+    void shutdown();
+    void migrate();
+
+    bool connectValueChanged(Key key, QObject *receiver, const char *slot);
+    bool disconnectValueChanged(Key key, QObject *receiver, const char *slot);
+
+    void beginTransaction();
+    void endTransaction();
+    bool transactionInProgress();
+    void connectTransactionComplete(QObject *receiver, const char *slot);
+
+signals:
+    void settingChanged(Settings::Key key, const QVariant &value);
+
+private:
+    Settings();
+    ~Settings() override;
+    Q_DISABLE_COPY(Settings)
+
+    void installLocalStore();
+
+    SettingsImpl *d;
+};
+
+Settings::Key operator+(const Settings::Key &a, const Settings::Key &b);
+
+Q_DECLARE_METATYPE(Settings::Key)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "util/settings/Settings.h"
+
+#include <QMap>
+
+class QRecursiveMutex;
+
+class Notifier;
+
+class Settings::SettingsImpl : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    QMap<Settings::Key, Notifier *> notifiers;
+    bool transaction = false;
+    QList<QObject *> transactionReceivers;
+    Settings::StoreType defaultStoreType = Settings::LocalStore;
+    QString root;
+    QMap<Settings::StoreType, Settings::Store *> stores;
+
+    // Serialises every use of the settings, their tables and stores.
+    static QRecursiveMutex &mutex();
+    // The paths entered with Settings::Key::Keep, in the order of entry.
+    static QStringList keepList();
+    // The reset-on-version-change flag and the explicit configuration file.
+    static bool resetOnVersionChange();
+    static QString confFile();
+
+signals:
+    void transactionComplete();
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "util/settings/Settings.h"
+
+#include <memory>
+
+class QSettings;
+
+// The local settings file, kept through QSettings. The root is ignored. Values whose INI
+// text would come back as another type are written wrapped, so that a new process reads
+// what was written. The file is kept readable by its owner only.
+class SettingsStore : public Settings::Store
+{
+public:
+    // Exactly that file, in INI format.
+    explicit SettingsStore(const QString &fileName);
+    // The native-format user-scope file of the organisation and application.
+    SettingsStore(const QString &organization, const QString &application);
+    ~SettingsStore() override;
+
+    void init(const QString &root) override;
+    void set(const QString &root, const QString &key, const QVariant &value) override;
+    QVariant get(const QString &root, const QString &key) override;
+    void remove(const QString &root, const QString &key) override;
+    QList<Settings::Key> keys(const QString &group) override;
+    void flush() override;
+    void clear(const QString &root) override;
+    void shutdown() override;
+    QString fileName() const override;
+
+    // The settings folders of the system and the user scope.
+    static QString systemFolder();
+    static QString userFolder();
+
+private:
+    void restrictFile() const;
+
+    std::unique_ptr<QSettings> m_settings;
+};

@@ -1,0 +1,160 @@
+#include "SettingsTestSupport.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QProcess>
+
+#include <sys/stat.h>
+
+namespace {
+
+QMutex captureMutex;
+QStringList captured;
+QtMessageHandler previousHandler = nullptr;
+
+void captureHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    {
+        QMutexLocker lock(&captureMutex);
+        captured.append(message);
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+} // namespace
+
+MessageCapture::MessageCapture()
+{
+    previousHandler = qInstallMessageHandler(captureHandler);
+}
+
+MessageCapture::~MessageCapture()
+{
+    qInstallMessageHandler(previousHandler);
+}
+
+QStringList MessageCapture::messages() const
+{
+    QMutexLocker lock(&captureMutex);
+    return captured;
+}
+
+bool MessageCapture::contains(const QString &text) const
+{
+    return messages().contains(text);
+}
+
+bool MessageCapture::mentions(const QString &text) const
+{
+    const QStringList all = messages();
+    for (const QString &message : all) {
+        if (message.contains(text))
+            return true;
+    }
+    return false;
+}
+
+void MessageCapture::clear()
+{
+    QMutexLocker lock(&captureMutex);
+    captured.clear();
+}
+
+int modeOf(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 0777);
+}
+
+bool writeTextFile(const QString &path, const QByteArray &content)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QVariantMap readSettingsFileInChild(const QString &fileName, const QStringList &keys, QString *error)
+{
+    QProcess child;
+    child.start(QStringLiteral(SETTINGS_FILE_READER), QStringList {fileName} + keys);
+    if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        *error = QString::fromLocal8Bit(child.readAllStandardError());
+        return {};
+    }
+    QByteArray bytes = QByteArray::fromBase64(child.readAllStandardOutput().trimmed());
+    QDataStream in(&bytes, QIODevice::ReadOnly);
+    QVariantMap values;
+    in >> values;
+    if (in.status() != QDataStream::Ok)
+        *error = QStringLiteral("the reader's answer did not parse");
+    return values;
+}
+
+FakeStore::FakeStore(std::shared_ptr<Log> log)
+    : log(std::move(log))
+{
+}
+
+FakeStore::~FakeStore()
+{
+    log->deleted = true;
+}
+
+void FakeStore::init(const QString &root)
+{
+    log->initRoots.append(root);
+}
+
+void FakeStore::set(const QString &root, const QString &key, const QVariant &value)
+{
+    log->roots.append(root);
+    values.insert(key, value);
+}
+
+QVariant FakeStore::get(const QString &root, const QString &key)
+{
+    log->roots.append(root);
+    return values.value(key);
+}
+
+void FakeStore::remove(const QString &root, const QString &key)
+{
+    log->roots.append(root);
+    values.remove(key);
+}
+
+QList<Settings::Key> FakeStore::keys(const QString &group)
+{
+    QList<Settings::Key> result;
+    const QString prefix = group.isEmpty() ? QString() : group + QLatin1Char('/');
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        if (it.key().startsWith(prefix) && !it.key().mid(prefix.size()).contains(QLatin1Char('/')))
+            result.append(Settings::Key(it.key().mid(prefix.size())));
+    }
+    return result;
+}
+
+void FakeStore::flush()
+{
+    ++log->flushes;
+}
+
+void FakeStore::clear(const QString &root)
+{
+    log->roots.append(root);
+    ++log->clears;
+    values.clear();
+}
+
+void FakeStore::shutdown()
+{
+    ++log->shutdowns;
+}

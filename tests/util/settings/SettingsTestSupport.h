@@ -1,0 +1,63 @@
+#pragma once
+
+#include "util/settings/Settings.h"
+
+#include <QMap>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+
+// Keeps every message written while it lives (make it after QTest has installed its handler), and passes each on to the
+// handler before it (so QTest::ignoreMessage still works).
+class MessageCapture
+{
+public:
+    MessageCapture();
+    ~MessageCapture();
+
+    QStringList messages() const;
+    bool contains(const QString &text) const;
+    // Whether a message holds the text anywhere.
+    bool mentions(const QString &text) const;
+    void clear();
+};
+
+// The permission bits of a file or folder, -1 when it does not exist.
+int modeOf(const QString &path);
+// Writes a file, making its folder; false on failure.
+bool writeTextFile(const QString &path, const QByteArray &content);
+
+// Reads keys of an INI settings file through the local store in a new process, where no
+// in-process cache can hide what the file really holds.
+QVariantMap readSettingsFileInChild(const QString &fileName, const QStringList &keys, QString *error);
+
+// A store kept in memory that records what the settings object does with it.
+class FakeStore : public Settings::Store
+{
+public:
+    struct Log
+    {
+        QStringList initRoots;
+        QStringList roots; // the root of every set, get, remove and clear
+        int flushes = 0;
+        int clears = 0;
+        int shutdowns = 0;
+        bool deleted = false;
+    };
+
+    explicit FakeStore(std::shared_ptr<Log> log = std::make_shared<Log>());
+    ~FakeStore() override;
+
+    void init(const QString &root) override;
+    void set(const QString &root, const QString &key, const QVariant &value) override;
+    QVariant get(const QString &root, const QString &key) override;
+    void remove(const QString &root, const QString &key) override;
+    QList<Settings::Key> keys(const QString &group) override;
+    void flush() override;
+    void clear(const QString &root) override;
+    void shutdown() override;
+
+    QMap<QString, QVariant> values;
+    std::shared_ptr<Log> log;
+};
