@@ -1,0 +1,65 @@
+#include "util/async/Thread.h"
+
+#include "util/async/AsyncThreadQuitter.h"
+#include "util/async/Op.h"
+#include "util/core/CheckedConnect.h"
+
+#include <QDebug>
+
+namespace Async {
+
+Thread::Thread(Op *op, QObject *parent)
+    : QThread(parent)
+{
+    init(op);
+}
+
+Thread::Thread(QObject *parent)
+    : QThread(parent)
+{
+}
+
+Thread::~Thread()
+{
+    if (isRunning()) {
+        quit();
+        wait();
+    }
+    delete m_op;
+}
+
+void Thread::init(Op *op)
+{
+    if (isRunning()) {
+        qWarning() << "Async::Thread::init: refused while the thread runs" << op;
+        return;
+    }
+    if (op == m_op)
+        return;
+    delete m_op;
+    m_op = op;
+    if (m_op)
+        m_op->moveToThread(this);
+}
+
+void Thread::run()
+{
+    qDebug() << "Async::Thread: starting thread id:" << QThread::currentThreadId() << "for" << m_op;
+
+    AsyncThreadQuitter quitter;
+    if (m_op) {
+        checked_connect(m_op, SIGNAL(opFinished(Async::Op *)), &quitter, SLOT(quit()));
+        m_op->startOp();
+    }
+
+    exec();
+
+    if (m_op) {
+        if (m_op->isRunning())
+            m_op->abortOp();
+        m_op->moveToThread(thread());
+    }
+    qDebug() << "Async::Thread: exiting thread id:" << QThread::currentThreadId();
+}
+
+} // namespace Async

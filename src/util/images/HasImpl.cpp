@@ -1,0 +1,9 @@
+#include "util/images/HasImpl.h"
+
+HasImpl::HasImpl(ImplPrivate *impl, QObject *parent)
+    : QObject(parent)
+    , impl(impl)
+{
+}
+
+HasImpl::~HasImpl() = default;

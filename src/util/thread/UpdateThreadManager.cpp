@@ -1,0 +1,139 @@
+#include "util/thread/UpdateThreadManager.h"
+
+#include "util/thread/UpdateThreadImpl.h"
+
+#include "util/thread/UpdateThreadItem.h"
+
+#include <QDebug>
+
+namespace {
+const int kDefaultIntervalMillis = 10000;
+const int kCompletionPollMillis = 100;
+const int kCompletionLimitMillis = 10000;
+} // namespace
+
+UpdateThreadManager::UpdateThreadManager(QObject *parent)
+    : QThread(parent)
+    , m_interval(kDefaultIntervalMillis)
+    , m_sleeper(Thread::defaultSleeper())
+{
+}
+
+UpdateThreadManager::~UpdateThreadManager()
+{
+    qDebug() << "UpdateThreadManager::UpdateThreadManager >> DTOR";
+
+    // Time is counted in the sleeper's steps, so an injected sleeper runs this at once.
+    int waitedMillis = 0;
+    for (;;) {
+        {
+            std::shared_lock<std::shared_mutex> locker(m_implLock);
+            if (!m_impl || m_impl->complete())
+                break;
+        }
+        m_sleeper(kCompletionPollMillis);
+        waitedMillis += kCompletionPollMillis;
+        if (waitedMillis > kCompletionLimitMillis) {
+            qWarning() << "updates not completer after 10s";
+            break;
+        }
+    }
+
+    quit();
+    wait();
+
+    qDebug() << "UpdateThreadManager::UpdateThreadManager << DTOR";
+    if (isRunning() || !isFinished())
+        qDebug() << "\nUpdateThreadManager::UpdateThreadManager - not shutdown";
+}
+
+void UpdateThreadManager::setInterval(int milliseconds)
+{
+    m_interval = milliseconds;
+}
+
+void UpdateThreadManager::shutdown()
+{
+    quit();
+}
+
+// Started, but run() has not published its impl yet. Call under m_implLock.
+bool UpdateThreadManager::isStarting() const
+{
+    return !m_impl && !m_ended && isRunning();
+}
+
+void UpdateThreadManager::addItem(UpdateThreadItem *item)
+{
+    {
+        std::shared_lock<std::shared_mutex> locker(m_implLock);
+        if (m_impl) {
+            m_impl->addItem(item);
+            return;
+        }
+        if (!isStarting())
+            return;
+    }
+    std::unique_lock<std::shared_mutex> locker(m_implLock);
+    if (m_impl)
+        m_impl->addItem(item);
+    else if (item && isStarting())
+        m_early.append(item);
+}
+
+void UpdateThreadManager::removeItem(UpdateThreadItem *item)
+{
+    {
+        std::shared_lock<std::shared_mutex> locker(m_implLock);
+        if (m_impl) {
+            m_impl->removeItem(item);
+            return;
+        }
+        if (m_early.isEmpty())
+            return;
+    }
+    std::unique_lock<std::shared_mutex> locker(m_implLock);
+    if (m_impl)
+        m_impl->removeItem(item);
+    else
+        m_early.removeAll(item);
+}
+
+void UpdateThreadManager::updateItem(UpdateThreadItem *item)
+{
+    std::shared_lock<std::shared_mutex> locker(m_implLock);
+    if (m_impl)
+        m_impl->updateItem(item);
+    else if (item && isStarting())
+        item->update();
+}
+
+void UpdateThreadManager::setSleeper(Thread::Sleeper sleeper)
+{
+    m_sleeper = sleeper ? std::move(sleeper) : Thread::defaultSleeper();
+}
+
+void UpdateThreadManager::run()
+{
+    auto *impl = new UpdateThreadImpl;
+    impl->setInterval(m_interval);
+    impl->setSleeper(m_sleeper);
+    {
+        std::unique_lock<std::shared_mutex> locker(m_implLock);
+        m_impl = impl;
+        m_ended = false;
+        for (UpdateThreadItem *item : qAsConst(m_early))
+            impl->addItem(item);
+        m_early.clear();
+    }
+
+    exec();
+
+    impl->shutdown();
+    {
+        std::unique_lock<std::shared_mutex> locker(m_implLock);
+        m_impl = nullptr;
+        m_ended = true;
+    }
+    delete impl;
+}

@@ -1,0 +1,390 @@
+#include "MessageCapture.h"
+
+#include "util/core/Rational.h"
+#include "util/images/HasImpl.h"
+#include "util/images/ImplPrivate.h"
+#include "util/images/UtilImage.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPointer>
+#include <QtTest>
+
+namespace {
+
+QImage filled(int width, int height, QRgb color = qRgb(200, 100, 50))
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+class Thing;
+
+class ThingPrivate : public ImplPrivate
+{
+public:
+    explicit ThingPrivate(Thing *thing);
+    HasImpl *ownerObject() const { return owner; }
+};
+
+// The usual pair: the public object creates its private object and deletes it.
+class Thing : public HasImpl
+{
+public:
+    explicit Thing(QObject *parent = nullptr)
+        : HasImpl(new ThingPrivate(this), parent)
+    {
+    }
+    ~Thing() override { delete impl; }
+    ImplPrivate *implObject() const { return impl; }
+};
+
+ThingPrivate::ThingPrivate(Thing *thing)
+    : ImplPrivate(thing)
+{
+}
+
+class BareOwner : public HasImpl
+{
+public:
+    using HasImpl::HasImpl;
+    ImplPrivate *implObject() const { return impl; }
+};
+
+} // namespace
+
+class TestImages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void implPairPointsBothWays();
+    void baseLeavesTheImplementationAlive();
+
+    void pngRoundTrip();
+    void undecodableBytesGiveNullImageAndDump();
+
+    void mimetype_data();
+    void mimetype();
+    void unknownSuffixWarnsOnce_data();
+    void unknownSuffixWarnsOnce();
+
+    void format_data();
+    void format();
+
+    void thumbnail_data();
+    void thumbnail();
+    void aspectThumbnail_data();
+    void aspectThumbnail();
+    void unusableAspectRatioKeepsOwnShape_data();
+    void unusableAspectRatioKeepsOwnShape();
+    void scaledImageKeepsContent();
+};
+
+void TestImages::implPairPointsBothWays()
+{
+    QObject parent;
+    auto *thing = new Thing(&parent);
+    auto *priv = static_cast<ThingPrivate *>(thing->implObject());
+    QVERIFY(priv);
+    QCOMPARE(priv->ownerObject(), thing);
+    QCOMPARE(priv->parent(), nullptr);
+    QCOMPARE(thing->parent(), &parent);
+    // The parent deletes the thing, which deletes its private object (ASan checks both).
+}
+
+void TestImages::baseLeavesTheImplementationAlive()
+{
+    QPointer<ImplPrivate> priv;
+    {
+        BareOwner owner(nullptr);
+        QCOMPARE(owner.implObject(), nullptr);
+    }
+    auto *implementation = new ImplPrivate(nullptr);
+    priv = implementation;
+    {
+        BareOwner owner(implementation);
+        QCOMPARE(owner.implObject(), implementation);
+    }
+    QVERIFY(!priv.isNull());
+    delete implementation;
+}
+
+void TestImages::pngRoundTrip()
+{
+    QImage image(7, 5, QImage::Format_ARGB32);
+    image.fill(qRgba(10, 20, 30, 40));
+    image.setPixel(3, 2, qRgba(255, 0, 128, 255));
+
+    const QByteArray bytes = UtilImage::imageToByteArray(image);
+    QVERIFY(bytes.startsWith("\x89PNG\r\n\x1a\n"));
+
+    MessageCapture capture;
+    const QImage decoded = UtilImage::byteArrayToImage(bytes);
+    QCOMPARE(decoded.size(), image.size());
+    QCOMPARE(decoded.convertToFormat(QImage::Format_ARGB32), image);
+    QVERIFY(capture.all().isEmpty());
+
+    QVERIFY(UtilImage::imageToByteArray(QImage()).isEmpty());
+}
+
+void TestImages::undecodableBytesGiveNullImageAndDump()
+{
+    MessageCapture capture;
+    const QByteArray garbage("this is no picture at all, only forty byte");
+    QVERIFY(garbage.size() > 32);
+    QVERIFY(UtilImage::byteArrayToImage(garbage).isNull());
+
+    QCOMPARE(capture.warnings(), QStringList {QStringLiteral("failed to convert data to image:")});
+    // Only the first 16 bytes are dumped: one row.
+    const QStringList rows = capture.debugs();
+    QCOMPARE(rows.size(), 1);
+    QVERIFY2(rows.first().contains(QLatin1String("this is no pictu")), qPrintable(rows.first()));
+    QVERIFY(!rows.first().contains(QLatin1String("re at")));
+
+    capture.clear();
+    QVERIFY(UtilImage::byteArrayToImage(QByteArray()).isNull());
+    QCOMPARE(capture.warnings().size(), 1);
+    QVERIFY(capture.debugs().isEmpty());
+}
+
+void TestImages::mimetype_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("mimeType");
+
+    const char *const table[][2] = {
+        {"mpg", "video/mpeg"},
+        {"mpeg", "video/mpeg"},
+        {"mp2", "video/mpeg"},
+        {"mp4", "video/mpeg"},
+        {"mpe", "video/mpeg"},
+        {"mpa", "video/mpeg"},
+        {"mpv2", "video/mpeg"},
+        {"mov", "video/quicktime"},
+        {"qt", "video/quicktime"},
+        {"avi", "video/x-msvideo"},
+        {"ogg", "application/ogg"},
+        {"wmv", "video/x-ms-wmv"},
+        {"mxf", "application/mxf"},
+        {"dv", "video/x-dv"},
+        {"flv", "video/x-flv"},
+        {"bmp", "image/bmp"},
+        {"gif", "image/gif"},
+        {"html", "text/html"},
+        {"htm", "text/html"},
+        {"ico", "image/x-icon"},
+        {"jpeg", "image/jpeg"},
+        {"jpg", "image/jpeg"},
+        {"js", "application/x-javascript"},
+        {"mng", "video/x-mng"},
+        {"pbm", "image/x-portable-bitmap"},
+        {"pgm", "image/x-portable-graymap"},
+        {"pdf", "application/pdf"},
+        {"png", "image/png"},
+        {"ppm", "image/x-portable-pixmap"},
+        {"rss", "application/rss+xml"},
+        {"svg", "image/svg+xml"},
+        {"text", "text/plain"},
+        {"txt", "text/plain"},
+        {"tif", "image/tiff"},
+        {"tiff", "image/tiff"},
+        {"xbm", "image/x-xbitmap"},
+        {"xml", "text/xml"},
+        {"xpm", "image/x-xpm"},
+        {"xsl", "text/xsl"},
+        {"xhtml", "application/xhtml+xml"},
+    };
+    for (const auto &row : table)
+        QTest::newRow(row[0]) << QStringLiteral("/media/clip.%1").arg(QLatin1String(row[0])) << QString(row[1]);
+
+    QTest::newRow("upper-case MP4") << "CLIP.MP4"
+                                    << "video/mpeg";
+    QTest::newRow("mixed case") << "a/b/Shot.Mov"
+                                << "video/quicktime";
+    QTest::newRow("last suffix counts") << "archive.txt.png"
+                                        << "image/png";
+    QTest::newRow("dotted folder") << "/data/v1.2/readme.txt"
+                                   << "text/plain";
+}
+
+void TestImages::mimetype()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, mimeType);
+    MessageCapture capture;
+    QCOMPARE(UtilImage::getMimetype(path), mimeType);
+    QVERIFY(capture.all().isEmpty());
+}
+
+void TestImages::unknownSuffixWarnsOnce_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("no suffix") << "/media/clip";
+    QTest::newRow("suffix only in folder") << "/media/clips.mp4/clip";
+    QTest::newRow("unknown suffix") << "clip.tar.gz";
+    QTest::newRow("trailing dot") << "clip.";
+    QTest::newRow("prefix of a suffix") << "clip.mp";
+    QTest::newRow("empty") << "";
+}
+
+void TestImages::unknownSuffixWarnsOnce()
+{
+    QFETCH(QString, path);
+    MessageCapture capture;
+    QCOMPARE(UtilImage::getMimetype(path), QString());
+    const QString quoted = QLatin1Char('"') + path + QLatin1Char('"');
+    QCOMPARE(capture.warnings(), QStringList {QStringLiteral("UtilImage::getMimetype: unknown file type: ") + quoted});
+}
+
+void TestImages::format_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("expected");
+
+    auto encode = [](const char *format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        writer.write(filled(8, 8));
+        return bytes;
+    };
+    QTest::newRow("jpeg") << encode("JPEG") << "jpeg";
+    QTest::newRow("png") << encode("PNG") << "png";
+    QTest::newRow("bmp") << encode("BMP") << "bmp";
+    QTest::newRow("text") << QByteArray("Lorem ipsum dolor sit amet, consectetur adipiscing elit") << "";
+    QTest::newRow("zero bytes") << QByteArray(64, '\0') << "";
+    QTest::newRow("empty") << QByteArray() << "";
+}
+
+void TestImages::format()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, expected);
+    if (!expected.isEmpty() && data.isEmpty())
+        QSKIP("no image writer for this format");
+    QCOMPARE(UtilImage::format(data), expected);
+}
+
+void TestImages::thumbnail_data()
+{
+    QTest::addColumn<int>("operation"); // 0: makeThumbnail(size), 1: large, 2: preview
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QSize>("input");
+    QTest::addColumn<QSize>("output");
+    QTest::addColumn<bool>("unchanged"); // rescaling to the same size is not observable
+
+    QTest::newRow("99x99 under 100") << 0 << 100 << QSize(99, 99) << QSize(99, 99) << true;
+    QTest::newRow("100x50 at 100") << 0 << 100 << QSize(100, 50) << QSize(100, 50) << false;
+    QTest::newRow("50x400 at 100") << 0 << 100 << QSize(50, 400) << QSize(12, 100) << false;
+    QTest::newRow("300x150 at 100") << 0 << 100 << QSize(300, 150) << QSize(100, 50) << false;
+    QTest::newRow("large 176x100") << 1 << 0 << QSize(176, 100) << QSize(176, 100) << true;
+    QTest::newRow("large 177x100") << 1 << 0 << QSize(177, 100) << QSize(177, 100) << false;
+    QTest::newRow("large 354x200") << 1 << 0 << QSize(354, 200) << QSize(177, 100) << false;
+    QTest::newRow("large 100x354") << 1 << 0 << QSize(100, 354) << QSize(50, 177) << false;
+    QTest::newRow("preview 511x511") << 2 << 0 << QSize(511, 511) << QSize(511, 511) << true;
+    QTest::newRow("preview 1024x768") << 2 << 0 << QSize(1024, 768) << QSize(512, 384) << false;
+    QTest::newRow("preview 300x512") << 2 << 0 << QSize(300, 512) << QSize(300, 512) << false;
+}
+
+void TestImages::thumbnail()
+{
+    QFETCH(int, operation);
+    QFETCH(int, size);
+    QFETCH(QSize, input);
+    QFETCH(QSize, output);
+    QFETCH(bool, unchanged);
+
+    const QImage image = filled(input.width(), input.height());
+    QImage result;
+    switch (operation) {
+    case 0:
+        result = UtilImage::makeThumbnail(image, size);
+        break;
+    case 1:
+        result = UtilImage::makeThumbnailLarge(image);
+        break;
+    default:
+        result = UtilImage::makePreview(image);
+        break;
+    }
+    QCOMPARE(result.size(), output);
+    // An image under the limit is handed back as it is, sharing its data.
+    if (unchanged)
+        QCOMPARE(result.constBits(), image.constBits());
+}
+
+void TestImages::aspectThumbnail_data()
+{
+    QTest::addColumn<Rational>("ratio");
+    QTest::addColumn<int>("width"); // 0: makeThumbnailLarge
+    QTest::addColumn<QSize>("input");
+    QTest::addColumn<QSize>("output");
+    QTest::addColumn<bool>("unchanged");
+
+    QTest::newRow("PAL 16/9 large") << Rational(16, 9, false) << 0 << QSize(720, 576) << QSize(177, 99) << false;
+    QTest::newRow("PAL 16/9 at 177") << Rational(16, 9, false) << 177 << QSize(720, 576) << QSize(177, 99) << false;
+    QTest::newRow("small image") << Rational(16, 9, false) << 177 << QSize(100, 50) << QSize(100, 50) << true;
+    QTest::newRow("as wide as the box") << Rational(16, 9, false) << 177 << QSize(177, 50) << QSize(177, 99) << false;
+    QTest::newRow("as high as the box") << Rational(16, 9, false) << 177 << QSize(20, 99) << QSize(177, 99) << false;
+    QTest::newRow("4/3 upscales a thin strip")
+        << Rational(4, 3, false) << 100 << QSize(10, 500) << QSize(100, 75) << false;
+    QTest::newRow("portrait 9/16") << Rational(9, 16, false) << 90 << QSize(1080, 1920) << QSize(90, 160) << false;
+}
+
+void TestImages::aspectThumbnail()
+{
+    QFETCH(Rational, ratio);
+    QFETCH(int, width);
+    QFETCH(QSize, input);
+    QFETCH(QSize, output);
+    QFETCH(bool, unchanged);
+
+    const QImage image = filled(input.width(), input.height());
+    MessageCapture capture;
+    const QImage result
+        = width == 0 ? UtilImage::makeThumbnailLarge(image, ratio) : UtilImage::makeThumbnail(image, ratio, width);
+    QCOMPARE(result.size(), output);
+    QCOMPARE(result.constBits() == image.constBits(), unchanged);
+    QVERIFY(capture.all().isEmpty());
+}
+
+void TestImages::unusableAspectRatioKeepsOwnShape_data()
+{
+    QTest::addColumn<Rational>("ratio");
+    QTest::newRow("zero") << Rational(0, 1, false);
+    QTest::newRow("negative") << Rational(-16, 9, false);
+    QTest::newRow("box under one pixel") << Rational(1000, 1, false);
+    QTest::newRow("box beyond int") << Rational(1, 2000000000, false);
+}
+
+void TestImages::unusableAspectRatioKeepsOwnShape()
+{
+    QFETCH(Rational, ratio);
+    MessageCapture capture;
+    const QImage result = UtilImage::makeThumbnailLarge(filled(720, 576), ratio);
+    QCOMPARE(result.size(), QSize(177, 141));
+    QCOMPARE(capture.warnings().size(), 1);
+    QVERIFY2(capture.warnings().first().startsWith(QLatin1String("UtilImage::makeThumbnail: unusable aspect ratio:")),
+        qPrintable(capture.warnings().first()));
+}
+
+void TestImages::scaledImageKeepsContent()
+{
+    // Left half red, right half blue: smooth scaling keeps the halves apart.
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 200; x < 400; ++x)
+            image.setPixel(x, y, qRgb(0, 0, 255));
+    }
+    const QImage thumb = UtilImage::makeThumbnailLarge(image);
+    QCOMPARE(thumb.size(), QSize(177, 88));
+    QCOMPARE(thumb.pixel(5, 40), qRgb(255, 0, 0));
+    QCOMPARE(thumb.pixel(170, 40), qRgb(0, 0, 255));
+}
+
+QTEST_MAIN(TestImages)
+#include "tst_images.moc"

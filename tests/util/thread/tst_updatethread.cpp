@@ -1,0 +1,582 @@
+#include "util/thread/MessageProcessor.h"
+#include "util/thread/Sleep.h"
+#include "util/thread/UpdateThreadImpl.h"
+#include "util/thread/UpdateThreadItem.h"
+#include "util/thread/UpdateThreadManager.h"
+
+#include <QSemaphore>
+#include <QTest>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Records the names of updated items in the order of their updates, from any thread.
+// (Standard containers and locks throughout, so that ThreadSanitizer sees them.)
+class UpdateLog
+{
+public:
+    void append(const QString &name)
+    {
+        std::lock_guard<std::mutex> locker(m_mutex);
+        m_names.push_back(name);
+    }
+    QStringList names() const
+    {
+        std::lock_guard<std::mutex> locker(m_mutex);
+        QStringList names;
+        for (const QString &name : m_names)
+            names.append(name);
+        return names;
+    }
+    int size() const
+    {
+        std::lock_guard<std::mutex> locker(m_mutex);
+        return int(m_names.size());
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<QString> m_names;
+};
+
+class TestItem : public UpdateThreadItem
+{
+public:
+    explicit TestItem(const QString &name = QString(), UpdateLog *log = nullptr)
+        : m_name(name)
+        , m_log(log)
+    {
+    }
+
+    bool updateItem() override
+    {
+        if (++m_inside > 1)
+            ++overlaps;
+        if (removed)
+            ++updatesAfterRemoval;
+        if (m_log)
+            m_log->append(m_name);
+        lastThread = QThread::currentThread();
+        if (onUpdate)
+            onUpdate();
+        if (removed)
+            ++updatesAfterRemoval;
+        ++count;
+        --m_inside;
+        return true;
+    }
+
+    std::atomic<int> count {0};
+    std::atomic<int> overlaps {0};
+    std::atomic<int> updatesAfterRemoval {0};
+    std::atomic<bool> removed {false};
+    std::atomic<QThread *> lastThread {nullptr};
+    std::function<void()> onUpdate;
+
+private:
+    QString m_name;
+    UpdateLog *m_log;
+    std::atomic<int> m_inside {0};
+};
+
+// Collects the messages of every thread while it exists, in place of printing them.
+class MessageCapture
+{
+public:
+    MessageCapture()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&MessageCapture::handler);
+    }
+    ~MessageCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+
+    int count(QtMsgType type, const QString &text) const
+    {
+        std::lock_guard<std::mutex> locker(m_mutex);
+        int n = 0;
+        for (const auto &message : m_messages) {
+            if (message.first == type && message.second.startsWith(text))
+                ++n;
+        }
+        return n;
+    }
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        std::lock_guard<std::mutex> locker(s_current->m_mutex);
+        s_current->m_messages.emplace_back(type, text);
+    }
+
+    static MessageCapture *s_current;
+    QtMessageHandler m_previous;
+    mutable std::mutex m_mutex;
+    std::vector<std::pair<QtMsgType, QString>> m_messages;
+};
+
+MessageCapture *MessageCapture::s_current = nullptr;
+
+// Runs its cleanup when the scope ends, so a failed check does not leave a thread joinable.
+struct Finally
+{
+    std::function<void()> cleanup;
+    ~Finally() { cleanup(); }
+};
+
+// An impl that ends as a shut-down one does, so its destructor stays quiet.
+void finish(UpdateThreadImpl &impl)
+{
+    QTest::ignoreMessage(QtDebugMsg, "UpdateThreadImpl::shutdown");
+    impl.shutdown();
+    impl.onTimeout();
+}
+
+class ProcessorProbe : public Thread::MessageProcessor
+{
+public:
+    int idleIntervalMillis() const override { return 25; }
+    void idle() override { ++idles; }
+    int idles = 0;
+};
+
+} // namespace
+
+class TestUpdateThread : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The pass itself, driven directly.
+    void passUpdatesItemsInOrderOfAddition();
+    void passStopsAtItemRemovedAfterSnapshot();
+    void removeWaitsForUpdateInProgress();
+    void removeFromInsideOwnUpdateReturns();
+    void removeOfUnknownItemChangesNothing();
+    void shutdownTwiceWarns();
+    void completeBeforeShutdownWarns();
+    void destructorWarnsUnlessShutdownAndComplete();
+
+    // The thread.
+    void addedItemIsUpdatedOnNextTurnThenPerInterval();
+    void itemsAddedWhileStartingAreKept();
+    void updateItemRunsInCallersThread();
+    void callsOnStoppedManagerDoNothing();
+    void removalWhileUpdatesRunNeverUpdatesAgain();
+    void destructorWaitsForShutdownToFinish();
+    void destructorWithoutShutdownGivesUpAfterLimit();
+
+    // Small thread utilities.
+    void negativeSleepIsRefused();
+    void messageProcessorIsAbstractBase();
+};
+
+void TestUpdateThread::passUpdatesItemsInOrderOfAddition()
+{
+    UpdateLog log;
+    TestItem a("a", &log), b("b", &log), c("c", &log);
+    UpdateThreadImpl impl;
+    impl.addItem(&b);
+    impl.addItem(&a);
+    impl.addItem(&c);
+    impl.onTimeout();
+    QCOMPARE(log.names(), QStringList({"b", "a", "c"}));
+    finish(impl);
+}
+
+void TestUpdateThread::passStopsAtItemRemovedAfterSnapshot()
+{
+    UpdateLog log;
+    TestItem a("a", &log), b("b", &log), c("c", &log);
+    QSemaphore entered, gate;
+    a.onUpdate = [&] {
+        entered.release();
+        gate.acquire();
+    };
+
+    UpdateThreadImpl impl;
+    impl.addItem(&a);
+    impl.addItem(&b);
+    impl.addItem(&c);
+
+    std::thread pass([&] { impl.onTimeout(); });
+    Finally joiner {[&] {
+        gate.release();
+        if (pass.joinable())
+            pass.join();
+    }};
+    QVERIFY(entered.tryAcquire(1, 30000));
+    // The pass holds its snapshot and is inside a; b is not updating, so this returns.
+    impl.removeItem(&b);
+    gate.release();
+    pass.join();
+    QCOMPARE(log.names(), QStringList({"a"}));
+
+    a.onUpdate = nullptr;
+    impl.onTimeout();
+    QCOMPARE(log.names(), QStringList({"a", "a", "c"}));
+    finish(impl);
+}
+
+void TestUpdateThread::removeWaitsForUpdateInProgress()
+{
+    TestItem a;
+    QSemaphore entered, gate;
+    std::atomic<bool> updating {false};
+    a.onUpdate = [&] {
+        updating = true;
+        entered.release();
+        gate.acquire();
+        updating = false;
+    };
+
+    UpdateThreadImpl impl;
+    QList<int> sleeps;
+    impl.setSleeper([&](int millis) {
+        if (sleeps.isEmpty())
+            gate.release();
+        sleeps.append(millis);
+        std::this_thread::yield();
+    });
+    impl.addItem(&a);
+
+    std::thread pass([&] { impl.onTimeout(); });
+    Finally joiner {[&] {
+        gate.release();
+        if (pass.joinable())
+            pass.join();
+    }};
+    QVERIFY(entered.tryAcquire(1, 30000));
+    {
+        MessageCapture capture;
+        impl.removeItem(&a);
+        QVERIFY(!updating);
+        QCOMPARE(a.count.load(), 1);
+        QVERIFY(capture.count(QtDebugMsg, "UpdateThread::removeItem - update in progress UpdateThreadImpl(0x") >= 1);
+        QCOMPARE(capture.count(QtDebugMsg, "UpdateThread::removeItem - update in progress"), sleeps.size());
+    }
+    pass.join();
+    QVERIFY(!sleeps.isEmpty());
+    QCOMPARE(sleeps.first(), 10);
+
+    impl.onTimeout();
+    QCOMPARE(a.count.load(), 1);
+    finish(impl);
+}
+
+void TestUpdateThread::removeFromInsideOwnUpdateReturns()
+{
+    UpdateLog log;
+    TestItem a("a", &log), b("b", &log);
+    UpdateThreadImpl impl;
+    a.onUpdate = [&] { impl.removeItem(&a); };
+    impl.addItem(&a);
+    impl.addItem(&b);
+
+    impl.onTimeout();
+    impl.onTimeout();
+    QCOMPARE(log.names(), QStringList({"a", "b", "b"}));
+    finish(impl);
+}
+
+void TestUpdateThread::removeOfUnknownItemChangesNothing()
+{
+    UpdateLog log;
+    TestItem a("a", &log), stranger("x", &log);
+    UpdateThreadImpl impl;
+    impl.addItem(&a);
+    impl.removeItem(&stranger);
+    impl.onTimeout();
+    impl.onTimeout();
+    QCOMPARE(log.names(), QStringList({"a", "a"}));
+    finish(impl);
+}
+
+void TestUpdateThread::shutdownTwiceWarns()
+{
+    UpdateThreadImpl impl;
+    QTest::ignoreMessage(QtDebugMsg, "UpdateThreadImpl::shutdown");
+    impl.shutdown();
+    QTest::ignoreMessage(QtDebugMsg, "UpdateThreadImpl::shutdown");
+    QTest::ignoreMessage(QtWarningMsg, "UpdateThreadImpl::shutdown: called twice");
+    impl.shutdown();
+    impl.onTimeout();
+    QVERIFY(impl.complete());
+}
+
+void TestUpdateThread::completeBeforeShutdownWarns()
+{
+    UpdateThreadImpl impl;
+    impl.onTimeout();
+    QTest::ignoreMessage(QtWarningMsg, "UpdateThreadImpl::complete: called before shutdown()");
+    QVERIFY(!impl.complete());
+
+    // Shut down but no pass since: not complete yet.
+    QTest::ignoreMessage(QtDebugMsg, "UpdateThreadImpl::shutdown");
+    impl.shutdown();
+    QVERIFY(!impl.complete());
+    impl.onTimeout();
+    QVERIFY(impl.complete());
+}
+
+void TestUpdateThread::destructorWarnsUnlessShutdownAndComplete()
+{
+    {
+        UpdateThreadImpl impl;
+        QTest::ignoreMessage(QtWarningMsg, "UpdateThreadImpl::DTOR - not shutdown");
+    }
+    {
+        UpdateThreadImpl impl;
+        QTest::ignoreMessage(QtDebugMsg, "UpdateThreadImpl::shutdown");
+        impl.shutdown();
+        QTest::ignoreMessage(QtWarningMsg, "UpdateThreadImpl::DTOR - not shutdown");
+    }
+    {
+        UpdateThreadImpl impl;
+        finish(impl);
+    }
+}
+
+void TestUpdateThread::addedItemIsUpdatedOnNextTurnThenPerInterval()
+{
+    MessageCapture capture;
+    TestItem item;
+    UpdateThreadManager manager;
+    manager.setInterval(3600 * 1000);
+    manager.start();
+    manager.addItem(&item);
+    // Not an hour later: at once.
+    QTRY_COMPARE(item.count.load(), 1);
+    manager.removeItem(&item);
+
+    TestItem often;
+    UpdateThreadManager quick;
+    quick.setInterval(1);
+    quick.start();
+    quick.addItem(&often);
+    QTRY_VERIFY(often.count >= 5);
+    quick.removeItem(&often);
+
+    quick.shutdown();
+    manager.shutdown();
+}
+
+void TestUpdateThread::itemsAddedWhileStartingAreKept()
+{
+    MessageCapture capture;
+    UpdateLog log;
+    TestItem a("a", &log), b("b", &log), c("c", &log), dropped("d", &log);
+    UpdateThreadManager manager;
+    manager.setInterval(3600 * 1000);
+    // Runs on the new thread before the thread is ready for items.
+    connect(
+        &manager, &QThread::started, &manager,
+        [&] {
+            manager.addItem(&a);
+            manager.addItem(&dropped);
+            manager.addItem(&b);
+            manager.addItem(&c);
+            manager.removeItem(&dropped);
+        },
+        Qt::DirectConnection);
+    manager.start();
+    // Three additions, three passes over the same three items.
+    QTRY_COMPARE(log.size(), 9);
+    QCOMPARE(log.names(), QStringList({"a", "b", "c", "a", "b", "c", "a", "b", "c"}));
+    manager.shutdown();
+}
+
+void TestUpdateThread::updateItemRunsInCallersThread()
+{
+    MessageCapture capture;
+    TestItem probe, item;
+    UpdateThreadManager manager;
+    manager.setInterval(3600 * 1000);
+    manager.start();
+    manager.addItem(&probe);
+    QTRY_COMPARE(probe.count.load(), 1);
+    QVERIFY(probe.lastThread != QThread::currentThread());
+
+    manager.updateItem(&item);
+    QCOMPARE(item.count.load(), 1);
+    QCOMPARE(item.lastThread.load(), QThread::currentThread());
+    QVERIFY(item.update());
+    QCOMPARE(item.count.load(), 2);
+    manager.shutdown();
+}
+
+void TestUpdateThread::callsOnStoppedManagerDoNothing()
+{
+    MessageCapture capture;
+    TestItem item;
+    {
+        UpdateThreadManager never;
+        never.addItem(&item);
+        never.updateItem(&item);
+        never.removeItem(&item);
+    }
+    QCOMPARE(item.count.load(), 0);
+
+    UpdateThreadManager manager;
+    manager.setInterval(1);
+    manager.start();
+    manager.shutdown();
+    QVERIFY(manager.wait(30000));
+    manager.addItem(&item);
+    manager.updateItem(&item);
+    manager.removeItem(&item);
+    QCOMPARE(item.count.load(), 0);
+}
+
+void TestUpdateThread::removalWhileUpdatesRunNeverUpdatesAgain()
+{
+    MessageCapture capture;
+    const int itemCount = 64;
+    std::vector<std::unique_ptr<TestItem>> items;
+    for (int i = 0; i < itemCount; ++i) {
+        items.push_back(std::make_unique<TestItem>());
+        // Long enough that removals often meet an update in progress.
+        items.back()->onUpdate = [] {
+            for (int n = 0; n < 50; ++n)
+                std::this_thread::yield();
+        };
+    }
+
+    UpdateThreadManager manager;
+    manager.setInterval(0);
+    manager.setSleeper([](int) { std::this_thread::yield(); });
+    manager.start();
+    for (auto &item : items)
+        manager.addItem(item.get());
+    QTRY_VERIFY(std::all_of(items.begin(), items.end(), [](const auto &item) { return item->count > 0; }));
+
+    // A second thread updates directly meanwhile; the item mutex keeps updates apart.
+    std::atomic<bool> stop {false};
+    std::thread direct([&] {
+        while (!stop) {
+            for (int i = 0; i < itemCount / 2; ++i)
+                manager.updateItem(items[i].get());
+        }
+    });
+    Finally joiner {[&] {
+        stop = true;
+        if (direct.joinable())
+            direct.join();
+    }};
+
+    int overlaps = 0, late = 0;
+    for (int i = itemCount - 1; i >= 0; --i) {
+        if (i == itemCount / 2 - 1) {
+            // The direct updates are of the items still to be removed.
+            stop = true;
+            direct.join();
+        }
+        TestItem *item = items[i].get();
+        // Now and then let passes reach the item again, so that removals meet them.
+        if (i % 8 == 0) {
+            const int before = item->count;
+            QTRY_VERIFY(item->count > before + 1);
+        }
+        manager.removeItem(item);
+        item->removed = true;
+        if (i >= itemCount / 2) {
+            // Nothing updates it any more, so it may go at once (ASan sees any later use).
+            overlaps += item->overlaps;
+            late += item->updatesAfterRemoval;
+            items[i].reset();
+        }
+    }
+    // One more pass over an empty list, so every pass that could have seen them has ended.
+    TestItem last;
+    manager.addItem(&last);
+    QTRY_VERIFY(last.count > 0);
+    manager.removeItem(&last);
+
+    for (int i = 0; i < itemCount / 2; ++i) {
+        overlaps += items[i]->overlaps;
+        late += items[i]->updatesAfterRemoval;
+    }
+    QCOMPARE(overlaps, 0);
+    QCOMPARE(late, 0);
+    manager.shutdown();
+}
+
+void TestUpdateThread::destructorWaitsForShutdownToFinish()
+{
+    MessageCapture capture;
+    TestItem item;
+    auto manager = std::make_unique<UpdateThreadManager>();
+    manager->setInterval(3600 * 1000);
+    // Each step of the wait lasts until the thread has ended.
+    UpdateThreadManager *raw = manager.get();
+    manager->setSleeper([raw](int) { raw->wait(); });
+    manager->start();
+    manager->addItem(&item);
+    QTRY_COMPARE(item.count.load(), 1);
+
+    manager->shutdown();
+    manager.reset();
+    QCOMPARE(capture.count(QtWarningMsg, "updates not completer after 10s"), 0);
+    QCOMPARE(capture.count(QtDebugMsg, "UpdateThreadImpl::shutdown"), 1);
+    // No pass runs after the loop ended, so the impl never completes.
+    QCOMPARE(capture.count(QtWarningMsg, "UpdateThreadImpl::DTOR - not shutdown"), 1);
+    QCOMPARE(capture.count(QtDebugMsg, "UpdateThreadManager::UpdateThreadManager << DTOR"), 1);
+    QCOMPARE(capture.count(QtDebugMsg, "\nUpdateThreadManager::UpdateThreadManager - not shutdown"), 0);
+    QCOMPARE(item.count.load(), 1);
+}
+
+void TestUpdateThread::destructorWithoutShutdownGivesUpAfterLimit()
+{
+    MessageCapture capture;
+    TestItem item;
+    QList<int> sleeps;
+    {
+        UpdateThreadManager manager;
+        manager.setInterval(3600 * 1000);
+        manager.setSleeper([&](int millis) { sleeps.append(millis); });
+        manager.start();
+        manager.addItem(&item);
+        QTRY_COMPARE(item.count.load(), 1);
+    }
+    // 101 steps of 100 ms: the first count past 10 s.
+    QCOMPARE(sleeps.size(), 101);
+    QCOMPARE(sleeps.first(), 100);
+    QCOMPARE(capture.count(QtWarningMsg, "UpdateThreadImpl::complete: called before shutdown()"), 101);
+    QCOMPARE(capture.count(QtWarningMsg, "updates not completer after 10s"), 1);
+    QCOMPARE(capture.count(QtDebugMsg, "UpdateThreadManager::UpdateThreadManager >> DTOR"), 1);
+    QCOMPARE(capture.count(QtDebugMsg, "UpdateThreadManager::UpdateThreadManager << DTOR"), 1);
+}
+
+void TestUpdateThread::negativeSleepIsRefused()
+{
+    QTest::ignoreMessage(QtWarningMsg, "Thread::sleep: negative duration -1");
+    Thread::sleep(-1);
+    QTest::ignoreMessage(QtWarningMsg, "Thread::msleep: negative duration -2");
+    Thread::msleep(-2);
+    QTest::ignoreMessage(QtWarningMsg, "Thread::usleep: negative duration -3");
+    Thread::usleep(-3);
+    Thread::msleep(0);
+}
+
+void TestUpdateThread::messageProcessorIsAbstractBase()
+{
+    ProcessorProbe probe;
+    Thread::MessageProcessor *processor = &probe;
+    QCOMPARE(processor->idleIntervalMillis(), 25);
+    processor->idle();
+    QCOMPARE(probe.idles, 1);
+    QVERIFY(qobject_cast<Thread::MessageProcessor *>(processor));
+}
+
+QTEST_GUILESS_MAIN(TestUpdateThread)
+#include "tst_updatethread.moc"
