@@ -210,8 +210,8 @@ void TestHelpers::checkedConnectFails()
     QVERIFY(!checked_connect(&emitter, SIGNAL(fired(int)), &receiver, SLOT(noSuchSlot(int))));
     QVERIFY(!checked_connect(nullptr, SIGNAL(fired(int)), &receiver, SLOT(onFired(int))));
     // Only Qt's own warnings, one per failure.
-    QCOMPARE(capture.messages.size(), 3);
-    for (const auto &m : capture.messages) {
+    QCOMPARE(capture.messages().size(), 3);
+    for (const auto &m : capture.messages()) {
         QCOMPARE(m.first, QtWarningMsg);
         QVERIFY2(m.second.startsWith(QLatin1String("QObject::connect")), qPrintable(m.second));
     }
@@ -259,8 +259,8 @@ void TestHelpers::hexdumpRows()
 
     MessageCapture capture;
     hexdump(data, static_cast<unsigned char>(width), title);
-    QCOMPARE(capture.texts(), lines);
-    for (const auto &m : capture.messages)
+    QCOMPARE(capture.all(), lines);
+    for (const auto &m : capture.messages())
         QCOMPARE(m.first, QtDebugMsg);
 }
 
@@ -276,7 +276,7 @@ void TestHelpers::hexdumpEmptyWritesNothing()
     MessageCapture capture;
     hexdump(QByteArray(), 0, QStringLiteral("title"));
     hexdump(QByteArray(), 4);
-    QVERIFY(capture.messages.isEmpty());
+    QVERIFY(capture.messages().isEmpty());
 }
 
 void TestHelpers::hostAddressOrder()

@@ -110,7 +110,7 @@ void TestProperty::absentKey()
     QCOMPARE(colour, QColor(Qt::red));
 
     QCOMPARE(counter.calls, 0);
-    QVERIFY(capture.messages.isEmpty());
+    QVERIFY(capture.messages().isEmpty());
 }
 
 void TestProperty::jsonNullFailsWithMessage()
@@ -168,7 +168,7 @@ void TestProperty::intConversion()
     QCOMPARE(Property::convertValueToInt(mapFromJson(json), "key", number, true, counter.callback()), ok);
     QCOMPARE(number, expected);
     QCOMPARE(counter.calls, ok ? 1 : 0);
-    QVERIFY(capture.messages.isEmpty());
+    QVERIFY(capture.messages().isEmpty());
 }
 
 void TestProperty::uintAndFloat()

@@ -77,9 +77,9 @@ void TestQormError::assertionLogsAndThrows()
         const QString expected
             = QStringLiteral("Qorm Assertion at: ") + QString::number(line) + QString::fromUtf8(__FILE__);
         QCOMPARE(QString::fromUtf8(e.what()), expected);
-        QCOMPARE(capture.messages.size(), 1);
-        QCOMPARE(capture.messages.at(0).first, QtWarningMsg);
-        QCOMPARE(capture.messages.at(0).second, expected);
+        QCOMPARE(capture.messages().size(), 1);
+        QCOMPARE(capture.messages().at(0).first, QtWarningMsg);
+        QCOMPARE(capture.messages().at(0).second, expected);
     }
 }
 
@@ -101,9 +101,9 @@ void TestQormError::errorLogsAndThrows()
         const QString expected = QStringLiteral("Picture: plane index out of range 5 at: ") + QString::number(line)
             + QString::fromUtf8(__FILE__);
         QCOMPARE(QString::fromUtf8(e.what()), expected);
-        QCOMPARE(capture.messages.size(), 1);
-        QCOMPARE(capture.messages.at(0).first, QtWarningMsg);
-        QCOMPARE(capture.messages.at(0).second, expected);
+        QCOMPARE(capture.messages().size(), 1);
+        QCOMPARE(capture.messages().at(0).first, QtWarningMsg);
+        QCOMPARE(capture.messages().at(0).second, expected);
     }
 }
 
