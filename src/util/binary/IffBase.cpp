@@ -1,0 +1,33 @@
+#include "util/binary/IffBase.h"
+
+#include <QDebug>
+
+namespace Binary {
+
+IffBase::IffBase(const Reader &reader)
+    : m_reader(reader)
+{
+}
+
+IffBase::~IffBase() = default;
+
+IffContainer IffBase::rootContainer(bool zeroSizeExtendsToEnd) const
+{
+    const IffContainer empty(QByteArray(), m_reader.subReader(m_reader.absolutePos(), 0), false);
+    IffContainer top(QByteArray(), m_reader, zeroSizeExtendsToEnd);
+    const IffChunk first = top.nextChunk();
+    if (first.isNull()) {
+        qWarning() << "IffBase: no top-level chunk found";
+        return empty;
+    }
+    const QByteArray expected = expectedRootChunkType();
+    if (first.type() != expected) {
+        qWarning() << "IffBase: top-level type was" << first.type().toHex() << "not" << expected.toHex();
+        return empty;
+    }
+    if (!top.nextChunk().isNull())
+        qWarning() << "IffBase: ignoring top-level chunks after first";
+    return first.asContainer(zeroSizeExtendsToEnd);
+}
+
+} // namespace Binary

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "util/binary/IffContainer.h"
+
+namespace Binary {
+
+// Finds the single top-level container chunk of an IFF-style file.
+class IffBase
+{
+public:
+    explicit IffBase(const Reader &reader);
+    virtual ~IffBase();
+
+    virtual QByteArray expectedRootChunkType() const = 0;
+
+    // Empty (its walk ends at once) when the file does not start as expected.
+    IffContainer rootContainer(bool zeroSizeExtendsToEnd) const;
+
+private:
+    Reader m_reader;
+};
+
+} // namespace Binary

@@ -1,0 +1,612 @@
+#include "MessageCapture.h"
+
+#include "util/mem/BasicAllocator.h"
+#include "util/mem/BlockRef.h"
+#include "util/mem/ConstSection.h"
+#include "util/mem/Section.h"
+#include "util/mem/Writer.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Mem;
+
+class TestMem : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void spans();
+    void blocksAndReferences();
+    void unownedBlocks();
+    void impossibleBlocksAreEmpty();
+    void subsectionClipping_data();
+    void subsectionClipping();
+    void cuttingOperations_data();
+    void cuttingOperations();
+    void nestedSubsectionsStayInsideTheirParent();
+    void spansOutsideTheBlockAreClipped();
+    void sectionsDoNotKeepBlocksAlive();
+    void nullSectionConversion();
+    void castToNonConstWritesTheSameBytes();
+    void fills();
+    void setFrom();
+    void setFromOverlapping();
+    void setPartialFrom_data();
+    void setPartialFrom();
+    void writer();
+    void allocateAndCopy();
+    void byteArrays();
+    void debugString_data();
+    void debugString();
+    void debugDumpToFile();
+    void basicAllocatorCounts();
+    void installedAllocator();
+};
+
+namespace {
+
+QStringList repeated(int times, const QString &text)
+{
+    QStringList list;
+    for (int i = 0; i < times; ++i)
+        list << text;
+    return list;
+}
+
+// A block of n bytes holding 0, 1, 2, ...
+BlockRef countingBlock(qint32 n)
+{
+    BlockRef ref = BlockRef::allocate(n);
+    unsigned char *bytes = ref.section().ucharPtr();
+    for (qint32 i = 0; i < n; ++i)
+        bytes[i] = static_cast<unsigned char>(i);
+    return ref;
+}
+
+// Records what it hands out, through the heap.
+class CountingAllocator : public Allocator
+{
+public:
+    explicit CountingAllocator(const QString &name)
+        : Allocator(name)
+    {
+    }
+    Allocation allocate(qint32 size) override
+    {
+        ++allocations;
+        return Allocation(new unsigned char[size], size, 7);
+    }
+    void deallocate(const Allocation &allocation) override
+    {
+        ++deallocations;
+        lastReserved = allocation.reserved;
+        delete[] allocation.pointer;
+    }
+    int allocations = 0;
+    int deallocations = 0;
+    qint32 lastReserved = 0;
+};
+
+// Installs an allocator for the life of the guard.
+struct AllocatorGuard
+{
+    explicit AllocatorGuard(Allocator *allocator) { Block::setAllocator(allocator); }
+    ~AllocatorGuard() { Block::setAllocator(nullptr); }
+};
+
+QString endAdjusted(int to)
+{
+    return QStringLiteral("Mem::SectionBase subsection end adjusted to %1").arg(to);
+}
+QString startAdjusted(int to)
+{
+    return QStringLiteral("Mem::SectionBase subsection start adjusted to %1").arg(to);
+}
+
+} // namespace
+
+void TestMem::spans()
+{
+    QCOMPARE(Span(), Span(0, 0));
+    const Span span = Span::fromStartAndSize(3, 4);
+    QCOMPARE(span, Span(3, 4));
+    QCOMPARE(span.start(), 3);
+    QCOMPARE(span.size(), 4);
+    QCOMPARE(span.end(), qint64(7));
+    QCOMPARE(Span(OffsetSize {5, 6}), Span(5, 6));
+    // Widened: no overflow at the limits.
+    QCOMPARE(Span(std::numeric_limits<qint32>::max(), 10).end(), qint64(std::numeric_limits<qint32>::max()) + 10);
+}
+
+void TestMem::blocksAndReferences()
+{
+    QVERIFY(BlockRef().isNull());
+    BlockRef ref = countingBlock(16);
+    QVERIFY(!ref.isNull());
+    QCOMPARE(ref->size(), 16);
+    QVERIFY(ref->isOwned());
+
+    const Section section = ref.section();
+    QCOMPARE(section.span(), Span(0, 16));
+    QCOMPARE(section.size(), 16);
+    QCOMPARE(section.usize(), 16u);
+    QCOMPARE(section.constUint8Ptr()[5], uint8_t(5));
+    QCOMPARE(ref.constSection().copyToByteArray(), section.copyToByteArray());
+
+    // Copies share the block; it lives until the last goes.
+    BlockRef copy = ref;
+    ref = BlockRef();
+    QVERIFY(!section.isNull());
+    copy = BlockRef();
+    QVERIFY(section.isNull());
+
+    MessageCapture capture;
+    QVERIFY(BlockRef().section().isNull());
+    QVERIFY(BlockRef().constSection().isNull());
+    QCOMPARE(capture.warnings(),
+        (QStringList {
+            "Mem::BlockRef::section of a null reference", "Mem::BlockRef::constSection of a null reference"}));
+}
+
+void TestMem::unownedBlocks()
+{
+    char bytes[] = {'a', 'b', 'c', 'd'};
+    {
+        BlockRef ref = BlockRef::unowned(bytes, 4);
+        QVERIFY(!ref->isOwned());
+        QCOMPARE(static_cast<const void *>(ref.constSection().constCharPtr()), static_cast<const void *>(bytes));
+        ref.section().subsection(1, 2).fillWithChar('x');
+    }
+    // The caller's bytes are written through and not freed.
+    QCOMPARE(QByteArray(bytes, 4), QByteArray("axxd"));
+
+    unsigned char ubytes[] = {1, 2};
+    BlockRef uref = BlockRef::unowned(ubytes, 2);
+    QCOMPARE(uref.constSection().copyToByteArray(), QByteArray("\x01\x02", 2));
+}
+
+void TestMem::impossibleBlocksAreEmpty()
+{
+    MessageCapture capture;
+    const BlockRef negative = BlockRef::allocate(-5);
+    QCOMPARE(negative->size(), 0);
+    QCOMPARE(negative.constSection().size(), 0);
+
+    const BlockRef unownedNegative = BlockRef::unowned(static_cast<char *>(nullptr), -1);
+    QCOMPARE(unownedNegative->size(), 0);
+    const BlockRef unownedNull = BlockRef::unowned(static_cast<char *>(nullptr), 100);
+    QCOMPARE(unownedNull->size(), 0);
+    QCOMPARE(unownedNull.constSection().copyToByteArray(), QByteArray(""));
+    QCOMPARE(capture.warnings().size(), 3);
+    QCOMPARE(capture.warnings().first(), QStringLiteral("Mem::BasicAllocator: cannot allocate -5 bytes"));
+}
+
+void TestMem::subsectionClipping_data()
+{
+    QTest::addColumn<int>("sectionSize");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("expectedStart");
+    QTest::addColumn<int>("expectedSize");
+    QTest::addColumn<QStringList>("warnings");
+
+    const int maxInt = std::numeric_limits<qint32>::max();
+    const int minInt = std::numeric_limits<qint32>::min();
+    QTest::newRow("inside") << 8 << 2 << 3 << 2 << 3 << QStringList();
+    QTest::newRow("to the end") << 8 << 2 << 6 << 2 << 6 << QStringList();
+    QTest::newRow("empty at the end") << 8 << 8 << 0 << 8 << 0 << QStringList();
+    QTest::newRow("end past the section") << 8 << 2 << 10 << 2 << 6 << QStringList {endAdjusted(8)};
+    QTest::newRow("start past the section") << 8 << 12 << 1 << 8 << 0 << QStringList {startAdjusted(8), endAdjusted(8)};
+    QTest::newRow("negative start") << 8 << -3 << 5 << 0 << 2 << QStringList {startAdjusted(0)};
+    QTest::newRow("negative start and end")
+        << 8 << -10 << 5 << 0 << 0 << QStringList {startAdjusted(0), endAdjusted(0)};
+    QTest::newRow("negative size") << 8 << 4 << -2 << 4 << 0 << QStringList {endAdjusted(4)};
+    // start + size overflows 32 bits: must not wrap into a small end.
+    QTest::newRow("size near the limit") << 8 << 5 << maxInt << 5 << 3 << QStringList {endAdjusted(8)};
+    QTest::newRow("both near the limit") << 8 << maxInt << maxInt << 8 << 0
+                                         << QStringList {startAdjusted(8), endAdjusted(8)};
+    QTest::newRow("most negative") << 8 << minInt << minInt << 0 << 0 << QStringList {startAdjusted(0), endAdjusted(0)};
+}
+
+void TestMem::subsectionClipping()
+{
+    QFETCH(int, sectionSize);
+    QFETCH(int, start);
+    QFETCH(int, size);
+    QFETCH(int, expectedStart);
+    QFETCH(int, expectedSize);
+    QFETCH(QStringList, warnings);
+
+    // The section starts 4 bytes into its block, so clipping must stay relative to it.
+    const BlockRef ref = countingBlock(sectionSize + 8);
+    const Section section = ref.section().subsection(4, sectionSize);
+    const ConstSection constSection = section;
+
+    for (int kind = 0; kind < 2; ++kind) {
+        MessageCapture capture;
+        const SectionBase sub = kind == 0 ? static_cast<SectionBase>(section.subsection(start, size))
+                                          : static_cast<SectionBase>(constSection.subsection(Span(start, size)));
+        QCOMPARE(sub.span(), Span(4 + expectedStart, expectedSize));
+        QCOMPARE(capture.warnings(), warnings);
+        QCOMPARE(sub.copyToByteArray(), ref.constSection().copyToByteArray().mid(4 + expectedStart, expectedSize));
+    }
+}
+
+void TestMem::cuttingOperations_data()
+{
+    QTest::addColumn<int>("operation"); // 0 left, 1 right, 2 toEndFrom
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("expectedStart");
+    QTest::addColumn<int>("expectedSize");
+    QTest::addColumn<QStringList>("warnings");
+
+    QTest::newRow("left 3") << 0 << 3 << 0 << 3 << QStringList();
+    QTest::newRow("left 12") << 0 << 12 << 0 << 10 << QStringList {endAdjusted(10)};
+    QTest::newRow("right 3") << 1 << 3 << 7 << 3 << QStringList();
+    QTest::newRow("right 10") << 1 << 10 << 0 << 10 << QStringList();
+    QTest::newRow("right 12") << 1 << 12 << 0 << 10 << QStringList {startAdjusted(0)};
+    QTest::newRow("toEndFrom 4") << 2 << 4 << 4 << 6 << QStringList();
+    QTest::newRow("toEndFrom 10") << 2 << 10 << 10 << 0 << QStringList();
+    QTest::newRow("toEndFrom 12") << 2 << 12 << 10 << 0 << QStringList {startAdjusted(10)};
+}
+
+void TestMem::cuttingOperations()
+{
+    QFETCH(int, operation);
+    QFETCH(int, n);
+    QFETCH(int, expectedStart);
+    QFETCH(int, expectedSize);
+    QFETCH(QStringList, warnings);
+
+    const BlockRef ref = countingBlock(10);
+    const ConstSection section = ref.constSection();
+    MessageCapture capture;
+    const ConstSection cut = operation == 0 ? section.left(n)
+        : operation == 1                    ? section.right(n)
+                                            : section.toEndFrom(n);
+    QCOMPARE(cut.span(), Span(expectedStart, expectedSize));
+    QCOMPARE(capture.warnings(), warnings);
+
+    const Section writable = ref.section();
+    const Section writableCut = operation == 0 ? writable.left(n)
+        : operation == 1                       ? writable.right(n)
+                                               : writable.toEndFrom(n);
+    QCOMPARE(writableCut.span(), cut.span());
+}
+
+void TestMem::nestedSubsectionsStayInsideTheirParent()
+{
+    const BlockRef ref = countingBlock(20);
+    const ConstSection parent = ref.constSection().subsection(5, 10);
+    MessageCapture capture;
+    const ConstSection child = parent.subsection(8, 5);
+    QCOMPARE(child.span(), Span(13, 2));
+    QCOMPARE(child.copyToByteArray(), QByteArray("\x0d\x0e", 2));
+    QCOMPARE(capture.warnings(), QStringList {endAdjusted(10)});
+}
+
+void TestMem::spansOutsideTheBlockAreClipped()
+{
+    const BlockRef ref = countingBlock(10);
+    MessageCapture capture;
+    QCOMPARE(Section(ref.toWeakRef(), Span(5, 100)).span(), Span(5, 5));
+    QCOMPARE(ConstSection(ref.toWeakRef(), Span(-4, 6)).span(), Span(0, 2));
+    QCOMPARE(ConstSection(ref.toWeakRef(), Span(20, 1)).span(), Span(10, 0));
+    QCOMPARE(ConstSection(ref.toWeakRef(), Span(2, -1)).span(), Span(2, 0));
+    QCOMPARE(ConstSection(ref.toWeakRef(), Span(3, std::numeric_limits<qint32>::max())).span(), Span(3, 7));
+    QCOMPARE(capture.warnings().size(), 5);
+    QCOMPARE(capture.warnings().first(),
+        QStringLiteral("Mem::SectionBase: span 5 100 outside block of 10 bytes, clipped to 5 5"));
+    capture.clear();
+    QCOMPARE(ConstSection(ref.toWeakRef(), Span(0, 10)).span(), Span(0, 10));
+    QCOMPARE(capture.all(), QStringList());
+}
+
+void TestMem::sectionsDoNotKeepBlocksAlive()
+{
+    BlockRef ref = countingBlock(10);
+    const Section section = ref.section();
+    const ConstSection constSection = ref.constSection();
+    ref = BlockRef();
+
+    MessageCapture capture;
+    QVERIFY(section.isNull());
+    QVERIFY(constSection.isNull());
+    QCOMPARE(section.size(), 10);
+    QVERIFY(!constSection.constStartPtr());
+    QCOMPARE(capture.warnings(), QStringList {"Mem::SectionBase: attempt to read deleted memory"});
+    capture.clear();
+
+    QVERIFY(!section.startPtr());
+    QVERIFY(!section.charPtr());
+    section.fillWithZeros();
+    QCOMPARE(capture.warnings(), repeated(3, "Mem::Section: attempt to write deleted memory"));
+    capture.clear();
+
+    QVERIFY(constSection.copyToByteArray().isNull());
+    QVERIFY(constSection.referringByteArray().isNull());
+    QCOMPARE(capture.warnings(), repeated(2, "Mem::SectionBase: attempt to read deleted memory"));
+    capture.clear();
+
+    const ConstSection sub = constSection.subsection(2, 3);
+    QVERIFY(sub.isNull());
+    QCOMPARE(capture.warnings(),
+        (QStringList {
+            "Mem::SectionBase subsection pointer to data is null", "Mem::SectionBase: making ref to deleted memory"}));
+    capture.clear();
+
+    // Copying a section of the same kind logs nothing.
+    const ConstSection copy = constSection;
+    QVERIFY(copy.isNull());
+    QCOMPARE(capture.all(), QStringList());
+}
+
+void TestMem::nullSectionConversion()
+{
+    MessageCapture capture;
+    const ConstSection converted = Section();
+    QVERIFY(converted.isNull());
+    QCOMPARE(capture.warnings(), QStringList {"Mem::SectionBase: making ref to deleted memory"});
+    QVERIFY(ConstSection().isNull());
+    QCOMPARE(ConstSection().size(), 0);
+}
+
+void TestMem::castToNonConstWritesTheSameBytes()
+{
+    const BlockRef ref = countingBlock(6);
+    const ConstSection readOnly = ref.constSection().subsection(2, 2);
+    const Section writable = readOnly.castToNonConst();
+    QCOMPARE(writable.span(), readOnly.span());
+    writable.fillWithChar('z');
+    QCOMPARE(ref.constSection().copyToByteArray(), QByteArray("\x00\x01zz\x04\x05", 6));
+}
+
+void TestMem::fills()
+{
+    const BlockRef ref = countingBlock(6);
+    ref.section().subsection(1, 3).fillWithZeros();
+    QCOMPARE(ref.constSection().copyToByteArray(), QByteArray("\x00\x00\x00\x00\x04\x05", 6));
+    ref.section().right(2).fillWithChar('\xff');
+    QCOMPARE(ref.constSection().copyToByteArray(), QByteArray("\x00\x00\x00\x00\xff\xff", 6));
+}
+
+void TestMem::setFrom()
+{
+    const BlockRef source = countingBlock(4);
+    const BlockRef target = BlockRef::allocate(4);
+    target.section().fillWithChar('-');
+
+    MessageCapture capture;
+    target.section().setFrom(source.constSection());
+    QCOMPARE(target.constSection().copyToByteArray(), source.constSection().copyToByteArray());
+    QCOMPARE(capture.all(), QStringList());
+
+    target.section().fillWithChar('-');
+    target.section().setFrom(source.constSection().left(3));
+    QCOMPARE(capture.warnings(), QStringList {"Mem::Section::setFrom - sizes don't match 4 3"});
+    QCOMPARE(target.constSection().copyToByteArray(), QByteArray("----"));
+    capture.clear();
+
+    // A source whose block is gone copies nothing.
+    BlockRef doomed = countingBlock(4);
+    const ConstSection gone = doomed.constSection();
+    doomed = BlockRef();
+    target.section().setFrom(gone);
+    QCOMPARE(capture.warnings(), QStringList {"Mem::SectionBase: attempt to read deleted memory"});
+    QCOMPARE(target.constSection().copyToByteArray(), QByteArray("----"));
+}
+
+void TestMem::setFromOverlapping()
+{
+    const BlockRef ref = countingBlock(8);
+    ref.section().subsection(2, 6).setFrom(ref.constSection().left(6));
+    QCOMPARE(ref.constSection().copyToByteArray(), QByteArray("\x00\x01\x00\x01\x02\x03\x04\x05", 8));
+}
+
+void TestMem::setPartialFrom_data()
+{
+    QTest::addColumn<int>("sourceSize");
+    QTest::addColumn<QStringList>("warnings");
+
+    QTest::newRow("larger source") << 100 << QStringList {"Mem::Section::setPartialFrom - truncating 100 to fit 60"};
+    QTest::newRow("smaller source") << 40 << QStringList();
+    QTest::newRow("same size") << 60 << QStringList();
+}
+
+void TestMem::setPartialFrom()
+{
+    QFETCH(int, sourceSize);
+    QFETCH(QStringList, warnings);
+
+    const BlockRef source = countingBlock(sourceSize);
+    const BlockRef target = BlockRef::allocate(60);
+    target.section().fillWithChar('-');
+
+    MessageCapture capture;
+    target.section().setPartialFrom(source.constSection());
+    QCOMPARE(capture.warnings(), warnings);
+
+    const int copied = qMin(sourceSize, 60);
+    const QByteArray result = target.constSection().copyToByteArray();
+    QCOMPARE(result.left(copied), source.constSection().copyToByteArray().left(copied));
+    QCOMPARE(result.mid(copied), QByteArray(60 - copied, '-'));
+}
+
+void TestMem::writer()
+{
+    const BlockRef target = BlockRef::allocate(10);
+    target.section().fillWithChar('-');
+    const BlockRef four = BlockRef::allocate(4);
+    four.section().fillWithChar('a');
+
+    MessageCapture capture;
+    Writer writer(target.section());
+    writer << four.constSection() << four.constSection();
+    QCOMPARE(writer.written(), 8);
+    QCOMPARE(writer.writtenPart().size(), 8);
+    QCOMPARE(capture.all(), QStringList());
+
+    // The last piece does not fit: nothing copied, but the count still grows.
+    writer << four.constSection();
+    QCOMPARE(writer.written(), 12);
+    QCOMPARE(capture.warnings(), (QStringList {endAdjusted(10), "Mem::Section::setFrom - sizes don't match 2 4"}));
+    capture.clear();
+    QCOMPARE(writer.writtenPart().size(), 10);
+    QCOMPARE(capture.warnings(), QStringList {endAdjusted(10)});
+    QCOMPARE(target.constSection().copyToByteArray(), QByteArray("aaaaaaaa--"));
+}
+
+void TestMem::allocateAndCopy()
+{
+    const BlockRef source = countingBlock(10);
+    const BlockRef copy = BlockRef::allocateAndCopy(source.constSection().subsection(3, 4));
+    QCOMPARE(copy->size(), 4);
+    QVERIFY(copy.constSection().constStartPtr() != source.constSection().subsection(3, 4).constStartPtr());
+    QCOMPARE(copy.constSection().copyToByteArray(), QByteArray("\x03\x04\x05\x06", 4));
+
+    // From a section whose block is gone: the right size, but zeros rather than stale bytes.
+    BlockRef doomed = countingBlock(3);
+    const ConstSection gone = doomed.constSection();
+    doomed = BlockRef();
+    MessageCapture capture;
+    const BlockRef fromGone = BlockRef::allocateAndCopy(gone);
+    QCOMPARE(fromGone.constSection().copyToByteArray(), QByteArray(3, '\0'));
+}
+
+void TestMem::byteArrays()
+{
+    const BlockRef ref = countingBlock(8);
+    const ConstSection section = ref.constSection().subsection(2, 4);
+    const QByteArray copy = section.copyToByteArray();
+    const QByteArray referring = section.referringByteArray();
+    QCOMPARE(copy, QByteArray("\x02\x03\x04\x05", 4));
+    QCOMPARE(referring, copy);
+    QCOMPARE(static_cast<const void *>(referring.constData()), static_cast<const void *>(section.constCharPtr()));
+    QVERIFY(copy.constData() != section.constCharPtr());
+
+    ref.section().fillWithZeros();
+    QCOMPARE(referring, QByteArray(4, '\0'));
+    QCOMPARE(copy, QByteArray("\x02\x03\x04\x05", 4));
+
+    // An empty live section is an empty, not a null, byte array.
+    QVERIFY(!ref.constSection().left(0).copyToByteArray().isNull());
+}
+
+void TestMem::debugString_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("data");
+
+    const auto hex = [](int from, int to) {
+        QByteArray bytes;
+        for (int i = from; i < to; ++i)
+            bytes.append(char(i));
+        return QString::fromLatin1(bytes.toHex());
+    };
+    QTest::newRow("empty") << 0 << QString();
+    QTest::newRow("3 bytes") << 3 << QStringLiteral("000102");
+    QTest::newRow("39 bytes") << 39 << hex(0, 39);
+    QTest::newRow("40 bytes") << 40 << hex(0, 20) + "..." + hex(20, 40);
+    QTest::newRow("100 bytes") << 100 << hex(0, 20) + "..." + hex(80, 100);
+}
+
+void TestMem::debugString()
+{
+    QFETCH(int, size);
+    QFETCH(QString, data);
+
+    const BlockRef ref = countingBlock(size);
+    const QByteArray bytes = ref.constSection().copyToByteArray();
+    QCOMPARE(ref.constSection().debugString(),
+        QStringLiteral("size %1 checksum %2 data %3")
+            .arg(size)
+            .arg(qChecksum(bytes.constData(), uint(bytes.size())))
+            .arg(data));
+    if (size == 39)
+        QCOMPARE(data.size(), 78);
+}
+
+void TestMem::debugDumpToFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("dump.bin"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("0123456789");
+    }
+    const BlockRef ref = countingBlock(4);
+    QVERIFY(ref.constSection().debugDumpToFile(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // Written from the beginning; the longer tail stays.
+    QCOMPARE(file.readAll(), QByteArray("\x00\x01\x02\x03", 4) + "456789");
+
+    QVERIFY(!ref.constSection().debugDumpToFile(dir.filePath(QStringLiteral("no/such/folder/dump.bin"))));
+
+    BlockRef doomed = countingBlock(4);
+    const ConstSection gone = doomed.constSection();
+    doomed = BlockRef();
+    MessageCapture capture;
+    QVERIFY(!gone.debugDumpToFile(dir.filePath(QStringLiteral("gone.bin"))));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("gone.bin"))));
+    QCOMPARE(capture.warnings(), QStringList {"Mem::SectionBase: attempt to read deleted memory"});
+}
+
+void TestMem::basicAllocatorCounts()
+{
+    BasicAllocator allocator;
+    QCOMPARE(allocator.name(), QStringLiteral("basic"));
+    MessageCapture capture;
+    const Allocation a = allocator.allocate(1024);
+    const Allocation b = allocator.allocate(512);
+    QVERIFY(a.pointer);
+    QCOMPARE(a.size, 1024);
+    QCOMPARE(a.reserved, 0);
+    QCOMPARE(allocator.allocated(), qint64(1536));
+    QCOMPARE(allocator.liveCount(), 2);
+    QCOMPARE(capture.all(), QStringList()); // logging is off until enabled
+
+    allocator.enableLogging(true);
+    allocator.deallocate(b);
+    QCOMPARE(capture.debugs(), QStringList {"basic 1 1.00 KB"});
+    allocator.deallocate(a);
+    QCOMPARE(allocator.allocated(), qint64(0));
+    QCOMPARE(allocator.liveCount(), 0);
+    QCOMPARE(capture.debugs().last(), QStringLiteral("basic 0 0.00 B"));
+}
+
+void TestMem::installedAllocator()
+{
+    CountingAllocator first(QStringLiteral("first"));
+    CountingAllocator second(QStringLiteral("second"));
+
+    MessageCapture capture;
+    {
+        AllocatorGuard guard(&first);
+        QCOMPARE(capture.debugs(), QStringList {"Allocator: new allocator: \"first\""});
+        BlockRef ref = BlockRef::allocate(8);
+        QCOMPARE(first.allocations, 1);
+
+        // Released through whichever allocator is installed at the time.
+        Block::setAllocator(&second);
+        QCOMPARE(capture.debugs().mid(1),
+            (QStringList {"Allocator: replacing: \"first\"", "Allocator: new allocator: \"second\""}));
+        ref = BlockRef();
+        QCOMPARE(first.deallocations, 0);
+        QCOMPARE(second.deallocations, 1);
+        QCOMPARE(second.lastReserved, 7);
+
+        // Unowned blocks free nothing.
+        char bytes[4] = {};
+        BlockRef::unowned(bytes, 4);
+        QCOMPARE(second.deallocations, 1);
+    }
+    QCOMPARE(capture.debugs().last(), QStringLiteral("Allocator: replacing: \"second\""));
+    QCOMPARE(Block::allocator(), static_cast<Allocator *>(nullptr));
+}
+
+QTEST_GUILESS_MAIN(TestMem)
+#include "tst_mem.moc"
