@@ -1,20 +1,27 @@
-#include "util/app/Build.h"
 #include "util/app/CommandLineParser.h"
+#include "util/settings/Settings.h"
+#include "util/startup/ApplicationMixin.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Velmorant"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zuredi"));
-    QCoreApplication::setApplicationVersion(Build::applicationVersion());
+    // Settings written by another release are cleared before anything reads them.
+    Settings::setResetOnVersionChange(true);
 
-    // The parser prints the version and the usage itself, through Qt's default handler (stderr).
-    CommandLineParser *parser = CommandLineParser::instance();
-    parser->parse(QCoreApplication::arguments());
-    // A bad command line is a failure; -help and -v end a run that did what was asked.
-    if (parser->didError())
-        return 1;
+    QCoreApplication app(argc, argv);
+    Util::ApplicationMixin mixin(QStringLiteral("Zuredi"));
+
+    // -help and -v end a run that did what was asked; a bad command line is a failure.
+    if (mixin.parseArgs())
+        return CommandLineParser::instance()->didError() ? 1 : 0;
+
+    QCoreApplication::addLibraryPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plugins")));
+    const QStringList warnings = mixin.initSettings();
+    for (const QString &warning : warnings)
+        qWarning().noquote() << warning;
+
+    Settings::instance()->shutdown();
     return 0;
 }

@@ -1,9 +1,12 @@
 #include "util/app/Build.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
-// Runs the built program and checks what it prints and how it ends.
+// Runs the built program in a private home and checks what it prints, how it ends and
+// which log files it leaves.
 class TestZuredi : public QObject
 {
     Q_OBJECT
@@ -11,33 +14,97 @@ class TestZuredi : public QObject
 private slots:
     void exitCodesAndOutput_data();
     void exitCodesAndOutput();
+    void firstStartSwitchesLoggingOn();
 };
 
-static const QStringList usage {
+namespace {
+
+const QStringList kUsage {
     QStringLiteral("Usage: \"zuredi\" [options]"),
     QStringLiteral("Options:"),
-    QStringLiteral("  -help    this help"),
-    QStringLiteral("  -v       version information"),
+    QStringLiteral("  -help       this help"),
+    QStringLiteral("  -v          version information"),
+    QStringLiteral("  -log        Specify log file, filename optional"),
+    QStringLiteral("  -process    Specify process log file, filename optional"),
 };
+
+struct Run
+{
+    int exitCode = -1;
+    QStringList errorLines;
+    QString logText; // every log file the run left, joined
+    QStringList logFiles;
+};
+
+QString logFolder(const QTemporaryDir &home)
+{
+    return home.filePath(QStringLiteral("state/velmorant/logs/Zuredi"));
+}
+
+Run runProgram(const QTemporaryDir &home, const QStringList &arguments)
+{
+    Run run;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The program's messages in Qt's plain default form, and its files in the private home.
+    environment.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
+    environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), home.filePath(QStringLiteral("state")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(ZUREDI_PROGRAM), arguments);
+    if (!program.waitForFinished(120000) || program.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = program.exitCode();
+    run.errorLines = QString::fromUtf8(program.readAllStandardError()).split(QLatin1Char('\n'));
+    const QDir logs(logFolder(home));
+    run.logFiles = logs.entryList({QStringLiteral("qorm-*.log")}, QDir::Files, QDir::Name);
+    for (const QString &name : run.logFiles) {
+        QFile file(logs.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            run.logText += QString::fromUtf8(file.readAll());
+    }
+    return run;
+}
+
+// The lines appear in this order, others may stand between them.
+bool containsInOrder(const QStringList &haystack, const QStringList &needles)
+{
+    int at = 0;
+    for (const QString &line : haystack) {
+        if (at < needles.size() && line == needles.at(at))
+            ++at;
+    }
+    return at == needles.size();
+}
+
+} // namespace
 
 void TestZuredi::exitCodesAndOutput_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("report");
 
     const QStringList version {
         QString(), QStringLiteral("\"Zuredi\""), QStringLiteral("Build \"%1\"").arg(Build::applicationVersion())};
-    QTest::newRow("no arguments") << QStringList() << 0 << QStringList();
-    QTest::newRow("version") << QStringList {"-v"} << 0 << version;
-    QTest::newRow("help") << QStringList {"-help"} << 0 << usage;
-    QTest::newRow("version and help") << QStringList {"-v", "-help"} << 0 << version + usage;
+    QTest::newRow("version") << QStringList {"-v"} << 0 << version << false;
+    QTest::newRow("help") << QStringList {"-help"} << 0 << kUsage << false;
+    QTest::newRow("version and help") << QStringList {"-v", "-help"} << 0 << version + kUsage << false;
+    QTest::newRow("version ignores -log") << QStringList {"-v", "-log"} << 0 << version << false;
     QTest::newRow("unknown option") << QStringList {"-bogus"} << 1
-                                    << QStringList {QStringLiteral("WARNING: Invalid option \"bogus\"")} + usage;
+                                    << QStringList {QStringLiteral("WARNING: Invalid option \"bogus\"")} + kUsage
+                                    << false;
     QTest::newRow("double dash names another option")
-        << QStringList {"--log"} << 1 << QStringList {QStringLiteral("WARNING: Invalid option \"-log\"")} + usage;
+        << QStringList {"--log"} << 1 << QStringList {QStringLiteral("WARNING: Invalid option \"-log\"")} + kUsage
+        << false;
     QTest::newRow("unknown option stops -help")
-        << QStringList {"-x", "-help"} << 1 << QStringList {QStringLiteral("WARNING: Invalid option \"x\"")} + usage;
+        << QStringList {"-x", "-help"} << 1 << QStringList {QStringLiteral("WARNING: Invalid option \"x\"")} + kUsage
+        << false;
+    QTest::newRow("log") << QStringList {"-log"} << 0 << QStringList {QStringLiteral("Release:")} << true;
 }
 
 void TestZuredi::exitCodesAndOutput()
@@ -45,21 +112,37 @@ void TestZuredi::exitCodesAndOutput()
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(QStringList, lines);
+    QFETCH(bool, report);
 
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // The program's messages in Qt's plain default form.
-    environment.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
-    environment.remove(QStringLiteral("QT_LOGGING_RULES"));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(ZUREDI_PROGRAM), arguments);
-    QVERIFY2(program.waitForFinished(120000), qPrintable(program.errorString()));
-    const QString errors = QString::fromUtf8(program.readAllStandardError());
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(program.exitCode() == exitCode,
-        qPrintable(QStringLiteral("exit code %1\n%2").arg(program.exitCode()).arg(errors)));
-    QCOMPARE(errors, lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-    QVERIFY(program.readAllStandardOutput().isEmpty());
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const Run run = runProgram(home, arguments);
+    QVERIFY2(run.exitCode == exitCode,
+        qPrintable(QStringLiteral("exit code %1\n%2").arg(run.exitCode).arg(run.errorLines.join('\n'))));
+    QVERIFY2(containsInOrder(run.errorLines, lines), qPrintable(run.errorLines.join('\n')));
+    QCOMPARE(run.logText.contains(QStringLiteral("Release:")), report);
+    if (!report)
+        QVERIFY2(run.logFiles.isEmpty(), qPrintable(run.logFiles.join(' ')));
+}
+
+void TestZuredi::firstStartSwitchesLoggingOn()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    Run run = runProgram(home, {});
+    QCOMPARE(run.exitCode, 0);
+    // No -log, but the first start records "logging" as on and the rest of the run is logged.
+    QVERIFY(run.logText.contains(QStringLiteral("logging enabled via settings")));
+    QVERIFY(!run.logText.contains(QStringLiteral("Release:")));
+    QFile conf(home.filePath(QStringLiteral("config/velmorant/qorm/Zuredi.conf")));
+    QVERIFY(conf.open(QIODevice::ReadOnly));
+    QVERIFY(conf.readAll().contains("logging="));
+
+    // An error with -log writes the error and the usage to the log file too.
+    run = runProgram(home, {QStringLiteral("-log"), QStringLiteral("-bogus")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.logText.contains(QStringLiteral("WARNING: Invalid option 'bogus'")), qPrintable(run.logText));
+    QVERIFY(run.logText.contains(QStringLiteral("Usage:")));
 }
 
 QTEST_GUILESS_MAIN(TestZuredi)

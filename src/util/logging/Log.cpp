@@ -1,0 +1,184 @@
+#include "util/logging/Log.h"
+
+#include "util/locations/StandardLocation.h"
+#include "util/logging/LogWriter.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+
+namespace {
+
+// The main writer. Handlers take a reference under the lock and write outside it, so that
+// closeLog can drop the writer while another thread is still in the middle of a message.
+struct MainWriterHolder
+{
+    std::shared_mutex lock; // read-mostly: every message reads it, only createLog and closeLog write
+    std::shared_ptr<DebugLogWriter> writer;
+};
+Q_GLOBAL_STATIC(MainWriterHolder, s_main)
+
+std::shared_ptr<DebugLogWriter> currentMainWriter()
+{
+    MainWriterHolder *holder = s_main();
+    if (!holder)
+        return {};
+    std::shared_lock<std::shared_mutex> locker(holder->lock);
+    return holder->writer;
+}
+
+std::shared_ptr<DebugLogWriter> mainWriter()
+{
+    if (auto writer = currentMainWriter())
+        return writer;
+    // Made outside the mutex: the constructor reads the settings, which may log.
+    auto fresh = std::make_shared<DebugLogWriter>();
+    MainWriterHolder *holder = s_main();
+    if (!holder)
+        return {};
+    std::lock_guard<std::shared_mutex> locker(holder->lock);
+    if (!holder->writer)
+        holder->writer = fresh;
+    return holder->writer;
+}
+
+std::shared_ptr<DebugLogWriter> takeMainWriter()
+{
+    MainWriterHolder *holder = s_main();
+    if (!holder)
+        return {};
+    std::lock_guard<std::shared_mutex> locker(holder->lock);
+    return std::move(holder->writer);
+}
+
+void writeStd(FILE *stream, const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+// A message racing with closeLog finds no writer, or one that is closed for good: it is not
+// lost but goes where Qt's own handler would put it.
+void writeWithoutLog(const QString &message)
+{
+    writeStd(stderr, message.toLocal8Bit() + '\n');
+}
+
+void fileMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    const std::shared_ptr<DebugLogWriter> writer = currentMainWriter();
+    if (!writer
+        || !writer->write(formatLogLine(type, messageContextText(context, writer->context), message).toUtf8() + '\n'))
+        writeWithoutLog(message);
+}
+
+void consoleMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    const std::shared_ptr<DebugLogWriter> writer = currentMainWriter();
+    if (!writer) {
+        writeWithoutLog(message);
+        return;
+    }
+    const QString contextText = messageContextText(context, writer->context);
+    const QString line = formatLogLine(type, contextText, message);
+    if (!writer->write(line.toUtf8() + '\n')) {
+        writeWithoutLog(message);
+        return;
+    }
+    if (writer->formattedConsole) {
+        FILE *stream = (type == QtDebugMsg && writer->debugToStdout) ? stdout : stderr;
+        writeStd(stream, line.toUtf8() + '\n');
+    } else {
+        writeStd(stderr, (contextText + message).toUtf8() + '\n');
+    }
+}
+
+// The process writer lives until the process exits.
+std::unique_ptr<ProcessLogWriter> &processWriterHolder()
+{
+    static std::unique_ptr<ProcessLogWriter> writer;
+    return writer;
+}
+
+} // namespace
+
+QString logBaseName()
+{
+    return QCoreApplication::applicationName()
+        .toLower()
+        .remove(QStringLiteral("qorm"))
+        .remove(QStringLiteral("server"));
+}
+
+void createLog(QString name, LogMode mode, unsigned int flags)
+{
+    bool velmorant = false;
+    if (name == QLatin1String("debug")) {
+        flags |= LogFlagContext;
+        name = QStringLiteral("auto");
+    }
+    if (name == QLatin1String("auto")) {
+        name = QStringLiteral("qorm-%1.log").arg(logBaseName());
+    } else if (name == QLatin1String("velmorant")) {
+        name = QStringLiteral("%1.log").arg(logBaseName());
+        velmorant = true;
+    }
+
+    const std::shared_ptr<DebugLogWriter> writer = mainWriter();
+    if (!writer)
+        return; // the process is exiting
+    if (velmorant)
+        writer->setFolderName(QStringLiteral("velmorant"));
+    writer->setOutput(name);
+    if (flags & LogFlagDebugToStdout)
+        writer->debugToStdout = true;
+    if (flags & LogFlagPlainConsole)
+        writer->formattedConsole = false;
+    if (flags & LogFlagContext)
+        writer->context = true;
+
+    qInstallMessageHandler(mode == LogMode::File ? fileMessageHandler : consoleMessageHandler);
+}
+
+void closeLog()
+{
+    qInstallMessageHandler(nullptr);
+    if (const std::shared_ptr<DebugLogWriter> writer = takeMainWriter()) {
+        std::lock_guard<std::mutex> locker(writer->lock());
+        writer->retire();
+    }
+}
+
+void createProcessLog(QString name)
+{
+    if (name == QLatin1String("auto")) {
+        name = QStringLiteral("qorm-%1-%2.log").arg(logBaseName(), QStringLiteral("process"));
+    } else if (name == QLatin1String("velmorant")) {
+        name = QStringLiteral("%1-%2.log").arg(logBaseName(), QStringLiteral("process"));
+        if (const std::shared_ptr<DebugLogWriter> writer = mainWriter())
+            writer->setFolderName(QStringLiteral("velmorant"));
+    }
+
+    std::unique_ptr<ProcessLogWriter> &writer = processWriterHolder();
+    if (!writer)
+        writer = std::make_unique<ProcessLogWriter>();
+    writer->setOutput(name);
+}
+
+QList<QDir> logDirs(const QString &name)
+{
+    static const QList<QDir> folders = [&name] {
+        const QString base = StandardLocation::Log::baseDirectoryPath(name);
+        QDir().mkpath(base);
+        return QList<QDir> {QDir(base), QDir::temp()};
+    }();
+    return folders;
+}
+
+void StdOutput(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    writeStd(type == QtDebugMsg ? stdout : stderr, message.toLocal8Bit() + '\n');
+}

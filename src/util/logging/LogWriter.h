@@ -1,0 +1,122 @@
+#pragma once
+
+// Writers behind the log file and the process log; private to the logging library.
+
+#include <QDateTime>
+#include <QDir>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+class QFile;
+class QIODevice;
+
+namespace LogClock {
+// The clock of line times, headers and archive names. Tests replace it; null restores the
+// system clock.
+using NowFunction = QDateTime (*)();
+void setNowFunction(NowFunction now);
+QDateTime now();
+} // namespace LogClock
+
+QString messageContextText(const QMessageLogContext &context, bool withContext);
+QString formatLogLine(QtMsgType type, const QString &contextText, const QString &message);
+QString lineTimeStamp(const QDateTime &time);
+QString currentLineTimeStamp();
+QString archiveTimeStamp(const QDateTime &time);
+QString archiveFileName(
+    const QDir &folder, const QString &baseName, const QString &suffix, const QString &stamp, int number);
+
+// Base of all writers: one output file, opened on demand, rotated past the size limit and
+// archived when closed. The lock guards the output, the counter and the paths; nothing done
+// under it logs through Qt (diagnostics go straight to the standard streams).
+class LogWriter
+{
+public:
+    LogWriter();
+    virtual ~LogWriter(); // closes the file without footer or archive
+
+    virtual void setOutput(const QString &name) = 0;
+
+    std::mutex &lock() { return m_lock; }
+
+    // Lock held: the open output, opening or replacing the file as needed; null when no file
+    // could be opened.
+    QIODevice *outputDevice();
+    // Lock held: footer, close, archive.
+    void close();
+    // Lock held: closes for good; later writes are dropped. Used when a writer is forgotten
+    // while other threads may still hold it.
+    void retire();
+
+    // Takes the lock and appends the bytes to the output; false only when the writer is retired
+    // (bytes are dropped without a word when no file could be opened).
+    bool write(const QByteArray &bytes);
+
+    QList<QDir> logFolders() const;
+
+    QString name() const;
+    void setFolderName(const QString &folderName);
+    void setMaximumSize(qint64 bytes);
+    void setArchiveOnOpenAndClose(bool on);
+    void setHeaderAndFooter(bool on);
+    void setExplicitLogFolder(const QDir &folder);
+    void setStartTime(const QDateTime &time);
+
+    // Read without the lock by the message handlers.
+    std::atomic<bool> debugToStdout {false};
+    std::atomic<bool> formattedConsole {true};
+    std::atomic<bool> context {false};
+
+protected:
+    // Stores the output name, and with restartClock the current time as start time.
+    void setName(const QString &name, bool restartClock);
+
+private:
+    int m_counter = 0;
+    QString m_name = QStringLiteral("invalid");
+    qint64 m_maximumSize;
+    QDateTime m_startTime;
+    mutable std::mutex m_lock;
+    std::unique_ptr<QFile> m_output;
+    QString m_currentPath;
+    bool m_archive = true;
+    bool m_headerAndFooter = true;
+    bool m_hasExplicitFolder = false;
+    QDir m_explicitFolder;
+    QString m_folderName = QStringLiteral("qorm");
+    bool m_retired = false;
+};
+
+class FileLogWriter : public LogWriter
+{
+public:
+    // Stores the name and restarts the start time.
+    void setOutput(const QString &name) override;
+};
+
+// The main log of the process.
+class DebugLogWriter : public FileLogWriter
+{
+};
+
+// Appends a sample of /proc/self/status to its file at the interval of the setting
+// "log/process-log-interval".
+class ProcessLogWriter : public QObject, public LogWriter
+{
+public:
+    ProcessLogWriter();
+    ~ProcessLogWriter() override;
+
+    void setOutput(const QString &name) override;
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    std::unique_ptr<QFile> m_input;
+    int m_timerId = -1;
+};

@@ -1,0 +1,226 @@
+#include "util/locations/LinkFile.h"
+#include "util/locations/StandardLocation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QtTest>
+
+// Sets an environment variable for the lifetime of the object and restores it afterwards.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char *name, const QByteArray &value)
+        : m_name(name)
+        , m_had(qEnvironmentVariableIsSet(name))
+        , m_old(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+class TestLocations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void confPaths_data();
+    void confPaths();
+    void confFallsBackToHome();
+    void varPaths();
+    void logPathUsesStateHome();
+    void logPathIgnoresArgumentAndRelativeXdg();
+
+    void symbolicLinkNeverReplaces();
+    void linkFileLinksAndCleansUp();
+    void linkFileToFolderLeavesTarget();
+    void linkFileWithoutFileName();
+    void linkFileWithoutTemporaryFolder();
+};
+
+void TestLocations::confPaths_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("subPath");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("cluster file") << "velmorant"
+                                  << "cluster.conf"
+                                  << "/cfg/velmorant/"
+                                  << "/cfg/velmorant/cluster.conf";
+    QTest::newRow("leading separator kept") << "velmorant"
+                                            << "/cluster.conf"
+                                            << "/cfg/velmorant/"
+                                            << "/cfg/velmorant//cluster.conf";
+    QTest::newRow("empty product") << ""
+                                   << ""
+                                   << "/cfg//"
+                                   << "/cfg//";
+}
+
+void TestLocations::confPaths()
+{
+    QFETCH(QString, product);
+    QFETCH(QString, subPath);
+    QFETCH(QString, base);
+    QFETCH(QString, path);
+    ScopedEnv env("XDG_CONFIG_HOME", "/cfg/");
+    QCOMPARE(StandardLocation::Conf::baseDirectoryPath(product), base);
+    QCOMPARE(StandardLocation::Conf::directoryPath(product, subPath), path);
+}
+
+void TestLocations::confFallsBackToHome()
+{
+    ScopedEnv env("XDG_CONFIG_HOME", QByteArray());
+    QCOMPARE(StandardLocation::Conf::directoryPath("velmorant", "cluster.conf"),
+        QDir::homePath() + "/.config/velmorant/cluster.conf");
+}
+
+void TestLocations::varPaths()
+{
+    {
+        ScopedEnv env("XDG_DATA_HOME", "/data");
+        QCOMPARE(StandardLocation::Var::baseDirectoryPath(), QString("/data/velmorant/"));
+        QCOMPARE(StandardLocation::Var::directoryPath("files/"), QString("/data/velmorant/files/"));
+    }
+    ScopedEnv env("XDG_DATA_HOME", QByteArray());
+    QCOMPARE(StandardLocation::Var::directoryPath("files/"), QDir::homePath() + "/.local/share/velmorant/files/");
+}
+
+void TestLocations::logPathUsesStateHome()
+{
+    const QString oldName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName("Zuredi");
+    {
+        ScopedEnv env("XDG_STATE_HOME", "/state");
+        QCOMPARE(StandardLocation::Log::baseDirectoryPath("qorm"), QString("/state/velmorant/logs/Zuredi"));
+    }
+    {
+        ScopedEnv env("XDG_STATE_HOME", QByteArray());
+        QCOMPARE(
+            StandardLocation::Log::baseDirectoryPath("qorm"), QDir::homePath() + "/.local/state/velmorant/logs/Zuredi");
+    }
+    QCoreApplication::setApplicationName(oldName);
+}
+
+void TestLocations::logPathIgnoresArgumentAndRelativeXdg()
+{
+    ScopedEnv env("XDG_STATE_HOME", "relative/state");
+    const QString path = StandardLocation::Log::baseDirectoryPath("qorm");
+    QCOMPARE(StandardLocation::Log::baseDirectoryPath("velmorant"), path);
+    QCOMPARE(StandardLocation::Log::baseDirectoryPath(QString()), path);
+    QVERIFY(path.startsWith(QDir::homePath() + "/.local/state/velmorant/logs/"));
+}
+
+void TestLocations::symbolicLinkNeverReplaces()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath("existing");
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    QVERIFY(!createSymbolicLink(dir.filePath("target"), file));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("keep me"));
+    QVERIFY(!QFileInfo(file).isSymLink());
+
+    // A dangling link is an entry too.
+    const QString dangling = dir.filePath("dangling");
+    QVERIFY(createSymbolicLink(dir.filePath("nowhere"), dangling));
+    QVERIFY(QFileInfo(dangling).isSymLink());
+    QCOMPARE(QFileInfo(dangling).symLinkTarget(), dir.filePath("nowhere"));
+    QVERIFY(!createSymbolicLink(file, dangling));
+    QCOMPARE(QFileInfo(dangling).symLinkTarget(), dir.filePath("nowhere"));
+}
+
+void TestLocations::linkFileLinksAndCleansUp()
+{
+    QTemporaryDir card;
+    QVERIFY(card.isValid());
+    const QString target = card.filePath("A001.R3D");
+    {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("r3d");
+    }
+    QString linkPath;
+    {
+        LinkFile link(target);
+        QVERIFY(link.isLinked());
+        linkPath = link.path();
+        QCOMPARE(QFileInfo(linkPath).fileName(), QString("A001.R3D"));
+        QVERIFY(QFileInfo(linkPath).isAbsolute());
+        QVERIFY(QFileInfo(linkPath).isSymLink());
+        QCOMPARE(QFileInfo(linkPath).symLinkTarget(), target);
+        QCOMPARE(QDir(QFileInfo(linkPath).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+            QStringList("A001.R3D"));
+        QFile f(linkPath);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("r3d"));
+    }
+    QVERIFY(!QFileInfo::exists(QFileInfo(linkPath).path()));
+    QVERIFY(!QFileInfo(linkPath).isSymLink());
+    QVERIFY(QFileInfo::exists(target));
+}
+
+void TestLocations::linkFileToFolderLeavesTarget()
+{
+    QTemporaryDir card;
+    QVERIFY(card.isValid());
+    QVERIFY(QDir(card.path()).mkpath("CLIP/inner"));
+    QString linkPath;
+    {
+        LinkFile link(card.filePath("CLIP"));
+        QVERIFY(link.isLinked());
+        linkPath = link.path();
+    }
+    QVERIFY(!QFileInfo::exists(QFileInfo(linkPath).path()));
+    QVERIFY(QFileInfo(card.filePath("CLIP/inner")).isDir());
+}
+
+void TestLocations::linkFileWithoutFileName()
+{
+    // A path ending in "/" has no file name, so the link would be the folder itself.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^LinkFile error: unable to create link \".*/\"$"));
+    LinkFile link("/var/");
+    QVERIFY(!link.isLinked());
+    QVERIFY(link.path().isEmpty());
+}
+
+void TestLocations::linkFileWithoutTemporaryFolder()
+{
+    // A regular file as the temporary folder: nothing can be made inside it, even by root.
+    QTemporaryFile notAFolder;
+    QVERIFY(notAFolder.open());
+    ScopedEnv env("TMPDIR", QFile::encodeName(notAFolder.fileName()));
+    QTest::ignoreMessage(QtWarningMsg, "LinkFile error: unable to create temporary link directory");
+    LinkFile link("/etc/hostname");
+    QVERIFY(!link.isLinked());
+    QCOMPARE(link.path(), QString());
+}
+
+QTEST_GUILESS_MAIN(TestLocations)
+#include "tst_locations.moc"

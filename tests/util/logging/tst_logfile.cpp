@@ -1,0 +1,789 @@
+#include "LogTestSupport.h"
+
+#include "util/logging/Log.h"
+#include "util/logging/LogFile.h"
+#include "util/logging/LogWriter.h"
+#include "util/settings/Settings.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+#include <vector>
+
+using namespace LogTest;
+
+Q_LOGGING_CATEGORY(lcNetwork, "qt.network")
+Q_LOGGING_CATEGORY(lcOdd, "cat%4")
+
+namespace {
+
+const Settings::Key MaxSizeKey("log/max-log-file-size");
+const Settings::Key IntervalKey("log/process-log-interval");
+
+void swallowMessage(QtMsgType, const QMessageLogContext &, const QString &) { }
+
+// Sets an in-memory override; the store's note that the tests run as root is not wanted here.
+void setOverride(const Settings::Key &key, const QVariant &value)
+{
+    const QtMessageHandler previous = qInstallMessageHandler(swallowMessage);
+    Settings::instance()->setValue(key, value, Settings::MemoryStore);
+    qInstallMessageHandler(previous);
+}
+
+// Logs a block of numbered lines from one thread.
+class LineWriter : public QThread
+{
+public:
+    LineWriter(int id, int count)
+        : m_id(id)
+        , m_count(count)
+    {
+    }
+
+protected:
+    void run() override
+    {
+        for (int i = 0; i < m_count; ++i)
+            qWarning("thread %d line %d payload-%%1-%%2", m_id, i);
+    }
+
+private:
+    int m_id;
+    int m_count;
+};
+
+// Logs until told to stop.
+class BusyWriter : public QThread
+{
+public:
+    std::atomic<bool> stop {false};
+    std::atomic<int> written {0};
+
+protected:
+    void run() override
+    {
+        while (!stop) {
+            qWarning("busy %d", written.load());
+            ++written;
+        }
+    }
+};
+
+} // namespace
+
+class TestLogFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void lineFormat_data();
+    void lineFormat();
+    void contextText();
+    void baseName_data();
+    void baseName();
+    void archiveNames();
+    void logFolders();
+
+    void logFileHeaderBodyFooterAndArchive();
+    void logFileRotatesAtLimit();
+    void logFileNegativeLimitNeverRotates();
+    void limitsBeyond32Bits();
+    void logFileRotationWithoutArchive();
+    void logFileAppendsWithoutArchiveAndMeasuresOldContent();
+    void logFileWithoutHeader();
+    void leftOverFileIsArchived_data();
+    void leftOverFileIsArchived();
+    void leftOverWithoutHeaderIsDeleted();
+    void leftOverWhoseArchiveNameIsTaken();
+    void closingUnopenedWriterDoesNothing();
+    void logFileMisuse();
+    void logFileInMissingFolderReportsFailure();
+
+    void mainLogLines();
+    void mainLogNames_data();
+    void mainLogNames();
+    void mainLogDebugNameAddsContext();
+    void mainLogFallsBackToTemporaryFolder();
+    void mainLogWithEmptyName();
+    void consoleEcho();
+    void consolePlainEcho();
+    void mainLogRotatesWholeLinesFromThreads();
+    void closeLogWhileThreadsLog();
+    void stdOutputHandler();
+
+    void processLog();
+
+private:
+    void restoreTestHandler();
+    QString logFolder() const { return logDirs("qorm").first().path(); }
+
+    QTemporaryDir m_root;
+    QtMessageHandler m_testHandler = nullptr;
+};
+
+void TestLogFile::initTestCase()
+{
+    QVERIFY(m_root.isValid());
+    QVERIFY(QDir(m_root.path()).mkpath("state"));
+    QVERIFY(QDir(m_root.path()).mkpath("tmp"));
+    QVERIFY(QDir(m_root.path()).mkpath("files"));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_root.filePath("state")));
+    qputenv("TMPDIR", QFile::encodeName(m_root.filePath("tmp")));
+    QCoreApplication::setApplicationName("QormZurediServer");
+    Settings::setConfFile(m_root.filePath("settings.conf"));
+    Settings::instance();
+
+    m_testHandler = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(m_testHandler);
+    LogClock::setNowFunction(fakeNow);
+}
+
+void TestLogFile::init()
+{
+    fakeTime() = QDateTime(QDate(2024, 5, 2), QTime(14, 3, 7, 250));
+    setOverride(MaxSizeKey, 12582912);
+    for (const QDir &folder : logDirs("qorm"))
+        emptyFolder(folder);
+    emptyFolder(QDir(m_root.filePath("files")));
+}
+
+void TestLogFile::cleanup()
+{
+    closeLog();
+    restoreTestHandler();
+}
+
+void TestLogFile::cleanupTestCase()
+{
+    LogClock::setNowFunction(nullptr);
+}
+
+void TestLogFile::restoreTestHandler()
+{
+    qInstallMessageHandler(m_testHandler);
+}
+
+void TestLogFile::lineFormat_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("contextText");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("warning") << int(QtWarningMsg) << ""
+                             << "disk full"
+                             << "(W) 2024-05-02 14:03:07.250: disk full";
+    QTest::newRow("category") << int(QtWarningMsg) << "qt.network"
+                              << "disk full"
+                              << "(W) 2024-05-02 14:03:07.250: qt.network: disk full";
+    QTest::newRow("debug") << int(QtDebugMsg) << ""
+                           << "d"
+                           << "(D) 2024-05-02 14:03:07.250: d";
+    QTest::newRow("critical") << int(QtCriticalMsg) << ""
+                              << "c"
+                              << "(C) 2024-05-02 14:03:07.250: c";
+    QTest::newRow("fatal") << int(QtFatalMsg) << ""
+                           << "f"
+                           << "(F) 2024-05-02 14:03:07.250: f";
+    QTest::newRow("info") << int(QtInfoMsg) << ""
+                          << "i"
+                          << "(I) 2024-05-02 14:03:07.250: i";
+    QTest::newRow("placeholder in message") << int(QtWarningMsg) << ""
+                                            << "rate %1 of %2"
+                                            << "(W) 2024-05-02 14:03:07.250: rate %1 of %2";
+    QTest::newRow("placeholder in context") << int(QtWarningMsg) << "cat%4"
+                                            << "msg"
+                                            << "(W) 2024-05-02 14:03:07.250: cat%4: msg";
+}
+
+void TestLogFile::lineFormat()
+{
+    QFETCH(int, type);
+    QFETCH(QString, contextText);
+    QFETCH(QString, message);
+    QFETCH(QString, line);
+    QCOMPARE(formatLogLine(QtMsgType(type), contextText, message), line);
+}
+
+void TestLogFile::contextText()
+{
+    const QMessageLogContext bare(nullptr, 0, nullptr, "default");
+    QCOMPARE(messageContextText(bare, false), QString());
+    QCOMPARE(messageContextText(bare, true), QString("\t#L0\t\tdefault\t"));
+
+    const QMessageLogContext full("src/a.cpp", 42, "void f()", "qt.network");
+    QCOMPARE(messageContextText(full, false), QString("qt.network"));
+    QCOMPARE(messageContextText(full, true), QString("\tsrc/a.cpp#L42\tvoid f()\tqt.network\t"));
+
+    const QMessageLogContext odd("%1.cpp", 7, "%2", "%3");
+    QCOMPARE(messageContextText(odd, true), QString("\t%1.cpp#L7\t%2\t%3\t"));
+
+    const QMessageLogContext none;
+    QCOMPARE(messageContextText(none, false), QString());
+}
+
+void TestLogFile::baseName_data()
+{
+    QTest::addColumn<QString>("application");
+    QTest::addColumn<QString>("base");
+    QTest::newRow("zuredi server") << "QormZurediServer"
+                                   << "zuredi";
+    QTest::newRow("plain") << "Zuredi"
+                           << "zuredi";
+    QTest::newRow("repeated") << "QORMqormTool"
+                              << "tool";
+}
+
+void TestLogFile::baseName()
+{
+    QFETCH(QString, application);
+    QFETCH(QString, base);
+    const QString old = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(application);
+    const QString result = logBaseName();
+    QCoreApplication::setApplicationName(old);
+    QCOMPARE(result, base);
+}
+
+void TestLogFile::archiveNames()
+{
+    const QString stamp = archiveTimeStamp(fakeTime());
+    QCOMPARE(stamp, QString("20240502.140307250"));
+    QCOMPARE(lineTimeStamp(fakeTime()), QString("2024-05-02 14:03:07.250"));
+    QCOMPARE(archiveFileName(QDir("/logs"), "qorm-zuredi", "log", stamp, 2),
+        QString("/logs/qorm-zuredi-20240502.140307250.002.log"));
+    QCOMPARE(archiveFileName(QDir("/logs"), "a", "log", stamp, 1234), QString("/logs/a-20240502.140307250.1234.log"));
+    QCOMPARE(archiveFileName(QDir("/logs"), "a", "log", archiveTimeStamp(QDateTime()), 0), QString("/logs/a-.000.log"));
+}
+
+void TestLogFile::logFolders()
+{
+    const QList<QDir> folders = logDirs("qorm");
+    QCOMPARE(folders.size(), 2);
+    QCOMPARE(folders.at(0).path(), m_root.filePath("state") + "/velmorant/logs/QormZurediServer");
+    QVERIFY(folders.at(0).exists());
+    QCOMPARE(folders.at(1).path(), m_root.filePath("tmp"));
+    const QList<QDir> again = logDirs("velmorant");
+    QCOMPARE(again.size(), 2);
+    QCOMPARE(again.at(0).path(), folders.at(0).path());
+    QCOMPARE(again.at(1).path(), folders.at(1).path());
+}
+
+void TestLogFile::logFileHeaderBodyFooterAndArchive()
+{
+    const QDir dir(m_root.filePath("files"));
+    LogFile log;
+    log.setLogDirectory(dir);
+    QVERIFY(!log.isOpen());
+    log.open("a.b.log");
+    QVERIFY(log.isOpen());
+    QCOMPARE(fileNames(dir), QStringList()); // opened by the first write
+    log.write("first line\n");
+    log.write("zweite Zeile \xc3\xa4\n");
+    QCOMPARE(fileNames(dir), QStringList("a.b.log"));
+    QCOMPARE(readFile(dir.filePath("a.b.log")), header(0) + "first line\nzweite Zeile \xc3\xa4\n");
+    log.close();
+    QVERIFY(!log.isOpen());
+    // Several dots: the base name ends at the first one, the suffix starts at the last.
+    QCOMPARE(fileNames(dir), QStringList("a-20240502.140307250.000.log"));
+    QCOMPARE(readFile(dir.filePath("a-20240502.140307250.000.log")),
+        header(0) + "first line\nzweite Zeile \xc3\xa4\n" + Footer);
+}
+
+void TestLogFile::logFileRotatesAtLimit()
+{
+    const QDir dir(m_root.filePath("files"));
+    LogFile log;
+    log.setLogDirectory(dir);
+    log.setMaximumLogFileSize(0);
+    log.open("rot.log");
+    for (int i = 0; i < 3; ++i)
+        log.write("line " + QByteArray::number(i) + "\n");
+    log.close();
+
+    const QStringList names = fileNames(dir);
+    QCOMPARE(names,
+        QStringList(
+            {"rot-20240502.140307250.000.log", "rot-20240502.140307250.001.log", "rot-20240502.140307250.002.log"}));
+    QCOMPARE(readFile(dir.filePath(names.at(0))), header(0) + "line 0\n" + RotationLine);
+    QCOMPARE(readFile(dir.filePath(names.at(1))), header(1) + "line 1\n" + RotationLine);
+    QCOMPARE(readFile(dir.filePath(names.at(2))), header(2) + "line 2\n" + Footer);
+
+    // A limit in bytes: the file is replaced once it has grown past it.
+    LogFile sized;
+    sized.setLogDirectory(dir);
+    const int headerSize = header(0).size();
+    sized.setMaximumLogFileSize(headerSize + 10);
+    sized.open("sized.log");
+    sized.write("12345\n"); // header + 6: below the limit
+    sized.write("12345\n"); // header + 12: past it after this write
+    sized.write("third\n"); // goes to a new file
+    QCOMPARE(readFile(dir.filePath("sized-20240502.140307250.000.log")), header(0) + "12345\n12345\n" + RotationLine);
+    QCOMPARE(readFile(dir.filePath("sized.log")), header(1) + "third\n");
+    sized.close();
+}
+
+void TestLogFile::logFileNegativeLimitNeverRotates()
+{
+    const QDir dir(m_root.filePath("files"));
+    LogFile log;
+    log.setLogDirectory(dir);
+    log.setMaximumLogFileSize(-1);
+    log.open("big.log");
+    const QByteArray line(1000, 'x');
+    for (int i = 0; i < 100; ++i)
+        log.write(line + "\n");
+    QCOMPARE(fileNames(dir), QStringList("big.log"));
+    log.close();
+    QCOMPARE(fileNames(dir), QStringList("big-20240502.140307250.000.log"));
+}
+
+void TestLogFile::limitsBeyond32Bits()
+{
+    // 4 GiB + 10 bytes: cut to 32 bits this would be a limit of 10 bytes.
+    const qint64 limit = (Q_INT64_C(1) << 32) + 10;
+    const QDir dir(m_root.filePath("files"));
+    LogFile log;
+    log.setLogDirectory(dir);
+    log.setMaximumLogFileSize(limit);
+    log.open("wide.log");
+    log.write("one\n");
+    log.write("two\n");
+    QCOMPARE(fileNames(dir), QStringList("wide.log"));
+    log.close();
+
+    setOverride(MaxSizeKey, limit);
+    createLog("auto", LogMode::File, 0);
+    StdCapture out(stdout);
+    qWarning("one");
+    qWarning("two");
+    out.take();
+    QCOMPARE(fileNames(QDir(logFolder())), QStringList("qorm-zuredi.log"));
+}
+
+void TestLogFile::logFileRotationWithoutArchive()
+{
+    const QDir dir(m_root.filePath("files"));
+    LogFile log;
+    log.setLogDirectory(dir);
+    log.setArchiveOnOpenAndClose(false);
+    log.setMaximumLogFileSize(0);
+    log.open("plain.log");
+    log.write("one\n");
+    fakeTime() = QDateTime(QDate(2024, 5, 2), QTime(16, 0, 0, 5), Qt::UTC).toLocalTime();
+    log.write("two\n");
+    log.close();
+    // The full file is moved to a name with the current UTC time; closing moves nothing.
+    QCOMPARE(fileNames(dir), QStringList({"plain-20240502.160000005.log", "plain.log"}));
+    QCOMPARE(readFile(dir.filePath("plain-20240502.160000005.log")), header(0) + "one\n" + RotationLine);
+    QCOMPARE(readFile(dir.filePath("plain.log")), header(1) + "two\n" + Footer);
+}
+
+void TestLogFile::logFileAppendsWithoutArchiveAndMeasuresOldContent()
+{
+    const QDir dir(m_root.filePath("files"));
+    const QByteArray old = QByteArray(200, 'o') + "\n";
+    QVERIFY(writeFile(dir.filePath("keep.log"), old));
+
+    LogFile log;
+    log.setLogDirectory(dir);
+    log.setArchiveOnOpenAndClose(false);
+    log.setMaximumLogFileSize(old.size() + header(0).size() + 2);
+    log.open("keep.log");
+    log.write("new\n"); // the old content counts towards the limit
+    fakeTime() = fakeTime().addSecs(1);
+    log.write("next\n");
+    log.close();
+    const QStringList names = fileNames(dir);
+    QCOMPARE(names.size(), 2);
+    QCOMPARE(readFile(dir.filePath(names.at(0))), old + header(0) + "new\n" + RotationLine);
+    QCOMPARE(readFile(dir.filePath("keep.log")), header(1) + "next\n" + Footer);
+}
+
+void TestLogFile::logFileWithoutHeader()
+{
+    const QDir dir(m_root.filePath("files"));
+    LogFile log;
+    log.setLogDirectory(dir);
+    log.setWriteHeaderAndFooter(false);
+    log.setMaximumLogFileSize(0);
+    log.open("bare.log");
+    log.write("one\n");
+    log.write("two\n");
+    log.close();
+    QCOMPARE(readFile(dir.filePath("bare-20240502.140307250.000.log")), QByteArray("one\n"));
+    // The counter also advances without headers.
+    QCOMPARE(readFile(dir.filePath("bare-20240502.140307250.001.log")), QByteArray("two\n"));
+}
+
+void TestLogFile::leftOverFileIsArchived_data()
+{
+    QTest::addColumn<QByteArray>("firstLine");
+    QTest::addColumn<QString>("archive");
+    QTest::newRow("header") << header(7, "2024-01-01T10:00:00.000") << "left-20240101.100000000.007.log";
+    QTest::newRow("bad time") << header(3, "yesterday") << "left-.003.log";
+    QTest::newRow("bad number") << QByteArray("****2024-01-01T10:00:00.000****x****\n")
+                                << "left-20240101.100000000.000.log";
+}
+
+void TestLogFile::leftOverFileIsArchived()
+{
+    QFETCH(QByteArray, firstLine);
+    QFETCH(QString, archive);
+    const QDir dir(m_root.filePath("files"));
+    QVERIFY(writeFile(dir.filePath("left.log"), firstLine + "old\n"));
+    LogFile log;
+    log.setLogDirectory(dir);
+    log.open("left.log");
+    log.write("new\n");
+    QCOMPARE(fileNames(dir), QStringList({archive, "left.log"}));
+    QCOMPARE(readFile(dir.filePath(archive)), firstLine + "old\n");
+    QCOMPARE(readFile(dir.filePath("left.log")), header(0) + "new\n");
+    log.close();
+}
+
+void TestLogFile::leftOverWithoutHeaderIsDeleted()
+{
+    const QDir dir(m_root.filePath("files"));
+    QVERIFY(writeFile(dir.filePath("junk.log"), "hello*\nworld\n"));
+    LogFile log;
+    log.setLogDirectory(dir);
+    log.open("junk.log");
+    StdCapture err(stderr);
+    log.write("new\n");
+    QCOMPARE(err.take(), QByteArray("unexpected first line:hello\n"));
+    QCOMPARE(fileNames(dir), QStringList("junk.log"));
+    QCOMPARE(readFile(dir.filePath("junk.log")), header(0) + "new\n");
+    log.close();
+}
+
+void TestLogFile::leftOverWhoseArchiveNameIsTaken()
+{
+    const QDir dir(m_root.filePath("files"));
+    const QByteArray old = header(0, "2024-01-01T10:00:00.000") + "old\n";
+    QVERIFY(writeFile(dir.filePath("taken.log"), old));
+    QVERIFY(writeFile(dir.filePath("taken-20240101.100000000.000.log"), "occupant"));
+    LogFile log;
+    log.setLogDirectory(dir);
+    log.open("taken.log");
+    log.write("new\n");
+    QCOMPARE(readFile(dir.filePath("taken-20240101.100000000.000.log")), QByteArray("occupant"));
+    QCOMPARE(readFile(dir.filePath("taken.log")), old + header(0) + "new\n");
+    log.close();
+}
+
+void TestLogFile::closingUnopenedWriterDoesNothing()
+{
+    const QDir dir(m_root.filePath("files"));
+    QVERIFY(writeFile(dir.filePath("idle.log"), "not ours\n"));
+    LogFile log;
+    log.setLogDirectory(dir);
+    log.open("idle.log");
+    log.close();
+    QCOMPARE(fileNames(dir), QStringList("idle.log"));
+    QCOMPARE(readFile(dir.filePath("idle.log")), QByteArray("not ours\n"));
+}
+
+void TestLogFile::logFileMisuse()
+{
+    const QDir dir(m_root.filePath("files"));
+    {
+        LogFile log;
+        log.setLogDirectory(dir);
+        QTest::ignoreMessage(QtWarningMsg, "writing log file before it has been opened");
+        log.write("lost\n");
+        QTest::ignoreMessage(QtWarningMsg, "closing log file before original had been opened");
+        log.close();
+        QTest::ignoreMessage(QtWarningMsg, "can't open log file without a base name");
+        log.open(QString());
+        QVERIFY(!log.isOpen());
+
+        log.open("first.log");
+        log.write("1\n");
+        QTest::ignoreMessage(QtWarningMsg, "opening new log file before original had been closed: \"first.log\"");
+        log.open("second.log");
+        QVERIFY(log.isOpen());
+        log.write("2\n");
+        QTest::ignoreMessage(QtWarningMsg, "deleting log file before it had been closed: \"second.log\"");
+    }
+    QCOMPARE(fileNames(dir), QStringList({"first-20240502.140307250.000.log", "second-20240502.140307250.000.log"}));
+    QCOMPARE(readFile(dir.filePath("second-20240502.140307250.000.log")), header(0) + "2\n" + Footer);
+}
+
+void TestLogFile::logFileInMissingFolderReportsFailure()
+{
+    // A regular file stands in for the folder, so nothing can be opened in it, even by root.
+    const QString notAFolder = m_root.filePath("files/not-a-folder");
+    QVERIFY(writeFile(notAFolder, "x"));
+    LogFile log;
+    log.setLogDirectory(QDir(notAFolder));
+    log.open("lost.log");
+    StdCapture out(stdout);
+    StdCapture err(stderr);
+    log.write("dropped\n");
+    log.write("dropped\n");
+    const QByteArray errors = err.take();
+    out.take();
+    const QByteArray once = "QIODeviceManager: failed to open file\ntryOpen: failed to open file for writing: "
+        + QFile::encodeName(notAFolder)
+        + "/lost.log\nDebugZuredi::setOutput: failed to open input or output file:lost.log\n";
+    // Every write tries again.
+    QCOMPARE(errors, once + once);
+    log.close();
+}
+
+void TestLogFile::mainLogLines()
+{
+    createLog("auto", LogMode::File, 0);
+    StdCapture out(stdout);
+    qWarning("disk full");
+    qCWarning(lcNetwork, "disk full");
+    qWarning("%s", "rate %1 of %2");
+    const QByteArray opened = out.take();
+    const QString path = logFolder() + "/qorm-zuredi.log";
+    QCOMPARE(opened, "tryOpen: opened file for writing: " + QFile::encodeName(path) + "\n");
+    QCOMPARE(readFile(path),
+        header(0)
+            + "(W) 2024-05-02 14:03:07.250: disk full\n"
+              "(W) 2024-05-02 14:03:07.250: qt.network: disk full\n"
+              "(W) 2024-05-02 14:03:07.250: rate %1 of %2\n");
+    closeLog();
+    restoreTestHandler();
+    QCOMPARE(fileNames(QDir(logFolder())), QStringList("qorm-zuredi-20240502.140307250.000.log"));
+    QVERIFY(readFile(logFolder() + "/qorm-zuredi-20240502.140307250.000.log").endsWith("rate %1 of %2\n" + Footer));
+}
+
+void TestLogFile::mainLogNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("auto") << "auto"
+                          << "qorm-zuredi.log";
+    QTest::newRow("velmorant") << "velmorant"
+                               << "zuredi.log";
+    QTest::newRow("other") << "Auto"
+                           << "Auto";
+    QTest::newRow("absolute") << m_root.filePath("files/abs.log") << m_root.filePath("files/abs.log");
+}
+
+void TestLogFile::mainLogNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, file);
+    createLog(name, LogMode::File, 0);
+    StdCapture out(stdout);
+    qInfo("hello");
+    out.take();
+    const QString path = QDir(logFolder()).absoluteFilePath(file);
+    QCOMPARE(readFile(path), header(0) + "(I) 2024-05-02 14:03:07.250: hello\n");
+}
+
+void TestLogFile::mainLogDebugNameAddsContext()
+{
+    createLog("debug", LogMode::File, 0);
+    StdCapture out(stdout);
+    const int line = __LINE__ + 1;
+    qWarning("with context");
+    out.take();
+    const QByteArray text = readFile(logFolder() + "/qorm-zuredi.log");
+    const QByteArray expected = "(W) 2024-05-02 14:03:07.250: \t" + QByteArray(__FILE__) + "#L"
+        + QByteArray::number(line) + "\t" + QByteArray(Q_FUNC_INFO) + "\tdefault\t: with context\n";
+    QCOMPARE(text, header(0) + expected);
+}
+
+void TestLogFile::mainLogFallsBackToTemporaryFolder()
+{
+    // A folder where the file should be: it cannot be read, deleted or opened.
+    QVERIFY(QDir(logFolder()).mkpath("blocked.log/inner"));
+    createLog("blocked.log", LogMode::File, 0);
+    StdCapture out(stdout);
+    StdCapture err(stderr);
+    qWarning("to temp");
+    const QByteArray errors = err.take();
+    const QByteArray opened = out.take();
+    const QString temp = m_root.filePath("tmp") + "/blocked.log";
+    QCOMPARE(errors,
+        "unexpected first line:\nQIODeviceManager: failed to open file\ntryOpen: failed to open file for writing: "
+            + QFile::encodeName(logFolder()) + "/blocked.log\n");
+    QCOMPARE(opened, "tryOpen: opened file for writing: " + QFile::encodeName(temp) + "\n");
+    QCOMPARE(readFile(temp), header(0) + "(W) 2024-05-02 14:03:07.250: to temp\n");
+    QVERIFY(QFileInfo(logFolder() + "/blocked.log/inner").isDir());
+}
+
+void TestLogFile::mainLogWithEmptyName()
+{
+    createLog(QString(), LogMode::File, 0);
+    StdCapture err(stderr);
+    qWarning("nowhere");
+    qWarning("nowhere");
+    const QByteArray errors = err.take();
+    QCOMPARE(errors.count("DebugZuredi::setOutput: failed to open input or output file:\n"), 2);
+    QCOMPARE(errors.count("unexpected first line:"), 2);
+    QVERIFY(QFileInfo(logFolder()).isDir());
+    QCOMPARE(fileNames(QDir(logFolder())), QStringList());
+}
+
+void TestLogFile::consoleEcho()
+{
+    createLog("auto", LogMode::FileAndConsole, LogFlagDebugToStdout);
+    StdCapture out(stdout);
+    StdCapture err(stderr);
+    qDebug("to out");
+    qWarning("to err");
+    const QByteArray errors = err.take();
+    const QByteArray output = out.take();
+    QCOMPARE(errors, QByteArray("(W) 2024-05-02 14:03:07.250: to err\n"));
+    QVERIFY(output.endsWith("\n(D) 2024-05-02 14:03:07.250: to out\n"));
+    QCOMPARE(readFile(logFolder() + "/qorm-zuredi.log"),
+        header(0) + "(D) 2024-05-02 14:03:07.250: to out\n(W) 2024-05-02 14:03:07.250: to err\n");
+
+    // Without the flag, debug echoes go to standard error; flags set earlier stay set.
+    createLog("auto", LogMode::FileAndConsole, 0);
+    StdCapture out2(stdout);
+    StdCapture err2(stderr);
+    qDebug("still out");
+    const QByteArray errors2 = err2.take();
+    QCOMPARE(out2.take(), QByteArray("(D) 2024-05-02 14:03:07.250: still out\n"));
+    QCOMPARE(errors2, QByteArray());
+}
+
+void TestLogFile::consolePlainEcho()
+{
+    createLog("auto", LogMode(5), LogFlagPlainConsole);
+    StdCapture out(stdout);
+    StdCapture err(stderr);
+    qDebug("bare");
+    qCWarning(lcNetwork, "disk full");
+    const QByteArray errors = err.take();
+    out.take();
+    QCOMPARE(errors, QByteArray("bare\nqt.networkdisk full\n"));
+    QCOMPARE(readFile(logFolder() + "/qorm-zuredi.log"),
+        header(0) + "(D) 2024-05-02 14:03:07.250: bare\n(W) 2024-05-02 14:03:07.250: qt.network: disk full\n");
+}
+
+void TestLogFile::mainLogRotatesWholeLinesFromThreads()
+{
+    setOverride(MaxSizeKey, 4096);
+    createLog("auto", LogMode::File, 0);
+    const int threads = 4;
+    const int lines = 1500;
+    StdCapture out(stdout);
+    std::vector<std::unique_ptr<LineWriter>> writers;
+    for (int t = 0; t < threads; ++t)
+        writers.push_back(std::make_unique<LineWriter>(t, lines));
+    for (auto &writer : writers)
+        writer->start();
+    for (auto &writer : writers)
+        QVERIFY(writer->wait(60000));
+    closeLog();
+    restoreTestHandler();
+    const QByteArray opened = out.take();
+
+    const QStringList names = fileNames(QDir(logFolder()));
+    QVERIFY(names.size() > 10);
+    QCOMPARE(opened.count("tryOpen: opened file for writing: "), names.size());
+    const QRegularExpression lineForm("^\\(W\\) 2024-05-02 14:03:07\\.250: thread (\\d) line (\\d+) payload-%1-%2$");
+    QSet<QString> seen;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString expectedName = QString("qorm-zuredi-20240502.140307250.%1.log").arg(i, 3, 10, QChar('0'));
+        QCOMPARE(names.at(i), expectedName);
+        QByteArray text = readFile(logFolder() + "/" + names.at(i));
+        QVERIFY(text.startsWith(header(i)));
+        const QByteArray ending = i + 1 < names.size() ? RotationLine : Footer;
+        QVERIFY2(text.endsWith("\n" + ending), qPrintable(names.at(i)));
+        text = text.mid(header(i).size());
+        text.chop(ending.size());
+        // Only just past the limit: the check comes before each line.
+        QVERIFY(header(i).size() + text.size() - 100 <= 4096);
+        for (const QByteArray &line : text.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const QRegularExpressionMatch match = lineForm.match(QString::fromUtf8(line));
+            QVERIFY2(match.hasMatch(), line.constData());
+            const QString key = match.captured(1) + ":" + match.captured(2);
+            QVERIFY2(!seen.contains(key), qPrintable(key));
+            seen.insert(key);
+        }
+    }
+    QCOMPARE(seen.size(), threads * lines);
+}
+
+void TestLogFile::closeLogWhileThreadsLog()
+{
+    createLog("auto", LogMode::File, 0);
+    StdCapture out(stdout);
+    StdCapture err(stderr);
+    std::vector<std::unique_ptr<BusyWriter>> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.push_back(std::make_unique<BusyWriter>());
+    for (auto &writer : writers)
+        writer->start();
+    QTRY_VERIFY(writers.front()->written > 100);
+    closeLog();
+    for (auto &writer : writers)
+        writer->stop = true;
+    for (auto &writer : writers)
+        QVERIFY(writer->wait(60000));
+    const QByteArray errors = err.take();
+    out.take();
+    restoreTestHandler();
+    // Nothing reopened the log once it was closed: only the archive is left.
+    QCOMPARE(fileNames(QDir(logFolder())), QStringList("qorm-zuredi-20240502.140307250.000.log"));
+    const QByteArray archived = readFile(logFolder() + "/qorm-zuredi-20240502.140307250.000.log");
+    QVERIFY(archived.endsWith(Footer));
+    // Every message is either in the log or, once it was closed, on standard error.
+    int written = 0;
+    for (auto &writer : writers)
+        written += writer->written;
+    QCOMPARE(archived.count(": busy ") + errors.count("busy "), written);
+}
+
+void TestLogFile::stdOutputHandler()
+{
+    qInstallMessageHandler(StdOutput);
+    StdCapture out(stdout);
+    StdCapture err(stderr);
+    qDebug("plain debug");
+    qCWarning(lcNetwork, "plain warning");
+    const QByteArray errors = err.take();
+    const QByteArray output = out.take();
+    restoreTestHandler();
+    QCOMPARE(output, QByteArray("plain debug\n"));
+    QCOMPARE(errors, QByteArray("plain warning\n"));
+}
+
+void TestLogFile::processLog()
+{
+    setOverride(IntervalKey, 10);
+    StdCapture out(stdout);
+    createProcessLog("auto");
+    const QString path = logFolder() + "/qorm-zuredi-process.log";
+    QTRY_VERIFY(readFile(path).count("log-time: ") >= 2);
+
+    // Park the sampler: a long interval and another file.
+    setOverride(IntervalKey, 3600000);
+    createProcessLog(m_root.filePath("files/parked.log"));
+    out.take();
+
+    const QByteArray text = readFile(path);
+    QVERIFY(text.startsWith(header(0)));
+    const QRegularExpression sample(
+        "log-time: 14:03:07\\.250:\\nName:\\t[^\\n]+\\n(.+\\n)*?VmRSS:[^\\n]+\\n(.+\\n)*?\\n");
+    const QString body = QString::fromLatin1(text.mid(header(0).size()));
+    QVERIFY2(sample.match(body).hasMatch(), qPrintable(body.left(400)));
+    QVERIFY(body.startsWith("log-time: 14:03:07.250:\nName:\t"));
+}
+
+QTEST_GUILESS_MAIN(TestLogFile)
+#include "tst_logfile.moc"
