@@ -1,8 +1,6 @@
 #include "util/settings/Settings.h"
 #include "util/startup/ApplicationMixin.h"
 
-#include "MessageCapture.h"
-
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTextCodec>
