@@ -1,0 +1,368 @@
+#include "media/audio/InterleavedAudio.h"
+#include "media/audio/OwnedInterleavedAudio.h"
+#include "util/mem/ConstSection.h"
+
+#include "MessageCapture.h"
+
+#include <QBitArray>
+#include <QLoggingCategory>
+#include <QtTest>
+
+using Media::AudioPacking;
+using Media::AudioSpec;
+using Media::InterleavedAudio;
+using Media::OwnedInterleavedAudio;
+
+namespace {
+
+QBitArray bitsOf(int size, const QList<int> &set)
+{
+    QBitArray bits(size);
+    for (int i : set)
+        bits.setBit(i);
+    return bits;
+}
+
+AudioSpec le16(int channels)
+{
+    return AudioSpec(AudioPacking::le16(), 48000, channels);
+}
+
+// An owned le16 buffer holding the samples, set after set.
+OwnedInterleavedAudio filled(int channels, const QList<qint16> &samples)
+{
+    OwnedInterleavedAudio owned(le16(channels), samples.size() / channels);
+    for (int i = 0; i < samples.size(); ++i)
+        owned.audioRef().setSample(i / channels, i % channels, samples.at(i));
+    return owned;
+}
+
+QList<qint16> samplesOf(const InterleavedAudio &audio)
+{
+    QList<qint16> samples;
+    for (int set = 0; set < audio.sampleSetCount(); ++set) {
+        for (int channel = 0; channel < audio.channelCount(); ++channel)
+            samples << audio.getSample(set, channel);
+    }
+    return samples;
+}
+
+} // namespace
+
+class TestAudioChannels : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void mixCompatible();
+    void extract();
+    void extractIncompatible();
+    void extractBadSelections();
+    void extractToMonoBuffers();
+    void interleave();
+    void doubleFrequency();
+    void copyAndJoin();
+    void ownedBuffers();
+    void createByExtractAndConversion();
+    void ownedCopyFrom();
+    void reAllocMem();
+};
+
+void TestAudioChannels::mixCompatible()
+{
+    const OwnedInterleavedAudio stereo(le16(2), 10);
+    QVERIFY(InterleavedAudio::mixCompatible(InterleavedAudio(), stereo.audio()));
+    QVERIFY(InterleavedAudio::mixCompatible(stereo.audio(), InterleavedAudio()));
+    QVERIFY(InterleavedAudio::mixCompatible(stereo.audio(), OwnedInterleavedAudio(le16(8), 10).audio()));
+    QVERIFY(!InterleavedAudio::mixCompatible(stereo.audio(), OwnedInterleavedAudio(le16(2), 11).audio()));
+    QVERIFY(!InterleavedAudio::mixCompatible(
+        stereo.audio(), OwnedInterleavedAudio(le16(2).withFrequency(44100), 10).audio()));
+    QVERIFY(!InterleavedAudio::mixCompatible(
+        stereo.audio(), OwnedInterleavedAudio(AudioSpec(AudioPacking::be16(), 48000, 2), 10).audio()));
+}
+
+void TestAudioChannels::extract()
+{
+    OwnedInterleavedAudio source = filled(2, {21, 31, 22, 32});
+    OwnedInterleavedAudio dest = filled(4, {1, 1, 1, 1, 1, 1, 1, 1});
+    InterleavedAudio view = dest.audio();
+    InterleavedAudio::extractChannels(view, bitsOf(4, {0, 1, 2, 3}), source.audio(), bitsOf(4, {2, 3}));
+    QCOMPARE(samplesOf(dest.audio()), QList<qint16>({0, 0, 21, 31, 0, 0, 22, 32}));
+
+    // Positions in a wider numbering: the destination holds 1, 3 and 6; the source 0, 3 and 6.
+    OwnedInterleavedAudio three = filled(3, {10, 13, 16, 20, 23, 26});
+    OwnedInterleavedAudio picked = filled(3, {9, 9, 9, 9, 9, 9});
+    view = picked.audio();
+    InterleavedAudio::extractChannels(view, bitsOf(8, {1, 3, 6}), three.audio(), bitsOf(7, {0, 3, 6}));
+    QCOMPARE(samplesOf(picked.audio()), QList<qint16>({0, 13, 16, 0, 23, 26}));
+}
+
+void TestAudioChannels::extractIncompatible()
+{
+    OwnedInterleavedAudio source = filled(2, {1, 2, 3, 4});
+    OwnedInterleavedAudio dest = filled(2, {7, 7});
+    InterleavedAudio view = dest.audio();
+    MessageCapture capture;
+    InterleavedAudio::extractChannels(view, bitsOf(2, {0, 1}), source.audio(), bitsOf(2, {0, 1}));
+    QCOMPARE(capture.warnings(),
+        QStringList() << "InterleavedAudio::extractChannels: incompatible dest and source"
+                      << "InterleavedAudio::extractChannels: source \"le 16\" 2 ch @ "
+                         "48000 Hz , 2 samples"
+                      << "InterleavedAudio::extractChannels: dest \"le 16\" 2 ch @ "
+                         "48000 Hz , 1 samples");
+    QCOMPARE(samplesOf(dest.audio()), QList<qint16>({7, 7}));
+}
+
+void TestAudioChannels::extractBadSelections()
+{
+    // More positions than channels, and a source selection that runs out: stays inside everything.
+    OwnedInterleavedAudio source = filled(2, {1, 2, 3, 4});
+    OwnedInterleavedAudio dest = filled(2, {7, 7, 7, 7});
+    InterleavedAudio view = dest.audio();
+    InterleavedAudio::extractChannels(view, bitsOf(6, {0, 1, 2, 3, 4, 5}), source.audio(), bitsOf(6, {1, 2, 3}));
+    QCOMPARE(samplesOf(dest.audio()), QList<qint16>({0, 1, 0, 3}));
+
+    InterleavedAudio::copyOrZeroSelectedChannels(view, bitsOf(2, {0, 1}), source.audio(), bitsOf(2, {1}));
+    QCOMPARE(samplesOf(dest.audio()), QList<qint16>({2, 0, 4, 0}));
+
+    // Channels that do not exist are never touched.
+    InterleavedAudio::copySingleChannel(view, 2, source.audio(), 0);
+    InterleavedAudio::copySingleChannel(view, 0, source.audio(), 5);
+    InterleavedAudio::copySingleChannel(view, -1, source.audio(), 0);
+    QCOMPARE(samplesOf(dest.audio()), QList<qint16>({2, 0, 4, 0}));
+    // Nor samples of another width.
+    OwnedInterleavedAudio wide(AudioSpec(AudioPacking::le24(), 48000, 2), 2);
+    wide.audioRef().setSilent();
+    InterleavedAudio::copySingleChannel(view, 1, wide.audio(), 0);
+    QCOMPARE(samplesOf(dest.audio()), QList<qint16>({2, 0, 4, 0}));
+}
+
+void TestAudioChannels::extractToMonoBuffers()
+{
+    OwnedInterleavedAudio source = filled(2, {21, 31, 22, 32});
+    QList<OwnedInterleavedAudio> owners;
+    QVector<InterleavedAudio> monos;
+    for (int i = 0; i < 4; ++i) {
+        owners << filled(1, {5, 5});
+        monos << owners.last().audio();
+    }
+
+    QLoggingCategory::setFilterRules("media.interleavedAudio.debug=true");
+    MessageCapture capture;
+    InterleavedAudio::extractChannels(monos, bitsOf(4, {0, 1, 2, 3}), source.audio(), bitsOf(4, {2, 3}));
+    QLoggingCategory::setFilterRules(QString());
+    QCOMPARE(samplesOf(monos.at(0)), QList<qint16>({0, 0}));
+    QCOMPARE(samplesOf(monos.at(1)), QList<qint16>({0, 0}));
+    QCOMPARE(samplesOf(monos.at(2)), QList<qint16>({21, 22}));
+    QCOMPARE(samplesOf(monos.at(3)), QList<qint16>({31, 32}));
+    const QStringList debugs = capture.debugs();
+    QCOMPARE(debugs.size(), 5);
+    QVERIFY2(debugs.at(0).startsWith("extractChannels: destPositions"), qPrintable(debugs.at(0)));
+    QVERIFY2(debugs.at(0).endsWith(", destBuffers 4"), qPrintable(debugs.at(0)));
+    QVERIFY2(debugs.at(1).endsWith(", destChannels 2"), qPrintable(debugs.at(1)));
+    QVERIFY(debugs.at(2).startsWith("extractChannels: copyPositions"));
+    QVERIFY(debugs.at(3).startsWith("extractChannels: copyToChans"));
+    QVERIFY(debugs.at(4).startsWith("extractChannels: copyFromChans"));
+
+    // Debug output is off unless switched on.
+    capture.clear();
+    InterleavedAudio::extractChannels(monos, bitsOf(4, {0, 1, 2, 3}), source.audio(), bitsOf(4, {2, 3}));
+    QCOMPARE(capture.debugs(), QStringList());
+
+    InterleavedAudio::extractChannels(QVector<InterleavedAudio>(), bitsOf(4, {0}), source.audio(), bitsOf(4, {0}));
+    QCOMPARE(capture.warnings(), QStringList() << "InterleavedAudio::extractChannels: empty destination");
+
+    // Only the first destination is tested for compatibility.
+    capture.clear();
+    OwnedInterleavedAudio longer = filled(1, {1, 2, 3});
+    InterleavedAudio::extractChannels(
+        QVector<InterleavedAudio>() << longer.audio(), bitsOf(1, {0}), source.audio(), bitsOf(1, {0}));
+    QCOMPARE(capture.warnings().size(), 3);
+    QCOMPARE(samplesOf(longer.audio()), QList<qint16>({1, 2, 3}));
+}
+
+void TestAudioChannels::interleave()
+{
+    OwnedInterleavedAudio mono = filled(1, {1, 2});
+    OwnedInterleavedAudio stereo = filled(2, {11, 12, 21, 22});
+    OwnedInterleavedAudio three(le16(3), 2);
+    InterleavedAudio view = three.audio();
+    InterleavedAudio::interleave(view, {mono.audio(), stereo.audio()});
+    QCOMPARE(samplesOf(three.audio()), QList<qint16>({1, 11, 12, 2, 21, 22}));
+
+    OwnedInterleavedAudio four = filled(4, {0, 0, 0, 0, 0, 0, 0, 0});
+    view = four.audio();
+    MessageCapture capture;
+    InterleavedAudio::interleave(view, {mono.audio(), stereo.audio()});
+    QCOMPARE(capture.warnings(),
+        QStringList() << "InterleavedAudio::interleave: dest channels 4 don't match total of source "
+                         "channels 3");
+    QCOMPARE(samplesOf(four.audio()), QVector<qint16>(8, 0).toList());
+
+    capture.clear();
+    OwnedInterleavedAudio shortMono = filled(1, {1});
+    InterleavedAudio::interleave(view, {shortMono.audio()});
+    QCOMPARE(capture.warnings(), QStringList() << "InterleavedAudio::interleave: incompatible dest and source");
+}
+
+void TestAudioChannels::doubleFrequency()
+{
+    OwnedInterleavedAudio source = filled(1, {100, -200});
+    OwnedInterleavedAudio dest(le16(1).withFrequency(96000), 4);
+    InterleavedAudio view = dest.audio();
+    InterleavedAudio::doubleFrequency(view, source.audio());
+    QCOMPARE(samplesOf(dest.audio()), QList<qint16>({100, 100, -200, -200}));
+
+    OwnedInterleavedAudio stereo = filled(2, {1, 2, 3, 4});
+    OwnedInterleavedAudio stereoDest(le16(2).withFrequency(96000), 4);
+    view = stereoDest.audio();
+    InterleavedAudio::doubleFrequency(view, stereo.audio());
+    QCOMPARE(samplesOf(stereoDest.audio()), QList<qint16>({1, 2, 1, 2, 3, 4, 3, 4}));
+
+    MessageCapture capture;
+    OwnedInterleavedAudio sameRate(le16(1), 4);
+    view = sameRate.audio();
+    InterleavedAudio::doubleFrequency(view, source.audio());
+    OwnedInterleavedAudio wrongLength(le16(1).withFrequency(96000), 3);
+    view = wrongLength.audio();
+    InterleavedAudio::doubleFrequency(view, source.audio());
+    QCOMPARE(capture.warnings(),
+        QStringList() << "InterleavedAudio::doubleFrequency: incompatible specs \"le 16\" 1 "
+                         "ch @ 48000 Hz \"le 16\" 1 ch @ 48000 Hz"
+                      << "InterleavedAudio::doubleFrequency: incompatible lengths 3 2");
+}
+
+void TestAudioChannels::copyAndJoin()
+{
+    QList<qint16> firstSamples;
+    QList<qint16> secondSamples;
+    for (int i = 0; i < 200; ++i) {
+        firstSamples << qint16(i);
+        secondSamples << qint16(-i);
+    }
+    OwnedInterleavedAudio first = filled(2, firstSamples);
+    OwnedInterleavedAudio second = filled(2, secondSamples);
+
+    OwnedInterleavedAudio joined(le16(2), 200);
+    QVERIFY(joined.audioRef().copyAndJoin(first.audio(), second.audio()));
+    QCOMPARE(joined.audio().sampleSetCount(), 200);
+    QCOMPARE(samplesOf(joined.audio()), firstSamples + secondSamples);
+
+    // This buffer takes the parts' specification.
+    OwnedInterleavedAudio other(AudioSpec(AudioPacking::be24(), 1, 1), 800 / 3 + 1);
+    QVERIFY(other.audioRef().copyAndJoin(first.audio(), second.audio()));
+    QCOMPARE(other.audio().spec(), le16(2));
+
+    OwnedInterleavedAudio tooShort(le16(2), 200);
+    tooShort.reAllocMem(799);
+    MessageCapture capture;
+    QVERIFY(!tooShort.audioRef().copyAndJoin(first.audio(), second.audio()));
+    QCOMPARE(capture.warnings(), QStringList() << "InterleavedAudio::copyAndJoin incompatible size");
+
+    capture.clear();
+    OwnedInterleavedAudio mono = filled(1, {1, 2});
+    QVERIFY(!joined.audioRef().copyAndJoin(first.audio(), mono.audio()));
+    QCOMPARE(capture.warnings(), QStringList() << "InterleavedAudio::copyAndJoin incompatible spec");
+
+    capture.clear();
+    QVERIFY(!joined.audioRef().copyAndJoin(first.audio(), InterleavedAudio()));
+    InterleavedAudio null;
+    QVERIFY(!null.copyAndJoin(first.audio(), second.audio()));
+    QCOMPARE(capture.warnings(), QStringList());
+}
+
+void TestAudioChannels::ownedBuffers()
+{
+    OwnedInterleavedAudio none;
+    QVERIFY(!none.hasMem());
+    QVERIFY(none.audio().isNull());
+    QVERIFY(!none.hasEnoughMem(1));
+
+    OwnedInterleavedAudio owned(AudioSpec(AudioPacking::le24in32(), 48000, 2), 1920);
+    QVERIFY(owned.hasMem());
+    QCOMPARE(owned.mem().size(), 15360);
+    QVERIFY(owned.hasEnoughMem(15360));
+    QVERIFY(!owned.hasEnoughMem(15361));
+    QCOMPARE(owned.audio().data().size(), 15360);
+    QCOMPARE(owned.audio().sampleSetCount(), 1920);
+
+    // Copies share the block; views die with the last owner.
+    InterleavedAudio view;
+    {
+        OwnedInterleavedAudio copy = owned;
+        copy.audioRef().setSilent();
+        owned = OwnedInterleavedAudio();
+        view = copy.audio();
+        QVERIFY(!view.data().isNull());
+    }
+    QVERIFY(view.data().isNull());
+
+    MessageCapture capture;
+    OwnedInterleavedAudio huge(AudioSpec(AudioPacking::le24(), 48000, 8), 48000 * 3600);
+    QCOMPARE(capture.warnings(), QStringList() << "OwnedAudio: can't allocate 4147200000 bytes");
+    QCOMPARE(huge.mem().size(), 0);
+    // The view says more than the block holds: operations stay inside it.
+    huge.audioRef().setChannelSilent(0);
+    QCOMPARE(huge.audio().levels().channelCount(), 8);
+}
+
+void TestAudioChannels::createByExtractAndConversion()
+{
+    OwnedInterleavedAudio stereo = filled(2, {1, 2, 3, 4});
+    const OwnedInterleavedAudio three
+        = OwnedInterleavedAudio::createByExtract(bitsOf(3, {0, 1, 2}), stereo.audio(), bitsOf(2, {0, 1}));
+    QCOMPARE(three.audio().spec(), le16(3));
+    QCOMPARE(three.audio().sampleSetCount(), 2);
+    QCOMPARE(samplesOf(three.audio()), QList<qint16>({1, 2, 0, 3, 4, 0}));
+
+    const QByteArray le24 = QByteArray::fromHex("010203040506070809101112");
+    OwnedInterleavedAudio source(AudioSpec(AudioPacking::le24(), 44100, 2), 2);
+    memcpy(source.mem().charPtr(), le24.constData(), size_t(le24.size()));
+    const OwnedInterleavedAudio converted
+        = OwnedInterleavedAudio::createByConversion(source.audio(), AudioPacking::le16());
+    QCOMPARE(converted.audio().spec(), AudioSpec(AudioPacking::le16(), 44100, 2));
+    QCOMPARE(converted.audio().sampleSetCount(), 2);
+    QCOMPARE(converted.mem().copyToByteArray().toHex(), QByteArray("0203050608091112"));
+
+    const OwnedInterleavedAudio copy = OwnedInterleavedAudio::createByCopy(source.audio());
+    QCOMPARE(copy.mem().copyToByteArray(), le24);
+    QVERIFY(copy.mem().constCharPtr() != source.mem().constCharPtr());
+    const OwnedInterleavedAudio empty = OwnedInterleavedAudio::createByCopy(source.audio().left(0));
+    QCOMPARE(empty.audio().sampleSetCount(), 0);
+}
+
+void TestAudioChannels::ownedCopyFrom()
+{
+    OwnedInterleavedAudio source = filled(2, {1, 2, 3, 4});
+    OwnedInterleavedAudio dest(le16(2), 2);
+    dest.copyFrom(source.audio());
+    QCOMPARE(samplesOf(dest.audio()), QList<qint16>({1, 2, 3, 4}));
+
+    // Another specification, or too little room: nothing, silently.
+    MessageCapture capture;
+    OwnedInterleavedAudio other = filled(1, {9, 9, 9, 9});
+    other.copyFrom(source.audio());
+    OwnedInterleavedAudio small = filled(2, {9, 9});
+    small.copyFrom(source.audio());
+    QCOMPARE(capture.warnings(), QStringList());
+    QCOMPARE(samplesOf(other.audio()), QList<qint16>({9, 9, 9, 9}));
+    QCOMPARE(samplesOf(small.audio()), QList<qint16>({9, 9}));
+}
+
+void TestAudioChannels::reAllocMem()
+{
+    OwnedInterleavedAudio owned(le16(2), 100);
+    owned.reAllocMem(40);
+    QCOMPARE(owned.audio().spec(), le16(2));
+    QCOMPARE(owned.audio().sampleSetCount(), 100);
+    QCOMPARE(owned.audio().data().size(), 40);
+    QVERIFY(!owned.hasEnoughMem(le16(2).bytesForStoredSets(100)));
+    // Within the new block whatever the count says.
+    owned.audioRef().setChannelSilent(1);
+    MessageCapture capture;
+    QCOMPARE(owned.audio().getSample(10, 0), qint16(0));
+    QCOMPARE(capture.warnings(), QStringList() << "InterleavedAudio::getSample out of range 0 10 2 100");
+}
+
+QTEST_GUILESS_MAIN(TestAudioChannels)
+#include "tst_audiochannels.moc"
