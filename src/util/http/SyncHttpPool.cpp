@@ -1,0 +1,100 @@
+#include "util/http/SyncHttpPool.h"
+
+#include "util/http/HttpLogging.h"
+#include "util/http/SyncHttp.h"
+
+#include <QHostAddress>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+// Each thread's shared table, deleted with its clients when the thread ends.
+thread_local std::unique_ptr<PtrOwningMap<QString, SyncHttp>> gSyncHttpMaps;
+
+} // namespace
+
+SyncHttpPool::SyncHttpPool() = default;
+
+SyncHttpPool::~SyncHttpPool() = default;
+
+void SyncHttpPool::setGlobalPool(bool global)
+{
+    m_global = global;
+}
+
+PtrOwningMap<QString, SyncHttp> *SyncHttpPool::syncHttpMapForCurrentThread()
+{
+    if (!m_global)
+        return &m_own;
+    if (!gSyncHttpMaps)
+        gSyncHttpMaps = std::make_unique<PtrOwningMap<QString, SyncHttp>>();
+    return gSyncHttpMaps.get();
+}
+
+QString SyncHttpPool::makekey(const QString &host, unsigned short port)
+{
+    return QStringLiteral("%1:%2").arg(host).arg(port);
+}
+
+QString SyncHttpPool::key(const QString &host, unsigned short port, Http::ConnectionMode mode, const QString &user,
+    const QString &password, bool ignoreSslErrors)
+{
+    // User name and password carry their lengths, so that ("ab", "c") and ("a", "bc")
+    // never share a client; the scheme is part of the key, so that credentials meant for
+    // an HTTPS client never travel over a plain one.
+    return makekey(host, port) + QLatin1Char('\n') + QString::number(user.size()) + QLatin1Char(':') + user
+        + QString::number(password.size()) + QLatin1Char(':') + password
+        + (ignoreSslErrors ? QLatin1String("__1") : QLatin1String("__0"))
+        + (mode == Http::HTTP ? QLatin1String("_http") : QLatin1String("_https"));
+}
+
+SyncHttp *SyncHttpPool::_connection(const QString &host, unsigned short port, Http::ConnectionMode mode,
+    const QString &user, const QString &password, bool ignoreSslErrors)
+{
+    if (host.isEmpty())
+        return nullptr;
+    const QString tableKey = key(host, port, mode, user, password, ignoreSslErrors);
+    PtrOwningMap<QString, SyncHttp> *table = syncHttpMapForCurrentThread();
+    if (SyncHttp *existing = table->value(tableKey))
+        return existing;
+
+    SyncHttp *client;
+    if (mode == Http::HTTPS) {
+        qCDebug(lcHttpSync) << "Creating a https connection" << host << port << "for" << user << " on thread "
+                            << QThread::currentThread();
+        client = new SyncHttp(host, Http::HTTPS, port, ignoreSslErrors, nullptr);
+        client->setUser(user, password);
+    } else {
+        if (user.isEmpty())
+            qCDebug(lcHttpSync) << "Creating a http connection" << host << port << " on thread "
+                                << QThread::currentThread();
+        else
+            qCDebug(lcHttpSync) << "Creating a http connection" << host << port << "for" << user << " on thread "
+                                << QThread::currentThread();
+        client = new SyncHttp(host, Http::HTTP, port, false, nullptr);
+        if (!user.isEmpty())
+            client->setUser(user, password);
+    }
+    table->insert(tableKey, client);
+    return client;
+}
+
+SyncHttp *SyncHttpPool::connection(const QHostAddress &host, unsigned short port, Http::ConnectionMode mode,
+    const QString &user, const QString &password, bool ignoreSslErrors)
+{
+    return _connection(host.toString(), port, mode, user, password, ignoreSslErrors);
+}
+
+SyncHttp *SyncHttpPool::connectionByHostAddress(const QHostAddress &host, unsigned short port,
+    Http::ConnectionMode mode, const QString &user, const QString &password, bool ignoreSslErrors)
+{
+    return _connection(host.toString(), port, mode, user, password, ignoreSslErrors);
+}
+
+SyncHttp *SyncHttpPool::connectionByHostname(const QString &host, unsigned short port, Http::ConnectionMode mode,
+    const QString &user, const QString &password, bool ignoreSslErrors)
+{
+    return _connection(host, port, mode, user, password, ignoreSslErrors);
+}

@@ -1,0 +1,464 @@
+#include "util/http/WrappableHttp.h"
+
+#include "util/http/WrappableHttpRequest.h"
+
+#include <QAuthenticator>
+#include <QDebug>
+#include <QHttpMultiPart>
+#include <QIODevice>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+// The caller's upload device, as far as the network thread may reach it: the caller cuts
+// the link when it gives up, after which reads fail instead of touching a freed device.
+struct DeviceLink
+{
+    std::mutex mutex;
+    QIODevice *source = nullptr;
+
+    void cut()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        source = nullptr;
+    }
+};
+
+// Reads the caller's device through its link; lives in the network thread.
+class LinkedDevice : public QIODevice
+{
+public:
+    LinkedDevice(std::shared_ptr<DeviceLink> link, QObject *parent)
+        : QIODevice(parent)
+        , m_link(std::move(link))
+    {
+        std::lock_guard<std::mutex> lock(m_link->mutex);
+        if (m_link->source) {
+            m_sequential = m_link->source->isSequential();
+            m_size = m_sequential ? 0 : m_link->source->size();
+        }
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return m_sequential; }
+    qint64 size() const override { return m_size; }
+    bool seek(qint64 position) override
+    {
+        if (!QIODevice::seek(position))
+            return false;
+        std::lock_guard<std::mutex> lock(m_link->mutex);
+        return m_link->source && m_link->source->seek(position);
+    }
+    qint64 bytesAvailable() const override
+    {
+        if (!m_sequential)
+            return QIODevice::bytesAvailable();
+        std::lock_guard<std::mutex> lock(m_link->mutex);
+        return m_link->source ? m_link->source->bytesAvailable() : 0;
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        std::lock_guard<std::mutex> lock(m_link->mutex);
+        if (!m_link->source)
+            return -1;
+        return m_link->source->read(data, maxSize);
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    std::shared_ptr<DeviceLink> m_link;
+    bool m_sequential = true;
+    qint64 m_size = 0;
+};
+
+// What crosses between the caller and the network thread is copied deep: the network
+// layer keeps its copies after the caller has returned, and the two sides must not share
+// implicitly shared buffers across that boundary.
+QByteArray deep(const QByteArray &bytes)
+{
+    return bytes.isNull() ? QByteArray() : QByteArray(bytes.constData(), bytes.size());
+}
+
+QString deep(const QString &text)
+{
+    return text.isNull() ? QString() : QString(text.unicode(), text.size());
+}
+
+QNetworkRequest deep(const QNetworkRequest &request)
+{
+    // An invalid URL has no text form to copy; it is sent as it is.
+    const QUrl url = request.url();
+    QNetworkRequest copy(url.isValid() ? QUrl::fromEncoded(url.toEncoded()) : url);
+    for (const QByteArray &name : request.rawHeaderList())
+        copy.setRawHeader(deep(name), deep(request.rawHeader(name)));
+    for (int code = 0; code < 64; ++code) {
+        const QVariant value = request.attribute(QNetworkRequest::Attribute(code));
+        if (value.isValid())
+            copy.setAttribute(QNetworkRequest::Attribute(code), value);
+    }
+    copy.setPriority(request.priority());
+    copy.setMaximumRedirectsAllowed(request.maximumRedirectsAllowed());
+    copy.setPeerVerifyName(deep(request.peerVerifyName()));
+    copy.setTransferTimeout(request.transferTimeout());
+    copy.setOriginatingObject(request.originatingObject());
+    const QSslConfiguration ssl = request.sslConfiguration();
+    if (!(ssl == QSslConfiguration::defaultConfiguration()))
+        copy.setSslConfiguration(ssl);
+    return copy;
+}
+
+QList<QPair<QByteArray, QByteArray>> deep(const QList<QPair<QByteArray, QByteArray>> &pairs)
+{
+    QList<QPair<QByteArray, QByteArray>> copy;
+    copy.reserve(pairs.size());
+    for (const auto &pair : pairs)
+        copy.append({deep(pair.first), deep(pair.second)});
+    return copy;
+}
+
+QString timedOutText(int timeout)
+{
+    return QStringLiteral("request timed out after %1 ms").arg(timeout);
+}
+
+} // namespace
+
+// One request in flight: handed over once addRequest took it; request null once its
+// caller withdrew it (the reply is then only being aborted and cleaned up).
+struct WrappableHttp::Pending
+{
+    quint64 id = 0;
+    WrappableHttpRequest *request = nullptr;
+    QNetworkReply *reply = nullptr;
+    bool handedOver = false;
+    std::shared_ptr<DeviceLink> link;
+};
+
+// A copy of what to send, so that sending needs neither the lock nor the request.
+struct WrappableHttp::Outgoing
+{
+    QNetworkAccessManager::Operation operation = QNetworkAccessManager::UnknownOperation;
+    QNetworkRequest request;
+    QByteArray verb;
+    QByteArray body;
+    bool multipart = false;
+    QString contentDisposition;
+    QByteArray params;
+    std::shared_ptr<DeviceLink> link;
+};
+
+WrappableHttp::WrappableHttp(const QString &host, unsigned short port, Http::ConnectionMode mode, bool ignoreSslErrors)
+    : m_host(host)
+    , m_port(port)
+    , m_mode(mode)
+    , m_ignoreSslErrors(ignoreSslErrors)
+{
+}
+
+WrappableHttp::~WrappableHttp()
+{
+    {
+        // Wake every caller still waiting; none of them is touched afterwards.
+        std::lock_guard<std::mutex> lock(m_lock);
+        for (const auto &entry : m_pending) {
+            if (entry->link)
+                entry->link->cut();
+            if (entry->request) {
+                entry->request->m_aborted = true;
+                entry->request->done();
+            }
+        }
+        m_pending.clear();
+    }
+    if (m_manager) {
+        m_manager->disconnect(this);
+        delete m_manager;
+        m_manager = nullptr;
+    }
+}
+
+void WrappableHttp::setUser(const QString &user, const QString &password)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_user = user;
+    m_password = password;
+}
+
+void WrappableHttp::init()
+{
+    m_manager = new QNetworkAccessManager(this);
+    m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    connect(m_manager, &QNetworkAccessManager::authenticationRequired, this, &WrappableHttp::onAuthenticationRequired);
+    connect(m_manager, &QNetworkAccessManager::finished, this, &WrappableHttp::onRequestFinished);
+    connect(m_manager, &QNetworkAccessManager::encrypted, this, &WrappableHttp::onRequestEncrypted);
+    connect(m_manager, &QNetworkAccessManager::sslErrors, this, &WrappableHttp::onSslErrors);
+}
+
+WrappableHttp::Pending *WrappableHttp::findByRequest(WrappableHttpRequest *request)
+{
+    for (const auto &entry : m_pending) {
+        if (entry->request == request)
+            return entry.get();
+    }
+    return nullptr;
+}
+
+void WrappableHttp::enqueue(WrappableHttpRequest *request)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto entry = std::make_unique<Pending>();
+    entry->id = m_nextId++;
+    entry->request = request;
+    m_pending.push_back(std::move(entry));
+}
+
+bool WrappableHttp::withdraw(WrappableHttpRequest *request)
+{
+    quint64 abortId = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        Pending *entry = findByRequest(request);
+        if (!entry)
+            return true; // ended meanwhile; its completion has been released
+        if (!request->m_aborted) {
+            request->m_errorString = timedOutText(request->m_timeout);
+            request->m_aborted = true;
+            request->m_timedOut = true;
+        }
+        if (entry->link)
+            entry->link->cut();
+        if (entry->handedOver) {
+            // The network thread owns the reply: it aborts and deletes it, without the request.
+            entry->request = nullptr;
+            if (entry->reply)
+                abortId = entry->id;
+        } else {
+            m_pending.erase(std::find_if(m_pending.begin(), m_pending.end(),
+                [entry](const std::unique_ptr<Pending> &p) { return p.get() == entry; }));
+        }
+    }
+    if (abortId)
+        QMetaObject::invokeMethod(
+            this, [this, abortId] { abortInNetworkThread(abortId); }, Qt::QueuedConnection);
+    return false;
+}
+
+int WrappableHttp::pendingCount() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return int(m_pending.size());
+}
+
+void WrappableHttp::addRequest(WrappableHttpRequest *request)
+{
+    Outgoing outgoing;
+    quint64 id = 0;
+    {
+        // The pointer is only compared until it is found in the table: a request whose
+        // caller has gone is no longer there.
+        std::lock_guard<std::mutex> lock(m_lock);
+        Pending *entry = findByRequest(request);
+        if (!entry || entry->handedOver)
+            return;
+        entry->handedOver = true;
+        id = entry->id;
+        outgoing.operation = request->m_operation;
+        outgoing.request = deep(request->m_request);
+        outgoing.verb = deep(request->m_verb);
+        outgoing.body = deep(request->m_body);
+        outgoing.multipart = request->m_multipart;
+        outgoing.contentDisposition = deep(request->m_contentDisposition);
+        outgoing.params = deep(request->m_params);
+        if (request->m_multipart && request->m_device) {
+            entry->link = std::make_shared<DeviceLink>();
+            entry->link->source = request->m_device;
+            outgoing.link = entry->link;
+        }
+    }
+
+    QNetworkReply *reply = send(outgoing);
+
+    bool abortNow = false;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        auto it = std::find_if(
+            m_pending.begin(), m_pending.end(), [id](const std::unique_ptr<Pending> &p) { return p->id == id; });
+        if (it == m_pending.end())
+            return;
+        Pending *entry = it->get();
+        if (!reply) {
+            // Nothing was sent: end the request now rather than leave its caller waiting.
+            if (entry->request) {
+                entry->request->m_errorString = QStringLiteral("unknown request");
+                entry->request->done();
+            }
+            m_pending.erase(it);
+            return;
+        }
+        entry->reply = reply;
+        abortNow = entry->request == nullptr;
+    }
+    if (abortNow)
+        reply->abort();
+}
+
+QNetworkReply *WrappableHttp::send(const Outgoing &outgoing)
+{
+    switch (outgoing.operation) {
+    case QNetworkAccessManager::HeadOperation:
+        return m_manager->head(outgoing.request);
+    case QNetworkAccessManager::GetOperation:
+        if (!outgoing.body.isEmpty())
+            return m_manager->sendCustomRequest(outgoing.request, "GET", outgoing.body);
+        return m_manager->get(outgoing.request);
+    case QNetworkAccessManager::PutOperation:
+        return m_manager->put(outgoing.request, outgoing.body);
+    case QNetworkAccessManager::PostOperation: {
+        if (!outgoing.multipart)
+            return m_manager->post(outgoing.request, outgoing.body);
+        QNetworkRequest request = outgoing.request;
+        if (request.header(QNetworkRequest::ContentTypeHeader).isValid())
+            qWarning() << "WrappableHttp - multipart POST request already has 'contentType' header; this request "
+                          "might not work";
+        auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        if (outgoing.link) {
+            QHttpPart part;
+            if (!outgoing.contentDisposition.isEmpty())
+                part.setHeader(QNetworkRequest::ContentDispositionHeader, outgoing.contentDisposition);
+            part.setBodyDevice(new LinkedDevice(outgoing.link, multipart));
+            multipart->append(part);
+        }
+        if (!outgoing.params.isEmpty()) {
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/plain"));
+            part.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"params\""));
+            part.setBody(outgoing.params);
+            multipart->append(part);
+        }
+        QNetworkReply *reply = m_manager->post(request, multipart);
+        multipart->setParent(reply);
+        return reply;
+    }
+    case QNetworkAccessManager::DeleteOperation:
+        if (!outgoing.body.isEmpty())
+            return m_manager->sendCustomRequest(outgoing.request, "DELETE", outgoing.body);
+        return m_manager->deleteResource(outgoing.request);
+    case QNetworkAccessManager::CustomOperation:
+        if (!outgoing.body.isEmpty())
+            return m_manager->sendCustomRequest(outgoing.request, outgoing.verb, outgoing.body);
+        return m_manager->sendCustomRequest(outgoing.request, outgoing.verb, static_cast<QIODevice *>(nullptr));
+    default:
+        qWarning() << "WrappableHttp - unknown request";
+        return nullptr;
+    }
+}
+
+void WrappableHttp::abortRequest(WrappableHttpRequest *request)
+{
+    quint64 id = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        Pending *entry = findByRequest(request);
+        if (!entry || !entry->reply)
+            return; // finished meanwhile, or not sent yet
+        request->m_errorString = timedOutText(request->m_timeout);
+        request->m_aborted = true;
+        request->m_timedOut = true;
+        id = entry->id;
+    }
+    // The reply belongs to the network thread: abort it there.
+    QMetaObject::invokeMethod(
+        this, [this, id] { abortInNetworkThread(id); }, Qt::QueuedConnection);
+}
+
+void WrappableHttp::abortInNetworkThread(quint64 id)
+{
+    QNetworkReply *reply = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        for (const auto &entry : m_pending) {
+            if (entry->id == id) {
+                reply = entry->reply;
+                break;
+            }
+        }
+    }
+    // Entries with a reply leave the table only in this thread, so the reply is alive.
+    if (reply)
+        reply->abort();
+}
+
+void WrappableHttp::onRequestFinished(QNetworkReply *reply)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        auto it = std::find_if(m_pending.begin(), m_pending.end(),
+            [reply](const std::unique_ptr<Pending> &p) { return p->reply == reply; });
+        if (it != m_pending.end()) {
+            std::unique_ptr<Pending> entry = std::move(*it);
+            m_pending.erase(it);
+            if (entry->link)
+                entry->link->cut();
+            WrappableHttpRequest *request = entry->request;
+            if (request && !request->m_aborted && !request->m_timedOut) {
+                request->m_hasReply = true;
+                request->m_replyHeaders = deep(reply->rawHeaderPairs());
+                request->m_content = reply->readAll();
+                request->m_content.detach();
+                request->m_errorString = QString();
+                const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                request->m_statusCode = status.isValid() ? status.toInt() : 0;
+                const QNetworkReply::NetworkError error = reply->error();
+                if (error != QNetworkReply::NoError) {
+                    request->m_errorString = deep(reply->errorString());
+                    if (request->m_errorString.isEmpty())
+                        request->m_errorString = QStringLiteral("unknown error");
+                    const char *name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
+                    if (error >= 201 && error <= 299) {
+                        qDebug() << "http content failure:" << request->m_statusCode << name << request->m_errorString
+                                 << request->m_request.url();
+                    } else {
+                        qWarning() << "http error:" << request->m_statusCode << name << request->m_errorString
+                                   << request->m_request.url();
+                        if (error >= QNetworkReply::ConnectionRefusedError && error <= QNetworkReply::TimeoutError)
+                            request->m_timedOut = true;
+                    }
+                }
+            }
+            if (request)
+                request->done();
+        }
+    }
+    reply->deleteLater();
+}
+
+void WrappableHttp::onRequestEncrypted(QNetworkReply *) { }
+
+void WrappableHttp::onAuthenticationRequired(QNetworkReply *, QAuthenticator *authenticator)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_user.isEmpty())
+        return;
+    authenticator->setUser(m_user);
+    authenticator->setPassword(m_password);
+}
+
+void WrappableHttp::onSslErrors(QNetworkReply *reply, const QList<QSslError> &errors)
+{
+    if (m_ignoreSslErrors) {
+        reply->ignoreSslErrors(errors);
+        return;
+    }
+    qWarning() << "WrappableHttp: ssl errors";
+    for (const QSslError &error : errors)
+        qDebug() << "error:" << error.errorString();
+}

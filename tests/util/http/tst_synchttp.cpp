@@ -1,0 +1,639 @@
+#include "util/http/LogMasking.h"
+#include "util/http/SyncHttp.h"
+
+#include "MessageCapture.h"
+#include "TestHttpServer.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QHostAddress>
+#include <QLoggingCategory>
+#include <QtTest>
+
+#include <functional>
+
+using TestHttp::Reply;
+
+namespace {
+
+using Verb = std::function<bool(SyncHttp &, QByteArray &)>;
+
+QString joined(const QStringList &lines)
+{
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Verb)
+
+class TestSyncHttp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void freshClient();
+    void standardHeaders_data();
+    void standardHeaders();
+    void successStatuses_data();
+    void successStatuses();
+    void errorReplyKeepsBody();
+    void hostHeaderFromUrl();
+    void extraHeadersReplaceStandardOnes();
+    void customHeadersSetNone();
+    void queryInPath();
+    void pathWithoutSlashWarns();
+    void partialContent();
+    void emptyRangeIsRefused();
+    void headContentLength();
+    void headWithoutContentLength();
+    void headWithBadContentLength();
+    void credentials();
+    void timeoutAgainstSilentServer();
+    void zeroTimeoutGivesUpSafely();
+    void refusedAndDroppedConnections_data();
+    void refusedAndDroppedConnections();
+    void keepAliveReusesConnection();
+    void chunkedReply();
+    void multipart();
+    void resetStartsNewThread();
+    void logMasksSecrets_data();
+    void logMasksSecrets();
+    void logMasksDataStreamBodies();
+    void logMasksReplyHeaders();
+    void tlsVerifiesCertificates();
+    void tlsWithTrustedCertificate();
+    void tlsIgnoringErrorsOnlyWhenTold();
+
+private:
+    TestHttp::Server m_server;
+};
+
+void TestSyncHttp::initTestCase()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("http.sync.debug=true"));
+    QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+    m_server.route("*", "/echo*", [](const TestHttp::Request &request) {
+        return Reply::text(200, request.body, request.header("Content-Type"));
+    });
+    m_server.route("GET", "/stall", Reply::stall());
+}
+
+void TestSyncHttp::init()
+{
+    m_server.clearRequests();
+}
+
+void TestSyncHttp::freshClient()
+{
+    SyncHttp client(m_server.host(), m_server.port());
+    QCOMPARE(client.statusCode(), 0);
+    QVERIFY(client.errorString().isEmpty());
+    QVERIFY(!client.timedOut());
+    QCOMPARE(client.timeout(), 60000);
+    QCOMPARE(client.connectionMode(), Http::HTTP);
+    QVERIFY(!client.ignoresSslErrors());
+    QVERIFY(client.headers().isEmpty());
+    QCOMPARE(client.host(), QString("127.0.0.1"));
+
+    SyncHttp byAddress(QHostAddress(QHostAddress::LocalHost), Http::HTTPS, 443);
+    QCOMPARE(byAddress.host(), QString("127.0.0.1"));
+    QVERIFY(!byAddress.ignoresSslErrors()); // verification unless told otherwise
+}
+
+void TestSyncHttp::standardHeaders_data()
+{
+    QTest::addColumn<Verb>("verb");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("accept");
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("get") << Verb([](SyncHttp &c, QByteArray &o) { return c.syncGet("/echo", o, "a/b", "c/d"); })
+                         << QByteArray("GET") << QByteArray("c/d") << QByteArray("a/b") << QByteArray();
+    QTest::newRow("get plain") << Verb([](SyncHttp &c, QByteArray &o) { return c.syncGet("/echo", o); })
+                               << QByteArray("GET") << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("get with data") << Verb(
+        [](SyncHttp &c, QByteArray &o) { return c.syncGetWithData("/echo", "q", o, "a/b"); })
+                                   << QByteArray("GET") << QByteArray() << QByteArray("a/b") << QByteArray("q");
+    QTest::newRow("post defaults") << Verb([](SyncHttp &c, QByteArray &o) { return c.syncPost("/echo", "{}", o); })
+                                   << QByteArray("POST") << QByteArray("application/json")
+                                   << QByteArray("application/json") << QByteArray("{}");
+    QTest::newRow("post text") << Verb([](SyncHttp &c, QByteArray &o) {
+        return c.syncPost("/echo", "t", o, "text/plain");
+    }) << QByteArray("POST") << QByteArray("text/plain")
+                               << QByteArray("text/plain") << QByteArray("t");
+    QTest::newRow("post accept") << Verb([](SyncHttp &c, QByteArray &o) {
+        return c.syncPost("/echo", "t", o, "text/plain", "a/b");
+    }) << QByteArray("POST") << QByteArray("text/plain")
+                                 << QByteArray("a/b") << QByteArray("t");
+    QTest::newRow("put qvariant") << Verb([](SyncHttp &c, QByteArray &o) {
+        return c.syncPut("/echo", "v", o, "application/x-qvariant");
+    }) << QByteArray("PUT") << QByteArray("application/x-qvariant")
+                                  << QByteArray("application/x-qvariant") << QByteArray("v");
+    QTest::newRow("put defaults") << Verb([](SyncHttp &c, QByteArray &o) { return c.syncPut("/echo", "v", o); })
+                                  << QByteArray("PUT") << QByteArray("application/json")
+                                  << QByteArray("application/json") << QByteArray("v");
+    QTest::newRow("patch") << Verb([](SyncHttp &c, QByteArray &o) { return c.syncPatch("/echo", "p", o); })
+                           << QByteArray("PATCH") << QByteArray("application/json") << QByteArray("application/json")
+                           << QByteArray("p");
+    QTest::newRow("delete with data") << Verb([](SyncHttp &c, QByteArray &o) {
+        return c.syncDeleteWithData("/echo", "d", o, "text/plain");
+    }) << QByteArray("DELETE") << QByteArray("text/plain")
+                                      << QByteArray("text/plain") << QByteArray("d");
+    QTest::newRow("delete with data untyped")
+        << Verb([](SyncHttp &c, QByteArray &o) { return c.syncDeleteWithData("/echo", "d", o); })
+        << QByteArray("DELETE") << QByteArray() << QByteArray() << QByteArray("d");
+    QTest::newRow("delete") << Verb([](SyncHttp &c, QByteArray &o) { return c.syncDelete("/echo", o, "a/b"); })
+                            << QByteArray("DELETE") << QByteArray() << QByteArray("a/b") << QByteArray();
+}
+
+void TestSyncHttp::standardHeaders()
+{
+    QFETCH(Verb, verb);
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, accept);
+    QFETCH(QByteArray, body);
+    SyncHttp client(m_server.host(), m_server.port());
+    QByteArray out;
+    QVERIFY(verb(client, out));
+    QCOMPARE(m_server.requestCount(), 1);
+    const TestHttp::Request request = m_server.lastRequest();
+    QCOMPARE(request.method, method);
+    QCOMPARE(request.header("Content-Type"), contentType);
+    QCOMPARE(request.header("Accept"), accept);
+    QCOMPARE(request.body, body);
+    QVERIFY(!request.hasHeader("Range"));
+}
+
+void TestSyncHttp::successStatuses_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("expected");
+
+    const QList<int> statuses {200, 201, 202, 204};
+    const QMap<QByteArray, QList<int>> good {{"GET", {200}}, {"POST", {200, 201, 202}}, {"PUT", {200, 204}},
+        {"PATCH", {200, 204}}, {"DELETE", {200, 204}}, {"DELETEDATA", {200}}, {"GETDATA", {200}}};
+    for (auto it = good.cbegin(); it != good.cend(); ++it) {
+        for (int status : statuses) {
+            QTest::addRow("%s %d", it.key().constData(), status) << it.key() << status << it.value().contains(status);
+        }
+    }
+}
+
+void TestSyncHttp::successStatuses()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(int, status);
+    QFETCH(bool, expected);
+    const QString path = QStringLiteral("/status/%1").arg(status);
+    m_server.route("*", path, Reply::text(status, status == 204 ? QByteArray() : QByteArray("x")));
+    SyncHttp client(m_server.host(), m_server.port());
+    QByteArray out;
+    bool result = false;
+    if (method == "GET")
+        result = client.syncGet(path, out);
+    else if (method == "GETDATA")
+        result = client.syncGetWithData(path, "body", out);
+    else if (method == "POST")
+        result = client.syncPost(path, "{}", out);
+    else if (method == "PUT")
+        result = client.syncPut(path, "{}", out);
+    else if (method == "PATCH")
+        result = client.syncPatch(path, "{}", out);
+    else if (method == "DELETE")
+        result = client.syncDelete(path, out);
+    else if (method == "DELETEDATA")
+        result = client.syncDeleteWithData(path, "{}", out);
+    QCOMPARE(result, expected);
+    QCOMPARE(client.statusCode(), status);
+}
+
+void TestSyncHttp::errorReplyKeepsBody()
+{
+    m_server.route("GET", "/missing", Reply::json(R"({"message":"no such clip"})", 404));
+    SyncHttp client(m_server.host(), m_server.port());
+    QByteArray out;
+    QVERIFY(!client.syncGet("/missing", out));
+    QCOMPARE(client.statusCode(), 404);
+    QCOMPARE(out, QByteArray(R"({"message":"no such clip"})"));
+    QVERIFY(!client.errorString().isEmpty());
+    QVERIFY(!client.timedOut());
+    QCOMPARE(client.returnedHeaders().value("Content-Type"), QByteArray("application/json"));
+}
+
+void TestSyncHttp::hostHeaderFromUrl()
+{
+    SyncHttp client(m_server.host(), m_server.port());
+    QByteArray out;
+    QVERIFY(client.syncGet("/echo", out));
+    QCOMPARE(m_server.lastRequest().header("Host"), QStringLiteral("127.0.0.1:%1").arg(m_server.port()).toLatin1());
+}
+
+void TestSyncHttp::extraHeadersReplaceStandardOnes()
+{
+    SyncHttp client(m_server.host(), m_server.port());
+    client.addHeader("Accept", "x/y");
+    client.addHeader("X-Qorm-User", QString::fromUtf8("J\xc3\xb6rg"));
+    client.addHeader("X-Gone", "soon");
+    client.removeHeader("X-Gone");
+    QCOMPARE(client.headers().keys(),
+        QList<QByteArray>() << "Accept"
+                            << "X-Qorm-User");
+    QByteArray out;
+    QVERIFY(client.syncGet("/echo", out, "a/b"));
+    const TestHttp::Request request = m_server.lastRequest();
+    QCOMPARE(request.header("Accept"), QByteArray("x/y"));
+    QCOMPARE(request.header("X-Qorm-User"), QByteArray("J\xc3\xb6rg"));
+    QVERIFY(!request.hasHeader("X-Gone"));
+    int accepts = 0;
+    for (const auto &pair : request.headers)
+        accepts += pair.first.toLower() == "accept" ? 1 : 0;
+    QCOMPARE(accepts, 1);
+}
+
+void TestSyncHttp::customHeadersSetNone()
+{
+    m_server.route(
+        "GET", "/content", [](const TestHttp::Request &request) { return Reply::range(request, "0123456789"); });
+    SyncHttp client(m_server.host(), m_server.port());
+    client.setCustomHeaders(true);
+    client.addHeader("X-Mine", "1");
+    QByteArray out;
+    QVERIFY(client.syncGetPartialContent("/content", out, 2, 3));
+    QCOMPARE(out, QByteArray("0123456789")); // no Range: the whole body
+    QCOMPARE(client.statusCode(), 200);
+    TestHttp::Request request = m_server.lastRequest();
+    QVERIFY(!request.hasHeader("Range"));
+    QCOMPARE(request.header("X-Mine"), QByteArray("1"));
+
+    QVERIFY(client.syncPost("/echo", "b", out, "text/plain", "text/plain"));
+    request = m_server.lastRequest();
+    QVERIFY(!request.hasHeader("Accept"));
+    QVERIFY(request.header("Content-Type") != "text/plain");
+}
+
+void TestSyncHttp::queryInPath()
+{
+    SyncHttp client(m_server.host(), m_server.port());
+    QByteArray out;
+    QVERIFY(client.syncGet("/echo/clips?offset=0&limit=50", out));
+    const TestHttp::Request request = m_server.lastRequest();
+    QCOMPARE(request.path, QString("/echo/clips"));
+    QCOMPARE(request.queryItems().queryItemValue("limit"), QString("50"));
+}
+
+void TestSyncHttp::pathWithoutSlashWarns()
+{
+    SyncHttp client(m_server.host(), m_server.port());
+    client.setTimeout(30000);
+    MessageCapture capture;
+    QByteArray out;
+    client.syncGet("echo", out);
+    QCOMPARE(capture.warnings().filter("must start with '/'").size(), 1);
+    QVERIFY(capture.warnings().first().startsWith("SyncHttp::createUrl( path = \"echo\" )"));
+    // The request is still attempted, with whatever the URL became.
+    QVERIFY(capture.debugs().filter("before call").size() == 1);
+}
+
+void TestSyncHttp::partialContent()
+{
+    QByteArray content(1000, '\0');
+    for (int i = 0; i < content.size(); ++i)
+        content[i] = char(i % 251);
+    m_server.route(
+        "GET", "/blob", [content](const TestHttp::Request &request) { return Reply::range(request, content); });
+    SyncHttp client(m_server.host(), m_server.port());
+    QByteArray out;
+    QVERIFY(client.syncGetPartialContent("/blob", out, 100, 50));
+    QCOMPARE(client.statusCode(), 206);
+    QCOMPARE(out, content.mid(100, 50));
+    const TestHttp::Request request = m_server.lastRequest();
+    QCOMPARE(request.header("Range"), QByteArray("bytes=100-149"));
+    QCOMPARE(request.header("Connection").toLower(), QByteArray("keep-alive"));
+
+    // A server that ignores ranges answers 200 with everything, which counts as well.
+    m_server.route("GET", "/whole", Reply::text(200, content, "application/octet-stream"));
+    QVERIFY(client.syncGetPartialContent("/whole", out, 100, 50));
+    QCOMPARE(out, content);
+
+    QVERIFY(!client.syncGetPartialContent("/blob", out, 5000, 10));
+    QCOMPARE(client.statusCode(), 416);
+}
+
+void TestSyncHttp::emptyRangeIsRefused()
+{
+    SyncHttp client(m_server.host(), m_server.port());
+    MessageCapture capture;
+    QByteArray out = "old";
+    QVERIFY(!client.syncGetPartialContent("/blob", out, 0, 0));
+    QVERIFY(out.isEmpty());
+    QCOMPARE(capture.warnings().filter("empty range").size(), 1);
+    QCOMPARE(m_server.requestCount(), 0);
+}
+
+void TestSyncHttp::headContentLength()
+{
+    m_server.route("HEAD", "/sized", Reply::text(200, QByteArray(12345, 'x')));
+    SyncHttp client(m_server.host(), m_server.port());
+    QCOMPARE(client.syncHead("/sized"), qint64(12345));
+    QCOMPARE(m_server.lastRequest().method, QByteArray("HEAD"));
+    QCOMPARE(m_server.lastRequest().header("Connection").toLower(), QByteArray("keep-alive"));
+    m_server.route("HEAD", "/nothing", Reply::text(404));
+    QCOMPARE(client.syncHead("/nothing"), qint64(-1));
+}
+
+void TestSyncHttp::headWithoutContentLength()
+{
+    m_server.route("HEAD", "/unsized", Reply::text(200, "abc").withChunked());
+    SyncHttp client(m_server.host(), m_server.port());
+    MessageCapture capture;
+    QCOMPARE(client.syncHead("/unsized"), qint64(-1));
+    QCOMPARE(capture.warnings(),
+        QStringList() << "header \"Content-Length\" not present"
+                      << "SyncHttp - no content length received");
+}
+
+void TestSyncHttp::headWithBadContentLength()
+{
+    m_server.route("HEAD", "/badsize", Reply::text(200).withHeader("Content-Length", "12ab"));
+    SyncHttp client(m_server.host(), m_server.port());
+    MessageCapture capture;
+    QCOMPARE(client.syncHead("/badsize"), qint64(-1));
+    QCOMPARE(capture.warnings().filter("SyncHttp - bad content length received").size(), 1);
+}
+
+void TestSyncHttp::credentials()
+{
+    SyncHttp client(m_server.host(), m_server.port());
+    QVERIFY(!client.hasCredentials());
+    client.setUser(QString::fromUtf8("\xc3\xa4nn"), "pa:ss");
+    QVERIFY(client.hasCredentials());
+    const QByteArray expected = "Basic " + QByteArray("\xc3\xa4nn:pa:ss").toBase64();
+    QCOMPARE(client.headers().value("Authorization"), expected);
+    QByteArray out;
+    QVERIFY(client.syncGet("/echo", out));
+    // Sent without waiting for a challenge.
+    QCOMPARE(m_server.requestCount(), 1);
+    QCOMPARE(m_server.lastRequest().header("Authorization"), expected);
+
+    // Clearing the pair leaves the header; resetHeaders removes it.
+    client.setUser(QString(), QString());
+    QVERIFY(!client.hasCredentials());
+    QCOMPARE(client.headers().value("Authorization"), expected);
+    client.resetHeaders();
+    QVERIFY(client.headers().isEmpty());
+    QVERIFY(client.syncGet("/echo", out));
+    QVERIFY(!m_server.lastRequest().hasHeader("Authorization"));
+}
+
+void TestSyncHttp::timeoutAgainstSilentServer()
+{
+    SyncHttp client(m_server.host(), m_server.port());
+    client.setTimeout(300);
+    QByteArray out = "old";
+    QVERIFY(!client.syncGet("/stall", out));
+    QCOMPARE(client.errorString(), QString("request timed out after 300 ms"));
+    QCOMPARE(client.statusCode(), -1);
+    QVERIFY(client.timedOut());
+    QVERIFY(out.isEmpty());
+
+    // The next request on the same client starts afresh.
+    client.setTimeout(30000);
+    QVERIFY(client.syncGet("/echo", out));
+    QVERIFY(!client.timedOut());
+    QCOMPARE(client.statusCode(), 200);
+    QVERIFY(client.errorString().isNull());
+}
+
+// A time-out of 0 gives the request up before it can be sent; nothing of it may outlive
+// the call (the sanitizers watch the network thread).
+void TestSyncHttp::zeroTimeoutGivesUpSafely()
+{
+    SyncHttp client(m_server.host(), m_server.port());
+    client.setTimeout(0);
+    QByteArray out;
+    for (int i = 0; i < 20; ++i) {
+        QVERIFY(!client.syncGet("/echo", out));
+        QVERIFY(client.timedOut());
+        QCOMPARE(client.errorString(), QString("request timed out after 0 ms"));
+    }
+    client.setTimeout(30000);
+    QVERIFY(client.syncGet("/echo", out));
+}
+
+void TestSyncHttp::refusedAndDroppedConnections_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("refused") << "refused";
+    QTest::newRow("closed before reply") << "before";
+    QTest::newRow("closed mid reply") << "mid";
+}
+
+void TestSyncHttp::refusedAndDroppedConnections()
+{
+    QFETCH(QString, fault);
+    TestHttp::Server server;
+    QVERIFY(server.start());
+    server.route("GET", "/before", Reply::closeBeforeReply());
+    server.route("GET", "/mid", Reply::closeMidReply(QByteArray(100000, 'm')));
+    if (fault == "refused")
+        QVERIFY(server.setRefusing(true));
+    SyncHttp client(server.host(), server.port());
+    client.setTimeout(30000);
+    QByteArray out;
+    QVERIFY(!client.syncGet("/" + fault, out));
+    QVERIFY(client.timedOut()); // a reason to retry
+    QVERIFY(!client.errorString().isEmpty());
+    if (fault != "mid")
+        QCOMPARE(client.statusCode(), 0);
+}
+
+void TestSyncHttp::keepAliveReusesConnection()
+{
+    TestHttp::Server server;
+    QVERIFY(server.start());
+    server.route("GET", "/a", Reply::text(200, "a"));
+    SyncHttp client(server.host(), server.port());
+    QByteArray out;
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(client.syncGet("/a", out));
+    QCOMPARE(server.requestCount(), 5);
+    QCOMPARE(server.connectionCount(), 1);
+}
+
+void TestSyncHttp::chunkedReply()
+{
+    const QByteArray big(100000, 'c');
+    m_server.route("GET", "/chunked", Reply::text(200, big).withChunked());
+    SyncHttp client(m_server.host(), m_server.port());
+    QByteArray out;
+    QVERIFY(client.syncGet("/chunked", out));
+    QCOMPARE(out, big);
+}
+
+void TestSyncHttp::multipart()
+{
+    SyncHttp client(m_server.host(), m_server.port());
+    QBuffer device;
+    device.setData("PICTURE-BYTES");
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    QByteArray out;
+    QVERIFY(client.syncPostMultipart("/echo/upload", &device, out, "form-data; name=\"file\"; filename=\"t.jpg\"",
+        "application/json", R"({"kind":"thumb"})"));
+    const TestHttp::Request request = m_server.lastRequest();
+    QVERIFY(request.header("Content-Type").startsWith("multipart/form-data; boundary="));
+    QCOMPARE(request.header("Accept"), QByteArray("application/json"));
+    QVERIFY(request.body.contains("PICTURE-BYTES"));
+    QVERIFY(request.body.contains("filename=\"t.jpg\""));
+    QVERIFY(request.body.contains(R"({"kind":"thumb"})"));
+}
+
+void TestSyncHttp::resetStartsNewThread()
+{
+    TestHttp::Server server;
+    QVERIFY(server.start());
+    server.route("GET", "/a", Reply::text(200, "a"));
+    SyncHttp client(server.host(), server.port());
+    client.addHeader("X-Kept", "1");
+    client.setTimeout(12345);
+    QByteArray out;
+    QVERIFY(client.syncGet("/a", out));
+    client.reset();
+    QCOMPARE(client.statusCode(), 200); // last results stay
+    QCOMPARE(client.timeout(), 12345);
+    QVERIFY(client.syncGet("/a", out));
+    QCOMPARE(server.connectionCount(), 2);
+    QCOMPARE(server.lastRequest().header("X-Kept"), QByteArray("1"));
+}
+
+void TestSyncHttp::logMasksSecrets_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("contentType");
+    QTest::addColumn<QStringList>("kept");
+
+    QTest::newRow("json") << QByteArray(R"({"user":"ann","password":"SECRET-1","nested":{"api_token":"SECRET-2"}})")
+                          << QString() << QStringList {"ann", "******"};
+    QTest::newRow("json credentials map")
+        << QByteArray(R"({"name":"space","credentials":{"user_name":"SECRET-1","share":"SECRET-2"}})") << QString()
+        << QStringList {"space"};
+    QTest::newRow("json list") << QByteArray(R"([{"secret":"SECRET-1"},{"Authorization":"Basic SECRET-2"}])")
+                               << QString() << QStringList {"******"};
+    QTest::newRow("form") << QByteArray("user=ann&password=SECRET-1&token=SECRET-2&x=1") << QString("text/plain")
+                          << QStringList {"user=ann", "x=1"};
+    QTest::newRow("broken json") << QByteArray(R"({"password": "SECRET-1", "token":"SECRET-2")")
+                                 << QString("text/plain") << QStringList {"password"};
+    QTest::newRow("header text") << QByteArray("Authorization: Basic SECRET-1\nX: 1\ntoken=SECRET-2") << QString()
+                                 << QStringList {"Authorization"};
+}
+
+void TestSyncHttp::logMasksSecrets()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, contentType);
+    QFETCH(QStringList, kept);
+    m_server.route("POST", "/login", [](const TestHttp::Request &request) {
+        return Reply::text(200, request.body, request.header("Content-Type"));
+    });
+    SyncHttp client(m_server.host(), m_server.port());
+    MessageCapture capture;
+    QByteArray out;
+    QVERIFY(client.syncPost("/login", body, out, contentType));
+    QCOMPARE(out, body); // masking touches the log only
+    const QString log = joined(capture.debugs());
+    QVERIFY2(!log.contains("SECRET"), qPrintable(log));
+    for (const QString &text : kept)
+        QVERIFY2(log.contains(text), qPrintable(text + " missing in " + log));
+    QVERIFY(log.contains("SyncHttp::syncPost( path ="));
+    QVERIFY(log.contains(" ) received data ="));
+}
+
+void TestSyncHttp::logMasksDataStreamBodies()
+{
+    QVariantMap map {{"user", "ann"}, {"password", "SECRET-1"}};
+    QByteArray body;
+    {
+        QDataStream stream(&body, QIODevice::WriteOnly);
+        stream << QVariant(map);
+    }
+    m_server.route("PUT", "/qvariant",
+        [](const TestHttp::Request &request) { return Reply::text(200, request.body, "application/x-qvariant"); });
+    SyncHttp client(m_server.host(), m_server.port());
+    MessageCapture capture;
+    QByteArray out;
+    QVERIFY(client.syncPut("/qvariant", body, out, "application/x-qvariant"));
+    const QString log = joined(capture.debugs());
+    QVERIFY2(!log.contains("SECRET"), qPrintable(log));
+    QVERIFY(log.contains("ann"));
+    QCOMPARE(Http::maskedForLog("garbage", "application/x-qvariant"),
+        QByteArray("<7 bytes of unreadable data-stream body>"));
+}
+
+void TestSyncHttp::logMasksReplyHeaders()
+{
+    m_server.route("GET", "/session", Reply::text(200, "ok").withHeader("X-Session-Token", "SECRET-1"));
+    SyncHttp client(m_server.host(), m_server.port());
+    MessageCapture capture;
+    QByteArray out;
+    QVERIFY(client.syncGet("/session", out));
+    QCOMPARE(client.returnedHeaders().value("X-Session-Token"), QByteArray("SECRET-1"));
+    const QString log = joined(capture.debugs());
+    QVERIFY(log.contains(") headers:"));
+    QVERIFY2(!log.contains("SECRET"), qPrintable(log));
+}
+
+void TestSyncHttp::tlsVerifiesCertificates()
+{
+    TestHttp::Server server;
+    QVERIFY2(server.startTls(), qPrintable(server.errorString()));
+    server.route("GET", "/a", Reply::text(200, "a"));
+    SyncHttp client(server.host(), Http::HTTPS, server.port());
+    client.setTimeout(30000);
+    MessageCapture capture;
+    QByteArray out;
+    QVERIFY(!client.syncGet("/a", out));
+    QCOMPARE(capture.warnings().filter("WrappableHttp: ssl errors").size(), 1);
+    QVERIFY(!capture.debugs().filter(QRegularExpression("^error:")).isEmpty());
+    QVERIFY(!client.timedOut());
+    QCOMPARE(server.requestCount(), 0);
+}
+
+void TestSyncHttp::tlsWithTrustedCertificate()
+{
+    TestHttp::Server server;
+    QVERIFY2(server.startTls(), qPrintable(server.errorString()));
+    server.route("GET", "/a", Reply::text(200, "secure"));
+    TestHttp::TrustedCertificates trust(server.certificates());
+    SyncHttp client(server.host(), Http::HTTPS, server.port());
+    client.setUser("ann", "pw");
+    QByteArray out;
+    QVERIFY2(client.syncGet("/a", out), qPrintable(client.errorString()));
+    QCOMPARE(out, QByteArray("secure"));
+    QVERIFY(server.lastRequest().secure);
+    QCOMPARE(server.lastRequest().header("Authorization"), "Basic " + QByteArray("ann:pw").toBase64());
+}
+
+void TestSyncHttp::tlsIgnoringErrorsOnlyWhenTold()
+{
+    TestHttp::Server server;
+    QVERIFY2(server.startTls(), qPrintable(server.errorString()));
+    server.route("GET", "/a", Reply::text(200, "a"));
+    SyncHttp client(server.host(), Http::HTTPS, server.port(), true);
+    MessageCapture capture;
+    QByteArray out;
+    QVERIFY(client.syncGet("/a", out));
+    QVERIFY(capture.warnings().isEmpty());
+
+    // Plain HTTP to a TLS port fails; nothing is sent in clear that the server accepts.
+    SyncHttp plain(server.host(), Http::HTTP, server.port());
+    plain.setTimeout(30000);
+    QVERIFY(!plain.syncGet("/a", out));
+}
+
+QTEST_GUILESS_MAIN(TestSyncHttp)
+#include "tst_synchttp.moc"
