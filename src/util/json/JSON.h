@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+// Conversion between Qt variants (maps, lists, strings, numbers, booleans) and JSON text.
+namespace JSON {
+
+// Compact JSON text; an invalid value gives "null", a scalar comes out bare (a string quoted).
+QByteArray VariantToJSON(const QVariant &value);
+
+// Indented JSON text; a scalar comes out followed by a line feed.
+QString prettyPrint(const QVariant &value);
+
+// The parsed value, or an invalid value (with a warning when the text does not parse).
+// Bare scalars ("42", "true", "\"word\"") are accepted as well as objects and arrays.
+QVariant JSONToVariant(const QByteArray &text);
+QVariant JSONToVariant(const QString &text);
+
+// Whether the value converts to JSON without loss; warns about what does not.
+bool checkVariantTypes(const QVariant &value);
+bool canConvertToJSON(const QVariant &value);
+
+// The text with the values of secret keys ("password", "passwd", "secret", "token",
+// "Authorization", "credential", matched case-insensitively anywhere in the key) replaced by
+// "******", for logging.
+// Text without secrets comes back unchanged.
+QByteArray maskSecrets(const QByteArray &text);
+
+// Whether a JSON key names a secret whose value must not be logged.
+bool isSecretKey(const QString &key);
+
+} // namespace JSON

@@ -1,0 +1,217 @@
+#include "util/json/VariantBody.h"
+
+#include "util/json/JSON.h"
+
+#include <QByteArrayList>
+#include <QDataStream>
+#include <QDateTime>
+#include <QDebug>
+#include <QIODevice>
+#include <QStringList>
+#include <QTimeZone>
+
+namespace Util {
+
+namespace {
+
+// Client and server agree on the stream format through the version, so it is named
+// rather than left to whatever the Qt library in use defaults to.
+const QDataStream::Version streamVersion = QDataStream::Qt_5_15;
+
+// Deeper nesting than this is refused: reading it would recurse without bound.
+const int maxNesting = 512;
+
+// Fewest bytes an element can take: a variant is its type and null flag, a string or
+// byte array its length.
+const qint64 variantBytes = 5;
+const qint64 lengthBytes = 4;
+
+// The kinds of value a body may hold besides lists, maps and string lists: those a JSON-like
+// reply needs, whose Qt readers take any bytes. Qt's readers of several other kinds trust
+// counts in the data and allocate whatever they say. Types registered by the program itself
+// are read by their own operators.
+bool isReadableLeaf(quint32 type)
+{
+    if (type >= QMetaType::User)
+        return QMetaType::isRegistered(int(type));
+    switch (type) {
+    case QMetaType::Nullptr:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::QChar:
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+    case QMetaType::QUrl:
+    case QMetaType::QUuid:
+    case QMetaType::QJsonValue:
+    case QMetaType::QJsonObject:
+    case QMetaType::QJsonArray:
+    case QMetaType::QJsonDocument:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool countFits(QDataStream &stream, quint32 count, qint64 elementBytes)
+{
+    return qint64(count) * elementBytes <= stream.device()->bytesAvailable();
+}
+
+bool walkVariant(QDataStream &stream, int depth);
+
+template<typename Element>
+bool walkElements(QDataStream &stream)
+{
+    quint32 count = 0;
+    stream >> count;
+    if (stream.status() != QDataStream::Ok || !countFits(stream, count, lengthBytes))
+        return false;
+    for (quint32 i = 0; i < count; ++i) {
+        Element element;
+        stream >> element;
+        if (stream.status() != QDataStream::Ok)
+            return false;
+    }
+    return true;
+}
+
+bool walkVariantList(QDataStream &stream, int depth)
+{
+    quint32 count = 0;
+    stream >> count;
+    if (stream.status() != QDataStream::Ok || !countFits(stream, count, variantBytes))
+        return false;
+    for (quint32 i = 0; i < count; ++i) {
+        if (!walkVariant(stream, depth + 1))
+            return false;
+    }
+    return true;
+}
+
+bool walkVariantMap(QDataStream &stream, int depth)
+{
+    quint32 count = 0;
+    stream >> count;
+    if (stream.status() != QDataStream::Ok || !countFits(stream, count, lengthBytes + variantBytes))
+        return false;
+    for (quint32 i = 0; i < count; ++i) {
+        QString key;
+        stream >> key;
+        if (stream.status() != QDataStream::Ok || !walkVariant(stream, depth + 1))
+            return false;
+    }
+    return true;
+}
+
+// Follows the layout QVariant's own reader expects, with every element count checked
+// against the bytes left before Qt would reserve room for that many elements. Any failure
+// refuses the whole body: after a failed element Qt's container readers reset the stream
+// status and read on, out of step with the data.
+bool walkVariant(QDataStream &stream, int depth)
+{
+    if (depth > maxNesting)
+        return false;
+    quint32 type = 0;
+    qint8 isNull = 0;
+    stream >> type >> isNull;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    if (type == QMetaType::User) {
+        QByteArray name;
+        stream >> name;
+        if (stream.status() != QDataStream::Ok)
+            return false;
+        type = QMetaType::type(name.constData());
+        if (type == QMetaType::UnknownType)
+            return false;
+    }
+    switch (type) {
+    case QMetaType::UnknownType:
+        return true; // the invalid variant: nothing follows
+    case QMetaType::QVariantList:
+        return walkVariantList(stream, depth);
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash:
+        return walkVariantMap(stream, depth);
+    case QMetaType::QStringList:
+        return walkElements<QString>(stream);
+    case QMetaType::QByteArrayList:
+        return walkElements<QByteArray>(stream);
+    default:
+        break;
+    }
+    if (!isReadableLeaf(type))
+        return false;
+    void *scratch = QMetaType::create(int(type));
+    if (!scratch)
+        return false;
+    bool loaded = QMetaType::load(stream, int(type), scratch) && stream.status() == QDataStream::Ok;
+    // A date-time in a zone this machine does not know cannot be written again (Qt crashes).
+    if (loaded && type == QMetaType::QDateTime) {
+        const QDateTime *dateTime = static_cast<const QDateTime *>(scratch);
+        loaded = dateTime->timeSpec() != Qt::TimeZone || dateTime->timeZone().isValid();
+    }
+    QMetaType::destroy(int(type), scratch);
+    return loaded;
+}
+
+void warnBadStream()
+{
+    qWarning() << "failed to parse qvariant datastream - possible mismatch of client and server Qt versions";
+}
+
+} // namespace
+
+QByteArray qvariantToByteArray(const QVariant &value)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::ReadWrite);
+    stream.setVersion(streamVersion);
+    stream << value;
+    return bytes;
+}
+
+QVariant qvariantFromByteArray(const QByteArray &body)
+{
+    // The body comes from another process: it is walked first, and read only when whole.
+    {
+        QDataStream check(body);
+        check.setVersion(streamVersion);
+        if (!walkVariant(check, 0)) {
+            warnBadStream();
+            return QVariant();
+        }
+    }
+    QDataStream stream(body);
+    stream.setVersion(streamVersion);
+    QVariant value;
+    stream >> value;
+    if (stream.status() != QDataStream::Ok)
+        warnBadStream();
+    return value;
+}
+
+QVariant qvariantFromContent(const QByteArray &body, const QString &contentType)
+{
+    if (contentType == QLatin1String(QVariantContentType))
+        return qvariantFromByteArray(body);
+    return JSON::JSONToVariant(body);
+}
+
+} // namespace Util

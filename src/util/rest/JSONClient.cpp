@@ -1,0 +1,616 @@
+#include "util/rest/JSONClient.h"
+
+#include "util/core/Retry.h"
+#include "util/http/SyncHttp.h"
+#include "util/http/SyncHttpPool.h"
+#include "util/json/JSON.h"
+#include "util/rest/JSONClientLastError.h"
+#include "util/settings/Settings.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QIODevice>
+
+#include <limits>
+
+namespace Util {
+
+namespace {
+
+const int defaultTimeoutMs = 60000;
+const int retryBaseSeconds = 5;
+const int attemptsAtMost = 6;
+
+const Settings::Key &globalPoolKey()
+{
+    static const Settings::Key key("client/global-pool", Settings::Key::Reset);
+    return key;
+}
+
+// Server certificates are verified unless a deployment turns this on.
+const Settings::Key &ignoreSslErrorsKey()
+{
+    static const Settings::Key key("client/ignore-ssl-errors", Settings::Key::Reset);
+    return key;
+}
+
+// Created at program start, like every key.
+const bool keysCreated = [] {
+    globalPoolKey();
+    ignoreSslErrorsKey();
+    return true;
+}();
+
+int secondsToMs(qint64 seconds)
+{
+    const qint64 ms = seconds * 1000;
+    if (ms > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (ms < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return int(ms);
+}
+
+QString withPath(const char *failure, const QString &url)
+{
+    return QString::fromLatin1(failure).replace(QLatin1String("%1"), url);
+}
+
+// One blocking call on a connection and the URL path: 0 or more on success (HEAD: the
+// content length), -1 on failure.
+using Request = std::function<qint64(SyncHttp *, const QString &)>;
+
+qint64 result(bool ok)
+{
+    return ok ? 0 : -1;
+}
+
+Request headRequest()
+{
+    return [](SyncHttp *connection, const QString &url) { return connection->syncHead(url); };
+}
+
+Request postRequest(const QByteArray &body, QByteArray &reply, const QString &contentType, const QString &acceptType)
+{
+    return [&body, &reply, contentType, acceptType](SyncHttp *connection, const QString &url) {
+        return result(connection->syncPost(url, body, reply, contentType, acceptType));
+    };
+}
+
+Request postMultipartRequest(QIODevice *device, QByteArray &reply, const QString &contentDisposition,
+    const QString &acceptType, const QByteArray &parameters)
+{
+    return [device, &reply, contentDisposition, acceptType, &parameters](SyncHttp *connection, const QString &url) {
+        return result(connection->syncPostMultipart(url, device, reply, contentDisposition, acceptType, parameters));
+    };
+}
+
+Request getWithDataRequest(const QByteArray &body, QByteArray &reply, const QString &acceptType)
+{
+    return [&body, &reply, acceptType](SyncHttp *connection, const QString &url) {
+        return result(connection->syncGetWithData(url, body, reply, acceptType));
+    };
+}
+
+Request getRequest(QByteArray &reply, const QString &acceptType, const QString &contentType,
+    QMap<QByteArray, QByteArray> &replyHeaders)
+{
+    return [&reply, acceptType, contentType, &replyHeaders](SyncHttp *connection, const QString &url) {
+        const bool ok = connection->syncGet(url, reply, acceptType, contentType);
+        if (ok)
+            replyHeaders = connection->returnedHeaders();
+        return result(ok);
+    };
+}
+
+Request getPartialRequest(quint64 offset, quint64 length, QByteArray &reply)
+{
+    return [offset, length, &reply](SyncHttp *connection, const QString &url) {
+        return result(connection->syncGetPartialContent(url, reply, offset, length));
+    };
+}
+
+Request putRequest(const QByteArray &body, QByteArray &reply, const QString &contentType)
+{
+    return [&body, &reply, contentType](SyncHttp *connection, const QString &url) {
+        return result(connection->syncPut(url, body, reply, contentType));
+    };
+}
+
+Request patchRequest(const QByteArray &body, QByteArray &reply, const QString &contentType)
+{
+    return [&body, &reply, contentType](SyncHttp *connection, const QString &url) {
+        return result(connection->syncPatch(url, body, reply, contentType));
+    };
+}
+
+Request deleteWithDataRequest(const QByteArray &body, QByteArray &reply, const QString &contentType)
+{
+    return [&body, &reply, contentType](SyncHttp *connection, const QString &url) {
+        return result(connection->syncDeleteWithData(url, body, reply, contentType));
+    };
+}
+
+Request deleteRequest(QByteArray &reply)
+{
+    return [&reply](SyncHttp *connection, const QString &url) {
+        return result(connection->syncDelete(url, reply, QString()));
+    };
+}
+
+// Whether the last request of the connection surely never reached the server, so that
+// even a request the server would not take twice may be sent again: the connection was
+// refused or the host was not found. The HTTP client tells these apart only by the error
+// text Qt gives them (in the application's language), so anything else counts as sent.
+bool neverReachedServer(SyncHttp *connection)
+{
+    if (connection->statusCode() != 0)
+        return false;
+    const QString error = connection->errorString();
+    return error == QCoreApplication::translate("QHttp", "Connection refused")
+        || error == QCoreApplication::translate("QHttp", "Host %1 not found").arg(connection->host());
+}
+
+} // namespace
+
+// The outcome of one attempt, as the retry rule needs it.
+struct JSONClient::Attempt
+{
+    bool ok = false;
+    qint64 value = -1; // HEAD: the content length
+    bool connected = false;
+    int status = 0;
+    bool timedOut = false;
+    bool neverSent = false;
+};
+
+// Whether a failed attempt may be repeated without the risk of the server acting twice.
+enum class JSONClient::Method {
+    Idempotent, // GET, HEAD, PUT, DELETE
+    NotIdempotent, // POST, PATCH: sent again only when they never reached the server
+    Once // the body cannot be read a second time
+};
+
+JSONClient::JSONClient()
+{
+    init();
+}
+
+JSONClient::JSONClient(const Credentials &credentials)
+    : m_credentials(credentials)
+{
+    init();
+}
+
+JSONClient::JSONClient(const QHostAddress &address, const Credentials &credentials)
+    : m_credentials(credentials)
+    , m_address(address)
+{
+    init();
+}
+
+void JSONClient::init()
+{
+    Q_UNUSED(keysCreated);
+    m_ignoreSSLErrors = Settings::instance()->value(ignoreSslErrorsKey(), false).toBool();
+    m_pool = std::make_unique<SyncHttpPool>();
+    m_sleeper = Thread::defaultSleeper();
+    clearError();
+    m_pool->setGlobalPool(Settings::instance()->value(globalPoolKey(), true).toBool());
+}
+
+JSONClient::~JSONClient()
+{
+    clearError();
+}
+
+bool JSONClient::checkConnection(int)
+{
+    return !address().isNull();
+}
+
+QHostAddress JSONClient::address()
+{
+    return m_address;
+}
+
+void JSONClient::addHeaders(SyncHttp *) { }
+
+quint16 JSONClient::port() const
+{
+    return m_portSet ? quint16(m_port) : 0;
+}
+
+QString JSONClient::makeUrl(const QString &path)
+{
+    // Only a whole leading segment counts as the prefix: "/apiary" and "/x?next=/api" get it.
+    if (m_prefix.isEmpty() || path == m_prefix || path.startsWith(m_prefix + QLatin1Char('/')))
+        return path;
+    return m_prefix + path;
+}
+
+QString JSONClient::pingUrl() const
+{
+    return QString();
+}
+
+void JSONClient::setUser(const QString &user, const QString &password)
+{
+    m_credentials = Credentials(user, password);
+}
+
+QString JSONClient::user() const
+{
+    return m_credentials.userName();
+}
+
+QString JSONClient::pass() const
+{
+    return m_credentials.password();
+}
+
+void JSONClient::setTimeout(int seconds)
+{
+    m_timeoutMs = secondsToMs(seconds);
+}
+
+int JSONClient::timeout() const
+{
+    return m_timeoutMs / 1000;
+}
+
+void JSONClient::setIgnoreSSLErrors(bool ignore)
+{
+    m_ignoreSSLErrors = ignore;
+}
+
+bool JSONClient::ignoreSSLErrors() const
+{
+    return m_ignoreSSLErrors;
+}
+
+void JSONClient::setPrefix(const QString &prefix)
+{
+    m_prefix = prefix;
+}
+
+QString JSONClient::prefix() const
+{
+    return m_prefix;
+}
+
+void JSONClient::setRetryEnabled(bool enabled)
+{
+    m_retry = enabled;
+}
+
+bool JSONClient::isRetryEnabled() const
+{
+    return m_retry;
+}
+
+void JSONClient::enabledLogging(bool enabled)
+{
+    m_logging = enabled;
+}
+
+bool JSONClient::logging() const
+{
+    return m_logging;
+}
+
+void JSONClient::enableChecks(bool enabled)
+{
+    m_checks = enabled;
+    qDebug() << (enabled ? "Qorm API - enabling checks" : "Qorm API - disabling checks");
+}
+
+Http::ConnectionMode JSONClient::connectionMode() const
+{
+    return m_connectionMode;
+}
+
+int JSONClient::maxRetries() const
+{
+    return attemptsAtMost;
+}
+
+int JSONClient::sleepInterval(int retry) const
+{
+    return retryBaseSeconds * int(Retry::multiplier(unsigned(qMax(retry, 0)), Retry::Exponential));
+}
+
+void JSONClient::setSleeper(Thread::Sleeper sleeper)
+{
+    m_sleeper = sleeper ? std::move(sleeper) : Thread::defaultSleeper();
+}
+
+SyncHttp *JSONClient::prepared(SyncHttp *connection)
+{
+    if (connection)
+        connection->setTimeout(m_timeoutMs > 0 ? m_timeoutMs : defaultTimeoutMs);
+    return connection;
+}
+
+SyncHttp *JSONClient::getConnection()
+{
+    // Address before port: a derived client may switch to another endpoint in address().
+    const QHostAddress host = address();
+    const quint16 hostPort = port();
+    return prepared(m_pool->connection(host, hostPort, m_connectionMode, user(), pass(), m_ignoreSSLErrors));
+}
+
+SyncHttp *JSONClient::getConnectionByHostname(const QString &hostName)
+{
+    if (hostName.isEmpty())
+        return nullptr;
+    return prepared(
+        m_pool->connectionByHostname(hostName, port(), m_connectionMode, user(), pass(), m_ignoreSSLErrors));
+}
+
+void JSONClient::resetConnection()
+{
+    if (SyncHttp *connection = getConnection())
+        connection->reset();
+}
+
+JSONClient::Attempt JSONClient::attempt(JSONClientLastError &scope, const QString &path, const char *failure,
+    const QByteArray *reply, const Request &request)
+{
+    Attempt outcome;
+    SyncHttp *connection = getConnection();
+    if (!connection) {
+        scope.set(QStringLiteral("Failed to get http object"));
+        return outcome;
+    }
+    outcome.connected = true;
+    addHeaders(connection);
+    outcome.value = request(connection, makeUrl(path));
+    outcome.ok = outcome.value >= 0;
+    outcome.status = connection->statusCode();
+    outcome.timedOut = connection->timedOut();
+    outcome.neverSent = !outcome.ok && neverReachedServer(connection);
+    if (outcome.ok)
+        scope.set(outcome.status);
+    else
+        scope.set(withPath(failure, makeUrl(path)), connection->errorString(), outcome.status, outcome.timedOut,
+            reply ? *reply : QByteArray());
+    return outcome;
+}
+
+bool JSONClient::shouldRetry(Method method, const Attempt &outcome) const
+{
+    if (!m_retry || !outcome.connected)
+        return false;
+    switch (method) {
+    case Method::Once:
+        return false;
+    case Method::NotIdempotent:
+        // The server may already have acted on a request that timed out or failed there.
+        return outcome.neverSent;
+    case Method::Idempotent:
+        break;
+    }
+    if (outcome.timedOut)
+        return true;
+    return outcome.status == 408 || outcome.status == 500 || outcome.status == 503;
+}
+
+JSONClient::Attempt JSONClient::retrying(const char *name, Method method, const std::function<Attempt()> &single)
+{
+    const QByteArray operation = QByteArray("JSONClient::") + name + "()";
+    for (int retry = 0;; ++retry) {
+        if (retry > 0) {
+            m_sleeper(sleepInterval(retry) * 1000);
+            qDebug() << (operation + " retrying ").constData() << retry;
+        }
+        const Attempt outcome = single();
+        // Each attempt is judged by its own outcome, not by what the thread's record holds.
+        if (outcome.ok) {
+            if (retry > 0)
+                qDebug() << (operation + " success after").constData() << retry << "retries";
+            return outcome;
+        }
+        if (retry + 1 >= attemptsAtMost || !shouldRetry(method, outcome))
+            return outcome;
+    }
+}
+
+qint64 JSONClient::_doHead(const QString &path, JSONClientLastError &scope)
+{
+    const Attempt outcome = attempt(scope, path, "HEAD '%1' result.", nullptr, headRequest());
+    return outcome.ok ? outcome.value : -1;
+}
+
+qint64 JSONClient::doHead(const QString &path, JSONClientLastError &scope)
+{
+    const Attempt outcome = retrying("doHead", Method::Idempotent,
+        [&] { return attempt(scope, path, "HEAD '%1' result.", nullptr, headRequest()); });
+    return outcome.ok ? outcome.value : -1;
+}
+
+bool JSONClient::_doPost(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
+    const QString &contentType, const QString &acceptType)
+{
+    return attempt(scope, path, "POST '%1' failed.", &reply, postRequest(body, reply, contentType, acceptType)).ok;
+}
+
+bool JSONClient::doPost(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
+    const QString &contentType, const QString &acceptType)
+{
+    return retrying("doPost", Method::NotIdempotent, [&] {
+        return attempt(scope, path, "POST '%1' failed.", &reply, postRequest(body, reply, contentType, acceptType));
+    }).ok;
+}
+
+bool JSONClient::_doPostMultipart(const QString &path, JSONClientLastError &scope, QIODevice *device, QByteArray &reply,
+    const QString &contentDisposition, const QString &acceptType, const QByteArray &parameters)
+{
+    return attempt(scope, path, "POST '%1' failed.", &reply,
+        postMultipartRequest(device, reply, contentDisposition, acceptType, parameters))
+        .ok;
+}
+
+bool JSONClient::doPostMultipart(const QString &path, JSONClientLastError &scope, QIODevice *device, QByteArray &reply,
+    const QString &contentDisposition, const QString &acceptType, const QByteArray &parameters)
+{
+    // A repeated upload starts again where the device stood; a sequential one cannot.
+    const bool rewindable = device && !device->isSequential();
+    const qint64 start = rewindable ? device->pos() : 0;
+    bool first = true;
+    return retrying("doPostMultipart", rewindable ? Method::NotIdempotent : Method::Once, [&] {
+        if (!first)
+            device->seek(start);
+        first = false;
+        return attempt(scope, path, "POST '%1' failed.", &reply,
+            postMultipartRequest(device, reply, contentDisposition, acceptType, parameters));
+    }).ok;
+}
+
+bool JSONClient::_doGetWithData(const QString &path, JSONClientLastError &scope, const QByteArray &body,
+    QByteArray &reply, const QString &acceptType)
+{
+    return attempt(scope, path, "GET '%1' failed.", &reply, getWithDataRequest(body, reply, acceptType)).ok;
+}
+
+bool JSONClient::doGetWithData(const QString &path, JSONClientLastError &scope, const QByteArray &body,
+    QByteArray &reply, const QString &acceptType)
+{
+    return retrying("doGetWithData", Method::Idempotent, [&] {
+        return attempt(scope, path, "GET '%1' failed.", &reply, getWithDataRequest(body, reply, acceptType));
+    }).ok;
+}
+
+bool JSONClient::_doGet(const QString &path, JSONClientLastError &scope, QByteArray &reply, const QString &acceptType,
+    const QString &contentType, QMap<QByteArray, QByteArray> &replyHeaders)
+{
+    return attempt(scope, path, "GET '%1' failed.", &reply, getRequest(reply, acceptType, contentType, replyHeaders))
+        .ok;
+}
+
+bool JSONClient::doGet(const QString &path, JSONClientLastError &scope, QByteArray &reply, const QString &acceptType,
+    const QString &contentType, QMap<QByteArray, QByteArray> &replyHeaders)
+{
+    return retrying("doGet", Method::Idempotent, [&] {
+        return attempt(
+            scope, path, "GET '%1' failed.", &reply, getRequest(reply, acceptType, contentType, replyHeaders));
+    }).ok;
+}
+
+bool JSONClient::doGet(const QString &path, JSONClientLastError &scope, QByteArray &reply, const QString &acceptType,
+    const QString &contentType)
+{
+    QMap<QByteArray, QByteArray> replyHeaders;
+    return doGet(path, scope, reply, acceptType, contentType, replyHeaders);
+}
+
+bool JSONClient::doGet(
+    const QString &path, JSONClientLastError &scope, QByteArray &reply, QMap<QByteArray, QByteArray> &replyHeaders)
+{
+    return doGet(path, scope, reply, QString(), QString(), replyHeaders);
+}
+
+bool JSONClient::_doGetPartial(
+    const QString &path, JSONClientLastError &scope, quint64 offset, quint64 length, QByteArray &reply)
+{
+    return attempt(scope, path, "GET RANGE request failed.", &reply, getPartialRequest(offset, length, reply)).ok;
+}
+
+bool JSONClient::doGetPartial(
+    const QString &path, JSONClientLastError &scope, quint64 offset, quint64 length, QByteArray &reply)
+{
+    return retrying("doGetPartial", Method::Idempotent, [&] {
+        return attempt(scope, path, "GET RANGE request failed.", &reply, getPartialRequest(offset, length, reply));
+    }).ok;
+}
+
+bool JSONClient::_doPut(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
+    const QString &contentType)
+{
+    return attempt(scope, path, "PUT '%1' failed.", &reply, putRequest(body, reply, contentType)).ok;
+}
+
+bool JSONClient::doPut(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
+    const QString &contentType)
+{
+    return retrying("doPut", Method::Idempotent, [&] {
+        return attempt(scope, path, "PUT '%1' failed.", &reply, putRequest(body, reply, contentType));
+    }).ok;
+}
+
+bool JSONClient::doPut(
+    const QString &path, JSONClientLastError &scope, const QByteArray &body, const QString &contentType)
+{
+    QByteArray reply;
+    return doPut(path, scope, body, reply, contentType);
+}
+
+bool JSONClient::_doPatch(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
+    const QString &contentType)
+{
+    return attempt(scope, path, "PATCH '%1' failed.", &reply, patchRequest(body, reply, contentType)).ok;
+}
+
+bool JSONClient::doPatch(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
+    const QString &contentType)
+{
+    return retrying("doPatch", Method::NotIdempotent, [&] {
+        return attempt(scope, path, "PATCH '%1' failed.", &reply, patchRequest(body, reply, contentType));
+    }).ok;
+}
+
+bool JSONClient::doPatch(
+    const QString &path, JSONClientLastError &scope, const QByteArray &body, const QString &contentType)
+{
+    QByteArray reply;
+    return doPatch(path, scope, body, reply, contentType);
+}
+
+bool JSONClient::_doDeleteWithData(const QString &path, JSONClientLastError &scope, const QByteArray &body,
+    QByteArray &reply, const QString &contentType)
+{
+    return attempt(scope, path, "DELETE '%1' failed.", &reply, deleteWithDataRequest(body, reply, contentType)).ok;
+}
+
+bool JSONClient::doDeleteWithData(const QString &path, JSONClientLastError &scope, const QByteArray &body,
+    QByteArray &reply, const QString &contentType)
+{
+    return retrying("doDeleteWithData", Method::Idempotent, [&] {
+        return attempt(scope, path, "DELETE '%1' failed.", &reply, deleteWithDataRequest(body, reply, contentType));
+    }).ok;
+}
+
+bool JSONClient::_doDelete(const QString &path, JSONClientLastError &scope, QByteArray &reply)
+{
+    return attempt(scope, path, "DELETE '%1' failed.", &reply, deleteRequest(reply)).ok;
+}
+
+bool JSONClient::doDelete(const QString &path, JSONClientLastError &scope, QByteArray &reply)
+{
+    return retrying("doDelete", Method::Idempotent, [&] {
+        return attempt(scope, path, "DELETE '%1' failed.", &reply, deleteRequest(reply));
+    }).ok;
+}
+
+bool JSONClient::doDelete(const QString &path, JSONClientLastError &scope)
+{
+    QByteArray reply;
+    return doDelete(path, scope, reply);
+}
+
+QVariantList JSONClient::toVariantList(const QByteArray &body)
+{
+    const QVariant value = JSON::JSONToVariant(body);
+    if (value.userType() == QMetaType::QVariantList)
+        return value.toList();
+    return QVariantList {value};
+}
+
+int JSONClient::getID(const QByteArray &body)
+{
+    bool ok = false;
+    const int id = JSON::JSONToVariant(body).toInt(&ok);
+    return ok ? id : 0;
+}
+
+} // namespace Util

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "util/http/ConnectionMode.h"
+#include "util/http/Credentials.h"
+#include "util/rest/JSONClientLastErrorData.h"
+#include "util/thread/Sleep.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QMap>
+#include <QString>
+#include <QThreadStorage>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+
+class QIODevice;
+class SyncHttp;
+class SyncHttpPool;
+
+namespace Util {
+
+class JSONClientLastError;
+
+// The base of every REST service client: the endpoint of one server, pooled blocking
+// connections to it, one operation per HTTP verb (optionally retried with growing waits),
+// and the calling thread's record of the last REST error.
+//
+// Every verb takes the request path (beginning with "/") and the caller's last-error scope.
+// The operations with a leading underscore make exactly one attempt.
+class JSONClient
+{
+public:
+    JSONClient();
+    explicit JSONClient(const Credentials &credentials);
+    JSONClient(const QHostAddress &address, const Credentials &credentials);
+    virtual ~JSONClient();
+    JSONClient(const JSONClient &) = delete;
+    JSONClient &operator=(const JSONClient &) = delete;
+
+    virtual bool checkConnection(int timeoutSeconds);
+    virtual QHostAddress address();
+    virtual void addHeaders(SyncHttp *connection);
+    virtual quint16 port() const;
+    virtual QString makeUrl(const QString &path);
+    virtual QString pingUrl() const;
+
+    void setUser(const QString &user, const QString &password);
+    QString user() const;
+    QString pass() const;
+
+    // In seconds.
+    void setTimeout(int seconds);
+    int timeout() const;
+
+    void setIgnoreSSLErrors(bool ignore);
+    bool ignoreSSLErrors() const;
+    void setPrefix(const QString &prefix);
+    QString prefix() const;
+    void setRetryEnabled(bool enabled);
+    bool isRetryEnabled() const;
+    void enabledLogging(bool enabled);
+    bool logging() const;
+    void enableChecks(bool enabled);
+    Http::ConnectionMode connectionMode() const;
+
+    // The first attempt and five retries.
+    int maxRetries() const;
+    // Seconds to wait before retry n (from 1): 5, 10, 20, 40, 80.
+    int sleepInterval(int retry) const;
+    // How the waits between retries are slept (milliseconds); tests pass one that records them.
+    void setSleeper(Thread::Sleeper sleeper);
+
+    // Connections stay owned by the pool; null when none can be had.
+    SyncHttp *getConnection();
+    SyncHttp *getConnectionByHostname(const QString &hostName);
+    void resetConnection();
+
+    qint64 doHead(const QString &path, JSONClientLastError &scope);
+    qint64 _doHead(const QString &path, JSONClientLastError &scope);
+    bool doPost(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
+        const QString &contentType = QString(), const QString &acceptType = QString());
+    bool _doPost(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
+        const QString &contentType = QString(), const QString &acceptType = QString());
+    bool doPostMultipart(const QString &path, JSONClientLastError &scope, QIODevice *device, QByteArray &reply,
+        const QString &contentDisposition, const QString &acceptType, const QByteArray &parameters);
+    bool _doPostMultipart(const QString &path, JSONClientLastError &scope, QIODevice *device, QByteArray &reply,
+        const QString &contentDisposition, const QString &acceptType, const QByteArray &parameters);
+    bool doGetWithData(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
+        const QString &acceptType = QString());
+    bool _doGetWithData(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
+        const QString &acceptType = QString());
+    bool doGet(const QString &path, JSONClientLastError &scope, QByteArray &reply, const QString &acceptType,
+        const QString &contentType, QMap<QByteArray, QByteArray> &replyHeaders);
+    bool _doGet(const QString &path, JSONClientLastError &scope, QByteArray &reply, const QString &acceptType,
+        const QString &contentType, QMap<QByteArray, QByteArray> &replyHeaders);
+    bool doGet(const QString &path, JSONClientLastError &scope, QByteArray &reply,
+        const QString &acceptType = QString(), const QString &contentType = QString());
+    bool doGet(
+        const QString &path, JSONClientLastError &scope, QByteArray &reply, QMap<QByteArray, QByteArray> &replyHeaders);
+    bool doGetPartial(
+        const QString &path, JSONClientLastError &scope, quint64 offset, quint64 length, QByteArray &reply);
+    bool _doGetPartial(
+        const QString &path, JSONClientLastError &scope, quint64 offset, quint64 length, QByteArray &reply);
+    bool doPut(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
+        const QString &contentType);
+    bool _doPut(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
+        const QString &contentType);
+    bool doPut(const QString &path, JSONClientLastError &scope, const QByteArray &body,
+        const QString &contentType = QString());
+    bool doPatch(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
+        const QString &contentType);
+    bool _doPatch(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
+        const QString &contentType);
+    bool doPatch(const QString &path, JSONClientLastError &scope, const QByteArray &body,
+        const QString &contentType = QString());
+    bool doDeleteWithData(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
+        const QString &contentType = QString());
+    bool _doDeleteWithData(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
+        const QString &contentType = QString());
+    bool doDelete(const QString &path, JSONClientLastError &scope, QByteArray &reply);
+    bool _doDelete(const QString &path, JSONClientLastError &scope, QByteArray &reply);
+    bool doDelete(const QString &path, JSONClientLastError &scope);
+
+    // The body as JSON: a list as it is, any other value as a list of that one value.
+    static QVariantList toVariantList(const QByteArray &body);
+    // The body as JSON, as an int (the id in the reply to a create request); 0 when no number.
+    static int getID(const QByteArray &body);
+
+    // The calling thread's last REST error, whatever client these are called on.
+    static void clearError();
+    static void storeError(const JSONClientLastErrorData &data);
+    bool didError() const;
+    QString getError() const;
+    QString getErrorResponseDetails() const;
+    QString getErrorResponseError() const;
+    QString getUserErrorMsg(bool wholeReply) const;
+    bool didTimeout() const;
+    int getHttpStatusCode() const;
+
+protected:
+    Credentials m_credentials;
+    QHostAddress m_address;
+    bool m_logging = false;
+    bool m_checks = false;
+    bool m_portSet = false; // derived clients set the port directly
+    int m_port = 0;
+    Http::ConnectionMode m_connectionMode = Http::HTTPS;
+    int m_timeoutMs = 60000;
+    QString m_prefix;
+    bool m_ignoreSSLErrors = false;
+    std::unique_ptr<SyncHttpPool> m_pool;
+    bool m_retry = false;
+
+private:
+    struct Attempt;
+    enum class Method;
+
+    static QThreadStorage<JSONClientLastErrorData *> gErrorData_;
+
+    void init();
+    SyncHttp *prepared(SyncHttp *connection);
+    Attempt attempt(JSONClientLastError &scope, const QString &path, const char *failure, const QByteArray *reply,
+        const std::function<qint64(SyncHttp *, const QString &)> &request);
+    Attempt retrying(const char *name, Method method, const std::function<Attempt()> &single);
+    bool shouldRetry(Method method, const Attempt &outcome) const;
+    QString responseValue(const QString &key) const;
+
+    Thread::Sleeper m_sleeper;
+};
+
+} // namespace Util

@@ -1,0 +1,268 @@
+#include "MessageCapture.h"
+
+#include "util/json/JSON.h"
+
+#include <QDateTime>
+#include <QtTest>
+
+class TestJSON : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void variantToJSON_data();
+    void variantToJSON();
+    void prettyPrint_data();
+    void prettyPrint();
+    void jsonToVariant_data();
+    void jsonToVariant();
+    void jsonToVariantFromText();
+    void parseErrorShowsTheInput_data();
+    void parseErrorShowsTheInput();
+    void parseErrorMasksSecrets();
+    void roundTrip();
+    void checkVariantTypes_data();
+    void checkVariantTypes();
+    void checkStopsAtFirstFailure();
+    void checkMasksSecretValues();
+    void maskSecrets_data();
+    void maskSecrets();
+};
+
+namespace {
+
+const qint64 twoTo53 = Q_INT64_C(1) << 53;
+
+} // namespace
+
+void TestJSON::variantToJSON_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QByteArray>("json");
+
+    QTest::newRow("invalid") << QVariant() << QByteArray("null");
+    QTest::newRow("integer") << QVariant(5) << QByteArray("5");
+    QTest::newRow("negative double") << QVariant(-1.5) << QByteArray("-1.5");
+    QTest::newRow("boolean") << QVariant(true) << QByteArray("true");
+    QTest::newRow("string") << QVariant(QStringLiteral("abc")) << QByteArray("\"abc\"");
+    QTest::newRow("string with quote") << QVariant(QStringLiteral("a\"b")) << QByteArray(R"("a\"b")");
+    QTest::newRow("empty string") << QVariant(QString()) << QByteArray("\"\"");
+    QTest::newRow("map") << QVariant(QVariantMap {{"key", 1}}) << QByteArray(R"({"key":1})");
+    QTest::newRow("nested map") << QVariant(QVariantMap {{"a", QVariantList {1, "x"}}, {"b", QVariantMap()}})
+                                << QByteArray(R"({"a":[1,"x"],"b":{}})");
+    QTest::newRow("list") << QVariant(QVariantList {1, true, QString("s")}) << QByteArray(R"([1,true,"s"])");
+    QTest::newRow("empty list") << QVariant(QVariantList()) << QByteArray("[]");
+    QTest::newRow("string list") << QVariant(QStringList {"a", "b"}) << QByteArray(R"(["a","b"])");
+    QTest::newRow("hash as one value") << QVariant(QVariantHash {{"h", 2}}) << QByteArray(R"({"h":2})");
+}
+
+void TestJSON::variantToJSON()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QByteArray, json);
+    QCOMPARE(JSON::VariantToJSON(value), json);
+}
+
+void TestJSON::prettyPrint_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("invalid") << QVariant() << QString("null");
+    QTest::newRow("integer") << QVariant(5) << QString("5\n");
+    QTest::newRow("string") << QVariant(QStringLiteral("abc")) << QString("\"abc\"\n");
+    QTest::newRow("map") << QVariant(QVariantMap {{"key", 1}}) << QString("{\n    \"key\": 1\n}\n");
+    QTest::newRow("list") << QVariant(QVariantList {1, 2}) << QString("[\n    1,\n    2\n]\n");
+}
+
+void TestJSON::prettyPrint()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    QCOMPARE(JSON::prettyPrint(value), text);
+}
+
+void TestJSON::jsonToVariant_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QVariant>("value");
+
+    QTest::newRow("number") << QByteArray("42") << QVariant(42.0);
+    QTest::newRow("quoted word") << QByteArray("\"word\"") << QVariant(QStringLiteral("word"));
+    QTest::newRow("true") << QByteArray("true") << QVariant(true);
+    QTest::newRow("false") << QByteArray("false") << QVariant(false);
+    QTest::newRow("empty text") << QByteArray() << QVariant();
+    QTest::newRow("white space only") << QByteArray("  ") << QVariant();
+    QTest::newRow("object") << QByteArray(R"({"a":1,"b":[true]})")
+                            << QVariant(QVariantMap {{"a", 1.0}, {"b", QVariantList {true}}});
+    QTest::newRow("object after a space") << QByteArray(R"( {"a":"x"})") << QVariant(QVariantMap {{"a", "x"}});
+    QTest::newRow("array") << QByteArray("[1,\"two\"]") << QVariant(QVariantList {1.0, "two"});
+    QTest::newRow("empty array") << QByteArray("[]") << QVariant(QVariantList());
+}
+
+void TestJSON::jsonToVariant()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QVariant, value);
+    MessageCapture capture;
+    const QVariant parsed = JSON::JSONToVariant(json);
+    QCOMPARE(parsed, value);
+    QCOMPARE(parsed.isValid(), value.isValid());
+    QVERIFY2(capture.warnings().isEmpty(), qPrintable(capture.warnings().join('\n')));
+}
+
+void TestJSON::jsonToVariantFromText()
+{
+    QCOMPARE(JSON::JSONToVariant(QStringLiteral("{\"name\":\"Zoë\"}")), QVariant(QVariantMap {{"name", "Zoë"}}));
+}
+
+void TestJSON::parseErrorShowsTheInput_data()
+{
+    QTest::addColumn<QByteArray>("json");
+
+    QTest::newRow("object without closing brace") << QByteArray(R"({"a":1)");
+    QTest::newRow("array cut short") << QByteArray("[1,");
+    QTest::newRow("bare word") << QByteArray("abc");
+    QTest::newRow("two values") << QByteArray("1 2");
+}
+
+void TestJSON::parseErrorShowsTheInput()
+{
+    QFETCH(QByteArray, json);
+    MessageCapture capture;
+    QVERIFY(!JSON::JSONToVariant(json).isValid());
+    const QStringList warnings = capture.warnings();
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY(warnings.first().startsWith("JSON - parse error:"));
+    QVERIFY2(warnings.first().contains(QString::fromUtf8(json)), qPrintable(warnings.first()));
+    // The brackets wrapped around a bare value are not shown.
+    QVERIFY(!warnings.first().contains('[' + QString::fromUtf8(json)));
+}
+
+void TestJSON::parseErrorMasksSecrets()
+{
+    MessageCapture capture;
+    QVERIFY(!JSON::JSONToVariant(QByteArray(R"({"user":"ann","password":"hunter2")")).isValid());
+    QCOMPARE(capture.warnings().size(), 1);
+    QVERIFY(capture.warnings().first().contains("ann"));
+    QVERIFY(!capture.warnings().first().contains("hunter2"));
+}
+
+void TestJSON::roundTrip()
+{
+    const QVariant value = QVariantMap {{"log_entry_uuid", "0b1c"}, {"ids", QVariantList {1, 2, 3}},
+        {"nested", QVariantMap {{"flag", false}, {"none", QVariant::fromValue(nullptr)}}}};
+    const QVariant back = JSON::JSONToVariant(JSON::VariantToJSON(value));
+    QCOMPARE(JSON::VariantToJSON(back), JSON::VariantToJSON(value));
+}
+
+void TestJSON::checkVariantTypes_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("invalid") << QVariant() << true << QString();
+    QTest::newRow("null") << QVariant::fromValue(nullptr) << true << QString();
+    QTest::newRow("float") << QVariant(1.5f) << true << QString();
+    QTest::newRow("bool, int, uint, double, string")
+        << QVariant(QVariantList {true, 1, 2u, 2.5, QString("s")}) << true << QString();
+    QTest::newRow("2^53 signed") << QVariant(twoTo53) << true << QString();
+    QTest::newRow("-2^53 signed") << QVariant(-twoTo53) << true << QString();
+    QTest::newRow("2^53 + 1 signed")
+        << QVariant(twoTo53 + 1) << true
+        << QString("JSON - longlong values larger than 2^53 might lose precision when converted to string");
+    QTest::newRow("-2^53 - 1 signed")
+        << QVariant(-twoTo53 - 1) << true
+        << QString("JSON - longlong values larger than 2^53 might lose precision when converted to string");
+    QTest::newRow("2^53 unsigned") << QVariant(quint64(twoTo53)) << true << QString();
+    QTest::newRow("2^53 + 1 unsigned")
+        << QVariant(quint64(twoTo53) + 1) << true
+        << QString("JSON - ulonglong values larger than 2^53 might lose precision when converted to string");
+    QTest::newRow("string list") << QVariant(QStringList {"a"}) << true << QString();
+    QTest::newRow("map holding a date-time")
+        << QVariant(QVariantMap {{"when", QDateTime(QDate(2023, 1, 2), QTime(3, 4))}}) << false
+        << QString("JSON - raw date time! QDateTime");
+    QTest::newRow("date") << QVariant(QDate(2023, 1, 2)) << false << QString("JSON - raw date time! QDate");
+    QTest::newRow("time in a list") << QVariant(QVariantList {1, QTime(1, 2)}) << false
+                                    << QString("JSON - raw date time! QTime");
+    QTest::newRow("byte array") << QVariant(QByteArray("x")) << false << QString("JSON - unsupported type! QByteArray");
+    QTest::newRow("hash") << QVariant(QVariantHash {{"a", 1}}) << false
+                          << QString("JSON - unsupported type! QVariantHash");
+}
+
+void TestJSON::checkVariantTypes()
+{
+    QFETCH(QVariant, value);
+    QFETCH(bool, result);
+    QFETCH(QString, warning);
+    MessageCapture capture;
+    QCOMPARE(JSON::checkVariantTypes(value), result);
+    const QStringList warnings = capture.warnings();
+    if (warning.isEmpty()) {
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    } else {
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().startsWith(warning), qPrintable(warnings.first()));
+    }
+    capture.clear();
+    QCOMPARE(JSON::canConvertToJSON(value), result);
+    QCOMPARE(capture.warnings().size(), warnings.size());
+}
+
+void TestJSON::checkStopsAtFirstFailure()
+{
+    MessageCapture capture;
+    // Keys are visited in order: "a" fails, "b" is never looked at.
+    QVERIFY(!JSON::checkVariantTypes(QVariantMap {{"b", QDate(2020, 1, 1)}, {"a", QByteArray("x")}}));
+    QCOMPARE(capture.warnings().size(), 1);
+    QVERIFY(capture.warnings().first().startsWith("JSON - unsupported type!"));
+}
+
+void TestJSON::checkMasksSecretValues()
+{
+    MessageCapture capture;
+    QVERIFY(!JSON::checkVariantTypes(QVariantMap {{"credentials", QVariantMap {{"Password", QByteArray("hunter2")}}}}));
+    QCOMPARE(capture.warnings().size(), 1);
+    QVERIFY(capture.warnings().first().startsWith("JSON - unsupported type! QByteArray"));
+    QVERIFY(!capture.warnings().first().contains("hunter2"));
+}
+
+void TestJSON::maskSecrets_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("masked");
+
+    QTest::newRow("no secret") << QByteArray(R"({ "user" : "ann" })") << QByteArray(R"({ "user" : "ann" })");
+    QTest::newRow("password") << QByteArray(R"({"password":"hunter2","user":"ann"})")
+                              << QByteArray(R"({"password":"******","user":"ann"})");
+    QTest::newRow("keys of every kind, any case")
+        << QByteArray(R"({"Authorization":"Basic YTpi","access_token":7,"clusterSecret":null,"TOKEN":true})")
+        << QByteArray(
+               R"({"Authorization":"******","TOKEN":"******","access_token":"******","clusterSecret":"******"})");
+    QTest::newRow("nested object and array")
+        << QByteArray(R"([{"smb":{"password":"p","share":"s"}},{"secret":{"a":1}}])")
+        << QByteArray(R"([{"smb":{"password":"******","share":"s"}},{"secret":"******"}])");
+    QTest::newRow("credentials record and passwd")
+        << QByteArray(R"({"credentials":{"user":"ann","pw":"x"},"passwd":"y","name":"n"})")
+        << QByteArray(R"({"credentials":"******","name":"n","passwd":"******"})");
+    QTest::newRow("secret word only in a value")
+        << QByteArray(R"({"hint":"password"})") << QByteArray(R"({"hint":"password"})");
+    QTest::newRow("cut short") << QByteArray(R"({"user":"ann","password":"hunt)")
+                               << QByteArray(R"({"user":"ann","password":"******")");
+    QTest::newRow("cut short, bare value")
+        << QByteArray(R"({"token": 12345, "x": [)") << QByteArray(R"({"token": "******", "x": [)");
+    QTest::newRow("escaped quote in a secret")
+        << QByteArray(R"(oops {"password":"a\"b","n":1)") << QByteArray(R"(oops {"password":"******","n":1)");
+    QTest::newRow("plain text") << QByteArray("password incorrect") << QByteArray("password incorrect");
+}
+
+void TestJSON::maskSecrets()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, masked);
+    QCOMPARE(JSON::maskSecrets(text), masked);
+}
+
+QTEST_GUILESS_MAIN(TestJSON)
+#include "tst_json.moc"

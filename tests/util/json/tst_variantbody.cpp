@@ -1,0 +1,207 @@
+#include "MessageCapture.h"
+
+#include "util/json/VariantBody.h"
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QEasingCurve>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QThread>
+#include <QTimeZone>
+#include <QUrl>
+#include <QUuid>
+#include <QtTest>
+
+#include <functional>
+
+class TestVariantBody : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void writtenAtQt515();
+    void contentTypeChoosesTheReader();
+    void badBodies_data();
+    void badBodies();
+    void hugeCountsAreRefused_data();
+    void hugeCountsAreRefused();
+    void deepNesting();
+};
+
+namespace {
+
+const char badStream[] = "failed to parse qvariant datastream - possible mismatch of client and server Qt versions";
+
+// A body written by hand, as a peer might send it.
+QByteArray handWritten(const std::function<void(QDataStream &)> &write)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_5_15);
+    write(stream);
+    return bytes;
+}
+
+QVariant nestedLists(int depth)
+{
+    QVariant value = 1;
+    for (int i = 0; i < depth; ++i)
+        value = QVariantList {value};
+    return value;
+}
+
+} // namespace
+
+void TestVariantBody::roundTrip_data()
+{
+    QTest::addColumn<QVariant>("value");
+
+    QTest::newRow("invalid") << QVariant();
+    QTest::newRow("string list") << QVariant(QStringList {"a", "", "ç"});
+    QTest::newRow("map") << QVariant(QVariantMap {{"id", 7}, {"when", QDateTime(QDate(2023, 5, 6), QTime(7, 8))}});
+    if (QTimeZone::isTimeZoneIdAvailable("Europe/Berlin")) {
+        QTest::newRow("date-time in a named zone")
+            << QVariant(QDateTime(QDate(2023, 5, 6), QTime(7, 8), QTimeZone(QByteArrayLiteral("Europe/Berlin"))));
+    }
+    QTest::newRow("date-time at an offset") << QVariant(QDateTime(QDate(2023, 5, 6), QTime(7, 8), QTimeZone(3600)));
+    QTest::newRow("hash of lists") << QVariant(QVariantHash {{"l", QVariantList {1, QByteArray("\0x", 2), 2.5}}});
+    QTest::newRow("uuid") << QVariant(QUuid::fromString(QStringLiteral("{0b1c8a2e-1111-2222-3333-444455556666}")));
+    QTest::newRow("byte array list") << QVariant::fromValue(QByteArrayList {"a", "bc"});
+    QTest::newRow("scalars") << QVariant(QVariantList {QVariant::fromValue(nullptr), true, -3, 4u, qint64(-5),
+        quint64(6), 7.5, 8.5f, QChar('c'), QDate(2020, 2, 29), QTime(23, 59), QUrl("https://example.com/a?b=c")});
+    QTest::newRow("JSON values") << QVariant(QVariantList {QVariant(QJsonValue(3)), QVariant(QJsonObject {{"a", 1}}),
+        QVariant(QJsonArray {1, "x"}), QVariant(QJsonDocument(QJsonObject {{"b", true}}))});
+    QTest::newRow("deep but allowed") << nestedLists(400);
+}
+
+void TestVariantBody::roundTrip()
+{
+    QFETCH(QVariant, value);
+    MessageCapture capture;
+    const QVariant back = Util::qvariantFromByteArray(Util::qvariantToByteArray(value));
+    QCOMPARE(back.userType(), value.userType());
+    QCOMPARE(back, value);
+    QVERIFY2(capture.warnings().isEmpty(), qPrintable(capture.warnings().join('\n')));
+}
+
+void TestVariantBody::writtenAtQt515()
+{
+    const QVariant value = QVariantMap {{"when", QDateTime(QDate(2023, 5, 6), QTime(7, 8), Qt::UTC)}};
+    QCOMPARE(Util::qvariantToByteArray(value), handWritten([&](QDataStream &stream) { stream << value; }));
+}
+
+void TestVariantBody::contentTypeChoosesTheReader()
+{
+    const QStringList list {"one", "two"};
+    const QByteArray body = Util::qvariantToByteArray(list);
+    {
+        MessageCapture capture;
+        QCOMPARE(Util::qvariantFromContent(body, QStringLiteral("application/x-qvariant")), QVariant(list));
+        QVERIFY(capture.warnings().isEmpty());
+    }
+    for (const QString &type :
+        {QStringLiteral("application/json"), QStringLiteral("Application/X-QVariant"), QString()}) {
+        MessageCapture capture;
+        QVERIFY(!Util::qvariantFromContent(body, type).isValid());
+        QCOMPARE(capture.warnings().size(), 1);
+        QVERIFY(capture.warnings().first().startsWith("JSON - parse error:"));
+    }
+    QCOMPARE(Util::qvariantFromContent(R"({"a":true})", QString()), QVariant(QVariantMap {{"a", true}}));
+}
+
+void TestVariantBody::badBodies_data()
+{
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("cut short") << Util::qvariantToByteArray(QStringList {"one", "two"}).chopped(3);
+    QTest::newRow("unknown user type") << handWritten(
+        [](QDataStream &stream) { stream << quint32(QMetaType::User) << qint8(0) << "NoSuchType"; });
+    QTest::newRow("unknown user type inside a list") << handWritten([](QDataStream &stream) {
+        stream << quint32(QMetaType::QVariantList) << qint8(0) << quint32(2) << QVariant(1);
+        stream << quint32(QMetaType::User) << qint8(0) << "NoSuchType";
+    });
+    QTest::newRow("type without stream form") << handWritten(
+        [](QDataStream &stream) { stream << quint32(QMetaType::QObjectStar) << qint8(0) << quint64(0); });
+    QTest::newRow("JSON text") << QByteArray(R"({"a":1})");
+    // Qt's reader of this kind allocates whatever count the data gives.
+    QTest::newRow("kind outside JSON-like values") << Util::qvariantToByteArray(QEasingCurve(QEasingCurve::InOutQuad));
+    // Qt reads a date-time in an unknown zone, then crashes writing it again.
+    QTest::newRow("date-time in an unknown zone") << handWritten([](QDataStream &stream) {
+        stream << quint32(QMetaType::QVariantList) << qint8(0) << quint32(2) << QVariant(1);
+        stream << quint32(QMetaType::QDateTime) << qint8(0) << QDate(2023, 1, 2) << QTime(3, 4) << qint8(Qt::TimeZone)
+               << QByteArray("Nowhere/Atlantis");
+    });
+}
+
+void TestVariantBody::badBodies()
+{
+    QFETCH(QByteArray, body);
+    MessageCapture capture;
+    QVERIFY(!Util::qvariantFromByteArray(body).isValid());
+    QCOMPARE(capture.warnings(), QStringList {badStream});
+}
+
+void TestVariantBody::hugeCountsAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("body");
+
+    for (const quint32 count : {quint32(0x7fffffff), quint32(0xffffffff), quint32(1000)}) {
+        const QByteArray name = QByteArray::number(count, 16);
+        QTest::newRow(("list of " + name).constData()) << handWritten([&](QDataStream &stream) {
+            stream << quint32(QMetaType::QVariantList) << qint8(0) << count << QVariant(1);
+        });
+        QTest::newRow(("string list of " + name).constData()) << handWritten([&](QDataStream &stream) {
+            stream << quint32(QMetaType::QStringList) << qint8(0) << count << QString("x");
+        });
+        QTest::newRow(("byte array list of " + name).constData()) << handWritten(
+            [&](QDataStream &stream) { stream << quint32(QMetaType::QByteArrayList) << qint8(0) << count; });
+        QTest::newRow(("map of " + name).constData()) << handWritten([&](QDataStream &stream) {
+            stream << quint32(QMetaType::QVariantMap) << qint8(0) << count << QString("k") << QVariant(1);
+        });
+        QTest::newRow(("string list of " + name + " inside a hash").constData())
+            << handWritten([&](QDataStream &stream) {
+                   stream << quint32(QMetaType::QVariantHash) << qint8(0) << quint32(1) << QString("k");
+                   stream << quint32(QMetaType::QStringList) << qint8(0) << count;
+               });
+    }
+    // Qt's map reader goes on to the value after a bad key, with the stream status reset.
+    QTest::newRow("huge list after a bad key") << handWritten([](QDataStream &stream) {
+        stream << quint32(QMetaType::QVariantHash) << qint8(0) << quint32(1);
+        stream << quint32(3) << quint8('k') << quint8(0) << quint8('e');
+        stream << quint32(QMetaType::QVariantList) << qint8(0) << quint32(0x79006100) << QVariant(1);
+    });
+}
+
+void TestVariantBody::hugeCountsAreRefused()
+{
+    QFETCH(QByteArray, body);
+    MessageCapture capture;
+    QVERIFY(!Util::qvariantFromByteArray(body).isValid());
+    QCOMPARE(capture.warnings(), QStringList {badStream});
+}
+
+void TestVariantBody::deepNesting()
+{
+    // Read on a thread of its own, whose stack is no larger than a worker's.
+    const QByteArray body = handWritten([](QDataStream &stream) {
+        for (int i = 0; i < 200000; ++i)
+            stream << quint32(QMetaType::QVariantList) << qint8(0) << quint32(1);
+        stream << QVariant(1);
+    });
+    MessageCapture capture;
+    QVariant read = 0;
+    QScopedPointer<QThread> thread(QThread::create([&] { read = Util::qvariantFromByteArray(body); }));
+    thread->start();
+    QVERIFY(thread->wait(60000));
+    QVERIFY(!read.isValid());
+    QCOMPARE(capture.warnings(), QStringList {badStream});
+}
+
+QTEST_GUILESS_MAIN(TestVariantBody)
+#include "tst_variantbody.moc"
