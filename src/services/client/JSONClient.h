@@ -1,0 +1,76 @@
+#pragma once
+
+#include "services/records/Service.h"
+#include "util/app/Version.h"
+#include "util/rest/JSONClient.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QUuid>
+#include <QVariantMap>
+
+class BuildData;
+class ServiceStatus;
+
+namespace Qorm {
+
+// The REST client of one kind of service: where its requests go (the service's host as
+// the service monitor knows it, or the local gateway for a host of another site), on
+// which port and under which path prefix, the headers that identify this application,
+// and the calls every service answers.
+class JSONClient : public Util::JSONClient
+{
+public:
+    JSONClient();
+    JSONClient(Service service, const Credentials &credentials);
+    // A fixed address: the service monitor is not asked.
+    JSONClient(Service service, const QHostAddress &address, const Credentials &credentials);
+    ~JSONClient() override;
+
+    // Whether the service answers a ping; false without a request when it has no address.
+    bool checkConnection(int seconds) override;
+    QHostAddress address() override;
+    void addHeaders(SyncHttp *connection) override;
+    quint16 port() const override;
+    QString makeUrl(const QString &path) override;
+    QString pingUrl() const override;
+    virtual ::Version version();
+    virtual QString versionUrl() const;
+
+    // The service's clock; invalid on failure. A time-out of 0 keeps the client's own.
+    QDateTime ping(int seconds);
+    BuildData build();
+    QVariantMap echo();
+    QList<ServiceStatus> serviceStatus();
+
+    bool useGateway() const { return m_useGateway; }
+    // Switching the gateway on also stops data-stream bodies.
+    void setUseGateway(const bool &useGateway);
+    void setSite(const QUuid &site) { m_site = site; }
+    void setMachine(const QUuid &machine) { m_machine = machine; }
+    bool sendOrigin() const { return m_sendOrigin; }
+    void setSendOrigin(bool sendOrigin) { m_sendOrigin = sendOrigin; }
+    bool allowQVariant() const { return m_allowQVariant; }
+    void setAllowQVariant(bool allow) { m_allowQVariant = allow; }
+
+    // The local gateway: "127.0.0.1" and 8006 unless the settings "client/gateway-address"
+    // and "client/gateway-port" name another.
+    static QHostAddress gatewayAddress();
+    static quint16 gatewayPort();
+
+protected:
+    bool m_useGateway = false;
+    QUuid m_site;
+    QUuid m_machine; // null leaves the machine out of gateway routes
+    bool m_sendOrigin = true;
+    Service m_service = NoService;
+    QString m_callerName;
+    bool m_allowQVariant = true;
+
+private:
+    void init();
+    QString gatewayPrefix() const;
+    QString directPrefix() const;
+};
+
+} // namespace Qorm
