@@ -1,6 +1,9 @@
 #include "util/network/Network.h"
 
+#include <QFileInfo>
+#include <QHostInfo>
 #include <QNetworkInterface>
+#include <QProcess>
 
 namespace Network {
 
@@ -77,6 +80,128 @@ QString networkWarnings(const QVector<InterfaceSnapshot> &interfaces)
         }
     }
     return text;
+}
+
+static bool isBroadcastEntry(const InterfaceSnapshot::Entry &entry)
+{
+    static const QHostAddress loopback(QHostAddress::LocalHost);
+    return !entry.broadcast.isNull() && entry.ip != loopback;
+}
+
+bool isLocalIP(const QHostAddress &address)
+{
+    return isLocalIP(address, interfaceSnapshots());
+}
+
+bool isLocalIP(const QHostAddress &address, const QVector<InterfaceSnapshot> &interfaces)
+{
+    // Every interface counts here, "docker0" included.
+    for (const InterfaceSnapshot &iface : interfaces) {
+        for (const InterfaceSnapshot::Entry &entry : iface.entries) {
+            if (isBroadcastEntry(entry) && isEqual(entry.ip, address))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The 32-bit IPv4 form: the embedded address of an IPv4-mapped IPv6 address, 0 for other IPv6 addresses.
+static quint32 ipv4Value(const QHostAddress &address)
+{
+    return address.toIPv4Address();
+}
+
+static bool isEqualOrdered(const QHostAddress &a, const QHostAddress &b)
+{
+    const QAbstractSocket::NetworkLayerProtocol pa = a.protocol();
+    const QAbstractSocket::NetworkLayerProtocol pb = b.protocol();
+    if (pa == QAbstractSocket::UnknownNetworkLayerProtocol || pb == QAbstractSocket::UnknownNetworkLayerProtocol)
+        return pa == pb;
+    if (pa == QAbstractSocket::AnyIPProtocol) {
+        if (pb == QAbstractSocket::AnyIPProtocol)
+            return true;
+        if (pb == QAbstractSocket::IPv4Protocol)
+            return b.toIPv4Address() == 0;
+        const Q_IPV6ADDR bytes = b.toIPv6Address();
+        return bytes[0] == 0 && bytes[1] == 0;
+    }
+    if (pa == pb) {
+        if (pa == QAbstractSocket::IPv4Protocol)
+            return a.toIPv4Address() == b.toIPv4Address();
+        return a.isEqual(b, QHostAddress::StrictConversion);
+    }
+    return ipv4Value(a) == ipv4Value(b);
+}
+
+bool isEqual(const QHostAddress &a, const QHostAddress &b)
+{
+    // The any-address rules are written for it on the left; the result does not depend on the order.
+    if (b.protocol() == QAbstractSocket::AnyIPProtocol)
+        return isEqualOrdered(b, a);
+    return isEqualOrdered(a, b);
+}
+
+QList<QHostAddress> localIPs()
+{
+    return localIPs(interfaceSnapshots());
+}
+
+QList<QHostAddress> localIPs(const QVector<InterfaceSnapshot> &interfaces)
+{
+    QList<QHostAddress> result;
+    for (const InterfaceSnapshot &iface : interfaces) {
+        if (iface.name == QLatin1String("docker0"))
+            continue;
+        for (const InterfaceSnapshot::Entry &entry : iface.entries) {
+            if (isBroadcastEntry(entry))
+                result.append(entry.ip);
+        }
+    }
+    return result;
+}
+
+QHostAddress firstLocalIP()
+{
+    const QList<QHostAddress> ips = localIPs();
+    return ips.isEmpty() ? QHostAddress() : ips.first();
+}
+
+QByteArray netstat(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("netstat"), arguments, QIODevice::ReadOnly);
+    if (!process.waitForStarted())
+        return QByteArray();
+    process.waitForFinished(30000);
+    const QByteArray output = process.readAllStandardOutput();
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return output;
+}
+
+QHostAddress lookupHost(const QString &host, QString &error)
+{
+    QHostAddress address;
+    if (address.setAddress(host))
+        return address;
+    const QHostInfo info = QHostInfo::fromName(host);
+    const QList<QHostAddress> addresses = info.addresses();
+    if (!addresses.isEmpty())
+        return addresses.first();
+    error = QStringLiteral("dns lookup failed for host %1. %2").arg(host, info.errorString());
+    return QHostAddress();
+}
+
+bool isRemoteDrive(const QFileInfo &)
+{
+    return false;
+}
+
+QString getDisplayName(const QFileInfo &info)
+{
+    return info.absoluteFilePath();
 }
 
 } // namespace Network

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHostAddress>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVector>
+
+class QFileInfo;
 
 // Facts about this computer's network connections.
 namespace Network {
@@ -35,5 +40,29 @@ QString networkInfo(const QVector<InterfaceSnapshot> &interfaces);
 // A warning for every entry whose broadcast address is not of the expected form; empty when all is well.
 QString networkWarnings();
 QString networkWarnings(const QVector<InterfaceSnapshot> &interfaces);
+
+// Whether the address is one of this computer's broadcast-capable addresses (127.0.0.1 is not).
+bool isLocalIP(const QHostAddress &address);
+bool isLocalIP(const QHostAddress &address, const QVector<InterfaceSnapshot> &interfaces);
+
+// Whether the two denote the same address across IPv4, IPv6 and any-address forms.
+bool isEqual(const QHostAddress &a, const QHostAddress &b);
+
+// This computer's broadcast-capable addresses, without those of "docker0" and 127.0.0.1.
+QList<QHostAddress> localIPs();
+QList<QHostAddress> localIPs(const QVector<InterfaceSnapshot> &interfaces);
+// The first of localIPs(); null when there is none.
+QHostAddress firstLocalIP();
+
+// What the system's netstat tool writes to its standard output (it gets 30 s); empty when it cannot run.
+QByteArray netstat(const QStringList &arguments);
+
+// The address the text names: an address literal as it is, else the first address the resolver gives.
+// A name that does not resolve gives a null address and sets the error text.
+QHostAddress lookupHost(const QString &host, QString &error);
+
+// Volume questions of the media browser; this platform has no remote-drive notion.
+bool isRemoteDrive(const QFileInfo &info);
+QString getDisplayName(const QFileInfo &info);
 
 } // namespace Network

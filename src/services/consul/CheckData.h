@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace Consul {
+
+// One health-check entry of a Consul health reply.
+class CheckData
+{
+public:
+    CheckData() = default;
+    CheckData(const CheckData &) = default;
+    CheckData &operator=(const CheckData &) = default;
+    virtual ~CheckData();
+
+    QString node() const { return m_node; }
+    QString checkID() const { return m_checkID; }
+    QString name() const { return m_name; }
+    QString serviceName() const { return m_serviceName; }
+    QString notes() const { return m_notes; }
+    QString status() const { return m_status; }
+    QString serviceID() const { return m_serviceID; }
+    QVariantList serviceTags() const { return m_serviceTags; }
+    QString output() const { return m_output; }
+
+    void setNode(const QString &node);
+    void setCheckID(const QString &checkID);
+    void setName(const QString &name);
+    void setServiceName(const QString &serviceName);
+    void setNotes(const QString &notes);
+    void setStatus(const QString &status);
+    void setServiceID(const QString &serviceID);
+    void setServiceTags(const QVariantList &serviceTags);
+    void setOutput(const QString &output);
+
+    void clear();
+    // An entry without a check id is not usable.
+    bool isValid() const;
+    // Only the exact status "passing" counts.
+    bool statusOK() const;
+
+    // All nine keys, empty values included.
+    QVariant toJSON() const;
+    // Replaces the whole record; always true.
+    bool fromJSON(const QVariant &json);
+
+private:
+    QString m_node;
+    QString m_checkID;
+    QString m_name;
+    QString m_serviceName;
+    QString m_notes;
+    QString m_status;
+    QString m_serviceID;
+    QVariantList m_serviceTags;
+    QString m_output;
+};
+
+} // namespace Consul
