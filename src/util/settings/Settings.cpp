@@ -13,8 +13,11 @@ namespace {
 
 const QString base64Marker = QStringLiteral("#%@@");
 
-// The "password" setting is kept Base64-marked and only in the per-user file.
-const QString passwordPath = QStringLiteral("password");
+// Secrets ("password", "amqp-password", ...) are kept Base64-marked and only in the per-user file.
+bool isSecretPath(const QString &path)
+{
+    return Settings::isSecretKeyName(path);
+}
 
 // The path texts of all keys ever built; a key is its text's position. Its lock guards
 // nothing else, so building a key never waits on the settings lock.
@@ -161,6 +164,17 @@ QString Settings::SettingsImpl::confFile()
     return globals().confFile;
 }
 
+void Settings::SettingsImpl::closeAll()
+{
+    qDeleteAll(notifiers);
+    notifiers.clear();
+    for (Store *s : qAsConst(stores)) {
+        s->shutdown();
+        delete s;
+    }
+    stores.clear();
+}
+
 void Settings::setResetOnVersionChange(bool reset)
 {
     qDebug() << "Settings::setResetOnVersionChange:" << (reset ? "true" : "false");
@@ -204,13 +218,7 @@ Settings::Settings()
 Settings::~Settings()
 {
     QMutexLocker lock(&globals().mutex);
-    qDeleteAll(d->notifiers);
-    d->notifiers.clear();
-    for (Store *s : qAsConst(d->stores)) {
-        s->shutdown();
-        delete s;
-    }
-    d->stores.clear();
+    d->closeAll();
 }
 
 Settings *Settings::instance()
@@ -289,7 +297,7 @@ void Settings::setValue(Key key, const QVariant &value, StoreType type, Encoding
         QMutexLocker lock(&g.mutex);
         const QString path = key.toString();
 
-        if (path == passwordPath && type != MemoryStore) {
+        if (isSecretPath(path) && type != MemoryStore) {
             type = LocalStore;
             encoding = Base64;
         }
@@ -388,13 +396,7 @@ void Settings::shutdown()
     QMutexLocker lock(&globals().mutex);
     flush();
     dump();
-    qDeleteAll(d->notifiers);
-    d->notifiers.clear();
-    for (Store *s : qAsConst(d->stores)) {
-        s->shutdown();
-        delete s;
-    }
-    d->stores.clear();
+    d->closeAll();
 }
 
 bool Settings::connectValueChanged(Key key, QObject *receiver, const char *slot)
@@ -459,4 +461,11 @@ void Settings::connectTransactionComplete(QObject *receiver, const char *slot)
         return;
     d->transactionReceivers.append(receiver);
     connect(d, SIGNAL(transactionComplete()), receiver, slot);
+}
+
+bool Settings::isSecretKeyName(const QString &path)
+{
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).toLower();
+    return name.contains(QLatin1String("password")) || name.contains(QLatin1String("secret"))
+        || name.contains(QLatin1String("token"));
 }

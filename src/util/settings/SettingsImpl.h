@@ -29,6 +29,9 @@ public:
     static bool resetOnVersionChange();
     static QString confFile();
 
+    // Deletes the notifiers, and shuts down and deletes every store; call with the mutex held.
+    void closeAll();
+
 signals:
     void transactionComplete();
 };

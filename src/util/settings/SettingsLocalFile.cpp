@@ -138,12 +138,16 @@ void Settings::dump()
         return;
     }
 
-    // Encoded values are shown only up to their marker.
+    // Encoded values are shown only up to their marker; secrets written in plain (by hand, or
+    // by an older version) are not shown at all.
     QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     for (QString &line : lines) {
         const int at = line.indexOf(marker);
+        const int eq = line.indexOf(QLatin1Char('='));
         if (at >= 0)
             line.truncate(at + marker.size());
+        else if (eq > 0 && isSecretKeyName(line.left(eq).trimmed()))
+            line = line.left(eq + 1) + QStringLiteral("******");
     }
     out << "Local Settings (" << fileName << "):\n\n" << lines.join(QLatin1Char('\n')) << "\n\n";
 }

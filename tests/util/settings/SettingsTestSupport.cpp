@@ -4,66 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QProcess>
 
 #include <sys/stat.h>
-
-namespace {
-
-QMutex captureMutex;
-QStringList captured;
-QtMessageHandler previousHandler = nullptr;
-
-void captureHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    {
-        QMutexLocker lock(&captureMutex);
-        captured.append(message);
-    }
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
-} // namespace
-
-MessageCapture::MessageCapture()
-{
-    previousHandler = qInstallMessageHandler(captureHandler);
-}
-
-MessageCapture::~MessageCapture()
-{
-    qInstallMessageHandler(previousHandler);
-}
-
-QStringList MessageCapture::messages() const
-{
-    QMutexLocker lock(&captureMutex);
-    return captured;
-}
-
-bool MessageCapture::contains(const QString &text) const
-{
-    return messages().contains(text);
-}
-
-bool MessageCapture::mentions(const QString &text) const
-{
-    const QStringList all = messages();
-    for (const QString &message : all) {
-        if (message.contains(text))
-            return true;
-    }
-    return false;
-}
-
-void MessageCapture::clear()
-{
-    QMutexLocker lock(&captureMutex);
-    captured.clear();
-}
 
 int modeOf(const QString &path)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessageCapture.h"
 #include "util/settings/Settings.h"
 
 #include <QMap>
@@ -7,21 +8,6 @@
 #include <QVariantMap>
 
 #include <memory>
-
-// Keeps every message written while it lives (make it after QTest has installed its handler), and passes each on to the
-// handler before it (so QTest::ignoreMessage still works).
-class MessageCapture
-{
-public:
-    MessageCapture();
-    ~MessageCapture();
-
-    QStringList messages() const;
-    bool contains(const QString &text) const;
-    // Whether a message holds the text anywhere.
-    bool mentions(const QString &text) const;
-    void clear();
-};
 
 // The permission bits of a file or folder, -1 when it does not exist.
 int modeOf(const QString &path);

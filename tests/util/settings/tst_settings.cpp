@@ -70,6 +70,8 @@ private slots:
     void passwordIsMarkedAndKeptInTheUserFile_data();
     void passwordIsMarkedAndKeptInTheUserFile();
     void passwordOverrideStaysInMemory();
+    void secretNamedKeysAreMarked_data();
+    void secretNamedKeysAreMarked();
     void rootWarningNamesTheKeyOnly();
 
     void unchangedValueIsNotWritten_data();
@@ -124,7 +126,7 @@ QString TestSettings::uniquePath(const char *base)
 void TestSettings::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_capture = std::make_unique<MessageCapture>();
+    m_capture = std::make_unique<MessageCapture>(MessageCapture::PassOn);
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath("config")));
     QCoreApplication::setOrganizationName("tst-organisation");
 
@@ -147,7 +149,7 @@ void TestSettings::initTestCase()
     Settings::setResetOnVersionChange(true);
     Settings::setConfFile(m_file);
     QVERIFY(settings());
-    m_startMessages = m_capture->messages();
+    m_startMessages = m_capture->all();
 
     QVERIFY(QFile::exists(lockFile));
     QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("tst-organisation"));
@@ -432,6 +434,32 @@ void TestSettings::passwordIsMarkedAndKeptInTheUserFile()
     settings()->setStore(Settings::DatabaseStore, nullptr);
 }
 
+void TestSettings::secretNamedKeysAreMarked_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("secret");
+    QTest::newRow("broker password") << "tst/secret/amqp-password" << true;
+    QTest::newRow("token") << "tst/secret/consul/Token" << true;
+    QTest::newRow("cluster secret") << "tst/secret/cluster-secret" << true;
+    QTest::newRow("group named like a secret") << "tst/secret/password-policy/length" << false;
+    QTest::newRow("user name") << "tst/secret/username" << false;
+}
+
+void TestSettings::secretNamedKeysAreMarked()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, secret);
+    const Settings::Key key(path);
+    const QString value = QStringLiteral("value of ") + path;
+    settings()->setValue(key, value, Settings::DefaultStore, Settings::Plain);
+    QCOMPARE(Settings::isSecretKeyName(path), secret);
+    QCOMPARE(settings()->value(key), QVariant(value));
+    const QVariant raw = settings()->store(Settings::LocalStore)->get(QString(), path);
+    QCOMPARE(raw.toString().startsWith(QStringLiteral("#%@@")), secret);
+    settings()->flush();
+    QCOMPARE(fileText(m_file).contains(value), !secret);
+}
+
 void TestSettings::passwordOverrideStaysInMemory()
 {
     static const Settings::Key password("password");
@@ -452,7 +480,7 @@ void TestSettings::rootWarningNamesTheKeyOnly()
     QVERIFY(!m_capture->mentions("encoded-value"));
     const QString warning
         = QStringLiteral("Settings: process has root privileges when set( \"%1\" , )").arg(key.toString());
-    QCOMPARE(m_capture->messages().count(warning), Util::have_root_privileges() ? 2 : 0);
+    QCOMPARE(m_capture->all().count(warning), Util::have_root_privileges() ? 2 : 0);
 }
 
 void TestSettings::unchangedValueIsNotWritten_data()
@@ -760,6 +788,9 @@ void TestSettings::dump_data()
     QTest::newRow("marked values cut at the marker")
         << "marked.conf" << QByteArray("[General]\npassword=#%@@c2VjcmV0\nname=plain\ntoken=\"#%@@dG9rZW4=\"\n")
         << "Local Settings (%1):\n\n[General]\npassword=#%@@\nname=plain\ntoken=\"#%@@\n\n\n";
+    QTest::newRow("plain secrets hidden")
+        << "plain.conf" << QByteArray("[General]\namqp-password=guest\nname=plain\nconsul\\token=abc\n")
+        << "Local Settings (%1):\n\n[General]\namqp-password=******\nname=plain\nconsul\\token=******\n\n\n";
 }
 
 void TestSettings::dump()

@@ -27,7 +27,7 @@ private:
 void TestStartupKeep::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_capture = std::make_unique<MessageCapture>();
+    m_capture = std::make_unique<MessageCapture>(MessageCapture::PassOn);
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath("config")));
     m_file = m_dir.filePath("keep.conf");
     QVERIFY(writeTextFile(m_file,

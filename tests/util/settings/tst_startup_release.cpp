@@ -28,7 +28,7 @@ private:
 void TestStartupRelease::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_capture = std::make_unique<MessageCapture>();
+    m_capture = std::make_unique<MessageCapture>(MessageCapture::PassOn);
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath("config")));
     QCoreApplication::setApplicationName("zuredi-release");
     m_file = m_dir.filePath("config/velmorant/qorm/zuredi-release.conf");

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "services/amqp/Transport.h"
+
+#include <memory>
+
+namespace Qorm {
+namespace AMQP {
+
+// A broker connection over librabbitmq. The library's connection object is not safe to
+// share between threads, so each transport runs it on a worker thread of its own: the
+// owner's calls become commands for that thread, and what the thread learns comes back to
+// the owner's thread as queued calls of the listener.
+class RabbitTransport : public Transport
+{
+public:
+    RabbitTransport();
+    ~RabbitTransport() override;
+
+    void open(const ConnectionParameters &parameters) override;
+    void close() override;
+    void openChannel(int channel) override;
+    void closeChannel(int channel) override;
+    void declareExchange(
+        int channel, const QString &name, const QString &type, int options, const QVariantHash &arguments) override;
+    void declareQueue(int channel, const QString &name, int options, const QVariantHash &arguments) override;
+    void bindQueue(int channel, const QString &queue, const QString &exchange, const QString &routingKey) override;
+    void consume(int channel, const QString &queue, int options) override;
+    bool publish(
+        int channel, const QString &exchange, const QString &routingKey, const Message &message, int options) override;
+
+    class Impl;
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace AMQP
+} // namespace Qorm

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+// A receiver of system messages, installed on a SystemMessageHandler. Called in the
+// handler's thread, with no lock held.
+class SystemMessageHandlerInterface
+{
+public:
+    // True when the receiver acted on the message.
+    virtual bool handleMessage(const QString &key, const QVariant &value) = 0;
+    // The raw JSON of a message, for handlers that prefer it; does nothing by default.
+    virtual bool handleRawMessage(const QByteArray &json);
+
+    virtual ~SystemMessageHandlerInterface();
+};
