@@ -1,33 +1,41 @@
 #pragma once
 
 #include <QList>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QPair>
 #include <QStringList>
 #include <QtGlobal>
 
+#include <atomic>
+#include <mutex>
+
 // Collects every message logged while it lives (from any thread), so a test can check
-// exact texts and their absence.
+// exact texts and their absence. (Standard locks, so that ThreadSanitizer sees them.)
 class MessageCapture
 {
 public:
-    MessageCapture()
+    // PassOn hands every message on to the handler before (QTest's), so that
+    // QTest::ignoreMessage still sees it; make such a capture after QTest has started.
+    enum Forwarding { Swallow, PassOn };
+
+    // A capture made while another lives takes the messages until it ends; then the other
+    // one collects again.
+    explicit MessageCapture(Forwarding forwarding = Swallow)
+        : m_forwarding(forwarding)
     {
-        s_current = this;
+        m_outer = s_current.exchange(this);
         m_previous = qInstallMessageHandler(&MessageCapture::handler);
     }
     ~MessageCapture()
     {
         qInstallMessageHandler(m_previous);
-        s_current = nullptr;
+        s_current = m_outer;
     }
     MessageCapture(const MessageCapture &) = delete;
     MessageCapture &operator=(const MessageCapture &) = delete;
 
     QStringList texts(QtMsgType type) const
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         QStringList result;
         for (const auto &message : m_messages) {
             if (message.first == type)
@@ -39,7 +47,7 @@ public:
     QStringList debugs() const { return texts(QtDebugMsg); }
     QStringList all() const
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         QStringList result;
         for (const auto &message : m_messages)
             result << message.second;
@@ -47,26 +55,64 @@ public:
     }
     QList<QPair<QtMsgType, QString>> messages() const
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         return m_messages;
+    }
+    // Whether some message is exactly the text.
+    bool contains(const QString &text) const { return all().contains(text); }
+    // Whether some message holds the text anywhere.
+    bool mentions(const QString &text) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto &message : m_messages) {
+            if (message.second.contains(text))
+                return true;
+        }
+        return false;
+    }
+    // How many messages of the type begin with the text.
+    int count(QtMsgType type, const QString &prefix) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        int n = 0;
+        for (const auto &message : m_messages) {
+            if (message.first == type && message.second.startsWith(prefix))
+                ++n;
+        }
+        return n;
     }
     void clear()
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_messages.clear();
     }
 
 private:
-    static void handler(QtMsgType type, const QMessageLogContext &, const QString &text)
+    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &text)
     {
-        if (MessageCapture *capture = s_current) {
-            QMutexLocker lock(&capture->m_mutex);
-            capture->m_messages.append(qMakePair(type, text));
-        }
+        if (MessageCapture *capture = s_current)
+            capture->take(type, context, text);
     }
 
-    static inline MessageCapture *s_current = nullptr;
+    void take(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_messages.append(qMakePair(type, text));
+        }
+        if (m_forwarding != PassOn)
+            return;
+        // The handler before a nested capture is this class's own: hand on to the outer one.
+        if (m_outer)
+            m_outer->take(type, context, text);
+        else if (m_previous)
+            m_previous(type, context, text);
+    }
+
+    static inline std::atomic<MessageCapture *> s_current {nullptr};
+    const Forwarding m_forwarding;
+    MessageCapture *m_outer = nullptr;
     QtMessageHandler m_previous = nullptr;
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QList<QPair<QtMsgType, QString>> m_messages;
 };

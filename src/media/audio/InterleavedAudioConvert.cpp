@@ -158,6 +158,29 @@ void floatsToLe16<quint32, false>(quint8 *dest, const quint8 *source, int count)
 }
 #endif
 
+// Rewrites each sample: byte k of the destination sample is byte Map[k] of the source
+// sample, or zero where Map[k] is Zero. Each byte is a statement of its own, so the loop
+// compiles as if written out by hand.
+constexpr int Zero = -1;
+
+template<int From>
+inline quint8 byteAt(const quint8 *sample)
+{
+    if constexpr (From == Zero)
+        return 0;
+    else
+        return sample[From];
+}
+
+template<int SourceBytes, int... Map>
+void moveBytes(quint8 *dest, const quint8 *source, int count)
+{
+    for (int i = 0; i < count; ++i, dest += sizeof...(Map), source += SourceBytes) {
+        int k = 0;
+        ((dest[k++] = byteAt<Map>(source)), ...);
+    }
+}
+
 } // namespace
 
 bool InterleavedAudio::convert_validateObjects(const InterleavedAudio &dest, const InterleavedAudio &source)
@@ -210,19 +233,12 @@ bool InterleavedAudio::convert(InterleavedAudio &dest, const InterleavedAudio &s
 
 void InterleavedAudio::convert_endianness16(quint8 *dest, const quint8 *source, int count)
 {
-    for (int i = 0; i < count; ++i, dest += 2, source += 2) {
-        dest[0] = source[1];
-        dest[1] = source[0];
-    }
+    moveBytes<2, 1, 0>(dest, source, count);
 }
 
 void InterleavedAudio::convert_endianness24(quint8 *dest, const quint8 *source, int count)
 {
-    for (int i = 0; i < count; ++i, dest += 3, source += 3) {
-        dest[0] = source[2];
-        dest[1] = source[1];
-        dest[2] = source[0];
-    }
+    moveBytes<3, 2, 1, 0>(dest, source, count);
 }
 
 void InterleavedAudio::convert_endianness24in32(quint8 *dest, const quint8 *source, int count)
@@ -233,155 +249,87 @@ void InterleavedAudio::convert_endianness24in32(quint8 *dest, const quint8 *sour
 
 void InterleavedAudio::convert_endianness32(quint8 *dest, const quint8 *source, int count)
 {
-    for (int i = 0; i < count; ++i, dest += 4, source += 4) {
-        dest[0] = source[3];
-        dest[1] = source[2];
-        dest[2] = source[1];
-        dest[3] = source[0];
-    }
+    moveBytes<4, 3, 2, 1, 0>(dest, source, count);
 }
 
 void InterleavedAudio::convert_le24_to_le24in32(quint8 *dest, const quint8 *source, int count)
 {
-    for (int i = 0; i < count; ++i, dest += 4, source += 3) {
-        dest[0] = 0;
-        dest[1] = source[0];
-        dest[2] = source[1];
-        dest[3] = source[2];
-    }
+    moveBytes<3, Zero, 0, 1, 2>(dest, source, count);
 }
 
 void InterleavedAudio::convert_le24_to_be24in32(quint8 *dest, const quint8 *source, int count)
 {
-    for (int i = 0; i < count; ++i, dest += 4, source += 3) {
-        dest[0] = source[2];
-        dest[1] = source[1];
-        dest[2] = source[0];
-        dest[3] = 0;
-    }
+    moveBytes<3, 2, 1, 0, Zero>(dest, source, count);
 }
 
 void InterleavedAudio::convert_le24_to_le16(quint8 *dest, const quint8 *source, int count)
 {
-    for (int i = 0; i < count; ++i, dest += 2, source += 3) {
-        dest[0] = source[1];
-        dest[1] = source[2];
-    }
+    moveBytes<3, 1, 2>(dest, source, count);
 }
 
 void InterleavedAudio::convert_le24in32_to_le16(quint8 *dest, const quint8 *source, int count)
 {
-    for (int i = 0; i < count; ++i, dest += 2, source += 4) {
-        dest[0] = source[2];
-        dest[1] = source[3];
-    }
+    moveBytes<4, 2, 3>(dest, source, count);
 }
 
 void InterleavedAudio::convert_le24in32_to_le24(quint8 *dest, const quint8 *source, int count)
 {
-    for (int i = 0; i < count; ++i, dest += 3, source += 4) {
-        dest[0] = source[1];
-        dest[1] = source[2];
-        dest[2] = source[3];
-    }
+    moveBytes<4, 1, 2, 3>(dest, source, count);
 }
 
 void InterleavedAudio::convert_le24in32_to_be24(quint8 *dest, const quint8 *source, int count)
 {
-    for (int i = 0; i < count; ++i, dest += 3, source += 4) {
-        dest[0] = source[3];
-        dest[1] = source[2];
-        dest[2] = source[1];
-    }
+    moveBytes<4, 3, 2, 1>(dest, source, count);
 }
 
 void InterleavedAudio::convert_be24_to_le16(quint8 *dest, const quint8 *source, int count)
 {
-    for (int i = 0; i < count; ++i, dest += 2, source += 3) {
-        dest[0] = source[1];
-        dest[1] = source[0];
-    }
+    moveBytes<3, 1, 0>(dest, source, count);
 }
 
 void InterleavedAudio::convert_be24_to_be24in32(quint8 *dest, const quint8 *source, int count)
 {
-    for (int i = 0; i < count; ++i, dest += 4, source += 3) {
-        dest[0] = source[0];
-        dest[1] = source[1];
-        dest[2] = source[2];
-        dest[3] = 0;
-    }
+    moveBytes<3, 0, 1, 2, Zero>(dest, source, count);
 }
 
 void InterleavedAudio::convert_be24_to_le24in32(quint8 *dest, const quint8 *source, int count)
 {
-    for (int i = 0; i < count; ++i, dest += 4, source += 3) {
-        dest[0] = 0;
-        dest[1] = source[2];
-        dest[2] = source[1];
-        dest[3] = source[0];
-    }
+    moveBytes<3, Zero, 2, 1, 0>(dest, source, count);
 }
 
 void InterleavedAudio::convert_le16_to_le24(quint8 *dest, const quint8 *source, int count)
 {
-    for (int i = 0; i < count; ++i, dest += 3, source += 2) {
-        dest[0] = 0;
-        dest[1] = source[0];
-        dest[2] = source[1];
-    }
+    moveBytes<2, Zero, 0, 1>(dest, source, count);
 }
 
 void InterleavedAudio::convert_le16_to_le24in32(quint8 *dest, const quint8 *source, int count)
 {
-    for (int i = 0; i < count; ++i, dest += 4, source += 2) {
-        dest[0] = 0;
-        dest[1] = 0;
-        dest[2] = source[0];
-        dest[3] = source[1];
-    }
+    moveBytes<2, Zero, Zero, 0, 1>(dest, source, count);
 }
 
 void InterleavedAudio::convert_be24in32_to_le16(quint8 *dest, const quint8 *source, int count)
 {
-    for (int i = 0; i < count; ++i, dest += 2, source += 4) {
-        dest[0] = source[1];
-        dest[1] = source[0];
-    }
+    moveBytes<4, 1, 0>(dest, source, count);
 }
 
 void InterleavedAudio::convert_be24in32_to_le24(quint8 *dest, const quint8 *source, int count)
 {
-    for (int i = 0; i < count; ++i, dest += 3, source += 4) {
-        dest[0] = source[2];
-        dest[1] = source[1];
-        dest[2] = source[0];
-    }
+    moveBytes<4, 2, 1, 0>(dest, source, count);
 }
 
 void InterleavedAudio::convert_be24in32_to_be24(quint8 *dest, const quint8 *source, int count)
 {
-    for (int i = 0; i < count; ++i, dest += 3, source += 4) {
-        dest[0] = source[0];
-        dest[1] = source[1];
-        dest[2] = source[2];
-    }
+    moveBytes<4, 0, 1, 2>(dest, source, count);
 }
 
 void InterleavedAudio::convert_be64_to_le16(quint8 *dest, const quint8 *source, int count)
 {
-    for (int i = 0; i < count; ++i, dest += 2, source += 8) {
-        dest[0] = source[1];
-        dest[1] = source[0];
-    }
+    moveBytes<8, 1, 0>(dest, source, count);
 }
 
 void InterleavedAudio::convert_le64_to_le16(quint8 *dest, const quint8 *source, int count)
 {
-    for (int i = 0; i < count; ++i, dest += 2, source += 8) {
-        dest[0] = source[6];
-        dest[1] = source[7];
-    }
+    moveBytes<8, 6, 7>(dest, source, count);
 }
 
 void InterleavedAudio::convert_be32float_to_le16(quint8 *dest, const quint8 *source, int count)

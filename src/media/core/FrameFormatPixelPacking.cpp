@@ -185,21 +185,10 @@ quint32 FrameFormat::planeStorageSize(unsigned int plane) const
     const Wide b = (packing == PackingYUV422P10 || packing == PackingYUV444P10 || packing == PackingYUV444P12) ? 16 : 8;
     const Wide w = dimension(m_width);
     const Wide h = dimension(m_height);
-    switch (packing) {
-    case PackingYUV422_10:
-    case PackingYUVMatrox422_10:
+    if (packing == PackingYUV422_10 || packing == PackingYUVMatrox422_10)
         return 0;
-    case PackingYUV411P:
-    case PackingYUV420P:
-    case PackingYUV422P:
-    case PackingYUV422P10:
-    case PackingYUV444P:
-    case PackingYUV444P10:
-    case PackingYUV444P12:
-        break;
-    default:
+    if (!isPlanar())
         return frameBytes(packing, b, w, h);
-    }
     if (plane == 0)
         return saturated((b * w * h) >> 3);
     switch (packing) {

@@ -11,32 +11,51 @@ namespace {
 // QBitArray computes its byte count in int, so it cannot grow right up to the int limit.
 constexpr int maxSupportBitNumber = std::numeric_limits<int>::max() - 8;
 
-} // namespace
+// The plain and the user form differ only in the order of the characters: the plain one
+// starts with the highest bit, the user one with bit 0.
+enum class Order { HighestFirst, LowestFirst };
 
-QString bitArrayAsString(const QBitArray &bits)
+int bitOfCharacter(int i, int n, Order order)
+{
+    return order == Order::HighestFirst ? n - 1 - i : i;
+}
+
+QString bitsToText(const QBitArray &bits, Order order)
 {
     if (bits.isEmpty())
         return QString();
     const int n = bits.size();
     QString text(n, QLatin1Char('0'));
     for (int i = 0; i < n; ++i) {
-        if (bits.testBit(n - 1 - i))
+        if (bits.testBit(bitOfCharacter(i, n, order)))
             text[i] = QLatin1Char('1');
     }
     return text;
 }
 
+QBitArray textToBits(const QString &text, Order order)
+{
+    if (text.isEmpty())
+        return QBitArray();
+    const int n = text.size();
+    QBitArray bits(n);
+    for (int i = 0; i < n; ++i) {
+        if (text.at(i) == QLatin1Char('1'))
+            bits.setBit(bitOfCharacter(i, n, order));
+    }
+    return bits;
+}
+
+} // namespace
+
+QString bitArrayAsString(const QBitArray &bits)
+{
+    return bitsToText(bits, Order::HighestFirst);
+}
+
 QString bitArrayAsUserString(const QBitArray &bits)
 {
-    if (bits.isEmpty())
-        return QString();
-    const int n = bits.size();
-    QString text(n, QLatin1Char('0'));
-    for (int i = 0; i < n; ++i) {
-        if (bits.testBit(i))
-            text[i] = QLatin1Char('1');
-    }
-    return text;
+    return bitsToText(bits, Order::LowestFirst);
 }
 
 QString bitArrayAsSupportString(const QBitArray &bits)
@@ -53,28 +72,12 @@ QString bitArrayAsSupportString(const QBitArray &bits)
 
 QBitArray bitArrayFromString(const QString &text)
 {
-    if (text.isEmpty())
-        return QBitArray();
-    const int n = text.size();
-    QBitArray bits(n);
-    for (int i = 0; i < n; ++i) {
-        if (text.at(i) == QLatin1Char('1'))
-            bits.setBit(n - 1 - i);
-    }
-    return bits;
+    return textToBits(text, Order::HighestFirst);
 }
 
 QBitArray bitArrayFromUserString(const QString &text)
 {
-    if (text.isEmpty())
-        return QBitArray();
-    const int n = text.size();
-    QBitArray bits(n);
-    for (int i = 0; i < n; ++i) {
-        if (text.at(i) == QLatin1Char('1'))
-            bits.setBit(i);
-    }
-    return bits;
+    return textToBits(text, Order::LowestFirst);
 }
 
 QBitArray bitArrayFromSupportString(const QString &text)

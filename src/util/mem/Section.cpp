@@ -9,33 +9,8 @@
 namespace Mem {
 
 Section::Section(const QWeakPointer<Block> &block, const Span &span)
-    : SectionBase(block, span)
+    : SectionCuts(block, span)
 {
-}
-
-Section Section::subsection(qint32 start, qint32 size) const
-{
-    return subsection(Span(start, size));
-}
-
-Section Section::subsection(const Span &span) const
-{
-    return Section(m_block, spanForSubsection(span));
-}
-
-Section Section::left(qint32 n) const
-{
-    return subsection(0, n);
-}
-
-Section Section::right(qint32 n) const
-{
-    return subsection(size() - n, n);
-}
-
-Section Section::toEndFrom(qint32 n) const
-{
-    return subsection(n, size() - n);
 }
 
 void *Section::startPtr() const

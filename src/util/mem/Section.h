@@ -7,17 +7,11 @@ namespace Mem {
 class ConstSection;
 
 // A writable view of a span of a block; a small value, copied freely.
-class Section : public SectionBase
+class Section : public SectionCuts<Section>
 {
 public:
     Section() = default;
     Section(const QWeakPointer<Block> &block, const Span &span);
-
-    Section subsection(qint32 start, qint32 size) const;
-    Section subsection(const Span &span) const;
-    Section left(qint32 n) const;
-    Section right(qint32 n) const;
-    Section toEndFrom(qint32 n) const;
 
     // Valid only while some BlockRef holds the block.
     void *startPtr() const;

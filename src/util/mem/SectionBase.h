@@ -57,4 +57,21 @@ protected:
     friend class ConstSection;
 };
 
+// The cutting operations of Section and ConstSection; each gives a view of the same kind
+// as the one it is cut from.
+template<typename Derived>
+class SectionCuts : public SectionBase
+{
+public:
+    Derived subsection(qint32 start, qint32 size) const { return subsection(Span(start, size)); }
+    Derived subsection(const Span &span) const { return Derived(m_block, spanForSubsection(span)); }
+    Derived left(qint32 n) const { return subsection(0, n); }
+    Derived right(qint32 n) const { return subsection(size() - n, n); }
+    Derived toEndFrom(qint32 n) const { return subsection(n, size() - n); }
+
+protected:
+    SectionCuts() = default;
+    using SectionBase::SectionBase;
+};
+
 } // namespace Mem

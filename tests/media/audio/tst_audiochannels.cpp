@@ -3,6 +3,7 @@
 #include "util/mem/ConstSection.h"
 
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 
 #include <QBitArray>
 #include <QLoggingCategory>
@@ -14,14 +15,6 @@ using Media::InterleavedAudio;
 using Media::OwnedInterleavedAudio;
 
 namespace {
-
-QBitArray bitsOf(int size, const QList<int> &set)
-{
-    QBitArray bits(size);
-    for (int i : set)
-        bits.setBit(i);
-    return bits;
-}
 
 AudioSpec le16(int channels)
 {

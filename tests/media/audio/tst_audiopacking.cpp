@@ -7,6 +7,7 @@
 #include "media/core/FourCC.h"
 
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 
 #include <QBitArray>
 #include <QDataStream>
@@ -24,14 +25,6 @@ Q_DECLARE_METATYPE(Media::AudioPacking)
 Q_DECLARE_METATYPE(Media::AudioPacking::ByteOrder)
 
 namespace {
-
-QBitArray bitsOf(int size, const QList<int> &set)
-{
-    QBitArray bits(size);
-    for (int i : set)
-        bits.setBit(i);
-    return bits;
-}
 
 template<typename T>
 QString debugText(const T &value)
@@ -395,15 +388,7 @@ void TestAudioPacking::infoStreamAndMetaType()
     QVERIFY(QMetaType::type("Media::AudioInfo") != QMetaType::UnknownType);
     QVERIFY(QMetaType::type("Media::AudioLevels") != QMetaType::UnknownType);
     // Carried in variants, through the registered stream operators.
-    QByteArray variantBytes;
-    {
-        QDataStream out(&variantBytes, QIODevice::WriteOnly);
-        out << QVariant::fromValue(info);
-    }
-    QDataStream variantIn(variantBytes);
-    QVariant variant;
-    variantIn >> variant;
-    QCOMPARE(variant.value<AudioInfo>(), info);
+    QCOMPARE(streamedVariant(QVariant::fromValue(info)).value<AudioInfo>(), info);
 
     const QString text = debugText(info);
     QVERIFY2(text.startsWith("AudioInfo @"), qPrintable(text));

@@ -1,6 +1,7 @@
 #include "media/clipfiles/ClipFiles.h"
 
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -339,15 +340,7 @@ void TestClipFiles::variantAndMetaType()
     QCOMPARE(QMetaType::type("Media::ClipFiles"), qMetaTypeId<ClipFiles>());
 
     // Variants of the type stream through the registered operators.
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << QVariant::fromValue(fullSet());
-    }
-    QDataStream in(bytes);
-    QVariant read;
-    in >> read;
-    QCOMPARE(in.status(), QDataStream::Ok);
+    const QVariant read = streamedVariant(QVariant::fromValue(fullSet()));
     QCOMPARE(read.userType(), qMetaTypeId<ClipFiles>());
     compareSets(read.value<ClipFiles>(), fullSet());
 }

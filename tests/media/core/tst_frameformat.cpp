@@ -1,6 +1,7 @@
 #include "media/core/FrameFormat.h"
 
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 
 #include <QDataStream>
 #include <QStringList>
@@ -646,15 +647,7 @@ void TestFrameFormat::debugAndMetaType()
 
     QVERIFY(QMetaType::type("Media::FrameFormat") != QMetaType::UnknownType);
     const FrameFormat f = FrameFormat::fromInternalName(QStringLiteral("1080p@5994"));
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << QVariant::fromValue(f);
-    }
-    QVariant back;
-    QDataStream in(bytes);
-    in >> back;
-    QCOMPARE(back.value<FrameFormat>(), f);
+    QCOMPARE(streamedVariant(QVariant::fromValue(f)).value<FrameFormat>(), f);
 }
 
 QTEST_GUILESS_MAIN(TestFrameFormat)

@@ -1,6 +1,7 @@
 #include "media/core/Timecode.h"
 
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 
 #include <QDataStream>
 #include <QTime>
@@ -786,14 +787,7 @@ void TestTimecode::dataStream()
 void TestTimecode::metaType()
 {
     QVERIFY(QMetaType::type("Media::Timecode") != QMetaType::UnknownType);
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << QVariant::fromValue(Timecode(1, 2, 3, 4, df5994));
-    }
-    QVariant read;
-    QDataStream in(bytes);
-    in >> read;
+    const QVariant read = streamedVariant(QVariant::fromValue(Timecode(1, 2, 3, 4, df5994)));
     QCOMPARE(read.value<Timecode>(), Timecode(1, 2, 3, 4, df5994));
 }
 

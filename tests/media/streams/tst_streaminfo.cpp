@@ -9,6 +9,7 @@
 #include "util/mem/BlockRef.h"
 
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 
 #include <QDataStream>
 #include <QtTest>
@@ -520,14 +521,7 @@ void TestStreamInfo::metaTypes()
     QCOMPARE(QMetaType::type("Media::Frame"), qMetaTypeId<Frame>());
 
     // Variants stream through the registered operators.
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << QVariant::fromValue(ContainerPos(QUrl::fromLocalFile("/v.mov"), 4));
-    }
-    QDataStream in(bytes);
-    QVariant read;
-    in >> read;
+    const QVariant read = streamedVariant(QVariant::fromValue(ContainerPos(QUrl::fromLocalFile("/v.mov"), 4)));
     QCOMPARE(read.value<ContainerPos>().streamIndex(), 4);
 }
 

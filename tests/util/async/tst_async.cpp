@@ -1,3 +1,4 @@
+#include "MessageCapture.h"
 #include "util/async/Farm.h"
 #include "util/async/Op.h"
 #include "util/async/Queue.h"
@@ -105,33 +106,6 @@ private:
     QString m_name;
     Mode m_mode;
 };
-
-// Counts the warnings that begin with a text while it exists (any thread).
-class WarningCounter
-{
-public:
-    explicit WarningCounter(const QString &prefix)
-    {
-        s_prefix = prefix;
-        s_count = 0;
-        m_previous = qInstallMessageHandler(&WarningCounter::handler);
-    }
-    ~WarningCounter() { qInstallMessageHandler(m_previous); }
-    int count() const { return s_count; }
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext &, const QString &text)
-    {
-        if (type == QtWarningMsg && text.startsWith(s_prefix))
-            ++s_count;
-    }
-    static QString s_prefix;
-    static std::atomic<int> s_count;
-    QtMessageHandler m_previous;
-};
-
-QString WarningCounter::s_prefix;
-std::atomic<int> WarningCounter::s_count {0};
 
 QRegularExpression exactly(const QString &pattern)
 {
@@ -475,9 +449,9 @@ void TestAsync::farmAbortDeletesEverything()
     farm.startOp();
     QTRY_COMPARE(tracker.started(), QStringList({"0"}));
 
-    WarningCounter unexpected("Async::Farm::onOpFinished unexpected from");
+    MessageCapture capture;
     farm.abortOp();
-    QCOMPARE(unexpected.count(), 0);
+    QCOMPARE(capture.count(QtWarningMsg, "Async::Farm::onOpFinished unexpected from"), 0);
     // The running one was aborted and is gone; its abort did not reach the farm (no
     // "unexpected" warning); the pending three went without a signal.
     QCOMPARE(tracker.aborted.load(), 1);

@@ -1,9 +1,9 @@
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 
 #include "util/binary/Iff.h"
 #include "util/binary/Riff.h"
 
-#include <QBuffer>
 #include <QtTest>
 
 using namespace Binary;
@@ -70,18 +70,6 @@ QByteArray wavContent(const QByteArray &data, qint64 dataSizeField = -1)
     return "WAVE" + fmt + chunk("data", data, le, dataSizeField);
 }
 
-struct Device
-{
-    explicit Device(const QByteArray &data)
-        : bytes(data)
-    {
-        buffer.setBuffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-    }
-    QByteArray bytes;
-    QBuffer buffer;
-};
-
 // The chunks of a container, each as its type and its whole content.
 QList<QPair<QByteArray, QByteArray>> walk(IffContainer container)
 {
@@ -99,7 +87,7 @@ using Chunks = QList<QPair<QByteArray, QByteArray>>;
 
 void TestIff::aiffLayout()
 {
-    Device device(aiffFile());
+    BufferDevice device(aiffFile());
     MessageCapture capture;
     IffContainer form = Iff(Reader::bigEndian(&device.buffer)).rootContainer(false);
     QCOMPARE(form.typeId(), QByteArray("AIFF"));
@@ -124,7 +112,7 @@ void TestIff::wavLayout()
 {
     const auto le = Reader::LittleEndian;
     const QByteArray info = chunk("LIST", "INFO" + chunk("INAM", "take 1", le) + chunk("ISFT", "rec", le), le);
-    Device device(chunk("RIFF", wavContent("abcdefgh") + info, le));
+    BufferDevice device(chunk("RIFF", wavContent("abcdefgh") + info, le));
     MessageCapture capture;
     IffContainer wave = Riff(Reader::littleEndian(&device.buffer)).rootContainer(true);
     QCOMPARE(wave.typeId(), QByteArray("WAVE"));
@@ -153,7 +141,7 @@ void TestIff::wavLayout()
 void TestIff::riffSizeHoldingTheFileSize()
 {
     const QByteArray content = wavContent("abcd");
-    Device device(chunk("RIFF", content, Reader::LittleEndian, content.size() + 8));
+    BufferDevice device(chunk("RIFF", content, Reader::LittleEndian, content.size() + 8));
     MessageCapture capture;
     IffContainer top(QByteArray(), Reader::littleEndian(&device.buffer), false);
     const IffChunk riff = top.nextChunk();
@@ -176,7 +164,7 @@ void TestIff::zeroSizeWhileRecording()
     QFETCH(bool, zeroSizeExtendsToEnd);
 
     const QByteArray samples = QByteArray::fromHex("0102030405060708");
-    Device device(chunk("RIFF", wavContent(samples, 0), Reader::LittleEndian));
+    BufferDevice device(chunk("RIFF", wavContent(samples, 0), Reader::LittleEndian));
     IffContainer wave = Riff(Reader::littleEndian(&device.buffer)).rootContainer(zeroSizeExtendsToEnd);
     QCOMPARE(wave.nextChunk().type(), QByteArray("fmt "));
 
@@ -203,7 +191,7 @@ void TestIff::staleContainerSize()
     const auto le = Reader::LittleEndian;
     // The top-level size was written before the last chunk grew.
     const QByteArray content = wavContent("abcdefgh");
-    Device device(chunk("RIFF", content, le, content.size() - 4));
+    BufferDevice device(chunk("RIFF", content, le, content.size() - 4));
     MessageCapture capture;
     IffContainer wave = Riff(Reader::littleEndian(&device.buffer)).rootContainer(false);
     QCOMPARE(wave.nextChunk().type(), QByteArray("fmt "));
@@ -237,7 +225,7 @@ void TestIff::chunkPastTheEndOfTheFile()
     QFETCH(QString, warning);
     QFETCH(QString, debug);
 
-    Device device(chunk("RIFF", wavContent("abcdefgh", sizeField), Reader::LittleEndian));
+    BufferDevice device(chunk("RIFF", wavContent("abcdefgh", sizeField), Reader::LittleEndian));
     IffContainer wave = Riff(Reader::littleEndian(&device.buffer)).rootContainer(false);
     QCOMPARE(wave.nextChunk().type(), QByteArray("fmt "));
     MessageCapture capture;
@@ -249,7 +237,7 @@ void TestIff::chunkPastTheEndOfTheFile()
 void TestIff::oddSizes()
 {
     const auto be = Reader::BigEndian;
-    Device device(
+    BufferDevice device(
         chunk("FORM", "AIFF" + chunk("ANNO", "odd", be) + chunk("NAME", "x", be) + chunk("AUTH", "ab", be), be));
     MessageCapture capture;
     QCOMPARE(walk(Iff(Reader::bigEndian(&device.buffer)).rootContainer(false)),
@@ -262,7 +250,8 @@ void TestIff::oddLastChunkWithoutPad()
 {
     const auto be = Reader::BigEndian;
     // Neither the inner chunk nor the odd-sized FORM is followed by its pad byte.
-    Device device(chunk("FORM", "AIFF" + chunk("NAME", "ab", be) + chunk("ANNO", "odd", be, -1, false), be, -1, false));
+    BufferDevice device(
+        chunk("FORM", "AIFF" + chunk("NAME", "ab", be) + chunk("ANNO", "odd", be, -1, false), be, -1, false));
     MessageCapture capture;
     QCOMPARE(
         walk(Iff(Reader::bigEndian(&device.buffer)).rootContainer(false)), (Chunks {{"NAME", "ab"}, {"ANNO", "odd"}}));
@@ -272,7 +261,7 @@ void TestIff::oddLastChunkWithoutPad()
 
     // Inside a container that ends earlier than the file, the pad byte is not taken from beyond it.
     const QByteArray list = chunk("LIST", "INFO" + chunk("ISFT", "rec", be, -1, false), be);
-    Device nested(chunk("FORM", "AIFF" + list + chunk("NAME", "ab", be), be));
+    BufferDevice nested(chunk("FORM", "AIFF" + list + chunk("NAME", "ab", be), be));
     capture.clear();
     IffContainer form = Iff(Reader::bigEndian(&nested.buffer)).rootContainer(false);
     const IffChunk listChunk = form.nextChunk();
@@ -284,7 +273,7 @@ void TestIff::oddLastChunkWithoutPad()
 void TestIff::truncatedHeader()
 {
     const auto be = Reader::BigEndian;
-    Device device(chunk("FORM", "AIFF" + chunk("NAME", "ab", be) + "ANNO\x00\x00", be));
+    BufferDevice device(chunk("FORM", "AIFF" + chunk("NAME", "ab", be) + "ANNO\x00\x00", be));
     MessageCapture capture;
     QCOMPARE(walk(Iff(Reader::bigEndian(&device.buffer)).rootContainer(false)), (Chunks {{"NAME", "ab"}}));
     QCOMPARE(capture.warnings(), QStringList {"Reader: at end of section"});
@@ -292,7 +281,7 @@ void TestIff::truncatedHeader()
 
 void TestIff::wrongTopLevelType()
 {
-    Device device(chunk("RIFF", wavContent("ab"), Reader::BigEndian));
+    BufferDevice device(chunk("RIFF", wavContent("ab"), Reader::BigEndian));
     MessageCapture capture;
     IffContainer container = Iff(Reader::bigEndian(&device.buffer)).rootContainer(true);
     QCOMPARE(capture.warnings(), QStringList {"IffBase: top-level type was \"52494646\" not \"464f524d\""});
@@ -303,7 +292,7 @@ void TestIff::wrongTopLevelType()
 void TestIff::twoTopLevelChunks()
 {
     const auto be = Reader::BigEndian;
-    Device device(aiffFile() + chunk("FORM", "AIFC", be));
+    BufferDevice device(aiffFile() + chunk("FORM", "AIFC", be));
     MessageCapture capture;
     IffContainer form = Iff(Reader::bigEndian(&device.buffer)).rootContainer(false);
     QCOMPARE(capture.warnings(), QStringList {"IffBase: ignoring top-level chunks after first"});
@@ -327,7 +316,7 @@ void TestIff::noTopLevelChunk()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, warnings);
 
-    Device device(bytes);
+    BufferDevice device(bytes);
     MessageCapture capture;
     IffContainer container = Iff(Reader::bigEndian(&device.buffer)).rootContainer(false);
     QCOMPARE(capture.warnings(), warnings);
@@ -337,7 +326,7 @@ void TestIff::noTopLevelChunk()
 
 void TestIff::chunkTooShortForAContainer()
 {
-    Device device(chunk("FORM", "AI", Reader::BigEndian));
+    BufferDevice device(chunk("FORM", "AI", Reader::BigEndian));
     MessageCapture capture;
     IffContainer container = Iff(Reader::bigEndian(&device.buffer)).rootContainer(false);
     QCOMPARE(capture.warnings(),
@@ -349,7 +338,7 @@ void TestIff::chunkTooShortForAContainer()
 
 void TestIff::contentsAreIndependent()
 {
-    Device device(aiffFile());
+    BufferDevice device(aiffFile());
     IffContainer form = Iff(Reader::bigEndian(&device.buffer)).rootContainer(false);
     const IffChunk comm = form.nextChunk();
     Reader contents = comm.contents();

@@ -1,8 +1,8 @@
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 
 #include "util/binary/Reader.h"
 
-#include <QBuffer>
 #include <QtTest>
 
 #include <limits>
@@ -42,28 +42,7 @@ private slots:
 
 namespace {
 
-QStringList repeated(int times, const QString &text)
-{
-    QStringList list;
-    for (int i = 0; i < times; ++i)
-        list << text;
-    return list;
-}
-
 const qint64 maxInt64 = std::numeric_limits<qint64>::max();
-
-// An open read-only buffer over its own copy of the bytes.
-struct Device
-{
-    explicit Device(const QByteArray &data)
-        : bytes(data)
-    {
-        buffer.setBuffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-    }
-    QByteArray bytes;
-    QBuffer buffer;
-};
 
 QByteArray counting(int n)
 {
@@ -141,7 +120,7 @@ void TestReader::integers()
     QFETCH(bool, isSigned);
     QFETCH(quint64, expected);
 
-    Device device(bytes);
+    BufferDevice device(bytes);
     Reader reader(Reader::ByteOrder(order), &device.buffer);
     MessageCapture capture;
     const Maybe<quint64> value = readValue(reader, width, isSigned);
@@ -175,7 +154,7 @@ void TestReader::integersAtTheEndOfTheSection()
     QFETCH(int, left);
 
     // The device holds more: the section's end alone must stop the read.
-    Device device(counting(32));
+    BufferDevice device(counting(32));
     Reader reader(Reader::ByteOrder(order), &device.buffer, 4, 10);
     QVERIFY(reader.seekInSection(10 - left));
     for (const bool isSigned : {false, true}) {
@@ -207,7 +186,7 @@ void TestReader::shortDeviceReads()
     QFETCH(int, width);
     QFETCH(int, deviceLeft);
 
-    Device device(counting(8));
+    BufferDevice device(counting(8));
     Reader reader(Reader::BigEndian, &device.buffer, 0, 100);
     QVERIFY(reader.seekInSection(8 - deviceLeft));
     MessageCapture capture;
@@ -233,7 +212,7 @@ void TestReader::doubles()
     QFETCH(QByteArray, bytes);
     QFETCH(double, expected);
 
-    Device device(bytes + "tail");
+    BufferDevice device(bytes + "tail");
     Reader reader = Reader::bigEndian(&device.buffer);
     const Maybe<double> value = reader.readDouble64();
     QVERIFY(value.isPresent());
@@ -256,7 +235,7 @@ void TestReader::doubles()
 
 void TestReader::readBytes()
 {
-    Device device(counting(16));
+    BufferDevice device(counting(16));
     Reader reader(Reader::BigEndian, &device.buffer, 4, 8);
     QCOMPARE(reader.readBytes(4), QByteArray("\x04\x05\x06\x07", 4));
     QCOMPARE(reader.absolutePos(), qint64(8));
@@ -287,7 +266,7 @@ void TestReader::readBytes()
 
 void TestReader::readBytesBeyondTheDevice()
 {
-    Device device(counting(8));
+    BufferDevice device(counting(8));
     Reader reader(Reader::BigEndian, &device.buffer, 2, maxInt64 / 2);
     MessageCapture capture;
     // A huge count from a damaged size field fails like a short read, without allocating for it.
@@ -301,7 +280,7 @@ void TestReader::readBytesBeyondTheDevice()
 
 void TestReader::skipBytes()
 {
-    Device device(counting(16));
+    BufferDevice device(counting(16));
     Reader reader(Reader::BigEndian, &device.buffer, 4, 8);
     QVERIFY(reader.skipBytes(3));
     QCOMPARE(reader.absolutePos(), qint64(7));
@@ -343,7 +322,7 @@ void TestReader::seekInSection()
     QFETCH(bool, ok);
     QFETCH(QStringList, warnings);
 
-    Device device(counting(32));
+    BufferDevice device(counting(32));
     Reader reader(Reader::BigEndian, &device.buffer, 20, 10);
     QVERIFY(reader.skipBytes(5));
     MessageCapture capture;
@@ -394,7 +373,7 @@ void TestReader::subReader()
     QFETCH(qint64, expectedSize);
     QFETCH(QStringList, warnings);
 
-    Device device(counting(200));
+    BufferDevice device(counting(200));
     Reader parent(Reader::LittleEndian, &device.buffer, 100, 50);
     QVERIFY(parent.skipBytes(7));
     MessageCapture capture;
@@ -416,7 +395,7 @@ void TestReader::subReader()
 
 void TestReader::remainderReader()
 {
-    Device device(counting(20));
+    BufferDevice device(counting(20));
     Reader reader(Reader::BigEndian, &device.buffer, 2, 10);
     QVERIFY(reader.skipBytes(3));
     const Reader rest = reader.remainderReader();
@@ -430,7 +409,7 @@ void TestReader::remainderReader()
 // Each reader puts the shared device where it needs it before reading.
 void TestReader::readersShareOneDevice()
 {
-    Device device(counting(64));
+    BufferDevice device(counting(64));
     Reader parent = Reader::bigEndian(&device.buffer);
     Reader first = parent.subReader(16, 16);
     Reader second = parent.subReader(40, 8);
@@ -453,7 +432,7 @@ void TestReader::readersShareOneDevice()
 
 void TestReader::copiesMoveIndependently()
 {
-    Device device(counting(8));
+    BufferDevice device(counting(8));
     Reader reader = Reader::bigEndian(&device.buffer);
     QVERIFY(reader.skipBytes(2));
     Reader copy = reader;
@@ -465,7 +444,7 @@ void TestReader::copiesMoveIndependently()
 
 void TestReader::expandBy()
 {
-    Device device(counting(16));
+    BufferDevice device(counting(16));
     Reader reader = Reader::bigEndian(&device.buffer).subReader(4, 4);
     QVERIFY(reader.expandBy(8));
     QCOMPARE(reader.section(), Binary::Section(4, 12));
@@ -508,7 +487,7 @@ void TestReader::find()
     QFETCH(qint64, posAfter);
 
     // The device goes on past the section: the search must stop at the section's end.
-    Device device(bytes + QByteArray::fromHex("000001000001"));
+    BufferDevice device(bytes + QByteArray::fromHex("000001000001"));
     Reader reader(Reader::BigEndian, &device.buffer, 0, bytes.size());
     MessageCapture capture;
     QCOMPARE(reader.find(pattern), found);
@@ -538,7 +517,7 @@ void TestReader::readerWithoutDevice()
 
 void TestReader::constructorRanges()
 {
-    Device device(counting(16));
+    BufferDevice device(counting(16));
     const Reader whole = Reader::littleEndian(&device.buffer);
     QCOMPARE(whole.section(), Binary::Section(0, 16));
     QCOMPARE(whole.byteOrder(), Reader::LittleEndian);

@@ -5,6 +5,7 @@
 #include "util/core/HostAddressOrder.h"
 
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 
 #include <QBitArray>
 #include <QDateTime>
@@ -16,14 +17,6 @@
 #include <cmath>
 
 namespace {
-
-QBitArray bitsOf(int size, const QList<int> &set)
-{
-    QBitArray bits(size);
-    for (int i : set)
-        bits.setBit(i);
-    return bits;
-}
 
 class Emitter : public QObject
 {

@@ -1,3 +1,4 @@
+#include "MessageCapture.h"
 #include "util/cron/Config.h"
 #include "util/cron/Job.h"
 #include "util/cron/Scheduler.h"
@@ -45,39 +46,6 @@ private:
     QMutex m_lock;
     QDateTime m_now;
 };
-
-// Collects messages (from any thread) while it lives.
-class MessageLog
-{
-public:
-    MessageLog()
-    {
-        QMutexLocker locker(&s_lock);
-        s_messages.clear();
-        m_previous = qInstallMessageHandler(&MessageLog::handler);
-    }
-    ~MessageLog() { qInstallMessageHandler(m_previous); }
-
-    QStringList messages() const
-    {
-        QMutexLocker locker(&s_lock);
-        return s_messages;
-    }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        QMutexLocker locker(&s_lock);
-        s_messages << message;
-    }
-
-    static QMutex s_lock;
-    static QStringList s_messages;
-    QtMessageHandler m_previous;
-};
-
-QMutex MessageLog::s_lock;
-QStringList MessageLog::s_messages;
 
 // Every pass and every job run started so far has returned.
 void drainPool()
@@ -580,16 +548,16 @@ private slots:
     {
         const QStringList arguments = {"out", "done", "err", "note"};
         Cron::SubprocessJob job(QStringLiteral("* * * * *"), helper, arguments);
-        MessageLog log;
+        MessageCapture log;
         job.exec();
-        QCOMPARE(log.messages(), QStringList {debugText("Cron::SubprocessJob::exec()", helper, arguments)});
+        QCOMPARE(log.all(), QStringList {debugText("Cron::SubprocessJob::exec()", helper, arguments)});
     }
 
     void subprocessJobFailureIsLogged()
     {
         const QStringList arguments = {"out", "partial", "err", "bad\n", "exit", "4"};
         Cron::SubprocessJob job(Config(QStringLiteral("* * * * *")), helper, arguments);
-        MessageLog log;
+        MessageCapture log;
         job.exec();
         const QStringList expected = {
             debugText("Cron::SubprocessJob::exec()", helper, arguments),
@@ -600,16 +568,16 @@ private slots:
             debugText("Cron output:", QByteArray("partial")),
             QStringLiteral("Cron error:  \"\""),
         };
-        QCOMPARE(log.messages(), expected);
+        QCOMPARE(log.all(), expected);
     }
 
     void subprocessJobMissingProgram()
     {
         const QString program = QStringLiteral("/nonexistent/zuredi-no-such-program");
         Cron::SubprocessJob job(QStringLiteral("* * * * *"), program, {});
-        MessageLog log;
+        MessageCapture log;
         job.exec();
-        const QStringList messages = log.messages();
+        const QStringList messages = log.all();
         QCOMPARE(messages.size(), 5);
         QVERIFY(messages.at(1).startsWith(QLatin1String("subprocess failed to start:")));
         QCOMPARE(messages.at(2), debugText("Cron failed:", program, QStringList()));
@@ -621,13 +589,13 @@ private slots:
         FakeClock clock(at(2023, 6, 1, 11, 0));
         Cron::SubprocessJob job(QStringLiteral("0 11 * * *"), helper, {"out", "x"});
         {
-            MessageLog log;
+            MessageCapture log;
             Cron::Scheduler scheduler(clock.clock(), false);
             scheduler.addCron(&job);
             scheduler.tick();
             drainPool();
-            QCOMPARE(log.messages(),
-                QStringList {debugText("Cron::SubprocessJob::exec()", helper, QStringList {"out", "x"})});
+            QCOMPARE(
+                log.all(), QStringList {debugText("Cron::SubprocessJob::exec()", helper, QStringList {"out", "x"})});
         }
         drainPool();
     }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <functional>
 
@@ -19,6 +21,20 @@ using Case = std::function<int(const QStringList &arguments)>;
 // Call first in main(): when the executable was started as a child, drops privileges,
 // runs the named case and returns its exit code; otherwise returns -1.
 int runIfChild(int argc, char **argv, const QMap<QString, Case> &cases);
+
+// The whole main() of a test executable with child cases: the named case when started as
+// a child, otherwise the tests of TestObject.
+template<typename TestObject>
+int testMain(int argc, char **argv, const QMap<QString, Case> &cases)
+{
+    QCoreApplication app(argc, argv);
+    const int childResult = runIfChild(argc, argv, cases);
+    if (childResult >= 0)
+        return childResult;
+    TestObject test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 
 // One line for the parent to read.
 void report(const QString &key, const QString &value);

@@ -1,6 +1,7 @@
 #include "UnprivilegedChild.h"
 
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 
 #include "util/files/DiskInfo.h"
 #include "util/files/DiskInfoService.h"
@@ -65,11 +66,6 @@ const quint64 tera = Q_UINT64_C(1) << 40;
 QString sizeText(quint64 bytes)
 {
     return FileSize::toString(bytes, FileSize::Base1024, 2);
-}
-
-void setMode(const QString &path, mode_t mode)
-{
-    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
 }
 
 struct Volume
@@ -285,14 +281,7 @@ void TestDiskInfo::metaType()
     QCOMPARE(id, qMetaTypeId<DiskInfo>());
 
     // Held in a variant and streamed, as the remote calls marshal it.
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << QVariant::fromValue(DiskInfo(4096, 1024));
-    }
-    QVariant back;
-    QDataStream in(bytes);
-    in >> back;
+    const QVariant back = streamedVariant(QVariant::fromValue(DiskInfo(4096, 1024)));
     QCOMPARE(back.userType(), id);
     QCOMPARE(back.value<DiskInfo>().total, quint64(4096));
     QCOMPARE(back.value<DiskInfo>().usagePercent, 25);
@@ -551,13 +540,7 @@ QMap<QString, UnprivilegedChild::Case> childCases()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const int childResult = UnprivilegedChild::runIfChild(argc, argv, childCases());
-    if (childResult >= 0)
-        return childResult;
-    TestDiskInfo test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return UnprivilegedChild::testMain<TestDiskInfo>(argc, argv, childCases());
 }
 
 #include "tst_diskinfo.moc"

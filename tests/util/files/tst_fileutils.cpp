@@ -1,6 +1,7 @@
 #include "UnprivilegedChild.h"
 
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 
 #include "util/files/FileUtils.h"
 
@@ -127,11 +128,6 @@ struct SleepLog
         return [this](int milliseconds) { sleeps << milliseconds; };
     }
 };
-
-void setMode(const QString &path, mode_t mode)
-{
-    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
-}
 
 } // namespace
 
@@ -925,13 +921,7 @@ QMap<QString, UnprivilegedChild::Case> childCases()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const int childResult = UnprivilegedChild::runIfChild(argc, argv, childCases());
-    if (childResult >= 0)
-        return childResult;
-    TestFileUtils test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return UnprivilegedChild::testMain<TestFileUtils>(argc, argv, childCases());
 }
 
 #include "tst_fileutils.moc"

@@ -2,6 +2,7 @@
 #include "util/filetypes/FileTypeImpl.h"
 
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 
 #include <QDebug>
 #include <QFile>
@@ -66,12 +67,6 @@ QString debugText(const FileType &type)
     QString text;
     QDebug(&text) << type;
     return text;
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 // Runs ffmpeg with the arguments; the error output on failure.

@@ -3,11 +3,18 @@
 // Helpers shared by the logging tests: a fixed clock, captured standard streams and the
 // reading of log folders.
 
+#include "TestHelpers.h"
+
+#include "util/logging/LogWriter.h"
+#include "util/settings/Settings.h"
+
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -25,6 +32,22 @@ inline QDateTime &fakeTime()
 inline QDateTime fakeNow()
 {
     return fakeTime();
+}
+
+// What the logging tests start with: log folders under the root's "state", temporary files
+// in tmp, settings in a file of their own and the fixed clock. Returns the message handler
+// QTest installed, for the tests to put back after a log has taken over.
+inline QtMessageHandler setUpLogTests(const QTemporaryDir &root, const QString &tmp)
+{
+    qputenv("XDG_STATE_HOME", QFile::encodeName(root.filePath("state")));
+    qputenv("TMPDIR", QFile::encodeName(tmp));
+    QCoreApplication::setApplicationName("QormZurediServer");
+    Settings::setConfFile(root.filePath("settings.conf"));
+    Settings::instance();
+    const QtMessageHandler testHandler = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(testHandler);
+    LogClock::setNowFunction(fakeNow);
+    return testHandler;
 }
 
 // Sends a standard stream into a temporary file until take() or destruction.
@@ -68,20 +91,6 @@ private:
     int m_saved = -1;
     QTemporaryFile m_file;
 };
-
-inline QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-inline bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 inline QStringList fileNames(const QDir &folder)
 {

@@ -138,15 +138,7 @@ void TestLogFile::initTestCase()
     QVERIFY(QDir(m_root.path()).mkpath("state"));
     QVERIFY(QDir(m_root.path()).mkpath("tmp"));
     QVERIFY(QDir(m_root.path()).mkpath("files"));
-    qputenv("XDG_STATE_HOME", QFile::encodeName(m_root.filePath("state")));
-    qputenv("TMPDIR", QFile::encodeName(m_root.filePath("tmp")));
-    QCoreApplication::setApplicationName("QormZurediServer");
-    Settings::setConfFile(m_root.filePath("settings.conf"));
-    Settings::instance();
-
-    m_testHandler = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler(m_testHandler);
-    LogClock::setNowFunction(fakeNow);
+    m_testHandler = setUpLogTests(m_root, m_root.filePath("tmp"));
 }
 
 void TestLogFile::init()

@@ -1,4 +1,5 @@
 #include "LogTestSupport.h"
+#include "MessageCapture.h"
 
 #include "util/logging/Log.h"
 #include "util/logging/LogWriter.h"
@@ -19,34 +20,6 @@
 using namespace LogTest;
 
 namespace {
-
-// Records the messages logged while it exists.
-class MessageRecorder
-{
-public:
-    MessageRecorder()
-    {
-        s_current = this;
-        m_previous = qInstallMessageHandler(&MessageRecorder::handler);
-    }
-    ~MessageRecorder()
-    {
-        qInstallMessageHandler(m_previous);
-        s_current = nullptr;
-    }
-
-    QList<QPair<QtMsgType, QString>> messages;
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext &, const QString &message)
-    {
-        s_current->messages.append({type, message});
-    }
-
-    static MessageRecorder *s_current;
-    QtMessageHandler m_previous;
-};
-MessageRecorder *MessageRecorder::s_current = nullptr;
 
 // Counts the calls that reach the overrides.
 class Probe : public LoggingObject
@@ -111,14 +84,7 @@ private:
 void TestLogging::initTestCase()
 {
     QVERIFY(m_root.isValid());
-    qputenv("XDG_STATE_HOME", QFile::encodeName(m_root.filePath("state")));
-    qputenv("TMPDIR", QFile::encodeName(m_root.path()));
-    QCoreApplication::setApplicationName("QormZurediServer");
-    Settings::setConfFile(m_root.filePath("settings.conf"));
-    Settings::instance();
-    m_testHandler = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler(m_testHandler);
-    LogClock::setNowFunction(fakeNow);
+    m_testHandler = setUpLogTests(m_root, m_root.path());
 }
 
 void TestLogging::init()
@@ -210,7 +176,7 @@ void TestLogging::messageLines()
     QFETCH(int, type);
     QFETCH(QString, text);
     const LoggingObject object("Ingest", "cam1");
-    MessageRecorder recorder;
+    MessageCapture recorder;
     switch (level) {
     case 0:
         object.debug("lost signal", code);
@@ -228,27 +194,27 @@ void TestLogging::messageLines()
         object.critical("lost signal", code);
         break;
     }
-    QCOMPARE(recorder.messages.size(), 1);
-    QCOMPARE(int(recorder.messages.at(0).first), type);
-    QCOMPARE(recorder.messages.at(0).second, text);
+    QCOMPARE(recorder.messages().size(), 1);
+    QCOMPARE(int(recorder.messages().at(0).first), type);
+    QCOMPARE(recorder.messages().at(0).second, text);
 }
 
 void TestLogging::traceWritesNothing()
 {
     const LoggingObject object("Ingest", "cam1");
-    MessageRecorder recorder;
+    MessageCapture recorder;
     object.trace("never", 3);
-    QCOMPARE(recorder.messages.size(), 0);
+    QCOMPARE(recorder.messages().size(), 0);
     object.trace() << "traced" << 7;
-    QCOMPARE(recorder.messages.size(), 1);
-    QCOMPARE(recorder.messages.at(0).first, QtDebugMsg);
-    QCOMPARE(recorder.messages.at(0).second, QString("Ingest: cam1: traced 7"));
+    QCOMPARE(recorder.messages().size(), 1);
+    QCOMPARE(recorder.messages().at(0).first, QtDebugMsg);
+    QCOMPARE(recorder.messages().at(0).second, QString("Ingest: cam1: traced 7"));
 }
 
 void TestLogging::streams()
 {
     const LoggingObject object("Ingest");
-    MessageRecorder recorder;
+    MessageCapture recorder;
     object.debug() << "a";
     object.info() << "b";
     object.warning() << "c";
@@ -258,15 +224,15 @@ void TestLogging::streams()
     const QList<QPair<QtMsgType, QString>> expected {{QtDebugMsg, "Ingest: a"}, {QtInfoMsg, "Ingest: b"},
         {QtWarningMsg, "Ingest: c"}, {QtCriticalMsg, "Ingest: d"}, {QtCriticalMsg, "Ingest: e"},
         {QtWarningMsg, "Ingest: quoted?"}};
-    QCOMPARE(recorder.messages, expected);
+    QCOMPARE(recorder.messages(), expected);
 }
 
 void TestLogging::criticalReachesOverride()
 {
     Probe probe;
-    MessageRecorder recorder;
+    MessageCapture recorder;
     probe.critical("bad", 9);
-    QCOMPARE(recorder.messages.size(), 0);
+    QCOMPARE(recorder.messages().size(), 0);
     QCOMPARE(probe.errors.size(), 1);
     QCOMPARE(probe.errors.at(0), (QPair<QString, int>("bad", 9)));
 }

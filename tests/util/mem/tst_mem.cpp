@@ -1,4 +1,5 @@
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 
 #include "util/mem/BasicAllocator.h"
 #include "util/mem/BlockRef.h"
@@ -45,14 +46,6 @@ private slots:
 };
 
 namespace {
-
-QStringList repeated(int times, const QString &text)
-{
-    QStringList list;
-    for (int i = 0; i < times; ++i)
-        list << text;
-    return list;
-}
 
 // A block of n bytes holding 0, 1, 2, ...
 BlockRef countingBlock(qint32 n)

@@ -1,3 +1,4 @@
+#include "MessageCapture.h"
 #include "util/process/SyncSubprocess.h"
 
 #include <QtTest>
@@ -6,28 +7,6 @@
 #include <signal.h>
 
 static const QString helper = QStringLiteral(SUBPROCESS_HELPER);
-
-// Collects the messages written while it lives, so a test can tell that nothing was written.
-class MessageLog
-{
-public:
-    MessageLog()
-    {
-        s_messages.clear();
-        m_previous = qInstallMessageHandler(&MessageLog::handler);
-    }
-    ~MessageLog() { qInstallMessageHandler(m_previous); }
-
-    QStringList messages() const { return s_messages; }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &message) { s_messages << message; }
-
-    static QStringList s_messages;
-    QtMessageHandler m_previous;
-};
-
-QStringList MessageLog::s_messages;
 
 static QString exitedWithError(const QStringList &arguments, int code)
 {
@@ -46,9 +25,9 @@ private slots:
     {
         const QStringList arguments = {"out", "hello\n", "err", "note\n"};
         SyncSubprocess process(helper, arguments);
-        MessageLog log;
+        MessageCapture log;
         QVERIFY(process.exec(30000));
-        QCOMPARE(log.messages(), QStringList());
+        QCOMPARE(log.all(), QStringList());
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(process.allStandardOutput(), QByteArray("hello\n"));
         QCOMPARE(process.allStandardError(), QByteArray("note\n"));
@@ -96,10 +75,10 @@ private slots:
     void crashIsLoggedAsCrash()
     {
         SyncSubprocess process(helper, {"crash"});
-        MessageLog log;
+        MessageCapture log;
         QVERIFY(!process.exec(30000));
-        QCOMPARE(log.messages().size(), 2);
-        QVERIFY2(log.messages().at(0).contains(QLatin1String("QProcess::CrashExit")), qPrintable(log.messages().at(0)));
+        QCOMPARE(log.all().size(), 2);
+        QVERIFY2(log.all().at(0).contains(QLatin1String("QProcess::CrashExit")), qPrintable(log.all().at(0)));
     }
 
     void logLevelGatesWarnings_data()
@@ -121,10 +100,10 @@ private slots:
         failing.setLogLevel(QtMsgType(level));
         SyncSubprocess missing(QStringLiteral("/nonexistent/zuredi-no-such-program"), {});
         missing.setLogLevel(QtMsgType(level));
-        MessageLog log;
+        MessageCapture log;
         QVERIFY(!failing.exec(30000));
         QVERIFY(!missing.exec(30000));
-        QCOMPARE(log.messages().size(), logs ? 3 : 0);
+        QCOMPARE(log.all().size(), logs ? 3 : 0);
         // Standard error is read for the warning whatever the level.
         QCOMPARE(failing.allStandardError(), QByteArray());
     }
@@ -243,11 +222,11 @@ private slots:
 
     void destroyingUnusedRunnerIsQuiet()
     {
-        MessageLog log;
+        MessageCapture log;
         {
             SyncSubprocess process(helper, {});
         }
-        QCOMPARE(log.messages(), QStringList());
+        QCOMPARE(log.all(), QStringList());
     }
 };
 

@@ -1,3 +1,4 @@
+#include "MessageCapture.h"
 #include "util/thread/MessageProcessor.h"
 #include "util/thread/Sleep.h"
 #include "util/thread/UpdateThreadImpl.h"
@@ -85,47 +86,6 @@ private:
     UpdateLog *m_log;
     std::atomic<int> m_inside {0};
 };
-
-// Collects the messages of every thread while it exists, in place of printing them.
-class MessageCapture
-{
-public:
-    MessageCapture()
-    {
-        s_current = this;
-        m_previous = qInstallMessageHandler(&MessageCapture::handler);
-    }
-    ~MessageCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_current = nullptr;
-    }
-
-    int count(QtMsgType type, const QString &text) const
-    {
-        std::lock_guard<std::mutex> locker(m_mutex);
-        int n = 0;
-        for (const auto &message : m_messages) {
-            if (message.first == type && message.second.startsWith(text))
-                ++n;
-        }
-        return n;
-    }
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext &, const QString &text)
-    {
-        std::lock_guard<std::mutex> locker(s_current->m_mutex);
-        s_current->m_messages.emplace_back(type, text);
-    }
-
-    static MessageCapture *s_current;
-    QtMessageHandler m_previous;
-    mutable std::mutex m_mutex;
-    std::vector<std::pair<QtMsgType, QString>> m_messages;
-};
-
-MessageCapture *MessageCapture::s_current = nullptr;
 
 // Runs its cleanup when the scope ends, so a failed check does not leave a thread joinable.
 struct Finally

@@ -1,6 +1,8 @@
 #include "util/uuid/KernelRandom.h"
 #include "util/uuid/Uuid.h"
 
+#include "TestHelpers.h"
+
 #include <QDataStream>
 #include <QRegularExpression>
 #include <QSet>
@@ -223,15 +225,8 @@ void TestUuid::strippedString()
 void TestUuid::uuidInVariantStreams()
 {
     const QUuid uuid = createRandomUuid();
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << QVariant::fromValue(uuid);
-    }
-    QVariant back;
-    QDataStream in(bytes);
-    in >> back;
-    QCOMPARE(in.status(), QDataStream::Ok);
+    const QVariant back = streamedVariant(QVariant::fromValue(uuid));
+    QCOMPARE(back.userType(), int(QMetaType::QUuid));
     QCOMPARE(back.value<QUuid>(), uuid);
     QCOMPARE(QMetaType::type("QUuid"), int(QMetaType::QUuid));
 }

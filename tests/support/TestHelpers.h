@@ -1,0 +1,83 @@
+#pragma once
+
+// Small helpers that the tests of several folders share.
+
+#include <QBitArray>
+#include <QBuffer>
+#include <QByteArray>
+#include <QDataStream>
+#include <QFile>
+#include <QList>
+#include <QStringList>
+#include <QTest>
+#include <QVariant>
+
+#include <sys/stat.h>
+
+// A bit array of the size with the listed bits set.
+inline QBitArray bitsOf(int size, const QList<int> &set)
+{
+    QBitArray bits(size);
+    for (int i : set)
+        bits.setBit(i);
+    return bits;
+}
+
+// The text the given number of times, as a list of expected messages.
+inline QStringList repeated(int times, const QString &text)
+{
+    QStringList list;
+    for (int i = 0; i < times; ++i)
+        list << text;
+    return list;
+}
+
+// An open read-only buffer over its own copy of the bytes.
+struct BufferDevice
+{
+    explicit BufferDevice(const QByteArray &data)
+        : bytes(data)
+    {
+        buffer.setBuffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+    }
+    QByteArray bytes;
+    QBuffer buffer;
+};
+
+// A file's whole content; empty when it cannot be read.
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+// Writes a file whole, replacing what it held; false on failure.
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Sets a file's or folder's permission bits; the test fails when that fails.
+inline void setMode(const QString &path, mode_t mode)
+{
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+// The variant written to a data stream and read back, as settings and remote calls carry
+// values; an invalid variant when the stream reports an error.
+inline QVariant streamedVariant(const QVariant &value)
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << value;
+    }
+    QDataStream in(bytes);
+    QVariant back;
+    in >> back;
+    return in.status() == QDataStream::Ok ? back : QVariant();
+}
