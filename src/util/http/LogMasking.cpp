@@ -1,6 +1,8 @@
 #include "util/http/LogMasking.h"
 
-#include <QDataStream>
+#include "util/json/JSON.h"
+#include "util/json/VariantBody.h"
+
 #include <QDebug>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -10,116 +12,111 @@ namespace Http {
 
 namespace {
 
-const char *const kMask = "******";
+const char kMask[] = "******";
 
-bool isCredentialsName(const QString &name)
-{
-    return name.contains(QLatin1String("credential"), Qt::CaseInsensitive);
-}
-
-QVariant masked(const QVariant &value, bool everything)
+// The variant form of the JSON masking: a value under a secret key is masked whole.
+QVariant masked(const QVariant &value)
 {
     switch (value.userType()) {
     case QMetaType::QVariantMap: {
         QVariantMap map = value.toMap();
-        for (auto it = map.begin(); it != map.end(); ++it) {
-            if (isSecretName(it.key()) && !it.value().isNull())
-                it.value() = QString::fromLatin1(kMask);
-            else
-                it.value() = masked(it.value(), everything || isCredentialsName(it.key()));
-        }
+        for (auto it = map.begin(); it != map.end(); ++it)
+            it.value() = JSON::isSecretKey(it.key()) ? QVariant(QString::fromLatin1(kMask)) : masked(it.value());
         return map;
     }
     case QMetaType::QVariantHash: {
         QVariantHash hash = value.toHash();
-        for (auto it = hash.begin(); it != hash.end(); ++it) {
-            if (isSecretName(it.key()) && !it.value().isNull())
-                it.value() = QString::fromLatin1(kMask);
-            else
-                it.value() = masked(it.value(), everything || isCredentialsName(it.key()));
-        }
+        for (auto it = hash.begin(); it != hash.end(); ++it)
+            it.value() = JSON::isSecretKey(it.key()) ? QVariant(QString::fromLatin1(kMask)) : masked(it.value());
         return hash;
     }
     case QMetaType::QVariantList: {
         QVariantList list = value.toList();
         for (QVariant &element : list)
-            element = masked(element, everything);
+            element = masked(element);
         return list;
     }
-    case QMetaType::QStringList:
-        if (!everything)
-            return value;
-        return QStringList(QString::fromLatin1(kMask));
     default:
-        if (everything && !value.isNull())
-            return QString::fromLatin1(kMask);
         return value;
     }
 }
 
+bool isJsonDocument(const QByteArray &text)
+{
+    const QByteArray trimmed = text.trimmed();
+    if (!trimmed.startsWith('{') && !trimmed.startsWith('['))
+        return false;
+    QJsonParseError error;
+    QJsonDocument::fromJson(trimmed, &error);
+    return error.error == QJsonParseError::NoError;
+}
+
+// The end of a value that starts at 'from': a quoted string, the rest of the line for an
+// authorization ("Basic ..."), else up to the next separator.
+int valueEnd(const QString &text, int from, bool wholeLine)
+{
+    int end = from;
+    if (end < text.size() && text.at(end) == QLatin1Char('"')) {
+        for (++end; end < text.size() && text.at(end) != QLatin1Char('"'); ++end) {
+            if (text.at(end) == QLatin1Char('\\'))
+                ++end;
+        }
+        return qMin(end + 1, int(text.size()));
+    }
+    const QString stops = wholeLine ? QStringLiteral("\r\n&") : QStringLiteral("\r\n\t \"&,;}]");
+    while (end < text.size() && !stops.contains(text.at(end)))
+        ++end;
+    return end;
+}
+
+// "key=value", "key: value" and "\"key\": value" in text that is not a JSON document.
 QByteArray maskedText(const QByteArray &text)
 {
-    // "Authorization: Basic ..." and the like: the whole rest of the line.
-    static const QRegularExpression authorization(
-        QStringLiteral("(authorization\"?\\s*[:=]\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"|[^\\r\\n&]*)"),
-        QRegularExpression::CaseInsensitiveOption);
-    // key=value, "key": "value", key: value
-    static const QRegularExpression pair(
-        QStringLiteral("((?:password|passwd|secret|token|credential)[\\w.-]*\"?\\s*[:=]\\s*)"
-                       "(\"(?:[^\"\\\\]|\\\\.)*\"|[^\\s&,;}\\]]+)"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString result = QString::fromUtf8(text);
-    for (const QRegularExpression *expression : {&authorization, &pair}) {
-        QString out;
-        int last = 0;
-        auto it = expression->globalMatch(result);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch match = it.next();
-            out += result.midRef(last, match.capturedStart(2) - last);
-            const bool quoted = match.captured(2).startsWith(QLatin1Char('"'));
-            out += quoted ? QStringLiteral("\"%1\"").arg(QLatin1String(kMask)) : QString::fromLatin1(kMask);
-            last = match.capturedEnd(2);
+    static const QRegularExpression pair(QStringLiteral("([\\w.-]+)\"?\\s*[:=][ \\t]*"));
+    const QString source = QString::fromUtf8(text);
+    QString result;
+    int done = 0;
+    int from = 0;
+    QRegularExpressionMatch match = pair.match(source, from);
+    while (match.hasMatch()) {
+        const QString key = match.captured(1);
+        from = match.capturedEnd(0);
+        if (JSON::isSecretKey(key)) {
+            const int end = valueEnd(source, from, key.contains(QLatin1String("authorization"), Qt::CaseInsensitive));
+            if (end > from) {
+                const bool quoted = source.at(from) == QLatin1Char('"');
+                result += source.midRef(done, from - done);
+                result += quoted ? QStringLiteral("\"%1\"").arg(QLatin1String(kMask)) : QString::fromLatin1(kMask);
+                done = end;
+                from = end;
+            }
         }
-        out += result.midRef(last);
-        result = out;
+        match = pair.match(source, from);
     }
+    if (done == 0)
+        return text;
+    result += source.midRef(done);
     return result.toUtf8();
 }
 
 } // namespace
 
-bool isSecretName(const QString &name)
-{
-    static const char *const words[] = {"password", "passwd", "secret", "token", "authorization"};
-    for (const char *word : words) {
-        if (name.contains(QLatin1String(word), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
-
 QByteArray maskedForLog(const QByteArray &body, const QString &contentType)
 {
     if (body.isEmpty())
         return body;
-    if (contentType.startsWith(QLatin1String("application/x-qvariant"))) {
-        QDataStream stream(body);
-        QVariant value;
-        stream >> value;
-        if (stream.status() == QDataStream::Ok && stream.atEnd() && value.isValid()) {
+    if (contentType.startsWith(QLatin1String(Util::QVariantContentType))) {
+        // The body comes from the other side: only the validating reader may decode it.
+        const QVariant value = Util::qvariantFromByteArray(body);
+        if (value.isValid()) {
             QString text;
-            QDebug(&text) << masked(value, false);
+            QDebug(&text) << masked(value);
             return text.toUtf8();
         }
         return QByteArray("<") + QByteArray::number(body.size()) + " bytes of unreadable data-stream body>";
     }
-    const QByteArray trimmed = body.trimmed();
-    if (trimmed.startsWith('{') || trimmed.startsWith('[')) {
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(trimmed, &error);
-        if (error.error == QJsonParseError::NoError)
-            return QJsonDocument::fromVariant(masked(document.toVariant(), false)).toJson(QJsonDocument::Compact);
-    }
+    if (isJsonDocument(body))
+        return JSON::maskSecrets(body);
     return maskedText(body);
 }
 
@@ -127,7 +124,7 @@ QMap<QByteArray, QByteArray> maskedHeadersForLog(const QMap<QByteArray, QByteArr
 {
     QMap<QByteArray, QByteArray> result = headers;
     for (auto it = result.begin(); it != result.end(); ++it) {
-        if (isSecretName(QString::fromLatin1(it.key())))
+        if (JSON::isSecretKey(QString::fromLatin1(it.key())))
             it.value() = kMask;
     }
     return result;

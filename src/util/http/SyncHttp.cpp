@@ -59,6 +59,7 @@ public:
     bool credentialsSet = false;
     Credentials credentials;
     bool timedOut = false;
+    QNetworkReply::NetworkError networkError = QNetworkReply::NoError;
 };
 
 QUrl SyncHttp::SyncHttpImpl::createUrl(const QString &path) const
@@ -111,6 +112,7 @@ bool SyncHttp::SyncHttpImpl::run(
     statusCode = request.statusCode();
     returnedHeaders = request.returnedHeaders();
     timedOut = request.timedOut();
+    networkError = request.networkError();
     qCDebug(lcHttpSync) << "SyncHttp::makeRequest( req =" << operation << ") error string:" << errorString
                         << "status code:" << statusCode << " timed out?:" << (timedOut ? "true" : "false");
     if (!returnedHeaders.isEmpty())
@@ -251,6 +253,11 @@ int SyncHttp::statusCode() const
 bool SyncHttp::timedOut() const
 {
     return d->timedOut;
+}
+
+QNetworkReply::NetworkError SyncHttp::networkError() const
+{
+    return d->networkError;
 }
 
 void SyncHttp::reset()

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QNetworkReply>
 #include <QObject>
 #include <QString>
 
@@ -54,6 +55,10 @@ public:
     QString errorString() const;
     int statusCode() const;
     bool timedOut() const;
+    // The transport outcome of the last request (NoError before the first); tells, for
+    // instance, a refused connection or an unknown host (nothing reached the server) from a
+    // connection that broke after sending. OperationCanceledError when it was given up.
+    QNetworkReply::NetworkError networkError() const;
     // Stops the network thread; the next request starts a new one.
     void reset();
 

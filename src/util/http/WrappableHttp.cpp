@@ -31,7 +31,9 @@ struct DeviceLink
     }
 };
 
-// Reads the caller's device through its link; lives in the network thread.
+// Reads the caller's device (one that can seek) through its link; lives in the network
+// thread. The part holds the device's bytes from where it stood when the request was sent:
+// exactly that many are announced and read, and a resend starts there again.
 class LinkedDevice : public QIODevice
 {
 public:
@@ -41,42 +43,42 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_link->mutex);
         if (m_link->source) {
-            m_sequential = m_link->source->isSequential();
-            m_size = m_sequential ? 0 : m_link->source->size();
+            m_start = m_link->source->pos();
+            m_size = qMax<qint64>(0, m_link->source->size() - m_start);
         }
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
 
-    bool isSequential() const override { return m_sequential; }
+    bool isSequential() const override { return false; }
     qint64 size() const override { return m_size; }
     bool seek(qint64 position) override
     {
-        if (!QIODevice::seek(position))
+        if (position > m_size || !QIODevice::seek(position))
             return false;
         std::lock_guard<std::mutex> lock(m_link->mutex);
-        return m_link->source && m_link->source->seek(position);
-    }
-    qint64 bytesAvailable() const override
-    {
-        if (!m_sequential)
-            return QIODevice::bytesAvailable();
-        std::lock_guard<std::mutex> lock(m_link->mutex);
-        return m_link->source ? m_link->source->bytesAvailable() : 0;
+        return m_link->source && m_link->source->seek(m_start + position);
     }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
+        // Never beyond the announced size: the rest of the form follows right after.
+        const qint64 left = m_size - pos();
+        if (left <= 0)
+            return 0;
         std::lock_guard<std::mutex> lock(m_link->mutex);
         if (!m_link->source)
             return -1;
-        return m_link->source->read(data, maxSize);
+        const qint64 read = m_link->source->read(data, qMin(maxSize, left));
+        // A device that ends before its announced size would leave the upload waiting for
+        // bytes that never come: fail it instead.
+        return read == 0 ? -1 : read;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
     std::shared_ptr<DeviceLink> m_link;
-    bool m_sequential = true;
+    qint64 m_start = 0;
     qint64 m_size = 0;
 };
 
@@ -151,6 +153,7 @@ struct WrappableHttp::Outgoing
     QByteArray verb;
     QByteArray body;
     bool multipart = false;
+    bool bodyPart = false;
     QString contentDisposition;
     QByteArray params;
     std::shared_ptr<DeviceLink> link;
@@ -174,6 +177,7 @@ WrappableHttp::~WrappableHttp()
                 entry->link->cut();
             if (entry->request) {
                 entry->request->m_aborted = true;
+                entry->request->m_networkError = QNetworkReply::OperationCanceledError;
                 entry->request->done();
             }
         }
@@ -231,6 +235,7 @@ bool WrappableHttp::withdraw(WrappableHttpRequest *request)
             return true; // ended meanwhile; its completion has been released
         if (!request->m_aborted) {
             request->m_errorString = timedOutText(request->m_timeout);
+            request->m_networkError = QNetworkReply::OperationCanceledError;
             request->m_aborted = true;
             request->m_timedOut = true;
         }
@@ -276,6 +281,7 @@ void WrappableHttp::addRequest(WrappableHttpRequest *request)
         outgoing.verb = deep(request->m_verb);
         outgoing.body = deep(request->m_body);
         outgoing.multipart = request->m_multipart;
+        outgoing.bodyPart = request->m_bodyPart;
         outgoing.contentDisposition = deep(request->m_contentDisposition);
         outgoing.params = deep(request->m_params);
         if (request->m_multipart && request->m_device) {
@@ -299,6 +305,7 @@ void WrappableHttp::addRequest(WrappableHttpRequest *request)
             // Nothing was sent: end the request now rather than leave its caller waiting.
             if (entry->request) {
                 entry->request->m_errorString = QStringLiteral("unknown request");
+                entry->request->m_networkError = QNetworkReply::ProtocolInvalidOperationError;
                 entry->request->done();
             }
             m_pending.erase(it);
@@ -330,11 +337,14 @@ QNetworkReply *WrappableHttp::send(const Outgoing &outgoing)
             qWarning() << "WrappableHttp - multipart POST request already has 'contentType' header; this request "
                           "might not work";
         auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-        if (outgoing.link) {
+        if (outgoing.link || outgoing.bodyPart) {
             QHttpPart part;
             if (!outgoing.contentDisposition.isEmpty())
                 part.setHeader(QNetworkRequest::ContentDispositionHeader, outgoing.contentDisposition);
-            part.setBodyDevice(new LinkedDevice(outgoing.link, multipart));
+            if (outgoing.link)
+                part.setBodyDevice(new LinkedDevice(outgoing.link, multipart));
+            else
+                part.setBody(outgoing.body);
             multipart->append(part);
         }
         if (!outgoing.params.isEmpty()) {
@@ -371,6 +381,7 @@ void WrappableHttp::abortRequest(WrappableHttpRequest *request)
         if (!entry || !entry->reply)
             return; // finished meanwhile, or not sent yet
         request->m_errorString = timedOutText(request->m_timeout);
+        request->m_networkError = QNetworkReply::OperationCanceledError;
         request->m_aborted = true;
         request->m_timedOut = true;
         id = entry->id;
@@ -418,6 +429,7 @@ void WrappableHttp::onRequestFinished(QNetworkReply *reply)
                 const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
                 request->m_statusCode = status.isValid() ? status.toInt() : 0;
                 const QNetworkReply::NetworkError error = reply->error();
+                request->m_networkError = error;
                 if (error != QNetworkReply::NoError) {
                     request->m_errorString = deep(reply->errorString());
                     if (request->m_errorString.isEmpty())

@@ -1,6 +1,7 @@
 #include "util/http/WrappableHttpRequest.h"
 
 #include <QDebug>
+#include <QIODevice>
 #include <QUrl>
 
 WrappableHttpRequest::WrappableHttpRequest(
@@ -29,6 +30,13 @@ WrappableHttpRequest::WrappableHttpRequest(QNetworkAccessManager::Operation oper
     , m_contentDisposition(contentDisposition)
     , m_params(params)
 {
+    // Read here, in the device's own thread; the network thread streams only from devices
+    // that can seek.
+    if (device && device->isSequential()) {
+        m_body = device->readAll();
+        m_device = nullptr;
+        m_bodyPart = true;
+    }
 }
 
 // The reply itself stays with the network thread, which deletes it; only its outcome is kept here.

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QMetaType>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPair>
 #include <QString>
@@ -26,7 +27,9 @@ public:
         const QByteArray &body = QByteArray());
     // A custom verb, with an optional body.
     WrappableHttpRequest(const QByteArray &verb, const QNetworkRequest &request, const QByteArray &body = QByteArray());
-    // A multipart form-data POST: the device part (not owned) and a "params" part.
+    // A multipart form-data POST: the device part (not owned) and a "params" part. The part
+    // holds the device's bytes from its current position on; a sequential device has no size
+    // to announce, so what it holds now is read at once.
     WrappableHttpRequest(QNetworkAccessManager::Operation operation, const QNetworkRequest &request, QIODevice *device,
         const QString &contentDisposition, const QByteArray &params);
     ~WrappableHttpRequest();
@@ -49,6 +52,8 @@ public:
     bool aborted() const { return m_aborted; }
     bool timedOut() const { return m_timedOut; }
     QString errorString() const { return m_errorString; }
+    // How the request ended at the transport level; OperationCanceledError when it was given up.
+    QNetworkReply::NetworkError networkError() const { return m_networkError; }
     int statusCode() const { return m_statusCode; }
     QByteArray returnedContent() const { return m_content; }
     QByteArray takeContent();
@@ -75,11 +80,13 @@ private:
     QNetworkAccessManager::Operation m_operation;
     QByteArray m_verb;
     bool m_multipart = false;
-    QByteArray m_body;
+    QByteArray m_body; // for multipart: the device part read from a sequential device
     QIODevice *m_device = nullptr;
+    bool m_bodyPart = false;
     QString m_contentDisposition;
 
     QString m_errorString;
+    QNetworkReply::NetworkError m_networkError = QNetworkReply::NoError;
     int m_statusCode = -1;
     int m_timeout = -1;
     QByteArray m_params;

@@ -7,7 +7,6 @@
 #include "util/rest/JSONClientLastError.h"
 #include "util/settings/Settings.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QIODevice>
 
@@ -140,15 +139,11 @@ Request deleteRequest(QByteArray &reply)
 
 // Whether the last request of the connection surely never reached the server, so that
 // even a request the server would not take twice may be sent again: the connection was
-// refused or the host was not found. The HTTP client tells these apart only by the error
-// text Qt gives them (in the application's language), so anything else counts as sent.
-bool neverReachedServer(SyncHttp *connection)
+// refused or the host was not found.
+bool neverReachedServer(const SyncHttp *connection)
 {
-    if (connection->statusCode() != 0)
-        return false;
-    const QString error = connection->errorString();
-    return error == QCoreApplication::translate("QHttp", "Connection refused")
-        || error == QCoreApplication::translate("QHttp", "Host %1 not found").arg(connection->host());
+    const QNetworkReply::NetworkError error = connection->networkError();
+    return error == QNetworkReply::ConnectionRefusedError || error == QNetworkReply::HostNotFoundError;
 }
 
 } // namespace

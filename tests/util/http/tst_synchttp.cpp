@@ -8,9 +8,12 @@
 #include <QDataStream>
 #include <QHostAddress>
 #include <QLoggingCategory>
+#include <QNetworkReply>
+#include <QTemporaryFile>
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 using TestHttp::Reply;
 
@@ -21,6 +24,76 @@ using Verb = std::function<bool(SyncHttp &, QByteArray &)>;
 QString joined(const QStringList &lines)
 {
     return lines.join(QLatin1Char('\n'));
+}
+
+// A body written by hand, as a hostile peer might send it.
+QByteArray handWritten(const std::function<void(QDataStream &)> &write)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_5_15);
+    write(stream);
+    return bytes;
+}
+
+// A device that reads like a pipe whose writer has finished: no size, no seeking.
+class SequentialDevice : public QIODevice
+{
+public:
+    explicit SequentialDevice(const QByteArray &data)
+        : m_data(data)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_at + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_at >= m_data.size())
+            return -1; // the writer has closed its end
+        const qint64 count = qMin(maxSize, qint64(m_data.size()) - m_at);
+        if (count > 0)
+            memcpy(data, m_data.constData() + m_at, size_t(count));
+        m_at += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_at = 0;
+};
+
+// The parts of a multipart/form-data request: (part headers, part body).
+QList<QPair<QByteArray, QByteArray>> multipartParts(const TestHttp::Request &request)
+{
+    QList<QPair<QByteArray, QByteArray>> parts;
+    const QByteArray type = request.header("Content-Type");
+    const int at = type.indexOf("boundary=");
+    if (at < 0)
+        return parts;
+    QByteArray boundary = type.mid(at + 9);
+    if (boundary.startsWith('"') && boundary.endsWith('"'))
+        boundary = boundary.mid(1, boundary.size() - 2);
+    const QByteArray delimiter = "--" + boundary;
+    const QByteArray &body = request.body;
+    int start = body.indexOf(delimiter);
+    while (start >= 0) {
+        start += delimiter.size();
+        if (body.mid(start, 2) == "--")
+            break; // the closing delimiter
+        start += 2; // CRLF after the delimiter
+        const int next = body.indexOf("\r\n" + delimiter, start);
+        if (next < 0)
+            break;
+        const QByteArray part = body.mid(start, next - start);
+        const int split = part.indexOf("\r\n\r\n");
+        parts.append({part.left(split), part.mid(split + 4)});
+        start = next + 2;
+    }
+    return parts;
 }
 
 } // namespace
@@ -58,10 +131,16 @@ private slots:
     void keepAliveReusesConnection();
     void chunkedReply();
     void multipart();
+    void multipartSendsExactlyTheDeviceBytes_data();
+    void multipartSendsExactlyTheDeviceBytes();
+    void networkErrorOfLastRequest_data();
+    void networkErrorOfLastRequest();
     void resetStartsNewThread();
     void logMasksSecrets_data();
     void logMasksSecrets();
     void logMasksDataStreamBodies();
+    void logSurvivesHostileDataStreamBodies_data();
+    void logSurvivesHostileDataStreamBodies();
     void logMasksReplyHeaders();
     void tlsVerifiesCertificates();
     void tlsWithTrustedCertificate();
@@ -97,6 +176,7 @@ void TestSyncHttp::freshClient()
     QVERIFY(!client.ignoresSslErrors());
     QVERIFY(client.headers().isEmpty());
     QCOMPARE(client.host(), QString("127.0.0.1"));
+    QCOMPARE(client.networkError(), QNetworkReply::NoError);
 
     SyncHttp byAddress(QHostAddress(QHostAddress::LocalHost), Http::HTTPS, 443);
     QCOMPARE(byAddress.host(), QString("127.0.0.1"));
@@ -408,19 +488,23 @@ void TestSyncHttp::timeoutAgainstSilentServer()
     QVERIFY(!client.timedOut());
     QCOMPARE(client.statusCode(), 200);
     QVERIFY(client.errorString().isNull());
+    QCOMPARE(client.networkError(), QNetworkReply::NoError);
 }
 
-// A time-out of 0 gives the request up before it can be sent; nothing of it may outlive
-// the call (the sanitizers watch the network thread).
+// A time-out of 0 gives the request up almost always before it can be sent (a loopback
+// reply may still beat the caller's last look); nothing of it may outlive the call (the
+// sanitizers watch the network thread).
 void TestSyncHttp::zeroTimeoutGivesUpSafely()
 {
     SyncHttp client(m_server.host(), m_server.port());
     client.setTimeout(0);
     QByteArray out;
     for (int i = 0; i < 20; ++i) {
-        QVERIFY(!client.syncGet("/echo", out));
+        if (client.syncGet("/echo", out))
+            continue;
         QVERIFY(client.timedOut());
         QCOMPARE(client.errorString(), QString("request timed out after 0 ms"));
+        QCOMPARE(client.networkError(), QNetworkReply::OperationCanceledError);
     }
     client.setTimeout(30000);
     QVERIFY(client.syncGet("/echo", out));
@@ -493,6 +577,100 @@ void TestSyncHttp::multipart()
     QVERIFY(request.body.contains(R"({"kind":"thumb"})"));
 }
 
+// The part carries what the device holds from where it stands, no more and no less, for
+// devices that can seek and for those that cannot.
+void TestSyncHttp::multipartSendsExactlyTheDeviceBytes_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("position");
+
+    QTest::newRow("buffer at its start") << "buffer" << 1000 << 0;
+    QTest::newRow("buffer moved on") << "buffer" << 1000 << 10;
+    QTest::newRow("buffer at its end") << "buffer" << 1000 << 1000;
+    QTest::newRow("file moved on") << "file" << 3 * 1024 * 1024 + 7 << 4096;
+    QTest::newRow("sequential") << "sequential" << 1000 << 0;
+    QTest::newRow("sequential partly read") << "sequential" << 1000 << 10;
+    QTest::newRow("large sequential") << "sequential" << 3 * 1024 * 1024 + 7 << 0;
+}
+
+void TestSyncHttp::multipartSendsExactlyTheDeviceBytes()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, size);
+    QFETCH(int, position);
+    QByteArray content(size, '\0');
+    for (int i = 0; i < size; ++i)
+        content[i] = char('a' + i % 26);
+
+    std::unique_ptr<QIODevice> device;
+    if (kind == "file") {
+        auto file = std::make_unique<QTemporaryFile>();
+        QVERIFY(file->open());
+        QCOMPARE(file->write(content), qint64(size));
+        QVERIFY(file->seek(position));
+        device = std::move(file);
+    } else if (kind == "buffer") {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(content);
+        QVERIFY(buffer->open(QIODevice::ReadOnly));
+        QVERIFY(buffer->seek(position));
+        device = std::move(buffer);
+    } else {
+        device = std::make_unique<SequentialDevice>(content);
+        QCOMPARE(device->read(position).size(), position);
+    }
+
+    m_server.route("POST", "/upload", Reply::json("{}"));
+    SyncHttp client(m_server.host(), m_server.port());
+    client.setTimeout(10000); // a stalled upload fails the test instead of holding it
+    QByteArray out;
+    QVERIFY2(client.syncPostMultipart(
+                 "/upload", device.get(), out, "form-data; name=\"file\"; filename=\"f.bin\"", QString(), "P"),
+        qPrintable(client.errorString()));
+    const QList<QPair<QByteArray, QByteArray>> parts = multipartParts(m_server.lastRequest());
+    QCOMPARE(parts.size(), 2);
+    QVERIFY(parts.at(0).first.contains("filename=\"f.bin\""));
+    QCOMPARE(parts.at(0).second.size(), size - position);
+    QVERIFY(parts.at(0).second == content.mid(position));
+    QCOMPARE(parts.at(1).second, QByteArray("P"));
+}
+
+void TestSyncHttp::networkErrorOfLastRequest_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("error");
+
+    QTest::newRow("none") << "none" << int(QNetworkReply::NoError);
+    QTest::newRow("404") << "404" << int(QNetworkReply::ContentNotFoundError);
+    QTest::newRow("500") << "500" << int(QNetworkReply::InternalServerError);
+    QTest::newRow("refused") << "refused" << int(QNetworkReply::ConnectionRefusedError);
+    QTest::newRow("host not found") << "host" << int(QNetworkReply::HostNotFoundError);
+    QTest::newRow("closed before reply") << "closed" << int(QNetworkReply::RemoteHostClosedError);
+    QTest::newRow("given up after the time-out") << "stall" << int(QNetworkReply::OperationCanceledError);
+}
+
+void TestSyncHttp::networkErrorOfLastRequest()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, error);
+    TestHttp::Server server;
+    QVERIFY(server.start());
+    server.route("GET", "/none", Reply::text(200, "x"));
+    server.route("GET", "/404", Reply::text(404, "x"));
+    server.route("GET", "/500", Reply::text(500, "x"));
+    server.route("GET", "/closed", Reply::closeBeforeReply());
+    server.route("GET", "/stall", Reply::stall());
+    if (fault == "refused")
+        QVERIFY(server.setRefusing(true));
+    // Names under ".invalid" never resolve.
+    SyncHttp client(fault == "host" ? QStringLiteral("no-such-host.invalid") : server.host(), server.port());
+    client.setTimeout(fault == "stall" ? 300 : 30000);
+    QByteArray out;
+    QCOMPARE(client.syncGet("/" + fault, out), fault == "none");
+    QCOMPARE(int(client.networkError()), error);
+}
+
 void TestSyncHttp::resetStartsNewThread()
 {
     TestHttp::Server server;
@@ -555,7 +733,9 @@ void TestSyncHttp::logMasksSecrets()
 
 void TestSyncHttp::logMasksDataStreamBodies()
 {
-    QVariantMap map {{"user", "ann"}, {"password", "SECRET-1"}};
+    QVariantMap map {{"user", "ann"}, {"password", "SECRET-1"},
+        {"share", QVariantMap {{"credentials", QVariantMap {{"user_name", "SECRET-2"}}}}},
+        {"list", QVariantList {QVariantMap {{"api_token", "SECRET-3"}, {"kind", "thumb"}}}}};
     QByteArray body;
     {
         QDataStream stream(&body, QIODevice::WriteOnly);
@@ -570,8 +750,43 @@ void TestSyncHttp::logMasksDataStreamBodies()
     const QString log = joined(capture.debugs());
     QVERIFY2(!log.contains("SECRET"), qPrintable(log));
     QVERIFY(log.contains("ann"));
+    QVERIFY(log.contains("thumb"));
     QCOMPARE(Http::maskedForLog("garbage", "application/x-qvariant"),
         QByteArray("<7 bytes of unreadable data-stream body>"));
+}
+
+// Data-stream bodies come from the other side; logging one must not trust its counts.
+void TestSyncHttp::logSurvivesHostileDataStreamBodies_data()
+{
+    QTest::addColumn<QByteArray>("body");
+
+    for (const quint32 count : {quint32(0x7fffffff), quint32(0x10000000)}) {
+        const QByteArray name = QByteArray::number(count, 16);
+        QTest::newRow(("list of " + name).constData()) << handWritten([&](QDataStream &stream) {
+            stream << quint32(QMetaType::QVariantList) << qint8(0) << count << QVariant(1);
+        });
+        QTest::newRow(("string list of " + name + " inside a map").constData())
+            << handWritten([&](QDataStream &stream) {
+                   stream << quint32(QMetaType::QVariantMap) << qint8(0) << quint32(1) << QString("k");
+                   stream << quint32(QMetaType::QStringList) << qint8(0) << count;
+               });
+    }
+}
+
+void TestSyncHttp::logSurvivesHostileDataStreamBodies()
+{
+    QFETCH(QByteArray, body);
+    const QByteArray unreadable = "<" + QByteArray::number(body.size()) + " bytes of unreadable data-stream body>";
+    QCOMPARE(Http::maskedForLog(body, "application/x-qvariant"), unreadable);
+
+    // The same body as a reply, logged at debug level.
+    m_server.route("GET", "/hostile", Reply::text(200, body, "application/x-qvariant"));
+    SyncHttp client(m_server.host(), m_server.port());
+    MessageCapture capture;
+    QByteArray out;
+    QVERIFY(client.syncGet("/hostile", out, "application/x-qvariant"));
+    QCOMPARE(out, body);
+    QVERIFY(joined(capture.debugs()).contains(QString::fromLatin1(unreadable)));
 }
 
 void TestSyncHttp::logMasksReplyHeaders()

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTranslator>
 #include <QtTest>
 
 #include <atomic>
@@ -56,6 +57,7 @@ private slots:
     void timeOutIsRetriedForGetOnly();
     void refusedConnection_data();
     void refusedConnection();
+    void refusedConnectionWhateverTheLanguage();
     void dropAfterSendingIsNotRetriedForPost();
     void multipartRetrySendsTheWholeDevice();
     void attemptsAreJudgedByTheirOwnResult();
@@ -751,6 +753,49 @@ void TestJSONClient::refusedConnection()
     // Nothing reached the server, so even a POST or PATCH is sent again.
     QVERIFY2(call(client, Verb(verb), true, "/x", reply), qPrintable(client.getError()));
     QCOMPARE(client.waits, QList<int>({5000, 10000}));
+    QCOMPARE(m_server.requestCount(), 1);
+}
+
+namespace {
+
+// Words Qt's "connection refused" in another language once, as if the user switched the
+// language after the error had been worded.
+class OnceTranslatedRefusal : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "QHttp") == 0 && qstrcmp(source, "Connection refused") == 0 && !m_used.exchange(true))
+            return QStringLiteral("Verbindung verweigert");
+        return QString();
+    }
+
+private:
+    mutable std::atomic<bool> m_used {false};
+};
+
+} // namespace
+
+// Whether a POST surely never reached the server does not depend on how the error is worded.
+void TestJSONClient::refusedConnectionWhateverTheLanguage()
+{
+    Client client(m_server);
+    client.setRetryEnabled(true);
+    QVERIFY(m_server.setRefusing(true));
+    client.resetConnection();
+    client.setSleeper([&](int ms) {
+        client.waits << ms;
+        QVERIFY(m_server.setRefusing(false));
+    });
+    m_server.route("POST", "/x", Reply::json("{}"));
+    OnceTranslatedRefusal translator;
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    QByteArray reply;
+    const bool sent = call(client, Post, true, "/x", reply);
+    QCoreApplication::removeTranslator(&translator);
+    QVERIFY2(sent, qPrintable(client.getError()));
+    QCOMPARE(client.waits, QList<int>({5000}));
     QCOMPARE(m_server.requestCount(), 1);
 }
 
