@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/consul/CheckFields.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -15,15 +17,15 @@ public:
     CheckData &operator=(const CheckData &) = default;
     virtual ~CheckData();
 
-    QString node() const { return m_node; }
-    QString checkID() const { return m_checkID; }
-    QString name() const { return m_name; }
-    QString serviceName() const { return m_serviceName; }
-    QString notes() const { return m_notes; }
-    QString status() const { return m_status; }
-    QString serviceID() const { return m_serviceID; }
+    QString node() const { return m_check.node; }
+    QString checkID() const { return m_check.checkID; }
+    QString name() const { return m_check.name; }
+    QString serviceName() const { return m_check.serviceName; }
+    QString notes() const { return m_check.notes; }
+    QString status() const { return m_check.status; }
+    QString serviceID() const { return m_check.serviceID; }
     QVariantList serviceTags() const { return m_serviceTags; }
-    QString output() const { return m_output; }
+    QString output() const { return m_check.output; }
 
     void setNode(const QString &node);
     void setCheckID(const QString &checkID);
@@ -47,15 +49,8 @@ public:
     bool fromJSON(const QVariant &json);
 
 private:
-    QString m_node;
-    QString m_checkID;
-    QString m_name;
-    QString m_serviceName;
-    QString m_notes;
-    QString m_status;
-    QString m_serviceID;
+    CheckFields m_check;
     QVariantList m_serviceTags;
-    QString m_output;
 };
 
 } // namespace Consul

@@ -1,5 +1,7 @@
 #include "services/consul/CheckDefinitionData.h"
 
+#include "services/consul/Fields.h"
+
 namespace Consul {
 
 namespace {
@@ -24,19 +26,9 @@ const QString kTimeout = QStringLiteral("Timeout");
 const QString kTTL = QStringLiteral("TTL");
 const QString kAliasService = QStringLiteral("AliasService");
 const QString kID = QStringLiteral("ID");
-
-template<typename T>
-void assignIfDifferent(T &field, const T &value)
-{
-    if (field != value)
-        field = value;
-}
-
-QString seconds(int value)
-{
-    return QStringLiteral("%1s").arg(value);
-}
 } // namespace
+
+using Fields::assignIfDifferent;
 
 CheckDefinitionData::~CheckDefinitionData() = default;
 
@@ -162,79 +154,65 @@ void CheckDefinitionData::setHttpCheck(const QString &url, int timeoutSeconds, i
     setMethod(QStringLiteral("GET"));
     setHTTP(url);
     setDeregisterCriticalServiceAfter(QStringLiteral("5m"));
-    setTimeout(seconds(timeoutSeconds));
-    setInterval(seconds(intervalSeconds));
+    setTimeout(Fields::seconds(timeoutSeconds));
+    setInterval(Fields::seconds(intervalSeconds));
 }
 
 QVariant CheckDefinitionData::toJSON() const
 {
+    using Fields::writeIfSet;
     QVariantMap map;
-    const auto text = [&map](const QString &key, const QString &value) {
-        if (!value.isEmpty())
-            map.insert(key, value);
-    };
-    text(kStatus, m_status);
-    text(kAliasNode, m_aliasNode);
-    text(kInterval, m_interval);
-    text(kHTTP, m_http);
-    text(kName, m_name);
-    text(kGRPC, m_gRPC);
+    writeIfSet(map, kStatus, m_status);
+    writeIfSet(map, kAliasNode, m_aliasNode);
+    writeIfSet(map, kInterval, m_interval);
+    writeIfSet(map, kHTTP, m_http);
+    writeIfSet(map, kName, m_name);
+    writeIfSet(map, kGRPC, m_gRPC);
     if (m_outputMaxSize > 0)
         map.insert(kOutputMaxSize, m_outputMaxSize);
-    text(kNotes, m_notes);
-    if (!m_args.isEmpty())
-        map.insert(kArgs, m_args);
-    text(kServiceID, m_serviceID);
+    writeIfSet(map, kNotes, m_notes);
+    writeIfSet(map, kArgs, m_args);
+    writeIfSet(map, kServiceID, m_serviceID);
     map.insert(kGRPCUseTLS, m_gRPCUseTLS);
-    text(kMethod, m_method);
+    writeIfSet(map, kMethod, m_method);
     map.insert(kTLSSkipVerify, m_tlsSkipVerify);
-    if (!m_header.isEmpty())
-        map.insert(kHeader, m_header);
-    text(kDeregister, m_deregisterCriticalServiceAfter);
-    text(kDockerContainerID, m_dockerContainerID);
-    text(kTCP, m_tcp);
-    text(kTimeout, m_timeout);
-    text(kTTL, m_ttl);
-    text(kAliasService, m_aliasService);
-    text(kID, m_id);
+    writeIfSet(map, kHeader, m_header);
+    writeIfSet(map, kDeregister, m_deregisterCriticalServiceAfter);
+    writeIfSet(map, kDockerContainerID, m_dockerContainerID);
+    writeIfSet(map, kTCP, m_tcp);
+    writeIfSet(map, kTimeout, m_timeout);
+    writeIfSet(map, kTTL, m_ttl);
+    writeIfSet(map, kAliasService, m_aliasService);
+    writeIfSet(map, kID, m_id);
     return map;
 }
 
 bool CheckDefinitionData::fromJSON(const QVariant &json)
 {
+    using Fields::read;
     clear();
     const QVariantMap map = json.toMap();
-    const auto text = [&map](const QString &key, QString &field) {
-        const auto it = map.constFind(key);
-        if (it != map.constEnd())
-            field = it->toString();
-    };
-    text(kStatus, m_status);
-    text(kAliasNode, m_aliasNode);
-    text(kInterval, m_interval);
-    text(kHTTP, m_http);
-    text(kName, m_name);
-    text(kGRPC, m_gRPC);
-    if (map.contains(kOutputMaxSize))
-        m_outputMaxSize = map.value(kOutputMaxSize).toInt();
-    text(kNotes, m_notes);
-    if (map.contains(kArgs))
-        m_args = map.value(kArgs).toStringList();
-    text(kServiceID, m_serviceID);
-    if (map.contains(kGRPCUseTLS))
-        m_gRPCUseTLS = map.value(kGRPCUseTLS).toBool();
-    text(kMethod, m_method);
-    if (map.contains(kTLSSkipVerify))
-        m_tlsSkipVerify = map.value(kTLSSkipVerify).toBool();
-    if (map.contains(kHeader))
-        m_header = map.value(kHeader).toMap();
-    text(kDeregister, m_deregisterCriticalServiceAfter);
-    text(kDockerContainerID, m_dockerContainerID);
-    text(kTCP, m_tcp);
-    text(kTimeout, m_timeout);
-    text(kTTL, m_ttl);
-    text(kAliasService, m_aliasService);
-    text(kID, m_id);
+    read(map, kStatus, m_status);
+    read(map, kAliasNode, m_aliasNode);
+    read(map, kInterval, m_interval);
+    read(map, kHTTP, m_http);
+    read(map, kName, m_name);
+    read(map, kGRPC, m_gRPC);
+    read(map, kOutputMaxSize, m_outputMaxSize);
+    read(map, kNotes, m_notes);
+    read(map, kArgs, m_args);
+    read(map, kServiceID, m_serviceID);
+    read(map, kGRPCUseTLS, m_gRPCUseTLS);
+    read(map, kMethod, m_method);
+    read(map, kTLSSkipVerify, m_tlsSkipVerify);
+    read(map, kHeader, m_header);
+    read(map, kDeregister, m_deregisterCriticalServiceAfter);
+    read(map, kDockerContainerID, m_dockerContainerID);
+    read(map, kTCP, m_tcp);
+    read(map, kTimeout, m_timeout);
+    read(map, kTTL, m_ttl);
+    read(map, kAliasService, m_aliasService);
+    read(map, kID, m_id);
     return true;
 }
 

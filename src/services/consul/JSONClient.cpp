@@ -1,6 +1,7 @@
 #include "services/consul/JSONClient.h"
 
 #include "services/consul/CheckDefinitionData.h"
+#include "services/consul/Fields.h"
 #include "services/consul/KeyData.h"
 #include "services/consul/NodeData.h"
 #include "services/consul/NodeHealthData.h"
@@ -130,11 +131,6 @@ QList<Record> readRecords(const QByteArray &reply)
     return result;
 }
 
-QString seconds(int value)
-{
-    return QStringLiteral("%1s").arg(value);
-}
-
 } // namespace
 
 QString getConsulHttpToken()
@@ -237,6 +233,12 @@ bool JSONClient::put(const QString &path, Util::JSONClientLastError &scope, cons
     return doPut(path, scope, body, reply, jsonType);
 }
 
+bool JSONClient::getNamed(
+    const QString &prefix, const QString &name, Util::JSONClientLastError &scope, QByteArray &reply)
+{
+    return isUsableName(name, scope) && get(adaptUrlForConsistencyMode(prefix + encodeSegment(name)), scope, reply);
+}
+
 QStringList JSONClient::services()
 {
     Util::JSONClientLastError scope(this);
@@ -263,9 +265,7 @@ QList<ServiceHealthData> JSONClient::serviceHealth(const QString &serviceName)
 {
     Util::JSONClientLastError scope(this);
     QByteArray reply;
-    if (!isUsableName(serviceName, scope)
-        || !get(adaptUrlForConsistencyMode(QStringLiteral("/v1/health/service/") + encodeSegment(serviceName)), scope,
-            reply))
+    if (!getNamed(QStringLiteral("/v1/health/service/"), serviceName, scope, reply))
         return {};
     return readRecords<ServiceHealthData>(reply);
 }
@@ -274,8 +274,7 @@ QList<NodeHealthData> JSONClient::nodeServicesHealth(const QString &nodeName)
 {
     Util::JSONClientLastError scope(this);
     QByteArray reply;
-    if (!isUsableName(nodeName, scope)
-        || !get(adaptUrlForConsistencyMode(QStringLiteral("/v1/health/node/") + encodeSegment(nodeName)), scope, reply))
+    if (!getNamed(QStringLiteral("/v1/health/node/"), nodeName, scope, reply))
         return {};
     return readRecords<NodeHealthData>(reply);
 }
@@ -284,9 +283,7 @@ QList<ServiceData> JSONClient::serviceData(const QString &serviceName)
 {
     Util::JSONClientLastError scope(this);
     QByteArray reply;
-    if (!isUsableName(serviceName, scope)
-        || !get(adaptUrlForConsistencyMode(QStringLiteral("/v1/catalog/service/") + encodeSegment(serviceName)), scope,
-            reply))
+    if (!getNamed(QStringLiteral("/v1/catalog/service/"), serviceName, scope, reply))
         return {};
     const QVariant value = Util::qvariantFromContent(reply, jsonType);
     if (value.userType() != QMetaType::QVariantList)
@@ -355,8 +352,8 @@ QUuid JSONClient::createSession(const QString &name, int ttlSeconds, int lockDel
     if (name.isEmpty() || ttlSeconds <= 0)
         return QUuid();
     Util::JSONClientLastError scope(this);
-    const QVariantMap body {{QStringLiteral("Name"), name}, {QStringLiteral("TTL"), seconds(ttlSeconds)},
-        {QStringLiteral("LockDelay"), seconds(lockDelaySeconds)}};
+    const QVariantMap body {{QStringLiteral("Name"), name}, {QStringLiteral("TTL"), Fields::seconds(ttlSeconds)},
+        {QStringLiteral("LockDelay"), Fields::seconds(lockDelaySeconds)}};
     QByteArray reply;
     if (!put(QStringLiteral("/v1/session/create"), scope, JSON::VariantToJSON(body), reply))
         return QUuid();

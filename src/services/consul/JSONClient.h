@@ -77,6 +77,8 @@ private:
     void readConfiguredMode();
     bool get(const QString &path, Util::JSONClientLastError &scope, QByteArray &reply);
     bool put(const QString &path, Util::JSONClientLastError &scope, const QByteArray &body, QByteArray &reply);
+    // A read of the prefix followed by the encoded name, in the consistency mode; a relative name is refused.
+    bool getNamed(const QString &prefix, const QString &name, Util::JSONClientLastError &scope, QByteArray &reply);
 
     ConsistencyMode m_requestedMode = Default;
     bool m_configured = false;

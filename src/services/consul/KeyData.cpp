@@ -1,5 +1,6 @@
 #include "services/consul/KeyData.h"
 
+#include "services/consul/Fields.h"
 #include "util/json/JSON.h"
 #include "util/uuid/Uuid.h"
 
@@ -30,8 +31,7 @@ bool KeyData::isValid() const
 QVariant KeyData::toJSON() const
 {
     QVariantMap map;
-    if (!m_key.isEmpty())
-        map.insert(kKey, m_key);
+    Fields::writeIfSet(map, kKey, m_key);
     if (!m_session.isNull())
         map.insert(kSession, uuidToStrippedString(m_session));
     if (!m_value.isNull())
@@ -43,8 +43,7 @@ bool KeyData::fromJSON(const QVariant &json)
 {
     clear();
     const QVariantMap map = json.toMap();
-    if (map.contains(kKey))
-        m_key = map.value(kKey).toString();
+    Fields::read(map, kKey, m_key);
     if (map.contains(kSession))
         m_session = QUuid(map.value(kSession).toString());
     if (map.contains(kValue)) {

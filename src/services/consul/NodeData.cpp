@@ -1,5 +1,7 @@
 #include "services/consul/NodeData.h"
 
+#include "services/consul/Fields.h"
+
 namespace Consul {
 
 namespace {
@@ -37,20 +39,15 @@ QVariant NodeData::toJSON() const
 
 bool NodeData::fromJSON(const QVariant &json)
 {
+    using Fields::read;
     clear();
     const QVariantMap map = json.toMap();
-    if (map.contains(kNode))
-        m_node = map.value(kNode).toString();
-    if (map.contains(kDatacenter))
-        m_datacenter = map.value(kDatacenter).toString();
-    if (map.contains(kTaggedAddresses))
-        m_taggedAddresses = map.value(kTaggedAddresses).toMap();
-    if (map.contains(kMeta))
-        m_meta = map.value(kMeta).toMap();
-    if (map.contains(kAddress))
-        m_address = QHostAddress(map.value(kAddress).toString());
-    if (map.contains(kID))
-        m_id = map.value(kID).toString();
+    read(map, kNode, m_node);
+    read(map, kDatacenter, m_datacenter);
+    read(map, kTaggedAddresses, m_taggedAddresses);
+    read(map, kMeta, m_meta);
+    read(map, kAddress, m_address);
+    read(map, kID, m_id);
     return true;
 }
 

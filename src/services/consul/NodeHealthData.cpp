@@ -1,17 +1,11 @@
 #include "services/consul/NodeHealthData.h"
 
+#include "services/consul/Fields.h"
+
 namespace Consul {
 
 namespace {
-const QString kNode = QStringLiteral("Node");
-const QString kCheckID = QStringLiteral("CheckID");
-const QString kName = QStringLiteral("Name");
-const QString kServiceName = QStringLiteral("ServiceName");
-const QString kNotes = QStringLiteral("Notes");
-const QString kStatus = QStringLiteral("Status");
-const QString kServiceID = QStringLiteral("ServiceID");
 const QString kServiceTags = QStringLiteral("ServiceTags");
-const QString kOutput = QStringLiteral("Output");
 const QString kID = QStringLiteral("ID");
 } // namespace
 
@@ -29,21 +23,14 @@ bool NodeHealthData::isValid() const
 
 bool NodeHealthData::statusOK() const
 {
-    return m_status == QLatin1String("passing");
+    return m_check.statusOK();
 }
 
 QVariant NodeHealthData::toJSON() const
 {
     QVariantMap map;
-    map.insert(kNode, m_node);
-    map.insert(kCheckID, m_checkID);
-    map.insert(kName, m_name);
-    map.insert(kServiceName, m_serviceName);
-    map.insert(kNotes, m_notes);
-    map.insert(kStatus, m_status);
-    map.insert(kServiceID, m_serviceID);
+    m_check.write(map);
     map.insert(kServiceTags, m_serviceTags);
-    map.insert(kOutput, m_output);
     map.insert(kID, m_id);
     return map;
 }
@@ -52,22 +39,9 @@ bool NodeHealthData::fromJSON(const QVariant &json)
 {
     clear();
     const QVariantMap map = json.toMap();
-    const auto text = [&map](const QString &key, QString &field) {
-        const auto it = map.constFind(key);
-        if (it != map.constEnd())
-            field = it->toString();
-    };
-    text(kNode, m_node);
-    text(kCheckID, m_checkID);
-    text(kName, m_name);
-    text(kServiceName, m_serviceName);
-    text(kNotes, m_notes);
-    text(kStatus, m_status);
-    text(kServiceID, m_serviceID);
-    if (map.contains(kServiceTags))
-        m_serviceTags = map.value(kServiceTags).toMap();
-    text(kOutput, m_output);
-    text(kID, m_id);
+    m_check.read(map);
+    Fields::read(map, kServiceTags, m_serviceTags);
+    Fields::read(map, kID, m_id);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/consul/CheckFields.h"
+
 #include <QDebug>
 #include <QString>
 #include <QVariant>
@@ -16,27 +18,27 @@ public:
     NodeHealthData &operator=(const NodeHealthData &) = default;
     virtual ~NodeHealthData();
 
-    QString node() const { return m_node; }
-    QString checkID() const { return m_checkID; }
-    QString name() const { return m_name; }
-    QString serviceName() const { return m_serviceName; }
-    QString notes() const { return m_notes; }
-    QString status() const { return m_status; }
-    QString serviceID() const { return m_serviceID; }
+    QString node() const { return m_check.node; }
+    QString checkID() const { return m_check.checkID; }
+    QString name() const { return m_check.name; }
+    QString serviceName() const { return m_check.serviceName; }
+    QString notes() const { return m_check.notes; }
+    QString status() const { return m_check.status; }
+    QString serviceID() const { return m_check.serviceID; }
     // Health replies carry the tags as an array, which reads as an empty map; nothing reads them.
     QVariantMap serviceTags() const { return m_serviceTags; }
-    QString output() const { return m_output; }
+    QString output() const { return m_check.output; }
     QString id() const { return m_id; }
 
-    void setNode(const QString &node) { m_node = node; }
-    void setCheckID(const QString &checkID) { m_checkID = checkID; }
-    void setName(const QString &name) { m_name = name; }
-    void setServiceName(const QString &serviceName) { m_serviceName = serviceName; }
-    void setNotes(const QString &notes) { m_notes = notes; }
-    void setStatus(const QString &status) { m_status = status; }
-    void setServiceID(const QString &serviceID) { m_serviceID = serviceID; }
+    void setNode(const QString &node) { m_check.node = node; }
+    void setCheckID(const QString &checkID) { m_check.checkID = checkID; }
+    void setName(const QString &name) { m_check.name = name; }
+    void setServiceName(const QString &serviceName) { m_check.serviceName = serviceName; }
+    void setNotes(const QString &notes) { m_check.notes = notes; }
+    void setStatus(const QString &status) { m_check.status = status; }
+    void setServiceID(const QString &serviceID) { m_check.serviceID = serviceID; }
     void setServiceTags(const QVariantMap &serviceTags) { m_serviceTags = serviceTags; }
-    void setOutput(const QString &output) { m_output = output; }
+    void setOutput(const QString &output) { m_check.output = output; }
     void setID(const QString &id) { m_id = id; }
 
     void clear();
@@ -50,15 +52,8 @@ public:
     bool fromJSON(const QVariant &json);
 
 private:
-    QString m_node;
-    QString m_checkID;
-    QString m_name;
-    QString m_serviceName;
-    QString m_notes;
-    QString m_status;
-    QString m_serviceID;
+    CheckFields m_check;
     QVariantMap m_serviceTags;
-    QString m_output;
     QString m_id;
 };
 

@@ -1,5 +1,7 @@
 #include "services/consul/ServiceData.h"
 
+#include "services/consul/Fields.h"
+
 namespace Consul {
 
 namespace {
@@ -37,89 +39,57 @@ bool ServiceData::isValid() const
 
 QVariant ServiceData::toJSON() const
 {
+    using Fields::writeIfSet;
     QVariantMap map;
-    const auto text = [&map](const QString &key, const QString &value) {
-        if (!value.isEmpty())
-            map.insert(key, value);
-    };
-    const auto submap = [&map](const QString &key, const QVariantMap &value) {
-        if (!value.isEmpty())
-            map.insert(key, value);
-    };
+    // The integers count from 0; -1 is unset.
     const auto number = [&map](const QString &key, int value) {
         if (value >= 0)
             map.insert(key, value);
     };
-    const auto address = [&map](const QString &key, const QHostAddress &value) {
-        if (!value.isNull())
-            map.insert(key, value.toString());
-    };
-    text(kNode, m_node);
-    text(kDatacenter, m_datacenter);
+    writeIfSet(map, kNode, m_node);
+    writeIfSet(map, kDatacenter, m_datacenter);
     number(kCreateIndex, m_createIndex);
-    submap(kServiceMeta, m_serviceMeta);
-    text(kServiceName, m_serviceName);
-    submap(kTaggedAddresses, m_taggedAddresses);
-    submap(kServiceConnect, m_serviceConnect);
-    submap(kServiceProxy, m_serviceProxy);
+    writeIfSet(map, kServiceMeta, m_serviceMeta);
+    writeIfSet(map, kServiceName, m_serviceName);
+    writeIfSet(map, kTaggedAddresses, m_taggedAddresses);
+    writeIfSet(map, kServiceConnect, m_serviceConnect);
+    writeIfSet(map, kServiceProxy, m_serviceProxy);
     number(kModifyIndex, m_modifyIndex);
-    submap(kServiceTaggedAddresses, m_serviceTaggedAddresses);
+    writeIfSet(map, kServiceTaggedAddresses, m_serviceTaggedAddresses);
     number(kServicePort, m_servicePort);
-    text(kServiceID, m_serviceID);
-    address(kServiceAddress, m_serviceAddress);
-    address(kAddress, m_address);
-    text(kServiceKind, m_serviceKind);
-    if (!m_serviceTags.isEmpty())
-        map.insert(kServiceTags, m_serviceTags);
-    submap(kNodeMeta, m_nodeMeta);
+    writeIfSet(map, kServiceID, m_serviceID);
+    writeIfSet(map, kServiceAddress, m_serviceAddress);
+    writeIfSet(map, kAddress, m_address);
+    writeIfSet(map, kServiceKind, m_serviceKind);
+    writeIfSet(map, kServiceTags, m_serviceTags);
+    writeIfSet(map, kNodeMeta, m_nodeMeta);
     map.insert(kServiceEnableTagOverride, m_serviceEnableTagOverride);
     return map;
 }
 
 bool ServiceData::fromJSON(const QVariant &json)
 {
+    using Fields::read;
     clear();
     const QVariantMap map = json.toMap();
-    const auto text = [&map](const QString &key, QString &field) {
-        const auto it = map.constFind(key);
-        if (it != map.constEnd())
-            field = it->toString();
-    };
-    const auto submap = [&map](const QString &key, QVariantMap &field) {
-        const auto it = map.constFind(key);
-        if (it != map.constEnd())
-            field = it->toMap();
-    };
-    const auto number = [&map](const QString &key, int &field) {
-        const auto it = map.constFind(key);
-        if (it != map.constEnd())
-            field = it->toInt();
-    };
-    const auto address = [&map](const QString &key, QHostAddress &field) {
-        const auto it = map.constFind(key);
-        if (it != map.constEnd())
-            field = QHostAddress(it->toString());
-    };
-    text(kNode, m_node);
-    text(kDatacenter, m_datacenter);
-    number(kCreateIndex, m_createIndex);
-    submap(kServiceMeta, m_serviceMeta);
-    text(kServiceName, m_serviceName);
-    submap(kTaggedAddresses, m_taggedAddresses);
-    submap(kServiceConnect, m_serviceConnect);
-    submap(kServiceProxy, m_serviceProxy);
-    number(kModifyIndex, m_modifyIndex);
-    submap(kServiceTaggedAddresses, m_serviceTaggedAddresses);
-    number(kServicePort, m_servicePort);
-    text(kServiceID, m_serviceID);
-    address(kServiceAddress, m_serviceAddress);
-    address(kAddress, m_address);
-    text(kServiceKind, m_serviceKind);
-    if (map.contains(kServiceTags))
-        m_serviceTags = map.value(kServiceTags).toList();
-    submap(kNodeMeta, m_nodeMeta);
-    if (map.contains(kServiceEnableTagOverride))
-        m_serviceEnableTagOverride = map.value(kServiceEnableTagOverride).toBool();
+    read(map, kNode, m_node);
+    read(map, kDatacenter, m_datacenter);
+    read(map, kCreateIndex, m_createIndex);
+    read(map, kServiceMeta, m_serviceMeta);
+    read(map, kServiceName, m_serviceName);
+    read(map, kTaggedAddresses, m_taggedAddresses);
+    read(map, kServiceConnect, m_serviceConnect);
+    read(map, kServiceProxy, m_serviceProxy);
+    read(map, kModifyIndex, m_modifyIndex);
+    read(map, kServiceTaggedAddresses, m_serviceTaggedAddresses);
+    read(map, kServicePort, m_servicePort);
+    read(map, kServiceID, m_serviceID);
+    read(map, kServiceAddress, m_serviceAddress);
+    read(map, kAddress, m_address);
+    read(map, kServiceKind, m_serviceKind);
+    read(map, kServiceTags, m_serviceTags);
+    read(map, kNodeMeta, m_nodeMeta);
+    read(map, kServiceEnableTagOverride, m_serviceEnableTagOverride);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "services/consul/ServiceData2.h"
 
+#include "services/consul/Fields.h"
+
 namespace Consul {
 
 namespace {
@@ -27,46 +29,33 @@ bool ServiceData2::isValid() const
 
 QVariant ServiceData2::toJSON() const
 {
+    using Fields::writeIfSet;
     QVariantMap map;
-    if (!m_id.isEmpty())
-        map.insert(kID, m_id);
-    if (!m_name.isEmpty())
-        map.insert(kService, m_name);
-    if (!m_tags.isEmpty())
-        map.insert(kTags, m_tags);
-    if (!m_address.isNull())
-        map.insert(kAddress, m_address.toString());
-    if (!m_taggedAddresses.isEmpty())
-        map.insert(kTaggedAddresses, m_taggedAddresses);
-    if (!m_meta.isEmpty())
-        map.insert(kMeta, m_meta);
+    writeIfSet(map, kID, m_id);
+    writeIfSet(map, kService, m_name);
+    writeIfSet(map, kTags, m_tags);
+    writeIfSet(map, kAddress, m_address);
+    writeIfSet(map, kTaggedAddresses, m_taggedAddresses);
+    writeIfSet(map, kMeta, m_meta);
     if (m_port > 0)
         map.insert(kPort, m_port);
-    if (!m_weights.isEmpty())
-        map.insert(kWeights, m_weights);
+    writeIfSet(map, kWeights, m_weights);
     return map;
 }
 
 bool ServiceData2::fromJSON(const QVariant &json)
 {
+    using Fields::read;
     clear();
     const QVariantMap map = json.toMap();
-    if (map.contains(kID))
-        m_id = map.value(kID).toString();
-    if (map.contains(kService))
-        m_name = map.value(kService).toString();
-    if (map.contains(kTags))
-        m_tags = map.value(kTags).toList();
-    if (map.contains(kAddress))
-        m_address = QHostAddress(map.value(kAddress).toString());
-    if (map.contains(kTaggedAddresses))
-        m_taggedAddresses = map.value(kTaggedAddresses).toMap();
-    if (map.contains(kMeta))
-        m_meta = map.value(kMeta).toMap();
-    if (map.contains(kPort))
-        m_port = map.value(kPort).toInt();
-    if (map.contains(kWeights))
-        m_weights = map.value(kWeights).toMap();
+    read(map, kID, m_id);
+    read(map, kService, m_name);
+    read(map, kTags, m_tags);
+    read(map, kAddress, m_address);
+    read(map, kTaggedAddresses, m_taggedAddresses);
+    read(map, kMeta, m_meta);
+    read(map, kPort, m_port);
+    read(map, kWeights, m_weights);
     return true;
 }
 

@@ -2,6 +2,13 @@
 
 #include <QDebug>
 #include <QLoggingCategory>
+#include <QtAlgorithms>
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace CsvUtils {
 
@@ -17,29 +24,72 @@ const QLoggingCategory &csvLog()
 const QChar quote = QLatin1Char('"');
 const QChar alternativeSeparator = QLatin1Char(';');
 
-bool isCommentLine(const QStringRef &line)
+// The parser walks the decoded text as UTF-16 code units: a record is a range of the text,
+// so it is neither copied nor joined before its fields are cut out of it.
+using Unit = ushort;
+const Unit quoteUnit = '"';
+
+// Large files are scanned eight units at a time. A mask has bit i set when the block's
+// unit i matches.
+constexpr int blockUnits = 8;
+
+class Block
 {
-    return line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1String("\"#"));
+public:
+    explicit Block(const Unit *units)
+#if defined(__SSE2__)
+        : m_units(_mm_loadu_si128(reinterpret_cast<const __m128i *>(units)))
+#else
+        : m_units(units)
+#endif
+    {
+    }
+
+    unsigned match(Unit unit) const
+    {
+#if defined(__SSE2__)
+        const __m128i equal = _mm_cmpeq_epi16(m_units, _mm_set1_epi16(short(unit)));
+        return unsigned(_mm_movemask_epi8(_mm_packs_epi16(equal, _mm_setzero_si128())));
+#else
+        unsigned mask = 0;
+        for (int i = 0; i < blockUnits; ++i) {
+            if (m_units[i] == unit)
+                mask |= 1u << i;
+        }
+        return mask;
+#endif
+    }
+
+private:
+#if defined(__SSE2__)
+    __m128i m_units;
+#else
+    const Unit *m_units;
+#endif
+};
+
+int firstUnit(unsigned mask)
+{
+    return int(qCountTrailingZeroBits(mask));
+}
+
+// Without a popcount instruction, qPopulationCount() is a library call.
+int unitCount(unsigned mask)
+{
+    mask -= (mask >> 1) & 0x55u;
+    mask = (mask & 0x33u) + ((mask >> 2) & 0x33u);
+    return int((mask + (mask >> 4)) & 0x0Fu);
+}
+
+// The bits of the units in front of the first match.
+unsigned unitsBefore(unsigned mask)
+{
+    return mask ? (mask & (0u - mask)) - 1 : ~0u;
 }
 
 bool isEligible(const CsvLine &line)
 {
     return line.comment.isNull() && !line.fields.isEmpty() && !line.heading;
-}
-
-// Occurrences of the character outside quoted sections: a separator inside quotes
-// belongs to a field and says nothing about the file's separator.
-int countOutsideQuotes(const QStringRef &text, QChar c)
-{
-    int count = 0;
-    bool quoted = false;
-    for (const QChar ch : text) {
-        if (ch == quote)
-            quoted = !quoted;
-        else if (!quoted && ch == c)
-            ++count;
-    }
-    return count;
 }
 
 // The characters that a reader with detection on may take as the separator.
@@ -48,74 +98,189 @@ bool isDetectable(QChar separator)
     return separator == QLatin1Char(',') || separator == alternativeSeparator;
 }
 
+// White space as QString::trimmed() sees it.
+bool isBlank(Unit unit)
+{
+    return QChar::isSpace(unit);
+}
+
+// Never a null text, also for an empty range: callers take a null value for a missing field.
+QString textOf(const Unit *begin, const Unit *end)
+{
+    return QString(reinterpret_cast<const QChar *>(begin), int(end - begin));
+}
+
+// A field without the blanks round it; a quoted one loses its outer quotes, and each pair of
+// quotes inside it stands for one.
+QString fieldOf(const Unit *begin, const Unit *end)
+{
+    while (begin != end && isBlank(*begin))
+        ++begin;
+    while (end != begin && isBlank(end[-1]))
+        --end;
+    if (end - begin < 2 || *begin != quoteUnit || end[-1] != quoteUnit)
+        return textOf(begin, end);
+
+    ++begin;
+    --end;
+    const Unit *pair = begin;
+    while (pair != end && !(pair[0] == quoteUnit && pair + 1 != end && pair[1] == quoteUnit))
+        ++pair;
+    if (pair == end)
+        return textOf(begin, end);
+
+    QString field(int(end - begin), Qt::Uninitialized);
+    Unit *out = reinterpret_cast<Unit *>(field.data());
+    Unit *const first = out;
+    for (const Unit *in = begin; in != end; ++in) {
+        *out++ = *in;
+        if (*in == quoteUnit && in + 1 != end && in[1] == quoteUnit)
+            ++in;
+    }
+    field.resize(int(out - first));
+    return field;
+}
+
+// The candidates for the separator while detection is on, counted outside quoted sections:
+// a separator inside quotes belongs to a field and says nothing about the file's separator.
+struct SeparatorCount
+{
+    explicit SeparatorCount(const CsvDocument &document)
+        : candidates {document.separator(), alternativeSeparator}
+    {
+    }
+
+    // The parser counts while it looks for the end of a line, which it cannot do when a
+    // candidate could end a line or open a quote.
+    bool countableWhileScanning() const
+    {
+        for (const QChar candidate : candidates) {
+            if (candidate == QLatin1Char('\n') || candidate == quote)
+                return false;
+        }
+        return true;
+    }
+
+    void add(Unit unit)
+    {
+        if (unit == quoteUnit) {
+            quoted = !quoted;
+        } else if (!quoted) {
+            counts[0] += unit == candidates[0].unicode();
+            counts[1] += unit == candidates[1].unicode();
+        }
+    }
+
+    QChar candidates[2];
+    int counts[2] = {0, 0};
+    bool quoted = false;
+};
+
+// Finds the end of the line that starts at unit (its "\n", or the end of the text), adding
+// its quotes to quotes and, given a count, its separators to the count.
+const Unit *scanLine(const Unit *unit, const Unit *end, int &quotes, SeparatorCount *count)
+{
+    for (; end - unit >= blockUnits; unit += blockUnits) {
+        const Block block(unit);
+        const unsigned lineBreak = block.match('\n');
+        const unsigned inLine = unitsBefore(lineBreak);
+        const unsigned quoteUnits = block.match(quoteUnit) & inLine;
+        if (quoteUnits)
+            quotes += unitCount(quoteUnits);
+        if (count) {
+            if (quoteUnits) {
+                const int length = lineBreak ? firstUnit(lineBreak) : blockUnits;
+                for (int i = 0; i < length; ++i)
+                    count->add(unit[i]);
+            } else if (!count->quoted) {
+                count->counts[0] += unitCount(block.match(count->candidates[0].unicode()) & inLine);
+                count->counts[1] += unitCount(block.match(count->candidates[1].unicode()) & inLine);
+            }
+        }
+        if (lineBreak)
+            return unit + firstUnit(lineBreak);
+    }
+    for (; unit != end && *unit != '\n'; ++unit) {
+        quotes += *unit == quoteUnit;
+        if (count)
+            count->add(*unit);
+    }
+    return unit;
+}
+
 // Splits one record; works on a view so that a record is not copied before it is split.
-QStringList tokenizeRecord(const CsvDocument &document, const QStringRef &record)
+// sizeHint is the number of fields the caller expects (0: unknown); a given count holds the
+// separators the caller has counted in the record already.
+QStringList tokenizeRecord(
+    const CsvDocument &document, const QStringRef &record, int sizeHint = 0, const SeparatorCount *given = nullptr)
 {
     qCDebug(csvLog) << "tokenise:" << record;
 
-    QChar separator = document.separator();
+    const Unit *const begin = reinterpret_cast<const Unit *>(record.unicode());
+    const Unit *const end = begin + record.size();
+
+    Unit separator = document.separator().unicode();
     if (document.detectSeperator()) {
-        const QChar candidates[] = {document.separator(), alternativeSeparator};
+        SeparatorCount count(document);
+        if (given) {
+            count = *given;
+        } else {
+            for (const Unit *unit = begin; unit != end; ++unit)
+                count.add(*unit);
+        }
         int best = 0;
         QChar chosen;
-        for (const QChar candidate : candidates) {
-            const int count = countOutsideQuotes(record, candidate);
-            if (count > best) {
-                best = count;
-                chosen = candidate;
+        for (int i = 0; i < 2; ++i) {
+            if (count.counts[i] > best) {
+                best = count.counts[i];
+                chosen = count.candidates[i];
             }
         }
         if (chosen.isNull()) {
             qWarning() << "No separator found in: " << record
-                       << "options were:" << QStringList {QString(candidates[0]), QString(candidates[1])};
+                       << "options were:" << QStringList {QString(count.candidates[0]), QString(count.candidates[1])};
             return QStringList();
         }
-        separator = chosen;
-        qCDebug(csvLog) << "separator chosen:" << separator;
+        separator = chosen.unicode();
+        sizeHint = best + 1;
+        qCDebug(csvLog) << "separator chosen:" << chosen;
     }
 
     QStringList fields;
-    QString pending;
-    bool havePending = false;
-    int pendingQuotes = 0;
-    int start = 0;
-    for (;;) {
-        int end = record.indexOf(separator, start);
-        if (end < 0)
-            end = record.size();
-        const QStringRef piece = record.mid(start, end - start);
-        const int quotes = piece.count(quote);
-
-        // An odd number of quotes: the separator lies inside a quoted field.
-        if (havePending) {
-            pending += piece;
-            pendingQuotes += quotes;
+    if (sizeHint > 0)
+        fields.reserve(sizeHint);
+    // A field runs from fieldStart over one or more pieces between separators: while its
+    // quotes are odd in number, the separator that ends a piece lies inside a quoted field.
+    const Unit *fieldStart = begin;
+    int quotes = 0;
+    const auto separatorAt = [&](const Unit *unit) {
+        if (quotes % 2 == 0) {
+            fields.append(fieldOf(fieldStart, unit));
+            fieldStart = unit + 1;
+            quotes = 0;
         }
-        if ((havePending ? pendingQuotes : quotes) % 2 == 1) {
-            if (!havePending) {
-                pending = piece.toString();
-                pendingQuotes = quotes;
-                havePending = true;
-            }
-            pending += separator;
-        } else {
-            const QStringRef candidate = (havePending ? QStringRef(&pending) : piece).trimmed();
-            if (candidate.size() >= 2 && candidate.startsWith(quote) && candidate.endsWith(quote)) {
-                QString field = candidate.mid(1, candidate.size() - 2).toString();
-                field.replace(QLatin1String("\"\""), QLatin1String("\""));
-                fields.append(field);
-            } else {
-                fields.append(candidate.toString());
-            }
-            havePending = false;
-            pending = QString();
-            pendingQuotes = 0;
+    };
+    const Unit *unit = begin;
+    for (; end - unit >= blockUnits; unit += blockUnits) {
+        const Block block(unit);
+        const unsigned separators = block.match(separator);
+        const unsigned quoteUnits = block.match(quoteUnit);
+        for (unsigned found = separators | quoteUnits; found; found &= found - 1) {
+            const unsigned bit = found & (0u - found);
+            // Separator first: a quote taken as the separator opens nothing.
+            if (separators & bit)
+                separatorAt(unit + firstUnit(bit));
+            else
+                ++quotes;
         }
-
-        if (end >= record.size())
-            break;
-        start = end + 1;
     }
+    for (; unit != end; ++unit) {
+        if (*unit == separator)
+            separatorAt(unit);
+        else if (*unit == quoteUnit)
+            ++quotes;
+    }
+    separatorAt(end);
     // A quoted field still open after the last piece is dropped.
     return fields;
 }
@@ -256,68 +421,104 @@ CsvDocument parseCsvDocument(const QByteArray &bytes, QChar separator)
     if (!separator.isNull())
         document.setSeparator(separator);
 
-    QByteArray data = bytes;
-    const int zero = data.indexOf('\0');
-    if (zero >= 0)
-        data.truncate(zero);
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
+    const char *data = bytes.constData();
+    int size = bytes.size();
+    if (const void *zero = std::memchr(data, '\0', size_t(size)))
+        size = int(static_cast<const char *>(zero) - data);
+    if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+        data += 3;
+        size -= 3;
+    }
 
-    QString text = QString::fromUtf8(data);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QString text = QString::fromUtf8(data, size);
+    // "\r\n" and a lone "\r" both end a line; after this a record that spans lines is one
+    // range of the text.
+    int carriageReturn = text.indexOf(QLatin1Char('\r'));
+    if (carriageReturn >= 0) {
+        Unit *const units = reinterpret_cast<Unit *>(text.data());
+        const int length = text.size();
+        int out = carriageReturn;
+        for (int in = carriageReturn; in < length; ++in) {
+            if (units[in] == '\r') {
+                if (in + 1 < length && units[in + 1] == '\n')
+                    continue;
+                units[out++] = '\n';
+            } else {
+                units[out++] = units[in];
+            }
+        }
+        text.truncate(out);
+    }
 
-    QVector<QStringRef> physicalLines = text.splitRef(QLatin1Char('\n'));
-    // A final line break ends the last line; it does not start another.
-    if (!physicalLines.isEmpty() && physicalLines.constLast().isEmpty())
-        physicalLines.removeLast();
+    const Unit *const textBegin = reinterpret_cast<const Unit *>(text.constData());
+    const Unit *const textEnd = textBegin + text.size();
 
     qint32 counter = 0;
-    QString pending; // the start of a record whose quoted field goes on
-    int pendingQuotes = 0;
-    for (const QStringRef &line : qAsConst(physicalLines)) {
+    int fieldCount = -1; // of the first line stored
+    const Unit *recordStart = nullptr; // the start of a record whose quoted field goes on
+    int recordQuotes = 0;
+    // With detection on, the separators of a record are counted as its lines are read.
+    SeparatorCount count(document);
+    const bool countWhileScanning = document.detectSeperator() && count.countableWhileScanning();
+    // A final line break ends the last line; it does not start another.
+    for (const Unit *lineStart = textBegin; lineStart != textEnd;) {
+        if (countWhileScanning && !recordStart)
+            count = SeparatorCount(document);
+        int quotes = 0;
+        const Unit *const lineEnd = scanLine(lineStart, textEnd, quotes, countWhileScanning ? &count : nullptr);
+        const Unit *const next = lineEnd == textEnd ? textEnd : lineEnd + 1;
+        const int lineLength = int(lineEnd - lineStart);
         ++counter;
-        // Inside a quoted field a leading "#" is data, not a comment.
-        if (pending.isNull() && isCommentLine(line))
-            continue;
 
-        qCDebug(csvLog) << "line:" << counter << line;
-        pendingQuotes += line.count(quote);
-        if (!pending.isNull())
-            pending += line;
-        if (pendingQuotes % 2 == 1) {
-            qCDebug(csvLog) << "wrapped line:" << counter;
-            if (pending.isNull())
-                pending = line.toString();
-            pending += QLatin1Char('\n');
+        // Inside a quoted field a leading "#" is data, not a comment.
+        if (!recordStart && lineLength > 0
+            && (lineStart[0] == '#' || (lineStart[0] == quoteUnit && lineLength > 1 && lineStart[1] == '#'))) {
+            lineStart = next;
             continue;
         }
 
-        const QString joined = pending;
-        const QStringRef record = joined.isNull() ? line : QStringRef(&joined);
-        pending = QString();
-        pendingQuotes = 0;
+        qCDebug(csvLog) << "line:" << counter << QStringRef(&text, int(lineStart - textBegin), lineLength);
+        if (!recordStart)
+            recordStart = lineStart;
+        recordQuotes += quotes;
+        if (recordQuotes % 2 == 1) {
+            qCDebug(csvLog) << "wrapped line:" << counter;
+            lineStart = next;
+            continue;
+        }
 
-        if (record.trimmed().isEmpty()) {
+        const QStringRef record(&text, int(recordStart - textBegin), int(lineEnd - recordStart));
+        const bool quoted = recordQuotes > 0;
+        recordStart = nullptr;
+        recordQuotes = 0;
+        lineStart = next;
+
+        const Unit *visible = reinterpret_cast<const Unit *>(record.unicode());
+        const Unit *const recordEnd = visible + record.size();
+        while (visible != recordEnd && isBlank(*visible))
+            ++visible;
+        if (visible == recordEnd) {
             qCDebug(csvLog) << "ignoring empty line";
             continue;
         }
 
-        const QStringList fields = tokenizeRecord(document, record);
+        QStringList fields
+            = tokenizeRecord(document, record, qMax(fieldCount, 0), countWhileScanning ? &count : nullptr);
         qCDebug(csvLog) << "fields:" << fields.size();
         qCDebug(csvLog) << "fields:" << fields;
 
         // A record of only separators carries nothing; one whose empty fields are quoted
         // was written that way on purpose and is kept.
-        if (fields.isEmpty() || (allEmpty(fields) && !record.contains(quote))) {
+        if (fields.isEmpty() || (!quoted && allEmpty(fields))) {
             qCDebug(csvLog) << "ignoring empty line";
             continue;
         }
 
-        if (document.lines.isEmpty() || fields.size() == document.lines.constFirst().fields.size()) {
+        if (fieldCount < 0 || fields.size() == fieldCount) {
+            fieldCount = fields.size();
             CsvLine csvLine;
             csvLine.lineNumber = counter;
-            csvLine.fields = fields;
+            csvLine.fields = std::move(fields);
             document.lines.append(csvLine);
         } else {
             document.errors.append(QStringLiteral("Line: %1. Fields count mismatch").arg(counter));

@@ -5,13 +5,16 @@
 
 #include <QHostAddress>
 #include <QThread>
+#include <QThreadStorage>
 
 #include <memory>
 
 namespace {
 
-// Each thread's shared table, deleted with its clients when the thread ends.
-thread_local std::unique_ptr<PtrOwningMap<QString, SyncHttp>> gSyncHttpMaps;
+// Each thread's shared table, deleted with its clients when the thread ends. Qt's thread
+// storage is cleared before QThread::wait() returns; a C++ thread_local would be destroyed
+// only after that, so a thread that was waited for could still hold its clients.
+QThreadStorage<PtrOwningMap<QString, SyncHttp> *> gSyncHttpMaps;
 
 } // namespace
 
@@ -28,9 +31,9 @@ PtrOwningMap<QString, SyncHttp> *SyncHttpPool::syncHttpMapForCurrentThread()
 {
     if (!m_global)
         return &m_own;
-    if (!gSyncHttpMaps)
-        gSyncHttpMaps = std::make_unique<PtrOwningMap<QString, SyncHttp>>();
-    return gSyncHttpMaps.get();
+    if (!gSyncHttpMaps.hasLocalData())
+        gSyncHttpMaps.setLocalData(new PtrOwningMap<QString, SyncHttp>);
+    return gSyncHttpMaps.localData();
 }
 
 QString SyncHttpPool::makekey(const QString &host, unsigned short port)

@@ -3,6 +3,7 @@
 #include "MessageCapture.h"
 #include "TestFixtures.h"
 
+#include "services/messages/SystemMessage.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "services/monitor/AMQPServiceMonitor.h"
 #include "services/monitor/ServiceMonitor.h"
@@ -78,7 +79,13 @@ void TestAMQPServiceMonitor::brokerHostsReachTheBus()
     providerChanged.clear();
     services->notifyServicesChanged();
     QCOMPARE(providerChanged.count(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(bus->isConnected(), waitMs);
+    // The subscriber binds only to an exchange a publisher has declared; on a broker no other
+    // test has used yet, the bus's own publisher declares it with the first message it sends.
+    for (int attempt = 0; attempt < 120 && !bus->isConnected(); ++attempt) {
+        bus->postMessage(SystemMessage(QStringLiteral("probe"), attempt));
+        QTest::qWait(250);
+    }
+    QVERIFY(bus->isConnected());
 
     // The same hosts again leave the connections alone.
     services->notifyServicesChanged();

@@ -47,6 +47,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void carriageReturnReadsAsLineFeed();
+    void emptyFieldsAreNotNull();
     void addLineWarnsOnMismatch();
     void headings();
     void headingsNotMatched();
@@ -96,6 +97,8 @@ void TestCsvUtils::tokenize_data()
     QTest::newRow("tab given") << "a,b\tc;d" << QChar('\t') << QStringList {"a,b", "c;d"};
     QTest::newRow("given separator not detected") << "a;b;c,d" << QChar(',') << QStringList {"a;b;c", "d"};
     QTest::newRow("unclosed quote dropped") << "a,\"b,c" << detect << QStringList {"a"};
+    QTest::newRow("quote given as separator")
+        << "abcdefgh\"ijklmnop\"q" << QChar('"') << QStringList {"abcdefgh", "ijklmnop", "q"};
 }
 
 void TestCsvUtils::tokenize()
@@ -147,6 +150,21 @@ void TestCsvUtils::parse_data()
                                      << QStringList();
     QTest::newRow("open quote at end dropped")
         << QByteArray("a,b\nc,\"d\ne,f\n") << Rows {{"a", "b"}} << QList<int> {1} << QStringList();
+    QTest::newRow("comment with an open quote")
+        << QByteArray("\"# 5\" and 6\" tapes\na,b\n") << Rows {{"a", "b"}} << QList<int> {2} << QStringList();
+    QTest::newRow("carriage return before CR LF")
+        << QByteArray("a,b\r\r\nc,d") << Rows {{"a", "b"}, {"c", "d"}} << QList<int> {1, 3} << QStringList();
+    // Long lines are read in blocks: what follows a line break in the same block belongs to
+    // the next line.
+    QTest::newRow("quote after a line break")
+        << QByteArray("a,b\n\"c\nd\",e\n") << Rows {{"a", "b"}, {"c\nd", "e"}} << QList<int> {1, 3} << QStringList();
+    QTest::newRow("separators after a line break")
+        << QByteArray("a,b\n;;;;;;;;\nc,d\n") << Rows {{"a", "b"}, {"c", "d"}} << QList<int> {1, 3} << QStringList();
+    QTest::newRow("separators inside quotes do not count")
+        << QByteArray("\"a;b;c;d\",e,f;g\n") << Rows {{"a;b;c;d", "e", "f;g"}} << QList<int> {1} << QStringList();
+    // The quoted field goes on over the line break: its commas do not count.
+    QTest::newRow("separators inside quotes over lines")
+        << QByteArray("a;b;\"c\n,,,,\";d\n") << Rows {{"a", "b", "c\n,,,,", "d"}} << QList<int> {2} << QStringList();
     QTest::newRow("utf-8") << QByteArray("caf\xC3\xA9,\xE2\x82\xAC\n") << Rows {{QString::fromUtf8("café"), "€"}}
                            << QList<int> {1} << QStringList();
 }
@@ -273,6 +291,15 @@ void TestCsvUtils::roundTrip_data()
     QTest::newRow("unicode") << comma << Rows {{QString::fromUtf8("Müller"), QString::fromUtf8("日本語")}};
     QTest::newRow("tab file") << QChar('\t') << Rows {{"a,b", "c;d;e", "f\tg"}, {"#h", "", "\"i\""}};
     QTest::newRow("single column given") << QChar('\t') << Rows {{"a"}, {""}, {"#b"}};
+
+    // Quotes and separators at every offset of the blocks the reader scans.
+    Rows longFields;
+    for (int i = 0; i < 12; ++i) {
+        longFields.append({QString(i, 'a') + ",\"" + QString(11 - i, 'b'), QString(2 * i, 'c'),
+            "\"" + QString(i, ';') + "\n" + QString(i, ',') + "\"\""});
+    }
+    QTest::newRow("long fields") << comma << longFields;
+    QTest::newRow("long fields, semicolons") << QChar(';') << longFields;
 }
 
 // What the writer writes, the reader reads back unchanged: with the separator given, and
@@ -309,6 +336,24 @@ void TestCsvUtils::carriageReturnReadsAsLineFeed()
     document.addLine(QStringList {"e", "f"});
     const CsvDocument back = CsvUtils::parseCsvDocument(CsvUtils::writeCsvDocument(document, false));
     QCOMPARE(dataRows(back), (Rows {{"a\nb", "c\nd"}, {"e", "f"}}));
+}
+
+// A null value means a missing field; an empty cell is an empty text.
+void TestCsvUtils::emptyFieldsAreNotNull()
+{
+    CsvDocument document = CsvUtils::parseCsvDocument("Name,Comment,Tape\n,\"\",  \n");
+    QVERIFY(document.setExpectedHeadings({"Name", "Comment", "Tape"}));
+    const CsvLine &data = document.lines.at(1);
+    for (const QString &heading : QStringList {"Name", "Comment", "Tape"}) {
+        const QString value = document.lineValue(heading, data);
+        QVERIFY2(value.isEmpty() && !value.isNull(), qPrintable(heading));
+    }
+
+    CsvDocument tabs;
+    tabs.setSeparator(QLatin1Char('\t'));
+    const QStringList fields = CsvUtils::tokenize(tabs, QString());
+    QCOMPARE(fields.size(), 1);
+    QVERIFY(fields.at(0).isEmpty() && !fields.at(0).isNull());
 }
 
 void TestCsvUtils::addLineWarnsOnMismatch()
