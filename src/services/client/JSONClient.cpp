@@ -346,8 +346,7 @@ QList<ServiceStatus> JSONClient::serviceStatus()
     if (!doGet(path, scope, reply, QString(), QString()))
         return statuses;
 
-    const QVariant value = JSON::JSONToVariant(reply);
-    const QVariantList elements = value.userType() == QMetaType::QVariantList ? value.toList() : QVariantList {value};
+    const QVariantList elements = toVariantList(reply);
     for (const QVariant &element : elements) {
         ServiceStatus status;
         if (status.fromJSON(element))

@@ -127,11 +127,6 @@ QList<QPair<QByteArray, QByteArray>> deep(const QList<QPair<QByteArray, QByteArr
     return copy;
 }
 
-QString timedOutText(int timeout)
-{
-    return QStringLiteral("request timed out after %1 ms").arg(timeout);
-}
-
 } // namespace
 
 // One request in flight: handed over once addRequest took it; request null once its
@@ -216,6 +211,14 @@ WrappableHttp::Pending *WrappableHttp::findByRequest(WrappableHttpRequest *reque
     return nullptr;
 }
 
+void WrappableHttp::markTimedOut(WrappableHttpRequest *request)
+{
+    request->m_errorString = QStringLiteral("request timed out after %1 ms").arg(request->m_timeout);
+    request->m_networkError = QNetworkReply::OperationCanceledError;
+    request->m_aborted = true;
+    request->m_timedOut = true;
+}
+
 void WrappableHttp::enqueue(WrappableHttpRequest *request)
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -233,12 +236,8 @@ bool WrappableHttp::withdraw(WrappableHttpRequest *request)
         Pending *entry = findByRequest(request);
         if (!entry)
             return true; // ended meanwhile; its completion has been released
-        if (!request->m_aborted) {
-            request->m_errorString = timedOutText(request->m_timeout);
-            request->m_networkError = QNetworkReply::OperationCanceledError;
-            request->m_aborted = true;
-            request->m_timedOut = true;
-        }
+        if (!request->m_aborted)
+            markTimedOut(request);
         if (entry->link)
             entry->link->cut();
         if (entry->handedOver) {
@@ -380,10 +379,7 @@ void WrappableHttp::abortRequest(WrappableHttpRequest *request)
         Pending *entry = findByRequest(request);
         if (!entry || !entry->reply)
             return; // finished meanwhile, or not sent yet
-        request->m_errorString = timedOutText(request->m_timeout);
-        request->m_networkError = QNetworkReply::OperationCanceledError;
-        request->m_aborted = true;
-        request->m_timedOut = true;
+        markTimedOut(request);
         id = entry->id;
     }
     // The reply belongs to the network thread: abort it there.

@@ -61,6 +61,8 @@ private:
     struct Outgoing;
 
     Pending *findByRequest(WrappableHttpRequest *request);
+    // Records that the caller gave up waiting; under the lock.
+    static void markTimedOut(WrappableHttpRequest *request);
     void abortInNetworkThread(quint64 id);
     QNetworkReply *send(const Outgoing &outgoing);
 

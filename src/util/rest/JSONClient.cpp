@@ -360,7 +360,8 @@ JSONClient::Attempt JSONClient::attempt(JSONClientLastError &scope, const QStrin
     }
     outcome.connected = true;
     addHeaders(connection);
-    outcome.value = request(connection, makeUrl(path));
+    const QString url = makeUrl(path);
+    outcome.value = request(connection, url);
     outcome.ok = outcome.value >= 0;
     outcome.status = connection->statusCode();
     outcome.timedOut = connection->timedOut();
@@ -368,7 +369,7 @@ JSONClient::Attempt JSONClient::attempt(JSONClientLastError &scope, const QStrin
     if (outcome.ok)
         scope.set(outcome.status);
     else
-        scope.set(withPath(failure, makeUrl(path)), connection->errorString(), outcome.status, outcome.timedOut,
+        scope.set(withPath(failure, url), connection->errorString(), outcome.status, outcome.timedOut,
             reply ? *reply : QByteArray());
     return outcome;
 }
