@@ -54,12 +54,6 @@ std::shared_ptr<DebugLogWriter> takeMainWriter()
     return std::move(holder->writer);
 }
 
-void writeStd(FILE *stream, const QByteArray &bytes)
-{
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
-}
-
 // A message racing with closeLog finds no writer, or one that is closed for good: it is not
 // lost but goes where Qt's own handler would put it.
 void writeWithoutLog(const QString &message)

@@ -14,7 +14,7 @@ public:
     std::unique_ptr<FileLogWriter> writer;
     std::optional<bool> archiveOnOpenAndClose;
     std::optional<qint64> maximumSize;
-    std::optional<int> headerAndFooter;
+    std::optional<bool> headerAndFooter;
     std::optional<QDir> logDirectory;
 };
 
@@ -39,7 +39,7 @@ void LogFile::setArchiveOnOpenAndClose(bool on)
 
 void LogFile::setWriteHeaderAndFooter(bool on)
 {
-    d->headerAndFooter = on ? 1 : 0;
+    d->headerAndFooter = on;
 }
 
 void LogFile::setMaximumLogFileSize(long long bytes)
@@ -69,7 +69,7 @@ void LogFile::open(QString name)
     if (d->maximumSize)
         writer->setMaximumSize(*d->maximumSize);
     if (d->headerAndFooter)
-        writer->setHeaderAndFooter(*d->headerAndFooter != 0);
+        writer->setHeaderAndFooter(*d->headerAndFooter);
     if (d->logDirectory)
         writer->setExplicitLogFolder(*d->logDirectory);
     d->writer = std::move(writer);

@@ -36,14 +36,13 @@ const LogSettingKeys &settingKeys()
 const qint64 DefaultMaximumSize = 12582912;
 const int DefaultProcessLogInterval = 2000;
 
-// Straight to a standard stream in one call, so that lines of several threads do not mix.
+} // namespace
+
 void writeStd(FILE *stream, const QByteArray &bytes)
 {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
 }
-
-} // namespace
 
 void LogClock::setNowFunction(NowFunction now)
 {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 
@@ -29,6 +30,8 @@ QString currentLineTimeStamp();
 QString archiveTimeStamp(const QDateTime &time);
 QString archiveFileName(
     const QDir &folder, const QString &baseName, const QString &suffix, const QString &stamp, int number);
+// Straight to a standard stream in one call, so that lines of several threads do not mix.
+void writeStd(FILE *stream, const QByteArray &bytes);
 
 // Base of all writers: one output file, opened on demand, rotated past the size limit and
 // archived when closed. The lock guards the output, the counter and the paths; nothing done

@@ -17,6 +17,14 @@ QString bracketed(const QByteArray &bytes)
     return match.captured(1);
 }
 
+void killIfRunning(QProcess *process)
+{
+    if (process->state() != QProcess::NotRunning) {
+        process->kill();
+        process->waitForFinished(-1);
+    }
+}
+
 } // namespace
 
 SyncSubprocess::SyncSubprocess(const QString &program, const QStringList &arguments)
@@ -33,10 +41,7 @@ SyncSubprocess::SyncSubprocess(const QString &program, const QStringList &argume
 
 SyncSubprocess::~SyncSubprocess()
 {
-    if (m_process->state() != QProcess::NotRunning) {
-        m_process->kill();
-        m_process->waitForFinished(-1);
-    }
+    killIfRunning(m_process);
     delete m_process;
 }
 
@@ -56,10 +61,7 @@ bool SyncSubprocess::exec(int msecs)
 
     if (!m_process->waitForStarted(msecs)) {
         const QProcess::ProcessError error = m_process->error();
-        if (m_process->state() != QProcess::NotRunning) {
-            m_process->kill();
-            m_process->waitForFinished(-1);
-        }
+        killIfRunning(m_process);
         if (shouldLog())
             qWarning() << "subprocess failed to start:" << m_program << m_arguments << error;
         return false;
@@ -72,10 +74,7 @@ bool SyncSubprocess::exec(int msecs)
     if (!m_process->waitForFinished(msecs)) {
         const QProcess::ProcessError error = m_process->error();
         // Killed here so that a time-out never leaves the program running behind a failed call.
-        if (m_process->state() != QProcess::NotRunning) {
-            m_process->kill();
-            m_process->waitForFinished(-1);
-        }
+        killIfRunning(m_process);
         if (shouldLog())
             qWarning() << "subprocess failed to finish:" << m_program << m_arguments << error;
         return false;

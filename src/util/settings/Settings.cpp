@@ -11,14 +11,6 @@
 
 namespace {
 
-const QString base64Marker = QStringLiteral("#%@@");
-
-// Secrets ("password", "amqp-password", ...) are kept Base64-marked and only in the per-user file.
-bool isSecretPath(const QString &path)
-{
-    return Settings::isSecretKeyName(path);
-}
-
 // The path texts of all keys ever built; a key is its text's position. Its lock guards
 // nothing else, so building a key never waits on the settings lock.
 struct KeyTable
@@ -53,7 +45,7 @@ Globals &globals()
 
 QString markedBase64(const QVariant &value)
 {
-    return base64Marker + QString::fromLatin1(value.toString().toUtf8().toBase64());
+    return Settings::SettingsImpl::base64Marker() + QString::fromLatin1(value.toString().toUtf8().toBase64());
 }
 
 QVariant decodeMarked(const QVariant &value)
@@ -61,9 +53,10 @@ QVariant decodeMarked(const QVariant &value)
     if (value.userType() != QMetaType::QString)
         return value;
     const QString text = value.toString();
-    if (!text.startsWith(base64Marker))
+    const QString marker = Settings::SettingsImpl::base64Marker();
+    if (!text.startsWith(marker))
         return value;
-    QByteArray bytes = QByteArray::fromBase64(text.mid(base64Marker.size()).toLatin1());
+    QByteArray bytes = QByteArray::fromBase64(text.mid(marker.size()).toLatin1());
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
@@ -297,7 +290,8 @@ void Settings::setValue(Key key, const QVariant &value, StoreType type, Encoding
         QMutexLocker lock(&g.mutex);
         const QString path = key.toString();
 
-        if (isSecretPath(path) && type != MemoryStore) {
+        // Secrets ("password", "amqp-password", ...) are kept Base64-marked and only in the per-user file.
+        if (isSecretKeyName(path) && type != MemoryStore) {
             type = LocalStore;
             encoding = Base64;
         }

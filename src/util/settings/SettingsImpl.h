@@ -21,6 +21,9 @@ public:
     QString root;
     QMap<Settings::StoreType, Settings::Store *> stores;
 
+    // The prefix of a Base64-encoded stored value.
+    static QString base64Marker() { return QStringLiteral("#%@@"); }
+
     // Serialises every use of the settings, their tables and stores.
     static QRecursiveMutex &mutex();
     // The paths entered with Settings::Key::Keep, in the order of entry.

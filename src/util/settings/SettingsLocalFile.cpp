@@ -20,7 +20,6 @@
 namespace {
 
 const char organization[] = "qorm";
-const QString marker = QStringLiteral("#%@@");
 
 // Creates the folders of a path that are missing, each readable by its owner only.
 void makePrivateFolder(const QString &path)
@@ -140,6 +139,7 @@ void Settings::dump()
 
     // Encoded values are shown only up to their marker; secrets written in plain (by hand, or
     // by an older version) are not shown at all.
+    const QString marker = SettingsImpl::base64Marker();
     QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     for (QString &line : lines) {
         const int at = line.indexOf(marker);

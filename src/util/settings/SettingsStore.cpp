@@ -82,8 +82,7 @@ SettingsStore::~SettingsStore()
 {
     const QString file = fileName();
     m_settings.reset();
-    if (QFileInfo::exists(file))
-        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    restrictFile(file);
 }
 
 void SettingsStore::init(const QString &) { }
@@ -123,7 +122,7 @@ QList<Settings::Key> SettingsStore::keys(const QString &group)
 void SettingsStore::flush()
 {
     m_settings->sync();
-    restrictFile();
+    restrictFile(fileName());
 }
 
 void SettingsStore::clear(const QString &)
@@ -138,10 +137,9 @@ QString SettingsStore::fileName() const
     return m_settings ? m_settings->fileName() : QString();
 }
 
-void SettingsStore::restrictFile() const
+void SettingsStore::restrictFile(const QString &file)
 {
     // The file may hold the password: its owner alone may read it.
-    const QString file = fileName();
     if (QFileInfo::exists(file))
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }

@@ -33,7 +33,7 @@ public:
     static QString userFolder();
 
 private:
-    void restrictFile() const;
+    static void restrictFile(const QString &file);
 
     std::unique_ptr<QSettings> m_settings;
 };

@@ -1,4 +1,5 @@
 #include "SettingsTestSupport.h"
+#include "TestHelpers.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -18,10 +19,7 @@ int modeOf(const QString &path)
 
 bool writeTextFile(const QString &path, const QByteArray &content)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && writeFile(path, content);
 }
 
 QVariantMap readSettingsFileInChild(const QString &fileName, const QStringList &keys, QString *error)
