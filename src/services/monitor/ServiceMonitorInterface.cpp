@@ -106,25 +106,27 @@ ServiceMonitorInterface::HostMonitorPtr ServiceMonitorInterface::hostMonitor(
     return monitor;
 }
 
-ServiceMonitorInterface::HostMonitorPtr ServiceMonitorInterface::hostMonitor(
-    const QHostAddress &address, Qorm::Service service) const
+ServiceMonitorInterface::HostMonitorPtr ServiceMonitorInterface::findHostMonitor(
+    const std::function<bool(const HostMonitor &)> &matches) const
 {
     std::shared_lock<std::shared_mutex> lock(m_hostLock);
     for (const HostMonitorPtr &monitor : m_hostMonitors) {
-        if (monitor->host() == address && monitor->provides(service))
+        if (matches(*monitor))
             return monitor;
     }
     return nullptr;
 }
 
+ServiceMonitorInterface::HostMonitorPtr ServiceMonitorInterface::hostMonitor(
+    const QHostAddress &address, Qorm::Service service) const
+{
+    return findHostMonitor(
+        [&](const HostMonitor &monitor) { return monitor.host() == address && monitor.provides(service); });
+}
+
 bool ServiceMonitorInterface::haveHostMonitor(const QUuid &id) const
 {
-    std::shared_lock<std::shared_mutex> lock(m_hostLock);
-    for (const HostMonitorPtr &monitor : m_hostMonitors) {
-        if (monitor->id() == id)
-            return true;
-    }
-    return false;
+    return findHostMonitor([&id](const HostMonitor &monitor) { return monitor.id() == id; }) != nullptr;
 }
 
 QList<ServiceMonitorInterface::HostMonitorPtr> ServiceMonitorInterface::hostMonitors() const
@@ -508,42 +510,26 @@ QList<ServiceInfo> ServiceMonitorInterface::serviceInfo(const QUuid &id) const
 
 QHostAddress ServiceMonitorInterface::serverHost(const QUuid &id) const
 {
-    std::shared_lock<std::shared_mutex> lock(m_hostLock);
-    for (const HostMonitorPtr &monitor : m_hostMonitors) {
-        if (monitor->id() == id)
-            return monitor->host();
-    }
-    return QHostAddress();
+    const HostMonitorPtr monitor = findHostMonitor([&id](const HostMonitor &m) { return m.id() == id; });
+    return monitor ? monitor->host() : QHostAddress();
 }
 
 QString ServiceMonitorInterface::serverHostname(const QHostAddress &address) const
 {
-    std::shared_lock<std::shared_mutex> lock(m_hostLock);
-    for (const HostMonitorPtr &monitor : m_hostMonitors) {
-        if (hostsMatch(monitor->host(), address))
-            return monitor->hostname();
-    }
-    return QString();
+    const HostMonitorPtr monitor = findHostMonitor([&](const HostMonitor &m) { return hostsMatch(m.host(), address); });
+    return monitor ? monitor->hostname() : QString();
 }
 
 QUuid ServiceMonitorInterface::serverID(const QHostAddress &address) const
 {
-    std::shared_lock<std::shared_mutex> lock(m_hostLock);
-    for (const HostMonitorPtr &monitor : m_hostMonitors) {
-        if (hostsMatch(monitor->host(), address))
-            return monitor->id();
-    }
-    return QUuid();
+    const HostMonitorPtr monitor = findHostMonitor([&](const HostMonitor &m) { return hostsMatch(m.host(), address); });
+    return monitor ? monitor->id() : QUuid();
 }
 
 QUuid ServiceMonitorInterface::siteID(const QUuid &id) const
 {
-    std::shared_lock<std::shared_mutex> lock(m_hostLock);
-    for (const HostMonitorPtr &monitor : m_hostMonitors) {
-        if (monitor->id() == id)
-            return monitor->cluster().uuid();
-    }
-    return QUuid();
+    const HostMonitorPtr monitor = findHostMonitor([&id](const HostMonitor &m) { return m.id() == id; });
+    return monitor ? monitor->cluster().uuid() : QUuid();
 }
 
 int ServiceMonitorInterface::serviceCount(Qorm::Service service)

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -121,6 +122,8 @@ private slots:
 private:
     static Qorm::ServerData record(const HostMonitor &monitor);
     static Qorm::ServerData overrideRecord(const QHostAddress &address);
+    // The first registered monitor that matches, found under the shared lock; null when none.
+    HostMonitorPtr findHostMonitor(const std::function<bool(const HostMonitor &)> &matches) const;
 
     ServiceMonitor *m_monitor;
     mutable std::shared_mutex m_hostLock;
