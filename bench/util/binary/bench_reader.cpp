@@ -54,14 +54,20 @@ void checkSum(benchmark::State &state, quint32 sum)
         state.SkipWithError("wrong values read");
 }
 
+bool openOrSkip(QFile &file, benchmark::State &state)
+{
+    if (file.open(QIODevice::ReadOnly))
+        return true;
+    state.SkipWithError("cannot open the file");
+    return false;
+}
+
 void BM_BinaryReader_readUint32(benchmark::State &state)
 {
     for (auto _ : state) {
         QFile file(g_path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            state.SkipWithError("cannot open the file");
+        if (!openOrSkip(file, state))
             return;
-        }
         Binary::Reader reader = Binary::Reader::bigEndian(&file);
         quint32 sum = 0;
         for (qint64 i = 0; i < valueCount; ++i)
@@ -77,10 +83,8 @@ void BM_BinaryReader_readUint8x4(benchmark::State &state)
 {
     for (auto _ : state) {
         QFile file(g_path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            state.SkipWithError("cannot open the file");
+        if (!openOrSkip(file, state))
             return;
-        }
         Binary::Reader reader = Binary::Reader::bigEndian(&file);
         quint32 sum = 0;
         for (qint64 i = 0; i < valueCount; ++i) {
@@ -99,10 +103,8 @@ void BM_QIODevice_read4(benchmark::State &state)
 {
     for (auto _ : state) {
         QFile file(g_path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            state.SkipWithError("cannot open the file");
+        if (!openOrSkip(file, state))
             return;
-        }
         quint32 sum = 0;
         uchar bytes[4];
         for (qint64 i = 0; i < valueCount; ++i) {

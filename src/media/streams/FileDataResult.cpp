@@ -36,12 +36,15 @@ const QString trackIndexKey = QStringLiteral("container-track-index");
 const QString fullRange = QStringLiteral("full");
 const QString legalRange = QStringLiteral("legal");
 
-void insertContainerPos(QVariantMap &map, const ContainerPos &pos)
+// False, with nothing written, when the position is not valid.
+bool insertContainerPos(QVariantMap &map, const ContainerPos &pos, const QString &fileKey = trackFileKey,
+    const QString &indexKey = trackIndexKey)
 {
     if (!pos.isValid())
-        return;
-    map.insert(trackFileKey, pos.file().toLocalFile());
-    map.insert(trackIndexKey, pos.streamIndex());
+        return false;
+    map.insert(fileKey, pos.file().toLocalFile());
+    map.insert(indexKey, pos.streamIndex());
+    return true;
 }
 
 QVariantMap audioTrackJson(const AudioStreamInfo &track)
@@ -170,13 +173,8 @@ QMap<QString, QVariant> FileDataResult::toJSON(int layout) const
             video.insert(pixelPackingKey, int(encoding.pixelPacking()));
         }
 
-        const ContainerPos pos = track.containerPos();
-        if (pos.isValid()) {
-            video.insert(videoFileKey, pos.file().toLocalFile());
-            video.insert(videoIndexKey, pos.streamIndex());
-        } else {
+        if (!insertContainerPos(video, track.containerPos(), videoFileKey, videoIndexKey))
             qWarning() << "no container position for video";
-        }
 
         if (frameCount != 0) {
             video.insert(frameCountKey, frameCount);

@@ -145,17 +145,22 @@ QString numberedName(const QString &baseName, qint64 number, const QString &exte
                                : QStringLiteral("%1-%2.%3").arg(baseName).arg(number).arg(extension);
 }
 
-// Creates the file only when nothing is there yet, so a name handed out is never one
-// somebody else took in the meantime.
-bool reserveFile(const QString &path)
+bool touchOpen(const QString &path, QIODevice::OpenMode mode)
 {
     qDebug() << "touching" << path;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (!file.open(QIODevice::WriteOnly | mode)) {
         qWarning() << "touch failed - could not open";
         return false;
     }
     return true;
+}
+
+// Creates the file only when nothing is there yet, so a name handed out is never one
+// somebody else took in the meantime.
+bool reserveFile(const QString &path)
+{
+    return touchOpen(path, QIODevice::NewOnly);
 }
 
 QByteArray encoded(const QString &path)
@@ -395,13 +400,7 @@ QString uniqueFilePath(const QString &path, bool reserve, Qt::CaseSensitivity cs
 
 bool touch(const QString &path)
 {
-    qDebug() << "touching" << path;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        qWarning() << "touch failed - could not open";
-        return false;
-    }
-    return true;
+    return touchOpen(path, QIODevice::Append);
 }
 
 bool touchMtime(const QString &path)

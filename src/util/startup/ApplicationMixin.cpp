@@ -102,10 +102,12 @@ QString ApplicationMixin::startupReport()
     report += QStringLiteral("\n");
     report += QStringLiteral("Ideal Thread Count: %1\n").arg(QThread::idealThreadCount());
     report += QStringLiteral("\n");
-    const QString network = Network::networkInfo();
+    // One reading of the interfaces serves both the list and its warnings.
+    const QVector<Network::InterfaceSnapshot> interfaces = Network::interfaceSnapshots();
+    const QString network = Network::networkInfo(interfaces);
     report += QStringLiteral("Network:\n") + network;
     if (!network.isEmpty())
-        report += Network::networkWarnings();
+        report += Network::networkWarnings(interfaces);
     report += QStringLiteral("\n");
     report += QStringLiteral("Host name:\t%1\n").arg(system->hostName());
     report += QStringLiteral("\n");
