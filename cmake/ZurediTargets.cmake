@@ -25,6 +25,24 @@ function(zuredi_use_pch target)
     endif()
 endfunction()
 
+# Each library has one logging category, named after it: zuredi_util_http logs through
+# "zuredi.util.http", so a user can switch one library's debug output on with
+# QT_LOGGING_RULES. The build writes the category's definition and a private header
+# "LibraryLogging.h" that gives the library's .cpp files lcLibrary(); headers never include
+# it, since it names whichever library is being compiled.
+function(zuredi_library_logging name out_dir out_source)
+    string(REGEX REPLACE "^zuredi_" "" rest ${name})
+    string(REPLACE "_" "." category "zuredi.${rest}")
+    set(symbol "zurediLog_${rest}")
+    set(dir ${CMAKE_BINARY_DIR}/generated/logging/${name})
+    set(header_text "// Made by the build: the logging category of ${name}.\n#pragma once\n\n#include <QLoggingCategory>\n\nQ_DECLARE_LOGGING_CATEGORY(${symbol})\n\nnamespace {\ninline const QLoggingCategory &lcLibrary()\n{\n    return ${symbol}();\n}\n} // namespace\n")
+    set(source_text "// Made by the build: the logging category of ${name}.\n#include \"LibraryLogging.h\"\n\nQ_LOGGING_CATEGORY(${symbol}, \"${category}\")\n")
+    file(CONFIGURE OUTPUT ${dir}/LibraryLogging.h CONTENT "${header_text}")
+    file(CONFIGURE OUTPUT ${dir}/LibraryLogging.cpp CONTENT "${source_text}")
+    set(${out_dir} ${dir} PARENT_SCOPE)
+    set(${out_source} ${dir}/LibraryLogging.cpp PARENT_SCOPE)
+endfunction()
+
 # zuredi_add_library(<name> [DEPS targets...] [SOURCES files...])
 # Without SOURCES, the folder's .cpp and .h files are the sources.
 function(zuredi_add_library name)
@@ -34,9 +52,12 @@ function(zuredi_add_library name)
     else()
         file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     endif()
-    add_library(${name} STATIC ${sources})
+    zuredi_library_logging(${name} logging_dir logging_source)
+    add_library(${name} STATIC ${sources} ${logging_source})
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_include_directories(${name} PUBLIC ${ZUREDI_SOURCE_ROOT} ${CMAKE_BINARY_DIR}/generated)
+    target_include_directories(${name} PRIVATE ${logging_dir})
+    set_property(GLOBAL APPEND PROPERTY ZUREDI_LIBRARIES ${name})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
     zuredi_use_pch(${name})
@@ -91,3 +112,38 @@ set(ZUREDI_TEST_ENVIRONMENT
     "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0"
     "LSAN_OPTIONS=suppressions=${ZUREDI_LSAN_SUPPRESSIONS}:print_suppressions=0"
     "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+
+# zuredi_layer_rank(<library> <rank> [reason]): see cmake/LayerRanks.cmake.
+function(zuredi_layer_rank name rank)
+    set_property(GLOBAL PROPERTY ZUREDI_RANK_${name} ${rank})
+endfunction()
+
+# Stops the build when a library links one of higher rank, or has no rank at all.
+function(zuredi_check_layers)
+    get_property(libraries GLOBAL PROPERTY ZUREDI_LIBRARIES)
+    set(problems)
+    foreach(lib IN LISTS libraries)
+        get_property(rank GLOBAL PROPERTY ZUREDI_RANK_${lib})
+        if(rank STREQUAL "")
+            list(APPEND problems "${lib} has no rank: add it to cmake/LayerRanks.cmake")
+            continue()
+        endif()
+        get_target_property(links ${lib} LINK_LIBRARIES)
+        foreach(dep IN LISTS links)
+            string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" dep "${dep}")
+            if(NOT dep MATCHES "^zuredi_" OR dep STREQUAL "zuredi_util")
+                continue()
+            endif()
+            get_property(dep_rank GLOBAL PROPERTY ZUREDI_RANK_${dep})
+            if(dep_rank STREQUAL "")
+                list(APPEND problems "${dep} (linked by ${lib}) has no rank: add it to cmake/LayerRanks.cmake")
+            elseif(dep_rank GREATER rank)
+                list(APPEND problems "${lib} (rank ${rank}) links ${dep} of higher rank ${dep_rank}")
+            endif()
+        endforeach()
+    endforeach()
+    if(problems)
+        list(JOIN problems "\n  " text)
+        message(FATAL_ERROR "Layer order broken (ranks in cmake/LayerRanks.cmake):\n  ${text}")
+    endif()
+endfunction()

@@ -1,4 +1,5 @@
 #include "media/audio/Audio.h"
+#include "LibraryLogging.h"
 
 #include "util/core/Hexdump.h"
 
@@ -20,7 +21,7 @@ Audio::~Audio() = default;
 AudioPacking Audio::packing() const
 {
     if (isNull()) {
-        qWarning() << "Media::Audio::packing called on null";
+        qCWarning(lcLibrary) << "Media::Audio::packing called on null";
         return AudioPacking();
     }
     return m_spec.packing();
@@ -29,7 +30,7 @@ AudioPacking Audio::packing() const
 int Audio::frequency() const
 {
     if (isNull()) {
-        qWarning() << "Media::Audio::frequency called on null";
+        qCWarning(lcLibrary) << "Media::Audio::frequency called on null";
         return 0;
     }
     return m_spec.frequency();
@@ -59,8 +60,8 @@ void Audio::dump(const QString &label, int count) const
     const int bytes = int(qBound(qint64(0), wanted, qint64(m_data.size())));
     const char *start = m_data.isNull() ? nullptr : m_data.constCharPtr();
     const QByteArray copy = start ? QByteArray(start, bytes) : QByteArray();
-    qDebug().noquote() << label << "dump audio:" << m_spec << "," << m_sampleSetCount << "samples, ptr@"
-                       << static_cast<const void *>(start);
+    qCDebug(lcLibrary).noquote() << label << "dump audio:" << m_spec << "," << m_sampleSetCount << "samples, ptr@"
+                                 << static_cast<const void *>(start);
     hexdump(copy, 16, QString());
 }
 

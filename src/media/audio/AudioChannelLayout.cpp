@@ -1,4 +1,5 @@
 #include "media/audio/AudioChannelLayout.h"
+#include "LibraryLogging.h"
 
 #include <QBitArray>
 #include <QDebug>
@@ -27,7 +28,7 @@ QVector<int> audioChannelLayout(int totalChannels, int channelsPerTrack)
 QBitArray trackMask(const QVector<int> &layout, int trackIndex)
 {
     if (trackIndex >= layout.size()) {
-        qWarning() << "invalid track index" << trackIndex;
+        qCWarning(lcLibrary) << "invalid track index" << trackIndex;
         return QBitArray();
     }
     qint64 total = 0;

@@ -1,4 +1,5 @@
 #include "media/audio/AudioEncoding.h"
+#include "LibraryLogging.h"
 
 #include "media/audio/AudioPacking.h"
 
@@ -277,9 +278,9 @@ AudioEncoding uniqueMatch(
     if (found.size() == 1)
         return found.first();
     if (found.isEmpty())
-        qWarning().nospace() << "AudioEncoding::" << function << ": can't find " << what;
+        qCWarning(lcLibrary).nospace() << "AudioEncoding::" << function << ": can't find " << what;
     else
-        qWarning().nospace() << "AudioEncoding::" << function << ": multiple entries for " << what;
+        qCWarning(lcLibrary).nospace() << "AudioEncoding::" << function << ": multiple entries for " << what;
     return AudioEncoding();
 }
 

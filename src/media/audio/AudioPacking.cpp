@@ -1,4 +1,5 @@
 #include "media/audio/AudioPacking.h"
+#include "LibraryLogging.h"
 
 #include "media/core/FourCC.h"
 
@@ -110,7 +111,7 @@ QString AudioPacking::byteOrderToString(ByteOrder byteOrder)
     case BigEndian:
         return QStringLiteral("big-endian");
     }
-    qWarning() << "AudioPacking::byteOrderToString() invalid value" << qint32(byteOrder);
+    qCWarning(lcLibrary) << "AudioPacking::byteOrderToString() invalid value" << qint32(byteOrder);
     return QStringLiteral("unknown");
 }
 
@@ -127,7 +128,7 @@ AudioPacking::ByteOrder AudioPacking::byteOrderFromString(const QString &text)
         if (parts.at(0).compare(QLatin1String("big"), Qt::CaseInsensitive) == 0)
             return BigEndian;
     }
-    qWarning() << "AudioPacking::byteOrderFromString() invalid value" << text;
+    qCWarning(lcLibrary) << "AudioPacking::byteOrderFromString() invalid value" << text;
     return LittleEndian;
 }
 

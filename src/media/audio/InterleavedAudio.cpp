@@ -1,4 +1,5 @@
 #include "media/audio/InterleavedAudio.h"
+#include "LibraryLogging.h"
 
 #include "util/mem/ConstSection.h"
 
@@ -56,7 +57,7 @@ InterleavedAudio::~InterleavedAudio() = default;
 InterleavedAudio InterleavedAudio::left(int sampleSets) const
 {
     if (sampleSets > m_sampleSetCount) {
-        qWarning() << "InterleavedAudio::left don't have enough samples" << sampleSets << m_sampleSetCount;
+        qCWarning(lcLibrary) << "InterleavedAudio::left don't have enough samples" << sampleSets << m_sampleSetCount;
         sampleSets = m_sampleSetCount;
     }
     sampleSets = qMax(sampleSets, 0);
@@ -68,7 +69,8 @@ InterleavedAudio InterleavedAudio::left(int sampleSets) const
 InterleavedAudio InterleavedAudio::toEndFrom(int sampleSets) const
 {
     if (sampleSets > m_sampleSetCount) {
-        qWarning() << "InterleavedAudio::toEndFrom don't have enough samples" << sampleSets << m_sampleSetCount;
+        qCWarning(lcLibrary) << "InterleavedAudio::toEndFrom don't have enough samples" << sampleSets
+                             << m_sampleSetCount;
         sampleSets = m_sampleSetCount;
     }
     sampleSets = qMax(sampleSets, 0);
@@ -80,7 +82,7 @@ InterleavedAudio InterleavedAudio::toEndFrom(int sampleSets) const
 bool InterleavedAudio::copyFrom(InterleavedAudio source)
 {
     if (m_spec != source.m_spec || m_sampleSetCount != source.m_sampleSetCount) {
-        qWarning() << "InterleavedAudio::copyFrom incompatible spec or size";
+        qCWarning(lcLibrary) << "InterleavedAudio::copyFrom incompatible spec or size";
         return false;
     }
     if (m_data.size() != source.m_data.size()) {
@@ -96,8 +98,8 @@ bool InterleavedAudio::copyFrom(InterleavedAudio source)
 void InterleavedAudio::copyAllFrom(const InterleavedAudio &source)
 {
     if (m_data.size() < source.m_data.size()) {
-        qWarning() << "InterleavedAudio::replaceFrom incompatible size. have:" << m_data.size()
-                   << "need:" << source.m_data.size();
+        qCWarning(lcLibrary) << "InterleavedAudio::replaceFrom incompatible size. have:" << m_data.size()
+                             << "need:" << source.m_data.size();
         return;
     }
     m_spec = source.m_spec;
@@ -127,13 +129,13 @@ qint16 InterleavedAudio::getSample(int sampleSet, int channel) const
 {
     const qint64 index = qint64(sampleSet) * channelCount() + channel;
     if (index < 0 || index * 2 + 2 > m_data.size()) {
-        qWarning() << "InterleavedAudio::getSample out of range" << channel << sampleSet << channelCount()
-                   << m_sampleSetCount;
+        qCWarning(lcLibrary) << "InterleavedAudio::getSample out of range" << channel << sampleSet << channelCount()
+                             << m_sampleSetCount;
         return 0;
     }
     const quint8 *start = m_data.isNull() ? nullptr : m_data.constQuint8Ptr();
     if (!start) {
-        qWarning() << "InterleavedAudio::getSample null sample";
+        qCWarning(lcLibrary) << "InterleavedAudio::getSample null sample";
         return 0;
     }
     return readLe16(start + index * 2);
@@ -143,13 +145,13 @@ void InterleavedAudio::setSample(int sampleSet, int channel, qint16 value)
 {
     const qint64 index = qint64(sampleSet) * channelCount() + channel;
     if (index < 0 || index * 2 + 2 > m_data.size()) {
-        qWarning() << "InterleavedAudio::setSample out of range" << channel << sampleSet << channelCount()
-                   << m_sampleSetCount;
+        qCWarning(lcLibrary) << "InterleavedAudio::setSample out of range" << channel << sampleSet << channelCount()
+                             << m_sampleSetCount;
         return;
     }
     quint8 *start = m_data.isNull() ? nullptr : m_data.quint8Ptr();
     if (!start) {
-        qWarning() << "InterleavedAudio::setSample null sample";
+        qCWarning(lcLibrary) << "InterleavedAudio::setSample null sample";
         return;
     }
     writeLe16(start + index * 2, value);
@@ -166,7 +168,7 @@ AudioLevels InterleavedAudio::levels() const
     if (available > 0) {
         const quint8 *start = m_data.isNull() ? nullptr : m_data.constQuint8Ptr();
         if (!start) {
-            qWarning() << "InterleavedAudio::getSample null sample";
+            qCWarning(lcLibrary) << "InterleavedAudio::getSample null sample";
         } else {
             for (qint64 i = 0; i < available; ++i) {
                 const qint32 sample = readLe16(start + i * 2);
@@ -197,7 +199,7 @@ void InterleavedAudio::multiplyByLevels(const AudioLevels &levels)
         return;
     quint8 *start = m_data.isNull() ? nullptr : m_data.quint8Ptr();
     if (!start) {
-        qWarning() << "InterleavedAudio::setSample null sample";
+        qCWarning(lcLibrary) << "InterleavedAudio::setSample null sample";
         return;
     }
     for (qint64 i = 0; i < available; ++i) {

@@ -1,5 +1,6 @@
 // Operations that move whole channels between buffers of one format.
 
+#include "LibraryLogging.h"
 #include "media/audio/InterleavedAudio.h"
 
 #include <QBitArray>
@@ -25,8 +26,8 @@ qint64 setsWithin(qint64 sectionSize, qint64 stride, qint64 offset, qint64 width
 
 void describe(const char *what, const InterleavedAudio &audio)
 {
-    qWarning() << "InterleavedAudio::extractChannels:" << what << audio.spec() << "," << audio.sampleSetCount()
-               << "samples";
+    qCWarning(lcLibrary) << "InterleavedAudio::extractChannels:" << what << audio.spec() << ","
+                         << audio.sampleSetCount() << "samples";
 }
 
 } // namespace
@@ -148,7 +149,7 @@ bool InterleavedAudio::warnIfNotMixCompatible(const InterleavedAudio &dest, cons
 {
     if (mixCompatible(dest, source))
         return false;
-    qWarning() << "InterleavedAudio::extractChannels: incompatible dest and source";
+    qCWarning(lcLibrary) << "InterleavedAudio::extractChannels: incompatible dest and source";
     describe("source", source);
     describe("dest", dest);
     return true;
@@ -169,7 +170,7 @@ void InterleavedAudio::extractChannels(const QVector<InterleavedAudio> &dests, c
     const InterleavedAudio &source, const QBitArray &sourcePositions)
 {
     if (dests.isEmpty()) {
-        qWarning() << "InterleavedAudio::extractChannels: empty destination";
+        qCWarning(lcLibrary) << "InterleavedAudio::extractChannels: empty destination";
         return;
     }
     qCDebug(lcInterleavedAudio) << "extractChannels: destPositions" << destPositions << ", destBuffers" << dests.size();
@@ -191,14 +192,14 @@ void InterleavedAudio::interleave(InterleavedAudio &dest, const QList<Interleave
     qint64 total = 0;
     for (const InterleavedAudio &source : sources) {
         if (!mixCompatible(source, dest)) {
-            qWarning() << "InterleavedAudio::interleave: incompatible dest and source";
+            qCWarning(lcLibrary) << "InterleavedAudio::interleave: incompatible dest and source";
             return;
         }
         total += source.channelCount();
     }
     if (total != dest.channelCount()) {
-        qWarning() << "InterleavedAudio::interleave: dest channels" << dest.channelCount()
-                   << "don't match total of source channels" << total;
+        qCWarning(lcLibrary) << "InterleavedAudio::interleave: dest channels" << dest.channelCount()
+                             << "don't match total of source channels" << total;
         return;
     }
     int first = 0;
@@ -214,12 +215,12 @@ void InterleavedAudio::doubleFrequency(InterleavedAudio &dest, const Interleaved
     const qint64 doubled = qint64(source.m_spec.frequency()) * 2;
     if (doubled > std::numeric_limits<int>::max() || doubled < std::numeric_limits<int>::min()
         || dest.m_spec != source.m_spec.withFrequency(int(doubled))) {
-        qWarning() << "InterleavedAudio::doubleFrequency: incompatible specs" << dest.m_spec << source.m_spec;
+        qCWarning(lcLibrary) << "InterleavedAudio::doubleFrequency: incompatible specs" << dest.m_spec << source.m_spec;
         return;
     }
     if (qint64(dest.m_sampleSetCount) != qint64(source.m_sampleSetCount) * 2) {
-        qWarning() << "InterleavedAudio::doubleFrequency: incompatible lengths" << dest.m_sampleSetCount
-                   << source.m_sampleSetCount;
+        qCWarning(lcLibrary) << "InterleavedAudio::doubleFrequency: incompatible lengths" << dest.m_sampleSetCount
+                             << source.m_sampleSetCount;
         return;
     }
     // Two destination sets side by side are one set of twice the channels.
@@ -233,13 +234,13 @@ bool InterleavedAudio::copyAndJoin(const InterleavedAudio &first, const Interlea
     if (isNull() || first.isNull() || second.isNull())
         return false;
     if (first.m_spec != second.m_spec) {
-        qWarning() << "InterleavedAudio::copyAndJoin incompatible spec";
+        qCWarning(lcLibrary) << "InterleavedAudio::copyAndJoin incompatible spec";
         return false;
     }
     const qint64 firstBytes = first.m_data.size();
     const qint64 secondBytes = second.m_data.size();
     if (m_data.size() < firstBytes + secondBytes) {
-        qWarning() << "InterleavedAudio::copyAndJoin incompatible size";
+        qCWarning(lcLibrary) << "InterleavedAudio::copyAndJoin incompatible size";
         return false;
     }
     quint8 *to = m_data.isNull() ? nullptr : m_data.quint8Ptr();

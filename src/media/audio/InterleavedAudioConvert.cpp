@@ -5,6 +5,7 @@
 // packings hold the sample at the most significant end of the 32-bit container, so be24in32 is a
 // be32 whose last byte is padding, just as le24in32 is an le32 whose first byte is.
 
+#include "LibraryLogging.h"
 #include "media/audio/InterleavedAudio.h"
 
 #include <QDebug>
@@ -189,19 +190,19 @@ bool InterleavedAudio::convert_validateObjects(const InterleavedAudio &dest, con
     // destination's width (the destination takes the source's channel count).
     const qint64 samples = qint64(source.m_sampleSetCount) * source.channelCount();
     if (dest.m_data.size() < samples * dest.m_spec.packing().bytesPerStoredSample()) {
-        qWarning() << "Media::InterleavedAudio: can't convert: destination buffer is too small";
+        qCWarning(lcLibrary) << "Media::InterleavedAudio: can't convert: destination buffer is too small";
         return false;
     }
     if (source.m_data.size() < samples * source.m_spec.packing().bytesPerStoredSample()) {
-        qWarning() << "Media::InterleavedAudio: can't convert : source buffer is too small";
+        qCWarning(lcLibrary) << "Media::InterleavedAudio: can't convert : source buffer is too small";
         return false;
     }
     if (source.m_data.isNull() || !source.m_data.constStartPtr()) {
-        qWarning() << "Media::InterleavedAudio: can't convert: source buffer is invalid";
+        qCWarning(lcLibrary) << "Media::InterleavedAudio: can't convert: source buffer is invalid";
         return false;
     }
     if (dest.m_data.isNull() || !dest.m_data.constStartPtr()) {
-        qWarning() << "Media::InterleavedAudio: can't convert: destination buffer is invalid";
+        qCWarning(lcLibrary) << "Media::InterleavedAudio: can't convert: destination buffer is invalid";
         return false;
     }
     return true;
@@ -223,8 +224,8 @@ bool InterleavedAudio::convert(InterleavedAudio &dest, const InterleavedAudio &s
         if (samples > 0) // the sizes validated above keep this within int
             routine(dest.m_data.quint8Ptr(), source.m_data.constQuint8Ptr(), int(samples));
     } else {
-        qWarning() << "Media::InterleavedAudio: can't convert" << sourcePacking.longName() << "to"
-                   << destPacking.longName();
+        qCWarning(lcLibrary) << "Media::InterleavedAudio: can't convert" << sourcePacking.longName() << "to"
+                             << destPacking.longName();
     }
     dest.m_spec = AudioSpec(destPacking, source.m_spec.frequency(), source.channelCount());
     dest.m_sampleSetCount = source.m_sampleSetCount;

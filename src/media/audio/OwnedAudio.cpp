@@ -1,4 +1,5 @@
 #include "media/audio/OwnedAudio.h"
+#include "LibraryLogging.h"
 
 #include "media/audio/AudioSpec.h"
 #include "util/mem/Section.h"
@@ -15,7 +16,7 @@ namespace {
 qint32 blockSize(qint64 bytes)
 {
     if (bytes < 0 || bytes > std::numeric_limits<qint32>::max()) {
-        qWarning() << "OwnedAudio: can't allocate" << bytes << "bytes";
+        qCWarning(lcLibrary) << "OwnedAudio: can't allocate" << bytes << "bytes";
         return 0;
     }
     return qint32(bytes);

@@ -1,4 +1,5 @@
 #include "media/clipfiles/ClipFiles.h"
+#include "LibraryLogging.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -55,7 +56,7 @@ unsigned int audioOffsetFrom(const QVariant &value)
     if (!ok)
         return 0;
     if (offset < 0 || offset > qlonglong(std::numeric_limits<unsigned int>::max())) {
-        qWarning() << "ClipFiles::fromJSON: audio offset out of range:" << offset;
+        qCWarning(lcLibrary) << "ClipFiles::fromJSON: audio offset out of range:" << offset;
         return 0;
     }
     return static_cast<unsigned int>(offset);

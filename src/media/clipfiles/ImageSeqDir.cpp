@@ -1,4 +1,5 @@
 #include "media/clipfiles/ImageSeqDir.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -21,7 +22,7 @@ bool tooFewOf(int count, int total)
 
 void logNotSameFormat(int count, int total)
 {
-    qDebug() << " - only" << count << "of" << total << "were the same format - not an image sequence folder";
+    qCDebug(lcLibrary) << " - only" << count << "of" << total << "were the same format - not an image sequence folder";
 }
 
 // Names matching "*.<suffix>" without regard to case. Compared literally: a suffix holding
@@ -89,7 +90,7 @@ ImageSeqDir::~ImageSeqDir() = default;
 QString ImageSeqDir::pathForIndex(int index) const
 {
     if (index < 0 || index >= m_imageCount) {
-        qWarning() << "ImageSeqDir:: index out of range" << index;
+        qCWarning(lcLibrary) << "ImageSeqDir:: index out of range" << index;
         return QString();
     }
     return m_dir.absoluteFilePath(m_imageNames.at(index));
@@ -103,7 +104,7 @@ QStringList ImageSeqDir::fileNames() const
 
 void ImageSeqDir::checkValidity(const Util::FileType &type)
 {
-    qDebug() << "ImageSeqDir:" << m_dir.absolutePath() << type.standardSuffix();
+    qCDebug(lcLibrary) << "ImageSeqDir:" << m_dir.absolutePath() << type.standardSuffix();
 
     const QStringList all = fileNames();
     QString suffix;
@@ -117,7 +118,7 @@ void ImageSeqDir::checkValidity(const Util::FileType &type)
     }
 
     if (names.size() < MinimumImages) {
-        qDebug() << " - only" << names.size() << "files.  too short to be an image sequence";
+        qCDebug(lcLibrary) << " - only" << names.size() << "files.  too short to be an image sequence";
         return;
     }
     if (tooFewOf(names.size(), all.size())) {
@@ -138,7 +139,7 @@ void ImageSeqDir::checkValidity(const Util::FileType &type)
     for (int i = 0; i < names.size(); ++i) {
         const QRegularExpressionMatch match = pattern.match(names.at(i));
         if (!match.hasMatch()) {
-            qDebug() << " - unexpected file" << names.at(i);
+            qCDebug(lcLibrary) << " - unexpected file" << names.at(i);
             return;
         }
         bool ok = false;
@@ -146,7 +147,7 @@ void ImageSeqDir::checkValidity(const Util::FileType &type)
         if (!ok)
             number = 0;
         if (i > 0 && qint64(number) != previous + 1) {
-            qDebug() << " - break in image sequence.  went from" << previous << "to" << number;
+            qCDebug(lcLibrary) << " - break in image sequence.  went from" << previous << "to" << number;
             return;
         }
         previous = number;

@@ -1,4 +1,5 @@
 #include "media/core/AspectRatio.h"
+#include "LibraryLogging.h"
 
 #include "media/core/FrameSize.h"
 #include "util/core/Rational.h"
@@ -94,7 +95,7 @@ AspectRatio AspectRatio::fromString(const QString &text, Type type)
         if (numeratorOk && denominatorOk && numerator > 0 && denominator > 0)
             return AspectRatio(numerator, denominator, type);
     }
-    qWarning() << "AspectRatio::fromString: could not parse:" << text;
+    qCWarning(lcLibrary) << "AspectRatio::fromString: could not parse:" << text;
     return AspectRatio(-1, -1, Display);
 }
 

@@ -1,4 +1,5 @@
 #include "media/core/DecimationFactor.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 #include <QString>
@@ -25,7 +26,7 @@ DecimationFactor decimationFactorFromString(const QString &text)
         if (text.compare(QLatin1String(factorNames[i]), Qt::CaseInsensitive) == 0)
             return DecimationFactor(i);
     }
-    qWarning() << "Decimation Factor string " << text << " not recognised";
+    qCWarning(lcLibrary) << "Decimation Factor string " << text << " not recognised";
     return DecimationFull;
 }
 

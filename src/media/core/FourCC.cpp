@@ -1,4 +1,5 @@
 #include "media/core/FourCC.h"
+#include "LibraryLogging.h"
 
 #include <QByteArray>
 #include <QDataStream>
@@ -81,7 +82,7 @@ QDataStream &operator>>(QDataStream &stream, FourCC &code)
     if (text.size() == 4)
         code = FourCC(text);
     else
-        qWarning() << "operator>>: failed to find a correctly sized fourcc code";
+        qCWarning(lcLibrary) << "operator>>: failed to find a correctly sized fourcc code";
     return stream;
 }
 

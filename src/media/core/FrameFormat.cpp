@@ -1,4 +1,5 @@
 #include "media/core/FrameFormat.h"
+#include "LibraryLogging.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -306,9 +307,9 @@ FrameFormat FrameFormat::fromId(Id id)
     if (found.size() == 1)
         return found.first();
     if (found.isEmpty())
-        qWarning() << "FrameFormat::fromId: can't find" << int(id);
+        qCWarning(lcLibrary) << "FrameFormat::fromId: can't find" << int(id);
     else
-        qWarning() << "FrameFormat::fromId: multiple entries for" << int(id);
+        qCWarning(lcLibrary) << "FrameFormat::fromId: multiple entries for" << int(id);
     return FrameFormat();
 }
 
@@ -322,9 +323,9 @@ FrameFormat FrameFormat::fromInternalName(const QString &name)
     if (found.size() == 1)
         return found.first();
     if (found.isEmpty())
-        qWarning() << "FrameFormat::fromInternalName: can't find" << name;
+        qCWarning(lcLibrary) << "FrameFormat::fromInternalName: can't find" << name;
     else
-        qWarning() << "FrameFormat::fromInternalName: multiple entries for" << name;
+        qCWarning(lcLibrary) << "FrameFormat::fromInternalName: multiple entries for" << name;
     return FrameFormat();
 }
 

@@ -1,4 +1,5 @@
 // The pixel packings of FrameFormat: text forms, bit depths, plane counts and byte sizes.
+#include "LibraryLogging.h"
 #include "media/core/FrameFormat.h"
 
 #include <QDebug>
@@ -178,8 +179,8 @@ quint32 FrameFormat::planeStorageSize(unsigned int plane) const
 {
     const int packing = m_pixelPacking;
     if (!hasPlaneSizes(packing) || plane >= unsigned(planeCount())) {
-        qWarning() << "FrameFormat::planeStorageSize: invalid plane for packing:" << plane
-                   << pixelPackingAsString(m_pixelPacking);
+        qCWarning(lcLibrary) << "FrameFormat::planeStorageSize: invalid plane for packing:" << plane
+                             << pixelPackingAsString(m_pixelPacking);
         return 0;
     }
     const Wide b = (packing == PackingYUV422P10 || packing == PackingYUV444P10 || packing == PackingYUV444P12) ? 16 : 8;

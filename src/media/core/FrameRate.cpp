@@ -1,4 +1,5 @@
 #include "media/core/FrameRate.h"
+#include "LibraryLogging.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -212,7 +213,7 @@ FrameRate FrameRate::fromRationalString(const QString &text)
         return FrameRate();
     const QStringList parts = text.split(QLatin1Char('/'), Qt::KeepEmptyParts);
     if (parts.size() != 2) {
-        qWarning() << "FrameRate::fromRationalString: found a malformed string:" << text;
+        qCWarning(lcLibrary) << "FrameRate::fromRationalString: found a malformed string:" << text;
         return FrameRate();
     }
     QString denominatorText = parts.at(1);
@@ -224,7 +225,7 @@ FrameRate FrameRate::fromRationalString(const QString &text)
     const int numerator = parts.at(0).toInt(&numeratorOk);
     const int denominator = denominatorText.toInt(&denominatorOk);
     if (!numeratorOk || !denominatorOk) {
-        qWarning() << "FrameRate::fromRationalString: string contains non-integers:" << text;
+        qCWarning(lcLibrary) << "FrameRate::fromRationalString: string contains non-integers:" << text;
         return FrameRate();
     }
     const bool dropFrame = !notDropMarked && denominator == 1001 && (numerator == 60000 || numerator == 30000);
@@ -249,7 +250,7 @@ FrameRate FrameRate::fromNumberString(const QString &text)
         return FrameRate(60000, 1001, false);
     if (text == QLatin1String("60"))
         return FrameRate(60, 1, false);
-    qWarning() << "Frame Rate, unknown string value " << text;
+    qCWarning(lcLibrary) << "Frame Rate, unknown string value " << text;
     return FrameRate(text.toInt(), 1, false);
 }
 
@@ -273,7 +274,7 @@ FrameRate FrameRate::fromFps(double fps)
         return FrameRate(60000, 1001, false);
     if (fps >= 60 && fps < 61)
         return FrameRate(60, 1, false);
-    qWarning() << "Frame Rate, unknown framerate value " << fps;
+    qCWarning(lcLibrary) << "Frame Rate, unknown framerate value " << fps;
     const double rounded = std::floor(fps + 0.5);
     // A value that is no number or has no int form has no rate either.
     if (!(rounded >= std::numeric_limits<int>::min() && rounded <= std::numeric_limits<int>::max()))

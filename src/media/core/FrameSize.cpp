@@ -1,4 +1,5 @@
 #include "media/core/FrameSize.h"
+#include "LibraryLogging.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -31,7 +32,7 @@ FrameSize::FrameSize(int width, int height)
     , m_height(height)
 {
     if (width < 0 || height < 0) {
-        qWarning() << "FrameSize: constructing with bad size" << width << height;
+        qCWarning(lcLibrary) << "FrameSize: constructing with bad size" << width << height;
         m_width = -1;
         m_height = -1;
     }
@@ -60,7 +61,7 @@ bool FrameSize::isNtscSD() const
 FrameSize FrameSize::withWidth(int width) const
 {
     if (isNull()) {
-        qWarning() << "FrameSize::withWidth on null";
+        qCWarning(lcLibrary) << "FrameSize::withWidth on null";
         return FrameSize();
     }
     return FrameSize(width, m_height);
@@ -69,7 +70,7 @@ FrameSize FrameSize::withWidth(int width) const
 FrameSize FrameSize::withHeight(int height) const
 {
     if (isNull()) {
-        qWarning() << "FrameSize::withHeight on null";
+        qCWarning(lcLibrary) << "FrameSize::withHeight on null";
         return FrameSize();
     }
     return FrameSize(m_width, height);

@@ -1,4 +1,5 @@
 #include "media/core/Timecode.h"
+#include "LibraryLogging.h"
 
 #include "util/core/Rational.h"
 
@@ -33,7 +34,7 @@ int droppedPerMinute(const FrameRate &rate, int wholeFps, bool warn)
     if (wholeFps == 60)
         return 4;
     if (warn)
-        qWarning() << "Timecode: unhandled drop-frame rate" << wholeFps;
+        qCWarning(lcLibrary) << "Timecode: unhandled drop-frame rate" << wholeFps;
     return 0;
 }
 
@@ -191,7 +192,7 @@ QString fcpxText(const Timecode &t)
 
 Timecode fcpxFail(const char *error)
 {
-    qDebug() << "Timecode::fromString(FormatFCPX) err: " << error;
+    qCDebug(lcLibrary) << "Timecode::fromString(FormatFCPX) err: " << error;
     return Timecode();
 }
 
@@ -286,8 +287,8 @@ Timecode::Timecode(int hours, int minutes, int seconds, int frames, const FrameR
     , m_frames(frames)
 {
     if (minutes > 59 || seconds > 59 || frames > rate.nearestWholeFps()) {
-        qWarning() << "Timecode::CTOR: invalid initial values for timecode:" << hours << minutes << seconds << frames
-                   << rate;
+        qCWarning(lcLibrary) << "Timecode::CTOR: invalid initial values for timecode:" << hours << minutes << seconds
+                             << frames << rate;
         m_hours = m_minutes = m_seconds = m_frames = 0;
     }
 }
@@ -515,7 +516,7 @@ Timecode Timecode::fromString(const QString &text, Format format, const FrameRat
     case FormatUniformSeparators:
         break;
     }
-    qWarning() << "Timecode::fromString: unsupported format:" << int(format);
+    qCWarning(lcLibrary) << "Timecode::fromString: unsupported format:" << int(format);
     return Timecode();
 }
 

@@ -1,4 +1,5 @@
 #include "media/core/TimecodePeriod.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 #include <QString>
@@ -38,11 +39,11 @@ TimecodePeriod::TimecodePeriod(const Timecode &start, const Timecode &end)
     if (start.isNull() && end.isNull())
         return;
     if (start.isNull() || end.isNull())
-        qWarning() << "TimecodePeriod::CTOR: invalid start or end times:" << start << end;
+        qCWarning(lcLibrary) << "TimecodePeriod::CTOR: invalid start or end times:" << start << end;
     if (start.frameRate().differOnlyInDropFrameFlag(end.frameRate()))
-        qWarning() << "TimecodePeriod::CTOR: drop frame flag mismatch:" << start << end;
+        qCWarning(lcLibrary) << "TimecodePeriod::CTOR: drop frame flag mismatch:" << start << end;
     else if (start.frameRate() != end.frameRate())
-        qWarning() << "TimecodePeriod::CTOR: framerate mismatch:" << start << end;
+        qCWarning(lcLibrary) << "TimecodePeriod::CTOR: framerate mismatch:" << start << end;
 }
 
 bool TimecodePeriod::isValid() const
@@ -82,20 +83,22 @@ bool TimecodePeriod::contains(const TimecodePeriod &period) const
 bool TimecodePeriod::compare(const Timecode &a, const Timecode &b) const
 {
     if (a.frameRate() != b.frameRate() || a.frameRate() != frameRate()) {
-        qWarning() << "TimecodePeriod::compare: framerate mismatch:"
-                   << "FrameRate:" << frameRate() << "a:" << a.frameRate() << "b::" << b.frameRate();
+        qCWarning(lcLibrary) << "TimecodePeriod::compare: framerate mismatch:"
+                             << "FrameRate:" << frameRate() << "a:" << a.frameRate() << "b::" << b.frameRate();
         return false;
     }
     if (!contains(a)) {
-        qWarning() << "TimecodePeriod::compare: time is not in this period.  Can't compare"
-                   << "Start:" << m_start.toString(Timecode::FormatColon)
-                   << "End::" << m_end.toString(Timecode::FormatColon) << "a:" << a.toString(Timecode::FormatColon);
+        qCWarning(lcLibrary) << "TimecodePeriod::compare: time is not in this period.  Can't compare"
+                             << "Start:" << m_start.toString(Timecode::FormatColon)
+                             << "End::" << m_end.toString(Timecode::FormatColon)
+                             << "a:" << a.toString(Timecode::FormatColon);
         return false;
     }
     if (!contains(b)) {
-        qWarning() << "TimecodePeriod::compare: time is not in this period.  Can't compare"
-                   << "Start:" << m_start.toString(Timecode::FormatColon)
-                   << "End::" << m_end.toString(Timecode::FormatColon) << "b::" << b.toString(Timecode::FormatColon);
+        qCWarning(lcLibrary) << "TimecodePeriod::compare: time is not in this period.  Can't compare"
+                             << "Start:" << m_start.toString(Timecode::FormatColon)
+                             << "End::" << m_end.toString(Timecode::FormatColon)
+                             << "b::" << b.toString(Timecode::FormatColon);
         return false;
     }
     return forwardDistance(m_start, a) < forwardDistance(m_start, b);

@@ -1,4 +1,5 @@
 #include "media/encodings/AncEncoding.h"
+#include "LibraryLogging.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -124,11 +125,11 @@ AncEncoding AncEncoding::fromInternalName(const QString &name)
             found << encoding;
     }
     if (found.isEmpty()) {
-        qWarning() << "AncEncoding::fromInternalName: can't find" << name;
+        qCWarning(lcLibrary) << "AncEncoding::fromInternalName: can't find" << name;
         return AncEncoding();
     }
     if (found.size() > 1) {
-        qWarning() << "AncEncoding::fromInternalName: multiple entries for" << name;
+        qCWarning(lcLibrary) << "AncEncoding::fromInternalName: multiple entries for" << name;
         return AncEncoding();
     }
     return found.first();
@@ -176,7 +177,7 @@ QDataStream &operator>>(QDataStream &stream, AncEncoding &encoding)
     stream >> name;
     // A short read would otherwise be looked up as an empty name.
     if (stream.status() != QDataStream::Ok) {
-        qWarning() << "AncEncoding: truncated or unreadable encoding in stream, status" << stream.status();
+        qCWarning(lcLibrary) << "AncEncoding: truncated or unreadable encoding in stream, status" << stream.status();
         encoding = AncEncoding();
         return stream;
     }

@@ -1,4 +1,5 @@
 #include "media/encodings/VideoEncoding.h"
+#include "LibraryLogging.h"
 
 #include "media/core/FrameRate.h"
 
@@ -96,7 +97,7 @@ FourCC VideoEncoding::fourcc(const FrameRate &rate) const
 bool VideoEncoding::exactlyEquals(const VideoEncoding &other) const
 {
     if (!isComplete() || !other.isComplete()) {
-        qWarning() << "Encoding::exactlyEquals on incomplete encodings";
+        qCWarning(lcLibrary) << "Encoding::exactlyEquals on incomplete encodings";
         return false;
     }
     return m_id == other.m_id && m_geometry == other.m_geometry;
@@ -129,11 +130,11 @@ bool VideoEncoding::setPreferredBitDepth(BitDepth depth)
 void VideoEncoding::setGeometry(const FrameGeometry &geometry, bool force)
 {
     if (isNull()) {
-        qWarning() << "Media::Encoding: will not set geometry on null";
+        qCWarning(lcLibrary) << "Media::Encoding: will not set geometry on null";
         return;
     }
     if (!force && !m_geometry.isNull()) {
-        qWarning() << "Media::Encoding: will not overwrite geometry for" << m_internalName;
+        qCWarning(lcLibrary) << "Media::Encoding: will not overwrite geometry for" << m_internalName;
         return;
     }
     m_geometry = geometry;
@@ -142,11 +143,11 @@ void VideoEncoding::setGeometry(const FrameGeometry &geometry, bool force)
 void VideoEncoding::setPixelPacking(PixelPacking packing, bool force)
 {
     if (isNull()) {
-        qWarning() << "Media::Encoding: will not set pixel packing on null";
+        qCWarning(lcLibrary) << "Media::Encoding: will not set pixel packing on null";
         return;
     }
     if (!force && m_pixelPacking != FrameFormat::PackingInvalid) {
-        qWarning() << "Media::Encoding: will not overwrite pixel packing for" << m_internalName;
+        qCWarning(lcLibrary) << "Media::Encoding: will not overwrite pixel packing for" << m_internalName;
         return;
     }
     m_pixelPacking = packing;
@@ -155,11 +156,11 @@ void VideoEncoding::setPixelPacking(PixelPacking packing, bool force)
 void VideoEncoding::setDominance(Dominance dominance, bool force)
 {
     if (isNull()) {
-        qWarning() << "Media::Encoding: will not set dominance on null";
+        qCWarning(lcLibrary) << "Media::Encoding: will not set dominance on null";
         return;
     }
     if (!force && m_dominance.isPresent() && m_dominance.value() != dominance) {
-        qWarning() << "Media::Encoding: will not overwrite dominance for" << m_internalName;
+        qCWarning(lcLibrary) << "Media::Encoding: will not overwrite dominance for" << m_internalName;
         return;
     }
     m_dominance.set(dominance);
@@ -168,11 +169,11 @@ void VideoEncoding::setDominance(Dominance dominance, bool force)
 void VideoEncoding::setPhysicalDominance(PhysicalDominance dominance, bool force)
 {
     if (isNull()) {
-        qWarning() << "Media::Encoding: will not set dominance on null";
+        qCWarning(lcLibrary) << "Media::Encoding: will not set dominance on null";
         return;
     }
     if (!force && m_physicalDominance.isPresent() && m_physicalDominance.value() != dominance) {
-        qWarning() << "Media::Encoding: will not overwrite physical dominance for" << m_internalName;
+        qCWarning(lcLibrary) << "Media::Encoding: will not overwrite physical dominance for" << m_internalName;
         return;
     }
     m_physicalDominance.set(dominance);
@@ -191,7 +192,7 @@ QDataStream &operator>>(QDataStream &stream, VideoEncoding &encoding)
     stream >> id >> geometry;
     // A short or failed read leaves defaults behind that would pass for a real encoding.
     if (stream.status() != QDataStream::Ok) {
-        qWarning() << "VideoEncoding: truncated or unreadable encoding in stream, status" << stream.status();
+        qCWarning(lcLibrary) << "VideoEncoding: truncated or unreadable encoding in stream, status" << stream.status();
         encoding = VideoEncoding();
         return stream;
     }
@@ -201,11 +202,11 @@ QDataStream &operator>>(QDataStream &stream, VideoEncoding &encoding)
         if (encoding.geometry().isNull() || encoding.pixelPacking() == FrameFormat::PackingInvalid) {
             encoding.setGeometry(geometry);
         } else if (geometry != encoding.geometry()) {
-            qWarning() << "unexpected encoding geometry from stream" << encoding.userName();
+            qCWarning(lcLibrary) << "unexpected encoding geometry from stream" << encoding.userName();
             encoding = VideoEncoding();
         }
     } else if (id != 0) {
-        qWarning() << "unknown encoding from stream";
+        qCWarning(lcLibrary) << "unknown encoding from stream";
     }
     return stream;
 }

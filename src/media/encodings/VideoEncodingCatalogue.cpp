@@ -1,4 +1,5 @@
 #include "media/encodings/VideoEncodingCatalogue.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -401,11 +402,11 @@ VideoEncoding VideoEncoding::fromInternalName(QString name)
             found << encoding;
     }
     if (found.isEmpty()) {
-        qWarning() << "Encoding::fromInternalName: can't find" << name;
+        qCWarning(lcLibrary) << "Encoding::fromInternalName: can't find" << name;
         return VideoEncoding();
     }
     if (found.size() > 1) {
-        qWarning() << "Encoding::fromInternalName: multiple entries for" << name;
+        qCWarning(lcLibrary) << "Encoding::fromInternalName: multiple entries for" << name;
         return VideoEncoding();
     }
     return found.first();

@@ -1,3 +1,4 @@
+#include "LibraryLogging.h"
 #include "media/core/FrameRate.h"
 #include "media/encodings/VideoEncodingCatalogue.h"
 #include "util/files/FileSize.h"
@@ -40,8 +41,8 @@ bool readBitRateSetting(const Settings::Key &key, int *bits)
         return false;
     const quint64 count = FileSize::fromString(text);
     if (count == 0 || count > quint64(std::numeric_limits<int>::max())) {
-        qWarning() << "VideoEncoding::initH264DefaultBitRates: ignoring bit rate setting" << key.toString() << "value"
-                   << text;
+        qCWarning(lcLibrary) << "VideoEncoding::initH264DefaultBitRates: ignoring bit rate setting" << key.toString()
+                             << "value" << text;
         return false;
     }
     *bits = int(count);
@@ -92,19 +93,19 @@ bool VideoEncoding::setH264DefaultBitRate(Quality quality, const BitRate &rate)
             catalogue.defaultFor(quality) = rate.asIntBit();
     }
     if (!VideoEncodingCatalogue::hasDefault(quality)) {
-        qWarning() << "VideoEncoding::setH264DefaultBitRate: unknown quality (" << int(quality) << ")";
+        qCWarning(lcLibrary) << "VideoEncoding::setH264DefaultBitRate: unknown quality (" << int(quality) << ")";
         return false;
     }
-    qDebug() << "VideoEncoding::setH264DefaultBitRate: changed the default bit rate for" << stringFromQuality(quality)
-             << "quality of H.264"
-             << "; now is" << rate.asDoubleMbit() << "Mb/s";
+    qCDebug(lcLibrary) << "VideoEncoding::setH264DefaultBitRate: changed the default bit rate for"
+                       << stringFromQuality(quality) << "quality of H.264"
+                       << "; now is" << rate.asDoubleMbit() << "Mb/s";
     return true;
 }
 
 BitRate VideoEncoding::getH264DefaultBitRate(Quality quality)
 {
     if (!VideoEncodingCatalogue::hasDefault(quality)) {
-        qWarning() << "VideoEncoding::getH264DefaultBitRate: unknown quality (" << int(quality) << ")";
+        qCWarning(lcLibrary) << "VideoEncoding::getH264DefaultBitRate: unknown quality (" << int(quality) << ")";
         return BitRate();
     }
     VideoEncodingCatalogue &catalogue = VideoEncodingCatalogue::instance();
@@ -143,13 +144,13 @@ bool VideoEncoding::setH264DefaultBitRate(Quality quality, const FrameSize &size
     }
 
     if (outcome == Unknown) {
-        qWarning() << "VideoEncoding::setH264DefaultBitRate: quality" << int(quality) << "is unknown";
+        qCWarning(lcLibrary) << "VideoEncoding::setH264DefaultBitRate: quality" << int(quality) << "is unknown";
         return false;
     }
-    qDebug() << (outcome == Changed ? "VideoEncoding::setH264DefaultBitRate: changed the default bit rate for"
-                                    : "VideoEncoding::setH264DefaultBitRate: added default bit rate for")
-             << stringFromQuality(quality) << "quality of" << typeName << "with frame size" << size << "; now is"
-             << rate.asDoubleMbit() << "Mb/s";
+    qCDebug(lcLibrary) << (outcome == Changed ? "VideoEncoding::setH264DefaultBitRate: changed the default bit rate for"
+                                              : "VideoEncoding::setH264DefaultBitRate: added default bit rate for")
+                       << stringFromQuality(quality) << "quality of" << typeName << "with frame size" << size
+                       << "; now is" << rate.asDoubleMbit() << "Mb/s";
     return true;
 }
 
@@ -211,16 +212,16 @@ bool VideoEncoding::calcBitRate(const FrameRate &rate, Quality quality)
         rates = catalogue.h264Table.value(current);
     }
     if (!qualityFound) {
-        qWarning() << "VideoEncoding::calcBitRate: can't find default bit rates for quality" << qualityText << "for"
-                   << m_userName << "; defaults to"
-                   << "medium"
-                   << "quality";
+        qCWarning(lcLibrary) << "VideoEncoding::calcBitRate: can't find default bit rates for quality" << qualityText
+                             << "for" << m_userName << "; defaults to"
+                             << "medium"
+                             << "quality";
         qualityText = stringFromQuality(QualityMedium);
     }
 
     if (rates.isEmpty()) {
-        qWarning() << "VideoEncoding::calcBitRate: can't find default bit rates for quality" << qualityText << "for"
-                   << m_userName << "; defaults to" << fallback.asDoubleMbit() << "Mb/s @25fps";
+        qCWarning(lcLibrary) << "VideoEncoding::calcBitRate: can't find default bit rates for quality" << qualityText
+                             << "for" << m_userName << "; defaults to" << fallback.asDoubleMbit() << "Mb/s @25fps";
         chosen = fallback;
     } else if (size.isValid()) {
         for (const auto &pair : qAsConst(rates)) {
@@ -237,9 +238,9 @@ bool VideoEncoding::calcBitRate(const FrameRate &rate, Quality quality)
             chosen = BitRate::fromBit(catalogue.defaultFor(current));
         }
         if (!size.isValid()) {
-            qWarning() << "VideoEncoding::calcBitRate: can't find default bit rates for quality" << qualityText << "for"
-                       << m_userName << "because doesn't have encoded frame size"
-                       << "; defaults to" << chosen.asDoubleMbit() << "Mb/s @25fps";
+            qCWarning(lcLibrary) << "VideoEncoding::calcBitRate: can't find default bit rates for quality"
+                                 << qualityText << "for" << m_userName << "because doesn't have encoded frame size"
+                                 << "; defaults to" << chosen.asDoubleMbit() << "Mb/s @25fps";
         }
     }
 

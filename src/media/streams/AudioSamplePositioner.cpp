@@ -1,4 +1,5 @@
 #include "media/streams/AudioSamplePositioner.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 
@@ -27,7 +28,7 @@ AudioSamplePositioner::AudioSamplePositioner(const FrameRate &rate, int sampleRa
 {
     // A zero numerator would divide by zero below.
     if (!m_usable)
-        qWarning() << "AudioSamplePositioner::CTOR: invalid frame rate or sample rate:" << rate << sampleRate;
+        qCWarning(lcLibrary) << "AudioSamplePositioner::CTOR: invalid frame rate or sample rate:" << rate << sampleRate;
 }
 
 // (c x f + n - 1) / n with c = sampleRate x denominator, truncated toward zero; 128-bit

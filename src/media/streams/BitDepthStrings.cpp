@@ -1,4 +1,5 @@
 #include "media/streams/BitDepthStrings.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 #include <QString>
@@ -26,7 +27,7 @@ BitDepth bitDepthFromString(const QString &text)
         if (text.compare(stringFromBitDepth(depth), Qt::CaseInsensitive) == 0)
             return depth;
     }
-    qWarning() << "BitDepth string" << text << "not recognised";
+    qCWarning(lcLibrary) << "BitDepth string" << text << "not recognised";
     return BitDepth8;
 }
 

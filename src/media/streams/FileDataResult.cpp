@@ -1,4 +1,5 @@
 #include "media/streams/FileDataResult.h"
+#include "LibraryLogging.h"
 
 #include "media/core/AspectRatio.h"
 #include "media/core/FrameFormat.h"
@@ -78,7 +79,7 @@ ContainerPos trackPosFromJson(const QVariantMap &map, const char *kind)
 {
     const QString path = map.value(trackFileKey).toString();
     if (path.isEmpty())
-        qWarning() << "empty container file path for" << kind << path;
+        qCWarning(lcLibrary) << "empty container file path for" << kind << path;
     return ContainerPos(QUrl::fromLocalFile(path), map.value(trackIndexKey, -1).toInt());
 }
 
@@ -174,12 +175,12 @@ QMap<QString, QVariant> FileDataResult::toJSON(int layout) const
         }
 
         if (!insertContainerPos(video, track.containerPos(), videoFileKey, videoIndexKey))
-            qWarning() << "no container position for video";
+            qCWarning(lcLibrary) << "no container position for video";
 
         if (frameCount != 0) {
             video.insert(frameCountKey, frameCount);
         } else if (layout == LayoutStrict) {
-            qWarning() << "no frame count even though encoding is known";
+            qCWarning(lcLibrary) << "no frame count even though encoding is known";
             return QVariantMap();
         }
 
@@ -244,7 +245,7 @@ bool FileDataResult::fromJSON(const QVariant &json)
     if (it != map.constEnd()) {
         const QByteArray bytes = QByteArray::fromBase64(it->toString().toLatin1());
         if (bytes.isEmpty())
-            qWarning() << "failed to get image from thumbnail data";
+            qCWarning(lcLibrary) << "failed to get image from thumbnail data";
         else
             thumbnail = UtilImage::byteArrayToImage(bytes);
     }
@@ -263,14 +264,14 @@ bool FileDataResult::fromJSON(const QVariant &json)
     if (map.contains(encodingIdKey) && map.contains(widthKey) && map.contains(heightKey)) {
         VideoEncoding encoding = VideoEncoding::fromIntId(map.value(encodingIdKey).toInt());
         if (encoding.isNull())
-            qWarning() << "Bad encoding id";
+            qCWarning(lcLibrary) << "Bad encoding id";
         if (!encoding.isComplete()) {
             const int height = map.value(heightKey).toInt();
             const int width = map.value(widthKey).toInt();
             if (height < 1)
-                qWarning() << "Frame height is invalid:" << height;
+                qCWarning(lcLibrary) << "Frame height is invalid:" << height;
             if (width < 1)
-                qWarning() << "Frame width is invalid:" << width;
+                qCWarning(lcLibrary) << "Frame width is invalid:" << width;
             encoding.setGeometry(FrameGeometry::simple(width, height), false);
             it = map.constFind(colorRangeKey);
             if (it != map.constEnd()) {
@@ -310,7 +311,7 @@ bool FileDataResult::fromJSON(const QVariant &json)
     readText(map, QStringLiteral("tape"), tape);
     readText(map, QStringLiteral("comment"), comment);
     if (map.contains(QStringLiteral("comments"))) {
-        qWarning() << "FileDataResult::fromJSON: use 'comment' rather than 'comments'";
+        qCWarning(lcLibrary) << "FileDataResult::fromJSON: use 'comment' rather than 'comments'";
         readText(map, QStringLiteral("comments"), comment);
     }
     readText(map, QStringLiteral("scene"), scene);

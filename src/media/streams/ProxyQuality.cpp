@@ -1,4 +1,5 @@
 #include "media/streams/ProxyQuality.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 #include <QString>
@@ -12,7 +13,7 @@ Quality qualityFromString(const QString &text)
         if (text.compare(stringFromQuality(quality), Qt::CaseInsensitive) == 0)
             return quality;
     }
-    qWarning() << "Quality string " << text << " not recognised";
+    qCWarning(lcLibrary) << "Quality string " << text << " not recognised";
     return QualityMedium;
 }
 
@@ -38,7 +39,7 @@ ProxyType proxyTypeFromString(const QString &text)
         if (text.compare(stringFromProxyType(type), Qt::CaseInsensitive) == 0)
             return type;
     }
-    qWarning() << "Proxy type string " << text << " not recognised";
+    qCWarning(lcLibrary) << "Proxy type string " << text << " not recognised";
     return ProxyTypeNone;
 }
 

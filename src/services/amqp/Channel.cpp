@@ -1,4 +1,5 @@
 #include "services/amqp/Channel.h"
+#include "LibraryLogging.h"
 #include "services/amqp/Client.h"
 #include "services/amqp/ClientPrivate.h"
 
@@ -60,7 +61,7 @@ void Channel::handleChannelClosed(int code, const QString &text)
     m_channelOpen = false;
     m_error = code;
     m_errorString = text;
-    qWarning() << "Qorm::AMQP - channel" << m_number << "closed by the broker:" << code << text;
+    qCWarning(lcLibrary) << "Qorm::AMQP - channel" << m_number << "closed by the broker:" << code << text;
     setOpen(false);
     channelLost();
     emit errorOccurred(code);

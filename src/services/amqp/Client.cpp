@@ -1,4 +1,5 @@
 #include "services/amqp/Client.h"
+#include "LibraryLogging.h"
 #include "services/amqp/Channel.h"
 #include "services/amqp/ClientPrivate.h"
 #include "services/amqp/Exchange.h"
@@ -103,10 +104,10 @@ void ClientPrivate::transportFailed(const QString &reason)
     loseChannels();
     const QString where = QStringLiteral("%1:%2").arg(parameters.host).arg(parameters.port);
     if (wasConnected) {
-        qWarning() << "Qorm::AMQP::Client - connection to" << where << "lost:" << reason;
+        qCWarning(lcLibrary) << "Qorm::AMQP::Client - connection to" << where << "lost:" << reason;
         emit q->disconnected();
     } else {
-        qDebug() << "Qorm::AMQP::Client - cannot connect to" << where << ":" << reason;
+        qCDebug(lcLibrary) << "Qorm::AMQP::Client - cannot connect to" << where << ":" << reason;
     }
     emit q->connectionFailed(reason);
     if (wanted && autoReconnect) {

@@ -1,4 +1,5 @@
 #include "services/amqp/Connection.h"
+#include "LibraryLogging.h"
 #include "services/amqp/DefaultLogin.h"
 
 #include <QDebug>
@@ -56,7 +57,7 @@ QString Connection::connectionUrl() const
 {
     // All placeholders at once, so that text in one value is never taken for another's.
     const QString url = QStringLiteral("amqp://%1:%2%3").arg(m_address, QString::number(m_port), m_virtualHost);
-    qDebug() << "connection:" << url << "user:" << m_userName;
+    qCDebug(lcLibrary) << "connection:" << url << "user:" << m_userName;
     return url;
 }
 

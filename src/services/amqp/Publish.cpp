@@ -1,4 +1,5 @@
 #include "services/amqp/Publish.h"
+#include "LibraryLogging.h"
 #include "services/amqp/Client.h"
 #include "services/amqp/Exchange.h"
 
@@ -17,15 +18,15 @@ Publish::~Publish() = default;
 bool Publish::init()
 {
     if (m_exchange) {
-        qWarning() << "Qorm::AMQP::Publish::init() - called twice";
+        qCWarning(lcLibrary) << "Qorm::AMQP::Publish::init() - called twice";
         return false;
     }
     if (address().isNull()) {
-        qWarning() << "Qorm::AMQP::Publish::init() - host not set";
+        qCWarning(lcLibrary) << "Qorm::AMQP::Publish::init() - host not set";
         return false;
     }
     if (exchange().isEmpty()) {
-        qWarning() << "Qorm::AMQP::Publish::init() - exchange not set";
+        qCWarning(lcLibrary) << "Qorm::AMQP::Publish::init() - exchange not set";
         return false;
     }
     auto *client = new Client(transportFactory(), this);
@@ -50,11 +51,11 @@ bool Publish::isConnected() const
 bool Publish::checkCanSend()
 {
     if (!m_exchange) {
-        qWarning() << "Qorm::AMQP::Publish::sendMessage() - called before init";
+        qCWarning(lcLibrary) << "Qorm::AMQP::Publish::sendMessage() - called before init";
         return false;
     }
     if (!m_exchange->isOpen()) {
-        qWarning() << "Qorm::AMQP::Publish::sendMessage() - exchange is not open";
+        qCWarning(lcLibrary) << "Qorm::AMQP::Publish::sendMessage() - exchange is not open";
         return false;
     }
     return true;

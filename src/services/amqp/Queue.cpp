@@ -1,4 +1,5 @@
 #include "services/amqp/Queue.h"
+#include "LibraryLogging.h"
 #include "services/amqp/Transport.h"
 
 #include <QDebug>
@@ -26,7 +27,7 @@ void Queue::bind(const QString &exchangeName, const QString &routingKey)
 {
     Transport *open = transport();
     if (!isOpen() || !open) {
-        qWarning() << "Qorm::AMQP::Queue::bind - queue is not declared";
+        qCWarning(lcLibrary) << "Qorm::AMQP::Queue::bind - queue is not declared";
         return;
     }
     open->bindQueue(channelNumber(), m_name, exchangeName, routingKey);

@@ -1,4 +1,5 @@
 #include "services/amqp/RabbitTransport.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 #include <QMetaObject>
@@ -145,8 +146,8 @@ public:
             amqp_table_entry_t entry;
             std::memset(&entry, 0, sizeof entry);
             if (!setValue(entry.value, it.value())) {
-                qWarning() << "Qorm::AMQP - argument of unsupported type left out:" << it.key()
-                           << it.value().typeName();
+                qCWarning(lcLibrary) << "Qorm::AMQP - argument of unsupported type left out:" << it.key()
+                                     << it.value().typeName();
                 continue;
             }
             entry.key = m_texts.keep(it.key().toUtf8());
@@ -301,7 +302,7 @@ public:
     {
         m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         if (m_wakeFd < 0)
-            qWarning() << "Qorm::AMQP - cannot make the wake-up descriptor:" << std::strerror(errno);
+            qCWarning(lcLibrary) << "Qorm::AMQP - cannot make the wake-up descriptor:" << std::strerror(errno);
     }
 
     ~Impl()
@@ -392,7 +393,7 @@ private:
     {
         const quint64 one = 1;
         if (::write(m_wakeFd, &one, sizeof one) < 0 && errno != EAGAIN)
-            qWarning() << "Qorm::AMQP - cannot wake the connection thread:" << std::strerror(errno);
+            qCWarning(lcLibrary) << "Qorm::AMQP - cannot wake the connection thread:" << std::strerror(errno);
     }
 
     // Worker thread from here on.

@@ -1,4 +1,5 @@
 #include "services/amqp/Subscribe.h"
+#include "LibraryLogging.h"
 #include "services/amqp/Client.h"
 #include "services/amqp/Queue.h"
 
@@ -19,15 +20,15 @@ Subscribe::~Subscribe() = default;
 bool Subscribe::init()
 {
     if (m_queue) {
-        qWarning() << "Qorm::AMQP::Subscribe::init() - called twice";
+        qCWarning(lcLibrary) << "Qorm::AMQP::Subscribe::init() - called twice";
         return false;
     }
     if (address().isNull()) {
-        qWarning() << "Qorm::AMQP::Subscribe::init() - host not set";
+        qCWarning(lcLibrary) << "Qorm::AMQP::Subscribe::init() - host not set";
         return false;
     }
     if (exchange().isEmpty()) {
-        qWarning() << "Qorm::AMQP::Subscribe::init() - exchange not set";
+        qCWarning(lcLibrary) << "Qorm::AMQP::Subscribe::init() - exchange not set";
         return false;
     }
     m_client = new Client(transportFactory(), this);
@@ -65,9 +66,9 @@ void Subscribe::onQueueDeclared()
 {
     m_queue->bind(exchange(), QString());
     if (!m_queue->consume(Queue::coNoAck))
-        qWarning() << "AMQP::Subscribe::onQueueDeclared consume failed!";
+        qCWarning(lcLibrary) << "AMQP::Subscribe::onQueueDeclared consume failed!";
     if (!isConnected())
-        qWarning() << "AMQP::Subscribe::onQueueDeclared not connected!";
+        qCWarning(lcLibrary) << "AMQP::Subscribe::onQueueDeclared not connected!";
 }
 
 void Subscribe::onNewMessage()

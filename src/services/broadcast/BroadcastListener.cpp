@@ -1,4 +1,5 @@
 #include "services/broadcast/BroadcastListener.h"
+#include "LibraryLogging.h"
 
 #include "services/broadcast/BroadcastListenerPrivate.h"
 #include "services/broadcast/BroadcastPacket.h"
@@ -142,8 +143,8 @@ void Private::setEnabled(bool enabled)
             const bool bound = listeningIP.isNull() ? socket->bind(QHostAddress::Any, port, mode)
                                                     : socket->bind(listeningIP, port, mode);
             const char *result = bound ? "Socket bound successfully!" : "Failed to bind socket!";
-            qDebug() << "BroadcastListener: "
-                     << "BroadcastListenerPrivate::setEnabled " << result;
+            qCDebug(lcLibrary) << "BroadcastListener: "
+                               << "BroadcastListenerPrivate::setEnabled " << result;
             log(QStringLiteral("BroadcastListener: BroadcastListenerPrivate::setEnabled ") + QLatin1String(result));
             connect(socket, &QUdpSocket::stateChanged, this, &Private::onStateChanged);
             timer.start();
@@ -188,12 +189,13 @@ void Private::onReadyRead()
                 // Nothing readable after all: discard it rather than spin on it.
                 if (socket->readDatagram(nullptr, 0) < 0)
                     break;
-                qWarning().noquote() << "BroadcastListener: dropped an unreadable datagram";
+                qCWarning(lcLibrary).noquote() << "BroadcastListener: dropped an unreadable datagram";
                 continue;
             }
             buffer.resize(int(size));
             if (socket->readDatagram(buffer.data(), size, &source) < 0) {
-                qWarning().noquote() << "BroadcastListener: could not read a datagram:" << socket->errorString();
+                qCWarning(lcLibrary).noquote()
+                    << "BroadcastListener: could not read a datagram:" << socket->errorString();
                 break;
             }
 
@@ -204,7 +206,7 @@ void Private::onReadyRead()
             if (packet.id.isNull()) {
                 log(prefix + QStringLiteral("BroadcastPacket received with null id"));
                 if (deformedWarnings)
-                    qWarning().noquote() << "BroadcastListener: found malformed broadcast packet:" << packet;
+                    qCWarning(lcLibrary).noquote() << "BroadcastListener: found malformed broadcast packet:" << packet;
                 continue;
             }
             if (!groupId.isNull() && packet.groupId != groupId) {
@@ -214,17 +216,19 @@ void Private::onReadyRead()
             if (listeningVersion.isValid() && !Version::compare(packet.version, listeningVersion, Version::All)) {
                 log(prefix + QStringLiteral("BroadcastPacket versions don't match "));
                 if (versionWarnings || !groupId.isNull()) {
-                    qWarning().noquote() << "Received broadcast from server running a different version of Qorm";
-                    qWarning().noquote() << " this server:\t" << listeningVersion;
-                    qWarning().noquote() << " other server:\t" << packet.version << "(" << source.toString() << ")";
-                    qWarning().noquote()
+                    qCWarning(lcLibrary).noquote()
+                        << "Received broadcast from server running a different version of Qorm";
+                    qCWarning(lcLibrary).noquote() << " this server:\t" << listeningVersion;
+                    qCWarning(lcLibrary).noquote()
+                        << " other server:\t" << packet.version << "(" << source.toString() << ")";
+                    qCWarning(lcLibrary).noquote()
                         << "Please make sure all servers in this Server Group are running the same version";
                 }
                 continue;
             }
             // JSON null counts as no message, as an absent "data" does.
             if (packet.data.isNull()) {
-                qWarning().noquote() << "BroadcastListener: no message in broadcast packet:" << packet;
+                qCWarning(lcLibrary).noquote() << "BroadcastListener: no message in broadcast packet:" << packet;
                 log(QStringLiteral("BroadcastListener: no message in broadcast packet"));
             }
             if (packet != last) {
@@ -278,7 +282,7 @@ void Private::addHost(const BroadcastPacket &packet)
         + QStringLiteral("\t   group id:") + uuidToStrippedString(packet.groupId) + QStringLiteral("group name:")
         + packet.groupName);
     {
-        QDebug debug = qDebug();
+        QDebug debug = QMessageLogger(QT_MESSAGELOG_FILE, QT_MESSAGELOG_LINE, QT_MESSAGELOG_FUNC).debug(lcLibrary());
         debug << "BroadcastListener:" << ip;
         if (services.isEmpty())
             debug << data;
@@ -288,14 +292,14 @@ void Private::addHost(const BroadcastPacket &packet)
               << "\t   group id:" << uuidToStrippedString(packet.groupId) << "group name:" << packet.groupName;
     }
     if (!services.isEmpty()) {
-        qDebug() << "Services:";
+        qCDebug(lcLibrary) << "Services:";
         for (const ServiceInfo &info : qAsConst(services))
-            qDebug() << info;
+            qCDebug(lcLibrary) << info;
     }
 
-    qDebug() << "BroadcastListener: "
-             << "BroadcastListenerPrivate::addHost "
-             << "About to add host";
+    qCDebug(lcLibrary) << "BroadcastListener: "
+                       << "BroadcastListenerPrivate::addHost "
+                       << "About to add host";
     log(QStringLiteral("BroadcastListener: BroadcastListenerPrivate::addHost About to add host"));
 
     for (const Host &known : qAsConst(hosts_)) {
@@ -309,12 +313,12 @@ void Private::addHost(const BroadcastPacket &packet)
         };
         const QString last
             = QStringLiteral("Make sure /etc/velmorant/machine.uuid and /etc/velmorant/cluster.conf are different");
-        qWarning().noquote() << first;
-        qWarning().noquote() << "\t" << host.address.toString() << "machine:" << braced(host.id)
-                             << "group:" << braced(host.groupId) << host.groupName;
-        qWarning().noquote() << "\t" << known.address.toString() << "machine:" << braced(known.id)
-                             << "group:" << braced(known.groupId) << known.groupName;
-        qWarning().noquote() << last;
+        qCWarning(lcLibrary).noquote() << first;
+        qCWarning(lcLibrary).noquote() << "\t" << host.address.toString() << "machine:" << braced(host.id)
+                                       << "group:" << braced(host.groupId) << host.groupName;
+        qCWarning(lcLibrary).noquote() << "\t" << known.address.toString() << "machine:" << braced(known.id)
+                                       << "group:" << braced(known.groupId) << known.groupName;
+        qCWarning(lcLibrary).noquote() << last;
         log(first);
         log(line(host));
         log(line(known));
@@ -324,9 +328,9 @@ void Private::addHost(const BroadcastPacket &packet)
     hosts_.append(host);
     BroadcastListener *listener = owner;
     post([listener, host] { emit listener->broadcastingStarted(host.address, host.id); });
-    qDebug() << "BroadcastListener: "
-             << "BroadcastListenerPrivate::addHost "
-             << "Broadcasting started emitted!";
+    qCDebug(lcLibrary) << "BroadcastListener: "
+                       << "BroadcastListenerPrivate::addHost "
+                       << "Broadcasting started emitted!";
     log(QStringLiteral("BroadcastListener: BroadcastListenerPrivate::addHost Broadcasting started emitted!"));
 }
 
@@ -343,21 +347,21 @@ void Private::onTimerTimeout()
             const int old = host.missedTicks;
             host.missedTicks = old + 1;
             if (old >= limit) {
-                qDebug() << "BroadcastListener: no packets received from"
-                         << "host:" << host.address.toString() << "id:" << host.id;
+                qCDebug(lcLibrary) << "BroadcastListener: no packets received from"
+                                   << "host:" << host.address.toString() << "id:" << host.id;
                 dropped.append(host);
             }
         }
         for (const Host &host : qAsConst(dropped)) {
-            qDebug() << "BroadcastListener::removeHost:" << this << host.address.toString() << braced(host.id)
-                     << "stopped broadcasting";
+            qCDebug(lcLibrary) << "BroadcastListener::removeHost:" << this << host.address.toString() << braced(host.id)
+                               << "stopped broadcasting";
             log(QStringLiteral("BroadcastListener::removeHost:") + host.address.toString() + braced(host.id)
                 + QStringLiteral("stopped broadcasting"));
             if (hosts_.removeAll(host) > 0) {
                 BroadcastListener *listener = owner;
                 post([listener, host] { emit listener->broadcastingStopped(host.address, host.id); });
             } else {
-                qWarning().noquote() << "host wasn't in hosts_";
+                qCWarning(lcLibrary).noquote() << "host wasn't in hosts_";
                 log(QStringLiteral("host wasn't in hosts_"));
             }
         }

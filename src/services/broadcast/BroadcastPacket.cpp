@@ -1,4 +1,5 @@
 #include "services/broadcast/BroadcastPacket.h"
+#include "LibraryLogging.h"
 
 #include "services/records/ServiceInfo.h"
 #include "util/json/JSON.h"
@@ -85,7 +86,7 @@ BroadcastPacket BroadcastPacket::fromCompressedJSON(const QByteArray &payload)
     BroadcastPacket packet;
     if (packet.fromJSON(value))
         return packet;
-    qWarning().nospace() << "BroadcastPacket::fromJSON: failed to parse JSON data:\n" << value;
+    qCWarning(lcLibrary).nospace() << "BroadcastPacket::fromJSON: failed to parse JSON data:\n" << value;
     return BroadcastPacket();
 }
 

@@ -1,4 +1,5 @@
 #include "services/client/JSONClient.h"
+#include "LibraryLogging.h"
 
 #include "services/broadcast/BuildData.h"
 #include "services/client/OriginSourceInterface.h"
@@ -166,12 +167,13 @@ QHostAddress JSONClient::address()
     const std::shared_ptr<ServiceMonitorAccess> monitor = ServiceMonitorAccess::installed();
     const ServerData host = monitor ? monitor->host(m_service) : ServerData();
     if (host.address.isNull()) {
-        qWarning().noquote() << "JSONClient: no address for" << serviceToUiDescription(m_service);
+        qCWarning(lcLibrary).noquote() << "JSONClient: no address for" << serviceToUiDescription(m_service);
         const int provider = monitor ? monitor->provider() : ServiceMonitorAccess::NoProvider;
         if (provider == ServiceMonitorAccess::ConsulProvider)
-            qWarning() << "Check that the service is running, registered with Consul, and Consul is available";
+            qCWarning(lcLibrary)
+                << "Check that the service is running, registered with Consul, and Consul is available";
         else
-            qWarning() << "Check that the service is running and daemon is broadcasting";
+            qCWarning(lcLibrary) << "Check that the service is running and daemon is broadcasting";
     }
     if (host.siteUuid.isNull())
         return host.address;
@@ -180,7 +182,7 @@ QHostAddress JSONClient::address()
     if (host.siteUuid == preferred.uuid())
         return host.address;
 
-    qDebug() << "Service is on another site. reconfiguring to use local gateway.";
+    qCDebug(lcLibrary) << "Service is on another site. reconfiguring to use local gateway.";
     m_useGateway = true;
     m_allowQVariant = false;
     m_site = host.siteUuid;
@@ -228,7 +230,7 @@ QString JSONClient::gatewayPrefix() const
         root = QLatin1String(gatewayApiRoot) + QLatin1String("v1");
         segment = QStringLiteral("storage");
     } else {
-        qWarning().noquote() << "Gateway prefix not available for" << name;
+        qCWarning(lcLibrary).noquote() << "Gateway prefix not available for" << name;
     }
 
     QString route;
@@ -250,7 +252,7 @@ QString JSONClient::directPrefix() const
         return QStringLiteral("/ingest");
     if (m_service == StorageService)
         return QStringLiteral("/v1");
-    qWarning().noquote() << "Prefix not available for" << nameFromService(m_service);
+    qCWarning(lcLibrary).noquote() << "Prefix not available for" << nameFromService(m_service);
     return QString();
 }
 
@@ -339,7 +341,7 @@ QList<ServiceStatus> JSONClient::serviceStatus()
         servicePart = QStringLiteral("/metadata");
     const QString path = servicePart + QStringLiteral("/service/status");
     if (logging())
-        qDebug().noquote() << "status:" << path;
+        qCDebug(lcLibrary).noquote() << "status:" << path;
 
     QList<ServiceStatus> statuses;
     QByteArray reply;

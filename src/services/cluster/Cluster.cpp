@@ -1,4 +1,5 @@
 #include "services/cluster/Cluster.h"
+#include "LibraryLogging.h"
 
 #include "util/http/Credentials.h"
 #include "util/uuid/Uuid.h"
@@ -202,12 +203,12 @@ ClusterData localCluster()
 
     const QString path = confPath();
     if (!QFileInfo::exists(path)) {
-        qWarning() << "Cluster::localCluster - local machine is not part of a cluster";
+        qCWarning(lcLibrary) << "Cluster::localCluster - local machine is not part of a cluster";
         return ClusterData();
     }
     QSettings conf(path, QSettings::IniFormat);
     if (conf.status() != QSettings::NoError) {
-        qWarning().noquote() << QStringLiteral("Cluster::localCluster - failed to read ") + path;
+        qCWarning(lcLibrary).noquote() << QStringLiteral("Cluster::localCluster - failed to read ") + path;
         return ClusterData();
     }
     conf.beginGroup(QStringLiteral("cluster"));
@@ -220,7 +221,7 @@ ClusterData localCluster()
 
     const ClusterData cluster(uuid, name);
     if (!cluster.isValid()) {
-        qWarning() << "Cluster::localCluster - configuration is not valid" << cluster;
+        qCWarning(lcLibrary) << "Cluster::localCluster - configuration is not valid" << cluster;
         return ClusterData();
     }
     identityCache = cluster;
@@ -235,7 +236,7 @@ ClusterSecret clusterSecret()
 
     const ClusterData cluster = localCluster();
     if (!cluster.isValid()) {
-        qWarning() << "Cluster::clusterSecret - configuration is not valid";
+        qCWarning(lcLibrary) << "Cluster::clusterSecret - configuration is not valid";
         return ClusterSecret();
     }
 
@@ -247,20 +248,21 @@ ClusterSecret clusterSecret()
 
     const QString path = secretPath();
     if (!QFileInfo::exists(path)) {
-        qWarning().noquote() << "Cluster::clusterSecret - secrets file does not exist at" << path;
+        qCWarning(lcLibrary).noquote() << "Cluster::clusterSecret - secrets file does not exist at" << path;
         return ClusterSecret();
     }
     // Read with the process's own rights only: a file this user cannot read stays unread.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << "Cluster::clusterSecret - failed to open secret file - is setuid enabled? (Run role assistant "
-                      "or setup script)";
+        qCWarning(lcLibrary)
+            << "Cluster::clusterSecret - failed to open secret file - is setuid enabled? (Run role assistant "
+               "or setup script)";
         return ClusterSecret();
     }
     QByteArray bytes = file.readAll();
     file.close();
     if (bytes.isEmpty()) {
-        qWarning() << "Cluster::clusterSecret - failed to read secret file - is setuid enabled?";
+        qCWarning(lcLibrary) << "Cluster::clusterSecret - failed to read secret file - is setuid enabled?";
         return ClusterSecret();
     }
     const int end = bytes.indexOf('\0');
@@ -269,7 +271,7 @@ ClusterSecret clusterSecret()
 
     secretCache = ClusterSecret(cluster.uuid(), QString::fromLatin1(bytes));
     if (secretCache.secret().isEmpty())
-        qWarning() << "Cluster::clusterSecret - read secret was invalid";
+        qCWarning(lcLibrary) << "Cluster::clusterSecret - read secret was invalid";
     return secretCache;
 }
 
@@ -291,7 +293,7 @@ Credentials credentials()
 bool writeClusterFiles(const ClusterData &cluster, const ClusterSecret &secret)
 {
     if (!storableSecret(secret.secret())) {
-        qWarning() << "Cluster::writeClusterFiles - the secret cannot be stored as Latin-1 text";
+        qCWarning(lcLibrary) << "Cluster::writeClusterFiles - the secret cannot be stored as Latin-1 text";
         return false;
     }
     const QString secretFile = secretPath();

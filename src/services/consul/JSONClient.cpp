@@ -1,4 +1,5 @@
 #include "services/consul/JSONClient.h"
+#include "LibraryLogging.h"
 
 #include "services/consul/CheckDefinitionData.h"
 #include "services/consul/Fields.h"
@@ -84,7 +85,7 @@ bool isUsableName(const QString &name, Util::JSONClientLastError &scope)
 {
     if (!isRelativeSegment(name))
         return true;
-    qWarning() << "Consul::JSONClient: refusing a name that is a relative path segment:" << name;
+    qCWarning(lcLibrary) << "Consul::JSONClient: refusing a name that is a relative path segment:" << name;
     scope.set(QStringLiteral("Consul: refused the name '%1'").arg(name));
     return false;
 }
@@ -94,7 +95,7 @@ bool isUsableKey(const QString &key, Util::JSONClientLastError &scope)
     const QStringList segments = key.split(QLatin1Char('/'));
     for (const QString &segment : segments) {
         if (isRelativeSegment(segment)) {
-            qWarning() << "Consul::JSONClient: refusing a key with a relative path segment:" << key;
+            qCWarning(lcLibrary) << "Consul::JSONClient: refusing a key with a relative path segment:" << key;
             scope.set(QStringLiteral("Consul: refused the key '%1'").arg(key));
             return false;
         }
@@ -162,7 +163,7 @@ ConsistencyMode consistencyModeFromString(const QString &text)
         return Stale;
     if (text == QLatin1String("default"))
         return Default;
-    qWarning() << "unknown consistency mode string:" << text;
+    qCWarning(lcLibrary) << "unknown consistency mode string:" << text;
     return Default;
 }
 
@@ -308,11 +309,11 @@ QString JSONClient::registerService(
     if (replaceExistingChecks)
         path += QStringLiteral("?replace-existing-checks=true");
     if (service.serviceName().isEmpty()) {
-        qWarning() << "consul: attempt to register a service without a name";
+        qCWarning(lcLibrary) << "consul: attempt to register a service without a name";
         return QString();
     }
     if (service.serviceAddress().isNull()) {
-        qWarning() << "consul: attempt to register a service without an address";
+        qCWarning(lcLibrary) << "consul: attempt to register a service without an address";
         return QString();
     }
     const QString id
@@ -373,7 +374,7 @@ bool JSONClient::deleteSession(const QUuid &session)
     QByteArray reply;
     if (!put(QStringLiteral("/v1/session/destroy/") + uuidToStrippedString(session), scope, QByteArray(), reply))
         return false;
-    qDebug() << "output" << reply;
+    qCDebug(lcLibrary) << "output" << reply;
     return isTrue(reply);
 }
 

@@ -1,4 +1,5 @@
 #include "services/leader/ServiceLeaderImpl.h"
+#include "LibraryLogging.h"
 
 #include "services/consul/JSONClient.h"
 #include "services/consul/KeyData.h"
@@ -67,12 +68,12 @@ ServiceLeader::ServiceLeaderImplThread::ServiceLeaderImplThread(ServiceLeader *o
 
 ServiceLeader::ServiceLeaderImplThread::~ServiceLeaderImplThread()
 {
-    qDebug() << "ServiceLeaderImplThread >> DTOR";
+    qCDebug(lcLibrary) << "ServiceLeaderImplThread >> DTOR";
     quit();
     wait();
-    qDebug() << "ServiceLeaderImplThread << DTOR";
+    qCDebug(lcLibrary) << "ServiceLeaderImplThread << DTOR";
     if (isRunning() || !isFinished())
-        qDebug() << "\nServiceLeaderImplThread - not shutdown";
+        qCDebug(lcLibrary) << "\nServiceLeaderImplThread - not shutdown";
 }
 
 void ServiceLeader::ServiceLeaderImplThread::run()

@@ -1,4 +1,5 @@
 #include "services/messages/SystemMessageHandler.h"
+#include "LibraryLogging.h"
 #include "services/messages/SystemMessageHandlerInterface.h"
 
 #include "services/amqp/DefaultLogin.h"
@@ -209,7 +210,7 @@ void SystemMessageHandler::sendMessage(const SystemMessage &message)
     if (d->shutDown)
         return;
     if (d->debugLevel >= 2)
-        qDebug() << "SystemMessageHandler::sendMessage:" << message.key();
+        qCDebug(lcLibrary) << "SystemMessageHandler::sendMessage:" << message.key();
     if (message.isValid())
         sendMessages({message});
 }
@@ -291,7 +292,7 @@ void SystemMessageHandler::sendMessages(const QList<SystemMessage> &messages)
     bool allOpen = true;
     for (Qorm::AMQP::Publish *publisher : qAsConst(d->publishers)) {
         if (!publisher->exchangeIsOpen()) {
-            qDebug() << "SystemMessageHandler: exchange isn't open. can't send";
+            qCDebug(lcLibrary) << "SystemMessageHandler: exchange isn't open. can't send";
             allOpen = false;
         }
     }
@@ -318,27 +319,27 @@ void SystemMessageHandler::sendMessages(const QList<SystemMessage> &messages)
 
     if (failed.isEmpty()) {
         if (sent > 0 && d->queued && !d->allOpen)
-            qDebug() << "SystemMessageHandler: exchange has opened. messages sent";
+            qCDebug(lcLibrary) << "SystemMessageHandler: exchange has opened. messages sent";
         d->queued = false;
         d->allOpen = allOpen;
         d->failedBatches = 0;
         return;
     }
 
-    qWarning() << "SystemMessageHandler: failed to send" << failed.size() << "messages. queuing them.";
+    qCWarning(lcLibrary) << "SystemMessageHandler: failed to send" << failed.size() << "messages. queuing them.";
     {
         QMutexLocker lock(&d->queueLock);
         d->queue = failed + d->queue;
         if (d->queue.size() > queueLimit) {
-            qDebug() << "SystemMessageHandler: queue size:" << d->queue.size();
-            qWarning() << "SystemMessageHandler: queue has got too big.  discarding older messages.";
+            qCDebug(lcLibrary) << "SystemMessageHandler: queue size:" << d->queue.size();
+            qCWarning(lcLibrary) << "SystemMessageHandler: queue has got too big.  discarding older messages.";
             d->queue = d->queue.mid(d->queue.size() - queueLimit);
         }
     }
     d->queued = true;
     d->allOpen = allOpen;
     if (d->failedBatches >= failedBatchLimit) {
-        qWarning() << "SystemMessageHandler: too many failed attempts to publish.  resetting";
+        qCWarning(lcLibrary) << "SystemMessageHandler: too many failed attempts to publish.  resetting";
         dropPublishers();
         d->failedBatches = 0;
     } else {
@@ -364,7 +365,7 @@ void SystemMessageHandler::uninstallMessageHandler(SystemMessageHandlerInterface
 void SystemMessageHandler::handleMessage(const SystemMessage &msg)
 {
     if (d->debugLevel >= 2)
-        qDebug() << "SystemMessageHandler::handleMessage: handling:" << msg.key();
+        qCDebug(lcLibrary) << "SystemMessageHandler::handleMessage: handling:" << msg.key();
     QList<SystemMessageHandlerInterface *> receivers;
     {
         QMutexLocker lock(&d->receiverLock);
@@ -381,7 +382,7 @@ void SystemMessageHandler::handleMessage(const SystemMessage &msg)
             handled = true;
     }
     if (d->debugLevel >= 2)
-        qDebug() << "SystemMessageHandler::handleMessage: handled:" << (handled ? "true" : "false");
+        qCDebug(lcLibrary) << "SystemMessageHandler::handleMessage: handled:" << (handled ? "true" : "false");
 }
 
 void SystemMessageHandler::handleMessage(const QByteArray &msg)
@@ -406,11 +407,11 @@ void SystemMessageHandler::onNewAMQPMessage(const QByteArray &msg)
     if (d->shutDown)
         return;
     if (d->debugLevel >= 2)
-        qDebug() << "SystemMessageHandler::onNewAMQPMessage";
+        qCDebug(lcLibrary) << "SystemMessageHandler::onNewAMQPMessage";
     const SystemMessage message = messageFromJSON(msg);
     if (!message.isValid()) {
         if (d->debugLevel >= 2)
-            qDebug() << "SystemMessageHandler::onNewAMQPMessage: invalid message";
+            qCDebug(lcLibrary) << "SystemMessageHandler::onNewAMQPMessage: invalid message";
         return;
     }
     if (d->ignoreSameOrigin && !message.origin().isEmpty() && !d->origin.isEmpty() && message.origin() == d->origin)
@@ -446,18 +447,19 @@ void SystemMessageHandler::setProvider_(const QStringList &hosts, quint16 port)
     if (d->shutDown)
         return;
     if (hosts.isEmpty())
-        qWarning() << "SystemMessageHandler: no provider of AMQP service";
+        qCWarning(lcLibrary) << "SystemMessageHandler: no provider of AMQP service";
     const QString host = hosts.isEmpty() ? QString() : hosts.first();
     const bool changed = host != d->host || hosts != d->providers || port != d->port;
     if (changed) {
         if (!host.isEmpty() && d->host.isEmpty())
-            qDebug() << "SystemMessageHandler: AMQP service provider available at" << host;
+            qCDebug(lcLibrary) << "SystemMessageHandler: AMQP service provider available at" << host;
         else if (!host.isEmpty() && !d->host.isEmpty())
-            qDebug() << "SystemMessageHandler: AMQP service provider changed from" << d->host << "to" << host;
+            qCDebug(lcLibrary) << "SystemMessageHandler: AMQP service provider changed from" << d->host << "to" << host;
         else if (host.isEmpty() && !d->host.isEmpty())
-            qDebug() << "SystemMessageHandler: AMQP service provider no longer at" << d->host;
+            qCDebug(lcLibrary) << "SystemMessageHandler: AMQP service provider no longer at" << d->host;
         if (port != d->port)
-            qDebug() << "SystemMessageHandler: AMQP service provider port change from" << d->port << "to" << port;
+            qCDebug(lcLibrary) << "SystemMessageHandler: AMQP service provider port change from" << d->port << "to"
+                               << port;
         dropPublishers();
         dropSubscriber();
     }
@@ -488,7 +490,7 @@ void SystemMessageHandler::makeNewConnections()
         checked_connect(subscriber, SIGNAL(messageReceived(QByteArray)), this, SLOT(onNewAMQPMessage(QByteArray)));
     } else {
         subscriber->deleteLater();
-        qDebug() << "SystemMessageHandler::makeNewConnections: failed to initialise";
+        qCDebug(lcLibrary) << "SystemMessageHandler::makeNewConnections: failed to initialise";
     }
 }
 
@@ -516,18 +518,18 @@ void SystemMessageHandler::onConnectionCheckTimeout()
         return;
     if (!d->enabled) {
         if (d->debugLevel >= 2)
-            qDebug() << "SystemMessageHandler::onConnectionCheckTimeout: not enabled";
+            qCDebug(lcLibrary) << "SystemMessageHandler::onConnectionCheckTimeout: not enabled";
         return;
     }
     if (d->lastMessageReceived.isNull())
-        qDebug() << "SystemMessageHandler::onConnectionCheckTimeout: no messages received";
+        qCDebug(lcLibrary) << "SystemMessageHandler::onConnectionCheckTimeout: no messages received";
     else if (d->lastMessageReceived.secsTo(d->now()) > silenceSeconds)
-        qDebug() << "SystemMessageHandler::onConnectionCheckTimeout: no messages received since"
-                 << d->lastMessageReceived.toString(Qt::ISODate);
+        qCDebug(lcLibrary) << "SystemMessageHandler::onConnectionCheckTimeout: no messages received since"
+                           << d->lastMessageReceived.toString(Qt::ISODate);
 
     if (!d->subscriber) {
         if (d->debugLevel >= 2)
-            qDebug() << "SystemMessageHandler::onConnectionCheckTimeout: not subscribed";
+            qCDebug(lcLibrary) << "SystemMessageHandler::onConnectionCheckTimeout: not subscribed";
     } else {
         const char *failure = nullptr;
         if (!d->subscriber->isConnected())
@@ -538,28 +540,28 @@ void SystemMessageHandler::onConnectionCheckTimeout()
             failure = "SystemMessageHandler::onConnectionCheckTimeout: subscribe is errored";
         if (failure) {
             if (d->debugLevel >= 2)
-                qDebug() << failure;
+                qCDebug(lcLibrary) << failure;
             dropSubscriber();
         }
     }
 
     if (d->host.isEmpty()) {
         if (d->debugLevel >= 2)
-            qDebug() << "SystemMessageHandler::onConnectionCheckTimeout: no host";
+            qCDebug(lcLibrary) << "SystemMessageHandler::onConnectionCheckTimeout: no host";
         return;
     }
     if (!d->subscriber) {
         if (d->debugLevel >= 2)
-            qDebug() << "SystemMessageHandler::onConnectionCheckTimeout: make new connection";
+            qCDebug(lcLibrary) << "SystemMessageHandler::onConnectionCheckTimeout: make new connection";
         makeNewConnections();
         return;
     }
     if (d->debugLevel >= 3) {
         if (d->lastMessageReceived.isNull())
-            qDebug() << "SystemMessageHandler::onConnectionCheckTimeout: connected.";
+            qCDebug(lcLibrary) << "SystemMessageHandler::onConnectionCheckTimeout: connected.";
         else
-            qDebug() << "SystemMessageHandler::onConnectionCheckTimeout: connected. last message received"
-                     << d->lastMessageReceived.toString(Qt::ISODate);
+            qCDebug(lcLibrary) << "SystemMessageHandler::onConnectionCheckTimeout: connected. last message received"
+                               << d->lastMessageReceived.toString(Qt::ISODate);
     }
 }
 
@@ -591,7 +593,7 @@ void SystemMessageHandler::setConfiguring(bool configuring)
 
 void SystemMessageHandler::enableAMQPMessaging(bool enable)
 {
-    qDebug() << "SystemMessageHandler::enable AMQP:" << (enable ? "true" : "false");
+    qCDebug(lcLibrary) << "SystemMessageHandler::enable AMQP:" << (enable ? "true" : "false");
     d->enabled = enable;
 }
 
@@ -619,7 +621,7 @@ void SystemMessageHandler::disconnectFromOld()
 void SystemMessageHandler::shutdown()
 {
     if (d->debugLevel >= 1)
-        qDebug() << "SystemMessageHandler::shutdown";
+        qCDebug(lcLibrary) << "SystemMessageHandler::shutdown";
     d->shutDown = true;
     qDeleteAll(d->publishers);
     d->publishers.clear();

@@ -1,4 +1,5 @@
 #include "services/monitor/HostMonitor.h"
+#include "LibraryLogging.h"
 
 #include "services/broadcast/BroadcastPacket.h"
 #include "services/records/ServiceLeaderInfo.h"
@@ -195,8 +196,8 @@ void HostMonitor::setDisconnected()
     std::unique_lock<std::shared_mutex> lock(m_lock);
     if (!m_connected)
         return;
-    qDebug().noquote() << "ServiceMonitor: timeout for" << m_address.toString() << "at"
-                       << QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+    qCDebug(lcLibrary).noquote() << "ServiceMonitor: timeout for" << m_address.toString() << "at"
+                                 << QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
     m_connected = false;
 }
 
@@ -232,12 +233,12 @@ HostMonitor::UpdateResult HostMonitor::update(const BroadcastPacket &packet, boo
     for (const QVariant &element : elements) {
         ServiceInfo info;
         if (!info.fromJSON(element)) {
-            qWarning() << "packetReceived: failed to parse services map";
+            qCWarning(lcLibrary) << "packetReceived: failed to parse services map";
             continue;
         }
         if (info.name.isEmpty() || info.name == QLatin1String("unknown")) {
-            qWarning().noquote() << "ServiceMonitor::unknown service:" << JSON::prettyPrint(element) << "\nfrom"
-                                 << packet.ip.toString() << "in group" << packet.groupName;
+            qCWarning(lcLibrary).noquote() << "ServiceMonitor::unknown service:" << JSON::prettyPrint(element)
+                                           << "\nfrom" << packet.ip.toString() << "in group" << packet.groupName;
             continue;
         }
         if (leaderNames.contains(info.name)) {
@@ -257,7 +258,7 @@ HostMonitor::UpdateResult HostMonitor::update(const BroadcastPacket &packet, boo
         m_services = after;
         for (const ServiceInfo &info : qAsConst(m_services)) {
             if (Qorm::serviceFromName(info.name) == Qorm::NoService)
-                qWarning().noquote() << "ServiceMonitor::unknown service:" << info.name;
+                qCWarning(lcLibrary).noquote() << "ServiceMonitor::unknown service:" << info.name;
         }
         if (!m_connected) {
             m_connected = true;
@@ -292,10 +293,10 @@ bool HostMonitor::applyLeaders(const QList<ServiceLeaderInfo> &leaders)
             info.leader = hostLeads;
             changed = true;
             if (hostLeads)
-                qDebug().noquote() << "host" << m_hostname << "is now the leader for" << info.name;
+                qCDebug(lcLibrary).noquote() << "host" << m_hostname << "is now the leader for" << info.name;
             else
-                qDebug().noquote() << "host" << m_hostname << "is not the leader for" << info.name << "leader is"
-                                   << leader.hostName;
+                qCDebug(lcLibrary).noquote()
+                    << "host" << m_hostname << "is not the leader for" << info.name << "leader is" << leader.hostName;
         }
     }
     return changed;

@@ -1,4 +1,5 @@
 #include "services/monitor/ServiceMonitor.h"
+#include "LibraryLogging.h"
 
 #include "services/broadcast/BroadcastPacket.h"
 #include "services/client/ServiceMonitorAccess.h"
@@ -515,7 +516,7 @@ void ServiceMonitor::reloadMonitors()
                 ++it;
                 continue;
             }
-            qDebug().noquote() << "ServiceMonitor: monitor for" << site.name() << "no longer required";
+            qCDebug(lcLibrary).noquote() << "ServiceMonitor: monitor for" << site.name() << "no longer required";
             retired << *it;
             m_providerSites.remove(*it);
             it = m_providers.erase(it);
@@ -523,7 +524,7 @@ void ServiceMonitor::reloadMonitors()
         for (const MonitorSite &remote : qAsConst(m_remoteSites)) {
             if (served.contains(remote.uuid()))
                 continue;
-            qDebug().noquote() << "ServiceMonitor: monitor for" << remote.name() << "is required";
+            qCDebug(lcLibrary).noquote() << "ServiceMonitor: monitor for" << remote.name() << "is required";
             ServiceMonitorInterface *provider = m_siteFactory(this, remote);
             if (!provider)
                 continue;

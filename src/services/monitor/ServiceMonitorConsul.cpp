@@ -1,4 +1,5 @@
 #include "services/monitor/ServiceMonitorConsul.h"
+#include "LibraryLogging.h"
 
 #include "services/cluster/Cluster.h"
 #include "services/consul/CheckData.h"
@@ -220,7 +221,7 @@ bool ServiceMonitorConsul::resolveAgent()
     const QHostAddress address = Network::lookupHost(host, error);
     std::lock_guard<std::mutex> lock(m_agentLock);
     if (address.isNull()) {
-        qWarning().noquote() << "Failed to resolve consul host:" << host << error;
+        qCWarning(lcLibrary).noquote() << "Failed to resolve consul host:" << host << error;
         m_resolved = false;
         m_address = QHostAddress();
         return false;
@@ -264,7 +265,7 @@ void ServiceMonitorConsul::checkConcurrentHook()
     bool changed = false;
     for (const BroadcastPacket &packet : qAsConst(packets)) {
         if (m_debug)
-            qDebug() << "BroadcastPacket" << packet;
+            qCDebug(lcLibrary) << "BroadcastPacket" << packet;
         const HostMonitor::UpdateResult result
             = hostMonitor(packet.ip, packet.id, packet.hostname)->packetReceived(packet);
         if (result.servicesChanged || result.connectionChanged)
@@ -353,7 +354,7 @@ QList<BroadcastPacket> ServiceMonitorConsul::fetchPackets(Consul::JSONClient &cl
                     : node.node();
             }
             if (packet.ip.isNull()) {
-                qWarning().noquote() << "Found null ip in consul service metadata" << name;
+                qCWarning(lcLibrary).noquote() << "Found null ip in consul service metadata" << name;
                 continue;
             }
 
@@ -361,7 +362,7 @@ QList<BroadcastPacket> ServiceMonitorConsul::fetchPackets(Consul::JSONClient &cl
             if (meta.contains(QStringLiteral("machine_id"))) {
                 machineId = QUuid(meta.value(QStringLiteral("machine_id")).toString());
                 if (machineId.isNull())
-                    qWarning().noquote() << "Found null machine id in consul service metadata" << name;
+                    qCWarning(lcLibrary).noquote() << "Found null machine id in consul service metadata" << name;
             }
             packet.id = machineIdFor(packet.ip, machineId);
 

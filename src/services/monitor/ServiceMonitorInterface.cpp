@@ -1,4 +1,5 @@
 #include "services/monitor/ServiceMonitorInterface.h"
+#include "LibraryLogging.h"
 
 #include "services/monitor/MonitorLogging.h"
 #include "services/monitor/ServiceMonitor.h"
@@ -189,7 +190,8 @@ void ServiceMonitorInterface::checkIsMonitoredService(Qorm::Service service)
     {
         std::unique_lock<std::shared_mutex> lock(m_monitoredLock);
         if (m_haveMonitoredServices && !m_monitoredServices.contains(service)) {
-            qWarning().noquote() << "Service" << Qorm::nameFromService(service) << "is not a required service";
+            qCWarning(lcLibrary).noquote()
+                << "Service" << Qorm::nameFromService(service) << "is not a required service";
             m_monitoredServices.append(service);
             appended = true;
         }
@@ -211,7 +213,7 @@ void ServiceMonitorInterface::setMonitoredServices(const QList<Qorm::Service> &s
         m_monitoredServices = services;
     }
     if (!services.isEmpty())
-        qDebug() << "Monitored services:" << services;
+        qCDebug(lcLibrary) << "Monitored services:" << services;
 }
 
 bool ServiceMonitorInterface::monitoredServices(QList<Qorm::Service> &services) const

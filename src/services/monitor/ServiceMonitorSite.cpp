@@ -1,4 +1,5 @@
 #include "services/monitor/ServiceMonitorSite.h"
+#include "LibraryLogging.h"
 
 #include "services/client/JSONClient.h"
 #include "services/cluster/Cluster.h"
@@ -143,7 +144,7 @@ void ServiceMonitorSite::checkConcurrentHook()
     bool changed = false;
     for (const BroadcastPacket &packet : packets) {
         if (m_debug)
-            qDebug() << "BroadcastPacket" << packet;
+            qCDebug(lcLibrary) << "BroadcastPacket" << packet;
         const HostMonitor::UpdateResult result
             = hostMonitor(packet.ip, packet.id, packet.hostname)->packetWithLeaderReceived(packet);
         if (result.servicesChanged || result.connectionChanged)

@@ -1,4 +1,5 @@
 #include "services/records/Service.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 
@@ -98,7 +99,7 @@ QString nameFromService(Service service)
     Q_UNUSED(metaTypesRegistered);
     if (const Kind *kind = findKind(service))
         return QString::fromLatin1(kind->name);
-    qWarning() << "no name for Service" << qint32(service);
+    qCWarning(lcLibrary) << "no name for Service" << qint32(service);
     return QStringLiteral("unknown");
 }
 
@@ -127,7 +128,7 @@ QString serviceToUiDescription(const QString &name)
 {
     const Service service = serviceFromName(name);
     if (service == NoService) {
-        qWarning().noquote() << "no Service for name" << name;
+        qCWarning(lcLibrary).noquote() << "no Service for name" << name;
         return QString();
     }
     return serviceToUiDescription(service);
@@ -137,7 +138,7 @@ QString serviceToAppName(Service service)
 {
     const Kind *kind = findKind(service);
     if (!kind || !kind->appName) {
-        qWarning().noquote() << "serviceToAppName: no name for" << nameFromService(service);
+        qCWarning(lcLibrary).noquote() << "serviceToAppName: no name for" << nameFromService(service);
         return QString();
     }
     return QString::fromLatin1(kind->appName);

@@ -1,4 +1,5 @@
 #include "services/records/ServiceInfo.h"
+#include "LibraryLogging.h"
 
 #include "services/records/Service.h"
 
@@ -103,14 +104,14 @@ bool ServiceInfo::fromJSON(const QVariant &value)
 {
     registerStateType();
     if (!value.canConvert<QVariantMap>()) {
-        qWarning() << "ServiceInfo::fromVariant: failed to parse services map";
+        qCWarning(lcLibrary) << "ServiceInfo::fromVariant: failed to parse services map";
         return false;
     }
     const QVariantMap map = value.toMap();
     const QVariant nameValue = map.value(QStringLiteral("name"));
     const QVariant portValue = map.value(QStringLiteral("port"));
     if (!nameValue.canConvert<QString>() || !portValue.canConvert<int>()) {
-        qWarning() << "ServiceInfo::fromVariant: failed to parse services data";
+        qCWarning(lcLibrary) << "ServiceInfo::fromVariant: failed to parse services data";
         return false;
     }
 

@@ -1,4 +1,5 @@
 #include "services/records/ServiceLocation.h"
+#include "LibraryLogging.h"
 
 #include "util/uuid/Uuid.h"
 
@@ -24,7 +25,7 @@ bool ServiceLocation::fromJSON(const QVariant &value)
 {
     const QVariantMap map = value.toMap();
     if (map.isEmpty()) {
-        qWarning() << "ServiceLocation::fromJSON - invalid JSON";
+        qCWarning(lcLibrary) << "ServiceLocation::fromJSON - invalid JSON";
         return false;
     }
     service = serviceFromName(map.value(QStringLiteral("service")).toString());

@@ -1,4 +1,5 @@
 #include "services/records/ServiceStatus.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 #include <QVariantMap>
@@ -18,7 +19,7 @@ bool ServiceStatus::fromJSON(const QVariant &value)
 {
     const QVariantMap map = value.toMap();
     if (map.isEmpty()) {
-        qWarning() << "ServiceStatus::fromJSON - invalid JSON";
+        qCWarning(lcLibrary) << "ServiceStatus::fromJSON - invalid JSON";
         return false;
     }
 

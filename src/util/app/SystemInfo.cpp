@@ -1,4 +1,5 @@
 #include "util/app/SystemInfo.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 #include <QFile>
@@ -28,14 +29,14 @@ QMap<QString, QString> readAssignments(const QString &path)
     if (!file.exists())
         return values;
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << "SystemInfo: cannot read" << path << file.errorString();
+        qCWarning(lcLibrary) << "SystemInfo: cannot read" << path << file.errorString();
         return values;
     }
     const QByteArray data = file.readAll();
     QTextCodec::ConverterState state;
     const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(data.constData(), data.size(), &state);
     if (state.invalidChars > 0) {
-        qWarning() << "SystemInfo: not valid UTF-8:" << path;
+        qCWarning(lcLibrary) << "SystemInfo: not valid UTF-8:" << path;
         return values;
     }
 
@@ -69,7 +70,7 @@ bool readSysinfo(struct sysinfo *info, const char *caller)
 {
     if (::sysinfo(info) == 0)
         return true;
-    qWarning() << caller << "sysinfo failed:" << std::strerror(errno);
+    qCWarning(lcLibrary) << caller << "sysinfo failed:" << std::strerror(errno);
     return false;
 }
 
@@ -77,7 +78,7 @@ bool readUname(struct utsname *name)
 {
     if (::uname(name) == 0)
         return true;
-    qWarning() << "SystemInfo: uname failed:" << std::strerror(errno);
+    qCWarning(lcLibrary) << "SystemInfo: uname failed:" << std::strerror(errno);
     return false;
 }
 
@@ -147,13 +148,13 @@ qint64 SystemInfo::totalSwap() const
 
 qint64 SystemInfo::usedRAM() const
 {
-    qWarning() << "SystemInfo::usedRAM: implement me";
+    qCWarning(lcLibrary) << "SystemInfo::usedRAM: implement me";
     return notProvided;
 }
 
 qint64 SystemInfo::usedSwap() const
 {
-    qWarning() << "SystemInfo::usedSwap: implement me";
+    qCWarning(lcLibrary) << "SystemInfo::usedSwap: implement me";
     return notProvided;
 }
 
@@ -167,7 +168,7 @@ QString SystemInfo::hostName() const
 {
     char name[HOST_NAME_MAX + 1] = {};
     if (::gethostname(name, sizeof(name) - 1) != 0) {
-        qWarning() << "SystemInfo::hostName: gethostname failed:" << std::strerror(errno);
+        qCWarning(lcLibrary) << "SystemInfo::hostName: gethostname failed:" << std::strerror(errno);
         return QString();
     }
     return QString::fromUtf8(name);

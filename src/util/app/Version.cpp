@@ -1,4 +1,5 @@
 #include "util/app/Version.h"
+#include "LibraryLogging.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -48,7 +49,7 @@ Version::Version(const QString &major, const QString &minor, const QString &revi
 void Version::warnIfInvalid() const
 {
     if (!isValid())
-        qWarning() << "Invalid version:" << *this;
+        qCWarning(lcLibrary) << "Invalid version:" << *this;
 }
 
 bool Version::isValid() const
@@ -100,7 +101,7 @@ Version Version::fromString(const QString &text)
 
     const QStringList pieces = text.split(QLatin1Char('.'), Qt::SkipEmptyParts);
     if (pieces.size() < 2) {
-        qDebug() << "Version::fromString; could not parse string:" << text;
+        qCDebug(lcLibrary) << "Version::fromString; could not parse string:" << text;
         return Version();
     }
 
@@ -116,7 +117,7 @@ Version Version::fromString(const QString &text)
         bool ok = false;
         values[i] = pieces.at(i).toInt(&ok, 10);
         if (!ok) {
-            qDebug() << failures[i] << pieces.at(i);
+            qCDebug(lcLibrary) << failures[i] << pieces.at(i);
             return Version();
         }
     }

@@ -1,4 +1,5 @@
 #include "util/async/Farm.h"
+#include "LibraryLogging.h"
 
 #include "util/core/CheckedConnect.h"
 
@@ -38,12 +39,12 @@ Farm::~Farm()
 void Farm::add(Op *op)
 {
     if (!op) {
-        qWarning() << "Async::Farm::add: null operation";
+        qCWarning(lcLibrary) << "Async::Farm::add: null operation";
         return;
     }
     std::unique_lock<std::mutex> locker(m_mutex);
     if (m_completeAll) {
-        qWarning() << "Async::Farm: refusing to add after completeAllThenFinish";
+        qCWarning(lcLibrary) << "Async::Farm: refusing to add after completeAllThenFinish";
         delete op;
         return;
     }
@@ -141,7 +142,7 @@ void Farm::onOpFinished(Op *op)
         if (!m_running.removeOne(op)) {
             locker.unlock();
             // Only the address: an operation the farm does not hold may be gone already.
-            qWarning() << "Async::Farm::onOpFinished unexpected from" << static_cast<const void *>(op);
+            qCWarning(lcLibrary) << "Async::Farm::onOpFinished unexpected from" << static_cast<const void *>(op);
             return;
         }
     }

@@ -1,4 +1,5 @@
 #include "util/async/Op.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 #include <QMetaType>
@@ -23,7 +24,7 @@ Op::~Op()
 void Op::startOp()
 {
     if (m_state != Initial) {
-        qWarning() << "Op::startOp called in wrong state" << this;
+        qCWarning(lcLibrary) << "Op::startOp called in wrong state" << this;
         return;
     }
     m_state = Starting;
@@ -43,10 +44,10 @@ void Op::done()
     case Aborting:
     case Aborted:
     case Paused:
-        qDebug() << this << ": done called after" << stateToString();
+        qCDebug(lcLibrary) << this << ": done called after" << stateToString();
         break;
     default:
-        qWarning() << this << ":done called when not running but in" << stateToString();
+        qCWarning(lcLibrary) << this << ":done called when not running but in" << stateToString();
         return;
     }
     m_state = Finished;
@@ -56,7 +57,7 @@ void Op::done()
 void Op::abortOp()
 {
     if (m_state != Running) {
-        qWarning() << "Async::Op::abortOp called when not running" << this;
+        qCWarning(lcLibrary) << "Async::Op::abortOp called when not running" << this;
         return;
     }
     m_state = Aborting;
@@ -68,7 +69,7 @@ void Op::abortOp()
 void Op::pauseOp()
 {
     if (m_state != Running) {
-        qWarning() << "Async::Op::pauseOp called when not running" << this;
+        qCWarning(lcLibrary) << "Async::Op::pauseOp called when not running" << this;
         return;
     }
     m_state = Aborting;

@@ -1,4 +1,5 @@
 #include "util/async/Thread.h"
+#include "LibraryLogging.h"
 
 #include "util/async/AsyncThreadQuitter.h"
 #include "util/async/Op.h"
@@ -31,7 +32,7 @@ Thread::~Thread()
 void Thread::init(Op *op)
 {
     if (isRunning()) {
-        qWarning() << "Async::Thread::init: refused while the thread runs" << op;
+        qCWarning(lcLibrary) << "Async::Thread::init: refused while the thread runs" << op;
         return;
     }
     if (op == m_op)
@@ -44,7 +45,7 @@ void Thread::init(Op *op)
 
 void Thread::run()
 {
-    qDebug() << "Async::Thread: starting thread id:" << QThread::currentThreadId() << "for" << m_op;
+    qCDebug(lcLibrary) << "Async::Thread: starting thread id:" << QThread::currentThreadId() << "for" << m_op;
 
     AsyncThreadQuitter quitter;
     if (m_op) {
@@ -59,7 +60,7 @@ void Thread::run()
             m_op->abortOp();
         m_op->moveToThread(thread());
     }
-    qDebug() << "Async::Thread: exiting thread id:" << QThread::currentThreadId();
+    qCDebug(lcLibrary) << "Async::Thread: exiting thread id:" << QThread::currentThreadId();
 }
 
 } // namespace Async

@@ -1,4 +1,5 @@
 #include "util/binary/IffBase.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 
@@ -17,16 +18,16 @@ IffContainer IffBase::rootContainer(bool zeroSizeExtendsToEnd) const
     IffContainer top(QByteArray(), m_reader, zeroSizeExtendsToEnd);
     const IffChunk first = top.nextChunk();
     if (first.isNull()) {
-        qWarning() << "IffBase: no top-level chunk found";
+        qCWarning(lcLibrary) << "IffBase: no top-level chunk found";
         return empty;
     }
     const QByteArray expected = expectedRootChunkType();
     if (first.type() != expected) {
-        qWarning() << "IffBase: top-level type was" << first.type().toHex() << "not" << expected.toHex();
+        qCWarning(lcLibrary) << "IffBase: top-level type was" << first.type().toHex() << "not" << expected.toHex();
         return empty;
     }
     if (!top.nextChunk().isNull())
-        qWarning() << "IffBase: ignoring top-level chunks after first";
+        qCWarning(lcLibrary) << "IffBase: ignoring top-level chunks after first";
     return first.asContainer(zeroSizeExtendsToEnd);
 }
 

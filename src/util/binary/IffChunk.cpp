@@ -1,4 +1,5 @@
 #include "util/binary/IffChunk.h"
+#include "LibraryLogging.h"
 
 #include "util/binary/IffContainer.h"
 
@@ -17,7 +18,7 @@ IffContainer IffChunk::asContainer(bool zeroSizeExtendsToEnd) const
     Reader reader = m_contents;
     const QByteArray typeId = reader.readBytes(4);
     if (typeId.isNull()) {
-        qWarning() << "IffChunk::asContainer: didn't get a type id";
+        qCWarning(lcLibrary) << "IffChunk::asContainer: didn't get a type id";
         return IffContainer(QByteArray(), m_contents.subReader(m_contents.absolutePos(), 0), false);
     }
     return IffContainer(typeId, reader, zeroSizeExtendsToEnd);

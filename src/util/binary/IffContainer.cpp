@@ -1,4 +1,5 @@
 #include "util/binary/IffContainer.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 
@@ -29,15 +30,15 @@ IffChunk IffContainer::nextChunk()
 
     const qint64 left = m_reader.size() - m_reader.posInSection();
     if (left < size) {
-        qWarning() << "IffContainer: chunk size" << size << "is past end of this section. left" << left << "after"
-                   << m_reader.absolutePos();
+        qCWarning(lcLibrary) << "IffContainer: chunk size" << size << "is past end of this section. left" << left
+                             << "after" << m_reader.absolutePos();
         // A stale container size: take the bytes from the device when it has them.
         if (!m_reader.expandBy(size - left))
             return IffChunk();
     }
     if (size == 0) {
-        qWarning().nospace().noquote() << "IffContainer: chunk size is 0 for '" << QString::fromLatin1(type)
-                                       << "'. left " << left << " after " << m_reader.absolutePos();
+        qCWarning(lcLibrary).nospace().noquote() << "IffContainer: chunk size is 0 for '" << QString::fromLatin1(type)
+                                                 << "'. left " << left << " after " << m_reader.absolutePos();
         if (m_zeroSizeExtendsToEnd)
             size = left;
     }
@@ -49,7 +50,7 @@ IffChunk IffContainer::nextChunk()
     // itself is whole, so it is kept.
     if (size & 1) {
         if (m_reader.atEnd())
-            qWarning() << "IffContainer: no pad byte after odd-sized chunk" << type;
+            qCWarning(lcLibrary) << "IffContainer: no pad byte after odd-sized chunk" << type;
         else
             m_reader.skipBytes(1);
     }

@@ -1,4 +1,5 @@
 #include "util/binary/Reader.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 #include <QIODevice>
@@ -43,7 +44,7 @@ Reader::Reader(ByteOrder order, QIODevice *device, qint64 start, qint64 size)
     if (!device)
         return;
     if (start < 0 || size < 0 || saturatingAdd(start, size) == std::numeric_limits<qint64>::max()) {
-        qWarning() << "Binary::Reader: invalid range" << start << size;
+        qCWarning(lcLibrary) << "Binary::Reader: invalid range" << start << size;
         start = qMax<qint64>(start, 0);
         size = qBound<qint64>(0, size, std::numeric_limits<qint64>::max() - 1 - start);
     }
@@ -66,21 +67,21 @@ Reader Reader::subReader(qint64 start, qint64 size) const
     const qint64 parentStart = m_section.start();
     const qint64 parentEnd = m_section.end();
     if (size < 0) {
-        qWarning() << "Binary::Reader::createSubReader: negative size" << size;
+        qCWarning(lcLibrary) << "Binary::Reader::createSubReader: negative size" << size;
         size = 0;
     }
     if (start < parentStart) {
-        qWarning() << "Binary::Reader::createSubReader: start is before parent start" << start << parentStart;
+        qCWarning(lcLibrary) << "Binary::Reader::createSubReader: start is before parent start" << start << parentStart;
         start = parentStart;
     }
     if (start > parentEnd) {
-        qWarning() << "Binary::Reader::createSubReader: start is after parent end" << start << parentEnd;
+        qCWarning(lcLibrary) << "Binary::Reader::createSubReader: start is after parent end" << start << parentEnd;
         start = parentEnd;
     }
     // Compared as "size > room" so that a huge size cannot overflow past the check.
     if (size > parentEnd - start) {
-        qWarning() << "Binary::Reader::createSubReader: end is after parent end" << saturatingAdd(start, size)
-                   << parentEnd;
+        qCWarning(lcLibrary) << "Binary::Reader::createSubReader: end is after parent end" << saturatingAdd(start, size)
+                             << parentEnd;
         size = parentEnd - start;
     }
     Reader sub(*this);
@@ -105,18 +106,18 @@ bool Reader::expandBy(qint64 count)
         m_section = Section(m_section.start(), m_section.size() + count);
         return true;
     }
-    qDebug() << "Binary::Reader::can't expand by" << count << " - insufficient data";
+    qCDebug(lcLibrary) << "Binary::Reader::can't expand by" << count << " - insufficient data";
     return false;
 }
 
 bool Reader::seekInSection(qint64 offset)
 {
     if (offset < 0) {
-        qWarning() << "attempt to seek outside section (less than zero)";
+        qCWarning(lcLibrary) << "attempt to seek outside section (less than zero)";
         return false;
     }
     if (offset > m_section.size()) {
-        qWarning() << "attempt to seek outside section (off the end)";
+        qCWarning(lcLibrary) << "attempt to seek outside section (off the end)";
         return false;
     }
     m_pos = m_section.start() + offset;
@@ -126,7 +127,7 @@ bool Reader::seekInSection(qint64 offset)
 bool Reader::maybeSeek() const
 {
     if (!m_device) {
-        qWarning() << "Binary::Reader: no device";
+        qCWarning(lcLibrary) << "Binary::Reader: no device";
         return false;
     }
     if (m_device->pos() == m_pos)
@@ -139,12 +140,12 @@ Maybe<quint8> Reader::readUint8()
     if (!maybeSeek())
         return {};
     if (m_pos >= m_section.end()) {
-        qWarning() << "Reader: at end of section";
+        qCWarning(lcLibrary) << "Reader: at end of section";
         return {};
     }
     char byte = 0;
     if (!m_device->getChar(&byte)) {
-        qWarning() << "Reader: failed to read byte";
+        qCWarning(lcLibrary) << "Reader: failed to read byte";
         return {};
     }
     ++m_pos;
@@ -171,7 +172,7 @@ Maybe<T> Reader::readUnsigned()
         if (got > 0)
             m_pos += got;
         if (got != width) {
-            qWarning() << "Reader: failed to read byte";
+            qCWarning(lcLibrary) << "Reader: failed to read byte";
             return {};
         }
     } else {
@@ -222,7 +223,7 @@ Maybe<qint64> Reader::readInt64()
 Maybe<double> Reader::readDouble64()
 {
     if (m_order == LittleEndian) {
-        qWarning() << "readDouble64 not implemented for LittleEndian";
+        qCWarning(lcLibrary) << "readDouble64 not implemented for LittleEndian";
         return {};
     }
     const QByteArray bytes = readBytes(8);
@@ -238,16 +239,16 @@ Maybe<double> Reader::readDouble64()
 QByteArray Reader::readBytes(qint64 count)
 {
     if (count < 0) {
-        qWarning() << "Reader::readBytes - negative count" << count;
+        qCWarning(lcLibrary) << "Reader::readBytes - negative count" << count;
         return QByteArray();
     }
     if (!m_device) {
-        qWarning() << "Binary::Reader: no device";
+        qCWarning(lcLibrary) << "Binary::Reader: no device";
         return QByteArray();
     }
     if (count > bytesLeft()) {
-        qWarning() << "Reader::readBytes - not enough bytes in section"
-                   << "want" << count << "at" << m_pos << "end" << m_section.end();
+        qCWarning(lcLibrary) << "Reader::readBytes - not enough bytes in section"
+                             << "want" << count << "at" << m_pos << "end" << m_section.end();
         return QByteArray();
     }
     if (!maybeSeek())
@@ -274,7 +275,7 @@ QByteArray Reader::readBytes(qint64 count)
         }
     }
     if (shortRead) {
-        qWarning() << "Reader: failed to read" << count << "bytes";
+        qCWarning(lcLibrary) << "Reader: failed to read" << count << "bytes";
         return QByteArray();
     }
     m_pos += count;
@@ -284,12 +285,12 @@ QByteArray Reader::readBytes(qint64 count)
 bool Reader::skipBytes(qint64 count)
 {
     if (count < 0) {
-        qWarning() << "Reader::skipBytes - negative count" << count;
+        qCWarning(lcLibrary) << "Reader::skipBytes - negative count" << count;
         return false;
     }
     if (count > bytesLeft()) {
-        qWarning() << "Reader::skipBytes - not enough bytes in section"
-                   << "want" << count << "at" << m_pos << "end" << m_section.end();
+        qCWarning(lcLibrary) << "Reader::skipBytes - not enough bytes in section"
+                             << "want" << count << "at" << m_pos << "end" << m_section.end();
         return false;
     }
     m_pos += count;

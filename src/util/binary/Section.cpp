@@ -1,4 +1,5 @@
 #include "util/binary/Section.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 
@@ -9,7 +10,7 @@ namespace Binary {
 int Section::intSize() const
 {
     if (m_size < std::numeric_limits<int>::min() || m_size > std::numeric_limits<int>::max()) {
-        qWarning() << "Binary::Section::intSize - out of range" << m_size;
+        qCWarning(lcLibrary) << "Binary::Section::intSize - out of range" << m_size;
         return 0;
     }
     return int(m_size);

@@ -1,4 +1,5 @@
 #include "util/core/Hexdump.h"
+#include "LibraryLogging.h"
 
 #include <QByteArray>
 #include <QDebug>
@@ -21,6 +22,6 @@ void hexdump(const QByteArray &data, unsigned char width, const QString &title)
             const unsigned char c = static_cast<unsigned char>(data.at(offset + i));
             line += (c >= 32 && c <= 126) ? QLatin1Char(static_cast<char>(c)) : QLatin1Char('.');
         }
-        qDebug() << line.toLocal8Bit().constData() << "\n";
+        qCDebug(lcLibrary) << line.toLocal8Bit().constData() << "\n";
     }
 }

@@ -1,4 +1,5 @@
 #include "util/core/Property.h"
+#include "LibraryLogging.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -30,7 +31,7 @@ bool convertValue(
     // Qt 5.15 reads a JSON null as a valid std::nullptr_t variant; it is as unusable as no type.
     const QVariant &value = it.value();
     if (!value.isValid() || value.userType() == QMetaType::Nullptr) {
-        qDebug() << "Could not convert type" << value.typeName();
+        qCDebug(lcLibrary) << "Could not convert type" << value.typeName();
         return false;
     }
 

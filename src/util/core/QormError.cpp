@@ -1,4 +1,5 @@
 #include "util/core/QormError.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 
@@ -22,7 +23,7 @@ namespace {
 
 [[noreturn]] void logAndThrow(const QString &text)
 {
-    qWarning().noquote() << text;
+    qCWarning(lcLibrary).noquote() << text;
     throw QormError(text);
 }
 

@@ -1,4 +1,5 @@
 #include "util/core/ResourceData.h"
+#include "LibraryLogging.h"
 
 #include <QByteArray>
 #include <QDebug>
@@ -23,7 +24,7 @@ QByteArray dataOf(const QResource &resource)
 QByteArray getResourceData(const QResource &resource)
 {
     if (!resource.isValid()) {
-        qWarning() << "getResourceData: resource is invalid";
+        qCWarning(lcLibrary) << "getResourceData: resource is invalid";
         return QByteArray();
     }
     return dataOf(resource);
@@ -33,7 +34,7 @@ QByteArray getResourceData(const QString &path)
 {
     const QResource resource(path, QLocale());
     if (!resource.isValid()) {
-        qWarning() << "getResourceData: resource is invalid:" << path;
+        qCWarning(lcLibrary) << "getResourceData: resource is invalid:" << path;
         return QByteArray();
     }
     return dataOf(resource);

@@ -1,4 +1,5 @@
 #include "util/core/Retry.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 
@@ -9,7 +10,7 @@ namespace Retry {
 unsigned int multiplier(unsigned int retry, RetryAlgorithm algorithm)
 {
     if (retry == 0) {
-        qWarning() << "Unexpected value for retry.  Should be at least 1";
+        qCWarning(lcLibrary) << "Unexpected value for retry.  Should be at least 1";
         retry = 1;
     }
     switch (algorithm) {

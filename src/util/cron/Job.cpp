@@ -1,4 +1,5 @@
 #include "util/cron/Job.h"
+#include "LibraryLogging.h"
 
 #include "util/cron/Scheduler.h"
 
@@ -35,7 +36,7 @@ void Job::enable()
 {
     // An invalid schedule has empty lists, which would otherwise mean every minute.
     if (!m_config.isValid()) {
-        qWarning() << "Cron::Job::enable: invalid schedule, the job is not scheduled:" << m_config.toString();
+        qCWarning(lcLibrary) << "Cron::Job::enable: invalid schedule, the job is not scheduled:" << m_config.toString();
         return;
     }
     Scheduler::getInstance()->addCron(this);

@@ -1,4 +1,5 @@
 #include "util/cron/SubprocessJob.h"
+#include "LibraryLogging.h"
 
 #include "util/process/SyncSubprocess.h"
 
@@ -22,13 +23,13 @@ SubprocessJob::SubprocessJob(const Config &config, const QString &program, const
 
 void SubprocessJob::exec()
 {
-    qDebug() << "Cron::SubprocessJob::exec()" << m_program << m_arguments;
+    qCDebug(lcLibrary) << "Cron::SubprocessJob::exec()" << m_program << m_arguments;
     SyncSubprocess process(m_program, m_arguments);
     if (process.exec(-1))
         return;
-    qWarning() << "Cron failed:" << m_program << m_arguments;
-    qWarning() << "Cron output:" << process.allStandardOutput();
-    qWarning() << "Cron error: " << process.allStandardError();
+    qCWarning(lcLibrary) << "Cron failed:" << m_program << m_arguments;
+    qCWarning(lcLibrary) << "Cron output:" << process.allStandardOutput();
+    qCWarning(lcLibrary) << "Cron error: " << process.allStandardError();
 }
 
 } // namespace Cron

@@ -1,4 +1,5 @@
 #include "util/documents/CsvUtils.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
@@ -237,8 +238,8 @@ QStringList tokenizeRecord(
             }
         }
         if (chosen.isNull()) {
-            qWarning() << "No separator found in: " << record
-                       << "options were:" << QStringList {QString(count.candidates[0]), QString(count.candidates[1])};
+            qCWarning(lcLibrary) << "No separator found in: " << record << "options were:"
+                                 << QStringList {QString(count.candidates[0]), QString(count.candidates[1])};
             return QStringList();
         }
         separator = chosen.unicode();
@@ -329,7 +330,7 @@ void CsvDocument::addLine(const CsvLine &line)
     if (line.comment.isNull()) {
         for (const CsvLine &existing : qAsConst(lines)) {
             if (existing.comment.isNull() && existing.fields.size() != line.fields.size())
-                qWarning() << "field count mismatch when adding new line:" << line.fields;
+                qCWarning(lcLibrary) << "field count mismatch when adding new line:" << line.fields;
         }
     }
     lines.append(line);

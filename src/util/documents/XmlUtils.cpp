@@ -1,4 +1,5 @@
 #include "util/documents/XmlUtils.h"
+#include "LibraryLogging.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -127,7 +128,7 @@ bool loadDomDocument(QDomDocument &document, const QByteArray &bytes)
     int line = 0;
     int column = 0;
     if (!document.setContent(bytes, false, &message, &line, &column)) {
-        qWarning() << "readXMLFile:" << message << "(" << line << "," << column << ")";
+        qCWarning(lcLibrary) << "readXMLFile:" << message << "(" << line << "," << column << ")";
         return false;
     }
     return true;

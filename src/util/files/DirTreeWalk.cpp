@@ -1,4 +1,5 @@
 #include "util/files/DirTreeWalk.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 
@@ -14,7 +15,7 @@ QRegularExpression wildcardNamePattern(const QString &pattern)
         QRegularExpression::anchoredPattern(QRegularExpression::wildcardToRegularExpression(pattern)),
         QRegularExpression::CaseInsensitiveOption);
     if (!expression.isValid())
-        qWarning() << "DirTreeWalk: invalid name pattern" << pattern << expression.errorString();
+        qCWarning(lcLibrary) << "DirTreeWalk: invalid name pattern" << pattern << expression.errorString();
     return expression;
 }
 
@@ -53,14 +54,14 @@ void DirTreeWalk::next()
     const QString name = entry.fileName();
     for (const QRegularExpression &pattern : qAsConst(m_dirIgnorePatterns)) {
         if (pattern.match(name).hasMatch()) {
-            qDebug() << "Ignore list directory found " << name;
+            qCDebug(lcLibrary) << "Ignore list directory found " << name;
             return;
         }
     }
     // A link back to a folder already walked would never end.
     const QString path = entry.absoluteFilePath();
     if (m_visited.contains(path)) {
-        qDebug() << "DirTreeWalk: skipping directory already walked:" << path;
+        qCDebug(lcLibrary) << "DirTreeWalk: skipping directory already walked:" << path;
         return;
     }
     const QDir dir(path);

@@ -1,4 +1,5 @@
 #include "util/files/DirWalker.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 
@@ -47,7 +48,7 @@ bool DirWalker::hasNext() const
 QString DirWalker::next()
 {
     if (m_results.isEmpty()) {
-        qWarning() << "DirWalker::next: no directory left";
+        qCWarning(lcLibrary) << "DirWalker::next: no directory left";
         return QString();
     }
     const QString path = m_results.takeFirst();
@@ -89,12 +90,12 @@ void DirWalker::expandDirContents(const QDir &dir)
 {
     const QString path = dir.absolutePath();
     if (shouldIgnore(dir.dirName())) {
-        qDebug() << "DirWalker: skipping directory:" << path;
+        qCDebug(lcLibrary) << "DirWalker: skipping directory:" << path;
         return;
     }
     // A link back to a folder already walked would never end.
     if (!m_visited.enter(path)) {
-        qDebug() << "DirWalker: skipping directory already walked:" << path;
+        qCDebug(lcLibrary) << "DirWalker: skipping directory already walked:" << path;
         return;
     }
     const QFileInfoList entries

@@ -1,4 +1,5 @@
 #include "util/files/DiskInfoService.h"
+#include "LibraryLogging.h"
 
 #include "util/files/MountTable.h"
 #include "util/uuid/Uuid.h"
@@ -16,17 +17,17 @@ const int fullPercent = 90;
 
 void logStatus(const QFileInfo &info)
 {
-    qDebug() << "   exists?  " << info.exists();
-    qDebug() << "   readable?" << info.isReadable();
-    qDebug() << "   writable?" << info.isWritable();
+    qCDebug(lcLibrary) << "   exists?  " << info.exists();
+    qCDebug(lcLibrary) << "   readable?" << info.isReadable();
+    qCDebug(lcLibrary) << "   writable?" << info.isWritable();
 }
 
 void logUsage(const QDir &dir)
 {
     const DiskInfo info = DiskInfoService::query(dir);
-    qDebug() << "" << info;
+    qCDebug(lcLibrary) << "" << info;
     if (info.usagePercent > fullPercent)
-        qWarning() << " -- Disk is getting full -- ";
+        qCWarning(lcLibrary) << " -- Disk is getting full -- ";
 }
 
 bool isUnder(const QString &path, const QString &folder)
@@ -48,7 +49,7 @@ DiskInfo DiskInfoService::query(const QDir &dir)
 {
     struct statvfs volume;
     if (::statvfs(QFile::encodeName(dir.absolutePath()).constData(), &volume) != 0) {
-        qWarning() << "DiskInfoService::query: failed to call statvfs for" << dir;
+        qCWarning(lcLibrary) << "DiskInfoService::query: failed to call statvfs for" << dir;
         return DiskInfo();
     }
     const quint64 blockSize = volume.f_frsize;
@@ -62,7 +63,7 @@ DiskInfo DiskInfoService::query(const QDir &dir)
 
 bool DiskInfoService::verifyWritable(const QDir &dir)
 {
-    qDebug() << "Verifying directory writable:" << dir.absolutePath();
+    qCDebug(lcLibrary) << "Verifying directory writable:" << dir.absolutePath();
     const QFileInfo info(dir.absolutePath());
     logStatus(info);
     logUsage(dir);
@@ -72,7 +73,7 @@ bool DiskInfoService::verifyWritable(const QDir &dir)
 
 bool DiskInfoService::verifyReadable(const QDir &dir)
 {
-    qDebug() << "Verifying directory:" << dir.absolutePath();
+    qCDebug(lcLibrary) << "Verifying directory:" << dir.absolutePath();
     const QFileInfo info(dir.absolutePath());
     logStatus(info);
     logUsage(dir);
@@ -82,56 +83,56 @@ bool DiskInfoService::verifyReadable(const QDir &dir)
 
 bool DiskInfoService::verifyTouchable(const QDir &dir)
 {
-    qDebug() << "Verifying directory touchable:" << dir.absolutePath();
+    qCDebug(lcLibrary) << "Verifying directory touchable:" << dir.absolutePath();
     const QFileInfo info(dir.absolutePath());
 
     const QString uuid = uuidToStrippedString(createRandomUuid());
     const QString probePath = dir.absolutePath() + QDir::separator() + uuid;
-    qDebug() << "touchable zero byte file:" << probePath;
+    qCDebug(lcLibrary) << "touchable zero byte file:" << probePath;
 
     QFile probe(probePath);
     if (probe.exists()) {
-        qDebug() << "touchable zero byte file already exists at:" << probePath << "size:" << probe.size();
+        qCDebug(lcLibrary) << "touchable zero byte file already exists at:" << probePath << "size:" << probe.size();
         return false;
     }
     // Never opens a file someone else created in the meantime.
     if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        qWarning() << "Failed to open test file" << probe.errorString();
+        qCWarning(lcLibrary) << "Failed to open test file" << probe.errorString();
         return false;
     }
     const QByteArray content = uuid.toLatin1();
     if (probe.write(content) != content.size() || !probe.flush()) {
-        qWarning() << "Failed to write test file" << probe.errorString();
+        qCWarning(lcLibrary) << "Failed to write test file" << probe.errorString();
         // Leaves no probe behind.
         probe.remove();
         return false;
     }
     if (!probe.remove())
-        qWarning() << "Failed to remove test file" << probe.errorString();
+        qCWarning(lcLibrary) << "Failed to remove test file" << probe.errorString();
 
-    qDebug() << "   exists?   " << info.exists();
-    qDebug() << "   readable? " << info.isReadable();
-    qDebug() << "   writable? " << info.isWritable();
-    qDebug() << "   touchable?" << true;
+    qCDebug(lcLibrary) << "   exists?   " << info.exists();
+    qCDebug(lcLibrary) << "   readable? " << info.isReadable();
+    qCDebug(lcLibrary) << "   writable? " << info.isWritable();
+    qCDebug(lcLibrary) << "   touchable?" << true;
     return info.exists() && info.isReadable() && info.isWritable();
 }
 
 bool DiskInfoService::verifyEmpty(const QDir &dir)
 {
-    qDebug() << "Verifying directory is empty:" << dir.absolutePath();
+    qCDebug(lcLibrary) << "Verifying directory is empty:" << dir.absolutePath();
     return QDir(dir.absolutePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty();
 }
 
 bool DiskInfoService::verifyWritableAvidMXF(const QDir &root)
 {
-    qDebug() << "Verifying root directory:" << root.absolutePath();
+    qCDebug(lcLibrary) << "Verifying root directory:" << root.absolutePath();
     const QFileInfo rootInfo(root.absolutePath());
     logStatus(rootInfo);
     if (!rootInfo.exists() || !rootInfo.isReadable())
         return false;
 
     const QString mediaPath = root.absolutePath() + QStringLiteral("/Avid MediaFiles/MXF");
-    qDebug() << "Verifying Avid directory:" << mediaPath;
+    qCDebug(lcLibrary) << "Verifying Avid directory:" << mediaPath;
     const QFileInfo mediaInfo(mediaPath);
     logStatus(mediaInfo);
     if (!mediaInfo.exists() || !mediaInfo.isReadable() || !mediaInfo.isWritable())

@@ -1,4 +1,5 @@
 #include "util/files/FileIcon.h"
+#include "LibraryLogging.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -66,17 +67,17 @@ QImage FileIcon::thumbnail(const QString &extension, int size) const
 QImage FileIcon::innerThumbnail(const QString &extension, int size) const
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        qWarning() << "FileIcon::innerThumbnail: icons need a GUI application";
+        qCWarning(lcLibrary) << "FileIcon::innerThumbnail: icons need a GUI application";
         return QImage();
     }
     const QIcon icon = d->source(extension);
     if (icon.isNull()) {
-        qWarning() << "FileIcon::innerThumbnail: no icon for extension" << extension;
+        qCWarning(lcLibrary) << "FileIcon::innerThumbnail: no icon for extension" << extension;
         return QImage();
     }
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) {
-        qWarning() << "FileIcon::innerThumbnail: cannot make an image of size" << size;
+        qCWarning(lcLibrary) << "FileIcon::innerThumbnail: cannot make an image of size" << size;
         return QImage();
     }
     image.fill(Qt::transparent);

@@ -1,4 +1,5 @@
 #include "util/files/FileSize.h"
+#include "LibraryLogging.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -72,8 +73,8 @@ QString FileSize::toString(quint64 bytes, Prefix prefix, unsigned int precision)
         v /= step;
     }
     if (invalid || i >= names.size()) {
-        qWarning() << "File size in excess of petabytes. something's gone wrong ( bytes" << bytes << ", prefix"
-                   << int(prefix) << ")";
+        qCWarning(lcLibrary) << "File size in excess of petabytes. something's gone wrong ( bytes" << bytes
+                             << ", prefix" << int(prefix) << ")";
         return QStringLiteral("[invalid]");
     }
     // QString::number writes a full stop whatever the locale.
@@ -113,7 +114,7 @@ quint64 FileSize::fromString(const QString &text)
     const double result = ok ? multiplier * number : 0.0;
     // Negative, infinite and out-of-range numbers have no byte count; converting them would be undefined.
     if (!ok || !std::isfinite(result) || result < 0.0 || result >= 18446744073709551616.0) {
-        qWarning() << "FileSize::fromString: failed to parse:" << rest;
+        qCWarning(lcLibrary) << "FileSize::fromString: failed to parse:" << rest;
         return 0;
     }
     return quint64(result);

@@ -1,4 +1,5 @@
 #include "util/files/FileUtils.h"
+#include "LibraryLogging.h"
 
 #include <QByteArray>
 #include <QDebug>
@@ -147,10 +148,10 @@ QString numberedName(const QString &baseName, qint64 number, const QString &exte
 
 bool touchOpen(const QString &path, QIODevice::OpenMode mode)
 {
-    qDebug() << "touching" << path;
+    qCDebug(lcLibrary) << "touching" << path;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | mode)) {
-        qWarning() << "touch failed - could not open";
+        qCWarning(lcLibrary) << "touch failed - could not open";
         return false;
     }
     return true;
@@ -257,7 +258,7 @@ bool moveIntoPlace(const QString &newPath, const QString &target)
 {
     const QString oldPath = target + QStringLiteral(".old");
     if (entryExists(oldPath) && !QFile::remove(oldPath))
-        qWarning() << "FileUtils::atomicWrite: failed to remove old file that was left behind" << oldPath;
+        qCWarning(lcLibrary) << "FileUtils::atomicWrite: failed to remove old file that was left behind" << oldPath;
 
     syncFile(newPath);
     bool moved = ::rename(encoded(newPath).constData(), encoded(target).constData()) == 0;
@@ -273,12 +274,12 @@ bool moveIntoPlace(const QString &newPath, const QString &target)
         }
     }
     if (!moved) {
-        qWarning() << "FileUtils::atomicWrite: failed to move new file in to place" << newPath << target;
+        qCWarning(lcLibrary) << "FileUtils::atomicWrite: failed to move new file in to place" << newPath << target;
         return false;
     }
     syncFolderOf(target);
     if (!entryExists(target)) {
-        qWarning() << "FileUtils::atomicWrite: new file didn't write correctly" << target;
+        qCWarning(lcLibrary) << "FileUtils::atomicWrite: new file didn't write correctly" << target;
         return false;
     }
     return true;
@@ -320,12 +321,13 @@ namespace FileUtils {
 
 QString findNextFreeFilename(const QDir &dir, const QString &baseName, const QString &extension, Qt::CaseSensitivity cs)
 {
-    qDebug() << "findNextFreeFilename: looking in" << dir.absolutePath() << "for" << baseName << extension << cs;
+    qCDebug(lcLibrary) << "findNextFreeFilename: looking in" << dir.absolutePath() << "for" << baseName << extension
+                       << cs;
 
     const TakenNames taken(dir, cs);
     QString result = joinName(baseName, extension);
     if (!taken.contains(result)) {
-        qDebug() << "findNextFreeFilename: returning:" << result;
+        qCDebug(lcLibrary) << "findNextFreeFilename: returning:" << result;
         return result;
     }
 
@@ -335,26 +337,26 @@ QString findNextFreeFilename(const QDir &dir, const QString &baseName, const QSt
     qint64 highest = 0;
     for (const QFileInfo &entry : numberedEntries(dir, baseName, extension)) {
         const QString completeBaseName = entry.completeBaseName();
-        qDebug() << "file:" << completeBaseName;
+        qCDebug(lcLibrary) << "file:" << completeBaseName;
         const QRegularExpressionMatch match = numbered.match(completeBaseName);
         bool ok = false;
         const qint64 number = match.hasMatch() ? match.captured(1).toLongLong(&ok) : 0;
         if (ok && number < std::numeric_limits<qint64>::max())
             highest = qMax(highest, number);
         else
-            qDebug() << "findNextFreeFilename: failed to find a match for:" << entry.fileName();
+            qCDebug(lcLibrary) << "findNextFreeFilename: failed to find a match for:" << entry.fileName();
     }
 
     result = numberedName(baseName, highest + 1, extension);
     if (taken.contains(result)) {
-        qWarning() << "findNextFreeFilename: file exists" << result;
+        qCWarning(lcLibrary) << "findNextFreeFilename: file exists" << result;
         // Names the listing cannot number (an extension holding a dot) still must not be
         // handed out twice.
         for (qint64 number = highest + 2; taken.contains(result) && number < std::numeric_limits<qint64>::max();
              ++number)
             result = numberedName(baseName, number, extension);
     }
-    qDebug() << "findNextFreeFilename: returning:" << result;
+    qCDebug(lcLibrary) << "findNextFreeFilename: returning:" << result;
     return result;
 }
 
@@ -368,7 +370,7 @@ QString findNextFreeBaseFilename(
             break;
         candidate = QStringLiteral("%1_%2").arg(baseName).arg(number);
     }
-    qDebug() << "findNextFreeBaseFilename: returning:" << candidate;
+    qCDebug(lcLibrary) << "findNextFreeBaseFilename: returning:" << candidate;
     return candidate;
 }
 
@@ -383,8 +385,8 @@ QString uniqueFilename(
         if (!entryExists(path) && (!reserve || reserveFile(path)))
             return name;
     }
-    qWarning() << "FileUtils::uniqueFilename: no free name found in" << dir.absolutePath() << "for" << baseName
-               << extension;
+    qCWarning(lcLibrary) << "FileUtils::uniqueFilename: no free name found in" << dir.absolutePath() << "for"
+                         << baseName << extension;
     return QString();
 }
 
@@ -406,12 +408,12 @@ bool touch(const QString &path)
 bool touchMtime(const QString &path)
 {
     if (!QFileInfo::exists(path)) {
-        qWarning() << "touch failed - does not exist:" << path;
+        qCWarning(lcLibrary) << "touch failed - does not exist:" << path;
         return false;
     }
     const int result = ::utimes(encoded(path).constData(), nullptr);
     if (result != 0) {
-        qWarning() << "touch failed with error" << result << path;
+        qCWarning(lcLibrary) << "touch failed with error" << result << path;
         return false;
     }
     return true;
@@ -423,7 +425,7 @@ bool atomicWrite(const QString &targetPath, const QByteArray &data)
     const bool written = writeBeside(
         targetPath, [&data](int fd) { return writeAll(fd, data.constData(), data.size()); }, tempPath);
     if (!written) {
-        qWarning() << "FileUtils::atomicWrite: failed to write new file data" << tempPath;
+        qCWarning(lcLibrary) << "FileUtils::atomicWrite: failed to write new file data" << tempPath;
         return false;
     }
     if (!moveIntoPlace(tempPath, targetPath)) {
@@ -442,8 +444,8 @@ bool createDirectoryIfNecessary(const QDir &dir, const QString &subPath, int att
 {
     const auto exists = [&] { return QFileInfo(dir, subPath).isDir(); };
     for (int attempt = 0; !exists() && attempt < attempts; ++attempt) {
-        qInfo().noquote() << "subdir" << subPath << "of" << dir.absolutePath() << "doesn't exist; creating it..."
-                          << attemptNote(attempt, attempts);
+        qCInfo(lcLibrary).noquote() << "subdir" << subPath << "of" << dir.absolutePath()
+                                    << "doesn't exist; creating it..." << attemptNote(attempt, attempts);
         if (dir.mkpath(subPath))
             break;
         if (sleeper)
@@ -456,7 +458,7 @@ bool createDirectoryIfNecessary(const QString &path, int attempts, const Thread:
 {
     const auto exists = [&] { return QFileInfo(path).isDir(); };
     for (int attempt = 0; !exists() && attempt < attempts; ++attempt) {
-        qDebug() << "dir" << path << "doesn't exist; creating it..." << attemptNote(attempt, attempts);
+        qCDebug(lcLibrary) << "dir" << path << "doesn't exist; creating it..." << attemptNote(attempt, attempts);
         if (QDir::current().mkpath(path))
             break;
         if (sleeper)
@@ -537,7 +539,7 @@ QString cleanupFolderSeparators(const QString &folder)
 void splitPath(QString path, QString &folder, QString &fileName)
 {
     if (path.endsWith(QLatin1Char('/'))) {
-        qWarning() << "splitPath used on a directory";
+        qCWarning(lcLibrary) << "splitPath used on a directory";
         folder = path;
         fileName = QLatin1String("");
         return;

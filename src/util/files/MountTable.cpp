@@ -1,4 +1,5 @@
 #include "util/files/MountTable.h"
+#include "LibraryLogging.h"
 
 #include <QByteArray>
 #include <QDebug>
@@ -33,7 +34,7 @@ QList<MountEntry> MountTable::read(const QString &path)
     QList<MountEntry> entries;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << "MountTable: cannot read" << path << file.errorString();
+        qCWarning(lcLibrary) << "MountTable: cannot read" << path << file.errorString();
         return entries;
     }
     // /proc files report no size: read line by line until the end.
@@ -44,7 +45,7 @@ QList<MountEntry> MountTable::read(const QString &path)
         const int separator = fields.indexOf("-", 6);
         if (separator < 6 || separator + 1 >= fields.size()) {
             if (!line.trimmed().isEmpty())
-                qWarning() << "MountTable: malformed line in" << path << line;
+                qCWarning(lcLibrary) << "MountTable: malformed line in" << path << line;
             continue;
         }
         MountEntry entry;

@@ -1,4 +1,5 @@
 #include "util/files/StandardTreeWalk.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 
@@ -49,11 +50,11 @@ void StandardTreeWalk::walkFile(const QFileInfo &file)
     if (name == QLatin1String("Thumbs.db") || name.startsWith(QLatin1String("._")))
         return;
     if (anyMatches(m_fileIgnorePatterns, name)) {
-        qDebug() << "Ignore list file found " << name;
+        qCDebug(lcLibrary) << "Ignore list file found " << name;
         return;
     }
     if (!m_fileAllowPatterns.isEmpty() && !anyMatches(m_fileAllowPatterns, name)) {
-        qDebug() << "File not on allow list " << name;
+        qCDebug(lcLibrary) << "File not on allow list " << name;
         return;
     }
     m_reached = true;

@@ -1,4 +1,5 @@
 #include "util/filetypes/FileType.h"
+#include "LibraryLogging.h"
 
 #include "util/core/Hexdump.h"
 #include "util/filetypes/FileTypeImpl.h"
@@ -35,11 +36,11 @@ FileType FileType::internalFromSuffix(const QString &suffix)
     if (suffix.size() >= 10)
         return FileType();
     if (suffix.contains(QLatin1Char('.'))) {
-        qWarning() << "FileType: ignoring suffix with dot" << suffix;
+        qCWarning(lcLibrary) << "FileType: ignoring suffix with dot" << suffix;
         return FileType();
     }
     if (suffix.contains(QLatin1Char('/'))) {
-        qWarning() << "FileType: ignoring suffix with slash" << suffix;
+        qCWarning(lcLibrary) << "FileType: ignoring suffix with slash" << suffix;
         return FileType();
     }
     return FileType(FileTypeImpl::forSuffix(suffix));
@@ -49,7 +50,7 @@ FileType FileType::fromSuffix(const QString &suffix)
 {
     const FileType type = internalFromSuffix(suffix);
     if (type.isAmbiguous() && type != mxf())
-        qWarning() << "FileType::fromSuffix: used with ambiguous extension:" << suffix;
+        qCWarning(lcLibrary) << "FileType::fromSuffix: used with ambiguous extension:" << suffix;
     return type;
 }
 
@@ -95,25 +96,25 @@ FileType FileType::refineFromContent(const QFileInfo &info) const
     QFile file(path);
     // Only regular files: opening a FIFO would wait for a writer forever.
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        qWarning() << "fileTypeFromContent: could not open file:" << path;
+        qCWarning(lcLibrary) << "fileTypeFromContent: could not open file:" << path;
         return FileType();
     }
 
     const qint64 size = m_impl->refineBufferSize();
     if (file.size() < size) {
-        qWarning() << "fileTypeFromContent: file is too small to be media:" << file.size();
+        qCWarning(lcLibrary) << "fileTypeFromContent: file is too small to be media:" << file.size();
         return FileType();
     }
     const QByteArray buffer = file.read(size);
     file.close();
     if (buffer.size() < size) {
-        qWarning() << "fileTypeFromContent: failed to read from file:" << path;
+        qCWarning(lcLibrary) << "fileTypeFromContent: failed to read from file:" << path;
         return FileType();
     }
 
     const FileType result(m_impl->refineFromContent(buffer));
     if (result.isNull()) {
-        qDebug() << "unknown magic:" << info.fileName();
+        qCDebug(lcLibrary) << "unknown magic:" << info.fileName();
         hexdump(buffer, 16, QString());
     }
     return result;

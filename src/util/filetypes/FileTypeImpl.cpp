@@ -1,4 +1,5 @@
 #include "util/filetypes/FileTypeImpl.h"
+#include "LibraryLogging.h"
 
 #include "util/filetypes/DSStoreFileTypeImpl.h"
 #include "util/filetypes/EsIndexFileTypeImpl.h"
@@ -165,7 +166,7 @@ bool FileTypeImpl::isAmbiguous() const
 
 QList<const FileTypeImpl *> FileTypeImpl::moreSpecificTypes() const
 {
-    qWarning() << "FileTypeImpl::moreSpecificTypes not overridden for ambiguous type";
+    qCWarning(lcLibrary) << "FileTypeImpl::moreSpecificTypes not overridden for ambiguous type";
     return {};
 }
 

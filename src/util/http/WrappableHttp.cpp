@@ -1,4 +1,5 @@
 #include "util/http/WrappableHttp.h"
+#include "LibraryLogging.h"
 
 #include "util/http/WrappableHttpRequest.h"
 
@@ -333,8 +334,9 @@ QNetworkReply *WrappableHttp::send(const Outgoing &outgoing)
             return m_manager->post(outgoing.request, outgoing.body);
         QNetworkRequest request = outgoing.request;
         if (request.header(QNetworkRequest::ContentTypeHeader).isValid())
-            qWarning() << "WrappableHttp - multipart POST request already has 'contentType' header; this request "
-                          "might not work";
+            qCWarning(lcLibrary)
+                << "WrappableHttp - multipart POST request already has 'contentType' header; this request "
+                   "might not work";
         auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
         if (outgoing.link || outgoing.bodyPart) {
             QHttpPart part;
@@ -366,7 +368,7 @@ QNetworkReply *WrappableHttp::send(const Outgoing &outgoing)
             return m_manager->sendCustomRequest(outgoing.request, outgoing.verb, outgoing.body);
         return m_manager->sendCustomRequest(outgoing.request, outgoing.verb, static_cast<QIODevice *>(nullptr));
     default:
-        qWarning() << "WrappableHttp - unknown request";
+        qCWarning(lcLibrary) << "WrappableHttp - unknown request";
         return nullptr;
     }
 }
@@ -432,11 +434,11 @@ void WrappableHttp::onRequestFinished(QNetworkReply *reply)
                         request->m_errorString = QStringLiteral("unknown error");
                     const char *name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
                     if (error >= 201 && error <= 299) {
-                        qDebug() << "http content failure:" << request->m_statusCode << name << request->m_errorString
-                                 << request->m_request.url();
+                        qCDebug(lcLibrary) << "http content failure:" << request->m_statusCode << name
+                                           << request->m_errorString << request->m_request.url();
                     } else {
-                        qWarning() << "http error:" << request->m_statusCode << name << request->m_errorString
-                                   << request->m_request.url();
+                        qCWarning(lcLibrary) << "http error:" << request->m_statusCode << name << request->m_errorString
+                                             << request->m_request.url();
                         if (error >= QNetworkReply::ConnectionRefusedError && error <= QNetworkReply::TimeoutError)
                             request->m_timedOut = true;
                     }
@@ -466,7 +468,7 @@ void WrappableHttp::onSslErrors(QNetworkReply *reply, const QList<QSslError> &er
         reply->ignoreSslErrors(errors);
         return;
     }
-    qWarning() << "WrappableHttp: ssl errors";
+    qCWarning(lcLibrary) << "WrappableHttp: ssl errors";
     for (const QSslError &error : errors)
-        qDebug() << "error:" << error.errorString();
+        qCDebug(lcLibrary) << "error:" << error.errorString();
 }

@@ -1,4 +1,5 @@
 #include "util/http/WrappableHttpRequest.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 #include <QIODevice>
@@ -54,7 +55,7 @@ bool WrappableHttpRequest::waitForResult()
         m_completion.release();
         return true;
     }
-    qWarning() << "request timed out after" << m_timeout << "ms" << url();
+    qCWarning(lcLibrary) << "request timed out after" << m_timeout << "ms" << url();
     return false;
 }
 
@@ -91,6 +92,6 @@ QByteArray WrappableHttpRequest::returnedHeader(const QByteArray &name) const
         if (qstricmp(pair.first.constData(), name.constData()) == 0)
             return pair.second;
     }
-    qWarning() << "header" << name << "not present";
+    qCWarning(lcLibrary) << "header" << name << "not present";
     return QByteArray();
 }

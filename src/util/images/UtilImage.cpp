@@ -1,4 +1,5 @@
 #include "util/images/UtilImage.h"
+#include "LibraryLogging.h"
 
 #include "util/core/Hexdump.h"
 #include "util/core/Rational.h"
@@ -86,7 +87,7 @@ QImage UtilImage::byteArrayToImage(const QByteArray &data)
 {
     const QImage image = QImage::fromData(data, "PNG");
     if (image.isNull()) {
-        qWarning() << "failed to convert data to image:";
+        qCWarning(lcLibrary) << "failed to convert data to image:";
         hexdump(data.left(16), 16, QString());
     }
     return image;
@@ -101,7 +102,7 @@ QString UtilImage::getMimetype(const QString &filePath)
                 return QString::fromLatin1(entry.mimeType);
         }
     }
-    qWarning() << "UtilImage::getMimetype: unknown file type:" << filePath;
+    qCWarning(lcLibrary) << "UtilImage::getMimetype: unknown file type:" << filePath;
     return QString();
 }
 
@@ -130,7 +131,7 @@ QImage UtilImage::makeThumbnail(const QImage &image, const Rational &aspectRatio
         ? 0.0
         : std::trunc(static_cast<double>(aspectRatio.denominator()) / aspectRatio.numerator() * width);
     if (!(height >= 1.0 && height <= static_cast<double>(INT_MAX))) {
-        qWarning() << "UtilImage::makeThumbnail: unusable aspect ratio:" << aspectRatio;
+        qCWarning(lcLibrary) << "UtilImage::makeThumbnail: unusable aspect ratio:" << aspectRatio;
         return fitWithin(image, width);
     }
     const int boxHeight = static_cast<int>(height);

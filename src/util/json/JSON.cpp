@@ -1,4 +1,5 @@
 #include "util/json/JSON.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -43,7 +44,8 @@ QVariant parseDocument(const QByteArray &document, const QByteArray &shown)
     QJsonParseError error;
     const QJsonDocument parsed = QJsonDocument::fromJson(document, &error);
     if (error.error != QJsonParseError::NoError) {
-        qWarning().noquote() << "JSON - parse error:" << error.errorString() << QString::fromUtf8(maskSecrets(shown));
+        qCWarning(lcLibrary).noquote() << "JSON - parse error:" << error.errorString()
+                                       << QString::fromUtf8(maskSecrets(shown));
         return QVariant();
     }
     return parsed.toVariant();
@@ -69,12 +71,14 @@ bool checkTypes(const QVariant &value, bool secret)
     case QMetaType::LongLong: {
         const qint64 number = value.toLongLong();
         if (number < -exactLimit || number > exactLimit)
-            qWarning() << "JSON - longlong values larger than 2^53 might lose precision when converted to string";
+            qCWarning(lcLibrary)
+                << "JSON - longlong values larger than 2^53 might lose precision when converted to string";
         return true;
     }
     case QMetaType::ULongLong:
         if (value.toULongLong() > quint64(exactLimit))
-            qWarning() << "JSON - ulonglong values larger than 2^53 might lose precision when converted to string";
+            qCWarning(lcLibrary)
+                << "JSON - ulonglong values larger than 2^53 might lose precision when converted to string";
         return true;
     case QMetaType::QVariantMap: {
         const QVariantMap map = value.toMap();
@@ -97,10 +101,10 @@ bool checkTypes(const QVariant &value, bool secret)
     case QMetaType::QDate:
     case QMetaType::QTime:
     case QMetaType::QDateTime:
-        qWarning() << "JSON - raw date time!" << value.typeName() << shown();
+        qCWarning(lcLibrary) << "JSON - raw date time!" << value.typeName() << shown();
         return false;
     default:
-        qWarning() << "JSON - unsupported type!" << value.typeName() << shown();
+        qCWarning(lcLibrary) << "JSON - unsupported type!" << value.typeName() << shown();
         return false;
     }
 }

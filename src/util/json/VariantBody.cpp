@@ -1,4 +1,5 @@
 #include "util/json/VariantBody.h"
+#include "LibraryLogging.h"
 
 #include "util/json/JSON.h"
 
@@ -173,7 +174,7 @@ bool walkVariant(QDataStream &stream, int depth)
 
 void warnBadStream()
 {
-    qWarning() << "failed to parse qvariant datastream - possible mismatch of client and server Qt versions";
+    qCWarning(lcLibrary) << "failed to parse qvariant datastream - possible mismatch of client and server Qt versions";
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "util/locations/LinkFile.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 #include <QFile>
@@ -20,12 +21,12 @@ LinkFile::LinkFile(QString path)
     : m_directory(new QTemporaryDir)
 {
     if (!m_directory->isValid()) {
-        qWarning() << "LinkFile error: unable to create temporary link directory";
+        qCWarning(lcLibrary) << "LinkFile error: unable to create temporary link directory";
         return;
     }
     const QString linkPath = QStringLiteral("%1/%2").arg(m_directory->path(), QFileInfo(path).fileName());
     if (!createSymbolicLink(path, linkPath)) {
-        qWarning() << "LinkFile error: unable to create link" << linkPath;
+        qCWarning(lcLibrary) << "LinkFile error: unable to create link" << linkPath;
         return;
     }
     m_path = linkPath;

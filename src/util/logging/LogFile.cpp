@@ -1,4 +1,5 @@
 #include "util/logging/LogFile.h"
+#include "LibraryLogging.h"
 
 #include "util/logging/LogWriter.h"
 
@@ -26,7 +27,7 @@ LogFile::LogFile()
 LogFile::~LogFile()
 {
     if (d->writer) {
-        qWarning() << "deleting log file before it had been closed:" << d->writer->name();
+        qCWarning(lcLibrary) << "deleting log file before it had been closed:" << d->writer->name();
         close();
     }
     delete d;
@@ -55,11 +56,11 @@ void LogFile::setLogDirectory(QDir directory)
 void LogFile::open(QString name)
 {
     if (d->writer) {
-        qWarning() << "opening new log file before original had been closed:" << d->writer->name();
+        qCWarning(lcLibrary) << "opening new log file before original had been closed:" << d->writer->name();
         close();
     }
     if (name.isEmpty()) {
-        qWarning() << "can't open log file without a base name";
+        qCWarning(lcLibrary) << "can't open log file without a base name";
         return;
     }
     auto writer = std::make_unique<FileLogWriter>();
@@ -78,7 +79,7 @@ void LogFile::open(QString name)
 void LogFile::close()
 {
     if (!d->writer) {
-        qWarning() << "closing log file before original had been opened";
+        qCWarning(lcLibrary) << "closing log file before original had been opened";
         return;
     }
     {
@@ -96,7 +97,7 @@ bool LogFile::isOpen() const
 void LogFile::write(QByteArray bytes)
 {
     if (!d->writer) {
-        qWarning() << "writing log file before it has been opened";
+        qCWarning(lcLibrary) << "writing log file before it has been opened";
         return;
     }
     d->writer->write(QString::fromUtf8(bytes).toUtf8());

@@ -1,4 +1,5 @@
 #include "util/logging/Logging.h"
+#include "LibraryLogging.h"
 
 #include "util/logging/Log.h"
 #include "util/logging/LoggingPrivate.h"
@@ -46,10 +47,10 @@ void Logging::setEnabled(bool on, const QString &name)
     if (on == d->enabled)
         return;
     if (on) {
-        qInfo() << "Enable logging (" << name << ")";
+        qCInfo(lcLibrary) << "Enable logging (" << name << ")";
         createLog(name, LogMode::FileAndConsole, 0);
     } else {
-        qInfo() << "Disable logging (" << name << ")";
+        qCInfo(lcLibrary) << "Disable logging (" << name << ")";
         closeLog();
     }
     d->enabled = on;

@@ -5,7 +5,9 @@
 #include <QString>
 
 // Gives an object a message prefix made of a module name and an optional instance label, and
-// sends messages at each level with that prefix and an optional error code.
+// sends messages at each level with that prefix and an optional error code. The messages are
+// the deriving object's own, in whatever library it lives, so they stay on the default
+// category rather than this library's.
 class LoggingObject
 {
 public:

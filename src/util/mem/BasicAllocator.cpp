@@ -1,4 +1,5 @@
 #include "util/mem/BasicAllocator.h"
+#include "LibraryLogging.h"
 
 #include "util/files/FileSize.h"
 
@@ -17,7 +18,7 @@ Allocation BasicAllocator::allocate(qint32 size)
 {
     unsigned char *bytes = size >= 0 ? new (std::nothrow) unsigned char[size] : nullptr;
     if (!bytes) {
-        qWarning() << "Mem::BasicAllocator: cannot allocate" << size << "bytes";
+        qCWarning(lcLibrary) << "Mem::BasicAllocator: cannot allocate" << size << "bytes";
         return Allocation();
     }
     ++m_count;
@@ -40,8 +41,8 @@ void BasicAllocator::logStats() const
 {
     if (!m_logging)
         return;
-    qDebug().noquote() << name() << m_count
-                       << FileSize::toString(quint64(qMax<qint64>(m_allocated, 0)), FileSize::Base1024, 2);
+    qCDebug(lcLibrary).noquote() << name() << m_count
+                                 << FileSize::toString(quint64(qMax<qint64>(m_allocated, 0)), FileSize::Base1024, 2);
 }
 
 } // namespace Mem

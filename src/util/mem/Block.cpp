@@ -1,4 +1,5 @@
 #include "util/mem/Block.h"
+#include "LibraryLogging.h"
 
 #include "util/mem/BasicAllocator.h"
 
@@ -31,8 +32,8 @@ Block::Block(unsigned char *start, qint32 size)
     , m_size(size)
 {
     if (size < 0 || (!start && size != 0)) {
-        qWarning() << "Mem::Block: unowned block of" << size << "bytes at" << static_cast<void *>(start)
-                   << "made empty";
+        qCWarning(lcLibrary) << "Mem::Block: unowned block of" << size << "bytes at" << static_cast<void *>(start)
+                             << "made empty";
         m_size = 0;
     }
 }
@@ -65,9 +66,9 @@ void Block::setAllocator(Allocator *allocator)
 {
     Allocator *old = s_allocator.exchange(allocator);
     if (old)
-        qDebug() << "Allocator: replacing:" << old->name();
+        qCDebug(lcLibrary) << "Allocator: replacing:" << old->name();
     if (allocator)
-        qDebug() << "Allocator: new allocator:" << allocator->name();
+        qCDebug(lcLibrary) << "Allocator: new allocator:" << allocator->name();
 }
 
 } // namespace Mem

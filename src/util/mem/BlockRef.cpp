@@ -1,4 +1,5 @@
 #include "util/mem/BlockRef.h"
+#include "LibraryLogging.h"
 
 #include "util/mem/ConstSection.h"
 #include "util/mem/Section.h"
@@ -46,7 +47,7 @@ BlockRef BlockRef::unowned(char *start, qint32 size)
 Section BlockRef::section() const
 {
     if (isNull()) {
-        qWarning() << "Mem::BlockRef::section of a null reference";
+        qCWarning(lcLibrary) << "Mem::BlockRef::section of a null reference";
         return Section();
     }
     return Section(toWeakRef(), Span(0, data()->size()));
@@ -55,7 +56,7 @@ Section BlockRef::section() const
 ConstSection BlockRef::constSection() const
 {
     if (isNull()) {
-        qWarning() << "Mem::BlockRef::constSection of a null reference";
+        qCWarning(lcLibrary) << "Mem::BlockRef::constSection of a null reference";
         return ConstSection();
     }
     return ConstSection(toWeakRef(), Span(0, data()->size()));

@@ -1,4 +1,5 @@
 #include "util/mem/Section.h"
+#include "LibraryLogging.h"
 
 #include "util/mem/ConstSection.h"
 
@@ -18,7 +19,7 @@ void *Section::startPtr() const
     QSharedPointer<Block> holder;
     unsigned char *start = lockedStart(holder);
     if (!holder) {
-        qWarning() << "Mem::Section: attempt to write deleted memory";
+        qCWarning(lcLibrary) << "Mem::Section: attempt to write deleted memory";
         return nullptr;
     }
     return start;
@@ -29,7 +30,7 @@ void Section::fill(char c) const
     QSharedPointer<Block> holder;
     unsigned char *start = lockedStart(holder);
     if (!holder) {
-        qWarning() << "Mem::Section: attempt to write deleted memory";
+        qCWarning(lcLibrary) << "Mem::Section: attempt to write deleted memory";
         return;
     }
     if (start && size() > 0)
@@ -49,17 +50,17 @@ void Section::fillWithChar(char c) const
 void Section::setFrom(const ConstSection &source) const
 {
     if (size() != source.size()) {
-        qWarning() << "Mem::Section::setFrom - sizes don't match" << size() << source.size();
+        qCWarning(lcLibrary) << "Mem::Section::setFrom - sizes don't match" << size() << source.size();
         return;
     }
     QSharedPointer<Block> targetHolder;
     unsigned char *target = lockedStart(targetHolder);
     if (!targetHolder)
-        qWarning() << "Mem::Section: attempt to write deleted memory";
+        qCWarning(lcLibrary) << "Mem::Section: attempt to write deleted memory";
     QSharedPointer<Block> sourceHolder;
     const unsigned char *from = source.lockedStart(sourceHolder);
     if (!sourceHolder)
-        qWarning() << "Mem::SectionBase: attempt to read deleted memory";
+        qCWarning(lcLibrary) << "Mem::SectionBase: attempt to read deleted memory";
     if (target && from && size() > 0)
         memmove(target, from, size_t(size())); // the two may overlap within one block
 }
@@ -68,7 +69,7 @@ void Section::setPartialFrom(const ConstSection &source) const
 {
     qint32 n = source.size();
     if (size() < n) {
-        qWarning() << "Mem::Section::setPartialFrom - truncating" << source.size() << "to fit" << size();
+        qCWarning(lcLibrary) << "Mem::Section::setPartialFrom - truncating" << source.size() << "to fit" << size();
         n = size();
     }
     left(n).setFrom(source.left(n));

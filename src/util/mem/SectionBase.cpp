@@ -1,4 +1,5 @@
 #include "util/mem/SectionBase.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 #include <QFile>
@@ -18,7 +19,7 @@ SectionBase::SectionBase(const QWeakPointer<Block> &block, const Span &span)
 {
     const QSharedPointer<Block> strong = m_block.toStrongRef();
     if (!strong) {
-        qWarning() << "Mem::SectionBase: making ref to deleted memory";
+        qCWarning(lcLibrary) << "Mem::SectionBase: making ref to deleted memory";
         m_block.clear();
         return;
     }
@@ -26,8 +27,8 @@ SectionBase::SectionBase(const QWeakPointer<Block> &block, const Span &span)
     if (span.start() < 0 || span.size() < 0 || span.end() > blockSize) {
         const qint32 start = qBound(0, span.start(), blockSize);
         const qint32 size = qint32(qBound(qint64(0), span.end() - start, qint64(blockSize - start)));
-        qWarning() << "Mem::SectionBase: span" << span.start() << span.size() << "outside block of" << blockSize
-                   << "bytes, clipped to" << start << size;
+        qCWarning(lcLibrary) << "Mem::SectionBase: span" << span.start() << span.size() << "outside block of"
+                             << blockSize << "bytes, clipped to" << start << size;
         m_span = Span(start, size);
     }
 }
@@ -45,7 +46,7 @@ const void *SectionBase::constStartPtr() const
     QSharedPointer<Block> holder;
     const unsigned char *start = lockedStart(holder);
     if (!holder) {
-        qWarning() << "Mem::SectionBase: attempt to read deleted memory";
+        qCWarning(lcLibrary) << "Mem::SectionBase: attempt to read deleted memory";
         return nullptr;
     }
     return start;
@@ -56,7 +57,7 @@ QByteArray SectionBase::copyToByteArray() const
     QSharedPointer<Block> holder;
     const unsigned char *start = lockedStart(holder);
     if (!holder) {
-        qWarning() << "Mem::SectionBase: attempt to read deleted memory";
+        qCWarning(lcLibrary) << "Mem::SectionBase: attempt to read deleted memory";
         return QByteArray();
     }
     if (!start)
@@ -104,23 +105,23 @@ Span SectionBase::spanForSubsection(const Span &requested) const
     const qint32 sectionSize = qMax(m_span.size(), 0);
     qint32 start = requested.start();
     if (start > sectionSize) {
-        qWarning() << "Mem::SectionBase subsection start adjusted to" << sectionSize;
+        qCWarning(lcLibrary) << "Mem::SectionBase subsection start adjusted to" << sectionSize;
         start = sectionSize;
     } else if (start < 0) {
-        qWarning() << "Mem::SectionBase subsection start adjusted to" << 0;
+        qCWarning(lcLibrary) << "Mem::SectionBase subsection start adjusted to" << 0;
         start = 0;
     }
     // From the requested start, widened so that start + size cannot overflow.
     qint64 end = requested.end();
     if (end > sectionSize) {
-        qWarning() << "Mem::SectionBase subsection end adjusted to" << sectionSize;
+        qCWarning(lcLibrary) << "Mem::SectionBase subsection end adjusted to" << sectionSize;
         end = sectionSize;
     } else if (end < start) {
-        qWarning() << "Mem::SectionBase subsection end adjusted to" << start;
+        qCWarning(lcLibrary) << "Mem::SectionBase subsection end adjusted to" << start;
         end = start;
     }
     if (m_block.isNull())
-        qWarning() << "Mem::SectionBase subsection pointer to data is null";
+        qCWarning(lcLibrary) << "Mem::SectionBase subsection pointer to data is null";
     return Span(m_span.start() + start, qint32(end - start));
 }
 

@@ -1,4 +1,5 @@
 #include "util/process/SyncSubprocess.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 #include <QProcess>
@@ -35,8 +36,9 @@ SyncSubprocess::SyncSubprocess(const QString &program, const QStringList &argume
 {
     // The program is never split: a blank in it is most likely an argument given in the wrong place.
     if (m_program.contains(QLatin1Char(' ')))
-        qWarning() << "SycnSubprocess: looks like supplied command has arguments. These should be passed separately"
-                   << m_program;
+        qCWarning(lcLibrary)
+            << "SycnSubprocess: looks like supplied command has arguments. These should be passed separately"
+            << m_program;
 }
 
 SyncSubprocess::~SyncSubprocess()
@@ -63,7 +65,7 @@ bool SyncSubprocess::exec(int msecs)
         const QProcess::ProcessError error = m_process->error();
         killIfRunning(m_process);
         if (shouldLog())
-            qWarning() << "subprocess failed to start:" << m_program << m_arguments << error;
+            qCWarning(lcLibrary) << "subprocess failed to start:" << m_program << m_arguments << error;
         return false;
     }
 
@@ -76,7 +78,7 @@ bool SyncSubprocess::exec(int msecs)
         // Killed here so that a time-out never leaves the program running behind a failed call.
         killIfRunning(m_process);
         if (shouldLog())
-            qWarning() << "subprocess failed to finish:" << m_program << m_arguments << error;
+            qCWarning(lcLibrary) << "subprocess failed to finish:" << m_program << m_arguments << error;
         return false;
     }
 
@@ -86,9 +88,9 @@ bool SyncSubprocess::exec(int msecs)
     // Read whatever the level: the caller sees only what arrives after this.
     const QByteArray errorBytes = m_process->readAllStandardError();
     if (shouldLog()) {
-        qWarning() << "subprocess exited with error:" << m_program << m_arguments << "exit status"
-                   << m_process->exitStatus() << "exit code" << m_process->exitCode();
-        qWarning() << "subprocess stderr" << QString::fromUtf8(errorBytes.constData());
+        qCWarning(lcLibrary) << "subprocess exited with error:" << m_program << m_arguments << "exit status"
+                             << m_process->exitStatus() << "exit code" << m_process->exitCode();
+        qCWarning(lcLibrary) << "subprocess stderr" << QString::fromUtf8(errorBytes.constData());
     }
     return false;
 }

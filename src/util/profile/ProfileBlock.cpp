@@ -1,4 +1,5 @@
 #include "util/profile/ProfileBlock.h"
+#include "LibraryLogging.h"
 
 #include <QLoggingCategory>
 #include <QMetaObject>
@@ -162,7 +163,7 @@ void ProfileBlock::debug(const QString &text) const
                 .debug("%s", text.toUtf8().constData());
         return;
     }
-    qDebug("%s", text.toUtf8().constData());
+    qCDebug(lcLibrary, "%s", text.toUtf8().constData());
 }
 
 void ProfileBlock::warning(const QString &text) const
@@ -175,5 +176,5 @@ void ProfileBlock::warning(const QString &text) const
                 .warning("%s", text.toUtf8().constData());
         return;
     }
-    qWarning("%s", text.toUtf8().constData());
+    qCWarning(lcLibrary, "%s", text.toUtf8().constData());
 }

@@ -1,4 +1,5 @@
 #include "util/profile/Timer.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 
@@ -7,7 +8,7 @@ namespace {
 // Timer lines go out as they are, line breaks included.
 void writeLine(const QString &line)
 {
-    qDebug("%s", line.toLocal8Bit().constData());
+    qCDebug(lcLibrary, "%s", line.toLocal8Bit().constData());
 }
 
 } // namespace

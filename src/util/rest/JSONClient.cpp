@@ -1,4 +1,5 @@
 #include "util/rest/JSONClient.h"
+#include "LibraryLogging.h"
 
 #include "util/core/Retry.h"
 #include "util/http/SyncHttp.h"
@@ -297,7 +298,7 @@ bool JSONClient::logging() const
 void JSONClient::enableChecks(bool enabled)
 {
     m_checks = enabled;
-    qDebug() << (enabled ? "Qorm API - enabling checks" : "Qorm API - disabling checks");
+    qCDebug(lcLibrary) << (enabled ? "Qorm API - enabling checks" : "Qorm API - disabling checks");
 }
 
 Http::ConnectionMode JSONClient::connectionMode() const
@@ -398,13 +399,13 @@ JSONClient::Attempt JSONClient::retrying(const char *name, Method method, const 
     for (int retry = 0;; ++retry) {
         if (retry > 0) {
             m_sleeper(sleepInterval(retry) * 1000);
-            qDebug() << (operation + " retrying ").constData() << retry;
+            qCDebug(lcLibrary) << (operation + " retrying ").constData() << retry;
         }
         const Attempt outcome = single();
         // Each attempt is judged by its own outcome, not by what the thread's record holds.
         if (outcome.ok) {
             if (retry > 0)
-                qDebug() << (operation + " success after").constData() << retry << "retries";
+                qCDebug(lcLibrary) << (operation + " success after").constData() << retry << "retries";
             return outcome;
         }
         if (retry + 1 >= attemptsAtMost || !shouldRetry(method, outcome))

@@ -1,4 +1,5 @@
 #include "util/rest/JSONClientLastError.h"
+#include "LibraryLogging.h"
 
 #include "util/json/JSON.h"
 #include "util/rest/JSONClient.h"
@@ -46,7 +47,7 @@ QString detailsOf(const QString &failure, const QString &errorText, const QByteA
 
 void debugLine(const QString &text)
 {
-    qDebug().noquote() << "JSONClientLastError:" << text;
+    qCDebug(lcLibrary).noquote() << "JSONClientLastError:" << text;
 }
 
 // The calling thread's record, created empty when it has none.

@@ -1,4 +1,5 @@
 #include "util/settings/Settings.h"
+#include "LibraryLogging.h"
 #include "util/settings/Notifier.h"
 #include "util/settings/SettingsImpl.h"
 #include "util/unix/Privilege.h"
@@ -170,14 +171,14 @@ void Settings::SettingsImpl::closeAll()
 
 void Settings::setResetOnVersionChange(bool reset)
 {
-    qDebug() << "Settings::setResetOnVersionChange:" << (reset ? "true" : "false");
+    qCDebug(lcLibrary) << "Settings::setResetOnVersionChange:" << (reset ? "true" : "false");
     QMutexLocker lock(&globals().mutex);
     globals().resetOnVersionChange = reset;
 }
 
 void Settings::setConfFile(const QString &fileName)
 {
-    qDebug() << "Settings::setConfFile:" << fileName;
+    qCDebug(lcLibrary) << "Settings::setConfFile:" << fileName;
     QMutexLocker lock(&globals().mutex);
     globals().confFile = fileName;
 }
@@ -187,7 +188,7 @@ bool Settings::addDefaultValue(Key key, const QVariant &value, Encoding)
     Globals &g = globals();
     QMutexLocker lock(&g.mutex);
     if (g.defaults.contains(key)) {
-        qWarning() << "Settings - there is already a default value for" << key.toString();
+        qCWarning(lcLibrary) << "Settings - there is already a default value for" << key.toString();
         return false;
     }
     g.defaults.insert(key, value);
@@ -204,7 +205,7 @@ Settings::Settings()
     qRegisterMetaType<Settings::Key>("Settings::Key");
 
     d = new SettingsImpl(this);
-    qDebug() << "Settings::Settings";
+    qCDebug(lcLibrary) << "Settings::Settings";
     installLocalStore();
 }
 
@@ -224,7 +225,7 @@ void Settings::setStore(StoreType type, Store *store)
 {
     QMutexLocker lock(&globals().mutex);
     if (type != LocalStore && type != DatabaseStore) {
-        qWarning() << "Settings::setStore - not a store type:" << int(type);
+        qCWarning(lcLibrary) << "Settings::setStore - not a store type:" << int(type);
         delete store;
         return;
     }
@@ -298,8 +299,8 @@ void Settings::setValue(Key key, const QVariant &value, StoreType type, Encoding
 
         // Values are never logged: they may be secrets.
         if (Util::have_root_privileges())
-            qWarning() << "Settings: process has root privileges when set(" << path << ","
-                       << ")";
+            qCWarning(lcLibrary) << "Settings: process has root privileges when set(" << path << ","
+                                 << ")";
 
         if (this->value(key, QVariant(), DefaultStore) == value)
             return;
@@ -313,13 +314,13 @@ void Settings::setValue(Key key, const QVariant &value, StoreType type, Encoding
             if (encoding == Base64) {
                 s->set(d->root, path, markedBase64(value));
             } else if (value.userType() == QMetaType::QVariantList) {
-                qWarning() << "Settings::keys: try to convert from QVariant::List to QStringList";
+                qCWarning(lcLibrary) << "Settings::keys: try to convert from QVariant::List to QStringList";
                 s->set(d->root, path, value.toStringList());
             } else {
                 s->set(d->root, path, value);
             }
         } else {
-            qWarning() << "Settings::setValue - no store";
+            qCWarning(lcLibrary) << "Settings::setValue - no store";
         }
         // Under the lock: a shutdown on another thread may delete the notifier.
         if (Notifier *notifier = d->notifiers.value(key))
@@ -345,7 +346,7 @@ QList<Settings::Key> Settings::keys(const Key &group)
 {
     QMutexLocker lock(&globals().mutex);
     if (d->stores.isEmpty()) {
-        qWarning() << "Settings::keys: failed to find any stores";
+        qCWarning(lcLibrary) << "Settings::keys: failed to find any stores";
         return {};
     }
     QList<Key> result;
@@ -418,7 +419,7 @@ void Settings::beginTransaction()
 {
     QMutexLocker lock(&globals().mutex);
     if (d->transaction) {
-        qWarning() << "Settings::beginTransaction - transaction already in progress";
+        qCWarning(lcLibrary) << "Settings::beginTransaction - transaction already in progress";
         return;
     }
     d->transaction = true;
@@ -428,7 +429,7 @@ void Settings::endTransaction()
 {
     QMutexLocker lock(&globals().mutex);
     if (!d->transaction) {
-        qWarning() << "Settings::endTransaction - no transaction in progress";
+        qCWarning(lcLibrary) << "Settings::endTransaction - no transaction in progress";
         return;
     }
     d->transaction = false;
@@ -448,7 +449,7 @@ void Settings::connectTransactionComplete(QObject *receiver, const char *slot)
 {
     QMutexLocker lock(&globals().mutex);
     if (!d->transaction) {
-        qWarning() << "Settings::connectTransactionComplete - no transaction in progress";
+        qCWarning(lcLibrary) << "Settings::connectTransactionComplete - no transaction in progress";
         return;
     }
     if (d->transactionReceivers.contains(receiver))

@@ -1,5 +1,6 @@
 // The local settings file: installing it at creation, version migration and the dump.
 
+#include "LibraryLogging.h"
 #include "util/app/Build.h"
 #include "util/app/Version.h"
 #include "util/settings/Settings.h"
@@ -38,7 +39,7 @@ void Settings::installLocalStore()
 {
     const QString explicitFile = SettingsImpl::confFile();
     if (!explicitFile.isEmpty()) {
-        qDebug() << "Using explicit path:" << explicitFile;
+        qCDebug(lcLibrary) << "Using explicit path:" << explicitFile;
         setStore(LocalStore, new SettingsStore(explicitFile));
     } else {
         const QString userFolder = SettingsStore::userFolder();
@@ -49,7 +50,7 @@ void Settings::installLocalStore()
             + application + QStringLiteral(".conf.lock");
         const QFileInfo lockInfo(lockFile);
         if (lockInfo.exists() && lockInfo.size() == 0) {
-            qWarning() << "Settings: removing empty lock file" << lockFile;
+            qCWarning(lcLibrary) << "Settings: removing empty lock file" << lockFile;
             QFile::remove(lockFile);
         }
 
@@ -64,7 +65,7 @@ void Settings::installLocalStore()
         QCoreApplication::setOrganizationName(savedOrganization);
     }
 
-    qDebug() << "Using local settings:" << storeFile(LocalStore);
+    qCDebug(lcLibrary) << "Using local settings:" << storeFile(LocalStore);
 
     migrate();
     flush();
@@ -78,16 +79,17 @@ void Settings::migrate()
 
     QMutexLocker lock(&SettingsImpl::mutex());
     const bool reset = SettingsImpl::resetOnVersionChange();
-    qDebug() << "Settings::migrate:" << (reset ? "true" : "false");
+    qCDebug(lcLibrary) << "Settings::migrate:" << (reset ? "true" : "false");
 
     const Version release = Build::releaseID();
     const QString storedBuild = value(buildKey, QVariant(), DefaultStore).toString();
     const QString runningBuild = Build::buildID();
     if (!storedBuild.isEmpty() && storedBuild != runningBuild)
-        qDebug() << "build changed from" << storedBuild << "to" << runningBuild;
+        qCDebug(lcLibrary) << "build changed from" << storedBuild << "to" << runningBuild;
 
     if (Util::have_root_privileges())
-        qCritical() << "Settings:: process has root privileges - .conf file might end up being owned by root!!!";
+        qCCritical(lcLibrary)
+            << "Settings:: process has root privileges - .conf file might end up being owned by root!!!";
 
     if (reset) {
         Version stored;
@@ -96,7 +98,7 @@ void Settings::migrate()
             stored = Version::fromString(storedText);
 
         if (stored == Version() || release != stored) {
-            qDebug() << "version changed from" << stored << "to" << release << "- clearing settings.";
+            qCDebug(lcLibrary) << "version changed from" << stored << "to" << release << "- clearing settings.";
             QMap<Key, QVariant> kept;
             const QStringList keepList = SettingsImpl::keepList();
             for (const QString &path : keepList) {
@@ -122,7 +124,10 @@ void Settings::dump()
     if (!store(LocalStore))
         return;
 
-    QDebug out = qDebug().noquote().nospace();
+    QDebug out = QMessageLogger(QT_MESSAGELOG_FILE, QT_MESSAGELOG_LINE, QT_MESSAGELOG_FUNC)
+                     .debug(lcLibrary())
+                     .noquote()
+                     .nospace();
     QFile file(fileName);
     if (!file.exists()) {
         out << "Local Settings (" << fileName << ") - file does not exist";

@@ -1,4 +1,5 @@
 #include "util/startup/ApplicationMixin.h"
+#include "LibraryLogging.h"
 
 #include "util/app/Build.h"
 #include "util/app/CommandLineParser.h"
@@ -57,7 +58,7 @@ bool ApplicationMixin::parseArgs()
         // The parser has printed the usage already; with -log the log file gets it too.
         if (arguments.contains(QStringLiteral("-log"))) {
             m_logging->setEnabled(true, parser->value(QStringLiteral("log"), QVariant()).toString());
-            qWarning().noquote() << parser->error();
+            qCWarning(lcLibrary).noquote() << parser->error();
             parser->showUsage(QString());
         }
         return true;
@@ -70,7 +71,7 @@ bool ApplicationMixin::parseArgs()
     if (parser->isOptionSet(QStringLiteral("process")))
         createProcessLog(parser->value(QStringLiteral("process"), QVariant()).toString());
 
-    qDebug().noquote() << startupReport();
+    qCDebug(lcLibrary).noquote() << startupReport();
     Settings::instance()->dump();
     return false;
 }
@@ -134,29 +135,29 @@ QStringList ApplicationMixin::initSettings()
     QStringList warnings;
     Settings *settings = Settings::instance();
 
-    qDebug() << "locale:" << QLocale::system().name();
+    qCDebug(lcLibrary) << "locale:" << QLocale::system().name();
     const QString locale = settings->value(localeKey).toString();
     if (!locale.isEmpty()) {
-        qDebug() << "setting locale to:" << locale;
+        qCDebug(lcLibrary) << "setting locale to:" << locale;
         QLocale::setDefault(QLocale(locale));
         if (QLocale().name() != locale) {
-            qWarning() << "failed to set locale to:" << locale;
+            qCWarning(lcLibrary) << "failed to set locale to:" << locale;
             warnings << QCoreApplication::translate("QObject", "Failed to set locale to '%1'").arg(locale);
         }
     }
 
     Translator::instance()->load();
 
-    qDebug() << "text codec:" << QTextCodec::codecForLocale()->name();
+    qCDebug(lcLibrary) << "text codec:" << QTextCodec::codecForLocale()->name();
     const QString codec = settings->value(codecKey).toString();
     if (!codec.isEmpty()) {
-        qDebug() << "setting text codec to:" << codec;
+        qCDebug(lcLibrary) << "setting text codec to:" << codec;
         // An unknown name gives no codec, which puts the system's own back.
         QTextCodec::setCodecForLocale(QTextCodec::codecForName(codec.toLocal8Bit()));
         if (QString::fromLatin1(QTextCodec::codecForLocale()->name()) != codec) {
-            qWarning() << "failed to set text codec to:" << codec;
-            qWarning() << "available codecs are:";
-            qWarning() << QTextCodec::availableCodecs();
+            qCWarning(lcLibrary) << "failed to set text codec to:" << codec;
+            qCWarning(lcLibrary) << "available codecs are:";
+            qCWarning(lcLibrary) << QTextCodec::availableCodecs();
             warnings << QCoreApplication::translate("QObject", "Failed to set text codec to '%1'").arg(codec);
         }
     }
@@ -168,7 +169,7 @@ QStringList ApplicationMixin::initSettings()
     }
     if (logging.toBool()) {
         m_logging->setEnabled(true, kAuto);
-        qDebug() << "logging enabled via settings";
+        qCDebug(lcLibrary) << "logging enabled via settings";
     }
     return warnings;
 }

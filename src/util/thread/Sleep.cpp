@@ -1,4 +1,5 @@
 #include "util/thread/Sleep.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 #include <QThread>
@@ -8,7 +9,7 @@ namespace Thread {
 void sleep(int seconds)
 {
     if (seconds < 0) {
-        qWarning() << "Thread::sleep: negative duration" << seconds;
+        qCWarning(lcLibrary) << "Thread::sleep: negative duration" << seconds;
         return;
     }
     QThread::sleep(static_cast<unsigned long>(seconds));
@@ -17,7 +18,7 @@ void sleep(int seconds)
 void msleep(int milliseconds)
 {
     if (milliseconds < 0) {
-        qWarning() << "Thread::msleep: negative duration" << milliseconds;
+        qCWarning(lcLibrary) << "Thread::msleep: negative duration" << milliseconds;
         return;
     }
     QThread::msleep(static_cast<unsigned long>(milliseconds));
@@ -26,7 +27,7 @@ void msleep(int milliseconds)
 void usleep(int microseconds)
 {
     if (microseconds < 0) {
-        qWarning() << "Thread::usleep: negative duration" << microseconds;
+        qCWarning(lcLibrary) << "Thread::usleep: negative duration" << microseconds;
         return;
     }
     QThread::usleep(static_cast<unsigned long>(microseconds));

@@ -1,4 +1,5 @@
 #include "util/thread/UpdateThreadImpl.h"
+#include "LibraryLogging.h"
 
 #include "util/thread/UpdateThreadItem.h"
 
@@ -24,7 +25,7 @@ UpdateThreadImpl::UpdateThreadImpl(QObject *parent)
 UpdateThreadImpl::~UpdateThreadImpl()
 {
     if (!m_shutdown || !m_complete)
-        qWarning() << "UpdateThreadImpl::DTOR - not shutdown";
+        qCWarning(lcLibrary) << "UpdateThreadImpl::DTOR - not shutdown";
 }
 
 void UpdateThreadImpl::setInterval(int milliseconds)
@@ -35,7 +36,7 @@ void UpdateThreadImpl::setInterval(int milliseconds)
 void UpdateThreadImpl::addItem(UpdateThreadItem *item)
 {
     if (!item) {
-        qWarning() << "UpdateThreadImpl::addItem: null item";
+        qCWarning(lcLibrary) << "UpdateThreadImpl::addItem: null item";
         return;
     }
     {
@@ -49,7 +50,7 @@ void UpdateThreadImpl::addItem(UpdateThreadItem *item)
 void UpdateThreadImpl::removeItem(UpdateThreadItem *item)
 {
     if (!item) {
-        qWarning() << "UpdateThreadImpl::removeItem: null item";
+        qCWarning(lcLibrary) << "UpdateThreadImpl::removeItem: null item";
         return;
     }
     {
@@ -69,7 +70,7 @@ void UpdateThreadImpl::removeItem(UpdateThreadItem *item)
             // updated again, and waiting here would wait forever.
             if (m_currentThread == QThread::currentThread())
                 return;
-            qDebug() << "UpdateThread::removeItem - update in progress" << this;
+            qCDebug(lcLibrary) << "UpdateThread::removeItem - update in progress" << this;
         }
         m_sleeper(kRemoveWaitMillis);
     }
@@ -78,7 +79,7 @@ void UpdateThreadImpl::removeItem(UpdateThreadItem *item)
 void UpdateThreadImpl::updateItem(UpdateThreadItem *item)
 {
     if (!item) {
-        qWarning() << "UpdateThreadImpl::updateItem: null item";
+        qCWarning(lcLibrary) << "UpdateThreadImpl::updateItem: null item";
         return;
     }
     item->update();
@@ -86,9 +87,9 @@ void UpdateThreadImpl::updateItem(UpdateThreadItem *item)
 
 void UpdateThreadImpl::shutdown()
 {
-    qDebug() << "UpdateThreadImpl::shutdown";
+    qCDebug(lcLibrary) << "UpdateThreadImpl::shutdown";
     if (m_shutdown)
-        qWarning() << "UpdateThreadImpl::shutdown: called twice";
+        qCWarning(lcLibrary) << "UpdateThreadImpl::shutdown: called twice";
     m_shutdown = true;
     m_timer.stop();
 }
@@ -96,7 +97,7 @@ void UpdateThreadImpl::shutdown()
 bool UpdateThreadImpl::complete() const
 {
     if (!m_shutdown)
-        qWarning() << "UpdateThreadImpl::complete: called before shutdown()";
+        qCWarning(lcLibrary) << "UpdateThreadImpl::complete: called before shutdown()";
     return m_complete;
 }
 

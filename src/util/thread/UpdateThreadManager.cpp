@@ -1,4 +1,5 @@
 #include "util/thread/UpdateThreadManager.h"
+#include "LibraryLogging.h"
 
 #include "util/thread/UpdateThreadImpl.h"
 
@@ -21,7 +22,7 @@ UpdateThreadManager::UpdateThreadManager(QObject *parent)
 
 UpdateThreadManager::~UpdateThreadManager()
 {
-    qDebug() << "UpdateThreadManager::UpdateThreadManager >> DTOR";
+    qCDebug(lcLibrary) << "UpdateThreadManager::UpdateThreadManager >> DTOR";
 
     // Time is counted in the sleeper's steps, so an injected sleeper runs this at once.
     int waitedMillis = 0;
@@ -34,7 +35,7 @@ UpdateThreadManager::~UpdateThreadManager()
         m_sleeper(kCompletionPollMillis);
         waitedMillis += kCompletionPollMillis;
         if (waitedMillis > kCompletionLimitMillis) {
-            qWarning() << "updates not completer after 10s";
+            qCWarning(lcLibrary) << "updates not completer after 10s";
             break;
         }
     }
@@ -42,9 +43,9 @@ UpdateThreadManager::~UpdateThreadManager()
     quit();
     wait();
 
-    qDebug() << "UpdateThreadManager::UpdateThreadManager << DTOR";
+    qCDebug(lcLibrary) << "UpdateThreadManager::UpdateThreadManager << DTOR";
     if (isRunning() || !isFinished())
-        qDebug() << "\nUpdateThreadManager::UpdateThreadManager - not shutdown";
+        qCDebug(lcLibrary) << "\nUpdateThreadManager::UpdateThreadManager - not shutdown";
 }
 
 void UpdateThreadManager::setInterval(int milliseconds)

@@ -1,4 +1,5 @@
 #include "util/translations/Translator.h"
+#include "LibraryLogging.h"
 #include "util/translations/TranslatorImpl.h"
 
 #include "util/settings/Settings.h"
@@ -64,7 +65,7 @@ TranslatorImpl::TranslatorImpl()
     if (!stored.isNull() && stored.toString() != QLatin1String("."))
         return;
     const QString dir = defaultTranslationsDir();
-    qDebug() << "translationsDefaultDir:" << dir;
+    qCDebug(lcLibrary) << "translationsDefaultDir:" << dir;
     Settings::instance()->setValue(pathKey(), dir, Settings::LocalStore, Settings::Plain);
 }
 
@@ -106,7 +107,7 @@ QStringList TranslatorImpl::translations() const
 
 QString TranslatorImpl::loadTranslation(QTranslator &translator, const QString &prefix)
 {
-    qDebug() << "doLoadTranslation" << prefix;
+    qCDebug(lcLibrary) << "doLoadTranslation" << prefix;
     const QString folder = translationsPath();
     const QString lang = language();
     const QString fileName = prefix + QLatin1Char('_') + languageCode(lang) + QLatin1String(".qm");
@@ -116,7 +117,7 @@ QString TranslatorImpl::loadTranslation(QTranslator &translator, const QString &
         return QStringLiteral("Failed to obtain core app to load translations");
     if (!QCoreApplication::installTranslator(&translator))
         return QStringLiteral("Failed to install translations for %1 %2 %3").arg(lang, prefix, folder);
-    qDebug() << "Installed translation file for" << prefix << folder << lang << QLocale().uiLanguages();
+    qCDebug(lcLibrary) << "Installed translation file for" << prefix << folder << lang << QLocale().uiLanguages();
     return QString();
 }
 
@@ -127,7 +128,7 @@ bool TranslatorImpl::load()
     const QString error = loadTranslation(*m_qtTranslator, QStringLiteral("qt"));
     if (error.isEmpty())
         return true;
-    qWarning() << "TranslatorImpl error:" << error;
+    qCWarning(lcLibrary) << "TranslatorImpl error:" << error;
     return false;
 }
 

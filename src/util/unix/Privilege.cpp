@@ -1,4 +1,5 @@
 #include "util/unix/Privilege.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 
@@ -14,9 +15,9 @@ uid_t savedEffectiveUid = 0;
 
 void logUids(const char *title, uid_t real, uid_t effective)
 {
-    qDebug() << title;
-    qDebug() << "  Real UID:     " << real;
-    qDebug() << "  Effective UID:" << effective;
+    qCDebug(lcLibrary) << title;
+    qCDebug(lcLibrary) << "  Real UID:     " << real;
+    qCDebug(lcLibrary) << "  Effective UID:" << effective;
 }
 
 } // namespace
@@ -36,7 +37,7 @@ void dump_uids()
 bool acquire_root_privileges()
 {
     if (::seteuid(savedEffectiveUid) != 0) {
-        qWarning() << "Failed to acquire root privileges";
+        qCWarning(lcLibrary) << "Failed to acquire root privileges";
         return false;
     }
     dump_uids();
@@ -46,7 +47,7 @@ bool acquire_root_privileges()
 bool drop_root_privileges()
 {
     if (::seteuid(savedRealUid) != 0) {
-        qWarning() << "Failed to drop root privileges";
+        qCWarning(lcLibrary) << "Failed to drop root privileges";
         return false;
     }
     dump_uids();
@@ -146,7 +147,7 @@ bool Privilege::initAndDropPrivileges()
 Privilege Privilege::acquire()
 {
     if (!s_canAcquire) {
-        qWarning() << "Util::Privilege - is disabled. Can't acquire";
+        qCWarning(lcLibrary) << "Util::Privilege - is disabled. Can't acquire";
         return Privilege();
     }
     return Privilege(PrivilegeObj::get());
@@ -159,7 +160,7 @@ bool Privilege::canAcquire()
 
 void Privilege::enable(bool on)
 {
-    qDebug() << (on ? "Util::Privilege - enabled" : "Util::Privilege - disabled");
+    qCDebug(lcLibrary) << (on ? "Util::Privilege - enabled" : "Util::Privilege - disabled");
     s_canAcquire = on;
 }
 

@@ -1,4 +1,5 @@
 #include "util/unix/SignalHandler.h"
+#include "LibraryLogging.h"
 #include "util/unix/SignalHandlerPrivate.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,7 @@ void createSocketPair()
 {
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) {
-        qCritical() << "SignalHandlerPrivate::CTOR: couldn't create socketpair";
+        qCCritical(lcLibrary) << "SignalHandlerPrivate::CTOR: couldn't create socketpair";
         return;
     }
     // A full socket must not block a handler that interrupted the main thread: that thread
@@ -55,7 +56,7 @@ void SignalHandler::SignalHandlerPrivate::handleSignal(int socket)
     int signalNumber = 0;
     const ssize_t got = ::read(socket, &signalNumber, sizeof(signalNumber));
     Q_UNUSED(got)
-    qDebug() << "Received an installed signal" << signalNumber;
+    qCDebug(lcLibrary) << "Received an installed signal" << signalNumber;
 
     emit q->unixSignalReceived(signalNumber);
     if (userSignals().count(signalNumber))
@@ -113,19 +114,19 @@ SignalSet errorSignals()
 
 bool installSignalHandler(const SignalSet &, UnixSignalHandler)
 {
-    qWarning() << "installSignalHandler is invalid on windows; this method should not be called";
+    qCWarning(lcLibrary) << "installSignalHandler is invalid on windows; this method should not be called";
     return false;
 }
 
 bool uninstallSignalHandler(const SignalSet &)
 {
-    qWarning() << "uninstallSignalHandler is invalid on windows; this method should not be called";
+    qCWarning(lcLibrary) << "uninstallSignalHandler is invalid on windows; this method should not be called";
     return false;
 }
 
 bool installBacktraceHandler(const SignalSet &)
 {
-    qWarning() << "installBacktraceHandler is invalid on windows/OS X; this method should not be called";
+    qCWarning(lcLibrary) << "installBacktraceHandler is invalid on windows/OS X; this method should not be called";
     return false;
 }
 

@@ -1,4 +1,5 @@
 #include "util/uuid/KernelRandom.h"
+#include "LibraryLogging.h"
 
 #include <QDebug>
 #include <QFile>
@@ -40,7 +41,7 @@ Reader deviceReader(const QString &path)
     return [path](char *buffer, qint64 size) -> qint64 {
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            qDebug().noquote() << QStringLiteral("createRandomUuid: failed to open %1").arg(path);
+            qCDebug(lcLibrary).noquote() << QStringLiteral("createRandomUuid: failed to open %1").arg(path);
             return -1;
         }
         qint64 filled = 0;

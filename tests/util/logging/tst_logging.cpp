@@ -269,12 +269,13 @@ void TestLogging::switchOnAndOff()
     qInstallMessageHandler(m_testHandler);
     QVERIFY(!logging->isEnabled());
     QCOMPARE(echoed,
-        QByteArray("(W) 2024-05-02 14:03:07.250: logged\n(I) 2024-05-02 14:03:07.250: Disable logging ( \"auto\" )\n"));
+        QByteArray("(W) 2024-05-02 14:03:07.250: logged\n(I) 2024-05-02 14:03:07.250: zuredi.util.logging: Disable "
+                   "logging ( \"auto\" )\n"));
     const QString archive = logDirs("qorm").first().filePath("qorm-zuredi-20240502.140307250.000.log");
     QCOMPARE(readFile(archive),
         header(0)
             + "(W) 2024-05-02 14:03:07.250: logged\n"
-              "(I) 2024-05-02 14:03:07.250: Disable logging ( \"auto\" )\n"
+              "(I) 2024-05-02 14:03:07.250: zuredi.util.logging: Disable logging ( \"auto\" )\n"
             + Footer);
 }
 
@@ -291,7 +292,7 @@ void TestLogging::switchOnTwice()
     const QByteArray echoed = err.take();
     qInstallMessageHandler(m_testHandler);
     QCOMPARE(opened.count("tryOpen: opened file for writing: "), 1);
-    QCOMPARE(echoed, QByteArray("(I) 2024-05-02 14:03:07.250: Disable logging ( \"auto\" )\n"));
+    QCOMPARE(echoed, QByteArray("(I) 2024-05-02 14:03:07.250: zuredi.util.logging: Disable logging ( \"auto\" )\n"));
     QCOMPARE(LogTest::fileNames(logDirs("qorm").first()), QStringList("qorm-zuredi-20240502.140307250.000.log"));
 }
 

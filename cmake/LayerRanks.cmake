@@ -1,0 +1,62 @@
+# The rank of every library. A library links only libraries of its own rank or below, so
+# the dependency graph stays one-way; the build stops when a link breaks that rule.
+#
+# Ranks follow the order of building: a library's rank is ten times the subsystem its code
+# belongs to (core utilities 10, application support 20, HTTP and service-client base 30,
+# media value types 50, encodings 60, records 70 to 110, ...). The few libraries that must
+# rank elsewhere say why beside their rank. A new library adds its line here.
+
+# Core utilities (subsystem 1).
+zuredi_layer_rank(zuredi_util_async 10)
+zuredi_layer_rank(zuredi_util_binary 10)
+zuredi_layer_rank(zuredi_util_documents 10)
+zuredi_layer_rank(zuredi_util_files 10)
+zuredi_layer_rank(zuredi_util_filetypes 10)
+zuredi_layer_rank(zuredi_util_images 10)
+zuredi_layer_rank(zuredi_util_locations 10)
+zuredi_layer_rank(zuredi_util_mem 10)
+zuredi_layer_rank(zuredi_util_qorm 10)
+zuredi_layer_rank(zuredi_util_thread 10)
+zuredi_layer_rank(zuredi_util_uuid 10)
+zuredi_layer_rank(zuredi_util_core 10
+    "assertions, Rational, Maybe and Replace belong to application support, but the core utilities are written with them")
+
+# Application support (subsystem 2).
+zuredi_layer_rank(zuredi_util_app 20)
+zuredi_layer_rank(zuredi_util_cron 20)
+zuredi_layer_rank(zuredi_util_logging 20)
+zuredi_layer_rank(zuredi_util_process 20)
+zuredi_layer_rank(zuredi_util_profile 20)
+zuredi_layer_rank(zuredi_util_settings 20)
+zuredi_layer_rank(zuredi_util_startup 20)
+zuredi_layer_rank(zuredi_util_translations 20)
+zuredi_layer_rank(zuredi_util_unix 20)
+zuredi_layer_rank(zuredi_util_network 20
+    "network helpers belong to the HTTP layer, but the start-up report lists the network interfaces")
+
+# HTTP client and service-client base (subsystem 3).
+zuredi_layer_rank(zuredi_util_json 30)
+zuredi_layer_rank(zuredi_util_http 30)
+zuredi_layer_rank(zuredi_util_rest 30)
+
+# Media value types (subsystem 5) and the encoding catalogue (subsystem 6).
+zuredi_layer_rank(zuredi_media_core 50)
+zuredi_layer_rank(zuredi_media_audio 50)
+zuredi_layer_rank(zuredi_media_clipfiles 50)
+zuredi_layer_rank(zuredi_media_encodings 60)
+zuredi_layer_rank(zuredi_media_streams 60
+    "stream information is a media value type, but it carries the catalogue's encoding descriptors")
+
+# Service discovery, leader election and the message bus (subsystem 4) rank above the records
+# (subsystems 7 to 11): the service monitor takes the site record. The service REST client
+# (subsystem 3) builds on the service kinds and records of subsystem 4 and ranks with them.
+zuredi_layer_rank(zuredi_services_records 115)
+zuredi_layer_rank(zuredi_services_cluster 115)
+zuredi_layer_rank(zuredi_services_netmon 115)
+zuredi_layer_rank(zuredi_services_broadcast 115)
+zuredi_layer_rank(zuredi_services_client 115)
+zuredi_layer_rank(zuredi_services_consul 115)
+zuredi_layer_rank(zuredi_services_leader 115)
+zuredi_layer_rank(zuredi_services_amqp 115)
+zuredi_layer_rank(zuredi_services_messages 115)
+zuredi_layer_rank(zuredi_services_monitor 115)
