@@ -3,6 +3,7 @@
 #include "records/base/SystemData.h"
 
 #include <QList>
+#include <QMetaType>
 
 class QDebug;
 
@@ -83,3 +84,5 @@ QVariantList vendorDataListToJSON(const QList<VendorData> &list);
 QList<VendorData> vendorDataListFromJSON(const QVariant &value);
 
 } // namespace Qorm
+
+Q_DECLARE_METATYPE(Qorm::VendorData)
