@@ -123,32 +123,28 @@ bool SiteData::fromJSON(const QVariant &value)
     const QVariantMap map = value.toMap();
     m_databaseId = fromMapOrNUll(map, siteIdKey);
 
-    // Each key read marks its field; the marks add to those already there.
-    const auto read = [&](const QString &key, int field, auto assign) {
-        const auto it = map.constFind(key);
-        if (it == map.constEnd())
-            return;
-        assign(it.value());
-        markDirty(field);
-    };
     m_uuid = QUuid();
-    read(uuidKey, SiteDataUuid, [this](const QVariant &v) { m_uuid = QUuid(v.toString()); });
+    readField(map, uuidKey, SiteDataUuid, [this](const QVariant &v) { m_uuid = QUuid(v.toString()); });
     m_name.clear();
-    read(nameKey, SiteDataName, [this](const QVariant &v) { m_name = v.toString(); });
+    readField(map, nameKey, SiteDataName, [this](const QVariant &v) { m_name = v.toString(); });
     m_label.clear();
-    read(labelKey, SiteDataLabel, [this](const QVariant &v) { m_label = v.toString(); });
-    read(colorKey, SiteDataColor, [this](const QVariant &v) { m_color = QColor(v.toString()); });
+    readField(map, labelKey, SiteDataLabel, [this](const QVariant &v) { m_label = v.toString(); });
+    readField(map, colorKey, SiteDataColor, [this](const QVariant &v) { m_color = QColor(v.toString()); });
     m_isLocal = false;
-    read(isLocalKey, SiteDataIsLocal, [this](const QVariant &v) { m_isLocal = v.toBool(); });
+    readField(map, isLocalKey, SiteDataIsLocal, [this](const QVariant &v) { m_isLocal = v.toBool(); });
     m_deleted = QDateTime();
-    read(deletedKey, SiteDataDeleted, [this](const QVariant &v) { m_deleted = dateFromString(v.toString()); });
-    read(lanAddressKey, SiteDataGatewayLanAddress, [this](const QVariant &v) { m_gatewayLanAddress = v.toString(); });
-    read(wanAddressKey, SiteDataGatewayWanAddress, [this](const QVariant &v) { m_gatewayWanAddress = v.toString(); });
-    read(hostnameKey, SiteDataGatewayLanAddress, [this](const QVariant &v) { m_gatewayLanAddress = v.toString(); });
+    readField(
+        map, deletedKey, SiteDataDeleted, [this](const QVariant &v) { m_deleted = dateFromString(v.toString()); });
+    readField(map, lanAddressKey, SiteDataGatewayLanAddress,
+        [this](const QVariant &v) { m_gatewayLanAddress = v.toString(); });
+    readField(map, wanAddressKey, SiteDataGatewayWanAddress,
+        [this](const QVariant &v) { m_gatewayWanAddress = v.toString(); });
+    readField(
+        map, hostnameKey, SiteDataGatewayLanAddress, [this](const QVariant &v) { m_gatewayLanAddress = v.toString(); });
     m_connected = false;
-    read(connectedKey, SiteDataConnected, [this](const QVariant &v) { m_connected = v.toBool(); });
+    readField(map, connectedKey, SiteDataConnected, [this](const QVariant &v) { m_connected = v.toBool(); });
     m_storageEnabled = true;
-    read(storageKey, SiteDataStorageEnabled, [this](const QVariant &v) { m_storageEnabled = v.toBool(); });
+    readField(map, storageKey, SiteDataStorageEnabled, [this](const QVariant &v) { m_storageEnabled = v.toBool(); });
     return true;
 }
 

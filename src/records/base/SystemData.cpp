@@ -140,6 +140,15 @@ QDateTime SystemData::dateWithMsFromString(const QString &text, bool *ok)
     return parseDate(text, Qt::ISODateWithMs, ok);
 }
 
+bool SystemData::dateFromStringInto(const QString &text, QDateTime &date)
+{
+    bool ok = false;
+    const QDateTime parsed = dateFromString(text, &ok);
+    if (ok)
+        date = parsed;
+    return ok;
+}
+
 int SystemData::fromMapOrNUll(const QMap<QString, QVariant> &map, const QString &key)
 {
     const auto it = map.constFind(key);

@@ -103,6 +103,9 @@ public:
     // not parse gives an invalid one, a debug message and no success.
     static QDateTime dateFromString(const QString &text, bool *ok = nullptr);
     static QDateTime dateWithMsFromString(const QString &text, bool *ok = nullptr);
+    // Reads the text as dateFromString does and stores the result only when that succeeds (a
+    // valid date, or empty text for none); returns whether it did.
+    static bool dateFromStringInto(const QString &text, QDateTime &date);
     // The integer under the key; -1 when the key is absent or its value is no integer.
     static int fromMapOrNUll(const QMap<QString, QVariant> &map, const QString &key);
     // The same date, time zone and time of day with 0 milliseconds.
@@ -128,6 +131,20 @@ protected:
             return false;
         field = value;
         markDirty(number);
+        return true;
+    }
+
+    // The usual reading of a key: when the map holds it, hands its value to assign and marks
+    // the field (a negative field marks nothing). Returns whether the key was there.
+    template<typename Assign>
+    bool readField(const QMap<QString, QVariant> &map, const QString &key, int field, Assign assign)
+    {
+        const auto it = map.constFind(key);
+        if (it == map.constEnd())
+            return false;
+        assign(it.value());
+        if (field >= 0)
+            markDirty(field);
         return true;
     }
 

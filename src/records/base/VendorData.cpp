@@ -133,31 +133,18 @@ bool VendorData::fromJSON(const QVariant &value)
     m_databaseId = fromMapOrNUll(map, idKey);
 
     m_vendor.clear();
-    if (map.contains(vendorKey)) {
-        m_vendor = map.value(vendorKey).toString();
-        markDirty(VendorDataVendor);
-    }
+    readField(map, vendorKey, VendorDataVendor, [this](const QVariant &v) { m_vendor = v.toString(); });
     m_key.clear();
-    if (map.contains(keyKey)) {
-        m_key = map.value(keyKey).toString();
-        markDirty(VendorDataKey);
-    }
+    readField(map, keyKey, VendorDataKey, [this](const QVariant &v) { m_key = v.toString(); });
     m_value = QVariant();
-    if (map.contains(valueKey)) {
-        m_value = map.value(valueKey).toString();
-        markDirty(VendorDataValue);
-    }
+    readField(map, valueKey, VendorDataValue, [this](const QVariant &v) { m_value = v.toString(); });
 
     // A time whose text does not parse keeps the default; an empty text reads as no time.
     const auto readTime = [&](const QString &key, QDateTime &time, int field) {
-        if (!map.contains(key))
-            return;
-        bool ok = false;
-        const QDateTime parsed = dateFromString(map.value(key).toString(), &ok);
-        if (!ok)
-            return;
-        time = stripMilliseconds(parsed);
-        markDirty(field);
+        if (map.contains(key) && dateFromStringInto(map.value(key).toString(), time)) {
+            time = stripMilliseconds(time);
+            markDirty(field);
+        }
     };
     m_firstSeen = RecordClock::nowUtc();
     readTime(firstSeenKey, m_firstSeen, VendorDataFirstSeen);

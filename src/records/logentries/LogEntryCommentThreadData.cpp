@@ -93,37 +93,15 @@ bool LogEntryCommentThreadData::fromJSON(const QVariant &value)
 {
     clearDirty();
     const QVariantMap map = value.toMap();
-    if (map.contains(commentIdKey))
-        m_commentId = map.value(commentIdKey).toInt();
-    if (map.contains(entryIdKey))
-        m_entryId = map.value(entryIdKey).toInt();
+    readField(map, commentIdKey, -1, [this](const QVariant &v) { m_commentId = v.toInt(); });
+    readField(map, entryIdKey, -1, [this](const QVariant &v) { m_entryId = v.toInt(); });
     // A date that does not parse leaves the field as it was.
-    const auto readDate = [&map](const QString &key, QDateTime &date) {
-        if (!map.contains(key))
-            return;
-        bool ok = false;
-        const QDateTime parsed = dateFromString(map.value(key).toString(), &ok);
-        if (ok)
-            date = parsed;
-    };
-    readDate(createdKey, m_created);
-    readDate(editedKey, m_edited);
-    if (map.contains(userKey)) {
-        m_user = map.value(userKey).toString();
-        markDirty(CommentThreadUser);
-    }
-    if (map.contains(commentKey)) {
-        m_comment = map.value(commentKey).toString();
-        markDirty(CommentThreadComment);
-    }
-    if (map.contains(replyingToKey)) {
-        m_replyingTo = map.value(replyingToKey).toInt();
-        markDirty(CommentThreadReplyingTo);
-    }
-    if (map.contains(resolvedKey)) {
-        m_resolved = map.value(resolvedKey).toBool();
-        markDirty(CommentThreadResolved);
-    }
+    readField(map, createdKey, -1, [this](const QVariant &v) { dateFromStringInto(v.toString(), m_created); });
+    readField(map, editedKey, -1, [this](const QVariant &v) { dateFromStringInto(v.toString(), m_edited); });
+    readField(map, userKey, CommentThreadUser, [this](const QVariant &v) { m_user = v.toString(); });
+    readField(map, commentKey, CommentThreadComment, [this](const QVariant &v) { m_comment = v.toString(); });
+    readField(map, replyingToKey, CommentThreadReplyingTo, [this](const QVariant &v) { m_replyingTo = v.toInt(); });
+    readField(map, resolvedKey, CommentThreadResolved, [this](const QVariant &v) { m_resolved = v.toBool(); });
     return true;
 }
 

@@ -291,35 +291,26 @@ QVariant LogEntryData::toJSON(int flags) const
 bool LogEntryData::fromJSON(const QVariant &value)
 {
     const QVariantMap map = value.toMap();
-    // Each key that is there sets its field and marks it.
-    const auto read = [&](const QString &key, int field, auto assign) {
-        const auto it = map.constFind(key);
-        if (it == map.constEnd())
-            return;
-        assign(it.value());
-        if (field >= 0)
-            markDirty(field);
-    };
-    read(logEntryIdKey, -1, [this](const QVariant &v) { m_databaseEntryId = v.toInt(); });
-    read(captureIdKey, -1, [this](const QVariant &v) { m_captureId = v.toInt(); });
-    read(thumbnailKey, LogEntryFieldThumbnail, [this](const QVariant &v) { m_thumbnailId = v.toString(); });
-    read(inTimeKey, LogEntryFieldInTime, [this](const QVariant &v) { m_inTime = timecodeFromJSON(v); });
-    read(markTimeKey, LogEntryFieldMarkTime, [this](const QVariant &v) { m_markTime = timecodeFromJSON(v); });
-    read(outTimeKey, LogEntryFieldOutTime, [this](const QVariant &v) { m_outTime = timecodeFromJSON(v); });
-    read(createdDateKey, LogEntryFieldCreatedDate,
+    readField(map, logEntryIdKey, -1, [this](const QVariant &v) { m_databaseEntryId = v.toInt(); });
+    readField(map, captureIdKey, -1, [this](const QVariant &v) { m_captureId = v.toInt(); });
+    readField(map, thumbnailKey, LogEntryFieldThumbnail, [this](const QVariant &v) { m_thumbnailId = v.toString(); });
+    readField(map, inTimeKey, LogEntryFieldInTime, [this](const QVariant &v) { m_inTime = timecodeFromJSON(v); });
+    readField(map, markTimeKey, LogEntryFieldMarkTime, [this](const QVariant &v) { m_markTime = timecodeFromJSON(v); });
+    readField(map, outTimeKey, LogEntryFieldOutTime, [this](const QVariant &v) { m_outTime = timecodeFromJSON(v); });
+    readField(map, createdDateKey, LogEntryFieldCreatedDate,
         [this](const QVariant &v) { m_createdDate = dateFromString(v.toString()); });
-    read(commentKey, LogEntryFieldComment, [this](const QVariant &v) { m_comment = v.toString(); });
+    readField(map, commentKey, LogEntryFieldComment, [this](const QVariant &v) { m_comment = v.toString(); });
     if (!isNullValue(map.value(ratingKey)))
-        read(ratingKey, LogEntryFieldRating, [this](const QVariant &v) { m_rating = v.toInt(); });
-    read(nameKey, LogEntryFieldName, [this](const QVariant &v) { m_name = v.toString(); });
-    read(userKey, LogEntryFieldUser, [this](const QVariant &v) { m_user = v.toString(); });
+        readField(map, ratingKey, LogEntryFieldRating, [this](const QVariant &v) { m_rating = v.toInt(); });
+    readField(map, nameKey, LogEntryFieldName, [this](const QVariant &v) { m_name = v.toString(); });
+    readField(map, userKey, LogEntryFieldUser, [this](const QVariant &v) { m_user = v.toString(); });
     if (!isNullValue(map.value(approvedKey)))
-        read(approvedKey, LogEntryFieldApproved, [this](const QVariant &v) { m_approved = v.toInt() != 0; });
-    read(eventKey, LogEntryFieldEvent, [this](const QVariant &v) { m_event = v.toString(); });
-    read(colorKey, LogEntryFieldColor, [this](const QVariant &v) { m_color = QColor(v.toString()); });
-    read(sourceKey, LogEntryFieldSource,
+        readField(map, approvedKey, LogEntryFieldApproved, [this](const QVariant &v) { m_approved = v.toInt() != 0; });
+    readField(map, eventKey, LogEntryFieldEvent, [this](const QVariant &v) { m_event = v.toString(); });
+    readField(map, colorKey, LogEntryFieldColor, [this](const QVariant &v) { m_color = QColor(v.toString()); });
+    readField(map, sourceKey, LogEntryFieldSource,
         [this](const QVariant &v) { m_source = logEntrySourceFromInternalString(v.toString()); });
-    read(sourceMetadataKey, LogEntryFieldSourceMetadata, [this](const QVariant &v) { m_sourceMetadata = v; });
+    readField(map, sourceMetadataKey, LogEntryFieldSourceMetadata, [this](const QVariant &v) { m_sourceMetadata = v; });
     m_uuid = QUuid(map.value(logEntryUuidKey).toString());
     return customFromJSON(map);
 }

@@ -75,31 +75,13 @@ bool BaseMarker::innerFromJSON(const QMap<QString, QVariant> &map)
 {
     m_databaseEntryId = fromMapOrNUll(map, m_idKey);
     m_uuid = QUuid(map.value(markerUuidKey).toString());
-    if (map.contains(timeKey)) {
-        m_time = timecodeFromJSON(map.value(timeKey));
-        markDirty(MarkerTime);
-    }
-    if (map.contains(colorKey)) {
-        m_color = QColor(map.value(colorKey).toString());
-        markDirty(MarkerColor);
-    }
-    if (map.contains(commentKey)) {
-        m_comment = map.value(commentKey).toString();
-        markDirty(MarkerComment);
-    }
-    if (map.contains(userKey)) {
-        m_user = map.value(userKey).toString();
-        markDirty(MarkerUser);
-    }
-    if (map.contains(modifiedKey)) {
-        // A text that does not parse leaves the time and its mark as they were.
-        bool ok = false;
-        const QDateTime modified = dateFromString(map.value(modifiedKey).toString(), &ok);
-        if (ok) {
-            m_modified = modified;
-            markDirty(MarkerModified);
-        }
-    }
+    readField(map, timeKey, MarkerTime, [this](const QVariant &v) { m_time = timecodeFromJSON(v); });
+    readField(map, colorKey, MarkerColor, [this](const QVariant &v) { m_color = QColor(v.toString()); });
+    readField(map, commentKey, MarkerComment, [this](const QVariant &v) { m_comment = v.toString(); });
+    readField(map, userKey, MarkerUser, [this](const QVariant &v) { m_user = v.toString(); });
+    // A text that does not parse leaves the time and its mark as they were.
+    if (map.contains(modifiedKey) && dateFromStringInto(map.value(modifiedKey).toString(), m_modified))
+        markDirty(MarkerModified);
     return customFromJSON(map);
 }
 
