@@ -3,6 +3,7 @@
 // the same records one line further on, and what it read is written and read back unchanged.
 #include "util/documents/CsvUtils.h"
 
+#include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <cstdint>
@@ -102,6 +103,8 @@ void checkHeadings(CsvDocument document)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     qInstallMessageHandler(quiet);
+    // The reader logs every line at debug level; formatting that would cost most of each run.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     return 0;
 }
 
