@@ -3,7 +3,7 @@
 #include "media/audio/InterleavedAudio.h"
 #include "media/core/Data.h"
 #include "media/streams/EncodedPicture.h"
-#include "media/streams/Picture.h"
+#include "media/pictures/Picture.h"
 
 #include <QMetaType>
 
