@@ -37,15 +37,16 @@ void interleavedRun(const quint8 *source, ptrdiff_t pixels, int step, const int 
     const int high = sixteenBit ? 1 : 0;
     for (; i < pixels; ++i) {
         const quint8 *pixel = source + i * step;
-        storeMatrix(pixel[offsets[0] + high], pixel[offsets[1] + high], pixel[offsets[2] + high], y + i, cb + i, cr + i);
+        storeMatrix(
+            pixel[offsets[0] + high], pixel[offsets[1] + high], pixel[offsets[2] + high], y + i, cb + i, cr + i);
     }
 }
 
 void convertInterleaved(const FrameSize &size, const quint8 *source, ptrdiff_t stride, quint8 *y, quint8 *cb,
     quint8 *cr, const std::array<int, 3> &offsets, int bytesPerPixel, bool sixteenBit)
 {
-    walkPicture(size, stride, ptrdiff_t(bytesPerPixel) * size.width(),
-        [&](ptrdiff_t from, ptrdiff_t pixels, ptrdiff_t to) {
+    walkPicture(
+        size, stride, ptrdiff_t(bytesPerPixel) * size.width(), [&](ptrdiff_t from, ptrdiff_t pixels, ptrdiff_t to) {
             interleavedRun(source + from, pixels, bytesPerPixel, offsets.data(), sixteenBit, y + to, cb + to, cr + to);
         });
 }
@@ -73,8 +74,8 @@ void convertAja(const quint8 *source, ptrdiff_t pixels, quint8 *y, quint8 *cb, q
     }
 }
 
-void convertPlanar16(const quint8 *red, const quint8 *green, const quint8 *blue, ptrdiff_t pixels, quint8 *y,
-    quint8 *cb, quint8 *cr)
+void convertPlanar16(
+    const quint8 *red, const quint8 *green, const quint8 *blue, ptrdiff_t pixels, quint8 *y, quint8 *cb, quint8 *cr)
 {
     ptrdiff_t i = 0;
     if (const Simd::KernelTable *simd = Simd::activeTable())
@@ -220,8 +221,7 @@ void read_mono_to_yuv444p(const quint8 *source, quint8 *y, quint8 *cb, quint8 *c
     }
 }
 
-void convert_mono_to_yuv444p(
-    const FrameSize &size, const quint8 *source, int stride, quint8 *y, quint8 *cb, quint8 *cr)
+void convert_mono_to_yuv444p(const FrameSize &size, const quint8 *source, int stride, quint8 *y, quint8 *cb, quint8 *cr)
 {
     const int width = size.width();
     const int height = size.height();

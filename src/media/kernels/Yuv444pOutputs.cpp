@@ -86,32 +86,32 @@ quint16 clampedHighByte(int sum)
 
 } // namespace
 
-void convert_yuv444p_to_yuyv(const FrameSize &size, const quint8 *y, const quint8 *cb, const quint8 *cr,
-    quint8 *destination)
+void convert_yuv444p_to_yuyv(
+    const FrameSize &size, const quint8 *y, const quint8 *cb, const quint8 *cr, quint8 *destination)
 {
     packedPairs(size, y, cb, cr, destination, Simd::OrderYuyv);
 }
 
-void convert_yuv444p_to_yuv422(const FrameSize &size, const quint8 *y, const quint8 *cb, const quint8 *cr,
-    quint8 *destination)
+void convert_yuv444p_to_yuv422(
+    const FrameSize &size, const quint8 *y, const quint8 *cb, const quint8 *cr, quint8 *destination)
 {
     packedPairs(size, y, cb, cr, destination, Simd::OrderYuyv);
 }
 
-void convert_yuv444p_to_uyvy(const FrameSize &size, const quint8 *y, const quint8 *cb, const quint8 *cr,
-    quint8 *destination)
+void convert_yuv444p_to_uyvy(
+    const FrameSize &size, const quint8 *y, const quint8 *cb, const quint8 *cr, quint8 *destination)
 {
     packedPairs(size, y, cb, cr, destination, Simd::OrderUyvy);
 }
 
-void convert_yuv444p_to_yvyu(const FrameSize &size, const quint8 *y, const quint8 *cb, const quint8 *cr,
-    quint8 *destination)
+void convert_yuv444p_to_yvyu(
+    const FrameSize &size, const quint8 *y, const quint8 *cb, const quint8 *cr, quint8 *destination)
 {
     packedPairs(size, y, cb, cr, destination, Simd::OrderYvyu);
 }
 
-void convert_yuv422p_to_yuyv(const FrameSize &size, const quint8 *y, const quint8 *cb, const quint8 *cr,
-    quint8 *destination)
+void convert_yuv422p_to_yuyv(
+    const FrameSize &size, const quint8 *y, const quint8 *cb, const quint8 *cr, quint8 *destination)
 {
     const ptrdiff_t pixels = runPixels(size);
     if (size.width() % 2 == 0) {
@@ -159,8 +159,8 @@ void convert_rgb_to_yuyv(const FrameSize &size, const quint8 *source, quint8 *de
     }
 }
 
-void convert_yuv444p_to_yuv444(const FrameSize &size, const quint8 *y, const quint8 *cb, const quint8 *cr,
-    quint8 *destination)
+void convert_yuv444p_to_yuv444(
+    const FrameSize &size, const quint8 *y, const quint8 *cb, const quint8 *cr, quint8 *destination)
 {
     const ptrdiff_t pixels = runPixels(size);
     ptrdiff_t i = 0;
@@ -208,14 +208,14 @@ void convert_yuv444p_to_yuv444p10(const FrameSize &size, const quint8 *y, const 
             int sourceLine = line ^ partner;
             if (sourceLine >= height)
                 sourceLine = line;
-            widenLine(sources[plane] + sourceLine * strides[plane], width,
-                destinations[plane] + 2 * ptrdiff_t(line) * width);
+            widenLine(
+                sources[plane] + sourceLine * strides[plane], width, destinations[plane] + 2 * ptrdiff_t(line) * width);
         }
     }
 }
 
-void convert_yuv444p_to_rgb16p(const FrameSize &size, const quint8 *y, const quint8 *cb, const quint8 *cr,
-    quint8 *red, quint8 *green, quint8 *blue)
+void convert_yuv444p_to_rgb16p(const FrameSize &size, const quint8 *y, const quint8 *cb, const quint8 *cr, quint8 *red,
+    quint8 *green, quint8 *blue)
 {
     const ptrdiff_t pixels = runPixels(size);
     ptrdiff_t i = 0;

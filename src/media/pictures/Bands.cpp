@@ -71,9 +71,8 @@ void Bands::run(const QVector<LineBand> &bands, const LineTask &task)
     synchronizer.setCancelOnWait(false);
     for (const LineBand &band : bands) {
         // Each task holds its own copy of the kernel's arguments.
-        synchronizer.addFuture(QtConcurrent::run(QThreadPool::globalInstance(), [task, band] {
-            task(band.first, band.count);
-        }));
+        synchronizer.addFuture(
+            QtConcurrent::run(QThreadPool::globalInstance(), [task, band] { task(band.first, band.count); }));
     }
     synchronizer.waitForFinished();
 }

@@ -123,8 +123,8 @@ private:
 class PlanarPackingImpl : public PackingImpl
 {
 public:
-    PlanarPackingImpl(FrameFormat::PixelPacking id, const Rational &bytesPerSample, const QVector<int> &horizontalDivisors,
-        const QVector<int> &verticalDivisors);
+    PlanarPackingImpl(FrameFormat::PixelPacking id, const Rational &bytesPerSample,
+        const QVector<int> &horizontalDivisors, const QVector<int> &verticalDivisors);
 
     Rational bytesPerSample() const { return m_bytesPerSample; }
 

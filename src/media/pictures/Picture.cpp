@@ -174,10 +174,11 @@ const Plane &Picture::plane(int index) const
 QDebug operator<<(QDebug debug, const Picture &picture)
 {
     debug << "Picture:"
-          << "\n geometry      :" << picture.geometry() << "\n pixel packing :"
-          << FrameFormat::pixelPackingAsString(picture.pixelPacking()) << "\n bit depth     :" << picture.bitDepth()
-          << "\n dominance     :" << FrameFormat::dominanceAsString(picture.dominance()) << "\n aspect ratio  :"
-          << picture.displayAspectRatio().toString() << "\n";
+          << "\n geometry      :" << picture.geometry()
+          << "\n pixel packing :" << FrameFormat::pixelPackingAsString(picture.pixelPacking())
+          << "\n bit depth     :" << picture.bitDepth()
+          << "\n dominance     :" << FrameFormat::dominanceAsString(picture.dominance())
+          << "\n aspect ratio  :" << picture.displayAspectRatio().toString() << "\n";
     return debug;
 }
 

@@ -17,8 +17,8 @@ namespace {
 // to cut (with its warning).
 qint32 clampedOffset(qint64 offset)
 {
-    return qint32(qBound(qint64(std::numeric_limits<qint32>::min()), offset,
-        qint64(std::numeric_limits<qint32>::max())));
+    return qint32(
+        qBound(qint64(std::numeric_limits<qint32>::min()), offset, qint64(std::numeric_limits<qint32>::max())));
 }
 
 void copyLine(const Mem::Section &destination, const Mem::Section &source)

@@ -24,7 +24,8 @@ struct Shape
     FrameFormat::Dominance dominance = FrameFormat::DominanceProgressive;
 };
 
-Shape shape(int width, int height, QRect window = QRect(), FrameFormat::Dominance dominance = FrameFormat::DominanceProgressive)
+Shape shape(
+    int width, int height, QRect window = QRect(), FrameFormat::Dominance dominance = FrameFormat::DominanceProgressive)
 {
     return {FrameSize(width, height), window.isNull() ? QRect(0, 0, width, height) : window, dominance};
 }
@@ -33,8 +34,9 @@ Picture pictureOf(const Shape &shape, const Mem::BlockRef &block)
 {
     const FrameGeometry geometry(shape.full, shape.window.left(), shape.window.left() + shape.window.width(),
         shape.window.top(), shape.window.top() + shape.window.height());
-    Picture picture = Picture::packed(FrameFormat::PackingUYVY422, shape.dominance,
-        FrameFormat::PhysicalDominanceUndefined, geometry, block.section(), 2 * shape.full.width(), Media::ColorTable());
+    Picture picture
+        = Picture::packed(FrameFormat::PackingUYVY422, shape.dominance, FrameFormat::PhysicalDominanceUndefined,
+            geometry, block.section(), 2 * shape.full.width(), Media::ColorTable());
     return picture;
 }
 
@@ -88,18 +90,16 @@ void TestConversionParameters::windows_data()
 
     QTest::newRow("equal, windows at the origin")
         << shape(720, 486) << shape(720, 486) << QRect(0, 0, 720, 486) << QRect(0, 0, 720, 486);
-    QTest::newRow("1088 source read from line 8")
-        << shape(1920, 1088, QRect(0, 0, 1920, 1080)) << shape(1920, 1080) << QRect(0, 8, 1920, 1080)
-        << QRect(0, 0, 1920, 1080);
+    QTest::newRow("1088 source read from line 8") << shape(1920, 1088, QRect(0, 0, 1920, 1080)) << shape(1920, 1080)
+                                                  << QRect(0, 8, 1920, 1080) << QRect(0, 0, 1920, 1080);
     QTest::newRow("512 destination written from line 26")
-        << shape(720, 486) << shape(720, 512, QRect(0, 0, 720, 486)) << QRect(0, 0, 720, 486)
-        << QRect(0, 26, 720, 486);
+        << shape(720, 486) << shape(720, 512, QRect(0, 0, 720, 486)) << QRect(0, 0, 720, 486) << QRect(0, 26, 720, 486);
     QTest::newRow("source window at 26 keeps it, destination follows")
-        << shape(720, 512, QRect(0, 26, 720, 486)) << shape(720, 512, QRect(0, 0, 720, 486))
-        << QRect(0, 26, 720, 486) << QRect(0, 26, 720, 486);
+        << shape(720, 512, QRect(0, 26, 720, 486)) << shape(720, 512, QRect(0, 0, 720, 486)) << QRect(0, 26, 720, 486)
+        << QRect(0, 26, 720, 486);
     QTest::newRow("fewer destination extra lines, windows at the origin")
-        << shape(720, 512, QRect(0, 0, 720, 486)) << shape(720, 496, QRect(0, 0, 720, 486))
-        << QRect(0, 16, 720, 486) << QRect(0, 0, 720, 486);
+        << shape(720, 512, QRect(0, 0, 720, 486)) << shape(720, 496, QRect(0, 0, 720, 486)) << QRect(0, 16, 720, 486)
+        << QRect(0, 0, 720, 486);
     // A destination moved down one line that would end below its frame loses that line; the
     // source gives one line less anyway.
     QTest::newRow("dominance mismatch at the frame's end")
@@ -108,15 +108,13 @@ void TestConversionParameters::windows_data()
     QTest::newRow("dominance mismatch with room below")
         << shape(720, 512, QRect(0, 26, 720, 486), Bff) << shape(720, 512, QRect(0, 10, 720, 486), Tff)
         << QRect(0, 26, 720, 485) << QRect(0, 11, 720, 486);
-    QTest::newRow("equal dominances")
-        << shape(720, 486, QRect(), Tff) << shape(720, 486, QRect(), Tff) << QRect(0, 0, 720, 486)
-        << QRect(0, 0, 720, 486);
-    QTest::newRow("one progressive")
-        << shape(720, 486, QRect(), Tff) << shape(720, 486, QRect(), Progressive) << QRect(0, 0, 720, 486)
-        << QRect(0, 0, 720, 486);
+    QTest::newRow("equal dominances") << shape(720, 486, QRect(), Tff) << shape(720, 486, QRect(), Tff)
+                                      << QRect(0, 0, 720, 486) << QRect(0, 0, 720, 486);
+    QTest::newRow("one progressive") << shape(720, 486, QRect(), Tff) << shape(720, 486, QRect(), Progressive)
+                                     << QRect(0, 0, 720, 486) << QRect(0, 0, 720, 486);
     QTest::newRow("equal sizes, windows off the left edge")
-        << shape(736, 486, QRect(8, 0, 720, 486)) << shape(740, 486, QRect(12, 0, 720, 486))
-        << QRect(8, 0, 720, 486) << QRect(12, 0, 720, 486);
+        << shape(736, 486, QRect(8, 0, 720, 486)) << shape(740, 486, QRect(12, 0, 720, 486)) << QRect(8, 0, 720, 486)
+        << QRect(12, 0, 720, 486);
     QTest::newRow("other sizes, centred by the source's columns")
         << shape(1920, 1080, QRect(0, 0, 1900, 1080)) << shape(1280, 720, QRect(0, 0, 1260, 720))
         << QRect(10, 0, 1900, 1080) << QRect(10, 0, 1260, 720);

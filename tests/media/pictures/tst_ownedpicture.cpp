@@ -253,9 +253,9 @@ void TestOwnedPicture::fromPlaneLayoutRealigns()
         const quintptr start = quintptr(owned.plane(0).mem().constStartPtr());
         QCOMPARE(start % quintptr(alignment), quintptr(0));
         const bool realigned = owned.mem().size() != 48;
-        QCOMPARE(realigned, capture.contains(QStringLiteral(
-                                "Media::OwnedPicture:init: buffer start position aligned to %1 bytes")
-                                                    .arg(alignment)));
+        QCOMPARE(realigned,
+            capture.contains(
+                QStringLiteral("Media::OwnedPicture:init: buffer start position aligned to %1 bytes").arg(alignment)));
         if (realigned)
             QCOMPARE(owned.mem().size(), 48 + alignment - 1);
         // V runs to the end of the block.

@@ -115,7 +115,7 @@ void TestPacking::layouts()
     QFETCH(bool, blocks);
     QFETCH(int, pixelsPerBlock);
 
-    const Packing packing{PixelPacking(value)};
+    const Packing packing {PixelPacking(value)};
     QCOMPARE(int(packing.id()), value);
     QCOMPARE(packing.planeCount(), planes);
     QCOMPARE(packing.bytesPerLine(96, 0), lineBytesAt96);
@@ -165,7 +165,7 @@ void TestPacking::lineBytes()
     QFETCH(int, fullBytesPerLine);
     QFETCH(QString, warning);
 
-    const Packing packing{PixelPacking(value)};
+    const Packing packing {PixelPacking(value)};
     MessageCapture capture;
     QCOMPARE(packing.bytesPerLine(width, 0), bytesPerLine);
     QCOMPARE(packing.fullBytesPerLine(FrameSize(width, 4), 0), fullBytesPerLine);
@@ -207,7 +207,7 @@ void TestPacking::planarPlanes()
     QFETCH(QList<int>, planeBytes);
     QFETCH(int, frameBytes);
 
-    const Packing packing{PixelPacking(value)};
+    const Packing packing {PixelPacking(value)};
     for (int plane = 0; plane < 3; ++plane) {
         QCOMPARE(packing.bytesPerLine(size, plane), lineBytes.at(plane));
         QCOMPARE(packing.fullBytesPerLine(size, plane), lineBytes.at(plane));
@@ -278,7 +278,7 @@ void TestPacking::wideCountsGiveZero()
     QFETCH(FrameSize, size);
     QFETCH(QString, warning);
 
-    const Packing packing{PixelPacking(value)};
+    const Packing packing {PixelPacking(value)};
     MessageCapture capture;
     QCOMPARE(packing.fullBytesForFrame(size), 0);
     QVERIFY(capture.warnings().contains(warning));
@@ -291,8 +291,8 @@ void TestPacking::programmingErrorsStop_data()
     QTest::addColumn<QByteArray>("message");
 
     for (int value : {6, 26, 28, 39, -1})
-        QTest::addRow("packing %d", value) << QStringLiteral("packing%1").arg(value)
-                                           << QByteArray("PackingImpl: unknown PixelPacking");
+        QTest::addRow("packing %d", value)
+            << QStringLiteral("packing%1").arg(value) << QByteArray("PackingImpl: unknown PixelPacking");
     for (const char *operation : {"planeCount", "bytesForPlane", "bytesPerLine", "fullBytesForPlane",
              "fullBytesPerLine", "fullBytesForFrame", "isStoredInBlocksOfPixels", "pixelsPerBlock"}) {
         QTest::newRow(operation) << QString::fromLatin1(operation)

@@ -182,8 +182,8 @@ void TestPicture::palettes()
     const Picture withPalette = Picture::packed(FrameFormat::PackingRGBPal8, Undefined, Interleaved,
         FrameGeometry::simple(4, 4), memory.section(), 4, someColours());
     QCOMPARE(withPalette.palette(), someColours());
-    const Picture rgb = Picture::packed(
-        FrameFormat::PackingRGB, Undefined, Interleaved, FrameGeometry::simple(1, 4), memory.section(), 3, someColours());
+    const Picture rgb = Picture::packed(FrameFormat::PackingRGB, Undefined, Interleaved, FrameGeometry::simple(1, 4),
+        memory.section(), 3, someColours());
     QVERIFY(rgb.palette().isEmpty());
 }
 
