@@ -162,8 +162,11 @@ void registerYuv444pToUyvy()
     });
     KernelBench::registerConversion(name, "libyuv", [](const Size &size, int) {
         auto f = std::make_shared<PlanarFrame>(size);
-        // Even chroma samples (kept) and odd ones (dropped) of both planes.
-        auto halves = std::make_shared<QVector<QByteArray>>(4, QByteArray(int(f->pixels / 2), 0));
+        // Even chroma samples (kept) and odd ones (dropped) of both planes, each in memory of its
+        // own so that no band task detaches a shared array.
+        auto halves = std::make_shared<QVector<QByteArray>>();
+        for (int k = 0; k < 4; ++k)
+            halves->append(QByteArray(int(f->pixels / 2), 0));
         return LineWork([f, halves](int first, int count) {
             const qint64 at = qint64(first) * f->width;
             const int w = f->width;
