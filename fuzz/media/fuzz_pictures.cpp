@@ -75,7 +75,8 @@ void fillPicture(FuzzedDataProvider &input, const OwnedPicture &owned)
         return;
     const std::vector<uint8_t> bytes = input.ConsumeBytes<uint8_t>(size_t(memory.size()));
     memset(memory.ucharPtr(), 0, size_t(memory.size()));
-    memcpy(memory.ucharPtr(), bytes.data(), bytes.size());
+    if (!bytes.empty())
+        memcpy(memory.ucharPtr(), bytes.data(), bytes.size());
 }
 
 ColorTable fuzzedPalette(FuzzedDataProvider &input)
