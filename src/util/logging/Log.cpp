@@ -107,26 +107,38 @@ QString logBaseName()
         .remove(QStringLiteral("server"));
 }
 
+namespace {
+
+// The file name behind a log name, and whether it lives in the "velmorant" folder.
+struct LogFileName
+{
+    QString name;
+    bool velmorant = false;
+};
+
+LogFileName resolveLogName(const QString &name)
+{
+    if (name == QLatin1String("auto") || name == QLatin1String("debug"))
+        return {QStringLiteral("qorm-%1.log").arg(logBaseName()), false};
+    if (name == QLatin1String("velmorant"))
+        return {QStringLiteral("%1.log").arg(logBaseName()), true};
+    return {name, false};
+}
+
+} // namespace
+
 void createLog(QString name, LogMode mode, unsigned int flags)
 {
-    bool velmorant = false;
-    if (name == QLatin1String("debug")) {
+    if (name == QLatin1String("debug"))
         flags |= LogFlagContext;
-        name = QStringLiteral("auto");
-    }
-    if (name == QLatin1String("auto")) {
-        name = QStringLiteral("qorm-%1.log").arg(logBaseName());
-    } else if (name == QLatin1String("velmorant")) {
-        name = QStringLiteral("%1.log").arg(logBaseName());
-        velmorant = true;
-    }
+    const LogFileName file = resolveLogName(name);
 
     const std::shared_ptr<DebugLogWriter> writer = mainWriter();
     if (!writer)
         return; // the process is exiting
-    if (velmorant)
+    if (file.velmorant)
         writer->setFolderName(QStringLiteral("velmorant"));
-    writer->setOutput(name);
+    writer->setOutput(file.name);
     if (flags & LogFlagDebugToStdout)
         writer->debugToStdout = true;
     if (flags & LogFlagPlainConsole)
@@ -135,6 +147,18 @@ void createLog(QString name, LogMode mode, unsigned int flags)
         writer->context = true;
 
     qInstallMessageHandler(mode == LogMode::File ? fileMessageHandler : consoleMessageHandler);
+}
+
+bool canOpenLog(const QString &name, QString *reason)
+{
+    const LogFileName file = resolveLogName(name);
+    // A writer of its own: the main log stays as it is.
+    FileLogWriter probe;
+    if (file.velmorant)
+        probe.setFolderName(QStringLiteral("velmorant"));
+    probe.setOutput(file.name);
+    std::lock_guard<std::mutex> locker(probe.lock());
+    return probe.canOpen(reason);
 }
 
 void closeLog()
