@@ -14,7 +14,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdlib>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 using namespace LogTest;
@@ -46,6 +48,22 @@ public:
 };
 
 const char *const FatalChildVariable = "ZUREDI_LOGGING_FATAL_CHILD";
+const char *const CrashChildVariable = "ZUREDI_LOGGING_CRASH_CHILD";
+
+// The child of crashWritesBacktraceToLog: logs a line, then aborts with the backtrace handler
+// installed.
+int crashWithLogOpen()
+{
+    ::prctl(PR_SET_DUMPABLE, 0); // no core file: the test ends this process on purpose
+    QCoreApplication::setApplicationName("QormZurediServer");
+    Settings::setConfFile(qEnvironmentVariable(CrashChildVariable) + "/settings.conf");
+    LogClock::setNowFunction(fakeNow);
+    createLog("auto", LogMode::File, 0);
+    qWarning("before the crash");
+    if (!Util::installBacktraceHandler(Util::errorSignals()))
+        return 2;
+    std::abort();
+}
 
 } // namespace
 
@@ -71,6 +89,8 @@ private slots:
     void switchOnAndOff();
     void switchOnTwice();
     void userSignalsFlipTheSwitch();
+    void raisedUserSignalsFlipTheSwitch();
+    void crashWritesBacktraceToLog();
     void destroyingSwitchClosesLog();
 
 private:
@@ -99,7 +119,6 @@ void TestLogging::cleanup()
 
 Util::Logging *TestLogging::makeSwitch(QObject *parent)
 {
-    QTest::ignoreMessage(QtWarningMsg, "installSignalHandler is invalid on windows; this method should not be called");
     return new Util::Logging(parent);
 }
 
@@ -323,6 +342,50 @@ void TestLogging::userSignalsFlipTheSwitch()
     QVERIFY(text.endsWith("Disable logging ( \"auto\" )\n" + Footer));
 }
 
+void TestLogging::raisedUserSignalsFlipTheSwitch()
+{
+    std::unique_ptr<Util::Logging> logging(makeSwitch(nullptr));
+    for (int signalNumber : {SIGUSR1, SIGUSR2}) {
+        struct sigaction current = {};
+        QCOMPARE(::sigaction(signalNumber, nullptr, &current), 0);
+        QVERIFY(current.sa_flags & SA_SIGINFO);
+        QVERIFY(current.sa_sigaction == &Util::SignalHandler::handler);
+    }
+    QTest::ignoreMessage(QtInfoMsg, "Enable logging ( \"auto\" )");
+    LogTest::StdCapture err(stderr);
+    LogTest::StdCapture out(stdout);
+    ::raise(SIGUSR1);
+    QTRY_VERIFY(logging->isEnabled());
+    qWarning("between");
+    ::kill(::getpid(), SIGUSR2);
+    QTRY_VERIFY(!logging->isEnabled());
+    out.take();
+    err.take();
+    qInstallMessageHandler(m_testHandler);
+    const QByteArray text = readFile(logDirs("qorm").first().filePath("qorm-zuredi-20240502.140307250.000.log"));
+    QVERIFY(text.contains("(W) 2024-05-02 14:03:07.250: between\n"));
+    QVERIFY(text.endsWith("Disable logging ( \"auto\" )\n" + Footer));
+}
+
+void TestLogging::crashWritesBacktraceToLog()
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(CrashChildVariable, m_root.path());
+    environment.insert("XDG_STATE_HOME", m_root.filePath("child-state"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(child.exitCode(), int(SIGABRT));
+
+    // The log stays where it was open, with the backtrace after the last line.
+    const QByteArray text = readFile(m_root.filePath("child-state/velmorant/logs/QormZurediServer/qorm-zuredi.log"));
+    const QByteArray expected = header(0) + "(W) 2024-05-02 14:03:07.250: before the crash\n\n(F) SIGABRT (6), backtrace:\n";
+    QVERIFY2(text.startsWith(expected), text.constData());
+    QVERIFY2(text.mid(expected.size()).count("[0x") > 2, text.constData());
+}
+
 void TestLogging::destroyingSwitchClosesLog()
 {
     QObject parent;
@@ -344,6 +407,8 @@ void TestLogging::destroyingSwitchClosesLog()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet(CrashChildVariable))
+        return crashWithLogOpen();
     if (qEnvironmentVariableIsSet(FatalChildVariable)) {
         const LoggingObject object("Ingest", "cam1");
         object.fatal("boom", 5);
