@@ -3,24 +3,32 @@
 #include "LibraryLogging.h"
 #include "util/app/Build.h"
 #include "util/app/Version.h"
+#include "util/core/Helpers.h"
 #include "util/settings/Settings.h"
 #include "util/settings/SettingsImpl.h"
 #include "util/settings/SettingsStore.h"
 #include "util/unix/Privilege.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
 #include <QSettings>
+#include <QTextCodec>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const char organization[] = "qorm";
+// The longest line of the dump.
+const int DumpLineBytes = 1024;
 
 // Creates the folders of a path that are missing, each readable by its owner only.
 void makePrivateFolder(const QString &path)
@@ -33,21 +41,134 @@ void makePrivateFolder(const QString &path)
     ::mkdir(QFile::encodeName(path).constData(), 0700);
 }
 
+// A folder of the user's that others may read or enter is made the owner's only, as a new one
+// would be. Folders of other users and links are left as they are.
+void tightenOwnFolder(const QString &path)
+{
+    struct stat status = {};
+    const QByteArray encoded = QFile::encodeName(path);
+    if (::lstat(encoded.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()
+        || (status.st_mode & 077) == 0)
+        return;
+    if (::chmod(encoded.constData(), 0700) == 0)
+        qCInfo(lcLibrary) << "Settings: folder made readable by its owner only:" << path;
+    else
+        qCWarning(lcLibrary) << "Settings: cannot make the folder readable by its owner only:" << path
+                             << ::strerror(errno);
+}
+
+// Why the file's text would not be read back as it stands, or an empty text when it would:
+// bytes that are not UTF-8 text, a line that is neither a section, a comment nor "key=value",
+// or a "version" that is no version. Such a file is replaced once read, so a copy is kept.
+QString unreadableReason(const QByteArray &content)
+{
+    if (content.contains('\0'))
+        return QStringLiteral("binary content");
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForName("UTF-8")->toUnicode(content.constData(), content.size(), &state);
+    if (state.invalidChars > 0)
+        return QStringLiteral("not UTF-8 text");
+
+    QString section;
+    bool continued = false; // the value goes on: a trailing backslash or an open quote
+    bool inQuotes = false;
+    const QList<QByteArray> lines = content.split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        QByteArray value = line;
+        if (!continued) {
+            if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+                continue;
+            if (line.startsWith('[')) {
+                if (!line.endsWith(']'))
+                    return QStringLiteral("section not closed on line %1").arg(i + 1);
+                section = QString::fromUtf8(line.mid(1, line.size() - 2));
+                continue;
+            }
+            const int equals = line.indexOf('=');
+            if (equals < 0)
+                return QStringLiteral("no \"=\" on line %1").arg(i + 1);
+            value = line.mid(equals + 1).trimmed();
+            const bool general = section.isEmpty() || section == QLatin1String("General");
+            if (general && line.left(equals).trimmed() == "version") {
+                const QString text = QString::fromUtf8(value).remove(QLatin1Char('"'));
+                if (!text.isEmpty() && Version::fromString(text) == Version())
+                    return QStringLiteral("no version on line %1").arg(i + 1);
+            }
+        }
+        for (int at = 0; at < value.size(); ++at) {
+            if (value.at(at) == '\\')
+                ++at;
+            else if (value.at(at) == '"')
+                inQuotes = !inQuotes;
+        }
+        continued = inQuotes || value.endsWith('\\');
+    }
+    return QString();
+}
+
+// A copy of the file beside it, "<name>.unreadable-<time>"; moved there when it cannot be
+// copied. Empty when neither worked.
+QString keepUnreadableFile(const QString &file)
+{
+    const QString base = file + QStringLiteral(".unreadable-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString kept = base;
+    for (int number = 2; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++number)
+        kept = base + QLatin1Char('-') + QString::number(number);
+    if (!QFile::copy(file, kept) && !QFile::rename(file, kept))
+        return QString();
+    QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner);
+    return kept;
+}
+
 } // namespace
+
+QString Settings::checkLocalFile(const QString &file)
+{
+    const QFileInfo info(file);
+    if (info.isDir()) {
+        const QString error
+            = QStringLiteral("the settings file \"%1\" is a folder: settings can be neither read nor kept").arg(file);
+        qCCritical(lcLibrary).noquote() << "Settings:" << error;
+        return error;
+    }
+    if (!info.isFile() || info.size() == 0)
+        return QString();
+    QFile content(file);
+    const QString reason = content.open(QIODevice::ReadOnly)
+        ? unreadableReason(content.readAll())
+        : QStringLiteral("cannot open: %1").arg(content.errorString());
+    content.close();
+    if (reason.isEmpty())
+        return QString();
+    const QString kept = keepUnreadableFile(file);
+    if (kept.isEmpty()) {
+        qCWarning(lcLibrary).noquote() << QStringLiteral(
+            "Settings: cannot read the settings file \"%1\" (%2) and cannot keep a copy of it")
+                                              .arg(file, reason);
+    } else {
+        qCWarning(lcLibrary).noquote() << QStringLiteral(
+            "Settings: cannot read the settings file \"%1\" (%2); it is kept as \"%3\"")
+                                              .arg(file, reason, kept);
+    }
+    return QString();
+}
 
 void Settings::installLocalStore()
 {
     const QString explicitFile = SettingsImpl::confFile();
     if (!explicitFile.isEmpty()) {
         qCDebug(lcLibrary) << "Using explicit path:" << explicitFile;
+        d->localFileError = checkLocalFile(explicitFile);
         setStore(LocalStore, new SettingsStore(explicitFile));
     } else {
         const QString userFolder = SettingsStore::userFolder();
         const QString application = QCoreApplication::applicationName();
+        const QString settingsFolder = userFolder + QLatin1Char('/') + QLatin1String(organization);
 
         // QSettings keeps its lock file beside the file it guards.
-        const QString lockFile = userFolder + QLatin1Char('/') + QLatin1String(organization) + QLatin1Char('/')
-            + application + QStringLiteral(".conf.lock");
+        const QString lockFile = settingsFolder + QLatin1Char('/') + application + QStringLiteral(".conf.lock");
         const QFileInfo lockInfo(lockFile);
         if (lockInfo.exists() && lockInfo.size() == 0) {
             qCWarning(lcLibrary) << "Settings: removing empty lock file" << lockFile;
@@ -57,10 +178,13 @@ void Settings::installLocalStore()
         const QString savedOrganization = QCoreApplication::organizationName();
         QCoreApplication::setOrganizationName(QLatin1String(organization));
 
-        makePrivateFolder(userFolder + QLatin1Char('/') + QLatin1String(organization));
+        makePrivateFolder(settingsFolder);
+        tightenOwnFolder(userFolder);
+        tightenOwnFolder(settingsFolder);
         QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, SettingsStore::systemFolder());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userFolder);
 
+        d->localFileError = checkLocalFile(settingsFolder + QLatin1Char('/') + application + QStringLiteral(".conf"));
         setStore(LocalStore, new SettingsStore(QCoreApplication::organizationName(), application));
         QCoreApplication::setOrganizationName(savedOrganization);
     }
@@ -69,7 +193,12 @@ void Settings::installLocalStore()
 
     migrate();
     flush();
-    dump();
+}
+
+QString Settings::localFileError() const
+{
+    QMutexLocker lock(&SettingsImpl::mutex());
+    return d->localFileError;
 }
 
 void Settings::migrate()
@@ -143,7 +272,8 @@ void Settings::dump()
     }
 
     // Encoded values are shown only up to their marker; secrets written in plain (by hand, or
-    // by an older version) are not shown at all.
+    // by an older version) are not shown at all, also when their name is written escaped. A
+    // long line is cut: the dump is for reading, not for restoring the file.
     const QString marker = SettingsImpl::base64Marker();
     QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     for (QString &line : lines) {
@@ -151,8 +281,10 @@ void Settings::dump()
         const int eq = line.indexOf(QLatin1Char('='));
         if (at >= 0)
             line.truncate(at + marker.size());
-        else if (eq > 0 && isSecretKeyName(line.left(eq).trimmed()))
+        else if (eq > 0 && isSecretKeyName(SettingsStore::unescapedKey(line.left(eq).trimmed())))
             line = line.left(eq + 1) + QStringLiteral("******");
+        else
+            line = elidedForLog(line, DumpLineBytes);
     }
     out << "Local Settings (" << fileName << "):\n\n" << lines.join(QLatin1Char('\n')) << "\n\n";
 }

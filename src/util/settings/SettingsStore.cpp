@@ -139,9 +139,39 @@ QString SettingsStore::fileName() const
 
 void SettingsStore::restrictFile(const QString &file)
 {
-    // The file may hold the password: its owner alone may read it.
-    if (QFileInfo::exists(file))
+    // The file may hold the password: its owner alone may read it. Whatever else stands in
+    // its place (a folder) is not the store's to change.
+    if (QFileInfo(file).isFile())
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+QString SettingsStore::unescapedKey(const QString &written)
+{
+    // The escapes QSettings writes in INI keys: "\\" for "/", "%XX" and "%UXXXX" for other
+    // characters.
+    QString key;
+    key.reserve(written.size());
+    for (int i = 0; i < written.size(); ++i) {
+        const QChar c = written.at(i);
+        if (c == QLatin1Char('\\')) {
+            key += QLatin1Char('/');
+            continue;
+        }
+        if (c == QLatin1Char('%')) {
+            const bool wide = i + 1 < written.size() && written.at(i + 1) == QLatin1Char('U');
+            const int digits = wide ? 4 : 2;
+            const int start = i + 1 + (wide ? 1 : 0);
+            bool ok = false;
+            const ushort code = written.mid(start, digits).toUShort(&ok, 16);
+            if (ok && start + digits <= written.size()) {
+                key += QChar(code);
+                i = start + digits - 1;
+                continue;
+            }
+        }
+        key += c;
+    }
+    return key;
 }
 
 QString SettingsStore::systemFolder()

@@ -28,6 +28,10 @@ public:
     void shutdown() override;
     QString fileName() const override;
 
+    // A key as written in the file ("consul\\token", "pass%77ord") as a key path ("consul/token",
+    // "password").
+    static QString unescapedKey(const QString &written);
+
     // The settings folders of the system and the user scope.
     static QString systemFolder();
     static QString userFolder();

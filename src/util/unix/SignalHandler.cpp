@@ -126,8 +126,8 @@ bool setAction(const SignalSet &signalNumbers, const struct sigaction &action, c
     bool all = true;
     for (int signalNumber : signalNumbers) {
         if (::sigaction(signalNumber, &action, nullptr) != 0) {
-            qCWarning(lcLibrary).nospace() << function << ": cannot handle signal " << signalNumber << ": "
-                                           << ::strerror(errno);
+            qCWarning(lcLibrary).nospace()
+                << function << ": cannot handle signal " << signalNumber << ": " << ::strerror(errno);
             all = false;
         }
     }

@@ -337,8 +337,8 @@ void TestHelpers::elidedForLog_data()
     QTest::newRow("long") << "abcdef" << 3 << "abc... (6 bytes)";
     // "\u00e4" is two bytes: a cut inside it leaves it out whole.
     QTest::newRow("cut inside a character") << QString::fromUtf8("ab\xc3\xa4z") << 3 << "ab... (5 bytes)";
-    QTest::newRow("cut after a character") << QString::fromUtf8("ab\xc3\xa4z") << 4
-                                           << QString::fromUtf8("ab\xc3\xa4... (5 bytes)");
+    QTest::newRow("cut after a character")
+        << QString::fromUtf8("ab\xc3\xa4z") << 4 << QString::fromUtf8("ab\xc3\xa4... (5 bytes)");
     QTest::newRow("one KiB") << QString(3000, 'x') << 1024 << QString(1024, 'x') + "... (3000 bytes)";
 }
 

@@ -486,8 +486,8 @@ void TestLogFile::otherFilesAreKept()
     log.write("more\n");
     const QByteArray errors = err.take();
     out.take();
-    const QString notice = dir.filePath("junk.log") + " is not a log file of this program: it is kept, and the log goes to "
-        + dir.filePath(logName);
+    const QString notice = dir.filePath("junk.log")
+        + " is not a log file of this program: it is kept, and the log goes to " + dir.filePath(logName);
     QCOMPARE(errors, notice.toUtf8() + "\n");
     QCOMPARE(readFile(dir.filePath(logName)),
         header(0) + "(W) 2024-05-02 14:03:07.250: " + notice.toUtf8() + "\nnew\nmore\n");
@@ -740,7 +740,8 @@ void TestLogFile::mainLogKeepsOtherFileInLogFolder()
         QFile::encodeName(other) + " is not a log file of this program: it is kept, and the log goes to "
             + QFile::encodeName(logFolder()) + "/qorm-zuredi-1.log\n");
     QCOMPARE(readFile(other), QByteArray("not a log\n"));
-    QCOMPARE(fileNames(QDir(logFolder())), QStringList({"qorm-zuredi-1-20240502.140307250.000.log", "qorm-zuredi.log"}));
+    QCOMPARE(
+        fileNames(QDir(logFolder())), QStringList({"qorm-zuredi-1-20240502.140307250.000.log", "qorm-zuredi.log"}));
     QVERIFY(readFile(logFolder() + "/qorm-zuredi-1-20240502.140307250.000.log").endsWith("logged\n" + Footer));
 }
 
@@ -756,8 +757,8 @@ void TestLogFile::canOpenLog_data()
     QTest::newRow("absolute") << m_root.filePath("files/abs.log") << QByteArray() << true << "";
     QTest::newRow("missing folder") << "/nonexistent-folder/x.log" << QByteArray() << false
                                     << "No such file or directory";
-    QTest::newRow("missing folder below the log folder") << "no-such-folder/x.log" << QByteArray() << false
-                                                         << "No such file or directory";
+    QTest::newRow("missing folder below the log folder")
+        << "no-such-folder/x.log" << QByteArray() << false << "No such file or directory";
     QTest::newRow("name too long") << QString(300, 'n') << QByteArray() << false << "File name too long";
 }
 

@@ -381,7 +381,8 @@ void TestLogging::crashWritesBacktraceToLog()
 
     // The log stays where it was open, with the backtrace after the last line.
     const QByteArray text = readFile(m_root.filePath("child-state/velmorant/logs/QormZurediServer/qorm-zuredi.log"));
-    const QByteArray expected = header(0) + "(W) 2024-05-02 14:03:07.250: before the crash\n\n(F) SIGABRT (6), backtrace:\n";
+    const QByteArray expected
+        = header(0) + "(W) 2024-05-02 14:03:07.250: before the crash\n\n(F) SIGABRT (6), backtrace:\n";
     QVERIFY2(text.startsWith(expected), text.constData());
     QVERIFY2(text.mid(expected.size()).count("[0x") > 2, text.constData());
 }

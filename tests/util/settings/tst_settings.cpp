@@ -182,13 +182,9 @@ void TestSettings::startUpClearedAndRecorded()
     QCOMPARE(stored.value("build"), QVariant(Build::buildID()));
     QVERIFY(!stored.value("stale").isValid());
 
-    // The dump of the start-up shows the file.
-    bool dumped = false;
-    for (const QString &message : qAsConst(m_startMessages)) {
-        if (message.startsWith(QStringLiteral("Local Settings (%1):\n\n").arg(m_file)))
-            dumped = message.contains("version=" + release);
-    }
-    QVERIFY(dumped);
+    // Making the settings does not print the file: the start-up report does, once.
+    for (const QString &message : qAsConst(m_startMessages))
+        QVERIFY2(!message.startsWith("Local Settings ("), qPrintable(message));
 }
 
 void TestSettings::keyIdentity_data()
@@ -782,15 +778,33 @@ void TestSettings::dump_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content"); // null: no file; "dir": a folder
     QTest::addColumn<QString>("expected");
-    QTest::newRow("missing") << "missing.conf" << QByteArray() << "Local Settings (%1) - file does not exist";
-    QTest::newRow("empty") << "empty.conf" << QByteArray("") << "Local Settings (%1) - empty";
-    QTest::newRow("unreadable") << "folder.conf" << QByteArray("dir") << "Local Settings (%1) - could not open";
+    QTest::addColumn<QStringList>("readAs"); // keys QSettings must find in the file
+    QTest::newRow("missing") << "missing.conf" << QByteArray() << "Local Settings (%1) - file does not exist"
+                             << QStringList();
+    QTest::newRow("empty") << "empty.conf" << QByteArray("") << "Local Settings (%1) - empty" << QStringList();
+    QTest::newRow("unreadable") << "folder.conf" << QByteArray("dir") << "Local Settings (%1) - could not open"
+                                << QStringList();
     QTest::newRow("marked values cut at the marker")
         << "marked.conf" << QByteArray("[General]\npassword=#%@@c2VjcmV0\nname=plain\ntoken=\"#%@@dG9rZW4=\"\n")
-        << "Local Settings (%1):\n\n[General]\npassword=#%@@\nname=plain\ntoken=\"#%@@\n\n\n";
+        << "Local Settings (%1):\n\n[General]\npassword=#%@@\nname=plain\ntoken=\"#%@@\n\n\n"
+        << QStringList();
     QTest::newRow("plain secrets hidden")
         << "plain.conf" << QByteArray("[General]\namqp-password=guest\nname=plain\nconsul\\token=abc\n")
-        << "Local Settings (%1):\n\n[General]\namqp-password=******\nname=plain\nconsul\\token=******\n\n\n";
+        << "Local Settings (%1):\n\n[General]\namqp-password=******\nname=plain\nconsul\\token=******\n\n\n"
+        << QStringList();
+    // Escaped key names ("%77" is "w", "%U0050" is "P", "\\" is "/"), checked below against what
+    // QSettings reads.
+    QTest::newRow("escaped secret names")
+        << "escaped.conf"
+        << QByteArray("[General]\npass%77ord=guest\n%U0050ASSWORD=x\nconsul\\%74oken=abc\nname%3F=plain\n")
+        << "Local Settings (%1):\n\n[General]\npass%77ord=******\n%U0050ASSWORD=******\nconsul\\%74oken=******\n"
+           "name%3F=plain\n\n\n"
+        << QStringList {"password", "PASSWORD", "consul/token"};
+    QTest::newRow("long value cut") << "long.conf"
+                                    << "[General]\nname=" + QByteArray(3000, 'x') + "\nnext=1\n"
+                                    << "Local Settings (%1):\n\n[General]\nname=" + QString(1019, 'x')
+            + "... (3005 bytes)\nnext=1\n\n\n"
+                                    << QStringList();
 }
 
 void TestSettings::dump()
@@ -798,6 +812,7 @@ void TestSettings::dump()
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
     QFETCH(QString, expected);
+    QFETCH(QStringList, readAs);
     const QString fileName = m_dir.filePath("dump/" + name);
     QVERIFY(QDir().mkpath(m_dir.filePath("dump")));
     if (content == "dir") {
@@ -812,6 +827,12 @@ void TestSettings::dump()
     QTest::ignoreMessage(QtDebugMsg, qPrintable(expected.arg(fileName)));
     settings()->dump();
     settings()->setStore(Settings::LocalStore, new SettingsStore(m_file));
+
+    QString error;
+    const QVariantMap read = readSettingsFileInChild(fileName, readAs, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    for (const QString &key : readAs)
+        QVERIFY2(read.value(key).isValid(), qPrintable(key));
 }
 
 void TestSettings::concurrentUse()
@@ -854,7 +875,7 @@ void TestSettings::shutdownLeavesNoStores()
     QCOMPARE(log->flushes, 1);
     QCOMPARE(log->shutdowns, 1);
     QVERIFY(log->deleted);
-    QVERIFY(m_capture->mentions(QStringLiteral("Local Settings (%1):").arg(m_file)));
+    QVERIFY(!m_capture->mentions(QStringLiteral("Local Settings (")));
     QVERIFY(!settings()->store(Settings::LocalStore));
     QVERIFY(settings()->storeFile(Settings::LocalStore).isEmpty());
 
