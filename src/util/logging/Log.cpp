@@ -1,5 +1,6 @@
 #include "util/logging/Log.h"
 
+#include "util/locations/PrivateFolder.h"
 #include "util/locations/StandardLocation.h"
 #include "util/logging/LogWriter.h"
 
@@ -189,8 +190,10 @@ void createProcessLog(QString name)
 QList<QDir> logDirs(const QString &name)
 {
     static const QList<QDir> folders = [&name] {
+        // New log folders are their owner's only (logs quote hosts, users and paths); existing
+        // ones keep their mode, as someone may have opened them on purpose.
         const QString base = StandardLocation::Log::baseDirectoryPath(name);
-        QDir().mkpath(base);
+        makePrivateFolder(base);
         return QList<QDir> {QDir(base), QDir::temp()};
     }();
     return folders;

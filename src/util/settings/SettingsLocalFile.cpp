@@ -4,6 +4,7 @@
 #include "util/app/Build.h"
 #include "util/app/Version.h"
 #include "util/core/Helpers.h"
+#include "util/locations/PrivateFolder.h"
 #include "util/settings/Settings.h"
 #include "util/settings/SettingsImpl.h"
 #include "util/settings/SettingsStore.h"
@@ -29,17 +30,6 @@ namespace {
 const char organization[] = "qorm";
 // The longest line of the dump.
 const int DumpLineBytes = 1024;
-
-// Creates the folders of a path that are missing, each readable by its owner only.
-void makePrivateFolder(const QString &path)
-{
-    if (QFileInfo::exists(path))
-        return;
-    const QString parent = QFileInfo(path).absolutePath();
-    if (parent != path)
-        makePrivateFolder(parent);
-    ::mkdir(QFile::encodeName(path).constData(), 0700);
-}
 
 // A folder of the user's that others may read or enter is made the owner's only, as a new one
 // would be. Folders of other users and links are left as they are.

@@ -1,4 +1,5 @@
 #include "util/locations/LinkFile.h"
+#include "util/locations/PrivateFolder.h"
 #include "util/locations/StandardLocation.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 // Sets an environment variable for the lifetime of the object and restores it afterwards.
 class ScopedEnv
@@ -54,6 +57,9 @@ private slots:
     void linkFileToFolderLeavesTarget();
     void linkFileWithoutFileName();
     void linkFileWithoutTemporaryFolder();
+
+    void privateFolders_data();
+    void privateFolders();
 };
 
 void TestLocations::confPaths_data()
@@ -220,6 +226,60 @@ void TestLocations::linkFileWithoutTemporaryFolder()
     LinkFile link("/etc/hostname");
     QVERIFY(!link.isLinked());
     QCOMPARE(link.path(), QString());
+}
+
+namespace {
+
+int modeOf(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 0777);
+}
+
+} // namespace
+
+void TestLocations::privateFolders_data()
+{
+    QTest::addColumn<QStringList>("existing"); // folders made beforehand, with mode 0755
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("made");
+    QTest::addColumn<QStringList>("ownerOnly"); // folders that end as 0700
+    QTest::newRow("new nested folders") << ""
+                                        << "a/b/c" << true << QStringList {"a", "a/b", "a/b/c"};
+    QTest::newRow("existing parent keeps its mode") << "a"
+                                                    << "a/b" << true << QStringList {"a/b"};
+    QTest::newRow("existing folder keeps its mode") << "a/b"
+                                                    << "a/b" << true << QStringList();
+    QTest::newRow("trailing separator") << ""
+                                        << "a/b/" << true << QStringList {"a", "a/b"};
+    QTest::newRow("file in the way") << ""
+                                     << "file/b" << false << QStringList();
+}
+
+void TestLocations::privateFolders()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(QString, path);
+    QFETCH(bool, made);
+    QFETCH(QStringList, ownerOnly);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QFile file(root.filePath("file"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (const QString &folder : existing) {
+        QVERIFY(QDir(root.path()).mkpath(folder));
+        QVERIFY(::chmod(QFile::encodeName(root.filePath(folder)).constData(), 0755) == 0);
+    }
+
+    QCOMPARE(makePrivateFolder(root.filePath(path)), made);
+    QCOMPARE(QFileInfo(root.filePath(path)).isDir(), made);
+    for (const QString &folder : ownerOnly)
+        QCOMPARE(modeOf(root.filePath(folder)), 0700);
+    for (const QString &folder : existing)
+        QCOMPARE(modeOf(root.filePath(folder)), 0755);
 }
 
 QTEST_GUILESS_MAIN(TestLocations)

@@ -271,6 +271,12 @@ void TestLogFile::logFolders()
     QCOMPARE(folders.size(), 2);
     QCOMPARE(folders.at(0).path(), m_root.filePath("state") + "/velmorant/logs/QormZurediServer");
     QVERIFY(folders.at(0).exists());
+    // The folders made for the log are their owner's only; the state folder was there before.
+    for (const char *made : {"/velmorant", "/velmorant/logs", "/velmorant/logs/QormZurediServer"})
+        QCOMPARE(QFile::permissions(m_root.filePath("state") + made),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
+                | QFile::ExeUser);
+    QVERIFY(QFile::permissions(m_root.filePath("state")) & QFile::ReadOther);
     QCOMPARE(folders.at(1).path(), m_root.filePath("tmp"));
     const QList<QDir> again = logDirs("velmorant");
     QCOMPARE(again.size(), 2);
