@@ -246,16 +246,11 @@ void TestLocations::privateFolders_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("made");
     QTest::addColumn<QStringList>("ownerOnly"); // folders that end as 0700
-    QTest::newRow("new nested folders") << ""
-                                        << "a/b/c" << true << QStringList {"a", "a/b", "a/b/c"};
-    QTest::newRow("existing parent keeps its mode") << "a"
-                                                    << "a/b" << true << QStringList {"a/b"};
-    QTest::newRow("existing folder keeps its mode") << "a/b"
-                                                    << "a/b" << true << QStringList();
-    QTest::newRow("trailing separator") << ""
-                                        << "a/b/" << true << QStringList {"a", "a/b"};
-    QTest::newRow("file in the way") << ""
-                                     << "file/b" << false << QStringList();
+    QTest::newRow("new nested folders") << QStringList() << "a/b/c" << true << QStringList {"a", "a/b", "a/b/c"};
+    QTest::newRow("existing parent keeps its mode") << QStringList {"a"} << "a/b" << true << QStringList {"a/b"};
+    QTest::newRow("existing folder keeps its mode") << QStringList {"a", "a/b"} << "a/b" << true << QStringList();
+    QTest::newRow("trailing separator") << QStringList() << "a/b/" << true << QStringList {"a", "a/b"};
+    QTest::newRow("file in the way") << QStringList() << "file/b" << false << QStringList();
 }
 
 void TestLocations::privateFolders()
