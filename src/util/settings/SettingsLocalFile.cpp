@@ -18,7 +18,6 @@
 #include <QMutexLocker>
 #include <QRecursiveMutex>
 #include <QSettings>
-#include <QTextCodec>
 
 #include <cerrno>
 #include <cstring>
@@ -45,56 +44,6 @@ void tightenOwnFolder(const QString &path)
     else
         qCWarning(lcLibrary) << "Settings: cannot make the folder readable by its owner only:" << path
                              << ::strerror(errno);
-}
-
-// Why the file's text would not be read back as it stands, or an empty text when it would:
-// bytes that are not UTF-8 text, a line that is neither a section, a comment nor "key=value",
-// or a "version" that is no version. Such a file is replaced once read, so a copy is kept.
-QString unreadableReason(const QByteArray &content)
-{
-    if (content.contains('\0'))
-        return QStringLiteral("binary content");
-    QTextCodec::ConverterState state;
-    QTextCodec::codecForName("UTF-8")->toUnicode(content.constData(), content.size(), &state);
-    if (state.invalidChars > 0)
-        return QStringLiteral("not UTF-8 text");
-
-    QString section;
-    bool continued = false; // the value goes on: a trailing backslash or an open quote
-    bool inQuotes = false;
-    const QList<QByteArray> lines = content.split('\n');
-    for (int i = 0; i < lines.size(); ++i) {
-        const QByteArray line = lines.at(i).trimmed();
-        QByteArray value = line;
-        if (!continued) {
-            if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
-                continue;
-            if (line.startsWith('[')) {
-                if (!line.endsWith(']'))
-                    return QStringLiteral("section not closed on line %1").arg(i + 1);
-                section = QString::fromUtf8(line.mid(1, line.size() - 2));
-                continue;
-            }
-            const int equals = line.indexOf('=');
-            if (equals < 0)
-                return QStringLiteral("no \"=\" on line %1").arg(i + 1);
-            value = line.mid(equals + 1).trimmed();
-            const bool general = section.isEmpty() || section == QLatin1String("General");
-            if (general && line.left(equals).trimmed() == "version") {
-                const QString text = QString::fromUtf8(value).remove(QLatin1Char('"'));
-                if (!text.isEmpty() && Version::fromString(text) == Version())
-                    return QStringLiteral("no version on line %1").arg(i + 1);
-            }
-        }
-        for (int at = 0; at < value.size(); ++at) {
-            if (value.at(at) == '\\')
-                ++at;
-            else if (value.at(at) == '"')
-                inQuotes = !inQuotes;
-        }
-        continued = inQuotes || value.endsWith('\\');
-    }
-    return QString();
 }
 
 // A copy of the file beside it, "<name>.unreadable-<time>"; moved there when it cannot be
@@ -127,21 +76,17 @@ QString Settings::checkLocalFile(const QString &file)
         return QString();
     QFile content(file);
     const QString reason = content.open(QIODevice::ReadOnly)
-        ? unreadableReason(content.readAll())
+        ? SettingsStore::unreadableReason(content.readAll())
         : QStringLiteral("cannot open: %1").arg(content.errorString());
     content.close();
     if (reason.isEmpty())
         return QString();
     const QString kept = keepUnreadableFile(file);
-    if (kept.isEmpty()) {
-        qCWarning(lcLibrary).noquote() << QStringLiteral(
-            "Settings: cannot read the settings file \"%1\" (%2) and cannot keep a copy of it")
-                                              .arg(file, reason);
-    } else {
-        qCWarning(lcLibrary).noquote() << QStringLiteral(
-            "Settings: cannot read the settings file \"%1\" (%2); it is kept as \"%3\"")
-                                              .arg(file, reason, kept);
-    }
+    const QString message = QStringLiteral("Settings: cannot read the settings file \"%1\" (%2)").arg(file, reason);
+    if (kept.isEmpty())
+        qCWarning(lcLibrary).noquote() << message + QStringLiteral(" and cannot keep a copy of it");
+    else
+        qCWarning(lcLibrary).noquote() << message + QStringLiteral("; it is kept as \"%1\"").arg(kept);
     return QString();
 }
 

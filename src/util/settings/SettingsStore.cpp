@@ -1,11 +1,14 @@
 #include "util/settings/SettingsStore.h"
 
+#include "util/app/Version.h"
+
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaType>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTextCodec>
 
 #include <mutex>
 
@@ -172,6 +175,53 @@ QString SettingsStore::unescapedKey(const QString &written)
         key += c;
     }
     return key;
+}
+
+QString SettingsStore::unreadableReason(const QByteArray &content)
+{
+    if (content.contains('\0'))
+        return QStringLiteral("binary content");
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForName("UTF-8")->toUnicode(content.constData(), content.size(), &state);
+    if (state.invalidChars > 0)
+        return QStringLiteral("not UTF-8 text");
+
+    QString section;
+    bool continued = false; // the value goes on: a trailing backslash or an open quote
+    bool inQuotes = false;
+    const QList<QByteArray> lines = content.split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        QByteArray value = line;
+        if (!continued) {
+            if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+                continue;
+            if (line.startsWith('[')) {
+                if (!line.endsWith(']'))
+                    return QStringLiteral("section not closed on line %1").arg(i + 1);
+                section = QString::fromUtf8(line.mid(1, line.size() - 2));
+                continue;
+            }
+            const int equals = line.indexOf('=');
+            if (equals < 0)
+                return QStringLiteral("no \"=\" on line %1").arg(i + 1);
+            value = line.mid(equals + 1).trimmed();
+            const bool general = section.isEmpty() || section == QLatin1String("General");
+            if (general && line.left(equals).trimmed() == "version") {
+                const QString text = QString::fromUtf8(value).remove(QLatin1Char('"'));
+                if (!text.isEmpty() && Version::fromString(text) == Version())
+                    return QStringLiteral("no version on line %1").arg(i + 1);
+            }
+        }
+        for (int at = 0; at < value.size(); ++at) {
+            if (value.at(at) == '\\')
+                ++at;
+            else if (value.at(at) == '"')
+                inQuotes = !inQuotes;
+        }
+        continued = inQuotes || value.endsWith('\\');
+    }
+    return QString();
 }
 
 QString SettingsStore::systemFolder()

@@ -32,6 +32,11 @@ public:
     // "password").
     static QString unescapedKey(const QString &written);
 
+    // Why a file of this text would not be read back as it stands, or an empty text when it
+    // would: bytes that are not UTF-8 text, a line that is neither a section, a comment nor
+    // "key=value", or a "version" that is no version. QSettings would replace such a file.
+    static QString unreadableReason(const QByteArray &content);
+
     // The settings folders of the system and the user scope.
     static QString systemFolder();
     static QString userFolder();
