@@ -211,15 +211,30 @@ void Settings::dump()
     // long line is cut: the dump is for reading, not for restoring the file.
     const QString marker = SettingsImpl::base64Marker();
     QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    bool hiding = false; // the lines that continue a secret's value are hidden too
+    bool inQuotes = false;
     for (QString &line : lines) {
-        const int at = line.indexOf(marker);
+        const bool continuesSecret = hiding;
         const int eq = line.indexOf(QLatin1Char('='));
-        if (at >= 0)
+        const int at = line.indexOf(marker);
+        if (eq > 0 && isSecretKeyName(SettingsStore::unescapedKey(line.left(eq).trimmed()))) {
+            // A marked secret shows its marker only; anything else written under its name,
+            // marker or not, shows nothing.
+            QString value = line.mid(eq + 1).trimmed();
+            inQuotes = false;
+            hiding = SettingsStore::valueContinues(value.toUtf8(), &inQuotes);
+            if (value.startsWith(QLatin1Char('"')))
+                value.remove(0, 1);
+            line = value.startsWith(marker) ? line.left(at + marker.size())
+                                            : line.left(eq + 1) + QStringLiteral("******");
+        } else if (continuesSecret) {
+            hiding = SettingsStore::valueContinues(line.toUtf8(), &inQuotes);
+            line = QStringLiteral("******");
+        } else if (at >= 0) {
             line.truncate(at + marker.size());
-        else if (eq > 0 && isSecretKeyName(SettingsStore::unescapedKey(line.left(eq).trimmed())))
-            line = line.left(eq + 1) + QStringLiteral("******");
-        else
+        } else {
             line = elidedForLog(line, DumpLineBytes);
+        }
     }
     out << "Local Settings (" << fileName << "):\n\n" << lines.join(QLatin1Char('\n')) << "\n\n";
 }

@@ -187,7 +187,7 @@ QString SettingsStore::unreadableReason(const QByteArray &content)
         return QStringLiteral("not UTF-8 text");
 
     QString section;
-    bool continued = false; // the value goes on: a trailing backslash or an open quote
+    bool continued = false;
     bool inQuotes = false;
     const QList<QByteArray> lines = content.split('\n');
     for (int i = 0; i < lines.size(); ++i) {
@@ -213,15 +213,23 @@ QString SettingsStore::unreadableReason(const QByteArray &content)
                     return QStringLiteral("no version on line %1").arg(i + 1);
             }
         }
-        for (int at = 0; at < value.size(); ++at) {
-            if (value.at(at) == '\\')
-                ++at;
-            else if (value.at(at) == '"')
-                inQuotes = !inQuotes;
-        }
-        continued = inQuotes || value.endsWith('\\');
+        continued = valueContinues(value, &inQuotes);
     }
     return QString();
+}
+
+bool SettingsStore::valueContinues(const QByteArray &text, bool *inQuotes)
+{
+    for (int at = 0; at < text.size(); ++at) {
+        if (text.at(at) == '\\') {
+            if (at + 1 == text.size())
+                return true;
+            ++at; // an escaped character
+        } else if (text.at(at) == '"') {
+            *inQuotes = !*inQuotes;
+        }
+    }
+    return *inQuotes;
 }
 
 QString SettingsStore::systemFolder()

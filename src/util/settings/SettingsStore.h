@@ -36,6 +36,9 @@ public:
     // would: bytes that are not UTF-8 text, a line that is neither a section, a comment nor
     // "key=value", or a "version" that is no version. QSettings would replace such a file.
     static QString unreadableReason(const QByteArray &content);
+    // Whether a value (or the part of it on one line) goes on to the next line: it ends with a
+    // backslash, or a quote is left open. inQuotes carries the open quote from line to line.
+    static bool valueContinues(const QByteArray &text, bool *inQuotes);
 
     // The settings folders of the system and the user scope.
     static QString systemFolder();

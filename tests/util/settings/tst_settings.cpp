@@ -800,6 +800,15 @@ void TestSettings::dump_data()
         << "Local Settings (%1):\n\n[General]\npass%77ord=******\n%U0050ASSWORD=******\nconsul\\%74oken=******\n"
            "name%3F=plain\n\n\n"
         << QStringList {"password", "PASSWORD", "consul/token"};
+    QTest::newRow("secret values continued on further lines")
+        << "continued.conf"
+        << QByteArray("[General]\npassword=\"abc\nde=f\"\nname=plain\ntoken=ab\\\n  cd\nnext=1\nsecret=#%@@x\n")
+        << "Local Settings (%1):\n\n[General]\npassword=******\n******\nname=plain\ntoken=******\n******\nnext=1\n"
+           "secret=#%@@\n\n\n"
+        << QStringList {"password", "name", "token", "next"};
+    QTest::newRow("marker inside a plain secret") << "inside.conf" << QByteArray("[General]\npassword=abc#%@@def\n")
+                                                  << "Local Settings (%1):\n\n[General]\npassword=******\n\n\n"
+                                                  << QStringList {"password"};
     QTest::newRow("long value cut") << "long.conf"
                                     << "[General]\nname=" + QByteArray(3000, 'x') + "\nnext=1\n"
                                     << "Local Settings (%1):\n\n[General]\nname=" + QString(1019, 'x')
