@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <cerrno>
@@ -210,7 +211,9 @@ void Settings::dump()
     // by an older version) are not shown at all, also when their name is written escaped. A
     // long line is cut: the dump is for reading, not for restoring the file.
     const QString marker = SettingsImpl::base64Marker();
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    // Lines end as QSettings ends them: at a line feed, a carriage return or both.
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = QString::fromUtf8(file.readAll()).split(lineEnd);
     bool hiding = false; // the lines that continue a secret's value are hidden too
     bool inQuotes = false;
     for (QString &line : lines) {

@@ -189,7 +189,10 @@ QString SettingsStore::unreadableReason(const QByteArray &content)
     QString section;
     bool continued = false;
     bool inQuotes = false;
-    const QList<QByteArray> lines = content.split('\n');
+    // Lines end as QSettings ends them: at a line feed, a carriage return or both.
+    QByteArray text = content;
+    text.replace("\r\n", "\n").replace('\r', '\n');
+    const QList<QByteArray> lines = text.split('\n');
     for (int i = 0; i < lines.size(); ++i) {
         const QByteArray line = lines.at(i).trimmed();
         QByteArray value = line;

@@ -809,6 +809,11 @@ void TestSettings::dump_data()
     QTest::newRow("marker inside a plain secret") << "inside.conf" << QByteArray("[General]\npassword=abc#%@@def\n")
                                                   << "Local Settings (%1):\n\n[General]\npassword=******\n\n\n"
                                                   << QStringList {"password"};
+    // QSettings ends a line at a carriage return as well.
+    QTest::newRow("carriage returns end lines")
+        << "returns.conf" << QByteArray("[General]\r\nname=1\rpassword=secret\r\ntoken=x\n")
+        << "Local Settings (%1):\n\n[General]\nname=1\npassword=******\ntoken=******\n\n\n"
+        << QStringList {"name", "password", "token"};
     QTest::newRow("long value cut") << "long.conf"
                                     << "[General]\nname=" + QByteArray(3000, 'x') + "\nnext=1\n"
                                     << "Local Settings (%1):\n\n[General]\nname=" + QString(1019, 'x')

@@ -78,6 +78,8 @@ void TestStartupFiles::unreadableFileIsKept_data()
     QTest::newRow("not UTF-8") << QByteArray("[General]\nname=\xff\xfe\n") << "not UTF-8 text" << false;
     QTest::newRow("bad version line") << QByteArray("[General]\nversion=garbage\nkeep=1\n") << "no version on line 2"
                                       << false;
+    QTest::newRow("garbage after a carriage return")
+        << QByteArray("[General]\r\nname=1\rno settings\n") << "no \"=\" on line 3" << false;
     QTest::newRow("section not closed") << QByteArray("[General\nx=1\n") << "section not closed on line 1" << false;
     QTest::newRow("explicit file") << QByteArray("garbage\n") << "no \"=\" on line 1" << true;
 }
