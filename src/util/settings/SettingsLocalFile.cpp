@@ -17,11 +17,11 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
-#include <QRegularExpression>
 #include <QSettings>
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +62,18 @@ QString keepUnreadableFile(const QString &file)
     return kept;
 }
 
+// The bytes of an open file, mapped rather than copied where the system allows (a large
+// settings file is read several times at start-up); valid while the file stays open.
+QByteArray fileBytes(QFile &file)
+{
+    const qint64 size = file.size();
+    if (size > 0 && size <= std::numeric_limits<int>::max()) {
+        if (const uchar *mapped = file.map(0, size))
+            return QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), int(size));
+    }
+    return file.readAll();
+}
+
 } // namespace
 
 QString Settings::checkLocalFile(const QString &file)
@@ -77,7 +89,7 @@ QString Settings::checkLocalFile(const QString &file)
         return QString();
     QFile content(file);
     const QString reason = content.open(QIODevice::ReadOnly)
-        ? SettingsStore::unreadableReason(content.readAll())
+        ? SettingsStore::unreadableReason(fileBytes(content))
         : QStringLiteral("cannot open: %1").arg(content.errorString());
     content.close();
     if (reason.isEmpty())
@@ -210,34 +222,38 @@ void Settings::dump()
     // Encoded values are shown only up to their marker; secrets written in plain (by hand, or
     // by an older version) are not shown at all, also when their name is written escaped. A
     // long line is cut: the dump is for reading, not for restoring the file.
-    const QString marker = SettingsImpl::base64Marker();
-    // Lines end as QSettings ends them: at a line feed, a carriage return or both.
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = QString::fromUtf8(file.readAll()).split(lineEnd);
+    const QByteArray marker = SettingsImpl::base64Marker().toLatin1();
+    QString shown;
     bool hiding = false; // the lines that continue a secret's value are hidden too
     bool inQuotes = false;
-    for (QString &line : lines) {
+    bool first = true;
+    SettingsStore::forEachLine(fileBytes(file), [&](const QByteArray &line) {
+        if (!first)
+            shown += QLatin1Char('\n');
+        first = false;
         const bool continuesSecret = hiding;
-        const int eq = line.indexOf(QLatin1Char('='));
+        const int eq = line.indexOf('=');
         const int at = line.indexOf(marker);
-        if (eq > 0 && isSecretKeyName(SettingsStore::unescapedKey(line.left(eq).trimmed()))) {
+        if (eq > 0 && isSecretKeyName(SettingsStore::unescapedKey(QString::fromUtf8(line.left(eq)).trimmed()))) {
             // A marked secret shows its marker only; anything else written under its name,
             // marker or not, shows nothing.
-            QString value = line.mid(eq + 1).trimmed();
+            QString value = QString::fromUtf8(line.mid(eq + 1)).trimmed();
             inQuotes = false;
             hiding = SettingsStore::valueContinues(value.toUtf8(), &inQuotes);
             if (value.startsWith(QLatin1Char('"')))
                 value.remove(0, 1);
-            line = value.startsWith(marker) ? line.left(at + marker.size())
-                                            : line.left(eq + 1) + QStringLiteral("******");
+            shown += value.startsWith(QLatin1String(marker))
+                ? QString::fromUtf8(line.left(at + marker.size()))
+                : QString::fromUtf8(line.left(eq + 1)) + QStringLiteral("******");
         } else if (continuesSecret) {
-            hiding = SettingsStore::valueContinues(line.toUtf8(), &inQuotes);
-            line = QStringLiteral("******");
+            hiding = SettingsStore::valueContinues(line, &inQuotes);
+            shown += QStringLiteral("******");
         } else if (at >= 0) {
-            line.truncate(at + marker.size());
+            shown += QString::fromUtf8(line.left(at + marker.size()));
         } else {
-            line = elidedForLog(line, DumpLineBytes);
+            shown += elidedForLog(QString::fromUtf8(line), DumpLineBytes);
         }
-    }
-    out << "Local Settings (" << fileName << "):\n\n" << lines.join(QLatin1Char('\n')) << "\n\n";
+        return true;
+    });
+    out << "Local Settings (" << fileName << "):\n\n" << shown << "\n\n";
 }

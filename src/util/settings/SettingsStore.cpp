@@ -177,48 +177,76 @@ QString SettingsStore::unescapedKey(const QString &written)
     return key;
 }
 
+void SettingsStore::forEachLine(const QByteArray &text, const std::function<bool(const QByteArray &line)> &visit)
+{
+    const char *const data = text.constData();
+    const int size = text.size();
+    int start = 0;
+    for (int at = 0; at < size; ++at) {
+        if (data[at] != '\n' && data[at] != '\r')
+            continue;
+        if (!visit(QByteArray::fromRawData(data + start, at - start)))
+            return;
+        if (data[at] == '\r' && at + 1 < size && data[at + 1] == '\n')
+            ++at;
+        start = at + 1;
+    }
+    visit(QByteArray::fromRawData(data + start, size - start));
+}
+
 QString SettingsStore::unreadableReason(const QByteArray &content)
 {
     if (content.contains('\0'))
         return QStringLiteral("binary content");
-    QTextCodec::ConverterState state;
-    QTextCodec::codecForName("UTF-8")->toUnicode(content.constData(), content.size(), &state);
-    if (state.invalidChars > 0)
-        return QStringLiteral("not UTF-8 text");
 
+    QTextCodec *const utf8 = QTextCodec::codecForName("UTF-8");
+    QString reason;
     QString section;
     bool continued = false;
     bool inQuotes = false;
-    // Lines end as QSettings ends them: at a line feed, a carriage return or both.
-    QByteArray text = content;
-    text.replace("\r\n", "\n").replace('\r', '\n');
-    const QList<QByteArray> lines = text.split('\n');
-    for (int i = 0; i < lines.size(); ++i) {
-        const QByteArray line = lines.at(i).trimmed();
+    int number = 0;
+    forEachLine(content, [&](const QByteArray &raw) {
+        ++number;
+        // Line by line, so that a large file is not decoded whole. A character cut by the line
+        // end is as bad as any other broken one.
+        QTextCodec::ConverterState state;
+        utf8->toUnicode(raw.constData(), raw.size(), &state);
+        if (state.invalidChars > 0 || state.remainingChars > 0) {
+            reason = QStringLiteral("not UTF-8 text");
+            return false;
+        }
+        const QByteArray line = raw.trimmed();
         QByteArray value = line;
         if (!continued) {
             if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
-                continue;
+                return true;
             if (line.startsWith('[')) {
-                if (!line.endsWith(']'))
-                    return QStringLiteral("section not closed on line %1").arg(i + 1);
+                if (!line.endsWith(']')) {
+                    reason = QStringLiteral("section not closed on line %1").arg(number);
+                    return false;
+                }
                 section = QString::fromUtf8(line.mid(1, line.size() - 2));
-                continue;
+                return true;
             }
             const int equals = line.indexOf('=');
-            if (equals < 0)
-                return QStringLiteral("no \"=\" on line %1").arg(i + 1);
+            if (equals < 0) {
+                reason = QStringLiteral("no \"=\" on line %1").arg(number);
+                return false;
+            }
             value = line.mid(equals + 1).trimmed();
             const bool general = section.isEmpty() || section == QLatin1String("General");
             if (general && line.left(equals).trimmed() == "version") {
                 const QString text = QString::fromUtf8(value).remove(QLatin1Char('"'));
-                if (!text.isEmpty() && Version::fromString(text) == Version())
-                    return QStringLiteral("no version on line %1").arg(i + 1);
+                if (!text.isEmpty() && Version::fromString(text) == Version()) {
+                    reason = QStringLiteral("no version on line %1").arg(number);
+                    return false;
+                }
             }
         }
         continued = valueContinues(value, &inQuotes);
-    }
-    return QString();
+        return true;
+    });
+    return reason;
 }
 
 bool SettingsStore::valueContinues(const QByteArray &text, bool *inQuotes)
