@@ -5,6 +5,7 @@
 #include "util/logging/LogWriter.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cstdio>
 #include <memory>
@@ -190,10 +191,16 @@ void createProcessLog(QString name)
 QList<QDir> logDirs(const QString &name)
 {
     static const QList<QDir> folders = [&name] {
-        // New log folders are their owner's only (logs quote hosts, users and paths); existing
-        // ones keep their mode, as someone may have opened them on purpose.
+        // Log folders are their owner's only (logs quote hosts, users and paths), an existing
+        // one of the user's too. Said on standard error: no log is open yet.
         const QString base = StandardLocation::Log::baseDirectoryPath(name);
         makePrivateFolder(base);
+        QString error;
+        if (tightenOwnFolder(base, &error) == FolderTightening::Failed)
+            writeStd(stderr,
+                QFile::encodeName(
+                    QStringLiteral("cannot make the log folder %1 readable by its owner only: %2").arg(base, error))
+                    + '\n');
         return QList<QDir> {QDir(base), QDir::temp()};
     }();
     return folders;

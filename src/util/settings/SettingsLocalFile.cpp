@@ -19,11 +19,7 @@
 #include <QRecursiveMutex>
 #include <QSettings>
 
-#include <cerrno>
-#include <cstring>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -31,20 +27,20 @@ const char organization[] = "qorm";
 // The longest line of the dump.
 const int DumpLineBytes = 1024;
 
-// A folder of the user's that others may read or enter is made the owner's only, as a new one
-// would be. Folders of other users and links are left as they are.
-void tightenOwnFolder(const QString &path)
+// The user's settings folders end as new ones would be made: the owner's only.
+void tightenSettingsFolder(const QString &path)
 {
-    struct stat status = {};
-    const QByteArray encoded = QFile::encodeName(path);
-    if (::lstat(encoded.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()
-        || (status.st_mode & 077) == 0)
-        return;
-    if (::chmod(encoded.constData(), 0700) == 0)
+    QString error;
+    switch (tightenOwnFolder(path, &error)) {
+    case FolderTightening::Tightened:
         qCInfo(lcLibrary) << "Settings: folder made readable by its owner only:" << path;
-    else
-        qCWarning(lcLibrary) << "Settings: cannot make the folder readable by its owner only:" << path
-                             << ::strerror(errno);
+        break;
+    case FolderTightening::Failed:
+        qCWarning(lcLibrary) << "Settings: cannot make the folder readable by its owner only:" << path << error;
+        break;
+    case FolderTightening::Unchanged:
+        break;
+    }
 }
 
 // A copy of the file beside it, "<name>.unreadable-<time>"; moved there when it cannot be
@@ -127,8 +123,8 @@ void Settings::installLocalStore()
         QCoreApplication::setOrganizationName(QLatin1String(organization));
 
         makePrivateFolder(settingsFolder);
-        tightenOwnFolder(userFolder);
-        tightenOwnFolder(settingsFolder);
+        tightenSettingsFolder(userFolder);
+        tightenSettingsFolder(settingsFolder);
         QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, SettingsStore::systemFolder());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userFolder);
 

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 // Sets an environment variable for the lifetime of the object and restores it afterwards.
 class ScopedEnv
@@ -60,6 +61,8 @@ private slots:
 
     void privateFolders_data();
     void privateFolders();
+    void tightenOwnFolder_data();
+    void tightenOwnFolder();
 };
 
 void TestLocations::confPaths_data()
@@ -275,6 +278,57 @@ void TestLocations::privateFolders()
         QCOMPARE(modeOf(root.filePath(folder)), 0700);
     for (const QString &folder : existing)
         QCOMPARE(modeOf(root.filePath(folder)), 0755);
+}
+
+void TestLocations::tightenOwnFolder_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("modeAfter"); // of the folder, or of the folder a link leads to
+    QTest::newRow("open to all") << "folder" << 0755 << int(FolderTightening::Tightened) << 0700;
+    QTest::newRow("open to the group") << "folder" << 0710 << int(FolderTightening::Tightened) << 0700;
+    QTest::newRow("owner only") << "folder" << 0700 << int(FolderTightening::Unchanged) << 0700;
+    QTest::newRow("owner cannot write") << "folder" << 0500 << int(FolderTightening::Unchanged) << 0500;
+    QTest::newRow("link to a folder") << "link" << 0755 << int(FolderTightening::Unchanged) << 0755;
+    QTest::newRow("file") << "file" << 0644 << int(FolderTightening::Unchanged) << 0644;
+    QTest::newRow("missing") << "missing" << 0 << int(FolderTightening::Unchanged) << 0;
+    QTest::newRow("someone else's") << "other owner" << 0755 << int(FolderTightening::Unchanged) << 0755;
+}
+
+void TestLocations::tightenOwnFolder()
+{
+    QFETCH(QString, what);
+    QFETCH(int, mode);
+    QFETCH(int, result);
+    QFETCH(int, modeAfter);
+    if (what == "other owner" && ::geteuid() != 0)
+        QSKIP("giving a folder to another user needs root");
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString target = root.filePath("target");
+    const QString path = what == "link" ? root.filePath("link") : target;
+    if (what == "file") {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (what != "missing") {
+        QVERIFY(QDir().mkpath(target));
+    }
+    if (what == "link")
+        QVERIFY(QFile::link(target, path));
+    if (what == "other owner")
+        QVERIFY(::chown(QFile::encodeName(target).constData(), 65534, 65534) == 0);
+    if (what != "missing")
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), mode_t(mode)) == 0);
+
+    QString error;
+    QCOMPARE(int(::tightenOwnFolder(path, &error)), result);
+    QVERIFY(error.isEmpty());
+    struct stat status = {};
+    if (what != "missing") {
+        QVERIFY(::stat(QFile::encodeName(target).constData(), &status) == 0);
+        QCOMPARE(int(status.st_mode & 0777), modeAfter);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLocations)

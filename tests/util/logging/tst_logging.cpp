@@ -1,6 +1,7 @@
 #include "LogTestSupport.h"
 #include "MessageCapture.h"
 
+#include "util/locations/StandardLocation.h"
 #include "util/logging/Log.h"
 #include "util/logging/LogWriter.h"
 #include "util/logging/Logging.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace LogTest;
@@ -91,6 +93,7 @@ private slots:
     void userSignalsFlipTheSwitch();
     void raisedUserSignalsFlipTheSwitch();
     void crashWritesBacktraceToLog();
+    void existingLogFolderIsMadeOwnerOnly();
     void destroyingSwitchClosesLog();
 
 private:
@@ -105,6 +108,13 @@ void TestLogging::initTestCase()
 {
     QVERIFY(m_root.isValid());
     m_testHandler = setUpLogTests(m_root, m_root.path());
+    // Log folders left open to all by an earlier run, found by the first logDirs call.
+    const QString state = m_root.filePath("state");
+    const QString logs = StandardLocation::Log::baseDirectoryPath("qorm");
+    QVERIFY(logs.startsWith(state + "/"));
+    QVERIFY(QDir().mkpath(logs));
+    for (QString folder = logs; folder.size() >= state.size(); folder = QFileInfo(folder).path())
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
 }
 
 void TestLogging::init()
@@ -385,6 +395,20 @@ void TestLogging::crashWritesBacktraceToLog()
         = header(0) + "(W) 2024-05-02 14:03:07.250: before the crash\n\n(F) SIGABRT (6), backtrace:\n";
     QVERIFY2(text.startsWith(expected), text.constData());
     QVERIFY2(text.mid(expected.size()).count("[0x") > 2, text.constData());
+}
+
+void TestLogging::existingLogFolderIsMadeOwnerOnly()
+{
+    // The application's own log folder is tightened; the folders above it keep their mode.
+    const auto modeOf = [](const QString &path) {
+        struct stat status = {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
+    };
+    QString folder = logDirs("qorm").first().path();
+    QCOMPARE(modeOf(folder), 0700);
+    for (folder = QFileInfo(folder).path(); folder.size() >= m_root.filePath("state").size();
+         folder = QFileInfo(folder).path())
+        QCOMPARE(modeOf(folder), 0755);
 }
 
 void TestLogging::destroyingSwitchClosesLog()
