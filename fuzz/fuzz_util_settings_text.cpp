@@ -114,8 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(dumped->startsWith(prefix) && dumped->endsWith(QLatin1String("\n\n")));
     const QStringList shown = dumped->mid(prefix.size(), dumped->size() - prefix.size() - 2).split(QLatin1Char('\n'));
     const QStringList lines = QString::fromUtf8(text).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    // Qt's message text ends at a NUL byte: the lines up to it are shown.
-    check(lines.join(QString()).contains(QChar(0)) ? shown.size() <= lines.size() : shown.size() == lines.size());
+    // Both end at the first NUL byte (QString::fromUtf8 of a QByteArray stops there).
+    check(shown.size() == lines.size());
     for (int i = 0; i < shown.size(); ++i) {
         check(shown.at(i).toUtf8().size() <= 1024 + 32);
         if (i >= 16)

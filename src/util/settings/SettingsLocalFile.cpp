@@ -223,7 +223,12 @@ void Settings::dump()
     bool hiding = false; // the lines that continue a secret's value are hidden too
     bool inQuotes = false;
     bool first = true;
-    SettingsStore::forEachLine(fileBytes(file), [&](const QByteArray &line) {
+    // Shown as far as the first NUL byte: what follows is binary and would slip past the
+    // masking, which reads each line's text only as far as such a byte.
+    const QByteArray bytes = fileBytes(file);
+    const int nul = bytes.indexOf('\0');
+    const QByteArray text = nul < 0 ? bytes : QByteArray::fromRawData(bytes.constData(), nul);
+    SettingsStore::forEachLine(text, [&](const QByteArray &line) {
         if (!first)
             shown += QLatin1Char('\n');
         first = false;

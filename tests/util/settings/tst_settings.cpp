@@ -819,6 +819,11 @@ void TestSettings::dump_data()
                                     << "Local Settings (%1):\n\n[General]\nname=" + QString(1019, 'x')
             + "... (3005 bytes)\nnext=1\n\n\n"
                                     << QStringList();
+    // A quote after a NUL byte goes on to the next line, which belongs to the secret.
+    QTest::newRow("shown as far as a NUL byte")
+        << "nul.conf" << QByteArray("[General]\nname=1\npassword=\0\"\nhunter2\"\n", 38)
+        << "Local Settings (%1):\n\n[General]\nname=1\npassword=******\n\n"
+        << QStringList();
 }
 
 void TestSettings::dump()
