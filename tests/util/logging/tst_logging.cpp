@@ -90,8 +90,8 @@ private slots:
 
     void switchOnAndOff();
     void switchOnTwice();
+    void userSignalsFlipTheSwitch_data();
     void userSignalsFlipTheSwitch();
-    void raisedUserSignalsFlipTheSwitch();
     void crashWritesBacktraceToLog();
     void existingLogFolderIsMadeOwnerOnly();
     void destroyingSwitchClosesLog();
@@ -325,35 +325,16 @@ void TestLogging::switchOnTwice()
     QCOMPARE(LogTest::fileNames(logDirs("qorm").first()), QStringList("qorm-zuredi-20240502.140307250.000.log"));
 }
 
-void TestLogging::userSignalsFlipTheSwitch()
+void TestLogging::userSignalsFlipTheSwitch_data()
 {
-    std::unique_ptr<Util::Logging> logging(makeSwitch(nullptr));
-    QTest::ignoreMessage(QtInfoMsg, "Enable logging ( \"auto\" )");
-    LogTest::StdCapture err(stderr);
-    LogTest::StdCapture out(stdout);
-
-    // What the Unix signal handler does: the number goes into the socket pair.
-    const int fd = Util::SignalHandler::SignalHandlerPrivate::signalFD[0];
-    QVERIFY(fd >= 0);
-    const int other = SIGHUP;
-    QCOMPARE(::write(fd, &other, sizeof other), ssize_t(sizeof other));
-    const int on = SIGUSR1;
-    QCOMPARE(::write(fd, &on, sizeof on), ssize_t(sizeof on));
-    QTRY_VERIFY(logging->isEnabled());
-    qWarning("between");
-    const int off = SIGUSR2;
-    QCOMPARE(::write(fd, &off, sizeof off), ssize_t(sizeof off));
-    QTRY_VERIFY(!logging->isEnabled());
-    out.take();
-    err.take();
-    qInstallMessageHandler(m_testHandler);
-    const QByteArray text = readFile(logDirs("qorm").first().filePath("qorm-zuredi-20240502.140307250.000.log"));
-    QVERIFY(text.contains("(W) 2024-05-02 14:03:07.250: between\n"));
-    QVERIFY(text.endsWith("Disable logging ( \"auto\" )\n" + Footer));
+    QTest::addColumn<bool>("raised");
+    QTest::newRow("numbers written as the handler writes them") << false;
+    QTest::newRow("signals raised") << true;
 }
 
-void TestLogging::raisedUserSignalsFlipTheSwitch()
+void TestLogging::userSignalsFlipTheSwitch()
 {
+    QFETCH(bool, raised);
     std::unique_ptr<Util::Logging> logging(makeSwitch(nullptr));
     for (int signalNumber : {SIGUSR1, SIGUSR2}) {
         struct sigaction current = {};
@@ -361,13 +342,23 @@ void TestLogging::raisedUserSignalsFlipTheSwitch()
         QVERIFY(current.sa_flags & SA_SIGINFO);
         QVERIFY(current.sa_sigaction == &Util::SignalHandler::handler);
     }
+    // What the Unix signal handler does: the number goes into the socket pair.
+    const int fd = Util::SignalHandler::SignalHandlerPrivate::signalFD[0];
+    QVERIFY(fd >= 0);
+    const auto deliver = [fd, raised](int signalNumber) {
+        if (raised)
+            return signalNumber == SIGUSR1 ? ::raise(signalNumber) == 0 : ::kill(::getpid(), signalNumber) == 0;
+        return ::write(fd, &signalNumber, sizeof signalNumber) == ssize_t(sizeof signalNumber);
+    };
     QTest::ignoreMessage(QtInfoMsg, "Enable logging ( \"auto\" )");
     LogTest::StdCapture err(stderr);
     LogTest::StdCapture out(stdout);
-    ::raise(SIGUSR1);
+    if (!raised)
+        QVERIFY(deliver(SIGHUP)); // another signal's number changes nothing
+    QVERIFY(deliver(SIGUSR1));
     QTRY_VERIFY(logging->isEnabled());
     qWarning("between");
-    ::kill(::getpid(), SIGUSR2);
+    QVERIFY(deliver(SIGUSR2));
     QTRY_VERIFY(!logging->isEnabled());
     out.take();
     err.take();
