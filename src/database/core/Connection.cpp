@@ -233,6 +233,9 @@ Connection::Connection(const QString &logicalName, QObject *parent)
 Connection::~Connection()
 {
     close();
+    // A registration that a lost connection left closed goes with the connection.
+    if (QSqlDatabase::contains(d->connectionName))
+        QSqlDatabase::removeDatabase(d->connectionName);
     delete d;
 }
 

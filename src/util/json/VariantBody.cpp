@@ -143,8 +143,15 @@ bool walkVariant(QDataStream &stream, int depth)
             return false;
     }
     switch (type) {
-    case QMetaType::UnknownType:
-        return true; // the invalid variant: nothing follows
+    case QMetaType::UnknownType: {
+        // The invalid variant: nothing follows, except in streams before Qt 5, where an empty
+        // text does (QVariant reads it, so the walk must too, or it falls out of step).
+        if (stream.version() >= QDataStream::Qt_5_0)
+            return true;
+        QString ignored;
+        stream >> ignored;
+        return stream.status() == QDataStream::Ok;
+    }
     case QMetaType::QVariantList:
         return walkVariantList(stream, depth);
     case QMetaType::QVariantMap:

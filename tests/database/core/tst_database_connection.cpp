@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using Database::Connection;
@@ -34,6 +35,29 @@ bool inThread(Function function)
     std::unique_ptr<QThread> thread(QThread::create(function));
     thread->start();
     return thread->wait(120000);
+}
+
+// How a new thread's connection fared with openWithRetry after the setup.
+struct OpenOutcome
+{
+    bool finished = false;
+    bool opened = true;
+    Connection::State state = Connection::NotConnected;
+    QString error;
+    QString lastError;
+};
+
+OpenOutcome openInThread(const std::function<void(Connection *)> &setup)
+{
+    OpenOutcome outcome;
+    outcome.finished = inThread([&outcome, &setup] {
+        Connection *connection = Connection::instance();
+        setup(connection);
+        outcome.opened = connection->openWithRetry(outcome.error);
+        outcome.state = connection->state();
+        outcome.lastError = connection->lastError();
+    });
+    return outcome;
 }
 
 quint16 unusedPort()
@@ -210,39 +234,25 @@ void TestDatabaseConnection::loginIsSharedByThreads()
 void TestDatabaseConnection::noHostStopsAtOnce()
 {
     RecordingSleeper sleeper;
-    bool opened = true;
-    Connection::State state = Connection::NotConnected;
-    QString error;
-    QVERIFY(inThread([&] {
-        Connection *connection = Connection::instance();
-        connection->setHost(QHostAddress()); // empties the shared host as well
-        opened = connection->openWithRetry(error);
-        state = connection->state();
-    }));
-    QVERIFY(!opened);
-    QCOMPARE(state, Connection::NoHost);
-    QCOMPARE(error, QStringLiteral("Error opening 'qormmysql' database: "));
+    // An empty host empties the shared one as well.
+    const OpenOutcome outcome = openInThread([](Connection *connection) { connection->setHost(QHostAddress()); });
+    QVERIFY(outcome.finished);
+    QVERIFY(!outcome.opened);
+    QCOMPARE(outcome.state, Connection::NoHost);
+    QCOMPARE(outcome.error, QStringLiteral("Error opening 'qormmysql' database: "));
     QVERIFY(sleeper.waits().isEmpty());
 }
 
 void TestDatabaseConnection::refusedLoginStopsAtOnce()
 {
     RecordingSleeper sleeper;
-    bool opened = true;
-    Connection::State state = Connection::NotConnected;
-    QString lastError;
-    QVERIFY(inThread([&] {
-        Connection *connection = Connection::instance();
-        connection->setPassword(QStringLiteral("not-the-password"));
-        QString error;
-        opened = connection->openWithRetry(error);
-        state = connection->state();
-        lastError = connection->lastError();
-    }));
-    QVERIFY(!opened);
-    QCOMPARE(state, Connection::AccessDenied);
-    QVERIFY2(lastError.startsWith(QStringLiteral("Error opening database: ")), qPrintable(lastError));
-    QVERIFY(lastError.contains(QStringLiteral("Access denied")));
+    const OpenOutcome outcome
+        = openInThread([](Connection *connection) { connection->setPassword(QStringLiteral("not-the-password")); });
+    QVERIFY(outcome.finished);
+    QVERIFY(!outcome.opened);
+    QCOMPARE(outcome.state, Connection::AccessDenied);
+    QVERIFY2(outcome.lastError.startsWith(QStringLiteral("Error opening database: ")), qPrintable(outcome.lastError));
+    QVERIFY(outcome.lastError.contains(QStringLiteral("Access denied")));
     QVERIFY(sleeper.waits().isEmpty());
 }
 
@@ -250,20 +260,12 @@ void TestDatabaseConnection::noDriverStopsAtOnce()
 {
     RecordingSleeper sleeper;
     MessageCapture capture;
-    bool opened = true;
-    Connection::State state = Connection::NotConnected;
-    QString lastError;
-    QVERIFY(inThread([&] {
-        Connection *connection = Connection::instance();
-        connection->setDriver(QStringLiteral("QNOSUCHDRIVER"));
-        QString error;
-        opened = connection->openWithRetry(error);
-        state = connection->state();
-        lastError = connection->lastError();
-    }));
-    QVERIFY(!opened);
-    QCOMPARE(state, Connection::NoDriver);
-    QCOMPARE(lastError, QStringLiteral("No Qt QNOSUCHDRIVER driver available"));
+    const OpenOutcome outcome
+        = openInThread([](Connection *connection) { connection->setDriver(QStringLiteral("QNOSUCHDRIVER")); });
+    QVERIFY(outcome.finished);
+    QVERIFY(!outcome.opened);
+    QCOMPARE(outcome.state, Connection::NoDriver);
+    QCOMPARE(outcome.lastError, QStringLiteral("No Qt QNOSUCHDRIVER driver available"));
     QVERIFY(capture.warnings().contains(QStringLiteral("No Qt \"QNOSUCHDRIVER\" driver available")));
     QVERIFY(sleeper.waits().isEmpty());
 }
@@ -273,19 +275,14 @@ void TestDatabaseConnection::unreachableServerBacksOff()
     RecordingSleeper sleeper;
     MessageCapture capture;
     const quint16 port = unusedPort();
-    bool opened = true;
-    Connection::State state = Connection::NotConnected;
-    QString error;
-    QVERIFY(inThread([&] {
-        DatabaseTest::useServerAt(QStringLiteral("127.0.0.1"), port);
-        opened = Connection::instance()->openWithRetry(error);
-        state = Connection::instance()->state();
-    }));
-    QVERIFY(!opened);
-    QCOMPARE(state, Connection::ConnectionFailed);
+    const OpenOutcome outcome
+        = openInThread([port](Connection *) { DatabaseTest::useServerAt(QStringLiteral("127.0.0.1"), port); });
+    QVERIFY(outcome.finished);
+    QVERIFY(!outcome.opened);
+    QCOMPARE(outcome.state, Connection::ConnectionFailed);
     QCOMPARE(sleeper.waits(), fullBackOff);
-    QVERIFY2(error.startsWith(QStringLiteral("Error opening 'qormmysql' database: Error opening database: ")),
-        qPrintable(error));
+    QVERIFY2(outcome.error.startsWith(QStringLiteral("Error opening 'qormmysql' database: Error opening database: ")),
+        qPrintable(outcome.error));
     QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("Failed to open despite 6 retries")), 1);
 }
 
@@ -295,17 +292,14 @@ void TestDatabaseConnection::retrySettingOffTriesOnce()
     Settings::instance()->setValue(retry, false, Settings::MemoryStore);
     RecordingSleeper sleeper;
     const quint16 port = unusedPort();
-    bool opened = true;
-    QString error;
-    QVERIFY(inThread([&] {
-        DatabaseTest::useServerAt(QStringLiteral("127.0.0.1"), port);
-        opened = Connection::instance()->openWithRetry(error);
-    }));
+    const OpenOutcome outcome
+        = openInThread([port](Connection *) { DatabaseTest::useServerAt(QStringLiteral("127.0.0.1"), port); });
     Settings::instance()->setValue(retry, QVariant(), Settings::MemoryStore);
-    QVERIFY(!opened);
+    QVERIFY(outcome.finished);
+    QVERIFY(!outcome.opened);
     QVERIFY(sleeper.waits().isEmpty());
-    QVERIFY2(error.startsWith(QStringLiteral("Error opening 'qormmysql' database: Error opening database: ")),
-        qPrintable(error));
+    QVERIFY2(outcome.error.startsWith(QStringLiteral("Error opening 'qormmysql' database: Error opening database: ")),
+        qPrintable(outcome.error));
 }
 
 void TestDatabaseConnection::openWithLoginDetails()

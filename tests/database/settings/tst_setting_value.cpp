@@ -126,6 +126,10 @@ void TestSettingValue::readRows_data()
     QTest::newRow("marked, version 12") << row(true, QDataStream::Qt_4_6, variantOf(list)) << QVariant(list);
     const QDateTime when(QDate(2023, 3, 6), QTime(12, 30), Qt::UTC);
     QTest::newRow("unmarked date-time") << row(false, QDataStream::Qt_4_6, variantOf(when)) << QVariant(when);
+    // Before Qt 5 an invalid variant is followed by an empty text: the check reads it too.
+    const QVariantMap withInvalid {{QStringLiteral("a"), QVariant()}, {QStringLiteral("b"), 1}};
+    QTest::newRow("unmarked map with an invalid value")
+        << row(false, QDataStream::Qt_4_6, variantOf(withInvalid)) << QVariant(withInvalid);
     QTest::newRow("json number") << QByteArray("12.5") << QVariant(12.5);
     QTest::newRow("json text") << QByteArray("\"hi\"") << QVariant(QStringLiteral("hi"));
     QTest::newRow("json list") << QByteArray("[1,\"x\"]") << QVariant(QVariantList {1.0, QStringLiteral("x")});
@@ -176,6 +180,11 @@ void TestSettingValue::refusedRows_data()
     QTest::newRow("negative stream version") << row(false, QDataStream::Qt_5_15, [](QDataStream &stream) {
         stream << QStringLiteral("qorm") << qint8(-3) << QVariant(1);
     }) << QStringLiteral("qvariantFromByteArray: unsupported data-stream version -3");
+    // Read as the reader reads it, the invalid value's text swallows the next key: what follows
+    // is a type this reader refuses.
+    QTest::newRow("older row, invalid value out of step") << QByteArray::fromBase64(
+        "AAAACAAAAAACAAAAAAAAAAAAAAAAAAAAAAAAAAAbAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAALQcAAAAAAAAA"
+        "AAAAAAAAAAAAAAAAAAAABAAAAAAADFE=") << badStream;
     QTest::newRow("trailing garbage is json") << QByteArray("{\"a\":") << QStringLiteral("JSON - parse error:");
 }
 
