@@ -49,6 +49,7 @@ private slots:
     void rollbackAfterCommitFails();
     void explicitRollbackThenDestruction();
     void withoutConnectionInvalid();
+    void keepAliveWaitsForTheTransaction();
     void beginsAgainAfterKillWhileIdle();
     void killInsideTransactionFailsTheRest();
     void cutInsideTransactionFailsTheRest();
@@ -160,6 +161,27 @@ void TestDatabaseTransaction::withoutConnectionInvalid()
         (QStringList {QStringLiteral("Database \"settings\" isn't connected. can't create transaction"),
             QStringLiteral("Trying to commit an invalid transaction!")}));
     QVERIFY(!capture.mentions(QStringLiteral("Rolling back transaction")));
+}
+
+void TestDatabaseTransaction::keepAliveWaitsForTheTransaction()
+{
+    DatabaseTest::ManualClock clock;
+    Connection::remove();
+    QVERIFY(DatabaseTest::useFixtureServer());
+    const int before = DatabaseTest::programConnectionId();
+    {
+        Transaction transaction(gSettings);
+        QVERIFY(insertUser(QStringLiteral("a")));
+        // Idle past the keep-alive time inside the transaction: reopening would lose it.
+        clock.advance(5 * 3600);
+        QVERIFY(insertUser(QStringLiteral("b")));
+        QCOMPARE(DatabaseTest::programConnectionId(), before);
+        QVERIFY(transaction.commit());
+    }
+    DirectConnection direct;
+    QCOMPARE(users(direct), 2);
+    clock.advance(5 * 3600);
+    QVERIFY(DatabaseTest::programConnectionId() != before);
 }
 
 void TestDatabaseTransaction::beginsAgainAfterKillWhileIdle()

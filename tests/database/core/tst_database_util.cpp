@@ -59,6 +59,7 @@ private slots:
     void queryLogLength_data();
     void queryLogLength();
     void loggedValuesMasked();
+    void explainBeforeSelect();
 
     // Against the server.
     void insertUpdateReplaceDelete();
@@ -316,6 +317,20 @@ void TestDatabaseUtil::loggedValuesMasked()
     QVERIFY2(all.contains(QStringLiteral("QByteArray(12 bytes)")), qPrintable(all));
     QVERIFY2(all.contains(QStringLiteral("******")), qPrintable(all));
     QVERIFY2(all.contains(QStringLiteral("ann")), qPrintable(all));
+}
+
+void TestDatabaseUtil::explainBeforeSelect()
+{
+    Util::g_explainQueries = true;
+    MessageCapture capture;
+    const int count = querySingleInt(QStringLiteral("SELECT COUNT(*) FROM settings.users"), gSettings);
+    Util::executeDeleteQuery(QStringLiteral("DELETE FROM settings.users WHERE user_id=?"), gSettings, {424242});
+    Util::g_explainQueries = false;
+    QCOMPARE(count, 0);
+    // Only the SELECT is explained.
+    QCOMPARE(capture.count(QtDebugMsg, QStringLiteral("EXPLAIN:")), 1);
+    QCOMPARE(capture.count(QtDebugMsg, QStringLiteral("query: true")), 1);
+    QCOMPARE(capture.count(QtDebugMsg, QStringLiteral("value:")), 1);
 }
 
 void TestDatabaseUtil::insertUpdateReplaceDelete()

@@ -13,6 +13,7 @@
 
 #include <QDataStream>
 #include <QDate>
+#include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
 
@@ -90,7 +91,7 @@ private slots:
     void timerWrites();
     void failedUserIdRunsNothing();
     void failedKeyIdWaits();
-    void failedUpdateTriedAgain();
+    void failedWritesTriedAgain();
     void rootSwitchWritesOldThenLoadsNew();
     void emptyRootStarts();
     void keysBelowPathOnly();
@@ -384,29 +385,48 @@ void TestDatabaseSettings::failedKeyIdWaits()
     QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("shutdown: entry was still to be updated:")), 1);
 }
 
-void TestDatabaseSettings::failedUpdateTriedAgain()
+void TestDatabaseSettings::failedWritesTriedAgain()
 {
     StoreHolder store(gAnn);
     store->set(gAnn, QStringLiteral("l/locked"), 1);
     store->flush();
 
-    // Another client holds the row while the update runs: the update gives up after a second.
+    // Another client holds the rows while a pass runs: its statements give up after a second.
     DirectConnection direct;
     DirectConnection holder;
-    QVERIFY(direct.exec(QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = 1")));
-    Database::Connection::instance()->close();
-    QVERIFY(holder.exec(QStringLiteral("START TRANSACTION")));
-    QVERIFY(holder.exec(QStringLiteral("SELECT * FROM settings.settings_values FOR UPDATE")));
+    const auto lockRows = [&] {
+        Database::Connection::instance()->close(); // the next session takes the short wait
+        return direct.exec(QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = 1"))
+            && holder.exec(QStringLiteral("START TRANSACTION"))
+            && holder.exec(QStringLiteral("SELECT * FROM settings.settings_values FOR UPDATE"));
+    };
+    const auto releaseRows = [&] {
+        return holder.exec(QStringLiteral("ROLLBACK"))
+            && direct.exec(QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = 50"));
+    };
+    const auto restore = qScopeGuard([&] { releaseRows(); });
+
+    QVERIFY(lockRows());
     store->set(gAnn, QStringLiteral("l/locked"), 2);
     MessageCapture capture;
     store->flush();
-    QVERIFY(holder.exec(QStringLiteral("ROLLBACK")));
-    QVERIFY(direct.exec(QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = 50")));
+    QVERIFY(releaseRows());
     QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("Qorm::Setting: Update error")), 1);
     QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("l/locked")), QByteArray("1"));
 
     store->flush();
     QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("l/locked")), QByteArray("2"));
+
+    // A delete that fails keeps the entry, so that the row goes with a later pass.
+    QVERIFY(lockRows());
+    store->remove(gAnn, QStringLiteral("l/locked"));
+    store->flush();
+    QVERIFY(releaseRows());
+    QCOMPARE(valueRows(direct, gAnn), 1);
+    QCOMPARE(keyNames(store->keys(QStringLiteral("l"))), QStringList {"locked"});
+    store->flush();
+    QCOMPARE(valueRows(direct, gAnn), 0);
+    QVERIFY(store->keys(QStringLiteral("l")).isEmpty());
     Database::Connection::instance()->close();
 }
 
