@@ -74,9 +74,16 @@ const QVector<ConversionPair> &conversionPairs()
 
 Routine findRoutine(const AudioPacking &source, const AudioPacking &dest)
 {
+    // A decoder converts block after block between the same two packings: the last pair this
+    // thread looked up answers first.
+    thread_local const ConversionPair *last = nullptr;
+    if (last && last->source == source && last->dest == dest)
+        return last->routine;
     for (const ConversionPair &pair : conversionPairs()) {
-        if (pair.source == source && pair.dest == dest)
+        if (pair.source == source && pair.dest == dest) {
+            last = &pair;
             return pair.routine;
+        }
     }
     return nullptr;
 }
