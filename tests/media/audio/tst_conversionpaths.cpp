@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -80,7 +81,7 @@ std::vector<quint8> convertAt(
     const Kernel &kernel, const std::vector<quint8> &source, int count, int sourceOffset, int destOffset)
 {
     std::vector<quint8> from(size_t(sourceOffset) + source.size());
-    memcpy(from.data() + sourceOffset, source.data(), source.size());
+    std::copy(source.begin(), source.end(), from.begin() + sourceOffset);
     std::vector<quint8> to(size_t(destOffset) + size_t(count) * 2, 0x5A);
     kernel.routine(to.data() + destOffset, from.data() + sourceOffset, count);
     return to;
