@@ -46,16 +46,26 @@ namespace {
 // Moves Piece-byte pieces: two of them, overlapping where width is no multiple of Piece, cover
 // any width from Piece to twice Piece. Both are read before either is written, so a set moves
 // as memmove would move it.
+//
+// Picking a few channels out of many touches every cache line of the source for a few bytes of
+// each set: the lines some sets ahead are asked for early, so that their loads overlap. (A
+// prefetch never faults, so it may name bytes past the section.)
 template<int Piece>
 void copyPieces(quint8 *to, const quint8 *from, qint64 width, qint64 sets, qint64 toStride, qint64 fromStride)
 {
+    const quintptr ahead = quintptr(8 * fromStride);
+    const auto prefetch
+        = [ahead](const quint8 *at) { __builtin_prefetch(reinterpret_cast<const void *>(quintptr(at) + ahead)); };
     if (width == Piece) {
-        for (qint64 i = 0; i < sets; ++i, to += toStride, from += fromStride)
+        for (qint64 i = 0; i < sets; ++i, to += toStride, from += fromStride) {
+            prefetch(from);
             memmove(to, from, Piece);
+        }
         return;
     }
     const qint64 last = width - Piece;
     for (qint64 i = 0; i < sets; ++i, to += toStride, from += fromStride) {
+        prefetch(from);
         quint8 head[Piece];
         quint8 tail[Piece];
         memcpy(head, from, Piece);

@@ -276,12 +276,23 @@ inline bool overlapping(const quint8 *dest, qint64 destBytes, const quint8 *sour
 // written; a block that met a value outside the quick way's reach is done again in full while
 // its bytes are still in the cache. Buffers that overlap take the full rule throughout, since
 // the first pass may have overwritten what the second would read.
+//
+// A 32-byte load that straddles two cache lines costs about two, and buffers from the heap
+// often start 16 bytes into a line: the first few samples go the scalar way, so that the loads
+// that follow start on 32-byte boundaries (where the samples lie on 4-byte ones).
 template<bool BigEndian>
 ZUREDI_AVX2 void floatsToLe16Avx2(quint8 *dest, const quint8 *source, int count)
 {
     constexpr int Block = 256;
     int i = 0;
-    if (!overlapping(dest, 2 * qint64(count), source, 4 * qint64(count))) {
+    const bool overlaps = overlapping(dest, 2 * qint64(count), source, 4 * qint64(count));
+    if (quintptr(source) % 4 == 0) {
+        i = qMin(count, int((32 - quintptr(source) % 32) % 32 / 4));
+        SampleKernels::floatsToLe16<quint32, BigEndian>(dest, source, i);
+        dest += 2 * i;
+        source += 4 * i;
+    }
+    if (!overlaps) {
         const __m256i outside = _mm256_set1_epi16(-32768);
         for (; i + Block <= count; i += Block, dest += 2 * Block, source += 4 * Block) {
             __m256i least = _mm256_setzero_si256();

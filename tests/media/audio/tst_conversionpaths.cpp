@@ -178,7 +178,9 @@ void TestConversionPaths::vectorPathsMatchScalar()
     const int counts[] = {0, 1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 255, 256, 257, 511, 512, 513, 1000, 4099};
     for (int count : counts) {
         const std::vector<quint8> source = sampleBytes(k, count, values, random);
-        for (int sourceOffset = 0; sourceOffset < 4; ++sourceOffset) {
+        // Samples off their natural alignment, and at each 4-byte step of a 32-byte boundary
+        // (the heap gives 16-byte alignment): the vector paths may start with a few scalar ones.
+        for (int sourceOffset : {0, 1, 2, 3, 4, 8, 12, 16, 20, 24, 28}) {
             for (int destOffset = 0; destOffset < 2; ++destOffset) {
                 QVERIFY(Paths::select(ConversionPath::Scalar));
                 const std::vector<quint8> expected = convertAt(k, source, count, sourceOffset, destOffset);
