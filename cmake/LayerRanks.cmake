@@ -38,6 +38,7 @@ zuredi_layer_rank(zuredi_util_network 20
 zuredi_layer_rank(zuredi_util_json 30)
 zuredi_layer_rank(zuredi_util_http 30)
 zuredi_layer_rank(zuredi_util_rest 30)
+zuredi_layer_rank(zuredi_util_resourcefiles 30)
 
 # Media value types (subsystem 5) and the encoding catalogue (subsystem 6).
 zuredi_layer_rank(zuredi_media_core 50)
@@ -48,6 +49,10 @@ zuredi_layer_rank(zuredi_media_pictures 55
 zuredi_layer_rank(zuredi_media_encodings 60)
 zuredi_layer_rank(zuredi_media_streams 60
     "stream information is a media value type, but it carries the catalogue's encoding descriptors")
+
+# Records (subsystems 7 to 11), ten times the subsystem of each folder's records.
+zuredi_layer_rank(zuredi_records_base 70)
+zuredi_layer_rank(zuredi_records_logentries 80)
 
 # Service discovery, leader election and the message bus (subsystem 4) rank above the records
 # (subsystems 7 to 11): the service monitor takes the site record. The service REST client

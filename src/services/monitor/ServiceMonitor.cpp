@@ -106,7 +106,7 @@ ServiceMonitor::ServiceMonitor(const ProviderFactory &primary, QObject *parent)
 void ServiceMonitor::init(const ProviderFactory &primary)
 {
     Q_UNUSED(serviceListType);
-    m_siteFactory = [](ServiceMonitor *monitor, const MonitorSite &site) -> ServiceMonitorInterface * {
+    m_siteFactory = [](ServiceMonitor *monitor, const Qorm::SiteData &site) -> ServiceMonitorInterface * {
         return new ServiceMonitorSite(monitor, site);
     };
     m_primary = primary ? primary(this) : nullptr;
@@ -452,26 +452,26 @@ QList<ServiceMonitorInterface *> ServiceMonitor::providers() const
 
 // ---- sites
 
-void ServiceMonitor::setCentralSite(const MonitorSite &site)
+void ServiceMonitor::setCentralSite(const Qorm::SiteData &site)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_centralSite = site;
 }
 
-MonitorSite ServiceMonitor::centralSite() const
+Qorm::SiteData ServiceMonitor::centralSite() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_centralSite;
 }
 
-void ServiceMonitor::setRemoteSites(const QList<MonitorSite> &sites)
+void ServiceMonitor::setRemoteSites(const QList<Qorm::SiteData> &sites)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_remoteSites = sites;
     QTimer::singleShot(0, this, &ServiceMonitor::reloadMonitors);
 }
 
-QList<MonitorSite> ServiceMonitor::remoteSites() const
+QList<Qorm::SiteData> ServiceMonitor::remoteSites() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_remoteSites;
@@ -505,9 +505,9 @@ void ServiceMonitor::reloadMonitors()
                 ++it;
                 continue;
             }
-            const MonitorSite site = m_providerSites.value(*it);
+            const Qorm::SiteData site = m_providerSites.value(*it);
             bool wanted = false;
-            for (const MonitorSite &remote : qAsConst(m_remoteSites)) {
+            for (const Qorm::SiteData &remote : qAsConst(m_remoteSites)) {
                 if (remote.uuid() == site.uuid())
                     wanted = true;
             }
@@ -521,7 +521,7 @@ void ServiceMonitor::reloadMonitors()
             m_providerSites.remove(*it);
             it = m_providers.erase(it);
         }
-        for (const MonitorSite &remote : qAsConst(m_remoteSites)) {
+        for (const Qorm::SiteData &remote : qAsConst(m_remoteSites)) {
             if (served.contains(remote.uuid()))
                 continue;
             qCDebug(lcLibrary).noquote() << "ServiceMonitor: monitor for" << remote.name() << "is required";

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "records/base/SiteData.h"
 #include "services/cluster/ClusterData.h"
-#include "services/monitor/MonitorSite.h"
 #include "services/records/ServerData.h"
 #include "services/records/Service.h"
 #include "services/records/ServiceInfo.h"
@@ -38,7 +38,7 @@ public:
     // Makes the primary provider for a monitor; tests give their own.
     using ProviderFactory = std::function<ServiceMonitorInterface *(ServiceMonitor *)>;
     // Makes the provider of one remote site.
-    using SiteProviderFactory = std::function<ServiceMonitorInterface *(ServiceMonitor *, const MonitorSite &)>;
+    using SiteProviderFactory = std::function<ServiceMonitorInterface *(ServiceMonitor *, const Qorm::SiteData &)>;
 
     enum Provider { NoProvider = 0, UdpProvider = 1, ConsulProvider = 2 };
 
@@ -98,11 +98,11 @@ public:
     int provider() const;
     bool supportsLeaderElection() const;
 
-    void setCentralSite(const MonitorSite &site);
-    MonitorSite centralSite() const;
+    void setCentralSite(const Qorm::SiteData &site);
+    Qorm::SiteData centralSite() const;
     // The site providers are rebuilt later, in this object's thread.
-    void setRemoteSites(const QList<MonitorSite> &sites);
-    QList<MonitorSite> remoteSites() const;
+    void setRemoteSites(const QList<Qorm::SiteData> &sites);
+    QList<Qorm::SiteData> remoteSites() const;
     bool runningOnRemoteSite() const;
 
     // The providers, the primary first (for inspection).
@@ -129,10 +129,10 @@ private:
     mutable std::mutex m_mutex;
     ServiceMonitorInterface *m_primary = nullptr;
     QList<ServiceMonitorInterface *> m_providers;
-    QHash<ServiceMonitorInterface *, MonitorSite> m_providerSites; // the site providers' sites
+    QHash<ServiceMonitorInterface *, Qorm::SiteData> m_providerSites; // the site providers' sites
     QList<Qorm::Service> m_monitoredServices;
-    QList<MonitorSite> m_remoteSites;
-    MonitorSite m_centralSite;
+    QList<Qorm::SiteData> m_remoteSites;
+    Qorm::SiteData m_centralSite;
     SiteProviderFactory m_siteFactory;
     std::shared_ptr<ServiceMonitorAccessAdapter> m_access;
 };

@@ -58,7 +58,7 @@ public:
 
 } // namespace
 
-ServiceMonitorSite::ServiceMonitorSite(ServiceMonitor *monitor, const MonitorSite &site)
+ServiceMonitorSite::ServiceMonitorSite(ServiceMonitor *monitor, const Qorm::SiteData &site)
     : ServiceMonitorInterface(monitor)
     , LoggingObject(QStringLiteral("ServiceMonitorSite(%1)").arg(site.name()))
     , m_site(site)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "records/base/SiteData.h"
 #include "services/monitor/CheckGate.h"
-#include "services/monitor/MonitorSite.h"
 #include "services/monitor/ServiceMonitorInterface.h"
 #include "util/logging/LoggingObject.h"
 
@@ -15,10 +15,10 @@ class ServiceMonitorSite : public ServiceMonitorInterface, public LoggingObject
     Q_OBJECT
 
 public:
-    ServiceMonitorSite(ServiceMonitor *monitor, const MonitorSite &site);
+    ServiceMonitorSite(ServiceMonitor *monitor, const Qorm::SiteData &site);
     ~ServiceMonitorSite() override;
 
-    MonitorSite site() const { return m_site; }
+    Qorm::SiteData site() const { return m_site; }
     QString providerType() const override;
     void start() override;
     void shutdown() override;
@@ -33,7 +33,7 @@ private slots:
     void onCheckTimeout();
 
 private:
-    MonitorSite m_site;
+    Qorm::SiteData m_site;
     CheckGate m_gate;
     QTimer m_timer;
     bool m_debug = false;

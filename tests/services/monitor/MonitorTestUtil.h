@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/base/SiteData.h"
 #include "services/broadcast/BroadcastPacket.h"
 
 #include <QDateTime>
@@ -40,6 +41,15 @@ inline BroadcastPacket packet(const QString &ip, const QUuid &id, const QVariant
     result.groupName = groupName;
     result.hostname = hostname;
     result.data = services;
+    return result;
+}
+
+// A site as the monitor sees it: its UUID and a name for messages.
+inline Qorm::SiteData namedSite(const QUuid &uuid, const QString &name)
+{
+    Qorm::SiteData result;
+    result.setUuid(uuid);
+    result.setName(name);
     return result;
 }
 

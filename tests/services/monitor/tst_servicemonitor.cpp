@@ -79,7 +79,7 @@ ServiceMonitor *TestServiceMonitor::makeMonitor(const QString &type)
     m_monitor = std::make_unique<ServiceMonitor>(
         [type](ServiceMonitor *monitor) -> ServiceMonitorInterface * { return new FakeProvider(monitor, type); });
     m_monitor->setSiteProviderFactory([this](ServiceMonitor *monitor,
-                                          const MonitorSite &site) -> ServiceMonitorInterface * {
+                                          const Qorm::SiteData &site) -> ServiceMonitorInterface * {
         auto *provider = new FakeProvider(monitor, QStringLiteral("site"));
         provider->setObjectName(site.name());
         m_events << QStringLiteral("new ") + site.name();
@@ -147,7 +147,7 @@ void TestServiceMonitor::overrideWinsOverDiscovery()
 void TestServiceMonitor::primaryBeforeSites()
 {
     makeMonitor();
-    m_monitor->setRemoteSites({MonitorSite(siteA, QStringLiteral("A"))});
+    m_monitor->setRemoteSites({namedSite(siteA, QStringLiteral("A"))});
     QTRY_COMPARE(m_monitor->providers().size(), 2);
     ServiceMonitorInterface *site = m_monitor->providers().at(1);
     announce(site, QStringLiteral("10.0.0.2"), machineB, {service("search", 12304)});
@@ -160,7 +160,7 @@ void TestServiceMonitor::primaryBeforeSites()
 void TestServiceMonitor::siteIdFromPrimary()
 {
     makeMonitor();
-    m_monitor->setRemoteSites({MonitorSite(siteA, QStringLiteral("A")), MonitorSite(siteB, QStringLiteral("B"))});
+    m_monitor->setRemoteSites({namedSite(siteA, QStringLiteral("A")), namedSite(siteB, QStringLiteral("B"))});
     QTRY_COMPARE(m_monitor->providers().size(), 3);
     announce(primary(), QStringLiteral("10.0.0.1"), machineA, {service("admin", 1)}, clusterX);
     QCOMPARE(m_monitor->siteID(machineA), clusterX);
@@ -171,7 +171,7 @@ void TestServiceMonitor::siteIdFromPrimary()
 void TestServiceMonitor::joinedAnswers()
 {
     makeMonitor();
-    m_monitor->setRemoteSites({MonitorSite(siteA, QStringLiteral("A"))});
+    m_monitor->setRemoteSites({namedSite(siteA, QStringLiteral("A"))});
     QTRY_COMPARE(m_monitor->providers().size(), 2);
     ServiceMonitorInterface *site = m_monitor->providers().at(1);
     announce(primary(), QStringLiteral("10.0.0.1"), machineA, {service("scan", 1), service("admin", 2)});
@@ -193,7 +193,7 @@ void TestServiceMonitor::preferredClusterGoesToPrimaryOnly()
 {
     MessageCapture capture;
     makeMonitor();
-    m_monitor->setRemoteSites({MonitorSite(siteA, QStringLiteral("A"))});
+    m_monitor->setRemoteSites({namedSite(siteA, QStringLiteral("A"))});
     QTRY_COMPARE(m_monitor->providers().size(), 2);
     m_monitor->setPreferredCluster(Cluster::ClusterData(clusterX, QStringLiteral("main")), true);
     QCOMPARE(m_monitor->preferredCluster().uuid(), clusterX);
@@ -215,7 +215,7 @@ void TestServiceMonitor::remoteSites()
 {
     MessageCapture capture;
     makeMonitor();
-    m_monitor->setRemoteSites({MonitorSite(siteA, QStringLiteral("A")), MonitorSite(siteB, QStringLiteral("B"))});
+    m_monitor->setRemoteSites({namedSite(siteA, QStringLiteral("A")), namedSite(siteB, QStringLiteral("B"))});
     QCOMPARE(m_monitor->providers().size(), 1); // rebuilt later, in the monitor's thread
     QTRY_COMPARE(m_monitor->providers().size(), 3);
     QCOMPARE(m_events, (QStringList {QStringLiteral("new A"), QStringLiteral("new B")}));
@@ -224,7 +224,7 @@ void TestServiceMonitor::remoteSites()
     announce(providerB, QStringLiteral("10.0.0.2"), machineB, {service("search", 1)});
 
     m_events.clear();
-    m_monitor->setRemoteSites({MonitorSite(siteB, QStringLiteral("B")), MonitorSite(siteC, QStringLiteral("C"))});
+    m_monitor->setRemoteSites({namedSite(siteB, QStringLiteral("B")), namedSite(siteC, QStringLiteral("C"))});
     QTRY_COMPARE(m_events.size(), 2);
     QCOMPARE(m_events, (QStringList {QStringLiteral("new C"), QStringLiteral("delete A after 1 shutdown")}));
     const QList<ServiceMonitorInterface *> providers = m_monitor->providers();
@@ -242,7 +242,7 @@ void TestServiceMonitor::remoteSites()
 void TestServiceMonitor::sameSitesTwice()
 {
     makeMonitor();
-    const QList<MonitorSite> sites {MonitorSite(siteA, QStringLiteral("A"))};
+    const QList<Qorm::SiteData> sites {namedSite(siteA, QStringLiteral("A"))};
     m_monitor->setRemoteSites(sites);
     QTRY_COMPARE(m_monitor->providers().size(), 2);
     const int calls = primary()->remoteCalls;
@@ -256,7 +256,7 @@ void TestServiceMonitor::runningOnRemoteSite()
 {
     makeMonitor();
     QVERIFY(!m_monitor->runningOnRemoteSite());
-    m_monitor->setCentralSite(MonitorSite(siteA, QStringLiteral("central")));
+    m_monitor->setCentralSite(namedSite(siteA, QStringLiteral("central")));
     QCOMPARE(m_monitor->centralSite().name(), QStringLiteral("central"));
     QVERIFY(!m_monitor->runningOnRemoteSite()); // no preferred cluster yet
     m_monitor->setPreferredCluster(Cluster::ClusterData(siteA, QStringLiteral("central")), false);
@@ -264,7 +264,7 @@ void TestServiceMonitor::runningOnRemoteSite()
     m_monitor->setPreferredCluster(Cluster::ClusterData(siteB, QStringLiteral("remote")), false);
     QVERIFY(m_monitor->runningOnRemoteSite());
 
-    m_monitor->setRemoteSites({MonitorSite(siteA, QStringLiteral("central"))});
+    m_monitor->setRemoteSites({namedSite(siteA, QStringLiteral("central"))});
     QTRY_COMPARE(m_monitor->providers().size(), 2);
     QVERIFY(primary()->runningRemotely);
     QVERIFY(static_cast<FakeProvider *>(m_monitor->providers().at(1))->runningRemotely);
@@ -273,7 +273,7 @@ void TestServiceMonitor::runningOnRemoteSite()
 void TestServiceMonitor::monitoredServicesReachEveryProvider()
 {
     makeMonitor();
-    m_monitor->setRemoteSites({MonitorSite(siteA, QStringLiteral("A"))});
+    m_monitor->setRemoteSites({namedSite(siteA, QStringLiteral("A"))});
     QTRY_COMPARE(m_monitor->providers().size(), 2);
     m_monitor->setMonitoredServices({Qorm::AdminService});
     for (ServiceMonitorInterface *provider : m_monitor->providers()) {
@@ -317,7 +317,7 @@ void TestServiceMonitor::reloadWithReceiverThatAsksAgain()
 void TestServiceMonitor::lifecycleOverAllProviders()
 {
     makeMonitor();
-    m_monitor->setRemoteSites({MonitorSite(siteA, QStringLiteral("A"))});
+    m_monitor->setRemoteSites({namedSite(siteA, QStringLiteral("A"))});
     QTRY_COMPARE(m_monitor->providers().size(), 2);
     m_monitor->start();
     m_monitor->reload();
@@ -337,7 +337,7 @@ void TestServiceMonitor::lifecycleOverAllProviders()
 void TestServiceMonitor::lookupsWhileProvidersUpdate()
 {
     makeMonitor();
-    m_monitor->setRemoteSites({MonitorSite(siteA, QStringLiteral("A"))});
+    m_monitor->setRemoteSites({namedSite(siteA, QStringLiteral("A"))});
     QTRY_COMPARE(m_monitor->providers().size(), 2);
     ServiceMonitorInterface *first = primary();
     ServiceMonitorInterface *site = m_monitor->providers().at(1);

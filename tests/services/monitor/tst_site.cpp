@@ -103,7 +103,7 @@ void TestSiteProvider::cleanup()
 
 ServiceMonitorSite *TestSiteProvider::makeSite()
 {
-    auto *site = new ServiceMonitorSite(m_monitor.get(), MonitorSite(siteId, QStringLiteral("North")));
+    auto *site = new ServiceMonitorSite(m_monitor.get(), namedSite(siteId, QStringLiteral("North")));
     site->setClock(m_clock.function());
     return site;
 }
