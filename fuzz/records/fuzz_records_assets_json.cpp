@@ -1,6 +1,7 @@
 // Feeds fuzzed JSON text to the asset, file and location records' readers, as a service reply
 // would reach them. The first byte picks the record. Whatever a record read, it writes JSON that
 // reads back to a record writing the same JSON again; backup paths never gain a NUL.
+#include "RecordFuzzing.h"
 #include "records/assets/AssetData.h"
 #include "records/assets/BackupLocationData.h"
 #include "records/assets/FileData.h"
@@ -18,33 +19,12 @@
 
 namespace {
 
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
+using RecordFuzzing::check;
 
 template<typename Record>
 void fuzzRecord(const QVariant &value)
 {
-    Record record;
-    record.fromJSON(value);
-    for (int flags : {0, 1, 2, 4, 8, 0x10, 0x100, 0x10B}) {
-        const QByteArray written = JSON::VariantToJSON(record.toJSON(flags));
-        if (flags != 0)
-            continue;
-        Record again;
-        again.fromJSON(JSON::JSONToVariant(written));
-        const QByteArray rewritten = JSON::VariantToJSON(again.toJSON(0));
-        Record third;
-        third.fromJSON(JSON::JSONToVariant(rewritten));
-        check(JSON::VariantToJSON(third.toJSON(0)) == rewritten);
-    }
-    Record copy = record;
-    copy.clearDirty();
-    check(!copy.isDirty());
+    RecordFuzzing::jsonRoundTrip<Record>(value, {1, 2, 4, 8, 0x10, 0x100, 0x10B});
 }
 
 void fuzzLocationPaths(const QVariant &value)
@@ -70,7 +50,7 @@ void fuzzEscapes(const QByteArray &bytes)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    qInstallMessageHandler(quiet);
+    qInstallMessageHandler(RecordFuzzing::quiet);
     return 0;
 }
 

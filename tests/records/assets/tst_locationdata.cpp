@@ -62,6 +62,9 @@ private slots:
     void dataStreamForm();
     void dataStreamRoundTrip();
     void truncatedDataStreamLeavesTarget();
+    void refusedTokens_data();
+    void refusedTokens();
+    void unknownTimeZoneIsCorrupt();
 };
 
 void TestLocationData::newLocationFullForm()
@@ -297,7 +300,13 @@ void TestLocationData::dataStreamRoundTrip()
     QCOMPARE(read.token(), location.token());
     QVERIFY(read.isArchiveLocation());
     QVERIFY(!read.isDirty());
-    QCOMPARE(streamed(read), streamed(location));
+    // The lock time comes back in UTC, and from then on the bytes stay the same.
+    QCOMPARE(read.lockedUntil().timeSpec(), Qt::UTC);
+    LocationData again;
+    QDataStream second(streamed(read));
+    second.setVersion(QDataStream::Qt_5_15);
+    second >> again;
+    QCOMPARE(streamed(again), streamed(read));
 }
 
 void TestLocationData::truncatedDataStreamLeavesTarget()
@@ -309,6 +318,86 @@ void TestLocationData::truncatedDataStreamLeavesTarget()
     in >> read;
     QVERIFY(in.status() != QDataStream::Ok);
     QCOMPARE(read.userFullPath(), QStringLiteral("kept"));
+}
+
+void TestLocationData::refusedTokens_data()
+{
+    QTest::addColumn<QByteArray>("token");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("text") << QByteArray::fromHex("0000000a00"
+                                                 "00000004"
+                                                 "00410042")
+                          << true;
+    QTest::newRow("list of numbers") << QByteArray::fromHex("0000000900"
+                                                            "00000002"
+                                                            "0000000200"
+                                                            "00000007"
+                                                            "0000000100"
+                                                            "01")
+                                     << true;
+    QTest::newRow("map") << QByteArray::fromHex("0000000800"
+                                                "00000001"
+                                                "00000002"
+                                                "0041"
+                                                "0000000c00"
+                                                "00000001"
+                                                "7a")
+                         << true;
+    // Four bytes that claim four billion elements.
+    QTest::newRow("list of a huge count") << QByteArray::fromHex("0000000900"
+                                                                 "fffffff0"
+                                                                 "0000000000")
+                                          << false;
+    QTest::newRow("string list of a huge count") << QByteArray::fromHex("0000000b00"
+                                                                        "7ffffff0")
+                                                 << false;
+    // Types no location token holds: a picture, a user type.
+    QTest::newRow("image") << QByteArray::fromHex("0000004600"
+                                                  "00000000")
+                           << false;
+    QTest::newRow("user type") << QByteArray::fromHex("0000040000"
+                                                      "00000004"
+                                                      "666f6f00")
+                               << false;
+    QTest::newRow("cut short") << QByteArray::fromHex("0000000a00"
+                                                      "00000008"
+                                                      "0041")
+                               << false;
+}
+
+void TestLocationData::refusedTokens()
+{
+    QFETCH(QByteArray, token);
+    QFETCH(bool, accepted);
+
+    // The token is the last field: the full location's bytes up to it, then the token's.
+    LocationData plain = fullLocation();
+    plain.setToken(QVariant());
+    const QByteArray head = streamed(plain).chopped(5);
+    QDataStream in(head + token);
+    in.setVersion(QDataStream::Qt_5_15);
+    LocationData read = inSpace(1, QStringLiteral("A"), newsUuid, QStringLiteral("kept"));
+    MessageCapture capture;
+    in >> read;
+    QCOMPARE(in.status() == QDataStream::Ok, accepted);
+    QCOMPARE(read.userFullPath(), accepted ? mxfPath : QStringLiteral("kept"));
+}
+
+void TestLocationData::unknownTimeZoneIsCorrupt()
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    out << qint32(5) << qint32(9) << false << QString() << QUuid() << QString() << QString() << QString()
+        << QDate(2021, 3, 4) << QTime(5, 6, 7) << qint8(Qt::TimeZone) << QStringLiteral("No/Such_Zone") << QVariant();
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_5_15);
+    LocationData read;
+    MessageCapture capture;
+    in >> read;
+    QCOMPARE(in.status(), QDataStream::ReadCorruptData);
+    QCOMPARE(read.fileID(), -1);
 }
 
 QTEST_GUILESS_MAIN(TestLocationData)
