@@ -100,7 +100,7 @@ QVariant SiteData::toJSON(int flags) const
     if (writesField(flags, SiteDataLabel))
         map.insert(labelKey, m_label);
     if (writesField(flags, SiteDataColor, m_color.isValid()))
-        map.insert(colorKey, m_color.name());
+        map.insert(colorKey, colorToStringOrNull(m_color));
     if (writesField(flags, SiteDataIsLocal))
         map.insert(isLocalKey, m_isLocal);
     if (writesField(flags, SiteDataGatewayLanAddress, !m_gatewayLanAddress.isEmpty())) {

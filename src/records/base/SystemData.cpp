@@ -91,6 +91,11 @@ QVariant SystemData::toStringOrNull(const QString &text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
+QVariant SystemData::colorToStringOrNull(const QColor &color)
+{
+    return color.isValid() ? QVariant(color.name()) : nullValue();
+}
+
 QVariant SystemData::timecodeToJSON(const Media::Timecode &timecode)
 {
     return toStringOrNull(timecode, Media::Timecode::FormatWithRate);

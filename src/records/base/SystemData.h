@@ -9,6 +9,7 @@
 #include <QUuid>
 #include <QVariant>
 
+class QColor;
 class QDebug;
 
 namespace Qorm {
@@ -91,6 +92,9 @@ public:
     static QVariant toStringOrNull(const Media::Timecode &timecode, Media::Timecode::Format format);
     // The text, else (no characters) an empty variant.
     static QVariant toStringOrNull(const QString &text);
+    // "#rrggbb", else (invalid colour) the JSON null value: the name of an invalid colour would
+    // read back as black.
+    static QVariant colorToStringOrNull(const QColor &color);
     // Records' timecodes travel as text with their rate (10:00:00:00:25/1), a null one as null.
     static QVariant timecodeToJSON(const Media::Timecode &timecode);
     // The rate comes from the text; text that does not parse gives the null timecode.

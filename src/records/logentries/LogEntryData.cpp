@@ -277,9 +277,8 @@ QVariant LogEntryData::toJSON(int flags) const
             map.insert(approvedKey, m_approved);
         if (writesField(flags, LogEntryFieldEvent, !m_event.isEmpty()))
             map.insert(eventKey, m_event);
-        // A cleared colour goes out as null: the name of an invalid colour would read as black.
         if (writesField(flags, LogEntryFieldColor, m_color.isValid()))
-            map.insert(colorKey, m_color.isValid() ? QVariant(m_color.name()) : nullValue());
+            map.insert(colorKey, colorToStringOrNull(m_color));
         if (writesField(flags, LogEntryFieldSource))
             map.insert(sourceKey, logEntrySourceToInternalString(m_source));
         if (writesField(flags, LogEntryFieldSourceMetadata, !m_sourceMetadata.isNull()))

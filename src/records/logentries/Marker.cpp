@@ -59,7 +59,7 @@ QMap<QString, QVariant> BaseMarker::innerToJSON(int flags) const
         if (writesField(flags, MarkerTime, !m_time.isNull()))
             map.insert(timeKey, timecodeToJSON(m_time));
         if (writesField(flags, MarkerColor, m_color.isValid()))
-            map.insert(colorKey, m_color.name());
+            map.insert(colorKey, colorToStringOrNull(m_color));
         if (writesField(flags, MarkerComment, !m_comment.isEmpty()))
             map.insert(commentKey, m_comment);
         if (writesField(flags, MarkerUser, !m_user.isEmpty()))

@@ -61,6 +61,7 @@ private slots:
     void dirtyForm();
     void dirtyFormWithNothingMarked();
     void roundTripThroughText();
+    void clearedColourIsSentAsNull();
     void readingResetsAndMarks();
     void readingAnEmptyMap();
     void hostnameWinsOverLanAddress();
@@ -107,6 +108,19 @@ void TestSiteData::dirtyFormWithNothingMarked()
     // An ID of 0 is written too; only -1 means none.
     site.setDatabaseId(0);
     QCOMPARE(site.toJSON(1).toMap().value(QStringLiteral("site_id")), QVariant(0));
+}
+
+void TestSiteData::clearedColourIsSentAsNull()
+{
+    SiteData site = fullSite();
+    site.clearDirty();
+    site.setColor(QColor());
+    const QByteArray text = JSON::VariantToJSON(site.toJSON(1));
+    QVERIFY2(text.contains("\"color\":null"), text.constData());
+    SiteData read = fullSite();
+    QVERIFY(read.fromJSON(JSON::JSONToVariant(text)));
+    QVERIFY(!read.color().isValid());
+    QVERIFY(read.isDirty(SiteDataColor));
 }
 
 void TestSiteData::roundTripThroughText()

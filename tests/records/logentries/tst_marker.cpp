@@ -37,6 +37,7 @@ private slots:
     void fullForm();
     void dirtyForm();
     void idsInBothForms();
+    void clearedColourIsSentAsNull();
     void roundTripThroughText();
     void readingAbsentKeys();
     void readingModifiedTimes();
@@ -74,6 +75,19 @@ void TestMarker::idsInBothForms()
     marker.setCaptureID(3);
     QCOMPARE_GOLDEN(marker.toJSON(1), "records/logentries/golden/marker-ids.json");
     QCOMPARE_GOLDEN(marker.toJSON(0), "records/logentries/golden/marker-ids.json");
+}
+
+void TestMarker::clearedColourIsSentAsNull()
+{
+    OldCaptureMarker marker = fullMarker();
+    marker.clearDirty();
+    marker.setColor(QColor());
+    const QByteArray text = JSON::VariantToJSON(marker.toJSON(1));
+    QVERIFY2(text.contains("\"color\":null"), text.constData());
+    OldCaptureMarker read = fullMarker();
+    QVERIFY(read.fromJSON(JSON::JSONToVariant(text)));
+    QVERIFY(!read.color().isValid());
+    QVERIFY(read.isDirty(MarkerColor));
 }
 
 void TestMarker::roundTripThroughText()
