@@ -11,6 +11,8 @@ zuredi_layer_rank(zuredi_util_async 10)
 zuredi_layer_rank(zuredi_util_binary 10)
 zuredi_layer_rank(zuredi_util_documents 10)
 zuredi_layer_rank(zuredi_util_files 10)
+zuredi_layer_rank(zuredi_util_filehash 10
+    "the file identity hash belongs to the live asset model, but it needs only files and MD5, and the records read its text form")
 zuredi_layer_rank(zuredi_util_filetypes 10)
 zuredi_layer_rank(zuredi_util_images 10)
 zuredi_layer_rank(zuredi_util_locations 10)
@@ -53,6 +55,8 @@ zuredi_layer_rank(zuredi_media_streams 60
 # Records (subsystems 7 to 11), ten times the subsystem of each folder's records.
 zuredi_layer_rank(zuredi_records_base 70)
 zuredi_layer_rank(zuredi_records_logentries 80)
+zuredi_layer_rank(zuredi_records_assets 80
+    "the essence and timeline thumbnail records (subsystem 9) live beside the file records they hold")
 
 # Service discovery, leader election and the message bus (subsystem 4) rank above the records
 # (subsystems 7 to 11): the service monitor takes the site record. The service REST client

@@ -1,6 +1,7 @@
 // Feeds fuzzed JSON text to the records' readers, as a service reply would reach them. The
 // first byte picks the record. Whatever a record read, it writes JSON that reads back to a
 // record writing the same JSON again, in the full and in the dirty-only form.
+#include "RecordFuzzing.h"
 #include "records/base/RecordClock.h"
 #include "records/base/SiteData.h"
 #include "records/base/VendorData.h"
@@ -17,14 +18,6 @@
 
 namespace {
 
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 QDateTime fixedNow()
 {
     return QDateTime(QDate(2022, 1, 2), QTime(3, 4, 5), Qt::UTC);
@@ -33,22 +26,7 @@ QDateTime fixedNow()
 template<typename Record>
 void fuzzRecord(const QVariant &value)
 {
-    Record record;
-    record.fromJSON(value);
-    for (int flags : {0, 1, 8, 0x21}) {
-        const QByteArray written = JSON::VariantToJSON(record.toJSON(flags));
-        if (flags != 0)
-            continue;
-        Record again;
-        again.fromJSON(JSON::JSONToVariant(written));
-        const QByteArray rewritten = JSON::VariantToJSON(again.toJSON(0));
-        Record third;
-        third.fromJSON(JSON::JSONToVariant(rewritten));
-        check(JSON::VariantToJSON(third.toJSON(0)) == rewritten);
-    }
-    Record copy = record;
-    copy.clearDirty();
-    check(!copy.isDirty());
+    RecordFuzzing::jsonRoundTrip<Record>(value, {1, 8, 0x21});
 }
 
 void fuzzVendorList(const QVariant &value)
@@ -56,7 +34,7 @@ void fuzzVendorList(const QVariant &value)
     const QList<Qorm::VendorData> list
         = Qorm::vendorDataListFromJSON(value.toMap().value(QStringLiteral("vendor_data")));
     const QVariantList written = Qorm::vendorDataListToJSON(list);
-    check(written.size() == list.size());
+    RecordFuzzing::check(written.size() == list.size());
     QString error;
     Qorm::VendorData::isValid(list, error);
     JSON::VariantToJSON(written);
@@ -66,7 +44,7 @@ void fuzzVendorList(const QVariant &value)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    qInstallMessageHandler(quiet);
+    qInstallMessageHandler(RecordFuzzing::quiet);
     // Vendor data stamps missing times with "now"; a fixed clock keeps runs repeatable.
     RecordClock::setNowFunction(fixedNow);
     return 0;

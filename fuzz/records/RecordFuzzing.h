@@ -1,0 +1,78 @@
+#pragma once
+
+// What the records' fuzz targets share: a silent message handler, an abort that the fuzzer
+// reports, and the round trips every record reader must survive.
+
+#include "util/json/JSON.h"
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QVariant>
+
+#include <cstdlib>
+#include <initializer_list>
+
+namespace RecordFuzzing {
+
+inline void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
+
+inline void check(bool condition)
+{
+    if (!condition)
+        abort();
+}
+
+// Whatever the record read, it writes JSON under each of the flags; its full form reads back to
+// a record writing the same JSON again; a copy's marks clear.
+template<typename Record>
+void jsonRoundTrip(const QVariant &value, std::initializer_list<int> flagSets)
+{
+    Record record;
+    record.fromJSON(value);
+    for (int flags : flagSets)
+        JSON::VariantToJSON(record.toJSON(flags));
+    const QByteArray written = JSON::VariantToJSON(record.toJSON(0));
+    Record again;
+    again.fromJSON(JSON::JSONToVariant(written));
+    const QByteArray rewritten = JSON::VariantToJSON(again.toJSON(0));
+    Record third;
+    third.fromJSON(JSON::JSONToVariant(rewritten));
+    check(JSON::VariantToJSON(third.toJSON(0)) == rewritten);
+    Record copy = record;
+    copy.clearDirty();
+    check(!copy.isDirty());
+}
+
+template<typename Record>
+QByteArray streamed(const Record &record)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    out << record;
+    return bytes;
+}
+
+template<typename Record>
+bool readStream(const QByteArray &bytes, Record &record)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_5_15);
+    in >> record;
+    return in.status() == QDataStream::Ok;
+}
+
+// A record read cleanly is written in a form that reads back cleanly and writes the same bytes.
+template<typename Record>
+void streamRoundTrip(const uint8_t *data, size_t size)
+{
+    Record record;
+    if (!readStream(QByteArray(reinterpret_cast<const char *>(data), int(size)), record))
+        return;
+    const QByteArray first = streamed(record);
+    Record again;
+    check(readStream(first, again));
+    check(streamed(again) == first);
+}
+
+} // namespace RecordFuzzing

@@ -1,0 +1,94 @@
+// Feeds fuzzed JSON text to the asset, file and location records' readers, as a service reply
+// would reach them. The first byte picks the record. Whatever a record read, it writes JSON that
+// reads back to a record writing the same JSON again; backup paths never gain a NUL.
+#include "RecordFuzzing.h"
+#include "records/assets/AssetData.h"
+#include "records/assets/BackupLocationData.h"
+#include "records/assets/FileData.h"
+#include "records/assets/FileLocationData.h"
+#include "records/assets/LocationData.h"
+#include "records/assets/TimelineThumbnailData.h"
+#include "records/assets/VideoEssenceData.h"
+#include "util/json/JSON.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+using RecordFuzzing::check;
+
+template<typename Record>
+void fuzzRecord(const QVariant &value)
+{
+    RecordFuzzing::jsonRoundTrip<Record>(value, {1, 2, 4, 8, 0x10, 0x100, 0x10B});
+}
+
+void fuzzLocationPaths(const QVariant &value)
+{
+    Qorm::LocationData location;
+    location.fromJSON(value);
+    const QString other = location.userFullPath(QStringLiteral("someone else"));
+    if (location.userName().contains(QLatin1String("..")) || location.userName().contains(QLatin1Char('/')))
+        check(other == location.userFullPath());
+    location.userDirPath(QStringLiteral("someone else"));
+    location.completeBaseName();
+}
+
+void fuzzEscapes(const QByteArray &bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    const QString fixed = Qorm::fixupForEscapedUnicode(text);
+    check(fixed.count(QChar(0)) <= text.count(QChar(0)));
+    check(fixed.size() <= text.size());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    qInstallMessageHandler(RecordFuzzing::quiet);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const QByteArray text(reinterpret_cast<const char *>(data) + 1, int(size - 1));
+    const QVariant value = JSON::JSONToVariant(text);
+    switch (data[0] % 9) {
+    case 0:
+        fuzzRecord<Qorm::AssetData>(value);
+        break;
+    case 1:
+        fuzzRecord<Qorm::FileData>(value);
+        break;
+    case 2:
+        fuzzRecord<Qorm::BackupLocationData>(value);
+        break;
+    case 3:
+        fuzzRecord<Qorm::LocationData>(value);
+        fuzzLocationPaths(value);
+        break;
+    case 4:
+        fuzzRecord<Qorm::FileLocationData>(value);
+        break;
+    case 5:
+        fuzzRecord<Qorm::VideoEssenceData>(value);
+        break;
+    case 6:
+        fuzzRecord<Qorm::TimelineThumbnailData>(value);
+        break;
+    case 7:
+        fuzzRecord<Qorm::TrackEssenceData>(value);
+        break;
+    default:
+        fuzzEscapes(text);
+        break;
+    }
+    return 0;
+}

@@ -1,0 +1,390 @@
+#include "records/assets/LocationData.h"
+
+#include "LibraryLogging.h"
+#include "util/files/FileUtils.h"
+#include "util/uuid/Uuid.h"
+
+#include <QDataStream>
+#include <QFileInfo>
+#include <QTimeZone>
+#include <QtEndian>
+
+namespace Qorm {
+
+namespace {
+
+const QString fileIdKey = QStringLiteral("file_id");
+const QString mediaSpaceLocationIdKey = QStringLiteral("media_space_location_id");
+const QString mediaSpaceNameKey = QStringLiteral("media_space_name");
+const QString mediaSpaceUuidKey = QStringLiteral("media_space_uuid");
+const QString userNameKey = QStringLiteral("username");
+const QString userPathKey = QStringLiteral("userpath");
+const QString callerPathKey = QStringLiteral("callerpath");
+const QString archiveKey = QStringLiteral("archive");
+const QString lockedUntilKey = QStringLiteral("locked_until");
+const QString tokenKey = QStringLiteral("token");
+
+const QString avidMediaFolder = QStringLiteral("Avid MediaFiles/MXF/");
+
+QString folderOf(const QString &path)
+{
+    QString folder;
+    QString fileName;
+    FileUtils::splitPath(path, folder, fileName);
+    return folder;
+}
+
+QString fileNameOf(const QString &path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+// A user name that would make the folder name climb or split: it comes from the server.
+bool isUnsafeFolderPart(const QString &name)
+{
+    return name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String(".."));
+}
+
+// A date-time in a time zone the system does not know reads from a stream but cannot be written
+// again (Qt crashes writing its zone), so a stream that holds one counts as corrupt.
+bool hasUnknownTimeZone(const QDateTime &dateTime)
+{
+    return dateTime.timeSpec() == Qt::TimeZone && !dateTime.timeZone().isValid();
+}
+
+// The token's variant is read by Qt only after its bytes have been walked here: the JSON-like
+// types alone, with every count bounded by the bytes that remain. Qt's own reader reserves room
+// for whatever count a stream claims, so four stray bytes could ask for gigabytes.
+class TokenBytesWalker
+{
+public:
+    TokenBytesWalker(const QByteArray &bytes, QDataStream::ByteOrder order)
+        : m_bytes(bytes)
+        , m_bigEndian(order == QDataStream::BigEndian)
+    {
+    }
+
+    bool variant(int depth = 0)
+    {
+        quint32 type = 0;
+        if (depth > maxDepth || !number(type) || !skip(1))
+            return false;
+        switch (type) {
+        case QMetaType::UnknownType:
+            return true;
+        case QMetaType::Bool:
+            return skip(1);
+        case QMetaType::Int:
+        case QMetaType::UInt:
+            return skip(4);
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+            return skip(8);
+        case QMetaType::QString:
+            return text();
+        case QMetaType::QByteArray:
+            return bytes();
+        case QMetaType::QStringList:
+            return elements(4, [this] { return text(); });
+        case QMetaType::QVariantList:
+            return elements(5, [this, depth] { return variant(depth + 1); });
+        case QMetaType::QVariantMap:
+            return elements(9, [this, depth] { return text() && variant(depth + 1); });
+        default:
+            return false;
+        }
+    }
+
+private:
+    static constexpr int maxDepth = 32;
+
+    bool number(quint32 &value)
+    {
+        if (m_pos + 4 > m_bytes.size())
+            return false;
+        const auto *p = reinterpret_cast<const uchar *>(m_bytes.constData() + m_pos);
+        value = m_bigEndian ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p);
+        m_pos += 4;
+        return true;
+    }
+    bool skip(qint64 count)
+    {
+        if (count > m_bytes.size() - m_pos)
+            return false;
+        m_pos += int(count);
+        return true;
+    }
+    bool bytes()
+    {
+        quint32 length = 0;
+        return number(length) && (length == 0xffffffffu || skip(length));
+    }
+    bool text() { return bytes(); }
+    // Each element takes at least minimumSize bytes, so a count the rest cannot hold is refused.
+    template<typename Element>
+    bool elements(int minimumSize, Element element)
+    {
+        quint32 count = 0;
+        if (!number(count) || qint64(count) * minimumSize > m_bytes.size() - m_pos)
+            return false;
+        for (quint32 i = 0; i < count; ++i) {
+            if (!element())
+                return false;
+        }
+        return true;
+    }
+
+    const QByteArray &m_bytes;
+    const bool m_bigEndian;
+    int m_pos = 0;
+};
+
+bool tokenIsSafeToRead(QDataStream &stream)
+{
+    QIODevice *device = stream.device();
+    if (!device)
+        return false;
+    const QByteArray rest = device->peek(device->bytesAvailable());
+    return TokenBytesWalker(rest, stream.byteOrder()).variant();
+}
+
+} // namespace
+
+LocationData::LocationData(int fileId, int mediaSpaceLocationId, QString mediaSpaceName, QUuid mediaSpaceUuid,
+    QString userName, QString userPath, bool isArchive, QDateTime lockedUntil, QVariant token)
+    : m_fileId(fileId)
+    , m_mediaSpaceLocationId(mediaSpaceLocationId)
+    , m_isArchive(isArchive)
+    , m_mediaSpaceName(std::move(mediaSpaceName))
+    , m_mediaSpaceUuid(mediaSpaceUuid)
+    , m_userName(userName.isNull() ? QLatin1String("") : std::move(userName))
+    , m_userPath(std::move(userPath))
+    , m_lockedUntil(std::move(lockedUntil))
+    , m_token(std::move(token))
+{
+}
+
+QString LocationData::userFullPath(const QString &user) const
+{
+    if (m_userName.isEmpty() || m_userName == user || !m_userPath.startsWith(avidMediaFolder))
+        return m_userPath;
+    if (isUnsafeFolderPart(m_userName)) {
+        qCWarning(lcLibrary) << "LocationData::userFullPath: user name not usable in a folder name:" << m_userName;
+        return m_userPath;
+    }
+    QString path = m_userPath;
+    return path.replace(avidMediaFolder, avidMediaFolder + m_userName + QLatin1Char('_'));
+}
+
+QString LocationData::userDirPath() const
+{
+    return folderOf(m_userPath);
+}
+
+QString LocationData::userDirPath(const QString &user) const
+{
+    return folderOf(userFullPath(user));
+}
+
+QString LocationData::baseName() const
+{
+    return fileNameOf(m_userPath);
+}
+
+QString LocationData::completeBaseName() const
+{
+    return QFileInfo(baseName()).completeBaseName();
+}
+
+void LocationData::detachFromDatabase()
+{
+    m_fileId = -1;
+    m_mediaSpaceLocationId = -1;
+}
+
+bool LocationData::operator==(const LocationData &other) const
+{
+    return m_mediaSpaceName == other.m_mediaSpaceName && m_userName == other.m_userName
+        && m_userPath == other.m_userPath;
+}
+
+bool LocationData::operator<(const LocationData &other) const
+{
+    if (m_mediaSpaceName != other.m_mediaSpaceName)
+        return m_mediaSpaceName < other.m_mediaSpaceName;
+    if (m_userName != other.m_userName)
+        return m_userName < other.m_userName;
+    return m_userPath < other.m_userPath;
+}
+
+LocationData LocationData::selectLocation(
+    QString &mediaSpaceName, QUuid &mediaSpaceUuid, const QList<LocationData> &locations)
+{
+    if (locations.isEmpty())
+        return LocationData();
+    if (mediaSpaceName.isEmpty()) {
+        mediaSpaceName = locations.first().m_mediaSpaceName;
+        mediaSpaceUuid = locations.first().m_mediaSpaceUuid;
+    }
+    for (const LocationData &location : locations) {
+        if (location.m_mediaSpaceName == mediaSpaceName)
+            return location;
+    }
+    qCWarning(lcLibrary) << "no locations for file in media space:" << mediaSpaceName;
+    return LocationData();
+}
+
+QMap<int, QList<LocationData>> LocationData::splitIntoIndividualFiles(const QList<LocationData> &locations)
+{
+    QMap<int, QList<LocationData>> files;
+    for (const LocationData &location : locations)
+        files[location.m_fileId].append(location);
+    return files;
+}
+
+QVariant LocationData::toJSON(int flags) const
+{
+    QVariantMap map;
+    map.insert(fileIdKey, m_fileId);
+    map.insert(mediaSpaceLocationIdKey, m_mediaSpaceLocationId);
+    map.insert(mediaSpaceNameKey, m_mediaSpaceName);
+    map.insert(mediaSpaceUuidKey, uuidToStrippedString(m_mediaSpaceUuid));
+    if (!m_userName.isEmpty())
+        map.insert(userNameKey, m_userName);
+    if (!m_userPath.isEmpty())
+        map.insert(userPathKey, m_userPath);
+    if (!m_callerPath.isEmpty())
+        map.insert(callerPathKey, m_callerPath);
+    map.insert(archiveKey, m_isArchive);
+    if (writesField(flags, LocationLockedUntil, m_lockedUntil.isValid() || isDirty(LocationLockedUntil)))
+        map.insert(lockedUntilKey, dateToStringOrNull(m_lockedUntil));
+    if (!m_token.isNull())
+        map.insert(tokenKey, m_token);
+    return map;
+}
+
+bool LocationData::fromJSON(const QVariant &value)
+{
+    const QVariantMap map = value.toMap();
+    m_fileId = map.value(fileIdKey).toInt();
+    m_mediaSpaceLocationId = map.value(mediaSpaceLocationIdKey).toInt();
+    m_mediaSpaceName = map.value(mediaSpaceNameKey).toString();
+    m_mediaSpaceUuid = QUuid(map.value(mediaSpaceUuidKey).toString());
+    m_userName = map.value(userNameKey).toString();
+    m_userPath = map.value(userPathKey).toString();
+    m_callerPath = map.value(callerPathKey).toString();
+    m_isArchive = map.value(archiveKey).toBool();
+    readField(map, lockedUntilKey, LocationLockedUntil,
+        [this](const QVariant &v) { m_lockedUntil = dateFromString(v.toString()); });
+    m_token = map.value(tokenKey);
+    return true;
+}
+
+QDataStream &operator<<(QDataStream &stream, const LocationData &location)
+{
+    stream << qint32(location.fileID()) << qint32(location.mediaSpaceLocationID()) << location.isArchiveLocation()
+           << location.mediaSpaceName() << location.mediaSpaceUUID() << location.userName() << location.userFullPath()
+           << location.callerPath() << location.lockedUntil() << location.token();
+    return stream;
+}
+
+QDataStream &operator>>(QDataStream &stream, LocationData &location)
+{
+    qint32 fileId = 0;
+    qint32 mediaSpaceLocationId = 0;
+    bool isArchive = false;
+    QString mediaSpaceName;
+    QUuid mediaSpaceUuid;
+    QString userName;
+    QString userPath;
+    QString callerPath;
+    QDateTime lockedUntil;
+    QVariant token;
+    stream >> fileId >> mediaSpaceLocationId >> isArchive >> mediaSpaceName >> mediaSpaceUuid >> userName >> userPath
+        >> callerPath >> lockedUntil;
+    if (stream.status() != QDataStream::Ok)
+        return stream;
+    if (!tokenIsSafeToRead(stream)) {
+        qCWarning(lcLibrary) << "LocationData: the token is no value a location holds";
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return stream;
+    }
+    stream >> token;
+    if (stream.status() != QDataStream::Ok)
+        return stream;
+    if (hasUnknownTimeZone(lockedUntil)) {
+        qCWarning(lcLibrary) << "LocationData: stream holds a date in an unknown time zone";
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return stream;
+    }
+    // Not valid means not locked, whatever the stream said about the time's zone; a valid time
+    // is kept in UTC, so that odd zone bytes do not come back different each time.
+    lockedUntil = lockedUntil.isValid() ? lockedUntil.toUTC() : QDateTime();
+    LocationData read(fileId, mediaSpaceLocationId, mediaSpaceName, mediaSpaceUuid, userName, userPath, isArchive,
+        lockedUntil, token);
+    read.setCallerPath(callerPath);
+    location = read;
+    return stream;
+}
+
+namespace UNC {
+
+namespace {
+
+const QString serverAddressKey = QStringLiteral("server-ip");
+const QString shareNameKey = QStringLiteral("share-name");
+const QString pathInShareKey = QStringLiteral("path-in-share");
+
+} // namespace
+
+UNCPath::UNCPath(const QString &serverAddress, const QString &shareName, const QString &pathInShare)
+    : m_serverAddress(serverAddress)
+    , m_shareName(shareName)
+    , m_pathInShare(pathInShare)
+{
+}
+
+QString UNCPath::uncPath() const
+{
+    return QStringLiteral("//%1/%2/%3").arg(m_serverAddress, m_shareName, m_pathInShare);
+}
+
+QString UNCPath::smbPath() const
+{
+    return QStringLiteral("smb://%1/%2/%3").arg(m_serverAddress, m_shareName, m_pathInShare);
+}
+
+QString UNCPath::macPath() const
+{
+    return QStringLiteral("/Volumes/%1/%2").arg(m_shareName, m_pathInShare);
+}
+
+QVariant UNCPath::toJSON() const
+{
+    QVariantMap map;
+    map.insert(serverAddressKey, m_serverAddress);
+    map.insert(shareNameKey, m_shareName);
+    map.insert(pathInShareKey, m_pathInShare);
+    map.insert(QStringLiteral("unc-path"), uncPath());
+    map.insert(QStringLiteral("smb-path"), smbPath());
+    map.insert(QStringLiteral("mac-path"), macPath());
+    return map;
+}
+
+bool UNCPath::fromJSON(const QVariant &value)
+{
+    const QVariantMap map = value.toMap();
+    if (map.contains(serverAddressKey))
+        m_serverAddress = map.value(serverAddressKey).toString();
+    if (map.contains(shareNameKey))
+        m_shareName = map.value(shareNameKey).toString();
+    if (map.contains(pathInShareKey))
+        m_pathInShare = map.value(pathInShareKey).toString();
+    return true;
+}
+
+} // namespace UNC
+
+} // namespace Qorm
