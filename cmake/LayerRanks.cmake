@@ -5,6 +5,10 @@
 # belongs to (core utilities 10, application support 20, HTTP and service-client base 30,
 # media value types 50, encodings 60, records 70 to 110, ...). The few libraries that must
 # rank elsewhere say why beside their rank. A new library adds its line here.
+#
+# Qt Gui and Qt Widgets belong to the widget kit (rank 250) and above. A lower library that
+# links either, directly or through another library, is named below with its reason; the
+# build stops for any other.
 
 # Core utilities (subsystem 1).
 zuredi_layer_rank(zuredi_util_async 10)
@@ -12,6 +16,7 @@ zuredi_layer_rank(zuredi_util_binary 10)
 zuredi_layer_rank(zuredi_util_documents 10)
 zuredi_layer_rank(zuredi_util_files 10)
 zuredi_layer_rank(zuredi_util_filetypes 10)
+zuredi_layer_rank(zuredi_util_icons 10)
 zuredi_layer_rank(zuredi_util_images 10)
 zuredi_layer_rank(zuredi_util_locations 10)
 zuredi_layer_rank(zuredi_util_mem 10)
@@ -60,3 +65,8 @@ zuredi_layer_rank(zuredi_services_leader 115)
 zuredi_layer_rank(zuredi_services_amqp 115)
 zuredi_layer_rank(zuredi_services_messages 115)
 zuredi_layer_rank(zuredi_services_monitor 115)
+
+# Lower libraries with GUI dependencies.
+zuredi_layer_gui(zuredi_util_icons "the desktop's file icons come from the icon theme and the widget style")
+zuredi_layer_gui(zuredi_util_images "images and pixmaps")
+zuredi_layer_gui(zuredi_media_streams "file data results carry their thumbnail as an image")
