@@ -74,9 +74,9 @@ Registry &registry()
 // A message from its wire form; an empty one unless the text is a non-empty JSON object.
 SystemMessage messageFromJSON(const QByteArray &json)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject() || document.object().isEmpty())
+    // Read like all JSON from outside, so that a message repeating a key is refused.
+    const QJsonDocument document = JSON::readDocument(json);
+    if (!document.isObject() || document.object().isEmpty())
         return SystemMessage();
     const QVariantMap map = document.object().toVariantMap();
     return SystemMessage(map.value(QStringLiteral("key")).toString(), map.value(QStringLiteral("value")),
