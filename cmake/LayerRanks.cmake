@@ -48,6 +48,8 @@ zuredi_layer_rank(zuredi_util_rest 30)
 zuredi_layer_rank(zuredi_media_core 50)
 zuredi_layer_rank(zuredi_media_audio 50)
 zuredi_layer_rank(zuredi_media_clipfiles 50)
+zuredi_layer_rank(zuredi_media_pictures 55
+    "pictures and their planes belong to subsystem 18, but every frame (media streams, 60) carries a picture; the band engine that the plane copy runs on comes with them")
 zuredi_layer_rank(zuredi_media_encodings 60)
 zuredi_layer_rank(zuredi_media_streams 60
     "stream information is a media value type, but it carries the catalogue's encoding descriptors")
@@ -66,7 +68,12 @@ zuredi_layer_rank(zuredi_services_amqp 115)
 zuredi_layer_rank(zuredi_services_messages 115)
 zuredi_layer_rank(zuredi_services_monitor 115)
 
+# Pictures and pixel conversion (subsystem 18): the conversion kernels.
+zuredi_layer_rank(zuredi_media_kernels 180)
+
 # Lower libraries with GUI dependencies.
 zuredi_layer_gui(zuredi_util_icons "the desktop's file icons come from the icon theme and the widget style")
 zuredi_layer_gui(zuredi_util_images "images and pixmaps")
 zuredi_layer_gui(zuredi_media_streams "file data results carry their thumbnail as an image")
+zuredi_layer_gui(zuredi_media_pictures "a picture can be made from an image (QImage)")
+zuredi_layer_gui(zuredi_media_kernels "through the pictures they convert")
