@@ -5,6 +5,10 @@
 # belongs to (core utilities 10, application support 20, HTTP and service-client base 30,
 # media value types 50, encodings 60, records 70 to 110, ...). The few libraries that must
 # rank elsewhere say why beside their rank. A new library adds its line here.
+#
+# Qt Gui and Qt Widgets belong to the widget kit (rank 250) and above. A lower library that
+# links either, directly or through another library, is named below with its reason; the
+# build stops for any other.
 
 # Core utilities (subsystem 1).
 zuredi_layer_rank(zuredi_util_async 10)
@@ -14,6 +18,7 @@ zuredi_layer_rank(zuredi_util_files 10)
 zuredi_layer_rank(zuredi_util_filehash 10
     "the file identity hash belongs to the live asset model, but it needs only files and MD5, and the records read its text form")
 zuredi_layer_rank(zuredi_util_filetypes 10)
+zuredi_layer_rank(zuredi_util_icons 10)
 zuredi_layer_rank(zuredi_util_images 10)
 zuredi_layer_rank(zuredi_util_locations 10)
 zuredi_layer_rank(zuredi_util_mem 10)
@@ -78,3 +83,10 @@ zuredi_layer_rank(zuredi_database_settings 130)
 
 # Pictures and pixel conversion (subsystem 18): the conversion kernels.
 zuredi_layer_rank(zuredi_media_kernels 180)
+
+# Lower libraries with GUI dependencies.
+zuredi_layer_gui(zuredi_util_icons "the desktop's file icons come from the icon theme and the widget style")
+zuredi_layer_gui(zuredi_util_images "images and pixmaps")
+zuredi_layer_gui(zuredi_media_streams "file data results carry their thumbnail as an image")
+zuredi_layer_gui(zuredi_media_pictures "a picture can be made from an image (QImage)")
+zuredi_layer_gui(zuredi_media_kernels "through the pictures they convert")

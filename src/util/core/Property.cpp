@@ -1,7 +1,6 @@
 #include "util/core/Property.h"
 #include "LibraryLogging.h"
 
-#include <QColor>
 #include <QDateTime>
 #include <QDebug>
 #include <QStringList>
@@ -18,11 +17,24 @@ bool holdsMap(const QVariant &variant)
     return !variant.isNull() && variant.isValid() && variant.userType() == QMetaType::QVariantMap;
 }
 
-// The steps every member shares; convert turns the value into the target's type and says
-// whether that worked.
+// The typed readers: convert turns the value into the target's type and says whether that
+// worked; the target changes only when it did.
 template<typename T, typename Convert>
 bool convertValue(
     const Map &map, const QString &key, T &target, bool required, const Callback &callback, Convert convert)
+{
+    return convertValueWith(map, key, required, callback, [&target, &convert](const QVariant &value) {
+        T converted {};
+        if (!convert(value, converted))
+            return false;
+        target = converted;
+        return true;
+    });
+}
+
+} // namespace
+
+bool convertValueWith(const Map &map, const QString &key, bool required, const Callback &callback, const Taker &take)
 {
     const auto it = map.constFind(key);
     if (it == map.constEnd())
@@ -34,18 +46,12 @@ bool convertValue(
         qCDebug(lcLibrary) << "Could not convert type" << value.typeName();
         return false;
     }
-
-    T converted {};
-    if (!convert(value, converted))
+    if (!take(value))
         return false;
-
-    target = converted;
     if (callback)
         callback();
     return true;
 }
-
-} // namespace
 
 bool hasValue(const QString &key, const QVariant &variant)
 {
@@ -119,15 +125,6 @@ bool convertValueToQDateTime(
 {
     return convertValue(map, key, target, required, callback, [](const QVariant &value, QDateTime &out) {
         out = QDateTime::fromString(value.toString(), Qt::ISODate);
-        return out.isValid();
-    });
-}
-
-bool convertValueToQColor(const Map &map, const QString &key, QColor &target, bool required, const Callback &callback)
-{
-    return convertValue(map, key, target, required, callback, [](const QVariant &value, QColor &out) {
-        out = QColor();
-        out.setNamedColor(value.toString());
         return out.isValid();
     });
 }

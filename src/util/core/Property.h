@@ -6,7 +6,6 @@
 
 #include <functional>
 
-class QColor;
 class QDateTime;
 class QStringList;
 class QUuid;
@@ -38,7 +37,10 @@ bool convertValueToQUuid(
     const Map &map, const QString &key, QUuid &target, bool required, const Callback &callback = Callback());
 bool convertValueToQDateTime(
     const Map &map, const QString &key, QDateTime &target, bool required, const Callback &callback = Callback());
-bool convertValueToQColor(
-    const Map &map, const QString &key, QColor &target, bool required, const Callback &callback = Callback());
+
+// What the typed readers share, for readers of further types (PropertyColor.h): take converts
+// the value, stores it in its target when that works and says whether it did.
+using Taker = std::function<bool(const QVariant &value)>;
+bool convertValueWith(const Map &map, const QString &key, bool required, const Callback &callback, const Taker &take);
 
 } // namespace Property

@@ -52,6 +52,8 @@ private slots:
     void extract();
     void extractIncompatible();
     void extractBadSelections();
+    void copySingleChannelStaysInsideTheSection_data();
+    void copySingleChannelStaysInsideTheSection();
     void extractToMonoBuffers();
     void extractRunsOfChannels();
     void interleave();
@@ -188,6 +190,40 @@ void TestAudioChannels::extractRunsOfChannels()
             }
         }
     }
+}
+
+void TestAudioChannels::copySingleChannelStaysInsideTheSection_data()
+{
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("destChannel");
+    QTest::addColumn<int>("sourceChannel");
+    QTest::addColumn<int>("sectionBytes");
+    QTest::addColumn<QByteArray>("expected");
+
+    // Three sets of 16-bit samples; bytes the copy must not reach hold ee.
+    QTest::newRow("stereo, whole section") << 2 << 1 << 0 << 12 << QByteArray("eeee0100eeee0300eeee0500");
+    QTest::newRow("stereo, last sample one byte short") << 2 << 1 << 1 << 11 << QByteArray("eeee0200eeee0400eeeeee");
+    QTest::newRow("stereo, first channel of a short last set")
+        << 2 << 0 << 1 << 11 << QByteArray("0200eeee0400eeee0600ee");
+    QTest::newRow("mono, whole section") << 1 << 0 << 1 << 6 << QByteArray("020004000600");
+    QTest::newRow("mono, one byte short") << 1 << 0 << 1 << 5 << QByteArray("02000400ee");
+}
+
+void TestAudioChannels::copySingleChannelStaysInsideTheSection()
+{
+    QFETCH(int, channels);
+    QFETCH(int, destChannel);
+    QFETCH(int, sourceChannel);
+    QFETCH(int, sectionBytes);
+    QFETCH(QByteArray, expected);
+
+    const OwnedInterleavedAudio source = filled(2, {1, 2, 3, 4, 5, 6});
+    // A block of exactly the section's bytes, so that the sanitizer sees any write past it.
+    const Mem::BlockRef block = Mem::BlockRef::allocate(sectionBytes);
+    block.section().fillWithChar(char(0xee));
+    InterleavedAudio dest(le16(channels), 3, block.section());
+    InterleavedAudio::copySingleChannel(dest, destChannel, source.audio(), sourceChannel);
+    QCOMPARE(block.constSection().copyToByteArray().toHex(), expected);
 }
 
 void TestAudioChannels::extractToMonoBuffers()

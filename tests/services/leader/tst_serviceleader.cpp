@@ -65,6 +65,7 @@ class TestServiceLeader : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -100,6 +101,13 @@ void TestServiceLeader::initTestCase()
     qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
     qunsetenv("CONSUL_HTTP_TOKEN");
     Settings::setConfFile(m_home.filePath(QStringLiteral("leader.conf")));
+}
+
+// The settings write their file once more when the process ends, after the folder has gone,
+// which would make it again: they write it now instead.
+void TestServiceLeader::cleanupTestCase()
+{
+    Settings::instance()->shutdown();
 }
 
 void TestServiceLeader::init()

@@ -37,14 +37,21 @@ class Receiver : public QObject, public SystemMessageHandlerInterface
 public:
     bool handleMessage(const QString &key, const QVariant &value) override
     {
-        keys.append(key);
-        values.append(value);
+        // Probes only show that the bus listens; one still on its way must not mix with what a
+        // case sends afterwards.
+        if (key == QLatin1String("probe")) {
+            ++probes;
+        } else {
+            keys.append(key);
+            values.append(value);
+        }
         emit received(key);
         return true;
     }
 
     QStringList keys;
     QVariantList values;
+    int probes = 0;
 
 signals:
     void received(const QString &key);
@@ -233,7 +240,7 @@ void TestSystemMessageBusRabbitmq::twoBusesExchangeMessages()
     listener->postMessage(SystemMessage(QStringLiteral("reply"), 1));
     QTRY_VERIFY_WITH_TIMEOUT(own.keys.contains(QStringLiteral("reply")), waitMs);
     QVERIFY(!own.keys.contains(QStringLiteral("metadata:clip:deleted")));
-    QVERIFY(!own.keys.contains(QStringLiteral("probe")));
+    QCOMPARE(own.probes, 0);
     QVERIFY(!other.keys.contains(QStringLiteral("reply")));
 }
 

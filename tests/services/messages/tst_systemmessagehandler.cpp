@@ -123,6 +123,7 @@ private slots:
     void wireForm();
     void messageWithoutKeyGoesNowhere();
     void sendMessageGoesAtOnce();
+    void failedSendGoesBeforeWaitingMessages();
     void closedExchangeHoldsTheWholeBatch();
     void queueKeepsTheNewestHundred();
     void twentyFirstFailingBatchRebuildsPublishers();
@@ -352,6 +353,27 @@ void TestSystemMessageHandler::sendMessageGoesAtOnce()
     broker.setRefusePublishing(hostA, false);
     tick(*handler);
     QCOMPARE(publishedKeys(broker), QStringList({"now", "later"}));
+}
+
+void TestSystemMessageHandler::failedSendGoesBeforeWaitingMessages()
+{
+    FakeBroker broker;
+    auto handler = makeHandler(broker);
+    handler->setProvider(hostA);
+    openPublishers(broker, *handler);
+
+    // Posted messages wait for the tick while a direct send fails: the failed one was meant
+    // to leave first, so it goes back in front of them.
+    handler->postMessage(SystemMessage(QStringLiteral("waiting:1"), 1));
+    handler->postMessage(SystemMessage(QStringLiteral("waiting:2"), 2));
+    broker.setRefusePublishing(hostA, true);
+    QTest::ignoreMessage(QtWarningMsg, "SystemMessageHandler: failed to send 1 messages. queuing them.");
+    handler->sendMessage(SystemMessage(QStringLiteral("failed"), 0));
+    QVERIFY(broker.published.isEmpty());
+
+    broker.setRefusePublishing(hostA, false);
+    tick(*handler);
+    QCOMPARE(publishedKeys(broker), QStringList({"failed", "waiting:1", "waiting:2"}));
 }
 
 void TestSystemMessageHandler::closedExchangeHoldsTheWholeBatch()

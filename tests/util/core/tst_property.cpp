@@ -1,4 +1,5 @@
 #include "util/core/Property.h"
+#include "util/core/PropertyColor.h"
 
 #include "MessageCapture.h"
 

@@ -48,6 +48,8 @@ private slots:
     void mountedFromTable();
     void mountedFromSystem();
     void mountTableErrors();
+    void mountTableEscapes_data();
+    void mountTableEscapes();
 
 private:
     QString path(const QString &relative) const { return m_dir->path() + QLatin1Char('/') + relative; }
@@ -507,6 +509,38 @@ void TestDiskInfo::mountTableErrors()
 
     QCOMPARE(MountTable::unescape("a\\040b\\134c\\011d"), QByteArray("a b\\c\td"));
     QCOMPARE(MountTable::unescape("a\\b\\04"), QByteArray("a\\b\\04"));
+}
+
+void TestDiskInfo::mountTableEscapes_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QByteArray>("text");
+
+    QTest::newRow("inside") << QByteArray("a\\040b") << QByteArray("a b");
+    QTest::newRow("at the end") << QByteArray("/mnt/vol\\040") << QByteArray("/mnt/vol ");
+    QTest::newRow("whole field") << QByteArray("\\011") << QByteArray("\t");
+    QTest::newRow("two at the end") << QByteArray("x\\134\\040") << QByteArray("x\\ ");
+    QTest::newRow("cut short at the end") << QByteArray("a\\04") << QByteArray("a\\04");
+    QTest::newRow("lone backslash at the end") << QByteArray("a\\") << QByteArray("a\\");
+    QTest::newRow("not octal") << QByteArray("\\089") << QByteArray("\\089");
+    QTest::newRow("beyond a byte") << QByteArray("\\400") << QByteArray("\\400");
+}
+
+void TestDiskInfo::mountTableEscapes()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QByteArray, text);
+    QCOMPARE(MountTable::unescape(field), text);
+
+    // The same field as the mount point and source of a table line.
+    QFile table(path("mountinfo"));
+    QVERIFY(table.open(QIODevice::WriteOnly));
+    table.write("22 1 8:1 / " + field + " rw - ext4 " + field + " rw\n");
+    table.close();
+    const QList<MountEntry> entries = MountTable::read(table.fileName());
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries.first().mountPoint, QFile::decodeName(text));
+    QCOMPARE(entries.first().source, QFile::decodeName(text));
 }
 
 namespace {

@@ -114,6 +114,8 @@ private slots:
     void successStatuses();
     void errorReplyKeepsBody();
     void hostHeaderFromUrl();
+    void portOnlyWhenNotZero_data();
+    void portOnlyWhenNotZero();
     void extraHeadersReplaceStandardOnes();
     void customHeadersSetNone();
     void queryInPath();
@@ -312,6 +314,36 @@ void TestSyncHttp::hostHeaderFromUrl()
     QByteArray out;
     QVERIFY(client.syncGet("/echo", out));
     QCOMPARE(m_server.lastRequest().header("Host"), QStringLiteral("127.0.0.1:%1").arg(m_server.port()).toLatin1());
+}
+
+void TestSyncHttp::portOnlyWhenNotZero_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("url");
+
+    QTest::newRow("http, port 0") << int(Http::HTTP) << 0 << "http://no-such-host.invalid/clips?limit=5";
+    QTest::newRow("http, port 8080") << int(Http::HTTP) << 8080 << "http://no-such-host.invalid:8080/clips?limit=5";
+    QTest::newRow("https, port 0") << int(Http::HTTPS) << 0 << "https://no-such-host.invalid/clips?limit=5";
+    QTest::newRow("https, port 443") << int(Http::HTTPS) << 443 << "https://no-such-host.invalid:443/clips?limit=5";
+}
+
+void TestSyncHttp::portOnlyWhenNotZero()
+{
+    QFETCH(int, mode);
+    QFETCH(int, port);
+    QFETCH(QString, url);
+
+    // A name that never resolves: the URL is built and logged, and nothing is reached.
+    SyncHttp client(QStringLiteral("no-such-host.invalid"), Http::ConnectionMode(mode), quint16(port));
+    client.setTimeout(30000);
+    MessageCapture capture;
+    QByteArray out;
+    QVERIFY(!client.syncGet("/clips?limit=5", out));
+    const QStringList built = capture.debugs().filter("SyncHttp::createUrl(");
+    QCOMPARE(built.size(), 1);
+    QCOMPARE(
+        built.first(), QStringLiteral("SyncHttp::createUrl( path = \"/clips?limit=5\" ) url:  QUrl(\"%1\")").arg(url));
 }
 
 void TestSyncHttp::extraHeadersReplaceStandardOnes()

@@ -90,6 +90,7 @@ private slots:
     void lineFormat_data();
     void lineFormat();
     void contextText();
+    void realClockLinesMoveWithEachSecond();
     void baseName_data();
     void baseName();
     void archiveNames();
@@ -229,6 +230,29 @@ void TestLogFile::contextText()
 
     const QMessageLogContext none;
     QCOMPARE(messageContextText(none, false), QString());
+}
+
+void TestLogFile::realClockLinesMoveWithEachSecond()
+{
+    LogClock::setNowFunction(nullptr);
+    const auto pinAgain = qScopeGuard([] { LogClock::setNowFunction(fakeNow); });
+
+    // Every stamp lies between the real times read just before and just after its line; the
+    // lines go on until the real clock has passed into another second.
+    QSet<QString> seconds;
+    QString outside;
+    const auto nextLine = [&] {
+        const QString before = lineTimeStamp(QDateTime::currentDateTime());
+        const QString line = formatLogLine(QtWarningMsg, QString(), QStringLiteral("tick"));
+        const QString after = lineTimeStamp(QDateTime::currentDateTime());
+        const QString stamp = line.mid(4, before.size());
+        if (stamp < before || stamp > after)
+            outside = QStringLiteral("%1 not within %2 to %3").arg(line, before, after);
+        seconds.insert(stamp.left(19));
+        return !outside.isEmpty() || seconds.size() > 1;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(nextLine(), 5000);
+    QVERIFY2(outside.isEmpty(), qPrintable(outside));
 }
 
 void TestLogFile::baseName_data()

@@ -30,6 +30,7 @@ private slots:
     void cuttingOperations_data();
     void cuttingOperations();
     void nestedSubsectionsStayInsideTheirParent();
+    void spansOutsideTheBlockAreClipped_data();
     void spansOutsideTheBlockAreClipped();
     void sectionsDoNotKeepBlocksAlive();
     void nullSectionConversion();
@@ -194,6 +195,7 @@ void TestMem::subsectionClipping_data()
     QTest::newRow("inside") << 8 << 2 << 3 << 2 << 3 << QStringList();
     QTest::newRow("to the end") << 8 << 2 << 6 << 2 << 6 << QStringList();
     QTest::newRow("empty at the end") << 8 << 8 << 0 << 8 << 0 << QStringList();
+    QTest::newRow("end one byte past the section") << 8 << 2 << 7 << 2 << 6 << QStringList {endAdjusted(8)};
     QTest::newRow("end past the section") << 8 << 2 << 10 << 2 << 6 << QStringList {endAdjusted(8)};
     QTest::newRow("start past the section") << 8 << 12 << 1 << 8 << 0 << QStringList {startAdjusted(8), endAdjusted(8)};
     QTest::newRow("negative start") << 8 << -3 << 5 << 0 << 2 << QStringList {startAdjusted(0)};
@@ -284,21 +286,52 @@ void TestMem::nestedSubsectionsStayInsideTheirParent()
     QCOMPARE(capture.warnings(), QStringList {endAdjusted(10)});
 }
 
+void TestMem::spansOutsideTheBlockAreClipped_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("expectedStart");
+    QTest::addColumn<int>("expectedSize");
+
+    // The block holds 10 bytes.
+    QTest::newRow("whole block") << 0 << 10 << 0 << 10;
+    QTest::newRow("empty at the end") << 10 << 0 << 10 << 0;
+    QTest::newRow("whole block and one byte") << 0 << 11 << 0 << 10;
+    QTest::newRow("last byte and one past") << 9 << 2 << 9 << 1;
+    QTest::newRow("one byte past the end") << 10 << 1 << 10 << 0;
+    QTest::newRow("far past the end") << 5 << 100 << 5 << 5;
+    QTest::newRow("negative start") << -4 << 6 << 0 << 2;
+    QTest::newRow("start past the end") << 20 << 1 << 10 << 0;
+    QTest::newRow("negative size") << 2 << -1 << 2 << 0;
+    QTest::newRow("size near the limit") << 3 << std::numeric_limits<qint32>::max() << 3 << 7;
+}
+
 void TestMem::spansOutsideTheBlockAreClipped()
 {
+    QFETCH(int, start);
+    QFETCH(int, size);
+    QFETCH(int, expectedStart);
+    QFETCH(int, expectedSize);
+
     const BlockRef ref = countingBlock(10);
+    const QStringList warnings = Span(start, size) == Span(expectedStart, expectedSize)
+        ? QStringList()
+        : QStringList {QStringLiteral("Mem::SectionBase: span %1 %2 outside block of 10 bytes, clipped to %3 %4")
+                           .arg(start)
+                           .arg(size)
+                           .arg(expectedStart)
+                           .arg(expectedSize)};
+    {
+        MessageCapture capture;
+        const Section section(ref.toWeakRef(), Span(start, size));
+        QCOMPARE(section.span(), Span(expectedStart, expectedSize));
+        QCOMPARE(capture.warnings(), warnings);
+        QCOMPARE(section.copyToByteArray(), ref.constSection().copyToByteArray().mid(expectedStart, expectedSize));
+    }
     MessageCapture capture;
-    QCOMPARE(Section(ref.toWeakRef(), Span(5, 100)).span(), Span(5, 5));
-    QCOMPARE(ConstSection(ref.toWeakRef(), Span(-4, 6)).span(), Span(0, 2));
-    QCOMPARE(ConstSection(ref.toWeakRef(), Span(20, 1)).span(), Span(10, 0));
-    QCOMPARE(ConstSection(ref.toWeakRef(), Span(2, -1)).span(), Span(2, 0));
-    QCOMPARE(ConstSection(ref.toWeakRef(), Span(3, std::numeric_limits<qint32>::max())).span(), Span(3, 7));
-    QCOMPARE(capture.warnings().size(), 5);
-    QCOMPARE(capture.warnings().first(),
-        QStringLiteral("Mem::SectionBase: span 5 100 outside block of 10 bytes, clipped to 5 5"));
-    capture.clear();
-    QCOMPARE(ConstSection(ref.toWeakRef(), Span(0, 10)).span(), Span(0, 10));
-    QCOMPARE(capture.all(), QStringList());
+    const ConstSection section(ref.toWeakRef(), Span(start, size));
+    QCOMPARE(section.span(), Span(expectedStart, expectedSize));
+    QCOMPARE(capture.warnings(), warnings);
 }
 
 void TestMem::sectionsDoNotKeepBlocksAlive()

@@ -41,6 +41,10 @@ private slots:
         QVERIFY(QFileInfo::exists(QStringLiteral(TRANSLATIONS_DIR "/qorm_de_DE.qm")));
     }
 
+    // The settings write their file once more when the process ends, after the folder has gone,
+    // which would make it again: they write it now instead.
+    void cleanupTestCase() { Settings::instance()->shutdown(); }
+
     void init()
     {
         Settings::instance()->remove(kPathKey);

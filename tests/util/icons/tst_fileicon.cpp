@@ -1,6 +1,6 @@
 #include "MessageCapture.h"
 
-#include "util/files/FileIcon.h"
+#include "util/icons/FileIcon.h"
 
 #include <QIcon>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "util/files/FileIcon.h"
+#include "util/icons/FileIcon.h"
 #include "LibraryLogging.h"
 
 #include <QApplication>
