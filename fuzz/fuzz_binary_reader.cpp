@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -35,6 +36,15 @@ qint64 fuzzedCount(FuzzedDataProvider &input)
     default:
         return input.ConsumeIntegralInRange<qint64>(0, 64);
     }
+}
+
+// A position plus a fuzzed count, held at the ends of the 64-bit range instead of overflowing.
+qint64 offsetBy(qint64 position, qint64 count)
+{
+    qint64 result = 0;
+    if (__builtin_add_overflow(position, count, &result))
+        return count > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return result;
 }
 
 // The section lies inside the parent's range, or the device's for a top-level reader.
@@ -196,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 9:
         case 10: {
             const Binary::Reader sub = input.ConsumeBool()
-                ? reader.subReader(before + fuzzedCount(input), fuzzedCount(input))
+                ? reader.subReader(offsetBy(before, fuzzedCount(input)), fuzzedCount(input))
                 : reader.remainderReader();
             check(sub.section().start() >= section.start() && sub.section().end() <= section.end());
             if (readers.size() < maxReaders)
