@@ -90,7 +90,7 @@ void readVersion(FuzzedDataProvider &input)
 {
     const Version version = Version::fromString(consumeText(input));
     if (version.isValid())
-        check(Version::fromString(version.toString(4)) == version);
+        check(Version::fromString(version.toString(Version::All)) == version);
 }
 
 void readBits(FuzzedDataProvider &input)

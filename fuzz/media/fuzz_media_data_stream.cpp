@@ -31,6 +31,7 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QDebug>
+#include <QTime>
 #include <QString>
 
 #include <cstdint>
@@ -201,14 +202,14 @@ void useInfo(const Media::AudioInfo &info)
 void useVersion(const Version &version)
 {
     debugText(version);
-    for (int parts = 0; parts <= 4; ++parts) {
+    for (int parts = 0; parts <= Version::All; parts = parts * 2 + 1) {
         version.toString(parts);
         version.masked(parts);
         Version::compare(version, Version(1, 2, 3, 4), parts);
     }
     version.significantFlags();
-    version.compareOrder(Version(1, 2));
-    Version::fromString(version.toString(4));
+    check(!(version < Version(1, 2) && version > Version(1, 2)));
+    Version::fromString(version.toString(Version::All));
 }
 
 // Reading through the data-stream body reader, as a server's reply would come; the types

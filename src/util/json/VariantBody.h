@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDataStream>
 #include <QString>
 #include <QVariant>
 
@@ -14,6 +15,11 @@ QByteArray qvariantToByteArray(const QVariant &value);
 
 // The value read from a data-stream body; invalid (with a warning) when the body is bad.
 QVariant qvariantFromByteArray(const QByteArray &body);
+
+// One value inside a larger data stream, read with the checks of qvariantFromByteArray. A value
+// those checks refuse is not read: the stream's status becomes ReadCorruptData and the value is
+// invalid.
+QDataStream &readCheckedVariant(QDataStream &stream, QVariant &value);
 
 // A reply body read as a data stream for QVariantContentType, as JSON otherwise.
 QVariant qvariantFromContent(const QByteArray &body, const QString &contentType);
