@@ -9,6 +9,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -39,7 +40,11 @@ void checkSecretHidden(FuzzedDataProvider &input)
     if (before.contains(secret))
         return;
     const QByteArray body = before + " password=" + secret;
-    check(!Http::maskedForLog(body, QStringLiteral("text/plain")).contains(secret));
+    const QByteArray logged = Http::maskedForLog(body, QStringLiteral("text/plain"));
+    if (logged.contains(secret)) {
+        fprintf(stderr, "secret %s shown: %s\n", secret.constData(), logged.toHex().constData());
+        abort();
+    }
 }
 
 } // namespace

@@ -22,7 +22,7 @@ void check(bool condition)
 QByteArray decoded(const QByteArray &field)
 {
     static const QRegularExpression escape(QStringLiteral("\\\\([0-3][0-7][0-7])"));
-    const QString text = QString::fromLatin1(field);
+    const QString text = QString::fromLatin1(field.constData(), field.size()); // NUL bytes included
     QByteArray result;
     int done = 0;
     QRegularExpressionMatchIterator it = escape.globalMatch(text);

@@ -63,7 +63,13 @@ QString bitArrayAsSupportString(const QBitArray &bits)
     if (bits.isEmpty())
         return QString();
     QStringList numbers;
+    // Whole zero bytes are stepped over: an array read from outside can be large and sparse.
+    const char *bytes = bits.bits();
     for (int i = 0; i < bits.size(); ++i) {
+        if (i % 8 == 0 && bytes[i / 8] == 0) {
+            i += 7;
+            continue;
+        }
         if (bits.testBit(i))
             numbers << QString::number(i + 1);
     }

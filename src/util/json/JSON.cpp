@@ -141,7 +141,7 @@ QByteArray maskPairs(const QByteArray &text)
 {
     static const char pattern[] = R"re("((?:[^"\\]|\\.)*)"\s*:\s*("(?:[^"\\]|\\.)*"?|[^,}\]\s]*))re";
     static const QRegularExpression pair(QString::fromLatin1(pattern));
-    const QString source = QString::fromUtf8(text);
+    const QString source = QString::fromUtf8(text.constData(), text.size()); // past any NUL byte
     QString result;
     int done = 0;
     bool changed = false;

@@ -87,6 +87,10 @@ void TestHelpers::bitArrayToText_data()
     QTest::newRow("all of 3") << bitsOf(3, {0, 1, 2}) << "111"
                               << "111"
                               << "1 2 3";
+    // Set bits on either side of whole zero bytes, and in the last, partial byte.
+    QTest::newRow("bits around zero bytes")
+        << bitsOf(29, {7, 8, 24, 28}) << QString("10001" + QString(15, '0') + "110000000")
+        << QString("000000011" + QString(15, '0') + "10001") << "8 9 25 29";
 }
 
 void TestHelpers::bitArrayToText()

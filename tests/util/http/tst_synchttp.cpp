@@ -708,6 +708,9 @@ void TestSyncHttp::logMasksSecrets_data()
                                  << QString("text/plain") << QStringList {"password"};
     QTest::newRow("header text") << QByteArray("Authorization: Basic SECRET-1\nX: 1\ntoken=SECRET-2") << QString()
                                  << QStringList {"Authorization"};
+    // A NUL byte does not end the text that is masked.
+    QTest::newRow("NUL byte before a secret")
+        << QByteArray("x\0y", 3) + "&password=SECRET-1" << QString("text/plain") << QStringList {"password="};
 }
 
 void TestSyncHttp::logMasksSecrets()

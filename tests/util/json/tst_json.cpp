@@ -255,6 +255,9 @@ void TestJSON::maskSecrets_data()
     QTest::newRow("escaped quote in a secret")
         << QByteArray(R"(oops {"password":"a\"b","n":1)") << QByteArray(R"(oops {"password":"******","n":1)");
     QTest::newRow("plain text") << QByteArray("password incorrect") << QByteArray("password incorrect");
+    // A NUL byte does not end the text that is looked at.
+    QTest::newRow("NUL byte before a secret")
+        << QByteArray("a\0b", 3) + R"( {"password":"hunter2")" << QByteArray("a\0b", 3) + R"( {"password":"******")";
 }
 
 void TestJSON::maskSecrets()
