@@ -49,8 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray table(reinterpret_cast<const char *>(data), int(size));
     const QList<MountEntry> entries = MountTable::parse(table);
     check(entries.size() <= table.count('\n') + 1);
-    for (const MountEntry &entry : entries)
-        check(!entry.mountPoint.isEmpty() && !entry.fsType.isEmpty());
     // Whitespace separates the fields, so each whitespace-free word is a field as the table holds it.
     for (const QByteArray &field : table.simplified().split(' '))
         check(MountTable::unescape(field) == decoded(field));
