@@ -31,8 +31,8 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QDebug>
-#include <QTime>
 #include <QString>
+#include <QTime>
 
 #include <cstdint>
 #include <cstdlib>
