@@ -38,6 +38,12 @@ int droppedPerMinute(const FrameRate &rate, int wholeFps, bool warn)
     return 0;
 }
 
+// A rate whose timecodes skip frame numbers: the drop-frame flag on a 30 or 60 frame count.
+bool countsDropFrame(const FrameRate &rate)
+{
+    return rate.isValid() && droppedPerMinute(rate, rate.nearestWholeFps(), false) > 0;
+}
+
 // In 128 bits: fields and rates read from outside can name a count far beyond 64 bits. Such a
 // count is held at 2^61 either way, far past any day, so that sums and differences of two counts
 // stay within 64 bits.
@@ -491,12 +497,13 @@ Timecode Timecode::fromString(const QString &text, Format format, const FrameRat
     case FormatColon:
         return fromString(text, rate);
     case FormatRateSeparator: {
-        // The separator names the rate; the rate argument is not used.
+        // The separator names the rate. A ";" names drop-frame numbering: read at the given
+        // rate when that is a drop-frame rate (29.97 and 59.94 alike), else at 30/1 drop-frame.
         FrameRate textRate(30, 1, false);
         if (text.contains(QLatin1Char('/')))
             textRate = FrameRate(25, 1, false);
         else if (text.contains(QLatin1Char(';')))
-            textRate = FrameRate(FrameRate::Rate30 | FrameRate::DropFrame);
+            textRate = countsDropFrame(rate) ? rate : FrameRate(FrameRate::Rate30 | FrameRate::DropFrame);
         else if (text.contains(QLatin1Char('+')))
             textRate = FrameRate(24, 1, false);
         static const QRegularExpression separators(QStringLiteral("[:;/+]"));

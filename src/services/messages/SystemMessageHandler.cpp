@@ -230,9 +230,9 @@ void SystemMessageHandler::onTimeout()
 
 SystemMessage SystemMessageHandler::messageFromJSON(const QByteArray &json)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject() || document.object().isEmpty())
+    // Read like all JSON from outside, so that a message repeating a key is refused.
+    const QJsonDocument document = JSON::readDocument(json);
+    if (!document.isObject() || document.object().isEmpty())
         return SystemMessage();
     const QVariantMap map = document.object().toVariantMap();
     return SystemMessage(map.value(QStringLiteral("key")).toString(), map.value(QStringLiteral("value")),

@@ -187,9 +187,11 @@ Rational operator+(const Rational &a, const Rational &b)
     return fromWide(n, Wide(a.denominator()) * b.denominator());
 }
 
+// Computed directly: going through -b would clamp -INT_MIN first, so that x - x were not 0.
 Rational operator-(const Rational &a, const Rational &b)
 {
-    return a + (-b);
+    const Wide n = Wide(a.numerator()) * b.denominator() - Wide(b.numerator()) * a.denominator();
+    return fromWide(n, Wide(a.denominator()) * b.denominator());
 }
 
 Rational operator*(const Rational &a, const Rational &b)

@@ -458,11 +458,27 @@ CsvDocument parseCsvDocument(const QByteArray &bytes, QChar separator)
     int fieldCount = -1; // of the first line stored
     const Unit *recordStart = nullptr; // the start of a record whose quoted field goes on
     int recordQuotes = 0;
+    // Where reading goes on when the record's quote never closes: its first line is refused
+    // and the line after it read afresh. Every later line then holds an even number of
+    // quotes (the record's count was odd at each of their ends), so this happens at most
+    // once per record and never swallows the rest of the file.
+    qint32 recordLine = 0;
+    const Unit *afterRecordLine = nullptr;
     // With detection on, the separators of a record are counted as its lines are read.
     SeparatorCount count(document);
     const bool countWhileScanning = document.detectSeperator() && count.countableWhileScanning();
     // A final line break ends the last line; it does not start another.
-    for (const Unit *lineStart = textBegin; lineStart != textEnd;) {
+    for (const Unit *lineStart = textBegin;;) {
+        if (lineStart == textEnd) {
+            if (!recordStart)
+                break;
+            document.errors.append(QStringLiteral("Line: %1. Quoted field not closed").arg(recordLine));
+            lineStart = afterRecordLine;
+            counter = recordLine;
+            recordStart = nullptr;
+            recordQuotes = 0;
+            continue;
+        }
         if (countWhileScanning && !recordStart)
             count = SeparatorCount(document);
         int quotes = 0;
@@ -471,16 +487,19 @@ CsvDocument parseCsvDocument(const QByteArray &bytes, QChar separator)
         const int lineLength = int(lineEnd - lineStart);
         ++counter;
 
-        // Inside a quoted field a leading "#" is data, not a comment.
-        if (!recordStart && lineLength > 0
-            && (lineStart[0] == '#' || (lineStart[0] == quoteUnit && lineLength > 1 && lineStart[1] == '#'))) {
+        // Only an unquoted "#" at the start of a line begins a comment: inside a quoted field,
+        // and as the start of a quoted first field ("#tag",x), it is data.
+        if (!recordStart && lineLength > 0 && lineStart[0] == '#') {
             lineStart = next;
             continue;
         }
 
         qCDebug(csvLog) << "line:" << counter << QStringRef(&text, int(lineStart - textBegin), lineLength);
-        if (!recordStart)
+        if (!recordStart) {
             recordStart = lineStart;
+            recordLine = counter;
+            afterRecordLine = next;
+        }
         recordQuotes += quotes;
         if (recordQuotes % 2 == 1) {
             qCDebug(csvLog) << "wrapped line:" << counter;
@@ -525,7 +544,6 @@ CsvDocument parseCsvDocument(const QByteArray &bytes, QChar separator)
             document.errors.append(QStringLiteral("Line: %1. Fields count mismatch").arg(counter));
         }
     }
-    // A quoted field still open at the end of the text is dropped.
     return document;
 }
 
@@ -554,12 +572,11 @@ QByteArray writeCsvDocument(const CsvDocument &document, bool byteOrderMark)
         for (int i = 0; i < line.fields.size(); ++i) {
             if (i > 0)
                 text += separator;
-            const QString &field = line.fields.at(i);
-            // A blank in front keeps a leading "#" from reading as a comment line; the
-            // reader trims it off again.
+            QString field = onlyEmpty ? QStringLiteral("\"\"") : escapeForCsv(document, line.fields.at(i));
+            // Quoted, a leading "#" is data to every reader; unquoted it would begin a comment.
             if (i == 0 && field.startsWith(QLatin1Char('#')))
-                text += QLatin1Char(' ');
-            text += onlyEmpty ? QStringLiteral("\"\"") : escapeForCsv(document, field);
+                field = quote + field + quote;
+            text += field;
         }
         text += QLatin1Char('\n');
     }

@@ -56,7 +56,9 @@ private:
     QStringList m_extraHeadings;
 };
 
-// A null separator means: detect it on each line.
+// A null separator means: detect it on each line. A line that begins with "#" is a comment.
+// A record whose field count differs from the first line's, and one whose quoted field never
+// closes, go to the errors with their line number; reading goes on after them.
 CsvDocument parseCsvDocument(const QByteArray &bytes, QChar separator = QChar());
 QByteArray writeCsvDocument(const CsvDocument &document, bool byteOrderMark);
 

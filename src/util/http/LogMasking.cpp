@@ -4,7 +4,6 @@
 #include "util/json/VariantBody.h"
 
 #include <QDebug>
-#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QVariant>
 
@@ -46,9 +45,7 @@ bool isJsonDocument(const QByteArray &text)
     const QByteArray trimmed = text.trimmed();
     if (!trimmed.startsWith('{') && !trimmed.startsWith('['))
         return false;
-    QJsonParseError error;
-    QJsonDocument::fromJson(trimmed, &error);
-    return error.error == QJsonParseError::NoError;
+    return !JSON::readDocument(trimmed).isNull();
 }
 
 // The end of a value that starts at 'from': a quoted string, the rest of the line for an
@@ -117,7 +114,9 @@ QByteArray maskedForLog(const QByteArray &body, const QString &contentType)
     }
     if (isJsonDocument(body))
         return JSON::maskSecrets(body);
-    return maskedText(body);
+    // JSON cut short or refused (a repeated key) is masked pair by pair first, so that a
+    // record under a secret key is hidden whole.
+    return maskedText(JSON::maskSecrets(body));
 }
 
 QMap<QByteArray, QByteArray> maskedHeadersForLog(const QMap<QByteArray, QByteArray> &headers)

@@ -54,10 +54,11 @@ public:
 
     QString errorString() const;
     int statusCode() const;
+    // The last request was given up after its time-out, or the network layer timed out.
     bool timedOut() const;
     // The transport outcome of the last request (NoError before the first); tells, for
     // instance, a refused connection or an unknown host (nothing reached the server) from a
-    // connection that broke after sending. OperationCanceledError when it was given up.
+    // connection the server closed. OperationCanceledError when it was given up.
     QNetworkReply::NetworkError networkError() const;
     // Stops the network thread; the next request starts a new one.
     void reset();

@@ -439,7 +439,9 @@ void WrappableHttp::onRequestFinished(QNetworkReply *reply)
                     } else {
                         qCWarning(lcLibrary) << "http error:" << request->m_statusCode << name << request->m_errorString
                                              << request->m_request.url();
-                        if (error >= QNetworkReply::ConnectionRefusedError && error <= QNetworkReply::TimeoutError)
+                        // Only a time-out reads as one: a refused or closed connection and an
+                        // unknown host are told by the network error, and retried by their kind.
+                        if (error == QNetworkReply::TimeoutError)
                             request->m_timedOut = true;
                     }
                 }

@@ -8,7 +8,10 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
+
+#include <vector>
 
 namespace JSON {
 
@@ -39,16 +42,105 @@ QJsonDocument toDocument(const QVariant &value)
     return QJsonDocument::fromVariant(QVariantList {value});
 }
 
+// A parse failure shows the text it was given, but of a long text only the start and the
+// size: a reply that is no JSON can be megabytes long, and it is logged at every failure.
+const int shownBytes = 1024;
+
 QVariant parseDocument(const QByteArray &document, const QByteArray &shown)
 {
-    QJsonParseError error;
-    const QJsonDocument parsed = QJsonDocument::fromJson(document, &error);
-    if (error.error != QJsonParseError::NoError) {
-        qCWarning(lcLibrary).noquote() << "JSON - parse error:" << error.errorString()
-                                       << QString::fromUtf8(maskSecrets(shown));
-        return QVariant();
+    QString errorText;
+    const QJsonDocument parsed = readDocument(document, &errorText);
+    if (!parsed.isNull())
+        return parsed.toVariant();
+    QString text = QString::fromUtf8(maskSecrets(shown.left(shownBytes)));
+    if (shown.size() > shownBytes)
+        text += QStringLiteral("... (%1 bytes)").arg(shown.size());
+    qCWarning(lcLibrary).noquote() << "JSON - parse error:" << errorText << text;
+    return QVariant();
+}
+
+// Moves p past the JSON string whose opening quote lies just before it; false when the
+// string never ends.
+bool skipString(const char *&p, const char *end)
+{
+    while (p != end) {
+        const char c = *p++;
+        if (c == '"')
+            return true;
+        if (c == '\\') {
+            if (p == end)
+                return false;
+            ++p;
+        }
     }
-    return parsed.toVariant();
+    return false;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The text of a key between its quotes, with its escapes resolved as Qt's reader resolves
+// them ("\\u0061" and "a" are the same key). Bytes that are no UTF-8 become U+FFFD, which
+// can only make two keys equal that Qt would take apart; Qt refuses such text anyway.
+QString keyText(const char *begin, const char *end)
+{
+    QString key;
+    const char *run = begin;
+    const char *p = begin;
+    while (p != end) {
+        if (*p != '\\') {
+            ++p;
+            continue;
+        }
+        key += QString::fromUtf8(run, int(p - run));
+        if (++p == end)
+            break;
+        const char c = *p++;
+        switch (c) {
+        case 'b':
+            key += QLatin1Char('\b');
+            break;
+        case 'f':
+            key += QLatin1Char('\f');
+            break;
+        case 'n':
+            key += QLatin1Char('\n');
+            break;
+        case 'r':
+            key += QLatin1Char('\r');
+            break;
+        case 't':
+            key += QLatin1Char('\t');
+            break;
+        case 'u': {
+            int unit = 0;
+            int digits = 0;
+            for (; digits < 4 && p + digits != end && hexValue(p[digits]) >= 0; ++digits)
+                unit = unit * 16 + hexValue(p[digits]);
+            if (digits == 4) {
+                key += QChar(ushort(unit));
+                p += 4;
+            } else {
+                key += QLatin1String("\\u");
+            }
+            break;
+        }
+        default:
+            key += QLatin1Char(c);
+            break;
+        }
+        run = p;
+    }
+    key += QString::fromUtf8(run, int(end - run));
+    return key;
 }
 
 const qint64 exactLimit = Q_INT64_C(1) << 53;
@@ -135,25 +227,61 @@ QJsonValue maskValue(const QJsonValue &value, bool &changed)
     return value;
 }
 
-// For text that is not a whole JSON document (cut short, or not JSON at all): masks every
-// "key": value pair whose key is secret, as far as the pair can be recognised.
+// The end of the JSON value that starts at from: a string with its quotes, an object or
+// array with everything up to its closing bracket, else a bare word. A value cut short runs
+// to the end of the text.
+int valueEnd(const QString &text, int from)
+{
+    const int size = text.size();
+    const auto is = [&](int i, char c) { return text.at(i) == QLatin1Char(c); };
+    if (from < size && (is(from, '"') || is(from, '{') || is(from, '['))) {
+        int depth = 0;
+        bool inString = false;
+        for (int i = from; i < size; ++i) {
+            if (inString) {
+                if (is(i, '\\'))
+                    ++i;
+                else if (is(i, '"'))
+                    inString = false;
+            } else if (is(i, '"')) {
+                inString = true;
+            } else if (is(i, '{') || is(i, '[')) {
+                ++depth;
+            } else if (is(i, '}') || is(i, ']')) {
+                --depth;
+            }
+            if (!inString && depth == 0)
+                return i + 1;
+        }
+        return size;
+    }
+    int end = from;
+    while (end < size && !is(end, ',') && !is(end, '}') && !is(end, ']') && !text.at(end).isSpace())
+        ++end;
+    return end;
+}
+
+// For text that is not a whole JSON document (cut short, not JSON at all, or refused for a
+// repeated key): masks every "key": value pair whose key is secret, as far as the pair can
+// be recognised. An object or array under a secret key is masked whole.
 QByteArray maskPairs(const QByteArray &text)
 {
-    static const char pattern[] = R"re("((?:[^"\\]|\\.)*)"\s*:\s*("(?:[^"\\]|\\.)*"?|[^,}\]\s]*))re";
-    static const QRegularExpression pair(QString::fromLatin1(pattern));
+    static const QRegularExpression key(QStringLiteral(R"re("((?:[^"\\]|\\.)*)"\s*:\s*)re"));
     const QString source = QString::fromUtf8(text.constData(), text.size()); // past any NUL byte
     QString result;
     int done = 0;
     bool changed = false;
-    auto matches = pair.globalMatch(source);
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
-        if (!isSecretKey(match.captured(1)))
-            continue;
-        result += source.midRef(done, match.capturedStart(2) - done);
-        result += QLatin1Char('"') + QLatin1String(maskedValue) + QLatin1Char('"');
-        done = match.capturedEnd(2);
-        changed = true;
+    QRegularExpressionMatch match = key.match(source);
+    while (match.hasMatch()) {
+        int next = match.capturedEnd(0);
+        if (isSecretKey(match.captured(1))) {
+            result += source.midRef(done, next - done);
+            result += QLatin1Char('"') + QLatin1String(maskedValue) + QLatin1Char('"');
+            next = valueEnd(source, next);
+            done = next;
+            changed = true;
+        }
+        match = key.match(source, next);
     }
     if (!changed)
         return text;
@@ -188,6 +316,81 @@ QString prettyPrint(const QVariant &value)
     if (text.endsWith(tail))
         text.chop(tail.size());
     return text;
+}
+
+QJsonDocument readDocument(const QByteArray &text, QString *errorText)
+{
+    if (repeatsKey(text)) {
+        if (errorText)
+            *errorText = QStringLiteral("duplicate key");
+        return QJsonDocument();
+    }
+    QJsonParseError error;
+    QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError) {
+        if (errorText)
+            *errorText = error.errorString();
+        return QJsonDocument();
+    }
+    return document;
+}
+
+bool repeatsKey(const QByteArray &text)
+{
+    // One level per open object or array; only objects collect keys. The scan follows the
+    // brackets, commas and colons outside strings, and does not check the grammar: text
+    // that is no JSON is refused by Qt's reader afterwards.
+    struct Level
+    {
+        bool object = false;
+        bool expectKey = false;
+        QSet<QString> keys;
+    };
+    std::vector<Level> levels;
+    const char *p = text.constData();
+    const char *const end = p + text.size();
+    while (p != end) {
+        switch (*p++) {
+        case '{':
+            levels.emplace_back();
+            levels.back().object = true;
+            levels.back().expectKey = true;
+            break;
+        case '[':
+            levels.emplace_back();
+            break;
+        case '}':
+        case ']':
+            if (!levels.empty())
+                levels.pop_back();
+            break;
+        case ',':
+            if (!levels.empty() && levels.back().object)
+                levels.back().expectKey = true;
+            break;
+        case ':':
+            if (!levels.empty())
+                levels.back().expectKey = false;
+            break;
+        case '"': {
+            const char *const start = p;
+            if (!skipString(p, end))
+                return false;
+            if (levels.empty() || !levels.back().expectKey)
+                break;
+            Level &level = levels.back();
+            level.expectKey = false;
+            QString key = keyText(start, p - 1);
+            if (level.keys.contains(key))
+                return true;
+            level.keys.insert(std::move(key));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return false;
 }
 
 QVariant JSONToVariant(const QByteArray &text)
@@ -236,9 +439,8 @@ QByteArray maskSecrets(const QByteArray &text)
 
     const QByteArray trimmed = text.trimmed();
     if (trimmed.startsWith('{') || trimmed.startsWith('[')) {
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(trimmed, &error);
-        if (error.error == QJsonParseError::NoError) {
+        const QJsonDocument document = readDocument(trimmed);
+        if (!document.isNull()) {
             bool changed = false;
             const QJsonValue masked = maskValue(
                 document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array()), changed);

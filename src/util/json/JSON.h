@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonDocument>
 #include <QString>
 #include <QVariant>
 
@@ -17,6 +18,15 @@ QString prettyPrint(const QVariant &value);
 // Bare scalars ("42", "true", "\"word\"") are accepted as well as objects and arrays.
 QVariant JSONToVariant(const QByteArray &text);
 QVariant JSONToVariant(const QString &text);
+
+// Qt's JSON document reader, for every document that comes from outside. A document in
+// which an object repeats a key is refused before Qt's reader sees it: Qt 5.15 leaks memory
+// on those. A null document on failure, with the reason in errorText when one is given.
+QJsonDocument readDocument(const QByteArray &text, QString *errorText = nullptr);
+
+// Whether some object of the JSON text repeats a key (keys compared as unescaped text).
+// Text that is no JSON is scanned as far as its structure can be followed.
+bool repeatsKey(const QByteArray &text);
 
 // Whether the value converts to JSON without loss; warns about what does not.
 bool checkVariantTypes(const QVariant &value);

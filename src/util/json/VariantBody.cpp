@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QIODevice>
+#include <QJsonValue>
 #include <QStringList>
 #include <QTimeZone>
 
@@ -75,6 +76,33 @@ bool countFits(QDataStream &stream, quint32 count, qint64 elementBytes)
 }
 
 bool walkVariant(QDataStream &stream, int depth);
+
+// Qt reads the JSON kinds from their JSON text, through its JSON document reader, which
+// leaks memory on a document that repeats a key. Their text is looked at first, and the
+// stream is left where it stood.
+bool jsonTextAcceptable(QDataStream &stream, quint32 type)
+{
+    QIODevice *device = stream.device();
+    const qint64 start = device->pos();
+    bool hasText = true;
+    if (type == QMetaType::QJsonValue) {
+        quint8 kind = 0;
+        stream >> kind;
+        hasText = kind == QJsonValue::Array || kind == QJsonValue::Object;
+    }
+    QByteArray text;
+    if (hasText)
+        stream >> text;
+    if (stream.status() != QDataStream::Ok || JSON::repeatsKey(text))
+        return false;
+    return device->seek(start);
+}
+
+bool isJsonKind(quint32 type)
+{
+    return type == QMetaType::QJsonValue || type == QMetaType::QJsonObject || type == QMetaType::QJsonArray
+        || type == QMetaType::QJsonDocument;
+}
 
 template<typename Element>
 bool walkElements(QDataStream &stream)
@@ -157,7 +185,7 @@ bool walkVariant(QDataStream &stream, int depth)
     default:
         break;
     }
-    if (!isReadableLeaf(type))
+    if (!isReadableLeaf(type) || (isJsonKind(type) && !jsonTextAcceptable(stream, type)))
         return false;
     void *scratch = QMetaType::create(int(type));
     if (!scratch)

@@ -13,9 +13,9 @@ Block::Block(qint32 size)
     : m_owned(true)
     , m_size(size)
 {
-    Allocator *installed = s_allocator.load();
-    if (installed) {
-        m_allocation = installed->allocate(size);
+    m_allocator = s_allocator.load();
+    if (m_allocator) {
+        m_allocation = m_allocator->allocate(size);
     } else {
         BasicAllocator basic;
         m_allocation = basic.allocate(size);
@@ -42,10 +42,9 @@ Block::~Block()
 {
     if (!m_owned || !m_allocation.pointer)
         return;
-    // Released through whichever allocator is installed now.
-    Allocator *installed = s_allocator.load();
-    if (installed) {
-        installed->deallocate(m_allocation);
+    // Handed back to the allocator that made it: another one may keep its memory otherwise.
+    if (m_allocator) {
+        m_allocator->deallocate(m_allocation);
     } else {
         BasicAllocator basic;
         basic.deallocate(m_allocation);

@@ -24,7 +24,9 @@ public:
     unsigned char *startPtr() { return m_start; }
     const unsigned char *startPtr() const { return m_start; }
 
-    // Installs the allocator of all later allocations and releases of owned blocks; null removes it.
+    // Installs the allocator of all later allocations; null removes it. A block is freed
+    // through the allocator that made it, whatever is installed by then, so an allocator
+    // stays alive while blocks it made do.
     static void setAllocator(Allocator *allocator);
     static Allocator *allocator() { return s_allocator.load(); }
 
@@ -35,6 +37,8 @@ private:
     unsigned char *m_start = nullptr;
     qint32 m_size = 0;
     Allocation m_allocation;
+    // The installed allocator that made the bytes; null for a temporary basic allocator.
+    Allocator *m_allocator = nullptr;
 
     static std::atomic<Allocator *> s_allocator;
 };

@@ -375,6 +375,11 @@ JSONClient::Attempt JSONClient::attempt(JSONClientLastError &scope, const QStrin
     return outcome;
 }
 
+// Retries follow the kind of failure: a server that cannot be reached yet (refused, host
+// not found) and a time-out may pass, as may the statuses that say "try again". A server
+// that closed the connection without a reply has had the request already (the network
+// layer itself resends once on a kept-alive connection the server had dropped), and other
+// network errors, such as TLS failures, do not pass by waiting.
 bool JSONClient::shouldRetry(Method method, const Attempt &outcome) const
 {
     if (!m_retry || !outcome.connected)
@@ -388,7 +393,7 @@ bool JSONClient::shouldRetry(Method method, const Attempt &outcome) const
     case Method::Idempotent:
         break;
     }
-    if (outcome.timedOut)
+    if (outcome.timedOut || outcome.neverSent)
         return true;
     return outcome.status == 408 || outcome.status == 500 || outcome.status == 503;
 }
@@ -600,7 +605,15 @@ QVariantList JSONClient::toVariantList(const QByteArray &body)
     const QVariant value = JSON::JSONToVariant(body);
     if (value.userType() == QMetaType::QVariantList)
         return value.toList();
-    return QVariantList {value};
+    if (value.isValid())
+        return QVariantList {value};
+    // A body that is no JSON holds no elements; the thread's last error says why the list
+    // is empty, keeping the status of the request that brought the body.
+    JSONClientLastErrorData failure = gErrorData_.hasLocalData() ? *gErrorData_.localData() : JSONClientLastErrorData();
+    failure.error = QStringLiteral("Invalid reply");
+    failure.details = QStringLiteral("Invalid reply: the body is not JSON");
+    storeError(failure);
+    return QVariantList();
 }
 
 int JSONClient::getID(const QByteArray &body)

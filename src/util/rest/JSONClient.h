@@ -123,7 +123,8 @@ public:
     bool _doDelete(const QString &path, JSONClientLastError &scope, QByteArray &reply);
     bool doDelete(const QString &path, JSONClientLastError &scope);
 
-    // The body as JSON: a list as it is, any other value as a list of that one value.
+    // The body as JSON: a list as it is, any other value as a list of that one value. A body
+    // that is no JSON gives an empty list and the thread's last error "Invalid reply".
     static QVariantList toVariantList(const QByteArray &body);
     // The body as JSON, as an int (the id in the reply to a create request); 0 when no number.
     static int getID(const QByteArray &body);

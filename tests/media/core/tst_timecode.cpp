@@ -1,4 +1,5 @@
 #include "media/core/Timecode.h"
+#include "media/core/TimecodeUtil.h"
 
 #include "MessageCapture.h"
 #include "TestHelpers.h"
@@ -119,6 +120,8 @@ private slots:
     void fromStringTwoArguments();
     void fromStringWithFormat_data();
     void fromStringWithFormat();
+    void semicolonReadsAtTheDropFrameRate_data();
+    void semicolonReadsAtTheDropFrameRate();
     void fcpxRoundTrip();
     void fcpxErrors_data();
     void fcpxErrors();
@@ -562,6 +565,14 @@ void TestTimecode::fromStringWithFormat_data()
     const QString null = QStringLiteral("00:00:00:00 @-1/-1");
     QTest::newRow("colon") << "10:00:00:05" << 0 << fps25 << "10:00:00:05 @25/1" << QString();
     QTest::newRow("semicolon is 30 drop-frame") << "10:00:00;05" << 1 << fps25 << "10:00:00:05 @30/1 df" << QString();
+    QTest::newRow("semicolon at 29.97 drop-frame")
+        << "10:00:00;05" << 1 << df2997 << "10:00:00:05 @30000/1001 df" << QString();
+    QTest::newRow("semicolon at 59.94 drop-frame")
+        << "10:01:00;45" << 1 << df5994 << "10:01:00:45 @60000/1001 df" << QString();
+    QTest::newRow("semicolon at 59.94 non-drop") << "10:00:00;05" << 1 << nd5994 << "10:00:00:05 @30/1 df" << QString();
+    QTest::newRow("semicolon without a rate")
+        << "10:00:00;05" << 1 << FrameRate() << "10:00:00:05 @30/1 df" << QString();
+    QTest::newRow("slash at 59.94 drop-frame") << "10:00:00/05" << 1 << df5994 << "10:00:00:05 @25/1" << QString();
     QTest::newRow("slash is 25") << "10:00:00/05" << 1 << fps30 << "10:00:00:05 @25/1" << QString();
     QTest::newRow("plus is 24") << "10:00:00+05" << 1 << fps25 << "10:00:00:05 @24/1" << QString();
     QTest::newRow("colon is 30") << "10:00:00:05" << 1 << fps25 << "10:00:00:05 @30/1" << QString();
@@ -595,6 +606,32 @@ void TestTimecode::fromStringWithFormat()
     MessageCapture capture;
     QCOMPARE(describe(Timecode::fromString(text, Timecode::Format(format), rate)), expected);
     QCOMPARE(capture.warnings(), warning.isEmpty() ? QStringList() : QStringList {warning});
+}
+
+// A drop-frame label read at its own rate counts the frames FFmpeg counts for it.
+void TestTimecode::semicolonReadsAtTheDropFrameRate_data()
+{
+    QTest::addColumn<FrameRate>("rate");
+    QTest::addColumn<QString>("text");
+
+    for (const char *text : {"00:00:00;00", "00:00:59;59", "00:01:00;04", "00:09:59;59", "00:10:00;00", "01:23:45;50",
+             "10:00:00;00", "23:59:59;59"})
+        QTest::addRow("59.94 %s", text) << df5994 << text;
+    for (const char *text : {"00:01:00;02", "00:10:00;00", "10:00:00;00", "23:59:59;29"})
+        QTest::addRow("29.97 %s", text) << df2997 << text;
+}
+
+void TestTimecode::semicolonReadsAtTheDropFrameRate()
+{
+    QFETCH(FrameRate, rate);
+    QFETCH(QString, text);
+
+    const Timecode read = Timecode::fromString(text, Timecode::FormatRateSeparator, rate);
+    QCOMPARE(read.frameRate(), rate);
+    QVERIFY(read.isValid());
+    QCOMPARE(read.totalFrames(), qint64(ffmpegCount(rate, text)));
+    QCOMPARE(read.toString(Timecode::FormatUniformSeparators).replace(';', ':'), QString(text).replace(';', ':'));
+    QCOMPARE(TimecodeUtil::timecodeFromString(text, rate), read);
 }
 
 void TestTimecode::fcpxRoundTrip()

@@ -339,6 +339,10 @@ void TestBroadcastPacket::corruptPayloads_data()
     QTest::newRow("length only") << QByteArray("\0\0\0\x10", 4);
     QTest::newRow("array") << qCompress(QByteArray("[1,2,3]"), 1);
     QTest::newRow("not json") << qCompress(QByteArray("{\"id\":"), 1);
+    // Qt's JSON reader would leak on each such datagram (LeakSanitizer watches this test).
+    const QByteArray id = QUuid::createUuid().toByteArray();
+    QTest::newRow("repeated key") << qCompress(
+        QByteArray("{\"id\":\"" + id + "\",\"ip\":\"10.0.0.1\",\"bids\":[\"x\"],\"bids\":[\"y\"]}"), 1);
     QTest::newRow("map without ip") << qCompress(
         QByteArray("{\"id\":\"{" + QUuid::createUuid().toByteArray() + "}\"}"));
 

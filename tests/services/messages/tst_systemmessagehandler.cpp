@@ -591,6 +591,8 @@ void TestSystemMessageHandler::malformedIncoming_data()
     QTest::newRow("not JSON") << QByteArray("key=a");
     QTest::newRow("no key") << QByteArray("{\"value\":1,\"origin\":\"x\"}");
     QTest::newRow("bare text") << QByteArray("\"a\"");
+    // Qt's JSON reader would leak on each such message (LeakSanitizer watches this test).
+    QTest::newRow("repeated key") << QByteArray(R"({"key":"a","value":{"v":[1]},"value":{"v":[2]}})");
 }
 
 void TestSystemMessageHandler::malformedIncoming()

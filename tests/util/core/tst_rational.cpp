@@ -35,6 +35,9 @@ private slots:
     void zeroDenominator();
     void overflowGivesClosestFraction_data();
     void overflowGivesClosestFraction();
+    void subtraction_data();
+    void subtraction();
+    void equalValuesDifferByZero();
     void dataStream();
     void debugForm();
     void metaType();
@@ -240,6 +243,54 @@ void TestRational::overflowGivesClosestFraction()
 
     const Rational result = op == QLatin1Char('*') ? a * b : op == QLatin1Char('+') ? a + b : a - b;
     QCOMPARE(terms(result), expected);
+}
+
+// Differences computed in full, then stored as the closest fraction that fits (the expected
+// values from Python's fractions, bounded the same way).
+void TestRational::subtraction_data()
+{
+    QTest::addColumn<Rational>("a");
+    QTest::addColumn<Rational>("b");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("INT_MIN - INT_MIN") << Rational(intMin) << Rational(intMin) << "0/1";
+    QTest::newRow("INT_MIN/3 - INT_MIN/3") << Rational(intMin, 3, false) << Rational(intMin, 3, false) << "0/1";
+    QTest::newRow("INT_MIN - INT_MIN/3") << Rational(intMin) << Rational(intMin, 3, false) << "-1431655765/1";
+    QTest::newRow("INT_MIN - 1") << Rational(intMin) << Rational(1) << QString("%1/1").arg(intMin);
+    QTest::newRow("INT_MAX - INT_MIN") << Rational(intMax) << Rational(intMin) << QString("%1/1").arg(intMax);
+    QTest::newRow("1/46341 - -1/46342") << Rational(1, 46341, false) << Rational(-1, 46342, false)
+                                        << "92679/2147441939";
+    QTest::newRow("INT_MAX/7 - -INT_MAX/11")
+        << Rational(intMax, 7, false) << Rational(-intMax, 11, false) << "2008036657/4";
+    QTest::newRow("INT_MIN/INT_MAX - (INT_MAX-1)/INT_MAX")
+        << Rational(intMin, intMax, false) << Rational(intMax - 1, intMax, false) << "-2/1";
+    QTest::newRow("1/INT_MAX - 1/(INT_MAX-1)") << Rational(1, intMax, false) << Rational(1, intMax - 1, false) << "0/1";
+    QTest::newRow("30000/1001 - -24000/1001")
+        << Rational(30000, 1001, false) << Rational(-24000, 1001, false) << "54000/1001";
+}
+
+void TestRational::subtraction()
+{
+    QFETCH(Rational, a);
+    QFETCH(Rational, b);
+    QFETCH(QString, expected);
+    QCOMPARE(terms(a - b), expected);
+}
+
+void TestRational::equalValuesDifferByZero()
+{
+    QList<Rational> values {Rational(intMin), Rational(intMax), Rational(intMin, intMax, false),
+        Rational(intMax, intMin, false), Rational(1, intMin, false), Rational(intMin, 3, false),
+        Rational(-intMax, 2, false), Rational(30000, 1001, false), Rational(2, 4, false), Rational()};
+    // Terms read from a stream are kept as they come, a negative denominator included.
+    for (const char *raw : {"80000000ffffffff", "00000002fffffffc", "8000000080000000"}) {
+        QDataStream in(QByteArray::fromHex(raw));
+        Rational value;
+        in >> value;
+        values << value;
+    }
+    for (const Rational &value : values)
+        QVERIFY2(terms(value - value) == QStringLiteral("0/1"), qPrintable(terms(value)));
 }
 
 void TestRational::dataStream()

@@ -1,5 +1,10 @@
 #include "util/documents/CsvUtils.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 using CsvUtils::CsvDocument;
@@ -17,6 +22,161 @@ Rows dataRows(const CsvDocument &document)
             rows.append(line.fields);
     }
     return rows;
+}
+
+// The rows Python's csv module reads from each text (bytes decoded as UTF-8, a leading
+// byte-order mark dropped) with its delimiter: the independent reference reader. One run of
+// Python reads them all.
+QList<Rows> pythonRows(const QList<QPair<QByteArray, QChar>> &texts, QString *failure)
+{
+    static const char script[] = "import base64, csv, io, json, sys\n"
+                                 "out = []\n"
+                                 "for item in json.load(sys.stdin):\n"
+                                 "    text = base64.b64decode(item['bytes']).decode('utf-8-sig')\n"
+                                 "    reader = csv.reader(io.StringIO(text, newline=''), delimiter=item['delimiter'])\n"
+                                 "    out.append(list(reader))\n"
+                                 "sys.stdout.write(json.dumps(out))\n";
+    QJsonArray input;
+    for (const auto &text : texts) {
+        input.append(QJsonObject {{QStringLiteral("bytes"), QString::fromLatin1(text.first.toBase64())},
+            {QStringLiteral("delimiter"), QString(text.second)}});
+    }
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script)});
+    if (!python.waitForStarted()) {
+        *failure = python.errorString();
+        return {};
+    }
+    python.write(QJsonDocument(input).toJson());
+    python.closeWriteChannel();
+    if (!python.waitForFinished(120000) || python.exitCode() != 0) {
+        *failure = QString::fromUtf8(python.readAllStandardError());
+        return {};
+    }
+    QList<Rows> results;
+    for (const QJsonValue &document : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        Rows rows;
+        for (const QJsonValue &row : document.toArray()) {
+            QStringList fields;
+            for (const QJsonValue &field : row.toArray())
+                fields.append(field.toString());
+            rows.append(fields);
+        }
+        results.append(rows);
+    }
+    if (results.size() != texts.size())
+        *failure = QStringLiteral("Python read %1 of %2 texts").arg(results.size()).arg(texts.size());
+    return results;
+}
+
+void skipWithoutPython()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+        QSKIP("python3 is not installed");
+}
+
+// Reading cases in the manner of CPython's own csv tests and of the csv-spectrum files:
+// the bytes, the delimiter, the rows Python's csv module reads and the rows our reader
+// reads. The two differ only where our reader does more on purpose: it trims blanks round
+// unquoted fields, skips comment and empty lines, turns every line end into "\n" and
+// refuses a record whose quote never closes.
+struct ReadCase
+{
+    const char *name;
+    QByteArray bytes;
+    QChar separator;
+    Rows python;
+    Rows ours;
+};
+
+QList<ReadCase> readCases()
+{
+    const QChar comma(',');
+    return {
+        {"simple", "a,b,c\n1,2,3\n", comma, {{"a", "b", "c"}, {"1", "2", "3"}}, {{"a", "b", "c"}, {"1", "2", "3"}}},
+        {"simple CR LF", "a,b,c\r\n1,2,3\r\n", comma, {{"a", "b", "c"}, {"1", "2", "3"}},
+            {{"a", "b", "c"}, {"1", "2", "3"}}},
+        {"CR line ends", "a,b\rc,d\r", comma, {{"a", "b"}, {"c", "d"}}, {{"a", "b"}, {"c", "d"}}},
+        {"no final line end", "a,b\nc,d", comma, {{"a", "b"}, {"c", "d"}}, {{"a", "b"}, {"c", "d"}}},
+        {"separators in quotes", "1,\",3,\",5\n", comma, {{"1", ",3,", "5"}}, {{"1", ",3,", "5"}}},
+        {"doubled quotes", "\"a\"\"b\",c\n", comma, {{"a\"b", "c"}}, {{"a\"b", "c"}}},
+        {"only a doubled quote", "\"\"\"\"\"\",x\n", comma, {{"\"\"", "x"}}, {{"\"\"", "x"}}},
+        {"empty quoted fields", "a,b,c\n1,\"\",\"\"\n2,3,4\n", comma, {{"a", "b", "c"}, {"1", "", ""}, {"2", "3", "4"}},
+            {{"a", "b", "c"}, {"1", "", ""}, {"2", "3", "4"}}},
+        {"empty last field", "a,b,\n1,2,\n", comma, {{"a", "b", ""}, {"1", "2", ""}}, {{"a", "b", ""}, {"1", "2", ""}}},
+        {"comma in quotes", "first,last,address,city,zip\nJohn,Doe,120 any st.,\"Anytown, WW\",08123\n", comma,
+            {{"first", "last", "address", "city", "zip"}, {"John", "Doe", "120 any st.", "Anytown, WW", "08123"}},
+            {{"first", "last", "address", "city", "zip"}, {"John", "Doe", "120 any st.", "Anytown, WW", "08123"}}},
+        {"escaped quotes", "a,b\n1,\"ha \"\"ha\"\" ha\"\n3,4\n", comma, {{"a", "b"}, {"1", "ha \"ha\" ha"}, {"3", "4"}},
+            {{"a", "b"}, {"1", "ha \"ha\" ha"}, {"3", "4"}}},
+        {"json in a field", "key,val\n1,\"{\"\"type\"\": \"\"Point\"\", \"\"coordinates\"\": [102.0, 0.5]}\"\n", comma,
+            {{"key", "val"}, {"1", "{\"type\": \"Point\", \"coordinates\": [102.0, 0.5]}"}},
+            {{"key", "val"}, {"1", "{\"type\": \"Point\", \"coordinates\": [102.0, 0.5]}"}}},
+        {"line break in quotes", "a,b,c\n1,2,3\n\"Once upon \na time\",5,6\n7,8,9\n", comma,
+            {{"a", "b", "c"}, {"1", "2", "3"}, {"Once upon \na time", "5", "6"}, {"7", "8", "9"}},
+            {{"a", "b", "c"}, {"1", "2", "3"}, {"Once upon \na time", "5", "6"}, {"7", "8", "9"}}},
+        {"CR LF in quotes", "a,b,c\r\n\"Once upon \r\na time\",5,6\r\n", comma,
+            {{"a", "b", "c"}, {"Once upon \r\na time", "5", "6"}}, {{"a", "b", "c"}, {"Once upon \na time", "5", "6"}}},
+        {"quotes and line breaks", "a,b\n1,\"ha \n\"\"ha\"\" \nha\"\n3,4\n", comma,
+            {{"a", "b"}, {"1", "ha \n\"ha\" \nha"}, {"3", "4"}}, {{"a", "b"}, {"1", "ha \n\"ha\" \nha"}, {"3", "4"}}},
+        {"utf-8", "a,b,c\n1,2,3\n4,5,\xCA\xA4\n", comma, {{"a", "b", "c"}, {"1", "2", "3"}, {"4", "5", "ʤ"}},
+            {{"a", "b", "c"}, {"1", "2", "3"}, {"4", "5", "ʤ"}}},
+        {"byte-order mark",
+            "\xEF\xBB\xBF"
+            "a,b\n",
+            comma, {{"a", "b"}}, {{"a", "b"}}},
+        {"semicolons", "a;\"b;c\";d\n", QChar(';'), {{"a", "b;c", "d"}}, {{"a", "b;c", "d"}}},
+        {"tabs", "a\tb,c\t\"d\te\"\n", QChar('\t'), {{"a", "b,c", "d\te"}}, {{"a", "b,c", "d\te"}}},
+        {"quoted hash first field", "\"#tag\",v\nx,y\n", comma, {{"#tag", "v"}, {"x", "y"}},
+            {{"#tag", "v"}, {"x", "y"}}},
+        {"hash after the first field", "a,#b\n", comma, {{"a", "#b"}}, {{"a", "#b"}}},
+        {"blanks round unquoted fields", " a , b \n", comma, {{" a ", " b "}}, {{"a", "b"}}},
+        {"comment line", "# note\na,b\n", comma, {{"# note"}, {"a", "b"}}, {{"a", "b"}}},
+        {"empty line", "a,b\n\nc,d\n", comma, {{"a", "b"}, {}, {"c", "d"}}, {{"a", "b"}, {"c", "d"}}},
+        {"quote inside an unquoted field", "a,b\"c,d\ne,f,g\n", comma, {{"a", "b\"c", "d"}, {"e", "f", "g"}},
+            {{"e", "f", "g"}}},
+    };
+}
+
+// Documents the writer makes: the separator and the rows.
+struct WriteCase
+{
+    const char *name;
+    QChar separator;
+    Rows rows;
+};
+
+QList<WriteCase> writeCases()
+{
+    QList<WriteCase> cases;
+    const QChar comma(',');
+    cases.append({"plain", comma, Rows {{"Timecode", "Name"}, {"01:00:00:00", "Clip 1"}}});
+    cases.append({"separators", comma, Rows {{"a,b", ",", "c,"}, {",x", "y", "z"}}});
+    cases.append({"quotes", comma, Rows {{"\"", "\"\"", "a\"b"}, {"\"quoted\"", "x", "5\" tape"}}});
+    cases.append({"quotes and separators", comma, Rows {{"a\",b", "\",\"", "x"}, {"\"a,b\"", "c\"\",d", "y"}}});
+    cases.append({"line breaks", comma, Rows {{"a\nb", "\n", "c"}, {"x\n\ny", "z", "\n\n"}}});
+    cases.append({"hash first field", comma, Rows {{"#1", "b"}, {"# not a comment", "c"}}});
+    cases.append({"hash with separator", comma, Rows {{"#a,b", "c"}, {"#\"x\"", "d"}}});
+    cases.append({"hash after line break", comma, Rows {{"a\n#b", "c"}, {"d", "e\n\"#f"}}});
+    cases.append({"hash elsewhere", comma, Rows {{"a", "#b"}, {"c", "# d"}}});
+    cases.append({"empty fields", comma, Rows {{"", "a", ""}, {"b", "", "c"}, {"", "", "d"}}});
+    cases.append({"all fields empty", comma, Rows {{"a", "b"}, {"", ""}, {"c", "d"}}});
+    cases.append({"blanks", comma, Rows {{" a", "b ", " "}, {"\tc", QString::fromUtf8("d\u00a0"), "e"}}});
+    cases.append({"semicolons in comma file", comma, Rows {{"a;b;c", "d"}, {";", ";;;"}}});
+    cases.append({"semicolon file", QChar(';'), Rows {{"a,b,c", "d"}, {"x;y", ",,,"}}});
+    cases.append({"unicode", comma, Rows {{QString::fromUtf8("Müller"), QString::fromUtf8("日本語")}}});
+    cases.append({"tab file", QChar('\t'), Rows {{"a,b", "c;d;e", "f\tg"}, {"#h", "", "\"i\""}}});
+    cases.append({"single column given", QChar('\t'), Rows {{"a"}, {""}, {"#b"}}});
+
+    // Quotes and separators at every offset of the blocks the reader scans.
+    Rows longFields;
+    for (int i = 0; i < 12; ++i) {
+        longFields.append({QString(i, 'a') + ",\"" + QString(11 - i, 'b'), QString(2 * i, 'c'),
+            "\"" + QString(i, ';') + "\n" + QString(i, ',') + "\"\""});
+    }
+    cases.append({"long fields", comma, longFields});
+    cases.append({"long fields, semicolons", QChar(';'), longFields});
+    return cases;
 }
 
 QList<int> lineNumbers(const CsvDocument &document)
@@ -41,6 +201,11 @@ private slots:
     void parse_data();
     void parse();
     void singleColumn();
+    void readsLikePython_data();
+    void readsLikePython();
+    void pythonAgreesWithTheReadCases();
+    void pythonReadsWhatIsWritten_data();
+    void pythonReadsWhatIsWritten();
     void escape_data();
     void escape();
     void write();
@@ -132,8 +297,10 @@ void TestCsvUtils::parse_data()
                                << QList<int> {1, 2, 3} << QStringList();
     QTest::newRow("quoted line break") << QByteArray("a,\"b\nc\"\nd,e\n") << Rows {{"a", "b\nc"}, {"d", "e"}}
                                        << QList<int> {2, 3} << QStringList();
-    QTest::newRow("comments counted") << QByteArray("# note\n\"#x\",y\na,b\n") << Rows {{"a", "b"}} << QList<int> {3}
-                                      << QStringList();
+    QTest::newRow("comments counted") << QByteArray("# note\n\"#x\",y\na,b\n") << Rows {{"#x", "y"}, {"a", "b"}}
+                                      << QList<int> {2, 3} << QStringList();
+    QTest::newRow("hash after a blank is data")
+        << QByteArray(" #x,y\n") << Rows {{"#x", "y"}} << QList<int> {1} << QStringList();
     // A line inside a quoted field is data even when it begins with "#".
     QTest::newRow("hash inside quoted field")
         << QByteArray("a,\"b\n#c\"\nd,e\n") << Rows {{"a", "b\n#c"}, {"d", "e"}} << QList<int> {2, 3} << QStringList();
@@ -148,10 +315,25 @@ void TestCsvUtils::parse_data()
         << QByteArray("a,b\nc,d\0e,f\n", 12) << Rows {{"a", "b"}, {"c", "d"}} << QList<int> {1, 2} << QStringList();
     QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFx,y\n") << Rows {{"x", "y"}} << QList<int> {1}
                                      << QStringList();
-    QTest::newRow("open quote at end dropped")
-        << QByteArray("a,b\nc,\"d\ne,f\n") << Rows {{"a", "b"}} << QList<int> {1} << QStringList();
-    QTest::newRow("comment with an open quote")
-        << QByteArray("\"# 5\" and 6\" tapes\na,b\n") << Rows {{"a", "b"}} << QList<int> {2} << QStringList();
+    // A record whose quote never closes is refused with its first line's number, and
+    // reading goes on with the line after it.
+    QTest::newRow("quote open at the end") << QByteArray("a,b\nc,\"d\ne,f\n") << Rows {{"a", "b"}, {"e", "f"}}
+                                           << QList<int> {1, 3} << QStringList {"Line: 2. Quoted field not closed"};
+    QTest::newRow("quote open on the last line") << QByteArray("a,b\nc,\"d") << Rows {{"a", "b"}} << QList<int> {1}
+                                                 << QStringList {"Line: 2. Quoted field not closed"};
+    QTest::newRow("stray quote does not swallow the rest")
+        << QByteArray("a,b\nc,d\"e\nf,g\n# note\nh,\"i\"\nj,k\n")
+        << Rows {{"a", "b"}, {"f", "g"}, {"h", "i"}, {"j", "k"}} << QList<int> {1, 3, 5, 6}
+        << QStringList {"Line: 2. Quoted field not closed"};
+    QTest::newRow("stray quote on the first line") << QByteArray("a\"b,c\nd,e\n") << Rows {{"d", "e"}} << QList<int> {2}
+                                                   << QStringList {"Line: 1. Quoted field not closed"};
+    // Two stray quotes join the lines between them; the joined record has its own count.
+    QTest::newRow("lines joined by stray quotes")
+        << QByteArray("a,b\nc,d\"e\nf\"g,h,i\nj,k\n") << Rows {{"a", "b"}, {"j", "k"}} << QList<int> {1, 4}
+        << QStringList {"Line: 3. Fields count mismatch"};
+    QTest::newRow("quoted comment-like first field with an open quote")
+        << QByteArray("\"# 5\" and 6\" tapes\na,b\n") << Rows {{"a", "b"}} << QList<int> {2}
+        << QStringList {"Line: 1. Quoted field not closed"};
     QTest::newRow("carriage return before CR LF")
         << QByteArray("a,b\r\r\nc,d") << Rows {{"a", "b"}, {"c", "d"}} << QList<int> {1, 3} << QStringList();
     // Long lines are read in blocks: what follows a line break in the same block belongs to
@@ -196,6 +378,81 @@ void TestCsvUtils::singleColumn()
     const CsvDocument given = CsvUtils::parseCsvDocument(bytes, QLatin1Char(','));
     QCOMPARE(dataRows(given), (Rows {{"one"}, {"two"}}));
     QVERIFY(!given.detectSeperator());
+}
+
+void TestCsvUtils::readsLikePython_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<Rows>("rows");
+    for (const ReadCase &read : readCases())
+        QTest::newRow(read.name) << read.bytes << read.separator << read.ours;
+}
+
+void TestCsvUtils::readsLikePython()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QChar, separator);
+    QFETCH(Rows, rows);
+    QCOMPARE(dataRows(CsvUtils::parseCsvDocument(bytes, separator)), rows);
+}
+
+// The reading table's reference column is what Python's csv module does read.
+void TestCsvUtils::pythonAgreesWithTheReadCases()
+{
+    skipWithoutPython();
+    const QList<ReadCase> cases = readCases();
+    QList<QPair<QByteArray, QChar>> texts;
+    for (const ReadCase &read : cases)
+        texts.append({read.bytes, read.separator});
+    QString failure;
+    const QList<Rows> read = pythonRows(texts, &failure);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    for (int i = 0; i < cases.size(); ++i)
+        QVERIFY2(read.at(i) == cases.at(i).python, cases.at(i).name);
+}
+
+// Python's csv module reads every document the writer makes back to the rows written,
+// with and without a byte-order mark.
+void TestCsvUtils::pythonReadsWhatIsWritten_data()
+{
+    skipWithoutPython();
+    QList<WriteCase> cases = writeCases();
+    const QChar comma(',');
+    // What only our own reader changes (it ends the text at a zero byte and turns every
+    // line end into "\n"), and lines without fields.
+    cases.append({"zero character", comma, Rows {{QString("a") + QChar(0) + "b", "c"}}});
+    cases.append({"carriage returns", comma, Rows {{"a\rb", "c\r\nd"}, {"\r", "e"}}});
+    cases.append({"line without fields", comma, Rows {{"a", "b"}, {}, {"c", "d"}}});
+    cases.append({"single empty field", QChar(';'), Rows {{""}, {"#"}, {" "}}});
+    cases.append({"hash only first fields", comma, Rows {{"#", "#"}, {"##", "\"#\""}, {"#,", "#;"}}});
+
+    QList<QPair<QByteArray, QChar>> texts;
+    for (const WriteCase &write : cases) {
+        CsvDocument document;
+        document.setSeparator(write.separator);
+        for (const QStringList &row : write.rows)
+            document.addLine(row);
+        for (const bool byteOrderMark : {false, true})
+            texts.append({CsvUtils::writeCsvDocument(document, byteOrderMark), write.separator});
+    }
+    QString failure;
+    const QList<Rows> read = pythonRows(texts, &failure);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<Rows>("python");
+    for (int i = 0; i < cases.size(); ++i) {
+        QTest::addRow("%s", cases.at(i).name) << cases.at(i).rows << read.at(2 * i);
+        QTest::addRow("%s, byte-order mark", cases.at(i).name) << cases.at(i).rows << read.at(2 * i + 1);
+    }
+}
+
+void TestCsvUtils::pythonReadsWhatIsWritten()
+{
+    QFETCH(Rows, rows);
+    QFETCH(Rows, python);
+    QCOMPARE(python, rows);
 }
 
 void TestCsvUtils::escape_data()
@@ -259,6 +516,13 @@ void TestCsvUtils::write()
     semicolons.addLine(QStringList());
     QCOMPARE(CsvUtils::writeCsvDocument(semicolons, false), QByteArray("x;y;z\n\n"));
 
+    // A first field that begins with "#" is quoted, never moved off the line start.
+    CsvDocument hashes;
+    hashes.addLine(QStringList {"#x", "#y"});
+    hashes.addLine(QStringList {"#a,b", "c"});
+    hashes.addLine(QStringList {"#\"q\"", "d"});
+    QCOMPARE(CsvUtils::writeCsvDocument(hashes, false), QByteArray("\"#x\",#y\n\"#a,b\",c\n\"#\"\"q\"\"\",d\n"));
+
     // A comment of several lines stays comment: none of its lines can read as data.
     CsvDocument comments;
     comments.addComment("first\nx,y\r\nz,w\rend");
@@ -272,34 +536,8 @@ void TestCsvUtils::roundTrip_data()
 {
     QTest::addColumn<QChar>("separator");
     QTest::addColumn<Rows>("rows");
-
-    const QChar comma(',');
-    QTest::newRow("plain") << comma << Rows {{"Timecode", "Name"}, {"01:00:00:00", "Clip 1"}};
-    QTest::newRow("separators") << comma << Rows {{"a,b", ",", "c,"}, {",x", "y", "z"}};
-    QTest::newRow("quotes") << comma << Rows {{"\"", "\"\"", "a\"b"}, {"\"quoted\"", "x", "5\" tape"}};
-    QTest::newRow("quotes and separators") << comma << Rows {{"a\",b", "\",\"", "x"}, {"\"a,b\"", "c\"\",d", "y"}};
-    QTest::newRow("line breaks") << comma << Rows {{"a\nb", "\n", "c"}, {"x\n\ny", "z", "\n\n"}};
-    QTest::newRow("hash first field") << comma << Rows {{"#1", "b"}, {"# not a comment", "c"}};
-    QTest::newRow("hash with separator") << comma << Rows {{"#a,b", "c"}, {"#\"x\"", "d"}};
-    QTest::newRow("hash after line break") << comma << Rows {{"a\n#b", "c"}, {"d", "e\n\"#f"}};
-    QTest::newRow("hash elsewhere") << comma << Rows {{"a", "#b"}, {"c", "# d"}};
-    QTest::newRow("empty fields") << comma << Rows {{"", "a", ""}, {"b", "", "c"}, {"", "", "d"}};
-    QTest::newRow("all fields empty") << comma << Rows {{"a", "b"}, {"", ""}, {"c", "d"}};
-    QTest::newRow("blanks") << comma << Rows {{" a", "b ", " "}, {"\tc", QString::fromUtf8("d\u00a0"), "e"}};
-    QTest::newRow("semicolons in comma file") << comma << Rows {{"a;b;c", "d"}, {";", ";;;"}};
-    QTest::newRow("semicolon file") << QChar(';') << Rows {{"a,b,c", "d"}, {"x;y", ",,,"}};
-    QTest::newRow("unicode") << comma << Rows {{QString::fromUtf8("Müller"), QString::fromUtf8("日本語")}};
-    QTest::newRow("tab file") << QChar('\t') << Rows {{"a,b", "c;d;e", "f\tg"}, {"#h", "", "\"i\""}};
-    QTest::newRow("single column given") << QChar('\t') << Rows {{"a"}, {""}, {"#b"}};
-
-    // Quotes and separators at every offset of the blocks the reader scans.
-    Rows longFields;
-    for (int i = 0; i < 12; ++i) {
-        longFields.append({QString(i, 'a') + ",\"" + QString(11 - i, 'b'), QString(2 * i, 'c'),
-            "\"" + QString(i, ';') + "\n" + QString(i, ',') + "\"\""});
-    }
-    QTest::newRow("long fields") << comma << longFields;
-    QTest::newRow("long fields, semicolons") << QChar(';') << longFields;
+    for (const WriteCase &write : writeCases())
+        QTest::newRow(write.name) << write.separator << write.rows;
 }
 
 // What the writer writes, the reader reads back unchanged: with the separator given, and

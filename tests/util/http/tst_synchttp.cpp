@@ -513,14 +513,17 @@ void TestSyncHttp::zeroTimeoutGivesUpSafely()
 void TestSyncHttp::refusedAndDroppedConnections_data()
 {
     QTest::addColumn<QString>("fault");
-    QTest::newRow("refused") << "refused";
-    QTest::newRow("closed before reply") << "before";
-    QTest::newRow("closed mid reply") << "mid";
+    QTest::addColumn<int>("error");
+    QTest::newRow("refused") << "refused" << int(QNetworkReply::ConnectionRefusedError);
+    QTest::newRow("closed before reply") << "before" << int(QNetworkReply::RemoteHostClosedError);
+    QTest::newRow("closed mid reply") << "mid" << int(QNetworkReply::RemoteHostClosedError);
 }
 
+// Each failure reads as what it is: none of these is a time-out.
 void TestSyncHttp::refusedAndDroppedConnections()
 {
     QFETCH(QString, fault);
+    QFETCH(int, error);
     TestHttp::Server server;
     QVERIFY(server.start());
     server.route("GET", "/before", Reply::closeBeforeReply());
@@ -531,7 +534,8 @@ void TestSyncHttp::refusedAndDroppedConnections()
     client.setTimeout(30000);
     QByteArray out;
     QVERIFY(!client.syncGet("/" + fault, out));
-    QVERIFY(client.timedOut()); // a reason to retry
+    QCOMPARE(int(client.networkError()), error);
+    QVERIFY(!client.timedOut());
     QVERIFY(!client.errorString().isEmpty());
     if (fault != "mid")
         QCOMPARE(client.statusCode(), 0);
@@ -708,6 +712,15 @@ void TestSyncHttp::logMasksSecrets_data()
                                  << QString("text/plain") << QStringList {"password"};
     QTest::newRow("header text") << QByteArray("Authorization: Basic SECRET-1\nX: 1\ntoken=SECRET-2") << QString()
                                  << QStringList {"Authorization"};
+    QTest::newRow("quoted secret holding an escaped quote")
+        << QByteArray(R"(user=ann password="SE\"CRET-1" x=1 token: "SECRET-2\\" y=2)") << QString("text/plain")
+        << QStringList {"user=ann", "x=1", "y=2"};
+    QTest::newRow("json repeating a key")
+        << QByteArray(R"({"credentials":{"user":"SECRET-1"},"credentials":{"share":"SECRET-2"},"name":"space"})")
+        << QString() << QStringList {"space"};
+    QTest::newRow("json cut short inside a secret record")
+        << QByteArray(R"({"name":"space","credentials":{"user":"SECRET-1","share":"SECRET-2)") << QString()
+        << QStringList {"space"};
     // A NUL byte does not end the text that is masked.
     QTest::newRow("NUL byte before a secret")
         << QByteArray("x\0y", 3) + "&password=SECRET-1" << QString("text/plain") << QStringList {"password="};
@@ -727,7 +740,8 @@ void TestSyncHttp::logMasksSecrets()
     QVERIFY(client.syncPost("/login", body, out, contentType));
     QCOMPARE(out, body); // masking touches the log only
     const QString log = joined(capture.debugs());
-    QVERIFY2(!log.contains("SECRET"), qPrintable(log));
+    // No part of a secret either ("SE\"CRET-1" would leave "CRET-1" behind).
+    QVERIFY2(!log.contains("CRET"), qPrintable(log));
     for (const QString &text : kept)
         QVERIFY2(log.contains(text), qPrintable(text + " missing in " + log));
     QVERIFY(log.contains("SyncHttp::syncPost( path ="));
@@ -751,7 +765,8 @@ void TestSyncHttp::logMasksDataStreamBodies()
     QByteArray out;
     QVERIFY(client.syncPut("/qvariant", body, out, "application/x-qvariant"));
     const QString log = joined(capture.debugs());
-    QVERIFY2(!log.contains("SECRET"), qPrintable(log));
+    // No part of a secret either ("SE\"CRET-1" would leave "CRET-1" behind).
+    QVERIFY2(!log.contains("CRET"), qPrintable(log));
     QVERIFY(log.contains("ann"));
     QVERIFY(log.contains("thumb"));
     QCOMPARE(Http::maskedForLog("garbage", "application/x-qvariant"),

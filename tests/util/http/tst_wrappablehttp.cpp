@@ -197,7 +197,9 @@ void TestWrappableHttp::connectionRefused()
     QVERIFY(client.thread->call(&request));
     QCOMPARE(request.statusCode(), 0);
     QVERIFY(!request.errorString().isEmpty());
-    QVERIFY(request.timedOut());
+    // A refused connection is told by its network error, not taken for a time-out.
+    QCOMPARE(request.networkError(), QNetworkReply::ConnectionRefusedError);
+    QVERIFY(!request.timedOut());
     QVERIFY(!request.aborted());
     QVERIFY(!request.succeeded());
     QCOMPARE(capture.warnings().filter("http error:").size(), 1);

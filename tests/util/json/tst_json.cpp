@@ -20,6 +20,11 @@ private slots:
     void parseErrorShowsTheInput_data();
     void parseErrorShowsTheInput();
     void parseErrorMasksSecrets();
+    void parseErrorOfLongTextIsCut();
+    void repeatsKey_data();
+    void repeatsKey();
+    void repeatedKeysAreRefused_data();
+    void repeatedKeysAreRefused();
     void roundTrip();
     void checkVariantTypes_data();
     void checkVariantTypes();
@@ -148,6 +153,88 @@ void TestJSON::parseErrorMasksSecrets()
     QVERIFY(!capture.warnings().first().contains("hunter2"));
 }
 
+void TestJSON::parseErrorOfLongTextIsCut()
+{
+    const QByteArray body = "<html>" + QByteArray(3 * 1024 * 1024, 'x') + "</html>";
+    MessageCapture capture;
+    QVERIFY(!JSON::JSONToVariant(body).isValid());
+    const QStringList warnings = capture.warnings();
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY(warnings.first().startsWith("JSON - parse error:"));
+    QVERIFY(warnings.first().contains("<html>" + QString(1018, 'x') + "... (3145741 bytes)"));
+    QVERIFY(warnings.first().size() < 1200);
+}
+
+void TestJSON::repeatsKey_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("repeats");
+
+    QTest::newRow("distinct keys") << QByteArray(R"({"a":1,"b":2,"c":{"a":3}})") << false;
+    QTest::newRow("same key in sibling objects") << QByteArray(R"([{"a":1},{"a":2}])") << false;
+    QTest::newRow("same key nested") << QByteArray(R"({"a":{"a":{"a":1}}})") << false;
+    QTest::newRow("value equal to a key") << QByteArray(R"({"a":"a","b":"a"})") << false;
+    QTest::newRow("keys differ in case") << QByteArray(R"({"id":1,"ID":2})") << false;
+    QTest::newRow("bids twice") << QByteArray(R"({"bids":["x"],"bids":["y"]})") << true;
+    QTest::newRow("scalars twice") << QByteArray(R"({"a":1,"a":2})") << true;
+    QTest::newRow("after a nested object") << QByteArray(R"({"a":{"b":[1,{"c":2}]},"a":2})") << true;
+    QTest::newRow("inside an array") << QByteArray(R"([1,[{"x":1,"y":{},"x":[]}]])") << true;
+    QTest::newRow("deep inside") << QByteArray(R"({"a":[{"b":{"c":1,"d":2,"c":3}}]})") << true;
+    QTest::newRow("escaped letter") << QByteArray(R"({"a":1,"\u0061":2})") << true;
+    QTest::newRow("escaped upper-case hex") << QByteArray(R"({"\u00E9":1,"\u00e9":2})") << true;
+    QTest::newRow("escape against UTF-8") << QByteArray("{\"\\u00e9\":1,\"\xC3\xA9\":2}") << true;
+    QTest::newRow("surrogate pair against UTF-8")
+        << QByteArray("{\"\\ud83d\\ude00\":1,\"\xF0\x9F\x98\x80\":2}") << true;
+    QTest::newRow("escaped quote") << QByteArray(R"({"a\"":1,"a\"":2})") << true;
+    QTest::newRow("escaped solidus") << QByteArray(R"({"a/b":1,"a\/b":2})") << true;
+    QTest::newRow("control escapes") << QByteArray(R"({"\n\t":1,"\u000a\u0009":2})") << true;
+    QTest::newRow("different lone surrogates") << QByteArray(R"({"\ud800":1,"\udbff":2})") << false;
+    QTest::newRow("brackets inside strings") << QByteArray(R"({"x":"}{[","x":1})") << true;
+    QTest::newRow("key-like text in a value") << QByteArray(R"({"x":"\",\"x\":1"})") << false;
+    QTest::newRow("string never ends") << QByteArray(R"({"a":1,"a)") << false;
+    QTest::newRow("not JSON") << QByteArray("a,a:b") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestJSON::repeatsKey()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, repeats);
+    QCOMPARE(JSON::repeatsKey(text), repeats);
+}
+
+// Qt's reader leaks memory on such documents (LeakSanitizer watches this test): they are
+// refused before it sees them, wherever outside JSON is read.
+void TestJSON::repeatedKeysAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("text");
+
+    QTest::newRow("lists") << QByteArray(R"({"bids":["x"],"bids":["y"]})");
+    QTest::newRow("objects") << QByteArray(R"({"a":{"b":1},"a":{"c":2}})");
+    QTest::newRow("three times") << QByteArray(R"({"a":[1],"a":[2],"a":[3]})");
+    QTest::newRow("in a list") << QByteArray(R"([{"a":[1],"\u0061":[2]}])");
+    QTest::newRow("after blanks") << QByteArray(R"(  {"a":[1],"a":[2]})");
+}
+
+void TestJSON::repeatedKeysAreRefused()
+{
+    QFETCH(QByteArray, text);
+    MessageCapture capture;
+    QVERIFY(!JSON::JSONToVariant(text).isValid());
+    QCOMPARE(capture.warnings().size(), 1);
+    QVERIFY2(capture.warnings().first().startsWith("JSON - parse error: duplicate key"),
+        qPrintable(capture.warnings().first()));
+
+    QString errorText;
+    QVERIFY(JSON::readDocument(text, &errorText).isNull());
+    QCOMPARE(errorText, QStringLiteral("duplicate key"));
+    QVERIFY(!JSON::readDocument(R"({"a":[1],"b":[2]})", &errorText).isNull());
+
+    // Masking for the log does not go through Qt's reader either; it masks pair by pair.
+    const QByteArray secret = R"({"password":["x"],"password":["y"]})";
+    QCOMPARE(JSON::maskSecrets(secret), QByteArray(R"({"password":"******","password":"******"})"));
+}
+
 void TestJSON::roundTrip()
 {
     const QVariant value = QVariantMap {{"log_entry_uuid", "0b1c"}, {"ids", QVariantList {1, 2, 3}},
@@ -254,6 +341,14 @@ void TestJSON::maskSecrets_data()
         << QByteArray(R"({"token": 12345, "x": [)") << QByteArray(R"({"token": "******", "x": [)");
     QTest::newRow("escaped quote in a secret")
         << QByteArray(R"(oops {"password":"a\"b","n":1)") << QByteArray(R"(oops {"password":"******","n":1)");
+    QTest::newRow("cut short, secret record masked whole")
+        << QByteArray(R"({"credentials":{"user":"ann","pw":"x"},"name":"n","token":[1,{"a":"]"}],"x":)")
+        << QByteArray(R"({"credentials":"******","name":"n","token":"******","x":)");
+    QTest::newRow("repeated key, secret record masked whole")
+        << QByteArray(R"({"credentials":{"pw":"x"},"credentials":{"pw":"y"}})")
+        << QByteArray(R"({"credentials":"******","credentials":"******"})");
+    QTest::newRow("cut short inside a secret record")
+        << QByteArray(R"({"secret":{"a":"b)") << QByteArray(R"({"secret":"******")");
     QTest::newRow("plain text") << QByteArray("password incorrect") << QByteArray("password incorrect");
     // A NUL byte does not end the text that is looked at.
     QTest::newRow("NUL byte before a secret")

@@ -76,6 +76,10 @@ void TestVariantBody::roundTrip_data()
         quint64(6), 7.5, 8.5f, QChar('c'), QDate(2020, 2, 29), QTime(23, 59), QUrl("https://example.com/a?b=c")});
     QTest::newRow("JSON values") << QVariant(QVariantList {QVariant(QJsonValue(3)), QVariant(QJsonObject {{"a", 1}}),
         QVariant(QJsonArray {1, "x"}), QVariant(QJsonDocument(QJsonObject {{"b", true}}))});
+    QTest::newRow("JSON values of every kind")
+        << QVariant(QVariantList {QVariant(QJsonValue(QJsonObject {{"a", QJsonArray {1}}})),
+               QVariant(QJsonValue(QJsonArray {QJsonObject {{"b", 2}}})), QVariant(QJsonValue("s")),
+               QVariant(QJsonValue(true)), QVariant(QJsonValue(QJsonValue::Null)), QVariant(QJsonDocument())});
     QTest::newRow("deep but allowed") << nestedLists(400);
 }
 
@@ -131,6 +135,23 @@ void TestVariantBody::badBodies_data()
     QTest::newRow("JSON text") << QByteArray(R"({"a":1})");
     // Qt's reader of this kind allocates whatever count the data gives.
     QTest::newRow("kind outside JSON-like values") << Util::qvariantToByteArray(QEasingCurve(QEasingCurve::InOutQuad));
+    // Qt's JSON reader leaks on a document that repeats a key (LeakSanitizer watches this).
+    const QByteArray repeated = R"({"bids":["x"],"bids":["y"]})";
+    QTest::newRow("JSON document repeating a key") << handWritten(
+        [&](QDataStream &stream) { stream << quint32(QMetaType::QJsonDocument) << qint8(0) << repeated; });
+    QTest::newRow("JSON object repeating a key in a map") << handWritten([&](QDataStream &stream) {
+        stream << quint32(QMetaType::QVariantMap) << qint8(0) << quint32(1) << QString("k");
+        stream << quint32(QMetaType::QJsonObject) << qint8(0) << repeated;
+    });
+    QTest::newRow("JSON array holding an object repeating a key") << handWritten([&](QDataStream &stream) {
+        stream << quint32(QMetaType::QJsonArray) << qint8(0) << QByteArray("[" + repeated + "]");
+    });
+    QTest::newRow("JSON value holding an object repeating a key") << handWritten([&](QDataStream &stream) {
+        stream << quint32(QMetaType::QJsonValue) << qint8(0) << quint8(QJsonValue::Object) << repeated;
+    });
+    QTest::newRow("JSON value cut short") << handWritten([&](QDataStream &stream) {
+        stream << quint32(QMetaType::QJsonValue) << qint8(0) << quint8(QJsonValue::Object) << quint32(100);
+    });
     // Qt reads a date-time in an unknown zone, then crashes writing it again.
     QTest::newRow("date-time in an unknown zone") << handWritten([](QDataStream &stream) {
         stream << quint32(QMetaType::QVariantList) << qint8(0) << quint32(2) << QVariant(1);

@@ -10,6 +10,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+#include <thread>
+#include <vector>
+
 using namespace Mem;
 
 class TestMem : public QObject
@@ -43,6 +47,7 @@ private slots:
     void debugDumpToFile();
     void basicAllocatorCounts();
     void installedAllocator();
+    void basicAllocatorCountsAcrossThreads();
 };
 
 namespace {
@@ -583,14 +588,25 @@ void TestMem::installedAllocator()
         BlockRef ref = BlockRef::allocate(8);
         QCOMPARE(first.allocations, 1);
 
-        // Released through whichever allocator is installed at the time.
+        // Freed through the allocator that made it, whatever is installed by then.
         Block::setAllocator(&second);
         QCOMPARE(capture.debugs().mid(1),
             (QStringList {"Allocator: replacing: \"first\"", "Allocator: new allocator: \"second\""}));
+        BlockRef later = BlockRef::allocate(4);
+        QCOMPARE(second.allocations, 1);
         ref = BlockRef();
-        QCOMPARE(first.deallocations, 0);
+        QCOMPARE(first.deallocations, 1);
+        QCOMPARE(first.lastReserved, 7);
+        QCOMPARE(second.deallocations, 0);
+
+        // A block made before any allocator was installed is not handed to the installed one.
+        Block::setAllocator(nullptr);
+        BlockRef basic = BlockRef::allocate(16);
+        Block::setAllocator(&second);
+        basic = BlockRef();
+        later = BlockRef();
         QCOMPARE(second.deallocations, 1);
-        QCOMPARE(second.lastReserved, 7);
+        QCOMPARE(first.deallocations, 1);
 
         // Unowned blocks free nothing.
         char bytes[4] = {};
@@ -599,6 +615,38 @@ void TestMem::installedAllocator()
     }
     QCOMPARE(capture.debugs().last(), QStringLiteral("Allocator: replacing: \"second\""));
     QCOMPARE(Block::allocator(), static_cast<Allocator *>(nullptr));
+}
+
+// Blocks are made and freed on many threads at once; not one count may get lost.
+void TestMem::basicAllocatorCountsAcrossThreads()
+{
+    BasicAllocator allocator;
+    AllocatorGuard guard(&allocator);
+    const int threadCount = 8;
+    const int perThread = 20000;
+    std::vector<std::vector<BlockRef>> held(threadCount);
+    const auto run = [&](const std::function<void(int)> &work) {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < threadCount; ++t)
+            threads.emplace_back(work, t);
+        for (std::thread &thread : threads)
+            thread.join();
+    };
+
+    run([&](int t) {
+        for (int i = 0; i < perThread; ++i)
+            held[t].push_back(BlockRef::allocate(1 + i % 64));
+    });
+    qint64 bytes = 0;
+    for (int i = 0; i < perThread; ++i)
+        bytes += 1 + i % 64;
+    QCOMPARE(allocator.liveCount(), threadCount * perThread);
+    QCOMPARE(allocator.allocated(), threadCount * bytes);
+
+    // Freed on other threads than the ones that made them.
+    run([&](int t) { held[(t + 1) % threadCount].clear(); });
+    QCOMPARE(allocator.liveCount(), 0);
+    QCOMPARE(allocator.allocated(), qint64(0));
 }
 
 QTEST_GUILESS_MAIN(TestMem)

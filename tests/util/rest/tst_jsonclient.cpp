@@ -59,6 +59,8 @@ private slots:
     void refusedConnection();
     void refusedConnectionWhateverTheLanguage();
     void dropAfterSendingIsNotRetriedForPost();
+    void closedConnectionIsNoTimeOut_data();
+    void closedConnectionIsNoTimeOut();
     void multipartRetrySendsTheWholeDevice();
     void attemptsAreJudgedByTheirOwnResult();
     void lastErrorIsPerThread();
@@ -814,6 +816,37 @@ void TestJSONClient::dropAfterSendingIsNotRetriedForPost()
     QVERIFY(m_server.requestCount() <= 6);
 }
 
+void TestJSONClient::closedConnectionIsNoTimeOut_data()
+{
+    QTest::addColumn<int>("verb");
+    QTest::addColumn<QString>("fault");
+    for (const auto &verb : allVerbs) {
+        QTest::addRow("%s, closed before the reply", verb.first) << int(verb.second) << "before";
+        // A HEAD reply ends with its headers.
+        if (verb.second != Head)
+            QTest::addRow("%s, closed mid reply", verb.first) << int(verb.second) << "mid";
+    }
+}
+
+// A server that closes the connection has had the request: the failure is reported as the
+// network error it is, and not waited out as a time-out would be (5 + 10 + 20 + 40 + 80 s).
+void TestJSONClient::closedConnectionIsNoTimeOut()
+{
+    QFETCH(int, verb);
+    QFETCH(QString, fault);
+    m_server.route(
+        "*", "/x", fault == "before" ? Reply::closeBeforeReply() : Reply::closeMidReply(QByteArray(100000, 'm')));
+    Client client(m_server);
+    client.setRetryEnabled(true);
+    QByteArray reply;
+    QVERIFY(!call(client, Verb(verb), true, "/x", reply));
+    QVERIFY(client.didError());
+    QVERIFY(!client.didTimeout());
+    QVERIFY(client.waits.isEmpty());
+    // Qt itself sends once more on a kept-alive connection that was closed.
+    QVERIFY(m_server.requestCount() <= 2);
+}
+
 void TestJSONClient::multipartRetrySendsTheWholeDevice()
 {
     m_server.route("POST", "/upload", Reply::json("{}"));
@@ -900,15 +933,28 @@ void TestJSONClient::toVariantList_data()
     QTest::newRow("list") << QByteArray("[1,\"a\"]") << QVariantList {1.0, "a"};
     QTest::newRow("object") << QByteArray(R"({"a":1})") << QVariantList {QVariantMap {{"a", 1.0}}};
     QTest::newRow("scalar") << QByteArray("5") << QVariantList {5.0};
-    QTest::newRow("not JSON") << QByteArray("{oops") << QVariantList {QVariant()};
+    QTest::newRow("null") << QByteArray("null") << QVariantList {QVariant::fromValue(nullptr)};
+    QTest::newRow("not JSON") << QByteArray("{oops") << QVariantList();
+    QTest::newRow("HTML") << QByteArray("<html>busy</html>") << QVariantList();
+    QTest::newRow("empty") << QByteArray() << QVariantList();
+    QTest::newRow("repeated key") << QByteArray(R"({"a":[1],"a":[2]})") << QVariantList();
 }
 
+// A body that is no JSON gives no elements, and the thread's last error tells why; the
+// status of the request that brought it stays.
 void TestJSONClient::toVariantList()
 {
     QFETCH(QByteArray, body);
     QFETCH(QVariantList, list);
+    Client client(m_server);
+    JSONClient::storeError(JSONClientLastErrorData(QString(), QString(), 200, false));
     MessageCapture capture;
-    QCOMPARE(JSONClient::toVariantList(body), list);
+    const QVariantList read = JSONClient::toVariantList(body);
+    QCOMPARE(read, list);
+    QCOMPARE(read.size(), list.size());
+    QCOMPARE(client.didError(), list.isEmpty());
+    QCOMPARE(client.getError(), list.isEmpty() ? QString("Invalid reply") : QString());
+    QCOMPARE(client.getHttpStatusCode(), 200);
 }
 
 void TestJSONClient::getID_data()
