@@ -100,6 +100,14 @@ void readBits(FuzzedDataProvider &input)
     check(bitArrayFromString(bitArrayAsString(plain)) == plain);
     const QBitArray user = bitArrayFromUserString(text);
     check(bitArrayFromUserString(bitArrayAsUserString(user)) == user);
+    // A support text sizes the array by its highest number: one word can ask for 2^31 bits, and
+    // each such array costs a quarter of a gigabyte to clear. Arrays up to 2^24 bits are read;
+    // the limits above that are the unit tests' cases.
+    for (const QString &part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        if (part.toInt(&ok, 10) > (1 << 24) && ok)
+            return;
+    }
     const QBitArray support = bitArrayFromSupportString(text);
     const QString supportText = bitArrayAsSupportString(support);
     check(bitArrayAsSupportString(bitArrayFromSupportString(supportText)) == supportText);
