@@ -1,5 +1,6 @@
 // Drives byte readers, sub-readers and bit readers over fuzzed bytes with fuzzed calls, and
 // checks every result against the bytes themselves: no read may reach outside its range.
+#include "FuzzSupport.h"
 #include "util/binary/BitReader.h"
 #include "util/binary/Reader.h"
 #include "util/mem/BlockRef.h"
@@ -16,14 +17,6 @@
 namespace {
 
 const size_t maxReaders = 16;
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 // A count from the whole 64-bit range now and then, small ones mostly.
 qint64 fuzzedCount(FuzzedDataProvider &input)

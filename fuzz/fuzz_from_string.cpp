@@ -1,6 +1,7 @@
 // Feeds fuzzed text to the readers of typed-in and stored texts: timecodes at a fuzzed rate,
 // aspect ratios, file sizes, versions, bit arrays and placeholder substitution. A value that
 // was read writes a text that reads back to the same value.
+#include "FuzzSupport.h"
 #include "media/core/AspectRatio.h"
 #include "media/core/FrameRate.h"
 #include "media/core/Timecode.h"
@@ -20,14 +21,6 @@
 #include <cstdlib>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 QString consumeText(FuzzedDataProvider &input)
 {

@@ -1,6 +1,7 @@
 // Wraps fuzzed bytes as caption data (CDP) and ancillary packets, and checks each form
 // against the bytes: the sample header counts what follows it, and a packet gives back its
 // identifiers, count and payload unchanged.
+#include "FuzzSupport.h"
 #include "media/core/AncPacket.h"
 #include "media/core/CDP.h"
 #include "media/core/Data.h"
@@ -17,12 +18,6 @@
 namespace {
 
 const int headerSize = 8;
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 QByteArray consumeBytes(FuzzedDataProvider &input, size_t most)
 {

@@ -1,6 +1,7 @@
 // Reads fuzzed bytes as the data-stream form of one media or service type, chosen by the
 // first byte, then uses the value: its text and debug forms, its arithmetic, and a second
 // write and read. A value that was read is written in a form that reads back to the same bytes.
+#include "FuzzSupport.h"
 #include "media/audio/AudioEncoding.h"
 #include "media/audio/AudioInfo.h"
 #include "media/audio/AudioPacking.h"
@@ -38,14 +39,6 @@
 #include <cstdlib>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 template<typename T>
 QByteArray written(const T &value)

@@ -2,6 +2,7 @@
 // a delivery's body, and the basic properties of its header frame (decoded by librabbitmq as
 // on a live connection, then taken over by the transport). A message that was read reads
 // back the same from its written form; a property is taken over exactly when it is set.
+#include "FuzzSupport.h"
 #include "services/amqp/RabbitTransport.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "util/json/JSON.h"
@@ -16,14 +17,6 @@
 #include <cstdlib>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 QByteArray wireForm(const SystemMessage &message)
 {

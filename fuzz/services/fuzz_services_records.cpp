@@ -1,6 +1,7 @@
 // Reads fuzzed JSON as the records that Consul and the hosts send (services, checks, nodes,
 // health, key data with its encoded value), as one record or a list of them, the kind chosen
 // by the first byte. A record that was read writes a form that reads back to the same form.
+#include "FuzzSupport.h"
 #include "services/consul/CheckData.h"
 #include "services/consul/CheckDefinitionData.h"
 #include "services/consul/KeyData.h"
@@ -21,14 +22,6 @@
 #include <cstdlib>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 template<typename Record>
 QVariant written(const Record &record)

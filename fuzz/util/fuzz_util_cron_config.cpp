@@ -1,5 +1,6 @@
 // Reads fuzzed text as a five-field schedule. A valid schedule holds only values within each
 // field's bounds, and the schedule built from its lists writes a text that reads back alike.
+#include "FuzzSupport.h"
 #include "util/cron/Config.h"
 
 #include <QString>
@@ -8,12 +9,6 @@
 #include <cstdlib>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 void checkBounds(const QList<int> &values, Cron::CronValueType type)
 {

@@ -1,6 +1,7 @@
 // Feeds fuzzed file heads to the content probes of every known kind, as a buffer and as a
 // file. An ambiguous kind refines only to one of its candidates whose probe accepts the
 // bytes, and reading the file gives what the probes give for its first bytes.
+#include "FuzzSupport.h"
 #include "util/filetypes/FileType.h"
 #include "util/filetypes/FileTypeImpl.h"
 
@@ -14,14 +15,6 @@
 #include <mutex>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 QList<const Util::FileTypeImpl *> &kinds()
 {

@@ -1,5 +1,6 @@
 // Feeds fuzzed request and reply bodies, under each content type, and headers to the log
 // masking. A secret written as "password=<value>" after any text never reaches the log.
+#include "FuzzSupport.h"
 #include "util/http/LogMasking.h"
 
 #include <QByteArray>
@@ -13,14 +14,6 @@
 #include <cstdlib>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 const char *const contentTypes[] = {"", "application/json", "application/x-qvariant", "text/plain"};
 

@@ -1,5 +1,6 @@
 // Reads fuzzed text as the kernel's mount table, and checks the escape decoding against a
 // second, independent decoding of each field.
+#include "FuzzSupport.h"
 #include "util/files/MountTable.h"
 
 #include <QByteArray>
@@ -9,14 +10,6 @@
 #include <cstdlib>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 // "\ooo" with a first digit of 0 to 3 is one byte; anything else stays as it is.
 QByteArray decoded(const QByteArray &field)

@@ -1,6 +1,7 @@
 // Reads fuzzed bytes as the local settings file, typed values ("@Variant(...)") included, and
 // takes every value of the top level and of each group the text names. A value that was read
 // is written to a fresh file and read back by a new store as the same value.
+#include "FuzzSupport.h"
 #include "util/json/VariantBody.h"
 #include "util/settings/SettingsStore.h"
 
@@ -15,14 +16,6 @@
 #include <cstdlib>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 QTemporaryDir *folder = nullptr;
 
