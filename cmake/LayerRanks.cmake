@@ -43,6 +43,8 @@ zuredi_layer_rank(zuredi_util_rest 30)
 zuredi_layer_rank(zuredi_media_core 50)
 zuredi_layer_rank(zuredi_media_audio 50)
 zuredi_layer_rank(zuredi_media_clipfiles 50)
+zuredi_layer_rank(zuredi_media_pictures 55
+    "pictures and their planes belong to subsystem 18, but every frame (media streams, 60) carries a picture; the band engine that the plane copy runs on comes with them")
 zuredi_layer_rank(zuredi_media_encodings 60)
 zuredi_layer_rank(zuredi_media_streams 60
     "stream information is a media value type, but it carries the catalogue's encoding descriptors")
@@ -60,3 +62,6 @@ zuredi_layer_rank(zuredi_services_leader 115)
 zuredi_layer_rank(zuredi_services_amqp 115)
 zuredi_layer_rank(zuredi_services_messages 115)
 zuredi_layer_rank(zuredi_services_monitor 115)
+
+# Pictures and pixel conversion (subsystem 18): the conversion kernels.
+zuredi_layer_rank(zuredi_media_kernels 180)

@@ -2,8 +2,8 @@
 
 #include "media/audio/InterleavedAudio.h"
 #include "media/core/Data.h"
+#include "media/pictures/Picture.h"
 #include "media/streams/EncodedPicture.h"
-#include "media/streams/Picture.h"
 
 #include <QMetaType>
 

@@ -1,0 +1,58 @@
+#pragma once
+
+// The vector forms of the conversion kernels, one table per instruction set. Each routine
+// converts the leading whole blocks of one run of pixels (or pixel pairs) and returns how many
+// it converted; the caller converts the rest with the scalar rule, so the two give the same
+// bytes. The routines read and write nothing beyond the run. Plain types only: the AVX2 table
+// is compiled apart with AVX2 code generation and shares no inline code with the rest.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Media {
+namespace Simd {
+
+// Byte orders of the packed 4:2:2 outputs.
+enum PairOrder : int { OrderYuyv = 0, OrderUyvy = 1, OrderYvyu = 2 };
+
+struct KernelTable
+{
+    // Interleaved 8-bit RGB of 3 or 4 bytes per pixel with the colour at offsets[0..2]
+    // (red, green, blue); another layout converts nothing.
+    std::ptrdiff_t (*rgb8ToYuv444p)(const std::uint8_t *source, std::ptrdiff_t pixels, int bytesPerPixel,
+        const int *offsets, std::uint8_t *y, std::uint8_t *cb, std::uint8_t *cr);
+    // Interleaved 16-bit RGB of 6 or 8 bytes per pixel, offsets of the samples (even); the
+    // high byte of each sample counts.
+    std::ptrdiff_t (*rgb16ToYuv444p)(const std::uint8_t *source, std::ptrdiff_t pixels, int bytesPerPixel,
+        const int *offsets, std::uint8_t *y, std::uint8_t *cb, std::uint8_t *cr);
+    std::ptrdiff_t (*rgb16pToYuv444p)(const std::uint8_t *red, const std::uint8_t *green, const std::uint8_t *blue,
+        std::ptrdiff_t pixels, std::uint8_t *y, std::uint8_t *cb, std::uint8_t *cr);
+    std::ptrdiff_t (*aja10ToYuv444p)(
+        const std::uint8_t *source, std::ptrdiff_t pixels, std::uint8_t *y, std::uint8_t *cb, std::uint8_t *cr);
+    std::ptrdiff_t (*rgb555ToYuv444p)(
+        const std::uint8_t *source, std::ptrdiff_t pixels, std::uint8_t *y, std::uint8_t *cb, std::uint8_t *cr);
+    // Counts source bytes (eight pixels each).
+    std::ptrdiff_t (*monoToYuv444p)(
+        const std::uint8_t *source, std::ptrdiff_t bytes, std::uint8_t *y, std::uint8_t *cb, std::uint8_t *cr);
+    // The pair kernels count pixel pairs.
+    std::ptrdiff_t (*yuv444pToPacked422)(const std::uint8_t *y, const std::uint8_t *cb, const std::uint8_t *cr,
+        std::ptrdiff_t pairs, std::uint8_t *destination, int order);
+    std::ptrdiff_t (*yuv422pToYuyv)(const std::uint8_t *y, const std::uint8_t *cb, const std::uint8_t *cr,
+        std::ptrdiff_t pairs, std::uint8_t *destination);
+    std::ptrdiff_t (*yuv444ToYuyv)(const std::uint8_t *source, std::ptrdiff_t pairs, std::uint8_t *destination);
+    std::ptrdiff_t (*rgbToYuyv)(const std::uint8_t *source, std::ptrdiff_t pairs, std::uint8_t *destination);
+    std::ptrdiff_t (*yuv444pToYuv422p)(const std::uint8_t *y, const std::uint8_t *cb, const std::uint8_t *cr,
+        std::ptrdiff_t pairs, std::uint8_t *destinationY, std::uint8_t *destinationCb, std::uint8_t *destinationCr);
+    std::ptrdiff_t (*yuv444pToYuv444)(const std::uint8_t *y, const std::uint8_t *cb, const std::uint8_t *cr,
+        std::ptrdiff_t pixels, std::uint8_t *destination);
+    // 8-bit samples into little-endian words of four times their value.
+    std::ptrdiff_t (*widenTo10Bit)(const std::uint8_t *source, std::ptrdiff_t samples, std::uint8_t *destination);
+    std::ptrdiff_t (*yuv444pToRgb16p)(const std::uint8_t *y, const std::uint8_t *cb, const std::uint8_t *cr,
+        std::ptrdiff_t pixels, std::uint8_t *red, std::uint8_t *green, std::uint8_t *blue);
+};
+
+const KernelTable &sse2Table();
+const KernelTable &avx2Table();
+
+} // namespace Simd
+} // namespace Media

@@ -1,0 +1,3 @@
+#include "media/pictures/PictureLogging.h"
+
+Q_LOGGING_CATEGORY(lcMediaPicture, "media.picture", QtInfoMsg)
