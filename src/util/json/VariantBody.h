@@ -15,6 +15,9 @@ QByteArray qvariantToByteArray(const QVariant &value);
 
 // The value read from a data-stream body; invalid (with a warning) when the body is bad.
 QVariant qvariantFromByteArray(const QByteArray &body);
+// The same for a body written with another data-stream version (QDataStream::Version); versions
+// before Qt 4.2 and after this Qt's own are refused.
+QVariant qvariantFromByteArray(const QByteArray &body, int streamVersion);
 
 // One value inside a larger data stream, read with the checks of qvariantFromByteArray. A value
 // those checks refuse is not read: the stream's status becomes ReadCorruptData and the value is
