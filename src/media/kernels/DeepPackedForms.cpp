@@ -1,6 +1,7 @@
 #include "media/kernels/DeepPackedForms.h"
 
 #include "media/kernels/BandRecords.h"
+#include "media/kernels/KernelArithmetic.h"
 #include "media/kernels/YuvToYuv444p.h"
 #include "media/pictures/Bands.h"
 
@@ -10,6 +11,8 @@ namespace Media {
 
 namespace {
 
+using KernelArithmetic::clampTo;
+using KernelArithmetic::floorShift10;
 using std::ptrdiff_t;
 
 inline int readWord(const quint8 *p)
@@ -98,18 +101,6 @@ inline int planarWord(const Planes &planes, int x, int component)
 inline int lesser(int a, int b)
 {
     return a < b ? a : b;
-}
-
-// Arithmetic shift right rounding towards minus infinity, whatever the compiler does with
-// negative operands.
-inline int floorShift10(int value)
-{
-    return value >= 0 ? value >> 10 : -((-value + 1023) >> 10);
-}
-
-inline int clampTo(int value, int high)
-{
-    return value < 0 ? 0 : (value > high ? high : value);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "media/kernels/PlanarScalers.h"
 
 #include "media/kernels/BandRecords.h"
+#include "media/kernels/KernelArithmetic.h"
 #include "media/pictures/Bands.h"
 
 #include <cstring>
@@ -113,17 +114,8 @@ void box8to3(const SourceLine &s, int from, int out[3])
 
 void box4to3(const SourceLine &s, int from, int out[3])
 {
-    int d[4];
-    for (int i = 0; i < 4; ++i)
-        d[i] = s.sample(s.y, from + i);
-    const int a = 21 * d[1] + d[1] / 4;
-    const int b = 21 * d[2] + d[2] / 4;
-    const int l0 = d[0] + a / 64;
-    const int l1 = a / 32 + b / 32;
-    const int l2 = d[3] + b / 64;
-    out[0] = l0 / 2 + l0 / 4;
-    out[1] = 3 * l1 / 4;
-    out[2] = 3 * l2 / 4;
+    KernelArithmetic::box4to3(
+        s.sample(s.y, from), s.sample(s.y, from + 1), s.sample(s.y, from + 2), s.sample(s.y, from + 3), out);
 }
 
 void box3to2(const SourceLine &s, int from, int out[4])

@@ -1,5 +1,7 @@
 #include "media/kernels/TestPatterns.h"
 
+#include "media/kernels/KernelArithmetic.h"
+
 #include <cstring>
 #include <vector>
 
@@ -7,13 +9,8 @@ namespace Media {
 
 namespace {
 
+using KernelArithmetic::floorShift10;
 using std::ptrdiff_t;
-
-// Arithmetic shift right rounding towards minus infinity.
-inline int floorShift10(int value)
-{
-    return value >= 0 ? value >> 10 : -((-value + 1023) >> 10);
-}
 
 inline bool isEmpty(const FrameSize &size)
 {
