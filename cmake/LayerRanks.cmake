@@ -63,5 +63,9 @@ zuredi_layer_rank(zuredi_services_amqp 115)
 zuredi_layer_rank(zuredi_services_messages 115)
 zuredi_layer_rank(zuredi_services_monitor 115)
 
+# Database access layer (subsystem 13).
+zuredi_layer_rank(zuredi_database_core 130)
+zuredi_layer_rank(zuredi_database_settings 130)
+
 # Pictures and pixel conversion (subsystem 18): the conversion kernels.
 zuredi_layer_rank(zuredi_media_kernels 180)

@@ -1,8 +1,10 @@
-// Reading big-endian 32-bit integers from a 64 MB file: Binary::Reader against FFmpeg's
-// avio_rb32 on the same bytes, with one QIODevice::read per value as the floor of a reader
-// that leaves the buffering to its device, and single-byte reads as the cost of a device
-// call per byte.
+// Reading big-endian 32-bit integers from a 64 MB file: Binary::Reader over a QFile against
+// FFmpeg's avio_rb32 over an AVIOContext on the same file, each opening it and reading every
+// value. Beside them, for reference: one QIODevice::read per value, what the reader costs where
+// it cannot take values from the device's buffer directly.
 #include "util/binary/Reader.h"
+
+#include "PeerRatios.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -78,27 +80,6 @@ void BM_BinaryReader_readUint32(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * fileSize);
 }
 
-// The same values assembled from single-byte reads: the cost of one device call per byte.
-void BM_BinaryReader_readUint8x4(benchmark::State &state)
-{
-    for (auto _ : state) {
-        QFile file(g_path);
-        if (!openOrSkip(file, state))
-            return;
-        Binary::Reader reader = Binary::Reader::bigEndian(&file);
-        quint32 sum = 0;
-        for (qint64 i = 0; i < valueCount; ++i) {
-            quint32 value = 0;
-            for (int b = 0; b < 4; ++b)
-                value = value << 8 | reader.readUint8().value();
-            sum += value;
-        }
-        benchmark::DoNotOptimize(sum);
-        checkSum(state, sum);
-    }
-    state.SetBytesProcessed(state.iterations() * fileSize);
-}
-
 void BM_QIODevice_read4(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -139,13 +120,11 @@ void BM_FFmpeg_avio_rb32(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_BinaryReader_readUint32)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BinaryReader_readUint8x4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QIODevice_read4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FFmpeg_avio_rb32)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "cannot make a temporary folder\n");
@@ -156,7 +135,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(g_path));
         return EXIT_FAILURE;
     }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return EXIT_SUCCESS;
+    return Bench::runWithPeers(argc, argv,
+        {{"BM_BinaryReader_readUint32", "BM_FFmpeg_avio_rb32"}, {"BM_QIODevice_read4", "BM_FFmpeg_avio_rb32"}});
 }

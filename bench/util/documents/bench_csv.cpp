@@ -1,11 +1,18 @@
-// Parsing a large CSV file: 100,000 lines of 20 columns. The file is left in the temporary
-// folder so that csv_python.sh can time Python's csv module on the same bytes.
+// Reading a large CSV file, 100,000 lines of 20 columns, into lines of fields kept in memory:
+// CsvUtils against Python's csv module on the same file (csv_reader.py, which keeps its rows
+// too). Each Python run starts an interpreter; the script times only its reading, from opening
+// the file to the last row, as ours is timed from opening the file to the parsed document (and
+// freeing it, which the Python process leaves to its exit). Both in real time.
 #include "util/documents/CsvUtils.h"
+
+#include "PeerRatios.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
 
@@ -97,18 +104,39 @@ void BM_ParseCsvFile(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * lineCount);
     state.SetLabel(path.toStdString());
 }
-BENCHMARK(BM_ParseCsvFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseCsvFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PythonCsvReader(benchmark::State &state)
+{
+    static const QString path = ensureBenchFile();
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (path.isEmpty() || python.isEmpty()) {
+        state.SkipWithError(path.isEmpty() ? "cannot write the CSV file" : "python3 is not installed");
+        return;
+    }
+    for (auto _ : state) {
+        QProcess process;
+        process.start(python, {QStringLiteral(ZUREDI_CSV_READER_SCRIPT), path});
+        if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+            state.SkipWithError("the Python reader failed");
+            return;
+        }
+        const QList<QByteArray> answer = process.readAllStandardOutput().trimmed().split(' ');
+        if (answer.size() != 2 || answer.at(1).toInt() != lineCount) {
+            state.SkipWithError("unexpected Python result");
+            return;
+        }
+        state.SetIterationTime(answer.at(0).toDouble());
+    }
+    state.SetItemsProcessed(state.iterations() * lineCount);
+}
+BENCHMARK(BM_PythonCsvReader)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     // The parser logs every line at debug level; a benchmark measures parsing, not logging.
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    return Bench::runWithPeers(argc, argv, {{"BM_ParseCsvFile", "BM_PythonCsvReader"}});
 }

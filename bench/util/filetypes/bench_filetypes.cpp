@@ -1,16 +1,27 @@
-// Classifying 10,000 files of mixed kinds by name and content, against libmagic through the
-// `file --mime-type` tool run once over the same files.
+// Classifying 10,000 files of twenty kinds, against libmagic (in this process, one
+// magic_file call a file for its MIME type) on the same files. The two do not know the same
+// things: libmagic runs its whole database, thousands of tests covering every common file
+// kind, on the first bytes alone; FileType knows the media, image and document kinds that the
+// browser stores, by suffix and, where the suffix is ambiguous or missing, by a few content
+// tests. Before the figures the benchmark prints, kind by kind, what each side answers, so
+// that the figures are read beside what each recognises: FileType by name and content, by
+// content alone, and libmagic.
 #include "util/filetypes/FileType.h"
 
+#include "PeerRatios.h"
+
 #include <QByteArray>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <magic.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -114,7 +125,6 @@ struct Corpus
 {
     QTemporaryDir dir;
     QStringList paths;
-    QString listFile;
     QString error;
 };
 
@@ -138,10 +148,6 @@ void fill(Corpus *c)
         }
         c->paths << path;
     }
-    c->listFile = c->dir.filePath(QStringLiteral("list.txt"));
-    QFile list(c->listFile);
-    if (!list.open(QIODevice::WriteOnly) || list.write(c->paths.join(QLatin1Char('\n')).toUtf8() + '\n') < 0)
-        c->error = QStringLiteral("cannot write the list of files");
 }
 
 // Made once; the folder is removed at exit.
@@ -191,44 +197,109 @@ void BM_FileTypeByContentOnly(benchmark::State &state)
     classifyAll(state, [](const QString &path) { return Util::FileType::fromContentOnly(QFileInfo(path)); });
 }
 
-void BM_FileTypeBySuffixOnly(benchmark::State &state)
+// libmagic with its whole default database, answering MIME types.
+struct Magic
 {
-    classifyAll(
-        state, [](const QString &path) { return Util::FileType::internalFromSuffix(QFileInfo(path).suffix()); });
+    Magic()
+        : cookie(magic_open(MAGIC_MIME_TYPE))
+    {
+        if (cookie && magic_load(cookie, nullptr) != 0) {
+            magic_close(cookie);
+            cookie = nullptr;
+        }
+    }
+    ~Magic()
+    {
+        if (cookie)
+            magic_close(cookie);
+    }
+    Magic(const Magic &) = delete;
+    Magic &operator=(const Magic &) = delete;
+
+    // Empty where libmagic fails.
+    QString mimeType(const QString &path) const
+    {
+        const char *answer = magic_file(cookie, QFile::encodeName(path).constData());
+        return answer ? QString::fromLatin1(answer) : QString();
+    }
+
+    magic_t cookie;
+};
+
+// What libmagic answers for content it does not recognise.
+bool recognisedByMagic(const QString &mimeType)
+{
+    return !mimeType.isEmpty() && mimeType != QLatin1String("application/octet-stream");
 }
 
-// libmagic over the same files: one `file` process for all of them, start-up included.
-void BM_LibmagicFileTool(benchmark::State &state)
+void BM_Libmagic(benchmark::State &state)
 {
     const Corpus &c = corpus();
-    if (!c.error.isEmpty()) {
-        state.SkipWithError(qPrintable(c.error));
+    const Magic magic;
+    if (!c.error.isEmpty() || !magic.cookie) {
+        state.SkipWithError(c.error.isEmpty() ? "libmagic cannot load its database" : qPrintable(c.error));
         return;
     }
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("file"));
-    if (program.isEmpty()) {
-        state.SkipWithError("the file tool is not installed (scripts/setup installs it)");
-        return;
-    }
-    int lines = 0;
+    int recognised = 0;
     for (auto _ : state) {
-        QProcess process;
-        process.start(program, {QStringLiteral("--mime-type"), QStringLiteral("-b"), QStringLiteral("-f"), c.listFile});
-        if (!process.waitForFinished(600000) || process.exitCode() != 0) {
-            state.SkipWithError("the file tool failed");
-            return;
-        }
-        lines = process.readAllStandardOutput().count('\n');
+        recognised = 0;
+        for (const QString &path : c.paths)
+            recognised += recognisedByMagic(magic.mimeType(path)) ? 1 : 0;
+        benchmark::DoNotOptimize(recognised);
     }
     state.SetItemsProcessed(state.iterations() * c.paths.size());
-    state.counters["answers"] = lines;
+    state.counters["recognised"] = recognised;
+}
+
+QString typeText(const Util::FileType &type)
+{
+    if (type.isNull())
+        return QStringLiteral("-");
+    QString text;
+    QDebug(&text).noquote().nospace() << type;
+    return text;
+}
+
+// Kind by kind, what each side makes of the same file.
+void printWhatEachRecognises()
+{
+    const Corpus &c = corpus();
+    const Magic magic;
+    if (!c.error.isEmpty() || !magic.cookie)
+        return;
+    const QtMessageHandler previous = qInstallMessageHandler(dropMessage);
+    const int kindCount = kinds().size();
+    int byName = 0;
+    int byContent = 0;
+    int byMagic = 0;
+    std::printf("What each side recognises (\"-\": nothing):\n  %-14s %-18s %-18s %s\n", "file", "FileType by name",
+        "FileType by bytes", "libmagic");
+    for (int i = 0; i < kindCount; ++i) {
+        const QString &path = c.paths.at(i);
+        const Util::FileType named = Util::FileType::fromPathOrContent(path);
+        const Util::FileType content = Util::FileType::fromContentOnly(QFileInfo(path));
+        const QString mime = magic.mimeType(path);
+        byName += named.isNull() ? 0 : 1;
+        byContent += content.isNull() ? 0 : 1;
+        byMagic += recognisedByMagic(mime) ? 1 : 0;
+        std::printf("  %-14s %-18s %-18s %s\n", qPrintable(QFileInfo(path).fileName()), qPrintable(typeText(named)),
+            qPrintable(typeText(content)), qPrintable(recognisedByMagic(mime) ? mime : QStringLiteral("-")));
+    }
+    std::printf("Recognised of %d kinds: FileType %d by name and content, %d by content alone; libmagic %d.\n\n",
+        kindCount, byName, byContent, byMagic);
+    std::fflush(stdout);
+    qInstallMessageHandler(previous);
 }
 
 } // namespace
 
-BENCHMARK(BM_FileTypeByNameAndContent)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FileTypeByContentOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FileTypeBySuffixOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LibmagicFileTool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FileTypeByNameAndContent)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileTypeByContentOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Libmagic)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    printWhatEachRecognises();
+    return Bench::runWithPeers(
+        argc, argv, {{"BM_FileTypeByNameAndContent", "BM_Libmagic"}, {"BM_FileTypeByContentOnly", "BM_Libmagic"}});
+}

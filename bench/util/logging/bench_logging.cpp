@@ -1,8 +1,13 @@
 // One million log lines from four threads: our log handler and writer against spdlog's
-// synchronous file sink, buffered and flushed per line (our writer flushes every line).
+// synchronous file sink at the same durability. Our writer hands every line to the system as
+// it is written (one write call a line, no user-space buffer), so spdlog flushes every line
+// too (flush_on at every level: one write call a line). Neither asks the disk to sync. Both
+// lines carry a time stamp, level and text; ours also the source file, line and function.
 
 #include "util/logging/Log.h"
 #include "util/settings/Settings.h"
+
+#include "PeerRatios.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +65,8 @@ void BM_ZurediLog(benchmark::State &state)
     }
 }
 
-void runSpdlog(benchmark::State &state, bool flushEveryLine)
+// Flushed after every line: what reaches the system is what ours gives it.
+void BM_SpdlogFileSinkFlushEachLine(benchmark::State &state)
 {
     static std::shared_ptr<spdlog::logger> logger;
     const std::string path = folder().filePath("spdlog.log").toStdString();
@@ -68,8 +74,7 @@ void runSpdlog(benchmark::State &state, bool flushEveryLine)
         QFile::remove(QString::fromStdString(path));
         logger = std::make_shared<spdlog::logger>(
             "bench", std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true));
-        if (flushEveryLine)
-            logger->flush_on(spdlog::level::trace);
+        logger->flush_on(spdlog::level::trace);
     }
     int i = 0;
     for (auto _ : state)
@@ -83,28 +88,16 @@ void runSpdlog(benchmark::State &state, bool flushEveryLine)
     }
 }
 
-void BM_SpdlogFileSink(benchmark::State &state)
-{
-    runSpdlog(state, false);
-}
-
-void BM_SpdlogFileSinkFlushEachLine(benchmark::State &state)
-{
-    runSpdlog(state, true);
-}
-
 } // namespace
 
 BENCHMARK(BM_ZurediLog)->Threads(Threads)->Iterations(LinesPerThread)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SpdlogFileSink)
-    ->Threads(Threads)
-    ->Iterations(LinesPerThread)
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpdlogFileSinkFlushEachLine)
     ->Threads(Threads)
     ->Iterations(LinesPerThread)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return Bench::runWithPeers(argc, argv, {{"BM_ZurediLog", "BM_SpdlogFileSinkFlushEachLine"}});
+}

@@ -1,4 +1,3 @@
-#include "util/app/CommandLineParser.h"
 #include "util/settings/Settings.h"
 #include "util/startup/ApplicationMixin.h"
 
@@ -13,9 +12,10 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     Util::ApplicationMixin mixin(QStringLiteral("Zuredi"));
 
-    // -help and -v end a run that did what was asked; a bad command line is a failure.
+    // -help and -v end a run that did what was asked; a bad command line, a log file that
+    // cannot be opened or an unusable settings file is a failure.
     if (mixin.parseArgs())
-        return CommandLineParser::instance()->didError() ? 1 : 0;
+        return mixin.didError() ? 1 : 0;
 
     QCoreApplication::addLibraryPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plugins")));
     const QStringList warnings = mixin.initSettings();

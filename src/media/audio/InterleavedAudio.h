@@ -4,6 +4,7 @@
 #include "media/audio/AudioLevels.h"
 
 #include <QList>
+#include <QVarLengthArray>
 #include <QVector>
 
 class QBitArray;
@@ -91,7 +92,15 @@ public:
     // This buffer becomes first followed by second.
     bool copyAndJoin(const InterleavedAudio &first, const InterleavedAudio &second);
 
+    // One flag per channel: a selection without the bit array's allocation.
+    using ChannelFlags = QVarLengthArray<bool, 64>;
+
 private:
+    // copySingleChannel for a run of neighbouring channels, moved together set by set.
+    static void copyChannels(
+        InterleavedAudio &dest, int destChannel, const InterleavedAudio &source, int sourceChannel, int channels);
+    static void copyOrZeroFlagged(InterleavedAudio &dest, const ChannelFlags &destFlags, const InterleavedAudio &source,
+        const ChannelFlags &sourceFlags);
     static bool convert_validateObjects(const InterleavedAudio &dest, const InterleavedAudio &source);
     // The bit of each channel: the position of the channel in positions, tested in common.
     static QBitArray channelSelection(const QBitArray &positions, int channelCount, const QBitArray &common);

@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -40,22 +41,87 @@ bool InterleavedAudio::mixCompatible(const InterleavedAudio &a, const Interleave
         && a.m_sampleSetCount == b.m_sampleSetCount;
 }
 
+namespace {
+
+// Moves Piece-byte pieces: two of them, overlapping where width is no multiple of Piece, cover
+// any width from Piece to twice Piece. Both are read before either is written, so a set moves
+// as memmove would move it.
+//
+// Picking a few channels out of many touches every cache line of the source for a few bytes of
+// each set: the lines some sets ahead are asked for early, so that their loads overlap. (A
+// prefetch never faults, so it may name bytes past the section.)
+template<int Piece>
+void copyPieces(quint8 *to, const quint8 *from, qint64 width, qint64 sets, qint64 toStride, qint64 fromStride)
+{
+    const quintptr ahead = quintptr(8 * fromStride);
+    const auto prefetch
+        = [ahead](const quint8 *at) { __builtin_prefetch(reinterpret_cast<const void *>(quintptr(at) + ahead)); };
+    if (width == Piece) {
+        for (qint64 i = 0; i < sets; ++i, to += toStride, from += fromStride) {
+            prefetch(from);
+            memmove(to, from, Piece);
+        }
+        return;
+    }
+    const qint64 last = width - Piece;
+    for (qint64 i = 0; i < sets; ++i, to += toStride, from += fromStride) {
+        prefetch(from);
+        quint8 head[Piece];
+        quint8 tail[Piece];
+        memcpy(head, from, Piece);
+        memcpy(tail, from + last, Piece);
+        memcpy(to, head, Piece);
+        memcpy(to + last, tail, Piece);
+    }
+}
+
+// width bytes of every set: fixed-size moves for the widths of a few channels, so that a
+// run of channels costs about what one channel does.
+void copyWidth(quint8 *to, const quint8 *from, qint64 width, qint64 sets, qint64 toStride, qint64 fromStride)
+{
+    if (width >= 2 && width < 4) {
+        copyPieces<2>(to, from, width, sets, toStride, fromStride);
+    } else if (width >= 4 && width < 8) {
+        copyPieces<4>(to, from, width, sets, toStride, fromStride);
+    } else if (width >= 8 && width < 16) {
+        copyPieces<8>(to, from, width, sets, toStride, fromStride);
+    } else if (width >= 16 && width <= 32) {
+        copyPieces<16>(to, from, width, sets, toStride, fromStride);
+    } else {
+        for (qint64 i = 0; i < sets; ++i, to += toStride, from += fromStride)
+            memmove(to, from, size_t(width));
+    }
+}
+
+} // namespace
+
 void InterleavedAudio::copySingleChannel(
     InterleavedAudio &dest, int destChannel, const InterleavedAudio &source, int sourceChannel)
+{
+    copyChannels(dest, destChannel, source, sourceChannel, 1);
+}
+
+void InterleavedAudio::copyChannels(
+    InterleavedAudio &dest, int destChannel, const InterleavedAudio &source, int sourceChannel, int channels)
 {
     // The callers keep to matching widths and existing channels; whatever they pass, stay inside
     // both sections.
     const qint64 width = dest.m_spec.packing().bytesPerStoredSample();
-    if (width <= 0 || width != source.m_spec.packing().bytesPerStoredSample() || destChannel < 0
-        || destChannel >= dest.channelCount() || sourceChannel < 0 || sourceChannel >= source.channelCount()
-        || dest.m_data.isNull() || source.m_data.isNull())
+    if (width <= 0 || width != source.m_spec.packing().bytesPerStoredSample() || channels <= 0 || destChannel < 0
+        || destChannel > dest.channelCount() - channels || sourceChannel < 0
+        || sourceChannel > source.channelCount() - channels || dest.m_data.isNull() || source.m_data.isNull())
         return;
     const qint64 destStride = dest.m_spec.bytesPerStoredSampleSet();
     const qint64 sourceStride = source.m_spec.bytesPerStoredSampleSet();
-    const qint64 sets = qMin(
-        qMin(qint64(dest.m_sampleSetCount), setsWithin(dest.m_data.size(), destStride, destChannel * width, width)),
-        setsWithin(source.m_data.size(), sourceStride, sourceChannel * width, width));
-    if (sets <= 0)
+    // The sets in which one channel, or a run of them, lies wholly inside both sections.
+    const auto setsFor = [&](qint64 first, qint64 count) {
+        return qMax<qint64>(0,
+            qMin(qMin(qint64(dest.m_sampleSetCount),
+                     setsWithin(dest.m_data.size(), destStride, (destChannel + first) * width, count * width)),
+                setsWithin(source.m_data.size(), sourceStride, (sourceChannel + first) * width, count * width)));
+    };
+    const qint64 runSets = setsFor(0, channels);
+    if (runSets <= 0 && setsFor(0, 1) <= 0)
         return;
     quint8 *to = dest.m_data.quint8Ptr();
     const quint8 *from = source.m_data.constQuint8Ptr();
@@ -63,23 +129,13 @@ void InterleavedAudio::copySingleChannel(
         return;
     to += destChannel * width;
     from += sourceChannel * width;
-    switch (width) {
-    case 2:
-        for (qint64 i = 0; i < sets; ++i, to += destStride, from += sourceStride)
-            memcpy(to, from, 2);
-        break;
-    case 3:
-        for (qint64 i = 0; i < sets; ++i, to += destStride, from += sourceStride)
-            memcpy(to, from, 3);
-        break;
-    case 4:
-        for (qint64 i = 0; i < sets; ++i, to += destStride, from += sourceStride)
-            memcpy(to, from, 4);
-        break;
-    default:
-        for (qint64 i = 0; i < sets; ++i, to += destStride, from += sourceStride)
-            memmove(to, from, size_t(width));
-        break;
+    copyWidth(to, from, channels * width, runSets, destStride, sourceStride);
+    // Where a section ends inside a set, the channels before the cut still get that set.
+    for (int c = 0; c < channels - 1; ++c) {
+        const qint64 sets = setsFor(c, 1);
+        if (sets > runSets)
+            copyWidth(to + runSets * destStride + c * width, from + runSets * sourceStride + c * width, width,
+                sets - runSets, destStride, sourceStride);
     }
 }
 
@@ -95,22 +151,65 @@ int nextSetBit(const QBitArray &bits, int index)
     return -1;
 }
 
+int nextSetFlag(const InterleavedAudio::ChannelFlags &flags, int index)
+{
+    for (; index >= 0 && index < flags.size(); ++index) {
+        if (flags.at(index))
+            return index;
+    }
+    return -1;
+}
+
+InterleavedAudio::ChannelFlags flagsOf(const QBitArray &bits)
+{
+    InterleavedAudio::ChannelFlags flags(bits.size());
+    for (int i = 0; i < bits.size(); ++i)
+        flags[i] = bits.testBit(i);
+    return flags;
+}
+
+// Channel k is selected when the k-th set position of positions is set in other too, the
+// shorter array counting as clear beyond its end: channelSelection without the allocations.
+InterleavedAudio::ChannelFlags positionFlags(const QBitArray &positions, int channelCount, const QBitArray &other)
+{
+    InterleavedAudio::ChannelFlags flags(qMax(channelCount, 0));
+    std::fill(flags.begin(), flags.end(), false);
+    int channel = 0;
+    for (int position = 0; position < positions.size() && channel < flags.size(); ++position) {
+        if (positions.testBit(position))
+            flags[channel++] = position < other.size() && other.testBit(position);
+    }
+    return flags;
+}
+
 } // namespace
 
 void InterleavedAudio::copyOrZeroSelectedChannels(InterleavedAudio &dest, const QBitArray &destSelection,
     const InterleavedAudio &source, const QBitArray &sourceSelection)
 {
+    copyOrZeroFlagged(dest, flagsOf(destSelection), source, flagsOf(sourceSelection));
+}
+
+void InterleavedAudio::copyOrZeroFlagged(InterleavedAudio &dest, const ChannelFlags &destFlags,
+    const InterleavedAudio &source, const ChannelFlags &sourceFlags)
+{
+    const auto selected = [&](int channel) { return channel < destFlags.size() && destFlags.at(channel); };
     int next = 0;
-    for (int channel = 0; channel < dest.channelCount(); ++channel) {
-        const int from = (channel < destSelection.size() && destSelection.testBit(channel))
-            ? nextSetBit(sourceSelection, next)
-            : -1;
-        if (from >= 0) {
-            copySingleChannel(dest, channel, source, from);
-            next = from + 1;
-        } else {
+    for (int channel = 0; channel < dest.channelCount();) {
+        const int from = selected(channel) ? nextSetFlag(sourceFlags, next) : -1;
+        if (from < 0) {
             dest.setChannelSilent(channel);
+            ++channel;
+            continue;
         }
+        // Neighbours that come from neighbours move together, set by set.
+        int run = 1;
+        while (channel + run < dest.channelCount() && selected(channel + run) && from + run < sourceFlags.size()
+            && sourceFlags.at(from + run))
+            ++run;
+        copyChannels(dest, channel, source, from, run);
+        next = from + run;
+        channel += run;
     }
 }
 
@@ -160,10 +259,9 @@ void InterleavedAudio::extractChannels(InterleavedAudio &dest, const QBitArray &
 {
     if (warnIfNotMixCompatible(dest, source))
         return;
-    // The shorter array counts as clear beyond its end.
-    const QBitArray common = destPositions & sourcePositions;
-    copyOrZeroSelectedChannels(dest, channelSelection(destPositions, dest.channelCount(), common), source,
-        channelSelection(sourcePositions, source.channelCount(), common));
+    // Playback extracts every block: the selections stay on the stack.
+    copyOrZeroFlagged(dest, positionFlags(destPositions, dest.channelCount(), sourcePositions), source,
+        positionFlags(sourcePositions, source.channelCount(), destPositions));
 }
 
 void InterleavedAudio::extractChannels(const QVector<InterleavedAudio> &dests, const QBitArray &destPositions,
@@ -204,8 +302,7 @@ void InterleavedAudio::interleave(InterleavedAudio &dest, const QList<Interleave
     }
     int first = 0;
     for (const InterleavedAudio &source : sources) {
-        for (int channel = 0; channel < source.channelCount(); ++channel)
-            copySingleChannel(dest, first + channel, source, channel);
+        copyChannels(dest, first, source, 0, source.channelCount());
         first += source.channelCount();
     }
 }

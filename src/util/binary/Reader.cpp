@@ -5,6 +5,10 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#ifdef ZUREDI_QIODEVICE_PRIVATE
+#include <QtCore/private/qiodevice_p.h>
+#endif
+
 #include <cstring>
 #include <limits>
 
@@ -24,6 +28,51 @@ qint64 saturatingAdd(qint64 a, qint64 b)
         return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
     return result;
 }
+
+#ifdef ZUREDI_QIODEVICE_PRIVATE
+
+// A shortcut past QIODevice::read for the few bytes of one value. A buffered device keeps what
+// it has read ahead in a ring buffer of its own, and QIODevice::read takes a value out of it
+// through a dozen calls and checks. Where the value lies wholly in that buffer, it is copied
+// directly and the device's position moved exactly as read would move it, so that no other
+// user of the device can tell the difference. (An unbuffered device such as a QBuffer gains
+// nothing: moving its position costs what reading does.) The private layout is that of the Qt
+// this was compiled against: with any other at run time, every read goes through
+// QIODevice::read.
+bool sameQtAsBuilt()
+{
+    static const bool same = qstrcmp(qVersion(), QT_VERSION_STR) == 0;
+    return same;
+}
+
+bool takeDirectly(QIODevice *device, qint64 pos, uchar *bytes, int width)
+{
+    if (!sameQtAsBuilt())
+        return false;
+    QIODevicePrivate *d = static_cast<QIODevicePrivate *>(QObjectPrivate::get(device));
+    // Random access without text translation, readable, and standing where the reader reads.
+    if (d->pos != pos || d->accessMode != QIODevicePrivate::RandomAccess
+        || (d->openMode & (QIODevice::ReadOnly | QIODevice::Text)) != QIODevice::ReadOnly)
+        return false;
+    // More than the value in the buffer's first block: read would not empty the buffer, which
+    // is when it calls on the device itself.
+    if (d->buffer.nextDataBlockSize() > width) {
+        memcpy(bytes, d->buffer.readPointer(), size_t(width));
+        d->buffer.free(width);
+        d->pos += width;
+        return true;
+    }
+    return false;
+}
+
+#else
+
+bool takeDirectly(QIODevice *, qint64, uchar *, int)
+{
+    return false;
+}
+
+#endif
 
 } // namespace
 
@@ -137,19 +186,24 @@ bool Reader::maybeSeek() const
 
 Maybe<quint8> Reader::readUint8()
 {
+    uchar byte = 0;
+    if (m_device && m_pos < m_section.end() && takeDirectly(m_device, m_pos, &byte, 1)) {
+        ++m_pos;
+        return quint8(byte);
+    }
     if (!maybeSeek())
         return {};
     if (m_pos >= m_section.end()) {
         qCWarning(lcLibrary) << "Reader: at end of section";
         return {};
     }
-    char byte = 0;
-    if (!m_device->getChar(&byte)) {
+    char got = 0;
+    if (!m_device->getChar(&got)) {
         qCWarning(lcLibrary) << "Reader: failed to read byte";
         return {};
     }
     ++m_pos;
-    return quint8(byte);
+    return quint8(got);
 }
 
 Maybe<qint8> Reader::readInt8()
@@ -163,7 +217,9 @@ Maybe<T> Reader::readUnsigned()
 {
     constexpr qint64 width = qint64(sizeof(T));
     unsigned char bytes[sizeof(T)];
-    if (m_device && bytesLeft() >= width) {
+    if (m_device && bytesLeft() >= width && takeDirectly(m_device, m_pos, bytes, int(width))) {
+        m_pos += width;
+    } else if (m_device && bytesLeft() >= width) {
         // The whole value lies in the section: one device call in place of one per byte, with the
         // same outcome (bytes read before a short read stay consumed).
         if (!maybeSeek())

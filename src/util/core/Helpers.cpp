@@ -26,6 +26,18 @@ bool compareDateTimesIgnoringMilliSeconds(const QDateTime &a, const QDateTime &b
     return ua.date() == ub.date() && ta.hour() == tb.hour() && ta.minute() == tb.minute() && ta.second() == tb.second();
 }
 
+QString elidedForLog(const QString &text, int maxBytes)
+{
+    const QByteArray bytes = text.toUtf8();
+    if (bytes.size() <= maxBytes)
+        return text;
+    int end = qMax(maxBytes, 0);
+    // Back to the start of a character: continuation bytes are 10xxxxxx.
+    while (end > 0 && (uchar(bytes.at(end)) & 0xC0) == 0x80)
+        --end;
+    return QString::fromUtf8(bytes.constData(), end) + QStringLiteral("... (%1 bytes)").arg(bytes.size());
+}
+
 double round(double value, unsigned int digits)
 {
     const double factor = std::pow(10.0, digits);

@@ -171,8 +171,15 @@ bool walkVariant(QDataStream &stream, int depth)
             return false;
     }
     switch (type) {
-    case QMetaType::UnknownType:
-        return true; // the invalid variant: nothing follows
+    case QMetaType::UnknownType: {
+        // The invalid variant: nothing follows, except in streams before Qt 5, where an empty
+        // text does (QVariant reads it, so the walk must too, or it falls out of step).
+        if (stream.version() >= QDataStream::Qt_5_0)
+            return true;
+        QString ignored;
+        stream >> ignored;
+        return stream.status() == QDataStream::Ok;
+    }
     case QMetaType::QVariantList:
         return walkVariantList(stream, depth);
     case QMetaType::QVariantMap:
@@ -218,17 +225,27 @@ QByteArray qvariantToByteArray(const QVariant &value)
 
 QVariant qvariantFromByteArray(const QByteArray &body)
 {
+    return qvariantFromByteArray(body, streamVersion);
+}
+
+QVariant qvariantFromByteArray(const QByteArray &body, int version)
+{
+    // The walk reads the null flag that variants carry from Qt 4.2 on.
+    if (version < QDataStream::Qt_4_2 || version > QDataStream::Qt_DefaultCompiledVersion) {
+        qCWarning(lcLibrary) << "qvariantFromByteArray: unsupported data-stream version" << version;
+        return QVariant();
+    }
     // The body comes from another process: it is walked first, and read only when whole.
     {
         QDataStream check(body);
-        check.setVersion(streamVersion);
+        check.setVersion(version);
         if (!walkVariant(check, 0)) {
             warnBadStream();
             return QVariant();
         }
     }
     QDataStream stream(body);
-    stream.setVersion(streamVersion);
+    stream.setVersion(version);
     QVariant value;
     stream >> value;
     if (stream.status() != QDataStream::Ok)

@@ -14,6 +14,9 @@ QByteArray qvariantToByteArray(const QVariant &value);
 
 // The value read from a data-stream body; invalid (with a warning) when the body is bad.
 QVariant qvariantFromByteArray(const QByteArray &body);
+// The same for a body written with another data-stream version (QDataStream::Version); versions
+// before Qt 4.2 and after this Qt's own are refused.
+QVariant qvariantFromByteArray(const QByteArray &body, int streamVersion);
 
 // A reply body read as a data stream for QVariantContentType, as JSON otherwise.
 QVariant qvariantFromContent(const QByteArray &body, const QString &contentType);

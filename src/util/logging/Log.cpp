@@ -1,9 +1,11 @@
 #include "util/logging/Log.h"
 
+#include "util/locations/PrivateFolder.h"
 #include "util/locations/StandardLocation.h"
 #include "util/logging/LogWriter.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cstdio>
 #include <memory>
@@ -107,26 +109,38 @@ QString logBaseName()
         .remove(QStringLiteral("server"));
 }
 
+namespace {
+
+// The file name behind a log name, and whether it lives in the "velmorant" folder.
+struct LogFileName
+{
+    QString name;
+    bool velmorant = false;
+};
+
+LogFileName resolveLogName(const QString &name)
+{
+    if (name == QLatin1String("auto") || name == QLatin1String("debug"))
+        return {QStringLiteral("qorm-%1.log").arg(logBaseName()), false};
+    if (name == QLatin1String("velmorant"))
+        return {QStringLiteral("%1.log").arg(logBaseName()), true};
+    return {name, false};
+}
+
+} // namespace
+
 void createLog(QString name, LogMode mode, unsigned int flags)
 {
-    bool velmorant = false;
-    if (name == QLatin1String("debug")) {
+    if (name == QLatin1String("debug"))
         flags |= LogFlagContext;
-        name = QStringLiteral("auto");
-    }
-    if (name == QLatin1String("auto")) {
-        name = QStringLiteral("qorm-%1.log").arg(logBaseName());
-    } else if (name == QLatin1String("velmorant")) {
-        name = QStringLiteral("%1.log").arg(logBaseName());
-        velmorant = true;
-    }
+    const LogFileName file = resolveLogName(name);
 
     const std::shared_ptr<DebugLogWriter> writer = mainWriter();
     if (!writer)
         return; // the process is exiting
-    if (velmorant)
+    if (file.velmorant)
         writer->setFolderName(QStringLiteral("velmorant"));
-    writer->setOutput(name);
+    writer->setOutput(file.name);
     if (flags & LogFlagDebugToStdout)
         writer->debugToStdout = true;
     if (flags & LogFlagPlainConsole)
@@ -135,6 +149,18 @@ void createLog(QString name, LogMode mode, unsigned int flags)
         writer->context = true;
 
     qInstallMessageHandler(mode == LogMode::File ? fileMessageHandler : consoleMessageHandler);
+}
+
+bool canOpenLog(const QString &name, QString *reason)
+{
+    const LogFileName file = resolveLogName(name);
+    // A writer of its own: the main log stays as it is.
+    FileLogWriter probe;
+    if (file.velmorant)
+        probe.setFolderName(QStringLiteral("velmorant"));
+    probe.setOutput(file.name);
+    std::lock_guard<std::mutex> locker(probe.lock());
+    return probe.canOpen(reason);
 }
 
 void closeLog()
@@ -165,8 +191,16 @@ void createProcessLog(QString name)
 QList<QDir> logDirs(const QString &name)
 {
     static const QList<QDir> folders = [&name] {
+        // Log folders are their owner's only (logs quote hosts, users and paths), an existing
+        // one of the user's too. Said on standard error: no log is open yet.
         const QString base = StandardLocation::Log::baseDirectoryPath(name);
-        QDir().mkpath(base);
+        makePrivateFolder(base);
+        QString error;
+        if (tightenOwnFolder(base, &error) == FolderTightening::Failed)
+            writeStd(stderr,
+                QFile::encodeName(
+                    QStringLiteral("cannot make the log folder %1 readable by its owner only: %2").arg(base, error))
+                    + '\n');
         return QList<QDir> {QDir(base), QDir::temp()};
     }();
     return folders;

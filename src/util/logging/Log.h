@@ -28,6 +28,11 @@ QString logBaseName();
 // the message handler. The file itself opens with the first message.
 void createLog(QString name, LogMode mode, unsigned int flags);
 
+// Whether the main log of that name could be opened now (a file that is not one of our logs
+// counts as it would for the log: the log would go beside it); otherwise the reason of the
+// failure. Neither opens the log nor leaves a file behind.
+bool canOpenLog(const QString &name, QString *reason);
+
 // Restores Qt's default handler, then closes and archives the main log.
 void closeLog();
 

@@ -1,7 +1,9 @@
 #include "util/logging/LogWriter.h"
 
+#include "util/core/Helpers.h"
 #include "util/logging/Log.h"
 #include "util/settings/Settings.h"
+#include "util/unix/SignalHandler.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -126,6 +128,72 @@ LogWriter::LogWriter()
 
 LogWriter::~LogWriter() = default;
 
+namespace {
+
+using Existing = LogWriter::Existing;
+
+// The first line of a log: "****************<start time>****<number>****************".
+// A file that starts otherwise is not ours, whatever else it holds.
+Existing examine(const QString &path, QStringList *headerParts)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Existing::Nothing;
+    if (info.isDir())
+        return Existing::Folder;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Existing::OtherFile;
+    QByteArray line = file.readLine(4096);
+    if (line.isEmpty() && file.atEnd())
+        return Existing::EmptyFile;
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    const QByteArray frame(16, '*');
+    const QStringList parts = QString::fromLatin1(line.constData()).split(QLatin1Char('*'), Qt::SkipEmptyParts);
+    if (!line.startsWith(frame) || !line.endsWith(frame) || parts.size() != 2)
+        return Existing::OtherFile;
+    if (headerParts)
+        *headerParts = parts;
+    return Existing::OurLog;
+}
+
+// "name-N.suffix" beside the path, the number before the first dot of the file name.
+QString numberedPath(const QString &path, int number)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.completeSuffix();
+    return info.dir().filePath(QStringLiteral("%1-%2%3").arg(
+        info.baseName(), QString::number(number), suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
+}
+
+const int MaximumNumberedPaths = 100;
+
+QByteArray pathText(const QString &path)
+{
+    return QFile::encodeName(elidedForLog(path));
+}
+
+} // namespace
+
+LogWriter::Target LogWriter::targetInFolder(const QDir &folder) const
+{
+    Target target;
+    const QString path = folder.absoluteFilePath(m_name);
+    for (int number = 0; number <= MaximumNumberedPaths; ++number) {
+        const QString candidate = number == 0 ? path : numberedPath(path, number);
+        target.existing = examine(candidate, &target.headerParts);
+        // Without archiving an existing file is appended to, which loses nothing; the file this
+        // writer filled last is its own even without a header.
+        if (target.existing != Existing::OtherFile || !m_archive || candidate == m_currentPath) {
+            target.path = candidate;
+            target.replacesOtherFile = number > 0;
+            return target;
+        }
+    }
+    return target;
+}
+
 QIODevice *LogWriter::outputDevice()
 {
     if (m_retired)
@@ -137,66 +205,65 @@ QIODevice *LogWriter::outputDevice()
             return m_output.get();
         if (m_headerAndFooter)
             m_output->write("\nLog file limit exceeded.  Starting new file");
-        m_output->close();
-        m_output.reset();
+        closeOutput();
         rotation = true;
     }
 
     const QList<QDir> folders = logFolders();
     if (folders.isEmpty())
         return nullptr;
-    const QString path = folders.first().absoluteFilePath(m_name);
+    const Target target = targetInFolder(folders.first());
+    const QString &path = target.path;
+    QString notice;
+    if (target.replacesOtherFile && !rotation) {
+        notice = QStringLiteral("%1 is not a log file of this program: it is kept, and the log goes to %2")
+                     .arg(folders.first().absoluteFilePath(m_name), path);
+        writeStd(stderr, QFile::encodeName(elidedForLog(notice)) + '\n');
+    }
 
-    if (QFileInfo::exists(path)) {
-        const QFileInfo info(path);
-        const QDir folder = info.absoluteDir();
-        if (!rotation && m_archive) {
-            // A file left by an earlier run: archive it under the time and number of its header.
-            QStringList parts;
-            QFile previous(path);
-            if (previous.open(QIODevice::ReadOnly)) {
-                QByteArray line = previous.readLine();
-                while (line.endsWith('\n') || line.endsWith('\r'))
-                    line.chop(1);
-                parts = QString::fromLatin1(line.constData()).split(QLatin1Char('*'), Qt::SkipEmptyParts);
-                previous.close();
-            }
-            if (parts.size() >= 2) {
-                const QDateTime time = QDateTime::fromString(parts.at(0).trimmed(), QLatin1String(HeaderTimeFormat));
-                const int number = parts.at(1).trimmed().toInt();
-                QFile::rename(
-                    path, archiveFileName(folder, info.baseName(), info.suffix(), archiveTimeStamp(time), number));
-            } else {
-                writeStd(stderr, "unexpected first line:" + parts.join(QLatin1String("XX")).toLocal8Bit() + "\n");
-                QFile::remove(path);
-            }
-        } else if (rotation && m_archive) {
+    const QFileInfo info(path);
+    const QDir folder = info.absoluteDir();
+    if (rotation && info.isFile()) {
+        if (m_archive) {
             QFile::rename(path,
                 archiveFileName(folder, info.baseName(), info.suffix(), archiveTimeStamp(m_startTime), m_counter - 1));
-        } else if (rotation) {
+        } else {
             const QString stamp = archiveTimeStamp(LogClock::now().toUTC());
             QFile::rename(path, folder.filePath(QStringLiteral("%1-%2.%3").arg(info.baseName(), stamp, info.suffix())));
         }
-        // A failed move is not reported: the new output then appends to the old file.
+    } else if (!rotation && m_archive && target.existing == Existing::OurLog) {
+        // A log left by an earlier run: archived under the time and number of its header.
+        const QDateTime time
+            = QDateTime::fromString(target.headerParts.at(0).trimmed(), QLatin1String(HeaderTimeFormat));
+        const int number = target.headerParts.at(1).trimmed().toInt();
+        QFile::rename(path, archiveFileName(folder, info.baseName(), info.suffix(), archiveTimeStamp(time), number));
+    } else if (!rotation && m_archive && target.existing == Existing::Folder) {
+        writeStd(stderr, "unexpected first line:\n");
     }
+    // A failed move is not reported: the new output then appends to the old file. Anything
+    // else found there (an empty file, or any file when not archiving) is appended to.
 
     m_currentPath = path;
 
-    for (const QDir &folder : folders) {
-        const QString candidate = folder.absoluteFilePath(m_name);
+    for (int i = 0; i < folders.size(); ++i) {
+        const QString candidate = i == 0 ? path : targetInFolder(folders.at(i)).path;
+        if (candidate.isEmpty())
+            continue;
         auto file = std::make_unique<QFile>(candidate);
         if (file->open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
-            writeStd(stdout, "tryOpen: opened file for writing: " + file->fileName().toLocal8Bit() + "\n");
+            writeStd(stdout, "tryOpen: opened file for writing: " + pathText(file->fileName()) + "\n");
             m_output = std::move(file);
             break;
         }
         writeStd(stderr, "QIODeviceManager: failed to open file\n");
-        writeStd(stderr, "tryOpen: failed to open file for writing: " + candidate.toLocal8Bit() + "\n");
+        writeStd(stderr, "tryOpen: failed to open file for writing: " + pathText(candidate) + "\n");
     }
     if (!m_output) {
-        writeStd(stderr, "DebugZuredi::setOutput: failed to open input or output file:" + m_name.toLatin1() + "\n");
+        writeStd(stderr,
+            "DebugZuredi::setOutput: failed to open input or output file:" + elidedForLog(m_name).toLatin1() + "\n");
         return nullptr;
     }
+    outputChanged(m_output->handle());
 
     if (m_headerAndFooter) {
         const QString header
@@ -205,7 +272,37 @@ QIODevice *LogWriter::outputDevice()
         m_output->write(header.toLatin1());
     }
     ++m_counter;
+    if (!notice.isEmpty())
+        m_output->write(formatLogLine(QtWarningMsg, QString(), notice).toUtf8() + '\n');
     return m_output.get();
+}
+
+bool LogWriter::canOpen(QString *reason)
+{
+    const QList<QDir> folders = logFolders();
+    for (const QDir &folder : folders) {
+        const QString candidate = targetInFolder(folder).path;
+        if (candidate.isEmpty())
+            continue;
+        const bool existed = QFileInfo::exists(candidate);
+        QFile file(candidate);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            file.close();
+            if (!existed)
+                file.remove();
+            return true;
+        }
+        if (reason)
+            *reason = file.errorString();
+    }
+    return false;
+}
+
+void LogWriter::closeOutput()
+{
+    outputChanged(-1);
+    m_output->close();
+    m_output.reset();
 }
 
 void LogWriter::close()
@@ -214,8 +311,7 @@ void LogWriter::close()
         return;
     if (m_headerAndFooter)
         m_output->write("\n\n*************exit***************");
-    m_output->close();
-    m_output.reset();
+    closeOutput();
     if (m_archive && QFileInfo::exists(m_currentPath)) {
         const QFileInfo info(m_currentPath);
         QFile::rename(m_currentPath,
@@ -303,6 +399,19 @@ void LogWriter::setStartTime(const QDateTime &time)
 void FileLogWriter::setOutput(const QString &name)
 {
     setName(name, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+DebugLogWriter::~DebugLogWriter()
+{
+    if (hasOutput())
+        outputChanged(-1);
+}
+
+void DebugLogWriter::outputChanged(int fileDescriptor)
+{
+    Util::setBacktraceLogFile(fileDescriptor);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <cstdio>
@@ -49,6 +50,9 @@ public:
     // Lock held: the open output, opening or replacing the file as needed; null when no file
     // could be opened.
     QIODevice *outputDevice();
+    // Lock held: whether a file could be opened for the current name in one of the folders,
+    // without opening it for the log; the reason of the last failure otherwise.
+    bool canOpen(QString *reason);
     // Lock held: footer, close, archive.
     void close();
     // Lock held: closes for good; later writes are dropped. Used when a writer is forgotten
@@ -69,6 +73,15 @@ public:
     void setExplicitLogFolder(const QDir &folder);
     void setStartTime(const QDateTime &time);
 
+    // What lies where a log file is to be opened.
+    enum class Existing {
+        Nothing,
+        EmptyFile,
+        OurLog, // its first line is a log header
+        OtherFile, // not one of our logs, or unreadable: never moved, removed or written to
+        Folder,
+    };
+
     // Read without the lock by the message handlers.
     std::atomic<bool> debugToStdout {false};
     std::atomic<bool> formattedConsole {true};
@@ -77,8 +90,24 @@ public:
 protected:
     // Stores the output name, and with restartClock the current time as start time.
     void setName(const QString &name, bool restartClock);
+    // Lock held: a file was opened (its descriptor) or is about to be closed (-1).
+    virtual void outputChanged(int fileDescriptor) { Q_UNUSED(fileDescriptor) }
+    bool hasOutput() const { return m_output != nullptr; }
 
 private:
+    // Where the name leads in a folder. A file there that is not one of our logs is left alone
+    // and the log goes to the first free or own numbered name beside it ("name-1.log", ...);
+    // the path is empty when there is none.
+    struct Target
+    {
+        QString path;
+        Existing existing = Existing::Nothing;
+        QStringList headerParts; // start time and number of an own log
+        bool replacesOtherFile = false;
+    };
+    Target targetInFolder(const QDir &folder) const;
+    void closeOutput();
+
     int m_counter = 0;
     QString m_name = QStringLiteral("invalid");
     qint64 m_maximumSize;
@@ -101,9 +130,14 @@ public:
     void setOutput(const QString &name) override;
 };
 
-// The main log of the process.
+// The main log of the process. Its open file is where a crash writes its backtrace.
 class DebugLogWriter : public FileLogWriter
 {
+public:
+    ~DebugLogWriter() override;
+
+protected:
+    void outputChanged(int fileDescriptor) override;
 };
 
 // Appends a sample of /proc/self/status to its file at the interval of the setting

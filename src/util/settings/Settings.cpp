@@ -390,7 +390,6 @@ void Settings::shutdown()
 {
     QMutexLocker lock(&globals().mutex);
     flush();
-    dump();
     d->closeAll();
 }
 

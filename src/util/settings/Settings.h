@@ -80,9 +80,15 @@ public:
     void clear(StoreType type);
 
     void flush();
+    // Writes the local file's text to the debug log (secrets masked, long lines cut). The
+    // start-up report calls it; making and shutting down the settings do not, so a run shows
+    // the file once.
     void dump();
     void shutdown();
     void migrate();
+    // Why the local settings file can be neither read nor kept (a folder stands in its place);
+    // empty when all is well.
+    QString localFileError() const;
 
     bool connectValueChanged(Key key, QObject *receiver, const char *slot);
     bool disconnectValueChanged(Key key, QObject *receiver, const char *slot);
@@ -101,6 +107,9 @@ private:
     Q_DISABLE_COPY(Settings)
 
     void installLocalStore();
+    // A folder in the file's place is an error (returned); a file that cannot be read back as
+    // settings is copied beside it before anything replaces it.
+    static QString checkLocalFile(const QString &file);
 
     SettingsImpl *d;
 };

@@ -20,6 +20,7 @@ public:
     Settings::StoreType defaultStoreType = Settings::LocalStore;
     QString root;
     QMap<Settings::StoreType, Settings::Store *> stores;
+    QString localFileError;
 
     // The prefix of a Base64-encoded stored value.
     static QString base64Marker() { return QStringLiteral("#%@@"); }

@@ -3,12 +3,15 @@
 #include "LibraryLogging.h"
 #include "util/app/Build.h"
 #include "util/app/Version.h"
+#include "util/core/Helpers.h"
+#include "util/locations/PrivateFolder.h"
 #include "util/settings/Settings.h"
 #include "util/settings/SettingsImpl.h"
 #include "util/settings/SettingsStore.h"
 #include "util/unix/Privilege.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -16,38 +19,100 @@
 #include <QRecursiveMutex>
 #include <QSettings>
 
-#include <sys/stat.h>
+#include <limits>
 
 namespace {
 
 const char organization[] = "qorm";
+// The longest line of the dump.
+const int DumpLineBytes = 1024;
 
-// Creates the folders of a path that are missing, each readable by its owner only.
-void makePrivateFolder(const QString &path)
+// The user's settings folders end as new ones would be made: the owner's only.
+void tightenSettingsFolder(const QString &path)
 {
-    if (QFileInfo::exists(path))
-        return;
-    const QString parent = QFileInfo(path).absolutePath();
-    if (parent != path)
-        makePrivateFolder(parent);
-    ::mkdir(QFile::encodeName(path).constData(), 0700);
+    QString error;
+    switch (tightenOwnFolder(path, &error)) {
+    case FolderTightening::Tightened:
+        qCInfo(lcLibrary) << "Settings: folder made readable by its owner only:" << path;
+        break;
+    case FolderTightening::Failed:
+        qCWarning(lcLibrary) << "Settings: cannot make the folder readable by its owner only:" << path << error;
+        break;
+    case FolderTightening::Unchanged:
+        break;
+    }
+}
+
+// A copy of the file beside it, "<name>.unreadable-<time>"; moved there when it cannot be
+// copied. Empty when neither worked.
+QString keepUnreadableFile(const QString &file)
+{
+    const QString base = file + QStringLiteral(".unreadable-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString kept = base;
+    for (int number = 2; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++number)
+        kept = base + QLatin1Char('-') + QString::number(number);
+    if (!QFile::copy(file, kept) && !QFile::rename(file, kept))
+        return QString();
+    QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner);
+    return kept;
+}
+
+// The bytes of an open file, mapped rather than copied where the system allows (a large
+// settings file is read several times at start-up); valid while the file stays open.
+QByteArray fileBytes(QFile &file)
+{
+    const qint64 size = file.size();
+    if (size > 0 && size <= std::numeric_limits<int>::max()) {
+        if (const uchar *mapped = file.map(0, size))
+            return QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), int(size));
+    }
+    return file.readAll();
 }
 
 } // namespace
+
+QString Settings::checkLocalFile(const QString &file)
+{
+    const QFileInfo info(file);
+    if (info.isDir()) {
+        const QString error
+            = QStringLiteral("the settings file \"%1\" is a folder: settings can be neither read nor kept").arg(file);
+        qCCritical(lcLibrary).noquote() << "Settings:" << error;
+        return error;
+    }
+    if (!info.isFile() || info.size() == 0)
+        return QString();
+    QFile content(file);
+    const QString reason = content.open(QIODevice::ReadOnly)
+        ? SettingsStore::unreadableReason(fileBytes(content))
+        : QStringLiteral("cannot open: %1").arg(content.errorString());
+    content.close();
+    if (reason.isEmpty())
+        return QString();
+    const QString kept = keepUnreadableFile(file);
+    const QString message = QStringLiteral("Settings: cannot read the settings file \"%1\" (%2)").arg(file, reason);
+    if (kept.isEmpty())
+        qCWarning(lcLibrary).noquote() << message + QStringLiteral(" and cannot keep a copy of it");
+    else
+        qCWarning(lcLibrary).noquote() << message + QStringLiteral("; it is kept as \"%1\"").arg(kept);
+    return QString();
+}
 
 void Settings::installLocalStore()
 {
     const QString explicitFile = SettingsImpl::confFile();
     if (!explicitFile.isEmpty()) {
         qCDebug(lcLibrary) << "Using explicit path:" << explicitFile;
+        d->localFileError = checkLocalFile(explicitFile);
         setStore(LocalStore, new SettingsStore(explicitFile));
     } else {
         const QString userFolder = SettingsStore::userFolder();
         const QString application = QCoreApplication::applicationName();
+        const QString settingsFolder = userFolder + QLatin1Char('/') + QLatin1String(organization);
 
         // QSettings keeps its lock file beside the file it guards.
-        const QString lockFile = userFolder + QLatin1Char('/') + QLatin1String(organization) + QLatin1Char('/')
-            + application + QStringLiteral(".conf.lock");
+        const QString lockFile = settingsFolder + QLatin1Char('/') + application + QStringLiteral(".conf.lock");
         const QFileInfo lockInfo(lockFile);
         if (lockInfo.exists() && lockInfo.size() == 0) {
             qCWarning(lcLibrary) << "Settings: removing empty lock file" << lockFile;
@@ -57,10 +122,13 @@ void Settings::installLocalStore()
         const QString savedOrganization = QCoreApplication::organizationName();
         QCoreApplication::setOrganizationName(QLatin1String(organization));
 
-        makePrivateFolder(userFolder + QLatin1Char('/') + QLatin1String(organization));
+        makePrivateFolder(settingsFolder);
+        tightenSettingsFolder(userFolder);
+        tightenSettingsFolder(settingsFolder);
         QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, SettingsStore::systemFolder());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userFolder);
 
+        d->localFileError = checkLocalFile(settingsFolder + QLatin1Char('/') + application + QStringLiteral(".conf"));
         setStore(LocalStore, new SettingsStore(QCoreApplication::organizationName(), application));
         QCoreApplication::setOrganizationName(savedOrganization);
     }
@@ -69,7 +137,12 @@ void Settings::installLocalStore()
 
     migrate();
     flush();
-    dump();
+}
+
+QString Settings::localFileError() const
+{
+    QMutexLocker lock(&SettingsImpl::mutex());
+    return d->localFileError;
 }
 
 void Settings::migrate()
@@ -143,16 +216,45 @@ void Settings::dump()
     }
 
     // Encoded values are shown only up to their marker; secrets written in plain (by hand, or
-    // by an older version) are not shown at all.
-    const QString marker = SettingsImpl::base64Marker();
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    for (QString &line : lines) {
+    // by an older version) are not shown at all, also when their name is written escaped. A
+    // long line is cut: the dump is for reading, not for restoring the file.
+    const QByteArray marker = SettingsImpl::base64Marker().toLatin1();
+    QString shown;
+    bool hiding = false; // the lines that continue a secret's value are hidden too
+    bool inQuotes = false;
+    bool first = true;
+    // Shown as far as the first NUL byte: what follows is binary and would slip past the
+    // masking, which reads each line's text only as far as such a byte.
+    const QByteArray bytes = fileBytes(file);
+    const int nul = bytes.indexOf('\0');
+    const QByteArray text = nul < 0 ? bytes : QByteArray::fromRawData(bytes.constData(), nul);
+    SettingsStore::forEachLine(text, [&](const QByteArray &line) {
+        if (!first)
+            shown += QLatin1Char('\n');
+        first = false;
+        const bool continuesSecret = hiding;
+        const int eq = line.indexOf('=');
         const int at = line.indexOf(marker);
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (at >= 0)
-            line.truncate(at + marker.size());
-        else if (eq > 0 && isSecretKeyName(line.left(eq).trimmed()))
-            line = line.left(eq + 1) + QStringLiteral("******");
-    }
-    out << "Local Settings (" << fileName << "):\n\n" << lines.join(QLatin1Char('\n')) << "\n\n";
+        if (eq > 0 && isSecretKeyName(SettingsStore::unescapedKey(QString::fromUtf8(line.left(eq)).trimmed()))) {
+            // A marked secret shows its marker only; anything else written under its name,
+            // marker or not, shows nothing.
+            QString value = QString::fromUtf8(line.mid(eq + 1)).trimmed();
+            inQuotes = false;
+            hiding = SettingsStore::valueContinues(value.toUtf8(), &inQuotes);
+            if (value.startsWith(QLatin1Char('"')))
+                value.remove(0, 1);
+            shown += value.startsWith(QLatin1String(marker))
+                ? QString::fromUtf8(line.left(at + marker.size()))
+                : QString::fromUtf8(line.left(eq + 1)) + QStringLiteral("******");
+        } else if (continuesSecret) {
+            hiding = SettingsStore::valueContinues(line, &inQuotes);
+            shown += QStringLiteral("******");
+        } else if (at >= 0) {
+            shown += QString::fromUtf8(line.left(at + marker.size()));
+        } else {
+            shown += elidedForLog(QString::fromUtf8(line), DumpLineBytes);
+        }
+        return true;
+    });
+    out << "Local Settings (" << fileName << "):\n\n" << shown << "\n\n";
 }

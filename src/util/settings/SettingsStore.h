@@ -2,6 +2,7 @@
 
 #include "util/settings/Settings.h"
 
+#include <functional>
 #include <memory>
 
 class QSettings;
@@ -27,6 +28,23 @@ public:
     void clear(const QString &root) override;
     void shutdown() override;
     QString fileName() const override;
+
+    // A key as written in the file ("consul\\token", "pass%77ord") as a key path ("consul/token",
+    // "password").
+    static QString unescapedKey(const QString &written);
+
+    // Why a file of this text would not be read back as it stands, or an empty text when it
+    // would: bytes that are not UTF-8 text, a line that is neither a section, a comment nor
+    // "key=value", or a "version" that is no version. QSettings would replace such a file.
+    static QString unreadableReason(const QByteArray &content);
+    // Calls visit with each line of a settings text, lines ending as QSettings ends them: at a
+    // line feed, a carriage return or both. The text after the last line end is a line too
+    // (empty when the text ends with one). The lines share the text's bytes, so a large file
+    // is never copied whole; visit returns false to stop.
+    static void forEachLine(const QByteArray &text, const std::function<bool(const QByteArray &line)> &visit);
+    // Whether a value (or the part of it on one line) goes on to the next line: it ends with a
+    // backslash, or a quote is left open. inQuotes carries the open quote from line to line.
+    static bool valueContinues(const QByteArray &text, bool *inQuotes);
 
     // The settings folders of the system and the user scope.
     static QString systemFolder();

@@ -5,6 +5,7 @@
 #include "util/app/CommandLineParser.h"
 #include "util/app/SystemInfo.h"
 #include "util/app/Version.h"
+#include "util/core/Helpers.h"
 #include "util/files/FileSize.h"
 #include "util/logging/Log.h"
 #include "util/logging/Logging.h"
@@ -55,9 +56,10 @@ bool ApplicationMixin::parseArgs()
     parser->parse(arguments);
 
     if (parser->didError()) {
+        m_failed = true;
         // The parser has printed the usage already; with -log the log file gets it too.
-        if (arguments.contains(QStringLiteral("-log"))) {
-            m_logging->setEnabled(true, parser->value(QStringLiteral("log"), QVariant()).toString());
+        if (arguments.contains(QStringLiteral("-log"))
+            && enableLogFile(parser->value(QStringLiteral("log"), QVariant()).toString())) {
             qCWarning(lcLibrary).noquote() << parser->error();
             parser->showUsage(QString());
         }
@@ -66,14 +68,41 @@ bool ApplicationMixin::parseArgs()
     if (parser->shouldExit())
         return true;
 
-    if (parser->isOptionSet(QStringLiteral("log")))
-        m_logging->setEnabled(true, parser->value(QStringLiteral("log"), QVariant()).toString());
+    // Said by the settings themselves; a run without its settings would lose what it changes.
+    if (!Settings::instance()->localFileError().isEmpty()) {
+        m_failed = true;
+        return true;
+    }
+    if (parser->isOptionSet(QStringLiteral("log"))
+        && !enableLogFile(parser->value(QStringLiteral("log"), QVariant()).toString())) {
+        m_failed = true;
+        return true;
+    }
     if (parser->isOptionSet(QStringLiteral("process")))
         createProcessLog(parser->value(QStringLiteral("process"), QVariant()).toString());
 
     qCDebug(lcLibrary).noquote() << startupReport();
     Settings::instance()->dump();
     return false;
+}
+
+bool ApplicationMixin::didError() const
+{
+    return m_failed;
+}
+
+bool ApplicationMixin::enableLogFile(const QString &name)
+{
+    // Checked before the log is switched on: a log that cannot open would repeat its name with
+    // every message.
+    QString reason;
+    if (!canOpenLog(name, &reason)) {
+        qCWarning(lcLibrary).noquote()
+            << QStringLiteral("WARNING: Cannot open the log file \"%1\": %2").arg(elidedForLog(name), reason);
+        return false;
+    }
+    m_logging->setEnabled(true, name);
+    return true;
 }
 
 QString ApplicationMixin::startupReport()

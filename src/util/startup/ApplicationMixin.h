@@ -20,8 +20,11 @@ public:
     ApplicationMixin(const ApplicationMixin &) = delete;
     ApplicationMixin &operator=(const ApplicationMixin &) = delete;
 
-    // True when the program should end now (a command-line error, -help or -v).
+    // True when the program should end now: -help or -v, or a failure (didError).
     bool parseArgs();
+    // Whether parseArgs ended the start for a failure: a command-line error, a log file named
+    // by -log that cannot be opened, or a settings file that can be neither read nor kept.
+    bool didError() const;
     // The translated warnings the user should see; empty when all went well.
     QStringList initSettings();
     void enableLogging(bool on);
@@ -30,7 +33,11 @@ public:
     static QString startupReport();
 
 private:
+    // Switches the log file on when it can be opened; otherwise says why, once.
+    bool enableLogFile(const QString &name);
+
     std::unique_ptr<Logging> m_logging;
+    bool m_failed = false;
 };
 
 // Adds the system's Qt plug-in folder to the library paths.

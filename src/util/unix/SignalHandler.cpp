@@ -6,7 +6,10 @@
 #include <QDebug>
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <execinfo.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/socket.h>
@@ -92,42 +95,157 @@ void SignalHandler::handler(int signalNumber, siginfo_t *, void *)
     errno = savedErrno;
 }
 
-SignalSet allSignals()
-{
-    return {};
-}
-
 SignalSet userSignals()
 {
-    return {};
+    return {SIGUSR1, SIGUSR2};
 }
 
 SignalSet killSignals()
 {
-    return {};
+    return {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 }
 
 SignalSet errorSignals()
 {
-    return {};
+    return {SIGSEGV, SIGBUS, SIGABRT};
 }
 
-bool installSignalHandler(const SignalSet &, UnixSignalHandler)
+SignalSet allSignals()
 {
-    qCWarning(lcLibrary) << "installSignalHandler is invalid on windows; this method should not be called";
-    return false;
+    SignalSet all = userSignals();
+    for (const SignalSet &group : {killSignals(), errorSignals()})
+        all.insert(group.begin(), group.end());
+    return all;
 }
 
-bool uninstallSignalHandler(const SignalSet &)
+namespace {
+
+// Installs one action for every signal of the set; false when any of them failed.
+bool setAction(const SignalSet &signalNumbers, const struct sigaction &action, const char *function)
 {
-    qCWarning(lcLibrary) << "uninstallSignalHandler is invalid on windows; this method should not be called";
-    return false;
+    bool all = true;
+    for (int signalNumber : signalNumbers) {
+        if (::sigaction(signalNumber, &action, nullptr) != 0) {
+            qCWarning(lcLibrary).nospace()
+                << function << ": cannot handle signal " << signalNumber << ": " << ::strerror(errno);
+            all = false;
+        }
+    }
+    return all;
 }
 
-bool installBacktraceHandler(const SignalSet &)
+std::atomic<int> backtraceLogFile {-1};
+static_assert(std::atomic<int>::is_always_lock_free, "read inside a signal handler");
+
+// What the backtrace handler writes, put together without allocating.
+class SignalText
 {
-    qCWarning(lcLibrary) << "installBacktraceHandler is invalid on windows/OS X; this method should not be called";
-    return false;
+public:
+    void append(const char *text)
+    {
+        while (*text && m_size < sizeof(m_text))
+            m_text[m_size++] = *text++;
+    }
+    void appendNumber(int number)
+    {
+        char digits[12];
+        int count = 0;
+        unsigned int rest = number < 0 ? 0u - unsigned(number) : unsigned(number);
+        do {
+            digits[count++] = char('0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        if (number < 0)
+            append("-");
+        while (count > 0 && m_size < sizeof(m_text))
+            m_text[m_size++] = digits[--count];
+    }
+    void writeTo(int fd) const
+    {
+        const ssize_t written = ::write(fd, m_text, m_size);
+        (void)written;
+    }
+
+private:
+    char m_text[96];
+    size_t m_size = 0;
+};
+
+const char *signalName(int signalNumber)
+{
+    switch (signalNumber) {
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGABRT:
+        return "SIGABRT";
+    default:
+        return "signal";
+    }
+}
+
+const int MaximumFrames = 64;
+
+// Only calls that are safe in a crashed process: no locks, no allocation (backtrace() loaded
+// its library when the handler was installed).
+void backtraceHandler(int signalNumber, siginfo_t *, void *)
+{
+    SignalText text;
+    text.append("\n(F) ");
+    text.append(signalName(signalNumber));
+    text.append(" (");
+    text.appendNumber(signalNumber);
+    text.append("), backtrace:\n");
+    void *frames[MaximumFrames];
+    const int count = ::backtrace(frames, MaximumFrames);
+    for (int fd : {backtraceLogFile.load(), int(STDERR_FILENO)}) {
+        if (fd < 0)
+            continue;
+        text.writeTo(fd);
+        ::backtrace_symbols_fd(frames, count, fd);
+    }
+    // The action was reset to the default on entry and the signal is not blocked: raising it
+    // again ends the process as the signal would have without this handler.
+    ::raise(signalNumber);
+}
+
+} // namespace
+
+bool installSignalHandler(const SignalSet &signalNumbers, UnixSignalHandler handler)
+{
+    std::call_once(socketPairOnce, createSocketPair);
+    struct sigaction action = {};
+    action.sa_sigaction = handler;
+    // Interrupted calls go on: the handler only notes the signal for the event loop.
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    return setAction(signalNumbers, action, "installSignalHandler");
+}
+
+bool uninstallSignalHandler(const SignalSet &signalNumbers)
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    return setAction(signalNumbers, action, "uninstallSignalHandler");
+}
+
+bool installBacktraceHandler(const SignalSet &signalNumbers)
+{
+    // The first call loads the unwinder, which allocates: done here, not in a crashed process.
+    void *frames[1];
+    ::backtrace(frames, 1);
+    struct sigaction action = {};
+    action.sa_sigaction = &backtraceHandler;
+    action.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    return setAction(signalNumbers, action, "installBacktraceHandler");
+}
+
+void setBacktraceLogFile(int fileDescriptor)
+{
+    backtraceLogFile.store(fileDescriptor);
 }
 
 } // namespace Util

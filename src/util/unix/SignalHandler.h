@@ -36,15 +36,24 @@ private:
 using SignalSet = std::set<int>;
 using UnixSignalHandler = void (*)(int, siginfo_t *, void *);
 
-// The signal groups; empty in this system.
+// The signal groups: user signals (SIGUSR1, SIGUSR2), kill signals (SIGHUP, SIGINT, SIGQUIT,
+// SIGTERM), error signals (SIGSEGV, SIGBUS, SIGABRT) and all of them.
 SignalSet allSignals();
 SignalSet userSignals();
 SignalSet killSignals();
 SignalSet errorSignals();
 
-// Not available in this system: each warns and returns false.
+// Installs the handler (normally SignalHandler::handler) for each signal; false when one of
+// them could not be installed. Error signals belong to installBacktraceHandler: a handler
+// that returns from a fault meets the same fault again.
 bool installSignalHandler(const SignalSet &signalNumbers, UnixSignalHandler handler);
+// Puts the default action back for each signal.
 bool uninstallSignalHandler(const SignalSet &signalNumbers);
+// On each signal: a backtrace to standard error and to the log file, then the signal's
+// default action (the process ends, with a core dump where the system keeps one).
 bool installBacktraceHandler(const SignalSet &signalNumbers);
+// The open log file that the backtrace handler writes to, or -1; kept up to date by the log
+// writer as it opens and closes its file.
+void setBacktraceLogFile(int fileDescriptor);
 
 } // namespace Util

@@ -15,6 +15,11 @@ private slots:
     void exitCodesAndOutput_data();
     void exitCodesAndOutput();
     void firstStartSwitchesLoggingOn();
+    void failedLogFileIsReported_data();
+    void failedLogFileIsReported();
+    void otherFileNamedByLogIsKept();
+    void settingsFolderInPlaceOfFile();
+    void settingsPrintedOnce();
 };
 
 namespace {
@@ -31,6 +36,7 @@ const QStringList kUsage {
 struct Run
 {
     int exitCode = -1;
+    QString errorText;
     QStringList errorLines;
     QString logText; // every log file the run left, joined
     QStringList logFiles;
@@ -58,7 +64,8 @@ Run runProgram(const QTemporaryDir &home, const QStringList &arguments)
     if (!program.waitForFinished(120000) || program.exitStatus() != QProcess::NormalExit)
         return run;
     run.exitCode = program.exitCode();
-    run.errorLines = QString::fromUtf8(program.readAllStandardError()).split(QLatin1Char('\n'));
+    run.errorText = QString::fromUtf8(program.readAllStandardError());
+    run.errorLines = run.errorText.split(QLatin1Char('\n'));
     const QDir logs(logFolder(home));
     run.logFiles = logs.entryList({QStringLiteral("qorm-*.log")}, QDir::Files, QDir::Name);
     for (const QString &name : run.logFiles) {
@@ -143,6 +150,100 @@ void TestZuredi::firstStartSwitchesLoggingOn()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.logText.contains(QStringLiteral("WARNING: Invalid option 'bogus'")), qPrintable(run.logText));
     QVERIFY(run.logText.contains(QStringLiteral("Usage:")));
+}
+
+void TestZuredi::failedLogFileIsReported_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown"); // the name as the warning shows it
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("withBadOption");
+    QTest::newRow("missing folder") << "/nonexistent-folder/x.log"
+                                    << "/nonexistent-folder/x.log"
+                                    << "No such file or directory" << false;
+    const QString longName = QString(5000, QLatin1Char('n'));
+    QTest::newRow("name too long") << longName << QString(1024, QLatin1Char('n')) + "... (5000 bytes)"
+                                   << "File name too long" << false;
+    QTest::newRow("with a bad option too") << "/nonexistent-folder/x.log"
+                                           << "/nonexistent-folder/x.log"
+                                           << "No such file or directory" << true;
+}
+
+void TestZuredi::failedLogFileIsReported()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QFETCH(QString, reason);
+    QFETCH(bool, withBadOption);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QStringList arguments {QStringLiteral("-log"), name};
+    if (withBadOption)
+        arguments << QStringLiteral("-bogus");
+    const Run run = runProgram(home, arguments);
+    QCOMPARE(run.exitCode, 1);
+    const QString warning = QStringLiteral("WARNING: Cannot open the log file \"%1\": %2").arg(shown, reason);
+    QVERIFY2(run.errorText.count(warning) == 1, qPrintable(run.errorText.left(4000)));
+    // The name is echoed once, cut to 1 KiB.
+    QCOMPARE(run.errorText.count(shown.left(1024)), 1);
+    QVERIFY(run.logFiles.isEmpty());
+    QVERIFY(!run.errorText.contains(QStringLiteral("Release:")));
+}
+
+void TestZuredi::otherFileNamedByLogIsKept()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString notes = home.filePath(QStringLiteral("notes.txt"));
+    QFile file(notes);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("my notes\n");
+    file.close();
+
+    const Run run = runProgram(home, {QStringLiteral("-log"), notes});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.errorText.contains(notes
+                 + QStringLiteral(" is not a log file of this program: it is kept, and the log goes to ")
+                 + home.filePath(QStringLiteral("notes-1.txt"))),
+        qPrintable(run.errorText.left(4000)));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("my notes\n"));
+    // The log went beside it and was archived under the numbered name.
+    const QStringList logs = QDir(home.path()).entryList({QStringLiteral("notes-1-*.txt")}, QDir::Files);
+    QCOMPARE(logs.size(), 1);
+    QFile log(home.filePath(logs.first()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains("Release:"));
+}
+
+void TestZuredi::settingsFolderInPlaceOfFile()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString conf = home.filePath(QStringLiteral("config/velmorant/qorm/Zuredi.conf"));
+    QVERIFY(QDir().mkpath(conf));
+    QFile::setPermissions(conf,
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+            | QFile::ExeOther);
+    const QFile::Permissions before = QFile::permissions(conf);
+
+    const Run run = runProgram(home, {});
+    QCOMPARE(run.exitCode, 1);
+    const QString message
+        = QStringLiteral("the settings file \"%1\" is a folder: settings can be neither read nor kept").arg(conf);
+    QVERIFY2(run.errorText.count(message) == 1, qPrintable(run.errorText.left(4000)));
+    QCOMPARE(QFile::permissions(conf), before);
+    QVERIFY(QFileInfo(conf).isDir());
+}
+
+void TestZuredi::settingsPrintedOnce()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const Run run = runProgram(home, {QStringLiteral("-log")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.logText.count(QStringLiteral("Local Settings (")), 1);
+    QCOMPARE(run.errorText.count(QStringLiteral("Local Settings (")), 1);
 }
 
 QTEST_GUILESS_MAIN(TestZuredi)

@@ -1,5 +1,6 @@
 #include "media/audio/InterleavedAudio.h"
 #include "media/audio/OwnedInterleavedAudio.h"
+#include "util/mem/BlockRef.h"
 #include "util/mem/ConstSection.h"
 
 #include "MessageCapture.h"
@@ -52,6 +53,7 @@ private slots:
     void extractIncompatible();
     void extractBadSelections();
     void extractToMonoBuffers();
+    void extractRunsOfChannels();
     void interleave();
     void doubleFrequency();
     void copyAndJoin();
@@ -128,6 +130,64 @@ void TestAudioChannels::extractBadSelections()
     wide.audioRef().setSilent();
     InterleavedAudio::copySingleChannel(view, 1, wide.audio(), 0);
     QCOMPARE(samplesOf(dest.audio()), QList<qint16>({2, 0, 4, 0}));
+}
+
+// Neighbouring channels move together, set by set. Whatever the width of the run and wherever
+// either section ends, even inside the last set, every channel gets exactly the sets that copying
+// it alone would give it, and no byte outside either section is touched.
+void TestAudioChannels::extractRunsOfChannels()
+{
+    const int sets = 5;
+    const int sourceChannels = 13;
+    for (const AudioPacking &packing :
+        {AudioPacking::le16(), AudioPacking::le24(), AudioPacking::le24in32(), AudioPacking::le64()}) {
+        const int width = packing.bytesPerStoredSample();
+        for (int destChannels : {1, 2, 3, 5, 8, 11}) {
+            // Destination channel i takes source channel i + 1, except one gap in the middle.
+            QList<int> sourceOf;
+            for (int i = 0; i < destChannels; ++i)
+                sourceOf << (i + 1 + (i >= 4 ? 1 : 0));
+            QBitArray sourcePositions(16);
+            QBitArray destPositions(16);
+            for (int c = 0; c < sourceChannels; ++c)
+                sourcePositions.setBit(c);
+            for (int s : sourceOf)
+                destPositions.setBit(s);
+            for (int destShort : {0, 1, width + 1}) {
+                for (int sourceShort : {0, 1}) {
+                    const int destStride = destChannels * width;
+                    const int sourceStride = sourceChannels * width;
+                    Mem::BlockRef sourceBlock = Mem::BlockRef::allocate(sets * sourceStride - sourceShort);
+                    for (int i = 0; i < sourceBlock->size(); ++i)
+                        sourceBlock->startPtr()[i] = char(i % 251 + 1);
+                    Mem::BlockRef destBlock = Mem::BlockRef::allocate(sets * destStride - destShort);
+                    destBlock.section().fillWithChar(char(0xEE));
+                    const InterleavedAudio source(
+                        AudioSpec(packing, 48000, sourceChannels), sets, sourceBlock.section());
+                    InterleavedAudio dest(AudioSpec(packing, 48000, destChannels), sets, destBlock.section());
+
+                    // The reference: each channel alone, a sample wherever it lies wholly in both sections.
+                    QByteArray expected = destBlock.constSection().copyToByteArray();
+                    const QByteArray from = sourceBlock.constSection().copyToByteArray();
+                    for (int c = 0; c < destChannels; ++c) {
+                        for (int set = 0; set < sets; ++set) {
+                            const int to = set * destStride + c * width;
+                            const int at = set * sourceStride + sourceOf.at(c) * width;
+                            if (to + width <= expected.size() && at + width <= from.size())
+                                expected.replace(to, width, from.mid(at, width));
+                        }
+                    }
+                    InterleavedAudio::extractChannels(dest, destPositions, source, sourcePositions);
+                    QVERIFY2(destBlock.constSection().copyToByteArray() == expected,
+                        qPrintable(QStringLiteral("%1, %2 channels, short by %3 and %4")
+                                       .arg(packing.longName())
+                                       .arg(destChannels)
+                                       .arg(destShort)
+                                       .arg(sourceShort)));
+                }
+            }
+        }
+    }
 }
 
 void TestAudioChannels::extractToMonoBuffers()

@@ -204,7 +204,11 @@ void TestAmqpRabbitmq::refusedLogin()
     QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), waitMs);
     QVERIFY(!publish->exchangeIsOpen());
     QVERIFY(client->errorString().startsWith(QStringLiteral("login as %1 failed").arg(m_server.user)));
-    QVERIFY(client->findChild<QTimer *>(QStringLiteral("reconnect"))->isActive());
+    // The first retry follows at once, so the timer may have fired already; it runs again
+    // after that retry is refused in turn.
+    const QTimer *reconnect = client->findChild<QTimer *>(QStringLiteral("reconnect"));
+    QVERIFY(reconnect);
+    QTRY_VERIFY_WITH_TIMEOUT(reconnect->isActive(), waitMs);
     publish.reset();
     for (const QString &line : capture.all())
         QVERIFY2(!line.contains(password), qPrintable(line));

@@ -3,6 +3,9 @@
 
 #include "util/binary/Reader.h"
 
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <limits>
@@ -31,6 +34,8 @@ private slots:
     void subReader();
     void remainderReader();
     void readersShareOneDevice();
+    void bufferedFileActsUnbuffered_data();
+    void bufferedFileActsUnbuffered();
     void copiesMoveIndependently();
     void expandBy();
     void find_data();
@@ -428,6 +433,90 @@ void TestReader::readersShareOneDevice()
     QCOMPARE(parent.readUint8().value(), quint8(8));
     QVERIFY(parent.maybeSeek());
     QCOMPARE(device.buffer.pos(), qint64(9));
+}
+
+void TestReader::bufferedFileActsUnbuffered_data()
+{
+    QTest::addColumn<bool>("text");
+    QTest::newRow("binary") << false;
+    QTest::newRow("text mode") << true;
+}
+
+// Readers take values from a buffered file's read-ahead directly. Whatever they and the file's
+// other users do, each sees what it would see on an unbuffered file: the same values, and the
+// file standing at the same position after every step, across the buffer's refills.
+void TestReader::bufferedFileActsUnbuffered()
+{
+    QFETCH(bool, text);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("values.bin"));
+    QByteArray bytes;
+    QRandomGenerator random(2024);
+    while (bytes.size() < 40000)
+        bytes += random.bounded(8) == 0 ? QByteArray("\r\n") : QByteArray(1, char(random.bounded(256)));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
+
+    const auto transcript = [&](QIODevice::OpenMode buffering) {
+        QStringList steps;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | buffering | (text ? QIODevice::Text : QIODevice::NotOpen)))
+            return steps;
+        Reader reader = Reader::bigEndian(&file);
+        Reader inner = reader.subReader(20000, 12000);
+        Reader little(Reader::LittleEndian, &file, 100, 30000);
+        QRandomGenerator steps64(77);
+        MessageCapture capture; // reads past a section's end warn
+        for (int step = 0; step < 8000; ++step) {
+            QString what;
+            switch (steps64.bounded(10)) {
+            case 0:
+                what = QString::number(reader.readUint8().value());
+                break;
+            case 1:
+                what = QString::number(reader.readUint16().value());
+                break;
+            case 2:
+                what = QString::number(reader.readUint32().value());
+                break;
+            case 3:
+                what = QString::number(reader.readUint64().value());
+                break;
+            case 4:
+                what = QString::number(inner.readInt32().value());
+                break;
+            case 5:
+                what = QString::number(little.readUint16().value());
+                break;
+            case 6:
+                what = QString::fromLatin1(file.read(steps64.bounded(1, 9)).toHex());
+                break;
+            case 7: {
+                char c = 0;
+                what = file.getChar(&c) ? QString::number(int(c)) : QStringLiteral("none");
+                break;
+            }
+            case 8:
+                what = file.seek(steps64.bounded(bytes.size())) ? QStringLiteral("seek") : QStringLiteral("no");
+                break;
+            default:
+                what = reader.skipBytes(steps64.bounded(40)) ? QStringLiteral("skip") : QStringLiteral("end");
+                break;
+            }
+            steps << what + QLatin1Char('@') + QString::number(file.pos());
+        }
+        return steps;
+    };
+    const QStringList buffered = transcript(QIODevice::NotOpen);
+    const QStringList unbuffered = transcript(QIODevice::Unbuffered);
+    QCOMPARE(buffered.size(), 8000);
+    for (int i = 0; i < buffered.size(); ++i)
+        QVERIFY2(buffered.at(i) == unbuffered.at(i),
+            qPrintable(QStringLiteral("step %1: %2, unbuffered %3").arg(i).arg(buffered.at(i), unbuffered.at(i))));
 }
 
 void TestReader::copiesMoveIndependently()

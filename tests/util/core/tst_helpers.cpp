@@ -63,6 +63,8 @@ private slots:
     void localeAware();
     void dateTimesIgnoringMilliseconds_data();
     void dateTimesIgnoringMilliseconds();
+    void elidedForLog_data();
+    void elidedForLog();
     void rounding_data();
     void rounding();
     void roundingNonFinite();
@@ -323,6 +325,29 @@ void TestHelpers::dateTimesIgnoringMilliseconds()
     QFETCH(bool, equal);
     QCOMPARE(compareDateTimesIgnoringMilliSeconds(a, b), equal);
     QCOMPARE(compareDateTimesIgnoringMilliSeconds(b, a), equal);
+}
+
+void TestHelpers::elidedForLog_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxBytes");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("short") << "abc" << 3 << "abc";
+    QTest::newRow("empty") << "" << 0 << "";
+    QTest::newRow("long") << "abcdef" << 3 << "abc... (6 bytes)";
+    // "\u00e4" is two bytes: a cut inside it leaves it out whole.
+    QTest::newRow("cut inside a character") << QString::fromUtf8("ab\xc3\xa4z") << 3 << "ab... (5 bytes)";
+    QTest::newRow("cut after a character")
+        << QString::fromUtf8("ab\xc3\xa4z") << 4 << QString::fromUtf8("ab\xc3\xa4... (5 bytes)");
+    QTest::newRow("one KiB") << QString(3000, 'x') << 1024 << QString(1024, 'x') + "... (3000 bytes)";
+}
+
+void TestHelpers::elidedForLog()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxBytes);
+    QFETCH(QString, expected);
+    QCOMPARE(::elidedForLog(text, maxBytes), expected);
 }
 
 void TestHelpers::rounding_data()

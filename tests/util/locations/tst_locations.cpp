@@ -1,4 +1,5 @@
 #include "util/locations/LinkFile.h"
+#include "util/locations/PrivateFolder.h"
 #include "util/locations/StandardLocation.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Sets an environment variable for the lifetime of the object and restores it afterwards.
 class ScopedEnv
@@ -54,6 +58,11 @@ private slots:
     void linkFileToFolderLeavesTarget();
     void linkFileWithoutFileName();
     void linkFileWithoutTemporaryFolder();
+
+    void privateFolders_data();
+    void privateFolders();
+    void tightenOwnFolder_data();
+    void tightenOwnFolder();
 };
 
 void TestLocations::confPaths_data()
@@ -220,6 +229,106 @@ void TestLocations::linkFileWithoutTemporaryFolder()
     LinkFile link("/etc/hostname");
     QVERIFY(!link.isLinked());
     QCOMPARE(link.path(), QString());
+}
+
+namespace {
+
+int modeOf(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 0777);
+}
+
+} // namespace
+
+void TestLocations::privateFolders_data()
+{
+    QTest::addColumn<QStringList>("existing"); // folders made beforehand, with mode 0755
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("made");
+    QTest::addColumn<QStringList>("ownerOnly"); // folders that end as 0700
+    QTest::newRow("new nested folders") << QStringList() << "a/b/c" << true << QStringList {"a", "a/b", "a/b/c"};
+    QTest::newRow("existing parent keeps its mode") << QStringList {"a"} << "a/b" << true << QStringList {"a/b"};
+    QTest::newRow("existing folder keeps its mode") << QStringList {"a", "a/b"} << "a/b" << true << QStringList();
+    QTest::newRow("trailing separator") << QStringList() << "a/b/" << true << QStringList {"a", "a/b"};
+    QTest::newRow("file in the way") << QStringList() << "file/b" << false << QStringList();
+}
+
+void TestLocations::privateFolders()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(QString, path);
+    QFETCH(bool, made);
+    QFETCH(QStringList, ownerOnly);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QFile file(root.filePath("file"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (const QString &folder : existing) {
+        QVERIFY(QDir(root.path()).mkpath(folder));
+        QVERIFY(::chmod(QFile::encodeName(root.filePath(folder)).constData(), 0755) == 0);
+    }
+
+    QCOMPARE(makePrivateFolder(root.filePath(path)), made);
+    QCOMPARE(QFileInfo(root.filePath(path)).isDir(), made);
+    for (const QString &folder : ownerOnly)
+        QCOMPARE(modeOf(root.filePath(folder)), 0700);
+    for (const QString &folder : existing)
+        QCOMPARE(modeOf(root.filePath(folder)), 0755);
+}
+
+void TestLocations::tightenOwnFolder_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("modeAfter"); // of the folder, or of the folder a link leads to
+    QTest::newRow("open to all") << "folder" << 0755 << int(FolderTightening::Tightened) << 0700;
+    QTest::newRow("open to the group") << "folder" << 0710 << int(FolderTightening::Tightened) << 0700;
+    QTest::newRow("owner only") << "folder" << 0700 << int(FolderTightening::Unchanged) << 0700;
+    QTest::newRow("owner cannot write") << "folder" << 0500 << int(FolderTightening::Unchanged) << 0500;
+    QTest::newRow("link to a folder") << "link" << 0755 << int(FolderTightening::Unchanged) << 0755;
+    QTest::newRow("file") << "file" << 0644 << int(FolderTightening::Unchanged) << 0644;
+    QTest::newRow("missing") << "missing" << 0 << int(FolderTightening::Unchanged) << 0;
+    QTest::newRow("someone else's") << "other owner" << 0755 << int(FolderTightening::Unchanged) << 0755;
+}
+
+void TestLocations::tightenOwnFolder()
+{
+    QFETCH(QString, what);
+    QFETCH(int, mode);
+    QFETCH(int, result);
+    QFETCH(int, modeAfter);
+    if (what == "other owner" && ::geteuid() != 0)
+        QSKIP("giving a folder to another user needs root");
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString target = root.filePath("target");
+    const QString path = what == "link" ? root.filePath("link") : target;
+    if (what == "file") {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (what != "missing") {
+        QVERIFY(QDir().mkpath(target));
+    }
+    if (what == "link")
+        QVERIFY(QFile::link(target, path));
+    if (what == "other owner")
+        QVERIFY(::chown(QFile::encodeName(target).constData(), 65534, 65534) == 0);
+    if (what != "missing")
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), mode_t(mode)) == 0);
+
+    QString error;
+    QCOMPARE(int(::tightenOwnFolder(path, &error)), result);
+    QVERIFY(error.isEmpty());
+    struct stat status = {};
+    if (what != "missing") {
+        QVERIFY(::stat(QFile::encodeName(target).constData(), &status) == 0);
+        QCOMPARE(int(status.st_mode & 0777), modeAfter);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLocations)

@@ -104,7 +104,10 @@ private slots:
     void logFileWithoutHeader();
     void leftOverFileIsArchived_data();
     void leftOverFileIsArchived();
-    void leftOverWithoutHeaderIsDeleted();
+    void otherFilesAreKept_data();
+    void otherFilesAreKept();
+    void emptyFileIsUsed();
+    void rotationLeavesOtherFileAlone();
     void leftOverWhoseArchiveNameIsTaken();
     void closingUnopenedWriterDoesNothing();
     void logFileMisuse();
@@ -116,6 +119,9 @@ private slots:
     void mainLogDebugNameAddsContext();
     void mainLogFallsBackToTemporaryFolder();
     void mainLogWithEmptyName();
+    void mainLogKeepsOtherFileInLogFolder();
+    void canOpenLog_data();
+    void canOpenLog();
     void consoleEcho();
     void consolePlainEcho();
     void mainLogRotatesWholeLinesFromThreads();
@@ -265,6 +271,12 @@ void TestLogFile::logFolders()
     QCOMPARE(folders.size(), 2);
     QCOMPARE(folders.at(0).path(), m_root.filePath("state") + "/velmorant/logs/QormZurediServer");
     QVERIFY(folders.at(0).exists());
+    // The folders made for the log are their owner's only; the state folder was there before.
+    for (const char *made : {"/velmorant", "/velmorant/logs", "/velmorant/logs/QormZurediServer"})
+        QCOMPARE(QFile::permissions(m_root.filePath("state") + made),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
+                | QFile::ExeUser);
+    QVERIFY(QFile::permissions(m_root.filePath("state")) & QFile::ReadOther);
     QCOMPARE(folders.at(1).path(), m_root.filePath("tmp"));
     const QList<QDir> again = logDirs("velmorant");
     QCOMPARE(again.size(), 2);
@@ -425,7 +437,7 @@ void TestLogFile::leftOverFileIsArchived_data()
     QTest::addColumn<QString>("archive");
     QTest::newRow("header") << header(7, "2024-01-01T10:00:00.000") << "left-20240101.100000000.007.log";
     QTest::newRow("bad time") << header(3, "yesterday") << "left-.003.log";
-    QTest::newRow("bad number") << QByteArray("****2024-01-01T10:00:00.000****x****\n")
+    QTest::newRow("bad number") << QByteArray("****************2024-01-01T10:00:00.000****x****************\n")
                                 << "left-20240101.100000000.000.log";
 }
 
@@ -445,19 +457,110 @@ void TestLogFile::leftOverFileIsArchived()
     log.close();
 }
 
-void TestLogFile::leftOverWithoutHeaderIsDeleted()
+void TestLogFile::otherFilesAreKept_data()
 {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("numberedContent"); // null: no "junk-1.log"
+    QTest::addColumn<QString>("logName"); // where the log goes
+    const QByteArray text = "hello*\nworld\n";
+    QTest::newRow("text") << text << QByteArray() << "junk-1.log";
+    QTest::newRow("loose header frame") << QByteArray("****2024-01-01T10:00:00.000****7****\nold\n") << QByteArray()
+                                        << "junk-1.log";
+    QTest::newRow("header not on the first line") << "notes\n" + header(0) << QByteArray() << "junk-1.log";
+    QTest::newRow("header with three parts")
+        << QByteArray("****************a****1****b****************\n") << QByteArray() << "junk-1.log";
+    QTest::newRow("binary") << QByteArray("\x00\x01\x02*\xff\n\x00", 7) << QByteArray() << "junk-1.log";
+    QTest::newRow("numbered name is another file too") << text << QByteArray("mine too\n") << "junk-2.log";
+    QTest::newRow("numbered name is an empty file") << text << QByteArray("") << "junk-1.log";
+}
+
+void TestLogFile::otherFilesAreKept()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, numberedContent);
+    QFETCH(QString, logName);
     const QDir dir(m_root.filePath("files"));
-    QVERIFY(writeFile(dir.filePath("junk.log"), "hello*\nworld\n"));
+    QVERIFY(writeFile(dir.filePath("junk.log"), content));
+    if (!numberedContent.isNull())
+        QVERIFY(writeFile(dir.filePath("junk-1.log"), numberedContent));
     LogFile log;
     log.setLogDirectory(dir);
     log.open("junk.log");
+    StdCapture out(stdout);
     StdCapture err(stderr);
     log.write("new\n");
-    QCOMPARE(err.take(), QByteArray("unexpected first line:hello\n"));
-    QCOMPARE(fileNames(dir), QStringList("junk.log"));
-    QCOMPARE(readFile(dir.filePath("junk.log")), header(0) + "new\n");
+    log.write("more\n");
+    const QByteArray errors = err.take();
+    out.take();
+    const QString notice = dir.filePath("junk.log")
+        + " is not a log file of this program: it is kept, and the log goes to " + dir.filePath(logName);
+    QCOMPARE(errors, notice.toUtf8() + "\n");
+    QCOMPARE(readFile(dir.filePath(logName)),
+        header(0) + "(W) 2024-05-02 14:03:07.250: " + notice.toUtf8() + "\nnew\nmore\n");
     log.close();
+
+    // The other files are as they were; only the log was archived.
+    QCOMPARE(readFile(dir.filePath("junk.log")), content);
+    if (!numberedContent.isNull())
+        QCOMPARE(readFile(dir.filePath("junk-1.log")), numberedContent);
+    const QString archive = QFileInfo(logName).baseName() + "-20240502.140307250.000.log";
+    QVERIFY2(fileNames(dir).contains(archive), qPrintable(fileNames(dir).join(' ')));
+    QVERIFY(!QFileInfo::exists(dir.filePath(logName)));
+
+    // The next run archives its own log under the numbered name and leaves the other alone.
+    QVERIFY(writeFile(dir.filePath(logName), header(4, "2024-01-01T10:00:00.000") + "own\n"));
+    LogFile next;
+    next.setLogDirectory(dir);
+    next.open("junk.log");
+    StdCapture out2(stdout);
+    StdCapture err2(stderr);
+    next.write("next\n");
+    err2.take();
+    out2.take();
+    QCOMPARE(readFile(dir.filePath("junk.log")), content);
+    QCOMPARE(readFile(dir.filePath(QFileInfo(logName).baseName() + "-20240101.100000000.004.log")),
+        header(4, "2024-01-01T10:00:00.000") + "own\n");
+    QVERIFY(readFile(dir.filePath(logName)).endsWith("next\n"));
+    next.close();
+}
+
+void TestLogFile::emptyFileIsUsed()
+{
+    // Nothing to lose: the log goes into it.
+    const QDir dir(m_root.filePath("files"));
+    QVERIFY(writeFile(dir.filePath("empty.log"), ""));
+    LogFile log;
+    log.setLogDirectory(dir);
+    log.open("empty.log");
+    StdCapture err(stderr);
+    log.write("new\n");
+    QCOMPARE(err.take(), QByteArray());
+    QCOMPARE(fileNames(dir), QStringList("empty.log"));
+    QCOMPARE(readFile(dir.filePath("empty.log")), header(0) + "new\n");
+    log.close();
+}
+
+void TestLogFile::rotationLeavesOtherFileAlone()
+{
+    const QDir dir(m_root.filePath("files"));
+    QVERIFY(writeFile(dir.filePath("user.txt"), "user data\n"));
+    LogFile log;
+    log.setLogDirectory(dir);
+    log.setMaximumLogFileSize(0);
+    log.open("user.txt");
+    StdCapture out(stdout);
+    StdCapture err(stderr);
+    log.write("one\n");
+    log.write("two\n");
+    log.write("three\n");
+    log.close();
+    QCOMPARE(err.take().count("is not a log file of this program"), 1); // said once, not at every rotation
+    out.take();
+    QCOMPARE(readFile(dir.filePath("user.txt")), QByteArray("user data\n"));
+    QCOMPARE(fileNames(dir),
+        QStringList({"user-1-20240502.140307250.000.txt", "user-1-20240502.140307250.001.txt",
+            "user-1-20240502.140307250.002.txt", "user.txt"}));
+    QVERIFY(readFile(dir.filePath("user-1-20240502.140307250.001.txt")) == header(1) + "two\n" + RotationLine);
 }
 
 void TestLogFile::leftOverWhoseArchiveNameIsTaken()
@@ -624,6 +727,69 @@ void TestLogFile::mainLogWithEmptyName()
     QCOMPARE(errors.count("unexpected first line:"), 2);
     QVERIFY(QFileInfo(logFolder()).isDir());
     QCOMPARE(fileNames(QDir(logFolder())), QStringList());
+}
+
+void TestLogFile::mainLogKeepsOtherFileInLogFolder()
+{
+    // A file of someone else's where the log of an earlier run would be.
+    const QString other = logFolder() + "/qorm-zuredi.log";
+    QVERIFY(writeFile(other, "not a log\n"));
+    createLog("auto", LogMode::File, 0);
+    StdCapture out(stdout);
+    StdCapture err(stderr);
+    qWarning("logged");
+    const QByteArray errors = err.take();
+    out.take();
+    closeLog();
+    restoreTestHandler();
+    QCOMPARE(errors,
+        QFile::encodeName(other) + " is not a log file of this program: it is kept, and the log goes to "
+            + QFile::encodeName(logFolder()) + "/qorm-zuredi-1.log\n");
+    QCOMPARE(readFile(other), QByteArray("not a log\n"));
+    QCOMPARE(
+        fileNames(QDir(logFolder())), QStringList({"qorm-zuredi-1-20240502.140307250.000.log", "qorm-zuredi.log"}));
+    QVERIFY(readFile(logFolder() + "/qorm-zuredi-1-20240502.140307250.000.log").endsWith("logged\n" + Footer));
+}
+
+void TestLogFile::canOpenLog_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("existing"); // null: nothing at the name's place
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("auto") << "auto" << QByteArray() << true << "";
+    QTest::newRow("own log") << "auto" << header(1) << true << "";
+    QTest::newRow("other file") << "auto" << QByteArray("not a log\n") << true << "";
+    QTest::newRow("absolute") << m_root.filePath("files/abs.log") << QByteArray() << true << "";
+    QTest::newRow("missing folder") << "/nonexistent-folder/x.log" << QByteArray() << false
+                                    << "No such file or directory";
+    QTest::newRow("missing folder below the log folder")
+        << "no-such-folder/x.log" << QByteArray() << false << "No such file or directory";
+    QTest::newRow("name too long") << QString(300, 'n') << QByteArray() << false << "File name too long";
+}
+
+void TestLogFile::canOpenLog()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, existing);
+    QFETCH(bool, opens);
+    QFETCH(QString, reason);
+    const QString path = QDir(logFolder()).absoluteFilePath(name == "auto" ? "qorm-zuredi.log" : name);
+    if (!existing.isNull())
+        QVERIFY(writeFile(path, existing));
+    const QStringList before = fileNames(QDir(logFolder())) + fileNames(QDir(m_root.filePath("files")));
+
+    StdCapture out(stdout);
+    StdCapture err(stderr);
+    QString failure;
+    QCOMPARE(::canOpenLog(name, &failure), opens);
+    QCOMPARE(failure, reason);
+    // Nothing is said, opened or left behind.
+    QCOMPARE(err.take(), QByteArray());
+    QCOMPARE(out.take(), QByteArray());
+    QCOMPARE(fileNames(QDir(logFolder())) + fileNames(QDir(m_root.filePath("files"))), before);
+    if (!existing.isNull())
+        QCOMPARE(readFile(path), existing);
 }
 
 void TestLogFile::consoleEcho()

@@ -1,6 +1,7 @@
 #include "LogTestSupport.h"
 #include "MessageCapture.h"
 
+#include "util/locations/StandardLocation.h"
 #include "util/logging/Log.h"
 #include "util/logging/LogWriter.h"
 #include "util/logging/Logging.h"
@@ -14,7 +15,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdlib>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace LogTest;
@@ -46,6 +50,22 @@ public:
 };
 
 const char *const FatalChildVariable = "ZUREDI_LOGGING_FATAL_CHILD";
+const char *const CrashChildVariable = "ZUREDI_LOGGING_CRASH_CHILD";
+
+// The child of crashWritesBacktraceToLog: logs a line, then aborts with the backtrace handler
+// installed.
+int crashWithLogOpen()
+{
+    ::prctl(PR_SET_DUMPABLE, 0); // no core file: the test ends this process on purpose
+    QCoreApplication::setApplicationName("QormZurediServer");
+    Settings::setConfFile(qEnvironmentVariable(CrashChildVariable) + "/settings.conf");
+    LogClock::setNowFunction(fakeNow);
+    createLog("auto", LogMode::File, 0);
+    qWarning("before the crash");
+    if (!Util::installBacktraceHandler(Util::errorSignals()))
+        return 2;
+    std::abort();
+}
 
 } // namespace
 
@@ -70,7 +90,10 @@ private slots:
 
     void switchOnAndOff();
     void switchOnTwice();
+    void userSignalsFlipTheSwitch_data();
     void userSignalsFlipTheSwitch();
+    void crashWritesBacktraceToLog();
+    void existingLogFolderIsMadeOwnerOnly();
     void destroyingSwitchClosesLog();
 
 private:
@@ -85,6 +108,13 @@ void TestLogging::initTestCase()
 {
     QVERIFY(m_root.isValid());
     m_testHandler = setUpLogTests(m_root, m_root.path());
+    // Log folders left open to all by an earlier run, found by the first logDirs call.
+    const QString state = m_root.filePath("state");
+    const QString logs = StandardLocation::Log::baseDirectoryPath("qorm");
+    QVERIFY(logs.startsWith(state + "/"));
+    QVERIFY(QDir().mkpath(logs));
+    for (QString folder = logs; folder.size() >= state.size(); folder = QFileInfo(folder).path())
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
 }
 
 void TestLogging::init()
@@ -99,7 +129,6 @@ void TestLogging::cleanup()
 
 Util::Logging *TestLogging::makeSwitch(QObject *parent)
 {
-    QTest::ignoreMessage(QtWarningMsg, "installSignalHandler is invalid on windows; this method should not be called");
     return new Util::Logging(parent);
 }
 
@@ -296,24 +325,40 @@ void TestLogging::switchOnTwice()
     QCOMPARE(LogTest::fileNames(logDirs("qorm").first()), QStringList("qorm-zuredi-20240502.140307250.000.log"));
 }
 
+void TestLogging::userSignalsFlipTheSwitch_data()
+{
+    QTest::addColumn<bool>("raised");
+    QTest::newRow("numbers written as the handler writes them") << false;
+    QTest::newRow("signals raised") << true;
+}
+
 void TestLogging::userSignalsFlipTheSwitch()
 {
+    QFETCH(bool, raised);
     std::unique_ptr<Util::Logging> logging(makeSwitch(nullptr));
-    QTest::ignoreMessage(QtInfoMsg, "Enable logging ( \"auto\" )");
-    LogTest::StdCapture err(stderr);
-    LogTest::StdCapture out(stdout);
-
+    for (int signalNumber : {SIGUSR1, SIGUSR2}) {
+        struct sigaction current = {};
+        QCOMPARE(::sigaction(signalNumber, nullptr, &current), 0);
+        QVERIFY(current.sa_flags & SA_SIGINFO);
+        QVERIFY(current.sa_sigaction == &Util::SignalHandler::handler);
+    }
     // What the Unix signal handler does: the number goes into the socket pair.
     const int fd = Util::SignalHandler::SignalHandlerPrivate::signalFD[0];
     QVERIFY(fd >= 0);
-    const int other = SIGHUP;
-    QCOMPARE(::write(fd, &other, sizeof other), ssize_t(sizeof other));
-    const int on = SIGUSR1;
-    QCOMPARE(::write(fd, &on, sizeof on), ssize_t(sizeof on));
+    const auto deliver = [fd, raised](int signalNumber) {
+        if (raised)
+            return signalNumber == SIGUSR1 ? ::raise(signalNumber) == 0 : ::kill(::getpid(), signalNumber) == 0;
+        return ::write(fd, &signalNumber, sizeof signalNumber) == ssize_t(sizeof signalNumber);
+    };
+    QTest::ignoreMessage(QtInfoMsg, "Enable logging ( \"auto\" )");
+    LogTest::StdCapture err(stderr);
+    LogTest::StdCapture out(stdout);
+    if (!raised)
+        QVERIFY(deliver(SIGHUP)); // another signal's number changes nothing
+    QVERIFY(deliver(SIGUSR1));
     QTRY_VERIFY(logging->isEnabled());
     qWarning("between");
-    const int off = SIGUSR2;
-    QCOMPARE(::write(fd, &off, sizeof off), ssize_t(sizeof off));
+    QVERIFY(deliver(SIGUSR2));
     QTRY_VERIFY(!logging->isEnabled());
     out.take();
     err.take();
@@ -321,6 +366,40 @@ void TestLogging::userSignalsFlipTheSwitch()
     const QByteArray text = readFile(logDirs("qorm").first().filePath("qorm-zuredi-20240502.140307250.000.log"));
     QVERIFY(text.contains("(W) 2024-05-02 14:03:07.250: between\n"));
     QVERIFY(text.endsWith("Disable logging ( \"auto\" )\n" + Footer));
+}
+
+void TestLogging::crashWritesBacktraceToLog()
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(CrashChildVariable, m_root.path());
+    environment.insert("XDG_STATE_HOME", m_root.filePath("child-state"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(child.exitCode(), int(SIGABRT));
+
+    // The log stays where it was open, with the backtrace after the last line.
+    const QByteArray text = readFile(m_root.filePath("child-state/velmorant/logs/QormZurediServer/qorm-zuredi.log"));
+    const QByteArray expected
+        = header(0) + "(W) 2024-05-02 14:03:07.250: before the crash\n\n(F) SIGABRT (6), backtrace:\n";
+    QVERIFY2(text.startsWith(expected), text.constData());
+    QVERIFY2(text.mid(expected.size()).count("[0x") > 2, text.constData());
+}
+
+void TestLogging::existingLogFolderIsMadeOwnerOnly()
+{
+    // The application's own log folder is tightened; the folders above it keep their mode.
+    const auto modeOf = [](const QString &path) {
+        struct stat status = {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
+    };
+    QString folder = logDirs("qorm").first().path();
+    QCOMPARE(modeOf(folder), 0700);
+    for (folder = QFileInfo(folder).path(); folder.size() >= m_root.filePath("state").size();
+         folder = QFileInfo(folder).path())
+        QCOMPARE(modeOf(folder), 0755);
 }
 
 void TestLogging::destroyingSwitchClosesLog()
@@ -344,6 +423,8 @@ void TestLogging::destroyingSwitchClosesLog()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet(CrashChildVariable))
+        return crashWithLogOpen();
     if (qEnvironmentVariableIsSet(FatalChildVariable)) {
         const LoggingObject object("Ingest", "cam1");
         object.fatal("boom", 5);

@@ -182,13 +182,9 @@ void TestSettings::startUpClearedAndRecorded()
     QCOMPARE(stored.value("build"), QVariant(Build::buildID()));
     QVERIFY(!stored.value("stale").isValid());
 
-    // The dump of the start-up shows the file.
-    bool dumped = false;
-    for (const QString &message : qAsConst(m_startMessages)) {
-        if (message.startsWith(QStringLiteral("Local Settings (%1):\n\n").arg(m_file)))
-            dumped = message.contains("version=" + release);
-    }
-    QVERIFY(dumped);
+    // Making the settings does not print the file: the start-up report does, once.
+    for (const QString &message : qAsConst(m_startMessages))
+        QVERIFY2(!message.startsWith("Local Settings ("), qPrintable(message));
 }
 
 void TestSettings::keyIdentity_data()
@@ -782,15 +778,52 @@ void TestSettings::dump_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content"); // null: no file; "dir": a folder
     QTest::addColumn<QString>("expected");
-    QTest::newRow("missing") << "missing.conf" << QByteArray() << "Local Settings (%1) - file does not exist";
-    QTest::newRow("empty") << "empty.conf" << QByteArray("") << "Local Settings (%1) - empty";
-    QTest::newRow("unreadable") << "folder.conf" << QByteArray("dir") << "Local Settings (%1) - could not open";
+    QTest::addColumn<QStringList>("readAs"); // keys QSettings must find in the file
+    QTest::newRow("missing") << "missing.conf" << QByteArray() << "Local Settings (%1) - file does not exist"
+                             << QStringList();
+    QTest::newRow("empty") << "empty.conf" << QByteArray("") << "Local Settings (%1) - empty" << QStringList();
+    QTest::newRow("unreadable") << "folder.conf" << QByteArray("dir") << "Local Settings (%1) - could not open"
+                                << QStringList();
     QTest::newRow("marked values cut at the marker")
         << "marked.conf" << QByteArray("[General]\npassword=#%@@c2VjcmV0\nname=plain\ntoken=\"#%@@dG9rZW4=\"\n")
-        << "Local Settings (%1):\n\n[General]\npassword=#%@@\nname=plain\ntoken=\"#%@@\n\n\n";
+        << "Local Settings (%1):\n\n[General]\npassword=#%@@\nname=plain\ntoken=\"#%@@\n\n\n"
+        << QStringList();
     QTest::newRow("plain secrets hidden")
         << "plain.conf" << QByteArray("[General]\namqp-password=guest\nname=plain\nconsul\\token=abc\n")
-        << "Local Settings (%1):\n\n[General]\namqp-password=******\nname=plain\nconsul\\token=******\n\n\n";
+        << "Local Settings (%1):\n\n[General]\namqp-password=******\nname=plain\nconsul\\token=******\n\n\n"
+        << QStringList();
+    // Escaped key names ("%77" is "w", "%U0050" is "P", "\\" is "/"), checked below against what
+    // QSettings reads.
+    QTest::newRow("escaped secret names")
+        << "escaped.conf"
+        << QByteArray("[General]\npass%77ord=guest\n%U0050ASSWORD=x\nconsul\\%74oken=abc\nname%3F=plain\n")
+        << "Local Settings (%1):\n\n[General]\npass%77ord=******\n%U0050ASSWORD=******\nconsul\\%74oken=******\n"
+           "name%3F=plain\n\n\n"
+        << QStringList {"password", "PASSWORD", "consul/token"};
+    QTest::newRow("secret values continued on further lines")
+        << "continued.conf"
+        << QByteArray("[General]\npassword=\"abc\nde=f\"\nname=plain\ntoken=ab\\\n  cd\nnext=1\nsecret=#%@@x\n")
+        << "Local Settings (%1):\n\n[General]\npassword=******\n******\nname=plain\ntoken=******\n******\nnext=1\n"
+           "secret=#%@@\n\n\n"
+        << QStringList {"password", "name", "token", "next"};
+    QTest::newRow("marker inside a plain secret") << "inside.conf" << QByteArray("[General]\npassword=abc#%@@def\n")
+                                                  << "Local Settings (%1):\n\n[General]\npassword=******\n\n\n"
+                                                  << QStringList {"password"};
+    // QSettings ends a line at a carriage return as well.
+    QTest::newRow("carriage returns end lines")
+        << "returns.conf" << QByteArray("[General]\r\nname=1\rpassword=secret\r\ntoken=x\n")
+        << "Local Settings (%1):\n\n[General]\nname=1\npassword=******\ntoken=******\n\n\n"
+        << QStringList {"name", "password", "token"};
+    QTest::newRow("long value cut") << "long.conf"
+                                    << "[General]\nname=" + QByteArray(3000, 'x') + "\nnext=1\n"
+                                    << "Local Settings (%1):\n\n[General]\nname=" + QString(1019, 'x')
+            + "... (3005 bytes)\nnext=1\n\n\n"
+                                    << QStringList();
+    // A quote after a NUL byte goes on to the next line, which belongs to the secret.
+    QTest::newRow("shown as far as a NUL byte")
+        << "nul.conf" << QByteArray("[General]\nname=1\npassword=\0\"\nhunter2\"\n", 38)
+        << "Local Settings (%1):\n\n[General]\nname=1\npassword=******\n\n"
+        << QStringList();
 }
 
 void TestSettings::dump()
@@ -798,6 +831,7 @@ void TestSettings::dump()
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
     QFETCH(QString, expected);
+    QFETCH(QStringList, readAs);
     const QString fileName = m_dir.filePath("dump/" + name);
     QVERIFY(QDir().mkpath(m_dir.filePath("dump")));
     if (content == "dir") {
@@ -812,6 +846,12 @@ void TestSettings::dump()
     QTest::ignoreMessage(QtDebugMsg, qPrintable(expected.arg(fileName)));
     settings()->dump();
     settings()->setStore(Settings::LocalStore, new SettingsStore(m_file));
+
+    QString error;
+    const QVariantMap read = readSettingsFileInChild(fileName, readAs, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    for (const QString &key : readAs)
+        QVERIFY2(read.value(key).isValid(), qPrintable(key));
 }
 
 void TestSettings::concurrentUse()
@@ -854,7 +894,7 @@ void TestSettings::shutdownLeavesNoStores()
     QCOMPARE(log->flushes, 1);
     QCOMPARE(log->shutdowns, 1);
     QVERIFY(log->deleted);
-    QVERIFY(m_capture->mentions(QStringLiteral("Local Settings (%1):").arg(m_file)));
+    QVERIFY(!m_capture->mentions(QStringLiteral("Local Settings (")));
     QVERIFY(!settings()->store(Settings::LocalStore));
     QVERIFY(settings()->storeFile(Settings::LocalStore).isEmpty());
 

@@ -20,6 +20,10 @@ private slots:
     void fileIsReadableByItsOwnerOnly();
     void keysRemoveAndClear();
     void absentKeyIsInvalid();
+    void linesEndWhereQSettingsEndsThem_data();
+    void linesEndWhereQSettingsEndsThem();
+    void unreadableText_data();
+    void unreadableText();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -135,6 +139,62 @@ void TestSettingsStore::absentKeyIsInvalid()
     SettingsStore store(m_file);
     QVERIFY(!store.get(QString(), "nothing/here").isValid());
     QVERIFY(!store.get(QString("root is ignored"), "nothing").isValid());
+}
+
+void TestSettingsStore::linesEndWhereQSettingsEndsThem_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::newRow("empty") << QByteArray() << QList<QByteArray> {""};
+    QTest::newRow("no line end") << QByteArray("a=1") << QList<QByteArray> {"a=1"};
+    QTest::newRow("line feeds") << QByteArray("a\nb\n") << QList<QByteArray> {"a", "b", ""};
+    QTest::newRow("carriage returns") << QByteArray("a\rb") << QList<QByteArray> {"a", "b"};
+    QTest::newRow("both, one line end") << QByteArray("a\r\nb") << QList<QByteArray> {"a", "b"};
+    QTest::newRow("line feed then carriage return: two") << QByteArray("a\n\rb") << QList<QByteArray> {"a", "", "b"};
+    QTest::newRow("empty lines") << QByteArray("\n\r\n\r") << QList<QByteArray> {"", "", "", ""};
+    QTest::newRow("NUL stays in its line")
+        << QByteArray("a\0b\nc", 5) << QList<QByteArray> {QByteArray("a\0b", 3), "c"};
+}
+
+void TestSettingsStore::linesEndWhereQSettingsEndsThem()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QList<QByteArray>, lines);
+    QList<QByteArray> seen;
+    SettingsStore::forEachLine(text, [&seen](const QByteArray &line) {
+        seen << QByteArray(line.constData(), line.size()); // a copy: the line shares the text
+        return true;
+    });
+    QCOMPARE(seen, lines);
+
+    // Stopping after the first line.
+    int visits = 0;
+    SettingsStore::forEachLine(text, [&visits](const QByteArray &) { return ++visits < 1; });
+    QCOMPARE(visits, 1);
+}
+
+void TestSettingsStore::unreadableText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("settings") << QByteArray("[General]\nversion=2023.1\nname=\"a\\\nb\"\n; note\n") << "";
+    QTest::newRow("UTF-8 text") << QByteArray("[General]\nname=Gr\xc3\xbc\xc3\x9f\n") << "";
+    QTest::newRow("quoted value goes on") << QByteArray("x=\"a\nno equals sign\"\n") << "";
+    QTest::newRow("NUL") << QByteArray("x=1\n\0", 5) << "binary content";
+    QTest::newRow("broken character") << QByteArray("x=\xff\n") << "not UTF-8 text";
+    QTest::newRow("character cut by the line end") << QByteArray("x=\xc3\n\xa4y=1\n") << "not UTF-8 text";
+    QTest::newRow("character cut by the end of the file") << QByteArray("x=\xc3") << "not UTF-8 text";
+    QTest::newRow("no equals sign") << QByteArray("x=1\r\rjunk") << "no \"=\" on line 3";
+    QTest::newRow("section not closed") << QByteArray("x=1\n[General") << "section not closed on line 2";
+    QTest::newRow("no version") << QByteArray("[General]\nversion=\"nonsense\"") << "no version on line 2";
+    QTest::newRow("version of another section") << QByteArray("[other]\nversion=nonsense") << "";
+}
+
+void TestSettingsStore::unreadableText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, reason);
+    QCOMPARE(SettingsStore::unreadableReason(text), reason);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

@@ -8,10 +8,15 @@ class TestSignalHandler : public QObject
 private slots:
     void deliversWrittenNumbers_data();
     void deliversWrittenNumbers();
+    void deliversRaisedSignal_data();
     void deliversRaisedSignal();
-    void installFunctionsWarn_data();
-    void installFunctionsWarn();
-    void groupsAreEmpty();
+    void uninstallRestoresDefault();
+    void uncatchableSignalsAreRefused_data();
+    void uncatchableSignalsAreRefused();
+    void groups_data();
+    void groups();
+    void backtraceBeforeDefaultAction_data();
+    void backtraceBeforeDefaultAction();
 };
 
 class TestPrivilege : public QObject
@@ -24,6 +29,10 @@ private slots:
     void childScenario_data();
     void childScenario();
 };
+
+// Installs the backtrace handler with the log file given and ends through the signal named
+// (a child started by the test).
+int runCrashScenario(const QString &signalName, const QString &logFile);
 
 // Runs one privilege scenario in this process (a child started by the test) and prints its steps.
 int runPrivilegeScenario(const QString &name);

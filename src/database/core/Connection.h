@@ -1,0 +1,122 @@
+#pragma once
+
+#include "util/core/Counter.h"
+#include "util/thread/Sleep.h"
+
+#include <QDateTime>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+namespace Database {
+
+// The two settings a connection reads when it is made.
+struct ConnectionOptions
+{
+    QString connectOptions; // "database/connect-options"
+    bool retryEnabled = true; // "database/retry-connect"
+
+    static ConnectionOptions fromSettings();
+};
+
+// The calling thread's MySQL connection. Every thread has exactly one, made on its first
+// instance() call and deleted when the thread ends; the logical names that callers pass are
+// accepted and not used (statements name their schemas). The login is kept process-wide, so
+// a worker thread's first statement finds the server without being told.
+//
+// A statement that may have run on the server is never sent again: after a failed execute
+// only reading statements are retried. A connection lost inside an open transaction is not
+// reopened until that transaction has ended, so no later statement of it runs in autocommit;
+// for the same reason the driver's own reconnect is never switched on.
+class Connection : public QObject, public Counter<Connection>
+{
+    Q_OBJECT
+public:
+    enum State {
+        NotConnected = 0,
+        Connected = 1,
+        NoHost = 2,
+        NoDriver = 3,
+        AccessDenied = 4,
+        ConnectionFailed = 5,
+        VersionMismatch = 6,
+        UnknownDatabase = 7
+    };
+
+    using Clock = std::function<QDateTime()>;
+
+    ~Connection() override;
+
+    static Connection *instance(const QString &name = QString());
+    static bool haveInstance(const QString &name = QString());
+    static void remove(const QString &name = QString());
+    // Applies a login (the database server's details from the admin server) to the calling
+    // thread's connection and opens it.
+    static bool open(const QHostAddress &host, quint16 port, const QString &username, const QString &password,
+        const QString &name = QString());
+
+    // How back-off waits and what the keep-alive takes as now; tests pass their own. An empty
+    // function restores the real one.
+    static void setSleeper(const Thread::Sleeper &sleeper);
+    static void setClock(const Clock &clock);
+    // The options of the connection that the calling thread makes next, in place of the
+    // settings: for a thread that starts while another holds the settings.
+    static void setOptionsForCurrentThread(const ConnectionOptions &options);
+
+    static constexpr int maxAttempts = 6;
+    static constexpr int keepAliveSeconds = 14400;
+
+    bool open();
+    bool openWithRetry(QString &error);
+    bool openIfNecessary();
+    QSqlQuery execQueryWithRetry(const QString &query, const QString &connectionName, const QList<QVariant> &values);
+    void keepAlive();
+    bool connected() const;
+    void close();
+    QSqlDatabase db(bool open = true) const;
+
+    void setHost(const QHostAddress &host);
+    void setPort(quint16 port);
+    void setUsername(const QString &username);
+    void setPassword(const QString &password);
+    QHostAddress host() const;
+    quint16 port() const;
+    QString username() const;
+    QString password() const;
+
+    QString lastError() const;
+    State state() const;
+    void setDriver(const QString &driver);
+
+    // Kept by Database::Transaction: while one is open a lost connection is not reopened.
+    void transactionBegun();
+    void transactionEnded();
+    bool transactionBroken() const;
+    // Closes the connection when the error says that it is gone; true then. Inside an open
+    // transaction this also marks the transaction broken.
+    bool dropIfLost(const QSqlError &error);
+
+    static bool isFatal(State state);
+    static bool isConnectionLost(const QString &nativeErrorCode);
+    // Whether a statement only reads, so that running it twice does no harm.
+    static bool isReadingStatement(const QString &query);
+
+private:
+    explicit Connection(const QString &logicalName, QObject *parent = nullptr);
+    Q_DISABLE_COPY(Connection)
+
+    class ConnectionImpl;
+    ConnectionImpl *d;
+};
+
+// The Qt connection name of a logical name on the calling thread: the name and the address
+// of the thread's QThread object, so that the names of different threads never collide.
+QString makeConnectionName(const QString &name);
+
+} // namespace Database

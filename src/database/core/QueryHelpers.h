@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// One statement reduced to the value or list a caller wants. Each runs its statement through
+// Database::Util::executeQuery on the calling thread's connection and copies the result out,
+// so no open result outlives a call. A failed statement gives the same result as one that
+// finds no row; the single-row functions warn when more than one row comes back and use the
+// first.
+
+// The first column of the first row: texts as Database::Util::toString gives them (bytes as
+// UTF-8 up to a zero byte); NULL, no row or failure give a null text.
+QString querySingleString(const QString &query, const QString &connectionName, const QList<QVariant> &values = {});
+// Null bytes for NULL, no row or failure.
+QByteArray querySingleByteArray(
+    const QString &query, const QString &connectionName, const QList<QVariant> &values = {});
+// An invalid date-time for NULL, a value that does not convert, no row or failure.
+QDateTime querySingleDateTime(const QString &query, const QString &connectionName, const QList<QVariant> &values = {});
+// The value as the driver gives it; invalid for no row or failure, a null value for NULL.
+QVariant querySingleVariant(const QString &query, const QString &connectionName, const QList<QVariant> &values = {});
+// The value as an int (0 when it does not convert); -1 for NULL, no row or failure.
+int querySingleInt(const QString &query, const QString &connectionName, const QList<QVariant> &values = {});
+
+// The first column of every row: NULL as -1, a value that is not a number as 0.
+QList<int> queryIntList(const QString &query, const QString &connectionName, const QList<QVariant> &values = {});
+// The first column of every row as text, converted as querySingleString does.
+QStringList queryStringList(const QString &query, const QString &connectionName, const QList<QVariant> &values = {});
+// The first columns of every row as texts, converted as querySingleString does.
+QList<QStringList> queryStringRows(
+    const QString &query, const QString &connectionName, int columns, const QList<QVariant> &values = {});
+// The first columns of every row as the driver gives them; a column past the selected ones is
+// an invalid value.
+QList<QList<QVariant>> queryRows(
+    const QString &query, const QString &connectionName, int columns, const QList<QVariant> &values = {});

@@ -1,0 +1,113 @@
+#include "database/core/Transaction.h"
+#include "LibraryLogging.h"
+
+#include "database/core/Connection.h"
+
+#include <QDebug>
+#include <QSqlDriver>
+#include <QSqlError>
+
+namespace Database {
+
+Transaction::Transaction(const QString &connectionName)
+{
+    transaction(connectionName);
+}
+
+Transaction::~Transaction()
+{
+    if (m_supported && m_started && !m_committed) {
+        qCDebug(lcLibrary) << "Rolling back transaction";
+        rollback();
+    }
+    end();
+}
+
+bool Transaction::transaction(const QString &connectionName)
+{
+    Connection *connection = Connection::instance(connectionName);
+    if (!connection->connected()) {
+        qCWarning(lcLibrary) << "Database" << connectionName << "isn't connected. can't create transaction";
+        return false;
+    }
+    m_db = connection->db(true);
+    if (!m_db.driver()->hasFeature(QSqlDriver::Transactions)) {
+        qCWarning(lcLibrary) << "The database driver does not support transactions!";
+        m_started = true;
+        m_supported = false;
+        return true;
+    }
+    m_started = m_db.transaction();
+    if (!m_started && connection->dropIfLost(m_db.lastError())) {
+        // Nothing had begun, so beginning again on a new connection is safe.
+        m_db = QSqlDatabase();
+        if (connection->open()) {
+            m_db = connection->db(true);
+            m_started = m_db.transaction();
+        }
+    }
+    if (!m_started) {
+        const QSqlError error = m_db.lastError();
+        qCWarning(lcLibrary) << "Failed to start a transaction" << error.databaseText() << error.driverText()
+                             << error.text() << error.nativeErrorCode();
+        return false;
+    }
+    m_connection = connection;
+    connection->transactionBegun();
+    m_scoped = true;
+    return true;
+}
+
+bool Transaction::commit()
+{
+    if (!m_started || m_committed) {
+        qCWarning(lcLibrary) << "Trying to commit an invalid transaction!";
+        return false;
+    }
+    m_committed = true;
+    if (!m_supported)
+        return true;
+    bool committed = false;
+    if (m_connection && m_connection->transactionBroken()) {
+        qCWarning(lcLibrary) << "Database::Transaction::commit: the connection was lost; nothing was committed";
+    } else {
+        committed = m_db.commit();
+        if (!committed && m_connection)
+            m_connection->dropIfLost(m_db.lastError());
+    }
+    end();
+    return committed;
+}
+
+bool Transaction::rollback()
+{
+    if (!m_supported)
+        return false;
+    if (!m_started || m_committed) {
+        qCWarning(lcLibrary) << "Trying to rollback an invalid transaction!";
+        return false;
+    }
+    // The server rolled back what it had when the connection went.
+    if (m_connection && m_connection->transactionBroken())
+        return false;
+    const bool rolledBack = m_db.rollback();
+    if (!rolledBack && m_connection)
+        m_connection->dropIfLost(m_db.lastError());
+    return rolledBack;
+}
+
+bool Transaction::isValid() const
+{
+    return m_started;
+}
+
+void Transaction::end()
+{
+    if (m_scoped && m_connection)
+        m_connection->transactionEnded();
+    m_scoped = false;
+    // Released, so that reopening the connection finds no handle still in use.
+    m_db = QSqlDatabase();
+}
+
+} // namespace Database

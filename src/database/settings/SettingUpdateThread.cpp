@@ -1,0 +1,306 @@
+#include "database/settings/SettingUpdateThread.h"
+#include "LibraryLogging.h"
+
+#include "database/core/DatabaseUtil.h"
+#include "database/core/QueryHelpers.h"
+#include "database/settings/SettingValue.h"
+#include "database/settings/SettingsIds.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+
+namespace Qorm {
+
+namespace {
+
+const QString gSettings = QStringLiteral("settings");
+
+// The calling thread's connection, opened once when it is not.
+void prepareConnection()
+{
+    Database::Connection *connection = Database::Connection::instance(gSettings);
+    if (!connection->connected())
+        connection->open();
+}
+
+} // namespace
+
+SettingUpdateThreadImpl::SettingUpdateThreadImpl(int intervalMs, QObject *parent)
+    : QObject(parent)
+{
+    Database::Connection::instance(gSettings)->openIfNecessary();
+    m_timer.setInterval(intervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &SettingUpdateThreadImpl::onTimeout);
+    m_timer.start();
+}
+
+SettingUpdateThreadImpl::~SettingUpdateThreadImpl()
+{
+    if (Database::Connection::haveInstance(gSettings))
+        Database::Connection::instance(gSettings)->close();
+}
+
+void SettingUpdateThreadImpl::setup(SettingUpdateThreadManager *manager)
+{
+    m_manager = manager;
+    onTimeout();
+}
+
+void SettingUpdateThreadImpl::shutdown()
+{
+    m_timer.stop();
+}
+
+void SettingUpdateThreadImpl::onTimeout()
+{
+    if (m_manager)
+        m_manager->pass();
+}
+
+SettingUpdateThreadManager::SettingUpdateThreadManager(int intervalMs)
+    : m_intervalMs(intervalMs)
+    // Read here: the thread makes its connection while init's caller may hold the settings.
+    , m_options(Database::ConnectionOptions::fromSettings())
+{
+}
+
+SettingUpdateThreadManager::~SettingUpdateThreadManager()
+{
+    qCDebug(lcLibrary) << "SettingUpdateThreadManager >> DTOR";
+    shutdown();
+    quit();
+    wait();
+    qCDebug(lcLibrary) << "SettingUpdateThreadManager << DTOR";
+    if (isRunning() || (m_started && !isFinished()))
+        qCDebug(lcLibrary) << "\nSettingUpdateThreadManager - not shutdown";
+}
+
+void SettingUpdateThreadManager::run()
+{
+    Database::Connection::setOptionsForCurrentThread(m_options);
+    SettingUpdateThreadImpl worker(m_intervalMs);
+    {
+        QMutexLocker lock(&m_workerMutex);
+        m_worker = &worker;
+    }
+    worker.setup(this);
+    exec();
+    worker.shutdown();
+    QMutexLocker lock(&m_workerMutex);
+    m_worker = nullptr;
+}
+
+bool SettingUpdateThreadManager::workerRunning()
+{
+    QMutexLocker lock(&m_workerMutex);
+    return m_worker != nullptr;
+}
+
+void SettingUpdateThreadManager::init(const QString &root)
+{
+    switchRoot(root);
+    QMutexLocker lock(&m_waitMutex);
+    while (!m_loadDone)
+        m_loaded.wait(&m_waitMutex);
+}
+
+void SettingUpdateThreadManager::setRoot(const QString &root)
+{
+    switchRoot(root);
+}
+
+void SettingUpdateThreadManager::switchRoot(const QString &root)
+{
+    bool start = false;
+    {
+        QMutexLocker lock(&m_workerMutex);
+        start = !m_started;
+        m_started = true;
+    }
+    if (start) {
+        {
+            QMutexLocker lock(&m_listMutex);
+            m_root = root;
+        }
+        QThread::start(QThread::currentThread()->priority());
+        return;
+    }
+
+    QMutexLocker lock(&m_listMutex);
+    if (root == m_root)
+        return;
+    // Before its first load the thread reads the root itself.
+    if (!workerRunning() || m_shutdown) {
+        m_root = root;
+        return;
+    }
+    // A new login: what the old root still had to write goes under it, then the new root loads.
+    prepareConnection();
+    writePass();
+    m_entries.clear();
+    m_root = root;
+    loadPass();
+}
+
+SettingEntry *SettingUpdateThreadManager::entry(const QString &key)
+{
+    for (SettingEntry &e : m_entries) {
+        if (e.key == key)
+            return &e;
+    }
+    return nullptr;
+}
+
+void SettingUpdateThreadManager::set(const QString &root, const QString &key, const QVariant &value)
+{
+    switchRoot(root);
+    QMutexLocker lock(&m_listMutex);
+    SettingEntry *e = entry(key);
+    if (!e) {
+        m_entries.append(SettingEntry());
+        e = &m_entries.last();
+        e->key = key;
+    }
+    e->needsUpdate = true;
+    e->value = value;
+    e->removed = false;
+}
+
+QVariant SettingUpdateThreadManager::get(const QString &root, const QString &key)
+{
+    switchRoot(root);
+    QMutexLocker lock(&m_listMutex);
+    const SettingEntry *e = entry(key);
+    return e && !e->removed ? e->value : QVariant();
+}
+
+void SettingUpdateThreadManager::remove(const QString &root, const QString &key)
+{
+    switchRoot(root);
+    QMutexLocker lock(&m_listMutex);
+    if (SettingEntry *e = entry(key))
+        e->removed = true;
+}
+
+QList<Settings::Key> SettingUpdateThreadManager::keys(const QString &path)
+{
+    QMutexLocker lock(&m_listMutex);
+    // Only keys below the path: "ab" holds "ab/c", not "abc/d".
+    const QString prefix = path.isEmpty() ? QString() : path + QLatin1Char('/');
+    QList<Settings::Key> result;
+    for (const SettingEntry &e : qAsConst(m_entries)) {
+        if (e.key.startsWith(prefix))
+            result.append(Settings::Key(e.key.mid(prefix.size()), Settings::Key::Reset));
+    }
+    return result;
+}
+
+void SettingUpdateThreadManager::update()
+{
+    if (workerRunning())
+        pass();
+}
+
+void SettingUpdateThreadManager::shutdown()
+{
+    QMutexLocker lock(&m_listMutex);
+    for (const SettingEntry &e : qAsConst(m_entries)) {
+        if (e.needsUpdate || e.removed)
+            qCWarning(lcLibrary) << "shutdown: entry was still to be updated:" << e.key << " - did you flush?";
+    }
+    m_entries.clear();
+    m_shutdown = true;
+}
+
+void SettingUpdateThreadManager::pass()
+{
+    prepareConnection();
+    QMutexLocker lock(&m_listMutex);
+    if (m_shutdown)
+        return;
+    if (m_entries.isEmpty())
+        loadPass();
+    else
+        writePass();
+}
+
+void SettingUpdateThreadManager::loadPass()
+{
+    const int userId = settingsUserID(m_root);
+    if (Database::Util::isValidDatabaseID(userId)) {
+        const QList<QList<QVariant>> rows = queryRows(
+            QStringLiteral("SELECT value_id, key_id, setting_value FROM settings.settings_values WHERE( user_id=? )"),
+            gSettings, 3, {userId});
+        for (const QList<QVariant> &row : rows) {
+            SettingEntry e;
+            e.keyId = Database::Util::dbIdFromVariant(row.at(1));
+            e.key = settingsKeyText(e.keyId);
+            e.valueId = Database::Util::dbIdFromVariant(row.at(0));
+            e.value = dataToQVariant(row.at(2).toByteArray());
+            if (e.value.isValid())
+                m_entries.append(e);
+            else
+                qCWarning(lcLibrary) << "Qorm::Setting: skipping invalid setting value for key:" << e.key;
+        }
+    }
+    QMutexLocker lock(&m_waitMutex);
+    m_loadDone = true;
+    m_loaded.wakeAll();
+}
+
+void SettingUpdateThreadManager::writePass()
+{
+    const int userId = settingsUserID(m_root);
+    // Without the user's id nothing can be written: every entry stays as it is.
+    if (!Database::Util::isValidDatabaseID(userId))
+        return;
+    QList<int> written;
+    for (int i = 0; i < m_entries.size(); ++i) {
+        SettingEntry &e = m_entries[i];
+        if (!e.removed && e.valueId != -1 && !e.needsUpdate)
+            continue;
+        if (!Database::Util::isValidDatabaseID(e.keyId))
+            e.keyId = settingsKeyID(e.key);
+        // Without the key's id the entry waits, still marked, for a later pass.
+        if (!Database::Util::isValidDatabaseID(e.keyId))
+            continue;
+
+        if (e.removed) {
+            // Kept until the row is gone, so that a failed delete is tried again.
+            if (Database::Util::executeDeleteQuery(
+                    QStringLiteral("DELETE FROM settings.settings_values WHERE( user_id=? AND key_id=? )"), gSettings,
+                    {userId, e.keyId}))
+                written << i;
+            continue;
+        }
+
+        e.needsUpdate = false;
+        const QByteArray data = qVariantToData(e.value);
+        if (e.valueId == -1)
+            e.valueId = querySingleInt(
+                QStringLiteral("SELECT value_id FROM settings.settings_values WHERE( user_id=? AND key_id=? )"),
+                gSettings, {userId, e.keyId});
+        if (e.valueId == -1) {
+            int id = -1;
+            if (Database::Util::executeInsertQuery(
+                    QStringLiteral("INSERT INTO settings.settings_values ( user_id, key_id, setting_value ) "
+                                   "VALUES( ?, ?, ? )"),
+                    gSettings, {userId, e.keyId, data}, &id)
+                && Database::Util::isValidDatabaseID(id))
+                e.valueId = id;
+            else
+                qCWarning(lcLibrary) << "Qorm::Setting: Update error";
+        } else if (Database::Util::executeUpdateQuery(
+                       QStringLiteral("UPDATE settings.settings_values SET setting_value=? WHERE( value_id=? )"),
+                       gSettings, {data, e.valueId})
+            == Database::Util::UpdateFailed) {
+            qCWarning(lcLibrary) << "Qorm::Setting: Update error";
+            // Written again by the next pass rather than lost.
+            e.needsUpdate = true;
+        }
+    }
+    for (int k = written.size() - 1; k >= 0; --k)
+        m_entries.removeAt(written.at(k));
+}
+
+} // namespace Qorm

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "database/core/Connection.h"
+#include "util/settings/Settings.h"
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QThread>
+#include <QTimer>
+#include <QVariant>
+#include <QWaitCondition>
+
+namespace Qorm {
+
+// One setting of the current root.
+struct SettingEntry
+{
+    int valueId = -1; // value_id of its row; -1 until known
+    int keyId = -1; // key_id of its key text; -1 until known
+    QString key;
+    QVariant value;
+    bool needsUpdate = true; // still to be written
+    bool removed = false; // to be deleted from the database
+};
+
+class SettingUpdateThreadManager;
+
+// Lives in the manager's thread, so that its timer runs the passes there.
+class SettingUpdateThreadImpl : public QObject
+{
+    Q_OBJECT
+public:
+    SettingUpdateThreadImpl(int intervalMs, QObject *parent = nullptr);
+    ~SettingUpdateThreadImpl() override;
+
+    void setup(SettingUpdateThreadManager *manager);
+    void shutdown();
+
+public slots:
+    void onTimeout();
+
+private:
+    SettingUpdateThreadManager *m_manager = nullptr;
+    QTimer m_timer;
+};
+
+// The write-behind cache of the database settings store: the current root's settings in a
+// list that set, get and remove work on, loaded once by its own thread and written back by a
+// pass every interval and on every flush.
+class SettingUpdateThreadManager : public QThread
+{
+    Q_OBJECT
+public:
+    explicit SettingUpdateThreadManager(int intervalMs = 10000);
+    ~SettingUpdateThreadManager() override;
+
+    // Starts the thread for the root and returns when it has loaded the root's settings.
+    void init(const QString &root);
+    void setRoot(const QString &root);
+    void set(const QString &root, const QString &key, const QVariant &value);
+    QVariant get(const QString &root, const QString &key);
+    void remove(const QString &root, const QString &key);
+    // The tails of the keys below the path ("a/b" of "path/a/b"), removed ones included.
+    QList<Settings::Key> keys(const QString &path);
+    // A pass now, in the calling thread.
+    void update();
+    // Warns about entries still to be written and drops every entry.
+    void shutdown();
+
+    // One pass on the calling thread's connection: a load while the list is empty, else a write.
+    void pass();
+
+protected:
+    void run() override;
+
+private:
+    void switchRoot(const QString &root);
+    bool workerRunning();
+    // With the list lock held.
+    SettingEntry *entry(const QString &key);
+    void loadPass();
+    void writePass();
+
+    const int m_intervalMs;
+    const Database::ConnectionOptions m_options;
+
+    QMutex m_listMutex; // the entries, the root and every pass
+    QList<SettingEntry> m_entries;
+    QString m_root;
+    bool m_shutdown = false;
+
+    QMutex m_workerMutex;
+    SettingUpdateThreadImpl *m_worker = nullptr;
+    bool m_started = false;
+
+    QMutex m_waitMutex;
+    QWaitCondition m_loaded;
+    bool m_loadDone = false;
+};
+
+} // namespace Qorm

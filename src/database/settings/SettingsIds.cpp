@@ -1,0 +1,110 @@
+#include "database/settings/SettingsIds.h"
+
+#include "database/core/DatabaseUtil.h"
+#include "database/core/QueryHelpers.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSqlQuery>
+
+namespace Qorm {
+
+namespace {
+
+const QString gSettings = QStringLiteral("settings");
+
+// Held over the look-up and the insert as well, so that two threads never insert one name.
+struct IdCaches
+{
+    QMutex mutex;
+    QHash<QString, int> userIds;
+    QHash<QString, int> keyIds;
+    QHash<int, QString> keyTexts;
+};
+
+IdCaches &caches()
+{
+    static IdCaches c;
+    return c;
+}
+
+// The row's id by its unique text column, inserted only when the look-up ran and found none.
+int idOf(const QString &select, const QString &insert, const QString &name)
+{
+    // A null text would be bound as NULL: the empty root and the empty key are texts too.
+    const QString text = Database::Util::validDatabaseString(name);
+    bool ok = false;
+    QSqlQuery found = Database::Util::executeQuery(select, gSettings, {text}, &ok);
+    if (!ok)
+        return -1;
+    if (found.next()) {
+        const int id = Database::Util::dbIdFromVariant(found.value(0));
+        return Database::Util::isValidDatabaseID(id) ? id : -1;
+    }
+    int id = -1;
+    if (!Database::Util::executeInsertQuery(insert, gSettings, {text}, &id) || !Database::Util::isValidDatabaseID(id))
+        return -1;
+    return id;
+}
+
+} // namespace
+
+int settingsUserID(const QString &user)
+{
+    IdCaches &c = caches();
+    QMutexLocker lock(&c.mutex);
+    const auto hit = c.userIds.constFind(user);
+    if (hit != c.userIds.constEnd())
+        return hit.value();
+    const int id = idOf(QStringLiteral("SELECT user_id FROM settings.users WHERE( user=? )"),
+        QStringLiteral("INSERT INTO settings.users ( user ) VALUES( ? )"), user);
+    if (id > 0)
+        c.userIds.insert(user, id);
+    return id;
+}
+
+int settingsKeyID(const QString &key)
+{
+    IdCaches &c = caches();
+    QMutexLocker lock(&c.mutex);
+    const auto hit = c.keyIds.constFind(key);
+    if (hit != c.keyIds.constEnd())
+        return hit.value();
+    const int id = idOf(QStringLiteral("SELECT key_id FROM settings.settings_keys WHERE( keystring=? )"),
+        QStringLiteral("INSERT INTO settings.settings_keys ( keystring ) VALUES( ? )"), key);
+    if (id > 0) {
+        c.keyIds.insert(key, id);
+        c.keyTexts.insert(id, key);
+    }
+    return id;
+}
+
+QString settingsKeyText(int keyId)
+{
+    IdCaches &c = caches();
+    QMutexLocker lock(&c.mutex);
+    const auto hit = c.keyTexts.constFind(keyId);
+    if (hit != c.keyTexts.constEnd())
+        return hit.value();
+    if (!Database::Util::isValidDatabaseID(keyId))
+        return QString();
+    const QString key = querySingleString(
+        QStringLiteral("SELECT keystring FROM settings.settings_keys WHERE( key_id=? )"), gSettings, {keyId});
+    if (!key.isEmpty()) {
+        c.keyIds.insert(key, keyId);
+        c.keyTexts.insert(keyId, key);
+    }
+    return key;
+}
+
+void forgetSettingsIds()
+{
+    IdCaches &c = caches();
+    QMutexLocker lock(&c.mutex);
+    c.userIds.clear();
+    c.keyIds.clear();
+    c.keyTexts.clear();
+}
+
+} // namespace Qorm

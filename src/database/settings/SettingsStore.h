@@ -1,0 +1,35 @@
+#pragma once
+
+#include "util/settings/Settings.h"
+
+namespace Qorm {
+
+class SettingUpdateThreadManager;
+
+// The settings store of the settings database (store type Settings::DatabaseStore): the root's
+// settings are loaded once when the store is installed, then read and written in memory and
+// written back by the store's own thread every interval (10000 ms) and on every flush.
+class SettingsStore : public Settings::Store
+{
+public:
+    explicit SettingsStore(int intervalMs = 10000);
+    ~SettingsStore() override;
+    SettingsStore(const SettingsStore &) = delete;
+    SettingsStore &operator=(const SettingsStore &) = delete;
+
+    void init(const QString &root) override;
+    void set(const QString &root, const QString &key, const QVariant &value) override;
+    QVariant get(const QString &root, const QString &key) override;
+    void remove(const QString &root, const QString &key) override;
+    QList<Settings::Key> keys(const QString &path) override;
+    void flush() override;
+    // Removes the entry of the empty key (what a load could not name), nothing else.
+    void clear(const QString &root) override;
+    // Drops what is not yet written (with a warning each) and stops the thread; the last call.
+    void shutdown() override;
+
+private:
+    SettingUpdateThreadManager *m_manager;
+};
+
+} // namespace Qorm

@@ -1,0 +1,472 @@
+// The per-thread connection against the fixture's MariaDB server: one connection per thread,
+// opening with back-off, keep-alive, and statements that fail or lose their connection (a KILL
+// from a second connection, a relay that cuts the reply of a statement the server has run).
+#include "DatabaseTestSupport.h"
+#include "MessageCapture.h"
+#include "TcpRelay.h"
+#include "TestFixtures.h"
+
+#include "database/core/Connection.h"
+#include "database/core/DatabaseUtil.h"
+#include "database/core/QueryHelpers.h"
+#include "util/settings/Settings.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QTcpServer>
+#include <QThread>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using Database::Connection;
+using DatabaseTest::DirectConnection;
+using DatabaseTest::RecordingSleeper;
+
+namespace {
+
+const QList<int> fullBackOff {5000, 10000, 20000, 40000, 80000};
+
+// Runs the function on a thread of its own and waits for it; its connection ends with it.
+template<typename Function>
+bool inThread(Function function)
+{
+    std::unique_ptr<QThread> thread(QThread::create(function));
+    thread->start();
+    return thread->wait(120000);
+}
+
+// How a new thread's connection fared with openWithRetry after the setup.
+struct OpenOutcome
+{
+    bool finished = false;
+    bool opened = true;
+    Connection::State state = Connection::NotConnected;
+    QString error;
+    QString lastError;
+};
+
+OpenOutcome openInThread(const std::function<void(Connection *)> &setup)
+{
+    OpenOutcome outcome;
+    outcome.finished = inThread([&outcome, &setup] {
+        Connection *connection = Connection::instance();
+        setup(connection);
+        outcome.opened = connection->openWithRetry(outcome.error);
+        outcome.state = connection->state();
+        outcome.lastError = connection->lastError();
+    });
+    return outcome;
+}
+
+quint16 unusedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+int usersNamed(DirectConnection &direct, const QString &name)
+{
+    return direct.count(QStringLiteral("settings.users WHERE user=?"), {name});
+}
+
+bool insertUser(const QString &name)
+{
+    return Database::Util::executeInsertQuery(
+        QStringLiteral("INSERT INTO settings.users ( user ) VALUES( ? )"), QStringLiteral("settings"), {name});
+}
+
+} // namespace
+
+class TestDatabaseConnection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void oneConnectionPerThread();
+    void haveInstanceMakesNothing();
+    void removeWithoutConnectionWarns();
+    void connectionEndsWithItsThread();
+    void loginIsSharedByThreads();
+
+    void noHostStopsAtOnce();
+    void refusedLoginStopsAtOnce();
+    void noDriverStopsAtOnce();
+    void unreachableServerBacksOff();
+    void retrySettingOffTriesOnce();
+    void openWithLoginDetails();
+
+    void keepAlive_data();
+    void keepAlive();
+
+    void statementErrorsNotRetried_data();
+    void statementErrorsNotRetried();
+    void readAfterKillReconnects();
+    void writeAfterKillAppliedOnce();
+    void writeCutAfterServerRanItIsNotRepeated();
+    void readRetriedUntilAttemptsRunOut();
+    void readingStatements_data();
+    void readingStatements();
+
+private:
+    void restoreLogin();
+
+    DatabaseTest::Environment m_environment;
+    TestFixtures::ServerInfo m_server;
+};
+
+void TestDatabaseConnection::initTestCase()
+{
+    QVERIFY(m_environment.isValid());
+    m_server = TestFixtures::mariadb();
+    QVERIFY2(m_server.valid, qPrintable(m_server.reason));
+    QVERIFY(DatabaseTest::useFixtureServer());
+    DirectConnection direct;
+    QVERIFY2(direct.isOpen(), qPrintable(direct.lastError()));
+}
+
+void TestDatabaseConnection::init()
+{
+    restoreLogin();
+    DirectConnection direct;
+    QVERIFY(direct.empty({QStringLiteral("settings.settings_values"), QStringLiteral("settings.users")}));
+}
+
+void TestDatabaseConnection::cleanupTestCase()
+{
+    if (Connection::haveInstance())
+        Connection::remove();
+}
+
+void TestDatabaseConnection::restoreLogin()
+{
+    Connection *connection = Connection::instance();
+    connection->close();
+    QVERIFY(DatabaseTest::useFixtureServer());
+}
+
+void TestDatabaseConnection::oneConnectionPerThread()
+{
+    Connection *velmorant = Connection::instance(QStringLiteral("velmorant"));
+    QCOMPARE(Connection::instance(QStringLiteral("settings")), velmorant);
+    const QString mainName = Database::makeConnectionName(QStringLiteral("qormmysql"));
+
+    Connection *other = nullptr;
+    QString otherName;
+    QVERIFY(inThread([&] {
+        other = Connection::instance(QStringLiteral("velmorant"));
+        otherName = Database::makeConnectionName(QStringLiteral("qormmysql"));
+    }));
+    QVERIFY(other != velmorant);
+    QVERIFY(otherName != mainName);
+    const QRegularExpression form(QStringLiteral("^qormmysql-[0-9a-f]{16}$"));
+    QVERIFY2(form.match(mainName).hasMatch(), qPrintable(mainName));
+    QVERIFY2(form.match(otherName).hasMatch(), qPrintable(otherName));
+}
+
+void TestDatabaseConnection::haveInstanceMakesNothing()
+{
+    const int live = Connection::liveCount();
+    bool before = true;
+    bool after = true;
+    QVERIFY(inThread([&] {
+        before = Connection::haveInstance(QStringLiteral("admin"));
+        after = Connection::haveInstance(QStringLiteral("admin"));
+    }));
+    QVERIFY(!before);
+    QVERIFY(!after);
+    QCOMPARE(Connection::liveCount(), live);
+}
+
+void TestDatabaseConnection::removeWithoutConnectionWarns()
+{
+    MessageCapture capture;
+    QVERIFY(inThread([] { Connection::remove(QStringLiteral("velmorant")); }));
+    QCOMPARE(capture.warnings(), QStringList {QStringLiteral("Can't remove database \"qormmysql\"")});
+}
+
+void TestDatabaseConnection::connectionEndsWithItsThread()
+{
+    const int live = Connection::liveCount();
+    QString name;
+    int one = 0;
+    QVERIFY(inThread([&] {
+        one = querySingleInt(QStringLiteral("SELECT 1"), QStringLiteral("velmorant"));
+        name = Database::makeConnectionName(QStringLiteral("qormmysql"));
+    }));
+    QCOMPARE(one, 1);
+    QCOMPARE(Connection::liveCount(), live);
+    QVERIFY(!QSqlDatabase::contains(name));
+}
+
+void TestDatabaseConnection::loginIsSharedByThreads()
+{
+    // Threads that were never told the login find it; the main thread writes it meanwhile.
+    std::atomic<int> answered {0};
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int i = 0; i < 6; ++i) {
+        threads.emplace_back(QThread::create([&answered] {
+            for (int k = 0; k < 5; ++k) {
+                if (querySingleInt(QStringLiteral("SELECT 7"), QStringLiteral("velmorant")) == 7)
+                    ++answered;
+            }
+        }));
+        threads.back()->start();
+    }
+    Connection *connection = Connection::instance();
+    for (int k = 0; k < 200; ++k) {
+        connection->setUsername(m_server.user);
+        connection->setPassword(m_server.password);
+    }
+    for (auto &thread : threads)
+        QVERIFY(thread->wait(120000));
+    QCOMPARE(answered.load(), 30);
+}
+
+void TestDatabaseConnection::noHostStopsAtOnce()
+{
+    RecordingSleeper sleeper;
+    // An empty host empties the shared one as well.
+    const OpenOutcome outcome = openInThread([](Connection *connection) { connection->setHost(QHostAddress()); });
+    QVERIFY(outcome.finished);
+    QVERIFY(!outcome.opened);
+    QCOMPARE(outcome.state, Connection::NoHost);
+    QCOMPARE(outcome.error, QStringLiteral("Error opening 'qormmysql' database: "));
+    QVERIFY(sleeper.waits().isEmpty());
+}
+
+void TestDatabaseConnection::refusedLoginStopsAtOnce()
+{
+    RecordingSleeper sleeper;
+    const OpenOutcome outcome
+        = openInThread([](Connection *connection) { connection->setPassword(QStringLiteral("not-the-password")); });
+    QVERIFY(outcome.finished);
+    QVERIFY(!outcome.opened);
+    QCOMPARE(outcome.state, Connection::AccessDenied);
+    QVERIFY2(outcome.lastError.startsWith(QStringLiteral("Error opening database: ")), qPrintable(outcome.lastError));
+    QVERIFY(outcome.lastError.contains(QStringLiteral("Access denied")));
+    QVERIFY(sleeper.waits().isEmpty());
+}
+
+void TestDatabaseConnection::noDriverStopsAtOnce()
+{
+    RecordingSleeper sleeper;
+    MessageCapture capture;
+    const OpenOutcome outcome
+        = openInThread([](Connection *connection) { connection->setDriver(QStringLiteral("QNOSUCHDRIVER")); });
+    QVERIFY(outcome.finished);
+    QVERIFY(!outcome.opened);
+    QCOMPARE(outcome.state, Connection::NoDriver);
+    QCOMPARE(outcome.lastError, QStringLiteral("No Qt QNOSUCHDRIVER driver available"));
+    QVERIFY(capture.warnings().contains(QStringLiteral("No Qt \"QNOSUCHDRIVER\" driver available")));
+    QVERIFY(sleeper.waits().isEmpty());
+}
+
+void TestDatabaseConnection::unreachableServerBacksOff()
+{
+    RecordingSleeper sleeper;
+    MessageCapture capture;
+    const quint16 port = unusedPort();
+    const OpenOutcome outcome
+        = openInThread([port](Connection *) { DatabaseTest::useServerAt(QStringLiteral("127.0.0.1"), port); });
+    QVERIFY(outcome.finished);
+    QVERIFY(!outcome.opened);
+    QCOMPARE(outcome.state, Connection::ConnectionFailed);
+    QCOMPARE(sleeper.waits(), fullBackOff);
+    QVERIFY2(outcome.error.startsWith(QStringLiteral("Error opening 'qormmysql' database: Error opening database: ")),
+        qPrintable(outcome.error));
+    QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("Failed to open despite 6 retries")), 1);
+}
+
+void TestDatabaseConnection::retrySettingOffTriesOnce()
+{
+    const Settings::Key retry("database/retry-connect");
+    Settings::instance()->setValue(retry, false, Settings::MemoryStore);
+    RecordingSleeper sleeper;
+    const quint16 port = unusedPort();
+    const OpenOutcome outcome
+        = openInThread([port](Connection *) { DatabaseTest::useServerAt(QStringLiteral("127.0.0.1"), port); });
+    Settings::instance()->setValue(retry, QVariant(), Settings::MemoryStore);
+    QVERIFY(outcome.finished);
+    QVERIFY(!outcome.opened);
+    QVERIFY(sleeper.waits().isEmpty());
+    QVERIFY2(outcome.error.startsWith(QStringLiteral("Error opening 'qormmysql' database: Error opening database: ")),
+        qPrintable(outcome.error));
+}
+
+void TestDatabaseConnection::openWithLoginDetails()
+{
+    const QHostAddress host(m_server.host);
+    QVERIFY(Connection::open(host, m_server.port, m_server.user, m_server.password));
+    const int id = DatabaseTest::programConnectionId();
+    QVERIFY(id > 0);
+
+    // The same login: nothing is reopened.
+    MessageCapture capture;
+    QVERIFY(Connection::open(host, m_server.port, m_server.user, m_server.password));
+    QCOMPARE(DatabaseTest::programConnectionId(), id);
+    QVERIFY(!capture.mentions(QStringLiteral("changed from")));
+
+    // Another port (a relay to the same server): reopened there, the password never logged.
+    TcpRelay relay(host, m_server.port);
+    QVERIFY(relay.isListening());
+    QVERIFY(Connection::open(host, relay.port(), m_server.user, m_server.password));
+    QVERIFY(capture.mentions(QStringLiteral("database port changed from")));
+    QVERIFY(!capture.mentions(m_server.password));
+    QVERIFY(DatabaseTest::programConnectionId() != id);
+    QCOMPARE(relay.accepted(), 1);
+    Connection::instance()->close();
+}
+
+void TestDatabaseConnection::keepAlive_data()
+{
+    QTest::addColumn<int>("idleSeconds");
+    QTest::addColumn<bool>("reopened");
+    QTest::newRow("four hours") << 14400 << false;
+    QTest::newRow("four hours and a second") << 14401 << true;
+}
+
+void TestDatabaseConnection::keepAlive()
+{
+    QFETCH(int, idleSeconds);
+    QFETCH(bool, reopened);
+    DatabaseTest::ManualClock clock;
+    Connection::remove();
+    QVERIFY(DatabaseTest::useFixtureServer());
+    const int before = DatabaseTest::programConnectionId();
+    QVERIFY(before > 0);
+    clock.advance(idleSeconds);
+    const int after = DatabaseTest::programConnectionId();
+    QVERIFY(after > 0);
+    QCOMPARE(after != before, reopened);
+}
+
+void TestDatabaseConnection::statementErrorsNotRetried_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("duplicate entry 1062") << QStringLiteral("INSERT INTO settings.users ( user ) VALUES( 'twice' )")
+                                          << QStringLiteral("Failed to execute the query");
+    QTest::newRow("no such table 1146") << QStringLiteral("SELECT 1 FROM settings.no_such_table")
+                                        << QStringLiteral("Failed to prepare the query");
+    QTest::newRow("syntax 1064") << QStringLiteral("SELEC 1") << QStringLiteral("Failed to prepare the query");
+}
+
+void TestDatabaseConnection::statementErrorsNotRetried()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, warning);
+    QVERIFY(insertUser(QStringLiteral("twice")));
+    RecordingSleeper sleeper;
+    MessageCapture capture;
+    bool ok = true;
+    const QSqlQuery result = Database::Util::executeQuery(statement, QStringLiteral("settings"), {}, &ok);
+    QVERIFY(!ok);
+    QVERIFY(!result.isActive());
+    QVERIFY(result.lastError().isValid());
+    QVERIFY(sleeper.waits().isEmpty());
+    QCOMPARE(capture.count(QtWarningMsg, warning), 1);
+    QCOMPARE(capture.warnings().size(), 1);
+}
+
+void TestDatabaseConnection::readAfterKillReconnects()
+{
+    const int before = DatabaseTest::programConnectionId();
+    QVERIFY(before > 0);
+    DirectConnection direct;
+    QVERIFY2(direct.kill(before), qPrintable(direct.lastError()));
+    RecordingSleeper sleeper;
+    const int after = DatabaseTest::programConnectionId();
+    QVERIFY(after > 0);
+    QVERIFY(after != before);
+    QCOMPARE(sleeper.waits(), QList<int> {5000});
+}
+
+void TestDatabaseConnection::writeAfterKillAppliedOnce()
+{
+    const int before = DatabaseTest::programConnectionId();
+    DirectConnection direct;
+    QVERIFY(direct.kill(before));
+    RecordingSleeper sleeper;
+    // The statement could not be prepared on the killed connection, so it never ran there.
+    QVERIFY(insertUser(QStringLiteral("after kill")));
+    QCOMPARE(usersNamed(direct, QStringLiteral("after kill")), 1);
+    QCOMPARE(sleeper.waits(), QList<int> {5000});
+}
+
+void TestDatabaseConnection::writeCutAfterServerRanItIsNotRepeated()
+{
+    TcpRelay relay(QHostAddress(m_server.host), m_server.port);
+    QVERIFY(relay.isListening());
+    Connection::instance()->close();
+    DatabaseTest::useServerAt(QStringLiteral("127.0.0.1"), relay.port());
+    QCOMPARE(querySingleInt(QStringLiteral("SELECT 1"), QStringLiteral("settings")), 1);
+
+    RecordingSleeper sleeper;
+    MessageCapture capture;
+    relay.cutAfterNextExecute();
+    QVERIFY(!insertUser(QStringLiteral("cut")));
+    QCOMPARE(relay.cuts(), 1);
+    DirectConnection direct;
+    QCOMPARE(usersNamed(direct, QStringLiteral("cut")), 1);
+    QVERIFY(sleeper.waits().isEmpty());
+    QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("Failed to execute the query")), 1);
+
+    // The next statement opens a new connection.
+    QVERIFY(insertUser(QStringLiteral("after cut")));
+    QCOMPARE(usersNamed(direct, QStringLiteral("after cut")), 1);
+    QCOMPARE(relay.accepted(), 2);
+    Connection::instance()->close();
+}
+
+void TestDatabaseConnection::readRetriedUntilAttemptsRunOut()
+{
+    TcpRelay relay(QHostAddress(m_server.host), m_server.port);
+    QVERIFY(relay.isListening());
+    Connection::instance()->close();
+    DatabaseTest::useServerAt(QStringLiteral("127.0.0.1"), relay.port());
+    QCOMPARE(querySingleInt(QStringLiteral("SELECT 1"), QStringLiteral("settings")), 1);
+
+    RecordingSleeper sleeper;
+    MessageCapture capture;
+    relay.setRefusing(true);
+    relay.closeAll();
+    QCOMPARE(querySingleInt(QStringLiteral("SELECT 2"), QStringLiteral("settings")), -1);
+    QCOMPARE(sleeper.waits(), fullBackOff);
+    QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("Failed to execute query despite 6 retries")), 1);
+    QCOMPARE(Connection::instance()->state(), Connection::ConnectionFailed);
+    Connection::instance()->close();
+}
+
+void TestDatabaseConnection::readingStatements_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("reading");
+    QTest::newRow("select") << QStringLiteral("SELECT 1") << true;
+    QTest::newRow("lower case, spaces") << QStringLiteral("  select 1") << true;
+    QTest::newRow("bracketed") << QStringLiteral("(SELECT 1) UNION (SELECT 2)") << true;
+    QTest::newRow("show") << QStringLiteral("SHOW TABLES") << true;
+    QTest::newRow("insert") << QStringLiteral("INSERT INTO a VALUES (1)") << false;
+    QTest::newRow("update") << QStringLiteral("UPDATE a SET b=1") << false;
+    QTest::newRow("replace") << QStringLiteral("REPLACE INTO a VALUES (1)") << false;
+    QTest::newRow("selected word") << QStringLiteral("SELECTED") << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestDatabaseConnection::readingStatements()
+{
+    QFETCH(QString, statement);
+    QFETCH(bool, reading);
+    QCOMPARE(Connection::isReadingStatement(statement), reading);
+}
+
+QTEST_GUILESS_MAIN(TestDatabaseConnection)
+#include "tst_database_connection.moc"

@@ -1,0 +1,250 @@
+// Scoped transactions on the calling thread's connection, and what a connection lost inside one
+// leaves behind: nothing of the transaction, and no later statement in autocommit.
+#include "DatabaseTestSupport.h"
+#include "MessageCapture.h"
+#include "TcpRelay.h"
+#include "TestFixtures.h"
+
+#include "database/core/Connection.h"
+#include "database/core/DatabaseUtil.h"
+#include "database/core/QueryHelpers.h"
+#include "database/core/Transaction.h"
+
+#include <QThread>
+#include <QtTest>
+
+using Database::Connection;
+using Database::Transaction;
+using DatabaseTest::DirectConnection;
+
+namespace {
+
+const QString gSettings = QStringLiteral("settings");
+
+bool insertUser(const QString &name)
+{
+    return Database::Util::executeInsertQuery(
+        QStringLiteral("INSERT INTO settings.users ( user ) VALUES( ? )"), gSettings, {name});
+}
+
+int users(DirectConnection &direct)
+{
+    return direct.count(QStringLiteral("settings.users"));
+}
+
+} // namespace
+
+class TestDatabaseTransaction : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void commitKeepsTheRows();
+    void destructionRollsBack();
+    void commitTwiceFails();
+    void rollbackAfterCommitFails();
+    void explicitRollbackThenDestruction();
+    void withoutConnectionInvalid();
+    void keepAliveWaitsForTheTransaction();
+    void beginsAgainAfterKillWhileIdle();
+    void killInsideTransactionFailsTheRest();
+    void cutInsideTransactionFailsTheRest();
+
+private:
+    DatabaseTest::Environment m_environment;
+    TestFixtures::ServerInfo m_server;
+};
+
+void TestDatabaseTransaction::initTestCase()
+{
+    QVERIFY(m_environment.isValid());
+    m_server = TestFixtures::mariadb();
+    QVERIFY2(m_server.valid, qPrintable(m_server.reason));
+}
+
+void TestDatabaseTransaction::init()
+{
+    Connection::instance()->close();
+    QVERIFY(DatabaseTest::useFixtureServer());
+    QVERIFY(Connection::instance()->openIfNecessary());
+    DirectConnection direct;
+    QVERIFY(direct.empty({QStringLiteral("settings.settings_values"), QStringLiteral("settings.users")}));
+}
+
+void TestDatabaseTransaction::cleanupTestCase()
+{
+    if (Connection::haveInstance())
+        Connection::remove();
+}
+
+void TestDatabaseTransaction::commitKeepsTheRows()
+{
+    MessageCapture capture;
+    {
+        Transaction transaction(gSettings);
+        QVERIFY(transaction.isValid());
+        QVERIFY(insertUser(QStringLiteral("a")));
+        QVERIFY(insertUser(QStringLiteral("b")));
+        QVERIFY(transaction.commit());
+    }
+    DirectConnection direct;
+    QCOMPARE(users(direct), 2);
+    QVERIFY(!capture.mentions(QStringLiteral("Rolling back transaction")));
+}
+
+void TestDatabaseTransaction::destructionRollsBack()
+{
+    MessageCapture capture;
+    {
+        Transaction transaction(gSettings);
+        QVERIFY(insertUser(QStringLiteral("a")));
+    }
+    DirectConnection direct;
+    QCOMPARE(users(direct), 0);
+    QCOMPARE(capture.count(QtDebugMsg, QStringLiteral("Rolling back transaction")), 1);
+}
+
+void TestDatabaseTransaction::commitTwiceFails()
+{
+    Transaction transaction(gSettings);
+    QVERIFY(insertUser(QStringLiteral("a")));
+    QVERIFY(transaction.commit());
+    MessageCapture capture;
+    QVERIFY(!transaction.commit());
+    QCOMPARE(capture.warnings(), QStringList {QStringLiteral("Trying to commit an invalid transaction!")});
+}
+
+void TestDatabaseTransaction::rollbackAfterCommitFails()
+{
+    Transaction transaction(gSettings);
+    QVERIFY(transaction.commit());
+    MessageCapture capture;
+    QVERIFY(!transaction.rollback());
+    QCOMPARE(capture.warnings(), QStringList {QStringLiteral("Trying to rollback an invalid transaction!")});
+}
+
+void TestDatabaseTransaction::explicitRollbackThenDestruction()
+{
+    MessageCapture capture;
+    {
+        Transaction transaction(gSettings);
+        QVERIFY(insertUser(QStringLiteral("a")));
+        QVERIFY(transaction.rollback());
+        // Still open: the destruction rolls back again.
+        QVERIFY(transaction.isValid());
+    }
+    DirectConnection direct;
+    QCOMPARE(users(direct), 0);
+    QCOMPARE(capture.count(QtDebugMsg, QStringLiteral("Rolling back transaction")), 1);
+    QVERIFY(capture.warnings().isEmpty());
+}
+
+void TestDatabaseTransaction::withoutConnectionInvalid()
+{
+    MessageCapture capture;
+    bool valid = true;
+    bool committed = true;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        Transaction transaction(gSettings);
+        valid = transaction.isValid();
+        committed = transaction.commit();
+    }));
+    thread->start();
+    QVERIFY(thread->wait(60000));
+    QVERIFY(!valid);
+    QVERIFY(!committed);
+    QCOMPARE(capture.warnings(),
+        (QStringList {QStringLiteral("Database \"settings\" isn't connected. can't create transaction"),
+            QStringLiteral("Trying to commit an invalid transaction!")}));
+    QVERIFY(!capture.mentions(QStringLiteral("Rolling back transaction")));
+}
+
+void TestDatabaseTransaction::keepAliveWaitsForTheTransaction()
+{
+    DatabaseTest::ManualClock clock;
+    Connection::remove();
+    QVERIFY(DatabaseTest::useFixtureServer());
+    const int before = DatabaseTest::programConnectionId();
+    {
+        Transaction transaction(gSettings);
+        QVERIFY(insertUser(QStringLiteral("a")));
+        // Idle past the keep-alive time inside the transaction: reopening would lose it.
+        clock.advance(5 * 3600);
+        QVERIFY(insertUser(QStringLiteral("b")));
+        QCOMPARE(DatabaseTest::programConnectionId(), before);
+        QVERIFY(transaction.commit());
+    }
+    DirectConnection direct;
+    QCOMPARE(users(direct), 2);
+    clock.advance(5 * 3600);
+    QVERIFY(DatabaseTest::programConnectionId() != before);
+}
+
+void TestDatabaseTransaction::beginsAgainAfterKillWhileIdle()
+{
+    DirectConnection direct;
+    QVERIFY(direct.kill(DatabaseTest::programConnectionId()));
+    {
+        Transaction transaction(gSettings);
+        QVERIFY(transaction.isValid());
+        QVERIFY(insertUser(QStringLiteral("a")));
+        QVERIFY(transaction.commit());
+    }
+    QCOMPARE(users(direct), 1);
+}
+
+void TestDatabaseTransaction::killInsideTransactionFailsTheRest()
+{
+    DatabaseTest::RecordingSleeper sleeper;
+    DirectConnection direct;
+    {
+        Transaction transaction(gSettings);
+        QVERIFY(transaction.isValid());
+        QVERIFY(insertUser(QStringLiteral("before")));
+        QVERIFY(direct.kill(DatabaseTest::programConnectionId()));
+        QVERIFY(!insertUser(QStringLiteral("lost")));
+        QVERIFY(!insertUser(QStringLiteral("later")));
+        QCOMPARE(querySingleInt(QStringLiteral("SELECT 1"), gSettings), -1);
+        QVERIFY(!transaction.commit());
+    }
+    QCOMPARE(users(direct), 0);
+    QVERIFY(sleeper.waits().isEmpty());
+    // Outside the transaction the connection opens again.
+    QVERIFY(insertUser(QStringLiteral("after")));
+    QCOMPARE(users(direct), 1);
+}
+
+void TestDatabaseTransaction::cutInsideTransactionFailsTheRest()
+{
+    TcpRelay relay(QHostAddress(m_server.host), m_server.port);
+    QVERIFY(relay.isListening());
+    Connection::instance()->close();
+    DatabaseTest::useServerAt(QStringLiteral("127.0.0.1"), relay.port());
+    QVERIFY(Connection::instance()->openIfNecessary());
+
+    DatabaseTest::RecordingSleeper sleeper;
+    DirectConnection direct;
+    {
+        Transaction transaction(gSettings);
+        QVERIFY(transaction.isValid());
+        QVERIFY(insertUser(QStringLiteral("before")));
+        relay.cutAfterNextExecute();
+        QVERIFY(!insertUser(QStringLiteral("ran, reply cut")));
+        QCOMPARE(relay.cuts(), 1);
+        QVERIFY(!insertUser(QStringLiteral("later")));
+        QVERIFY(!transaction.commit());
+    }
+    QCOMPARE(relay.accepted(), 1);
+    // The server rolls back what the cut connection had begun; nothing ran in autocommit.
+    QTRY_COMPARE(direct.count(QStringLiteral("information_schema.innodb_trx")), 0);
+    QCOMPARE(users(direct), 0);
+    QVERIFY(sleeper.waits().isEmpty());
+    Connection::instance()->close();
+}
+
+QTEST_GUILESS_MAIN(TestDatabaseTransaction)
+#include "tst_database_transaction.moc"

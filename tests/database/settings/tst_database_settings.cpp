@@ -1,0 +1,576 @@
+// The database settings store and the per-user settings against the fixture's MariaDB server.
+// Rows that other clients wrote are put in behind the program's back, built with QDataStream.
+#include "DatabaseTestSupport.h"
+#include "MessageCapture.h"
+#include "TestFixtures.h"
+
+#include "database/core/Connection.h"
+#include "database/settings/SettingValue.h"
+#include "database/settings/SettingsIds.h"
+#include "database/settings/SettingsStore.h"
+#include "database/settings/SimpleDatabaseUserSettings.h"
+#include "util/settings/Settings.h"
+
+#include <QDataStream>
+#include <QDate>
+#include <QScopeGuard>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+using DatabaseTest::DirectConnection;
+
+namespace {
+
+const QString gAnn = QStringLiteral("ann");
+const QString gBob = QStringLiteral("bob");
+
+QByteArray stream(int version, bool marked, const std::function<void(QDataStream &)> &write)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(version);
+    if (marked)
+        out << QStringLiteral("qorm") << qint8(version);
+    write(out);
+    return bytes;
+}
+
+QByteArray markedValue(const QVariant &value)
+{
+    return stream(QDataStream::Qt_5_15, true, [&](QDataStream &out) { out << value; });
+}
+
+QStringList keyNames(const QList<Settings::Key> &keys)
+{
+    QStringList names;
+    for (const Settings::Key &key : keys)
+        names << key.toString();
+    return names;
+}
+
+// A store of its own for each test, shut down at the end.
+struct StoreHolder
+{
+    explicit StoreHolder(const QString &root, int intervalMs = 3600 * 1000)
+        : store(new Qorm::SettingsStore(intervalMs))
+    {
+        store->init(root);
+    }
+    ~StoreHolder()
+    {
+        if (store)
+            store->shutdown();
+    }
+    Qorm::SettingsStore *operator->() const { return store.get(); }
+    std::unique_ptr<Qorm::SettingsStore> store;
+};
+
+} // namespace
+
+class TestDatabaseSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void loadsTheRootsValues();
+    void setIsReadBeforeItIsWritten();
+    void removeThenGet();
+    void removeThenSetWrites();
+    void setThenRemoveBeforeWrite();
+    void storedFormsReadBack();
+    void olderRowsReadAndRewritten();
+    void unreadableRowsSkipped_data();
+    void unreadableRowsSkipped();
+    void shutdownWithoutFlushWarns();
+    void timerWrites();
+    void failedUserIdRunsNothing();
+    void failedKeyIdWaits();
+    void failedWritesTriedAgain();
+    void rootSwitchWritesOldThenLoadsNew();
+    void emptyRootStarts();
+    void keysBelowPathOnly();
+    void clearRemovesOnlyTheUnnamed();
+    void throughTheSettings();
+
+    void userSettingsSetAndGet();
+    void userSettingsUnknownKey();
+    void userSettingsSharedWithStore();
+    void userSettingsFailedIds();
+    void idsFromManyThreads();
+
+private:
+    int addUser(DirectConnection &direct, const QString &user);
+    int addKey(DirectConnection &direct, const QString &key);
+    void addValue(DirectConnection &direct, int user, int key, const QByteArray &bytes);
+    QByteArray storedBytes(DirectConnection &direct, const QString &user, const QString &key);
+    int valueRows(DirectConnection &direct, const QString &user);
+
+    DatabaseTest::Environment m_environment;
+};
+
+void TestDatabaseSettings::initTestCase()
+{
+    QVERIFY(m_environment.isValid());
+    QString reason;
+    QVERIFY2(DatabaseTest::useFixtureServer(&reason), qPrintable(reason));
+}
+
+void TestDatabaseSettings::init()
+{
+    DirectConnection direct;
+    QVERIFY(direct.empty({QStringLiteral("settings.settings_values"), QStringLiteral("settings.users"),
+        QStringLiteral("settings.settings_keys")}));
+    Qorm::forgetSettingsIds();
+}
+
+void TestDatabaseSettings::cleanupTestCase()
+{
+    if (Database::Connection::haveInstance())
+        Database::Connection::remove();
+}
+
+int TestDatabaseSettings::addUser(DirectConnection &direct, const QString &user)
+{
+    if (!direct.exec(QStringLiteral("INSERT INTO settings.users ( user ) VALUES( ? )"), {user}))
+        return -1;
+    return direct.value(QStringLiteral("SELECT user_id FROM settings.users WHERE user=?"), {user}).toInt();
+}
+
+int TestDatabaseSettings::addKey(DirectConnection &direct, const QString &key)
+{
+    if (!direct.exec(QStringLiteral("INSERT INTO settings.settings_keys ( keystring ) VALUES( ? )"), {key}))
+        return -1;
+    return direct.value(QStringLiteral("SELECT key_id FROM settings.settings_keys WHERE keystring=?"), {key}).toInt();
+}
+
+void TestDatabaseSettings::addValue(DirectConnection &direct, int user, int key, const QByteArray &bytes)
+{
+    QVERIFY(direct.exec(
+        QStringLiteral("INSERT INTO settings.settings_values ( user_id, key_id, setting_value ) VALUES( ?, ?, ? )"),
+        {user, key, bytes}));
+}
+
+QByteArray TestDatabaseSettings::storedBytes(DirectConnection &direct, const QString &user, const QString &key)
+{
+    return direct
+        .value(QStringLiteral("SELECT setting_value FROM settings.settings_values v JOIN settings.users u ON "
+                              "u.user_id=v.user_id JOIN settings.settings_keys k ON k.key_id=v.key_id WHERE u.user=? "
+                              "AND k.keystring=?"),
+            {user, key})
+        .toByteArray();
+}
+
+int TestDatabaseSettings::valueRows(DirectConnection &direct, const QString &user)
+{
+    return direct.count(
+        QStringLiteral("settings.settings_values v JOIN settings.users u ON u.user_id=v.user_id WHERE u.user=?"),
+        {user});
+}
+
+void TestDatabaseSettings::loadsTheRootsValues()
+{
+    DirectConnection direct;
+    const int ann = addUser(direct, gAnn);
+    const int bob = addUser(direct, gBob);
+    const int text = addKey(direct, QStringLiteral("a/text"));
+    const int list = addKey(direct, QStringLiteral("a/list"));
+    const int date = addKey(direct, QStringLiteral("a/date"));
+    addValue(direct, ann, text, "\"hello\"");
+    addValue(direct, ann, list, markedValue(QStringList {QStringLiteral("x"), QStringLiteral("y")}));
+    addValue(direct, ann, date, markedValue(QDate(2023, 3, 6)));
+    addValue(direct, bob, text, "\"bob's\"");
+
+    StoreHolder store(gAnn);
+    QCOMPARE(store->get(gAnn, QStringLiteral("a/text")), QVariant(QStringLiteral("hello")));
+    QCOMPARE(store->get(gAnn, QStringLiteral("a/list")), QVariant(QStringList {"x", "y"}));
+    QCOMPARE(store->get(gAnn, QStringLiteral("a/date")), QVariant(QDate(2023, 3, 6)));
+    QVERIFY(!store->get(gAnn, QStringLiteral("a/none")).isValid());
+    QCOMPARE(keyNames(store->keys(QStringLiteral("a"))), (QStringList {"text", "list", "date"}));
+    QVERIFY(store->fileName().isEmpty());
+    store->flush();
+}
+
+void TestDatabaseSettings::setIsReadBeforeItIsWritten()
+{
+    StoreHolder store(gAnn);
+    store->set(gAnn, QStringLiteral("b/value"), 17);
+    QCOMPARE(store->get(gAnn, QStringLiteral("b/value")), QVariant(17));
+    DirectConnection direct;
+    QCOMPARE(valueRows(direct, gAnn), 0);
+    store->flush();
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("b/value")), QByteArray("17"));
+    // Rewriting a known value is one UPDATE of its row.
+    store->set(gAnn, QStringLiteral("b/value"), 18);
+    store->flush();
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("b/value")), QByteArray("18"));
+    QCOMPARE(valueRows(direct, gAnn), 1);
+}
+
+void TestDatabaseSettings::removeThenGet()
+{
+    StoreHolder store(gAnn);
+    store->set(gAnn, QStringLiteral("c/gone"), QStringLiteral("x"));
+    store->flush();
+    store->remove(gAnn, QStringLiteral("c/gone"));
+    QVERIFY(!store->get(gAnn, QStringLiteral("c/gone")).isValid());
+    QCOMPARE(keyNames(store->keys(QStringLiteral("c"))), QStringList {"gone"});
+    store->flush();
+    QVERIFY(store->keys(QStringLiteral("c")).isEmpty());
+    DirectConnection direct;
+    QCOMPARE(valueRows(direct, gAnn), 0);
+}
+
+void TestDatabaseSettings::removeThenSetWrites()
+{
+    StoreHolder store(gAnn);
+    store->set(gAnn, QStringLiteral("d/kept"), 1);
+    store->flush();
+    store->remove(gAnn, QStringLiteral("d/kept"));
+    store->set(gAnn, QStringLiteral("d/kept"), 2);
+    store->flush();
+    DirectConnection direct;
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("d/kept")), QByteArray("2"));
+}
+
+void TestDatabaseSettings::setThenRemoveBeforeWrite()
+{
+    StoreHolder store(gAnn);
+    store->set(gAnn, QStringLiteral("e/brief"), 1);
+    store->remove(gAnn, QStringLiteral("e/brief"));
+    MessageCapture capture;
+    store->flush();
+    QVERIFY(store->keys(QStringLiteral("e")).isEmpty());
+    QVERIFY(!capture.mentions(QStringLiteral("invalid index")));
+    DirectConnection direct;
+    QCOMPARE(valueRows(direct, gAnn), 0);
+}
+
+void TestDatabaseSettings::storedFormsReadBack()
+{
+    {
+        StoreHolder store(gAnn);
+        store->set(gAnn, QStringLiteral("f/text"), QStringLiteral("words"));
+        store->set(gAnn, QStringLiteral("f/number"), 42);
+        store->set(gAnn, QStringLiteral("f/list"), QStringList {QStringLiteral("p"), QStringLiteral("q")});
+        store->set(gAnn, QStringLiteral("f/date"), QDate(2022, 12, 31));
+        store->flush();
+    }
+    DirectConnection direct;
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("f/text")), QByteArray("\"words\""));
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("f/number")), QByteArray("42"));
+    QVERIFY(storedBytes(direct, gAnn, QStringLiteral("f/list")).startsWith(QByteArray("\0\0\0\x08\0q", 6)));
+
+    StoreHolder again(gAnn);
+    QCOMPARE(again->get(gAnn, QStringLiteral("f/text")), QVariant(QStringLiteral("words")));
+    QCOMPARE(again->get(gAnn, QStringLiteral("f/number")), QVariant(42.0));
+    QCOMPARE(again->get(gAnn, QStringLiteral("f/list")), QVariant(QStringList {"p", "q"}));
+    QCOMPARE(again->get(gAnn, QStringLiteral("f/date")), QVariant(QDate(2022, 12, 31)));
+    again->flush();
+}
+
+void TestDatabaseSettings::olderRowsReadAndRewritten()
+{
+    DirectConnection direct;
+    const int ann = addUser(direct, gAnn);
+    const int key = addKey(direct, QStringLiteral("g/old"));
+    const QStringList list {QStringLiteral("from"), QStringLiteral("before")};
+    addValue(direct, ann, key, stream(QDataStream::Qt_4_6, false, [&](QDataStream &out) { out << QVariant(list); }));
+
+    StoreHolder store(gAnn);
+    QCOMPARE(store->get(gAnn, QStringLiteral("g/old")), QVariant(list));
+    // The first pass after a load writes every loaded value back in the current form.
+    store->flush();
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("g/old")), markedValue(list));
+}
+
+void TestDatabaseSettings::unreadableRowsSkipped_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("unregistered user type") << stream(QDataStream::Qt_5_15, true, [](QDataStream &out) {
+        out << quint32(QMetaType::User) << qint8(0) << "NoSuchType" << qint32(1);
+    }) << QStringLiteral("dataToQVariant: type NoSuchType unknown to QVariant.");
+    QTest::newRow("huge element count") << stream(QDataStream::Qt_5_15, true, [](QDataStream &out) {
+        out << quint32(QMetaType::QStringList) << qint8(0) << quint32(0x7ffffff0);
+    }) << QStringLiteral("failed to parse qvariant datastream");
+    QTest::newRow("huge count, older row") << stream(QDataStream::Qt_4_6, false, [](QDataStream &out) {
+        out << quint32(QMetaType::QVariantMap) << qint8(0) << quint32(0xffffffff);
+    }) << QStringLiteral("failed to parse qvariant datastream");
+}
+
+void TestDatabaseSettings::unreadableRowsSkipped()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    DirectConnection direct;
+    const int ann = addUser(direct, gAnn);
+    addValue(direct, ann, addKey(direct, QStringLiteral("h/odd")), bytes);
+    addValue(direct, ann, addKey(direct, QStringLiteral("h/fine")), "1");
+
+    MessageCapture capture;
+    StoreHolder store(gAnn);
+    QVERIFY(!store->get(gAnn, QStringLiteral("h/odd")).isValid());
+    QCOMPARE(store->get(gAnn, QStringLiteral("h/fine")), QVariant(1.0));
+    QVERIFY2(capture.count(QtWarningMsg, reason) == 1, qPrintable(capture.all().join(QLatin1Char('\n'))));
+    QCOMPARE(
+        capture.count(QtWarningMsg, QStringLiteral("Qorm::Setting: skipping invalid setting value for key: \"h/odd\"")),
+        1);
+    store->flush();
+    // Left as it was.
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("h/odd")), bytes);
+}
+
+void TestDatabaseSettings::shutdownWithoutFlushWarns()
+{
+    DirectConnection direct;
+    const int ann = addUser(direct, gAnn);
+    addValue(direct, ann, addKey(direct, QStringLiteral("i/one")), "1");
+    addValue(direct, ann, addKey(direct, QStringLiteral("i/two")), "2");
+    MessageCapture capture;
+    {
+        StoreHolder store(gAnn);
+    }
+    QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("shutdown: entry was still to be updated:")), 2);
+    QVERIFY(capture.mentions(QStringLiteral("\"i/one\"  - did you flush?")));
+}
+
+void TestDatabaseSettings::timerWrites()
+{
+    StoreHolder store(gAnn, 50);
+    store->set(gAnn, QStringLiteral("j/ticked"), QStringLiteral("by the timer"));
+    DirectConnection direct;
+    QTRY_COMPARE(storedBytes(direct, gAnn, QStringLiteral("j/ticked")), QByteArray("\"by the timer\""));
+}
+
+void TestDatabaseSettings::failedUserIdRunsNothing()
+{
+    // Longer than the column: the user's row cannot be inserted.
+    const QString tooLong(300, QLatin1Char('u'));
+    MessageCapture capture;
+    std::unique_ptr<Qorm::SettingsStore> store(new Qorm::SettingsStore(3600 * 1000));
+    store->init(tooLong);
+    store->set(tooLong, QStringLiteral("k/value"), 1);
+    store->flush();
+    store->flush();
+    QVERIFY(!capture.mentions(QStringLiteral("invalid index")));
+    DirectConnection direct;
+    QCOMPARE(direct.count(QStringLiteral("settings.settings_values")), 0);
+    capture.clear();
+    store->shutdown();
+    // Still marked: nothing was written.
+    QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("shutdown: entry was still to be updated:")), 1);
+}
+
+void TestDatabaseSettings::failedKeyIdWaits()
+{
+    const QString tooLong = QStringLiteral("k/") + QString(600, QLatin1Char('k'));
+    MessageCapture capture;
+    std::unique_ptr<Qorm::SettingsStore> store(new Qorm::SettingsStore(3600 * 1000));
+    store->init(gAnn);
+    store->set(gAnn, tooLong, 1);
+    store->set(gAnn, QStringLiteral("k/short"), 2);
+    store->flush();
+    QVERIFY(!capture.mentions(QStringLiteral("invalid index")));
+    DirectConnection direct;
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("k/short")), QByteArray("2"));
+    QCOMPARE(valueRows(direct, gAnn), 1);
+    capture.clear();
+    store->shutdown();
+    QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("shutdown: entry was still to be updated:")), 1);
+}
+
+void TestDatabaseSettings::failedWritesTriedAgain()
+{
+    StoreHolder store(gAnn);
+    store->set(gAnn, QStringLiteral("l/locked"), 1);
+    store->flush();
+
+    // Another client holds the rows while a pass runs: its statements give up after a second.
+    DirectConnection direct;
+    DirectConnection holder;
+    const auto lockRows = [&] {
+        Database::Connection::instance()->close(); // the next session takes the short wait
+        return direct.exec(QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = 1"))
+            && holder.exec(QStringLiteral("START TRANSACTION"))
+            && holder.exec(QStringLiteral("SELECT * FROM settings.settings_values FOR UPDATE"));
+    };
+    const auto releaseRows = [&] {
+        return holder.exec(QStringLiteral("ROLLBACK"))
+            && direct.exec(QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = 50"));
+    };
+    const auto restore = qScopeGuard([&] { releaseRows(); });
+
+    QVERIFY(lockRows());
+    store->set(gAnn, QStringLiteral("l/locked"), 2);
+    MessageCapture capture;
+    store->flush();
+    QVERIFY(releaseRows());
+    QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("Qorm::Setting: Update error")), 1);
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("l/locked")), QByteArray("1"));
+
+    store->flush();
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("l/locked")), QByteArray("2"));
+
+    // A delete that fails keeps the entry, so that the row goes with a later pass.
+    QVERIFY(lockRows());
+    store->remove(gAnn, QStringLiteral("l/locked"));
+    store->flush();
+    QVERIFY(releaseRows());
+    QCOMPARE(valueRows(direct, gAnn), 1);
+    QCOMPARE(keyNames(store->keys(QStringLiteral("l"))), QStringList {"locked"});
+    store->flush();
+    QCOMPARE(valueRows(direct, gAnn), 0);
+    QVERIFY(store->keys(QStringLiteral("l")).isEmpty());
+    Database::Connection::instance()->close();
+}
+
+void TestDatabaseSettings::rootSwitchWritesOldThenLoadsNew()
+{
+    DirectConnection direct;
+    const int bob = addUser(direct, gBob);
+    addValue(direct, bob, addKey(direct, QStringLiteral("m/bobs")), "\"b\"");
+
+    StoreHolder store(gAnn);
+    store->set(gAnn, QStringLiteral("m/anns"), QStringLiteral("a"));
+    // A new login: the next call names bob.
+    QCOMPARE(store->get(gBob, QStringLiteral("m/bobs")), QVariant(QStringLiteral("b")));
+    QVERIFY(!store->get(gBob, QStringLiteral("m/anns")).isValid());
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("m/anns")), QByteArray("\"a\""));
+    QCOMPARE(valueRows(direct, gBob), 1);
+    store->flush();
+}
+
+void TestDatabaseSettings::emptyRootStarts()
+{
+    StoreHolder store {QString()};
+    store->set(QString(), QStringLiteral("n/x"), 1);
+    QCOMPARE(store->get(QString(), QStringLiteral("n/x")), QVariant(1));
+    store->flush();
+    DirectConnection direct;
+    QCOMPARE(storedBytes(direct, QStringLiteral(""), QStringLiteral("n/x")), QByteArray("1"));
+}
+
+void TestDatabaseSettings::keysBelowPathOnly()
+{
+    StoreHolder store(gAnn);
+    store->set(gAnn, QStringLiteral("ab/c"), 1);
+    store->set(gAnn, QStringLiteral("ab/d/e"), 2);
+    store->set(gAnn, QStringLiteral("abc/f"), 3);
+    QCOMPARE(keyNames(store->keys(QStringLiteral("ab"))), (QStringList {"c", "d/e"}));
+    QCOMPARE(keyNames(store->keys(QString())), (QStringList {"ab/c", "ab/d/e", "abc/f"}));
+    store->flush();
+}
+
+void TestDatabaseSettings::clearRemovesOnlyTheUnnamed()
+{
+    StoreHolder store(gAnn);
+    store->set(gAnn, QString(), 1);
+    store->set(gAnn, QStringLiteral("o/named"), 2);
+    store->flush();
+    store->clear(gAnn);
+    QVERIFY(!store->get(gAnn, QString()).isValid());
+    QCOMPARE(store->get(gAnn, QStringLiteral("o/named")), QVariant(2));
+    store->flush();
+    DirectConnection direct;
+    QCOMPARE(valueRows(direct, gAnn), 1);
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("o/named")), QByteArray("2"));
+}
+
+void TestDatabaseSettings::throughTheSettings()
+{
+    Settings *settings = Settings::instance();
+    settings->setRoot(gAnn);
+    settings->setStore(Settings::DatabaseStore, new Qorm::SettingsStore(3600 * 1000));
+    settings->setDefaultStoreType(Settings::DatabaseStore);
+    const Settings::Key key("p/through");
+    settings->setValue(key, QStringLiteral("settings"));
+    QCOMPARE(settings->value(key), QVariant(QStringLiteral("settings")));
+    settings->flush();
+    DirectConnection direct;
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("p/through")), QByteArray("\"settings\""));
+    settings->setDefaultStoreType(Settings::LocalStore);
+    settings->store(Settings::DatabaseStore)->shutdown();
+    settings->setStore(Settings::DatabaseStore, nullptr);
+    settings->setRoot(QString());
+}
+
+void TestDatabaseSettings::userSettingsSetAndGet()
+{
+    namespace User = Qorm::SimpleDatabaseUserSettings;
+    DirectConnection direct;
+    QVERIFY(User::set(gAnn, QStringLiteral("q/one"), QStringList {QStringLiteral("z")}));
+    QCOMPARE(valueRows(direct, gAnn), 1);
+    QVERIFY(User::set(gAnn, QStringLiteral("q/one"), 5));
+    QCOMPARE(valueRows(direct, gAnn), 1);
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("q/one")), QByteArray("5"));
+    QVERIFY(User::set(gAnn, QStringLiteral("q/one"), 5));
+    QCOMPARE(User::get(gAnn, QStringLiteral("q/one")), QVariant(5.0));
+}
+
+void TestDatabaseSettings::userSettingsUnknownKey()
+{
+    QVERIFY(!Qorm::SimpleDatabaseUserSettings::get(QStringLiteral("carl"), QStringLiteral("r/never")).isValid());
+    DirectConnection direct;
+    QCOMPARE(direct.count(QStringLiteral("settings.users WHERE user='carl'")), 1);
+    QCOMPARE(direct.count(QStringLiteral("settings.settings_keys WHERE keystring='r/never'")), 1);
+}
+
+void TestDatabaseSettings::userSettingsSharedWithStore()
+{
+    QVERIFY(Qorm::SimpleDatabaseUserSettings::set(gAnn, QStringLiteral("s/shared"), 3));
+    QVERIFY(Qorm::SimpleDatabaseUserSettings::set(gAnn, QStringLiteral("s/date"), QDate(2020, 1, 2)));
+    StoreHolder store(gAnn);
+    QCOMPARE(store->get(gAnn, QStringLiteral("s/shared")), QVariant(3.0));
+    QCOMPARE(store->get(gAnn, QStringLiteral("s/date")), QVariant(QDate(2020, 1, 2)));
+    store->set(gAnn, QStringLiteral("s/back"), QStringLiteral("from the store"));
+    store->flush();
+    QCOMPARE(Qorm::SimpleDatabaseUserSettings::get(gAnn, QStringLiteral("s/back")),
+        QVariant(QStringLiteral("from the store")));
+}
+
+void TestDatabaseSettings::userSettingsFailedIds()
+{
+    MessageCapture capture;
+    const QString tooLong(300, QLatin1Char('v'));
+    QVERIFY(!Qorm::SimpleDatabaseUserSettings::set(tooLong, QStringLiteral("t/x"), 1));
+    QVERIFY(!Qorm::SimpleDatabaseUserSettings::get(tooLong, QStringLiteral("t/x")).isValid());
+    QVERIFY(!capture.mentions(QStringLiteral("invalid index")));
+    DirectConnection direct;
+    QCOMPARE(direct.count(QStringLiteral("settings.settings_values")), 0);
+}
+
+void TestDatabaseSettings::idsFromManyThreads()
+{
+    // The id caches are shared by the store's thread and any caller.
+    StoreHolder store(gAnn, 20);
+    std::atomic<int> stored {0};
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back(QThread::create([t, &stored] {
+            for (int i = 0; i < 10; ++i) {
+                if (Qorm::SimpleDatabaseUserSettings::set(
+                        QStringLiteral("user%1").arg(t), QStringLiteral("u/%1").arg(i % 4), t * 100 + i))
+                    ++stored;
+            }
+        }));
+        threads.back()->start();
+    }
+    for (int i = 0; i < 20; ++i)
+        store->set(gAnn, QStringLiteral("u/%1").arg(i % 4), i);
+    for (auto &thread : threads)
+        QVERIFY(thread->wait(120000));
+    store->flush();
+    QCOMPARE(stored.load(), 40);
+    DirectConnection direct;
+    QCOMPARE(direct.count(QStringLiteral("settings.settings_keys")), 4);
+    QCOMPARE(direct.count(QStringLiteral("settings.users")), 5);
+}
+
+QTEST_GUILESS_MAIN(TestDatabaseSettings)
+#include "tst_database_settings.moc"

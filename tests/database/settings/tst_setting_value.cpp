@@ -1,0 +1,204 @@
+// The stored form of setting values, and reading rows that any client may have written: each
+// row here is built byte by byte with QDataStream.
+#include "MessageCapture.h"
+
+#include "database/core/Field.h"
+#include "database/settings/SettingValue.h"
+
+#include <QDataStream>
+#include <QDate>
+#include <QtTest>
+
+#include <functional>
+
+using Qorm::dataToQVariant;
+using Qorm::qVariantToData;
+
+namespace {
+
+using Writer = std::function<void(QDataStream &)>;
+
+// A row's bytes: optionally the marker with a version byte, then what the writer puts in, all
+// with the given stream version.
+QByteArray row(bool marked, int version, const Writer &write)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(version);
+    if (marked)
+        stream << QStringLiteral("qorm") << qint8(version);
+    write(stream);
+    return bytes;
+}
+
+Writer variantOf(const QVariant &value)
+{
+    return [value](QDataStream &stream) { stream << value; };
+}
+
+// A variant header (type id and null flag) followed by a 32-bit element count.
+Writer countedHeader(quint32 type, quint32 count)
+{
+    return [type, count](QDataStream &stream) { stream << type << qint8(0) << count; };
+}
+
+} // namespace
+
+class TestSettingValue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void roundTrip_data();
+    void roundTrip();
+    void storedForms();
+    void readRows_data();
+    void readRows();
+    void refusedRows_data();
+    void refusedRows();
+};
+
+void TestSettingValue::initTestCase()
+{
+    // Registered where the program uses the type; this test uses nothing else of it.
+    QCOMPARE(Qorm::messageKeyToField(QStringLiteral("tape")), Qorm::FieldTape);
+}
+
+void TestSettingValue::roundTrip_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("bool") << QVariant(true) << QVariant(true);
+    QTest::newRow("int as double") << QVariant(42) << QVariant(42.0);
+    QTest::newRow("uint as double") << QVariant(7u) << QVariant(7.0);
+    QTest::newRow("long long as double") << QVariant(qlonglong(1) << 40) << QVariant(double(qlonglong(1) << 40));
+    QTest::newRow("double") << QVariant(2.5) << QVariant(2.5);
+    QTest::newRow("text") << QVariant(QStringLiteral("a \"quoted\" word"))
+                          << QVariant(QStringLiteral("a \"quoted\" word"));
+    QTest::newRow("text like a list") << QVariant(QStringLiteral("[1,2]")) << QVariant(QStringLiteral("[1,2]"));
+    QTest::newRow("empty text") << QVariant(QString()) << QVariant(QStringLiteral(""));
+    const QStringList list {QStringLiteral("x"), QStringLiteral("y")};
+    QTest::newRow("string list") << QVariant(list) << QVariant(list);
+    QTest::newRow("date") << QVariant(QDate(2023, 3, 6)) << QVariant(QDate(2023, 3, 6));
+    QTest::newRow("bytes") << QVariant(QByteArray("\0\1\2", 3)) << QVariant(QByteArray("\0\1\2", 3));
+    const QVariantMap map {{QStringLiteral("k"), QVariantList {1, QStringLiteral("two")}}};
+    QTest::newRow("map") << QVariant(map) << QVariant(map);
+    QTest::newRow("registered user type")
+        << QVariant::fromValue(Qorm::FieldStatus) << QVariant::fromValue(Qorm::FieldStatus);
+}
+
+void TestSettingValue::roundTrip()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, expected);
+    MessageCapture capture;
+    const QVariant back = dataToQVariant(qVariantToData(value));
+    if (expected.userType() == QMetaType::Double) {
+        // Numbers come back as JSON numbers, not as the type they were.
+        QVERIFY(back.userType() == QMetaType::Double || back.userType() == QMetaType::LongLong);
+        QCOMPARE(back.toDouble(), expected.toDouble());
+    } else {
+        QCOMPARE(back.userType(), expected.userType());
+        QCOMPARE(back, expected);
+    }
+    QVERIFY(capture.warnings().isEmpty());
+}
+
+void TestSettingValue::storedForms()
+{
+    QCOMPARE(qVariantToData(42), QByteArray("42"));
+    QCOMPARE(qVariantToData(true), QByteArray("true"));
+    QCOMPARE(qVariantToData(QStringLiteral("word")), QByteArray("\"word\""));
+    const QByteArray list = qVariantToData(QStringList {QStringLiteral("x")});
+    const QByteArray marker("\x00\x00\x00\x08\x00q\x00o\x00r\x00m\x13", 13);
+    QVERIFY(list.startsWith(marker));
+    QCOMPARE(list, row(true, QDataStream::Qt_5_15, variantOf(QStringList {QStringLiteral("x")})));
+}
+
+void TestSettingValue::readRows_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QVariant>("expected");
+    const QStringList list {QStringLiteral("a"), QStringLiteral("b")};
+    QTest::newRow("marked") << row(true, QDataStream::Qt_5_15, variantOf(list)) << QVariant(list);
+    QTest::newRow("unmarked, version 12") << row(false, QDataStream::Qt_4_6, variantOf(list)) << QVariant(list);
+    QTest::newRow("marked, version 12") << row(true, QDataStream::Qt_4_6, variantOf(list)) << QVariant(list);
+    const QDateTime when(QDate(2023, 3, 6), QTime(12, 30), Qt::UTC);
+    QTest::newRow("unmarked date-time") << row(false, QDataStream::Qt_4_6, variantOf(when)) << QVariant(when);
+    // Before Qt 5 an invalid variant is followed by an empty text: the check reads it too.
+    const QVariantMap withInvalid {{QStringLiteral("a"), QVariant()}, {QStringLiteral("b"), 1}};
+    QTest::newRow("unmarked map with an invalid value")
+        << row(false, QDataStream::Qt_4_6, variantOf(withInvalid)) << QVariant(withInvalid);
+    QTest::newRow("json number") << QByteArray("12.5") << QVariant(12.5);
+    QTest::newRow("json text") << QByteArray("\"hi\"") << QVariant(QStringLiteral("hi"));
+    QTest::newRow("json list") << QByteArray("[1,\"x\"]") << QVariant(QVariantList {1.0, QStringLiteral("x")});
+}
+
+void TestSettingValue::readRows()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QVariant, expected);
+    QCOMPARE(dataToQVariant(bytes), expected);
+}
+
+void TestSettingValue::refusedRows_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("warning");
+    const QString badStream
+        = QStringLiteral("failed to parse qvariant datastream - possible mismatch of client and server Qt versions");
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("huge string list") << row(
+        true, QDataStream::Qt_5_15, countedHeader(QMetaType::QStringList, 0x7fffffff))
+                                      << badStream;
+    QTest::newRow("huge variant list, unmarked")
+        << row(false, QDataStream::Qt_4_6, countedHeader(QMetaType::QVariantList, 0xfffffff0)) << badStream;
+    QTest::newRow("huge map inside a list") << row(true, QDataStream::Qt_5_15, [](QDataStream &stream) {
+        stream << quint32(QMetaType::QVariantList) << qint8(0) << quint32(1);
+        stream << quint32(QMetaType::QVariantMap) << qint8(0) << quint32(0x40000000);
+    }) << badStream;
+    QTest::newRow("huge text") << row(true, QDataStream::Qt_5_15, [](QDataStream &stream) {
+        stream << quint32(QMetaType::QString) << qint8(0) << quint32(0xfffffff0);
+    }) << badStream;
+    QTest::newRow("unregistered user type") << row(true, QDataStream::Qt_5_15, [](QDataStream &stream) {
+        stream << quint32(QMetaType::User) << qint8(0) << "NoSuchType" << qint32(5);
+    }) << QStringLiteral("dataToQVariant: type NoSuchType unknown to QVariant.");
+    QTest::newRow("user type name longer than the row") << row(true, QDataStream::Qt_5_15, [](QDataStream &stream) {
+        stream << quint32(QMetaType::User) << qint8(0) << quint32(1000) << qint8('N');
+    }) << QStringLiteral("dataToQVariant: the stored value is cut short");
+    QTest::newRow("image, not readable here")
+        << row(true, QDataStream::Qt_5_15, countedHeader(QMetaType::QImage, 0)) << badStream;
+    QTest::newRow("marker without version")
+        << row(false, QDataStream::Qt_5_15, [](QDataStream &stream) { stream << QStringLiteral("qorm"); })
+        << QStringLiteral("dataToQVariant: stream version missing");
+    QTest::newRow("marker, version only") << row(true, QDataStream::Qt_5_15, [](QDataStream &) {})
+                                          << QStringLiteral("dataToQVariant: the stored value is cut short");
+    QTest::newRow("unknown stream version") << row(false, QDataStream::Qt_5_15, [](QDataStream &stream) {
+        stream << QStringLiteral("qorm") << qint8(99) << QVariant(1);
+    }) << QStringLiteral("qvariantFromByteArray: unsupported data-stream version 99");
+    QTest::newRow("negative stream version") << row(false, QDataStream::Qt_5_15, [](QDataStream &stream) {
+        stream << QStringLiteral("qorm") << qint8(-3) << QVariant(1);
+    }) << QStringLiteral("qvariantFromByteArray: unsupported data-stream version -3");
+    // Read as the reader reads it, the invalid value's text swallows the next key: what follows
+    // is a type this reader refuses.
+    QTest::newRow("older row, invalid value out of step") << QByteArray::fromBase64(
+        "AAAACAAAAAACAAAAAAAAAAAAAAAAAAAAAAAAAAAbAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAALQcAAAAAAAAA"
+        "AAAAAAAAAAAAAAAAAAAABAAAAAAADFE=") << badStream;
+    QTest::newRow("trailing garbage is json") << QByteArray("{\"a\":") << QStringLiteral("JSON - parse error:");
+}
+
+void TestSettingValue::refusedRows()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, warning);
+    MessageCapture capture;
+    QVERIFY(!dataToQVariant(bytes).isValid());
+    if (warning.isEmpty())
+        QVERIFY(capture.warnings().isEmpty());
+    else
+        QVERIFY2(capture.count(QtWarningMsg, warning) == 1, qPrintable(capture.all().join(QLatin1Char('\n'))));
+}
+
+QTEST_GUILESS_MAIN(TestSettingValue)
+#include "tst_setting_value.moc"

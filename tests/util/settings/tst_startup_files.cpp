@@ -1,0 +1,239 @@
+// Start-ups that meet a damaged settings file, a folder in its place or settings folders open
+// to others; each start-up runs in a child process of its own.
+
+#include "SettingsTestSupport.h"
+#include "TestHelpers.h"
+#include "util/app/Build.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Start
+{
+    int exitCode = -1;
+    QStringList messages; // "<type letter> <text>"
+    QString error;
+};
+
+Start startSettings(const QString &configHome, const QString &explicitFile = QString())
+{
+    Start start;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    child.setProcessEnvironment(environment);
+    QStringList arguments {QStringLiteral("zuredi-files")};
+    if (!explicitFile.isEmpty())
+        arguments << explicitFile;
+    child.start(QStringLiteral(SETTINGS_STARTUP_CHILD), arguments);
+    if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit)
+        return start;
+    start.exitCode = child.exitCode();
+    for (const QString &line : QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("error: ")))
+            start.error = line.mid(7);
+        else if (!line.isEmpty())
+            start.messages << line;
+    }
+    return start;
+}
+
+QStringList keptCopies(const QString &file)
+{
+    const QFileInfo info(file);
+    return QDir(info.path()).entryList({info.fileName() + ".unreadable-*"}, QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+class TestStartupFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void unreadableFileIsKept_data();
+    void unreadableFileIsKept();
+    void readableFileIsUsed_data();
+    void readableFileIsUsed();
+    void folderInPlaceOfFile_data();
+    void folderInPlaceOfFile();
+    void settingsFoldersAreOwnerOnly_data();
+    void settingsFoldersAreOwnerOnly();
+};
+
+void TestStartupFiles::unreadableFileIsKept_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("explicitFile");
+    QTest::newRow("garbage text") << QByteArray("hello world\nno settings here\n") << "no \"=\" on line 1" << false;
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << "binary content" << false;
+    QTest::newRow("not UTF-8") << QByteArray("[General]\nname=\xff\xfe\n") << "not UTF-8 text" << false;
+    QTest::newRow("bad version line") << QByteArray("[General]\nversion=garbage\nkeep=1\n") << "no version on line 2"
+                                      << false;
+    QTest::newRow("garbage after a carriage return")
+        << QByteArray("[General]\r\nname=1\rno settings\n") << "no \"=\" on line 3" << false;
+    QTest::newRow("section not closed") << QByteArray("[General\nx=1\n") << "section not closed on line 1" << false;
+    QTest::newRow("explicit file") << QByteArray("garbage\n") << "no \"=\" on line 1" << true;
+}
+
+void TestStartupFiles::unreadableFileIsKept()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    QFETCH(bool, explicitFile);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = explicitFile ? dir.filePath("explicit/settings.conf")
+                                      : dir.filePath("config/velmorant/qorm/zuredi-files.conf");
+    QVERIFY(writeTextFile(file, content));
+
+    const Start start = startSettings(dir.filePath("config"), explicitFile ? file : QString());
+    QCOMPARE(start.exitCode, 0);
+    QVERIFY(start.error.isEmpty());
+
+    const QStringList kept = keptCopies(file);
+    QCOMPARE(kept.size(), 1);
+    const QString copy = QFileInfo(file).path() + "/" + kept.first();
+    QCOMPARE(readFile(copy), content);
+    QCOMPARE(modeOf(copy), 0600);
+    const QString warning
+        = QStringLiteral("W Settings: cannot read the settings file \"%1\" (%2); it is kept as \"%3\"")
+              .arg(file, reason, copy);
+    QVERIFY2(start.messages.count(warning) == 1, qPrintable(start.messages.join('\n')));
+
+    // The file itself was started afresh.
+    QString error;
+    const QVariantMap stored = readSettingsFileInChild(file, {"version", "keep"}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(stored.value("version"), QVariant(Build::releaseID().toString(Version::All)));
+    QVERIFY(!stored.value("keep").isValid());
+}
+
+void TestStartupFiles::readableFileIsUsed_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("older release") << QByteArray("[General]\nversion=2000.1\nbuild=old\nname=value\n");
+    QTest::newRow("empty") << QByteArray("");
+    QTest::newRow("comments, continued and quoted lines")
+        << QByteArray("; note\n# note\n[General]\na=1\\\n  more\nb=\"two\nlines\"\nversion=2000.1\n\n[group]\nk = v\n");
+    QTest::newRow("line ends with carriage returns") << QByteArray("[General]\r\nversion=2000.1\r\n");
+    QTest::newRow("UTF-8 text") << QByteArray("[General]\nname=Gr\xc3\xbc\xc3\x9f"
+                                              "e\n");
+}
+
+void TestStartupFiles::readableFileIsUsed()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath("config/velmorant/qorm/zuredi-files.conf");
+    QVERIFY(writeTextFile(file, content));
+    const Start start = startSettings(dir.filePath("config"));
+    QCOMPARE(start.exitCode, 0);
+    QVERIFY(keptCopies(file).isEmpty());
+    for (const QString &message : start.messages)
+        QVERIFY2(!message.contains("cannot read the settings file"), qPrintable(message));
+}
+
+void TestStartupFiles::folderInPlaceOfFile_data()
+{
+    QTest::addColumn<bool>("explicitFile");
+    QTest::newRow("user file") << false;
+    QTest::newRow("explicit file") << true;
+}
+
+void TestStartupFiles::folderInPlaceOfFile()
+{
+    QFETCH(bool, explicitFile);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = explicitFile ? dir.filePath("explicit/settings.conf")
+                                      : dir.filePath("config/velmorant/qorm/zuredi-files.conf");
+    QVERIFY(QDir().mkpath(file));
+    QVERIFY(::chmod(QFile::encodeName(file).constData(), 0755) == 0);
+    QVERIFY(writeFile(file + "/inside", "mine\n"));
+
+    const Start start = startSettings(dir.filePath("config"), explicitFile ? file : QString());
+    QCOMPARE(start.exitCode, 3);
+    const QString error
+        = QStringLiteral("the settings file \"%1\" is a folder: settings can be neither read nor kept").arg(file);
+    QCOMPARE(start.error, error);
+    QCOMPARE(start.messages.count("C Settings: " + error), 1);
+    // The folder is left exactly as it was.
+    QCOMPARE(modeOf(file), 0755);
+    QCOMPARE(readFile(file + "/inside"), QByteArray("mine\n"));
+    QCOMPARE(QDir(file).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList("inside"));
+}
+
+void TestStartupFiles::settingsFoldersAreOwnerOnly_data()
+{
+    QTest::addColumn<int>("productMode"); // config/velmorant; -1: missing
+    QTest::addColumn<int>("folderMode"); // config/velmorant/qorm; -1: missing
+    QTest::addColumn<QString>("special"); // "", "other owner", "linked"
+    QTest::addColumn<int>("productAfter");
+    QTest::addColumn<int>("folderAfter");
+    QTest::newRow("new folders") << -1 << -1 << "" << 0700 << 0700;
+    QTest::newRow("open to all") << 0755 << 0755 << "" << 0700 << 0700;
+    QTest::newRow("open to the group") << 0750 << 0710 << "" << 0700 << 0700;
+    QTest::newRow("already private") << 0700 << 0700 << "" << 0700 << 0700;
+    QTest::newRow("only the settings folder exists open") << 0700 << 0775 << "" << 0700 << 0700;
+    QTest::newRow("folders of another user") << 0755 << 0755 << "other owner" << 0755 << 0755;
+    // A link is followed to its folder, which is not changed; the real folder below is.
+    QTest::newRow("linked product folder") << 0755 << 0755 << "linked" << 0755 << 0700;
+}
+
+void TestStartupFiles::settingsFoldersAreOwnerOnly()
+{
+    QFETCH(int, productMode);
+    QFETCH(int, folderMode);
+    QFETCH(QString, special);
+    QFETCH(int, productAfter);
+    QFETCH(int, folderAfter);
+    if (special == "other owner" && ::geteuid() != 0)
+        QSKIP("giving a folder to another user needs root");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir().mkpath(dir.filePath("config")));
+    QVERIFY(::chmod(QFile::encodeName(dir.filePath("config")).constData(), 0755) == 0);
+    const QString product = dir.filePath("config/velmorant");
+    const QString productTarget = special == "linked" ? dir.filePath("elsewhere") : product;
+    if (special == "linked")
+        QVERIFY(QFile::link(productTarget, product));
+    const QString folder = productTarget + "/qorm";
+    if (productMode >= 0) {
+        QVERIFY(QDir().mkpath(productTarget));
+        QVERIFY(::chmod(QFile::encodeName(productTarget).constData(), mode_t(productMode)) == 0);
+    }
+    if (folderMode >= 0) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)) == 0);
+    }
+    if (special == "other owner") {
+        const uid_t nobody = 65534;
+        QVERIFY(::chown(QFile::encodeName(productTarget).constData(), nobody, nobody) == 0);
+        QVERIFY(::chown(QFile::encodeName(folder).constData(), nobody, nobody) == 0);
+    }
+
+    const Start start = startSettings(dir.filePath("config"));
+    QCOMPARE(start.exitCode, 0);
+    QCOMPARE(modeOf(productTarget), productAfter);
+    QCOMPARE(modeOf(folder), folderAfter);
+    QCOMPARE(modeOf(dir.filePath("config")), 0755); // the user's own config folder is not ours
+    // Each folder that was changed is named once.
+    const QString message = QStringLiteral("I Settings: folder made readable by its owner only: \"%1\"");
+    QCOMPARE(start.messages.count(message.arg(product)), productMode >= 0 && productAfter != productMode ? 1 : 0);
+    QCOMPARE(
+        start.messages.count(message.arg(product + "/qorm")), folderMode >= 0 && folderAfter != folderMode ? 1 : 0);
+}
+
+QTEST_GUILESS_MAIN(TestStartupFiles)
+#include "tst_startup_files.moc"
