@@ -46,7 +46,7 @@ QString muLawName()
 } // namespace
 
 AudioEncoding::AudioEncoding(
-    AudioEncodingId::AudioEncodingId id, Type type, int bitsPerSample, const QString &internalName)
+    Media::AudioEncodingId::AudioEncodingId id, Type type, int bitsPerSample, const QString &internalName)
     : m_id(id)
     , m_type(type)
     , m_bitsPerSample(bitsPerSample)
@@ -146,12 +146,12 @@ AudioEncoding AudioEncoding::pcm32FloatBigEndian()
 
 AudioEncoding AudioEncoding::aLaw()
 {
-    return AudioEncoding(AudioEncodingId::ALaw, ALaw, 8, QStringLiteral("alaw"));
+    return AudioEncoding(Media::AudioEncodingId::ALaw, ALaw, 8, QStringLiteral("alaw"));
 }
 
 AudioEncoding AudioEncoding::muLaw()
 {
-    return AudioEncoding(AudioEncodingId::MuLaw, MuLaw, 8, QStringLiteral("mulaw"));
+    return AudioEncoding(Media::AudioEncodingId::MuLaw, MuLaw, 8, QStringLiteral("mulaw"));
 }
 
 AudioEncoding AudioEncoding::aes3_16EightChannel()
