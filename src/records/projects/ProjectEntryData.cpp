@@ -262,7 +262,12 @@ namespace {
 class TreeTable
 {
 public:
-    explicit TreeTable(const ProjectEntryData &root) { m_rows.push_back({root, -1, {}}); }
+    // Room for the rows up front: an entry's move may throw, so growing would copy every row.
+    TreeTable(const ProjectEntryData &root, int capacity)
+    {
+        m_rows.reserve(size_t(capacity) + 1);
+        m_rows.push_back({root, -1, {}});
+    }
 
     // Appends the entry and its own subtree below the row.
     void place(int parentRow, const ProjectEntryData &entry)
@@ -360,7 +365,7 @@ ProjectEntryData buildProjectTree(const QList<ProjectEntryData> &entries)
         folderLinks.insert(qMakePair(entry.folder().parentFolderID(), entry.folder().databaseFolderID()));
     }
 
-    TreeTable table(root);
+    TreeTable table(root, entries.size());
     std::vector<ProjectEntryData> pendingFolders;
     std::vector<ProjectEntryData> pendingItems;
     for (ProjectEntryData entry : entries) {
