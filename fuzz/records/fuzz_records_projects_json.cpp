@@ -1,13 +1,15 @@
-// Feeds fuzzed JSON text to the project, folder and project-entry readers, as a service reply
-// would reach them, and fuzzed text to the mob id reader. The first byte picks the reader.
-// Whatever a record read writes JSON that reads back to the same JSON; a tree built from a
-// list of entries holds every entry of the list once; an accepted mob id writes text that
-// reads back to the same id.
+// Feeds fuzzed JSON text to the project, folder, project-entry, sequence and sequence-marker
+// readers, as a service reply would reach them, and fuzzed text to the mob id reader. The first
+// byte picks the reader. Whatever a record read writes JSON that reads back to the same JSON; a
+// tree built from a list of entries holds every entry of the list once; a sequence read twice
+// holds its entries once; an accepted mob id writes text that reads back to the same id.
 #include "RecordFuzzing.h"
 #include "records/projects/FolderData.h"
 #include "records/projects/MobID.h"
 #include "records/projects/ProjectData.h"
 #include "records/projects/ProjectEntryData.h"
+#include "records/projects/SequenceData.h"
+#include "records/projects/SequenceMarkerData.h"
 #include "util/json/JSON.h"
 
 #include <QByteArray>
@@ -54,6 +56,19 @@ void fuzzTree(const QVariant &value)
     check(countEntries(root) == expected);
 }
 
+void fuzzSequence(const QVariant &value)
+{
+    fuzzRecord<Qorm::SequenceData>(value);
+    Qorm::SequenceData sequence;
+    sequence.fromJSON(value);
+    const int entries = sequence.entries().size();
+    sequence.fromJSON(value);
+    check(sequence.entries().size() == entries);
+    sequence.detachFromDatabase(true);
+    for (int i = 0; i < sequence.entries().size(); ++i)
+        check(sequence.entries().at(i).indexInSequence() == i && !sequence.entries().at(i).isDirty());
+}
+
 void fuzzMobID(const QByteArray &bytes)
 {
     Qorm::Avid::MobID id;
@@ -81,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     const QByteArray text(reinterpret_cast<const char *>(data) + 1, int(size - 1));
-    switch (data[0] % 6) {
+    switch (data[0] % 8) {
     case 0:
         fuzzRecord<Qorm::ProjectData>(JSON::JSONToVariant(text));
         break;
@@ -97,8 +112,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 4:
         fuzzTree(JSON::JSONToVariant(text));
         break;
-    default:
+    case 5:
         fuzzMobID(text);
+        break;
+    case 6:
+        fuzzSequence(JSON::JSONToVariant(text));
+        break;
+    default:
+        fuzzRecord<Qorm::SequenceMarkerData>(JSON::JSONToVariant(text));
         break;
     }
     return 0;
