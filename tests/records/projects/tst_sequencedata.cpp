@@ -60,6 +60,28 @@ SequenceData fullSequence()
     return sequence;
 }
 
+// A document reference with its setter and getters; its write time's field follows its own.
+struct Document
+{
+    void (SequenceData::*set)(const QString &);
+    QString (SequenceData::*reference)() const;
+    QDateTime (SequenceData::*writeTime)() const;
+};
+
+Document documentOf(int field)
+{
+    switch (field) {
+    case SequenceFieldAaf:
+        return {&SequenceData::setAaf, &SequenceData::aaf, &SequenceData::aafWriteTime};
+    case SequenceFieldVrokEdit:
+        return {&SequenceData::setVrokEdit, &SequenceData::vrokEdit, &SequenceData::vrokEditWriteTime};
+    case SequenceFieldXml:
+        return {&SequenceData::setXml, &SequenceData::xml, &SequenceData::xmlWriteTime};
+    default:
+        return {&SequenceData::setProxyFile, &SequenceData::proxyFile, &SequenceData::proxyWriteTime};
+    }
+}
+
 QVariant throughText(const QVariant &value)
 {
     return JSON::JSONToVariant(JSON::VariantToJSON(value));
@@ -208,15 +230,8 @@ void TestSequenceData::fieldNumbers()
     case SequenceFieldVrokEdit:
     case SequenceFieldXml:
     case SequenceFieldProxyFile:
-        // The references stamp their times with the same clock value as before: no new mark.
-        if (field == SequenceFieldAaf)
-            sequence.setAaf(QStringLiteral("other.aaf"));
-        else if (field == SequenceFieldVrokEdit)
-            sequence.setVrokEdit(QStringLiteral("other.vrok"));
-        else if (field == SequenceFieldXml)
-            sequence.setXml(QStringLiteral("other.xml"));
-        else
-            sequence.setProxyFile(QStringLiteral("other.mp4"));
+        // Stamping marks the write time too; that mark is left to the stamping tests.
+        (sequence.*documentOf(field).set)(QStringLiteral("other"));
         sequence.clearDirty(field + 1);
         break;
     case SequenceFieldAafWriteTime:
@@ -256,35 +271,11 @@ void TestSequenceData::documentStamps()
 {
     QFETCH(int, field);
     const int timeField = field + 1;
+    const Document document = documentOf(field);
     SequenceData sequence;
-    const auto set = [&sequence, field](const QString &text) {
-        if (field == SequenceFieldAaf)
-            sequence.setAaf(text);
-        else if (field == SequenceFieldVrokEdit)
-            sequence.setVrokEdit(text);
-        else if (field == SequenceFieldXml)
-            sequence.setXml(text);
-        else
-            sequence.setProxyFile(text);
-    };
-    const auto reference = [&sequence, field]() {
-        if (field == SequenceFieldAaf)
-            return sequence.aaf();
-        if (field == SequenceFieldVrokEdit)
-            return sequence.vrokEdit();
-        if (field == SequenceFieldXml)
-            return sequence.xml();
-        return sequence.proxyFile();
-    };
-    const auto writeTime = [&sequence, field]() {
-        if (field == SequenceFieldAaf)
-            return sequence.aafWriteTime();
-        if (field == SequenceFieldVrokEdit)
-            return sequence.vrokEditWriteTime();
-        if (field == SequenceFieldXml)
-            return sequence.xmlWriteTime();
-        return sequence.proxyWriteTime();
-    };
+    const auto set = [&sequence, &document](const QString &text) { (sequence.*document.set)(text); };
+    const auto reference = [&sequence, &document]() { return (sequence.*document.reference)(); };
+    const auto writeTime = [&sequence, &document]() { return (sequence.*document.writeTime)(); };
 
     set(QStringLiteral("doc"));
     QCOMPARE(reference(), QStringLiteral("doc"));
