@@ -121,12 +121,14 @@ bool MainConceptPictureConverter::initFrame(
     const int yLines = picture.yPlane().lineCount();
     for (int plane = 0; plane < planeCount; ++plane) {
         const Plane &source = picture.plane(plane);
-        const int blockPixels = packing.pixelsPerBlock(plane);
+        // "v210" groups six pixels in 16 bytes; its lines are padded, so the offset is counted here.
+        const bool v210 = picture.pixelPacking() == FrameFormat::PackingUYVY10;
+        const int blockPixels = v210 ? 6 : packing.pixelsPerBlock(plane);
         if (source.isNull() || (blockPixels > 1 && left % blockPixels != 0))
             return false;
         // Chroma planes of fewer lines (4:2:0) start at their share of the display top.
         const int ratio = plane == 0 || source.lineCount() == 0 ? 1 : qMax(1, yLines / source.lineCount());
-        const int leftBytes = left > 0 ? packing.bytesPerLine(left, plane) : 0;
+        const int leftBytes = left <= 0 ? 0 : (v210 ? left / 6 * 16 : packing.bytesPerLine(left, plane));
         quint8 *start = source.line(top / ratio).quint8Ptr();
         if (!start)
             return false;
