@@ -18,6 +18,7 @@
 #include <QLoggingCategory>
 
 #include <cstring>
+#include <vector>
 
 namespace Media {
 
@@ -202,6 +203,41 @@ struct SourceLines
     const quint8 *lines[3];
 };
 
+// The decimation kernel writes (width >> decimation) by (height >> decimation) samples, while the
+// destination holds that size rounded down to even numbers; an odd result goes through planes
+// of the kernel's size and only the destination's share is copied, so nothing is written past it.
+void decimate(
+    const Picture &destination, const Windows &windows, unsigned int decimation, const SourceLines &in, quint8 *out[3])
+{
+    const FrameFormat::PixelPacking packing = destination.pixelPacking();
+    const DecimationKernel kernel = decimationKernel(packing);
+    const unsigned int shift = qMin(decimation, 31u);
+    const int width = windows.sourceSize.width() >> shift;
+    const int height = windows.sourceSize.height() >> shift;
+    if (width % 2 == 0 && height % 2 == 0) {
+        kernel(windows.sourceSize, int(decimation), in.lines[0], in.lines[1], in.lines[2], out[0], out[1], out[2]);
+        return;
+    }
+    const bool fullChroma = packing == FrameFormat::PackingYUV444P;
+    const int chromaWidth = fullChroma ? width : width / 2;
+    const int chromaHeight = packing == FrameFormat::PackingYUV420P ? height / 2 : height;
+    const int widths[3] = {width, chromaWidth, chromaWidth};
+    const int heights[3] = {height, chromaHeight, chromaHeight};
+    std::vector<quint8> planes[3];
+    for (int plane = 0; plane < 3; ++plane)
+        planes[plane].assign(size_t(qMax(0, widths[plane])) * size_t(qMax(0, heights[plane])), 0);
+    kernel(windows.sourceSize, int(decimation), in.lines[0], in.lines[1], in.lines[2], planes[0].data(),
+        planes[1].data(), planes[2].data());
+    for (int plane = 0; plane < 3; ++plane) {
+        const Plane &target = destination.plane(plane);
+        const int bytes = qMin(target.validBytesPerLine(), widths[plane]);
+        const int lines = qMin(target.lineCount(), heights[plane]);
+        for (int line = 0; line < lines && out[plane] && bytes > 0; ++line)
+            std::memcpy(out[plane] + std::ptrdiff_t(line) * target.fullBytesPerLine(),
+                planes[plane].data() + std::ptrdiff_t(line) * widths[plane], size_t(bytes));
+    }
+}
+
 void convertFromYuv444p(Picture &destination, const Picture &source, unsigned int decimation, Holder &holder)
 {
     const Windows windows(source, destination);
@@ -219,8 +255,7 @@ void convertFromYuv444p(Picture &destination, const Picture &source, unsigned in
         if (decimation != 0) {
             qCDebug(lcPictureDecimate) << "convertFromYuv444p: destFormat:" << packingName(packing)
                                        << "decimate:" << decimation;
-            decimationKernel(packing)(
-                windows.sourceSize, int(decimation), in.lines[0], in.lines[1], in.lines[2], out[0], out[1], out[2]);
+            decimate(destination, windows, decimation, in, out);
         } else if (packing != FrameFormat::PackingYUV444P && windows.sourceSize == windows.destSize) {
             doConvertWithConverter(destination, source, windows.parameters, holder);
         } else {
