@@ -194,11 +194,11 @@ void TestDisplayPath::displayPathBesideLibswscale_data()
                                << "rawvideo" << FrameFormat::PackingYUV422P10 << QSize(96, 64) << false
                                << QVector<int> {0, 1, 1} << 3;
     QTest::newRow("v210") << "yuv422p10le"
-                          << "v210" << FrameFormat::PackingUYVY10 << QSize(96, 64) << false
-                          << QVector<int> {0, 1, 1} << 3;
+                          << "v210" << FrameFormat::PackingUYVY10 << QSize(96, 64) << false << QVector<int> {0, 1, 1}
+                          << 3;
     QTest::newRow("rgb24") << "rgb24"
-                           << "rawvideo" << FrameFormat::PackingRGB << QSize(96, 64) << false
-                           << QVector<int> {1, 1, 1} << 4;
+                           << "rawvideo" << FrameFormat::PackingRGB << QSize(96, 64) << false << QVector<int> {1, 1, 1}
+                           << 4;
     QTest::newRow("1080i uyvy422") << "uyvy422"
                                    << "rawvideo" << FrameFormat::PackingUYVY422 << QSize(1920, 1080) << true
                                    << QVector<int> {0, 0, 0} << 2;
