@@ -93,7 +93,8 @@ QByteArray kitConversion(
         frame.format = format;
         frame.width = picture.fullSize().width();
         frame.height = picture.fullSize().height();
-        const bool yvu = format == CodecKit::FormatYv24 || format == CodecKit::FormatYv16;
+        const bool yvu = format == CodecKit::FormatYv24 || format == CodecKit::FormatYv16
+            || format == CodecKit::FormatYv24TwelveBit;
         for (int plane = 0; plane < picture.planes(); ++plane) {
             const int from = yvu && plane > 0 ? 3 - plane : plane;
             frame.planes[plane] = picture.plane(from).mem().quint8Ptr();
@@ -158,6 +159,8 @@ private slots:
     // Conversion into planar 4:4:4.
     void convertDisplayCallsTheKernelOfThePacking_data();
     void convertDisplayCallsTheKernelOfThePacking();
+    void convertDisplayHandsDeepRgbToTheConverter_data();
+    void convertDisplayHandsDeepRgbToTheConverter();
     void lineSwapping_data();
     void lineSwapping();
     void unsupportedSourcesLeaveTheDestination_data();
@@ -302,6 +305,32 @@ void TestPictureUtils::convertDisplayCallsTheKernelOfThePacking()
     PictureUtils::convertDisplay(destination.picture(), source.picture());
     QCOMPARE(allBytes(destination.picture()), kernelTo444p(source.picture(), FrameSize(48, 8), 4));
     QCOMPARE(capture.warnings(), QStringList());
+}
+
+void TestPictureUtils::convertDisplayHandsDeepRgbToTheConverter_data()
+{
+    QTest::addColumn<Packing_t>("packing");
+    QTest::addColumn<int>("kitFormat");
+
+    QTest::newRow("rgb16p") << FrameFormat::PackingRGB16P << int(CodecKit::FormatRgb16Planar);
+    QTest::newRow("rgb12p") << FrameFormat::PackingRGB12P << int(CodecKit::FormatRgb12Planar);
+    QTest::newRow("argb16") << FrameFormat::PackingARGB16 << int(CodecKit::FormatArgb16);
+    QTest::newRow("yuv444p12") << FrameFormat::PackingYUV444P12 << int(CodecKit::FormatYv24TwelveBit);
+}
+
+void TestPictureUtils::convertDisplayHandsDeepRgbToTheConverter()
+{
+    QFETCH(Packing_t, packing);
+    QFETCH(int, kitFormat);
+
+    const OwnedPicture source = makePicture(packing, 48, 16);
+    fillRandom(source, 19);
+    OwnedPicture destination = makePicture(FrameFormat::PackingYUV444P, 48, 16);
+    PictureUtils::convertDisplay(destination.picture(), source.picture());
+    OwnedPicture expected = makePicture(FrameFormat::PackingYUV444P, 48, 16);
+    const QByteArray bytes
+        = kitConversion(source.picture(), expected, CodecKit::PixelFormat(kitFormat), CodecKit::FormatYv24);
+    QCOMPARE(allBytes(destination.picture()), bytes);
 }
 
 void TestPictureUtils::lineSwapping_data()
