@@ -54,6 +54,9 @@ public:
     void detachFromDatabase();
 
     QVariant toJSON(int flags) const override;
+    // The display values DisplayText adds: status, size, name and type texts. A placeholder
+    // without a name shows its asset's comments when placeholderComments holds.
+    void insertDisplayValues(QVariantMap &map, bool placeholderComments) const;
     // Replaces the lists; the file reads "file" (an absent one as empty); the local file stays.
     // The result is the file's reading.
     bool fromJSON(const QVariant &value) override;
