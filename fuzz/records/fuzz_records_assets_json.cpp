@@ -1,11 +1,17 @@
-// Feeds fuzzed JSON text to the asset, file and location records' readers, as a service reply
+// Feeds fuzzed JSON text to the asset, file, location, essence, capture and clip metadata
+// records' readers, as a service reply
 // would reach them. The first byte picks the record. Whatever a record read, it writes JSON that
 // reads back to a record writing the same JSON again; backup paths never gain a NUL.
 #include "RecordFuzzing.h"
 #include "records/assets/AssetData.h"
+#include "records/assets/AudioEssenceData.h"
 #include "records/assets/BackupLocationData.h"
+#include "records/assets/CaptureData.h"
+#include "records/assets/ClipMetaData.h"
+#include "records/assets/DataEssenceData.h"
 #include "records/assets/FileData.h"
 #include "records/assets/FileLocationData.h"
+#include "records/assets/ImageEssenceData.h"
 #include "records/assets/LocationData.h"
 #include "records/assets/TimelineThumbnailData.h"
 #include "records/assets/VideoEssenceData.h"
@@ -38,6 +44,17 @@ void fuzzLocationPaths(const QVariant &value)
     location.completeBaseName();
 }
 
+// The chunk group tracks nothing and takes no flags.
+void fuzzChunkGroup(const QVariant &value)
+{
+    Qorm::ChunkGroupData chunkGroup;
+    chunkGroup.fromJSON(value);
+    const QByteArray written = JSON::VariantToJSON(chunkGroup.toJSON());
+    Qorm::ChunkGroupData again;
+    again.fromJSON(JSON::JSONToVariant(written));
+    check(JSON::VariantToJSON(again.toJSON()) == written);
+}
+
 void fuzzEscapes(const QByteArray &bytes)
 {
     const QString text = QString::fromUtf8(bytes);
@@ -60,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const QByteArray text(reinterpret_cast<const char *>(data) + 1, int(size - 1));
     const QVariant value = JSON::JSONToVariant(text);
-    switch (data[0] % 9) {
+    switch (data[0] % 15) {
     case 0:
         fuzzRecord<Qorm::AssetData>(value);
         break;
@@ -85,6 +102,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         break;
     case 7:
         fuzzRecord<Qorm::TrackEssenceData>(value);
+        break;
+    case 8:
+        fuzzRecord<Qorm::AudioEssenceData>(value);
+        break;
+    case 9:
+        fuzzRecord<Qorm::DataEssenceData>(value);
+        break;
+    case 10:
+        fuzzRecord<Qorm::ImageEssenceData>(value);
+        break;
+    case 11:
+        fuzzRecord<Qorm::CaptureData>(value);
+        break;
+    case 12:
+        fuzzRecord<Qorm::ClipMetaData>(value);
+        break;
+    case 13:
+        fuzzChunkGroup(value);
         break;
     default:
         fuzzEscapes(text);
