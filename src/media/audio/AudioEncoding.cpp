@@ -13,6 +13,7 @@
 
 namespace Media {
 
+// The enumeration shares its namespace's name, so names qualified with it are written in full.
 using namespace AudioEncodingId;
 
 namespace {
@@ -46,7 +47,7 @@ QString muLawName()
 } // namespace
 
 AudioEncoding::AudioEncoding(
-    AudioEncodingId::AudioEncodingId id, Type type, int bitsPerSample, const QString &internalName)
+    Media::AudioEncodingId::AudioEncodingId id, Type type, int bitsPerSample, const QString &internalName)
     : m_id(id)
     , m_type(type)
     , m_bitsPerSample(bitsPerSample)
@@ -146,12 +147,12 @@ AudioEncoding AudioEncoding::pcm32FloatBigEndian()
 
 AudioEncoding AudioEncoding::aLaw()
 {
-    return AudioEncoding(AudioEncodingId::ALaw, ALaw, 8, QStringLiteral("alaw"));
+    return AudioEncoding(Media::AudioEncodingId::ALaw, ALaw, 8, QStringLiteral("alaw"));
 }
 
 AudioEncoding AudioEncoding::muLaw()
 {
-    return AudioEncoding(AudioEncodingId::MuLaw, MuLaw, 8, QStringLiteral("mulaw"));
+    return AudioEncoding(Media::AudioEncodingId::MuLaw, MuLaw, 8, QStringLiteral("mulaw"));
 }
 
 AudioEncoding AudioEncoding::aes3_16EightChannel()
