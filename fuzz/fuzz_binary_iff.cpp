@@ -1,5 +1,6 @@
 // Walks fuzzed bytes as IFF and RIFF files, nested containers included, and checks that every
 // chunk's content lies inside the file and reads back as the file's own bytes.
+#include "FuzzSupport.h"
 #include "util/binary/Iff.h"
 #include "util/binary/Riff.h"
 
@@ -9,14 +10,6 @@
 #include <cstdlib>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 void walk(Binary::IffContainer container, const QByteArray &file, int depth)
 {

@@ -1,5 +1,6 @@
 // Drives byte readers, sub-readers and bit readers over fuzzed bytes with fuzzed calls, and
 // checks every result against the bytes themselves: no read may reach outside its range.
+#include "FuzzSupport.h"
 #include "util/binary/BitReader.h"
 #include "util/binary/Reader.h"
 #include "util/mem/BlockRef.h"
@@ -10,19 +11,12 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace {
 
 const size_t maxReaders = 16;
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 // A count from the whole 64-bit range now and then, small ones mostly.
 qint64 fuzzedCount(FuzzedDataProvider &input)
@@ -35,6 +29,15 @@ qint64 fuzzedCount(FuzzedDataProvider &input)
     default:
         return input.ConsumeIntegralInRange<qint64>(0, 64);
     }
+}
+
+// A position plus a fuzzed count, held at the ends of the 64-bit range instead of overflowing.
+qint64 offsetBy(qint64 position, qint64 count)
+{
+    qint64 result = 0;
+    if (__builtin_add_overflow(position, count, &result))
+        return count > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return result;
 }
 
 // The section lies inside the parent's range, or the device's for a top-level reader.
@@ -196,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 9:
         case 10: {
             const Binary::Reader sub = input.ConsumeBool()
-                ? reader.subReader(before + fuzzedCount(input), fuzzedCount(input))
+                ? reader.subReader(offsetBy(before, fuzzedCount(input)), fuzzedCount(input))
                 : reader.remainderReader();
             check(sub.section().start() >= section.start() && sub.section().end() <= section.end());
             if (readers.size() < maxReaders)

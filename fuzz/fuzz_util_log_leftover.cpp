@@ -1,6 +1,7 @@
 // Puts fuzzed bytes where a log file is to be opened and runs a log file over it. Whatever the
 // bytes, they are still in the folder afterwards: left where they were or archived whole,
 // never deleted, cut or written into.
+#include "FuzzSupport.h"
 #include "util/logging/LogFile.h"
 #include "util/settings/Settings.h"
 
@@ -15,14 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 QTemporaryDir *root = nullptr;
 

@@ -2,6 +2,7 @@
 // file QSettings itself writes is never taken for unreadable, that the dump cuts long lines,
 // and that every line QSettings reads as a secret's (its key name as QSettings unescapes it)
 // is masked in the dump.
+#include "FuzzSupport.h"
 #include "util/settings/Settings.h"
 #include "util/settings/SettingsStore.h"
 
@@ -16,12 +17,6 @@
 #include <cstdlib>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 QTemporaryDir *folder = nullptr;
 QString *dumped = nullptr;

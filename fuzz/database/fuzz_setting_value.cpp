@@ -1,5 +1,6 @@
 // Feeds fuzzed bytes to the reader of stored setting values (JSON text, or a marked or older
 // data stream) and checks that a value it reads is written in a form that reads back.
+#include "FuzzSupport.h"
 #include "database/settings/SettingValue.h"
 
 #include <QByteArray>
@@ -9,8 +10,6 @@
 #include <cstdlib>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Feeds fuzzed bytes to the CSV reader and checks it against itself: the same text read at
 // every offset of the blocks its line and quote scanners take (by leading empty lines) gives
 // the same records one line further on, and what it read is written and read back unchanged.
+#include "FuzzSupport.h"
 #include "util/documents/CsvUtils.h"
 
 #include <QLoggingCategory>
@@ -13,14 +14,6 @@ namespace {
 
 using CsvUtils::CsvDocument;
 using CsvUtils::CsvLine;
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 QList<QStringList> rowsOf(const CsvDocument &document)
 {

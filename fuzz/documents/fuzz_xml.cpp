@@ -1,5 +1,6 @@
 // Feeds fuzzed bytes to the XML document reader and the helpers that walk what it read, and
 // checks that a document it took is written as XML that it takes again.
+#include "FuzzSupport.h"
 #include "util/documents/XmlUtils.h"
 
 #include <QDomDocument>
@@ -9,14 +10,6 @@
 #include <cstdlib>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 // Visits the elements the way the importers do: by name, first child, first text.
 void walk(const QDomElement &element, int depth)

@@ -1,5 +1,6 @@
 // Feeds fuzzed bytes to the JSON reader, the data-stream body reader and the secret masking,
 // and checks that what they produce can be written and read back.
+#include "FuzzSupport.h"
 #include "util/json/JSON.h"
 #include "util/json/VariantBody.h"
 
@@ -14,16 +15,10 @@ namespace {
 
 std::atomic<bool> streamFailed {false};
 
-void quiet(QtMsgType, const QMessageLogContext &, const QString &text)
+void noteStreamFailures(QtMsgType, const QMessageLogContext &, const QString &text)
 {
     if (text.startsWith(QLatin1String("failed to parse qvariant datastream")))
         streamFailed = true;
-}
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
 }
 
 void fuzzJSON(const QByteArray &bytes)
@@ -54,7 +49,7 @@ void fuzzStream(const QByteArray &bytes)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    qInstallMessageHandler(quiet);
+    qInstallMessageHandler(noteStreamFailures);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 // laid out by its packing; conversion windows between two fuzzed pictures; plane copies. No
 // count may be negative or wrap, no kernel may touch memory outside the planes the packings lay
 // out, and a conversion's destination window must lie inside the destination frame.
+#include "FuzzSupport.h"
 #include "media/kernels/KernelPath.h"
 #include "media/kernels/RgbToYuv444p.h"
 #include "media/kernels/Yuv444pOutputs.h"
@@ -22,14 +23,6 @@
 using namespace Media;
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 // The packings with a layout (value 0 and the rejected ones stop the program by design).
 const FrameFormat::PixelPacking Packings[] = {FrameFormat::PackingYUV411, FrameFormat::PackingYUV411P,

@@ -2,6 +2,7 @@
 // compressed (so that the JSON reading is reached often), and checks that a packet it
 // accepts is written and read back as the same JSON. (Equality itself is not kept: a
 // packet without "data" is written with "data": null, which reads back as a null value.)
+#include "FuzzSupport.h"
 #include "services/broadcast/BroadcastPacket.h"
 #include "util/json/JSON.h"
 
@@ -12,14 +13,6 @@
 #include <cstdlib>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 void fuzzPayload(const QByteArray &payload)
 {

@@ -2,6 +2,7 @@
 #include "util/startup/ApplicationMixin.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 
 int main(int argc, char *argv[])

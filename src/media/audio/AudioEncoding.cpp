@@ -13,7 +13,6 @@
 
 namespace Media {
 
-// The enumeration shares its namespace's name, so names qualified with it are written in full.
 using namespace AudioEncodingId;
 
 namespace {

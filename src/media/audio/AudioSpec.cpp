@@ -3,11 +3,18 @@
 #include <QDataStream>
 #include <QDebug>
 
+#include <limits>
+
 namespace Media {
 
 namespace {
 
 const qint64 NanotimePerSecond = 10000000;
+
+bool fitsInt(qint64 value)
+{
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+}
 
 } // namespace
 
@@ -103,6 +110,13 @@ QDataStream &operator>>(QDataStream &stream, AudioSpec &spec)
     qint32 frequency = -1;
     AudioPacking packing;
     stream >> channelCount >> frequency >> packing;
+    // The sizes of a sample set are ints: a specification from outside whose sample set has no
+    // such size describes no audio, and is refused rather than overflowing every size taken of it.
+    if (!fitsInt(qint64(channelCount) * packing.bytesPerSample())
+        || !fitsInt(qint64(channelCount) * packing.bytesPerStoredSample())) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return stream;
+    }
     spec = AudioSpec(packing, frequency, channelCount);
     return stream;
 }

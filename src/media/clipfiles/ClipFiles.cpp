@@ -1,6 +1,8 @@
 #include "media/clipfiles/ClipFiles.h"
 #include "LibraryLogging.h"
 
+#include "util/core/DataStreamLists.h"
+
 #include <QDataStream>
 #include <QDebug>
 #include <QFileInfo>
@@ -161,7 +163,10 @@ QDataStream &operator>>(QDataStream &stream, ClipFiles &files)
     QString container;
     quint32 offset = 0;
     bool fullPass = true;
-    stream >> primary >> audio >> data >> container >> offset >> fullPass;
+    stream >> primary;
+    readCheckedList(stream, audio);
+    readCheckedList(stream, data);
+    stream >> container >> offset >> fullPass;
     if (stream.status() != QDataStream::Ok)
         return stream;
     files.setPrimary(primary);

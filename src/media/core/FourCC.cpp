@@ -79,8 +79,10 @@ QDataStream &operator>>(QDataStream &stream, FourCC &code)
 {
     QString text;
     stream >> text;
+    // The written form is the bytes as Latin-1 text (toString): read back as Latin-1, a code with
+    // bytes above 0x7F comes back unchanged, whatever the local 8-bit encoding.
     if (text.size() == 4)
-        code = FourCC(text);
+        code = FourCC(text.toLatin1().constData());
     else
         qCWarning(lcLibrary) << "operator>>: failed to find a correctly sized fourcc code";
     return stream;

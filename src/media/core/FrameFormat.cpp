@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <limits>
 
 namespace Media {
 
@@ -467,8 +468,13 @@ QDataStream &operator>>(QDataStream &stream, FrameFormat &format)
     format.setPixelPacking(FrameFormat::PixelPacking(packing));
     if (width != -1)
         format.setSize(FrameSize(width, height));
-    if (versioned && rect.right() >= rect.left() && rect.bottom() >= rect.top() && rect.width() >= 2
-        && rect.height() >= 2)
+    // Spans in 64 bits: a rectangle from outside may be wider than an int can count, and is then
+    // no display rectangle either.
+    const auto span = [](int first, int last) { return qint64(last) - first + 1; };
+    const qint64 rectWidth = span(rect.left(), rect.right());
+    const qint64 rectHeight = span(rect.top(), rect.bottom());
+    if (versioned && rectWidth >= 2 && rectHeight >= 2 && rectWidth <= std::numeric_limits<int>::max()
+        && rectHeight <= std::numeric_limits<int>::max())
         format.setDisplayRect(rect);
     return stream;
 }

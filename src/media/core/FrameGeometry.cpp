@@ -9,6 +9,18 @@
 
 namespace Media {
 
+namespace {
+
+// Sizes and edges from outside stay below 2^30 either way, so that the differences, sums and
+// doubled heights taken of them fit in an int.
+bool isWorkable(qint32 value)
+{
+    const qint32 limit = (1 << 30) - 1;
+    return value >= -limit && value <= limit;
+}
+
+} // namespace
+
 FrameGeometry::FrameGeometry()
     : m_left(-1)
     , m_right(-1)
@@ -138,11 +150,22 @@ QDataStream &operator<<(QDataStream &stream, const FrameGeometry &geometry)
 
 QDataStream &operator>>(QDataStream &stream, FrameGeometry &geometry)
 {
+    FrameSize fullSize;
     qint32 left = 0;
     qint32 right = 0;
     qint32 top = 0;
     qint32 bottom = 0;
-    stream >> geometry.m_fullSize >> left >> right >> top >> bottom;
+    stream >> fullSize >> left >> right >> top >> bottom;
+    // A short or refused read leaves the geometry as it was.
+    if (stream.status() != QDataStream::Ok)
+        return stream;
+    for (const qint32 value : {fullSize.width(), fullSize.height(), left, right, top, bottom}) {
+        if (!isWorkable(value)) {
+            stream.setStatus(QDataStream::ReadCorruptData);
+            return stream;
+        }
+    }
+    geometry.m_fullSize = fullSize;
     geometry.m_left = left;
     geometry.m_right = right;
     geometry.m_top = top;

@@ -44,10 +44,16 @@ bool countsDropFrame(const FrameRate &rate)
     return rate.isValid() && droppedPerMinute(rate, rate.nearestWholeFps(), false) > 0;
 }
 
+// In 128 bits: fields and rates read from outside can name a count far beyond 64 bits. Such a
+// count is held at 2^61 either way, far past any day, so that sums and differences of two counts
+// stay within 64 bits.
 qint64 countOf(qint64 hours, qint64 minutes, qint64 seconds, qint64 frames, int wholeFps, int dropped)
 {
-    const qint64 totalMinutes = hours * 60 + minutes;
-    return frames + (hours * 3600 + minutes * 60 + seconds) * wholeFps - dropped * (totalMinutes - totalMinutes / 10);
+    const __int128 totalMinutes = __int128(hours) * 60 + minutes;
+    const __int128 count = frames + (__int128(hours) * 3600 + minutes * 60 + seconds) * wholeFps
+        - __int128(dropped) * (totalMinutes - totalMinutes / 10);
+    const __int128 limit = __int128(1) << 61;
+    return qint64(count > limit ? limit : count < -limit ? -limit : count);
 }
 
 // The frames of one day: the count of 23:59:59 and the last frame, plus 1.
@@ -188,8 +194,14 @@ QString fcpxText(const Timecode &t)
     // Without a numerator there is no time base to express the time in.
     if (rate.numerator() == 0)
         return QString();
-    const qint64 total = qint64(rate.numerator()) * (qint64(t.hours()) * 3600 + qint64(t.minutes()) * 60 + t.seconds())
-        + qint64(t.frames()) * rate.denominator();
+    // In 128 bits: fields read from outside may name a time whose count of the time base has
+    // no 64-bit form, and such a time has no text either.
+    const __int128 wide
+        = __int128(rate.numerator()) * (qint64(t.hours()) * 3600 + qint64(t.minutes()) * 60 + qint64(t.seconds()))
+        + __int128(t.frames()) * rate.denominator();
+    if (wide > std::numeric_limits<qint64>::max() || wide < std::numeric_limits<qint64>::min())
+        return QString();
+    const qint64 total = qint64(wide);
     const qint64 divisor = Rational::gcd(total, rate.numerator());
     if (total != 0 && divisor != rate.numerator())
         return QStringLiteral("%1/%2s").arg(total / divisor).arg(rate.numerator() / divisor);

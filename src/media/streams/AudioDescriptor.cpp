@@ -1,5 +1,7 @@
 #include "media/streams/AudioDescriptor.h"
 
+#include "util/json/VariantBody.h"
+
 #include <QDataStream>
 #include <QDebug>
 
@@ -34,7 +36,9 @@ QDataStream &operator>>(QDataStream &stream, AudioDescriptor &descriptor)
     QString master;
     QString file;
     QString source;
-    stream >> data >> master >> file >> source;
+    // The MXF data is any value: it is read with the checks of a body from a server.
+    Util::readCheckedVariant(stream, data);
+    stream >> master >> file >> source;
     if (stream.status() != QDataStream::Ok)
         return stream;
     descriptor.setMxfData(data);

@@ -276,6 +276,8 @@ private:
     TextStore m_texts;
 };
 
+} // namespace
+
 Message::PropertyHash receivedProperties(const amqp_basic_properties_t &properties)
 {
     Message::PropertyHash result;
@@ -291,8 +293,6 @@ Message::PropertyHash receivedProperties(const amqp_basic_properties_t &properti
         result.insert(Message::Timestamp, quint64(properties.timestamp));
     return result;
 }
-
-} // namespace
 
 class RabbitTransport::Impl
 {

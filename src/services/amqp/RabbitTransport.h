@@ -4,8 +4,14 @@
 
 #include <memory>
 
+struct amqp_basic_properties_t_;
+
 namespace Qorm {
 namespace AMQP {
+
+// The basic properties of a delivered message, as the library decoded them from the
+// broker's frame: the texts, delivery mode, priority and timestamp that are set.
+Message::PropertyHash receivedProperties(const amqp_basic_properties_t_ &properties);
 
 // A broker connection over librabbitmq. The library's connection object is not safe to
 // share between threads, so each transport runs it on a worker thread of its own: the

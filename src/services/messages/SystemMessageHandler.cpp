@@ -71,18 +71,6 @@ Registry &registry()
     return *instance;
 }
 
-// A message from its wire form; an empty one unless the text is a non-empty JSON object.
-SystemMessage messageFromJSON(const QByteArray &json)
-{
-    // Read like all JSON from outside, so that a message repeating a key is refused.
-    const QJsonDocument document = JSON::readDocument(json);
-    if (!document.isObject() || document.object().isEmpty())
-        return SystemMessage();
-    const QVariantMap map = document.object().toVariantMap();
-    return SystemMessage(map.value(QStringLiteral("key")).toString(), map.value(QStringLiteral("value")),
-        map.value(QStringLiteral("origin")).toString());
-}
-
 } // namespace
 
 class SystemMessageHandlerPrivate
@@ -238,6 +226,17 @@ void SystemMessageHandler::onTimeout()
         batch.swap(d->queue);
     }
     sendMessages(batch);
+}
+
+SystemMessage SystemMessageHandler::messageFromJSON(const QByteArray &json)
+{
+    // Read like all JSON from outside, so that a message repeating a key is refused.
+    const QJsonDocument document = JSON::readDocument(json);
+    if (!document.isObject() || document.object().isEmpty())
+        return SystemMessage();
+    const QVariantMap map = document.object().toVariantMap();
+    return SystemMessage(map.value(QStringLiteral("key")).toString(), map.value(QStringLiteral("value")),
+        map.value(QStringLiteral("origin")).toString());
 }
 
 QByteArray SystemMessageHandler::wireForm(const SystemMessage &message) const

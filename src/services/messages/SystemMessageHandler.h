@@ -52,6 +52,10 @@ public:
     static void shutdownInstances();
     static void setInstanceCredentials(const Credentials &credentials);
 
+    // A message from its wire form, as the bus delivers it; an invalid one unless the text is a
+    // non-empty JSON object.
+    static SystemMessage messageFromJSON(const QByteArray &json);
+
     // Publishes at once, in the caller's thread (the handler's).
     void sendMessage(const SystemMessage &message);
     // Queues for the next send cycle; any thread.

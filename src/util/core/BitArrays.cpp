@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -63,9 +64,23 @@ QString bitArrayAsSupportString(const QBitArray &bits)
     if (bits.isEmpty())
         return QString();
     QStringList numbers;
-    for (int i = 0; i < bits.size(); ++i) {
-        if (bits.testBit(i))
-            numbers << QString::number(i + 1);
+    // Zero bytes are stepped over eight at a time: an array read from outside can be large and
+    // sparse. The bits past the size in the last byte are always clear.
+    const char *bytes = bits.bits();
+    const int byteCount = (bits.size() + 7) / 8;
+    for (int at = 0; at < byteCount; ++at) {
+        if (at + 8 <= byteCount) {
+            quint64 word = 0;
+            std::memcpy(&word, bytes + at, sizeof word);
+            if (word == 0) {
+                at += 7;
+                continue;
+            }
+        }
+        for (int bit = 0; bit < 8; ++bit) {
+            if (quint8(bytes[at]) & (1u << bit))
+                numbers << QString::number(at * 8 + bit + 1);
+        }
     }
     return numbers.isEmpty() ? QStringLiteral("") : numbers.join(QLatin1Char(' '));
 }

@@ -37,8 +37,14 @@ QList<MountEntry> MountTable::read(const QString &path)
         qCWarning(lcLibrary) << "MountTable: cannot read" << path << file.errorString();
         return entries;
     }
-    // /proc files report no size: read line by line until the end.
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    // /proc files report no size: read until the end.
+    return parse(file.readAll(), path);
+}
+
+QList<MountEntry> MountTable::parse(const QByteArray &table, const QString &path)
+{
+    QList<MountEntry> entries;
+    const QList<QByteArray> lines = table.split('\n');
     for (const QByteArray &line : lines) {
         // id parent major:minor root mount-point options [optional...] - type source super-options
         const QList<QByteArray> fields = line.simplified().split(' ');

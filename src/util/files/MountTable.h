@@ -19,6 +19,8 @@ public:
     static QString defaultPath();
     // The entries in the table's order; empty (with a warning) when it cannot be read.
     static QList<MountEntry> read(const QString &path = defaultPath());
+    // The entries of a table's text; the path only names it in warnings about malformed lines.
+    static QList<MountEntry> parse(const QByteArray &table, const QString &path = QString());
     // Undoes the octal escapes ("\040" for a blank) the kernel writes into paths.
     static QByteArray unescape(const QByteArray &field);
 };

@@ -70,7 +70,7 @@ int valueEnd(const QString &text, int from, bool wholeLine)
 QByteArray maskedText(const QByteArray &text)
 {
     static const QRegularExpression pair(QStringLiteral("([\\w.-]+)\"?\\s*[:=][ \\t]*"));
-    const QString source = QString::fromUtf8(text);
+    const QString source = QString::fromUtf8(text.constData(), text.size()); // past any NUL byte
     QString result;
     int done = 0;
     int from = 0;

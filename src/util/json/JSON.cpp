@@ -267,7 +267,7 @@ int valueEnd(const QString &text, int from)
 QByteArray maskPairs(const QByteArray &text)
 {
     static const QRegularExpression key(QStringLiteral(R"re("((?:[^"\\]|\\.)*)"\s*:\s*)re"));
-    const QString source = QString::fromUtf8(text);
+    const QString source = QString::fromUtf8(text.constData(), text.size()); // past any NUL byte
     QString result;
     int done = 0;
     bool changed = false;

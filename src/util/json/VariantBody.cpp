@@ -253,6 +253,24 @@ QVariant qvariantFromByteArray(const QByteArray &body, int version)
     return value;
 }
 
+QDataStream &readCheckedVariant(QDataStream &stream, QVariant &value)
+{
+    value = QVariant();
+    if (stream.status() != QDataStream::Ok || !stream.device())
+        return stream;
+    // Walked on a copy of what is left, so that the stream itself is read only once, and only
+    // when the value is whole.
+    QIODevice *device = stream.device();
+    QDataStream check(device->peek(device->bytesAvailable()));
+    check.setVersion(stream.version());
+    if (!walkVariant(check, 0)) {
+        warnBadStream();
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return stream;
+    }
+    return stream >> value;
+}
+
 QVariant qvariantFromContent(const QByteArray &body, const QString &contentType)
 {
     if (contentType == QLatin1String(QVariantContentType))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDataStream>
 #include <QString>
 #include <QVariant>
 
@@ -17,6 +18,11 @@ QVariant qvariantFromByteArray(const QByteArray &body);
 // The same for a body written with another data-stream version (QDataStream::Version); versions
 // before Qt 4.2 and after this Qt's own are refused.
 QVariant qvariantFromByteArray(const QByteArray &body, int streamVersion);
+
+// One value inside a larger data stream, read with the checks of qvariantFromByteArray. A value
+// those checks refuse is not read: the stream's status becomes ReadCorruptData and the value is
+// invalid.
+QDataStream &readCheckedVariant(QDataStream &stream, QVariant &value);
 
 // A reply body read as a data stream for QVariantContentType, as JSON otherwise.
 QVariant qvariantFromContent(const QByteArray &body, const QString &contentType);

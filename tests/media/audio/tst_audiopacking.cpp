@@ -303,6 +303,18 @@ void TestAudioPacking::specDebugAndStream()
     in >> first >> second;
     QCOMPARE(first, spec);
     QCOMPARE(second, AudioSpec());
+
+    // A sample set too large for its sizes to be counted is refused and leaves the value as it was.
+    QByteArray huge;
+    {
+        QDataStream out(&huge, QIODevice::WriteOnly);
+        out << AudioSpec(AudioPacking(64, AudioPacking::LittleEndian), 48000, 1 << 28);
+    }
+    QDataStream hugeIn(huge);
+    AudioSpec kept = spec;
+    hugeIn >> kept;
+    QCOMPARE(hugeIn.status(), QDataStream::ReadCorruptData);
+    QCOMPARE(kept, spec);
 }
 
 void TestAudioPacking::infoSizesAndJson()

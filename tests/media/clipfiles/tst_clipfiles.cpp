@@ -64,6 +64,7 @@ private slots:
     void dataStreamRoundTrip_data();
     void dataStreamRoundTrip();
     void truncatedStreamLeavesSet();
+    void hugeListCountIsNotTrusted();
     void variantAndMetaType();
     void debugForm();
 };
@@ -333,6 +334,23 @@ void TestClipFiles::truncatedStreamLeavesSet()
     QCOMPARE(read.primary(), QUrl(QStringLiteral("file:///kept.mov")));
     QVERIFY(read.extraAudio().isEmpty());
     QVERIFY(read.containerType().isNull());
+}
+
+void TestClipFiles::hugeListCountIsNotTrusted()
+{
+    // A list count of nearly 2^31 with no elements behind it: the read fails at the first
+    // missing element instead of reserving room for them all.
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << QUrl(QStringLiteral("file:///a.mxf")) << quint32(0x7ffffff0);
+    }
+    QDataStream in(bytes);
+    ClipFiles read;
+    read.setPrimary(QUrl(QStringLiteral("file:///kept.mov")));
+    in >> read;
+    QCOMPARE(in.status(), QDataStream::ReadPastEnd);
+    QCOMPARE(read.primary(), QUrl(QStringLiteral("file:///kept.mov")));
 }
 
 void TestClipFiles::variantAndMetaType()

@@ -330,6 +330,18 @@ void TestFourCC::dataStream()
     in >> kept;
     QCOMPARE(kept, FourCC("apch"));
     QCOMPARE(capture.warnings(), QStringList {"operator>>: failed to find a correctly sized fourcc code"});
+
+    // Bytes above 0x7F (the copyright sign of QuickTime's user-data atoms) survive the stream.
+    const QByteArray highCode = QByteArray::fromHex("a9646179"); // "\xA9day"
+    QByteArray highBytes;
+    {
+        QDataStream out(&highBytes, QIODevice::WriteOnly);
+        out << FourCC(highCode.constData());
+    }
+    FourCC highBack;
+    QDataStream highIn(highBytes);
+    highIn >> highBack;
+    QCOMPARE(bytesOf(highBack), highCode);
 }
 
 void TestFourCC::debugForm()

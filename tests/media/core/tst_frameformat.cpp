@@ -592,6 +592,8 @@ void TestFrameFormat::dataStreamRectangle_data()
     QTest::newRow("two by two") << QRect(0, 0, 2, 2) << "0,0,1,1";
     QTest::newRow("one wide") << QRect(0, 0, 1, 100) << "0,0,719,575";
     QTest::newRow("inverted") << QRect(QPoint(100, 100), QPoint(10, 10)) << "0,0,719,575";
+    // Wider than an int can count: no display rectangle (and no overflow in the reader).
+    QTest::newRow("span beyond int") << QRect(QPoint(-2147483644, -2147483644), QPoint(25, 119)) << "0,0,719,575";
 }
 
 void TestFrameFormat::dataStreamRectangle()

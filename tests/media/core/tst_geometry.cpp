@@ -307,6 +307,19 @@ void TestGeometry::geometryForms()
     QCOMPARE(bytes.toHex(),
         QByteArray("0000078000000442"
                    "000000020000077e0000000a0000043e"));
+
+    // Edges so far out that their differences or doubled heights leave int are refused, and the
+    // geometry read into stays as it was.
+    const QByteArray far = QByteArray::fromHex("0000078000000442"
+                                               "00000000"
+                                               "7fffffff"
+                                               "00000000"
+                                               "00000438");
+    FrameGeometry kept = g;
+    QDataStream in(far);
+    in >> kept;
+    QCOMPARE(in.status(), QDataStream::ReadCorruptData);
+    QCOMPARE(kept, g);
 }
 
 void TestGeometry::predefinedRatios_data()

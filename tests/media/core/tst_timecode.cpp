@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QtTest>
 
+#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -75,6 +76,20 @@ QString ffmpegStyle(const Timecode &t)
         t.frameRate().isDropFrame() ? ';' : ':', t.frames());
 }
 
+// A timecode with its fields as a data stream delivers them, without the wrapping round the
+// clock that the constructor does.
+Timecode streamedFields(qint32 hours, qint32 minutes, qint32 seconds, qint32 frames, const FrameRate &rate)
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << hours << minutes << seconds << frames << rate;
+    }
+    Timecode timecode;
+    QDataStream in(bytes);
+    in >> timecode;
+    return timecode;
+}
 } // namespace
 
 class TestTimecode : public QObject
@@ -190,6 +205,12 @@ void TestTimecode::validity_data()
         << Timecode(10, 0, 0, 0, df2997) << false << true << true << false << qint64(1078920);
     QTest::newRow("negative field") << Timecode(-1, 0, 0, 0, fps25) << false << false << false << false
                                     << qint64(-90000);
+    // Fields and rates from a data stream can name a count beyond 64 bits; it is held at 2^61.
+    const int most = std::numeric_limits<int>::max();
+    QTest::newRow("count beyond 64 bits") << streamedFields(most, 0, 0, 0, FrameRate(most, 1, false)) << false << false
+                                          << false << false << (qint64(1) << 61);
+    QTest::newRow("count beyond 64 bits, negative") << streamedFields(-most, 0, 0, 0, FrameRate(most, 1, false))
+                                                    << false << false << false << false << -(qint64(1) << 61);
 }
 
 void TestTimecode::validity()
@@ -449,6 +470,12 @@ void TestTimecode::toString_data()
     QTest::newRow("fcpx, ten hours") << Timecode(10, 0, 0, 0, fps25) << 6 << "36000s";
     // Without a numerator there is no time base: no text, rather than a division by zero.
     QTest::newRow("fcpx, zero numerator") << Timecode(0, 0, 0, 0, FrameRate(0, 1001, false)) << 6 << "";
+    // Fields from a data stream can name a time whose count has no 64-bit form: no text.
+    QTest::newRow("fcpx, count beyond 64 bits") << streamedFields(
+        std::numeric_limits<int>::max(), 0, 0, 0, FrameRate(std::numeric_limits<int>::max(), 1, false))
+                                                << 6 << "";
+    QTest::newRow("fcpx, large count within 64 bits")
+        << streamedFields(1000000, 0, 0, 0, FrameRate(60000, 1001, false)) << 6 << "3600000000s";
     QTest::newRow("milliseconds at 25") << Timecode(1, 2, 3, 4, fps25) << 7 << "01:02:03:160";
     QTest::newRow("milliseconds at 1000") << Timecode(1, 2, 3, 45, FrameRate(1000, 1, false)) << 7 << "01:02:03:045";
     QTest::newRow("milliseconds, null") << Timecode() << 7 << "--:--:--:--";

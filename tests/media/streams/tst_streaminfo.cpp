@@ -58,6 +58,7 @@ private slots:
     void essenceStart();
     void audioStreamInfo();
     void audioStreamInfoStream();
+    void descriptorStreamChecksData();
     void dataStreamInfo_data();
     void dataStreamInfo();
     void positioner_data();
@@ -233,6 +234,23 @@ void TestStreamInfo::audioStreamInfoStream()
         QCOMPARE(read.encoding(), original.encoding());
         QCOMPARE(read.descriptor().toJSON(), original.descriptor().toJSON());
     }
+}
+
+void TestStreamInfo::descriptorStreamChecksData()
+{
+    // MXF data claiming a list of 2^31 - 1 elements: refused before Qt reserves room for them.
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << quint32(QMetaType::QVariantList) << qint8(0) << quint32(0x7fffffff);
+    }
+    AudioDescriptor descriptor = mxfDescriptor();
+    const QVariant before = descriptor.toJSON();
+    MessageCapture capture;
+    QDataStream in(bytes);
+    in >> descriptor;
+    QCOMPARE(in.status(), QDataStream::ReadCorruptData);
+    QCOMPARE(descriptor.toJSON(), before);
 }
 
 void TestStreamInfo::dataStreamInfo_data()

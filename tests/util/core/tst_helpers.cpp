@@ -89,6 +89,15 @@ void TestHelpers::bitArrayToText_data()
     QTest::newRow("all of 3") << bitsOf(3, {0, 1, 2}) << "111"
                               << "111"
                               << "1 2 3";
+    // Set bits on either side of whole zero bytes, and in the last, partial byte.
+    QTest::newRow("bits around zero bytes")
+        << bitsOf(29, {7, 8, 24, 28}) << QString("10001" + QString(15, '0') + "110000000")
+        << QString("000000011" + QString(15, '0') + "10001") << "8 9 25 29";
+    // Whole zero words are stepped over: set bits at the end of one word, the start of the
+    // next and past two zero words.
+    QTest::newRow("bits around zero words")
+        << bitsOf(160, {63, 64, 150}) << QString(QString(9, '0') + "1" + QString(85, '0') + "11" + QString(63, '0'))
+        << QString(QString(63, '0') + "11" + QString(85, '0') + "1" + QString(9, '0')) << "64 65 151";
 }
 
 void TestHelpers::bitArrayToText()

@@ -50,6 +50,7 @@ private slots:
     void mountTableErrors();
     void mountTableEscapes_data();
     void mountTableEscapes();
+    void mountTableText();
 
 private:
     QString path(const QString &relative) const { return m_dir->path() + QLatin1Char('/') + relative; }
@@ -541,6 +542,26 @@ void TestDiskInfo::mountTableEscapes()
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries.first().mountPoint, QFile::decodeName(text));
     QCOMPARE(entries.first().source, QFile::decodeName(text));
+}
+
+void TestDiskInfo::mountTableText()
+{
+    // The text form, as read from the kernel: optional fields, an escape at the very end of a
+    // field, a line without a source and a malformed line in between.
+    const QByteArray text = "36 22 0:32 / /media/My\\040Disk rw shared:1 master:2 - fuseblk /dev/sdb1 rw\n"
+                            "1 2 3\n"
+                            "40 22 0:35 / /mnt/tab\\011 rw - tmpfs\n";
+    MessageCapture capture;
+    const QList<MountEntry> entries = MountTable::parse(text, QStringLiteral("table"));
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.at(0).mountPoint, QStringLiteral("/media/My Disk"));
+    QCOMPARE(entries.at(0).fsType, QStringLiteral("fuseblk"));
+    QCOMPARE(entries.at(0).source, QStringLiteral("/dev/sdb1"));
+    QCOMPARE(entries.at(1).mountPoint, QStringLiteral("/mnt/tab\t"));
+    QCOMPARE(entries.at(1).fsType, QStringLiteral("tmpfs"));
+    QVERIFY(entries.at(1).source.isEmpty());
+    QCOMPARE(capture.warnings().size(), 1);
+    QVERIFY(capture.warnings().first().startsWith("MountTable: malformed line in \"table\""));
 }
 
 namespace {

@@ -753,6 +753,9 @@ void TestSyncHttp::logMasksSecrets_data()
     QTest::newRow("json cut short inside a secret record")
         << QByteArray(R"({"name":"space","credentials":{"user":"SECRET-1","share":"SECRET-2)") << QString()
         << QStringList {"space"};
+    // A NUL byte does not end the text that is masked.
+    QTest::newRow("NUL byte before a secret")
+        << QByteArray("x\0y", 3) + "&password=SECRET-1" << QString("text/plain") << QStringList {"password="};
 }
 
 void TestSyncHttp::logMasksSecrets()

@@ -350,6 +350,9 @@ void TestJSON::maskSecrets_data()
     QTest::newRow("cut short inside a secret record")
         << QByteArray(R"({"secret":{"a":"b)") << QByteArray(R"({"secret":"******")");
     QTest::newRow("plain text") << QByteArray("password incorrect") << QByteArray("password incorrect");
+    // A NUL byte does not end the text that is looked at.
+    QTest::newRow("NUL byte before a secret")
+        << QByteArray("a\0b", 3) + R"( {"password":"hunter2")" << QByteArray("a\0b", 3) + R"( {"password":"******")";
 }
 
 void TestJSON::maskSecrets()
