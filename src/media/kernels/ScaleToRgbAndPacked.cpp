@@ -1,0 +1,155 @@
+#include "media/kernels/ScaleToRgbAndPacked.h"
+
+#include "media/kernels/KernelArithmetic.h"
+#include "media/kernels/PlanarScalers.h"
+
+#include <vector>
+
+namespace Media {
+
+namespace {
+
+using KernelArithmetic::clampTo;
+using KernelArithmetic::floorShift10;
+using std::ptrdiff_t;
+
+inline void fullRange(int y, int cb, int cr, quint8 *out)
+{
+    out[0] = quint8(clampTo(floorShift10(1192 * y + 1634 * cr - 228224), 255));
+    out[1] = quint8(clampTo(floorShift10(1192 * y - 832 * cr - 400 * cb + 138624), 255));
+    out[2] = quint8(clampTo(floorShift10(1192 * y + 2066 * cb - 283520), 255));
+}
+
+inline void studioRange(int y, int cb, int cr, quint8 *out)
+{
+    out[0] = quint8(clampTo(y + floorShift10(1404 * cr - 179712), 255));
+    out[1] = quint8(clampTo(y - floorShift10(715 * cr + 344 * cb - 135552), 255));
+    out[2] = quint8(clampTo(y + floorShift10(1773 * cb - 226944), 255));
+}
+
+using PixelRule = void (*)(int, int, int, quint8 *);
+
+void scaleToRgb(const FrameSize &sourceSize, const FrameSize &destinationSize, int destinationBytesPerLine,
+    const quint8 *y, const quint8 *cb, const quint8 *cr, quint8 *destination, PixelRule rule)
+{
+    const int W = sourceSize.width(), H = sourceSize.height();
+    const int w = destinationSize.width(), h = destinationSize.height();
+    if (W <= 0 || H <= 0 || w <= 0 || h <= 0)
+        return;
+    const qint64 hstep = qint64(W) * 65536 / w;
+    for (int line = 0; line < h; ++line) {
+        const ptrdiff_t from = ptrdiff_t(pairSourceLine(H, h, line)) * W;
+        quint8 *out = destination + ptrdiff_t(line) * destinationBytesPerLine;
+        for (int x = 0; x < w; ++x) {
+            const ptrdiff_t i = from + ((x * hstep) >> 16);
+            rule(y[i], cb[i], cr[i], out + 3 * x);
+        }
+    }
+}
+
+// The byte offsets of Y0, U, Y1, V in a pair of each packed order.
+struct PairOrder
+{
+    int y0, u, y1, v;
+};
+
+void packPairs(qint64 pairs, const quint8 *y, const quint8 *cb, const quint8 *cr, quint8 *destination, PairOrder o)
+{
+    for (qint64 k = 0; k < pairs; ++k) {
+        quint8 *pair = destination + 4 * k;
+        pair[o.y0] = y[2 * k];
+        pair[o.y1] = y[2 * k + 1];
+        pair[o.u] = cb[2 * k];
+        pair[o.v] = cr[2 * k];
+    }
+}
+
+// 1920 × 1080 to 1440 × 1080 as one run: 8 source samples give 3 pairs.
+void box1920to1440Pairs(const quint8 *y, const quint8 *cb, const quint8 *cr, quint8 *destination, PairOrder o)
+{
+    const qint64 samples = qint64(1920) * 1080;
+    for (qint64 s = 0; s < samples; s += 8, destination += 12) {
+        int luma[6];
+        KernelArithmetic::box4to3(y[s], y[s + 1], y[s + 2], y[s + 3], luma);
+        KernelArithmetic::box4to3(y[s + 4], y[s + 5], y[s + 6], y[s + 7], luma + 3);
+        const int u[3] = {cb[s], cb[s + 2], cb[s + 4]};
+        const int v[3] = {cr[s], cr[s + 4], cr[s + 6]};
+        for (int p = 0; p < 3; ++p) {
+            quint8 *pair = destination + 4 * p;
+            pair[o.y0] = quint8(luma[2 * p]);
+            pair[o.y1] = quint8(luma[2 * p + 1]);
+            pair[o.u] = quint8(u[p]);
+            pair[o.v] = quint8(v[p]);
+        }
+    }
+}
+
+void scaleToPacked(const FrameSize &sourceSize, const FrameSize &destinationSize, const quint8 *y, const quint8 *cb,
+    const quint8 *cr, quint8 *destination, PairOrder order)
+{
+    const int w = destinationSize.width(), h = destinationSize.height();
+    if (sourceSize.width() <= 0 || sourceSize.height() <= 0 || w <= 0 || h <= 0)
+        return;
+    if (sourceSize == destinationSize) {
+        packPairs(qint64(w) * h / 2, y, cb, cr, destination, order);
+        return;
+    }
+    if (sourceSize == FrameSize(1920, 1080) && destinationSize == FrameSize(1440, 1080)) {
+        box1920to1440Pairs(y, cb, cr, destination, order);
+        return;
+    }
+    const size_t plane = size_t(w) * size_t(h);
+    std::vector<quint8> scaled(3 * plane);
+    scale_yuv444p_to_yuv444p(
+        sourceSize, destinationSize, y, cb, cr, scaled.data(), scaled.data() + plane, scaled.data() + 2 * plane);
+    packPairs(qint64(plane) / 2, scaled.data(), scaled.data() + plane, scaled.data() + 2 * plane, destination, order);
+}
+
+} // namespace
+
+void scale_yuv444p_to_rgb(const FrameSize &sourceSize, const FrameSize &destinationSize, const quint8 *y,
+    const quint8 *cb, const quint8 *cr, quint8 *destination)
+{
+    if (sourceSize == destinationSize) {
+        if (sourceSize.width() <= 0 || sourceSize.height() <= 0)
+            return;
+        const qint64 pixels = qint64(sourceSize.width()) * sourceSize.height();
+        for (qint64 i = 0; i < pixels; ++i)
+            fullRange(y[i], cb[i], cr[i], destination + 3 * i);
+        return;
+    }
+    scale_yuv444p_to_rgb(sourceSize, destinationSize, destinationSize.width() * 3, y, cb, cr, destination);
+}
+
+void scale_yuv444p_to_rgb(const FrameSize &sourceSize, const FrameSize &destinationSize, int destinationBytesPerLine,
+    const quint8 *y, const quint8 *cb, const quint8 *cr, quint8 *destination)
+{
+    scaleToRgb(sourceSize, destinationSize, destinationBytesPerLine, y, cb, cr, destination, fullRange);
+}
+
+void scale_yuv444p_to_rgb_studio(const FrameSize &sourceSize, const FrameSize &destinationSize, const quint8 *y,
+    const quint8 *cb, const quint8 *cr, quint8 *destination)
+{
+    scaleToRgb(sourceSize, destinationSize, destinationSize.width() * 3, y, cb, cr, destination, studioRange);
+}
+
+void scale_yuv444p_to_uyvy(const FrameSize &sourceSize, const FrameSize &destinationSize, const quint8 *y,
+    const quint8 *cb, const quint8 *cr, quint8 *destination)
+{
+    scaleToPacked(sourceSize, destinationSize, y, cb, cr, destination, PairOrder {1, 0, 3, 2});
+}
+
+void scale_yuv444p_to_yuyv(const FrameSize &sourceSize, const FrameSize &destinationSize, const quint8 *y,
+    const quint8 *cb, const quint8 *cr, quint8 *destination)
+{
+    scaleToPacked(sourceSize, destinationSize, y, cb, cr, destination, PairOrder {0, 1, 2, 3});
+}
+
+void scale_yuv444p_to_yvyu(const FrameSize &sourceSize, const FrameSize &destinationSize, const quint8 *y,
+    const quint8 *cb, const quint8 *cr, quint8 *destination)
+{
+    // YUYV with the two chroma planes exchanged.
+    scale_yuv444p_to_yuyv(sourceSize, destinationSize, y, cr, cb, destination);
+}
+
+} // namespace Media

@@ -1,0 +1,358 @@
+#include "media/kernels/YuvToYuv444p.h"
+
+#include "media/kernels/BandRecords.h"
+#include "media/pictures/Bands.h"
+
+#include <cstring>
+
+namespace Media {
+
+namespace {
+
+using std::ptrdiff_t;
+
+constexpr quint8 NeutralChroma = 128;
+
+inline int word(const quint8 *p)
+{
+    return p[0] | (p[1] << 8);
+}
+
+// Whole pairs of a packed 8-bit 4:2:2 line; the offsets of Y0, Cb, Y1, Cr in a pair's 4 bytes.
+void packedPairs(ptrdiff_t count, const quint8 *source, quint8 *y, quint8 *cb, quint8 *cr, int y0, int b, int y1, int r)
+{
+    const ptrdiff_t pairs = count / 2;
+    for (ptrdiff_t k = 0; k < pairs; ++k) {
+        const quint8 *unit = source + 4 * k;
+        y[2 * k] = unit[y0];
+        y[2 * k + 1] = unit[y1];
+        cb[2 * k] = cb[2 * k + 1] = unit[b];
+        cr[2 * k] = cr[2 * k + 1] = unit[r];
+    }
+}
+
+void packedPicture(const FrameSize &size, const quint8 *source, int stride, quint8 *y, quint8 *cb, quint8 *cr, int y0,
+    int b, int y1, int r)
+{
+    const int width = size.width();
+    for (int line = 0; line < size.height() && width > 0; ++line) {
+        const ptrdiff_t to = ptrdiff_t(line) * width;
+        packedPairs(width, source + ptrdiff_t(line) * stride, y + to, cb + to, cr + to, y0, b, y1, r);
+    }
+}
+
+// The source line for output line i: its partner with swap, its own line when the partner lies
+// past the last line.
+inline int chosenLine(int line, int height, bool swap)
+{
+    const int partner = swap ? (line ^ 1) : line;
+    return partner < height ? partner : line;
+}
+
+// A full-width chroma line from n samples repeated (2 or 4 pixels each); pixels past the
+// covered ones repeat the last sample, or are neutral when there is none.
+template<typename Sample>
+void repeatChroma(const quint8 *source, int n, int factor, int width, quint8 *out, Sample sample)
+{
+    int x = 0;
+    for (int k = 0; k < n; ++k)
+        for (int i = 0; i < factor; ++i)
+            out[x++] = sample(source, k);
+    const quint8 fill = n > 0 ? out[x - 1] : NeutralChroma;
+    for (; x < width; ++x)
+        out[x] = fill;
+}
+
+// 8-bit 4:2:2 chroma, interpolated between neighbours; the last pair repeats its sample.
+void interpolate422(const quint8 *c, int n, int width, quint8 *out)
+{
+    int x = 0;
+    for (int k = 0; k + 1 < n; ++k) {
+        out[x++] = c[k];
+        out[x++] = quint8((c[k] >> 1) + (c[k + 1] >> 1));
+    }
+    if (n > 0) {
+        out[x++] = c[n - 1];
+        out[x++] = c[n - 1];
+    }
+    const quint8 fill = n > 0 ? c[n - 1] : NeutralChroma;
+    for (; x < width; ++x)
+        out[x] = fill;
+}
+
+// 8-bit 4:1:1 chroma, three steps between neighbours; the last group repeats its sample.
+void interpolate411(const quint8 *c, int n, int width, quint8 *out)
+{
+    int x = 0;
+    for (int k = 0; k + 1 < n; ++k) {
+        const int a = c[k];
+        const int b = c[k + 1];
+        out[x++] = quint8(a);
+        out[x++] = quint8((a >> 1) + (a >> 2) + (b >> 2));
+        out[x++] = quint8((a >> 1) + (b >> 1));
+        out[x++] = quint8((b >> 1) + (b >> 2) + (a >> 2));
+    }
+    const quint8 fill = n > 0 ? c[n - 1] : NeutralChroma;
+    for (; x < width; ++x)
+        out[x] = fill;
+}
+
+inline quint8 top8Of10(const quint8 *line, int k)
+{
+    return quint8(word(line + 2 * k) >> 2);
+}
+
+struct PlanarSource
+{
+    const quint8 *planes[3];
+    int strides[3];
+};
+
+// Luma lines of the 8-bit planar forms, copied whole from the chosen line.
+void copyLuma(const FrameSize &size, const PlanarSource &source, quint8 *y, bool swap)
+{
+    const int width = size.width();
+    for (int line = 0; line < size.height(); ++line) {
+        const int from = chosenLine(line, size.height(), swap);
+        std::memcpy(y + ptrdiff_t(line) * width, source.planes[0] + ptrdiff_t(from) * source.strides[0], size_t(width));
+    }
+}
+
+// Every plane and line through lineOp(plane, source line, destination line) on the chosen lines.
+template<typename LineOp>
+void eachChromaLine(const FrameSize &size, const PlanarSource &source, quint8 *cb, quint8 *cr, bool swap, LineOp op)
+{
+    const int width = size.width();
+    quint8 *planes[2] = {cb, cr};
+    for (int p = 0; p < 2; ++p) {
+        for (int line = 0; line < size.height(); ++line) {
+            const int from = chosenLine(line, size.height(), swap);
+            op(source.planes[p + 1] + ptrdiff_t(from) * source.strides[p + 1], planes[p] + ptrdiff_t(line) * width);
+        }
+    }
+}
+
+inline bool isEmpty(const FrameSize &size)
+{
+    return size.width() <= 0 || size.height() <= 0;
+}
+
+} // namespace
+
+void convert_yuyv_to_yuv444p(const FrameSize &size, const quint8 *source, int stride, quint8 *y, quint8 *cb, quint8 *cr)
+{
+    packedPicture(size, source, stride, y, cb, cr, 0, 1, 2, 3);
+}
+
+void convert_uyvy_to_yuv444p(const FrameSize &size, const quint8 *source, int stride, quint8 *y, quint8 *cb, quint8 *cr)
+{
+    packedPicture(size, source, stride, y, cb, cr, 1, 0, 3, 2);
+}
+
+void convert_yuyv_to_yuv444p(const FrameSize &size, const quint8 *source, quint8 *y, quint8 *cb, quint8 *cr)
+{
+    if (isEmpty(size))
+        return;
+    packedPairs(ptrdiff_t(size.width()) * size.height(), source, y, cb, cr, 0, 1, 2, 3);
+}
+
+void convert_yuyv_to_yuv444p_line_ex(int count, const quint8 *source, quint8 *y, quint8 *cb, quint8 *cr)
+{
+    if (count > 0)
+        packedPairs(count, source, y, cb, cr, 0, 1, 2, 3);
+}
+
+void convert_uyvy_to_yuv444p_line_ex(int count, const quint8 *source, quint8 *y, quint8 *cb, quint8 *cr)
+{
+    if (count > 0)
+        packedPairs(count, source, y, cb, cr, 1, 0, 3, 2);
+}
+
+void convert_matrox_yuyv_10bit_to_yuv444p_line_ex(int count, const quint8 *source, quint8 *y, quint8 *cb, quint8 *cr)
+{
+    for (int p = 0; p < count; p += 16, source += 40) {
+        const int pixels = qMin(16, count - p);
+        for (int j = 0; 2 * j < pixels; ++j) {
+            const quint8 *unit = source + 4 * j;
+            const int x = p + 2 * j;
+            y[x] = unit[0];
+            cb[x] = unit[1];
+            cr[x] = unit[3];
+            if (2 * j + 1 < pixels) {
+                y[x + 1] = unit[2];
+                cb[x + 1] = unit[1];
+                cr[x + 1] = unit[3];
+            }
+        }
+    }
+}
+
+void convert_uyvy_10bit_to_yuv444p_band(
+    int firstLine, int lineCount, const TransferPackedSrcParams &source, const TransferPlanarDestParams &destination)
+{
+    const int width = source.size.width();
+    for (int line = firstLine; line < firstLine + lineCount; ++line) {
+        const quint8 *in = source.fields[0] + ptrdiff_t(line) * source.bytesPerLine;
+        const ptrdiff_t to = ptrdiff_t(line) * destination.bytesPerLine;
+        quint8 *planes[3] = {destination.planes[0] + to, destination.planes[1] + to, destination.planes[2] + to};
+        for (int p = 0; p < width; p += 6, in += 16) {
+            quint32 w[4];
+            for (int i = 0; i < 4; ++i)
+                w[i] = quint32(in[4 * i]) | quint32(in[4 * i + 1]) << 8 | quint32(in[4 * i + 2]) << 16
+                    | quint32(in[4 * i + 3]) << 24;
+            auto s = [&](int wordIndex, int slot) { return quint8((w[wordIndex] >> (10 * slot + 2)) & 0xFF); };
+            // Y, Cb, Cr of the six pixels of a block.
+            const quint8 luma[6] = {s(0, 1), s(1, 0), s(1, 2), s(2, 1), s(3, 0), s(3, 2)};
+            const quint8 blue[3] = {s(0, 0), s(1, 1), s(2, 2)};
+            const quint8 red[3] = {s(0, 2), s(2, 0), s(3, 1)};
+            const int pixels = qMin(6, width - p);
+            for (int i = 0; i < pixels; ++i) {
+                planes[0][p + i] = luma[i];
+                planes[1][p + i] = blue[i / 2];
+                planes[2][p + i] = red[i / 2];
+            }
+        }
+    }
+}
+
+void convert_uyvy_10bit_to_yuv444p(
+    const FrameSize &size, const quint8 *source, int stride, quint8 *y, quint8 *cb, quint8 *cr)
+{
+    if (isEmpty(size))
+        return;
+    TransferPackedSrcParams in;
+    in.size = size;
+    in.bytesPerLine = stride;
+    in.fields[0] = source;
+    TransferPlanarDestParams out;
+    out.size = size;
+    out.bytesPerLine = size.width();
+    out.planes[0] = y;
+    out.planes[1] = cb;
+    out.planes[2] = cr;
+    Bands::run(size.height(), Bands::countForWidth(size.width(), 4),
+        [&](int first, int count) { convert_uyvy_10bit_to_yuv444p_band(first, count, in, out); });
+}
+
+void convert_yuv_12bit_to_yuv444p(
+    const FrameSize &size, const quint8 *source, int stride, quint8 *y, quint8 *cb, quint8 *cr)
+{
+    // The high byte of each word: Y0, Cb, Y1, Cr at bytes 1, 3, 5, 7 of a pair's 8 bytes.
+    const int width = size.width();
+    for (int line = 0; line < size.height() && width > 0; ++line) {
+        const quint8 *in = source + ptrdiff_t(line) * stride;
+        const ptrdiff_t to = ptrdiff_t(line) * width;
+        for (int k = 0; k < width / 2; ++k) {
+            const quint8 *unit = in + 8 * k;
+            y[to + 2 * k] = unit[1];
+            y[to + 2 * k + 1] = unit[5];
+            cb[to + 2 * k] = cb[to + 2 * k + 1] = unit[3];
+            cr[to + 2 * k] = cr[to + 2 * k + 1] = unit[7];
+        }
+    }
+}
+
+void convert_yuv444_12bit_to_yuv444p(
+    const FrameSize &size, const quint8 *source, int stride, quint8 *y, quint8 *cb, quint8 *cr)
+{
+    const int width = size.width();
+    for (int line = 0; line < size.height() && width > 0; ++line) {
+        const quint8 *in = source + ptrdiff_t(line) * stride;
+        const ptrdiff_t to = ptrdiff_t(line) * width;
+        for (int x = 0; x < width; ++x) {
+            y[to + x] = in[6 * x + 1];
+            cb[to + x] = in[6 * x + 3];
+            cr[to + x] = in[6 * x + 5];
+        }
+    }
+}
+
+void convert_yuv422p_to_yuv444p(const FrameSize &size, const quint8 *sourceY, const quint8 *sourceCb,
+    const quint8 *sourceCr, int yStride, int cbStride, int crStride, quint8 *y, quint8 *cb, quint8 *cr, bool swap)
+{
+    if (isEmpty(size))
+        return;
+    const PlanarSource source {{sourceY, sourceCb, sourceCr}, {yStride, cbStride, crStride}};
+    copyLuma(size, source, y, swap);
+    const int width = size.width();
+    eachChromaLine(size, source, cb, cr, swap,
+        [width](const quint8 *in, quint8 *out) { interpolate422(in, width / 2, width, out); });
+}
+
+void convert_yuv411p_to_yuv444p(const FrameSize &size, const quint8 *sourceY, const quint8 *sourceCb,
+    const quint8 *sourceCr, int yStride, int cbStride, int crStride, quint8 *y, quint8 *cb, quint8 *cr, bool swap)
+{
+    if (isEmpty(size))
+        return;
+    const PlanarSource source {{sourceY, sourceCb, sourceCr}, {yStride, cbStride, crStride}};
+    copyLuma(size, source, y, swap);
+    const int width = size.width();
+    eachChromaLine(size, source, cb, cr, swap,
+        [width](const quint8 *in, quint8 *out) { interpolate411(in, width / 4, width, out); });
+}
+
+void convert_yuv420p_to_yuv444p(const FrameSize &size, const quint8 *sourceY, const quint8 *sourceCb,
+    const quint8 *sourceCr, int yStride, int cbStride, int crStride, quint8 *y, quint8 *cb, quint8 *cr, bool swap)
+{
+    if (isEmpty(size))
+        return;
+    const PlanarSource source {{sourceY, sourceCb, sourceCr}, {yStride, cbStride, crStride}};
+    copyLuma(size, source, y, swap);
+    const int width = size.width();
+    const int height = size.height();
+    const int chromaLines = height / 2;
+    quint8 *planes[2] = {cb, cr};
+    for (int p = 0; p < 2; ++p) {
+        for (int line = 0; line < height; ++line) {
+            quint8 *out = planes[p] + ptrdiff_t(line) * width;
+            if (line >= 2 * chromaLines && chromaLines > 0) {
+                // The last line of an odd height: the chroma line above has no line of its own.
+                std::memcpy(out, out - width, size_t(width));
+                continue;
+            }
+            const quint8 *in
+                = chromaLines > 0 ? source.planes[p + 1] + ptrdiff_t(line / 2) * source.strides[p + 1] : nullptr;
+            repeatChroma(in, in ? width / 2 : 0, 2, width, out, [](const quint8 *c, int k) { return c[k]; });
+        }
+    }
+}
+
+void convert_yuv422p10_to_yuv444p(const FrameSize &size, const quint8 *sourceY, const quint8 *sourceCb,
+    const quint8 *sourceCr, int yStride, int cbStride, int crStride, quint8 *y, quint8 *cb, quint8 *cr, bool swap)
+{
+    if (isEmpty(size))
+        return;
+    const int width = size.width();
+    const int height = size.height();
+    for (int line = 0; line < height; ++line) {
+        const quint8 *in = sourceY + ptrdiff_t(chosenLine(line, height, swap)) * yStride;
+        quint8 *out = y + ptrdiff_t(line) * width;
+        for (int x = 0; x < width; ++x)
+            out[x] = top8Of10(in, x);
+    }
+    const PlanarSource source {{sourceY, sourceCb, sourceCr}, {yStride, cbStride, crStride}};
+    eachChromaLine(size, source, cb, cr, swap,
+        [width](const quint8 *in, quint8 *out) { repeatChroma(in, width / 2, 2, width, out, top8Of10); });
+}
+
+void convert_yuv444p10_to_yuv444p(const FrameSize &size, const quint8 *sourceY, const quint8 *sourceCb,
+    const quint8 *sourceCr, int yStride, int cbStride, int crStride, quint8 *y, quint8 *cb, quint8 *cr, bool swap)
+{
+    if (isEmpty(size))
+        return;
+    const int width = size.width();
+    const int height = size.height();
+    const quint8 *sources[3] = {sourceY, sourceCb, sourceCr};
+    const int strides[3] = {yStride, cbStride, crStride};
+    quint8 *planes[3] = {y, cb, cr};
+    for (int p = 0; p < 3; ++p) {
+        for (int line = 0; line < height; ++line) {
+            const quint8 *in = sources[p] + ptrdiff_t(chosenLine(line, height, swap)) * strides[p];
+            quint8 *out = planes[p] + ptrdiff_t(line) * width;
+            for (int x = 0; x < width; ++x)
+                out[x] = top8Of10(in, x);
+        }
+    }
+}
+
+} // namespace Media
