@@ -23,7 +23,7 @@ public:
         const QList<LocationData> &goneLocations, const QList<LocationData> &archiveLocations,
         const QList<BackupLocationData> &backupLocations);
 
-    FileData fileData() const { return m_file; }
+    const FileData &fileData() const { return m_file; }
     FileData &fileData() { return m_file; }
     QList<LocationData> mediaSpaceLocations() const { return m_locations; }
     void setMediaSpaceLocations(const QList<LocationData> &locations) { m_locations = locations; }
