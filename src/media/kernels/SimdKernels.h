@@ -49,6 +49,13 @@ struct KernelTable
     std::ptrdiff_t (*widenTo10Bit)(const std::uint8_t *source, std::ptrdiff_t samples, std::uint8_t *destination);
     std::ptrdiff_t (*yuv444pToRgb16p)(const std::uint8_t *y, const std::uint8_t *cb, const std::uint8_t *cr,
         std::ptrdiff_t pixels, std::uint8_t *red, std::uint8_t *green, std::uint8_t *blue);
+    // Studio-range planar 4:4:4 into full-range RGB of 3 bytes per pixel.
+    std::ptrdiff_t (*yuv444pToRgb24)(const std::uint8_t *y, const std::uint8_t *cb, const std::uint8_t *cr,
+        std::ptrdiff_t pixels, std::uint8_t *destination);
+    // Packed 8-bit 4:2:2 of the order OrderYuyv or OrderUyvy (another converts nothing) into
+    // planar 4:4:4; counts pairs.
+    std::ptrdiff_t (*packed422ToYuv444p)(const std::uint8_t *source, std::ptrdiff_t pairs, int order, std::uint8_t *y,
+        std::uint8_t *cb, std::uint8_t *cr);
 };
 
 const KernelTable &sse2Table();

@@ -1,6 +1,8 @@
 #include "media/kernels/YuvToYuv444p.h"
 
 #include "media/kernels/BandRecords.h"
+#include "media/kernels/KernelPath.h"
+#include "media/kernels/SimdKernels.h"
 #include "media/pictures/Bands.h"
 
 #include <cstring>
@@ -18,26 +20,39 @@ inline int word(const quint8 *p)
     return p[0] | (p[1] << 8);
 }
 
-// Whole pairs of a packed 8-bit 4:2:2 line; the offsets of Y0, Cb, Y1, Cr in a pair's 4 bytes.
-void packedPairs(ptrdiff_t count, const quint8 *source, quint8 *y, quint8 *cb, quint8 *cr, int y0, int b, int y1, int r)
+// The offsets of Y0, Cb, Y1, Cr in a packed 8-bit 4:2:2 pair's 4 bytes, and the vector
+// routines' name for the order.
+struct PairLayout
+{
+    int y0, b, y1, r;
+    int order;
+};
+constexpr PairLayout Yuyv {0, 1, 2, 3, Simd::OrderYuyv};
+constexpr PairLayout Uyvy {1, 0, 3, 2, Simd::OrderUyvy};
+
+// Whole pairs of a packed 8-bit 4:2:2 line.
+void packedPairs(ptrdiff_t count, const quint8 *source, quint8 *y, quint8 *cb, quint8 *cr, const PairLayout &l)
 {
     const ptrdiff_t pairs = count / 2;
-    for (ptrdiff_t k = 0; k < pairs; ++k) {
+    ptrdiff_t k = 0;
+    if (const Simd::KernelTable *simd = Simd::activeTable())
+        k = simd->packed422ToYuv444p(source, pairs, l.order, y, cb, cr);
+    for (; k < pairs; ++k) {
         const quint8 *unit = source + 4 * k;
-        y[2 * k] = unit[y0];
-        y[2 * k + 1] = unit[y1];
-        cb[2 * k] = cb[2 * k + 1] = unit[b];
-        cr[2 * k] = cr[2 * k + 1] = unit[r];
+        y[2 * k] = unit[l.y0];
+        y[2 * k + 1] = unit[l.y1];
+        cb[2 * k] = cb[2 * k + 1] = unit[l.b];
+        cr[2 * k] = cr[2 * k + 1] = unit[l.r];
     }
 }
 
-void packedPicture(const FrameSize &size, const quint8 *source, int stride, quint8 *y, quint8 *cb, quint8 *cr, int y0,
-    int b, int y1, int r)
+void packedPicture(
+    const FrameSize &size, const quint8 *source, int stride, quint8 *y, quint8 *cb, quint8 *cr, const PairLayout &l)
 {
     const int width = size.width();
     for (int line = 0; line < size.height() && width > 0; ++line) {
         const ptrdiff_t to = ptrdiff_t(line) * width;
-        packedPairs(width, source + ptrdiff_t(line) * stride, y + to, cb + to, cr + to, y0, b, y1, r);
+        packedPairs(width, source + ptrdiff_t(line) * stride, y + to, cb + to, cr + to, l);
     }
 }
 
@@ -141,31 +156,31 @@ inline bool isEmpty(const FrameSize &size)
 
 void convert_yuyv_to_yuv444p(const FrameSize &size, const quint8 *source, int stride, quint8 *y, quint8 *cb, quint8 *cr)
 {
-    packedPicture(size, source, stride, y, cb, cr, 0, 1, 2, 3);
+    packedPicture(size, source, stride, y, cb, cr, Yuyv);
 }
 
 void convert_uyvy_to_yuv444p(const FrameSize &size, const quint8 *source, int stride, quint8 *y, quint8 *cb, quint8 *cr)
 {
-    packedPicture(size, source, stride, y, cb, cr, 1, 0, 3, 2);
+    packedPicture(size, source, stride, y, cb, cr, Uyvy);
 }
 
 void convert_yuyv_to_yuv444p(const FrameSize &size, const quint8 *source, quint8 *y, quint8 *cb, quint8 *cr)
 {
     if (isEmpty(size))
         return;
-    packedPairs(ptrdiff_t(size.width()) * size.height(), source, y, cb, cr, 0, 1, 2, 3);
+    packedPairs(ptrdiff_t(size.width()) * size.height(), source, y, cb, cr, Yuyv);
 }
 
 void convert_yuyv_to_yuv444p_line_ex(int count, const quint8 *source, quint8 *y, quint8 *cb, quint8 *cr)
 {
     if (count > 0)
-        packedPairs(count, source, y, cb, cr, 0, 1, 2, 3);
+        packedPairs(count, source, y, cb, cr, Yuyv);
 }
 
 void convert_uyvy_to_yuv444p_line_ex(int count, const quint8 *source, quint8 *y, quint8 *cb, quint8 *cr)
 {
     if (count > 0)
-        packedPairs(count, source, y, cb, cr, 1, 0, 3, 2);
+        packedPairs(count, source, y, cb, cr, Uyvy);
 }
 
 void convert_matrox_yuyv_10bit_to_yuv444p_line_ex(int count, const quint8 *source, quint8 *y, quint8 *cb, quint8 *cr)

@@ -369,8 +369,6 @@ void TestYuvToYuv444p::packedAgainstReference()
     const qint64 lineBytes = f.lineBytes(width);
     GuardedPlane source = GuardedPlane::source(lineBytes, height, lineBytes + padding);
     source.fillRandom(quint32(width * 31 + height));
-    Planes out(width, height);
-    f.kernel(FrameSize(width, height), source.data(), int(source.stride()), out.y.data(), out.cb.data(), out.cr.data());
     QByteArray y, cb, cr;
     for (int line = 0; line < height; ++line) {
         for (int x = 0; x < width; ++x) {
@@ -380,7 +378,18 @@ void TestYuvToYuv444p::packedAgainstReference()
             cr += char(p.cr);
         }
     }
-    comparePlanes(out, y, cb, cr);
+    // Every code path gives the same bytes, and writes nothing past the planes.
+    for (Media::KernelPath path : availablePaths()) {
+        const Media::ScopedKernelPath forced(path);
+        Planes out(width, height);
+        f.kernel(
+            FrameSize(width, height), source.data(), int(source.stride()), out.y.data(), out.cb.data(), out.cr.data());
+        comparePlanes(out, y, cb, cr);
+        if (QTest::currentTestFailed()) {
+            qWarning("on the %s path", qPrintable(pathName(path)));
+            return;
+        }
+    }
 }
 
 void TestYuvToYuv444p::planarAgainstReference_data()
