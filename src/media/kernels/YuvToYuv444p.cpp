@@ -81,8 +81,11 @@ void repeatChroma(const quint8 *source, int n, int factor, int width, quint8 *ou
 // 8-bit 4:2:2 chroma, interpolated between neighbours; the last pair repeats its sample.
 void interpolate422(const quint8 *c, int n, int width, quint8 *out)
 {
-    int x = 0;
-    for (int k = 0; k + 1 < n; ++k) {
+    int k = 0;
+    if (const Simd::KernelTable *simd = Simd::activeTable(); simd && n > 1)
+        k = int(simd->interpolate422(c, n - 1, out));
+    int x = 2 * k;
+    for (; k + 1 < n; ++k) {
         out[x++] = c[k];
         out[x++] = quint8((c[k] >> 1) + (c[k + 1] >> 1));
     }
@@ -98,8 +101,11 @@ void interpolate422(const quint8 *c, int n, int width, quint8 *out)
 // 8-bit 4:1:1 chroma, three steps between neighbours; the last group repeats its sample.
 void interpolate411(const quint8 *c, int n, int width, quint8 *out)
 {
-    int x = 0;
-    for (int k = 0; k + 1 < n; ++k) {
+    int k = 0;
+    if (const Simd::KernelTable *simd = Simd::activeTable(); simd && n > 1)
+        k = int(simd->interpolate411(c, n - 1, out));
+    int x = 4 * k;
+    for (; k + 1 < n; ++k) {
         const int a = c[k];
         const int b = c[k + 1];
         out[x++] = quint8(a);
@@ -206,11 +212,14 @@ void convert_uyvy_10bit_to_yuv444p_band(
     int firstLine, int lineCount, const TransferPackedSrcParams &source, const TransferPlanarDestParams &destination)
 {
     const int width = source.size.width();
+    const Simd::KernelTable *simd = Simd::activeTable();
     for (int line = firstLine; line < firstLine + lineCount; ++line) {
         const quint8 *in = source.fields[0] + ptrdiff_t(line) * source.bytesPerLine;
         const ptrdiff_t to = ptrdiff_t(line) * destination.bytesPerLine;
         quint8 *planes[3] = {destination.planes[0] + to, destination.planes[1] + to, destination.planes[2] + to};
-        for (int p = 0; p < width; p += 6, in += 16) {
+        const int converted = simd ? int(simd->v210ToYuv444p(in, width, planes[0], planes[1], planes[2])) : 0;
+        in += 16 * (converted / 6);
+        for (int p = converted; p < width; p += 6, in += 16) {
             quint32 w[4];
             for (int i = 0; i < 4; ++i)
                 w[i] = quint32(in[4 * i]) | quint32(in[4 * i + 1]) << 8 | quint32(in[4 * i + 2]) << 16

@@ -399,7 +399,7 @@ void TestYuvToYuv444p::planarAgainstReference_data()
     QTest::addColumn<int>("height");
     QTest::addColumn<bool>("swap");
     for (int f = 0; f < planarForms().size(); ++f) {
-        for (int width : guardWidths()) {
+        for (int width : guardWidths() + QVector<int> {140, 263}) {
             for (int height : {1, 2, 3, 4, 5}) {
                 for (bool swap : {false, true}) {
                     QTest::addRow("%s %dx%d%s", planarForms()[f].name, width, height, swap ? " swap" : "")
@@ -427,9 +427,6 @@ void TestYuvToYuv444p::planarAgainstReference()
     luma.fillRandom(1);
     cb.fillRandom(2);
     cr.fillRandom(3);
-    Planes out(width, height);
-    f.kernel(FrameSize(width, height), luma.data(), cb.data(), cr.data(), int(luma.stride()), int(cb.stride()),
-        int(cr.stride()), out.y.data(), out.cb.data(), out.cr.data(), swap);
 
     QByteArray y, eb, er;
     for (int line = 0; line < height; ++line) {
@@ -443,7 +440,17 @@ void TestYuvToYuv444p::planarAgainstReference()
             er += char(none ? 128 : referenceChroma(f, cr.data() + chromaLine * cr.stride(), n, x));
         }
     }
-    comparePlanes(out, y, eb, er);
+    for (Media::KernelPath path : availablePaths()) {
+        const Media::ScopedKernelPath forced(path);
+        Planes out(width, height);
+        f.kernel(FrameSize(width, height), luma.data(), cb.data(), cr.data(), int(luma.stride()), int(cb.stride()),
+            int(cr.stride()), out.y.data(), out.cb.data(), out.cr.data(), swap);
+        comparePlanes(out, y, eb, er);
+        if (QTest::currentTestFailed()) {
+            qWarning("on the %s path", qPrintable(pathName(path)));
+            return;
+        }
+    }
 }
 
 void TestYuvToYuv444p::v210BandsAgree_data()
