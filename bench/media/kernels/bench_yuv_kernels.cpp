@@ -213,6 +213,9 @@ public:
         avcodec_open2(m_context, codec, nullptr);
         m_packet = av_packet_alloc();
         m_decoded = av_frame_alloc();
+        // The first frames fill the decoder's buffer pools; a stream keeps them.
+        for (int i = 0; i < 3; ++i)
+            decode();
     }
     ~V210Decoder()
     {
