@@ -1,7 +1,6 @@
+#include "media/kernels/KernelPath.h"
 #include "media/kernels/PlanarScalers.h"
 #include "media/pictures/Bands.h"
-
-#include "media/kernels/KernelPath.h"
 
 #include "KernelTestSupport.h"
 
