@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <libyuv.h>
+
 using Media::FrameSize;
 using namespace KernelTest;
 
@@ -71,7 +73,7 @@ private slots:
     void anchors();
     void scaledRgb_data();
     void scaledRgb();
-    void rgbAgainstSwscale();
+    void rgbAgainstPeers();
     void fullRangeOnEveryPath_data();
     void fullRangeOnEveryPath();
     void fullRangeEverySampleTriple();
@@ -144,7 +146,7 @@ void TestScaleToRgbAndPacked::scaledRgb()
     QCOMPARE(out.content().toHex(' '), want.toHex(' '));
 }
 
-void TestScaleToRgbAndPacked::rgbAgainstSwscale()
+void TestScaleToRgbAndPacked::rgbAgainstPeers()
 {
     // libswscale's BT.601 studio-to-full conversion differs from the table by its rounding.
     const FrameSize size(64, 8);
@@ -164,6 +166,14 @@ void TestScaleToRgbAndPacked::rgbAgainstSwscale()
         const int error = maxAbsDifference(channel(ours, 3, c), channel(theirs, 3, c));
         qInfo("channel %d: largest difference from libswscale %d", c, error);
         QVERIFY(error <= 2);
+    }
+    // libyuv's BT.601 conversion works with 6-bit coefficients and differs a little more.
+    QByteArray libyuvRgb(3 * 64 * 8, 0);
+    libyuv::I444ToRAW(u8(y), 64, u8(cb), 64, u8(cr), 64, reinterpret_cast<quint8 *>(libyuvRgb.data()), 3 * 64, 64, 8);
+    for (int c = 0; c < 3; ++c) {
+        const int error = maxAbsDifference(channel(ours, 3, c), channel(libyuvRgb, 3, c));
+        qInfo("channel %d: largest difference from libyuv %d", c, error);
+        QVERIFY(error <= 3);
     }
 }
 
