@@ -59,6 +59,7 @@ zuredi_layer_rank(zuredi_media_streams 60
 
 # Records (subsystems 7 to 11), ten times the subsystem of each folder's records.
 zuredi_layer_rank(zuredi_records_base 70)
+zuredi_layer_rank(zuredi_records_interchange 70)
 zuredi_layer_rank(zuredi_records_logentries 80)
 zuredi_layer_rank(zuredi_records_assets 80
     "the essence and timeline thumbnail records (subsystem 9) live beside the file records they hold")
@@ -96,6 +97,7 @@ zuredi_layer_gui(zuredi_media_pictures "a picture can be made from an image (QIm
 zuredi_layer_gui(zuredi_media_kernels "through the pictures they convert")
 zuredi_layer_gui(zuredi_media_pictures_utils "pictures are turned into images (QImage)")
 zuredi_layer_gui(zuredi_records_base "records carry colours (QColor) and thumbnails (QImage)")
+zuredi_layer_gui(zuredi_records_interchange "markers carry their colour (QColor)")
 zuredi_layer_gui(zuredi_records_logentries "through the record base")
 zuredi_layer_gui(zuredi_records_assets "through the record base")
 zuredi_layer_gui(zuredi_database_core "colours are stored as database values")
