@@ -42,9 +42,10 @@ Mem::ConstSection SingleBlockAudioStream::getPacketByIndex(int)
 
 Mem::ConstSection SingleBlockAudioStream::getData()
 {
-    if (m_position < 0 || m_position >= m_sampleSetCount)
-        return Mem::ConstSection();
+    // Bytes still buffered come first: the last piece of the block may be consumed in parts.
     if (m_buffer.isEmpty()) {
+        if (m_position < 0 || m_position >= m_sampleSetCount)
+            return Mem::ConstSection();
         const long long sets = qMin<long long>(maxSampleSetsPerRead, m_sampleSetCount - m_position);
         const qint64 wanted = sets * bytesPerSampleSet();
         m_buffer = m_device->read(wanted);

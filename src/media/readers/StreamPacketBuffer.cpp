@@ -110,6 +110,11 @@ void StreamPacketBuffer::freeAllPackets()
 {
     while (!m_packets.isEmpty())
         freeFirstPacket();
+    // Dropping everything is deliberate: nothing is left to consume, so no packet counts as lost.
+    if (m_consumedCount < m_firstIndex) {
+        m_consumedCount = m_firstIndex;
+        m_consumedInCurrent = 0;
+    }
 }
 
 void StreamPacketBuffer::repairConsumedCount()
