@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             check(decoder->samplesAvailableCount() == qMax(before - asked, 0));
             continue;
         }
-        QByteArray packet = QByteArray::fromStdString(input.ConsumeBytesAsString(input.ConsumeIntegralInRange(0, 4096)));
+        QByteArray packet
+            = QByteArray::fromStdString(input.ConsumeBytesAsString(input.ConsumeIntegralInRange(0, 4096)));
         const Mem::BlockRef block = Mem::BlockRef::unowned(packet.data(), packet.size());
         const int used = decoder->decodeData(block.constSection());
         check(used >= 0 && used <= packet.size());

@@ -13,7 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzedDataProvider input(data, size);
-    QByteArray first = QByteArray::fromStdString(input.ConsumeBytesAsString(input.ConsumeIntegralInRange<size_t>(0, 1200)));
+    QByteArray first
+        = QByteArray::fromStdString(input.ConsumeBytesAsString(input.ConsumeIntegralInRange<size_t>(0, 1200)));
     QByteArray second = QByteArray::fromStdString(input.ConsumeRemainingBytesAsString());
     const Mem::BlockRef a = Mem::BlockRef::unowned(first.data(), first.size());
     const Mem::BlockRef b = Mem::BlockRef::unowned(second.data(), second.size());

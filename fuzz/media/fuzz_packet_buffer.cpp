@@ -59,12 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     while (input.remaining_bytes() > 0) {
         switch (input.ConsumeIntegralInRange(0, 5)) {
         case 0: {
-            const QByteArray bytes = QByteArray::fromStdString(input.ConsumeBytesAsString(input.ConsumeIntegralInRange(0, 64)));
+            const QByteArray bytes
+                = QByteArray::fromStdString(input.ConsumeBytesAsString(input.ConsumeIntegralInRange(0, 64)));
             buffer.pushPacket(new Media::ByteArrayPacket(bytes));
             model.packets << bytes;
             model.totalBytes += bytes.size();
             while (!model.packets.isEmpty()
-                && ((countLimit && model.packets.size() > countLimitValue) || (byteLimit && model.totalBytes > byteLimitValue)))
+                && ((countLimit && model.packets.size() > countLimitValue)
+                    || (byteLimit && model.totalBytes > byteLimitValue)))
                 model.freeFirst();
             break;
         }
@@ -84,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 2: {
             const int index = input.ConsumeIntegralInRange(0, 1000);
             buffer.flush(index);
-            model = Model{{}, index, index, 0, 0};
+            model = Model {{}, index, index, 0, 0};
             break;
         }
         case 3:

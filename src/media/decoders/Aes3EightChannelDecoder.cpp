@@ -29,16 +29,17 @@ Aes3EightChannelDecoder::Aes3EightChannelDecoder(int sampleRate, int channelsInS
 int Aes3EightChannelDecoder::initialize()
 {
     if (channelsInStream() < 1 || channelsInStream() > wordsPerSet) {
-        qCWarning(lcLibrary).noquote() << QString("%1: a set holds %2 channels, not %3")
-                                              .arg(m_className)
-                                              .arg(wordsPerSet)
-                                              .arg(channelsInStream());
+        qCWarning(lcLibrary).noquote()
+            << QString("%1: a set holds %2 channels, not %3").arg(m_className).arg(wordsPerSet).arg(channelsInStream());
         return 0;
     }
     return AudioDecoder::initialize();
 }
 
-void Aes3EightChannelDecoder::clear() { m_pending.clear(); }
+void Aes3EightChannelDecoder::clear()
+{
+    m_pending.clear();
+}
 
 int Aes3EightChannelDecoder::decodeData(Mem::ConstSection data)
 {
@@ -54,11 +55,15 @@ int Aes3EightChannelDecoder::decodeData(Mem::ConstSection data)
     if (size >= headerSize + dataLength)
         m_pending.append(reinterpret_cast<const char *>(bytes) + headerSize, dataLength);
     else
-        qCWarning(lcLibrary).noquote() << QString("%1:").arg(m_className) << "sample count looks too big for packet size";
+        qCWarning(lcLibrary).noquote() << QString("%1:").arg(m_className)
+                                       << "sample count looks too big for packet size";
     return size;
 }
 
-int Aes3EightChannelDecoder::samplesAvailableCount() const { return m_pending.size() / bytesPerSet; }
+int Aes3EightChannelDecoder::samplesAvailableCount() const
+{
+    return m_pending.size() / bytesPerSet;
+}
 
 void Aes3EightChannelDecoder::takeSamples(InterleavedAudio out, InterleavedAudio raw)
 {

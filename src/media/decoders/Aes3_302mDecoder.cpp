@@ -14,7 +14,7 @@ namespace {
 const std::array<quint8, 256> &bitReversal()
 {
     static const std::array<quint8, 256> table = [] {
-        std::array<quint8, 256> reversed{};
+        std::array<quint8, 256> reversed {};
         for (int byte = 0; byte < 256; ++byte) {
             int value = 0;
             for (int bit = 0; bit < 8; ++bit)
@@ -29,7 +29,10 @@ const std::array<quint8, 256> &bitReversal()
 // Four bits (validity, user, channel status, frame) follow each sample.
 const int bitsAfterSample = 4;
 
-bool supportedDepth(unsigned int bits) { return bits == 16 || bits == 20 || bits == 24; }
+bool supportedDepth(unsigned int bits)
+{
+    return bits == 16 || bits == 20 || bits == 24;
+}
 
 } // namespace
 
@@ -44,21 +47,28 @@ Aes3_302mDecoder::Aes3_302mDecoder(int sampleRate, int channelsInStream, unsigne
 int Aes3_302mDecoder::initialize()
 {
     if (!supportedDepth(m_bitsPerSample) || channelsInStream() < 1) {
-        qCWarning(lcLibrary) << "Aes3_302mDecoder: cannot decode" << channelsInStream() << "channels of" << m_bitsPerSample
-                             << "bits";
+        qCWarning(lcLibrary) << "Aes3_302mDecoder: cannot decode" << channelsInStream() << "channels of"
+                             << m_bitsPerSample << "bits";
         return 0;
     }
     return AudioDecoder::initialize();
 }
 
-void Aes3_302mDecoder::clear() { m_pendingSamples.clear(); }
+void Aes3_302mDecoder::clear()
+{
+    m_pendingSamples.clear();
+}
 
 AudioSpec Aes3_302mDecoder::outRawSpec() const
 {
-    return AudioSpec(m_bytesPerSample == 2 ? AudioPacking::le16() : AudioPacking::le24(), sampleRate(), channelsInStream());
+    return AudioSpec(
+        m_bytesPerSample == 2 ? AudioPacking::le16() : AudioPacking::le24(), sampleRate(), channelsInStream());
 }
 
-int Aes3_302mDecoder::pairSize() const { return int(2 * (m_bitsPerSample + bitsAfterSample) / 8); }
+int Aes3_302mDecoder::pairSize() const
+{
+    return int(2 * (m_bitsPerSample + bitsAfterSample) / 8);
+}
 
 int Aes3_302mDecoder::decodeData(Mem::ConstSection data)
 {

@@ -34,7 +34,7 @@ qint16 expandMuLaw(unsigned char code)
 
 ByteTable tableOf(qint16 (*expand)(unsigned char))
 {
-    ByteTable table{};
+    ByteTable table {};
     for (int code = 0; code < 256; ++code)
         table[code] = expand((unsigned char)code);
     return table;
@@ -68,11 +68,20 @@ void EightBitAudioDecoder::convertInto(InterleavedAudio &out, const Mem::ConstSe
     copyTo16BitLittleEndian(out.data(), pending, n * outSpec().channelCount());
 }
 
-const char *EightBitAudioDecoder::tooManyWarning() const { return "EightBitAudioDecoder: too many samples requested"; }
+const char *EightBitAudioDecoder::tooManyWarning() const
+{
+    return "EightBitAudioDecoder: too many samples requested";
+}
 
-qint16 EightBitSignedAudioDecoder::decodeByte(unsigned char byte) const { return qint16(int(qint8(byte)) * 256); }
+qint16 EightBitSignedAudioDecoder::decodeByte(unsigned char byte) const
+{
+    return qint16(int(qint8(byte)) * 256);
+}
 
-qint16 EightBitUnsignedAudioDecoder::decodeByte(unsigned char byte) const { return qint16((int(byte) - 128) * 256); }
+qint16 EightBitUnsignedAudioDecoder::decodeByte(unsigned char byte) const
+{
+    return qint16((int(byte) - 128) * 256);
+}
 
 qint16 ALawAudioDecoder::decodeByte(unsigned char byte) const
 {

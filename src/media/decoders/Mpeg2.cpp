@@ -38,7 +38,10 @@ bool Mpeg2::parse(Binary::BitReader &reader)
     return true;
 }
 
-bool Mpeg2::findPictureHeader(Binary::BitReader &reader) { return reader.findByteAligned(pictureStartCode); }
+bool Mpeg2::findPictureHeader(Binary::BitReader &reader)
+{
+    return reader.findByteAligned(pictureStartCode);
+}
 
 bool Mpeg2::parsePictureHeader(Binary::BitReader &reader)
 {

@@ -8,7 +8,10 @@ RawAudioDecoder::RawAudioDecoder(int sampleRate, int channelsInStream, const Aud
 {
 }
 
-AudioSpec RawAudioDecoder::outRawSpec() const { return AudioSpec(m_streamPacking, sampleRate(), channelsInStream()); }
+AudioSpec RawAudioDecoder::outRawSpec() const
+{
+    return AudioSpec(m_streamPacking, sampleRate(), channelsInStream());
+}
 
 void RawAudioDecoder::convertInto(InterleavedAudio &out, const Mem::ConstSection &pending, int n)
 {
@@ -17,7 +20,10 @@ void RawAudioDecoder::convertInto(InterleavedAudio &out, const Mem::ConstSection
     InterleavedAudio::convert(out, stored);
 }
 
-const char *RawAudioDecoder::tooManyWarning() const { return "RawAudioDecoder: too many samples requested"; }
+const char *RawAudioDecoder::tooManyWarning() const
+{
+    return "RawAudioDecoder: too many samples requested";
+}
 
 const AudioPacking LittleEndian24BitAudioDecoder::srcPacking_ = AudioPacking::le24();
 

@@ -14,9 +14,15 @@ UncompressedAudioDecoder::UncompressedAudioDecoder(int sampleRate, int channelsI
 {
 }
 
-void UncompressedAudioDecoder::clear() { m_pending.clear(); }
+void UncompressedAudioDecoder::clear()
+{
+    m_pending.clear();
+}
 
-int UncompressedAudioDecoder::bytesInSampleSet() const { return m_bytesPerSample * outSpec().channelCount(); }
+int UncompressedAudioDecoder::bytesInSampleSet() const
+{
+    return m_bytesPerSample * outSpec().channelCount();
+}
 
 int UncompressedAudioDecoder::decodeData(Mem::ConstSection data)
 {

@@ -23,9 +23,15 @@ int AudioDecoder::initializeWithData(Mem::ConstSection, int &)
     qFatal("AudioDecoder::initializeWithData not implemented");
 }
 
-void AudioDecoder::setConfig(const QVariant &) { qFatal("AudioDecoder::setConfig() not implemented"); }
+void AudioDecoder::setConfig(const QVariant &)
+{
+    qFatal("AudioDecoder::setConfig() not implemented");
+}
 
-AudioSpec AudioDecoder::outSpec() const { return AudioSpec(AudioPacking::le16(), m_sampleRate, m_channelsInStream); }
+AudioSpec AudioDecoder::outSpec() const
+{
+    return AudioSpec(AudioPacking::le16(), m_sampleRate, m_channelsInStream);
+}
 
 NullAudioDecoder::NullAudioDecoder(int sampleRate, int channelsInStream)
     : AudioDecoder(sampleRate, channelsInStream)
@@ -34,11 +40,20 @@ NullAudioDecoder::NullAudioDecoder(int sampleRate, int channelsInStream)
 
 void NullAudioDecoder::clear() { }
 
-AudioSpec NullAudioDecoder::outRawSpec() const { return AudioSpec(); }
+AudioSpec NullAudioDecoder::outRawSpec() const
+{
+    return AudioSpec();
+}
 
-int NullAudioDecoder::decodeData(Mem::ConstSection data) { return isInitialized() ? data.size() : 0; }
+int NullAudioDecoder::decodeData(Mem::ConstSection data)
+{
+    return isInitialized() ? data.size() : 0;
+}
 
-int NullAudioDecoder::samplesAvailableCount() const { return 0; }
+int NullAudioDecoder::samplesAvailableCount() const
+{
+    return 0;
+}
 
 void NullAudioDecoder::takeSamples(InterleavedAudio out, InterleavedAudio)
 {

@@ -26,23 +26,50 @@ Container::Container(const ClipFiles &files)
 
 Container::~Container() = default;
 
-bool Container::setExternalReader(void *) { return false; }
+bool Container::setExternalReader(void *)
+{
+    return false;
+}
 
-ColorTable Container::colorTable() const { return ColorTable(); }
+ColorTable Container::colorTable() const
+{
+    return ColorTable();
+}
 
-QString Container::scene() const { return QString(); }
+QString Container::scene() const
+{
+    return QString();
+}
 
-QString Container::take() const { return QString(); }
+QString Container::take() const
+{
+    return QString();
+}
 
-QString Container::project() const { return QString(); }
+QString Container::project() const
+{
+    return QString();
+}
 
-QImage Container::thumbnail() const { return QImage(); }
+QImage Container::thumbnail() const
+{
+    return QImage();
+}
 
-QMap<QString, QVariant> Container::importSettings() const { return {}; }
+QMap<QString, QVariant> Container::importSettings() const
+{
+    return {};
+}
 
-bool Container::setPreferredVideoSize(DecimationFactor) { return false; }
+bool Container::setPreferredVideoSize(DecimationFactor)
+{
+    return false;
+}
 
-bool Container::setPreferredVideoQuality(Quality) { return false; }
+bool Container::setPreferredVideoQuality(Quality)
+{
+    return false;
+}
 
 bool Container::setPreferredVideoBitDepth(BitDepth depth)
 {
@@ -58,11 +85,20 @@ bool Container::setPreferredRawDecodedAudio(const AudioPacking &packing)
     return true;
 }
 
-FrameRate Container::frameRate(const int &) const { return frameRate(); }
+FrameRate Container::frameRate(const int &) const
+{
+    return frameRate();
+}
 
-bool Container::vfr() const { return false; }
+bool Container::vfr() const
+{
+    return false;
+}
 
-FrameRate Container::avgFrameRate() { return frameRate(); }
+FrameRate Container::avgFrameRate()
+{
+    return frameRate();
+}
 
 long long Container::getFramePosInUnits(int frame)
 {
@@ -78,13 +114,25 @@ int Container::getFramePosFromUnit(long long units)
     return int(units / denominator);
 }
 
-Maybe<VideoDescriptor> Container::videoDescriptor(int) { return {}; }
+Maybe<VideoDescriptor> Container::videoDescriptor(int)
+{
+    return {};
+}
 
-Maybe<AudioDescriptor> Container::audioDescriptor(int) { return {}; }
+Maybe<AudioDescriptor> Container::audioDescriptor(int)
+{
+    return {};
+}
 
-bool Container::isXdCamMpeg2() const { return videoEncoding().type() == VideoEncoding::TypeXDCAM; }
+bool Container::isXdCamMpeg2() const
+{
+    return videoEncoding().type() == VideoEncoding::TypeXDCAM;
+}
 
-void Container::setUrlOpener(UrlOpener *opener) { installedOpener().reset(opener); }
+void Container::setUrlOpener(UrlOpener *opener)
+{
+    installedOpener().reset(opener);
+}
 
 QIODevice *Container::createAndOpenIODeviceForUrl(const QUrl &url)
 {
@@ -103,34 +151,79 @@ AudioOnlyContainer::AudioOnlyContainer(const ClipFiles &files)
 {
 }
 
-int AudioOnlyContainer::videoStreamCount() const { return 0; }
+int AudioOnlyContainer::videoStreamCount() const
+{
+    return 0;
+}
 
-int AudioOnlyContainer::dataStreamCount() const { return 0; }
+int AudioOnlyContainer::dataStreamCount() const
+{
+    return 0;
+}
 
-VideoStream *AudioOnlyContainer::videoStream(int) { return nullptr; }
+VideoStream *AudioOnlyContainer::videoStream(int)
+{
+    return nullptr;
+}
 
-DataStream *AudioOnlyContainer::dataStream(int) { return nullptr; }
+DataStream *AudioOnlyContainer::dataStream(int)
+{
+    return nullptr;
+}
 
-Timecode AudioOnlyContainer::startTimecode() const { return Timecode(); }
+Timecode AudioOnlyContainer::startTimecode() const
+{
+    return Timecode();
+}
 
-Maybe<AspectRatio> AudioOnlyContainer::displayAspectRatio() const { return {}; }
+Maybe<AspectRatio> AudioOnlyContainer::displayAspectRatio() const
+{
+    return {};
+}
 
-int AudioOnlyContainer::frameCount() const { qFatal("AudioOnlyContainer::frameCount called"); }
+int AudioOnlyContainer::frameCount() const
+{
+    qFatal("AudioOnlyContainer::frameCount called");
+}
 
-int AudioOnlyContainer::pos() const { qFatal("AudioOnlyContainer::pos called"); }
+int AudioOnlyContainer::pos() const
+{
+    qFatal("AudioOnlyContainer::pos called");
+}
 
-bool AudioOnlyContainer::seek(int) { qFatal("AudioOnlyContainer::seek called"); }
+bool AudioOnlyContainer::seek(int)
+{
+    qFatal("AudioOnlyContainer::seek called");
+}
 
-VideoEncoding AudioOnlyContainer::videoEncoding() const { qFatal("AudioOnlyContainer::encoding called"); }
+VideoEncoding AudioOnlyContainer::videoEncoding() const
+{
+    qFatal("AudioOnlyContainer::encoding called");
+}
 
-AudioEncoding AudioOnlyContainer::audioEncoding() const { qFatal("AudioOnlyContainer::audioEncoding called"); }
+AudioEncoding AudioOnlyContainer::audioEncoding() const
+{
+    qFatal("AudioOnlyContainer::audioEncoding called");
+}
 
-ColorTable AudioOnlyContainer::colorTable() const { qFatal("AudioOnlyContainer::colorTable called"); }
+ColorTable AudioOnlyContainer::colorTable() const
+{
+    qFatal("AudioOnlyContainer::colorTable called");
+}
 
-FrameRate AudioOnlyContainer::frameRate() const { qFatal("AudioOnlyContainer::frameRate called"); }
+FrameRate AudioOnlyContainer::frameRate() const
+{
+    qFatal("AudioOnlyContainer::frameRate called");
+}
 
-Maybe<int> AudioOnlyContainer::gopStartToDecode(int) const { qFatal("AudioOnlyContainer::gopStartToDecode called"); }
+Maybe<int> AudioOnlyContainer::gopStartToDecode(int) const
+{
+    qFatal("AudioOnlyContainer::gopStartToDecode called");
+}
 
-int AudioOnlyContainer::gopStartAtOrAfter(int) const { qFatal("AudioOnlyContainer::gopStartAtOrAfter called"); }
+int AudioOnlyContainer::gopStartAtOrAfter(int) const
+{
+    qFatal("AudioOnlyContainer::gopStartAtOrAfter called");
+}
 
 } // namespace Media

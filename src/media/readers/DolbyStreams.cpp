@@ -47,7 +47,10 @@ bool DolbyStreams::initialize()
     return true;
 }
 
-bool DolbyStreams::isDolby(AudioStream *stream) const { return m_dolbyStreams.contains(stream); }
+bool DolbyStreams::isDolby(AudioStream *stream) const
+{
+    return m_dolbyStreams.contains(stream);
+}
 
 bool DolbyStreams::pairIsDolby(AudioStream *first, AudioStream *second)
 {
@@ -60,7 +63,8 @@ bool DolbyStreams::pairIsDolby(AudioStream *first, AudioStream *second)
     if (b.size() <= 0)
         return false;
     const int n = qMin(searchedBytes, qMin(a.size(), b.size()));
-    if (first->encoding() != AudioEncoding::pcm24LittleEndian() || second->encoding() != AudioEncoding::pcm24LittleEndian())
+    if (first->encoding() != AudioEncoding::pcm24LittleEndian()
+        || second->encoding() != AudioEncoding::pcm24LittleEndian())
         return false;
     return le24PairIsDolby(a.left(n), b.left(n));
 }
@@ -86,6 +90,9 @@ bool DolbyStreams::le24PairIsDolby(const Mem::ConstSection &first, const Mem::Co
     return false;
 }
 
-int DolbyStreams::littleEndian24(const unsigned char *bytes) const { return bytes[0] + 256 * bytes[1] + 65536 * bytes[2]; }
+int DolbyStreams::littleEndian24(const unsigned char *bytes) const
+{
+    return bytes[0] + 256 * bytes[1] + 65536 * bytes[2];
+}
 
 } // namespace Media

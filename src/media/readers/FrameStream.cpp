@@ -4,13 +4,25 @@ namespace Media {
 
 FrameStream::~FrameStream() = default;
 
-InterleavedAudio FrameStream::getAudio() { return InterleavedAudio(); }
+InterleavedAudio FrameStream::getAudio()
+{
+    return InterleavedAudio();
+}
 
-bool FrameStream::producesEncodedAudio() const { return false; }
+bool FrameStream::producesEncodedAudio() const
+{
+    return false;
+}
 
-AudioEncoding FrameStream::encodedAudioEncoding() const { return AudioEncoding::pcm16LittleEndian(); }
+AudioEncoding FrameStream::encodedAudioEncoding() const
+{
+    return AudioEncoding::pcm16LittleEndian();
+}
 
-bool FrameStream::vfr() { return false; }
+bool FrameStream::vfr()
+{
+    return false;
+}
 
 PictureStream::~PictureStream() = default;
 

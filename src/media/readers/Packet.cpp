@@ -42,10 +42,16 @@ ByteArrayPacket::ByteArrayPacket(const QByteArray &bytes)
     m_block = Mem::BlockRef::unowned(m_array.data(), m_array.size());
 }
 
-Mem::ConstSection ByteArrayPacket::data() { return m_block.constSection(); }
+Mem::ConstSection ByteArrayPacket::data()
+{
+    return m_block.constSection();
+}
 
 PacketTransformer::~PacketTransformer() = default;
 
-OwnedPacket *NullPacketTransformer::transform(int, OwnedPacket *packet) { return packet; }
+OwnedPacket *NullPacketTransformer::transform(int, OwnedPacket *packet)
+{
+    return packet;
+}
 
 } // namespace Media

@@ -18,7 +18,10 @@ SingleBlockAudioStream::SingleBlockAudioStream(const AudioEncoding &encoding, in
     seek(0);
 }
 
-int SingleBlockAudioStream::bytesPerSampleSet() const { return m_channelCount * (m_encoding.bitsPerSample() / 8); }
+int SingleBlockAudioStream::bytesPerSampleSet() const
+{
+    return m_channelCount * (m_encoding.bitsPerSample() / 8);
+}
 
 bool SingleBlockAudioStream::seek(long long sampleSet)
 {

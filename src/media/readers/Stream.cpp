@@ -8,12 +8,16 @@ void VideoStream::resetState() { }
 
 void AudioStream::setChannelCountInStream(int) { }
 
-AudioDescriptor AudioStream::descriptor() const { return AudioDescriptor(); }
+AudioDescriptor AudioStream::descriptor() const
+{
+    return AudioDescriptor();
+}
 
 AudioStreamInfo AudioStream::info() const
 {
     // The information describes the samples as stored, so it carries the count in the stream.
-    return AudioStreamInfo(containerPos(), channelCountInStream(), sampleRate(), sampleSetCount(), encoding(), descriptor());
+    return AudioStreamInfo(
+        containerPos(), channelCountInStream(), sampleRate(), sampleSetCount(), encoding(), descriptor());
 }
 
 DataStream::~DataStream() = default;

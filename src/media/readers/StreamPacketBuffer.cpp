@@ -6,7 +6,10 @@
 
 namespace Media {
 
-StreamPacketBuffer::~StreamPacketBuffer() { qDeleteAll(m_packets); }
+StreamPacketBuffer::~StreamPacketBuffer()
+{
+    qDeleteAll(m_packets);
+}
 
 void StreamPacketBuffer::setTotalBytesLimit(int bytes)
 {
@@ -42,7 +45,10 @@ void StreamPacketBuffer::pushPacket(AbstractPacket *packet)
     }
 }
 
-bool StreamPacketBuffer::haveUnconsumedData() const { return m_consumedCount < m_firstIndex + m_packets.size(); }
+bool StreamPacketBuffer::haveUnconsumedData() const
+{
+    return m_consumedCount < m_firstIndex + m_packets.size();
+}
 
 Mem::ConstSection StreamPacketBuffer::getUnconsumedData()
 {
@@ -52,7 +58,10 @@ Mem::ConstSection StreamPacketBuffer::getUnconsumedData()
     return whole.subsection(m_consumedInCurrent, whole.size() - m_consumedInCurrent);
 }
 
-AbstractPacket *StreamPacketBuffer::currentPacket() { return m_packets.at(m_consumedCount - m_firstIndex); }
+AbstractPacket *StreamPacketBuffer::currentPacket()
+{
+    return m_packets.at(m_consumedCount - m_firstIndex);
+}
 
 void StreamPacketBuffer::consume(int bytes)
 {

@@ -9,15 +9,30 @@ VideoDecoder::VideoDecoder(const VideoEncoding &containerEncoding)
 
 VideoDecoder::~VideoDecoder() = default;
 
-bool VideoDecoder::setPreferredSize(DecimationFactor) { return false; }
+bool VideoDecoder::setPreferredSize(DecimationFactor)
+{
+    return false;
+}
 
-int VideoDecoder::initializeWithData(Mem::ConstSection, int &) { qFatal("Decoder::initializeWithData not implemented"); }
+int VideoDecoder::initializeWithData(Mem::ConstSection, int &)
+{
+    qFatal("Decoder::initializeWithData not implemented");
+}
 
-FrameType VideoDecoder::frameType(Mem::ConstSection) const { return FrameTypeUnknown; }
+FrameType VideoDecoder::frameType(Mem::ConstSection) const
+{
+    return FrameTypeUnknown;
+}
 
-HeaderFlags VideoDecoder::headerFlags(Mem::ConstSection) const { return 0; }
+HeaderFlags VideoDecoder::headerFlags(Mem::ConstSection) const
+{
+    return 0;
+}
 
-StreamMetadata VideoDecoder::streamMetadata() const { return StreamMetadata(); }
+StreamMetadata VideoDecoder::streamMetadata() const
+{
+    return StreamMetadata();
+}
 
 VideoEncoding VideoDecoder::encoding() const
 {

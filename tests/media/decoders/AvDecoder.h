@@ -36,7 +36,10 @@ public:
     AvDecoder(const AvDecoder &) = delete;
     AvDecoder &operator=(const AvDecoder &) = delete;
 
-    bool isOpen() const { return m_ok; }
+    bool isOpen() const
+    {
+        return m_ok;
+    }
 
     QVector<qint16> decode(const QByteArray &bytes)
     {

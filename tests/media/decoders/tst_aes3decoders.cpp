@@ -151,8 +151,7 @@ void TestAes3Decoders::eightChannelSampleCount()
     QCOMPARE(packet.mid(1, 2), sampleCount == 1920 ? QByteArray("\x80\x07") : packet.mid(1, 2));
     QCOMPARE(decoder.decodeData(Packet(packet).section()), packet.size());
     QCOMPARE(decoder.samplesAvailableCount(), expected);
-    QCOMPARE(capture.warnings().contains(
-                 "Aes3_16BitEightChannelDecoder: sample count looks too big for packet size"),
+    QCOMPARE(capture.warnings().contains("Aes3_16BitEightChannelDecoder: sample count looks too big for packet size"),
         expected == 0 && sampleCount > 0);
     const Drained drained = drain(decoder);
     QCOMPARE(drained.samples.size(), expected * 8);
@@ -191,7 +190,7 @@ void TestAes3Decoders::eightChannelWordBits()
     packet.replace(4, 4, QByteArray("\x10\x32\x54\x76", 4));
     decoder->decodeData(Packet(packet).section());
     const Drained drained = drain(*decoder);
-    QCOMPARE(drained.samples, QVector<qint16>{0x6543});
+    QCOMPARE(drained.samples, QVector<qint16> {0x6543});
     QCOMPARE(drained.raw, raw);
 }
 
@@ -203,7 +202,7 @@ void TestAes3Decoders::eightChannelFewerChannels()
     for (int i = 0; i < 8; ++i)
         words << (quint32(i + 1) << 12);
     decoder.decodeData(Packet(element(2, words, 2)).section());
-    QCOMPARE(drain(decoder).samples, (QVector<qint16>{1, 2, 3, 4, 1, 2, 3, 4}));
+    QCOMPARE(drain(decoder).samples, (QVector<qint16> {1, 2, 3, 4, 1, 2, 3, 4}));
 }
 
 void TestAes3Decoders::eightChannelRefusesMoreThanEight_data()
@@ -231,7 +230,7 @@ void TestAes3Decoders::eightChannelShortPacket()
     Media::Aes3_20BitEightChannelDecoder decoder(48000, 8);
     decoder.initialize();
     QCOMPARE(decoder.decodeData(Packet(QByteArray(3, 'x')).section()), 3);
-    QCOMPARE(capture.warnings(), QStringList{"Aes3_20BitEightChannelDecoder: incoming packet too small"});
+    QCOMPARE(capture.warnings(), QStringList {"Aes3_20BitEightChannelDecoder: incoming packet too small"});
     QCOMPARE(decoder.samplesAvailableCount(), 0);
 }
 
@@ -297,11 +296,11 @@ void TestAes3Decoders::s302mByHand_data()
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<int>("bits");
     QTest::addColumn<QVector<qint16>>("expected");
-    QTest::newRow("16-bit pair") << QByteArray("\x80\x00\x01\x00\x00", 5) << 16 << QVector<qint16>{1, 8};
-    QTest::newRow("20-bit largest") << pack302m({0x7FFFF, 0x80000}, 20) << 20 << QVector<qint16>{0x7FFF, -32768};
-    QTest::newRow("24-bit") << pack302m({0x123456, 0xFEDCBA}, 24) << 24 << QVector<qint16>{0x1234, qint16(0xFEDC)};
-    QTest::newRow("trailing bytes ignored") << pack302m({5, 6}, 16) + QByteArray("\x01\x02", 2) << 16
-                                            << QVector<qint16>{5, 6};
+    QTest::newRow("16-bit pair") << QByteArray("\x80\x00\x01\x00\x00", 5) << 16 << QVector<qint16> {1, 8};
+    QTest::newRow("20-bit largest") << pack302m({0x7FFFF, 0x80000}, 20) << 20 << QVector<qint16> {0x7FFF, -32768};
+    QTest::newRow("24-bit") << pack302m({0x123456, 0xFEDCBA}, 24) << 24 << QVector<qint16> {0x1234, qint16(0xFEDC)};
+    QTest::newRow("trailing bytes ignored")
+        << pack302m({5, 6}, 16) + QByteArray("\x01\x02", 2) << 16 << QVector<qint16> {5, 6};
 }
 
 void TestAes3Decoders::s302mByHand()
@@ -323,9 +322,9 @@ void TestAes3Decoders::s302mLargerPacketIsDecoded()
     QCOMPARE(decoder.decodeData(Packet(pack302m({1, 2}, 16)).section()), 5);
     const QByteArray larger = pack302m({3, 4, 5, 6}, 16) + QByteArray(1, '\0');
     QCOMPARE(decoder.decodeData(Packet(larger).section()), larger.size());
-    QCOMPARE(drain(decoder).samples, (QVector<qint16>{1, 2, 3, 4, 5, 6}));
+    QCOMPARE(drain(decoder).samples, (QVector<qint16> {1, 2, 3, 4, 5, 6}));
     QCOMPARE(decoder.decodeData(Packet(pack302m({7, 8}, 16)).section()), 5);
-    QCOMPARE(drain(decoder).samples, (QVector<qint16>{7, 8}));
+    QCOMPARE(drain(decoder).samples, (QVector<qint16> {7, 8}));
 }
 
 void TestAes3Decoders::s302mRefusesOddDepths()

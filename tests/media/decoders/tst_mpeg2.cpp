@@ -25,7 +25,8 @@ struct AccessUnit
 QByteArray makeStream(const QString &dir, const QStringList &codecArguments, const QString &format)
 {
     const QString path = dir + "/stream." + format;
-    QStringList arguments = {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=176x144:rate=25", "-frames:v", "30"};
+    QStringList arguments
+        = {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=176x144:rate=25", "-frames:v", "30"};
     arguments << codecArguments << "-f" << format << path;
     QProcess ffmpeg;
     ffmpeg.start(ZUREDI_FFMPEG, arguments);
@@ -47,13 +48,14 @@ QList<AccessUnit> accessUnits(const QByteArray &stream, AVCodecID codec)
     while (!flushed) {
         uint8_t *out = nullptr;
         int outSize = 0;
-        const int used = av_parser_parse2(parser, context, &out, &outSize, data, left, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+        const int used
+            = av_parser_parse2(parser, context, &out, &outSize, data, left, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
         flushed = left == 0;
         data += used;
         left -= used;
         if (outSize > 0)
-            units << AccessUnit{QByteArray(reinterpret_cast<const char *>(out), outSize), parser->pict_type,
-                parser->field_order};
+            units << AccessUnit {
+                QByteArray(reinterpret_cast<const char *>(out), outSize), parser->pict_type, parser->field_order};
     }
     avcodec_free_context(&context);
     av_parser_close(parser);
@@ -82,9 +84,15 @@ Media::Mpeg2 parse(const QByteArray &bytes)
 }
 
 // The parser's own warnings; the bit reader below it reports running out of data its own way.
-QStringList mpegWarnings(const MessageCapture &capture) { return capture.warnings().filter(QRegularExpression("^Mpeg2")); }
+QStringList mpegWarnings(const MessageCapture &capture)
+{
+    return capture.warnings().filter(QRegularExpression("^Mpeg2"));
+}
 
-QByteArray startCode(int code) { return QByteArray("\x00\x00\x01", 3) + char(code); }
+QByteArray startCode(int code)
+{
+    return QByteArray("\x00\x00\x01", 3) + char(code);
+}
 
 // A picture header of the given coding type, then extensions with the given identifiers;
 // a picture coding extension (identifier 8) carries the progressive flag.
@@ -122,19 +130,22 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestMpeg2::initTestCase() { QVERIFY(m_dir.isValid()); }
+void TestMpeg2::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
 
 void TestMpeg2::encodedStreams_data()
 {
     QTest::addColumn<QStringList>("codecArguments");
     QTest::addColumn<QString>("format");
     QTest::addColumn<bool>("mpeg1");
-    QTest::newRow("progressive long GOP") << QStringList{"-c:v", "mpeg2video", "-g", "12", "-bf", "2"} << "mpeg2video"
-                                          << false;
-    QTest::newRow("interlaced long GOP") << QStringList{"-c:v", "mpeg2video", "-g", "12", "-bf", "2", "-flags",
+    QTest::newRow("progressive long GOP")
+        << QStringList {"-c:v", "mpeg2video", "-g", "12", "-bf", "2"} << "mpeg2video" << false;
+    QTest::newRow("interlaced long GOP") << QStringList {"-c:v", "mpeg2video", "-g", "12", "-bf", "2", "-flags",
         "+ilme+ildct", "-top", "1"} << "mpeg2video"
                                          << false;
-    QTest::newRow("mpeg-1") << QStringList{"-c:v", "mpeg1video", "-g", "12", "-bf", "2"} << "mpeg1video" << true;
+    QTest::newRow("mpeg-1") << QStringList {"-c:v", "mpeg1video", "-g", "12", "-bf", "2"} << "mpeg1video" << true;
 }
 
 void TestMpeg2::encodedStreams()
@@ -156,14 +167,14 @@ void TestMpeg2::encodedStreams()
         typesSeen << header.frameType();
         if (mpeg1) {
             QVERIFY2(!header.isValid(), where);
-            QCOMPARE(mpegWarnings(capture), QStringList{"Mpeg2: no picture coding extension found"});
+            QCOMPARE(mpegWarnings(capture), QStringList {"Mpeg2: no picture coding extension found"});
         } else {
             QVERIFY2(header.isValid(), where);
             QCOMPARE(header.isProgressive(), units.at(i).fieldOrder == AV_FIELD_PROGRESSIVE);
             QVERIFY(mpegWarnings(capture).isEmpty());
         }
     }
-    QCOMPARE(typesSeen, (QSet<int>{Media::FrameTypeI, Media::FrameTypeP, Media::FrameTypeB}));
+    QCOMPARE(typesSeen, (QSet<int> {Media::FrameTypeI, Media::FrameTypeP, Media::FrameTypeB}));
 }
 
 void TestMpeg2::truncatedAfterEachStartCode()
@@ -177,7 +188,8 @@ void TestMpeg2::truncatedAfterEachStartCode()
     QVERIFY(picture > 0 && extension > picture);
 
     QList<int> cuts;
-    for (int at = first.indexOf(QByteArray("\x00\x00\x01", 3)); at >= 0; at = first.indexOf(QByteArray("\x00\x00\x01", 3), at + 1))
+    for (int at = first.indexOf(QByteArray("\x00\x00\x01", 3)); at >= 0;
+         at = first.indexOf(QByteArray("\x00\x00\x01", 3), at + 1))
         cuts << at + 4;
     // Inside the picture coding extension: one byte short of progressive_frame, and just enough.
     cuts << extension + 8 << extension + 9;
@@ -193,7 +205,7 @@ void TestMpeg2::truncatedAfterEachStartCode()
         else if (cut < extension + 9)
             warning = "Mpeg2: no picture coding extension found";
         QVERIFY2(header.isValid() == warning.isEmpty(), where);
-        QVERIFY2(mpegWarnings(capture) == (warning.isEmpty() ? QStringList() : QStringList{warning}),
+        QVERIFY2(mpegWarnings(capture) == (warning.isEmpty() ? QStringList() : QStringList {warning}),
             where + " " + capture.warnings().join("|").toUtf8());
         QVERIFY2(header.frameType() == (cut > picture + 4 ? Media::FrameTypeI : Media::FrameTypeUnknown), where);
     }
@@ -209,14 +221,15 @@ void TestMpeg2::handMadePictures_data()
 
     QTest::newRow("quant matrix extension passed over")
         << handMade(3, {3, 8}, true) << true << int(Media::FrameTypeB) << true << QStringList();
-    QTest::newRow("interlaced P") << handMade(2, {8}, false) << true << int(Media::FrameTypeP) << false << QStringList();
+    QTest::newRow("interlaced P") << handMade(2, {8}, false) << true << int(Media::FrameTypeP) << false
+                                  << QStringList();
     QTest::newRow("D picture") << handMade(4, {8}, true) << true << 0 << true
-                               << QStringList{"Mpeg2::frameType: unhandled coding type 4"};
+                               << QStringList {"Mpeg2::frameType: unhandled coding type 4"};
     QTest::newRow("coding type 0") << handMade(0, {8}, false) << true << 0 << false
-                                   << QStringList{"Mpeg2::frameType: unhandled coding type 0"};
+                                   << QStringList {"Mpeg2::frameType: unhandled coding type 0"};
     QTest::newRow("only other extensions") << handMade(1, {2, 3}, true) << false << int(Media::FrameTypeI) << false
-                                           << QStringList{"Mpeg2: no picture coding extension found"};
-    QTest::newRow("empty") << QByteArray() << false << 0 << false << QStringList{"Mpeg2: no picture header found"};
+                                           << QStringList {"Mpeg2: no picture coding extension found"};
+    QTest::newRow("empty") << QByteArray() << false << 0 << false << QStringList {"Mpeg2: no picture header found"};
 }
 
 void TestMpeg2::handMadePictures()

@@ -81,40 +81,39 @@ void TestPcmDecoders::anchors_data()
     QTest::addColumn<QVector<qint16>>("expected");
 
     QTest::newRow("8-bit unsigned") << make<Media::EightBitUnsignedAudioDecoder>() << QByteArray("\x00\x80\xFF", 3)
-                                    << QVector<qint16>{-32768, 0, 32512};
+                                    << QVector<qint16> {-32768, 0, 32512};
     QTest::newRow("8-bit signed") << make<Media::EightBitSignedAudioDecoder>() << QByteArray("\x80\x00\x7F", 3)
-                                  << QVector<qint16>{-32768, 0, 32512};
+                                  << QVector<qint16> {-32768, 0, 32512};
     QTest::newRow("a-law") << make<Media::ALawAudioDecoder>() << QByteArray("\x00\x55\xD5\x80\x2A\xAA", 6)
-                           << QVector<qint16>{-5504, -8, 8, 5504, -32256, 32256};
+                           << QVector<qint16> {-5504, -8, 8, 5504, -32256, 32256};
     QTest::newRow("mu-law") << make<Media::MuLawAudioDecoder>() << QByteArray("\x00\x7E\x7F\xFF\x80", 5)
-                            << QVector<qint16>{-32124, -8, 0, 0, 32124};
-    QTest::newRow("16-bit little-endian") << make<Media::LittleEndian16BitAudioDecoder>() << QByteArray("\x34\x12\x00\x80", 4)
-                                          << QVector<qint16>{0x1234, -32768};
+                            << QVector<qint16> {-32124, -8, 0, 0, 32124};
+    QTest::newRow("16-bit little-endian") << make<Media::LittleEndian16BitAudioDecoder>()
+                                          << QByteArray("\x34\x12\x00\x80", 4) << QVector<qint16> {0x1234, -32768};
     QTest::newRow("16-bit big-endian") << make<Media::BigEndian16BitAudioDecoder>() << QByteArray("\x12\x34\x80\x00", 4)
-                                       << QVector<qint16>{0x1234, -32768};
-    QTest::newRow("24-bit little-endian") << make<Media::LittleEndian24BitAudioDecoder>() << QByteArray("\x56\x34\x12", 3)
-                                          << QVector<qint16>{0x1234};
+                                       << QVector<qint16> {0x1234, -32768};
+    QTest::newRow("24-bit little-endian")
+        << make<Media::LittleEndian24BitAudioDecoder>() << QByteArray("\x56\x34\x12", 3) << QVector<qint16> {0x1234};
     QTest::newRow("24-bit big-endian") << make<Media::BigEndian24BitAudioDecoder>() << QByteArray("\x12\x34\x56", 3)
-                                       << QVector<qint16>{0x1234};
+                                       << QVector<qint16> {0x1234};
     QTest::newRow("32-bit little-endian") << make<Media::LittleEndian32BitAudioDecoder>()
-                                          << QByteArray("\x78\x56\x34\x12", 4) << QVector<qint16>{0x1234};
+                                          << QByteArray("\x78\x56\x34\x12", 4) << QVector<qint16> {0x1234};
     QTest::newRow("32-bit big-endian") << make<Media::BigEndian32BitAudioDecoder>() << QByteArray("\x12\x34\x56\x78", 4)
-                                       << QVector<qint16>{0x1234};
-    QTest::newRow("64-bit little-endian") << make<Media::LittleEndian64BitAudioDecoder>()
-                                          << QByteArray("\xF0\xDE\xBC\x9A\x78\x56\x34\x92", 8)
-                                          << QVector<qint16>{qint16(0x9234)};
+                                       << QVector<qint16> {0x1234};
+    QTest::newRow("64-bit little-endian")
+        << make<Media::LittleEndian64BitAudioDecoder>() << QByteArray("\xF0\xDE\xBC\x9A\x78\x56\x34\x92", 8)
+        << QVector<qint16> {qint16(0x9234)};
     QTest::newRow("64-bit big-endian") << make<Media::BigEndian64BitAudioDecoder>()
                                        << QByteArray("\x92\x34\x56\x78\x9A\xBC\xDE\xF0", 8)
-                                       << QVector<qint16>{qint16(0x9234)};
+                                       << QVector<qint16> {qint16(0x9234)};
     const QList<float> floats = {1.5f, -1.0f, 0.5f, std::nanf(""), -0.25f};
     const QVector<qint16> floatResults = {32767, -32767, 16383, 0, -8191};
-    QTest::newRow("32-bit float little-endian") << make<Media::LittleEndian32BitFloatAudioDecoder>()
-                                                << floatBytes(floats, false) << floatResults;
-    QTest::newRow("32-bit float big-endian") << make<Media::BigEndian32BitFloatAudioDecoder>()
-                                             << floatBytes(floats, true) << floatResults;
-    QTest::newRow("64-bit float little-endian")
-        << make<Media::LittleEndian64BitFloatAudioDecoder>() << doubleBytes({1.5, -1.0, 0.5, std::nan(""), -0.25})
-        << floatResults;
+    QTest::newRow("32-bit float little-endian")
+        << make<Media::LittleEndian32BitFloatAudioDecoder>() << floatBytes(floats, false) << floatResults;
+    QTest::newRow("32-bit float big-endian")
+        << make<Media::BigEndian32BitFloatAudioDecoder>() << floatBytes(floats, true) << floatResults;
+    QTest::newRow("64-bit float little-endian") << make<Media::LittleEndian64BitFloatAudioDecoder>()
+                                                << doubleBytes({1.5, -1.0, 0.5, std::nan(""), -0.25}) << floatResults;
 }
 
 void TestPcmDecoders::anchors()
@@ -174,11 +173,11 @@ void TestPcmDecoders::strayBytesBeginNextSet()
     Media::BigEndian16BitAudioDecoder decoder(48000, 2);
     decoder.initialize();
     QCOMPARE(decoder.decodeData(Packet(QByteArray("\x00\x01\x00\x02\x00", 5)).section()), 5);
-    QCOMPARE(capture.warnings(), QStringList{"UncompressedAudioDecoder: packet size 5 not a multiple of 4"});
+    QCOMPARE(capture.warnings(), QStringList {"UncompressedAudioDecoder: packet size 5 not a multiple of 4"});
     QCOMPARE(decoder.samplesAvailableCount(), 1);
-    QCOMPARE(drain(decoder).samples, (QVector<qint16>{1, 2}));
+    QCOMPARE(drain(decoder).samples, (QVector<qint16> {1, 2}));
     decoder.decodeData(Packet(QByteArray("\x03\x00\x04", 3)).section());
-    QCOMPARE(drain(decoder).samples, (QVector<qint16>{3, 4}));
+    QCOMPARE(drain(decoder).samples, (QVector<qint16> {3, 4}));
 }
 
 void TestPcmDecoders::shortfallLeavesBufferUntouched()
@@ -194,7 +193,7 @@ void TestPcmDecoders::shortfallLeavesBufferUntouched()
     for (int i = 0; i < 100; ++i)
         out.audioRef().setSample(i, 0, -5);
     decoder.takeSamples(out.audio(), Media::InterleavedAudio());
-    QCOMPARE(capture.warnings(), QStringList{"RawAudioDecoder: too many samples requested"});
+    QCOMPARE(capture.warnings(), QStringList {"RawAudioDecoder: too many samples requested"});
     QCOMPARE(out.audio().getSample(39, 0), qint16(39));
     QCOMPARE(out.audio().getSample(40, 0), qint16(-5));
     QCOMPARE(out.audio().getSample(99, 0), qint16(-5));

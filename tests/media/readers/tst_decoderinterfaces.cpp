@@ -101,7 +101,7 @@ void TestDecoderInterfaces::nullAudioDecoder()
     Media::OwnedInterleavedAudio some(decoder.outSpec(), 4);
     some.audioRef().setSilent();
     decoder.takeSamples(some.audio(), Media::InterleavedAudio());
-    QCOMPARE(capture.warnings(), QStringList{"attempt to read from NullAudioDecoder"});
+    QCOMPARE(capture.warnings(), QStringList {"attempt to read from NullAudioDecoder"});
     QCOMPARE(some.audio().getSample(0, 0), qint16(0));
 }
 
@@ -134,7 +134,7 @@ void TestDecoderInterfaces::fifoShortfall()
     for (int i = 0; i < 800; ++i)
         out.audioRef().setSample(i, 0, -7);
     fifo.take(out.audio());
-    QCOMPARE(capture.warnings(), QStringList{"AudioFifo::takeSamples: not enough samples"});
+    QCOMPARE(capture.warnings(), QStringList {"AudioFifo::takeSamples: not enough samples"});
     QCOMPARE(out.audio().getSample(0, 0), qint16(1));
     QCOMPARE(out.audio().getSample(499, 0), qint16(500));
     QCOMPARE(out.audio().getSample(500, 0), qint16(-7));

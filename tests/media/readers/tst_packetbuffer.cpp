@@ -9,7 +9,8 @@
 
 namespace {
 
-const QString freedEarly = QStringLiteral("StreamPacketBuffer: freed packet before it was consumed. check packet limits.");
+const QString freedEarly
+    = QStringLiteral("StreamPacketBuffer: freed packet before it was consumed. check packet limits.");
 
 // A packet of the given size whose bytes are its number, so tests can tell packets apart.
 Media::AbstractPacket *numbered(int number, int size)
@@ -17,7 +18,10 @@ Media::AbstractPacket *numbered(int number, int size)
     return new Media::ByteArrayPacket(QByteArray(size, char(number)));
 }
 
-char firstByte(const Mem::ConstSection &section) { return section.size() > 0 ? section.constCharPtr()[0] : char(-1); }
+char firstByte(const Mem::ConstSection &section)
+{
+    return section.size() > 0 ? section.constCharPtr()[0] : char(-1);
+}
 
 } // namespace
 
@@ -102,7 +106,7 @@ void TestPacketBuffer::countLimitFreesUnconsumed()
     QVERIFY(buffer.haveSomeLimit());
     for (int i = 0; i < 3; ++i)
         buffer.pushPacket(numbered(i, 8));
-    QCOMPARE(capture.warnings(), QStringList{freedEarly});
+    QCOMPARE(capture.warnings(), QStringList {freedEarly});
     QCOMPARE(buffer.packetCount(), 2);
     QCOMPARE(buffer.packetsConsumed(), 1);
     QCOMPARE(firstByte(buffer.getUnconsumedData()), char(1));
@@ -116,7 +120,7 @@ void TestPacketBuffer::byteLimitFreesOversizedPacket()
     Media::StreamPacketBuffer buffer;
     buffer.setTotalBytesLimit(100);
     buffer.pushPacket(numbered(0, 150));
-    QCOMPARE(capture.warnings(), QStringList{freedEarly});
+    QCOMPARE(capture.warnings(), QStringList {freedEarly});
     QVERIFY(!buffer.hasData());
     QCOMPARE(buffer.packetCount(), 0);
     QCOMPARE(buffer.totalBytes(), qint64(0));
@@ -143,7 +147,7 @@ void TestPacketBuffer::consumeMisuse()
     MessageCapture capture;
     Media::StreamPacketBuffer buffer;
     buffer.consume(1);
-    QCOMPARE(capture.warnings(), QStringList{"StreamPacketBuffer::consume - no unconsumed data"});
+    QCOMPARE(capture.warnings(), QStringList {"StreamPacketBuffer::consume - no unconsumed data"});
     QCOMPARE(buffer.packetsConsumed(), 0);
 
     buffer.pushPacket(numbered(0, 4));
@@ -194,7 +198,7 @@ void TestPacketBuffer::safeFreeRepairs()
     buffer.pushPacket(numbered(1, 4));
     buffer.consume(1);
     QCOMPARE(buffer.safeFreeFirstPacket(), 1);
-    QCOMPARE(capture.warnings(), QStringList{freedEarly});
+    QCOMPARE(capture.warnings(), QStringList {freedEarly});
     QCOMPARE(buffer.getUnconsumedData().size(), 4);
     buffer.freeAllPackets();
     QVERIFY(!buffer.hasData());

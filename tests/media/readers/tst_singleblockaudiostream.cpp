@@ -54,7 +54,8 @@ void TestSingleBlockAudioStream::readsInPieces()
     QByteArray file = stereoFile(25000);
     QBuffer device(&file);
     device.open(QIODevice::ReadOnly);
-    Media::SingleBlockAudioStream stream(Media::AudioEncoding::pcm16LittleEndian(), 48000, 2, 25000, &device, headerBytes);
+    Media::SingleBlockAudioStream stream(
+        Media::AudioEncoding::pcm16LittleEndian(), 48000, 2, 25000, &device, headerBytes);
     QCOMPARE(stream.bytesPerSampleSet(), 4);
     QCOMPARE(stream.sampleSetCount().value(), 25000LL);
     QCOMPARE(stream.channelCountInStream(), 2);
@@ -67,8 +68,8 @@ void TestSingleBlockAudioStream::readsInPieces()
         starts << firstSet(data);
         stream.consumeData(data.size());
     }
-    QCOMPARE(reads, (QList<int>{10000, 10000, 5000}));
-    QCOMPARE(starts, (QList<int>{0, 10000, 20000 & 0xFFFF}));
+    QCOMPARE(reads, (QList<int> {10000, 10000, 5000}));
+    QCOMPARE(starts, (QList<int> {0, 10000, 20000 & 0xFFFF}));
     QVERIFY(stream.getData().size() == 0);
 }
 
@@ -79,7 +80,7 @@ void TestSingleBlockAudioStream::failedInitialSeek()
     BoundedBuffer device(&file);
     device.open(QIODevice::ReadOnly);
     Media::SingleBlockAudioStream stream(Media::AudioEncoding::pcm16LittleEndian(), 48000, 2, 10, &device, 1000);
-    QCOMPARE(capture.warnings(), QStringList{"SingleBlockAudioStream: failed to seek to 0"});
+    QCOMPARE(capture.warnings(), QStringList {"SingleBlockAudioStream: failed to seek to 0"});
     QCOMPARE(stream.position(), -1LL);
     QVERIFY(stream.getData().size() == 0);
 }
@@ -89,7 +90,8 @@ void TestSingleBlockAudioStream::consumingLeavesRest()
     QByteArray file = stereoFile(100);
     QBuffer device(&file);
     device.open(QIODevice::ReadOnly);
-    Media::SingleBlockAudioStream stream(Media::AudioEncoding::pcm16LittleEndian(), 48000, 2, 100, &device, headerBytes);
+    Media::SingleBlockAudioStream stream(
+        Media::AudioEncoding::pcm16LittleEndian(), 48000, 2, 100, &device, headerBytes);
     QCOMPARE(stream.getData().size(), 400);
     stream.consumeData(40);
     const qint64 devicePos = device.pos();
@@ -104,7 +106,8 @@ void TestSingleBlockAudioStream::seekRepositions()
     QByteArray file = stereoFile(30000);
     QBuffer device(&file);
     device.open(QIODevice::ReadOnly);
-    Media::SingleBlockAudioStream stream(Media::AudioEncoding::pcm16LittleEndian(), 48000, 2, 30000, &device, headerBytes);
+    Media::SingleBlockAudioStream stream(
+        Media::AudioEncoding::pcm16LittleEndian(), 48000, 2, 30000, &device, headerBytes);
     stream.getData();
     stream.consumeData(100);
     // What was buffered belongs to the old position and must not come back after the seek.

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "media/readers/Container.h"
-#include "media/readers/StreamPacketBuffer.h"
 #include "media/readers/Stream.h"
+#include "media/readers/StreamPacketBuffer.h"
 
 #include <QByteArray>
 #include <QList>
