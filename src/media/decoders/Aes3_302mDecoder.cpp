@@ -27,11 +27,33 @@ const std::array<quint8, 256> &bitReversal()
 }
 
 // Four bits (validity, user, channel status, frame) follow each sample.
-const int bitsAfterSample = 4;
+constexpr int bitsAfterSample = 4;
 
 bool supportedDepth(unsigned int bits)
 {
     return bits == 16 || bits == 20 || bits == 24;
+}
+
+// One depth per instance, so that the pair and sample sizes are constants of the loop.
+template<int Bits>
+void unpackPairs(const unsigned char *source, int pairs, unsigned char *dest)
+{
+    constexpr int pairBytes = 2 * (Bits + bitsAfterSample) / 8;
+    constexpr int sampleBytes = (Bits + 7) / 8;
+    constexpr int topShift = 8 * sampleBytes - Bits;
+    constexpr quint64 sampleMask = (quint64(1) << Bits) - 1;
+    const auto &reversed = bitReversal();
+    for (int pair = 0; pair < pairs; ++pair, source += pairBytes) {
+        quint64 bits = 0;
+        for (int i = 0; i < pairBytes; ++i)
+            bits |= quint64(reversed[source[i]]) << (8 * i);
+        const quint64 first = (bits & sampleMask) << topShift;
+        const quint64 second = ((bits >> (Bits + bitsAfterSample)) & sampleMask) << topShift;
+        for (int b = 0; b < sampleBytes; ++b)
+            *dest++ = quint8(first >> (8 * b));
+        for (int b = 0; b < sampleBytes; ++b)
+            *dest++ = quint8(second >> (8 * b));
+    }
 }
 
 } // namespace
@@ -85,21 +107,16 @@ int Aes3_302mDecoder::decodeData(Mem::ConstSection data)
     if (!unpacked)
         return 0;
 
-    const auto &reversed = bitReversal();
-    const quint64 sampleMask = (quint64(1) << m_bitsPerSample) - 1;
-    const int topShift = 8 * m_bytesPerSample - int(m_bitsPerSample);
-    unsigned char *dest = unpacked;
-    for (int pair = 0; pair < pairs; ++pair) {
-        const unsigned char *source = bytes + pair * pairSize();
-        quint64 bits = 0;
-        for (int i = 0; i < pairSize(); ++i)
-            bits |= quint64(reversed[source[i]]) << (8 * i);
-        const quint64 samples[2] = {bits & sampleMask, (bits >> (m_bitsPerSample + bitsAfterSample)) & sampleMask};
-        for (quint64 sample : samples) {
-            const quint64 stored = sample << topShift;
-            for (int b = 0; b < m_bytesPerSample; ++b)
-                *dest++ = quint8(stored >> (8 * b));
-        }
+    switch (m_bitsPerSample) {
+    case 16:
+        unpackPairs<16>(bytes, pairs, unpacked);
+        break;
+    case 20:
+        unpackPairs<20>(bytes, pairs, unpacked);
+        break;
+    default:
+        unpackPairs<24>(bytes, pairs, unpacked);
+        break;
     }
     m_pendingSamples.append(reinterpret_cast<const char *>(unpacked), unpackedSize);
     return size;
