@@ -59,6 +59,7 @@ zuredi_layer_rank(zuredi_media_streams 60
 
 # Records (subsystems 7 to 11), ten times the subsystem of each folder's records.
 zuredi_layer_rank(zuredi_records_base 70)
+zuredi_layer_rank(zuredi_records_interchange 70)
 zuredi_layer_rank(zuredi_records_logentries 80)
 zuredi_layer_rank(zuredi_records_assets 80
     "the essence and timeline thumbnail records (subsystem 9) live beside the file records they hold")
@@ -83,6 +84,10 @@ zuredi_layer_rank(zuredi_database_settings 130)
 
 # Pictures and pixel conversion (subsystem 18): the conversion kernels.
 zuredi_layer_rank(zuredi_media_kernels 180)
+zuredi_layer_rank(zuredi_media_codeckit 180
+    "the codec kit's colour converter serves the picture converters of subsystem 18 first; the external-codec decoders join it later")
+zuredi_layer_rank(zuredi_media_pictures_utils 185
+    "the picture converters and utilities belong to subsystem 18 but dispatch to its kernels and to the codec kit (180)")
 
 # Media reading framework (subsystem 19): containers, streams, packets and decoder interfaces,
 # and the decoders that need no codec kit.
@@ -95,9 +100,11 @@ zuredi_layer_gui(zuredi_util_images "images and pixmaps")
 zuredi_layer_gui(zuredi_media_streams "file data results carry their thumbnail as an image")
 zuredi_layer_gui(zuredi_media_pictures "a picture can be made from an image (QImage)")
 zuredi_layer_gui(zuredi_media_kernels "through the pictures they convert")
+zuredi_layer_gui(zuredi_media_pictures_utils "pictures are turned into images (QImage)")
 zuredi_layer_gui(zuredi_media_readers "decoders hand out pictures and containers thumbnails (QImage)")
 zuredi_layer_gui(zuredi_media_decoders "through the decoder interfaces")
 zuredi_layer_gui(zuredi_records_base "records carry colours (QColor) and thumbnails (QImage)")
+zuredi_layer_gui(zuredi_records_interchange "markers carry their colour (QColor)")
 zuredi_layer_gui(zuredi_records_logentries "through the record base")
 zuredi_layer_gui(zuredi_records_assets "through the record base")
 zuredi_layer_gui(zuredi_database_core "colours are stored as database values")
