@@ -89,6 +89,11 @@ zuredi_layer_rank(zuredi_media_codeckit 180
 zuredi_layer_rank(zuredi_media_pictures_utils 185
     "the picture converters and utilities belong to subsystem 18 but dispatch to its kernels and to the codec kit (180)")
 
+# Media reading framework (subsystem 19): containers, streams, packets and decoder interfaces,
+# and the decoders that need no codec kit.
+zuredi_layer_rank(zuredi_media_readers 190)
+zuredi_layer_rank(zuredi_media_decoders 190)
+
 # Lower libraries with GUI dependencies.
 zuredi_layer_gui(zuredi_util_icons "the desktop's file icons come from the icon theme and the widget style")
 zuredi_layer_gui(zuredi_util_images "images and pixmaps")
@@ -96,6 +101,8 @@ zuredi_layer_gui(zuredi_media_streams "file data results carry their thumbnail a
 zuredi_layer_gui(zuredi_media_pictures "a picture can be made from an image (QImage)")
 zuredi_layer_gui(zuredi_media_kernels "through the pictures they convert")
 zuredi_layer_gui(zuredi_media_pictures_utils "pictures are turned into images (QImage)")
+zuredi_layer_gui(zuredi_media_readers "decoders hand out pictures and containers thumbnails (QImage)")
+zuredi_layer_gui(zuredi_media_decoders "through the decoder interfaces")
 zuredi_layer_gui(zuredi_records_base "records carry colours (QColor) and thumbnails (QImage)")
 zuredi_layer_gui(zuredi_records_interchange "markers carry their colour (QColor)")
 zuredi_layer_gui(zuredi_records_logentries "through the record base")
