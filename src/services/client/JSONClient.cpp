@@ -103,6 +103,13 @@ QString pathSegment(const QString &text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
+// "." and ".." name no setting: the URL layer would resolve them (encoded or not) and send the
+// request to another resource of the service.
+bool isDotSegment(const QString &text)
+{
+    return text == QLatin1String(".") || text == QLatin1String("..");
+}
+
 // A setting's value as the debug line shows it: whole when its key names a secret, else as
 // JSON with the secrets inside masked.
 QString valueForLog(const QString &key, const QVariant &value)
@@ -394,6 +401,10 @@ QList<ServiceStatus> JSONClient::serviceStatus()
 
 QString JSONClient::settingPath(const QString &group, const QString &key) const
 {
+    if (isDotSegment(group) || isDotSegment(key)) {
+        qCWarning(lcLibrary).noquote() << "JSONClient: no setting is named" << group << key;
+        return QString();
+    }
     return QStringLiteral("%1/settings/%2/%3")
         .arg(settingAPIServicePrefix(m_service), pathSegment(group), pathSegment(key));
 }
@@ -403,7 +414,8 @@ bool JSONClient::updateServiceSetting(const QString &group, const QString &key, 
     Util::JSONClientLastError scope(this);
     if (logging())
         qCDebug(lcLibrary).noquote() << "updateServiceSetting:" << group << key << valueForLog(key, value);
-    return doPut(settingPath(group, key), scope, JSON::VariantToJSON(value));
+    const QString path = settingPath(group, key);
+    return !path.isEmpty() && doPut(path, scope, JSON::VariantToJSON(value));
 }
 
 QVariant JSONClient::getServiceSetting(const QString &group, const QString &key, QVariant defaultValue)
@@ -411,8 +423,9 @@ QVariant JSONClient::getServiceSetting(const QString &group, const QString &key,
     Util::JSONClientLastError scope(this);
     if (logging())
         qCDebug(lcLibrary).noquote() << "getServiceSetting:" << group << key;
+    const QString path = settingPath(group.isEmpty() ? defaultSettingGroup : group, key);
     QByteArray reply;
-    if (!doGet(settingPath(group.isEmpty() ? defaultSettingGroup : group, key), scope, reply, QString(), QString()))
+    if (path.isEmpty() || !doGet(path, scope, reply, QString(), QString()))
         return defaultValue;
     const QVariant value = JSON::JSONToVariant(reply);
     if (SystemData::isNullValue(value))
@@ -425,7 +438,8 @@ bool JSONClient::deleteServiceSetting(const QString &group, const QString &key)
     Util::JSONClientLastError scope(this);
     if (logging())
         qCDebug(lcLibrary).noquote() << "deleteServiceSetting:" << group << key;
-    return doDelete(settingPath(group, key), scope);
+    const QString path = settingPath(group, key);
+    return !path.isEmpty() && doDelete(path, scope);
 }
 
 QList<ServiceProperty> JSONClient::getServiceSettings()

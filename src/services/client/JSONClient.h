@@ -45,7 +45,8 @@ public:
     QList<ServiceStatus> serviceStatus();
 
     // The service's own settings, addressed by group and key under "<prefix>/settings". Group
-    // and key each travel as one percent-encoded path segment.
+    // and key each travel as one percent-encoded path segment; "." and ".." are refused
+    // without a request.
     bool updateServiceSetting(const QString &group, const QString &key, const QVariant &value);
     // An empty group reads "general"; a failed request or a null reply gives the default.
     QVariant getServiceSetting(const QString &group, const QString &key, QVariant defaultValue);
