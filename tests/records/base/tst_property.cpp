@@ -71,7 +71,8 @@ void TestProperty::fullForm()
 
 void TestProperty::onlyKeyWithBit2()
 {
-    QCOMPARE(mapOf(fullProperty(), SystemData::NoAsset), (QVariantMap {{QStringLiteral("key"), QStringLiteral("start")}}));
+    QCOMPARE(
+        mapOf(fullProperty(), SystemData::NoAsset), (QVariantMap {{QStringLiteral("key"), QStringLiteral("start")}}));
 }
 
 void TestProperty::unsignedTypesGetMinimumZero_data()
@@ -195,8 +196,8 @@ void TestProperty::positionKeptIn16Bits()
 
 void TestProperty::passwordsMaskedOnRequest()
 {
-    Property property(QStringLiteral("Password"), QStringLiteral("pw"), QVariant::String, QStringLiteral("s3cret"),
-        QVariant());
+    Property property(
+        QStringLiteral("Password"), QStringLiteral("pw"), QVariant::String, QStringLiteral("s3cret"), QVariant());
     QCOMPARE(mapOf(property, SystemData::MaskPasswords).value(QStringLiteral("default_value")),
         QVariant(QStringLiteral("s3cret")));
     property.setPassword(true);

@@ -793,25 +793,35 @@ void TestServiceClient::settingPaths_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("path");
     const int ingest = Qorm::IngestService;
-    QTest::newRow("ingest read") << ingest << QByteArray("GET") << "general" << "channels"
+    QTest::newRow("ingest read") << ingest << QByteArray("GET") << "general"
+                                 << "channels"
                                  << "/ingest/settings/general/channels";
-    QTest::newRow("ingest read, empty group") << ingest << QByteArray("GET") << "" << "channels"
+    QTest::newRow("ingest read, empty group") << ingest << QByteArray("GET") << ""
+                                              << "channels"
                                               << "/ingest/settings/general/channels";
-    QTest::newRow("ingest write, empty group") << ingest << QByteArray("PUT") << "" << "channels"
+    QTest::newRow("ingest write, empty group") << ingest << QByteArray("PUT") << ""
+                                               << "channels"
                                                << "/ingest/settings//channels";
-    QTest::newRow("ingest delete, empty group") << ingest << QByteArray("DELETE") << "" << "channels"
+    QTest::newRow("ingest delete, empty group") << ingest << QByteArray("DELETE") << ""
+                                                << "channels"
                                                 << "/ingest/settings//channels";
-    QTest::newRow("daemon") << int(Qorm::DaemonService) << QByteArray("GET") << "general" << "channels"
+    QTest::newRow("daemon") << int(Qorm::DaemonService) << QByteArray("GET") << "general"
+                            << "channels"
                             << "/daemon/settings/general/channels";
-    QTest::newRow("metadata") << int(Qorm::MetadataService) << QByteArray("PUT") << "general" << "channels"
+    QTest::newRow("metadata") << int(Qorm::MetadataService) << QByteArray("PUT") << "general"
+                              << "channels"
                               << "/metadata/settings/general/channels";
     QTest::newRow("scan") << int(Qorm::ScanService) << QByteArray("GET") << "proxy_settings"
-                          << "editing-proxy-enable" << "/scan/settings/proxy_settings/editing-proxy-enable";
+                          << "editing-proxy-enable"
+                          << "/scan/settings/proxy_settings/editing-proxy-enable";
     QTest::newRow("slash and query in segments") << int(Qorm::AdminService) << QByteArray("PUT") << "a/b"
-                                                 << "k?x=1#f" << "/admin/settings/a%2Fb/k%3Fx%3D1%23f";
-    QTest::newRow("percent and space") << int(Qorm::AdminService) << QByteArray("DELETE") << "50%" << "a b"
+                                                 << "k?x=1#f"
+                                                 << "/admin/settings/a%2Fb/k%3Fx%3D1%23f";
+    QTest::newRow("percent and space") << int(Qorm::AdminService) << QByteArray("DELETE") << "50%"
+                                       << "a b"
                                        << "/admin/settings/50%25/a%20b";
-    QTest::newRow("dots inside a key") << int(Qorm::AdminService) << QByteArray("GET") << "g" << "a.b"
+    QTest::newRow("dots inside a key") << int(Qorm::AdminService) << QByteArray("GET") << "g"
+                                       << "a.b"
                                        << "/admin/settings/g/a.b";
 }
 
@@ -871,8 +881,8 @@ void TestServiceClient::settingWriteSendsJson()
 {
     auto client = directClient(Qorm::AdminService);
     m_server.route("PUT", "*", Reply::json(""));
-    QVERIFY(client->updateServiceSetting(QStringLiteral("general"), QStringLiteral("list"),
-        QVariantList {1, QStringLiteral("two")}));
+    QVERIFY(client->updateServiceSetting(
+        QStringLiteral("general"), QStringLiteral("list"), QVariantList {1, QStringLiteral("two")}));
     QCOMPARE(m_server.lastRequest().body, QByteArray(R"([1,"two"])"));
     QCOMPARE(m_server.lastRequest().header("Content-Type"), QByteArray("application/json"));
 
@@ -923,10 +933,10 @@ void TestServiceClient::settingWriteLogMasksSecrets_data()
     QTest::newRow("plain") << "channels" << QVariant(4) << "updateServiceSetting: general channels 4";
     QTest::newRow("secret key") << "db-password" << QVariant(QStringLiteral("hunter2"))
                                 << "updateServiceSetting: general db-password ******";
-    QTest::newRow("secret inside a map")
-        << "account" << QVariant(QVariantMap {{QStringLiteral("user"), QStringLiteral("u")},
-                            {QStringLiteral("token"), QStringLiteral("hunter2")}})
-        << R"(updateServiceSetting: general account {"token":"******","user":"u"})";
+    QTest::newRow("secret inside a map") << "account"
+                                         << QVariant(QVariantMap {{QStringLiteral("user"), QStringLiteral("u")},
+                                                {QStringLiteral("token"), QStringLiteral("hunter2")}})
+                                         << R"(updateServiceSetting: general account {"token":"******","user":"u"})";
 }
 
 void TestServiceClient::settingWriteLogMasksSecrets()
@@ -979,8 +989,8 @@ void TestServiceClient::storingDescribedSetting()
 {
     auto client = directClient(Qorm::DaemonService);
     m_server.route("PUT", "/daemon/settings", Reply::json(R"({"stored":true})"));
-    const Qorm::ServiceProperty property(Qorm::DaemonService, QStringLiteral("Port"), QStringLiteral("port"),
-        QVariant::Int, 80, QVariant());
+    const Qorm::ServiceProperty property(
+        Qorm::DaemonService, QStringLiteral("Port"), QStringLiteral("port"), QVariant::Int, 80, QVariant());
     QByteArray reply;
     QVERIFY(client->updateServiceSetting(property, reply));
     QCOMPARE(reply, QByteArray(R"({"stored":true})"));

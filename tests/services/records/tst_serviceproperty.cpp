@@ -70,8 +70,8 @@ void TestServiceProperty::onlyKeysAndValueKeysWithBit2()
 {
     const QVariantMap map = channels().toJSON(SystemData::NoAsset).toMap();
     QCOMPARE(map.keys(),
-        (QStringList {QStringLiteral("address"), QStringLiteral("key"), QStringLiteral("service"),
-            QStringLiteral("value")}));
+        (QStringList {
+            QStringLiteral("address"), QStringLiteral("key"), QStringLiteral("service"), QStringLiteral("value")}));
     QCOMPARE(map.value(QStringLiteral("value")), QVariant(2));
 }
 
