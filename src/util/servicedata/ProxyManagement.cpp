@@ -34,6 +34,15 @@ const int proxyManagementConfigMetaTypeId = [] {
     return qRegisterMetaType<ProxyManagementConfig>("ProxyManagementConfig");
 }();
 
+// The date and time as written. A text without an offset is read as UTC, which has no
+// daylight-saving gaps: read as local time, 02:30 on a night the clocks skip that hour would
+// come back moved or invalid.
+QDateTime startFromText(const QString &text)
+{
+    const QDateTime asUtc = QDateTime::fromString(text + QLatin1Char('Z'), Qt::ISODate);
+    return asUtc.isValid() ? asUtc : QDateTime::fromString(text, Qt::ISODate);
+}
+
 } // namespace
 
 void ProxyManagementConfig::clear()
@@ -61,7 +70,7 @@ bool ProxyManagementConfig::fromJSON(const QVariant &value)
     for (const QVariant &space : spaces)
         mediaSpaces << space.toString();
     scheduled = map.value(scheduledKey).toBool();
-    const QDateTime start = QDateTime::fromString(map.value(dateTimeKey).toString(), Qt::ISODate);
+    const QDateTime start = startFromText(map.value(dateTimeKey).toString());
     if (start.isValid()) {
         startTime = start.time();
         startDate = start.date();
