@@ -46,6 +46,8 @@ zuredi_layer_rank(zuredi_util_json 30)
 zuredi_layer_rank(zuredi_util_http 30)
 zuredi_layer_rank(zuredi_util_rest 30)
 zuredi_layer_rank(zuredi_util_resourcefiles 30)
+zuredi_layer_rank(zuredi_util_servicedata 50
+    "time intervals advance timecodes and the thumbnail configuration holds an aspect ratio, both media value types")
 
 # Media value types (subsystem 5) and the encoding catalogue (subsystem 6).
 zuredi_layer_rank(zuredi_media_core 50)
@@ -59,8 +61,11 @@ zuredi_layer_rank(zuredi_media_streams 60
 
 # Records (subsystems 7 to 11), ten times the subsystem of each folder's records.
 zuredi_layer_rank(zuredi_records_base 70)
+zuredi_layer_rank(zuredi_records_storage 70)
 zuredi_layer_rank(zuredi_records_interchange 70)
 zuredi_layer_rank(zuredi_records_logentries 80)
+zuredi_layer_rank(zuredi_records_ingest 80
+    "the source and sub-clip records (subsystem 7) live beside the channel records that list them")
 zuredi_layer_rank(zuredi_records_assets 80
     "the essence and timeline thumbnail records (subsystem 9) live beside the file records they hold")
 
@@ -107,6 +112,13 @@ zuredi_layer_gui(zuredi_records_base "records carry colours (QColor) and thumbna
 zuredi_layer_gui(zuredi_records_interchange "markers carry their colour (QColor)")
 zuredi_layer_gui(zuredi_records_logentries "through the record base")
 zuredi_layer_gui(zuredi_records_assets "through the record base")
+zuredi_layer_gui(zuredi_records_storage "through the record base")
+zuredi_layer_gui(zuredi_records_ingest "channels carry a colour (QColor)")
 zuredi_layer_gui(zuredi_database_core "colours are stored as database values")
 zuredi_layer_gui(zuredi_database_settings "through the database core")
 zuredi_layer_gui(zuredi_services_monitor "the monitor takes the site record, which carries a colour")
+zuredi_layer_gui(zuredi_services_records "the service property stands on the property of the record base")
+zuredi_layer_gui(zuredi_services_broadcast "through the service records")
+zuredi_layer_gui(zuredi_services_client "through the service records")
+zuredi_layer_gui(zuredi_services_leader "through the service records")
+zuredi_layer_gui(zuredi_services_messages "through the service client")

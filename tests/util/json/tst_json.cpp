@@ -354,6 +354,14 @@ void TestJSON::maskSecrets_data()
     QTest::newRow("cut short inside a secret record")
         << QByteArray(R"({"secret":{"a":"b)") << QByteArray(R"({"secret":"******")");
     QTest::newRow("plain text") << QByteArray("password incorrect") << QByteArray("password incorrect");
+    // A described setting of a password: its values are the secret, the key is "password" only
+    // in name.
+    QTest::newRow("password setting's values")
+        << QByteArray(R"([{"key":"db","password":true,"value":"hunter2","default_value":"x","name":"n"}])")
+        << QByteArray(R"([{"default_value":"******","key":"db","name":"n","password":"******","value":"******"}])");
+    QTest::newRow("setting that is no password")
+        << QByteArray(R"({"password":false,"value":"v","default_value":"d"})")
+        << QByteArray(R"({"default_value":"d","password":"******","value":"v"})");
     // A NUL byte does not end the text that is looked at.
     QTest::newRow("NUL byte before a secret")
         << QByteArray("a\0b", 3) + R"( {"password":"hunter2")" << QByteArray("a\0b", 3) + R"( {"password":"******")";
