@@ -13,7 +13,6 @@
 
 using namespace Qorm;
 
-
 namespace {
 
 QString debugText(const std::function<void(QDebug &)> &write)
@@ -168,10 +167,9 @@ void TestAppsAndFeatures::appSetsToNames_data()
     QTest::newRow("all") << 0xFFFF
                          << QStringList {"browse", "control", "zuredi", "automation", "pelorin", "panel", "story",
                                 "ingest", "internal", "mos", "studio", "connect", "all"};
-    QTest::newRow("all but the top bit")
-        << 0x7FFF
-        << QStringList {"browse", "control", "zuredi", "automation", "pelorin", "panel", "story", "ingest", "internal",
-               "mos", "studio", "connect"};
+    QTest::newRow("all but the top bit") << 0x7FFF
+                                         << QStringList {"browse", "control", "zuredi", "automation", "pelorin",
+                                                "panel", "story", "ingest", "internal", "mos", "studio", "connect"};
 }
 
 void TestAppsAndFeatures::appSetsToNames()
@@ -188,9 +186,8 @@ void TestAppsAndFeatures::appSetsFromNames_data()
     QTest::addColumn<QStringList>("warnings");
     QTest::newRow("all") << QStringList {"all"} << 0xFFFF << QStringList();
     QTest::newRow("none adds nothing") << QStringList {"none", "mos"} << 1024 << QStringList();
-    QTest::newRow("legacy panel name is not read here")
-        << QStringList {"premiere_panel", "zuredi"} << 4
-        << QStringList {"Qorm::appsFromInternalNames: unknown app: \"premiere_panel\""};
+    QTest::newRow("legacy panel name is not read here") << QStringList {"premiere_panel",
+        "zuredi"} << 4 << QStringList {"Qorm::appsFromInternalNames: unknown app: \"premiere_panel\""};
     QTest::newRow("case matters") << QStringList {"Zuredi", "story"} << 64
                                   << QStringList {"Qorm::appsFromInternalNames: unknown app: \"Zuredi\""};
 }
@@ -240,9 +237,8 @@ void TestAppsAndFeatures::featureNames_data()
     QTest::addColumn<int>("feature");
     QTest::addColumn<QString>("name");
     const QStringList names {"none", "ingest", "scheduling", "devices", "meta_data_writes", "keb_file_restore",
-        "delete_own_files", "delete_all_files", "scan", "update_all_meta_data", "update_avid_pmr", "upload",
-        "download", "create_projects", "create_disk_folders", "multicam", "expedat", "story_local_export",
-        "editing_proxy_access"};
+        "delete_own_files", "delete_all_files", "scan", "update_all_meta_data", "update_avid_pmr", "upload", "download",
+        "create_projects", "create_disk_folders", "multicam", "expedat", "story_local_export", "editing_proxy_access"};
     for (int i = 0; i < names.size(); ++i) {
         const int value = i == 0 ? 0 : 1 << (i - 1);
         QTest::newRow(qPrintable(names.at(i))) << value << names.at(i);
@@ -275,8 +271,8 @@ void TestAppsAndFeatures::featureSetsFromNames()
     QCOMPARE(int(featuresFromNames({"upload", "all", "none", "scan"})), 1024 | 128);
     QCOMPARE(int(featureFromName(QStringLiteral("all"))), 0);
     QCOMPARE(capture.warnings(),
-        (QStringList {"Qorm::featuresFromNames: unknown feature: \"all\"",
-            "Qorm::featureFromName: unknown feature: \"all\""}));
+        (QStringList {
+            "Qorm::featuresFromNames: unknown feature: \"all\"", "Qorm::featureFromName: unknown feature: \"all\""}));
 }
 
 void TestAppsAndFeatures::allFeaturesInOrder()
