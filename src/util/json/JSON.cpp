@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <cstring>
 #include <vector>
 
 namespace JSON {
@@ -381,6 +382,10 @@ bool repeatsKey(const QByteArray &text)
             Level &level = levels.back();
             level.expectKey = false;
             QString key = keyText(start, p - 1);
+            // Qt compares a key that holds a raw NUL byte only as far as the NUL (keys of the
+            // same length): "a<NUL>x" and "a<NUL>y" are one key to its reader.
+            if (const char *nul = static_cast<const char *>(memchr(start, 0, size_t(p - 1 - start))))
+                key = keyText(start, nul) + QChar(0) + QString::number(key.size());
             if (level.keys.contains(key))
                 return true;
             level.keys.insert(std::move(key));

@@ -189,6 +189,9 @@ void TestJSON::repeatsKey_data()
     QTest::newRow("escaped solidus") << QByteArray(R"({"a/b":1,"a\/b":2})") << true;
     QTest::newRow("control escapes") << QByteArray(R"({"\n\t":1,"\u000a\u0009":2})") << true;
     QTest::newRow("different lone surrogates") << QByteArray(R"({"\ud800":1,"\udbff":2})") << false;
+    QTest::newRow("raw NUL ends the key") << QByteArray("{\"a\0x\":1,\"a\0y\":2}", 17) << true;
+    QTest::newRow("raw NUL in keys of other lengths") << QByteArray("{\"a\":1,\"a\0b\":2}", 15) << false;
+    QTest::newRow("raw NUL after different text") << QByteArray("{\"a\0\":1,\"b\0\":2}", 15) << false;
     QTest::newRow("brackets inside strings") << QByteArray(R"({"x":"}{[","x":1})") << true;
     QTest::newRow("key-like text in a value") << QByteArray(R"({"x":"\",\"x\":1"})") << false;
     QTest::newRow("string never ends") << QByteArray(R"({"a":1,"a)") << false;
