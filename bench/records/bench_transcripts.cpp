@@ -8,6 +8,7 @@
 #include "util/json/JSON.h"
 
 #include <QJsonDocument>
+#include <QLoggingCategory>
 
 #include <benchmark/benchmark.h>
 
@@ -148,6 +149,8 @@ BENCHMARK(BM_FloorWrite)->Apply(speakerCounts);
 
 int main(int argc, char **argv)
 {
+    // Speakers without a description read a JSON null, which the readers note at debug level.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     std::vector<Bench::Peer> peers;
     for (const char *speakers : {"2", "20", "200"}) {
         const std::string floorParse = std::string("BM_FloorParse/") + speakers;
