@@ -59,6 +59,7 @@ zuredi_layer_rank(zuredi_media_streams 60
 
 # Records (subsystems 7 to 11), ten times the subsystem of each folder's records.
 zuredi_layer_rank(zuredi_records_base 70)
+zuredi_layer_rank(zuredi_records_interchange 70)
 zuredi_layer_rank(zuredi_records_logentries 80)
 zuredi_layer_rank(zuredi_records_assets 80
     "the essence and timeline thumbnail records (subsystem 9) live beside the file records they hold")
@@ -85,6 +86,10 @@ zuredi_layer_rank(zuredi_database_settings 130)
 
 # Pictures and pixel conversion (subsystem 18): the conversion kernels.
 zuredi_layer_rank(zuredi_media_kernels 180)
+zuredi_layer_rank(zuredi_media_codeckit 180
+    "the codec kit's colour converter serves the picture converters of subsystem 18 first; the external-codec decoders join it later")
+zuredi_layer_rank(zuredi_media_pictures_utils 185
+    "the picture converters and utilities belong to subsystem 18 but dispatch to its kernels and to the codec kit (180)")
 
 # Lower libraries with GUI dependencies.
 zuredi_layer_gui(zuredi_util_icons "the desktop's file icons come from the icon theme and the widget style")
@@ -92,7 +97,9 @@ zuredi_layer_gui(zuredi_util_images "images and pixmaps")
 zuredi_layer_gui(zuredi_media_streams "file data results carry their thumbnail as an image")
 zuredi_layer_gui(zuredi_media_pictures "a picture can be made from an image (QImage)")
 zuredi_layer_gui(zuredi_media_kernels "through the pictures they convert")
+zuredi_layer_gui(zuredi_media_pictures_utils "pictures are turned into images (QImage)")
 zuredi_layer_gui(zuredi_records_base "records carry colours (QColor) and thumbnails (QImage)")
+zuredi_layer_gui(zuredi_records_interchange "markers carry their colour (QColor)")
 zuredi_layer_gui(zuredi_records_logentries "through the record base")
 zuredi_layer_gui(zuredi_records_assets "through the record base")
 zuredi_layer_gui(zuredi_records_users "through the record base; users and groups carry a thumbnail image")

@@ -1,10 +1,15 @@
 // Whole frames through the YUV kernels at 1080p and UHD, on one thread and in four bands, beside
-// libswscale and libyuv doing the same conversion and a memory copy of the bytes written:
-// UYVY to RGB24 as the display does it (UYVY to planar 4:4:4, then the equal-size RGB kernel),
-// and planar 4:2:0 to 4:4:4. libswscale runs one SWS_POINT context per band; libyuv converts
-// UYVY to ARGB, its nearest form of the display's RGB.
+// libswscale, libyuv and libavcodec doing the same conversion and a memory copy of the bytes
+// written: UYVY to RGB24 as the display does it (UYVY to planar 4:4:4, then the equal-size RGB
+// kernel), planar 4:2:0 to 4:4:4, "v210" to planar 4:4:4 beside libavcodec's decoder, and the
+// nearest 4:4:4 scaler to half size (1080p to 960 × 540, UHD to 1080p) beside SWS_POINT and
+// libyuv's I444Scale without filter. libswscale runs one context per band; libyuv converts UYVY
+// to ARGB, its nearest form of the display's RGB; the decoder decodes the whole frame, with
+// as many slice threads as bands.
 #include "KernelBench.h"
 
+#include "media/kernels/BandRecords.h"
+#include "media/kernels/PlanarScalers.h"
 #include "media/kernels/ScaleToRgbAndPacked.h"
 #include "media/kernels/YuvToYuv444p.h"
 #include "media/pictures/Bands.h"
@@ -14,6 +19,7 @@
 #include <libyuv.h>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libswscale/swscale.h>
 }
 
@@ -170,11 +176,185 @@ void registerI420ToI444()
     KernelBench::registerCopyFloor(name, 3);
 }
 
+int v210LineBytes(int width)
+{
+    return (16 * width / 6 + 127) / 128 * 128;
+}
+
+struct V210Frame
+{
+    explicit V210Frame(const Size &size)
+        : width(size.width)
+        , height(size.height)
+        , lineBytes(v210LineBytes(size.width))
+        , v210(KernelBench::randomFrameBytes(qint64(lineBytes) * size.height + AV_INPUT_BUFFER_PADDING_SIZE, 9))
+        , y(size.width * size.height, 0)
+        , cb(size.width * size.height, 0)
+        , cr(size.width * size.height, 0)
+    {
+    }
+    int width, height, lineBytes;
+    QByteArray v210, y, cb, cr;
+};
+
+// libavcodec's "v210" decoder on one frame, reused for every iteration.
+class V210Decoder
+{
+public:
+    V210Decoder(const Size &size, int threads)
+        : m_frame(size)
+    {
+        const AVCodec *codec = avcodec_find_decoder(AV_CODEC_ID_V210);
+        m_context = avcodec_alloc_context3(codec);
+        m_context->width = size.width;
+        m_context->height = size.height;
+        m_context->thread_count = threads;
+        m_context->thread_type = FF_THREAD_SLICE;
+        avcodec_open2(m_context, codec, nullptr);
+        m_packet = av_packet_alloc();
+        m_decoded = av_frame_alloc();
+        // The first frames fill the decoder's buffer pools; a stream keeps them.
+        for (int i = 0; i < 3; ++i)
+            decode();
+    }
+    ~V210Decoder()
+    {
+        av_frame_free(&m_decoded);
+        av_packet_free(&m_packet);
+        avcodec_free_context(&m_context);
+    }
+    void decode()
+    {
+        m_packet->data = bytesOf(m_frame.v210, 0);
+        m_packet->size = m_frame.lineBytes * m_frame.height;
+        if (avcodec_send_packet(m_context, m_packet) < 0 || avcodec_receive_frame(m_context, m_decoded) < 0)
+            qFatal("libavcodec refused a \"v210\" frame");
+        av_frame_unref(m_decoded);
+    }
+
+private:
+    V210Frame m_frame;
+    AVCodecContext *m_context = nullptr;
+    AVPacket *m_packet = nullptr;
+    AVFrame *m_decoded = nullptr;
+};
+
+void registerV210Unpack()
+{
+    const QString name = QStringLiteral("v210_to_yuv444p");
+    KernelBench::registerOurs(name, [](const Size &size, const std::shared_ptr<void> &path) {
+        auto f = std::make_shared<V210Frame>(size);
+        Media::TransferPackedSrcParams in;
+        in.size = FrameSize(size.width, size.height);
+        in.bytesPerLine = f->lineBytes;
+        in.fields[0] = bytesOf(f->v210, 0);
+        Media::TransferPlanarDestParams out;
+        out.size = in.size;
+        out.bytesPerLine = size.width;
+        out.planes[0] = bytesOf(f->y, 0);
+        out.planes[1] = bytesOf(f->cb, 0);
+        out.planes[2] = bytesOf(f->cr, 0);
+        return LineWork([f, path, in, out](int first, int count) {
+            Media::convert_uyvy_10bit_to_yuv444p_band(first, count, in, out);
+        });
+    });
+    KernelBench::registerConversion(name, "libavcodec-v210", [](const Size &size, int bands) {
+        auto decoder = std::make_shared<V210Decoder>(size, bands);
+        // The decoder takes the whole frame: the first band runs it, with its own threads.
+        return LineWork([decoder](int first, int) {
+            if (first == 0)
+                decoder->decode();
+        });
+    });
+    KernelBench::registerCopyFloor(name, 3);
+}
+
+// A planar 4:4:4 frame and its half-size destination.
+struct HalfScaleFrame
+{
+    explicit HalfScaleFrame(const Size &size)
+        : width(size.width)
+        , height(size.height)
+        , planes {KernelBench::randomFrameBytes(qint64(size.width) * size.height, 10),
+              KernelBench::randomFrameBytes(qint64(size.width) * size.height, 11),
+              KernelBench::randomFrameBytes(qint64(size.width) * size.height, 12)}
+        , scaled {QByteArray(size.width * size.height / 4, 0), QByteArray(size.width * size.height / 4, 0),
+              QByteArray(size.width * size.height / 4, 0)}
+    {
+    }
+    int width, height;
+    QByteArray planes[3];
+    QByteArray scaled[3];
+};
+
+void registerHalfScale()
+{
+    // The runner cuts the source's lines into bands (on even lines at these sizes); each band
+    // makes the destination lines of half its source lines.
+    const QString name = QStringLiteral("yuv444p_scale_to_half");
+    KernelBench::registerOurs(name, [](const Size &size, const std::shared_ptr<void> &path) {
+        auto f = std::make_shared<HalfScaleFrame>(size);
+        Media::TransferPlanarSrcParams in;
+        in.size = FrameSize(size.width, size.height);
+        in.bytesPerLine = size.width;
+        Media::TransferPlanarDestParams out;
+        out.size = FrameSize(size.width / 2, size.height / 2);
+        out.bytesPerLine = size.width / 2;
+        for (int p = 0; p < 3; ++p) {
+            in.planes[p] = bytesOf(f->planes[p], 0);
+            out.planes[p] = bytesOf(f->scaled[p], 0);
+        }
+        return LineWork([f, path, in, out](int first, int count) {
+            Media::scale_yuv444p_to_yuv444p_band(first / 2, count / 2, in, out);
+        });
+    });
+    KernelBench::registerConversion(name, "libswscale-point", [](const Size &size, int bands) {
+        auto f = std::make_shared<HalfScaleFrame>(size);
+        auto contexts = std::make_shared<QHash<int, SwsContext *>>();
+        for (const Media::LineBand &band : Media::Bands::split(size.height, bands))
+            contexts->insert(band.first,
+                sws_getContext(size.width, band.count, AV_PIX_FMT_YUV444P, size.width / 2, band.count / 2,
+                    AV_PIX_FMT_YUV444P, SWS_POINT, nullptr, nullptr, nullptr));
+        auto freeContexts = std::shared_ptr<void>(nullptr, [contexts](void *) {
+            for (SwsContext *context : qAsConst(*contexts))
+                sws_freeContext(context);
+        });
+        return LineWork([f, contexts, freeContexts](int first, int count) {
+            SwsContext *context = contexts->value(first);
+            if (!context)
+                return;
+            const quint8 *source[4] = {nullptr, nullptr, nullptr, nullptr};
+            quint8 *destination[4] = {nullptr, nullptr, nullptr, nullptr};
+            for (int p = 0; p < 3; ++p) {
+                source[p] = bytesOf(f->planes[p], qint64(first) * f->width);
+                destination[p] = bytesOf(f->scaled[p], qint64(first / 2) * (f->width / 2));
+            }
+            const int sourceStride[4] = {f->width, f->width, f->width, 0};
+            const int destinationStride[4] = {f->width / 2, f->width / 2, f->width / 2, 0};
+            sws_scale(context, source, sourceStride, 0, count, destination, destinationStride);
+        });
+    });
+    KernelBench::registerConversion(name, "libyuv-I444Scale", [](const Size &size, int) {
+        auto f = std::make_shared<HalfScaleFrame>(size);
+        return LineWork([f](int first, int count) {
+            const qint64 from = qint64(first) * f->width;
+            const qint64 to = qint64(first / 2) * (f->width / 2);
+            const int w = f->width;
+            libyuv::I444Scale(bytesOf(f->planes[0], from), w, bytesOf(f->planes[1], from), w,
+                bytesOf(f->planes[2], from), w, w, count, bytesOf(f->scaled[0], to), w / 2, bytesOf(f->scaled[1], to),
+                w / 2, bytesOf(f->scaled[2], to), w / 2, w / 2, count / 2, libyuv::kFilterNone);
+        });
+    });
+    KernelBench::registerCopyFloor(name, 0.75);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     registerUyvyDisplay();
     registerI420ToI444();
+    registerV210Unpack();
+    registerHalfScale();
     return KernelBench::runAndReport(argc, argv);
 }

@@ -1,10 +1,38 @@
 #include "media/kernels/ChromaUpsampling.h"
 
+#include "media/kernels/KernelPath.h"
+#include "media/kernels/SimdKernels.h"
+
 namespace Media {
 
 namespace {
 
 using std::ptrdiff_t;
+
+using Interpolation = std::ptrdiff_t (*)(const std::uint8_t *, std::ptrdiff_t, std::uint8_t *);
+
+// The leading chunks of 32 interpolation steps on the vector path, each with its successor
+// sample inside the line: chroma interpolated into two short lines, then interleaved with the
+// luma. `unit` pixels per step. Returns the steps done.
+int vectorSteps(const quint8 *y, const quint8 *cb, const quint8 *cr, int samples, int unit, quint8 *destination)
+{
+    const Simd::KernelTable *simd = Simd::activeTable();
+    if (!simd)
+        return 0;
+    constexpr int Chunk = 32;
+    const Interpolation interpolate = unit == 2 ? simd->interpolate422 : simd->interpolate411;
+    const int pixels = unit * Chunk;
+    quint8 blue[4 * Chunk], red[4 * Chunk];
+    int k = 0;
+    for (; k + Chunk < samples; k += Chunk) {
+        // Every routine converts whole chunks; a routine that did less leaves the chunk to the
+        // scalar rule, which writes the same bytes.
+        if (interpolate(cb + k, Chunk, blue) != Chunk || interpolate(cr + k, Chunk, red) != Chunk
+            || simd->yuv444pToYuv444(y + unit * k, blue, red, pixels, destination + 3 * unit * k) != pixels)
+            break;
+    }
+    return k;
+}
 
 inline void put(quint8 *destination, int x, int width, int y, int cb, int cr)
 {
@@ -40,7 +68,7 @@ void copy_line_422p_to_444(int width, const quint8 *y, const quint8 *cb, const q
     if (width <= 0)
         return;
     const int samples = width / 2;
-    int k = 0;
+    int k = vectorSteps(y, cb, cr, samples, 2, destination);
     for (; 2 * k < width - 2 && k + 1 < samples; ++k) {
         put(destination, 2 * k, width, y[2 * k], cb[k], cr[k]);
         put(destination, 2 * k + 1, width, y[2 * k + 1], (cb[k] >> 1) + (cb[k + 1] >> 1),
@@ -59,7 +87,7 @@ void copy_line_411p_to_444(int width, const quint8 *y, const quint8 *cb, const q
     if (width <= 0)
         return;
     const int samples = width / 4;
-    int g = 0;
+    int g = vectorSteps(y, cb, cr, samples, 4, destination);
     for (; 4 * g < width - 4 && g + 1 < samples; ++g) {
         const quint8 *c[2] = {cb, cr};
         int out[4][2];

@@ -2,6 +2,8 @@
 
 #include "media/kernels/BandRecords.h"
 #include "media/kernels/KernelArithmetic.h"
+#include "media/kernels/KernelPath.h"
+#include "media/kernels/SimdKernels.h"
 #include "media/pictures/Bands.h"
 
 #include <cstring>
@@ -60,7 +62,23 @@ using LineScaler = void (*)(const SourceLine &, const DestinationLine &, const G
 
 void nearest444(const SourceLine &s, const DestinationLine &d, const Geometry &g)
 {
-    for (int x = 0; x < g.width; ++x) {
+    int x = 0;
+    if (g.hstep == 65536) {
+        // Equal widths: the line as it is.
+        std::memcpy(d.y, s.y, size_t(g.width));
+        std::memcpy(d.cb, s.cb, size_t(g.width));
+        std::memcpy(d.cr, s.cr, size_t(g.width));
+        return;
+    }
+    if (g.hstep == 2 * 65536) {
+        // Half the width: every even sample, whole blocks on the vector path.
+        if (const Simd::KernelTable *simd = Simd::activeTable()) {
+            simd->evenSamples(s.y, g.width, d.y);
+            simd->evenSamples(s.cb, g.width, d.cb);
+            x = int(simd->evenSamples(s.cr, g.width, d.cr));
+        }
+    }
+    for (; x < g.width; ++x) {
         const int i = g.at(qint64(x) * g.hstep);
         d.y[x] = s.y[i];
         d.cb[x] = s.cb[i];

@@ -1,7 +1,9 @@
 #include "media/kernels/ScaleToRgbAndPacked.h"
 
 #include "media/kernels/KernelArithmetic.h"
+#include "media/kernels/KernelPath.h"
 #include "media/kernels/PlanarScalers.h"
+#include "media/kernels/SimdKernels.h"
 
 #include <vector>
 
@@ -29,6 +31,16 @@ inline void studioRange(int y, int cb, int cr, quint8 *out)
 
 using PixelRule = void (*)(int, int, int, quint8 *);
 
+// A run of pixels through the full-range table, whole blocks on the vector path.
+void fullRangeRun(const quint8 *y, const quint8 *cb, const quint8 *cr, ptrdiff_t pixels, quint8 *destination)
+{
+    ptrdiff_t i = 0;
+    if (const Simd::KernelTable *simd = Simd::activeTable())
+        i = simd->yuv444pToRgb24(y, cb, cr, pixels, destination);
+    for (; i < pixels; ++i)
+        fullRange(y[i], cb[i], cr[i], destination + 3 * i);
+}
+
 void scaleToRgb(const FrameSize &sourceSize, const FrameSize &destinationSize, int destinationBytesPerLine,
     const quint8 *y, const quint8 *cb, const quint8 *cr, quint8 *destination, PixelRule rule)
 {
@@ -40,6 +52,11 @@ void scaleToRgb(const FrameSize &sourceSize, const FrameSize &destinationSize, i
     for (int line = 0; line < h; ++line) {
         const ptrdiff_t from = ptrdiff_t(pairSourceLine(H, h, line)) * W;
         quint8 *out = destination + ptrdiff_t(line) * destinationBytesPerLine;
+        if (w == W && rule == fullRange) {
+            // Equal widths take every sample of the line in order.
+            fullRangeRun(y + from, cb + from, cr + from, w, out);
+            continue;
+        }
         for (int x = 0; x < w; ++x) {
             const ptrdiff_t i = from + ((x * hstep) >> 16);
             rule(y[i], cb[i], cr[i], out + 3 * x);
@@ -113,9 +130,7 @@ void scale_yuv444p_to_rgb(const FrameSize &sourceSize, const FrameSize &destinat
     if (sourceSize == destinationSize) {
         if (sourceSize.width() <= 0 || sourceSize.height() <= 0)
             return;
-        const qint64 pixels = qint64(sourceSize.width()) * sourceSize.height();
-        for (qint64 i = 0; i < pixels; ++i)
-            fullRange(y[i], cb[i], cr[i], destination + 3 * i);
+        fullRangeRun(y, cb, cr, ptrdiff_t(sourceSize.width()) * sourceSize.height(), destination);
         return;
     }
     scale_yuv444p_to_rgb(sourceSize, destinationSize, destinationSize.width() * 3, y, cb, cr, destination);

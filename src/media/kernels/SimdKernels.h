@@ -49,6 +49,23 @@ struct KernelTable
     std::ptrdiff_t (*widenTo10Bit)(const std::uint8_t *source, std::ptrdiff_t samples, std::uint8_t *destination);
     std::ptrdiff_t (*yuv444pToRgb16p)(const std::uint8_t *y, const std::uint8_t *cb, const std::uint8_t *cr,
         std::ptrdiff_t pixels, std::uint8_t *red, std::uint8_t *green, std::uint8_t *blue);
+    // Studio-range planar 4:4:4 into full-range RGB of 3 bytes per pixel.
+    std::ptrdiff_t (*yuv444pToRgb24)(const std::uint8_t *y, const std::uint8_t *cb, const std::uint8_t *cr,
+        std::ptrdiff_t pixels, std::uint8_t *destination);
+    // Packed 8-bit 4:2:2 of the order OrderYuyv or OrderUyvy (another converts nothing) into
+    // planar 4:4:4; counts pairs.
+    std::ptrdiff_t (*packed422ToYuv444p)(const std::uint8_t *source, std::ptrdiff_t pairs, int order, std::uint8_t *y,
+        std::uint8_t *cb, std::uint8_t *cr);
+    // One line of "v210" into planar 4:4:4 (top 8 bits); counts pixels, in whole blocks of six,
+    // and leaves the last two pixels of the line to the caller (its stores reach past a block).
+    std::ptrdiff_t (*v210ToYuv444p)(
+        const std::uint8_t *source, std::ptrdiff_t pixels, std::uint8_t *y, std::uint8_t *cb, std::uint8_t *cr);
+    // Chroma up-sampling between neighbours, 8-bit 4:2:2 (two outputs per step) and 4:1:1
+    // (four); a step k reads samples k and k + 1.
+    std::ptrdiff_t (*interpolate422)(const std::uint8_t *chroma, std::ptrdiff_t steps, std::uint8_t *destination);
+    std::ptrdiff_t (*interpolate411)(const std::uint8_t *chroma, std::ptrdiff_t steps, std::uint8_t *destination);
+    // destination[i] = source[2 i]; counts destination samples.
+    std::ptrdiff_t (*evenSamples)(const std::uint8_t *source, std::ptrdiff_t count, std::uint8_t *destination);
 };
 
 const KernelTable &sse2Table();

@@ -1,6 +1,8 @@
 #include "media/kernels/YuvToYuv444p.h"
 
 #include "media/kernels/BandRecords.h"
+#include "media/kernels/KernelPath.h"
+#include "media/kernels/SimdKernels.h"
 #include "media/pictures/Bands.h"
 
 #include <cstring>
@@ -18,26 +20,39 @@ inline int word(const quint8 *p)
     return p[0] | (p[1] << 8);
 }
 
-// Whole pairs of a packed 8-bit 4:2:2 line; the offsets of Y0, Cb, Y1, Cr in a pair's 4 bytes.
-void packedPairs(ptrdiff_t count, const quint8 *source, quint8 *y, quint8 *cb, quint8 *cr, int y0, int b, int y1, int r)
+// The offsets of Y0, Cb, Y1, Cr in a packed 8-bit 4:2:2 pair's 4 bytes, and the vector
+// routines' name for the order.
+struct PairLayout
+{
+    int y0, b, y1, r;
+    int order;
+};
+constexpr PairLayout Yuyv {0, 1, 2, 3, Simd::OrderYuyv};
+constexpr PairLayout Uyvy {1, 0, 3, 2, Simd::OrderUyvy};
+
+// Whole pairs of a packed 8-bit 4:2:2 line.
+void packedPairs(ptrdiff_t count, const quint8 *source, quint8 *y, quint8 *cb, quint8 *cr, const PairLayout &l)
 {
     const ptrdiff_t pairs = count / 2;
-    for (ptrdiff_t k = 0; k < pairs; ++k) {
+    ptrdiff_t k = 0;
+    if (const Simd::KernelTable *simd = Simd::activeTable())
+        k = simd->packed422ToYuv444p(source, pairs, l.order, y, cb, cr);
+    for (; k < pairs; ++k) {
         const quint8 *unit = source + 4 * k;
-        y[2 * k] = unit[y0];
-        y[2 * k + 1] = unit[y1];
-        cb[2 * k] = cb[2 * k + 1] = unit[b];
-        cr[2 * k] = cr[2 * k + 1] = unit[r];
+        y[2 * k] = unit[l.y0];
+        y[2 * k + 1] = unit[l.y1];
+        cb[2 * k] = cb[2 * k + 1] = unit[l.b];
+        cr[2 * k] = cr[2 * k + 1] = unit[l.r];
     }
 }
 
-void packedPicture(const FrameSize &size, const quint8 *source, int stride, quint8 *y, quint8 *cb, quint8 *cr, int y0,
-    int b, int y1, int r)
+void packedPicture(
+    const FrameSize &size, const quint8 *source, int stride, quint8 *y, quint8 *cb, quint8 *cr, const PairLayout &l)
 {
     const int width = size.width();
     for (int line = 0; line < size.height() && width > 0; ++line) {
         const ptrdiff_t to = ptrdiff_t(line) * width;
-        packedPairs(width, source + ptrdiff_t(line) * stride, y + to, cb + to, cr + to, y0, b, y1, r);
+        packedPairs(width, source + ptrdiff_t(line) * stride, y + to, cb + to, cr + to, l);
     }
 }
 
@@ -66,8 +81,11 @@ void repeatChroma(const quint8 *source, int n, int factor, int width, quint8 *ou
 // 8-bit 4:2:2 chroma, interpolated between neighbours; the last pair repeats its sample.
 void interpolate422(const quint8 *c, int n, int width, quint8 *out)
 {
-    int x = 0;
-    for (int k = 0; k + 1 < n; ++k) {
+    int k = 0;
+    if (const Simd::KernelTable *simd = Simd::activeTable(); simd && n > 1)
+        k = int(simd->interpolate422(c, n - 1, out));
+    int x = 2 * k;
+    for (; k + 1 < n; ++k) {
         out[x++] = c[k];
         out[x++] = quint8((c[k] >> 1) + (c[k + 1] >> 1));
     }
@@ -83,8 +101,11 @@ void interpolate422(const quint8 *c, int n, int width, quint8 *out)
 // 8-bit 4:1:1 chroma, three steps between neighbours; the last group repeats its sample.
 void interpolate411(const quint8 *c, int n, int width, quint8 *out)
 {
-    int x = 0;
-    for (int k = 0; k + 1 < n; ++k) {
+    int k = 0;
+    if (const Simd::KernelTable *simd = Simd::activeTable(); simd && n > 1)
+        k = int(simd->interpolate411(c, n - 1, out));
+    int x = 4 * k;
+    for (; k + 1 < n; ++k) {
         const int a = c[k];
         const int b = c[k + 1];
         out[x++] = quint8(a);
@@ -141,31 +162,31 @@ inline bool isEmpty(const FrameSize &size)
 
 void convert_yuyv_to_yuv444p(const FrameSize &size, const quint8 *source, int stride, quint8 *y, quint8 *cb, quint8 *cr)
 {
-    packedPicture(size, source, stride, y, cb, cr, 0, 1, 2, 3);
+    packedPicture(size, source, stride, y, cb, cr, Yuyv);
 }
 
 void convert_uyvy_to_yuv444p(const FrameSize &size, const quint8 *source, int stride, quint8 *y, quint8 *cb, quint8 *cr)
 {
-    packedPicture(size, source, stride, y, cb, cr, 1, 0, 3, 2);
+    packedPicture(size, source, stride, y, cb, cr, Uyvy);
 }
 
 void convert_yuyv_to_yuv444p(const FrameSize &size, const quint8 *source, quint8 *y, quint8 *cb, quint8 *cr)
 {
     if (isEmpty(size))
         return;
-    packedPairs(ptrdiff_t(size.width()) * size.height(), source, y, cb, cr, 0, 1, 2, 3);
+    packedPairs(ptrdiff_t(size.width()) * size.height(), source, y, cb, cr, Yuyv);
 }
 
 void convert_yuyv_to_yuv444p_line_ex(int count, const quint8 *source, quint8 *y, quint8 *cb, quint8 *cr)
 {
     if (count > 0)
-        packedPairs(count, source, y, cb, cr, 0, 1, 2, 3);
+        packedPairs(count, source, y, cb, cr, Yuyv);
 }
 
 void convert_uyvy_to_yuv444p_line_ex(int count, const quint8 *source, quint8 *y, quint8 *cb, quint8 *cr)
 {
     if (count > 0)
-        packedPairs(count, source, y, cb, cr, 1, 0, 3, 2);
+        packedPairs(count, source, y, cb, cr, Uyvy);
 }
 
 void convert_matrox_yuyv_10bit_to_yuv444p_line_ex(int count, const quint8 *source, quint8 *y, quint8 *cb, quint8 *cr)
@@ -191,11 +212,14 @@ void convert_uyvy_10bit_to_yuv444p_band(
     int firstLine, int lineCount, const TransferPackedSrcParams &source, const TransferPlanarDestParams &destination)
 {
     const int width = source.size.width();
+    const Simd::KernelTable *simd = Simd::activeTable();
     for (int line = firstLine; line < firstLine + lineCount; ++line) {
         const quint8 *in = source.fields[0] + ptrdiff_t(line) * source.bytesPerLine;
         const ptrdiff_t to = ptrdiff_t(line) * destination.bytesPerLine;
         quint8 *planes[3] = {destination.planes[0] + to, destination.planes[1] + to, destination.planes[2] + to};
-        for (int p = 0; p < width; p += 6, in += 16) {
+        const int converted = simd ? int(simd->v210ToYuv444p(in, width, planes[0], planes[1], planes[2])) : 0;
+        in += 16 * (converted / 6);
+        for (int p = converted; p < width; p += 6, in += 16) {
             quint32 w[4];
             for (int i = 0; i < 4; ++i)
                 w[i] = quint32(in[4 * i]) | quint32(in[4 * i + 1]) << 8 | quint32(in[4 * i + 2]) << 16

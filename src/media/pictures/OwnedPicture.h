@@ -4,6 +4,8 @@
 #include "media/pictures/Picture.h"
 #include "util/mem/BlockRef.h"
 
+#include <QSharedPointer>
+
 namespace Media {
 
 // A picture together with the one block its planes view. Copies share the block (nothing is
@@ -26,6 +28,12 @@ public:
     OwnedPicture(FrameFormat::PixelPacking packing, FrameFormat::Dominance dominance,
         FrameFormat::PhysicalDominance physicalDominance, const FrameGeometry &geometry,
         const PackingPlaneLayout &layout, const ColorTable &colorTable);
+
+    // A deep copy of the picture's display window into a new block laid out as the constructor
+    // from a picture lays it out, with the picture's attributes; it shares nothing with the
+    // source. Built with the picture utilities (zuredi_media_pictures_utils).
+    static OwnedPicture createByCopying(const Picture &picture);
+    static QSharedPointer<OwnedPicture> createByCopyingPtr(const Picture &picture);
 
     Picture &picture() { return m_picture; }
     const Picture &picture() const { return m_picture; }

@@ -52,6 +52,11 @@ public:
     // picture (with a warning) when the geometry does not fit.
     Picture withGeometry(const FrameGeometry &geometry) const;
 
+    // A 24-bit RGB image of the display window, or of the whole stored frame. Built with the
+    // picture utilities (zuredi_media_pictures_utils, which callers of these two link).
+    QImage convertDisplayToQImage() const;
+    QImage convertAllToQImage() const;
+
     bool isNull() const { return m_pixelPacking == FrameFormat::PackingInvalid; }
     FrameSize fullSize() const { return m_geometry.fullSize(); }
     FrameSize displaySize() const { return m_geometry.displaySize(); }

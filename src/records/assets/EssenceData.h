@@ -37,9 +37,9 @@ public:
     void setEssenceID(int id) { m_essenceId = id; }
     int fileID() const { return m_fileId; }
     void setFileID(int id);
-    FileLocationData fileLocationData() const { return m_fileLocation; }
+    const FileLocationData &fileLocationData() const { return m_fileLocation; }
     FileLocationData &fileLocationData() { return m_fileLocation; }
-    FileData fileData() const { return m_fileLocation.fileData(); }
+    const FileData &fileData() const { return m_fileLocation.fileData(); }
     FileData &fileData() { return m_fileLocation.fileData(); }
     // Takes the location's file ID too; marks nothing.
     void setFileLocationData(const FileLocationData &fileLocation);

@@ -136,20 +136,24 @@ QVariant FileLocationData::toJSON(int flags) const
     insertList(map, locationsKey, m_locations);
     insertList(map, goneLocationsKey, m_goneLocations);
     insertList(map, archiveLocationsKey, m_archiveLocations);
-    if (flags & DisplayText) {
-        // With the proxy bit forced on, so that "No Proxy" is never shown.
-        const auto shown = FileData::FileStatus(status() | FileData::FileHasProxy);
-        map.insert(QStringLiteral("status_text"), FileData::statusToString(shown));
-        map.insert(QStringLiteral("status_flags"), FileData::statusToInternalStringList(shown));
-        map.insert(QStringLiteral("display_filesize"),
-            FileSize::toString(quint64(qMax(0LL, m_file.fileSize())), FileSize::Base1024, 2));
-        QString name = completeBaseName();
-        if (name.isEmpty() && m_file.isPlaceholder())
-            name = m_file.assetData().comments();
-        map.insert(QStringLiteral("display_name"), name);
-        map.insert(QStringLiteral("display_filetype"), m_file.type().standardSuffix());
-    }
+    if (flags & DisplayText)
+        insertDisplayValues(map, true);
     return map;
+}
+
+void FileLocationData::insertDisplayValues(QVariantMap &map, bool placeholderComments) const
+{
+    // With the proxy bit forced on, so that "No Proxy" is never shown.
+    const auto shown = FileData::FileStatus(status() | FileData::FileHasProxy);
+    map.insert(QStringLiteral("status_text"), FileData::statusToString(shown));
+    map.insert(QStringLiteral("status_flags"), FileData::statusToInternalStringList(shown));
+    map.insert(QStringLiteral("display_filesize"),
+        FileSize::toString(quint64(qMax(0LL, m_file.fileSize())), FileSize::Base1024, 2));
+    QString name = completeBaseName();
+    if (placeholderComments && name.isEmpty() && m_file.isPlaceholder())
+        name = m_file.assetData().comments();
+    map.insert(QStringLiteral("display_name"), name);
+    map.insert(QStringLiteral("display_filetype"), m_file.type().standardSuffix());
 }
 
 bool FileLocationData::fromJSON(const QVariant &value)

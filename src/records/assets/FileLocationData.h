@@ -23,7 +23,7 @@ public:
         const QList<LocationData> &goneLocations, const QList<LocationData> &archiveLocations,
         const QList<BackupLocationData> &backupLocations);
 
-    FileData fileData() const { return m_file; }
+    const FileData &fileData() const { return m_file; }
     FileData &fileData() { return m_file; }
     QList<LocationData> mediaSpaceLocations() const { return m_locations; }
     void setMediaSpaceLocations(const QList<LocationData> &locations) { m_locations = locations; }
@@ -54,6 +54,9 @@ public:
     void detachFromDatabase();
 
     QVariant toJSON(int flags) const override;
+    // The display values DisplayText adds: status, size, name and type texts. A placeholder
+    // without a name shows its asset's comments when placeholderComments holds.
+    void insertDisplayValues(QVariantMap &map, bool placeholderComments) const;
     // Replaces the lists; the file reads "file" (an absent one as empty); the local file stays.
     // The result is the file's reading.
     bool fromJSON(const QVariant &value) override;

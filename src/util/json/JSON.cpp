@@ -11,7 +11,6 @@
 #include <QSet>
 #include <QStringList>
 
-#include <cstring>
 #include <vector>
 
 namespace JSON {
@@ -62,6 +61,19 @@ QVariant parseDocument(const QByteArray &document, const QByteArray &shown)
 
 // Moves p past the JSON string whose opening quote lies just before it; false when the
 // string never ends.
+// The key as Qt's reader compares it: for Qt, a key holding a raw NUL byte equals any key of
+// the same length that matches it up to that NUL, and two such objects as values leak. Escaped
+// NULs are compared alike, which refuses a little more than Qt needs.
+QString comparedKey(QString key)
+{
+    const int nul = key.indexOf(QChar(0));
+    if (nul < 0)
+        return key;
+    const int length = key.size();
+    key.truncate(nul + 1);
+    return key + QString::number(length);
+}
+
 bool skipString(const char *&p, const char *end)
 {
     while (p != end) {
@@ -381,11 +393,7 @@ bool repeatsKey(const QByteArray &text)
                 break;
             Level &level = levels.back();
             level.expectKey = false;
-            QString key = keyText(start, p - 1);
-            // Qt compares a key that holds a raw NUL byte only as far as the NUL (keys of the
-            // same length): "a<NUL>x" and "a<NUL>y" are one key to its reader.
-            if (const char *nul = static_cast<const char *>(memchr(start, 0, size_t(p - 1 - start))))
-                key = keyText(start, nul) + QChar(0) + QString::number(key.size());
+            QString key = comparedKey(keyText(start, p - 1));
             if (level.keys.contains(key))
                 return true;
             level.keys.insert(std::move(key));

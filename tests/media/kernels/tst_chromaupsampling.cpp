@@ -1,4 +1,5 @@
 #include "media/kernels/ChromaUpsampling.h"
+#include "media/kernels/KernelPath.h"
 
 #include "KernelTestSupport.h"
 
@@ -64,7 +65,7 @@ void TestChromaUpsampling::linesStayInside_data()
     QTest::addColumn<int>("form");
     QTest::addColumn<int>("width");
     for (int form = 0; form < 3; ++form)
-        for (int width : guardWidths())
+        for (int width : guardWidths() + QVector<int> {140, 263, 531})
             QTest::addRow("%d %d", form, width) << form << width;
 }
 
@@ -82,34 +83,46 @@ void TestChromaUpsampling::linesStayInside()
     y.fillRandom(1);
     cb.fillRandom(2);
     cr.fillRandom(3);
-    GuardedPlane out(3 * width, 1);
-    copies[form](width, y.data(), cb.data(), cr.data(), out.data());
-    QVERIFY(out.guardsIntact());
-    const QByteArray line = out.line(0);
-    QCOMPARE(channel(line, 3, 0), y.line(0));
-    for (int x = 0; x < width; ++x) {
-        int expected;
-        if (samples == 0) {
-            expected = 128;
-        } else if (form == 2) {
-            expected = cb.data()[qMin(x / 2, samples - 1)];
-        } else {
-            // The interpolated pixels, then the last used sample repeated to the end.
-            const int unit = divisor;
-            int last = 0;
-            while (unit * last < width - unit && last + 1 < samples)
-                ++last;
-            const int k = x / unit;
-            if (k < last) {
-                const int a = cb.data()[k], b = cb.data()[k + 1];
-                expected = unit == 2 ? (x % 2 == 0 ? a : (a >> 1) + (b >> 1))
-                                     : QVector<int>({a, (a >> 2) + (b >> 2) + (a >> 1), (a >> 1) + (b >> 1),
-                                         (a >> 2) + (b >> 2) + (b >> 1)})[x % 4];
+    // The expected chroma channel from its samples.
+    auto expectedChroma = [&](const quint8 *c) {
+        QByteArray want;
+        for (int x = 0; x < width; ++x) {
+            int expected;
+            if (samples == 0) {
+                expected = 128;
+            } else if (form == 2) {
+                expected = c[qMin(x / 2, samples - 1)];
             } else {
-                expected = cb.data()[qMin(last, samples - 1)];
+                // The interpolated pixels, then the last used sample repeated to the end.
+                const int unit = divisor;
+                int last = 0;
+                while (unit * last < width - unit && last + 1 < samples)
+                    ++last;
+                const int k = x / unit;
+                if (k < last) {
+                    const int a = c[k], b = c[k + 1];
+                    expected = unit == 2 ? (x % 2 == 0 ? a : (a >> 1) + (b >> 1))
+                                         : QVector<int>({a, (a >> 2) + (b >> 2) + (a >> 1), (a >> 1) + (b >> 1),
+                                             (a >> 2) + (b >> 2) + (b >> 1)})[x % 4];
+                } else {
+                    expected = c[qMin(last, samples - 1)];
+                }
             }
+            want += char(expected);
         }
-        QCOMPARE(int(quint8(line[3 * x + 1])), expected);
+        return want;
+    };
+    const QByteArray wantCb = expectedChroma(cb.data()), wantCr = expectedChroma(cr.data());
+    for (Media::KernelPath path : availablePaths()) {
+        const Media::ScopedKernelPath forced(path);
+        GuardedPlane out(3 * width, 1);
+        copies[form](width, y.data(), cb.data(), cr.data(), out.data());
+        const QString where = pathName(path);
+        QVERIFY2(out.guardsIntact(), qPrintable(where));
+        const QByteArray line = out.line(0);
+        QVERIFY2(channel(line, 3, 0) == y.line(0), qPrintable(where));
+        QVERIFY2(channel(line, 3, 1).toHex(' ') == wantCb.toHex(' '), qPrintable(where));
+        QVERIFY2(channel(line, 3, 2).toHex(' ') == wantCr.toHex(' '), qPrintable(where));
     }
 }
 

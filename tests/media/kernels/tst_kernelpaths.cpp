@@ -79,11 +79,23 @@ void TestKernelPaths::vectorTablesConvertWholeBlocks()
         QVERIFY2(table.yuv444pToYuv444(s, s, s, units, d) == units, qPrintable(name));
         QVERIFY2(table.widenTo10Bit(s, units, d) == units, qPrintable(name));
         QVERIFY2(table.yuv444pToRgb16p(s, s, s, units, d, d, d) == units, qPrintable(name));
+        QVERIFY2(table.yuv444pToRgb24(s, s, s, units, d) == units, qPrintable(name));
+        QVERIFY2(table.interpolate422(s, units, d) == units, qPrintable(name));
+        QVERIFY2(table.interpolate411(s, units, d) == units, qPrintable(name));
+        QVERIFY2(table.evenSamples(s, units, d) == units, qPrintable(name));
+        // "v210" has an AVX2 form only; it leaves the last two pixels of a line.
+        const std::ptrdiff_t v210Pixels = table.v210ToYuv444p(s, units, d, d, d);
+        QVERIFY2(v210Pixels == (path == KernelPath::Avx2 ? (units - 2) / 12 * 12 : 0), qPrintable(name));
+        QVERIFY2(
+            table.packed422ToYuv444p(s, units / 2, Media::Simd::OrderUyvy, d, d, d) == units / 2, qPrintable(name));
+        QVERIFY2(
+            table.packed422ToYuv444p(s, units / 2, Media::Simd::OrderYuyv, d, d, d) == units / 2, qPrintable(name));
         // Layouts the vector forms do not cover are left to the scalar rule.
         const int five[3] = {4, 0, 2};
         const int odd[3] = {1, 3, 4};
         QCOMPARE(table.rgb8ToYuv444p(s, units, 5, five, d, d, d), std::ptrdiff_t(0));
         QCOMPARE(table.rgb16ToYuv444p(s, units, 6, odd, d, d, d), std::ptrdiff_t(0));
+        QCOMPARE(table.packed422ToYuv444p(s, units / 2, Media::Simd::OrderYvyu, d, d, d), std::ptrdiff_t(0));
     }
 }
 

@@ -1,3 +1,4 @@
+#include "media/kernels/KernelPath.h"
 #include "media/kernels/PlanarScalers.h"
 #include "media/pictures/Bands.h"
 
@@ -235,6 +236,12 @@ void TestPlanarScalers::againstReference_data()
         {FrameSize(64, 16), FrameSize(3, 1)},
         {FrameSize(1, 1), FrameSize(7, 5)},
         {FrameSize(100, 9), FrameSize(100, 9)},
+        // Half the width: every even sample, in vector blocks and their tails.
+        {FrameSize(2, 3), FrameSize(1, 2)},
+        {FrameSize(34, 3), FrameSize(17, 3)},
+        {FrameSize(64, 2), FrameSize(32, 1)},
+        {FrameSize(66, 5), FrameSize(33, 3)},
+        {FrameSize(130, 4), FrameSize(65, 2)},
     };
     const char *names[] = {"444", "422", "420", "411"};
     for (int kind = 0; kind < 4; ++kind)
@@ -256,15 +263,20 @@ void TestPlanarScalers::againstReference()
     sy.fillRandom(1);
     scb.fillRandom(2);
     scr.fillRandom(3);
-    Picture out(destination.width(), destination.height(), k);
-    scalerFor(k)(source, destination, sy.data(), scb.data(), scr.data(), out.y.data(), out.cb.data(), out.cr.data());
-    QVERIFY(out.guardsIntact());
     Picture want(destination.width(), destination.height(), k);
     expected(k, source.width(), source.height(), destination.width(), destination.height(), sy.content(), scb.content(),
         scr.content(), want);
-    QCOMPARE(out.y.content().toHex(' '), want.y.content().toHex(' '));
-    QCOMPARE(out.cb.content().toHex(' '), want.cb.content().toHex(' '));
-    QCOMPARE(out.cr.content().toHex(' '), want.cr.content().toHex(' '));
+    for (Media::KernelPath path : availablePaths()) {
+        const Media::ScopedKernelPath forced(path);
+        Picture out(destination.width(), destination.height(), k);
+        scalerFor(k)(
+            source, destination, sy.data(), scb.data(), scr.data(), out.y.data(), out.cb.data(), out.cr.data());
+        const QString where = pathName(path);
+        QVERIFY2(out.guardsIntact(), qPrintable(where));
+        QVERIFY2(out.y.content() == want.y.content(), qPrintable(where));
+        QVERIFY2(out.cb.content() == want.cb.content(), qPrintable(where));
+        QVERIFY2(out.cr.content() == want.cr.content(), qPrintable(where));
+    }
 }
 
 void TestPlanarScalers::equalSizesCopy()

@@ -1,9 +1,12 @@
+#include "media/kernels/KernelPath.h"
 #include "media/kernels/PlanarScalers.h"
 #include "media/kernels/ScaleToRgbAndPacked.h"
 
 #include "KernelTestSupport.h"
 
 #include <QtTest>
+
+#include <libyuv.h>
 
 using Media::FrameSize;
 using namespace KernelTest;
@@ -70,7 +73,10 @@ private slots:
     void anchors();
     void scaledRgb_data();
     void scaledRgb();
-    void rgbAgainstSwscale();
+    void rgbAgainstPeers();
+    void fullRangeOnEveryPath_data();
+    void fullRangeOnEveryPath();
+    void fullRangeEverySampleTriple();
     void packedEqualSizes();
     void packedBox();
     void packedScaled();
@@ -140,7 +146,7 @@ void TestScaleToRgbAndPacked::scaledRgb()
     QCOMPARE(out.content().toHex(' '), want.toHex(' '));
 }
 
-void TestScaleToRgbAndPacked::rgbAgainstSwscale()
+void TestScaleToRgbAndPacked::rgbAgainstPeers()
 {
     // libswscale's BT.601 studio-to-full conversion differs from the table by its rounding.
     const FrameSize size(64, 8);
@@ -160,6 +166,85 @@ void TestScaleToRgbAndPacked::rgbAgainstSwscale()
         const int error = maxAbsDifference(channel(ours, 3, c), channel(theirs, 3, c));
         qInfo("channel %d: largest difference from libswscale %d", c, error);
         QVERIFY(error <= 2);
+    }
+    // libyuv's BT.601 conversion works with 6-bit coefficients and differs a little more.
+    QByteArray libyuvRgb(3 * 64 * 8, 0);
+    libyuv::I444ToRAW(u8(y), 64, u8(cb), 64, u8(cr), 64, reinterpret_cast<quint8 *>(libyuvRgb.data()), 3 * 64, 64, 8);
+    for (int c = 0; c < 3; ++c) {
+        const int error = maxAbsDifference(channel(ours, 3, c), channel(libyuvRgb, 3, c));
+        qInfo("channel %d: largest difference from libyuv %d", c, error);
+        QVERIFY(error <= 3);
+    }
+}
+
+// The equal-size conversion on every code path: the vector blocks, their tails and odd line
+// lengths give the table's bytes and write nothing past the destination. With bytes per line the
+// lines are converted one by one (padding between them untouched).
+void TestScaleToRgbAndPacked::fullRangeOnEveryPath_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("padding");
+    for (int width : guardWidths() + QVector<int> {1001})
+        for (int height : oddHeights())
+            for (int padding : {-1, 0, 7})
+                QTest::addRow("%dx%d %s", width, height,
+                    padding < 0 ? "one run" : qPrintable(QStringLiteral("pad %1").arg(padding)))
+                    << width << height << padding;
+}
+
+void TestScaleToRgbAndPacked::fullRangeOnEveryPath()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, padding);
+    const FrameSize size(width, height);
+    const int count = width * height;
+    GuardedPlane y = GuardedPlane::source(count, 1), cb = GuardedPlane::source(count, 1),
+                 cr = GuardedPlane::source(count, 1);
+    y.fillRandom(quint32(count));
+    cb.fillRandom(quint32(count + 1));
+    cr.fillRandom(quint32(count + 2));
+    QByteArray want;
+    for (int i = 0; i < count; ++i)
+        want += fullRange(y.data()[i], cb.data()[i], cr.data()[i]);
+    for (Media::KernelPath path : availablePaths()) {
+        const Media::ScopedKernelPath forced(path);
+        const int bytesPerLine = 3 * width + qMax(padding, 0);
+        GuardedPlane out(3 * width, height, bytesPerLine);
+        if (padding < 0)
+            Media::scale_yuv444p_to_rgb(size, size, y.data(), cb.data(), cr.data(), out.data());
+        else
+            Media::scale_yuv444p_to_rgb(size, size, bytesPerLine, y.data(), cb.data(), cr.data(), out.data());
+        const QString where = pathName(path);
+        QVERIFY2(out.guardsIntact(), qPrintable(where));
+        QVERIFY2(out.content() == want, qPrintable(where));
+    }
+}
+
+// Every Y and Cr with every third Cb (and the clamps at both ends of each output) on the vector
+// paths against the table.
+void TestScaleToRgbAndPacked::fullRangeEverySampleTriple()
+{
+    QByteArray y, cb, cr;
+    for (int b = 0; b < 256; b += 3)
+        for (int r = 0; r < 256; ++r)
+            for (int l = 0; l < 256; ++l) {
+                y += char(l);
+                cb += char(b);
+                cr += char(r);
+            }
+    const int count = y.size();
+    QByteArray want;
+    want.reserve(3 * count);
+    for (int i = 0; i < count; ++i)
+        want += fullRange(quint8(y[i]), quint8(cb[i]), quint8(cr[i]));
+    for (Media::KernelPath path : availablePaths()) {
+        const Media::ScopedKernelPath forced(path);
+        QByteArray out(3 * count, 0);
+        Media::scale_yuv444p_to_rgb(FrameSize(256, count / 256), FrameSize(256, count / 256), u8(y), u8(cb), u8(cr),
+            reinterpret_cast<quint8 *>(out.data()));
+        QVERIFY2(out == want, qPrintable(pathName(path)));
     }
 }
 

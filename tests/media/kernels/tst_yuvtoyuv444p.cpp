@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <libyuv.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 }
@@ -231,6 +233,8 @@ private slots:
     void v210BandsAgree_data();
     void v210BandsAgree();
     void v210AgainstLibavcodec();
+    void againstPeers_data();
+    void againstPeers();
 };
 
 void TestYuvToYuv444p::packedEdgeCases()
@@ -369,8 +373,6 @@ void TestYuvToYuv444p::packedAgainstReference()
     const qint64 lineBytes = f.lineBytes(width);
     GuardedPlane source = GuardedPlane::source(lineBytes, height, lineBytes + padding);
     source.fillRandom(quint32(width * 31 + height));
-    Planes out(width, height);
-    f.kernel(FrameSize(width, height), source.data(), int(source.stride()), out.y.data(), out.cb.data(), out.cr.data());
     QByteArray y, cb, cr;
     for (int line = 0; line < height; ++line) {
         for (int x = 0; x < width; ++x) {
@@ -380,7 +382,18 @@ void TestYuvToYuv444p::packedAgainstReference()
             cr += char(p.cr);
         }
     }
-    comparePlanes(out, y, cb, cr);
+    // Every code path gives the same bytes, and writes nothing past the planes.
+    for (Media::KernelPath path : availablePaths()) {
+        const Media::ScopedKernelPath forced(path);
+        Planes out(width, height);
+        f.kernel(
+            FrameSize(width, height), source.data(), int(source.stride()), out.y.data(), out.cb.data(), out.cr.data());
+        comparePlanes(out, y, cb, cr);
+        if (QTest::currentTestFailed()) {
+            qWarning("on the %s path", qPrintable(pathName(path)));
+            return;
+        }
+    }
 }
 
 void TestYuvToYuv444p::planarAgainstReference_data()
@@ -390,7 +403,7 @@ void TestYuvToYuv444p::planarAgainstReference_data()
     QTest::addColumn<int>("height");
     QTest::addColumn<bool>("swap");
     for (int f = 0; f < planarForms().size(); ++f) {
-        for (int width : guardWidths()) {
+        for (int width : guardWidths() + QVector<int> {140, 263}) {
             for (int height : {1, 2, 3, 4, 5}) {
                 for (bool swap : {false, true}) {
                     QTest::addRow("%s %dx%d%s", planarForms()[f].name, width, height, swap ? " swap" : "")
@@ -418,9 +431,6 @@ void TestYuvToYuv444p::planarAgainstReference()
     luma.fillRandom(1);
     cb.fillRandom(2);
     cr.fillRandom(3);
-    Planes out(width, height);
-    f.kernel(FrameSize(width, height), luma.data(), cb.data(), cr.data(), int(luma.stride()), int(cb.stride()),
-        int(cr.stride()), out.y.data(), out.cb.data(), out.cr.data(), swap);
 
     QByteArray y, eb, er;
     for (int line = 0; line < height; ++line) {
@@ -434,7 +444,17 @@ void TestYuvToYuv444p::planarAgainstReference()
             er += char(none ? 128 : referenceChroma(f, cr.data() + chromaLine * cr.stride(), n, x));
         }
     }
-    comparePlanes(out, y, eb, er);
+    for (Media::KernelPath path : availablePaths()) {
+        const Media::ScopedKernelPath forced(path);
+        Planes out(width, height);
+        f.kernel(FrameSize(width, height), luma.data(), cb.data(), cr.data(), int(luma.stride()), int(cb.stride()),
+            int(cr.stride()), out.y.data(), out.cb.data(), out.cr.data(), swap);
+        comparePlanes(out, y, eb, er);
+        if (QTest::currentTestFailed()) {
+            qWarning("on the %s path", qPrintable(pathName(path)));
+            return;
+        }
+    }
 }
 
 void TestYuvToYuv444p::v210BandsAgree_data()
@@ -526,4 +546,142 @@ void TestYuvToYuv444p::v210AgainstLibavcodec()
 }
 
 QTEST_APPLESS_MAIN(TestYuvToYuv444p)
+// The 8-bit forms beside libswscale (SWS_POINT, exact rounding) and libyuv on smooth chroma (a
+// ramp of 2 per sample and 3 per line), the largest difference stated per channel.
+// Luma is copied by all three. The chroma of the packed forms and of 4:2:0 is repeated by ours;
+// libyuv interpolates 4:2:2 and 4:2:0 chroma up, so on the ramp it differs from repetition by
+// at most one step. Our 4:2:2 planar form interpolates between neighbours (half of each,
+// floored).
+namespace {
+
+constexpr int PeerWidth = 64, PeerHeight = 8;
+
+struct PeerInput
+{
+    QByteArray y, cb, cr; // 4:2:2: PeerWidth / 2 chroma samples per line
+};
+
+PeerInput peerInput()
+{
+    PeerInput in;
+    for (int line = 0; line < PeerHeight; ++line) {
+        for (int x = 0; x < PeerWidth; ++x)
+            in.y += char(16 + (7 * x + 11 * line) % 220);
+        for (int k = 0; k < PeerWidth / 2; ++k) {
+            in.cb += char(40 + 2 * k + 3 * line);
+            in.cr += char(200 - 2 * k - 3 * line);
+        }
+    }
+    return in;
+}
+
+QByteArray packed(const PeerInput &in, bool uyvy)
+{
+    QByteArray out;
+    for (int i = 0; i < PeerWidth * PeerHeight / 2; ++i) {
+        const char y0 = in.y[2 * i], y1 = in.y[2 * i + 1], b = in.cb[i], r = in.cr[i];
+        out += uyvy ? (QByteArray() + b + y0 + r + y1) : (QByteArray() + y0 + b + y1 + r);
+    }
+    return out;
+}
+
+// The 4:2:0 chroma: the even lines of the 4:2:2 chroma.
+QByteArray evenLines(const QByteArray &chroma)
+{
+    QByteArray out;
+    for (int line = 0; line < PeerHeight; line += 2)
+        out += chroma.mid(line * PeerWidth / 2, PeerWidth / 2);
+    return out;
+}
+
+quint8 *w8(QByteArray &b)
+{
+    return reinterpret_cast<quint8 *>(b.data());
+}
+
+} // namespace
+
+void TestYuvToYuv444p::againstPeers_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("peer");
+    QTest::addColumn<int>("chromaBound");
+    // Repetition against repetition is exact; against interpolation one step (2) of the ramp.
+    // Our 4:2:2 planar form takes half of each neighbour, each half floored: up to one below the
+    // midpoint, so one step from repetition and from interpolation with another phase.
+    struct Row
+    {
+        const char *form;
+        const char *peer;
+        int chromaBound;
+    };
+    const Row rows[]
+        = {{"uyvy", "libswscale", 0}, {"uyvy", "libyuv", 2}, {"yuyv", "libswscale", 0}, {"yuyv", "libyuv", 2},
+            {"420", "libswscale", 0}, {"420", "libyuv", 3}, {"422", "libswscale", 2}, {"422", "libyuv", 2}};
+    for (const Row &row : rows)
+        QTest::addRow("%s %s", row.form, row.peer)
+            << QString::fromLatin1(row.form) << QString::fromLatin1(row.peer) << row.chromaBound;
+}
+
+void TestYuvToYuv444p::againstPeers()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, peer);
+    QFETCH(int, chromaBound);
+    const PeerInput in = peerInput();
+    const FrameSize size(PeerWidth, PeerHeight);
+    const int n = PeerWidth * PeerHeight;
+    const int half = PeerWidth / 2;
+    QByteArray source = form == "uyvy" || form == "yuyv" ? packed(in, form == "uyvy") : QByteArray();
+    const QByteArray cb420 = evenLines(in.cb), cr420 = evenLines(in.cr);
+    QByteArray oy(n, 0), ocb(n, 0), ocr(n, 0);
+    if (form == "uyvy")
+        Media::convert_uyvy_to_yuv444p(size, u8(source), 2 * PeerWidth, w8(oy), w8(ocb), w8(ocr));
+    else if (form == "yuyv")
+        Media::convert_yuyv_to_yuv444p(size, u8(source), 2 * PeerWidth, w8(oy), w8(ocb), w8(ocr));
+    else if (form == "420")
+        Media::convert_yuv420p_to_yuv444p(
+            size, u8(in.y), u8(cb420), u8(cr420), PeerWidth, half, half, w8(oy), w8(ocb), w8(ocr), false);
+    else
+        Media::convert_yuv422p_to_yuv444p(
+            size, u8(in.y), u8(in.cb), u8(in.cr), PeerWidth, half, half, w8(oy), w8(ocb), w8(ocr), false);
+
+    QByteArray ty(n, 0), tcb(n, 0), tcr(n, 0);
+    if (peer == "libswscale") {
+        bool done = false;
+        if (form == "uyvy" || form == "yuyv")
+            done = swscaleConvert(form == "uyvy" ? AV_PIX_FMT_UYVY422 : AV_PIX_FMT_YUYV422, {u8(source)},
+                {2 * PeerWidth}, AV_PIX_FMT_YUV444P, {w8(ty), w8(tcb), w8(tcr)}, {PeerWidth, PeerWidth, PeerWidth},
+                size);
+        else if (form == "420")
+            done = swscaleConvert(AV_PIX_FMT_YUV420P, {u8(in.y), u8(cb420), u8(cr420)}, {PeerWidth, half, half},
+                AV_PIX_FMT_YUV444P, {w8(ty), w8(tcb), w8(tcr)}, {PeerWidth, PeerWidth, PeerWidth}, size);
+        else
+            done = swscaleConvert(AV_PIX_FMT_YUV422P, {u8(in.y), u8(in.cb), u8(in.cr)}, {PeerWidth, half, half},
+                AV_PIX_FMT_YUV444P, {w8(ty), w8(tcb), w8(tcr)}, {PeerWidth, PeerWidth, PeerWidth}, size);
+        QVERIFY(done);
+    } else {
+        QByteArray cb422 = in.cb, cr422 = in.cr;
+        QByteArray ly = in.y;
+        if (form == "uyvy")
+            libyuv::UYVYToI422(
+                u8(source), 2 * PeerWidth, w8(ly), PeerWidth, w8(cb422), half, w8(cr422), half, PeerWidth, PeerHeight);
+        else if (form == "yuyv")
+            libyuv::YUY2ToI422(
+                u8(source), 2 * PeerWidth, w8(ly), PeerWidth, w8(cb422), half, w8(cr422), half, PeerWidth, PeerHeight);
+        if (form == "420")
+            libyuv::I420ToI444(u8(in.y), PeerWidth, u8(cb420), half, u8(cr420), half, w8(ty), PeerWidth, w8(tcb),
+                PeerWidth, w8(tcr), PeerWidth, PeerWidth, PeerHeight);
+        else
+            libyuv::I422ToI444(u8(ly), PeerWidth, u8(cb422), half, u8(cr422), half, w8(ty), PeerWidth, w8(tcb),
+                PeerWidth, w8(tcr), PeerWidth, PeerWidth, PeerHeight);
+    }
+    const int errors[3] = {maxAbsDifference(oy, ty), maxAbsDifference(ocb, tcb), maxAbsDifference(ocr, tcr)};
+    qInfo("%s against %s: largest difference Y %d, Cb %d, Cr %d", qPrintable(form), qPrintable(peer), errors[0],
+        errors[1], errors[2]);
+    QCOMPARE(errors[0], 0);
+    QVERIFY(errors[1] <= chromaBound);
+    QVERIFY(errors[2] <= chromaBound);
+}
+
 #include "tst_yuvtoyuv444p.moc"

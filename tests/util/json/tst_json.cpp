@@ -189,8 +189,9 @@ void TestJSON::repeatsKey_data()
     QTest::newRow("escaped solidus") << QByteArray(R"({"a/b":1,"a\/b":2})") << true;
     QTest::newRow("control escapes") << QByteArray(R"({"\n\t":1,"\u000a\u0009":2})") << true;
     QTest::newRow("different lone surrogates") << QByteArray(R"({"\ud800":1,"\udbff":2})") << false;
-    QTest::newRow("raw NUL ends the key") << QByteArray("{\"a\0x\":1,\"a\0y\":2}", 17) << true;
-    QTest::newRow("raw NUL in keys of other lengths") << QByteArray("{\"a\":1,\"a\0b\":2}", 15) << false;
+    QTest::newRow("raw NUL, same length") << QByteArray("{\"x\0b\":1,\"x\0c\":2}", 17) << true;
+    QTest::newRow("raw NUL, other length") << QByteArray("{\"a\0b\":1,\"a\":2}", 15) << false;
+    QTest::newRow("escaped NUL, same length") << QByteArray(R"({"x\u0000b":1,"x\u0000c":2})") << true;
     QTest::newRow("raw NUL after different text") << QByteArray("{\"a\0\":1,\"b\0\":2}", 15) << false;
     QTest::newRow("brackets inside strings") << QByteArray(R"({"x":"}{[","x":1})") << true;
     QTest::newRow("key-like text in a value") << QByteArray(R"({"x":"\",\"x\":1"})") << false;
@@ -216,6 +217,7 @@ void TestJSON::repeatedKeysAreRefused_data()
     QTest::newRow("objects") << QByteArray(R"({"a":{"b":1},"a":{"c":2}})");
     QTest::newRow("three times") << QByteArray(R"({"a":[1],"a":[2],"a":[3]})");
     QTest::newRow("in a list") << QByteArray(R"([{"a":[1],"\u0061":[2]}])");
+    QTest::newRow("raw NUL inside keys") << QByteArray("{\"x\0b\":{\"q\":1},\"x\0c\":{\"r\":1}}", 29);
     QTest::newRow("after blanks") << QByteArray(R"(  {"a":[1],"a":[2]})");
 }
 
