@@ -68,6 +68,8 @@ zuredi_layer_rank(zuredi_records_ingest 80
     "the source and sub-clip records (subsystem 7) live beside the channel records that list them")
 zuredi_layer_rank(zuredi_records_assets 80
     "the essence and timeline thumbnail records (subsystem 9) live beside the file records they hold")
+zuredi_layer_rank(zuredi_records_users 90)
+zuredi_layer_rank(zuredi_records_transcripts 90)
 
 # Service discovery, leader election and the message bus (subsystem 4) rank above the records
 # (subsystems 7 to 11): the service monitor takes the site record. The service REST client
@@ -114,6 +116,8 @@ zuredi_layer_gui(zuredi_records_logentries "through the record base")
 zuredi_layer_gui(zuredi_records_assets "through the record base")
 zuredi_layer_gui(zuredi_records_storage "through the record base")
 zuredi_layer_gui(zuredi_records_ingest "channels carry a colour (QColor)")
+zuredi_layer_gui(zuredi_records_users "through the record base; users and groups carry a thumbnail image")
+zuredi_layer_gui(zuredi_records_transcripts "through the record base; speakers carry a colour")
 zuredi_layer_gui(zuredi_database_core "colours are stored as database values")
 zuredi_layer_gui(zuredi_database_settings "through the database core")
 zuredi_layer_gui(zuredi_services_monitor "the monitor takes the site record, which carries a colour")

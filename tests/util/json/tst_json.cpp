@@ -192,6 +192,7 @@ void TestJSON::repeatsKey_data()
     QTest::newRow("raw NUL, same length") << QByteArray("{\"x\0b\":1,\"x\0c\":2}", 17) << true;
     QTest::newRow("raw NUL, other length") << QByteArray("{\"a\0b\":1,\"a\":2}", 15) << false;
     QTest::newRow("escaped NUL, same length") << QByteArray(R"({"x\u0000b":1,"x\u0000c":2})") << true;
+    QTest::newRow("raw NUL after different text") << QByteArray("{\"a\0\":1,\"b\0\":2}", 15) << false;
     QTest::newRow("brackets inside strings") << QByteArray(R"({"x":"}{[","x":1})") << true;
     QTest::newRow("key-like text in a value") << QByteArray(R"({"x":"\",\"x\":1"})") << false;
     QTest::newRow("string never ends") << QByteArray(R"({"a":1,"a)") << false;
