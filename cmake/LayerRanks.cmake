@@ -46,6 +46,8 @@ zuredi_layer_rank(zuredi_util_json 30)
 zuredi_layer_rank(zuredi_util_http 30)
 zuredi_layer_rank(zuredi_util_rest 30)
 zuredi_layer_rank(zuredi_util_resourcefiles 30)
+zuredi_layer_rank(zuredi_util_servicedata 50
+    "time intervals advance timecodes and the thumbnail configuration holds an aspect ratio, both media value types")
 
 # Media value types (subsystem 5) and the encoding catalogue (subsystem 6).
 zuredi_layer_rank(zuredi_media_core 50)
@@ -59,12 +61,17 @@ zuredi_layer_rank(zuredi_media_streams 60
 
 # Records (subsystems 7 to 11), ten times the subsystem of each folder's records.
 zuredi_layer_rank(zuredi_records_base 70)
+zuredi_layer_rank(zuredi_records_storage 70)
 zuredi_layer_rank(zuredi_records_interchange 70)
 zuredi_layer_rank(zuredi_records_logentries 80)
+zuredi_layer_rank(zuredi_records_ingest 80
+    "the source and sub-clip records (subsystem 7) live beside the channel records that list them")
 zuredi_layer_rank(zuredi_records_assets 80
     "the essence and timeline thumbnail records (subsystem 9) live beside the file records they hold")
 zuredi_layer_rank(zuredi_records_projects 80
     "the sequence embeds an asset and the sequence marker is a log entry (subsystem 8)")
+zuredi_layer_rank(zuredi_records_users 90)
+zuredi_layer_rank(zuredi_records_transcripts 90)
 
 # Service discovery, leader election and the message bus (subsystem 4) rank above the records
 # (subsystems 7 to 11): the service monitor takes the site record. The service REST client
@@ -91,6 +98,11 @@ zuredi_layer_rank(zuredi_media_codeckit 180
 zuredi_layer_rank(zuredi_media_pictures_utils 185
     "the picture converters and utilities belong to subsystem 18 but dispatch to its kernels and to the codec kit (180)")
 
+# Media reading framework (subsystem 19): containers, streams, packets and decoder interfaces,
+# and the decoders that need no codec kit.
+zuredi_layer_rank(zuredi_media_readers 190)
+zuredi_layer_rank(zuredi_media_decoders 190)
+
 # Lower libraries with GUI dependencies.
 zuredi_layer_gui(zuredi_util_icons "the desktop's file icons come from the icon theme and the widget style")
 zuredi_layer_gui(zuredi_util_images "images and pixmaps")
@@ -98,11 +110,22 @@ zuredi_layer_gui(zuredi_media_streams "file data results carry their thumbnail a
 zuredi_layer_gui(zuredi_media_pictures "a picture can be made from an image (QImage)")
 zuredi_layer_gui(zuredi_media_kernels "through the pictures they convert")
 zuredi_layer_gui(zuredi_media_pictures_utils "pictures are turned into images (QImage)")
+zuredi_layer_gui(zuredi_media_readers "decoders hand out pictures and containers thumbnails (QImage)")
+zuredi_layer_gui(zuredi_media_decoders "through the decoder interfaces")
 zuredi_layer_gui(zuredi_records_base "records carry colours (QColor) and thumbnails (QImage)")
 zuredi_layer_gui(zuredi_records_interchange "markers carry their colour (QColor)")
 zuredi_layer_gui(zuredi_records_logentries "through the record base")
 zuredi_layer_gui(zuredi_records_assets "through the record base")
 zuredi_layer_gui(zuredi_records_projects "projects and sequence entries carry thumbnails (QImage)")
+zuredi_layer_gui(zuredi_records_storage "through the record base")
+zuredi_layer_gui(zuredi_records_ingest "channels carry a colour (QColor)")
+zuredi_layer_gui(zuredi_records_users "through the record base; users and groups carry a thumbnail image")
+zuredi_layer_gui(zuredi_records_transcripts "through the record base; speakers carry a colour")
 zuredi_layer_gui(zuredi_database_core "colours are stored as database values")
 zuredi_layer_gui(zuredi_database_settings "through the database core")
 zuredi_layer_gui(zuredi_services_monitor "the monitor takes the site record, which carries a colour")
+zuredi_layer_gui(zuredi_services_records "the service property stands on the property of the record base")
+zuredi_layer_gui(zuredi_services_broadcast "through the service records")
+zuredi_layer_gui(zuredi_services_client "through the service records")
+zuredi_layer_gui(zuredi_services_leader "through the service records")
+zuredi_layer_gui(zuredi_services_messages "through the service client")

@@ -22,16 +22,16 @@ QVariantList recordListToJSON(const QList<Record> &records, int flags = 0)
 
 // An array gives one record per element, in order; a missing key or JSON null gives no
 // record (rather than one default record that an update would then send back); any other
-// value is read as one record. A record is kept when its fromJSON succeeds.
-template<typename Record>
-QList<Record> recordListFromJSON(const QVariant &value)
+// value is read as one record. A record is kept when read (by default its fromJSON) succeeds.
+template<typename Record, typename Read>
+QList<Record> recordListFromJSON(const QVariant &value, Read read)
 {
     QList<Record> records;
     if (SystemData::isNullValue(value))
         return records;
-    const auto take = [&records](const QVariant &element) {
+    const auto take = [&records, &read](const QVariant &element) {
         Record record;
-        if (record.fromJSON(element))
+        if (read(record, element))
             records.append(record);
     };
     if (value.userType() == QMetaType::QVariantList) {
@@ -42,6 +42,13 @@ QList<Record> recordListFromJSON(const QVariant &value)
         take(value);
     }
     return records;
+}
+
+template<typename Record>
+QList<Record> recordListFromJSON(const QVariant &value)
+{
+    return recordListFromJSON<Record>(
+        value, [](Record &record, const QVariant &element) { return record.fromJSON(element); });
 }
 
 } // namespace Qorm

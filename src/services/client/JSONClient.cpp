@@ -1,6 +1,7 @@
 #include "services/client/JSONClient.h"
 #include "LibraryLogging.h"
 
+#include "records/base/SystemData.h"
 #include "services/broadcast/BuildData.h"
 #include "services/client/OriginSourceInterface.h"
 #include "services/client/ServiceMonitorAccess.h"
@@ -14,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QUrl>
 
 namespace Qorm {
 
@@ -95,7 +97,47 @@ QString callerName()
     return name;
 }
 
+// One path segment: "/", "?", "%" and the rest that would change the path are encoded.
+QString pathSegment(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+// "." and ".." name no setting: the URL layer would resolve them (encoded or not) and send the
+// request to another resource of the service.
+bool isDotSegment(const QString &text)
+{
+    return text == QLatin1String(".") || text == QLatin1String("..");
+}
+
+// A setting's value as the debug line shows it: whole when its key names a secret, else as
+// JSON with the secrets inside masked.
+QString valueForLog(const QString &key, const QVariant &value)
+{
+    if (JSON::isSecretKey(key))
+        return QStringLiteral("******");
+    return QString::fromUtf8(JSON::maskSecrets(JSON::VariantToJSON(value)));
+}
+
+const QString defaultSettingGroup = QStringLiteral("general");
+
 } // namespace
+
+QString settingAPIServicePrefix(Service service)
+{
+    switch (service) {
+    case DaemonService:
+        return QStringLiteral("/daemon");
+    case AdminService:
+        return QStringLiteral("/admin");
+    case MetadataService:
+        return QStringLiteral("/metadata");
+    case MorvatService:
+        return QStringLiteral("/qc");
+    default:
+        return QString();
+    }
+}
 
 JSONClient::JSONClient()
 {
@@ -355,6 +397,82 @@ QList<ServiceStatus> JSONClient::serviceStatus()
             statuses << status;
     }
     return statuses;
+}
+
+QString JSONClient::settingPath(const QString &group, const QString &key) const
+{
+    if (isDotSegment(group) || isDotSegment(key)) {
+        qCWarning(lcLibrary).noquote() << "JSONClient: no setting is named" << group << key;
+        return QString();
+    }
+    return QStringLiteral("%1/settings/%2/%3")
+        .arg(settingAPIServicePrefix(m_service), pathSegment(group), pathSegment(key));
+}
+
+bool JSONClient::updateServiceSetting(const QString &group, const QString &key, const QVariant &value)
+{
+    Util::JSONClientLastError scope(this);
+    if (logging())
+        qCDebug(lcLibrary).noquote() << "updateServiceSetting:" << group << key << valueForLog(key, value);
+    const QString path = settingPath(group, key);
+    return !path.isEmpty() && doPut(path, scope, JSON::VariantToJSON(value));
+}
+
+QVariant JSONClient::getServiceSetting(const QString &group, const QString &key, QVariant defaultValue)
+{
+    Util::JSONClientLastError scope(this);
+    if (logging())
+        qCDebug(lcLibrary).noquote() << "getServiceSetting:" << group << key;
+    const QString path = settingPath(group.isEmpty() ? defaultSettingGroup : group, key);
+    QByteArray reply;
+    if (path.isEmpty() || !doGet(path, scope, reply, QString(), QString()))
+        return defaultValue;
+    const QVariant value = JSON::JSONToVariant(reply);
+    if (SystemData::isNullValue(value))
+        return defaultValue;
+    return value;
+}
+
+bool JSONClient::deleteServiceSetting(const QString &group, const QString &key)
+{
+    Util::JSONClientLastError scope(this);
+    if (logging())
+        qCDebug(lcLibrary).noquote() << "deleteServiceSetting:" << group << key;
+    const QString path = settingPath(group, key);
+    return !path.isEmpty() && doDelete(path, scope);
+}
+
+QList<ServiceProperty> JSONClient::getServiceSettings()
+{
+    Util::JSONClientLastError scope(this);
+    QList<ServiceProperty> properties;
+    QByteArray reply;
+    if (!doGet(settingAPIServicePrefix(m_service) + QStringLiteral("/settings"), scope, reply, QString(), QString()))
+        return properties;
+    const QVariant value = JSON::JSONToVariant(reply);
+    // Null (or a body that is no JSON) describes no setting, not one empty one.
+    if (SystemData::isNullValue(value))
+        return properties;
+    const QVariantList elements = value.userType() == QMetaType::QVariantList ? value.toList() : QVariantList {value};
+    for (const QVariant &element : elements) {
+        ServiceProperty property;
+        if (property.fromJSON(element))
+            properties << property;
+    }
+    return properties;
+}
+
+bool JSONClient::updateServiceSetting(const ServiceProperty &property, QByteArray &reply)
+{
+    Util::JSONClientLastError scope(this);
+    const QByteArray body = JSON::VariantToJSON(property.toJSON(0));
+    return doPut(settingAPIServicePrefix(m_service) + QStringLiteral("/settings"), scope, body, reply, QString());
+}
+
+bool JSONClient::updateServiceSetting(const ServiceProperty &property)
+{
+    QByteArray reply;
+    return updateServiceSetting(property, reply);
 }
 
 } // namespace Qorm

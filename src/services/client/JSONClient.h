@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/records/Service.h"
+#include "services/records/ServiceProperty.h"
 #include "util/app/Version.h"
 #include "util/rest/JSONClient.h"
 
@@ -43,6 +44,19 @@ public:
     QVariantMap echo();
     QList<ServiceStatus> serviceStatus();
 
+    // The service's own settings, addressed by group and key under "<prefix>/settings". Group
+    // and key each travel as one percent-encoded path segment; "." and ".." are refused
+    // without a request.
+    bool updateServiceSetting(const QString &group, const QString &key, const QVariant &value);
+    // An empty group reads "general"; a failed request or a null reply gives the default.
+    QVariant getServiceSetting(const QString &group, const QString &key, QVariant defaultValue);
+    bool deleteServiceSetting(const QString &group, const QString &key);
+    // The described settings in the reply's order; a single map is a list of one, null none.
+    QList<ServiceProperty> getServiceSettings();
+    // Stores a described setting in its full form; the reply body is left in reply.
+    bool updateServiceSetting(const ServiceProperty &property, QByteArray &reply);
+    bool updateServiceSetting(const ServiceProperty &property);
+
     bool useGateway() const { return m_useGateway; }
     // Switching the gateway on also stops data-stream bodies.
     void setUseGateway(const bool &useGateway);
@@ -71,6 +85,11 @@ private:
     void init();
     QString gatewayPrefix() const;
     QString directPrefix() const;
+    QString settingPath(const QString &group, const QString &key) const;
 };
+
+// The path prefix of a service's "settings" resource: "/daemon", "/admin", "/metadata",
+// "/qc" for morvat, empty for every other service.
+QString settingAPIServicePrefix(Service service);
 
 } // namespace Qorm

@@ -19,8 +19,13 @@ QVariant masked(const QVariant &value)
     switch (value.userType()) {
     case QMetaType::QVariantMap: {
         QVariantMap map = value.toMap();
-        for (auto it = map.begin(); it != map.end(); ++it)
-            it.value() = JSON::isSecretKey(it.key()) ? QVariant(QString::fromLatin1(kMask)) : masked(it.value());
+        const QVariant password = map.value(QStringLiteral("password"));
+        const bool describesPassword = password.userType() == QMetaType::Bool && password.toBool();
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            const bool secret
+                = JSON::isSecretKey(it.key()) || (describesPassword && JSON::isPropertyValueKey(it.key()));
+            it.value() = secret ? QVariant(QString::fromLatin1(kMask)) : masked(it.value());
+        }
         return map;
     }
     case QMetaType::QVariantHash: {

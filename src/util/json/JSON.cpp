@@ -218,8 +218,10 @@ QJsonValue maskValue(const QJsonValue &value, bool &changed)
 {
     if (value.isObject()) {
         QJsonObject object = value.toObject();
+        const QJsonValue password = object.value(QLatin1String("password"));
+        const bool describesPassword = password.isBool() && password.toBool();
         for (auto it = object.begin(); it != object.end(); ++it) {
-            if (isSecretKey(it.key())) {
+            if (isSecretKey(it.key()) || (describesPassword && isPropertyValueKey(it.key()))) {
                 it.value() = QJsonValue(QString::fromLatin1(maskedValue));
                 changed = true;
             } else if (it.value().isObject() || it.value().isArray()) {
@@ -430,6 +432,11 @@ bool checkVariantTypes(const QVariant &value)
 bool canConvertToJSON(const QVariant &value)
 {
     return checkVariantTypes(value);
+}
+
+bool isPropertyValueKey(const QString &key)
+{
+    return key == QLatin1String("value") || key == QLatin1String("default_value");
 }
 
 bool isSecretKey(const QString &key)

@@ -41,4 +41,8 @@ QByteArray maskSecrets(const QByteArray &text);
 // Whether a JSON key names a secret whose value must not be logged.
 bool isSecretKey(const QString &key);
 
+// "value" and "default_value": the keys of a described setting's values, secret in a map whose
+// "password" is true.
+bool isPropertyValueKey(const QString &key);
+
 } // namespace JSON

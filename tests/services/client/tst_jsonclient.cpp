@@ -5,12 +5,14 @@
 #include "services/client/JSONClient.h"
 #include "services/client/OriginSourceInterface.h"
 #include "services/client/ServiceMonitorAccess.h"
+#include "services/records/ServiceProperty.h"
 #include "services/records/ServiceStatus.h"
 #include "util/rest/JSONClientLastError.h"
 #include "util/settings/Settings.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QJsonDocument>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -142,6 +144,21 @@ private slots:
     void gatewayRequestForAnotherSite();
     void gatewayRequestWhenAsked();
     void destructorClearsError();
+
+    void settingsPrefixes_data();
+    void settingsPrefixes();
+    void settingPaths_data();
+    void settingPaths();
+    void dotSegmentsAreRefused();
+    void settingPathsThroughGateway();
+    void settingWriteSendsJson();
+    void settingReads_data();
+    void settingReads();
+    void settingWriteLogMasksSecrets_data();
+    void settingWriteLogMasksSecrets();
+    void describedSettingsListing_data();
+    void describedSettingsListing();
+    void storingDescribedSetting();
 
 private:
     std::unique_ptr<Client> directClient(Qorm::Service service, const Credentials &credentials = Credentials());
@@ -745,6 +762,246 @@ void TestServiceClient::destructorClearsError()
     QVERIFY(client->didError());
     other.reset();
     QVERIFY(!client->didError());
+}
+
+void TestServiceClient::settingsPrefixes_data()
+{
+    QTest::addColumn<int>("service");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("daemon") << int(Qorm::DaemonService) << "/daemon";
+    QTest::newRow("admin") << int(Qorm::AdminService) << "/admin";
+    QTest::newRow("metadata") << int(Qorm::MetadataService) << "/metadata";
+    QTest::newRow("morvat") << int(Qorm::MorvatService) << "/qc";
+    QTest::newRow("ingest") << int(Qorm::IngestService) << "";
+    QTest::newRow("scan") << int(Qorm::ScanService) << "";
+}
+
+void TestServiceClient::settingsPrefixes()
+{
+    QFETCH(int, service);
+    QFETCH(QString, prefix);
+    QCOMPARE(Qorm::settingAPIServicePrefix(Qorm::Service(service)), prefix);
+}
+
+// Reads default an empty group to "general"; writes and deletes send it as it is. Group and
+// key are one path segment each, whatever they hold.
+void TestServiceClient::settingPaths_data()
+{
+    QTest::addColumn<int>("service");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("path");
+    const int ingest = Qorm::IngestService;
+    QTest::newRow("ingest read") << ingest << QByteArray("GET") << "general"
+                                 << "channels"
+                                 << "/ingest/settings/general/channels";
+    QTest::newRow("ingest read, empty group") << ingest << QByteArray("GET") << ""
+                                              << "channels"
+                                              << "/ingest/settings/general/channels";
+    QTest::newRow("ingest write, empty group") << ingest << QByteArray("PUT") << ""
+                                               << "channels"
+                                               << "/ingest/settings//channels";
+    QTest::newRow("ingest delete, empty group") << ingest << QByteArray("DELETE") << ""
+                                                << "channels"
+                                                << "/ingest/settings//channels";
+    QTest::newRow("daemon") << int(Qorm::DaemonService) << QByteArray("GET") << "general"
+                            << "channels"
+                            << "/daemon/settings/general/channels";
+    QTest::newRow("metadata") << int(Qorm::MetadataService) << QByteArray("PUT") << "general"
+                              << "channels"
+                              << "/metadata/settings/general/channels";
+    QTest::newRow("scan") << int(Qorm::ScanService) << QByteArray("GET") << "proxy_settings"
+                          << "editing-proxy-enable"
+                          << "/scan/settings/proxy_settings/editing-proxy-enable";
+    QTest::newRow("slash and query in segments") << int(Qorm::AdminService) << QByteArray("PUT") << "a/b"
+                                                 << "k?x=1#f"
+                                                 << "/admin/settings/a%2Fb/k%3Fx%3D1%23f";
+    QTest::newRow("percent and space") << int(Qorm::AdminService) << QByteArray("DELETE") << "50%"
+                                       << "a b"
+                                       << "/admin/settings/50%25/a%20b";
+    QTest::newRow("dots inside a key") << int(Qorm::AdminService) << QByteArray("GET") << "g"
+                                       << "a.b"
+                                       << "/admin/settings/g/a.b";
+}
+
+void TestServiceClient::settingPaths()
+{
+    QFETCH(int, service);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, group);
+    QFETCH(QString, key);
+    QFETCH(QString, path);
+    auto client = directClient(Qorm::Service(service));
+    m_server.route("*", "*", Reply::json("1"));
+    bool ok = true;
+    if (method == "GET")
+        client->getServiceSetting(group, key, QVariant());
+    else if (method == "PUT")
+        ok = client->updateServiceSetting(group, key, 1);
+    else
+        ok = client->deleteServiceSetting(group, key);
+    QVERIFY(ok);
+    QCOMPARE(m_server.requestCount(), 1);
+    QCOMPARE(m_server.lastRequest().method, method);
+    QCOMPARE(m_server.lastRequest().path, path);
+    QCOMPARE(m_server.lastRequest().query, QString());
+}
+
+// The URL layer resolves dot segments even when encoded ("/admin/settings/%2E%2E/%2E" is sent as
+// "/admin/"), so such names are refused before any request.
+void TestServiceClient::dotSegmentsAreRefused()
+{
+    auto client = directClient(Qorm::AdminService);
+    m_server.route("*", "*", Reply::json("1"));
+    MessageCapture capture;
+    QVERIFY(!client->updateServiceSetting(QStringLiteral(".."), QStringLiteral("."), 1));
+    QVERIFY(!client->deleteServiceSetting(QStringLiteral("general"), QStringLiteral("..")));
+    QCOMPARE(client->getServiceSetting(QStringLiteral("."), QStringLiteral("k"), 7), QVariant(7));
+    QCOMPARE(m_server.requestCount(), 0);
+    QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("JSONClient: no setting is named")), 3);
+}
+
+void TestServiceClient::settingPathsThroughGateway()
+{
+    m_server.route("*", "*", Reply::json("[]"));
+    Qorm::JSONClient daemon(Qorm::DaemonService, Credentials());
+    daemon.setUseGateway(true);
+    daemon.getServiceSetting(QString(), QStringLiteral("channels"), QVariant());
+    QCOMPARE(m_server.lastRequest().path, QStringLiteral("/api/v2/daemon/daemon/settings/general/channels"));
+    Qorm::JSONClient ingest(Qorm::IngestService, Credentials());
+    ingest.setUseGateway(true);
+    ingest.getServiceSettings();
+    QCOMPARE(m_server.lastRequest().path, QStringLiteral("/api/v2/ingest/settings"));
+    QVERIFY(ingest.updateServiceSetting(QStringLiteral("a/b"), QStringLiteral("k"), true));
+    QCOMPARE(m_server.lastRequest().path, QStringLiteral("/api/v2/ingest/settings/a%2Fb/k"));
+}
+
+void TestServiceClient::settingWriteSendsJson()
+{
+    auto client = directClient(Qorm::AdminService);
+    m_server.route("PUT", "*", Reply::json(""));
+    QVERIFY(client->updateServiceSetting(
+        QStringLiteral("general"), QStringLiteral("list"), QVariantList {1, QStringLiteral("two")}));
+    QCOMPARE(m_server.lastRequest().body, QByteArray(R"([1,"two"])"));
+    QCOMPARE(m_server.lastRequest().header("Content-Type"), QByteArray("application/json"));
+
+    m_server.route("PUT", "*", Reply::text(500, "broken"));
+    QVERIFY(!client->updateServiceSetting(QStringLiteral("general"), QStringLiteral("list"), 1));
+    QVERIFY(client->didError());
+    m_server.route("DELETE", "*", Reply::text(404, "no such setting"));
+    QVERIFY(!client->deleteServiceSetting(QStringLiteral("general"), QStringLiteral("list")));
+    QCOMPARE(client->getHttpStatusCode(), 404);
+}
+
+void TestServiceClient::settingReads_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QVariant>("expected");
+    const QVariant fallback(QStringLiteral("default"));
+    QTest::newRow("number") << QByteArray("12") << 200 << QVariant(12);
+    QTest::newRow("zero is a value") << QByteArray("0") << 200 << QVariant(0);
+    QTest::newRow("false is a value") << QByteArray("false") << 200 << QVariant(false);
+    QTest::newRow("null") << QByteArray("null") << 200 << fallback;
+    QTest::newRow("empty body") << QByteArray("") << 200 << fallback;
+    QTest::newRow("no JSON") << QByteArray("{oops") << 200 << fallback;
+    QTest::newRow("error with a body") << QByteArray(R"({"value":5})") << 500 << fallback;
+    QTest::newRow("map") << QByteArray(R"({"a":1})") << 200 << QVariant(QVariantMap {{QStringLiteral("a"), 1}});
+}
+
+void TestServiceClient::settingReads()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QFETCH(QVariant, expected);
+    auto client = directClient(Qorm::MetadataService);
+    m_server.route("GET", "/metadata/settings/general/key", Reply::json(body, status));
+    MessageCapture capture;
+    const QVariant value
+        = client->getServiceSetting(QStringLiteral("general"), QStringLiteral("key"), QStringLiteral("default"));
+    QCOMPARE(value.toString(), expected.toString());
+    QCOMPARE(value.toMap(), expected.toMap());
+    QCOMPARE(client->didError(), status != 200);
+}
+
+void TestServiceClient::settingWriteLogMasksSecrets_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("plain") << "channels" << QVariant(4) << "updateServiceSetting: general channels 4";
+    QTest::newRow("secret key") << "db-password" << QVariant(QStringLiteral("hunter2"))
+                                << "updateServiceSetting: general db-password ******";
+    QTest::newRow("secret inside a map") << "account"
+                                         << QVariant(QVariantMap {{QStringLiteral("user"), QStringLiteral("u")},
+                                                {QStringLiteral("token"), QStringLiteral("hunter2")}})
+                                         << R"(updateServiceSetting: general account {"token":"******","user":"u"})";
+}
+
+void TestServiceClient::settingWriteLogMasksSecrets()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(QString, line);
+    auto client = directClient(Qorm::AdminService);
+    client->enabledLogging(true);
+    m_server.route("PUT", "*", Reply::json(""));
+    MessageCapture capture;
+    QVERIFY(client->updateServiceSetting(QStringLiteral("general"), key, value));
+    QVERIFY2(capture.debugs().contains(line), qPrintable(capture.debugs().join(QLatin1Char('\n'))));
+    for (const QString &message : capture.debugs()) {
+        if (message.startsWith(QLatin1String("updateServiceSetting")))
+            QVERIFY2(!message.contains(QLatin1String("hunter2")), qPrintable(message));
+    }
+}
+
+void TestServiceClient::describedSettingsListing_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("list") << QByteArray(R"([{"key":"a","service":"admin"},{"key":"b"}])") << 200
+                          << QStringList {QStringLiteral("a"), QStringLiteral("b")};
+    QTest::newRow("single map") << QByteArray(R"({"key":"only"})") << 200 << QStringList {QStringLiteral("only")};
+    QTest::newRow("null") << QByteArray("null") << 200 << QStringList();
+    QTest::newRow("empty list") << QByteArray("[]") << 200 << QStringList();
+    QTest::newRow("no JSON") << QByteArray("<html>") << 200 << QStringList();
+    QTest::newRow("failed") << QByteArray(R"([{"key":"a"}])") << 503 << QStringList();
+}
+
+void TestServiceClient::describedSettingsListing()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QFETCH(QStringList, keys);
+    auto client = directClient(Qorm::AdminService);
+    m_server.route("GET", "/admin/settings", Reply::json(body, status));
+    MessageCapture capture;
+    QStringList read;
+    for (const Qorm::ServiceProperty &property : client->getServiceSettings())
+        read << property.key();
+    QCOMPARE(read, keys);
+    QCOMPARE(m_server.lastRequest().path, QStringLiteral("/admin/settings"));
+}
+
+void TestServiceClient::storingDescribedSetting()
+{
+    auto client = directClient(Qorm::DaemonService);
+    m_server.route("PUT", "/daemon/settings", Reply::json(R"({"stored":true})"));
+    const Qorm::ServiceProperty property(
+        Qorm::DaemonService, QStringLiteral("Port"), QStringLiteral("port"), QVariant::Int, 80, QVariant());
+    QByteArray reply;
+    QVERIFY(client->updateServiceSetting(property, reply));
+    QCOMPARE(reply, QByteArray(R"({"stored":true})"));
+    const QVariantMap sent = QJsonDocument::fromJson(m_server.lastRequest().body).toVariant().toMap();
+    QCOMPARE(sent.value(QStringLiteral("key")).toString(), QStringLiteral("port"));
+    QCOMPARE(sent.value(QStringLiteral("service")).toString(), QStringLiteral("daemon"));
+    QVERIFY(sent.contains(QStringLiteral("value")) && sent.value(QStringLiteral("value")).isNull());
+    QVERIFY(sent.contains(QStringLiteral("address")) && sent.value(QStringLiteral("address")).isNull());
+
+    m_server.route("PUT", "/daemon/settings", Reply::text(500));
+    QVERIFY(!client->updateServiceSetting(property));
 }
 
 QTEST_GUILESS_MAIN(TestServiceClient)

@@ -141,6 +141,7 @@ private slots:
     void logMasksSecrets_data();
     void logMasksSecrets();
     void logMasksDataStreamBodies();
+    void logMasksPasswordSettingValues();
     void logSurvivesHostileDataStreamBodies_data();
     void logSurvivesHostileDataStreamBodies();
     void logMasksReplyHeaders();
@@ -778,6 +779,19 @@ void TestSyncHttp::logMasksSecrets()
         QVERIFY2(log.contains(text), qPrintable(text + " missing in " + log));
     QVERIFY(log.contains("SyncHttp::syncPost( path ="));
     QVERIFY(log.contains(" ) received data ="));
+}
+
+void TestSyncHttp::logMasksPasswordSettingValues()
+{
+    const QVariantMap setting {{"key", "db"}, {"password", true}, {"value", "SECRET-1"}, {"default_value", "SECRET-2"}};
+    QByteArray body;
+    {
+        QDataStream stream(&body, QIODevice::WriteOnly);
+        stream << QVariant(QVariantList {setting});
+    }
+    const QByteArray logged = Http::maskedForLog(body, "application/x-qvariant");
+    QVERIFY2(!logged.contains("SECRET"), logged.constData());
+    QVERIFY2(logged.contains("db"), logged.constData());
 }
 
 void TestSyncHttp::logMasksDataStreamBodies()

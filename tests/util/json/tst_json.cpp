@@ -192,6 +192,7 @@ void TestJSON::repeatsKey_data()
     QTest::newRow("raw NUL, same length") << QByteArray("{\"x\0b\":1,\"x\0c\":2}", 17) << true;
     QTest::newRow("raw NUL, other length") << QByteArray("{\"a\0b\":1,\"a\":2}", 15) << false;
     QTest::newRow("escaped NUL, same length") << QByteArray(R"({"x\u0000b":1,"x\u0000c":2})") << true;
+    QTest::newRow("raw NUL after different text") << QByteArray("{\"a\0\":1,\"b\0\":2}", 15) << false;
     QTest::newRow("brackets inside strings") << QByteArray(R"({"x":"}{[","x":1})") << true;
     QTest::newRow("key-like text in a value") << QByteArray(R"({"x":"\",\"x\":1"})") << false;
     QTest::newRow("string never ends") << QByteArray(R"({"a":1,"a)") << false;
@@ -354,6 +355,14 @@ void TestJSON::maskSecrets_data()
     QTest::newRow("cut short inside a secret record")
         << QByteArray(R"({"secret":{"a":"b)") << QByteArray(R"({"secret":"******")");
     QTest::newRow("plain text") << QByteArray("password incorrect") << QByteArray("password incorrect");
+    // A described setting of a password: its values are the secret, the key is "password" only
+    // in name.
+    QTest::newRow("password setting's values")
+        << QByteArray(R"([{"key":"db","password":true,"value":"hunter2","default_value":"x","name":"n"}])")
+        << QByteArray(R"([{"default_value":"******","key":"db","name":"n","password":"******","value":"******"}])");
+    QTest::newRow("setting that is no password")
+        << QByteArray(R"({"password":false,"value":"v","default_value":"d"})")
+        << QByteArray(R"({"default_value":"d","password":"******","value":"v"})");
     // A NUL byte does not end the text that is looked at.
     QTest::newRow("NUL byte before a secret")
         << QByteArray("a\0b", 3) + R"( {"password":"hunter2")" << QByteArray("a\0b", 3) + R"( {"password":"******")";

@@ -1,0 +1,57 @@
+#include "media/readers/Packet.h"
+
+#include "LibraryLogging.h"
+
+#include <limits>
+
+namespace Media {
+
+AbstractPacket::~AbstractPacket() = default;
+
+OwnedPacket::OwnedPacket(int size)
+{
+    if (size < 0 || size > std::numeric_limits<int>::max() - padding) {
+        qCWarning(lcLibrary) << "OwnedPacket: refused packet size" << size;
+        return;
+    }
+    m_block = Mem::BlockRef::allocate(size + padding);
+    const Mem::Section whole = m_block.section();
+    if (whole.isNull() || !whole.startPtr()) {
+        qCWarning(lcLibrary) << "OwnedPacket: failed to allocate" << size << "bytes";
+        m_block.clear();
+        return;
+    }
+    const int leading = usedOffset();
+    whole.left(leading).fillWithZeros();
+    whole.toEndFrom(leading + size).fillWithZeros();
+    m_section = whole.subsection(leading, size);
+}
+
+int OwnedPacket::usedOffset() const
+{
+    if (m_block.isNull())
+        return 0;
+    const auto address = reinterpret_cast<quintptr>(m_block.section().startPtr());
+    return address % 16 == 0 ? 0 : int(16 - address % 16);
+}
+
+ByteArrayPacket::ByteArrayPacket(const QByteArray &bytes)
+    : m_array(bytes)
+{
+    m_array.detach();
+    m_block = Mem::BlockRef::unowned(m_array.data(), m_array.size());
+}
+
+Mem::ConstSection ByteArrayPacket::data()
+{
+    return m_block.constSection();
+}
+
+PacketTransformer::~PacketTransformer() = default;
+
+OwnedPacket *NullPacketTransformer::transform(int, OwnedPacket *packet)
+{
+    return packet;
+}
+
+} // namespace Media
