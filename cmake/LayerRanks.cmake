@@ -68,6 +68,8 @@ zuredi_layer_rank(zuredi_records_ingest 80
     "the source and sub-clip records (subsystem 7) live beside the channel records that list them")
 zuredi_layer_rank(zuredi_records_assets 80
     "the essence and timeline thumbnail records (subsystem 9) live beside the file records they hold")
+zuredi_layer_rank(zuredi_records_projects 80
+    "the sequence embeds an asset and the sequence marker is a log entry (subsystem 8)")
 zuredi_layer_rank(zuredi_records_users 90)
 zuredi_layer_rank(zuredi_records_transcripts 90)
 
@@ -114,6 +116,7 @@ zuredi_layer_gui(zuredi_records_base "records carry colours (QColor) and thumbna
 zuredi_layer_gui(zuredi_records_interchange "markers carry their colour (QColor)")
 zuredi_layer_gui(zuredi_records_logentries "through the record base")
 zuredi_layer_gui(zuredi_records_assets "through the record base")
+zuredi_layer_gui(zuredi_records_projects "projects and sequence entries carry thumbnails (QImage)")
 zuredi_layer_gui(zuredi_records_storage "through the record base")
 zuredi_layer_gui(zuredi_records_ingest "channels carry a colour (QColor)")
 zuredi_layer_gui(zuredi_records_users "through the record base; users and groups carry a thumbnail image")
