@@ -11,8 +11,9 @@ class QDebug;
 
 namespace Qorm {
 
-// The kind of item an asset stands for. 6 to 9 are not used.
-enum AssetDataType {
+// The kind of item an asset stands for. 6 to 9 are not used. Any number read is kept so that it
+// survives a round trip, hence the fixed underlying type: every int is a value of the enum.
+enum AssetDataType : int {
     UnknownAssetType = 0,
     FileAssetType = 1,
     ImageAssetType = 2,

@@ -81,6 +81,8 @@ private slots:
 
     void typeTexts_data();
     void typeTexts();
+    void unnamedTypeNumbersRoundTrip_data();
+    void unnamedTypeNumbersRoundTrip();
     void settersMarkChanges();
     void typedSettersKeepTypeAndId();
     void modifiedFlag();
@@ -283,6 +285,26 @@ void TestAssetData::typeTexts()
     QCOMPARE(map.value(QStringLiteral("asset_type")).toInt(), 7);
     QCOMPARE(map.value(QStringLiteral("asset_type_text")).toString(), QStringLiteral("unknown"));
     QCOMPARE(capture.warnings(), QStringList {QStringLiteral("unknown type of asset 7")});
+}
+
+// Numbers the system does not name, past the largest named one too, are read and written as
+// they came (UBSan watches the conversion into the enum).
+void TestAssetData::unnamedTypeNumbersRoundTrip_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("unused gap") << 7;
+    QTest::newRow("past the named ones") << 20;
+    QTest::newRow("large") << 100000;
+}
+
+void TestAssetData::unnamedTypeNumbersRoundTrip()
+{
+    QFETCH(int, type);
+    MessageCapture capture;
+    AssetData asset;
+    QVERIFY(asset.fromJSON(QVariantMap {{QStringLiteral("asset_type"), type}}));
+    QCOMPARE(int(asset.assetType()), type);
+    QCOMPARE(asset.toJSON(0).toMap().value(QStringLiteral("asset_type")).toInt(), type);
 }
 
 void TestAssetData::settersMarkChanges()
