@@ -135,10 +135,11 @@ bool QuicktimeUncompressedDecoder::initFromPacketSize(int packetBytes)
 Maybe<int> QuicktimeUncompressedDecoder::rightPaddingForTenBit(int packetBytes) const
 {
     const FrameSize size = containerEncoding().encodedSize();
-    // Whole bytes per line, and a whole number of pixels in them.
+    // Whole bytes per line, holding whole groups of six pixels (16 bytes): the packing's kernels
+    // read lines group by group, so a line ending inside a group would be read past its end.
     if (size.height() > 0 && packetBytes % size.height() == 0) {
         const long long bytesPerLine = packetBytes / size.height();
-        if (bytesPerLine * 6 % 16 == 0) {
+        if (bytesPerLine % 16 == 0) {
             const long long padding = bytesPerLine * 6 / 16 - size.width();
             if (padding >= 0 && padding <= 100)
                 return int(padding);

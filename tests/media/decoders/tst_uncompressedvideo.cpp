@@ -7,7 +7,6 @@
 #include <QtEndian>
 #include <QtTest>
 
-
 namespace {
 
 QByteArray counting(int count)
@@ -191,6 +190,8 @@ void TestUncompressedVideo::quicktimeTenBitPadding_data()
     QTest::newRow("1280 with 3456-byte lines") << 1280 << 720 << 3456 * 720 << 16;
     QTest::newRow("lines not whole") << 1280 << 720 << 3456 * 720 + 1 << -1;
     QTest::newRow("pixels not whole") << 1280 << 720 << 3458 * 720 << -1;
+    QTest::newRow("line ends inside a group of six pixels") << 1280 << 720 << 3416 * 720 << -1;
+    QTest::newRow("small padded frame") << 16 << 4 << 64 * 4 << 8;
     QTest::newRow("narrower than the picture") << 1280 << 720 << 3072 * 720 << -1;
     QTest::newRow("padding over 100") << 1280 << 720 << 4096 * 720 << -1;
 }
