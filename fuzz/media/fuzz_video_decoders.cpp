@@ -6,8 +6,6 @@
 #include "media/decoders/QuicktimeUncompressedDecoder.h"
 #include "util/mem/BlockRef.h"
 
-#include <QGuiApplication>
-
 #include <cstdint>
 #include <memory>
 
@@ -36,11 +34,9 @@ void feed(Media::VideoDecoder &decoder, QByteArray &packet)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     qInstallMessageHandler(quiet);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
     return 0;
 }
 
