@@ -75,6 +75,7 @@ private slots:
     void formats();
     void descriptiveValues_data();
     void descriptiveValues();
+    void rf64IsRefused();
     void seekAudioClamps();
     void truncatedFiles();
 
@@ -349,6 +350,21 @@ void TestWav::descriptiveValues()
     QVERIFY(container.clipName().isEmpty());
     if (!warning.isEmpty())
         QVERIFY2(capture.mentions(warning), qPrintable(capture.all().join('\n')));
+}
+
+// 64-bit RF64 files are not read: the root type is not "RIFF".
+void TestWav::rf64IsRefused()
+{
+    const QString rawPath = m_dir.filePath("samples.raw");
+    const QString path = m_dir.filePath("made.wav");
+    QVERIFY(!makeRaw(rawPath, "s16le", "pcm_s16le", 2, 48000).isEmpty());
+    QVERIFY(wrapRaw(rawPath, "s16le", "pcm_s16le", 2, 48000, {"-rf64", "always", "-f", "wav"}, path));
+    QCOMPARE(readFile(path).left(4), QByteArray("RF64"));
+    MessageCapture capture;
+    Media::WavContainer container(clipFiles(path));
+    QVERIFY(!container.initialize());
+    QVERIFY(!container.audioStream(0));
+    QVERIFY(capture.mentions("Wav::File: RIFF type not WAVE but"));
 }
 
 void TestWav::seekAudioClamps()
