@@ -19,6 +19,21 @@ QImage thirtyTwoBit(const QImage &image)
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
+// The next JPEG image in the buffer, read on from where the previous one ended; null when it
+// cannot be read or its header declares more than the limit (tooLarge is then set).
+QImage readField(QBuffer &buffer, const QSize &limit, bool &tooLarge)
+{
+    QImageReader reader(&buffer, "JPG");
+    const QSize declared = reader.size();
+    if (declared.isValid() && (declared.width() > limit.width() || declared.height() > limit.height())) {
+        qCWarning(lcLibrary) << "JfifDecoder: fields of" << declared << "do not fit the frame" << limit.width() << "x"
+                             << limit.height() * 2;
+        tooLarge = true;
+        return QImage();
+    }
+    return reader.read();
+}
+
 } // namespace
 
 JfifDecoder::JfifDecoder(const VideoEncoding &encoding)
@@ -62,19 +77,24 @@ void JfifDecoder::decodeSeparateFields(Mem::ConstSection data)
     QByteArray bytes(reinterpret_cast<const char *>(data.constUcharPtr()), data.size());
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImage first;
-    if (!first.load(&buffer, "JPG")) {
-        qCWarning(lcLibrary) << "JfifDecoder: failed to load first field";
+    const FrameSize size = encoding().encodedSize();
+    // Fields larger than the frame are refused from their headers, before decoding them.
+    const QSize largestField(size.width(), (size.height() + 1) / 2);
+    bool tooLarge = false;
+    QImage first = readField(buffer, largestField, tooLarge);
+    if (first.isNull()) {
+        if (!tooLarge)
+            qCWarning(lcLibrary) << "JfifDecoder: failed to load first field";
         return;
     }
-    QImage second;
-    if (!second.load(&buffer, "JPG")) {
-        qCWarning(lcLibrary) << "JfifDecoder: failed to load second field";
+    QImage second = readField(buffer, largestField, tooLarge);
+    if (second.isNull()) {
+        if (!tooLarge)
+            qCWarning(lcLibrary) << "JfifDecoder: failed to load second field";
         return;
     }
     first = thirtyTwoBit(first);
     second = thirtyTwoBit(second);
-    const FrameSize size = encoding().encodedSize();
     const Maybe<FrameFormat::Dominance> dominance = encoding().dominance();
     const bool topFirst = dominance && dominance.value() == FrameFormat::DominanceTopFieldFirst;
     // The weave writes one field to the even lines and the other to the odd ones; a field
