@@ -103,6 +103,7 @@ zuredi_layer_rank(zuredi_media_pictures_utils 185
 zuredi_layer_rank(zuredi_media_readers 190)
 zuredi_layer_rank(zuredi_media_decoders 190)
 zuredi_layer_rank(zuredi_media_containers 190)
+zuredi_layer_rank(zuredi_media_r3d 190)
 
 # Lower libraries with GUI dependencies.
 zuredi_layer_gui(zuredi_util_icons "the desktop's file icons come from the icon theme and the widget style")
