@@ -115,6 +115,7 @@ zuredi_layer_gui(zuredi_media_pictures_utils "pictures are turned into images (Q
 zuredi_layer_gui(zuredi_media_readers "decoders hand out pictures and containers thumbnails (QImage)")
 zuredi_layer_gui(zuredi_media_decoders "through the decoder interfaces")
 zuredi_layer_gui(zuredi_media_containers "through the container interfaces")
+zuredi_layer_gui(zuredi_media_r3d "through the container and decoder interfaces")
 zuredi_layer_gui(zuredi_records_base "records carry colours (QColor) and thumbnails (QImage)")
 zuredi_layer_gui(zuredi_records_interchange "markers carry their colour (QColor)")
 zuredi_layer_gui(zuredi_records_logentries "through the record base")

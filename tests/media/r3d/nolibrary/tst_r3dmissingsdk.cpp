@@ -1,3 +1,4 @@
+#include "media/r3d/R3dContainer.h"
 #include "media/r3d/R3dReader.h"
 
 #include "MessageCapture.h"
@@ -13,6 +14,7 @@ class TestR3dMissingSdk : public QObject
 
 private slots:
     void clipsAreUnreadable();
+    void containerHasNoStreams();
     void libraryFolders_data();
     void libraryFolders();
 };
@@ -33,6 +35,30 @@ void TestR3dMissingSdk::clipsAreUnreadable()
         QCOMPARE(capture.warnings(), QStringList {"R3D::SDK - failed to initialise. error: 5"});
         QCOMPARE(capture.debugs().last(), QStringLiteral("R3DDecoderLibraryNotFound"));
     }
+}
+
+// The clip is unplayable: the container opens with no streams and says so in the log.
+void TestR3dMissingSdk::containerHasNoStreams()
+{
+    QTemporaryDir temp;
+    const QString path = temp.filePath("clip.R3D");
+    QVERIFY(writeFakeClip(path, {{"width", "64"}, {"height", "32"}, {"frames", "3"}, {"channels", "2"}}));
+    Media::ClipFiles files;
+    files.setPrimaryFromLocalFile(path);
+    Media::R3dContainer container(files);
+    MessageCapture capture;
+    QVERIFY(container.initialize());
+    QCOMPARE(capture.warnings(), QStringList {"R3D::SDK - failed to initialise. error: 5"});
+    QCOMPARE(container.videoStreamCount(), 0);
+    QCOMPARE(container.audioStreamCount(), 0);
+    QCOMPARE(container.frameCount(), 0);
+    QCOMPARE(container.pos(), 0);
+    QVERIFY(container.videoEncoding().isNull());
+    QVERIFY(container.audioEncoding() == Media::AudioEncoding());
+    QVERIFY(container.seek(0));
+    QVERIFY(container.seekAudio(0));
+    QCOMPARE(container.displayAspectRatio().value(), Media::AspectRatio(16, 9, Media::AspectRatio::Display));
+    QVERIFY(container.startTimecode().isNull());
 }
 
 void TestR3dMissingSdk::libraryFolders_data()
