@@ -1,6 +1,8 @@
 #include "media/containers/RawContainer.h"
+#include "media/readers/DecoderSelection.h"
 #include "media/readers/Packet.h"
 
+#include "FakeDecoders.h"
 #include "MessageCapture.h"
 #include "TestHelpers.h"
 
@@ -50,6 +52,7 @@ private slots:
     void refusedFolders_data();
     void refusedFolders();
     void oversizedFrameFileIsRefused();
+    void decodedThroughTheH264Row();
 
 private:
     // Makes a folder-clip holding frames 0 to count - 1 and answers its path.
@@ -265,6 +268,40 @@ void TestRawContainer::oversizedFrameFileIsRefused()
     QCOMPARE(capture.warnings(), QStringList {QStringLiteral("RawDir: failed to read \"%1\"").arg(big.fileName())});
     QVERIFY(!capture.mentions("OwnedPacket"));
     QCOMPARE(container.pos(), 1);
+}
+
+// The selection gives the folder's assumed H.264 encoding the decoder in the H.264 row, which
+// is fed every frame file in order.
+void TestRawContainer::decodedThroughTheH264Row()
+{
+    QList<int> packetSizes;
+    Media::DecoderSelection::setVideoMaker(
+        Media::DecoderSelection::H264Row, [](const Media::VideoDecoderRequest &request) -> Media::VideoDecoder * {
+            return new Fakes::FakeVideoDecoder(request.encoding);
+        });
+    Media::RawContainer container(filesFor(makeClip(6)));
+    QVERIFY(container.initialize());
+    Media::VideoStream *stream = container.videoStream(0);
+
+    MessageCapture capture;
+    std::unique_ptr<Media::VideoDecoder> decoder(Media::DecoderSelection::createVideoDecoder(&container, stream));
+    Media::DecoderSelection::clear();
+    QVERIFY(decoder);
+    QVERIFY(decoder->containerEncoding().equalsWithoutSize(Media::VideoEncoding::h264()));
+    QCOMPARE(decoder->initialize(), 2);
+    int frames = 0;
+    for (Mem::ConstSection data = stream->getData(); data.size() > 0; data = stream->getData()) {
+        int used = 0;
+        int dropped = 0;
+        QCOMPARE(decoder->decodeSomeData(data, used, dropped), 2);
+        packetSizes << used;
+        stream->consumeData(used);
+        QVERIFY(decoder->haveFrame());
+        decoder->frame();
+        ++frames;
+    }
+    QCOMPARE(frames, 6);
+    QCOMPARE(packetSizes, (QList<int> {100, 101, 102, 103, 104, 105}));
 }
 
 QTEST_GUILESS_MAIN(TestRawContainer)
