@@ -59,6 +59,11 @@ zuredi_layer_rank(zuredi_media_encodings 60)
 zuredi_layer_rank(zuredi_media_streams 60
     "stream information is a media value type, but it carries the catalogue's encoding descriptors")
 
+# Search vocabulary (subsystem 39), ranked with the media value types it names: the clip-name
+# tokens, the records and the custom-metadata configuration name fixed search fields by it.
+zuredi_layer_rank(zuredi_interchange_searchfields 50
+    "the search vocabulary needs only the media value types, and the clip-name tokens and the records name fixed fields by it")
+
 # Records (subsystems 7 to 11), ten times the subsystem of each folder's records.
 zuredi_layer_rank(zuredi_records_base 70)
 zuredi_layer_rank(zuredi_records_storage 70)
