@@ -77,6 +77,8 @@ zuredi_layer_rank(zuredi_records_projects 80
     "the sequence embeds an asset and the sequence marker is a log entry (subsystem 8)")
 zuredi_layer_rank(zuredi_interchange_searchresults 85
     "search results and sort records (subsystem 39) carry clip, sequence and project-entry records, and the custom-metadata settings (subsystem 10) store a sort order in their form")
+zuredi_layer_rank(zuredi_ingest_records 85
+    "the ingest server's channel, channel-group and codec records (subsystem 35) are carried by the custom-metadata configuration (subsystem 10)")
 zuredi_layer_rank(zuredi_records_users 90)
 zuredi_layer_rank(zuredi_records_transcripts 90)
 
@@ -127,6 +129,7 @@ zuredi_layer_gui(zuredi_records_projects "projects and sequence entries carry th
 zuredi_layer_gui(zuredi_records_storage "through the record base")
 zuredi_layer_gui(zuredi_records_ingest "channels carry a colour (QColor)")
 zuredi_layer_gui(zuredi_interchange_searchresults "hits carry a marker colour (QColor) and their records")
+zuredi_layer_gui(zuredi_ingest_records "channel groups carry a colour (QColor)")
 zuredi_layer_gui(zuredi_records_users "through the record base; users and groups carry a thumbnail image")
 zuredi_layer_gui(zuredi_records_transcripts "through the record base; speakers carry a colour")
 zuredi_layer_gui(zuredi_database_core "colours are stored as database values")
