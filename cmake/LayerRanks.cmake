@@ -64,6 +64,9 @@ zuredi_layer_rank(zuredi_media_streams 60
 zuredi_layer_rank(zuredi_interchange_searchfields 50
     "the search vocabulary needs only the media value types, and the clip-name tokens and the records name fixed fields by it")
 
+zuredi_layer_rank(zuredi_util_naming 50
+    "the naming tokens (subsystem 3) tell custom metadata fields from the search vocabulary's fixed fields")
+
 # Records (subsystems 7 to 11), ten times the subsystem of each folder's records.
 zuredi_layer_rank(zuredi_records_base 70)
 zuredi_layer_rank(zuredi_records_storage 70)
