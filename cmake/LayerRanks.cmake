@@ -84,6 +84,7 @@ zuredi_layer_rank(zuredi_ingest_records 85
     "the ingest server's channel, channel-group and codec records (subsystem 35) are carried by the custom-metadata configuration (subsystem 10)")
 zuredi_layer_rank(zuredi_records_users 90)
 zuredi_layer_rank(zuredi_records_transcripts 90)
+zuredi_layer_rank(zuredi_records_metadata 100)
 
 # Service discovery, leader election and the message bus (subsystem 4) rank above the records
 # (subsystems 7 to 11): the service monitor takes the site record. The service REST client
@@ -133,6 +134,7 @@ zuredi_layer_gui(zuredi_records_storage "through the record base")
 zuredi_layer_gui(zuredi_records_ingest "channels carry a colour (QColor)")
 zuredi_layer_gui(zuredi_interchange_searchresults "hits carry a marker colour (QColor) and their records")
 zuredi_layer_gui(zuredi_ingest_records "channel groups carry a colour (QColor)")
+zuredi_layer_gui(zuredi_records_metadata "allowed values carry their thumbnail picture (QImage)")
 zuredi_layer_gui(zuredi_records_users "through the record base; users and groups carry a thumbnail image")
 zuredi_layer_gui(zuredi_records_transcripts "through the record base; speakers carry a colour")
 zuredi_layer_gui(zuredi_database_core "colours are stored as database values")
