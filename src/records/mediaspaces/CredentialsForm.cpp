@@ -38,4 +38,29 @@ QHostAddress hostFromJSON(const QVariant &value)
     return QHostAddress(value.toString());
 }
 
+MediaSpaceConfigurationData configuration(MediaSpaceType type, MediaSpaceVendor vendor)
+{
+    MediaSpaceConfigurationData result;
+    result.name = uiStringFromType(type);
+    result.type = type;
+    result.vendor = vendor;
+    return result;
+}
+
+Property field(const QString &label, const QString &key, const QString &description, QVariant::Type type,
+    const QVariant &defaultValue)
+{
+    Property property(label, key, type, defaultValue, QVariant());
+    if (!description.isEmpty())
+        property.setDescription(description);
+    return property;
+}
+
+Property secretField(const QString &label, const QString &key, const QString &description)
+{
+    Property property = field(label, key, description);
+    property.setPassword(true);
+    return property;
+}
+
 } // namespace Qorm::Credentials

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "records/base/Property.h"
+#include "records/mediaspaces/MediaSpaceConfigurationData.h"
+
 #include <QHostAddress>
 #include <QVariant>
 
@@ -27,5 +30,14 @@ QString secretFromJSON(const QVariant &value, const QString &held);
 QVariant hostToJSON(const QHostAddress &address);
 // Null when the text is no address.
 QHostAddress hostFromJSON(const QVariant &value);
+
+// The form of one space type as every kind starts it: named with the type's user text.
+MediaSpaceConfigurationData configuration(MediaSpaceType type, MediaSpaceVendor vendor = VendorNone);
+
+// One editable field of a credentials form; a text field with a null default unless told.
+Property field(const QString &label, const QString &key, const QString &description = QString(),
+    QVariant::Type type = QVariant::String, const QVariant &defaultValue = QVariant());
+// The same, entered masked.
+Property secretField(const QString &label, const QString &key, const QString &description = QString());
 
 } // namespace Qorm::Credentials

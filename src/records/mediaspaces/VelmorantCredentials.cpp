@@ -160,9 +160,7 @@ bool VelmorantCredentials::fromJSON(const QVariant &value)
 
 MediaSpaceConfigurationData VelmorantCredentials::properties()
 {
-    MediaSpaceConfigurationData configuration;
-    configuration.name = uiStringFromType(SpaceTypeVelmorant);
-    configuration.type = SpaceTypeVelmorant;
+    MediaSpaceConfigurationData configuration = Credentials::configuration(SpaceTypeVelmorant);
 
     Property structure(QStringLiteral("Space Type"), QStringLiteral("structure_type"), QVariant::String,
         QStringLiteral("unmanaged"),
