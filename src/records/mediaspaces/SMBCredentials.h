@@ -14,7 +14,7 @@ QVariantMap smbSecurityModeOptions();
 
 // A Windows file share (SMB and ZRT spaces). An absent version or security mode is written as
 // "default", the choice labelled "Default".
-class SMBCredentials
+class SMBCredentials final
 {
 public:
     SMBCredentials() = default;

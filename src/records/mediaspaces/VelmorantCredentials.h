@@ -11,7 +11,7 @@ namespace Qorm {
 // What reaches a media space on the own shared storage: the login, the SMB share with the
 // servers that serve it or a ZRT share, the space's structure and quota, two state flags that
 // the media space exposes, and the cloud bucket linked to the space.
-class VelmorantCredentials
+class VelmorantCredentials final
 {
 public:
     VelmorantCredentials() = default;
