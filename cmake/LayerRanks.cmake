@@ -85,6 +85,7 @@ zuredi_layer_rank(zuredi_ingest_records 85
 zuredi_layer_rank(zuredi_records_users 90)
 zuredi_layer_rank(zuredi_records_transcripts 90)
 zuredi_layer_rank(zuredi_records_metadata 100)
+zuredi_layer_rank(zuredi_records_mediaspaces 110)
 
 # Service discovery, leader election and the message bus (subsystem 4) rank above the records
 # (subsystems 7 to 11): the service monitor takes the site record. The service REST client
@@ -137,6 +138,7 @@ zuredi_layer_gui(zuredi_ingest_records "channel groups carry a colour (QColor)")
 zuredi_layer_gui(zuredi_records_metadata "allowed values carry their thumbnail picture (QImage)")
 zuredi_layer_gui(zuredi_records_users "through the record base; users and groups carry a thumbnail image")
 zuredi_layer_gui(zuredi_records_transcripts "through the record base; speakers carry a colour")
+zuredi_layer_gui(zuredi_records_mediaspaces "through the record base")
 zuredi_layer_gui(zuredi_database_core "colours are stored as database values")
 zuredi_layer_gui(zuredi_database_settings "through the database core")
 zuredi_layer_gui(zuredi_services_monitor "the monitor takes the site record, which carries a colour")
