@@ -1,7 +1,9 @@
+#include "media/containers/ImageSeqContainer.h"
 #include "media/decoders/Aes3EightChannelDecoder.h"
 #include "media/decoders/Aes3_302mDecoder.h"
 #include "media/decoders/AvidUncompressedDecoder.h"
 #include "media/decoders/EightBitAudioDecoder.h"
+#include "media/decoders/ImageSeqDecoder.h"
 #include "media/decoders/JfifDecoder.h"
 #include "media/decoders/QuicktimeUncompressedDecoder.h"
 #include "media/decoders/RawAudioDecoder.h"
@@ -12,6 +14,8 @@
 #include "FakeContainer.h"
 #include "MessageCapture.h"
 
+#include <QImage>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -22,6 +26,9 @@ using IsDecoder = std::function<bool(void *)>;
 Q_DECLARE_METATYPE(IsDecoder)
 
 namespace {
+
+// Shorter folders are no sequence.
+constexpr int imagesInASequence = 5;
 
 template<typename Decoder>
 IsDecoder videoIs()
@@ -48,6 +55,7 @@ private slots:
     void videoRows();
     void audioRows_data();
     void audioRows();
+    void imageSequencesAreSizedFromTheirPictures();
 };
 
 void TestMediaReading::initTestCase()
@@ -69,7 +77,7 @@ void TestMediaReading::videoRows_data()
     QTest::newRow("R3D") << 28 << videoIs<Media::R3dDecoder>() << "";
     QTest::newRow("H.264 is not built here") << 19 << IsDecoder() << "Media::MainConceptH264Decoder";
     QTest::newRow("DNxHD is not built here") << 12 << IsDecoder() << "Media::AvidDNXDecoder";
-    QTest::newRow("PNG stills are not built here") << 37 << IsDecoder() << "Media::ImageSeqDecoder";
+    QTest::newRow("PNG") << 37 << videoIs<Media::ImageSeqDecoder>() << "";
 }
 
 void TestMediaReading::videoRows()
@@ -133,6 +141,26 @@ void TestMediaReading::audioRows()
     QVERIFY(isDecoder(decoder.get()));
     QCOMPARE(decoder->sampleRate(), 48000);
     QCOMPARE(decoder->channelsInStream(), 2);
+}
+
+void TestMediaReading::imageSequencesAreSizedFromTheirPictures()
+{
+    QTemporaryDir temp;
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    for (int i = 1; i <= imagesInASequence; ++i)
+        QVERIFY(image.save(temp.filePath(QStringLiteral("shot_%1.png").arg(i, 4, 10, QLatin1Char('0')))));
+    Media::ClipFiles files;
+    files.setPrimaryFromLocalFile(temp.filePath("shot_0001.png"));
+    files.setContainerType(Util::FileType::png());
+    Media::ImageSeqContainer container(files);
+    QVERIFY(container.initialize());
+    QCOMPARE(container.frameCount(), imagesInASequence);
+
+    std::unique_ptr<Media::VideoDecoder> decoder(
+        Media::DecoderSelection::createVideoDecoder(&container, container.videoStream(0)));
+    QVERIFY(dynamic_cast<Media::ImageSeqDecoder *>(decoder.get()));
+    QCOMPARE(decoder->containerEncoding().geometry(), Media::FrameGeometry::simple(64, 48));
 }
 
 QTEST_GUILESS_MAIN(TestMediaReading)

@@ -221,7 +221,7 @@ int decodeAudio(Zr3dClip *clip, unsigned long long first, size_t *count, void *b
 {
     const size_t channels = audioChannelCount(clip);
     const unsigned long long total = audioSampleCount(clip);
-    if (clip->number("failaudio") || !buffer || channels == 0 || first >= total)
+    if (clip->number("failaudio") || !buffer || channels == 0 || channels > 4096 || first >= total)
         return 5;
     size_t wanted = *count;
     if (wanted > total - first)
