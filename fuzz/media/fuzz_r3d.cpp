@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -27,6 +28,11 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     // The decoder library is looked for beside the program.
     application = new QCoreApplication(*argc, *argv);
     folder = new QTemporaryDir;
+    // Registered after Qt's globals exist, so it runs before they go.
+    std::atexit([] {
+        delete folder;
+        folder = nullptr;
+    });
     return 0;
 }
 
