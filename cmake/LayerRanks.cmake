@@ -86,6 +86,7 @@ zuredi_layer_rank(zuredi_services_leader 115)
 zuredi_layer_rank(zuredi_services_amqp 115)
 zuredi_layer_rank(zuredi_services_messages 115)
 zuredi_layer_rank(zuredi_services_monitor 115)
+zuredi_layer_rank(zuredi_services_metadata 120)
 
 # Database access layer (subsystem 13).
 zuredi_layer_rank(zuredi_database_core 130)
@@ -124,6 +125,7 @@ zuredi_layer_gui(zuredi_records_transcripts "through the record base; speakers c
 zuredi_layer_gui(zuredi_database_core "colours are stored as database values")
 zuredi_layer_gui(zuredi_database_settings "through the database core")
 zuredi_layer_gui(zuredi_services_monitor "the monitor takes the site record, which carries a colour")
+zuredi_layer_gui(zuredi_services_metadata "thumbnails are decoded into QImage and QPixmap, and the records it exchanges carry them")
 zuredi_layer_gui(zuredi_services_records "the service property stands on the property of the record base")
 zuredi_layer_gui(zuredi_services_broadcast "through the service records")
 zuredi_layer_gui(zuredi_services_client "through the service records")

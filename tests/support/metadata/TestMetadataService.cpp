@@ -1,0 +1,132 @@
+#include "TestMetadataService.h"
+
+#include "util/json/JSON.h"
+#include "util/json/VariantBody.h"
+
+#include <QMutexLocker>
+#include <QStringList>
+#include <QUuid>
+
+using TestHttp::Reply;
+using TestHttp::Request;
+
+namespace {
+
+bool wantsDataStream(const Request &request)
+{
+    const QByteArray type(Util::QVariantContentType);
+    return request.header("Accept") == type || request.header("Content-Type") == type;
+}
+
+Reply answer(const Request &request, const QVariant &value)
+{
+    if (wantsDataStream(request)) {
+        Reply reply = Reply::text(200, Util::qvariantToByteArray(value), Util::QVariantContentType);
+        return reply;
+    }
+    return Reply::json(JSON::VariantToJSON(value));
+}
+
+} // namespace
+
+TestMetadataService::TestMetadataService()
+{
+    reset();
+}
+
+void TestMetadataService::reset()
+{
+    m_server.clearRoutes();
+    m_server.clearRequests();
+    m_server.route("*", "/*", [this](const Request &request) { return handle(request); });
+    QMutexLocker lock(&m_mutex);
+    m_collections.clear();
+    m_thumbnails.clear();
+    m_nextId = 1;
+}
+
+TestMetadataService::~TestMetadataService() = default;
+
+bool TestMetadataService::start()
+{
+    return m_server.start();
+}
+
+void TestMetadataService::put(const QString &collection, int id, QVariantMap record)
+{
+    QMutexLocker lock(&m_mutex);
+    record.insert(QStringLiteral("id"), id);
+    m_collections[collection].insert(id, record);
+    m_nextId = qMax(m_nextId, id + 1);
+}
+
+QVariantMap TestMetadataService::record(const QString &collection, int id) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_collections.value(collection).value(id);
+}
+
+int TestMetadataService::count(const QString &collection) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_collections.value(collection).size();
+}
+
+QByteArray TestMetadataService::thumbnail(const QString &name) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_thumbnails.value(name);
+}
+
+int TestMetadataService::nextId() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_nextId;
+}
+
+Reply TestMetadataService::handle(const Request &request)
+{
+    QMutexLocker lock(&m_mutex);
+    const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (segments.isEmpty())
+        return Reply::text(404);
+    if (segments.first() == QLatin1String("thumbnail") && segments.size() == 3 && request.method == "POST") {
+        const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".png");
+        m_thumbnails.insert(name, request.body);
+        return Reply::json(JSON::VariantToJSON(name));
+    }
+    const QString collection = segments.first();
+    auto &records = m_collections[collection];
+    bool haveId = false;
+    const int id = segments.size() > 1 ? segments.at(1).toInt(&haveId) : 0;
+    if (request.method == "POST") {
+        QVariantMap record = JSON::JSONToVariant(request.body).toMap();
+        const int newId = m_nextId++;
+        record.insert(QStringLiteral("id"), newId);
+        records.insert(newId, record);
+        return Reply::json(QByteArray::number(newId));
+    }
+    if (!haveId) {
+        if (request.method != "GET")
+            return Reply::text(405);
+        QVariantList list;
+        for (const QVariantMap &record : records)
+            list.append(record);
+        return answer(request, list);
+    }
+    if (!records.contains(id))
+        return Reply::text(404, "no such record");
+    if (request.method == "GET")
+        return answer(request, records.value(id));
+    if (request.method == "PUT") {
+        const QVariantMap changes = JSON::JSONToVariant(request.body).toMap();
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+            records[id].insert(it.key(), it.value());
+        return Reply::json("true");
+    }
+    if (request.method == "DELETE") {
+        records.remove(id);
+        return Reply::json(QByteArray("{\"") + QByteArray::number(id) + "\":{}}");
+    }
+    return Reply::text(405);
+}
