@@ -1,13 +1,25 @@
 #pragma once
 
+#include "records/logentries/LogEntryData.h"
 #include "services/client/JSONClient.h"
+#include "services/metadata/ThumbnailType.h"
 
 #include <QFlags>
 #include <QUrlQuery>
 
+class QImage;
+class SystemMessage;
+
 namespace Util {
 class JSONClientLastError;
 }
+
+namespace Qorm {
+class CaptureData;
+class ClipData;
+class SequenceData;
+class SequenceEntryData;
+} // namespace Qorm
 
 namespace Metadata {
 
@@ -47,7 +59,56 @@ public:
 
     // The content type of a data-stream reply: the data-stream type while allowed, else empty (JSON).
     QString dataStreamType() const;
+
+    // System messages through the service. The list form sends every message and is false
+    // when any of them failed (the last error then holds the last failure's outcome only if
+    // it was the last message).
+    bool sendSystemMessage(const QString &key, const QVariant &value);
+    bool sendSystemMessage(const SystemMessage &message);
+    bool sendSystemMessage(const QList<SystemMessage> &messages);
+
+    // Thumbnails: the id the service gives the stored picture, empty on failure.
+    QString setThumbnailData(ThumbnailType type, int id, const QByteArray &data, const QString &contentType);
+    QString setThumbnail(ThumbnailType type, int id, const QImage &image);
+    QString cloneThumbnailData(ThumbnailType type, int id);
+    // An id below 1 fails without a request.
+    bool removeThumbnail(ThumbnailType type, int id);
+
+    // Log entries.
+    Qorm::LogEntryData getLogEntry(const int &id, bool custom);
+    Qorm::LogEntryData getLogEntry(const QUuid &uuid, bool custom);
+    QList<Qorm::LogEntryData> getLogEntriesForCapture(int captureId, QFlags<Qorm::LogEntrySource> sources);
+    QList<Qorm::LogEntryData> getLogEntriesForCapture(
+        const Qorm::CaptureData &capture, QFlags<Qorm::LogEntrySource> sources);
+    QList<Qorm::LogEntryData> getLogEntriesForClip(int clipId, QFlags<Qorm::LogEntrySource> sources);
+    QList<Qorm::LogEntryData> getLogEntriesForClip(const Qorm::ClipData &clip, QFlags<Qorm::LogEntrySource> sources);
+    // Creates the entry, uploads a changed thumbnail after it, and reads the stored entry back
+    // over the caller's record (which keeps its new id when the read-back fails).
+    bool createLogEntry(Qorm::LogEntryData &entry);
+    int createLogEntry_IDOnly(const Qorm::LogEntryData &entry);
+    bool updateLogEntry(Qorm::LogEntryData &entry);
+    bool deleteLogEntry(const int &id);
+    bool deleteLogEntry(const QUuid &uuid);
+    bool deleteLogEntry(const Qorm::LogEntryData &entry);
+    bool deleteLogEntriesForCapture(const int &captureId, QFlags<Qorm::LogEntrySource> sources);
+    bool deleteLogEntriesForCapture(const QUuid &captureUuid, QFlags<Qorm::LogEntrySource> sources);
+
+    // Sequences and their entries.
+    Qorm::SequenceData getSequence(int id);
+    Qorm::SequenceData getSequence(const QUuid &uuid);
+    Qorm::SequenceEntryData getSequenceEntry(const int &id);
+    Qorm::SequenceEntryData getSequenceEntry(const QUuid &uuid);
+    bool deleteSequenceEntry(const Qorm::SequenceEntryData &entry);
+
+private:
+    QString postThumbnail(const QString &path, const QByteArray &data, const QString &contentType);
+    QList<Qorm::LogEntryData> getLogEntriesFor(
+        const char *label, const char *idKey, int id, QFlags<Qorm::LogEntrySource> sources);
 };
+
+// The thumbnail id of an upload's reply: a JSON text, or the "thumbnail" of a JSON object;
+// empty for anything else.
+QString thumbnailIdFromReply(const QByteArray &reply);
 
 } // namespace Metadata
 

@@ -43,6 +43,18 @@ void TestMetadataService::reset()
     m_collections.clear();
     m_thumbnails.clear();
     m_nextId = 1;
+    m_idKeys = {{QStringLiteral("log_entries"), QStringLiteral("log_entry_id")}};
+}
+
+void TestMetadataService::setIdKey(const QString &collection, const QString &key)
+{
+    QMutexLocker lock(&m_mutex);
+    m_idKeys.insert(collection, key);
+}
+
+QString TestMetadataService::idKey(const QString &collection) const
+{
+    return m_idKeys.value(collection, QStringLiteral("id"));
 }
 
 TestMetadataService::~TestMetadataService() = default;
@@ -55,7 +67,7 @@ bool TestMetadataService::start()
 void TestMetadataService::put(const QString &collection, int id, QVariantMap record)
 {
     QMutexLocker lock(&m_mutex);
-    record.insert(QStringLiteral("id"), id);
+    record.insert(idKey(collection), id);
     m_collections[collection].insert(id, record);
     m_nextId = qMax(m_nextId, id + 1);
 }
@@ -102,7 +114,7 @@ Reply TestMetadataService::handle(const Request &request)
     if (request.method == "POST") {
         QVariantMap record = JSON::JSONToVariant(request.body).toMap();
         const int newId = m_nextId++;
-        record.insert(QStringLiteral("id"), newId);
+        record.insert(idKey(collection), newId);
         records.insert(newId, record);
         return Reply::json(QByteArray::number(newId));
     }

@@ -33,7 +33,10 @@ public:
     quint16 port() const { return m_server.port(); }
     TestHttp::Server &server() { return m_server; }
 
-    // Puts a record under its id (its "id" key is set to it).
+    // The key a collection's records hold their id under: "id" unless set ("log_entries" uses
+    // "log_entry_id").
+    void setIdKey(const QString &collection, const QString &key);
+    // Puts a record under its id (its id key is set to it).
     void put(const QString &collection, int id, QVariantMap record);
     QVariantMap record(const QString &collection, int id) const;
     int count(const QString &collection) const;
@@ -42,11 +45,13 @@ public:
     int nextId() const;
 
 private:
+    QString idKey(const QString &collection) const;
     TestHttp::Reply handle(const TestHttp::Request &request);
 
     TestHttp::Server m_server;
     mutable QMutex m_mutex;
     QMap<QString, QMap<int, QVariantMap>> m_collections;
     QMap<QString, QByteArray> m_thumbnails;
+    QMap<QString, QString> m_idKeys;
     int m_nextId = 1;
 };
