@@ -3,11 +3,13 @@
 #include "records/logentries/LogEntryData.h"
 #include "services/client/JSONClient.h"
 #include "services/metadata/ThumbnailType.h"
+#include "util/resourcefiles/ResourceLocation.h"
 
 #include <QFlags>
 #include <QUrlQuery>
 
 class QImage;
+class QPixmap;
 class SystemMessage;
 
 namespace Util {
@@ -74,6 +76,20 @@ public:
     // An id below 1 fails without a request.
     bool removeThumbnail(ThumbnailType type, int id);
 
+    // Resource files from the files HTTP service (plain HTTP, no credentials). Empty on any
+    // failure; a name that is not one path component is refused without a request.
+    QByteArray getResourceData(ResourceLocation::ResourceType type, const QString &name);
+    QByteArray getThumbnailData(const QString &name);
+    // PNG first, then whatever format the bytes show; null when neither reads.
+    QImage getThumbnailImage(const QString &name);
+    QPixmap getThumbnailPixmap(const QString &name);
+
+    // AAF bytes: the uploads answer the AAF id (empty when the reply names none).
+    QString setClipAafData(int clipId, const QByteArray &data);
+    QByteArray getClipAafData(int clipId);
+    QString setAafData(int id, const QByteArray &data);
+    QByteArray getAafData(const QString &name);
+
     // Log entries.
     Qorm::LogEntryData getLogEntry(const int &id, bool custom);
     Qorm::LogEntryData getLogEntry(const QUuid &uuid, bool custom);
@@ -100,7 +116,12 @@ public:
     Qorm::SequenceEntryData getSequenceEntry(const QUuid &uuid);
     bool deleteSequenceEntry(const Qorm::SequenceEntryData &entry);
 
+    // The files HTTP service's port; tests point it at their stand-in (0 restores 12010).
+    static quint16 filesHttpPort();
+    static void setFilesHttpPortForTesting(quint16 port);
+
 private:
+    QString postAaf(const QString &path, const QByteArray &data);
     QString postThumbnail(const QString &path, const QByteArray &data, const QString &contentType);
     QList<Qorm::LogEntryData> getLogEntriesFor(
         const char *label, const char *idKey, int id, QFlags<Qorm::LogEntrySource> sources);

@@ -1,13 +1,17 @@
 #include "MessageCapture.h"
+#include "TestFilesService.h"
 #include "TestMetadataService.h"
 
 #include "records/projects/SequenceData.h"
 #include "records/projects/SequenceEntryData.h"
+#include "services/client/ServiceMonitorAccess.h"
 #include "services/messages/SystemMessage.h"
 #include "services/metadata/JSONClient.h"
 #include "util/json/JSON.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QPixmap>
 #include <QtTest>
 
 using TestHttp::Reply;
@@ -26,6 +30,28 @@ public:
         m_connectionMode = Http::HTTP;
         setRetryEnabled(false);
     }
+};
+
+// A service monitor that knows the files HTTP service on 127.0.0.1, or no host at all.
+class FilesMonitor : public ServiceMonitorAccess
+{
+public:
+    explicit FilesMonitor(bool known)
+        : m_known(known)
+    {
+    }
+    Qorm::ServerData host(Qorm::Service service) const override
+    {
+        Qorm::ServerData server;
+        if (m_known && service == Qorm::FilesHttpService)
+            server.address = QHostAddress(QHostAddress::LocalHost);
+        return server;
+    }
+    Cluster::ClusterData preferredCluster() const override { return {}; }
+    int provider() const override { return UdpProvider; }
+
+private:
+    bool m_known;
 };
 
 QImage picture()
@@ -81,13 +107,33 @@ private slots:
 
     void sequenceReads();
 
+    void resourceFetch_data();
+    void resourceFetch();
+    void thumbnailUploadThenFetch();
+    void thumbnailStoredAsJpeg();
+    void aafUpload_data();
+    void aafUpload();
+    void clipAafRead();
+
+    void cleanupTestCase();
+
 private:
     TestMetadataService m_service;
+    TestFilesService m_files {&m_service};
 };
 
 void TestMetadataRequests::initTestCase()
 {
     QVERIFY(m_service.start());
+    QVERIFY(m_files.start());
+    Metadata::JSONClient::setFilesHttpPortForTesting(m_files.port());
+    ServiceMonitorAccess::install(std::make_shared<FilesMonitor>(true));
+}
+
+void TestMetadataRequests::cleanupTestCase()
+{
+    ServiceMonitorAccess::install(nullptr);
+    Metadata::JSONClient::setFilesHttpPortForTesting(0);
 }
 
 void TestMetadataRequests::init()
@@ -391,6 +437,135 @@ void TestMetadataRequests::sequenceReads()
     m_service.server().clearRequests();
     client.getSequenceEntry(0);
     QCOMPARE(m_service.server().requestCount(), 0);
+}
+
+void TestMetadataRequests::resourceFetch_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("filesKnown");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("path"); // empty: nothing sent
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("lastError");
+    const QString stored = "0f1e2d3c-aaaa-bbbb-cccc-0123456789ab.png";
+    QTest::newRow("stored") << stored << true << QByteArray("bytes") << "/images/images-ab/" + stored << QString()
+                            << QString();
+    QTest::newRow("empty name") << QString() << true << QByteArray() << QString() << QString() << QString();
+    QTest::newRow("no files server") << stored << false << QByteArray() << QString()
+                                     << "no files http server could be found" << QString();
+    QTest::newRow("missing") << "missing-file-00.png" << true << QByteArray() << "/images/images-00/missing-file-00.png"
+                             << "get resource:"
+                             << "get resource failed";
+    QTest::newRow("space and percent encoded") << "a b%c-12.png" << true << QByteArray("odd")
+                                               << "/images/images-12/a%20b%25c-12.png" << QString() << QString();
+    QTest::newRow("slash refused") << "../../etc/passwd" << true << QByteArray() << QString()
+                                   << "get resource: invalid resource name"
+                                   << "invalid resource name";
+    QTest::newRow("dot-dot refused") << ".." << true << QByteArray() << QString()
+                                     << "get resource: invalid resource name"
+                                     << "invalid resource name";
+    QTest::newRow("backslash refused") << "a\\b-12.png" << true << QByteArray() << QString()
+                                       << "get resource: invalid resource name"
+                                       << "invalid resource name";
+    QTest::newRow("NUL refused") << QString("ab-12") + QChar(0) + "x" << true << QByteArray() << QString()
+                                 << "get resource: invalid resource name"
+                                 << "invalid resource name";
+}
+
+void TestMetadataRequests::resourceFetch()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, filesKnown);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, path);
+    QFETCH(QString, warning);
+    QFETCH(QString, lastError);
+    if (!bytes.isEmpty())
+        m_files.putFile(ResourceLocation::ResourceTypeImages, name, bytes);
+    m_files.server().clearRequests();
+    ServiceMonitorAccess::install(std::make_shared<FilesMonitor>(filesKnown));
+    Client client(m_service.port());
+    MessageCapture capture;
+    QCOMPARE(client.getThumbnailData(name), bytes);
+    ServiceMonitorAccess::install(std::make_shared<FilesMonitor>(true));
+    QCOMPARE(m_files.server().requestCount(), path.isEmpty() ? 0 : 1);
+    if (!path.isEmpty())
+        QCOMPARE(m_files.server().lastRequest().path, path);
+    QCOMPARE(m_service.server().requestCount(), 0);
+    if (warning.isEmpty())
+        QCOMPARE(capture.count(QtWarningMsg, QString()), 0);
+    else
+        QCOMPARE(capture.count(QtWarningMsg, warning), 1);
+    QCOMPARE(client.getError().contains(lastError), true);
+    QCOMPARE(client.didError(), !lastError.isEmpty());
+}
+
+void TestMetadataRequests::thumbnailUploadThenFetch()
+{
+    Client client(m_service.port());
+    const QString id = client.setThumbnail(Metadata::ThumbnailLogEntry, 3, picture());
+    QVERIFY(!id.isEmpty());
+    const QImage image = client.getThumbnailImage(id);
+    QCOMPARE(image.size(), QSize(4, 4));
+    QCOMPARE(image.pixelColor(1, 1), QColor(Qt::red));
+    QCOMPARE(client.getThumbnailPixmap(id).size(), QSize(4, 4));
+    QVERIFY(client.getThumbnailImage("absent-name-00.png").isNull());
+}
+
+void TestMetadataRequests::thumbnailStoredAsJpeg()
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(picture().save(&buffer, "JPG"));
+    m_files.putFile(ResourceLocation::ResourceTypeImages, "jpeg-picture-77.jpg", jpeg);
+    Client client(m_service.port());
+    QCOMPARE(client.getThumbnailImage("jpeg-picture-77.jpg").size(), QSize(4, 4));
+    QCOMPARE(client.getThumbnailPixmap("jpeg-picture-77.jpg").size(), QSize(4, 4));
+}
+
+void TestMetadataRequests::aafUpload_data()
+{
+    QTest::addColumn<bool>("forClip");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("clip, text id") << true << QByteArray(R"("aaf-1")") << 200 << "aaf-1" << false;
+    QTest::newRow("clip, null") << true << QByteArray("null") << 200 << QString() << true;
+    QTest::newRow("aaf, text id") << false << QByteArray(R"("aaf-2")") << 200 << "aaf-2" << false;
+    QTest::newRow("aaf, failed") << false << QByteArray() << 500 << QString() << false;
+}
+
+void TestMetadataRequests::aafUpload()
+{
+    QFETCH(bool, forClip);
+    QFETCH(QByteArray, reply);
+    QFETCH(int, status);
+    QFETCH(QString, id);
+    QFETCH(bool, warned);
+    m_service.server().route("POST", "/*", Reply::json(reply, status));
+    Client client(m_service.port());
+    MessageCapture capture;
+    const QByteArray aaf("\x01\x02aaf");
+    QCOMPARE(forClip ? client.setClipAafData(8, aaf) : client.setAafData(8, aaf), id);
+    const TestHttp::Request sent = m_service.server().lastRequest();
+    QCOMPARE(sent.path, forClip ? QStringLiteral("/clips/8/aaf") : QStringLiteral("/aaf/8"));
+    QCOMPARE(sent.body, aaf);
+    QCOMPARE(sent.header("Content-Type"), QByteArray("application/octet-stream"));
+    QCOMPARE(capture.mentions("aaf id was empty!"), warned);
+}
+
+void TestMetadataRequests::clipAafRead()
+{
+    m_service.server().route("GET", "/clips/4/aaf", Reply::text(200, "raw aaf", "application/octet-stream"));
+    Client client(m_service.port());
+    QCOMPARE(client.getClipAafData(4), QByteArray("raw aaf"));
+    QCOMPARE(client.getClipAafData(0), QByteArray());
+    QCOMPARE(m_service.server().requestCount(), 1);
+    m_files.putFile(ResourceLocation::ResourceTypeAAF, "stored-aaf-09.aaf", "aaf bytes");
+    QCOMPARE(client.getAafData("stored-aaf-09.aaf"), QByteArray("aaf bytes"));
+    QCOMPARE(m_files.server().lastRequest().path, QStringLiteral("/aaf/aaf-09/stored-aaf-09.aaf"));
 }
 
 QTEST_MAIN(TestMetadataRequests)

@@ -1,0 +1,40 @@
+#include "TestFilesService.h"
+#include "TestMetadataService.h"
+
+#include <QUrl>
+
+TestFilesService::TestFilesService(const TestMetadataService *pictures)
+    : m_pictures(pictures)
+{
+    m_server.route("GET", "/*", [this](const TestHttp::Request &request) { return handle(request); });
+}
+
+bool TestFilesService::start()
+{
+    return m_server.start();
+}
+
+void TestFilesService::putFile(ResourceLocation::ResourceType type, const QString &name, const QByteArray &data)
+{
+    QMutexLocker lock(&m_mutex);
+    m_files.insert(QStringLiteral("/") + ResourceLocation::pathForFilename(type, name), data);
+}
+
+TestHttp::Reply TestFilesService::handle(const TestHttp::Request &request) const
+{
+    const QString path = QUrl::fromPercentEncoding(request.path.toUtf8());
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_files.contains(path))
+            return TestHttp::Reply::text(200, m_files.value(path), "application/octet-stream");
+    }
+    const QString name = path.section(QLatin1Char('/'), -1);
+    if (m_pictures
+        && path
+            == QStringLiteral("/") + ResourceLocation::pathForFilename(ResourceLocation::ResourceTypeImages, name)) {
+        const QByteArray picture = m_pictures->thumbnail(name);
+        if (!picture.isEmpty())
+            return TestHttp::Reply::text(200, picture, "image/png");
+    }
+    return TestHttp::Reply::text(404, "no such file");
+}
