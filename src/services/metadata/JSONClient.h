@@ -20,6 +20,7 @@ namespace Qorm {
 class CaptureData;
 class ClipData;
 class SequenceData;
+class TimelineThumbnailData;
 class SequenceEntryData;
 } // namespace Qorm
 
@@ -75,6 +76,13 @@ public:
     QString cloneThumbnailData(ThumbnailType type, int id);
     // An id below 1 fails without a request.
     bool removeThumbnail(ThumbnailType type, int id);
+
+    // Timeline thumbnail strips. Only ids 1 to 2147483647 are read or deleted.
+    bool createTimelineThumbnail(Qorm::TimelineThumbnailData &strip);
+    Qorm::TimelineThumbnailData getTimelineThumbnail(unsigned int id);
+    bool updateTimelineThumbnail(Qorm::TimelineThumbnailData &strip);
+    bool deleteTimelineThumbnail(unsigned int id);
+    bool deleteTimelineThumbnail(const Qorm::TimelineThumbnailData &strip);
 
     // Resource files from the files HTTP service (plain HTTP, no credentials). Empty on any
     // failure; a name that is not one path component is refused without a request.

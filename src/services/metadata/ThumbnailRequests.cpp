@@ -1,4 +1,5 @@
 #include "LibraryLogging.h"
+#include "records/assets/TimelineThumbnailData.h"
 #include "services/messages/SystemMessage.h"
 #include "services/metadata/JSONClient.h"
 #include "services/metadata/RecordRequests.h"
@@ -95,6 +96,54 @@ bool JSONClient::removeThumbnail(ThumbnailType type, int id)
         return false;
     }
     return doDelete(QStringLiteral("/thumbnail/%1/%2").arg(word).arg(id), scope);
+}
+
+bool JSONClient::createTimelineThumbnail(Qorm::TimelineThumbnailData &strip)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::createWithRecordReply(*this, scope, QString(), QStringLiteral("/timeline_thumbnails"), strip, 0);
+}
+
+namespace {
+
+// Ids travel as signed 32-bit numbers: a larger one is none.
+bool isTimelineThumbnailId(unsigned int id)
+{
+    return int(id) >= 1;
+}
+
+} // namespace
+
+Qorm::TimelineThumbnailData JSONClient::getTimelineThumbnail(unsigned int id)
+{
+    Util::JSONClientLastError scope(this);
+    Requests::logLabel(*this, QStringLiteral("API::getTimelineThumbnail"));
+    if (!isTimelineThumbnailId(id))
+        return Qorm::TimelineThumbnailData();
+    return Requests::getOne<Qorm::TimelineThumbnailData>(
+        *this, scope, QStringLiteral("/timeline_thumbnails/%1").arg(id), QString());
+}
+
+bool JSONClient::updateTimelineThumbnail(Qorm::TimelineThumbnailData &strip)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::update(*this, scope, QStringLiteral("API::updateTimelineThumbnail:"),
+        QStringLiteral("/timeline_thumbnails/%1").arg(strip.getTimelineThumbnailId()), strip);
+}
+
+bool JSONClient::deleteTimelineThumbnail(unsigned int id)
+{
+    Util::JSONClientLastError scope(this);
+    if (!isTimelineThumbnailId(id)) {
+        scope.set(QStringLiteral("Attempted to delete timeline thumbnail with invalid id"));
+        return false;
+    }
+    return doDelete(QStringLiteral("/timeline_thumbnails/%1").arg(id), scope);
+}
+
+bool JSONClient::deleteTimelineThumbnail(const Qorm::TimelineThumbnailData &strip)
+{
+    return deleteTimelineThumbnail(strip.getTimelineThumbnailId());
 }
 
 } // namespace Metadata

@@ -2,6 +2,7 @@
 #include "TestFilesService.h"
 #include "TestMetadataService.h"
 
+#include "records/assets/TimelineThumbnailData.h"
 #include "records/projects/SequenceData.h"
 #include "records/projects/SequenceEntryData.h"
 #include "services/client/ServiceMonitorAccess.h"
@@ -106,6 +107,8 @@ private slots:
     void updateLogEntryUploadFails();
 
     void sequenceReads();
+    void timelineThumbnailIds_data();
+    void timelineThumbnailIds();
 
     void resourceFetch_data();
     void resourceFetch();
@@ -437,6 +440,32 @@ void TestMetadataRequests::sequenceReads()
     m_service.server().clearRequests();
     client.getSequenceEntry(0);
     QCOMPARE(m_service.server().requestCount(), 0);
+}
+
+void TestMetadataRequests::timelineThumbnailIds_data()
+{
+    QTest::addColumn<uint>("id");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("0") << 0u << false;
+    QTest::newRow("1") << 1u << true;
+    QTest::newRow("largest signed") << 2147483647u << true;
+    QTest::newRow("beyond signed") << 2147483648u << false;
+}
+
+void TestMetadataRequests::timelineThumbnailIds()
+{
+    QFETCH(uint, id);
+    QFETCH(bool, sent);
+    m_service.server().route("*", "/timeline_thumbnails/*", Reply::json("{}"));
+    Client client(m_service.port());
+    client.getTimelineThumbnail(id);
+    QCOMPARE(m_service.server().requestCount(), sent ? 1 : 0);
+    QCOMPARE(client.deleteTimelineThumbnail(id), sent);
+    QCOMPARE(m_service.server().requestCount(), sent ? 2 : 0);
+    if (sent)
+        QCOMPARE(m_service.server().lastRequest().path, QStringLiteral("/timeline_thumbnails/%1").arg(id));
+    else
+        QCOMPARE(client.getError(), QStringLiteral("Attempted to delete timeline thumbnail with invalid id"));
 }
 
 void TestMetadataRequests::resourceFetch_data()
