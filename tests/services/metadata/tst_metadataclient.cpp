@@ -117,6 +117,7 @@ private slots:
     void updateSendsChangedFields();
     void deleteItem_data();
     void deleteItem();
+    void deleteItemThroughService();
     void lastErrorPerThread();
     void labelsOnlyWhileLogging();
 
@@ -511,6 +512,21 @@ void TestMetadataClient::deleteItem()
     if (!lastError.isEmpty())
         QCOMPARE(client.getError(), lastError);
     QCOMPARE(client.didError(), !result);
+}
+
+void TestMetadataClient::deleteItemThroughService()
+{
+    m_service.put("clips", 4, note(4, "locked"));
+    m_service.put("clips", 5, note(5, "free"));
+    m_service.setDeleteError("clips", 4, "clip is locked");
+    Client client(m_service.port());
+    Util::JSONClientLastError scope(&client);
+    QVERIFY(!client.deleteItem("/clips/4", scope));
+    QCOMPARE(client.getError(), QStringLiteral("clip is locked"));
+    QCOMPARE(m_service.count("clips"), 2);
+    Util::JSONClientLastError second(&client);
+    QVERIFY(client.deleteItem("/clips/5", second));
+    QCOMPARE(m_service.count("clips"), 1);
 }
 
 void TestMetadataClient::lastErrorPerThread()

@@ -42,6 +42,7 @@ void TestMetadataService::reset()
     QMutexLocker lock(&m_mutex);
     m_collections.clear();
     m_thumbnails.clear();
+    m_deleteErrors.clear();
     m_nextId = 1;
     m_idKeys = {{QStringLiteral("log_entries"), QStringLiteral("log_entry_id")}};
 }
@@ -76,6 +77,12 @@ QVariantMap TestMetadataService::record(const QString &collection, int id) const
 {
     QMutexLocker lock(&m_mutex);
     return m_collections.value(collection).value(id);
+}
+
+void TestMetadataService::setDeleteError(const QString &collection, int id, const QString &error)
+{
+    QMutexLocker lock(&m_mutex);
+    m_deleteErrors.insert(qMakePair(collection, id), error);
 }
 
 int TestMetadataService::count(const QString &collection) const
@@ -137,8 +144,13 @@ Reply TestMetadataService::handle(const Request &request)
         return Reply::json("true");
     }
     if (request.method == "DELETE") {
-        records.remove(id);
-        return Reply::json(QByteArray("{\"") + QByteArray::number(id) + "\":{}}");
+        QVariantMap item;
+        const QString error = m_deleteErrors.value(qMakePair(collection, id));
+        if (error.isEmpty())
+            records.remove(id);
+        else
+            item.insert(QStringLiteral("error"), error);
+        return Reply::json(JSON::VariantToJSON(QVariantMap {{QString::number(id), item}}));
     }
     return Reply::text(405);
 }

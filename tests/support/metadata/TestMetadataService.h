@@ -39,6 +39,8 @@ public:
     // Puts a record under its id (its id key is set to it).
     void put(const QString &collection, int id, QVariantMap record);
     QVariantMap record(const QString &collection, int id) const;
+    // A DELETE of that record keeps it and answers its item map with this "error" text.
+    void setDeleteError(const QString &collection, int id, const QString &error);
     int count(const QString &collection) const;
     // The stored pictures by name.
     QByteArray thumbnail(const QString &name) const;
@@ -53,5 +55,6 @@ private:
     QMap<QString, QMap<int, QVariantMap>> m_collections;
     QMap<QString, QByteArray> m_thumbnails;
     QMap<QString, QString> m_idKeys;
+    QMap<QPair<QString, int>, QString> m_deleteErrors;
     int m_nextId = 1;
 };
