@@ -15,6 +15,7 @@
 #include <atomic>
 
 using TestHttp::Reply;
+Q_DECLARE_METATYPE(TestHttp::Reply)
 namespace Requests = Metadata::Requests;
 
 namespace {
@@ -101,6 +102,8 @@ private slots:
     void getOneById_data();
     void getOneById();
     void getOneDataStream();
+    void getOneTransportFailures_data();
+    void getOneTransportFailures();
     void getList_data();
     void getList();
     void getListSingleAllowed_data();
@@ -241,6 +244,35 @@ void TestMetadataClient::getOneDataStream()
     // A client that may not take data streams asks for JSON.
     client.setAllowQVariant(false);
     QVERIFY(client.dataStreamType().isEmpty());
+}
+
+void TestMetadataClient::getOneTransportFailures_data()
+{
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<bool>("timedOut");
+    QTest::addColumn<int>("status");
+    QTest::newRow("server error") << Reply::text(500, "broken") << false << 500;
+    QTest::newRow("dropped connection") << Reply::closeBeforeReply() << false << 0;
+    QTest::newRow("half a reply") << Reply::closeMidReply(R"({"id":3,"name":"three"})") << false << 200;
+    QTest::newRow("past the time-out") << Reply::json(R"({"id":3})").withDelay(3000) << true << 0;
+}
+
+void TestMetadataClient::getOneTransportFailures()
+{
+    QFETCH(Reply, reply);
+    QFETCH(bool, timedOut);
+    QFETCH(int, status);
+    m_service.server().route("GET", "/notes/3", reply);
+    Client client(m_service.port());
+    client.setTimeout(1);
+    Util::JSONClientLastError scope(&client);
+    const Note got = Requests::getOneById<Note>(client, scope, "", "/notes", 3, QString());
+    QCOMPARE(got.id(), 0);
+    QVERIFY(!got.isDirty());
+    QVERIFY(client.didError());
+    QCOMPARE(client.didTimeout(), timedOut);
+    if (status)
+        QCOMPARE(client.getHttpStatusCode(), status);
 }
 
 void TestMetadataClient::getList_data()
