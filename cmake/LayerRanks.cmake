@@ -72,6 +72,7 @@ zuredi_layer_rank(zuredi_records_projects 80
     "the sequence embeds an asset and the sequence marker is a log entry (subsystem 8)")
 zuredi_layer_rank(zuredi_records_users 90)
 zuredi_layer_rank(zuredi_records_transcripts 90)
+zuredi_layer_rank(zuredi_records_mediaspaces 110)
 
 # Service discovery, leader election and the message bus (subsystem 4) rank above the records
 # (subsystems 7 to 11): the service monitor takes the site record. The service REST client
@@ -122,6 +123,7 @@ zuredi_layer_gui(zuredi_records_storage "through the record base")
 zuredi_layer_gui(zuredi_records_ingest "channels carry a colour (QColor)")
 zuredi_layer_gui(zuredi_records_users "through the record base; users and groups carry a thumbnail image")
 zuredi_layer_gui(zuredi_records_transcripts "through the record base; speakers carry a colour")
+zuredi_layer_gui(zuredi_records_mediaspaces "through the record base")
 zuredi_layer_gui(zuredi_database_core "colours are stored as database values")
 zuredi_layer_gui(zuredi_database_settings "through the database core")
 zuredi_layer_gui(zuredi_services_monitor "the monitor takes the site record, which carries a colour")
