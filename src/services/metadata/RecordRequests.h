@@ -172,6 +172,46 @@ bool createWithRecordReply(JSONClient &client, Util::JSONClientLastError &scope,
     return valid;
 }
 
+// POST of every record (each whole) as one array; the service answers the new ids in order,
+// and the stored records read back by them replace the caller's list. A reply that is no
+// array of ids leaves the list as it was and gives false with "Invalid reply"; so does a
+// reply with fewer or more ids than records sent (after the read-back, as the ids that came
+// are stored): records sent but not reported are not created, as far as the caller knows.
+// Every id is read back even when one record comes back invalid.
+template<class Record>
+bool createList(JSONClient &client, const QString &label, const QString &path, QList<Record> &records,
+    const ReadBack<Record> &readBack)
+{
+    Util::JSONClientLastError scope(&client);
+    QVariantList array;
+    array.reserve(records.size());
+    for (const Record &record : records)
+        array.append(record.toJSON(0));
+    logLabel(client, label, JSON::prettyPrint(array));
+    QByteArray reply;
+    if (!client.doPost(path, scope, JSON::VariantToJSON(array), reply))
+        return false;
+    const QVariant ids = JSON::JSONToVariant(reply);
+    if (ids.type() != QVariant::List) {
+        scope.set(QStringLiteral("Invalid reply"));
+        return false;
+    }
+    const QVariantList idList = ids.toList();
+    const int sent = records.size();
+    records.clear();
+    bool allValid = true;
+    for (const QVariant &id : idList) {
+        const Record stored = readBack(id.toInt());
+        allValid = allValid && stored.isValid();
+        records.append(stored);
+    }
+    if (idList.size() != sent) {
+        scope.set(QStringLiteral("Invalid reply"));
+        return false;
+    }
+    return allValid;
+}
+
 // PUT of the changed fields, sent whatever the dirty set holds; success clears the marks.
 template<class Record>
 bool update(

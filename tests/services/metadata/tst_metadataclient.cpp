@@ -116,6 +116,8 @@ private slots:
     void createKeepsNewIdWhenReadBackFails();
     void createWithRecordReply_data();
     void createWithRecordReply();
+    void createList_data();
+    void createList();
     void updateSendsChangedFields_data();
     void updateSendsChangedFields();
     void deleteItem_data();
@@ -478,6 +480,78 @@ void TestMetadataClient::createWithRecordReply()
     QCOMPARE(record.id(), id);
     QCOMPARE(record.name(), name);
     QCOMPARE(record.isDirty(), dirty);
+}
+
+void TestMetadataClient::createList_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QList<int>>("ids");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QString>("error");
+    const QStringList two {"a", "b"};
+    QTest::newRow("stored records replace the list")
+        << two << QByteArray("[4,5]") << 200 << true << QList<int> {4, 5} << QStringList {"four", "five"} << QString();
+    QTest::newRow("empty list posts an empty array")
+        << QStringList() << QByteArray("[]") << 200 << true << QList<int>() << QStringList() << QString();
+    QTest::newRow("one read back invalid, every id fetched")
+        << two << QByteArray("[9,4]") << 200 << false << QList<int> {0, 4} << QStringList {"", "four"} << QString();
+    QTest::newRow("id that is no number") << two << QByteArray(R"([4,"x"])") << 200 << false << QList<int> {4, 0}
+                                          << QStringList {"four", ""} << QString();
+    QTest::newRow("failed POST leaves list")
+        << two << QByteArray() << 500 << false << QList<int> {0, 0} << two << QString();
+    QTest::newRow("reply no array leaves list") << two << QByteArray(R"({"ids":[4,5]})") << 200 << false
+                                                << QList<int> {0, 0} << two << QString("Invalid reply");
+    QTest::newRow("fewer ids than records") << two << QByteArray("[4]") << 200 << false << QList<int> {4}
+                                            << QStringList {"four"} << QString("Invalid reply");
+    QTest::newRow("empty reply for records")
+        << two << QByteArray("[]") << 200 << false << QList<int>() << QStringList() << QString("Invalid reply");
+}
+
+void TestMetadataClient::createList()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QByteArray, reply);
+    QFETCH(int, status);
+    QFETCH(bool, result);
+    QFETCH(QList<int>, ids);
+    QFETCH(QStringList, after);
+    QFETCH(QString, error);
+    m_service.put("notes", 4, note(4, "four"));
+    m_service.put("notes", 5, note(5, "five"));
+    m_service.server().route("POST", "/notes", Reply::json(reply, status));
+    Client client(m_service.port());
+    QList<Note> records;
+    for (const QString &name : names) {
+        records.append(Note());
+        records.last().setName(name);
+    }
+    const bool created = Requests::createList<Note>(client, "API::createNotes:", "/notes", records, [&client](int id) {
+        Util::JSONClientLastError scope(&client);
+        return Requests::getOneById<Note>(client, scope, "API::getNote:", "/notes", id, QString());
+    });
+    QCOMPARE(created, result);
+    QList<int> gotIds;
+    QStringList gotNames;
+    for (const Note &record : records) {
+        gotIds.append(record.id());
+        gotNames.append(record.name());
+    }
+    QCOMPARE(gotIds, ids);
+    QCOMPARE(gotNames, after);
+    if (!error.isEmpty())
+        QVERIFY2(client.getError().contains(error), qPrintable(client.getError()));
+    if (result)
+        QVERIFY(!client.didError());
+    // One POST of every record whole, in order.
+    const TestHttp::Request post = m_service.server().requests().value(0);
+    QCOMPARE(post.method, QByteArray("POST"));
+    QVariantList sent;
+    for (const QString &name : names)
+        sent.append(QVariantMap {{"name", name}});
+    QCOMPARE(JSON::JSONToVariant(post.body), QVariant(sent));
 }
 
 void TestMetadataClient::updateSendsChangedFields_data()
