@@ -64,6 +64,9 @@ zuredi_layer_rank(zuredi_media_streams 60
 zuredi_layer_rank(zuredi_interchange_searchfields 50
     "the search vocabulary needs only the media value types, and the clip-name tokens and the records name fixed fields by it")
 
+zuredi_layer_rank(zuredi_interchange_aafimport 50
+    "the metadata client fills the AAF reading model from the service's reply; the model needs only the media value types")
+
 zuredi_layer_rank(zuredi_util_naming 50
     "the naming tokens (subsystem 3) tell custom metadata fields from the search vocabulary's fixed fields")
 
@@ -129,6 +132,7 @@ zuredi_layer_gui(zuredi_media_readers "decoders hand out pictures and containers
 zuredi_layer_gui(zuredi_media_decoders "through the decoder interfaces")
 zuredi_layer_gui(zuredi_records_base "records carry colours (QColor) and thumbnails (QImage)")
 zuredi_layer_gui(zuredi_records_interchange "markers carry their colour (QColor)")
+zuredi_layer_gui(zuredi_interchange_aafimport "AAF markers carry their colour (QColor)")
 zuredi_layer_gui(zuredi_records_logentries "through the record base")
 zuredi_layer_gui(zuredi_records_assets "through the record base")
 zuredi_layer_gui(zuredi_records_projects "projects and sequence entries carry thumbnails (QImage)")
