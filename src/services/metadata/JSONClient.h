@@ -24,6 +24,10 @@ class TimelineThumbnailData;
 class SequenceEntryData;
 } // namespace Qorm
 
+namespace AafImport {
+class AafQormData;
+}
+
 namespace Metadata {
 
 // What a delete of a clip, file or image removes; each bit is one query item.
@@ -97,6 +101,9 @@ public:
     QByteArray getClipAafData(int clipId);
     QString setAafData(int id, const QByteArray &data);
     QByteArray getAafData(const QString &name);
+    // The service's reading of an AAF file sent as the body of a GET: a new model on every
+    // success, which the caller owns and deletes; null (and a warning) when the request fails.
+    AafImport::AafQormData *readAafData(const QByteArray &data);
 
     // Log entries.
     Qorm::LogEntryData getLogEntry(const int &id, bool custom);

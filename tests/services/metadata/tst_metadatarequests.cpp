@@ -2,6 +2,7 @@
 #include "TestFilesService.h"
 #include "TestMetadataService.h"
 
+#include "interchange/aafimport/AafQormData.h"
 #include "records/assets/TimelineThumbnailData.h"
 #include "records/projects/SequenceData.h"
 #include "records/projects/SequenceEntryData.h"
@@ -14,6 +15,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <QtTest>
+
+#include <memory>
 
 using TestHttp::Reply;
 
@@ -80,6 +83,7 @@ QList<TestHttp::Request> withMethod(const QList<TestHttp::Request> &requests, co
 } // namespace
 
 Q_DECLARE_METATYPE(std::function<QVariant(Client &)>)
+Q_DECLARE_METATYPE(TestHttp::Reply)
 
 class TestMetadataRequests : public QObject
 {
@@ -117,6 +121,8 @@ private slots:
     void aafUpload_data();
     void aafUpload();
     void clipAafRead();
+    void aafReading_data();
+    void aafReading();
 
     void cleanupTestCase();
 
@@ -576,7 +582,7 @@ void TestMetadataRequests::aafUpload()
     m_service.server().route("POST", "/*", Reply::json(reply, status));
     Client client(m_service.port());
     MessageCapture capture;
-    const QByteArray aaf("\x01\x02aaf");
+    const QByteArray aaf("\x01\x02" "aaf");
     QCOMPARE(forClip ? client.setClipAafData(8, aaf) : client.setAafData(8, aaf), id);
     const TestHttp::Request sent = m_service.server().lastRequest();
     QCOMPARE(sent.path, forClip ? QStringLiteral("/clips/8/aaf") : QStringLiteral("/aaf/8"));
@@ -595,6 +601,43 @@ void TestMetadataRequests::clipAafRead()
     m_files.putFile(ResourceLocation::ResourceTypeAAF, "stored-aaf-09.aaf", "aaf bytes");
     QCOMPARE(client.getAafData("stored-aaf-09.aaf"), QByteArray("aaf bytes"));
     QCOMPARE(m_files.server().lastRequest().path, QStringLiteral("/aaf/aaf-09/stored-aaf-09.aaf"));
+}
+
+void TestMetadataRequests::aafReading_data()
+{
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<int>("clips");
+    QTest::newRow("reading") << Reply::json(R"({"editrate":"25/1","clips":[{"sourcemobid":"s"},{}]})") << true << 2;
+    QTest::newRow("reply no object gives an empty reading") << Reply::json(R"("busy")") << true << 0;
+    QTest::newRow("server error") << Reply::text(500, "no") << false << 0;
+    QTest::newRow("dropped connection") << Reply::closeBeforeReply() << false << 0;
+}
+
+void TestMetadataRequests::aafReading()
+{
+    QFETCH(Reply, reply);
+    QFETCH(bool, read);
+    QFETCH(int, clips);
+    m_service.server().route("GET", "/aaf/", reply);
+    Client client(m_service.port());
+    const QByteArray aaf("\x06\x0e\x2b\x34 aaf", 9);
+    MessageCapture capture;
+    std::unique_ptr<AafImport::AafQormData> first(client.readAafData(aaf));
+    std::unique_ptr<AafImport::AafQormData> second(client.readAafData(aaf));
+    QCOMPARE(bool(first), read);
+    QCOMPARE(capture.count(QtWarningMsg, "Failed to read aaf data"), read ? 0 : 2);
+    QCOMPARE(client.didError(), !read);
+    const TestHttp::Request sent = m_service.server().lastRequest();
+    QCOMPARE(sent.method, QByteArray("GET"));
+    QCOMPARE(sent.path, QStringLiteral("/aaf/"));
+    QCOMPARE(sent.body, aaf);
+    if (!read)
+        return;
+    // A new reading on every call, each the caller's own.
+    QVERIFY(first.get() != second.get());
+    QCOMPARE(first->getClips().size(), clips);
+    QCOMPARE(second->toJSON(), first->toJSON());
 }
 
 QTEST_MAIN(TestMetadataRequests)
