@@ -582,7 +582,8 @@ void TestMetadataRequests::aafUpload()
     m_service.server().route("POST", "/*", Reply::json(reply, status));
     Client client(m_service.port());
     MessageCapture capture;
-    const QByteArray aaf("\x01\x02" "aaf");
+    const QByteArray aaf("\x01\x02"
+                         "aaf");
     QCOMPARE(forClip ? client.setClipAafData(8, aaf) : client.setAafData(8, aaf), id);
     const TestHttp::Request sent = m_service.server().lastRequest();
     QCOMPARE(sent.path, forClip ? QStringLiteral("/clips/8/aaf") : QStringLiteral("/aaf/8"));
