@@ -1,3 +1,4 @@
+#include "LocalServices.h"
 #include "MessageCapture.h"
 #include "TestMetadataService.h"
 
@@ -6,6 +7,7 @@
 #include "services/metadata/QormAPI.h"
 #include "services/metadata/RecordRequests.h"
 #include "services/metadata/ThumbnailType.h"
+#include "services/monitor/ServiceMonitor.h"
 #include "util/json/JSON.h"
 #include "util/rest/JSONClientLastError.h"
 
@@ -65,12 +67,13 @@ private:
     QString m_name;
 };
 
-// The metadata client pointed at the stand-in: plain HTTP, one attempt per request.
+// The metadata client on the stand-in's port (the service monitor gives it 127.0.0.1): plain
+// HTTP, one attempt per request.
 class Client : public Metadata::JSONClient
 {
 public:
     explicit Client(quint16 port, const QString &user = QStringLiteral("ada"))
-        : Metadata::JSONClient(QHostAddress(QHostAddress::LocalHost), user, QStringLiteral("secret"))
+        : Metadata::JSONClient(user, QStringLiteral("secret"))
     {
         m_portSet = true;
         m_port = port;
@@ -128,6 +131,7 @@ private slots:
 
     void facadeWarnsUntilUserIsSet();
     void facadeTimeout();
+    void facadeChecksAndConnection();
     void facadeCredentialsChangeWhileRequesting();
 
 private:
@@ -137,6 +141,7 @@ private:
 void TestMetadataClient::initTestCase()
 {
     QVERIFY(m_service.start());
+    TestMetadata::routeServicesToLocalHost();
 }
 
 void TestMetadataClient::init()
@@ -699,6 +704,26 @@ void TestMetadataClient::facadeTimeout()
     QormAPI::setTimeout(30);
     QCOMPARE(QormAPI::timeout(), 30);
     QormAPI::setTimeout(60);
+}
+
+void TestMetadataClient::facadeChecksAndConnection()
+{
+    {
+        MessageCapture capture;
+        QormAPI::enableChecks();
+        QormAPI::disabledChecks();
+        QCOMPARE(capture.debugs(), QStringList({"Qorm API - enabling checks", "Qorm API - disabling checks"}));
+    }
+    // The shared client finds the metadata service where the service monitor says.
+    QCOMPARE(QormAPI::client_()->address(), QHostAddress(QHostAddress::LocalHost));
+    ServiceMonitor::instance()->setOverrideHost(Qorm::MetadataService, QHostAddress());
+    {
+        MessageCapture capture;
+        QVERIFY(!QormAPI::checkConnection());
+        QVERIFY(capture.mentions("JSONClient: no address for"));
+    }
+    TestMetadata::routeServicesToLocalHost();
+    QCOMPARE(m_service.server().requestCount(), 0);
 }
 
 // A second login while another thread is mid-request: every request carries one whole pair

@@ -1,3 +1,4 @@
+#include "LocalServices.h"
 #include "MessageCapture.h"
 #include "TestFilesService.h"
 #include "TestMetadataService.h"
@@ -6,7 +7,6 @@
 #include "records/assets/TimelineThumbnailData.h"
 #include "records/projects/SequenceData.h"
 #include "records/projects/SequenceEntryData.h"
-#include "services/client/ServiceMonitorAccess.h"
 #include "services/messages/SystemMessage.h"
 #include "services/metadata/JSONClient.h"
 #include "util/json/JSON.h"
@@ -22,40 +22,19 @@ using TestHttp::Reply;
 
 namespace {
 
-// The metadata client pointed at the stand-in: plain HTTP, one attempt per request.
+// The metadata client on the stand-in's port (the service monitor gives it 127.0.0.1): plain
+// HTTP, one attempt per request.
 class Client : public Metadata::JSONClient
 {
 public:
     explicit Client(quint16 port)
-        : Metadata::JSONClient(QHostAddress(QHostAddress::LocalHost), QStringLiteral("ada"), QStringLiteral("x"))
+        : Metadata::JSONClient(QStringLiteral("ada"), QStringLiteral("x"))
     {
         m_portSet = true;
         m_port = port;
         m_connectionMode = Http::HTTP;
         setRetryEnabled(false);
     }
-};
-
-// A service monitor that knows the files HTTP service on 127.0.0.1, or no host at all.
-class FilesMonitor : public ServiceMonitorAccess
-{
-public:
-    explicit FilesMonitor(bool known)
-        : m_known(known)
-    {
-    }
-    Qorm::ServerData host(Qorm::Service service) const override
-    {
-        Qorm::ServerData server;
-        if (m_known && service == Qorm::FilesHttpService)
-            server.address = QHostAddress(QHostAddress::LocalHost);
-        return server;
-    }
-    Cluster::ClusterData preferredCluster() const override { return {}; }
-    int provider() const override { return UdpProvider; }
-
-private:
-    bool m_known;
 };
 
 QImage picture()
@@ -136,12 +115,11 @@ void TestMetadataRequests::initTestCase()
     QVERIFY(m_service.start());
     QVERIFY(m_files.start());
     Metadata::JSONClient::setFilesHttpPortForTesting(m_files.port());
-    ServiceMonitorAccess::install(std::make_shared<FilesMonitor>(true));
+    TestMetadata::routeServicesToLocalHost();
 }
 
 void TestMetadataRequests::cleanupTestCase()
 {
-    ServiceMonitorAccess::install(nullptr);
     Metadata::JSONClient::setFilesHttpPortForTesting(0);
 }
 
@@ -518,11 +496,11 @@ void TestMetadataRequests::resourceFetch()
     if (!bytes.isEmpty())
         m_files.putFile(ResourceLocation::ResourceTypeImages, name, bytes);
     m_files.server().clearRequests();
-    ServiceMonitorAccess::install(std::make_shared<FilesMonitor>(filesKnown));
+    TestMetadata::setFilesHost(filesKnown ? QHostAddress(QHostAddress::LocalHost) : QHostAddress());
     Client client(m_service.port());
     MessageCapture capture;
     QCOMPARE(client.getThumbnailData(name), bytes);
-    ServiceMonitorAccess::install(std::make_shared<FilesMonitor>(true));
+    TestMetadata::setFilesHost(QHostAddress(QHostAddress::LocalHost));
     QCOMPARE(m_files.server().requestCount(), path.isEmpty() ? 0 : 1);
     if (!path.isEmpty())
         QCOMPARE(m_files.server().lastRequest().path, path);
