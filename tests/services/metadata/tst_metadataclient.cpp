@@ -11,6 +11,7 @@
 #include "util/json/JSON.h"
 #include "util/rest/JSONClientLastError.h"
 
+#include <QSemaphore>
 #include <QThread>
 #include <QtTest>
 
@@ -126,6 +127,7 @@ private slots:
     void deleteItem_data();
     void deleteItem();
     void deleteItemThroughService();
+    void lastErrorPerThread_data();
     void lastErrorPerThread();
     void labelsOnlyWhileLogging();
 
@@ -640,26 +642,61 @@ void TestMetadataClient::deleteItemThroughService()
     QCOMPARE(m_service.count("clips"), 1);
 }
 
+void TestMetadataClient::lastErrorPerThread_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("get one") << "get";
+    QTest::newRow("get list") << "list";
+    QTest::newRow("create id") << "create";
+    QTest::newRow("update") << "update";
+    QTest::newRow("delete") << "delete";
+}
+
+// One thread's failure is not another's: each sees the outcome of its own last request.
 void TestMetadataClient::lastErrorPerThread()
 {
+    QFETCH(QString, form);
     m_service.put("notes", 1, note(1, "fine"));
-    m_service.server().route("GET", "/notes/2", Reply::text(404, "gone"));
+    m_service.server().route("*", "/bad/*", Reply::text(404, "gone"));
+    m_service.server().route("*", "/bad", Reply::text(404, "gone"));
     Client client(m_service.port());
-    std::atomic<bool> otherFailed {false};
-    std::atomic<bool> otherSawError {false};
-    QThread *other = QThread::create([&] {
+    // Runs the form against the stored note's collection or the failing one.
+    const auto run = [&client, form](const QString &collection) {
         Util::JSONClientLastError scope(&client);
-        otherFailed = Requests::getOneById<Note>(client, scope, "", "/notes", 2, QString()).id() == 0;
+        Note record;
+        record.setName("x");
+        if (form == "get")
+            return Requests::getOneById<Note>(client, scope, "", collection, 1, QString()).id() == 1;
+        if (form == "list")
+            return !Requests::getList<Note>(client, scope, collection, QString()).isEmpty();
+        if (form == "create")
+            return Requests::createId(client, scope, collection, record) > 0;
+        if (form == "update")
+            return Requests::update(client, scope, "", collection + "/1", record);
+        return Requests::remove(client, scope, "", collection + "/1");
+    };
+    // The other thread fails first and looks at its error only after this thread's success.
+    std::atomic<bool> otherSucceeded {true};
+    std::atomic<bool> otherSawError {false};
+    QSemaphore failed;
+    QSemaphore succeeded;
+    QThread *other = QThread::create([&] {
+        otherSucceeded = run("/bad");
+        failed.release();
+        succeeded.acquire();
         otherSawError = client.didError();
     });
     other->start();
-    Util::JSONClientLastError scope(&client);
-    QCOMPARE(Requests::getOneById<Note>(client, scope, "", "/notes", 1, QString()).id(), 1);
+    failed.acquire();
+    QVERIFY(!client.didError());
+    const bool succeededHere = run("/notes");
+    succeeded.release();
     QVERIFY(other->wait(30000));
     delete other;
-    QVERIFY(otherFailed);
-    QVERIFY(otherSawError);
+    QVERIFY(succeededHere);
     QVERIFY(!client.didError());
+    QVERIFY(!otherSucceeded);
+    QVERIFY(otherSawError);
 }
 
 void TestMetadataClient::labelsOnlyWhileLogging()

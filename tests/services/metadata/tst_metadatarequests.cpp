@@ -78,8 +78,8 @@ private slots:
     void removeThumbnail();
     void systemMessages();
 
-    void logEntryPaths_data();
-    void logEntryPaths();
+    void logEntryRequests_data();
+    void logEntryRequests();
     void logEntryListsAskForDataStream();
     void createLogEntryWithoutPicture();
     void createLogEntryWithPicture();
@@ -213,59 +213,77 @@ void TestMetadataRequests::systemMessages()
 }
 
 // (call) -> (verb, path with query) -> result, for the requests without reply handling of their own.
-void TestMetadataRequests::logEntryPaths_data()
+void TestMetadataRequests::logEntryRequests_data()
 {
     using Call = std::function<QVariant(Client &)>;
     QTest::addColumn<Call>("call");
     QTest::addColumn<QByteArray>("verb");
     QTest::addColumn<QString>("target"); // empty: nothing sent
+    QTest::addColumn<QString>("label"); // the debug line while logging is on; empty: none
     const QUuid uuid("{12345678-90ab-cdef-1234-567890abcdef}");
     const auto user = QFlags<Qorm::LogEntrySource>(Qorm::LogEntrySourceUser);
     const auto qcIngest = Qorm::LogEntrySourceQC | Qorm::LogEntrySourceIngest;
 
     QTest::newRow("get by id 0 still sends")
         << Call([](Client &c) { return c.getLogEntry(0, false).databaseEntryID(); }) << QByteArray("GET")
-        << "/log_entries/0?custom=false";
+        << "/log_entries/0?custom=false"
+        << "API:getLogEntry: 0";
     QTest::newRow("get by uuid") << Call([uuid](Client &c) { return c.getLogEntry(uuid, true).databaseEntryID(); })
-                                 << QByteArray("GET")
-                                 << "/log_entries/12345678-90ab-cdef-1234-567890abcdef?custom=true";
-    QTest::newRow("capture 0 sends nothing")
-        << Call([](Client &c) { return c.getLogEntriesForCapture(0, {}).size(); }) << QByteArray() << QString();
+                                 << QByteArray("GET") << "/log_entries/12345678-90ab-cdef-1234-567890abcdef?custom=true"
+                                 << "API:getLogEntry: {12345678-90ab-cdef-1234-567890abcdef}";
+    QTest::newRow("capture 0 sends nothing") << Call([](Client &c) { return c.getLogEntriesForCapture(0, {}).size(); })
+                                             << QByteArray() << QString() << "API:getLogEntriesForCapture: 0";
     QTest::newRow("capture with qc and ingest")
         << Call([=](Client &c) { return c.getLogEntriesForCapture(4, qcIngest).size(); }) << QByteArray("GET")
-        << "/log_entries?capture_id=4&source=qc,ingest";
+        << "/log_entries?capture_id=4&source=qc,ingest"
+        << "API:getLogEntriesForCapture: 4";
     QTest::newRow("clip without sources") << Call([](Client &c) { return c.getLogEntriesForClip(9, {}).size(); })
-                                          << QByteArray("GET") << "/log_entries?clip_id=9";
+                                          << QByteArray("GET") << "/log_entries?clip_id=9"
+                                          << "API:getLogEntriesForClip: 9";
     QTest::newRow("delete by id") << Call([](Client &c) { return c.deleteLogEntry(3); }) << QByteArray("DELETE")
-                                  << "/log_entries/3";
+                                  << "/log_entries/3"
+                                  << "API::deleteLogEntry:";
     QTest::newRow("delete by uuid") << Call([uuid](Client &c) { return c.deleteLogEntry(uuid); })
-                                    << QByteArray("DELETE") << "/log_entries/12345678-90ab-cdef-1234-567890abcdef";
+                                    << QByteArray("DELETE") << "/log_entries/12345678-90ab-cdef-1234-567890abcdef"
+                                    << "API::deleteLogEntry:";
     QTest::newRow("delete capture's entries") << Call([](Client &c) { return c.deleteLogEntriesForCapture(6, {}); })
-                                              << QByteArray("DELETE") << "/captures/6/log_entries";
+                                              << QByteArray("DELETE") << "/captures/6/log_entries"
+                                              << "API::deleteLogEntriesForCapture:";
     QTest::newRow("delete capture's user entries")
         << Call([=](Client &c) { return c.deleteLogEntriesForCapture(uuid, user); }) << QByteArray("DELETE")
-        << "/captures/12345678-90ab-cdef-1234-567890abcdef/log_entries?source=user";
+        << "/captures/12345678-90ab-cdef-1234-567890abcdef/log_entries?source=user"
+        << "API::deleteLogEntriesForCapture:";
     QTest::newRow("sequence entry delete sends 0") << Call([](Client &c) {
         Qorm::SequenceEntryData unsaved;
         unsaved.setDatabaseEntryID(0);
         return c.deleteSequenceEntry(unsaved);
-    }) << QByteArray("DELETE") << "/sequence_entries/0";
-    QTest::newRow("sequence 0 sends nothing")
-        << Call([](Client &c) { return c.getSequence(0).isDirty(); }) << QByteArray() << QString();
+    }) << QByteArray("DELETE") << "/sequence_entries/0"
+                                                   << QString();
+    QTest::newRow("sequence 0 sends nothing") << Call([](Client &c) { return c.getSequence(0).isDirty(); })
+                                              << QByteArray() << QString() << "API::getSequence:";
     QTest::newRow("sequence by null uuid sends")
         << Call([](Client &c) { return c.getSequence(QUuid()).isDirty(); }) << QByteArray("GET")
-        << "/sequences/00000000-0000-0000-0000-000000000000";
+        << "/sequences/00000000-0000-0000-0000-000000000000" << QString();
 }
 
-void TestMetadataRequests::logEntryPaths()
+void TestMetadataRequests::logEntryRequests()
 {
     using Call = std::function<QVariant(Client &)>;
     QFETCH(Call, call);
     QFETCH(QByteArray, verb);
     QFETCH(QString, target);
+    QFETCH(QString, label);
     m_service.server().route("*", "/*", Reply::json("[]"));
     Client client(m_service.port());
+    client.enabledLogging(true);
+    MessageCapture capture;
     call(client);
+    QStringList labels;
+    for (const QString &line : capture.debugs()) {
+        if (line.startsWith("API"))
+            labels << line;
+    }
+    QCOMPARE(labels, label.isEmpty() ? QStringList() : QStringList {label});
     if (target.isEmpty()) {
         QCOMPARE(m_service.server().requestCount(), 0);
         QVERIFY(!client.didError());
