@@ -100,6 +100,7 @@ private slots:
     void aafUpload_data();
     void aafUpload();
     void clipAafRead();
+    void aafUploadThenFetch();
     void aafReading_data();
     void aafReading();
 
@@ -600,13 +601,34 @@ void TestMetadataRequests::clipAafRead()
     QCOMPARE(m_files.server().lastRequest().path, QStringLiteral("/aaf/aaf-09/stored-aaf-09.aaf"));
 }
 
+void TestMetadataRequests::aafUploadThenFetch()
+{
+    Client client(m_service.port());
+    const QByteArray forClip("clip aaf \0 bytes", 16);
+    const QByteArray forSequence("sequence aaf");
+    const QString clipName = client.setClipAafData(8, forClip);
+    const QString sequenceName = client.setAafData(3, forSequence);
+    QVERIFY(!clipName.isEmpty());
+    QVERIFY(clipName != sequenceName);
+    QCOMPARE(client.getClipAafData(8), forClip);
+    QCOMPARE(client.getAafData(clipName), forClip);
+    QCOMPARE(client.getAafData(sequenceName), forSequence);
+    QCOMPARE(m_files.server().lastRequest().path,
+        "/" + ResourceLocation::pathForFilename(ResourceLocation::ResourceTypeAAF, sequenceName));
+    QVERIFY(!client.didError());
+    QCOMPARE(client.getClipAafData(9), QByteArray());
+}
+
 void TestMetadataRequests::aafReading_data()
 {
     QTest::addColumn<Reply>("reply");
     QTest::addColumn<bool>("read");
     QTest::addColumn<int>("clips");
     QTest::newRow("reading") << Reply::json(R"({"editrate":"25/1","clips":[{"sourcemobid":"s"},{}]})") << true << 2;
-    QTest::newRow("reply no object gives an empty reading") << Reply::json(R"("busy")") << true << 0;
+    QTest::newRow("reply no object gives an empty reading")
+        << TestMetadata::oddReply(TestMetadata::OddReply::Text) << true << 0;
+    QTest::newRow("null gives an empty reading")
+        << TestMetadata::oddReply(TestMetadata::OddReply::JsonNull) << true << 0;
     QTest::newRow("server error") << Reply::text(500, "no") << false << 0;
     QTest::newRow("dropped connection") << Reply::closeBeforeReply() << false << 0;
 }
