@@ -145,6 +145,8 @@ private:
 // The thumbnail id of an upload's reply: a JSON text, or the "thumbnail" of a JSON object;
 // empty for anything else.
 QString thumbnailIdFromReply(const QByteArray &reply);
+// The "error" texts of an item DELETE's reply (a map of item maps), joined without separator.
+QString deleteErrorsFromReply(const QByteArray &reply);
 
 } // namespace Metadata
 

@@ -81,6 +81,16 @@ QList<Record> recordsFrom(const QVariantList &elements)
     return records;
 }
 
+// A list reply decoded by its content type; a reply that is no list gives no records.
+template<class Record>
+QList<Record> listFromReply(const QByteArray &reply, const QString &contentType)
+{
+    const QVariant value = Util::qvariantFromContent(reply, contentType);
+    if (value.type() != QVariant::List)
+        return {};
+    return recordsFrom<Record>(value.toList());
+}
+
 template<class Record>
 QList<Record> getList(
     JSONClient &client, Util::JSONClientLastError &scope, const QString &path, const QString &contentType)
@@ -88,10 +98,7 @@ QList<Record> getList(
     QByteArray reply;
     if (!client.doGet(path, scope, reply, QString(), contentType))
         return {};
-    const QVariant value = Util::qvariantFromContent(reply, contentType);
-    if (value.type() != QVariant::List)
-        return {};
-    return recordsFrom<Record>(value.toList());
+    return listFromReply<Record>(reply, contentType);
 }
 
 // As getList, but a reply that is one record gives a list of that one.
