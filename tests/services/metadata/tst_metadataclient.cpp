@@ -68,20 +68,7 @@ private:
     QString m_name;
 };
 
-// The metadata client on the stand-in's port (the service monitor gives it 127.0.0.1): plain
-// HTTP, one attempt per request.
-class Client : public Metadata::JSONClient
-{
-public:
-    explicit Client(quint16 port, const QString &user = QStringLiteral("ada"))
-        : Metadata::JSONClient(user, QStringLiteral("secret"))
-    {
-        m_portSet = true;
-        m_port = port;
-        m_connectionMode = Http::HTTP;
-        setRetryEnabled(false);
-    }
-};
+using Client = TestMetadata::StandInClient;
 
 QVariantMap note(int id, const QString &name)
 {

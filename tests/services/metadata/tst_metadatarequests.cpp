@@ -22,20 +22,7 @@ using TestHttp::Reply;
 
 namespace {
 
-// The metadata client on the stand-in's port (the service monitor gives it 127.0.0.1): plain
-// HTTP, one attempt per request.
-class Client : public Metadata::JSONClient
-{
-public:
-    explicit Client(quint16 port)
-        : Metadata::JSONClient(QStringLiteral("ada"), QStringLiteral("x"))
-    {
-        m_portSet = true;
-        m_port = port;
-        m_connectionMode = Http::HTTP;
-        setRetryEnabled(false);
-    }
-};
+using Client = TestMetadata::StandInClient;
 
 QImage picture()
 {

@@ -16,4 +16,13 @@ void setFilesHost(const QHostAddress &address)
     ServiceMonitor::instance()->setOverrideHost(Qorm::FilesHttpService, address);
 }
 
+StandInClient::StandInClient(quint16 port, const QString &user, const QString &password)
+    : Metadata::JSONClient(user, password)
+{
+    m_portSet = true;
+    m_port = port;
+    m_connectionMode = Http::HTTP;
+    setRetryEnabled(false);
+}
+
 } // namespace TestMetadata
