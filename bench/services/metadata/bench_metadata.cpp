@@ -77,21 +77,14 @@ void BM_SyncHttpGetLogEntry(benchmark::State &state)
     Bench::reportLatencies(state, micros);
 }
 
-// Argument 0: JSON; 1: data stream.
-BENCHMARK(BM_MetadataClientGetLogEntry)
-    ->ArgName("ds")
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(getCount)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
-BENCHMARK(BM_SyncHttpGetLogEntry)
-    ->ArgName("ds")
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(getCount)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+// Both sides alike: argument 0 asks for JSON, 1 for a data stream; 10,000 GETs each.
+void getArguments(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->ArgName("ds")->Arg(0)->Arg(1)->Iterations(getCount)->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
+
+BENCHMARK(BM_MetadataClientGetLogEntry)->Apply(getArguments);
+BENCHMARK(BM_SyncHttpGetLogEntry)->Apply(getArguments);
 
 } // namespace
 
