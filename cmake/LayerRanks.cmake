@@ -72,6 +72,7 @@ zuredi_layer_rank(zuredi_records_projects 80
     "the sequence embeds an asset and the sequence marker is a log entry (subsystem 8)")
 zuredi_layer_rank(zuredi_records_users 90)
 zuredi_layer_rank(zuredi_records_transcripts 90)
+zuredi_layer_rank(zuredi_records_mappings 100)
 
 # Service discovery, leader election and the message bus (subsystem 4) rank above the records
 # (subsystems 7 to 11): the service monitor takes the site record. The service REST client
@@ -116,6 +117,7 @@ zuredi_layer_gui(zuredi_records_base "records carry colours (QColor) and thumbna
 zuredi_layer_gui(zuredi_records_interchange "markers carry their colour (QColor)")
 zuredi_layer_gui(zuredi_records_logentries "through the record base")
 zuredi_layer_gui(zuredi_records_assets "through the record base")
+zuredi_layer_gui(zuredi_records_mappings "through the record base")
 zuredi_layer_gui(zuredi_records_projects "projects and sequence entries carry thumbnails (QImage)")
 zuredi_layer_gui(zuredi_records_storage "through the record base")
 zuredi_layer_gui(zuredi_records_ingest "channels carry a colour (QColor)")
