@@ -4,12 +4,13 @@
 #include "media/core/Timecode.h"
 
 #include "MessageCapture.h"
+#include "PinnedTimeZone.h"
 
 #include <QTest>
 
 using namespace Qorm;
 
-// Run with TZ=UTC: formats without an offset read local time.
+// Formats without an offset read local time: every case runs in UTC but the one that shows it.
 class TestMappingValueFormat : public QObject
 {
     Q_OBJECT
@@ -19,6 +20,7 @@ private slots:
     void dates();
     void dateTimes_data();
     void dateTimes();
+    void localTimeIsConverted();
     void writing_data();
     void writing();
     void values_data();
@@ -101,6 +103,7 @@ void TestMappingValueFormat::dateTimes()
     QFETCH(QString, format);
     QFETCH(QDateTime, utc);
     QFETCH(bool, warns);
+    PinnedTimeZone zone("UTC");
     MessageCapture capture;
     const QDateTime read = MappingValueFormat::stringToDateTime(text, format);
     QCOMPARE(read.isValid(), utc.isValid());
@@ -111,6 +114,19 @@ void TestMappingValueFormat::dateTimes()
     QCOMPARE(capture.count(QtWarningMsg,
                  QStringLiteral("stringToDateTime - unable to parse time zone offset specified in format:")),
         warns ? 1 : 0);
+}
+
+void TestMappingValueFormat::localTimeIsConverted()
+{
+    PinnedTimeZone zone("ZUR-1");
+    const QDateTime read
+        = MappingValueFormat::stringToDateTime(QStringLiteral("2020-01-01 10:00"), QStringLiteral("yyyy-MM-dd hh:mm"));
+    QCOMPARE(read, QDateTime(QDate(2020, 1, 1), QTime(9, 0), Qt::UTC));
+    QCOMPARE(read.timeSpec(), Qt::UTC);
+    // An offset in the text wins over the local zone.
+    QCOMPARE(MappingValueFormat::stringToDateTime(
+                 QStringLiteral("2020-01-01 10:00+02:00"), QStringLiteral("yyyy-MM-dd hh:mm+-hh:mm")),
+        QDateTime(QDate(2020, 1, 1), QTime(8, 0), Qt::UTC));
 }
 
 void TestMappingValueFormat::writing_data()
