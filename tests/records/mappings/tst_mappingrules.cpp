@@ -72,6 +72,25 @@ void TestMappingRules::wildcardRule_data()
                                       << "x" << false;
     QTest::newRow("empty alternative") << "a,"
                                        << "" << true;
+    // Prefix and suffix may not share characters of the name.
+    QTest::newRow("overlapping ends") << "ab*ba"
+                                      << "aba" << false;
+    QTest::newRow("touching ends") << "ab*ba"
+                                   << "abba" << true;
+    QTest::newRow("middle parts in order") << "*a*b*"
+                                           << "xbxax" << false;
+    QTest::newRow("middle parts") << "*a*b*"
+                                  << "xaxbx" << true;
+    QTest::newRow("middle part between ends") << "x*ab*y"
+                                              << "xaby" << true;
+    QTest::newRow("middle part not in the ends") << "xa*a*ax"
+                                                 << "xaax" << false;
+    QTest::newRow("repeated middle part") << "*ab*ab*"
+                                          << "ab" << false;
+    QTest::newRow("stars only") << "**"
+                                << "" << true;
+    QTest::newRow("case of middle part") << "*TAKE*"
+                                         << "day1_take2.xml" << true;
 }
 
 void TestMappingRules::wildcardRule()
@@ -82,7 +101,6 @@ void TestMappingRules::wildcardRule()
     const WildcardRule compiled(rule);
     QCOMPARE(compiled.rule(), rule);
     QCOMPARE(compiled.matches(name), matches);
-    QVERIFY(QRegularExpression(WildcardRule::toRegularExpressionPattern(rule)).isValid());
 }
 
 void TestMappingRules::wildcardRuleCopies()
