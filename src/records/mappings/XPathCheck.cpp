@@ -2,8 +2,9 @@
 
 #include <QAbstractMessageHandler>
 #include <QRegularExpression>
-#include <QSet>
+#include <QStringList>
 #include <QUrl>
+#include <QXmlName>
 #include <QXmlQuery>
 
 namespace Qorm {
@@ -18,26 +19,38 @@ protected:
     void handleMessage(QtMsgType, const QString &, const QUrl &, const QSourceLocation &) override { }
 };
 
+// The distinct texts before a ":" (and after the last "/" or ":" before it), in order.
+QStringList prefixesOf(const QString &match)
+{
+    static const QRegularExpression prefixExpression(QStringLiteral("([^:/]+):"));
+    QStringList prefixes;
+    QRegularExpressionMatchIterator it = prefixExpression.globalMatch(match);
+    while (it.hasNext()) {
+        const QString prefix = it.next().captured(1);
+        if (!prefixes.contains(prefix))
+            prefixes << prefix;
+    }
+    return prefixes;
+}
+
 } // namespace
 
 QString queryText(const QString &match)
 {
-    static const QRegularExpression prefixExpression(QStringLiteral("([^:/]+):"));
     QString declarations;
-    QSet<QString> prefixes;
-    QRegularExpressionMatchIterator it = prefixExpression.globalMatch(match);
-    while (it.hasNext()) {
-        const QString prefix = it.next().captured(1);
-        if (prefixes.contains(prefix))
-            continue;
-        prefixes.insert(prefix);
+    for (const QString &prefix : prefixesOf(match))
         declarations += QStringLiteral("declare namespace %1 = \"%2\";\n").arg(prefix, QStringLiteral("dummyURI"));
-    }
     return declarations + match;
 }
 
 bool isValidXPath(const QString &match)
 {
+    // A declaration of a prefix that is no name is a syntax error, and the query compiler
+    // crashes on some of them (p' for one) instead of saying so.
+    for (const QString &prefix : prefixesOf(match)) {
+        if (!QXmlName::isNCName(prefix))
+            return false;
+    }
     SilentMessageHandler handler;
     QXmlQuery query;
     query.setMessageHandler(&handler);

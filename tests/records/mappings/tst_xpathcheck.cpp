@@ -53,6 +53,10 @@ void TestXPathCheck::validity_data()
     QTest::newRow("unclosed literal") << "/clip/meta[@name=\"Title]" << false;
     QTest::newRow("double slash end") << "/clip//" << false;
     QTest::newRow("not a path") << "/clip/)" << false;
+    // Prefixes that are no names: the query compiler crashed on the first.
+    QTest::newRow("quote in prefix") << "p':" << false;
+    QTest::newRow("predicate taken for prefix") << "/a[@x:y]" << false;
+    QTest::newRow("blank in prefix") << "/a b:c" << false;
     // A sample value with a quote pasted in as it is ends the literal early.
     QTest::newRow("unescaped quote") << "/clip/meta[@name=\"12\" reel\"]/@content" << false;
 }
