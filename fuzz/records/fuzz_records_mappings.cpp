@@ -81,6 +81,10 @@ void fuzzValue(uint8_t selector, const QByteArray &bytes)
 void fuzzRule(const QByteArray &bytes)
 {
     const auto texts = twoTexts(bytes);
+    // The expression engine gives up (no match) on its backtracking limit where many stars
+    // meet a long name; the rule itself has no such limit. Compare only where it cannot.
+    if (texts.first.count(QLatin1Char('*')) > 6)
+        return;
     QStringList alternatives;
     for (const QString &text : texts.first.split(QLatin1Char(','))) {
         QStringList parts = text.split(QLatin1Char('*'));

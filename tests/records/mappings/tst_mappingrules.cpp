@@ -89,6 +89,11 @@ void TestMappingRules::wildcardRule_data()
                                           << "ab" << false;
     QTest::newRow("stars only") << "**"
                                 << "" << true;
+    // Many stars against a long name: no backtracking limit gives up on the catch-all alternative.
+    QTest::newRow("many stars") << "*j***\"******j*,**-********\"*********.,*"
+                                << "*-***********,*,**-******" << true;
+    QTest::newRow("many stars, no catch-all") << "*a*b*c*d*e*f*g*h*i*j*k*l*m*n*o*p*z"
+                                              << "abcdefghijklmnopqrstuvwxy" << false;
     QTest::newRow("case of middle part") << "*TAKE*"
                                          << "day1_take2.xml" << true;
 }
