@@ -23,5 +23,10 @@ QString customFieldPath(const QString &elementPath, const QString &userName)
     return QStringLiteral("/%1[@username=\"%2\"]").arg(elementPath, escapeStringLiteral(userName));
 }
 
+QString userFieldSegment(const QString &fieldName)
+{
+    return QStringLiteral("*[@name=\"%1\"]").arg(escapeStringLiteral(fieldName));
+}
+
 } // namespace XPathTemplates
 } // namespace Qorm

@@ -20,6 +20,8 @@ QString qualifiedAttributePath(const QString &elementPath, const QString &qualif
     const QString &valueAttribute);
 // "/P[@username="U"]": the custom field of the own XML format with the user name U.
 QString customFieldPath(const QString &elementPath, const QString &userName);
+// "*[@name="N"]": the path segment of a CatDV user field named N.
+QString userFieldSegment(const QString &fieldName);
 
 } // namespace XPathTemplates
 
