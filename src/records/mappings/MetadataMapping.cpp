@@ -219,8 +219,8 @@ bool MetadataMapping::isSidecarForAsset(const QString &sidecarPath, const QStrin
         QString expected = rule;
         expected.replace(QLatin1Char('*'), candidate.name);
         if (sidecarName == expected) {
-            qCDebug(lcLibrary).noquote() << candidate.how << candidate.name << "\n  assetpath " << assetPath
-                                         << "\n  side path " << sidecarPath;
+            qCDebug(lcLibrary).noquote() << QLatin1String(candidate.how) + QLatin1String("\n  assetpath ") + assetPath
+                    + QLatin1String("\n  side path ") + sidecarPath;
             return true;
         }
     }
