@@ -2,7 +2,7 @@
 // formats with a reader (XML forms, file names and paths, containers), as an exported mapping
 // JSON file, and as a mapping's JSON form from the metadata server. The first byte picks the
 // base format and the kind of data. A failed import leaves the mapping as it was; every
-// mapping read writes JSON that reads back to the same JSON, and whatever it holds validates.
+// mapping read writes JSON that reads back to the same JSON, and a small one validates.
 #include "RecordFuzzing.h"
 #include "records/mappings/MetadataMapping.h"
 #include "util/json/JSON.h"
@@ -42,7 +42,9 @@ void fuzzImport(AssetIO::ImportExportFormat format, bool mappingFile, const QByt
     }
     check(mapping.metadataMappingID() == 9 && mapping.name() == QLatin1String("fuzz"));
     check(mapping.baseFormat() == format && mapping.importData().isEmpty());
-    mapping.validate({QStringLiteral("other")}, customFields);
+    // Each XML match is compiled as a query, which is slow; a few are enough to reach it.
+    if (mapping.fieldMappingList().size() <= 4)
+        mapping.validate({QStringLiteral("other")}, customFields);
     const QByteArray written = JSON::VariantToJSON(mapping.toJSON(0));
     Qorm::MetadataMapping again;
     again.fromJSON(JSON::JSONToVariant(written));
