@@ -280,7 +280,8 @@ void TestMappingImport::xmlSamples_data()
                                     "/clip/meta[@name=\"Scene\"]/@content = 12A -> ",
                                     "/clip/meta[@name=\"Title\"]/@content = Rushes -> ",
                                     "/clip/name = Harbour at dawn -> ", "/clip/note = " + ambiguous + " -> ",
-                                    "/clip/take = " + ambiguous + " -> "};
+                                    // The first of value and content holds the value; the other is no qualifier.
+                                    "/clip/pair[@kind=\"k\"]/@content = C1 -> ", "/clip/take = " + ambiguous + " -> "};
     QTest::newRow("own XML")
         << int(AssetIO::ImportExportQormXML) << "qorm.xml" << QStringList {"Director", "Keywords"}
         << QStringList {"/qorm/clip/custom/customfield[@username=\"Director\"] = Harbour -> custom Director",
