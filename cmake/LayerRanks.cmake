@@ -84,6 +84,7 @@ zuredi_layer_rank(zuredi_ingest_records 85
     "the ingest server's channel, channel-group and codec records (subsystem 35) are carried by the custom-metadata configuration (subsystem 10)")
 zuredi_layer_rank(zuredi_records_users 90)
 zuredi_layer_rank(zuredi_records_transcripts 90)
+zuredi_layer_rank(zuredi_records_mappings 100)
 zuredi_layer_rank(zuredi_records_metadata 100)
 zuredi_layer_rank(zuredi_records_mediaspaces 110)
 
@@ -130,6 +131,7 @@ zuredi_layer_gui(zuredi_records_base "records carry colours (QColor) and thumbna
 zuredi_layer_gui(zuredi_records_interchange "markers carry their colour (QColor)")
 zuredi_layer_gui(zuredi_records_logentries "through the record base")
 zuredi_layer_gui(zuredi_records_assets "through the record base")
+zuredi_layer_gui(zuredi_records_mappings "through the record base")
 zuredi_layer_gui(zuredi_records_projects "projects and sequence entries carry thumbnails (QImage)")
 zuredi_layer_gui(zuredi_records_storage "through the record base")
 zuredi_layer_gui(zuredi_records_ingest "channels carry a colour (QColor)")
