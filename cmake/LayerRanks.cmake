@@ -117,6 +117,7 @@ zuredi_layer_rank(zuredi_media_pictures_utils 185
 # and the decoders that need no codec kit.
 zuredi_layer_rank(zuredi_media_readers 190)
 zuredi_layer_rank(zuredi_media_decoders 190)
+zuredi_layer_rank(zuredi_media_containers 190)
 
 # Lower libraries with GUI dependencies.
 zuredi_layer_gui(zuredi_util_icons "the desktop's file icons come from the icon theme and the widget style")
@@ -127,6 +128,7 @@ zuredi_layer_gui(zuredi_media_kernels "through the pictures they convert")
 zuredi_layer_gui(zuredi_media_pictures_utils "pictures are turned into images (QImage)")
 zuredi_layer_gui(zuredi_media_readers "decoders hand out pictures and containers thumbnails (QImage)")
 zuredi_layer_gui(zuredi_media_decoders "through the decoder interfaces")
+zuredi_layer_gui(zuredi_media_containers "through the container interfaces")
 zuredi_layer_gui(zuredi_records_base "records carry colours (QColor) and thumbnails (QImage)")
 zuredi_layer_gui(zuredi_records_interchange "markers carry their colour (QColor)")
 zuredi_layer_gui(zuredi_records_logentries "through the record base")
