@@ -64,6 +64,9 @@ zuredi_layer_rank(zuredi_media_streams 60
 zuredi_layer_rank(zuredi_interchange_searchfields 50
     "the search vocabulary needs only the media value types, and the clip-name tokens and the records name fixed fields by it")
 
+zuredi_layer_rank(zuredi_interchange_aafimport 50
+    "the metadata client fills the AAF reading model from the service's reply; the model needs only the media value types")
+
 zuredi_layer_rank(zuredi_util_naming 50
     "the naming tokens (subsystem 3) tell custom metadata fields from the search vocabulary's fixed fields")
 
@@ -84,6 +87,7 @@ zuredi_layer_rank(zuredi_ingest_records 85
     "the ingest server's channel, channel-group and codec records (subsystem 35) are carried by the custom-metadata configuration (subsystem 10)")
 zuredi_layer_rank(zuredi_records_users 90)
 zuredi_layer_rank(zuredi_records_transcripts 90)
+zuredi_layer_rank(zuredi_records_mappings 100)
 zuredi_layer_rank(zuredi_records_metadata 100)
 zuredi_layer_rank(zuredi_records_mediaspaces 110)
 
@@ -100,6 +104,7 @@ zuredi_layer_rank(zuredi_services_leader 115)
 zuredi_layer_rank(zuredi_services_amqp 115)
 zuredi_layer_rank(zuredi_services_messages 115)
 zuredi_layer_rank(zuredi_services_monitor 115)
+zuredi_layer_rank(zuredi_services_metadata 120)
 
 # Database access layer (subsystem 13).
 zuredi_layer_rank(zuredi_database_core 130)
@@ -134,8 +139,10 @@ zuredi_layer_gui(zuredi_media_r3d "through the container and decoder interfaces"
 zuredi_layer_gui(zuredi_media_registration "through the decoders it registers")
 zuredi_layer_gui(zuredi_records_base "records carry colours (QColor) and thumbnails (QImage)")
 zuredi_layer_gui(zuredi_records_interchange "markers carry their colour (QColor)")
+zuredi_layer_gui(zuredi_interchange_aafimport "AAF markers carry their colour (QColor)")
 zuredi_layer_gui(zuredi_records_logentries "through the record base")
 zuredi_layer_gui(zuredi_records_assets "through the record base")
+zuredi_layer_gui(zuredi_records_mappings "through the record base")
 zuredi_layer_gui(zuredi_records_projects "projects and sequence entries carry thumbnails (QImage)")
 zuredi_layer_gui(zuredi_records_storage "through the record base")
 zuredi_layer_gui(zuredi_records_ingest "channels carry a colour (QColor)")
@@ -148,6 +155,7 @@ zuredi_layer_gui(zuredi_records_mediaspaces "through the record base")
 zuredi_layer_gui(zuredi_database_core "colours are stored as database values")
 zuredi_layer_gui(zuredi_database_settings "through the database core")
 zuredi_layer_gui(zuredi_services_monitor "the monitor takes the site record, which carries a colour")
+zuredi_layer_gui(zuredi_services_metadata "thumbnails are decoded into QImage and QPixmap, and the records it exchanges carry them")
 zuredi_layer_gui(zuredi_services_records "the service property stands on the property of the record base")
 zuredi_layer_gui(zuredi_services_broadcast "through the service records")
 zuredi_layer_gui(zuredi_services_client "through the service records")

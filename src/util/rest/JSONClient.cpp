@@ -232,17 +232,24 @@ QString JSONClient::pingUrl() const
 
 void JSONClient::setUser(const QString &user, const QString &password)
 {
+    QMutexLocker lock(&m_credentialsMutex);
     m_credentials = Credentials(user, password);
 }
 
 QString JSONClient::user() const
 {
-    return m_credentials.userName();
+    return credentials().userName();
 }
 
 QString JSONClient::pass() const
 {
-    return m_credentials.password();
+    return credentials().password();
+}
+
+Credentials JSONClient::credentials() const
+{
+    QMutexLocker lock(&m_credentialsMutex);
+    return m_credentials;
 }
 
 void JSONClient::setTimeout(int seconds)
@@ -323,8 +330,10 @@ void JSONClient::setSleeper(Thread::Sleeper sleeper)
 
 SyncHttp *JSONClient::prepared(SyncHttp *connection)
 {
-    if (connection)
-        connection->setTimeout(m_timeoutMs > 0 ? m_timeoutMs : defaultTimeoutMs);
+    if (connection) {
+        const int timeoutMs = m_timeoutMs;
+        connection->setTimeout(timeoutMs > 0 ? timeoutMs : defaultTimeoutMs);
+    }
     return connection;
 }
 
@@ -333,15 +342,18 @@ SyncHttp *JSONClient::getConnection()
     // Address before port: a derived client may switch to another endpoint in address().
     const QHostAddress host = address();
     const quint16 hostPort = port();
-    return prepared(m_pool->connection(host, hostPort, m_connectionMode, user(), pass(), m_ignoreSSLErrors));
+    const Credentials current = credentials();
+    return prepared(m_pool->connection(
+        host, hostPort, m_connectionMode, current.userName(), current.password(), m_ignoreSSLErrors));
 }
 
 SyncHttp *JSONClient::getConnectionByHostname(const QString &hostName)
 {
     if (hostName.isEmpty())
         return nullptr;
-    return prepared(
-        m_pool->connectionByHostname(hostName, port(), m_connectionMode, user(), pass(), m_ignoreSSLErrors));
+    const Credentials current = credentials();
+    return prepared(m_pool->connectionByHostname(
+        hostName, port(), m_connectionMode, current.userName(), current.password(), m_ignoreSSLErrors));
 }
 
 void JSONClient::resetConnection()

@@ -12,6 +12,9 @@
 #include <QThreadStorage>
 #include <QVariantList>
 
+#include <QMutex>
+
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -49,6 +52,8 @@ public:
     void setUser(const QString &user, const QString &password);
     QString user() const;
     QString pass() const;
+    // Name and password read together, as one request sends them.
+    Credentials credentials() const;
 
     // In seconds.
     void setTimeout(int seconds);
@@ -141,14 +146,17 @@ public:
     int getHttpStatusCode() const;
 
 protected:
+    // One client is shared by the GUI and background threads while a login may change its
+    // credentials and switches: the credentials under a lock, the switches atomic.
+    mutable QMutex m_credentialsMutex;
     Credentials m_credentials;
     QHostAddress m_address;
-    bool m_logging = false;
-    bool m_checks = false;
+    std::atomic<bool> m_logging {false};
+    std::atomic<bool> m_checks {false};
     bool m_portSet = false; // derived clients set the port directly
     int m_port = 0;
     Http::ConnectionMode m_connectionMode = Http::HTTPS;
-    int m_timeoutMs = 60000;
+    std::atomic<int> m_timeoutMs {60000};
     QString m_prefix;
     bool m_ignoreSSLErrors = false;
     std::unique_ptr<SyncHttpPool> m_pool;

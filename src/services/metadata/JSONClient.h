@@ -1,0 +1,153 @@
+#pragma once
+
+#include "records/logentries/LogEntryData.h"
+#include "services/client/JSONClient.h"
+#include "services/metadata/ThumbnailType.h"
+#include "util/resourcefiles/ResourceLocation.h"
+
+#include <QFlags>
+#include <QUrlQuery>
+
+class QImage;
+class QPixmap;
+class SystemMessage;
+
+namespace Util {
+class JSONClientLastError;
+}
+
+namespace Qorm {
+class CaptureData;
+class ClipData;
+class SequenceData;
+class TimelineThumbnailData;
+class SequenceEntryData;
+} // namespace Qorm
+
+namespace AafImport {
+class AafQormData;
+}
+
+namespace Metadata {
+
+// What a delete of a clip, file or image removes; each bit is one query item.
+enum DeleteOption {
+    DeleteMetadata = 0x01,
+    DeleteProxy = 0x02,
+    DeleteOnline = 0x04,
+    DeleteKebDisk = 0x08,
+    DeleteKebTape = 0x10,
+    DeleteArchive = 0x20,
+    DeleteNearline = 0x40,
+    DeleteAaf = 0x80
+};
+Q_DECLARE_FLAGS(DeleteOptions, DeleteOption)
+
+// All eight items, "metadata" first and "aaf" last, each "true" or "false": never empty.
+QUrlQuery buildDeleteQueryParameters(QFlags<DeleteOption> options);
+
+// The REST client of the metadata service, the server of the asset database. Every request
+// blocks the calling thread until its reply or the time-out and reports failure through its
+// result and the calling thread's last error. The request forms shared by all requests live
+// in RecordRequests.h.
+class JSONClient : public Qorm::JSONClient
+{
+public:
+    JSONClient();
+    JSONClient(const QString &user, const QString &password);
+    explicit JSONClient(const Credentials &credentials);
+    JSONClient(const QHostAddress &address, const QString &user, const QString &password);
+    JSONClient(const QHostAddress &address, const Credentials &credentials);
+    ~JSONClient() override;
+
+    // A DELETE with an empty body whose reply maps each deleted item to a map; the "error"
+    // texts of the items, joined without separator, become the last error and give false.
+    virtual bool deleteItem(const QString &path, Util::JSONClientLastError &lastError);
+
+    // The content type of a data-stream reply: the data-stream type while allowed, else empty (JSON).
+    QString dataStreamType() const;
+
+    // System messages through the service. The list form sends every message and is false
+    // when any of them failed (the last error then holds the last failure's outcome only if
+    // it was the last message).
+    bool sendSystemMessage(const QString &key, const QVariant &value);
+    bool sendSystemMessage(const SystemMessage &message);
+    bool sendSystemMessage(const QList<SystemMessage> &messages);
+
+    // Thumbnails: the id the service gives the stored picture, empty on failure.
+    QString setThumbnailData(ThumbnailType type, int id, const QByteArray &data, const QString &contentType);
+    QString setThumbnail(ThumbnailType type, int id, const QImage &image);
+    QString cloneThumbnailData(ThumbnailType type, int id);
+    // An id below 1 fails without a request.
+    bool removeThumbnail(ThumbnailType type, int id);
+
+    // Timeline thumbnail strips. Only ids 1 to 2147483647 are read or deleted.
+    bool createTimelineThumbnail(Qorm::TimelineThumbnailData &strip);
+    Qorm::TimelineThumbnailData getTimelineThumbnail(unsigned int id);
+    bool updateTimelineThumbnail(Qorm::TimelineThumbnailData &strip);
+    bool deleteTimelineThumbnail(unsigned int id);
+    bool deleteTimelineThumbnail(const Qorm::TimelineThumbnailData &strip);
+
+    // Resource files from the files HTTP service (plain HTTP, no credentials). Empty on any
+    // failure; a name that is not one path component is refused without a request.
+    QByteArray getResourceData(ResourceLocation::ResourceType type, const QString &name);
+    QByteArray getThumbnailData(const QString &name);
+    // PNG first, then whatever format the bytes show; null when neither reads.
+    QImage getThumbnailImage(const QString &name);
+    QPixmap getThumbnailPixmap(const QString &name);
+
+    // AAF bytes: the uploads answer the AAF id (empty when the reply names none).
+    QString setClipAafData(int clipId, const QByteArray &data);
+    QByteArray getClipAafData(int clipId);
+    QString setAafData(int id, const QByteArray &data);
+    QByteArray getAafData(const QString &name);
+    // The service's reading of an AAF file sent as the body of a GET: a new model on every
+    // success, which the caller owns and deletes; null (and a warning) when the request fails.
+    AafImport::AafQormData *readAafData(const QByteArray &data);
+
+    // Log entries.
+    Qorm::LogEntryData getLogEntry(const int &id, bool custom);
+    Qorm::LogEntryData getLogEntry(const QUuid &uuid, bool custom);
+    QList<Qorm::LogEntryData> getLogEntriesForCapture(int captureId, QFlags<Qorm::LogEntrySource> sources);
+    QList<Qorm::LogEntryData> getLogEntriesForCapture(
+        const Qorm::CaptureData &capture, QFlags<Qorm::LogEntrySource> sources);
+    QList<Qorm::LogEntryData> getLogEntriesForClip(int clipId, QFlags<Qorm::LogEntrySource> sources);
+    QList<Qorm::LogEntryData> getLogEntriesForClip(const Qorm::ClipData &clip, QFlags<Qorm::LogEntrySource> sources);
+    // Creates the entry, uploads a changed thumbnail after it, and reads the stored entry back
+    // over the caller's record (which keeps its new id when the read-back fails).
+    bool createLogEntry(Qorm::LogEntryData &entry);
+    int createLogEntry_IDOnly(const Qorm::LogEntryData &entry);
+    bool updateLogEntry(Qorm::LogEntryData &entry);
+    bool deleteLogEntry(const int &id);
+    bool deleteLogEntry(const QUuid &uuid);
+    bool deleteLogEntry(const Qorm::LogEntryData &entry);
+    bool deleteLogEntriesForCapture(const int &captureId, QFlags<Qorm::LogEntrySource> sources);
+    bool deleteLogEntriesForCapture(const QUuid &captureUuid, QFlags<Qorm::LogEntrySource> sources);
+
+    // Sequences and their entries.
+    Qorm::SequenceData getSequence(int id);
+    Qorm::SequenceData getSequence(const QUuid &uuid);
+    Qorm::SequenceEntryData getSequenceEntry(const int &id);
+    Qorm::SequenceEntryData getSequenceEntry(const QUuid &uuid);
+    bool deleteSequenceEntry(const Qorm::SequenceEntryData &entry);
+
+    // The files HTTP service's port; tests point it at their stand-in (0 restores 12010).
+    static quint16 filesHttpPort();
+    static void setFilesHttpPortForTesting(quint16 port);
+
+private:
+    QString postAaf(const QString &path, const QByteArray &data);
+    QString postThumbnail(const QString &path, const QByteArray &data, const QString &contentType);
+    QList<Qorm::LogEntryData> getLogEntriesFor(
+        const char *label, const char *idKey, int id, QFlags<Qorm::LogEntrySource> sources);
+};
+
+// The thumbnail id of an upload's reply: a JSON text, or the "thumbnail" of a JSON object;
+// empty for anything else.
+QString thumbnailIdFromReply(const QByteArray &reply);
+// The "error" texts of an item DELETE's reply (a map of item maps), joined without separator.
+QString deleteErrorsFromReply(const QByteArray &reply);
+
+} // namespace Metadata
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Metadata::DeleteOptions)

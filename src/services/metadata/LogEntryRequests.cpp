@@ -1,0 +1,195 @@
+#include "LibraryLogging.h"
+#include "records/assets/CaptureData.h"
+#include "records/assets/ClipData.h"
+#include "services/metadata/JSONClient.h"
+#include "services/metadata/RecordRequests.h"
+#include "util/uuid/Uuid.h"
+
+#include <QImage>
+
+namespace Metadata {
+
+namespace {
+
+// The id a log entry carries while its picture is uploaded after it.
+const QString pendingThumbnail = QStringLiteral("_pending_");
+
+QString trueFalse(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString sourceNames(QFlags<Qorm::LogEntrySource> sources)
+{
+    return Qorm::logEntrySourcesToInternalStrings(sources).join(QLatin1Char(','));
+}
+
+} // namespace
+
+Qorm::LogEntryData JSONClient::getLogEntry(const int &id, bool custom)
+{
+    Util::JSONClientLastError scope(this);
+    Requests::logLabel(*this, QStringLiteral("API:getLogEntry:"), id);
+    return Requests::getOne<Qorm::LogEntryData>(
+        *this, scope, QStringLiteral("/log_entries/%1?custom=%2").arg(id).arg(trueFalse(custom)), QString());
+}
+
+Qorm::LogEntryData JSONClient::getLogEntry(const QUuid &uuid, bool custom)
+{
+    Util::JSONClientLastError scope(this);
+    Requests::logLabel(*this, QStringLiteral("API:getLogEntry:"), uuid.toString());
+    return Requests::getOne<Qorm::LogEntryData>(*this, scope,
+        QStringLiteral("/log_entries/%1?custom=%2").arg(uuidToStrippedString(uuid), trueFalse(custom)), QString());
+}
+
+QList<Qorm::LogEntryData> JSONClient::getLogEntriesFor(
+    const char *label, const char *idKey, int id, QFlags<Qorm::LogEntrySource> sources)
+{
+    Util::JSONClientLastError scope(this);
+    Requests::logLabel(*this, QString::fromLatin1(label), id);
+    if (id < 1)
+        return {};
+    QString path = QStringLiteral("/log_entries?%1=%2").arg(QLatin1String(idKey)).arg(id);
+    if (sources)
+        path += QStringLiteral("&source=") + sourceNames(sources);
+    return Requests::getList<Qorm::LogEntryData>(*this, scope, path, dataStreamType());
+}
+
+QList<Qorm::LogEntryData> JSONClient::getLogEntriesForCapture(int captureId, QFlags<Qorm::LogEntrySource> sources)
+{
+    return getLogEntriesFor("API:getLogEntriesForCapture:", "capture_id", captureId, sources);
+}
+
+QList<Qorm::LogEntryData> JSONClient::getLogEntriesForCapture(
+    const Qorm::CaptureData &capture, QFlags<Qorm::LogEntrySource> sources)
+{
+    return getLogEntriesForCapture(capture.captureID(), sources);
+}
+
+QList<Qorm::LogEntryData> JSONClient::getLogEntriesForClip(int clipId, QFlags<Qorm::LogEntrySource> sources)
+{
+    return getLogEntriesFor("API:getLogEntriesForClip:", "clip_id", clipId, sources);
+}
+
+QList<Qorm::LogEntryData> JSONClient::getLogEntriesForClip(
+    const Qorm::ClipData &clip, QFlags<Qorm::LogEntrySource> sources)
+{
+    return getLogEntriesForClip(clip.clipID(), sources);
+}
+
+bool JSONClient::createLogEntry(Qorm::LogEntryData &entry)
+{
+    const bool withPicture = entry.isDirty(Qorm::LogEntryFieldThumbnail);
+    const QImage picture = entry.thumbnail();
+    if (withPicture)
+        entry.setThumbnailID(pendingThumbnail);
+    bool uploadFailed = false;
+    const bool created = Requests::create<Qorm::LogEntryData>(
+        *this, QStringLiteral("API::createLogEntry:"), QStringLiteral("/log_entries"), entry,
+        [&](Qorm::LogEntryData &stored, int id) {
+            stored.setDatabaseEntryID(id);
+            if (!withPicture)
+                return;
+            const QString thumbnail = setThumbnail(ThumbnailLogEntry, id, picture);
+            uploadFailed = thumbnail.isEmpty();
+            if (!uploadFailed)
+                stored.setThumbnailID(thumbnail);
+        },
+        [this](int id) { return getLogEntry(id, true); });
+    if (!created) {
+        entry.setThumbnailID(QString());
+        return false;
+    }
+    // The picture was not stored: the entry keeps it marked, so the next update uploads it.
+    if (uploadFailed) {
+        entry.setThumbnail(picture);
+        entry.markThumbnailDirty();
+    }
+    return true;
+}
+
+int JSONClient::createLogEntry_IDOnly(const Qorm::LogEntryData &entry)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::createId(*this, scope, QStringLiteral("/log_entries"), entry);
+}
+
+bool JSONClient::updateLogEntry(Qorm::LogEntryData &entry)
+{
+    Util::JSONClientLastError scope(this);
+    Requests::logLabel(*this, QStringLiteral("API::updateLogEntry:"));
+    bool uploadFailed = false;
+    if (entry.isDirty(Qorm::LogEntryFieldThumbnail)) {
+        const QString thumbnail = setThumbnail(ThumbnailLogEntry, entry.databaseEntryID(), entry.thumbnail());
+        uploadFailed = thumbnail.isEmpty();
+        if (!uploadFailed)
+            entry.setThumbnailID(thumbnail);
+    }
+    const QString path = QStringLiteral("/log_entries/%1").arg(entry.databaseEntryID());
+    const QString current = entry.thumbnailID();
+    // Without a stored picture the old thumbnail id stays on the service: the mark is kept
+    // out of this PUT and stays set for the next update.
+    if (uploadFailed)
+        entry.clearDirty(Qorm::LogEntryFieldThumbnail);
+    const bool pending
+        = !uploadFailed && entry.isDirty(Qorm::LogEntryFieldThumbnail) && entry.isDirty(Qorm::LogEntryFieldInTime);
+    if (pending)
+        entry.setThumbnailID(pendingThumbnail);
+    const QByteArray body = Requests::body(entry, 1);
+    if (pending)
+        entry.setThumbnailID(current);
+    QByteArray reply;
+    const bool sent = doPut(path, scope, body, reply, QString());
+    if (sent)
+        entry.clearDirty();
+    if (uploadFailed)
+        entry.markThumbnailDirty();
+    return sent;
+}
+
+bool JSONClient::deleteLogEntry(const int &id)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::remove(
+        *this, scope, QStringLiteral("API::deleteLogEntry:"), QStringLiteral("/log_entries/%1").arg(id));
+}
+
+bool JSONClient::deleteLogEntry(const QUuid &uuid)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::remove(*this, scope, QStringLiteral("API::deleteLogEntry:"),
+        QStringLiteral("/log_entries/%1").arg(uuidToStrippedString(uuid)));
+}
+
+bool JSONClient::deleteLogEntry(const Qorm::LogEntryData &entry)
+{
+    return deleteLogEntry(entry.databaseEntryID());
+}
+
+namespace {
+
+QString captureLogEntriesPath(const QString &capture, QFlags<Qorm::LogEntrySource> sources)
+{
+    QString path = QStringLiteral("/captures/%1/log_entries").arg(capture);
+    if (sources)
+        path += QStringLiteral("?source=") + sourceNames(sources);
+    return path;
+}
+
+} // namespace
+
+bool JSONClient::deleteLogEntriesForCapture(const int &captureId, QFlags<Qorm::LogEntrySource> sources)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::remove(*this, scope, QStringLiteral("API::deleteLogEntriesForCapture:"),
+        captureLogEntriesPath(QString::number(captureId), sources));
+}
+
+bool JSONClient::deleteLogEntriesForCapture(const QUuid &captureUuid, QFlags<Qorm::LogEntrySource> sources)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::remove(*this, scope, QStringLiteral("API::deleteLogEntriesForCapture:"),
+        captureLogEntriesPath(uuidToStrippedString(captureUuid), sources));
+}
+
+} // namespace Metadata

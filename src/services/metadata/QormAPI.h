@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace Metadata {
+class JSONClient;
+}
+
+// The one door to the metadata service: one process-wide client, created on first use and
+// kept until the process exits, whose credentials the login sets. The client is shared by
+// the GUI and background threads; its credentials and switches may change while they call it.
+class QormAPI
+{
+public:
+    QormAPI() = delete;
+
+    // Warns on every call while no user name has been set; the client is returned anyway.
+    static Metadata::JSONClient *client();
+    // Without the user-name check.
+    static Metadata::JSONClient *client_();
+
+    static void setUser(const QString &user, const QString &password);
+    // Seconds.
+    static void setTimeout(int seconds);
+    static int timeout();
+    static void enableLogging(bool enabled);
+    static bool checkConnection();
+    static void enableChecks();
+    static void disabledChecks();
+};

@@ -1,0 +1,159 @@
+#include "LibraryLogging.h"
+#include "interchange/aafimport/AafQormData.h"
+#include "services/client/ServiceMonitorAccess.h"
+#include "services/metadata/JSONClient.h"
+#include "services/metadata/RecordRequests.h"
+#include "util/http/SyncHttp.h"
+#include "util/images/UtilImage.h"
+#include "util/images/UtilPixmap.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPixmap>
+#include <QUrl>
+
+#include <atomic>
+
+namespace Metadata {
+
+namespace {
+
+const quint16 defaultFilesHttpPort = 12010;
+std::atomic<quint16> filesPort {defaultFilesHttpPort};
+
+// Fetches slower than this write their timing to the debug log.
+const qint64 slowFetchMs = 20;
+
+} // namespace
+
+quint16 JSONClient::filesHttpPort()
+{
+    return filesPort;
+}
+
+void JSONClient::setFilesHttpPortForTesting(quint16 port)
+{
+    filesPort = port ? port : defaultFilesHttpPort;
+}
+
+QByteArray JSONClient::getResourceData(ResourceLocation::ResourceType type, const QString &name)
+{
+    Util::JSONClientLastError scope(this);
+    if (name.isEmpty())
+        return QByteArray();
+    // Names come from records; one that could leave its folder never reaches a path.
+    if (!ResourceLocation::isValidResourceName(name)) {
+        qCWarning(lcLibrary) << "get resource: invalid resource name" << name;
+        scope.set(QStringLiteral("invalid resource name '%1'").arg(name));
+        return QByteArray();
+    }
+    const std::shared_ptr<ServiceMonitorAccess> monitor = ServiceMonitorAccess::installed();
+    const QHostAddress host = monitor ? monitor->host(Qorm::FilesHttpService).address : QHostAddress();
+    if (host.isNull()) {
+        qCWarning(lcLibrary) << "no files http server could be found";
+        return QByteArray();
+    }
+    const QString path = QStringLiteral("/") + ResourceLocation::dirForFilename(type, name) + QStringLiteral("/")
+        + QString::fromLatin1(QUrl::toPercentEncoding(name));
+    QElapsedTimer timer;
+    timer.start();
+    SyncHttp connection(host, Http::HTTP, filesHttpPort(), true);
+    connection.setTimeout(timeout() * 1000);
+    QByteArray data;
+    const bool fetched = connection.syncGet(path, data);
+    if (timer.elapsed() > slowFetchMs)
+        qCDebug(lcLibrary) << path << "took" << timer.elapsed() << "ms";
+    if (fetched)
+        return data;
+    qCWarning(lcLibrary) << "get resource:" << path << "failed" << connection.errorString();
+    scope.set(QStringLiteral("get resource failed '%1'").arg(makeUrl(path)), connection.errorString(),
+        connection.statusCode(), connection.timedOut(), QByteArray());
+    return QByteArray();
+}
+
+QByteArray JSONClient::getThumbnailData(const QString &name)
+{
+    if (logging())
+        qDebug() << "getThumbnail:" << name;
+    return getResourceData(ResourceLocation::ResourceTypeImages, name);
+}
+
+QImage JSONClient::getThumbnailImage(const QString &name)
+{
+    const QByteArray data = getThumbnailData(name);
+    QImage image = UtilImage::byteArrayToImage(data);
+    if (image.isNull())
+        image = QImage::fromData(data);
+    return image;
+}
+
+QPixmap JSONClient::getThumbnailPixmap(const QString &name)
+{
+    const QByteArray data = getThumbnailData(name);
+    QPixmap pixmap = UtilPixmap::byteArrayToPixmap(data);
+    if (pixmap.isNull())
+        pixmap.loadFromData(data);
+    return pixmap;
+}
+
+QString JSONClient::postAaf(const QString &path, const QByteArray &data)
+{
+    Util::JSONClientLastError scope(this);
+    QByteArray reply;
+    if (!doPost(path, scope, data, reply, QStringLiteral("application/octet-stream")))
+        return QString();
+    const QString id = JSON::JSONToVariant(reply).toString();
+    if (id.isEmpty())
+        qCWarning(lcLibrary) << "aaf id was empty!";
+    return id;
+}
+
+QString JSONClient::setClipAafData(int clipId, const QByteArray &data)
+{
+    if (logging())
+        qDebug() << "API::setClipAafData:" << clipId << data.size();
+    return postAaf(QStringLiteral("/clips/%1/aaf").arg(clipId), data);
+}
+
+QByteArray JSONClient::getClipAafData(int clipId)
+{
+    Util::JSONClientLastError scope(this);
+    Requests::logLabel(*this, QStringLiteral("API::getClipAafData:"));
+    if (clipId <= 0)
+        return QByteArray();
+    QByteArray reply;
+    if (!doGet(QStringLiteral("/clips/%1/aaf").arg(clipId), scope, reply))
+        return QByteArray();
+    return reply;
+}
+
+QString JSONClient::setAafData(int id, const QByteArray &data)
+{
+    if (logging())
+        qDebug() << "setAafData:" << id << data.size();
+    return postAaf(QStringLiteral("/aaf/%1").arg(id), data);
+}
+
+QByteArray JSONClient::getAafData(const QString &name)
+{
+    if (logging())
+        qDebug() << "getAafData:" << name;
+    return getResourceData(ResourceLocation::ResourceTypeAAF, name);
+}
+
+AafImport::AafQormData *JSONClient::readAafData(const QByteArray &data)
+{
+    Util::JSONClientLastError scope(this);
+    if (logging())
+        qDebug() << "readAafData:" << data.size();
+    QByteArray reply;
+    if (!doGetWithData(QStringLiteral("/aaf/"), scope, data, reply)) {
+        qCWarning(lcLibrary) << "Failed to read aaf data";
+        return nullptr;
+    }
+    auto *reading = new AafImport::AafQormData;
+    reading->fromJSON(JSON::JSONToVariant(reply).toMap());
+    return reading;
+}
+
+} // namespace Metadata

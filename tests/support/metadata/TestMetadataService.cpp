@@ -1,0 +1,199 @@
+#include "TestMetadataService.h"
+
+#include "util/json/JSON.h"
+#include "util/json/VariantBody.h"
+
+#include <QMutexLocker>
+#include <QStringList>
+#include <QUuid>
+
+using TestHttp::Reply;
+using TestHttp::Request;
+
+namespace {
+
+bool wantsDataStream(const Request &request)
+{
+    const QByteArray type(Util::QVariantContentType);
+    return request.header("Accept") == type || request.header("Content-Type") == type;
+}
+
+Reply answer(const Request &request, const QVariant &value)
+{
+    if (wantsDataStream(request)) {
+        Reply reply = Reply::text(200, Util::qvariantToByteArray(value), Util::QVariantContentType);
+        return reply;
+    }
+    return Reply::json(JSON::VariantToJSON(value));
+}
+
+QString newResourceName(const QString &suffix)
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces) + suffix;
+}
+
+} // namespace
+
+Reply TestMetadata::oddReply(OddReply kind)
+{
+    switch (kind) {
+    case OddReply::BareZero:
+        return Reply::json("0");
+    case OddReply::JsonNull:
+        return Reply::json("null");
+    case OddReply::Text:
+        return Reply::json(R"("not what was asked")");
+    case OddReply::NonList:
+        return Reply::json(R"({"not":"a list"})");
+    }
+    return Reply::json("null");
+}
+
+TestMetadataService::TestMetadataService()
+{
+    reset();
+}
+
+void TestMetadataService::reset()
+{
+    m_server.clearRoutes();
+    m_server.clearRequests();
+    m_server.route("*", "/*", [this](const Request &request) { return handle(request); });
+    QMutexLocker lock(&m_mutex);
+    m_collections.clear();
+    m_thumbnails.clear();
+    m_aafs.clear();
+    m_clipAafs.clear();
+    m_deleteErrors.clear();
+    m_nextId = 1;
+    m_idKeys = {{QStringLiteral("log_entries"), QStringLiteral("log_entry_id")}};
+}
+
+void TestMetadataService::setIdKey(const QString &collection, const QString &key)
+{
+    QMutexLocker lock(&m_mutex);
+    m_idKeys.insert(collection, key);
+}
+
+QString TestMetadataService::idKey(const QString &collection) const
+{
+    return m_idKeys.value(collection, QStringLiteral("id"));
+}
+
+TestMetadataService::~TestMetadataService() = default;
+
+bool TestMetadataService::start()
+{
+    return m_server.start();
+}
+
+void TestMetadataService::put(const QString &collection, int id, QVariantMap record)
+{
+    QMutexLocker lock(&m_mutex);
+    record.insert(idKey(collection), id);
+    m_collections[collection].insert(id, record);
+    m_nextId = qMax(m_nextId, id + 1);
+}
+
+QVariantMap TestMetadataService::record(const QString &collection, int id) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_collections.value(collection).value(id);
+}
+
+void TestMetadataService::setDeleteError(const QString &collection, int id, const QString &error)
+{
+    QMutexLocker lock(&m_mutex);
+    m_deleteErrors.insert(qMakePair(collection, id), error);
+}
+
+int TestMetadataService::count(const QString &collection) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_collections.value(collection).size();
+}
+
+QByteArray TestMetadataService::thumbnail(const QString &name) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_thumbnails.value(name);
+}
+
+QByteArray TestMetadataService::aaf(const QString &name) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_aafs.value(name);
+}
+
+int TestMetadataService::nextId() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_nextId;
+}
+
+Reply TestMetadataService::handle(const Request &request)
+{
+    QMutexLocker lock(&m_mutex);
+    const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (segments.isEmpty())
+        return Reply::text(404);
+    if (segments.first() == QLatin1String("thumbnail") && segments.size() == 3 && request.method == "POST") {
+        const QString name = newResourceName(QStringLiteral(".png"));
+        m_thumbnails.insert(name, request.body);
+        return Reply::json(JSON::VariantToJSON(name));
+    }
+    const bool clipAaf
+        = segments.size() == 3 && segments.first() == QLatin1String("clips") && segments.at(2) == QLatin1String("aaf");
+    if (request.method == "POST" && (clipAaf || (segments.size() == 2 && segments.first() == QLatin1String("aaf")))) {
+        const QString name = newResourceName(QStringLiteral(".aaf"));
+        m_aafs.insert(name, request.body);
+        if (clipAaf)
+            m_clipAafs.insert(segments.at(1).toInt(), name);
+        return Reply::json(JSON::VariantToJSON(name));
+    }
+    if (request.method == "GET" && clipAaf) {
+        const QString name = m_clipAafs.value(segments.at(1).toInt());
+        if (name.isEmpty())
+            return Reply::text(404, "no aaf");
+        return Reply::text(200, m_aafs.value(name), "application/octet-stream");
+    }
+    const QString collection = segments.first();
+    auto &records = m_collections[collection];
+    bool haveId = false;
+    const int id = segments.size() > 1 ? segments.at(1).toInt(&haveId) : 0;
+    if (request.method == "POST") {
+        QVariantMap record = JSON::JSONToVariant(request.body).toMap();
+        const int newId = m_nextId++;
+        record.insert(idKey(collection), newId);
+        records.insert(newId, record);
+        return Reply::json(QByteArray::number(newId));
+    }
+    if (!haveId) {
+        if (request.method != "GET")
+            return Reply::text(405);
+        QVariantList list;
+        for (const QVariantMap &record : records)
+            list.append(record);
+        return answer(request, list);
+    }
+    if (!records.contains(id))
+        return Reply::text(404, "no such record");
+    if (request.method == "GET")
+        return answer(request, records.value(id));
+    if (request.method == "PUT") {
+        const QVariantMap changes = JSON::JSONToVariant(request.body).toMap();
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+            records[id].insert(it.key(), it.value());
+        return Reply::json("true");
+    }
+    if (request.method == "DELETE") {
+        QVariantMap item;
+        const QString error = m_deleteErrors.value(qMakePair(collection, id));
+        if (error.isEmpty())
+            records.remove(id);
+        else
+            item.insert(QStringLiteral("error"), error);
+        return Reply::json(JSON::VariantToJSON(QVariantMap {{QString::number(id), item}}));
+    }
+    return Reply::text(405);
+}
