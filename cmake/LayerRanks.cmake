@@ -122,6 +122,8 @@ zuredi_layer_rank(zuredi_media_pictures_utils 185
 zuredi_layer_rank(zuredi_media_readers 190)
 zuredi_layer_rank(zuredi_media_decoders 190)
 zuredi_layer_rank(zuredi_media_containers 190)
+zuredi_layer_rank(zuredi_media_r3d 190)
+zuredi_layer_rank(zuredi_media_registration 190)
 
 # Lower libraries with GUI dependencies.
 zuredi_layer_gui(zuredi_util_icons "the desktop's file icons come from the icon theme and the widget style")
@@ -133,6 +135,8 @@ zuredi_layer_gui(zuredi_media_pictures_utils "pictures are turned into images (Q
 zuredi_layer_gui(zuredi_media_readers "decoders hand out pictures and containers thumbnails (QImage)")
 zuredi_layer_gui(zuredi_media_decoders "through the decoder interfaces")
 zuredi_layer_gui(zuredi_media_containers "through the container interfaces")
+zuredi_layer_gui(zuredi_media_r3d "through the container and decoder interfaces")
+zuredi_layer_gui(zuredi_media_registration "through the decoders it registers")
 zuredi_layer_gui(zuredi_records_base "records carry colours (QColor) and thumbnails (QImage)")
 zuredi_layer_gui(zuredi_records_interchange "markers carry their colour (QColor)")
 zuredi_layer_gui(zuredi_interchange_aafimport "AAF markers carry their colour (QColor)")

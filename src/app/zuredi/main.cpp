@@ -1,3 +1,4 @@
+#include "media/registration/MediaReading.h"
 #include "util/settings/Settings.h"
 #include "util/startup/ApplicationMixin.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
         return mixin.didError() ? 1 : 0;
 
     QCoreApplication::addLibraryPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plugins")));
+    Media::registerMediaReading();
     const QStringList warnings = mixin.initSettings();
     for (const QString &warning : warnings)
         qWarning().noquote() << warning;

@@ -1,0 +1,40 @@
+#include "media/registration/MediaReading.h"
+
+#include "media/containers/ImageSeqContainer.h"
+#include "media/decoders/DecoderRegistration.h"
+#include "media/decoders/ImageSeqDecoder.h"
+#include "media/r3d/R3dRegistration.h"
+#include "media/readers/DecoderSelection.h"
+
+namespace Media {
+
+namespace {
+
+// The image-sequence decoder reads the pictures its container made; it is sized from the
+// pictures the container actually found when it knows them.
+void registerImageSequences()
+{
+    DecoderSelection::setImageSequenceTest(
+        [](const Container *container) { return dynamic_cast<const ImageSeqContainer *>(container) != nullptr; });
+    DecoderSelection::setVideoMaker(
+        DecoderSelection::ImageSequenceRow, [](const VideoDecoderRequest &request) -> VideoDecoder * {
+            VideoEncoding encoding = request.encoding;
+            if (const auto *sequence = dynamic_cast<const ImageSeqContainer *>(request.container)) {
+                const FrameSize size = sequence->generatedPictureSize();
+                if (!size.isNull())
+                    encoding.setGeometry(FrameGeometry::simple(size), true);
+            }
+            return new ImageSeqDecoder(encoding);
+        });
+}
+
+} // namespace
+
+void registerMediaReading()
+{
+    registerUncompressedDecoders();
+    registerImageSequences();
+    registerR3dDecoder();
+}
+
+} // namespace Media
