@@ -2,10 +2,25 @@
 #include "LibraryLogging.h"
 #include "services/metadata/JSONClient.h"
 
+#include <atomic>
+
+namespace {
+
+std::atomic<Metadata::JSONClient *> clientForTesting {nullptr};
+
+} // namespace
+
 Metadata::JSONClient *QormAPI::client_()
 {
+    if (Metadata::JSONClient *replacement = clientForTesting.load())
+        return replacement;
     static Metadata::JSONClient theClient;
     return &theClient;
+}
+
+void QormAPI::setClientForTesting(Metadata::JSONClient *client)
+{
+    clientForTesting.store(client);
 }
 
 Metadata::JSONClient *QormAPI::client()

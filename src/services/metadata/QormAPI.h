@@ -19,6 +19,10 @@ public:
     // Without the user-name check.
     static Metadata::JSONClient *client_();
 
+    // Tests point the facade at a client of their own (null restores the process-wide one).
+    // The client must outlive every caller that may still use it.
+    static void setClientForTesting(Metadata::JSONClient *client);
+
     static void setUser(const QString &user, const QString &password);
     // Seconds.
     static void setTimeout(int seconds);

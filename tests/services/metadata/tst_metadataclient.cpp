@@ -1,5 +1,6 @@
 #include "MessageCapture.h"
 #include "TestMetadataService.h"
+#include "TestServiceHosts.h"
 
 #include "records/base/SystemData.h"
 #include "services/metadata/JSONClient.h"
@@ -65,19 +66,7 @@ private:
     QString m_name;
 };
 
-// The metadata client pointed at the stand-in: plain HTTP, one attempt per request.
-class Client : public Metadata::JSONClient
-{
-public:
-    explicit Client(quint16 port, const QString &user = QStringLiteral("ada"))
-        : Metadata::JSONClient(QHostAddress(QHostAddress::LocalHost), user, QStringLiteral("secret"))
-    {
-        m_portSet = true;
-        m_port = port;
-        m_connectionMode = Http::HTTP;
-        setRetryEnabled(false);
-    }
-};
+using Client = StandInMetadataClient;
 
 QVariantMap note(int id, const QString &name)
 {

@@ -1,11 +1,11 @@
 #include "MessageCapture.h"
 #include "TestFilesService.h"
 #include "TestMetadataService.h"
+#include "TestServiceHosts.h"
 
 #include "records/assets/TimelineThumbnailData.h"
 #include "records/projects/SequenceData.h"
 #include "records/projects/SequenceEntryData.h"
-#include "services/client/ServiceMonitorAccess.h"
 #include "services/messages/SystemMessage.h"
 #include "services/metadata/JSONClient.h"
 #include "util/json/JSON.h"
@@ -19,41 +19,7 @@ using TestHttp::Reply;
 
 namespace {
 
-// The metadata client pointed at the stand-in: plain HTTP, one attempt per request.
-class Client : public Metadata::JSONClient
-{
-public:
-    explicit Client(quint16 port)
-        : Metadata::JSONClient(QHostAddress(QHostAddress::LocalHost), QStringLiteral("ada"), QStringLiteral("x"))
-    {
-        m_portSet = true;
-        m_port = port;
-        m_connectionMode = Http::HTTP;
-        setRetryEnabled(false);
-    }
-};
-
-// A service monitor that knows the files HTTP service on 127.0.0.1, or no host at all.
-class FilesMonitor : public ServiceMonitorAccess
-{
-public:
-    explicit FilesMonitor(bool known)
-        : m_known(known)
-    {
-    }
-    Qorm::ServerData host(Qorm::Service service) const override
-    {
-        Qorm::ServerData server;
-        if (m_known && service == Qorm::FilesHttpService)
-            server.address = QHostAddress(QHostAddress::LocalHost);
-        return server;
-    }
-    Cluster::ClusterData preferredCluster() const override { return {}; }
-    int provider() const override { return UdpProvider; }
-
-private:
-    bool m_known;
-};
+using Client = StandInMetadataClient;
 
 QImage picture()
 {
