@@ -2,6 +2,7 @@
 #include "LibraryLogging.h"
 #include "model/assets/AssetDataGenerator.h"
 #include "model/assets/Thumbnail.h"
+#include "model/assets/WrittenMarks.h"
 #include "records/assets/AssetData.h"
 #include "services/metadata/JSONClient.h"
 #include "services/metadata/QormAPI.h"
@@ -145,6 +146,43 @@ void Asset::emitValueChanged(Qorm::Field field)
 QMutex &Asset::recordMutex() const
 {
     return m_recordMutex;
+}
+
+bool Asset::writeAssetData()
+{
+    AssetData sent;
+    {
+        QMutexLocker locker(&recordMutex());
+        sent = assetData();
+    }
+    if (sent.assetID() <= 0 || !sent.isDirty())
+        return false;
+    AssetData written = sent;
+    const bool uploads = sent.isDirty(AssetThumbnail) && !sent.thumbnail().isNull();
+    const bool ok = QormAPI::updateAssetData(written);
+
+    QMutexLocker locker(&recordMutex());
+    AssetData &data = assetData();
+    if (uploads && data.thumbnail().cacheKey() == sent.thumbnail().cacheKey()) {
+        // The picture went up whatever the PUT did: the record keeps the id it was given.
+        data.setThumbnailID(written.thumbnailID());
+        data.clearDirty(AssetThumbnail);
+        sent.setThumbnailID(written.thumbnailID());
+        sent.clearDirty(AssetThumbnail);
+    }
+    if (ok)
+        clearWrittenMarks(data, sent);
+    return true;
+}
+
+void Asset::populate(Asset *asset, PopulateMethod method)
+{
+    if (method == Synchronous) {
+        asset->generate();
+        return;
+    }
+    if (AssetDataGenerator *generator = AssetDataGenerator::instance())
+        generator->submitAsset(AssetPtr(asset), false);
 }
 
 bool Asset::claimGenerate()

@@ -79,6 +79,13 @@ protected:
     // Sets the flag only when it was clear; true when this call set it.
     bool claimGenerate();
     void addRevision() { m_revision.fetch_add(1); }
+    // Writes the asset record when it has an asset id and is dirty: a copy goes out, so the
+    // record's lock is not held during the request; only the marks written are cleared.
+    // True when a request was made, whatever it answered (a failed one keeps the marks).
+    bool writeAssetData();
+    // A newly made asset's first load: now, in the calling thread, or queued at the tail of
+    // the generator's queue (nothing when there is no generator).
+    static void populate(Asset *asset, PopulateMethod method);
 
 private:
     mutable QMutex m_recordMutex;

@@ -6,6 +6,15 @@ namespace Metadata {
 class JSONClient;
 }
 
+namespace Qorm {
+class AssetData;
+class CaptureData;
+class ClipData;
+class ClipMetaData;
+class FileLocationData;
+class ImageEssenceData;
+} // namespace Qorm
+
 // The one door to the metadata service: one process-wide client, created on first use and
 // kept until the process exits, whose credentials the login sets. The client is shared by
 // the GUI and background threads; its credentials and switches may change while they call it.
@@ -30,5 +39,13 @@ public:
     static void enableLogging(bool enabled);
     static bool checkConnection();
     static void enableChecks();
+
+    // Forwarders to the process-wide client.
+    static Qorm::ClipData getClip(int id);
+    static Qorm::ImageEssenceData getImage(int id);
+    static Qorm::FileLocationData getFile(int id);
+    static bool updateAssetData(Qorm::AssetData &asset);
+    static bool updateClipMetaData(Qorm::ClipMetaData &metaData);
+    static bool updateCaptureData(Qorm::CaptureData &capture);
     static void disabledChecks();
 };
