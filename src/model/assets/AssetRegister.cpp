@@ -1,6 +1,8 @@
 #include "model/assets/AssetRegister.h"
 #include "LibraryLogging.h"
+#include "database/core/DatabaseUtil.h"
 #include "model/assets/AssetDataGenerator.h"
+#include "model/assets/Clip.h"
 #include "model/assets/File.h"
 #include "model/assets/Image.h"
 #include "model/assets/Sequence.h"
@@ -70,6 +72,34 @@ bool AssetRegister::remove(AssetList<Kind> &list, Kind *asset)
     return true;
 }
 
+void AssetRegister::addClip(Clip *clip)
+{
+    bool recording = false;
+    bool known = false;
+    {
+        QMutexLocker locker(&m_clips.lock);
+        if (m_clips.entries.contains(clip)) {
+            known = true;
+        } else {
+            m_updateThread->addItem(clip);
+            m_clips.entries.append(clip);
+            const int id = clip->clipID();
+            recording = Database::Util::isValidDatabaseID(id) && m_capturingIds.contains(id);
+        }
+    }
+    if (known) {
+        qCWarning(lcLibrary) << "AssetRegister::addImpl: already have a mapping for" << clip->fileName()
+                             << clip->clipName();
+        return;
+    }
+    clip->setRecording(recording);
+}
+
+void AssetRegister::removeClip(Clip *clip)
+{
+    remove(m_clips, clip);
+}
+
 void AssetRegister::addSequence(Sequence *sequence)
 {
     if (!add(m_sequences, sequence))
@@ -104,6 +134,37 @@ void AssetRegister::removeFile(File *file)
 {
     if (!remove(m_files, file))
         qCWarning(lcLibrary) << "AssetRegister::removeFile: no mapping for" << file;
+}
+
+ClipPtr AssetRegister::findClip(int id) const
+{
+    return m_clips.find([id](const Clip *clip) { return clip->clipID() == id; });
+}
+
+ClipPtr AssetRegister::findClipNoLock(int id) const
+{
+    return m_clips.findNoLock([id](const Clip *clip) { return clip->clipID() == id; });
+}
+
+ClipPtr AssetRegister::findClipByAssetID(int assetId) const
+{
+    return m_clips.find([assetId](const Clip *clip) { return clip->clipData().assetData().assetID() == assetId; });
+}
+
+ClipPtr AssetRegister::findClipByMetaDataID(int metaDataId) const
+{
+    return m_clips.find([metaDataId](const Clip *clip) { return clip->metaData().metaDataID() == metaDataId; });
+}
+
+QList<ClipPtr> AssetRegister::findClipsByCaptureID(int captureId) const
+{
+    return m_clips.findAll([captureId](const Clip *clip) { return clip->capture().captureID() == captureId; });
+}
+
+ClipPtr AssetRegister::findClipNoLock(const QFileInfo &file) const
+{
+    const QFileInfo absolute(file.absoluteFilePath());
+    return m_clips.findNoLock([&absolute](const Clip *clip) { return clip->compare(absolute); });
 }
 
 SequencePtr AssetRegister::findSequence(int id) const
@@ -171,6 +232,33 @@ Ptr findOrMake(CreationGate<Key> &gate, const Key &key, Find find, Make make, bo
 
 } // namespace
 
+ClipPtr AssetRegister::getOrCreateClip(int id, bool &created)
+{
+    return findOrMake<ClipPtr>(
+        m_clipCreation, id, [&] { return findClip(id); }, [&] { return ClipPtr(new Clip(id, true)); }, created);
+}
+
+ClipPtr AssetRegister::getOrCreateClip(const ClipData &clip, bool &created)
+{
+    const int id = clip.clipID();
+    ClipPtr result = findOrMake<ClipPtr>(
+        m_clipCreation, id, [&] { return findClip(id); }, [&] { return ClipPtr(new Clip(clip, true)); }, created);
+    if (!created)
+        result->update(clip);
+    return result;
+}
+
+ClipPtr AssetRegister::getOrCreateClip(const Media::ClipFiles &files, bool &created)
+{
+    const QFileInfo file(files.primary().toLocalFile());
+    auto find = [&] {
+        QMutexLocker locker(&m_clips.lock);
+        return findClipNoLock(file);
+    };
+    return findOrMake<ClipPtr>(
+        m_clipFilesCreation, file.absoluteFilePath(), find, [&] { return ClipPtr(new Clip(files, true)); }, created);
+}
+
 SequencePtr AssetRegister::getOrCreateSequence(int id, bool &created)
 {
     return findOrMake<SequencePtr>(
@@ -212,11 +300,108 @@ FilePtr AssetRegister::getOrCreateFile(const FileLocationData &file, bool &creat
 
 QExplicitlySharedDataPointer<Asset> AssetRegister::findAssetByAssetID(int assetId) const
 {
+    if (ClipPtr clip = findClipByAssetID(assetId))
+        return QExplicitlySharedDataPointer<Asset>(clip.data());
     if (ImagePtr image = findImageByAssetID(assetId))
         return QExplicitlySharedDataPointer<Asset>(image.data());
     if (FilePtr file = findFileByAssetID(assetId))
         return QExplicitlySharedDataPointer<Asset>(file.data());
     return {};
+}
+
+void AssetRegister::updateClipMetaData(int clip_meta_id, Qorm::Field f, const QVariant &value)
+{
+    const ClipPtr clip = findClipByMetaDataID(clip_meta_id);
+    if (!clip)
+        return;
+    const QString text = value.toString();
+    auto timecode
+        = [&text] { return Media::Timecode::fromString(text, Media::Timecode::FormatWithRate, Media::FrameRate()); };
+    switch (f) {
+    case FieldClipName:
+        clip->setClipName(text, Database::NoUpdate);
+        break;
+    case FieldScene:
+        clip->setScene(text, Database::NoUpdate);
+        break;
+    case FieldTake:
+        clip->setTake(text, Database::NoUpdate);
+        break;
+    case FieldComments:
+        clip->setComments(text, Database::NoUpdate);
+        break;
+    case FieldTimecodeIn:
+        clip->setTimecodeIn(timecode(), Database::NoUpdate);
+        break;
+    case FieldTimecodeOut:
+        clip->setTimecodeOut(timecode(), Database::NoUpdate);
+        break;
+    case FieldValid:
+        clip->makeInvalid();
+        break;
+    default:
+        qCWarning(lcLibrary) << "AssetRegister::setValue: un handled field:" << int(f);
+    }
+}
+
+void AssetRegister::updateClipCaptureMetaData(int clip_capture_id, Qorm::Field f, const QVariant &value)
+{
+    for (const ClipPtr &clip : findClipsByCaptureID(clip_capture_id)) {
+        if (f == FieldTape)
+            clip->setTape(value.toString(), Database::NoUpdate);
+        else if (f == FieldProject)
+            clip->setProject(value.toString(), Database::NoUpdate);
+        else
+            qCWarning(lcLibrary) << "AssetRegister::setValue: un handled field:" << int(f);
+    }
+}
+
+void AssetRegister::setCapturingFiles(QList<int> fileIDs)
+{
+    bool changed = false;
+    QSet<int> ended;
+    QList<QPair<ClipPtr, bool>> states;
+    {
+        QMutexLocker locker(&m_clips.lock);
+        changed = fileIDs != m_capturingIds;
+        const QSet<int> oldIds(m_capturingIds.cbegin(), m_capturingIds.cend());
+        const QSet<int> newIds(fileIDs.cbegin(), fileIDs.cend());
+        ended = oldIds - newIds;
+        m_capturingIds = fileIDs;
+        for (Clip *clip : qAsConst(m_clips.entries)) {
+            if (clip->ref.loadAcquire() == 0 || !AssetList<Clip>::tryRef(clip))
+                continue;
+            ClipPtr held = AssetList<Clip>::adopt(clip);
+            const int id = held->clipID();
+            if (Database::Util::isValidDatabaseID(id))
+                states.append({held, newIds.contains(id)});
+        }
+    }
+    // The setters signal: never under the lock.
+    for (const auto &state : qAsConst(states))
+        state.first->setRecording(state.second);
+    states.clear();
+    for (int id : qAsConst(ended)) {
+        if (id != -1)
+            Clip::refreshClip(id);
+    }
+    if (changed)
+        emit filesChanged();
+}
+
+void AssetRegister::handleClipRemoved(int id)
+{
+    if (ClipPtr clip = findClip(id))
+        clip->makeInvalid();
+}
+
+void AssetRegister::dumpFiles() const
+{
+    QMutexLocker locker(&m_clips.lock);
+    for (Clip *clip : m_clips.entries) {
+        const bool gone = clip->ref.loadAcquire() == 0;
+        qCDebug(lcLibrary) << "file:" << gone << "NULL" << (gone ? -1 : clip->clipID());
+    }
 }
 
 void AssetRegister::updateAssetMetaData(int asset_id, Qorm::Field f, const QVariant &value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/core/Field.h"
+#include "media/clipfiles/ClipFiles.h"
 #include "model/assets/AssetList.h"
 
 #include <QExplicitlySharedDataPointer>
@@ -18,12 +19,15 @@ namespace Qorm {
 
 class Asset;
 class AssetDataGenerator;
+class Clip;
+class ClipData;
 class File;
 class FileLocationData;
 class Image;
 class ImageEssenceData;
 class Sequence;
 
+using ClipPtr = QExplicitlySharedDataPointer<Clip>;
 using FilePtr = QExplicitlySharedDataPointer<File>;
 using ImagePtr = QExplicitlySharedDataPointer<Image>;
 using SequencePtr = QExplicitlySharedDataPointer<Sequence>;
@@ -50,6 +54,8 @@ public:
     // Null before the register exists and after it has gone.
     static AssetRegister *instance();
 
+    void addClip(Clip *clip);
+    void removeClip(Clip *clip);
     void addSequence(Sequence *sequence);
     void removeSequence(Sequence *sequence);
     void addImage(Image *image);
@@ -57,6 +63,13 @@ public:
     void addFile(File *file);
     void removeFile(File *file);
 
+    ClipPtr findClip(int id) const;
+    ClipPtr findClipNoLock(int id) const;
+    ClipPtr findClipByAssetID(int assetId) const;
+    ClipPtr findClipByMetaDataID(int metaDataId) const;
+    QList<ClipPtr> findClipsByCaptureID(int captureId) const;
+    // The clip of that local file (same absolute path and size as its first video essence).
+    ClipPtr findClipNoLock(const QFileInfo &file) const;
     SequencePtr findSequence(int id) const;
     SequencePtr findSequenceNoLock(int id) const;
     ImagePtr findImage(int id) const;
@@ -68,16 +81,22 @@ public:
 
     // The created flag is true only when this call constructed the object. Two callers
     // asking for one new id at once get one object: the second waits for the first.
+    ClipPtr getOrCreateClip(int id, bool &created);
+    ClipPtr getOrCreateClip(const ClipData &clip, bool &created);
+    ClipPtr getOrCreateClip(const Media::ClipFiles &files, bool &created);
     SequencePtr getOrCreateSequence(int id, bool &created);
     ImagePtr getOrCreateImage(int id, bool &created);
     ImagePtr getOrCreateImage(const ImageEssenceData &image, bool &created);
     FilePtr getOrCreateFile(int id, bool &created);
     FilePtr getOrCreateFile(const FileLocationData &file, bool &created);
 
-    // Stops the update thread; removals are ignored from then on.
+    // Stops the update thread; removals no longer wait for it.
     void finaliseUpdatesAndShutdown();
+    // One debug line per clip entry.
+    void dumpFiles() const;
 
     // The locks of the kinds, for the NoLock lookups.
+    QMutex &clipLock() const { return m_clips.lock; }
     QMutex &sequenceLock() const { return m_sequences.lock; }
     QMutex &imageLock() const { return m_images.lock; }
     QMutex &fileLock() const { return m_files.lock; }
@@ -87,6 +106,12 @@ signals:
     void sequenceChanged(int sequence_db_id);
 
 public slots:
+    void updateClipMetaData(int clip_meta_id, Qorm::Field f, const QVariant &value);
+    void updateClipCaptureMetaData(int clip_capture_id, Qorm::Field f, const QVariant &value);
+    // The database ids of the clips being captured now; the clips' recording states follow,
+    // and clips whose capture ended are reloaded at the head of the generator's queue.
+    void setCapturingFiles(QList<int> fileIDs);
+    void handleClipRemoved(int id);
     void updateAssetMetaData(int asset_id, Qorm::Field f, const QVariant &value);
     void updateAssetCustomMetaData(int asset_id, const QString &db_key, const QVariant &value);
     void refreshAsset(int asset_id);
@@ -106,9 +131,13 @@ private:
 
     std::unique_ptr<UpdateThreadManager> m_updateThread;
     std::atomic<bool> m_shutdown {false};
+    AssetList<Clip> m_clips;
+    QList<int> m_capturingIds; // under the clip lock
     AssetList<Sequence> m_sequences;
     AssetList<Image> m_images;
     AssetList<File> m_files;
+    CreationGate<int> m_clipCreation;
+    CreationGate<QString> m_clipFilesCreation;
     CreationGate<int> m_sequenceCreation;
     CreationGate<int> m_imageCreation;
     CreationGate<int> m_fileCreation;
