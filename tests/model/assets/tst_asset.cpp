@@ -1,8 +1,8 @@
+#include "LocalServices.h"
 #include "MessageCapture.h"
 #include "TestAsset.h"
 #include "TestFilesService.h"
 #include "TestMetadataService.h"
-#include "TestServiceHosts.h"
 
 #include "model/assets/AssetDataGenerator.h"
 #include "model/assets/Thumbnail.h"
@@ -69,22 +69,21 @@ private slots:
 private:
     TestMetadataService m_service;
     TestFilesService m_files;
-    std::unique_ptr<StandInMetadataClient> m_client;
+    std::unique_ptr<TestMetadata::StandInClient> m_client;
 };
 
 void TestAssetBase::initTestCase()
 {
     QVERIFY(m_service.start());
     QVERIFY(m_files.start());
-    m_client = std::make_unique<StandInMetadataClient>(m_service.port());
+    m_client = std::make_unique<TestMetadata::StandInClient>(m_service.port());
     QormAPI::setClientForTesting(m_client.get());
     Metadata::JSONClient::setFilesHttpPortForTesting(m_files.port());
-    ServiceMonitorAccess::install(std::make_shared<FilesMonitor>(true));
+    TestMetadata::routeServicesToLocalHost();
 }
 
 void TestAssetBase::cleanupTestCase()
 {
-    ServiceMonitorAccess::install(nullptr);
     Metadata::JSONClient::setFilesHttpPortForTesting(0);
     QormAPI::setClientForTesting(nullptr);
 }

@@ -1,6 +1,6 @@
+#include "LocalServices.h"
 #include "MessageCapture.h"
 #include "TestMetadataService.h"
-#include "TestServiceHosts.h"
 
 #include "model/assets/AssetDataGenerator.h"
 #include "model/assets/AssetRegister.h"
@@ -101,14 +101,14 @@ private slots:
 
 private:
     TestMetadataService m_service;
-    std::unique_ptr<StandInMetadataClient> m_client;
+    std::unique_ptr<TestMetadata::StandInClient> m_client;
     std::unique_ptr<AssetRegister> m_register;
 };
 
 void TestAssetRegister::initTestCase()
 {
     QVERIFY(m_service.start());
-    m_client = std::make_unique<StandInMetadataClient>(m_service.port());
+    m_client = std::make_unique<TestMetadata::StandInClient>(m_service.port());
     QormAPI::setClientForTesting(m_client.get());
 }
 
