@@ -108,6 +108,7 @@ private:
 void TestAssetRegister::initTestCase()
 {
     QVERIFY(m_service.start());
+    TestMetadata::routeServicesToLocalHost();
     m_client = std::make_unique<TestMetadata::StandInClient>(m_service.port());
     QormAPI::setClientForTesting(m_client.get());
 }

@@ -85,6 +85,7 @@ void TestClip::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(m_service.start());
+    TestMetadata::routeServicesToLocalHost();
     m_client = std::make_unique<TestMetadata::StandInClient>(m_service.port());
     QormAPI::setClientForTesting(m_client.get());
 }
