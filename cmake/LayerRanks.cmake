@@ -110,6 +110,9 @@ zuredi_layer_rank(zuredi_services_metadata 120)
 zuredi_layer_rank(zuredi_database_core 130)
 zuredi_layer_rank(zuredi_database_settings 130)
 
+# Live asset model (subsystem 14).
+zuredi_layer_rank(zuredi_model_assets 140)
+
 # Pictures and pixel conversion (subsystem 18): the conversion kernels.
 zuredi_layer_rank(zuredi_media_kernels 180)
 zuredi_layer_rank(zuredi_media_codeckit 180
@@ -161,3 +164,4 @@ zuredi_layer_gui(zuredi_services_broadcast "through the service records")
 zuredi_layer_gui(zuredi_services_client "through the service records")
 zuredi_layer_gui(zuredi_services_leader "through the service records")
 zuredi_layer_gui(zuredi_services_messages "through the service client")
+zuredi_layer_gui(zuredi_model_assets "live assets carry thumbnails (QImage)")

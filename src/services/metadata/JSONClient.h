@@ -17,8 +17,12 @@ class JSONClientLastError;
 }
 
 namespace Qorm {
+class AssetData;
 class CaptureData;
 class ClipData;
+class ClipMetaData;
+class FileLocationData;
+class ImageEssenceData;
 class SequenceData;
 class TimelineThumbnailData;
 class SequenceEntryData;
@@ -87,6 +91,16 @@ public:
     bool updateTimelineThumbnail(Qorm::TimelineThumbnailData &strip);
     bool deleteTimelineThumbnail(unsigned int id);
     bool deleteTimelineThumbnail(const Qorm::TimelineThumbnailData &strip);
+
+    // Clips, their metadata and captures, images and files. A failed read gives the empty
+    // record; a successful update clears the record's marks, a failed one keeps them.
+    Qorm::ClipData getClip(int id);
+    Qorm::ImageEssenceData getImage(int id);
+    Qorm::FileLocationData getFile(int id);
+    // Uploads a changed thumbnail image first; an asset id of 0 or less sends nothing.
+    bool updateAssetData(Qorm::AssetData &asset);
+    bool updateClipMetaData(Qorm::ClipMetaData &metaData);
+    bool updateCaptureData(Qorm::CaptureData &capture);
 
     // Resource files from the files HTTP service (plain HTTP, no credentials). Empty on any
     // failure; a name that is not one path component is refused without a request.

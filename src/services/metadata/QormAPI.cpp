@@ -1,11 +1,32 @@
 #include "services/metadata/QormAPI.h"
 #include "LibraryLogging.h"
+#include "records/assets/AssetData.h"
+#include "records/assets/CaptureData.h"
+#include "records/assets/ClipData.h"
+#include "records/assets/ClipMetaData.h"
+#include "records/assets/FileLocationData.h"
+#include "records/assets/ImageEssenceData.h"
 #include "services/metadata/JSONClient.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<Metadata::JSONClient *> clientForTesting {nullptr};
+
+} // namespace
 
 Metadata::JSONClient *QormAPI::client_()
 {
+    if (Metadata::JSONClient *replacement = clientForTesting.load())
+        return replacement;
     static Metadata::JSONClient theClient;
     return &theClient;
+}
+
+void QormAPI::setClientForTesting(Metadata::JSONClient *client)
+{
+    clientForTesting.store(client);
 }
 
 Metadata::JSONClient *QormAPI::client()
@@ -50,4 +71,34 @@ void QormAPI::enableChecks()
 void QormAPI::disabledChecks()
 {
     client_()->enableChecks(false);
+}
+
+Qorm::ClipData QormAPI::getClip(int id)
+{
+    return client()->getClip(id);
+}
+
+Qorm::ImageEssenceData QormAPI::getImage(int id)
+{
+    return client()->getImage(id);
+}
+
+Qorm::FileLocationData QormAPI::getFile(int id)
+{
+    return client()->getFile(id);
+}
+
+bool QormAPI::updateAssetData(Qorm::AssetData &asset)
+{
+    return client()->updateAssetData(asset);
+}
+
+bool QormAPI::updateClipMetaData(Qorm::ClipMetaData &metaData)
+{
+    return client()->updateClipMetaData(metaData);
+}
+
+bool QormAPI::updateCaptureData(Qorm::CaptureData &capture)
+{
+    return client()->updateCaptureData(capture);
 }

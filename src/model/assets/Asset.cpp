@@ -1,0 +1,194 @@
+#include "model/assets/Asset.h"
+#include "LibraryLogging.h"
+#include "model/assets/AssetDataGenerator.h"
+#include "model/assets/Thumbnail.h"
+#include "model/assets/WrittenMarks.h"
+#include "records/assets/AssetData.h"
+#include "services/metadata/JSONClient.h"
+#include "services/metadata/QormAPI.h"
+
+namespace Qorm {
+
+Asset::Asset()
+{
+    qRegisterMetaType<Qorm::Field>("Qorm::Field");
+}
+
+Asset::~Asset() = default;
+
+void Asset::refresh(bool moveToFront)
+{
+    if (needsGenerate())
+        return;
+    AssetDataGenerator *generator = AssetDataGenerator::instance();
+    if (!generator)
+        return;
+    if (!claimGenerate())
+        return;
+    generator->submitAsset(AssetPtr(this), moveToFront);
+}
+
+bool Asset::isValid() const
+{
+    return true;
+}
+
+QImage Asset::thumbnail() const
+{
+    QString id;
+    {
+        QMutexLocker locker(&recordMutex());
+        const AssetData &data = assetData();
+        if (data.thumbnailID().isEmpty() || !data.thumbnail().isNull())
+            return data.thumbnail();
+        id = data.thumbnailID();
+    }
+
+    // The request is made without the record's lock, so that readers are not held up.
+    Metadata::JSONClient *client = QormAPI::client();
+    QImage image = client->getThumbnailImage(id);
+    if (image.isNull() && client->getHttpStatusCode() == 404)
+        image = MediaMetaData::Thumbnail::blank();
+
+    QMutexLocker locker(&recordMutex());
+    AssetData &data = const_cast<Asset *>(this)->assetData();
+    if (!image.isNull() && data.thumbnailID() == id && data.thumbnail().isNull()) {
+        data.setThumbnail(image);
+        data.clearDirty(AssetThumbnail);
+    }
+    return data.thumbnail();
+}
+
+void Asset::setThumbnail(const QImage &image, Database::UpdateOption option)
+{
+    {
+        QMutexLocker locker(&recordMutex());
+        AssetData &data = assetData();
+        data.setThumbnail(image);
+        if (option == Database::NoUpdate)
+            data.clearDirty(AssetThumbnail);
+    }
+    update();
+    addRevision();
+    emit valueChanged(FieldThumbnail);
+}
+
+void Asset::setComments(const QString &comments, Database::UpdateOption option)
+{
+    {
+        QMutexLocker locker(&recordMutex());
+        AssetData &data = assetData();
+        if (data.comments() == comments)
+            return;
+        data.setComments(comments);
+        if (option == Database::NoUpdate)
+            data.clearDirty(AssetComments);
+    }
+    update();
+    addRevision();
+    emit valueChanged(FieldComments);
+}
+
+void Asset::setCustomData(const QString &name, const QVariant &value, Database::UpdateOption option)
+{
+    {
+        QMutexLocker locker(&recordMutex());
+        AssetData &data = assetData();
+        if (data.customData(name) == value)
+            return;
+        data.setCustomData(name, value);
+        if (option == Database::NoUpdate)
+            data.clearDirty(name);
+    }
+    update();
+    addRevision();
+    emit valueChanged(FieldCustom);
+}
+
+QString Asset::comments() const
+{
+    QMutexLocker locker(&recordMutex());
+    return assetData().comments();
+}
+
+QVariant Asset::customData(const QString &name) const
+{
+    QMutexLocker locker(&recordMutex());
+    return assetData().customData(name);
+}
+
+bool Asset::connectValueChanged(QObject *receiver, const char *member) const
+{
+    if (!receiver) {
+        qCWarning(lcLibrary) << "Asset::connectValueChanged - no target for connection to" << member;
+        return false;
+    }
+    const bool connected = bool(QObject::connect(this, SIGNAL(valueChanged(Qorm::Field)), receiver, member));
+    if (!connected)
+        qCWarning(lcLibrary) << "Asset::connectValueChanged - failed to connect";
+    return connected;
+}
+
+void Asset::disconnectValueChanged(QObject *receiver, const char *member) const
+{
+    if (!receiver) {
+        qCWarning(lcLibrary) << "Asset::disconnectValueChanged - no target for connection to" << member;
+        return;
+    }
+    QObject::disconnect(this, SIGNAL(valueChanged(Qorm::Field)), receiver, member);
+}
+
+void Asset::emitValueChanged(Qorm::Field field)
+{
+    emit valueChanged(field);
+}
+
+QMutex &Asset::recordMutex() const
+{
+    return m_recordMutex;
+}
+
+bool Asset::writeAssetData()
+{
+    AssetData sent;
+    {
+        QMutexLocker locker(&recordMutex());
+        sent = assetData();
+    }
+    if (sent.assetID() <= 0 || !sent.isDirty())
+        return false;
+    AssetData written = sent;
+    const bool uploads = sent.isDirty(AssetThumbnail) && !sent.thumbnail().isNull();
+    const bool ok = QormAPI::updateAssetData(written);
+
+    QMutexLocker locker(&recordMutex());
+    AssetData &data = assetData();
+    if (uploads && data.thumbnail().cacheKey() == sent.thumbnail().cacheKey()) {
+        // The picture went up whatever the PUT did: the record keeps the id it was given.
+        data.setThumbnailID(written.thumbnailID());
+        data.clearDirty(AssetThumbnail);
+        sent.setThumbnailID(written.thumbnailID());
+        sent.clearDirty(AssetThumbnail);
+    }
+    if (ok)
+        clearWrittenMarks(data, sent);
+    return true;
+}
+
+void Asset::populate(Asset *asset, PopulateMethod method)
+{
+    if (method == Synchronous) {
+        asset->generate();
+        return;
+    }
+    if (AssetDataGenerator *generator = AssetDataGenerator::instance())
+        generator->submitAsset(AssetPtr(asset), false);
+}
+
+bool Asset::claimGenerate()
+{
+    bool expected = false;
+    return m_needsGenerate.compare_exchange_strong(expected, true);
+}
+
+} // namespace Qorm

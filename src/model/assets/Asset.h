@@ -1,0 +1,98 @@
+#pragma once
+
+#include "database/core/Field.h"
+#include "model/assets/UpdateOption.h"
+#include "util/thread/UpdateThreadItem.h"
+
+#include <QExplicitlySharedDataPointer>
+#include <QImage>
+#include <QMutex>
+#include <QObject>
+#include <QSharedData>
+#include <QString>
+#include <QVariant>
+
+#include <atomic>
+
+namespace Qorm {
+
+class AssetData;
+
+// The in-process object that stands for one asset of the asset database while anything
+// uses it. Live assets are shared by their intrusive count (never through a parent tree),
+// load their data in the background through the asset data generator and write their
+// changes back through their update-thread item.
+//
+// The kinds keep the record; the base reaches its asset part through assetData() and
+// guards every access to it with recordMutex(), the lock the kind guards its record with.
+class Asset : public QObject, public QSharedData, public UpdateThreadItem
+{
+    Q_OBJECT
+
+public:
+    enum PopulateMethod { Asynchronous = 0, Synchronous = 1 };
+
+    ~Asset() override;
+
+    // 0 nothing was loaded, 1 loaded and another pass is wanted, 2 done.
+    virtual int generate() = 0;
+    // Asks the generator for a reload, at the head of its queue when moveToFront is set.
+    // Nothing happens while a load is pending or running, or without a generator.
+    virtual void refresh(bool moveToFront);
+    virtual bool isValid() const;
+    virtual void makeInvalid() = 0;
+    virtual QString debugName() const = 0;
+    virtual QString displayName() const = 0;
+    // Loads the image on first use, blocking the caller on the request; a 404 stores the
+    // blank thumbnail so that it is not asked for again.
+    virtual QImage thumbnail() const;
+    virtual void setThumbnail(const QImage &image, Database::UpdateOption option);
+    // The record behind these is guarded by recordMutex().
+    virtual const AssetData &assetData() const = 0;
+    virtual AssetData &assetData() = 0;
+    virtual int status() const = 0;
+
+    bool needsGenerate() const { return m_needsGenerate.load(); }
+    int revision() const { return m_revision.load(); }
+
+    void setComments(const QString &comments, Database::UpdateOption option);
+    void setCustomData(const QString &name, const QVariant &value, Database::UpdateOption option);
+    // The comments and one custom value, read under the record's lock.
+    QString comments() const;
+    QVariant customData(const QString &name) const;
+
+    bool connectValueChanged(QObject *receiver, const char *member) const;
+    void disconnectValueChanged(QObject *receiver, const char *member) const;
+    // Emits valueChanged on behalf of another object.
+    void emitValueChanged(Qorm::Field field);
+
+signals:
+    void valueChanged(Qorm::Field field);
+
+protected:
+    Asset();
+
+    // The lock of the kind's record; the base's own unless the kind keeps one.
+    virtual QMutex &recordMutex() const;
+
+    void setNeedsGenerate(bool needsGenerate) { m_needsGenerate.store(needsGenerate); }
+    // Sets the flag only when it was clear; true when this call set it.
+    bool claimGenerate();
+    void addRevision() { m_revision.fetch_add(1); }
+    // Writes the asset record when it has an asset id and is dirty: a copy goes out, so the
+    // record's lock is not held during the request; only the marks written are cleared.
+    // True when a request was made, whatever it answered (a failed one keeps the marks).
+    bool writeAssetData();
+    // A newly made asset's first load: now, in the calling thread, or queued at the tail of
+    // the generator's queue (nothing when there is no generator).
+    static void populate(Asset *asset, PopulateMethod method);
+
+private:
+    mutable QMutex m_recordMutex;
+    std::atomic<bool> m_needsGenerate {true};
+    std::atomic<int> m_revision {0};
+};
+
+using AssetPtr = QExplicitlySharedDataPointer<Asset>;
+
+} // namespace Qorm

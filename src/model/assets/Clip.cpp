@@ -1,0 +1,586 @@
+#include "model/assets/Clip.h"
+#include "LibraryLogging.h"
+#include "database/core/Connection.h"
+#include "database/core/DatabaseUtil.h"
+#include "model/assets/AssetDataGenerator.h"
+#include "model/assets/AssetRegister.h"
+#include "model/assets/ClipImpl.h"
+#include "util/filetypes/FileType.h"
+
+#include <QDebug>
+
+namespace Qorm {
+
+namespace {
+
+// A shared empty record for the accessors that answer one by reference.
+const VideoEssenceData &emptyVideoEssence()
+{
+    static const VideoEssenceData empty;
+    return empty;
+}
+
+} // namespace
+
+Clip::Clip(int id, bool addToRegister)
+    : m_impl(new ClipImpl(this))
+    , m_addToRegister(addToRegister)
+{
+    m_impl->data.setClipID(id);
+    m_impl->syncPending = true;
+    registerClip();
+}
+
+Clip::Clip(const ClipData &data, bool addToRegister)
+    : m_impl(new ClipImpl(this))
+    , m_addToRegister(addToRegister)
+{
+    m_impl->data.setClipID(data.clipID());
+    m_impl->setFromData(data);
+    m_impl->valid = true;
+    setNeedsGenerate(false);
+    registerClip();
+}
+
+Clip::Clip(const Media::ClipFiles &files, bool addToRegister)
+    : m_impl(new ClipImpl(this))
+    , m_addToRegister(false)
+{
+    if (!QFileInfo::exists(files.primary().toLocalFile()))
+        return;
+    m_addToRegister = addToRegister;
+    m_impl->fromLocalFiles = true;
+    m_impl->files = files;
+    m_impl->quickScanPending = true;
+    m_impl->fullScanPending = true;
+    registerClip();
+}
+
+Clip::~Clip()
+{
+    disconnect(this, nullptr, nullptr, nullptr);
+    unRegisterClip();
+    delete m_impl;
+    m_impl = nullptr;
+}
+
+void Clip::registerClip()
+{
+    if (!m_addToRegister)
+        return;
+    if (AssetRegister *assets = AssetRegister::instance())
+        assets->addClip(this);
+}
+
+void Clip::unRegisterClip()
+{
+    if (!m_addToRegister)
+        return;
+    if (AssetRegister *assets = AssetRegister::instance())
+        assets->removeClip(this);
+}
+
+ClipPtr Clip::getClip(int id, PopulateMethod method)
+{
+    AssetRegister *assets = AssetRegister::instance();
+    bool created = true;
+    ClipPtr clip = assets ? assets->getOrCreateClip(id, created) : ClipPtr(new Clip(id, false));
+    if (!clip)
+        return clip;
+    if (!created && clip->isValid())
+        return clip;
+    AssetDataGenerator *generator = AssetDataGenerator::instance();
+    if (method == Synchronous) {
+        if (generator && !created)
+            generator->removeAsset(AssetPtr(clip.data()));
+        const bool loaded = clip->syncFromDatabase();
+        clip->m_impl->valid = loaded || clip->m_impl->valid;
+        if (loaded)
+            clip->setNeedsGenerate(false);
+        emit clip->valueChanged(FieldValid);
+    } else if (generator) {
+        generator->submitAsset(AssetPtr(clip.data()), false);
+    }
+    return clip;
+}
+
+ClipPtr Clip::getClip(const ClipData &data)
+{
+    bool created = false;
+    if (AssetRegister *assets = AssetRegister::instance())
+        return assets->getOrCreateClip(data, created);
+    return ClipPtr(new Clip(data, false));
+}
+
+ClipPtr Clip::createClip(const QFileInfo &file)
+{
+    Media::ClipFiles files;
+    files.setPrimaryFromLocalFile(file);
+    return createClip(files);
+}
+
+ClipPtr Clip::createClip(const Media::ClipFiles &files)
+{
+    AssetRegister *assets = AssetRegister::instance();
+    bool created = true;
+    ClipPtr clip = assets ? assets->getOrCreateClip(files, created) : ClipPtr(new Clip(files, false));
+    if (!created)
+        return clip;
+    if (!files.isFullSearchAllowed()) {
+        clip->m_impl->fullScanPending = false;
+        qCWarning(lcLibrary) << "Clip::createClip - disabling full pass due to slow device";
+    }
+    if (AssetDataGenerator *generator = AssetDataGenerator::instance())
+        generator->submitAsset(AssetPtr(clip.data()), false);
+    return clip;
+}
+
+void Clip::refreshClip(int id)
+{
+    qCDebug(lcLibrary) << "refreshClip ID:" << id;
+    AssetRegister *assets = AssetRegister::instance();
+    if (ClipPtr clip = assets ? assets->findClip(id) : ClipPtr()) {
+        qCDebug(lcLibrary) << "refreshClip refreshing...:" << id;
+        clip->refresh(true);
+    }
+}
+
+int Clip::generate()
+{
+    Database::Connection::instance(QStringLiteral("velmorant"))->openIfNecessary();
+    Database::Connection::instance(QStringLiteral("qorm_custom"))->openIfNecessary();
+
+    if (m_impl->fromLocalFiles) {
+        const QFileInfo primary(m_impl->files.primary().toLocalFile());
+        if (primary.exists() && looksLikeAudioMXF(primary)) {
+            m_impl->valid = false;
+            m_impl->quickScanPending = false;
+            m_impl->fullScanPending = false;
+            m_impl->syncPending = false;
+            setNeedsGenerate(false);
+            return 0;
+        }
+        if (primary.exists())
+            qCDebug(lcLibrary) << "generate:" << primary.absoluteFilePath() << clipID();
+    }
+    m_impl->status = -1;
+    if (needsGenerate()) {
+        m_impl->generate();
+        addRevision();
+    }
+    if (!m_impl->valid)
+        qCDebug(lcLibrary) << "generate made invalid";
+    setNeedsGenerate(false);
+    m_impl->status = -1;
+    qCDebug(lcLibrary) << "clip - generate:" << ClipData::statusToString(ClipData::ClipStatus(status()));
+    emit valueChanged(FieldValid);
+
+    // A failed load is not repeated at once: the next refresh or getClip tries again.
+    if (m_impl->fullScanPending || (m_impl->syncPending && !m_impl->syncFailed)) {
+        setNeedsGenerate(true);
+        return 1;
+    }
+    return 2;
+}
+
+void Clip::refresh(bool moveToFront)
+{
+    if (needsGenerate())
+        return;
+    if (Database::Util::isValidDatabaseID(clipID()))
+        m_impl->syncPending = true;
+    Asset::refresh(moveToFront);
+}
+
+bool Clip::isValid() const
+{
+    return m_impl && m_impl->valid;
+}
+
+void Clip::makeInvalid()
+{
+    if (m_impl->valid.exchange(false))
+        emit valueChanged(FieldValid);
+}
+
+QString Clip::debugName() const
+{
+    return QStringLiteral("CLIP ") + clipName();
+}
+
+QString Clip::displayName() const
+{
+    return clipName(UseFileName);
+}
+
+const AssetData &Clip::assetData() const
+{
+    return m_impl->data.assetData();
+}
+
+AssetData &Clip::assetData()
+{
+    return m_impl->data.assetData();
+}
+
+QMutex &Clip::recordMutex() const
+{
+    return m_impl->mutex;
+}
+
+int Clip::status() const
+{
+    const int cached = m_impl->status;
+    if (cached != -1)
+        return cached;
+    QMutexLocker locker(&m_impl->mutex);
+    const ClipData &data = m_impl->data;
+    int word = int(data.status());
+    if (m_impl->recording)
+        word |= ClipData::ClipRecording;
+    if (Database::Util::isValidDatabaseID(data.parentClipID()))
+        word |= ClipData::ClipSubClip;
+    if (!m_impl->childClips.isEmpty())
+        word |= ClipData::ClipMasterClip;
+    for (const ClipPtr &child : qAsConst(m_impl->childClips)) {
+        if (child->isValid() && (child->status() & 0x1)) {
+            word |= 0x100;
+            break;
+        }
+    }
+    if (Database::Util::isValidDatabaseID(data.virtualParentClipID()))
+        word |= ClipData::ClipVirtualSubClip;
+    if (!data.virtualChildClips().isEmpty())
+        word |= ClipData::ClipVirtualMasterClip;
+    m_impl->status = word;
+    return word;
+}
+
+bool Clip::updateItem()
+{
+    if (m_impl->updateDatabase(Database::Immediate))
+        emit valueChanged(FieldValid);
+    return true;
+}
+
+bool Clip::syncFromDatabase()
+{
+    return m_impl->syncFromDatabase();
+}
+
+void Clip::update(const ClipData &data)
+{
+    m_impl->setFromData(data);
+    emit valueChanged(FieldValid);
+}
+
+int Clip::clipID() const
+{
+    if (!m_impl)
+        return -1;
+    QMutexLocker locker(&m_impl->mutex);
+    return m_impl->data.clipID();
+}
+
+QString Clip::statusText() const
+{
+    return ClipData::statusToString(ClipData::ClipStatus(status()));
+}
+
+bool Clip::isRecording() const
+{
+    return m_impl->recording;
+}
+
+void Clip::setRecording(bool recording)
+{
+    if (m_impl->recording.exchange(recording) == recording)
+        return;
+    m_impl->status = -1;
+    addRevision();
+    emit valueChanged(FieldRecording);
+    emit valueChanged(FieldStatus);
+}
+
+#define CLIP_READ(expression)                                                                                          \
+    QMutexLocker locker(&m_impl->mutex);                                                                               \
+    const ClipData &data = m_impl->data;                                                                               \
+    return expression;
+
+ClipData Clip::clipData() const {CLIP_READ(data)} ClipMetaData Clip::metaData() const {
+    CLIP_READ(data.metaData())} CaptureData Clip::capture() const
+{
+    CLIP_READ(data.capture())
+}
+bool Clip::hasVideo() const
+{
+    CLIP_READ(!data.videoEssence().isEmpty())
+}
+bool Clip::hasAudio() const
+{
+    CLIP_READ(!data.audioEssence().isEmpty())
+}
+bool Clip::hasData() const {
+    CLIP_READ(!data.dataEssence().isEmpty())} QList<AudioEssenceData> Clip::audioEssenceData() const
+{
+    CLIP_READ(data.audioEssence())
+}
+int Clip::audioTracks() const
+{
+    CLIP_READ(data.audioEssence().size())
+}
+int Clip::dataTracks() const
+{
+    CLIP_READ(data.dataEssence().size())
+}
+int Clip::audioBitDepth() const
+{
+    CLIP_READ(data.audioEssence().isEmpty() ? 16 : data.audioEssence().first().bitDepth())
+}
+int Clip::audioSampleRate() const {CLIP_READ(
+    data.audioEssence().isEmpty() ? 48000 : data.audioEssence().first().sampleRate())} QString Clip::fileName() const {
+    CLIP_READ(data.fileName())} QSet<int> Clip::fileIDs() const {
+    CLIP_READ(data.fileIDs())} Media::Timecode Clip::timecodeIn() const {
+    CLIP_READ(data.metaData().timecodeIn())} Media::Timecode Clip::timecodeOut() const {
+    CLIP_READ(data.metaData().timecodeOut())} Media::Timecode Clip::timecodeStart() const {
+    CLIP_READ(data.timecodeStart())} Media::Timecode Clip::timecodeEnd() const {
+    CLIP_READ(data.timecodeEnd())} Media::TimecodePeriod Clip::timecodePeriod() const
+{
+    CLIP_READ(data.timecodePeriod())
+}
+int Clip::parentClipID() const
+{
+    CLIP_READ(data.parentClipID())
+}
+int Clip::virtualParentClipID() const {CLIP_READ(data.virtualParentClipID())} Media::ClipFiles Clip::files() const {
+    CLIP_READ(m_impl->files)}
+
+#undef CLIP_READ
+
+VideoEssenceData Clip::videoEssenceData() const
+{
+    QMutexLocker locker(&m_impl->mutex);
+    if (m_impl->data.videoEssence().isEmpty()) {
+        qCWarning(lcLibrary) << "Clip::videoEssenceData() - called on audio only Clip";
+        return emptyVideoEssence();
+    }
+    return m_impl->data.videoEssence().first();
+}
+
+QString Clip::localProxyFile() const
+{
+    QMutexLocker locker(&m_impl->mutex);
+    return m_impl->localProxyFilePath;
+}
+
+void Clip::setLocalProxyFilePath(const QString &path)
+{
+    QMutexLocker locker(&m_impl->mutex);
+    m_impl->localProxyFilePath = path;
+}
+
+QList<ClipPtr> Clip::childClips() const
+{
+    QMutexLocker locker(&m_impl->mutex);
+    return m_impl->childClips;
+}
+
+QString Clip::absoluteLocalFilePath() const
+{
+    QMutexLocker locker(&m_impl->mutex);
+    if (m_impl->data.videoEssence().isEmpty())
+        return QString();
+    const QFileInfo local = m_impl->data.videoEssence().first().fileLocationData().localFile();
+    return local.filePath().isEmpty() ? QString() : local.absoluteFilePath();
+}
+
+bool Clip::compare(const QFileInfo &file) const
+{
+    QMutexLocker locker(&m_impl->mutex);
+    if (m_impl->data.videoEssence().isEmpty())
+        return false;
+    const QFileInfo local = m_impl->data.videoEssence().first().fileLocationData().localFile();
+    return !local.filePath().isEmpty() && local.absoluteFilePath() == file.absoluteFilePath()
+        && local.size() == file.size();
+}
+
+QString Clip::extension() const
+{
+    QMutexLocker locker(&m_impl->mutex);
+    if (!m_impl->extension.isEmpty())
+        return m_impl->extension;
+    const QString name = m_impl->data.fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return m_impl->extension;
+    m_impl->extension = name.mid(dot + 1).toLower();
+    return m_impl->extension;
+}
+
+QString Clip::clipName(ClipNameOptions options) const
+{
+    QString name;
+    QString file;
+    {
+        QMutexLocker locker(&m_impl->mutex);
+        name = m_impl->data.metaData().clipName();
+        file = m_impl->data.fileName();
+    }
+    if (!options)
+        return name;
+    if (name.isEmpty() && options.testFlag(UseFileName)) {
+        if (options.testFlag(WithExtension))
+            return file;
+        const int dot = file.lastIndexOf(QLatin1Char('.'));
+        return dot < 0 ? name : file.left(dot);
+    }
+    if (options.testFlag(WithExtension)) {
+        const QString ext = extension();
+        if (!name.endsWith(ext))
+            name += QLatin1Char('.') + ext;
+    }
+    return name;
+}
+
+Media::TimecodePeriod Clip::boundedInOut() const
+{
+    Media::Timecode in;
+    Media::Timecode out;
+    Media::TimecodePeriod period;
+    {
+        QMutexLocker locker(&m_impl->mutex);
+        in = m_impl->data.metaData().timecodeIn();
+        out = m_impl->data.metaData().timecodeOut();
+        period = m_impl->data.timecodePeriod();
+    }
+    const Media::Timecode start = period.start();
+    const Media::Timecode end = period.end();
+    if (in.isNull() || !period.contains(in))
+        in = start;
+    if (out.isNull() || !period.contains(out))
+        out = end;
+    if (period.compare(out, in))
+        out = end;
+    if (in.totalFrames() == 0 && out.totalFrames() == 0) {
+        in = start;
+        out = end;
+    }
+    return Media::TimecodePeriod(in, out);
+}
+
+template<class Value, class Read, class Store>
+void Clip::setValue(const Value &value, Database::UpdateOption option, Field field, Read read, Store store)
+{
+    {
+        QMutexLocker locker(&m_impl->mutex);
+        if (read(m_impl->data) == value)
+            return;
+        store(m_impl->data, option == Database::NoUpdate);
+    }
+    m_impl->updateDatabase(option);
+    addRevision();
+    emit valueChanged(field);
+}
+
+void Clip::setClipName(const QString &name, Database::UpdateOption option)
+{
+    setValue(
+        name, option, FieldClipName, [](const ClipData &d) { return d.metaData().clipName(); },
+        [&](ClipData &d, bool clear) {
+            d.metaData().setClipName(name);
+            if (clear)
+                d.metaData().clearDirty(ClipMetaDataClipName);
+        });
+}
+
+void Clip::setScene(const QString &scene, Database::UpdateOption option)
+{
+    setValue(
+        scene, option, FieldScene, [](const ClipData &d) { return d.metaData().scene(); },
+        [&](ClipData &d, bool clear) {
+            d.metaData().setScene(scene);
+            if (clear)
+                d.metaData().clearDirty(ClipMetaDataScene);
+        });
+}
+
+void Clip::setTake(const QString &take, Database::UpdateOption option)
+{
+    setValue(
+        take, option, FieldTake, [](const ClipData &d) { return d.metaData().take(); },
+        [&](ClipData &d, bool clear) {
+            d.metaData().setTake(take);
+            if (clear)
+                d.metaData().clearDirty(ClipMetaDataTake);
+        });
+}
+
+void Clip::setTimecodeIn(const Media::Timecode &timecode, Database::UpdateOption option)
+{
+    setValue(
+        timecode, option, FieldTimecodeIn, [](const ClipData &d) { return d.metaData().timecodeIn(); },
+        [&](ClipData &d, bool clear) {
+            d.metaData().setTimecodeIn(timecode);
+            if (clear)
+                d.metaData().clearDirty(ClipMetaDataTimecodeIn);
+        });
+}
+
+void Clip::setTimecodeOut(const Media::Timecode &timecode, Database::UpdateOption option)
+{
+    setValue(
+        timecode, option, FieldTimecodeOut, [](const ClipData &d) { return d.metaData().timecodeOut(); },
+        [&](ClipData &d, bool clear) {
+            d.metaData().setTimecodeOut(timecode);
+            if (clear)
+                d.metaData().clearDirty(ClipMetaDataTimecodeOut);
+        });
+}
+
+void Clip::setProject(const QString &project, Database::UpdateOption option)
+{
+    setValue(
+        project, option, FieldProject, [](const ClipData &d) { return d.capture().project(); },
+        [&](ClipData &d, bool clear) {
+            d.capture().setProject(project);
+            if (clear)
+                d.capture().clearDirty(CaptureProject);
+        });
+}
+
+void Clip::setTape(const QString &tape, Database::UpdateOption option)
+{
+    setValue(
+        tape, option, FieldTape, [](const ClipData &d) { return d.capture().tape(); },
+        [&](ClipData &d, bool clear) {
+            d.capture().setTape(tape);
+            if (clear)
+                d.capture().clearDirty(CaptureTape);
+        });
+}
+
+void Clip::setTimecodeEnd(const Media::Timecode &end)
+{
+    {
+        QMutexLocker locker(&m_impl->mutex);
+        if (m_impl->data.timecodeEnd() == end)
+            return;
+        if (!m_impl->data.videoEssence().isEmpty())
+            m_impl->data.videoEssence().first().setTimecodeEnd(end);
+    }
+    addRevision();
+    emit valueChanged(FieldTimecodeEnd);
+}
+
+QDebug operator<<(QDebug debug, const ClipPtr &clip)
+{
+    QDebugStateSaver saver(debug);
+    if (!clip)
+        debug << "Clip: (NULL)";
+    else
+        debug << "Clip:"
+              << "ClipID:" << clip->clipID();
+    return debug;
+}
+
+} // namespace Qorm

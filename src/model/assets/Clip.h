@@ -1,0 +1,135 @@
+#pragma once
+
+#include "media/clipfiles/ClipFiles.h"
+#include "media/core/Timecode.h"
+#include "media/core/TimecodePeriod.h"
+#include "model/assets/Asset.h"
+#include "records/assets/ClipData.h"
+
+#include <QExplicitlySharedDataPointer>
+#include <QFileInfo>
+#include <QFlags>
+
+class QDebug;
+
+namespace Qorm {
+
+class Clip;
+class ClipImpl;
+using ClipPtr = QExplicitlySharedDataPointer<Clip>;
+
+// The live object of one clip of the asset database, or of media files on a local volume
+// not yet known as a clip. Users obtain clips (getClip, createClip), never build them. Every
+// read and change of the record happens under the clip's mutex; setters release it before
+// they write or signal.
+class Clip : public Asset
+{
+    Q_OBJECT
+
+public:
+    enum ClipNameOption { UseFileName = 1, WithExtension = 2 };
+    Q_DECLARE_FLAGS(ClipNameOptions, ClipNameOption)
+
+    Clip(int id, bool addToRegister);
+    Clip(const ClipData &data, bool addToRegister);
+    Clip(const Media::ClipFiles &files, bool addToRegister);
+    ~Clip() override;
+
+    static ClipPtr getClip(int id, PopulateMethod method);
+    static ClipPtr getClip(const ClipData &data);
+    static ClipPtr createClip(const QFileInfo &file);
+    static ClipPtr createClip(const Media::ClipFiles &files);
+    // Reloads a live clip at the head of the generator's queue.
+    static void refreshClip(int id);
+
+    int generate() override;
+    void refresh(bool moveToFront) override;
+    bool isValid() const override;
+    void makeInvalid() override;
+    QString debugName() const override;
+    QString displayName() const override;
+    const AssetData &assetData() const override;
+    AssetData &assetData() override;
+    int status() const override;
+    bool updateItem() override;
+    virtual void registerClip();
+    virtual void unRegisterClip();
+
+    // False when the load failed: the record and its id are kept and the next load tries again.
+    bool syncFromDatabase();
+    // Replaces the record and signals FieldValid.
+    void update(const ClipData &data);
+    using UpdateThreadItem::update;
+
+    int clipID() const;
+    QString statusText() const;
+    bool isRecording() const;
+    void setRecording(bool recording);
+
+    // Copies of the record and its parts, read under the mutex.
+    ClipData clipData() const;
+    ClipMetaData metaData() const;
+    CaptureData capture() const;
+    bool hasVideo() const;
+    bool hasAudio() const;
+    bool hasData() const;
+    VideoEssenceData videoEssenceData() const;
+    QList<AudioEssenceData> audioEssenceData() const;
+    int audioTracks() const;
+    int dataTracks() const;
+    int audioBitDepth() const;
+    int audioSampleRate() const;
+    QString fileName() const;
+    QSet<int> fileIDs() const;
+    Media::Timecode timecodeIn() const;
+    Media::Timecode timecodeOut() const;
+    Media::Timecode timecodeStart() const;
+    Media::Timecode timecodeEnd() const;
+    Media::TimecodePeriod timecodePeriod() const;
+    int parentClipID() const;
+    int virtualParentClipID() const;
+    QString localProxyFile() const;
+    void setLocalProxyFilePath(const QString &path);
+    QList<ClipPtr> childClips() const;
+    // The local file of the first video essence; empty without one.
+    QString absoluteLocalFilePath() const;
+    // The same absolute local path and size as the first video essence's file.
+    bool compare(const QFileInfo &file) const;
+    Media::ClipFiles files() const;
+
+    QString extension() const;
+    QString clipName(ClipNameOptions options = ClipNameOptions()) const;
+    Media::TimecodePeriod boundedInOut() const;
+
+    void setClipName(const QString &name, Database::UpdateOption option);
+    void setScene(const QString &scene, Database::UpdateOption option);
+    void setTake(const QString &take, Database::UpdateOption option);
+    void setTimecodeIn(const Media::Timecode &timecode, Database::UpdateOption option);
+    void setTimecodeOut(const Media::Timecode &timecode, Database::UpdateOption option);
+    void setProject(const QString &project, Database::UpdateOption option);
+    void setTape(const QString &tape, Database::UpdateOption option);
+    // In memory only: the end of a clip being recorded grows from the server's messages.
+    void setTimecodeEnd(const Media::Timecode &end);
+
+    ClipImpl *impl() const { return m_impl; }
+
+protected:
+    QMutex &recordMutex() const override;
+
+private:
+    friend class ClipImpl;
+
+    // Stores one value under the mutex unless equal, then writes (Immediate), adds to the
+    // revision and signals.
+    template<class Value, class Read, class Store>
+    void setValue(const Value &value, Database::UpdateOption option, Field field, Read read, Store store);
+
+    ClipImpl *m_impl;
+    bool m_addToRegister;
+};
+
+QDebug operator<<(QDebug debug, const ClipPtr &clip);
+
+} // namespace Qorm
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Qorm::Clip::ClipNameOptions)

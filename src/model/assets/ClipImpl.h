@@ -1,0 +1,61 @@
+#pragma once
+
+#include "media/clipfiles/ClipFiles.h"
+#include "model/assets/UpdateOption.h"
+#include "records/assets/ClipData.h"
+#include "records/assets/FileData.h"
+
+#include <QExplicitlySharedDataPointer>
+#include <QFileInfo>
+#include <QList>
+#include <QMutex>
+
+#include <atomic>
+
+namespace Qorm {
+
+class Clip;
+
+// The clip's record and everything beside it, guarded by one mutex, and the work behind
+// the clip's loads and writes. Loads run as passes of Clip::generate(): a load of the record
+// from the metadata service, or up to two scans of local media files.
+class ClipImpl
+{
+public:
+    explicit ClipImpl(Clip *clip);
+    ~ClipImpl();
+
+    void generate();
+    void generateFromLocalFiles();
+    // The argument describes the primary file; the record is changed under the mutex.
+    bool extractAndSetAVMetadataFromLocalFiles(const FileData &primary);
+    // False when the fetch failed: the record and its id stay, the load stays pending.
+    bool syncFromDatabase();
+    bool setFromData(const ClipData &data);
+    // Writes the dirty asset, metadata and capture records from copies; clears only the
+    // marks it wrote. True when a request was made.
+    bool updateDatabase(Database::UpdateOption option);
+
+    Clip *clip;
+    std::atomic<bool> valid {false};
+    std::atomic<bool> quickScanPending {false};
+    std::atomic<bool> fullScanPending {false};
+    std::atomic<bool> syncPending {false};
+    std::atomic<bool> syncFailed {false};
+    std::atomic<bool> recording {false};
+    std::atomic<int> status {-1};
+    bool fromLocalFiles = false;
+    Media::ClipFiles files;
+
+    // Guards everything below.
+    mutable QMutex mutex;
+    QList<QExplicitlySharedDataPointer<Clip>> childClips;
+    QString extension;
+    QString localProxyFilePath;
+    ClipData data;
+};
+
+// A file record from the file system alone; empty for a missing file.
+FileData basicFileDataForPath(const QFileInfo &file);
+
+} // namespace Qorm

@@ -1,0 +1,522 @@
+#include "LocalServices.h"
+#include "MessageCapture.h"
+#include "TestMetadataService.h"
+
+#include "model/assets/AssetDataGenerator.h"
+#include "model/assets/AssetRegister.h"
+#include "model/assets/File.h"
+#include "model/assets/Image.h"
+#include "model/assets/Sequence.h"
+#include "model/assets/User.h"
+#include "records/users/UserAndGroupData.h"
+#include "services/metadata/QormAPI.h"
+
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+
+using namespace Qorm;
+
+namespace {
+
+FileLocationData fileRecord(int fileId, int assetId = -1)
+{
+    FileLocationData file;
+    file.fileData().setFileID(fileId);
+    file.fileData().assetData().setAssetID(assetId);
+    file.clearDirty();
+    return file;
+}
+
+ImageEssenceData imageRecord(int imageId, int assetId = -1, const QString &preview = QString())
+{
+    ImageEssenceData image;
+    image.setEssenceID(imageId);
+    image.assetData().setAssetID(assetId);
+    image.setPreviewThumbnailID(preview);
+    image.clearDirty();
+    return image;
+}
+
+// Runs the body on n threads that start together.
+void together(int n, const std::function<void(int)> &body)
+{
+    QSemaphore ready;
+    QSemaphore go;
+    QList<QThread *> threads;
+    for (int i = 0; i < n; ++i) {
+        threads << QThread::create([&, i] {
+            ready.release();
+            go.acquire();
+            body(i);
+        });
+        threads.last()->start();
+    }
+    ready.acquire(n);
+    go.release(n);
+    for (QThread *thread : threads) {
+        thread->wait();
+        delete thread;
+    }
+}
+
+} // namespace
+
+class TestAssetRegister : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void instance();
+    void duplicateRegistration();
+    void unknownRemoval();
+    void removalAfterShutdownStillLeavesTheList();
+    void getOrCreateById();
+    void getOrCreateFromRecord();
+    void twoCreatorsOfOneId();
+    void lookupsRaceDestruction();
+    void assetNotifications_data();
+    void assetNotifications();
+    void sequenceNotifications();
+    void notificationForUnknownIdIsIgnored();
+
+    void fileLoads_data();
+    void fileLoads();
+    void fileLoadsInTheBackground();
+    void fileNames();
+    void imageStatusAndPreview();
+    void imageReloadKeepsPreview();
+    void writeBack_data();
+    void writeBack();
+    void writeBackKeepsMarksOfLaterChanges();
+
+private:
+    TestMetadataService m_service;
+    std::unique_ptr<TestMetadata::StandInClient> m_client;
+    std::unique_ptr<AssetRegister> m_register;
+};
+
+void TestAssetRegister::initTestCase()
+{
+    QVERIFY(m_service.start());
+    TestMetadata::routeServicesToLocalHost();
+    m_client = std::make_unique<TestMetadata::StandInClient>(m_service.port());
+    QormAPI::setClientForTesting(m_client.get());
+}
+
+void TestAssetRegister::cleanupTestCase()
+{
+    QormAPI::setClientForTesting(nullptr);
+}
+
+void TestAssetRegister::init()
+{
+    m_service.reset();
+    m_register = std::make_unique<AssetRegister>();
+}
+
+void TestAssetRegister::cleanup()
+{
+    m_register.reset();
+    QCOMPARE(File::instances(), 0);
+    QCOMPARE(Image::instances(), 0);
+}
+
+void TestAssetRegister::instance()
+{
+    QCOMPARE(AssetRegister::instance(), m_register.get());
+    m_register.reset();
+    QVERIFY(!AssetRegister::instance());
+    // Without a register a file lives unregistered.
+    FilePtr file(new File(3));
+    QCOMPARE(file->fileID(), 3);
+}
+
+void TestAssetRegister::duplicateRegistration()
+{
+    FilePtr file(new File(fileRecord(4)));
+    ImagePtr image(new Image(imageRecord(5)));
+    SequencePtr sequence(new Sequence(Sequence::DatabaseSequence, 6));
+    MessageCapture capture;
+    m_register->addFile(file.data());
+    m_register->addImage(image.data());
+    m_register->addSequence(sequence.data());
+    const QStringList warnings = capture.warnings();
+    QCOMPARE(warnings.size(), 3);
+    QVERIFY(warnings.at(0).startsWith("AssetRegister::addFile: already have a mapping for"));
+    QVERIFY(warnings.at(1).startsWith("AssetRegister::addImage: already have a mapping for"));
+    QVERIFY(warnings.at(2).startsWith("AssetRegister::addSequence: already have a mapping for"));
+    file.reset();
+    image.reset();
+    sequence.reset();
+    // One entry each: the removals found them, and nothing is left behind.
+    QCOMPARE(capture.warnings().size(), 3);
+    QVERIFY(!m_register->findFile(4));
+    QVERIFY(!m_register->findImage(5));
+    QVERIFY(!m_register->findSequence(6));
+}
+
+void TestAssetRegister::unknownRemoval()
+{
+    m_register.reset();
+    FilePtr file(new File(1));
+    ImagePtr image(new Image(2));
+    SequencePtr sequence(new Sequence(Sequence::DatabaseSequence, 3));
+    m_register = std::make_unique<AssetRegister>();
+    MessageCapture capture;
+    file.reset();
+    image.reset();
+    sequence.reset();
+    const QStringList warnings = capture.warnings();
+    QCOMPARE(warnings.size(), 3);
+    QVERIFY(warnings.at(0).startsWith("AssetRegister::removeFile: no mapping for"));
+    QVERIFY(warnings.at(1).startsWith("AssetRegister::removeImage: no mapping for"));
+    QVERIFY(warnings.at(2).startsWith("AssetRegister::removeSequence: no mapping for"));
+}
+
+// After the update thread has stopped, a destroyed asset must still leave its list: an entry
+// left behind would name freed memory to every later lookup.
+void TestAssetRegister::removalAfterShutdownStillLeavesTheList()
+{
+    FilePtr kept(new File(fileRecord(8)));
+    FilePtr gone(new File(fileRecord(9)));
+    m_register->finaliseUpdatesAndShutdown();
+    gone.reset();
+    QVERIFY(!m_register->findFile(9));
+    QCOMPARE(m_register->findFile(8), kept);
+    bool created = false;
+    FilePtr late = m_register->getOrCreateFile(fileRecord(10), created);
+    QVERIFY(created);
+    QCOMPARE(m_register->findFile(10), late);
+}
+
+void TestAssetRegister::getOrCreateById()
+{
+    bool created = true;
+    FilePtr file = m_register->getOrCreateFile(11, created);
+    QVERIFY(created);
+    QCOMPARE(m_register->findFile(11), file);
+    QVERIFY(!file->isValid());
+    FilePtr again = m_register->getOrCreateFile(11, created);
+    QVERIFY(!created);
+    QCOMPARE(again, file);
+
+    ImagePtr image = m_register->getOrCreateImage(12, created);
+    QVERIFY(created);
+    QCOMPARE(m_register->getOrCreateImage(12, created), image);
+    QVERIFY(!created);
+
+    SequencePtr sequence = m_register->getOrCreateSequence(13, created);
+    QVERIFY(created);
+    QCOMPARE(m_register->getOrCreateSequence(13, created), sequence);
+    QVERIFY(!created);
+    QCOMPARE(sequence->db_id(), 13);
+}
+
+void TestAssetRegister::getOrCreateFromRecord()
+{
+    bool created = false;
+    FilePtr file = m_register->getOrCreateFile(fileRecord(14, 40), created);
+    QVERIFY(created);
+    QVERIFY(file->isValid());
+    QVERIFY(!file->needsGenerate());
+    FilePtr again = m_register->getOrCreateFile(fileRecord(14, 41), created);
+    QVERIFY(!created);
+    QCOMPARE(again, file);
+    QCOMPARE(file->fileLocationData().fileData().assetData().assetID(), 41);
+
+    ImagePtr image = m_register->getOrCreateImage(imageRecord(15, 50), created);
+    QVERIFY(created);
+    QCOMPARE(m_register->getOrCreateImage(imageRecord(15, 51), created), image);
+    QVERIFY(!created);
+    QCOMPARE(image->imageEssenceData().assetData().assetID(), 51);
+}
+
+// Threads asking for one new id at once share one object; exactly one of them made it.
+void TestAssetRegister::twoCreatorsOfOneId()
+{
+    for (int round = 0; round < 20; ++round) {
+        const int id = 100 + round;
+        FilePtr results[4];
+        std::atomic<int> creators {0};
+        together(4, [&](int i) {
+            bool created = false;
+            results[i] = m_register->getOrCreateFile(fileRecord(id), created);
+            if (created)
+                ++creators;
+        });
+        QCOMPARE(creators.load(), 1);
+        for (const FilePtr &result : results)
+            QCOMPARE(result, results[0]);
+        QCOMPARE(m_register->findFile(id), results[0]);
+    }
+}
+
+// Lookups while other threads drop the last references: a lookup hands out a live object or
+// nothing, never one whose destruction has begun.
+void TestAssetRegister::lookupsRaceDestruction()
+{
+    std::atomic<bool> wrongId {false};
+    together(4, [&](int i) {
+        for (int n = 0; n < 300; ++n) {
+            const int id = 1000 + n % 5;
+            if (i < 2) {
+                bool created = false;
+                FilePtr file = m_register->getOrCreateFile(fileRecord(id), created);
+                file.reset();
+            } else {
+                FilePtr found = m_register->findFile(id);
+                if (found && found->fileID() != id)
+                    wrongId = true;
+            }
+        }
+    });
+    QVERIFY(!wrongId.load());
+    QCOMPARE(File::instances(), 0);
+}
+
+void TestAssetRegister::assetNotifications_data()
+{
+    QTest::addColumn<bool>("image"); // else a file holds the asset id
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("image comments") << true << int(FieldComments) << QString();
+    QTest::newRow("file comments") << false << int(FieldComments) << QString();
+    QTest::newRow("other field") << true << int(FieldScene) << "AssetRegister::setValue: un handled field: 34";
+}
+
+void TestAssetRegister::assetNotifications()
+{
+    QFETCH(bool, image);
+    QFETCH(int, field);
+    QFETCH(QString, warning);
+
+    FilePtr file(new File(fileRecord(20, image ? 70 : 77)));
+    ImagePtr picture(new Image(imageRecord(21, image ? 77 : 78)));
+    Asset *target = image ? static_cast<Asset *>(picture.data()) : static_cast<Asset *>(file.data());
+    QSignalSpy spy(target, &Asset::valueChanged);
+    {
+        MessageCapture capture;
+        m_register->updateAssetMetaData(77, Field(field), QStringLiteral("from elsewhere"));
+        QCOMPARE(capture.warnings(), warning.isEmpty() ? QStringList() : QStringList {warning});
+    }
+    if (!warning.isEmpty()) {
+        QCOMPARE(spy.count(), 0);
+        return;
+    }
+    QCOMPARE(target->comments(), QStringLiteral("from elsewhere"));
+    QCOMPARE(spy.count(), 1);
+
+    m_register->updateAssetCustomMetaData(77, QStringLiteral("rating"), 4);
+    QCOMPARE(target->customData(QStringLiteral("rating")), QVariant(4));
+    // Values from the server are not written back.
+    target->update();
+    QCOMPARE(m_service.server().requestCount(), 0);
+}
+
+void TestAssetRegister::sequenceNotifications()
+{
+    UserData &user = User::current();
+    user.setUserName(QStringLiteral("ada"));
+    m_service.put(QStringLiteral("sequences"), 30, QVariantMap {{"sequence_id", 30}, {"name", "Cut"}});
+    SequencePtr sequence(new Sequence(Sequence::DatabaseSequence, 30));
+    QSignalSpy readOnly(sequence.data(), &Sequence::readOnlyChanged);
+    QSignalSpy changed(m_register.get(), &AssetRegister::sequenceChanged);
+
+    m_register->refreshSequenceLock(30, QStringLiteral("ada"));
+    QVERIFY(!sequence->isReadOnly());
+    m_register->refreshSequenceLock(30, QStringLiteral("bob"));
+    QVERIFY(sequence->isReadOnly());
+    m_register->refreshSequenceLock(30, QString());
+    QVERIFY(sequence->isReadOnly());
+    m_register->refreshSequenceLock(30, QString());
+    QCOMPARE(readOnly.count(), 3);
+
+    m_register->emitSequenceChanged(30);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toInt(), 30);
+    user.setUserName(QString());
+}
+
+void TestAssetRegister::notificationForUnknownIdIsIgnored()
+{
+    MessageCapture capture;
+    m_register->updateAssetMetaData(999, FieldScene, QString());
+    m_register->updateAssetCustomMetaData(999, QStringLiteral("x"), 1);
+    m_register->refreshAsset(999);
+    m_register->refreshSequence(999);
+    m_register->refreshSequenceLock(999, QStringLiteral("ada"));
+    QVERIFY(capture.warnings().isEmpty());
+}
+
+// A file is valid only once a fetch has brought its record.
+void TestAssetRegister::fileLoads_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("stored file") << true << true;
+    QTest::newRow("fetch fails") << false << false;
+}
+
+void TestAssetRegister::fileLoads()
+{
+    QFETCH(bool, stored);
+    QFETCH(bool, valid);
+    if (stored)
+        m_service.put(QStringLiteral("files"), 7, fileRecord(7, 70).toJSON(0).toMap());
+
+    FilePtr file = File::getFile(7, Asset::Synchronous);
+    QCOMPARE(file->isValid(), valid);
+    QVERIFY(!file->needsGenerate());
+    QCOMPARE(file->fileID(), 7);
+    const int requests = m_service.server().requestCount();
+    QCOMPARE(requests, 1);
+    if (valid)
+        QCOMPARE(file->fileLocationData().fileData().assetData().assetID(), 70);
+    QCOMPARE(File::getFile(7, Asset::Synchronous), file);
+    QCOMPARE(m_service.server().requestCount(), requests);
+}
+
+void TestAssetRegister::fileLoadsInTheBackground()
+{
+    AssetDataGenerator generator;
+    m_service.put(QStringLiteral("files"), 7, fileRecord(7).toJSON(0).toMap());
+    m_service.put(QStringLiteral("images"), 8, imageRecord(8).toJSON(0).toMap());
+    FilePtr file = File::getFile(7, Asset::Asynchronous);
+    ImagePtr image = Image::getImage(8, Asset::Asynchronous);
+    QSignalSpy fileSpy(file.data(), &Asset::valueChanged);
+    QSignalSpy imageSpy(image.data(), &Asset::valueChanged);
+    QTRY_VERIFY(file->isValid() && image->isValid());
+    QTRY_COMPARE(fileSpy.count(), 1);
+    QTRY_COMPARE(imageSpy.count(), 1);
+    QCOMPARE(fileSpy.at(0).at(0).value<Field>(), FieldValid);
+}
+
+void TestAssetRegister::fileNames()
+{
+    QTemporaryDir dir;
+    QFile media(dir.filePath(QStringLiteral("a.b.mxf")));
+    QVERIFY(media.open(QIODevice::WriteOnly));
+    media.close();
+    FileLocationData record = fileRecord(5);
+    record.setLocalFile(QFileInfo(media.fileName()));
+    FilePtr file(new File(record));
+    QCOMPARE(file->displayName(), QStringLiteral("a.b"));
+    QCOMPARE(file->debugName(), QStringLiteral("FILE 5"));
+    QVERIFY(file->thumbnail().isNull());
+    QCOMPARE(FilePtr(new File(fileRecord(6)))->displayName(), QString());
+
+    QSignalSpy spy(file.data(), &Asset::valueChanged);
+    file->makeInvalid();
+    file->makeInvalid();
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestAssetRegister::imageStatusAndPreview()
+{
+    ImagePtr plain(new Image(imageRecord(9)));
+    ImagePtr previewed(new Image(imageRecord(10, -1, QStringLiteral("p.png"))));
+    QCOMPARE(plain->status() & 8, 0);
+    QCOMPARE(previewed->status() & 8, 8);
+    QCOMPARE(previewed->debugName(), QStringLiteral("IMAGE 10"));
+}
+
+void TestAssetRegister::imageReloadKeepsPreview()
+{
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ImageEssenceData first = imageRecord(11, 60, QStringLiteral("p.png"));
+    first.setPreviewThumbnail(picture);
+    first.clearDirty();
+    ImagePtr image(new Image(first));
+
+    image->update(imageRecord(11, 60, QStringLiteral("p.png")));
+    QCOMPARE(image->imageEssenceData().previewThumbnail(), picture);
+    QVERIFY(!image->imageEssenceData().isDirty(ImageEssenceThumbnail));
+
+    image->update(imageRecord(11, 60, QStringLiteral("q.png")));
+    QVERIFY(image->imageEssenceData().previewThumbnail().isNull());
+}
+
+// The update pass writes the asset record when it has an id and is dirty.
+void TestAssetRegister::writeBack_data()
+{
+    QTest::addColumn<int>("assetId");
+    QTest::addColumn<bool>("dirty");
+    QTest::addColumn<int>("puts");
+    QTest::newRow("dirty") << 80 << true << 1;
+    QTest::newRow("clean") << 80 << false << 0;
+    QTest::newRow("no asset id") << 0 << true << 0;
+    QTest::newRow("asset id -1") << -1 << true << 0;
+}
+
+void TestAssetRegister::writeBack()
+{
+    QFETCH(int, assetId);
+    QFETCH(bool, dirty);
+    QFETCH(int, puts);
+
+    m_register.reset(); // no update thread: this test runs the passes
+    m_service.put(QStringLiteral("assets"), 80, QVariantMap {{"asset_id", 80}});
+    FileLocationData record = fileRecord(12, assetId);
+    if (dirty)
+        record.fileData().assetData().setComments(QStringLiteral("new"));
+    FilePtr file(new File(record));
+    QSignalSpy spy(file.data(), &Asset::valueChanged);
+    file->update();
+    QCOMPARE(m_service.server().requestCount(), puts);
+    QCOMPARE(spy.count(), puts);
+    QCOMPARE(file->revision(), puts);
+    if (puts) {
+        QCOMPARE(m_service.server().lastRequest().path, QStringLiteral("/assets/80"));
+        QVERIFY(m_service.server().lastRequest().body.contains("new"));
+        file->update();
+        QCOMPARE(m_service.server().requestCount(), puts);
+    }
+}
+
+// A setter that changes a field while its earlier value is being written keeps its mark, so
+// its own pass writes the new value.
+void TestAssetRegister::writeBackKeepsMarksOfLaterChanges()
+{
+    m_register.reset();
+    m_service.put(QStringLiteral("assets"), 81, QVariantMap {{"asset_id", 81}});
+    FileLocationData record = fileRecord(13, 81);
+    record.fileData().assetData().setComments(QStringLiteral("first"));
+    FilePtr file(new File(record));
+    QSemaphore inRequest;
+    QSemaphore carryOn;
+    m_service.server().route("PUT", "/assets/81", [&](const TestHttp::Request &) {
+        inRequest.release();
+        carryOn.acquire();
+        return TestHttp::Reply::json("{}");
+    });
+    QThread *writer = QThread::create([&] { file->update(); });
+    writer->start();
+    QVERIFY(inRequest.tryAcquire(1, 10000));
+    QThread *setter = QThread::create([&] { file->setComments(QStringLiteral("second"), Database::Deferred); });
+    setter->start();
+    QTRY_COMPARE(file->comments(), QStringLiteral("second"));
+    carryOn.release(2);
+    QVERIFY(writer->wait(10000));
+    QVERIFY(setter->wait(10000));
+    delete writer;
+    delete setter;
+    QCOMPARE(m_service.server().requestCount(), 2);
+    QVERIFY(m_service.server().lastRequest().body.contains("second"));
+    file->update();
+    QCOMPARE(m_service.server().requestCount(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestAssetRegister)
+#include "tst_assetregister.moc"

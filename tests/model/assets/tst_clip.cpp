@@ -1,0 +1,529 @@
+#include "LocalServices.h"
+#include "MessageCapture.h"
+#include "TestMetadataService.h"
+
+#include "model/assets/AssetDataGenerator.h"
+#include "model/assets/AssetRegister.h"
+#include "model/assets/Clip.h"
+#include "services/metadata/QormAPI.h"
+
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+using namespace Qorm;
+
+namespace {
+
+const Media::FrameRate rate25(Media::FrameRate::Rate25);
+
+} // namespace
+
+class TestClip : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void clipName_data();
+    void clipName();
+    void boundedInOut_data();
+    void boundedInOut();
+    void audioDefaults();
+    void setters_data();
+    void setters();
+    void setTimecodeEndWithoutVideo();
+    void statusIsCachedUntilChildrenChange();
+    void getClipSynchronous();
+    void failedLoadKeepsRecordAndIsRetried();
+    void recordForLiveClipReplacesData();
+    void capturingClips_data();
+    void capturingClips();
+    void notificationsAreNotWrittenBack();
+    void createClipFromFiles();
+    void twoCreatorsOfOneClip();
+    void duplicateAndUnknownClipRegistration();
+    void deferredWriteKeepsLaterChanges();
+
+private:
+    // A clip record whose primary file is a local file of that name.
+    ClipData record(int id, const QString &file, const QString &name = QString());
+
+    QTemporaryDir m_dir;
+    TestMetadataService m_service;
+    std::unique_ptr<TestMetadata::StandInClient> m_client;
+    std::unique_ptr<AssetRegister> m_register;
+};
+
+ClipData TestClip::record(int id, const QString &file, const QString &name)
+{
+    ClipData data;
+    data.setClipID(id);
+    data.metaData().setClipName(name);
+    if (!file.isEmpty()) {
+        QFile media(m_dir.filePath(file));
+        if (media.open(QIODevice::WriteOnly))
+            media.write("media");
+        VideoEssenceData video;
+        video.setFrameRate(rate25);
+        video.setTimecodeStart(Media::Timecode(10, 0, 0, 0, rate25));
+        video.setTimecodeEnd(Media::Timecode(10, 0, 10, 0, rate25));
+        video.fileLocationData().setLocalFile(QFileInfo(media.fileName()));
+        data.setVideoEssence({video});
+    }
+    data.clearDirty();
+    return data;
+}
+
+void TestClip::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(m_service.start());
+    TestMetadata::routeServicesToLocalHost();
+    m_client = std::make_unique<TestMetadata::StandInClient>(m_service.port());
+    QormAPI::setClientForTesting(m_client.get());
+}
+
+void TestClip::cleanupTestCase()
+{
+    QormAPI::setClientForTesting(nullptr);
+}
+
+void TestClip::init()
+{
+    m_service.reset();
+    m_register = std::make_unique<AssetRegister>();
+}
+
+void TestClip::cleanup()
+{
+    m_register.reset();
+}
+
+void TestClip::clipName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("plain") << "Interview"
+                           << "a.mov" << 0 << "Interview";
+    QTest::newRow("file name stands in") << ""
+                                         << "A001C003.MXF" << int(Clip::UseFileName) << "A001C003";
+    QTest::newRow("file without dot") << ""
+                                      << "README" << int(Clip::UseFileName) << "";
+    QTest::newRow("file name with extension")
+        << ""
+        << "A001C003.MXF" << int(Clip::UseFileName | Clip::WithExtension) << "A001C003.MXF";
+    QTest::newRow("extension added") << "Interview"
+                                     << "a.mov" << int(Clip::WithExtension) << "Interview.mov";
+    QTest::newRow("extension present") << "Interview.mov"
+                                       << "a.mov" << int(Clip::WithExtension) << "Interview.mov";
+    QTest::newRow("extension case differs") << "Interview.MOV"
+                                            << "b.mov" << int(Clip::WithExtension) << "Interview.MOV.mov";
+    QTest::newRow("no extension to add") << "Interview"
+                                         << "noext" << int(Clip::WithExtension) << "Interview";
+    QTest::newRow("name kept with file name option") << "Take"
+                                                     << "c.mxf" << int(Clip::UseFileName) << "Take";
+}
+
+void TestClip::clipName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, file);
+    QFETCH(int, options);
+    QFETCH(QString, result);
+    ClipPtr clip(new Clip(record(1, file, name), false));
+    QCOMPARE(clip->clipName(Clip::ClipNameOptions(options)), result);
+}
+
+void TestClip::boundedInOut_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+
+    QTest::newRow("inside") << "10:00:01:00"
+                            << "10:00:02:00"
+                            << "10:00:01:00"
+                            << "10:00:02:00";
+    QTest::newRow("both zero: whole clip") << "00:00:00:00"
+                                           << "00:00:00:00"
+                                           << "10:00:00:00"
+                                           << "10:00:10:00";
+    QTest::newRow("out before in") << "10:00:05:00"
+                                   << "10:00:02:00"
+                                   << "10:00:05:00"
+                                   << "10:00:10:00";
+    QTest::newRow("outside") << "09:00:00:00"
+                             << "11:00:00:00"
+                             << "10:00:00:00"
+                             << "10:00:10:00";
+    QTest::newRow("null") << ""
+                          << ""
+                          << "10:00:00:00"
+                          << "10:00:10:00";
+}
+
+void TestClip::boundedInOut()
+{
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    ClipData data = record(2, QStringLiteral("bounded.mov"));
+    if (!in.isEmpty()) {
+        data.metaData().setTimecodeIn(Media::Timecode::fromString(in, rate25));
+        data.metaData().setTimecodeOut(Media::Timecode::fromString(out, rate25));
+    }
+    ClipPtr clip(new Clip(data, false));
+    const Media::TimecodePeriod period = clip->boundedInOut();
+    QCOMPARE(period.start(), Media::Timecode::fromString(start, rate25));
+    QCOMPARE(period.end(), Media::Timecode::fromString(end, rate25));
+}
+
+void TestClip::audioDefaults()
+{
+    ClipPtr clip(new Clip(record(3, QString()), false));
+    QCOMPARE(clip->audioSampleRate(), 48000);
+    QCOMPARE(clip->audioBitDepth(), 16);
+    MessageCapture capture;
+    QVERIFY(!clip->videoEssenceData().fileLocationData().localFile().exists());
+    QCOMPARE(capture.warnings(), QStringList {"Clip::videoEssenceData() - called on audio only Clip"});
+}
+
+// Each setter: nothing for an equal value; otherwise stored, signalled, revision + 1;
+// NoUpdate leaves it clean, Immediate writes its record at once, Deferred leaves it marked.
+void TestClip::setters_data()
+{
+    QTest::addColumn<QString>("setter");
+    QTest::addColumn<int>("option");
+    QTest::addColumn<bool>("equal");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("path"); // of the PUT for Immediate
+
+    const QStringList setters {"clipName", "scene", "take", "project", "tape"};
+    const QList<int> fields {FieldClipName, FieldScene, FieldTake, FieldProject, FieldTape};
+    for (int i = 0; i < setters.size(); ++i) {
+        const QString path = i < 3 ? "/metadata/*" : "/captures/*";
+        const QByteArray name = setters.at(i).toLatin1();
+        QTest::newRow(name + " equal") << setters.at(i) << int(Database::Immediate) << true << fields.at(i) << path;
+        QTest::newRow(name + " deferred") << setters.at(i) << int(Database::Deferred) << false << fields.at(i) << path;
+        QTest::newRow(name + " immediate")
+            << setters.at(i) << int(Database::Immediate) << false << fields.at(i) << path;
+        QTest::newRow(name + " no update") << setters.at(i) << int(Database::NoUpdate) << false << fields.at(i) << path;
+    }
+    QTest::newRow("timecodeIn immediate")
+        << "timecodeIn" << int(Database::Immediate) << false << int(FieldTimecodeIn) << "/metadata/*";
+    QTest::newRow("timecodeOut no update")
+        << "timecodeOut" << int(Database::NoUpdate) << false << int(FieldTimecodeOut) << "/metadata/*";
+}
+
+void TestClip::setters()
+{
+    QFETCH(QString, setter);
+    QFETCH(int, option);
+    QFETCH(bool, equal);
+    QFETCH(int, field);
+    QFETCH(QString, path);
+
+    ClipData data = record(4, QString(), QStringLiteral("same"));
+    data.metaData().setMetaDataID(40);
+    data.metaData().setUuid(QUuid::createUuid());
+    data.metaData().setScene(QStringLiteral("same"));
+    data.metaData().setTake(QStringLiteral("same"));
+    data.capture().setCaptureID(41);
+    data.capture().setRecordingID(QUuid::createUuid());
+    data.capture().setProject(QStringLiteral("same"));
+    data.capture().setTape(QStringLiteral("same"));
+    data.clearDirty();
+    ClipPtr clip(new Clip(data, false));
+    m_service.server().route("PUT", path, TestHttp::Reply::json("{}"));
+
+    const QString value = equal ? QStringLiteral("same") : QStringLiteral("new");
+    const Media::Timecode timecode(10, 0, 1, 0, rate25);
+    const auto o = Database::UpdateOption(option);
+    QSignalSpy spy(clip.data(), &Asset::valueChanged);
+    if (setter == "clipName")
+        clip->setClipName(value, o);
+    else if (setter == "scene")
+        clip->setScene(value, o);
+    else if (setter == "take")
+        clip->setTake(value, o);
+    else if (setter == "project")
+        clip->setProject(value, o);
+    else if (setter == "tape")
+        clip->setTape(value, o);
+    else if (setter == "timecodeIn")
+        clip->setTimecodeIn(timecode, o);
+    else
+        clip->setTimecodeOut(timecode, o);
+
+    if (equal) {
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(clip->revision(), 0);
+        QCOMPARE(m_service.server().requestCount(), 0);
+        return;
+    }
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).value<Field>(), Field(field));
+    QCOMPARE(clip->revision(), 1);
+    const ClipData now = clip->clipData();
+    const bool dirty = now.metaData().isDirty() || now.capture().isDirty();
+    QCOMPARE(m_service.server().requestCount(), option == Database::Immediate ? 1 : 0);
+    QCOMPARE(dirty, option == Database::Deferred);
+    if (option == Database::Immediate)
+        QCOMPARE(m_service.server().lastRequest().method, QByteArray("PUT"));
+}
+
+void TestClip::setTimecodeEndWithoutVideo()
+{
+    ClipPtr clip(new Clip(record(5, QString()), false));
+    QSignalSpy spy(clip.data(), &Asset::valueChanged);
+    clip->setTimecodeEnd(Media::Timecode(1, 0, 0, 0, rate25));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).value<Field>(), FieldTimecodeEnd);
+    QCOMPARE(clip->revision(), 1);
+    QVERIFY(clip->timecodeEnd().isNull());
+}
+
+// Computed once; recording and a child's change of validity drop the cached word.
+void TestClip::statusIsCachedUntilChildrenChange()
+{
+    // An online child: its video file has a media-space location.
+    ClipData childRecord = record(61, QString());
+    VideoEssenceData video;
+    video.fileLocationData().addMediaSpaceLocation(LocationData());
+    childRecord.setVideoEssence({video});
+    ClipPtr child(new Clip(childRecord, true));
+    QVERIFY(child->status() & 0x1);
+
+    ClipData parentRecord = record(60, QString());
+    parentRecord.setChildClips({61});
+    ClipPtr parent(new Clip(parentRecord, true));
+    QCOMPARE(parent->childClips(), QList<ClipPtr> {child});
+    const int first = parent->status();
+    QVERIFY(first & ClipData::ClipMasterClip);
+    QVERIFY(first & 0x100);
+    QVERIFY(!(first & ClipData::ClipRecording));
+    QCOMPARE(parent->status(), first);
+
+    parent->setRecording(true);
+    QVERIFY(parent->status() & ClipData::ClipRecording);
+    QVERIFY(parent->isRecording());
+
+    // The child's change of validity reaches the parent's cached word.
+    child->makeInvalid();
+    QCOMPARE(parent->status() & 0x100, 0);
+}
+
+void TestClip::getClipSynchronous()
+{
+    m_service.put(QStringLiteral("clips"), 70, record(70, QString(), QStringLiteral("loaded")).toJSON(0).toMap());
+    ClipPtr clip = Clip::getClip(70, Asset::Synchronous);
+    QVERIFY(clip->isValid());
+    QCOMPARE(clip->clipName(), QStringLiteral("loaded"));
+    QCOMPARE(m_service.server().requestCount(), 1);
+    QCOMPARE(m_service.server().lastRequest().path, QStringLiteral("/clips/70"));
+
+    QSignalSpy spy(clip.data(), &Asset::valueChanged);
+    QCOMPARE(Clip::getClip(70, Asset::Synchronous), clip);
+    QCOMPARE(m_service.server().requestCount(), 1);
+    QCOMPARE(spy.count(), 0);
+}
+
+// A failed load keeps the record and its id, leaves the clip invalid and is tried again by
+// the next getClip.
+void TestClip::failedLoadKeepsRecordAndIsRetried()
+{
+    ClipPtr clip = Clip::getClip(71, Asset::Synchronous);
+    QVERIFY(!clip->isValid());
+    QCOMPARE(clip->clipID(), 71);
+    QCOMPARE(m_register->findClip(71), clip);
+    QVERIFY(!clip->syncFromDatabase());
+
+    m_service.put(QStringLiteral("clips"), 71, record(71, QString(), QStringLiteral("back")).toJSON(0).toMap());
+    QCOMPARE(Clip::getClip(71, Asset::Synchronous), clip);
+    QVERIFY(clip->isValid());
+    QCOMPARE(clip->clipName(), QStringLiteral("back"));
+}
+
+void TestClip::recordForLiveClipReplacesData()
+{
+    ClipPtr clip(new Clip(record(72, QString(), QStringLiteral("old")), true));
+    QSignalSpy spy(clip.data(), &Asset::valueChanged);
+    bool created = true;
+    QCOMPARE(m_register->getOrCreateClip(record(72, QString(), QStringLiteral("new")), created), clip);
+    QVERIFY(!created);
+    QCOMPARE(clip->clipName(), QStringLiteral("new"));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).value<Field>(), FieldValid);
+}
+
+void TestClip::capturingClips_data()
+{
+    QTest::addColumn<QList<int>>("before");
+    QTest::addColumn<QList<int>>("after");
+    QTest::addColumn<bool>("filesChanged");
+    QTest::addColumn<bool>("refreshed"); // clip 81 queued again
+    QTest::addColumn<bool>("recording"); // clip 81 afterwards
+
+    QTest::newRow("same list") << QList<int> {81, 82} << QList<int> {81, 82} << false << false << true;
+    QTest::newRow("other order") << QList<int> {81, 82} << QList<int> {82, 81} << true << false << true;
+    QTest::newRow("capture ended") << QList<int> {81, 82} << QList<int> {82} << true << true << false;
+    QTest::newRow("-1 leaves") << QList<int> {-1} << QList<int> {} << true << false << false;
+}
+
+void TestClip::capturingClips()
+{
+    QFETCH(QList<int>, before);
+    QFETCH(QList<int>, after);
+    QFETCH(bool, filesChanged);
+    QFETCH(bool, refreshed);
+    QFETCH(bool, recording);
+
+    AssetDataGenerator generator;
+    generator.shutdown(); // the queue stays as submitted
+    m_register->setCapturingFiles(before);
+    ClipPtr clip(new Clip(record(81, QString()), true));
+    QCOMPARE(clip->isRecording(), before.contains(81));
+
+    QSignalSpy spy(m_register.get(), &AssetRegister::filesChanged);
+    m_register->setCapturingFiles(after);
+    QCOMPARE(spy.count(), filesChanged ? 1 : 0);
+    QCOMPARE(clip->isRecording(), recording);
+    QCOMPARE(generator.pending().contains(AssetPtr(clip.data())), refreshed);
+    if (refreshed)
+        QCOMPARE(generator.pending().first(), AssetPtr(clip.data()));
+}
+
+void TestClip::notificationsAreNotWrittenBack()
+{
+    ClipData data = record(90, QString());
+    data.metaData().setMetaDataID(91);
+    data.capture().setCaptureID(92);
+    data.clearDirty();
+    ClipPtr clip(new Clip(data, true));
+    MessageCapture capture;
+    const Media::Timecode in(10, 0, 1, 0, rate25);
+    m_register->updateClipMetaData(91, FieldTimecodeIn, in.toString(Media::Timecode::FormatWithRate));
+    m_register->updateClipMetaData(91, FieldScene, QStringLiteral("12"));
+    m_register->updateClipCaptureMetaData(92, FieldTape, QStringLiteral("T1"));
+    m_register->updateClipMetaData(91, FieldStatus, QString());
+    QCOMPARE(capture.warnings(), QStringList {"AssetRegister::setValue: un handled field: 48"});
+    QCOMPARE(clip->metaData().scene(), QStringLiteral("12"));
+    QCOMPARE(clip->capture().tape(), QStringLiteral("T1"));
+    QCOMPARE(clip->timecodeIn(), in);
+    clip->update();
+    QCOMPARE(m_service.server().requestCount(), 0);
+
+    m_register->updateClipMetaData(91, FieldValid, QVariant());
+    QVERIFY(!clip->isValid());
+}
+
+void TestClip::createClipFromFiles()
+{
+    ClipPtr missing = Clip::createClip(QFileInfo(m_dir.filePath(QStringLiteral("missing.mov"))));
+    QVERIFY(!missing->isValid());
+    QVERIFY(!m_register->findClipNoLock(QFileInfo(m_dir.filePath(QStringLiteral("missing.mov")))));
+
+    QFile media(m_dir.filePath(QStringLiteral("local.mov")));
+    QVERIFY(media.open(QIODevice::WriteOnly));
+    media.write("not really a movie");
+    media.close();
+    AssetDataGenerator generator;
+    generator.shutdown();
+    ClipPtr clip = Clip::createClip(QFileInfo(media.fileName()));
+    QCOMPARE(generator.pending(), QList<AssetPtr> {AssetPtr(clip.data())});
+    // Without a file-data provider the scans count as done: invalid, no further pass.
+    QCOMPARE(clip->generate(), 2);
+    QVERIFY(!clip->isValid());
+    QVERIFY(!clip->needsGenerate());
+}
+
+void TestClip::twoCreatorsOfOneClip()
+{
+    for (int round = 0; round < 10; ++round) {
+        const int id = 200 + round;
+        ClipPtr results[4];
+        std::atomic<int> creators {0};
+        QSemaphore go;
+        QList<QThread *> threads;
+        for (int i = 0; i < 4; ++i) {
+            threads << QThread::create([&, i] {
+                go.acquire();
+                bool created = false;
+                results[i] = m_register->getOrCreateClip(record(id, QString()), created);
+                if (created)
+                    ++creators;
+            });
+            threads.last()->start();
+        }
+        go.release(4);
+        for (QThread *thread : threads) {
+            QVERIFY(thread->wait(10000));
+            delete thread;
+        }
+        QCOMPARE(creators.load(), 1);
+        for (const ClipPtr &result : results)
+            QCOMPARE(result, results[0]);
+    }
+}
+
+void TestClip::duplicateAndUnknownClipRegistration()
+{
+    ClipPtr clip(new Clip(record(95, QString(), QStringLiteral("dup")), true));
+    {
+        MessageCapture capture;
+        m_register->addClip(clip.data());
+        QCOMPARE(capture.warnings().size(), 1);
+        QVERIFY(capture.warnings().first().startsWith("AssetRegister::addImpl: already have a mapping for"));
+        QVERIFY(capture.warnings().first().contains("dup"));
+    }
+    ClipPtr outside(new Clip(record(96, QString()), false));
+    MessageCapture capture;
+    m_register->removeClip(outside.data());
+    QVERIFY(capture.warnings().isEmpty());
+}
+
+// A deferred change made while the update pass writes the earlier value keeps its mark.
+void TestClip::deferredWriteKeepsLaterChanges()
+{
+    m_register.reset();
+    ClipData data = record(97, QString(), QStringLiteral("first"));
+    data.metaData().setMetaDataID(98);
+    data.metaData().setUuid(QUuid::createUuid());
+    data.clearDirty();
+    ClipPtr clip(new Clip(data, false));
+    clip->setClipName(QStringLiteral("second"), Database::Deferred);
+    QSemaphore inRequest;
+    QSemaphore carryOn;
+    m_service.server().route("PUT", "/metadata/*", [&](const TestHttp::Request &) {
+        inRequest.release();
+        carryOn.acquire();
+        return TestHttp::Reply::json("{}");
+    });
+    QThread *writer = QThread::create([&] { clip->update(); });
+    writer->start();
+    QVERIFY(inRequest.tryAcquire(1, 10000));
+    clip->setClipName(QStringLiteral("third"), Database::Deferred);
+    carryOn.release(2);
+    QVERIFY(writer->wait(10000));
+    delete writer;
+    QVERIFY(clip->metaData().isDirty(ClipMetaDataClipName));
+    clip->update();
+    QCOMPARE(m_service.server().requestCount(), 2);
+    QVERIFY(m_service.server().lastRequest().body.contains("third"));
+    QVERIFY(!clip->metaData().isDirty());
+}
+
+QTEST_GUILESS_MAIN(TestClip)
+#include "tst_clip.moc"
