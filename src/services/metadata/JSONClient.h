@@ -24,6 +24,13 @@ class TimelineThumbnailData;
 class SequenceEntryData;
 } // namespace Qorm
 
+namespace Qorm {
+class AssetCollectionData;
+class AssetData;
+class AssetEventData;
+class LocationData;
+} // namespace Qorm
+
 namespace Metadata {
 
 // What a delete of a clip, file or image removes; each bit is one query item.
@@ -123,6 +130,49 @@ public:
     Qorm::SequenceEntryData getSequenceEntry(const int &id);
     Qorm::SequenceEntryData getSequenceEntry(const QUuid &uuid);
     bool deleteSequenceEntry(const Qorm::SequenceEntryData &entry);
+
+    // Media spaces and their users.
+    bool deleteMediaSpace(int id, bool fromDatabase);
+    QStringList getMediaSpaceUsers(int id);
+    bool linkUsersToMediaSpace(int id, const QStringList &users);
+    bool unlinkUsersFromMediaSpace(int id, const QStringList &users);
+
+    // Assets. The asset fetch reads by id when above 0, else by UUID (a null UUID sends
+    // nothing and gives false); the existence check only reports the GET's success, the record
+    // mode replaces the caller's record and is true whenever a request was made.
+    bool getAssetHelper(const QUuid &uuid, int id, Qorm::AssetData &asset, bool checkExists);
+    Qorm::AssetData getAsset(const QUuid &uuid);
+    Qorm::AssetData getAsset(int id);
+    bool getAsset(int id, const QUrlQuery &query, QByteArray &reply);
+    bool doesAssetExist(int id);
+    bool doesAssetExist(const QUuid &uuid);
+    int createAsset(const Qorm::AssetData &asset);
+    bool createAssetEx(Qorm::AssetData &asset);
+    bool updateAsset(Qorm::AssetData &asset);
+    // A changed picture is uploaded first and only its id stored; an asset id of 0 or less fails.
+    bool updateAssetData(Qorm::AssetData &asset);
+    bool deleteAsset(const Qorm::AssetData &asset);
+
+    // Asset events: the create replaces the whole event by the reply, the add reads the reply
+    // into the event in place.
+    bool createAssetEvent(Qorm::AssetEventData &event);
+    bool addAssetEvent(int assetId, Qorm::AssetEventData &event);
+    QList<Qorm::AssetEventData> getAssetEvents(int assetId);
+
+    // Asset associations.
+    bool createAssetAssociation(Qorm::AssetCollectionData &association);
+    bool updateAssetAssociation(Qorm::AssetCollectionData &association);
+    Qorm::AssetCollectionData getAssetAssociation(int id);
+    Qorm::AssetCollectionData getAssetAssociation(const QUuid &uuid);
+    QList<int> getAssetAssociationMemberIds(int id);
+    bool deleteAssetAssociation(int id);
+    bool deleteAssetAssociation(const QUuid &uuid);
+    bool addAssetAssociationToAsset(int assetId, int associationId);
+    bool deleteAssetAssociationFromAsset(int assetId, int associationId);
+    QList<int> getAssetsAssociatedToAsset(int assetId);
+    QList<Qorm::AssetCollectionData> getAssetsAssociationsFomAsset(int assetId);
+
+    int createMediaSpaceLocation(const Qorm::LocationData &location);
 
     // The files HTTP service's port; tests point it at their stand-in (0 restores 12010).
     static quint16 filesHttpPort();

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrlQuery>
+
+// Readers of the metadata service's plain replies and the text forms of request paths,
+// shared by the request families.
+namespace Metadata::Requests {
+
+// A JSON list of ids: every element converted to an int (0 for one that is no number), none
+// skipped; a reply that is no list gives none.
+QList<int> idsFromReply(const QByteArray &reply);
+// A JSON list of texts, every element converted to text in reply order.
+QStringList textsFromReply(const QByteArray &reply);
+
+// One path segment or query value, percent-encoded so that "/", "?", "#", ":" and the like
+// stay inside it.
+QString pathSegment(const QString &text);
+// "?" and the fully encoded query, or nothing for an empty query.
+QString querySuffix(const QUrlQuery &query);
+
+inline QString trueFalse(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace Metadata::Requests
