@@ -28,8 +28,15 @@ namespace Qorm {
 class AssetCollectionData;
 class AssetData;
 class AssetEventData;
+class ChunkGroupData;
+class ClipMetaData;
 class LocationData;
+class SubClipData;
 } // namespace Qorm
+
+namespace Media {
+enum ProxyType : qint32;
+}
 
 namespace Metadata {
 
@@ -173,6 +180,49 @@ public:
     QList<Qorm::AssetCollectionData> getAssetsAssociationsFomAsset(int assetId);
 
     int createMediaSpaceLocation(const Qorm::LocationData &location);
+
+    // Captures and their chunk groups. The clip lists fetch every listed clip in turn and
+    // keep the valid ones.
+    Qorm::CaptureData getCapture(const int &id);
+    Qorm::CaptureData getCapture(const QUuid &uuid);
+    QList<Qorm::ClipData> getCaptureClips(const int &captureId);
+    QList<Qorm::CaptureData> getCaptureGroups(const int &captureId);
+    QList<Qorm::ChunkGroupData> getChunkGroups(const int &captureId);
+    QList<Qorm::ClipData> getChunkGroupClips(const int &captureId, const int &chunkGroupId);
+    // The reply is read into the record (its fields marked as read).
+    bool createCapture(Qorm::CaptureData &capture, bool captureOnly);
+    bool updateCaptureData(Qorm::CaptureData &capture);
+    bool deleteCapture(const int &id);
+    bool deleteCapture(const QUuid &uuid);
+    bool deleteCapture(const Qorm::CaptureData &capture);
+
+    // Clips.
+    Qorm::ClipData getClip(int id);
+    // The clip of the asset with that UUID; empty when the asset is no clip.
+    Qorm::ClipData getClip(const QUuid &assetUuid);
+    bool doesClipExist(int id);
+    bool doesClipExist(const QUuid &assetUuid);
+    bool doesClipProxyExist(int id, const Media::ProxyType &type);
+    QVariant getClipProxyDetails(int id);
+    QImage getClipThumbnail(int id, int frame);
+    QList<Qorm::TimelineThumbnailData> getClipTimelineThumbnails(int id);
+    int createClip(const Qorm::ClipData &clip);
+    int createVirtualSubClip(int parentId, const Qorm::SubClipData &subClip);
+    bool createClipToParentClipLink(int id, int parentId);
+    bool updateClipToParentClipLink(int id, int parentId);
+    bool deleteClipToParentClipLink(int id);
+    bool deleteClip(int id, bool all);
+    bool deleteClip(const QUuid &uuid, bool all);
+    bool deleteClip(const Qorm::ClipData &clip, bool all);
+    bool deleteClip(int id, QFlags<DeleteOption> options);
+    bool deleteClip(const Qorm::ClipData &clip, QFlags<DeleteOption> options);
+    bool deleteClipProxy(int id);
+
+    // Clip metadata: read and deleted by id, updated by UUID.
+    bool createClipMetaData(Qorm::ClipMetaData &metaData);
+    Qorm::ClipMetaData getClipMetaData(int id);
+    bool updateClipMetaData(Qorm::ClipMetaData &metaData);
+    bool deleteClipMetaData(Qorm::ClipMetaData &metaData);
 
     // The files HTTP service's port; tests point it at their stand-in (0 restores 12010).
     static quint16 filesHttpPort();

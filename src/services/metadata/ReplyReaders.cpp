@@ -1,4 +1,5 @@
 #include "services/metadata/ReplyReaders.h"
+#include "util/images/UtilImage.h"
 #include "util/json/JSON.h"
 
 #include <QUrl>
@@ -25,6 +26,14 @@ QStringList textsFromReply(const QByteArray &reply)
     for (const QVariant &element : elements)
         texts.append(element.toString());
     return texts;
+}
+
+QImage imageFromBytes(const QByteArray &data)
+{
+    QImage image = UtilImage::byteArrayToImage(data);
+    if (image.isNull())
+        image = QImage::fromData(data);
+    return image;
 }
 
 QString pathSegment(const QString &text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,9 @@ namespace Metadata::Requests {
 QList<int> idsFromReply(const QByteArray &reply);
 // A JSON list of texts, every element converted to text in reply order.
 QStringList textsFromReply(const QByteArray &reply);
+
+// Picture bytes: PNG first, then whatever format the bytes show; null when neither reads.
+QImage imageFromBytes(const QByteArray &data);
 
 // One path segment or query value, percent-encoded so that "/", "?", "#", ":" and the like
 // stay inside it.

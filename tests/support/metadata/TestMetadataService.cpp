@@ -45,9 +45,12 @@ void TestMetadataService::reset()
     m_deleteErrors.clear();
     m_nextId = 1;
     m_idKeys = {{QStringLiteral("log_entries"), QStringLiteral("log_entry_id")},
-        {QStringLiteral("assets"), QStringLiteral("asset_id")},
+        {QStringLiteral("assets"), QStringLiteral("asset_id")}, {QStringLiteral("clips"), QStringLiteral("clip_id")},
+        {QStringLiteral("captures"), QStringLiteral("capture_id")},
+        {QStringLiteral("metadata"), QStringLiteral("metadata_id")},
         {QStringLiteral("assets/associations"), QStringLiteral("asset_collection_id")}};
-    m_uuidKeys = {{QStringLiteral("assets/associations"), QStringLiteral("asset_collection_uuid")}};
+    m_uuidKeys = {{QStringLiteral("assets/associations"), QStringLiteral("asset_collection_uuid")},
+        {QStringLiteral("metadata"), QStringLiteral("metadata_uuid")}};
 }
 
 void TestMetadataService::setUuidKey(const QString &collection, const QString &key)
