@@ -30,6 +30,9 @@ class AssetData;
 class AssetEventData;
 class ChunkGroupData;
 class ClipMetaData;
+class FolderData;
+class ProjectData;
+class ProjectEntryData;
 class LocationData;
 class SubClipData;
 } // namespace Qorm
@@ -224,6 +227,39 @@ public:
     bool updateClipMetaData(Qorm::ClipMetaData &metaData);
     bool deleteClipMetaData(Qorm::ClipMetaData &metaData);
 
+    // Projects. Query values are percent-encoded, each one as a whole.
+    bool getProject(int id, const QUrlQuery &query, QByteArray &reply);
+    Qorm::ProjectData getProject(const int &id, bool countItems);
+    Qorm::ProjectData getProject(const QUuid &uuid, bool countItems);
+    Qorm::ProjectData findProject(const QString &name);
+    Qorm::ProjectData findProject(const QString &name, const QString &user);
+    QStringList getProjectUsers(const int &id);
+    QStringList getProjectUsers(const QUuid &uuid);
+    QList<Qorm::ProjectData> getAllProjects();
+    QStringList getAllProjectNames();
+
+    // Project folders.
+    Qorm::FolderData getProjectFolder(const int &id);
+    Qorm::FolderData getProjectFolder(const QUuid &uuid);
+    bool getProjectFolder(int id, const QUrlQuery &query, QByteArray &reply);
+    Qorm::FolderData getProjectFolderByPath(int projectId, const QString &path);
+    Qorm::FolderData createProjectFolderByPath(int projectId, const QString &path);
+    int createProjectFolder_IDOnly(const Qorm::FolderData &folder);
+
+    // Project contents and entries. The creates read the stored entries back; an entry that
+    // cannot be read back keeps what was sent with its new id.
+    QList<Qorm::ProjectEntryData> getProjectContentsAsList(int projectId);
+    // The folder of the first entry of that sequence, in list order.
+    bool isSequenceInProject(const int &projectId, const int &sequenceId, int &folderId);
+    Qorm::ProjectEntryData getProjectEntry(const int &id);
+    bool createProjectEntry(Qorm::ProjectEntryData &entry);
+    bool createProjectEntries(QList<Qorm::ProjectEntryData> &entries);
+    Qorm::ProjectEntryData getProjectEntryForImageInFolder(int projectId, int folderId, int imageId);
+    Qorm::ProjectEntryData getProjectEntryForFileInFolder(int projectId, int folderId, int fileId);
+    Qorm::ProjectEntryData getProjectEntryForLogEntryInFolder(int projectId, int folderId, int logEntryId);
+    Qorm::ProjectEntryData getProjectEntryForClipInFolder(int projectId, int folderId, int clipId);
+    Qorm::ProjectEntryData getProjectEntryForSequenceInFolder(int projectId, int folderId, int sequenceId);
+
     // The files HTTP service's port; tests point it at their stand-in (0 restores 12010).
     static quint16 filesHttpPort();
     static void setFilesHttpPortForTesting(quint16 port);
@@ -231,6 +267,8 @@ public:
 private:
     QString postAaf(const QString &path, const QByteArray &data);
     QString postThumbnail(const QString &path, const QByteArray &data, const QString &contentType);
+    Qorm::ProjectEntryData getProjectEntryInFolder(
+        const char *label, const char *itemKey, int projectId, int folderId, int itemId);
     QList<Qorm::LogEntryData> getLogEntriesFor(
         const char *label, const char *idKey, int id, QFlags<Qorm::LogEntrySource> sources);
 };

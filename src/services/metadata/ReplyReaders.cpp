@@ -43,9 +43,15 @@ QString pathSegment(const QString &text)
 
 QString querySuffix(const QUrlQuery &query)
 {
-    if (query.isEmpty())
+    // QUrlQuery leaves "+", "/" and "?" as they are; a server may read "+" as a space, so
+    // every item is encoded here, each key and value as a whole.
+    QStringList items;
+    const auto pairs = query.queryItems(QUrl::FullyDecoded);
+    for (const auto &pair : pairs)
+        items.append(pathSegment(pair.first) + QLatin1Char('=') + pathSegment(pair.second));
+    if (items.isEmpty())
         return QString();
-    return QLatin1Char('?') + query.toString(QUrl::FullyEncoded);
+    return QLatin1Char('?') + items.join(QLatin1Char('&'));
 }
 
 } // namespace Metadata::Requests

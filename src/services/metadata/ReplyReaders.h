@@ -23,7 +23,8 @@ QImage imageFromBytes(const QByteArray &data);
 // One path segment or query value, percent-encoded so that "/", "?", "#", ":" and the like
 // stay inside it.
 QString pathSegment(const QString &text);
-// "?" and the fully encoded query, or nothing for an empty query.
+// "?" and the query with every key and value percent-encoded as one value (spaces as %20,
+// "+" as %2B), items in their order; nothing for an empty query.
 QString querySuffix(const QUrlQuery &query);
 
 inline QString trueFalse(bool value)
