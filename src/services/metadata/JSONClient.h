@@ -30,11 +30,17 @@ class AssetData;
 class AssetEventData;
 class ChunkGroupData;
 class ClipMetaData;
+class FileData;
+class FileLocationData;
 class FolderData;
+class ImageEssenceData;
 class ProjectData;
 class ProjectEntryData;
 class LocationData;
 class SubClipData;
+namespace UNC {
+class UNCPath;
+}
 } // namespace Qorm
 
 namespace Media {
@@ -260,6 +266,35 @@ public:
     Qorm::ProjectEntryData getProjectEntryForClipInFolder(int projectId, int folderId, int clipId);
     Qorm::ProjectEntryData getProjectEntryForSequenceInFolder(int projectId, int folderId, int sequenceId);
 
+    // Still images. The read takes an int id above 0 or a UUID text; any other key sends nothing.
+    bool createImage(Qorm::ImageEssenceData &image);
+    Qorm::ImageEssenceData getImage(const QVariant &key);
+    Qorm::ImageEssenceData getImage(int id);
+    Qorm::ImageEssenceData getImage(const QUuid &uuid);
+    bool deleteImage(int id, bool all);
+    bool deleteImage(const QUuid &uuid, bool all);
+    bool deleteImage(const Qorm::ImageEssenceData &image, bool all);
+    bool deleteImage(int id, QFlags<DeleteOption> options);
+    bool deleteImage(const QUuid &uuid, QFlags<DeleteOption> options);
+    bool deleteImage(const Qorm::ImageEssenceData &image, QFlags<DeleteOption> options);
+
+    // Files and their locations. Hashes travel percent-encoded as one query value.
+    int createFile(const Qorm::FileData &file);
+    int createFile(Qorm::FileLocationData &file);
+    // The stored file read back over the caller's; it keeps its new id when that read fails.
+    bool createFileEx(Qorm::FileData &file);
+    Qorm::FileLocationData getFile(const int &id);
+    Qorm::FileLocationData getFile(const QByteArray &hash);
+    Qorm::FileLocationData getFileLocations(int id);
+    Qorm::FileLocationData getFileLocations(const QString &hash);
+    QList<Qorm::UNC::UNCPath> getFileLocationsAsUNCPaths(int fileId);
+    Qorm::UNC::UNCPath getFileLocationAsUNCPath(int fileId, int locationId);
+    bool deleteFileLocation(const Qorm::LocationData &location, bool online, bool preserve);
+    bool deleteFileLocation(const QUuid &mediaSpaceUuid, const QString &path, bool online, bool preserve);
+    bool deleteFile(int id, bool all);
+    bool deleteFile(int id, QFlags<DeleteOption> options);
+    bool deleteFile(const Qorm::FileData &file, QFlags<DeleteOption> options);
+
     // The files HTTP service's port; tests point it at their stand-in (0 restores 12010).
     static quint16 filesHttpPort();
     static void setFilesHttpPortForTesting(quint16 port);
@@ -267,6 +302,8 @@ public:
 private:
     QString postAaf(const QString &path, const QByteArray &data);
     QString postThumbnail(const QString &path, const QByteArray &data, const QString &contentType);
+    bool deleteImageAt(const QString &key, const QString &query);
+    Qorm::FileLocationData getFileLocationsAt(const QString &path);
     Qorm::ProjectEntryData getProjectEntryInFolder(
         const char *label, const char *itemKey, int projectId, int folderId, int itemId);
     QList<Qorm::LogEntryData> getLogEntriesFor(
