@@ -38,6 +38,9 @@ class ProjectData;
 class ProjectEntryData;
 class LocationData;
 class SubClipData;
+class TranscriptionData;
+class TranscriptionSpeakerData;
+class TranscriptionWordData;
 namespace UNC {
 class UNCPath;
 }
@@ -295,6 +298,34 @@ public:
     bool deleteFile(int id, QFlags<DeleteOption> options);
     bool deleteFile(const Qorm::FileData &file, QFlags<DeleteOption> options);
 
+    // Transcripts of a clip, their speakers and words. Every request first checks its ids: the
+    // first below 1 becomes the last error and nothing is sent. Filter values, speaker names
+    // and ranges travel percent-encoded, each text on its own.
+    QList<Qorm::TranscriptionData> getAllClipTranscripts(int clipId, bool words, bool statistics, bool summaries);
+    QList<Qorm::TranscriptionData> getAllClipTranscriptsWithSpecificTimeUnit(int clipId, const QString &timeUnit);
+    QList<Qorm::TranscriptionData> getAllClipTranscriptsWithSpecificTimeOffset(int clipId, const QString &timeOffset);
+    QList<Qorm::TranscriptionData> getAllClipTranscriptsWithSpecificSource(int clipId, const QString &source);
+    QList<Qorm::TranscriptionData> getAllClipTranscriptsWithSpecificLanguage(int clipId, const QString &language);
+    Qorm::TranscriptionData getClipTranscript(
+        int clipId, int transcriptId, bool words, bool statistics, bool summaries);
+    Qorm::TranscriptionData getClipTranscriptWithSpecificSpeakers(
+        int clipId, int transcriptId, const QStringList &speakers);
+    Qorm::TranscriptionData getClipTranscriptWithinTimeRange(int clipId, int transcriptId, const QStringList &ranges);
+    QVariant getOriginalClipTranscript(int clipId, int transcriptId);
+    bool createClipTranscript(int clipId, Qorm::TranscriptionData &transcript);
+    bool createClipTranscript(int clipId, const QVariant &transcript);
+    bool updateClipTranscript(int clipId, Qorm::TranscriptionData &transcript, bool deleteSource);
+    bool updateClipTranscript(int clipId, int transcriptId, const QVariant &transcript);
+    bool deleteClipTranscript(int clipId, int transcriptId);
+    Qorm::TranscriptionSpeakerData getClipTranscriptSpeaker(int clipId, int transcriptId, int speakerId);
+    Qorm::TranscriptionWordData getClipTranscriptWord(int clipId, int transcriptId, int wordId);
+    bool createClipTranscriptSpeaker(int clipId, int transcriptId, Qorm::TranscriptionSpeakerData &speaker);
+    bool createClipTranscriptWord(int clipId, int transcriptId, Qorm::TranscriptionWordData &word);
+    bool updateClipTranscriptSpeaker(int clipId, int transcriptId, Qorm::TranscriptionSpeakerData &speaker);
+    bool updateClipTranscriptWord(int clipId, int transcriptId, Qorm::TranscriptionWordData &word);
+    bool deleteClipTranscriptSpeaker(int clipId, int transcriptId, int speakerId);
+    bool deleteClipTranscriptWord(int clipId, int transcriptId, int wordId);
+
     // The files HTTP service's port; tests point it at their stand-in (0 restores 12010).
     static quint16 filesHttpPort();
     static void setFilesHttpPortForTesting(quint16 port);
@@ -304,6 +335,7 @@ private:
     QString postThumbnail(const QString &path, const QByteArray &data, const QString &contentType);
     bool deleteImageAt(const QString &key, const QString &query);
     Qorm::FileLocationData getFileLocationsAt(const QString &path);
+    QList<Qorm::TranscriptionData> getClipTranscriptsWhere(int clipId, const QString &query);
     Qorm::ProjectEntryData getProjectEntryInFolder(
         const char *label, const char *itemKey, int projectId, int folderId, int itemId);
     QList<Qorm::LogEntryData> getLogEntriesFor(
