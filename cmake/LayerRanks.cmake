@@ -59,6 +59,17 @@ zuredi_layer_rank(zuredi_media_encodings 60)
 zuredi_layer_rank(zuredi_media_streams 60
     "stream information is a media value type, but it carries the catalogue's encoding descriptors")
 
+# Search vocabulary (subsystem 39), ranked with the media value types it names: the clip-name
+# tokens, the records and the custom-metadata configuration name fixed search fields by it.
+zuredi_layer_rank(zuredi_interchange_searchfields 50
+    "the search vocabulary needs only the media value types, and the clip-name tokens and the records name fixed fields by it")
+
+zuredi_layer_rank(zuredi_interchange_aafimport 50
+    "the metadata client fills the AAF reading model from the service's reply; the model needs only the media value types")
+
+zuredi_layer_rank(zuredi_util_naming 50
+    "the naming tokens (subsystem 3) tell custom metadata fields from the search vocabulary's fixed fields")
+
 # Records (subsystems 7 to 11), ten times the subsystem of each folder's records.
 zuredi_layer_rank(zuredi_records_base 70)
 zuredi_layer_rank(zuredi_records_storage 70)
@@ -70,8 +81,13 @@ zuredi_layer_rank(zuredi_records_assets 80
     "the essence and timeline thumbnail records (subsystem 9) live beside the file records they hold")
 zuredi_layer_rank(zuredi_records_projects 80
     "the sequence embeds an asset and the sequence marker is a log entry (subsystem 8)")
+zuredi_layer_rank(zuredi_interchange_searchresults 85
+    "search results and sort records (subsystem 39) carry clip, sequence and project-entry records, and the custom-metadata settings (subsystem 10) store a sort order in their form")
+zuredi_layer_rank(zuredi_ingest_records 85
+    "the ingest server's channel, channel-group and codec records (subsystem 35) are carried by the custom-metadata configuration (subsystem 10)")
 zuredi_layer_rank(zuredi_records_users 90)
 zuredi_layer_rank(zuredi_records_transcripts 90)
+zuredi_layer_rank(zuredi_records_metadata 100)
 zuredi_layer_rank(zuredi_records_mediaspaces 110)
 
 # Service discovery, leader election and the message bus (subsystem 4) rank above the records
@@ -116,11 +132,15 @@ zuredi_layer_gui(zuredi_media_readers "decoders hand out pictures and containers
 zuredi_layer_gui(zuredi_media_decoders "through the decoder interfaces")
 zuredi_layer_gui(zuredi_records_base "records carry colours (QColor) and thumbnails (QImage)")
 zuredi_layer_gui(zuredi_records_interchange "markers carry their colour (QColor)")
+zuredi_layer_gui(zuredi_interchange_aafimport "AAF markers carry their colour (QColor)")
 zuredi_layer_gui(zuredi_records_logentries "through the record base")
 zuredi_layer_gui(zuredi_records_assets "through the record base")
 zuredi_layer_gui(zuredi_records_projects "projects and sequence entries carry thumbnails (QImage)")
 zuredi_layer_gui(zuredi_records_storage "through the record base")
 zuredi_layer_gui(zuredi_records_ingest "channels carry a colour (QColor)")
+zuredi_layer_gui(zuredi_interchange_searchresults "hits carry a marker colour (QColor) and their records")
+zuredi_layer_gui(zuredi_ingest_records "channel groups carry a colour (QColor)")
+zuredi_layer_gui(zuredi_records_metadata "allowed values carry their thumbnail picture (QImage)")
 zuredi_layer_gui(zuredi_records_users "through the record base; users and groups carry a thumbnail image")
 zuredi_layer_gui(zuredi_records_transcripts "through the record base; speakers carry a colour")
 zuredi_layer_gui(zuredi_records_mediaspaces "through the record base")

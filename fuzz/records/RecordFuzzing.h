@@ -3,6 +3,7 @@
 // What the records' fuzz targets share: a silent message handler, an abort that the fuzzer
 // reports, and the round trips every record reader must survive.
 
+#include "FuzzSupport.h"
 #include "util/json/JSON.h"
 
 #include <QByteArray>
@@ -14,13 +15,8 @@
 
 namespace RecordFuzzing {
 
-inline void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
-
-inline void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
+using ::check;
+using ::quiet;
 
 // Whatever the record read, it writes JSON under each of the flags; its full form reads back to
 // a record writing the same JSON again; a copy's marks clear.
@@ -41,6 +37,36 @@ void jsonRoundTrip(const QVariant &value, std::initializer_list<int> flagSets)
     Record copy = record;
     copy.clearDirty();
     check(!copy.isDirty());
+}
+
+// The JSON a record writes, whether its writer takes flags or not.
+template<typename Record>
+auto writtenJSON(const Record &record, int flags, int) -> decltype(record.toJSON(flags))
+{
+    return record.toJSON(flags);
+}
+
+template<typename Record>
+QVariant writtenJSON(const Record &record, int, long)
+{
+    return record.toJSON();
+}
+
+// For records without change marks: whatever was read writes JSON (masked too, where the writer
+// takes flags); after one more reading the JSON written no longer changes.
+template<typename Record>
+void plainRoundTrip(const QVariant &value, int maskFlag)
+{
+    Record record;
+    record.fromJSON(value);
+    JSON::VariantToJSON(writtenJSON(record, maskFlag, 0));
+    const QByteArray written = JSON::VariantToJSON(writtenJSON(record, 0, 0));
+    Record again;
+    again.fromJSON(JSON::JSONToVariant(written));
+    const QByteArray rewritten = JSON::VariantToJSON(writtenJSON(again, 0, 0));
+    Record third;
+    third.fromJSON(JSON::JSONToVariant(rewritten));
+    check(JSON::VariantToJSON(writtenJSON(third, 0, 0)) == rewritten);
 }
 
 template<typename Record>

@@ -1,11 +1,14 @@
 // Feeds fuzzed JSON text to the readers of media-space credentials (as the admin service sends
 // them, picked by space type and vendor), kind templates, type-and-vendor records and capability
 // sets, and to the secret masking of maps. The first byte picks the space type, the second the
-// vendor. Whatever was read writes JSON that reads back to the same JSON; masked JSON holds no
+// vendor; the last selector feeds the archive, share and AWS records directly, the second byte
+// picking the record. Whatever was read writes JSON that reads back to the same JSON; masked JSON holds no
 // secret that masking would still hide; masking twice hides nothing more.
 #include "RecordFuzzing.h"
 #include "records/base/SystemData.h"
 #include "records/mediaspaces/AllCredentials.h"
+#include "records/mediaspaces/ArchiveCredentials.h"
+#include "records/mediaspaces/AwsRecords.h"
 #include "records/mediaspaces/Capability.h"
 #include "records/mediaspaces/MediaSpaceConfigurationData.h"
 #include "records/mediaspaces/MediaSpaceType.h"
@@ -63,6 +66,50 @@ void fuzzMasking(const QVariant &value)
     check(!Qorm::AllCredentials::maskPassword(map));
 }
 
+void fuzzDirect(const QVariant &value, uint8_t which)
+{
+    using RecordFuzzing::plainRoundTrip;
+    const int mask = Qorm::SystemData::MaskPasswords;
+    switch (which % 12) {
+    case 0:
+        plainRoundTrip<Qorm::XenDataCredentials>(value, mask);
+        break;
+    case 1:
+        plainRoundTrip<Qorm::ArchiwareCredentials>(value, mask);
+        break;
+    case 2:
+        plainRoundTrip<Qorm::StorIQOneCredentials>(value, mask);
+        break;
+    case 3:
+        plainRoundTrip<Qorm::MassStoreCredentials>(value, mask);
+        break;
+    case 4:
+        plainRoundTrip<Qorm::NFSCredentials>(value, mask);
+        break;
+    case 5:
+        plainRoundTrip<Qorm::GenericSANCredentials>(value, mask);
+        break;
+    case 6:
+        plainRoundTrip<Qorm::AzureSMBCredentials>(value, mask);
+        break;
+    case 7:
+        plainRoundTrip<Qorm::HarmonicMediaGridCredentials>(value, mask);
+        break;
+    case 8:
+        plainRoundTrip<Aws::Credentials>(value, mask);
+        break;
+    case 9:
+        plainRoundTrip<Aws::GlacierCredentials>(value, mask);
+        break;
+    case 10:
+        plainRoundTrip<Aws::Bucket>(value, mask);
+        break;
+    default:
+        plainRoundTrip<Aws::Vault>(value, mask);
+        break;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -77,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const QByteArray text(reinterpret_cast<const char *>(data) + 2, int(size - 2));
     const QVariant value = JSON::JSONToVariant(text);
-    const int selector = data[0] % 28;
+    const int selector = data[0] % 29;
     if (selector < 25) {
         fuzzCredentials(value, Qorm::MediaSpaceType(selector), Qorm::MediaSpaceVendor(data[1] % 28));
         return 0;
@@ -88,6 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         break;
     case 26:
         fuzzTypeAndVendor(value);
+        break;
+    case 28:
+        fuzzDirect(value, data[1]);
         break;
     default:
         fuzzMasking(value);

@@ -1,9 +1,12 @@
 // Feeds fuzzed JSON text to the project, folder, project-entry, sequence and sequence-marker
-// readers, as a service reply would reach them, and fuzzed text to the mob id reader. The first
+// readers, with the owner and access-policy records they carry, as a service reply would reach
+// them, and fuzzed text to the mob id reader. The first
 // byte picks the reader. Whatever a record read writes JSON that reads back to the same JSON; a
 // tree built from a list of entries holds every entry of the list once; a sequence read twice
 // holds its entries once; an accepted mob id writes text that reads back to the same id.
 #include "RecordFuzzing.h"
+#include "records/base/OwnerData.h"
+#include "records/base/PolicyEntry.h"
 #include "records/projects/FolderData.h"
 #include "records/projects/MobID.h"
 #include "records/projects/ProjectData.h"
@@ -96,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     const QByteArray text(reinterpret_cast<const char *>(data) + 1, int(size - 1));
-    switch (data[0] % 8) {
+    switch (data[0] % 11) {
     case 0:
         fuzzRecord<Qorm::ProjectData>(JSON::JSONToVariant(text));
         break;
@@ -118,8 +121,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 6:
         fuzzSequence(JSON::JSONToVariant(text));
         break;
-    default:
+    case 7:
         fuzzRecord<Qorm::SequenceMarkerData>(JSON::JSONToVariant(text));
+        break;
+    case 8:
+        RecordFuzzing::plainRoundTrip<Qorm::OwnerData>(JSON::JSONToVariant(text), 0);
+        break;
+    case 9:
+        RecordFuzzing::plainRoundTrip<Qorm::UserPolicyEntry>(JSON::JSONToVariant(text), 0);
+        break;
+    default:
+        RecordFuzzing::plainRoundTrip<Qorm::UserGroupPolicyEntry>(JSON::JSONToVariant(text), 0);
         break;
     }
     return 0;

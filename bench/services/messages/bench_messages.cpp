@@ -2,6 +2,7 @@
 // bus, through a private RabbitMQ broker on loopback (started with the tests' fixture
 // script): sendMessage, which publishes at once, 1,000 times (median and 99th percentile),
 // and postMessage, which waits for the 200 ms send cycle, 50 times.
+#include "Latencies.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "services/messages/SystemMessageHandlerInterface.h"
 #include "util/http/Credentials.h"
@@ -72,15 +73,6 @@ bool waitForDelivery(int before)
     return g_receiver.received > before;
 }
 
-void reportLatencies(benchmark::State &state, std::vector<double> &micros)
-{
-    if (micros.empty())
-        return;
-    std::sort(micros.begin(), micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-}
-
 void measure(benchmark::State &state, bool post)
 {
     std::vector<double> micros;
@@ -94,8 +86,7 @@ void measure(benchmark::State &state, bool post)
         else
             g_sender->sendMessage(message);
         const bool delivered = waitForDelivery(before);
-        const double elapsed
-            = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        const double elapsed = Bench::microsSince(start);
         state.SetIterationTime(elapsed / 1e6);
         micros.push_back(elapsed);
         if (!delivered) {
@@ -103,7 +94,7 @@ void measure(benchmark::State &state, bool post)
             break;
         }
     }
-    reportLatencies(state, micros);
+    Bench::reportLatencies(state, micros);
 }
 
 void BM_SendToDelivery(benchmark::State &state)

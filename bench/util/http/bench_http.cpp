@@ -2,6 +2,7 @@
 // server: 10,000 small GETs on one kept-alive connection (median and 99th-percentile
 // latency), and 200 range GETs of 1 MiB (throughput). The "http.sync" debug lines are
 // switched off, as they are in a quiet deployment.
+#include "Latencies.h"
 #include "util/http/SyncHttp.h"
 
 #include "TestHttpServer.h"
@@ -46,20 +47,6 @@ quint64 rangeOffset(int i)
     return quint64(i % (contentSize / int(rangeSize) - 1)) * rangeSize + 17;
 }
 
-void reportLatencies(benchmark::State &state, std::vector<double> &micros)
-{
-    if (micros.empty())
-        return;
-    std::sort(micros.begin(), micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-}
-
-double since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-}
-
 size_t appendToString(char *data, size_t size, size_t count, void *target)
 {
     static_cast<std::string *>(target)->append(data, size * count);
@@ -76,11 +63,11 @@ void BM_SyncHttpSmallGet(benchmark::State &state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const bool ok = client.syncGet("/small", out);
-        micros.push_back(since(start));
+        micros.push_back(Bench::microsSince(start));
         if (!ok || out.size() != smallBody.size())
             state.SkipWithError("GET failed");
     }
-    reportLatencies(state, micros);
+    Bench::reportLatencies(state, micros);
 }
 
 // The floor under the blocking client: Qt's network manager driven from this thread's
@@ -105,11 +92,11 @@ void BM_QtManagerSmallGet(benchmark::State &state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const QByteArray body = get();
-        micros.push_back(since(start));
+        micros.push_back(Bench::microsSince(start));
         if (body != smallBody)
             state.SkipWithError("GET failed");
     }
-    reportLatencies(state, micros);
+    Bench::reportLatencies(state, micros);
 }
 
 void BM_CurlSmallGet(benchmark::State &state)
@@ -127,11 +114,11 @@ void BM_CurlSmallGet(benchmark::State &state)
         out.clear();
         const auto start = std::chrono::steady_clock::now();
         const CURLcode code = curl_easy_perform(easy);
-        micros.push_back(since(start));
+        micros.push_back(Bench::microsSince(start));
         if (code != CURLE_OK || out.size() != size_t(smallBody.size()))
             state.SkipWithError("GET failed");
     }
-    reportLatencies(state, micros);
+    Bench::reportLatencies(state, micros);
     curl_easy_cleanup(easy);
 }
 

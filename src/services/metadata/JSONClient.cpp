@@ -54,6 +54,15 @@ bool JSONClient::deleteItem(const QString &path, Util::JSONClientLastError &last
     QByteArray reply;
     if (!doDeleteWithData(path, lastError, QByteArray(), reply, QString()))
         return false;
+    const QString errors = deleteErrorsFromReply(reply);
+    if (errors.isEmpty())
+        return true;
+    lastError.set(errors);
+    return false;
+}
+
+QString deleteErrorsFromReply(const QByteArray &reply)
+{
     QString errors;
     const QVariantMap items = JSON::JSONToVariant(reply).toMap();
     for (auto it = items.cbegin(); it != items.cend(); ++it) {
@@ -61,10 +70,7 @@ bool JSONClient::deleteItem(const QString &path, Util::JSONClientLastError &last
         if (item.contains(QStringLiteral("error")))
             errors += item.value(QStringLiteral("error")).toString();
     }
-    if (errors.isEmpty())
-        return true;
-    lastError.set(errors);
-    return false;
+    return errors;
 }
 
 QString JSONClient::dataStreamType() const

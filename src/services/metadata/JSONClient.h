@@ -50,6 +50,10 @@ namespace Media {
 enum ProxyType : qint32;
 }
 
+namespace AafImport {
+class AafQormData;
+}
+
 namespace Metadata {
 
 // What a delete of a clip, file or image removes; each bit is one query item.
@@ -123,6 +127,9 @@ public:
     QByteArray getClipAafData(int clipId);
     QString setAafData(int id, const QByteArray &data);
     QByteArray getAafData(const QString &name);
+    // The service's reading of an AAF file sent as the body of a GET: a new model on every
+    // success, which the caller owns and deletes; null (and a warning) when the request fails.
+    AafImport::AafQormData *readAafData(const QByteArray &data);
 
     // Log entries.
     Qorm::LogEntryData getLogEntry(const int &id, bool custom);
@@ -345,6 +352,8 @@ private:
 // The thumbnail id of an upload's reply: a JSON text, or the "thumbnail" of a JSON object;
 // empty for anything else.
 QString thumbnailIdFromReply(const QByteArray &reply);
+// The "error" texts of an item DELETE's reply (a map of item maps), joined without separator.
+QString deleteErrorsFromReply(const QByteArray &reply);
 
 } // namespace Metadata
 

@@ -81,6 +81,16 @@ QList<Record> recordsFrom(const QVariantList &elements)
     return records;
 }
 
+// A list reply decoded by its content type; a reply that is no list gives no records.
+template<class Record>
+QList<Record> listFromReply(const QByteArray &reply, const QString &contentType)
+{
+    const QVariant value = Util::qvariantFromContent(reply, contentType);
+    if (value.type() != QVariant::List)
+        return {};
+    return recordsFrom<Record>(value.toList());
+}
+
 template<class Record>
 QList<Record> getList(
     JSONClient &client, Util::JSONClientLastError &scope, const QString &path, const QString &contentType)
@@ -88,10 +98,7 @@ QList<Record> getList(
     QByteArray reply;
     if (!client.doGet(path, scope, reply, QString(), contentType))
         return {};
-    const QVariant value = Util::qvariantFromContent(reply, contentType);
-    if (value.type() != QVariant::List)
-        return {};
-    return recordsFrom<Record>(value.toList());
+    return listFromReply<Record>(reply, contentType);
 }
 
 // As getList, but a reply that is one record gives a list of that one.
@@ -170,6 +177,46 @@ bool createWithRecordReply(JSONClient &client, Util::JSONClientLastError &scope,
     if (valid && !keepMarks)
         record.clearDirty();
     return valid;
+}
+
+// POST of every record (each whole) as one array; the service answers the new ids in order,
+// and the stored records read back by them replace the caller's list. A reply that is no
+// array of ids leaves the list as it was and gives false with "Invalid reply"; so does a
+// reply with fewer or more ids than records sent (after the read-back, as the ids that came
+// are stored): records sent but not reported are not created, as far as the caller knows.
+// Every id is read back even when one record comes back invalid.
+template<class Record>
+bool createList(JSONClient &client, const QString &label, const QString &path, QList<Record> &records,
+    const ReadBack<Record> &readBack)
+{
+    Util::JSONClientLastError scope(&client);
+    QVariantList array;
+    array.reserve(records.size());
+    for (const Record &record : records)
+        array.append(record.toJSON(0));
+    logLabel(client, label, JSON::prettyPrint(array));
+    QByteArray reply;
+    if (!client.doPost(path, scope, JSON::VariantToJSON(array), reply))
+        return false;
+    const QVariant ids = JSON::JSONToVariant(reply);
+    if (ids.type() != QVariant::List) {
+        scope.set(QStringLiteral("Invalid reply"));
+        return false;
+    }
+    const QVariantList idList = ids.toList();
+    const int sent = records.size();
+    records.clear();
+    bool allValid = true;
+    for (const QVariant &id : idList) {
+        const Record stored = readBack(id.toInt());
+        allValid = allValid && stored.isValid();
+        records.append(stored);
+    }
+    if (idList.size() != sent) {
+        scope.set(QStringLiteral("Invalid reply"));
+        return false;
+    }
+    return allValid;
 }
 
 // PUT of the changed fields, sent whatever the dirty set holds; success clears the marks.

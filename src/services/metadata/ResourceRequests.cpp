@@ -1,4 +1,5 @@
 #include "LibraryLogging.h"
+#include "interchange/aafimport/AafQormData.h"
 #include "services/client/ServiceMonitorAccess.h"
 #include "services/metadata/JSONClient.h"
 #include "services/metadata/RecordRequests.h"
@@ -135,6 +136,21 @@ QByteArray JSONClient::getAafData(const QString &name)
     if (logging())
         qDebug() << "getAafData:" << name;
     return getResourceData(ResourceLocation::ResourceTypeAAF, name);
+}
+
+AafImport::AafQormData *JSONClient::readAafData(const QByteArray &data)
+{
+    Util::JSONClientLastError scope(this);
+    if (logging())
+        qDebug() << "readAafData:" << data.size();
+    QByteArray reply;
+    if (!doGetWithData(QStringLiteral("/aaf/"), scope, data, reply)) {
+        qCWarning(lcLibrary) << "Failed to read aaf data";
+        return nullptr;
+    }
+    auto *reading = new AafImport::AafQormData;
+    reading->fromJSON(JSON::JSONToVariant(reply).toMap());
+    return reading;
 }
 
 } // namespace Metadata

@@ -64,6 +64,7 @@ private:
 void TestMetadataAssetRequests::initTestCase()
 {
     QVERIFY(m_service.start());
+    TestMetadata::routeServicesToLocalHost();
 }
 
 void TestMetadataAssetRequests::init()

@@ -1,3 +1,4 @@
+#include "LocalServices.h"
 #include "MessageCapture.h"
 #include "TestMetadataService.h"
 
@@ -6,9 +7,11 @@
 #include "services/metadata/QormAPI.h"
 #include "services/metadata/RecordRequests.h"
 #include "services/metadata/ThumbnailType.h"
+#include "services/monitor/ServiceMonitor.h"
 #include "util/json/JSON.h"
 #include "util/rest/JSONClientLastError.h"
 
+#include <QSemaphore>
 #include <QThread>
 #include <QtTest>
 
@@ -65,19 +68,7 @@ private:
     QString m_name;
 };
 
-// The metadata client pointed at the stand-in: plain HTTP, one attempt per request.
-class Client : public Metadata::JSONClient
-{
-public:
-    explicit Client(quint16 port, const QString &user = QStringLiteral("ada"))
-        : Metadata::JSONClient(QHostAddress(QHostAddress::LocalHost), user, QStringLiteral("secret"))
-    {
-        m_portSet = true;
-        m_port = port;
-        m_connectionMode = Http::HTTP;
-        setRetryEnabled(false);
-    }
-};
+using Client = TestMetadata::StandInClient;
 
 QVariantMap note(int id, const QString &name)
 {
@@ -116,16 +107,20 @@ private slots:
     void createKeepsNewIdWhenReadBackFails();
     void createWithRecordReply_data();
     void createWithRecordReply();
+    void createList_data();
+    void createList();
     void updateSendsChangedFields_data();
     void updateSendsChangedFields();
     void deleteItem_data();
     void deleteItem();
     void deleteItemThroughService();
+    void lastErrorPerThread_data();
     void lastErrorPerThread();
     void labelsOnlyWhileLogging();
 
     void facadeWarnsUntilUserIsSet();
     void facadeTimeout();
+    void facadeChecksAndConnection();
     void facadeCredentialsChangeWhileRequesting();
 
 private:
@@ -135,6 +130,7 @@ private:
 void TestMetadataClient::initTestCase()
 {
     QVERIFY(m_service.start());
+    TestMetadata::routeServicesToLocalHost();
 }
 
 void TestMetadataClient::init()
@@ -480,6 +476,78 @@ void TestMetadataClient::createWithRecordReply()
     QCOMPARE(record.isDirty(), dirty);
 }
 
+void TestMetadataClient::createList_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QList<int>>("ids");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QString>("error");
+    const QStringList two {"a", "b"};
+    QTest::newRow("stored records replace the list")
+        << two << QByteArray("[4,5]") << 200 << true << QList<int> {4, 5} << QStringList {"four", "five"} << QString();
+    QTest::newRow("empty list posts an empty array")
+        << QStringList() << QByteArray("[]") << 200 << true << QList<int>() << QStringList() << QString();
+    QTest::newRow("one read back invalid, every id fetched")
+        << two << QByteArray("[9,4]") << 200 << false << QList<int> {0, 4} << QStringList {"", "four"} << QString();
+    QTest::newRow("id that is no number") << two << QByteArray(R"([4,"x"])") << 200 << false << QList<int> {4, 0}
+                                          << QStringList {"four", ""} << QString();
+    QTest::newRow("failed POST leaves list")
+        << two << QByteArray() << 500 << false << QList<int> {0, 0} << two << QString();
+    QTest::newRow("reply no array leaves list") << two << QByteArray(R"({"ids":[4,5]})") << 200 << false
+                                                << QList<int> {0, 0} << two << QString("Invalid reply");
+    QTest::newRow("fewer ids than records") << two << QByteArray("[4]") << 200 << false << QList<int> {4}
+                                            << QStringList {"four"} << QString("Invalid reply");
+    QTest::newRow("empty reply for records")
+        << two << QByteArray("[]") << 200 << false << QList<int>() << QStringList() << QString("Invalid reply");
+}
+
+void TestMetadataClient::createList()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QByteArray, reply);
+    QFETCH(int, status);
+    QFETCH(bool, result);
+    QFETCH(QList<int>, ids);
+    QFETCH(QStringList, after);
+    QFETCH(QString, error);
+    m_service.put("notes", 4, note(4, "four"));
+    m_service.put("notes", 5, note(5, "five"));
+    m_service.server().route("POST", "/notes", Reply::json(reply, status));
+    Client client(m_service.port());
+    QList<Note> records;
+    for (const QString &name : names) {
+        records.append(Note());
+        records.last().setName(name);
+    }
+    const bool created = Requests::createList<Note>(client, "API::createNotes:", "/notes", records, [&client](int id) {
+        Util::JSONClientLastError scope(&client);
+        return Requests::getOneById<Note>(client, scope, "API::getNote:", "/notes", id, QString());
+    });
+    QCOMPARE(created, result);
+    QList<int> gotIds;
+    QStringList gotNames;
+    for (const Note &record : records) {
+        gotIds.append(record.id());
+        gotNames.append(record.name());
+    }
+    QCOMPARE(gotIds, ids);
+    QCOMPARE(gotNames, after);
+    if (!error.isEmpty())
+        QVERIFY2(client.getError().contains(error), qPrintable(client.getError()));
+    if (result)
+        QVERIFY(!client.didError());
+    // One POST of every record whole, in order.
+    const TestHttp::Request post = m_service.server().requests().value(0);
+    QCOMPARE(post.method, QByteArray("POST"));
+    QVariantList sent;
+    for (const QString &name : names)
+        sent.append(QVariantMap {{"name", name}});
+    QCOMPARE(JSON::JSONToVariant(post.body), QVariant(sent));
+}
+
 void TestMetadataClient::updateSendsChangedFields_data()
 {
     QTest::addColumn<bool>("changeName");
@@ -561,26 +629,61 @@ void TestMetadataClient::deleteItemThroughService()
     QCOMPARE(m_service.count("clips"), 1);
 }
 
+void TestMetadataClient::lastErrorPerThread_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("get one") << "get";
+    QTest::newRow("get list") << "list";
+    QTest::newRow("create id") << "create";
+    QTest::newRow("update") << "update";
+    QTest::newRow("delete") << "delete";
+}
+
+// One thread's failure is not another's: each sees the outcome of its own last request.
 void TestMetadataClient::lastErrorPerThread()
 {
+    QFETCH(QString, form);
     m_service.put("notes", 1, note(1, "fine"));
-    m_service.server().route("GET", "/notes/2", Reply::text(404, "gone"));
+    m_service.server().route("*", "/bad/*", Reply::text(404, "gone"));
+    m_service.server().route("*", "/bad", Reply::text(404, "gone"));
     Client client(m_service.port());
-    std::atomic<bool> otherFailed {false};
-    std::atomic<bool> otherSawError {false};
-    QThread *other = QThread::create([&] {
+    // Runs the form against the stored note's collection or the failing one.
+    const auto run = [&client, form](const QString &collection) {
         Util::JSONClientLastError scope(&client);
-        otherFailed = Requests::getOneById<Note>(client, scope, "", "/notes", 2, QString()).id() == 0;
+        Note record;
+        record.setName("x");
+        if (form == "get")
+            return Requests::getOneById<Note>(client, scope, "", collection, 1, QString()).id() == 1;
+        if (form == "list")
+            return !Requests::getList<Note>(client, scope, collection, QString()).isEmpty();
+        if (form == "create")
+            return Requests::createId(client, scope, collection, record) > 0;
+        if (form == "update")
+            return Requests::update(client, scope, "", collection + "/1", record);
+        return Requests::remove(client, scope, "", collection + "/1");
+    };
+    // The other thread fails first and looks at its error only after this thread's success.
+    std::atomic<bool> otherSucceeded {true};
+    std::atomic<bool> otherSawError {false};
+    QSemaphore failed;
+    QSemaphore succeeded;
+    QThread *other = QThread::create([&] {
+        otherSucceeded = run("/bad");
+        failed.release();
+        succeeded.acquire();
         otherSawError = client.didError();
     });
     other->start();
-    Util::JSONClientLastError scope(&client);
-    QCOMPARE(Requests::getOneById<Note>(client, scope, "", "/notes", 1, QString()).id(), 1);
+    failed.acquire();
+    QVERIFY(!client.didError());
+    const bool succeededHere = run("/notes");
+    succeeded.release();
     QVERIFY(other->wait(30000));
     delete other;
-    QVERIFY(otherFailed);
-    QVERIFY(otherSawError);
+    QVERIFY(succeededHere);
     QVERIFY(!client.didError());
+    QVERIFY(!otherSucceeded);
+    QVERIFY(otherSawError);
 }
 
 void TestMetadataClient::labelsOnlyWhileLogging()
@@ -625,6 +728,26 @@ void TestMetadataClient::facadeTimeout()
     QormAPI::setTimeout(30);
     QCOMPARE(QormAPI::timeout(), 30);
     QormAPI::setTimeout(60);
+}
+
+void TestMetadataClient::facadeChecksAndConnection()
+{
+    {
+        MessageCapture capture;
+        QormAPI::enableChecks();
+        QormAPI::disabledChecks();
+        QCOMPARE(capture.debugs(), QStringList({"Qorm API - enabling checks", "Qorm API - disabling checks"}));
+    }
+    // The shared client finds the metadata service where the service monitor says.
+    QCOMPARE(QormAPI::client_()->address(), QHostAddress(QHostAddress::LocalHost));
+    ServiceMonitor::instance()->setOverrideHost(Qorm::MetadataService, QHostAddress());
+    {
+        MessageCapture capture;
+        QVERIFY(!QormAPI::checkConnection());
+        QVERIFY(capture.mentions("JSONClient: no address for"));
+    }
+    TestMetadata::routeServicesToLocalHost();
+    QCOMPARE(m_service.server().requestCount(), 0);
 }
 
 // A second login while another thread is mid-request: every request carries one whole pair

@@ -78,6 +78,7 @@ private:
 void TestMetadataClipRequests::initTestCase()
 {
     QVERIFY(m_service.start());
+    TestMetadata::routeServicesToLocalHost();
 }
 
 void TestMetadataClipRequests::init()

@@ -59,6 +59,7 @@ private:
 void TestMetadataFileRequests::initTestCase()
 {
     QVERIFY(m_service.start());
+    TestMetadata::routeServicesToLocalHost();
 }
 
 void TestMetadataFileRequests::init()

@@ -64,6 +64,7 @@ private:
 void TestMetadataProjectRequests::initTestCase()
 {
     QVERIFY(m_service.start());
+    TestMetadata::routeServicesToLocalHost();
     m_service.setIdKey("project_entries", "project_entry_id");
 }
 

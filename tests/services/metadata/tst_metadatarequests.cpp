@@ -1,11 +1,12 @@
+#include "LocalServices.h"
 #include "MessageCapture.h"
 #include "TestFilesService.h"
 #include "TestMetadataService.h"
 
+#include "interchange/aafimport/AafQormData.h"
 #include "records/assets/TimelineThumbnailData.h"
 #include "records/projects/SequenceData.h"
 #include "records/projects/SequenceEntryData.h"
-#include "services/client/ServiceMonitorAccess.h"
 #include "services/messages/SystemMessage.h"
 #include "services/metadata/JSONClient.h"
 #include "util/json/JSON.h"
@@ -15,45 +16,13 @@
 #include <QPixmap>
 #include <QtTest>
 
+#include <memory>
+
 using TestHttp::Reply;
 
 namespace {
 
-// The metadata client pointed at the stand-in: plain HTTP, one attempt per request.
-class Client : public Metadata::JSONClient
-{
-public:
-    explicit Client(quint16 port)
-        : Metadata::JSONClient(QHostAddress(QHostAddress::LocalHost), QStringLiteral("ada"), QStringLiteral("x"))
-    {
-        m_portSet = true;
-        m_port = port;
-        m_connectionMode = Http::HTTP;
-        setRetryEnabled(false);
-    }
-};
-
-// A service monitor that knows the files HTTP service on 127.0.0.1, or no host at all.
-class FilesMonitor : public ServiceMonitorAccess
-{
-public:
-    explicit FilesMonitor(bool known)
-        : m_known(known)
-    {
-    }
-    Qorm::ServerData host(Qorm::Service service) const override
-    {
-        Qorm::ServerData server;
-        if (m_known && service == Qorm::FilesHttpService)
-            server.address = QHostAddress(QHostAddress::LocalHost);
-        return server;
-    }
-    Cluster::ClusterData preferredCluster() const override { return {}; }
-    int provider() const override { return UdpProvider; }
-
-private:
-    bool m_known;
-};
+using Client = TestMetadata::StandInClient;
 
 QImage picture()
 {
@@ -80,6 +49,7 @@ QList<TestHttp::Request> withMethod(const QList<TestHttp::Request> &requests, co
 } // namespace
 
 Q_DECLARE_METATYPE(std::function<QVariant(Client &)>)
+Q_DECLARE_METATYPE(TestHttp::Reply)
 
 class TestMetadataRequests : public QObject
 {
@@ -95,8 +65,8 @@ private slots:
     void removeThumbnail();
     void systemMessages();
 
-    void logEntryPaths_data();
-    void logEntryPaths();
+    void logEntryRequests_data();
+    void logEntryRequests();
     void logEntryListsAskForDataStream();
     void createLogEntryWithoutPicture();
     void createLogEntryWithPicture();
@@ -117,6 +87,9 @@ private slots:
     void aafUpload_data();
     void aafUpload();
     void clipAafRead();
+    void aafUploadThenFetch();
+    void aafReading_data();
+    void aafReading();
 
     void cleanupTestCase();
 
@@ -130,12 +103,11 @@ void TestMetadataRequests::initTestCase()
     QVERIFY(m_service.start());
     QVERIFY(m_files.start());
     Metadata::JSONClient::setFilesHttpPortForTesting(m_files.port());
-    ServiceMonitorAccess::install(std::make_shared<FilesMonitor>(true));
+    TestMetadata::routeServicesToLocalHost();
 }
 
 void TestMetadataRequests::cleanupTestCase()
 {
-    ServiceMonitorAccess::install(nullptr);
     Metadata::JSONClient::setFilesHttpPortForTesting(0);
 }
 
@@ -229,59 +201,77 @@ void TestMetadataRequests::systemMessages()
 }
 
 // (call) -> (verb, path with query) -> result, for the requests without reply handling of their own.
-void TestMetadataRequests::logEntryPaths_data()
+void TestMetadataRequests::logEntryRequests_data()
 {
     using Call = std::function<QVariant(Client &)>;
     QTest::addColumn<Call>("call");
     QTest::addColumn<QByteArray>("verb");
     QTest::addColumn<QString>("target"); // empty: nothing sent
+    QTest::addColumn<QString>("label"); // the debug line while logging is on; empty: none
     const QUuid uuid("{12345678-90ab-cdef-1234-567890abcdef}");
     const auto user = QFlags<Qorm::LogEntrySource>(Qorm::LogEntrySourceUser);
     const auto qcIngest = Qorm::LogEntrySourceQC | Qorm::LogEntrySourceIngest;
 
     QTest::newRow("get by id 0 still sends")
         << Call([](Client &c) { return c.getLogEntry(0, false).databaseEntryID(); }) << QByteArray("GET")
-        << "/log_entries/0?custom=false";
+        << "/log_entries/0?custom=false"
+        << "API:getLogEntry: 0";
     QTest::newRow("get by uuid") << Call([uuid](Client &c) { return c.getLogEntry(uuid, true).databaseEntryID(); })
-                                 << QByteArray("GET")
-                                 << "/log_entries/12345678-90ab-cdef-1234-567890abcdef?custom=true";
-    QTest::newRow("capture 0 sends nothing")
-        << Call([](Client &c) { return c.getLogEntriesForCapture(0, {}).size(); }) << QByteArray() << QString();
+                                 << QByteArray("GET") << "/log_entries/12345678-90ab-cdef-1234-567890abcdef?custom=true"
+                                 << "API:getLogEntry: {12345678-90ab-cdef-1234-567890abcdef}";
+    QTest::newRow("capture 0 sends nothing") << Call([](Client &c) { return c.getLogEntriesForCapture(0, {}).size(); })
+                                             << QByteArray() << QString() << "API:getLogEntriesForCapture: 0";
     QTest::newRow("capture with qc and ingest")
         << Call([=](Client &c) { return c.getLogEntriesForCapture(4, qcIngest).size(); }) << QByteArray("GET")
-        << "/log_entries?capture_id=4&source=qc,ingest";
+        << "/log_entries?capture_id=4&source=qc,ingest"
+        << "API:getLogEntriesForCapture: 4";
     QTest::newRow("clip without sources") << Call([](Client &c) { return c.getLogEntriesForClip(9, {}).size(); })
-                                          << QByteArray("GET") << "/log_entries?clip_id=9";
+                                          << QByteArray("GET") << "/log_entries?clip_id=9"
+                                          << "API:getLogEntriesForClip: 9";
     QTest::newRow("delete by id") << Call([](Client &c) { return c.deleteLogEntry(3); }) << QByteArray("DELETE")
-                                  << "/log_entries/3";
+                                  << "/log_entries/3"
+                                  << "API::deleteLogEntry:";
     QTest::newRow("delete by uuid") << Call([uuid](Client &c) { return c.deleteLogEntry(uuid); })
-                                    << QByteArray("DELETE") << "/log_entries/12345678-90ab-cdef-1234-567890abcdef";
+                                    << QByteArray("DELETE") << "/log_entries/12345678-90ab-cdef-1234-567890abcdef"
+                                    << "API::deleteLogEntry:";
     QTest::newRow("delete capture's entries") << Call([](Client &c) { return c.deleteLogEntriesForCapture(6, {}); })
-                                              << QByteArray("DELETE") << "/captures/6/log_entries";
+                                              << QByteArray("DELETE") << "/captures/6/log_entries"
+                                              << "API::deleteLogEntriesForCapture:";
     QTest::newRow("delete capture's user entries")
         << Call([=](Client &c) { return c.deleteLogEntriesForCapture(uuid, user); }) << QByteArray("DELETE")
-        << "/captures/12345678-90ab-cdef-1234-567890abcdef/log_entries?source=user";
+        << "/captures/12345678-90ab-cdef-1234-567890abcdef/log_entries?source=user"
+        << "API::deleteLogEntriesForCapture:";
     QTest::newRow("sequence entry delete sends 0") << Call([](Client &c) {
         Qorm::SequenceEntryData unsaved;
         unsaved.setDatabaseEntryID(0);
         return c.deleteSequenceEntry(unsaved);
-    }) << QByteArray("DELETE") << "/sequence_entries/0";
-    QTest::newRow("sequence 0 sends nothing")
-        << Call([](Client &c) { return c.getSequence(0).isDirty(); }) << QByteArray() << QString();
+    }) << QByteArray("DELETE") << "/sequence_entries/0"
+                                                   << QString();
+    QTest::newRow("sequence 0 sends nothing") << Call([](Client &c) { return c.getSequence(0).isDirty(); })
+                                              << QByteArray() << QString() << "API::getSequence:";
     QTest::newRow("sequence by null uuid sends")
         << Call([](Client &c) { return c.getSequence(QUuid()).isDirty(); }) << QByteArray("GET")
-        << "/sequences/00000000-0000-0000-0000-000000000000";
+        << "/sequences/00000000-0000-0000-0000-000000000000" << QString();
 }
 
-void TestMetadataRequests::logEntryPaths()
+void TestMetadataRequests::logEntryRequests()
 {
     using Call = std::function<QVariant(Client &)>;
     QFETCH(Call, call);
     QFETCH(QByteArray, verb);
     QFETCH(QString, target);
+    QFETCH(QString, label);
     m_service.server().route("*", "/*", Reply::json("[]"));
     Client client(m_service.port());
+    client.enabledLogging(true);
+    MessageCapture capture;
     call(client);
+    QStringList labels;
+    for (const QString &line : capture.debugs()) {
+        if (line.startsWith("API"))
+            labels << line;
+    }
+    QCOMPARE(labels, label.isEmpty() ? QStringList() : QStringList {label});
     if (target.isEmpty()) {
         QCOMPARE(m_service.server().requestCount(), 0);
         QVERIFY(!client.didError());
@@ -512,11 +502,11 @@ void TestMetadataRequests::resourceFetch()
     if (!bytes.isEmpty())
         m_files.putFile(ResourceLocation::ResourceTypeImages, name, bytes);
     m_files.server().clearRequests();
-    ServiceMonitorAccess::install(std::make_shared<FilesMonitor>(filesKnown));
+    TestMetadata::setFilesHost(filesKnown ? QHostAddress(QHostAddress::LocalHost) : QHostAddress());
     Client client(m_service.port());
     MessageCapture capture;
     QCOMPARE(client.getThumbnailData(name), bytes);
-    ServiceMonitorAccess::install(std::make_shared<FilesMonitor>(true));
+    TestMetadata::setFilesHost(QHostAddress(QHostAddress::LocalHost));
     QCOMPARE(m_files.server().requestCount(), path.isEmpty() ? 0 : 1);
     if (!path.isEmpty())
         QCOMPARE(m_files.server().lastRequest().path, path);
@@ -576,7 +566,8 @@ void TestMetadataRequests::aafUpload()
     m_service.server().route("POST", "/*", Reply::json(reply, status));
     Client client(m_service.port());
     MessageCapture capture;
-    const QByteArray aaf("\x01\x02aaf");
+    const QByteArray aaf("\x01\x02"
+                         "aaf");
     QCOMPARE(forClip ? client.setClipAafData(8, aaf) : client.setAafData(8, aaf), id);
     const TestHttp::Request sent = m_service.server().lastRequest();
     QCOMPARE(sent.path, forClip ? QStringLiteral("/clips/8/aaf") : QStringLiteral("/aaf/8"));
@@ -595,6 +586,64 @@ void TestMetadataRequests::clipAafRead()
     m_files.putFile(ResourceLocation::ResourceTypeAAF, "stored-aaf-09.aaf", "aaf bytes");
     QCOMPARE(client.getAafData("stored-aaf-09.aaf"), QByteArray("aaf bytes"));
     QCOMPARE(m_files.server().lastRequest().path, QStringLiteral("/aaf/aaf-09/stored-aaf-09.aaf"));
+}
+
+void TestMetadataRequests::aafUploadThenFetch()
+{
+    Client client(m_service.port());
+    const QByteArray forClip("clip aaf \0 bytes", 16);
+    const QByteArray forSequence("sequence aaf");
+    const QString clipName = client.setClipAafData(8, forClip);
+    const QString sequenceName = client.setAafData(3, forSequence);
+    QVERIFY(!clipName.isEmpty());
+    QVERIFY(clipName != sequenceName);
+    QCOMPARE(client.getClipAafData(8), forClip);
+    QCOMPARE(client.getAafData(clipName), forClip);
+    QCOMPARE(client.getAafData(sequenceName), forSequence);
+    QCOMPARE(m_files.server().lastRequest().path,
+        "/" + ResourceLocation::pathForFilename(ResourceLocation::ResourceTypeAAF, sequenceName));
+    QVERIFY(!client.didError());
+    QCOMPARE(client.getClipAafData(9), QByteArray());
+}
+
+void TestMetadataRequests::aafReading_data()
+{
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<int>("clips");
+    QTest::newRow("reading") << Reply::json(R"({"editrate":"25/1","clips":[{"sourcemobid":"s"},{}]})") << true << 2;
+    QTest::newRow("reply no object gives an empty reading")
+        << TestMetadata::oddReply(TestMetadata::OddReply::Text) << true << 0;
+    QTest::newRow("null gives an empty reading")
+        << TestMetadata::oddReply(TestMetadata::OddReply::JsonNull) << true << 0;
+    QTest::newRow("server error") << Reply::text(500, "no") << false << 0;
+    QTest::newRow("dropped connection") << Reply::closeBeforeReply() << false << 0;
+}
+
+void TestMetadataRequests::aafReading()
+{
+    QFETCH(Reply, reply);
+    QFETCH(bool, read);
+    QFETCH(int, clips);
+    m_service.server().route("GET", "/aaf/", reply);
+    Client client(m_service.port());
+    const QByteArray aaf("\x06\x0e\x2b\x34 aaf", 9);
+    MessageCapture capture;
+    std::unique_ptr<AafImport::AafQormData> first(client.readAafData(aaf));
+    std::unique_ptr<AafImport::AafQormData> second(client.readAafData(aaf));
+    QCOMPARE(bool(first), read);
+    QCOMPARE(capture.count(QtWarningMsg, "Failed to read aaf data"), read ? 0 : 2);
+    QCOMPARE(client.didError(), !read);
+    const TestHttp::Request sent = m_service.server().lastRequest();
+    QCOMPARE(sent.method, QByteArray("GET"));
+    QCOMPARE(sent.path, QStringLiteral("/aaf/"));
+    QCOMPARE(sent.body, aaf);
+    if (!read)
+        return;
+    // A new reading on every call, each the caller's own.
+    QVERIFY(first.get() != second.get());
+    QCOMPARE(first->getClips().size(), clips);
+    QCOMPARE(second->toJSON(), first->toJSON());
 }
 
 QTEST_MAIN(TestMetadataRequests)

@@ -124,6 +124,7 @@ private:
 void TestMetadataTranscriptRequests::initTestCase()
 {
     QVERIFY(m_service.start());
+    TestMetadata::routeServicesToLocalHost();
 }
 
 void TestMetadataTranscriptRequests::init()

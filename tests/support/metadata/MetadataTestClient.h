@@ -1,8 +1,9 @@
 #pragma once
 
-// What the metadata client's request tests share: the client pointed at the stand-in and
-// small readers of what the stand-in received.
+// What the metadata client's request tests share: small readers of what the stand-in
+// received.
 
+#include "LocalServices.h"
 #include "TestHttpServer.h"
 
 #include "services/metadata/JSONClient.h"
@@ -13,19 +14,7 @@
 
 namespace MetadataTest {
 
-// The metadata client pointed at the stand-in: plain HTTP, one attempt per request.
-class Client : public Metadata::JSONClient
-{
-public:
-    explicit Client(quint16 port)
-        : Metadata::JSONClient(QHostAddress(QHostAddress::LocalHost), QStringLiteral("ada"), QStringLiteral("x"))
-    {
-        m_portSet = true;
-        m_port = port;
-        m_connectionMode = Http::HTTP;
-        setRetryEnabled(false);
-    }
-};
+using Client = TestMetadata::StandInClient;
 
 inline QImage picture(const QColor &colour = Qt::red)
 {

@@ -3,8 +3,8 @@
 
 #include <QUrl>
 
-TestFilesService::TestFilesService(const TestMetadataService *pictures)
-    : m_pictures(pictures)
+TestFilesService::TestFilesService(const TestMetadataService *stored)
+    : m_stored(stored)
 {
     m_server.route("GET", "/*", [this](const TestHttp::Request &request) { return handle(request); });
 }
@@ -28,13 +28,20 @@ TestHttp::Reply TestFilesService::handle(const TestHttp::Request &request) const
         if (m_files.contains(path))
             return TestHttp::Reply::text(200, m_files.value(path), "application/octet-stream");
     }
+    // What the metadata service stored, at the path its name gives.
     const QString name = path.section(QLatin1Char('/'), -1);
-    if (m_pictures
-        && path
-            == QStringLiteral("/") + ResourceLocation::pathForFilename(ResourceLocation::ResourceTypeImages, name)) {
-        const QByteArray picture = m_pictures->thumbnail(name);
+    const auto storedAt = [&](ResourceLocation::ResourceType type) {
+        return path == QStringLiteral("/") + ResourceLocation::pathForFilename(type, name);
+    };
+    if (m_stored && storedAt(ResourceLocation::ResourceTypeImages)) {
+        const QByteArray picture = m_stored->thumbnail(name);
         if (!picture.isEmpty())
             return TestHttp::Reply::text(200, picture, "image/png");
+    }
+    if (m_stored && storedAt(ResourceLocation::ResourceTypeAAF)) {
+        const QByteArray aaf = m_stored->aaf(name);
+        if (!aaf.isEmpty())
+            return TestHttp::Reply::text(200, aaf, "application/octet-stream");
     }
     return TestHttp::Reply::text(404, "no such file");
 }

@@ -2,7 +2,7 @@
 
 // The files HTTP service for the metadata client's tests: plain HTTP on 127.0.0.1, resource
 // files at their relative paths ("/images/images-ef/<name>"). With a metadata service to
-// serve, the pictures uploaded there can be fetched here.
+// serve, the pictures and AAF files uploaded there can be fetched here.
 
 #include "TestHttpServer.h"
 
@@ -16,7 +16,7 @@ class TestMetadataService;
 class TestFilesService
 {
 public:
-    explicit TestFilesService(const TestMetadataService *pictures = nullptr);
+    explicit TestFilesService(const TestMetadataService *stored = nullptr);
 
     bool start();
     quint16 port() const { return m_server.port(); }
@@ -28,7 +28,7 @@ private:
     TestHttp::Reply handle(const TestHttp::Request &request) const;
 
     TestHttp::Server m_server;
-    const TestMetadataService *m_pictures;
+    const TestMetadataService *m_stored;
     mutable QMutex m_mutex;
     QMap<QString, QByteArray> m_files; // by relative path
 };

@@ -27,7 +27,27 @@ Reply answer(const Request &request, const QVariant &value)
     return Reply::json(JSON::VariantToJSON(value));
 }
 
+QString newResourceName(const QString &suffix)
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces) + suffix;
+}
+
 } // namespace
+
+Reply TestMetadata::oddReply(OddReply kind)
+{
+    switch (kind) {
+    case OddReply::BareZero:
+        return Reply::json("0");
+    case OddReply::JsonNull:
+        return Reply::json("null");
+    case OddReply::Text:
+        return Reply::json(R"("not what was asked")");
+    case OddReply::NonList:
+        return Reply::json(R"({"not":"a list"})");
+    }
+    return Reply::json("null");
+}
 
 TestMetadataService::TestMetadataService()
 {
@@ -42,6 +62,8 @@ void TestMetadataService::reset()
     QMutexLocker lock(&m_mutex);
     m_collections.clear();
     m_thumbnails.clear();
+    m_aafs.clear();
+    m_clipAafs.clear();
     m_deleteErrors.clear();
     m_nextId = 1;
     m_idKeys = {{QStringLiteral("log_entries"), QStringLiteral("log_entry_id")},
@@ -130,6 +152,12 @@ QByteArray TestMetadataService::thumbnail(const QString &name) const
     return m_thumbnails.value(name);
 }
 
+QByteArray TestMetadataService::aaf(const QString &name) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_aafs.value(name);
+}
+
 int TestMetadataService::nextId() const
 {
     QMutexLocker lock(&m_mutex);
@@ -143,9 +171,24 @@ Reply TestMetadataService::handle(const Request &request)
     if (segments.isEmpty())
         return Reply::text(404);
     if (segments.first() == QLatin1String("thumbnail") && segments.size() == 3 && request.method == "POST") {
-        const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".png");
+        const QString name = newResourceName(QStringLiteral(".png"));
         m_thumbnails.insert(name, request.body);
         return Reply::json(JSON::VariantToJSON(name));
+    }
+    const bool clipAaf
+        = segments.size() == 3 && segments.first() == QLatin1String("clips") && segments.at(2) == QLatin1String("aaf");
+    if (request.method == "POST" && (clipAaf || (segments.size() == 2 && segments.first() == QLatin1String("aaf")))) {
+        const QString name = newResourceName(QStringLiteral(".aaf"));
+        m_aafs.insert(name, request.body);
+        if (clipAaf)
+            m_clipAafs.insert(segments.at(1).toInt(), name);
+        return Reply::json(JSON::VariantToJSON(name));
+    }
+    if (request.method == "GET" && clipAaf) {
+        const QString name = m_clipAafs.value(segments.at(1).toInt());
+        if (name.isEmpty())
+            return Reply::text(404, "no aaf");
+        return Reply::text(200, m_aafs.value(name), "application/octet-stream");
     }
     static const QStringList nested = {QStringLiteral("assets/associations"), QStringLiteral("mediaspaces/locations")};
     int at = 1;

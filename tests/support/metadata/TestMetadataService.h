@@ -9,7 +9,9 @@
 // "application/x-qvariant" as its accept or content type, as a data-stream QVariant; PUT
 // merges the body's keys into the record; DELETE removes it. A record is also found by its
 // UUID text in place of the id (the key "uuid" unless set). A GET with a body is accepted.
-// "/thumbnail/<kind>/<id>" stores the picture and answers its name as a JSON text.
+// "/thumbnail/<kind>/<id>" stores the picture and answers its name as a JSON text; POST
+// "/aaf/<id>" and "/clips/<id>/aaf" store the AAF bytes and answer their name the same way,
+// and GET "/clips/<id>/aaf" answers the clip's last ones. TestFilesService serves both by name.
 //
 // Odd replies, statuses, delays and dropped connections are routes on server(): routes
 // added later win over the service's own. The request log is server().requests().
@@ -21,6 +23,19 @@
 #include <QMutex>
 #include <QString>
 #include <QVariantMap>
+
+namespace TestMetadata {
+
+// Replies a client must survive, for routes on either stand-in.
+enum class OddReply {
+    BareZero, // 0
+    JsonNull, // null
+    Text, // a JSON text
+    NonList, // an object where a list is due
+};
+TestHttp::Reply oddReply(OddReply kind);
+
+} // namespace TestMetadata
 
 class TestMetadataService
 {
@@ -44,8 +59,9 @@ public:
     // A DELETE of that record keeps it and answers its item map with this "error" text.
     void setDeleteError(const QString &collection, int id, const QString &error);
     int count(const QString &collection) const;
-    // The stored pictures by name.
+    // The stored pictures and AAF files by name.
     QByteArray thumbnail(const QString &name) const;
+    QByteArray aaf(const QString &name) const;
     int nextId() const;
 
 private:
@@ -58,6 +74,8 @@ private:
     mutable QMutex m_mutex;
     QMap<QString, QMap<int, QVariantMap>> m_collections;
     QMap<QString, QByteArray> m_thumbnails;
+    QMap<QString, QByteArray> m_aafs;
+    QMap<int, QString> m_clipAafs; // clip id -> AAF name
     QMap<QString, QString> m_idKeys;
     QMap<QString, QString> m_uuidKeys;
     QMap<QPair<QString, int>, QString> m_deleteErrors;

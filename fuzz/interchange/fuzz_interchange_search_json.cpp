@@ -1,0 +1,75 @@
+// Feeds fuzzed JSON text to the readers of search results and cached-search pages, sort
+// descriptions, ingest channel groups and codecs, and clip-name token lists. The first byte
+// picks the reader. Whatever was read writes JSON that reads back to the same JSON.
+#include "FuzzSupport.h"
+#include "ingest/records/ChannelGroupData.h"
+#include "ingest/records/Codec.h"
+#include "interchange/searchresults/SearchResults.h"
+#include "util/json/JSON.h"
+#include "util/naming/StringToken.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// Reads the value, writes it, and checks that what was written reads back to the same text.
+template<typename Record>
+void roundTrip(const QVariant &value)
+{
+    Record record;
+    record.fromJSON(value);
+    const QByteArray written = JSON::VariantToJSON(record.toJSON());
+    Record again;
+    again.fromJSON(JSON::JSONToVariant(written));
+    const QByteArray rewritten = JSON::VariantToJSON(again.toJSON());
+    Record third;
+    third.fromJSON(JSON::JSONToVariant(rewritten));
+    check(JSON::VariantToJSON(third.toJSON()) == rewritten);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    qInstallMessageHandler(quiet);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const QByteArray text(reinterpret_cast<const char *>(data) + 1, int(size - 1));
+    const QVariant value = JSON::JSONToVariant(text);
+    switch (data[0] % 5) {
+    case 0: {
+        Search::ResultFromCache cache;
+        cache.fromJSON(value);
+        for (const Search::ResultWithData &result : cache.results)
+            check(result.isValid());
+        JSON::VariantToJSON(cache.toJSON());
+        break;
+    }
+    case 1:
+        roundTrip<Search::SortDescription>(value);
+        break;
+    case 2:
+        roundTrip<Ingest::ChannelGroupClipData>(value);
+        Ingest::ChannelGroupData().fromJSON(value);
+        break;
+    case 3:
+        roundTrip<Ingest::Codec>(value);
+        break;
+    default: {
+        StringTokenList tokens;
+        tokens.fromJSON(value);
+        tokens.text();
+        JSON::VariantToJSON(tokens.toJSON());
+        break;
+    }
+    }
+    return 0;
+}
