@@ -162,14 +162,7 @@ QList<Qorm::AssetEventData> JSONClient::getAssetEvents(int assetId)
     QByteArray reply;
     if (!doGet(QStringLiteral("/assets/%1/events").arg(assetId), scope, reply))
         return {};
-    QList<Qorm::AssetEventData> events;
-    const QVariantList elements = JSON::JSONToVariant(reply).toList();
-    for (const QVariant &element : elements) {
-        Qorm::AssetEventData event;
-        event.fromJSON(element);
-        events.append(event);
-    }
-    return events;
+    return Requests::assetEventsFromReply(reply);
 }
 
 bool JSONClient::createAssetAssociation(Qorm::AssetCollectionData &association)

@@ -62,15 +62,7 @@ QList<Qorm::CaptureData> JSONClient::getCaptureGroups(const int &captureId)
     QByteArray reply;
     if (!doGet(QStringLiteral("/captures/%1/groups").arg(captureId), scope, reply))
         return {};
-    const QVariant value = JSON::JSONToVariant(reply);
-    const QVariantList elements = value.type() == QVariant::List ? value.toList() : QVariantList {value};
-    QList<Qorm::CaptureData> groups;
-    for (const QVariant &element : elements) {
-        Qorm::CaptureData group;
-        if (group.fromJSON(element))
-            groups.append(group);
-    }
-    return groups;
+    return Requests::capturesFromReply(reply);
 }
 
 QList<Qorm::ChunkGroupData> JSONClient::getChunkGroups(const int &captureId)

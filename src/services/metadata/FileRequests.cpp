@@ -102,14 +102,7 @@ QList<Qorm::UNC::UNCPath> JSONClient::getFileLocationsAsUNCPaths(int fileId)
     const QString contentType = dataStreamType();
     if (!doGet(QStringLiteral("/files/%1/unc").arg(fileId), scope, reply, QString(), contentType))
         return {};
-    QList<Qorm::UNC::UNCPath> paths;
-    const QVariantList elements = Util::qvariantFromContent(reply, contentType).toList();
-    for (const QVariant &element : elements) {
-        Qorm::UNC::UNCPath path;
-        path.fromJSON(element);
-        paths.append(path);
-    }
-    return paths;
+    return Requests::uncPathsFromReply(reply, contentType);
 }
 
 Qorm::UNC::UNCPath JSONClient::getFileLocationAsUNCPath(int fileId, int locationId)

@@ -1,6 +1,10 @@
 #include "services/metadata/ReplyReaders.h"
+#include "records/assets/AssetCollectionData.h"
+#include "records/assets/CaptureData.h"
+#include "records/assets/LocationData.h"
 #include "util/images/UtilImage.h"
 #include "util/json/JSON.h"
+#include "util/json/VariantBody.h"
 
 #include <QUrl>
 #include <QVariant>
@@ -26,6 +30,43 @@ QStringList textsFromReply(const QByteArray &reply)
     for (const QVariant &element : elements)
         texts.append(element.toString());
     return texts;
+}
+
+QList<Qorm::CaptureData> capturesFromReply(const QByteArray &reply)
+{
+    const QVariant value = JSON::JSONToVariant(reply);
+    const QVariantList elements = value.type() == QVariant::List ? value.toList() : QVariantList {value};
+    QList<Qorm::CaptureData> captures;
+    for (const QVariant &element : elements) {
+        Qorm::CaptureData capture;
+        if (capture.fromJSON(element))
+            captures.append(capture);
+    }
+    return captures;
+}
+
+QList<Qorm::AssetEventData> assetEventsFromReply(const QByteArray &reply)
+{
+    QList<Qorm::AssetEventData> events;
+    const QVariantList elements = JSON::JSONToVariant(reply).toList();
+    for (const QVariant &element : elements) {
+        Qorm::AssetEventData event;
+        event.fromJSON(element);
+        events.append(event);
+    }
+    return events;
+}
+
+QList<Qorm::UNC::UNCPath> uncPathsFromReply(const QByteArray &reply, const QString &contentType)
+{
+    QList<Qorm::UNC::UNCPath> paths;
+    const QVariantList elements = Util::qvariantFromContent(reply, contentType).toList();
+    for (const QVariant &element : elements) {
+        Qorm::UNC::UNCPath path;
+        path.fromJSON(element);
+        paths.append(path);
+    }
+    return paths;
 }
 
 QImage imageFromBytes(const QByteArray &data)
