@@ -194,7 +194,8 @@ bool createList(JSONClient &client, const QString &label, const QString &path, Q
     array.reserve(records.size());
     for (const Record &record : records)
         array.append(record.toJSON(0));
-    logLabel(client, label, JSON::prettyPrint(array));
+    if (client.logging())
+        logLabel(client, label, JSON::prettyPrint(array));
     QByteArray reply;
     if (!client.doPost(path, scope, JSON::VariantToJSON(array), reply))
         return false;

@@ -511,10 +511,10 @@ void TestMetadataRequests::resourceFetch()
     if (!path.isEmpty())
         QCOMPARE(m_files.server().lastRequest().path, path);
     QCOMPARE(m_service.server().requestCount(), 0);
-    if (warning.isEmpty())
-        QCOMPARE(capture.count(QtWarningMsg, QString()), 0);
-    else
-        QCOMPARE(capture.count(QtWarningMsg, warning), 1);
+    // Only the fetch's own warnings count: the service monitor's broadcast listener may warn
+    // about datagrams that other programs on this machine send.
+    for (const QString &own : {QStringLiteral("get resource"), QStringLiteral("no files http server")})
+        QCOMPARE(capture.count(QtWarningMsg, own), warning.startsWith(own) ? 1 : 0);
     QCOMPARE(client.getError().contains(lastError), true);
     QCOMPARE(client.didError(), !lastError.isEmpty());
 }
