@@ -1,71 +1,278 @@
+#include "records/assets/AssetCollectionData.h"
 #include "records/assets/AssetData.h"
-#include "records/assets/CaptureData.h"
-#include "records/assets/ClipData.h"
-#include "records/assets/ClipMetaData.h"
-#include "records/assets/FileLocationData.h"
-#include "records/assets/ImageEssenceData.h"
+#include "records/assets/LocationData.h"
 #include "services/metadata/JSONClient.h"
 #include "services/metadata/RecordRequests.h"
+#include "services/metadata/ReplyReaders.h"
 #include "util/uuid/Uuid.h"
+
+#include <QImage>
 
 namespace Metadata {
 
-Qorm::ClipData JSONClient::getClip(int id)
+bool JSONClient::getAssetHelper(const QUuid &uuid, int id, Qorm::AssetData &asset, bool checkExists)
 {
+    QString path;
+    if (id > 0)
+        path = QStringLiteral("/assets/%1").arg(id);
+    else if (uuid.isNull())
+        return false;
+    else
+        path = QStringLiteral("/assets/") + uuidToStrippedString(uuid);
     Util::JSONClientLastError scope(this);
-    Requests::logLabel(*this, QStringLiteral("API::getClip:"), id);
-    return Requests::getOne<Qorm::ClipData>(*this, scope, QStringLiteral("/clips/%1").arg(id), dataStreamType());
+    if (checkExists) {
+        QByteArray reply;
+        return doGet(path + QStringLiteral("?checkexists=true"), scope, reply);
+    }
+    asset = Requests::getOne<Qorm::AssetData>(*this, scope, path, dataStreamType());
+    return true;
 }
 
-Qorm::ImageEssenceData JSONClient::getImage(int id)
+Qorm::AssetData JSONClient::getAsset(const QUuid &uuid)
 {
     Util::JSONClientLastError scope(this);
-    Requests::logLabel(*this, QStringLiteral("API::getImage"), id);
-    return Requests::getOne<Qorm::ImageEssenceData>(
-        *this, scope, QStringLiteral("/images/%1").arg(id), dataStreamType());
+    Qorm::AssetData asset;
+    getAssetHelper(uuid, 0, asset, false);
+    return asset;
 }
 
-Qorm::FileLocationData JSONClient::getFile(int id)
+Qorm::AssetData JSONClient::getAsset(int id)
 {
     Util::JSONClientLastError scope(this);
-    if (id == -1)
-        return Qorm::FileLocationData();
-    Requests::logLabel(*this, QStringLiteral("API::getFileLocations:"), id);
-    return Requests::getOne<Qorm::FileLocationData>(*this, scope, QStringLiteral("/files/%1").arg(id), QString());
+    Qorm::AssetData asset;
+    if (id > 0)
+        getAssetHelper(QUuid(), id, asset, false);
+    return asset;
+}
+
+bool JSONClient::getAsset(int id, const QUrlQuery &query, QByteArray &reply)
+{
+    Util::JSONClientLastError scope(this);
+    return doGet(QStringLiteral("/assets/%1").arg(id) + Requests::querySuffix(query), scope, reply);
+}
+
+bool JSONClient::doesAssetExist(int id)
+{
+    Util::JSONClientLastError scope(this);
+    Qorm::AssetData unused;
+    return id > 0 && getAssetHelper(QUuid(), id, unused, true);
+}
+
+bool JSONClient::doesAssetExist(const QUuid &uuid)
+{
+    Util::JSONClientLastError scope(this);
+    Qorm::AssetData unused;
+    return getAssetHelper(uuid, 0, unused, true);
+}
+
+int JSONClient::createAsset(const Qorm::AssetData &asset)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::createId(*this, scope, QStringLiteral("/assets"), asset);
+}
+
+bool JSONClient::createAssetEx(Qorm::AssetData &asset)
+{
+    const bool created = Requests::create<Qorm::AssetData>(
+        *this, QString(), QStringLiteral("/assets"), asset,
+        [](Qorm::AssetData &stored, int id) { stored.setAssetID(id); },
+        [this](int id) {
+            Qorm::AssetData stored;
+            getAssetHelper(QUuid(), id, stored, false);
+            return stored;
+        });
+    return created && asset.isValid();
+}
+
+bool JSONClient::updateAsset(Qorm::AssetData &asset)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::update(*this, scope, QStringLiteral("API::updateAsset:"),
+        QStringLiteral("/assets/%1").arg(uuidToStrippedString(asset.uuid())), asset);
 }
 
 bool JSONClient::updateAssetData(Qorm::AssetData &asset)
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API::updateAssetData:"), asset.assetID());
-    if (asset.assetID() <= 0)
-        return true;
-    if (asset.isDirty(Qorm::AssetThumbnail) && !asset.thumbnail().isNull()) {
-        asset.clearDirty(Qorm::AssetThumbnail);
-        asset.setThumbnailID(setThumbnail(ThumbnailAsset, asset.assetID(), asset.thumbnail()));
-        asset.clearDirty(Qorm::AssetThumbnail);
-        if (!asset.isDirty())
-            return true;
+    if (asset.assetID() <= 0) {
+        scope.set(QStringLiteral("invalid asset id %1").arg(asset.assetID()));
+        return false;
+    }
+    bool uploadFailed = false;
+    if (asset.isDirty(Qorm::AssetThumbnail)) {
+        if (!asset.thumbnail().isNull()) {
+            const QString thumbnail = setThumbnail(ThumbnailAsset, asset.assetID(), asset.thumbnail());
+            uploadFailed = thumbnail.isEmpty();
+            if (!uploadFailed)
+                asset.setThumbnailID(thumbnail);
+            // The picture goes up on its own; the PUT does not carry its id.
+            asset.clearDirty(Qorm::AssetThumbnail);
+        }
+        if (!asset.isDirty()) {
+            // Without a stored picture the mark stays, so the next update uploads it again.
+            if (uploadFailed)
+                asset.markDirty(Qorm::AssetThumbnail);
+            return !uploadFailed;
+        }
     }
     QByteArray reply;
-    if (!doPut(QStringLiteral("/assets/%1").arg(asset.assetID()), scope, Requests::body(asset, 1), reply, QString()))
+    const bool sent
+        = doPut(QStringLiteral("/assets/%1").arg(asset.assetID()), scope, Requests::body(asset, 1), reply, QString());
+    if (sent)
+        asset.clearDirty();
+    if (uploadFailed)
+        asset.markDirty(Qorm::AssetThumbnail);
+    return sent;
+}
+
+bool JSONClient::deleteAsset(const Qorm::AssetData &asset)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::remove(*this, scope, QString(), QStringLiteral("/assets/%1").arg(asset.assetID()));
+}
+
+bool JSONClient::createAssetEvent(Qorm::AssetEventData &event)
+{
+    Util::JSONClientLastError scope(this);
+    QByteArray reply;
+    if (!doPost(QStringLiteral("/assets/%1/events").arg(event.assetID()), scope, JSON::VariantToJSON(event.toJSON(0)),
+            reply))
         return false;
-    asset.clearDirty();
-    return true;
+    Qorm::AssetEventData stored;
+    stored.fromJSON(JSON::JSONToVariant(reply));
+    event = stored;
+    return event.isValid();
 }
 
-bool JSONClient::updateClipMetaData(Qorm::ClipMetaData &metaData)
+bool JSONClient::addAssetEvent(int assetId, Qorm::AssetEventData &event)
 {
     Util::JSONClientLastError scope(this);
-    return Requests::update(*this, scope, QStringLiteral("API::updateClipMetaData:"),
-        QStringLiteral("/metadata/%1").arg(uuidToStrippedString(metaData.uuid())), metaData);
+    Requests::logLabel(*this, QStringLiteral("API::addAssetEvent:"));
+    QByteArray reply;
+    if (!doPost(QStringLiteral("/assets/%1/events").arg(assetId), scope, JSON::VariantToJSON(event.toJSON(0)), reply))
+        return false;
+    return event.fromJSON(JSON::JSONToVariant(reply));
 }
 
-bool JSONClient::updateCaptureData(Qorm::CaptureData &capture)
+QList<Qorm::AssetEventData> JSONClient::getAssetEvents(int assetId)
 {
     Util::JSONClientLastError scope(this);
-    return Requests::update(*this, scope, QStringLiteral("API::updateCaptureData:"),
-        QStringLiteral("/captures/%1").arg(uuidToStrippedString(capture.recordingID())), capture);
+    Requests::logLabel(*this, QStringLiteral("API::getAssetEvents:"));
+    QByteArray reply;
+    if (!doGet(QStringLiteral("/assets/%1/events").arg(assetId), scope, reply))
+        return {};
+    return Requests::assetEventsFromReply(reply);
+}
+
+bool JSONClient::createAssetAssociation(Qorm::AssetCollectionData &association)
+{
+    Util::JSONClientLastError scope(this);
+    // The marks the reply's fields got stay, so that the next update sends them again.
+    return Requests::createWithRecordReply(*this, scope, QStringLiteral("API::addAssetAssociation:"),
+        QStringLiteral("/assets/associations"), association, 0, true);
+}
+
+bool JSONClient::updateAssetAssociation(Qorm::AssetCollectionData &association)
+{
+    Util::JSONClientLastError scope(this);
+    const QString label = QStringLiteral("API::updateAssetAssociation:");
+    Requests::logLabel(*this, label);
+    return Requests::update(
+        *this, scope, label, QStringLiteral("/assets/associations/%1").arg(association.id()), association);
+}
+
+Qorm::AssetCollectionData JSONClient::getAssetAssociation(int id)
+{
+    Util::JSONClientLastError scope(this);
+    Requests::logLabel(*this, QStringLiteral("API::getAssetAssociation:"));
+    return Requests::getOne<Qorm::AssetCollectionData>(
+        *this, scope, QStringLiteral("/assets/associations/%1").arg(id), QString());
+}
+
+Qorm::AssetCollectionData JSONClient::getAssetAssociation(const QUuid &uuid)
+{
+    Util::JSONClientLastError scope(this);
+    Requests::logLabel(*this, QStringLiteral("API::getAssetAssociation:"));
+    return Requests::getOne<Qorm::AssetCollectionData>(
+        *this, scope, QStringLiteral("/assets/associations/%1").arg(uuidToStrippedString(uuid)), QString());
+}
+
+namespace {
+
+QList<int> getIds(JSONClient &client, const QString &label, const QString &path)
+{
+    Util::JSONClientLastError scope(&client);
+    Requests::logLabel(client, label);
+    QByteArray reply;
+    if (!client.doGet(path, scope, reply))
+        return {};
+    return Requests::idsFromReply(reply);
+}
+
+} // namespace
+
+QList<int> JSONClient::getAssetAssociationMemberIds(int id)
+{
+    return getIds(*this, QStringLiteral("API::getAssetAssociationMemberIds:"),
+        QStringLiteral("/assets/associations/%1?ids_only=true").arg(id));
+}
+
+bool JSONClient::deleteAssetAssociation(int id)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::remove(*this, scope, QStringLiteral("API::deleteAssetAssociation:"),
+        QStringLiteral("/assets/associations/%1").arg(id));
+}
+
+bool JSONClient::deleteAssetAssociation(const QUuid &uuid)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::remove(*this, scope, QStringLiteral("API::deleteAssetAssociation:"),
+        QStringLiteral("/assets/associations/%1").arg(uuidToStrippedString(uuid)));
+}
+
+bool JSONClient::addAssetAssociationToAsset(int assetId, int associationId)
+{
+    Util::JSONClientLastError scope(this);
+    Requests::logLabel(*this, QStringLiteral("API::addAssetAssociationToAsset:"));
+    return doPut(QStringLiteral("/assets/%1/associations/%2").arg(assetId).arg(associationId), scope, QByteArray());
+}
+
+bool JSONClient::deleteAssetAssociationFromAsset(int assetId, int associationId)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::remove(*this, scope, QStringLiteral("API::deleteAssetAssociationFromAsset:"),
+        QStringLiteral("/assets/%1/associations/%2").arg(assetId).arg(associationId));
+}
+
+QList<int> JSONClient::getAssetsAssociatedToAsset(int assetId)
+{
+    return getIds(*this, QStringLiteral("API::getAssetsAssociatedToAsset:"),
+        QStringLiteral("/assets/%1/associations?ids_only=true").arg(assetId));
+}
+
+QList<Qorm::AssetCollectionData> JSONClient::getAssetsAssociationsFomAsset(int assetId)
+{
+    Util::JSONClientLastError scope(this);
+    Requests::logLabel(*this, QStringLiteral("API::getAssetsAssociationsFomAsset:"));
+    QByteArray reply;
+    if (!doGet(QStringLiteral("/assets/%1/associations").arg(assetId), scope, reply))
+        return {};
+    QList<Qorm::AssetCollectionData> associations;
+    const QVariantList elements = JSON::JSONToVariant(reply).toList();
+    for (const QVariant &element : elements) {
+        Qorm::AssetCollectionData association;
+        association.fromJSON(element);
+        associations.append(association);
+    }
+    return associations;
+}
+
+int JSONClient::createMediaSpaceLocation(const Qorm::LocationData &location)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::createId(*this, scope, QStringLiteral("/mediaspaces/locations"), location);
 }
 
 } // namespace Metadata

@@ -17,16 +17,35 @@ class JSONClientLastError;
 }
 
 namespace Qorm {
+class AssetCollectionData;
 class AssetData;
+class AssetEventData;
 class CaptureData;
+class ChunkGroupData;
 class ClipData;
 class ClipMetaData;
+class FileData;
 class FileLocationData;
+class FolderData;
 class ImageEssenceData;
+class LocationData;
+class ProjectData;
+class ProjectEntryData;
 class SequenceData;
-class TimelineThumbnailData;
 class SequenceEntryData;
+class SubClipData;
+class TimelineThumbnailData;
+class TranscriptionData;
+class TranscriptionSpeakerData;
+class TranscriptionWordData;
+namespace UNC {
+class UNCPath;
+}
 } // namespace Qorm
+
+namespace Media {
+enum ProxyType : qint32;
+}
 
 namespace AafImport {
 class AafQormData;
@@ -92,16 +111,6 @@ public:
     bool deleteTimelineThumbnail(unsigned int id);
     bool deleteTimelineThumbnail(const Qorm::TimelineThumbnailData &strip);
 
-    // Clips, their metadata and captures, images and files. A failed read gives the empty
-    // record; a successful update clears the record's marks, a failed one keeps them.
-    Qorm::ClipData getClip(int id);
-    Qorm::ImageEssenceData getImage(int id);
-    Qorm::FileLocationData getFile(int id);
-    // Uploads a changed thumbnail image first; an asset id of 0 or less sends nothing.
-    bool updateAssetData(Qorm::AssetData &asset);
-    bool updateClipMetaData(Qorm::ClipMetaData &metaData);
-    bool updateCaptureData(Qorm::CaptureData &capture);
-
     // Resource files from the files HTTP service (plain HTTP, no credentials). Empty on any
     // failure; a name that is not one path component is refused without a request.
     QByteArray getResourceData(ResourceLocation::ResourceType type, const QString &name);
@@ -145,6 +154,182 @@ public:
     Qorm::SequenceEntryData getSequenceEntry(const QUuid &uuid);
     bool deleteSequenceEntry(const Qorm::SequenceEntryData &entry);
 
+    // Media spaces and their users.
+    bool deleteMediaSpace(int id, bool fromDatabase);
+    QStringList getMediaSpaceUsers(int id);
+    bool linkUsersToMediaSpace(int id, const QStringList &users);
+    bool unlinkUsersFromMediaSpace(int id, const QStringList &users);
+
+    // Assets. The asset fetch reads by id when above 0, else by UUID (a null UUID sends
+    // nothing and gives false); the existence check only reports the GET's success, the record
+    // mode replaces the caller's record and is true whenever a request was made.
+    bool getAssetHelper(const QUuid &uuid, int id, Qorm::AssetData &asset, bool checkExists);
+    Qorm::AssetData getAsset(const QUuid &uuid);
+    Qorm::AssetData getAsset(int id);
+    bool getAsset(int id, const QUrlQuery &query, QByteArray &reply);
+    bool doesAssetExist(int id);
+    bool doesAssetExist(const QUuid &uuid);
+    int createAsset(const Qorm::AssetData &asset);
+    bool createAssetEx(Qorm::AssetData &asset);
+    bool updateAsset(Qorm::AssetData &asset);
+    // A changed picture is uploaded first and only its id stored; an asset id of 0 or less fails.
+    bool updateAssetData(Qorm::AssetData &asset);
+    bool deleteAsset(const Qorm::AssetData &asset);
+
+    // Asset events: the create replaces the whole event by the reply, the add reads the reply
+    // into the event in place.
+    bool createAssetEvent(Qorm::AssetEventData &event);
+    bool addAssetEvent(int assetId, Qorm::AssetEventData &event);
+    QList<Qorm::AssetEventData> getAssetEvents(int assetId);
+
+    // Asset associations.
+    bool createAssetAssociation(Qorm::AssetCollectionData &association);
+    bool updateAssetAssociation(Qorm::AssetCollectionData &association);
+    Qorm::AssetCollectionData getAssetAssociation(int id);
+    Qorm::AssetCollectionData getAssetAssociation(const QUuid &uuid);
+    QList<int> getAssetAssociationMemberIds(int id);
+    bool deleteAssetAssociation(int id);
+    bool deleteAssetAssociation(const QUuid &uuid);
+    bool addAssetAssociationToAsset(int assetId, int associationId);
+    bool deleteAssetAssociationFromAsset(int assetId, int associationId);
+    QList<int> getAssetsAssociatedToAsset(int assetId);
+    QList<Qorm::AssetCollectionData> getAssetsAssociationsFomAsset(int assetId);
+
+    int createMediaSpaceLocation(const Qorm::LocationData &location);
+
+    // Captures and their chunk groups. The clip lists fetch every listed clip in turn and
+    // keep the valid ones.
+    Qorm::CaptureData getCapture(const int &id);
+    Qorm::CaptureData getCapture(const QUuid &uuid);
+    QList<Qorm::ClipData> getCaptureClips(const int &captureId);
+    QList<Qorm::CaptureData> getCaptureGroups(const int &captureId);
+    QList<Qorm::ChunkGroupData> getChunkGroups(const int &captureId);
+    QList<Qorm::ClipData> getChunkGroupClips(const int &captureId, const int &chunkGroupId);
+    // The reply is read into the record (its fields marked as read).
+    bool createCapture(Qorm::CaptureData &capture, bool captureOnly);
+    bool updateCaptureData(Qorm::CaptureData &capture);
+    bool deleteCapture(const int &id);
+    bool deleteCapture(const QUuid &uuid);
+    bool deleteCapture(const Qorm::CaptureData &capture);
+
+    // Clips.
+    Qorm::ClipData getClip(int id);
+    // The clip of the asset with that UUID; empty when the asset is no clip.
+    Qorm::ClipData getClip(const QUuid &assetUuid);
+    bool doesClipExist(int id);
+    bool doesClipExist(const QUuid &assetUuid);
+    bool doesClipProxyExist(int id, const Media::ProxyType &type);
+    QVariant getClipProxyDetails(int id);
+    QImage getClipThumbnail(int id, int frame);
+    QList<Qorm::TimelineThumbnailData> getClipTimelineThumbnails(int id);
+    int createClip(const Qorm::ClipData &clip);
+    int createVirtualSubClip(int parentId, const Qorm::SubClipData &subClip);
+    bool createClipToParentClipLink(int id, int parentId);
+    bool updateClipToParentClipLink(int id, int parentId);
+    bool deleteClipToParentClipLink(int id);
+    bool deleteClip(int id, bool all);
+    bool deleteClip(const QUuid &uuid, bool all);
+    bool deleteClip(const Qorm::ClipData &clip, bool all);
+    bool deleteClip(int id, QFlags<DeleteOption> options);
+    bool deleteClip(const Qorm::ClipData &clip, QFlags<DeleteOption> options);
+    bool deleteClipProxy(int id);
+
+    // Clip metadata: read and deleted by id, updated by UUID.
+    bool createClipMetaData(Qorm::ClipMetaData &metaData);
+    Qorm::ClipMetaData getClipMetaData(int id);
+    bool updateClipMetaData(Qorm::ClipMetaData &metaData);
+    bool deleteClipMetaData(Qorm::ClipMetaData &metaData);
+
+    // Projects. Query values are percent-encoded, each one as a whole.
+    bool getProject(int id, const QUrlQuery &query, QByteArray &reply);
+    Qorm::ProjectData getProject(const int &id, bool countItems);
+    Qorm::ProjectData getProject(const QUuid &uuid, bool countItems);
+    Qorm::ProjectData findProject(const QString &name);
+    Qorm::ProjectData findProject(const QString &name, const QString &user);
+    QStringList getProjectUsers(const int &id);
+    QStringList getProjectUsers(const QUuid &uuid);
+    QList<Qorm::ProjectData> getAllProjects();
+    QStringList getAllProjectNames();
+
+    // Project folders.
+    Qorm::FolderData getProjectFolder(const int &id);
+    Qorm::FolderData getProjectFolder(const QUuid &uuid);
+    bool getProjectFolder(int id, const QUrlQuery &query, QByteArray &reply);
+    Qorm::FolderData getProjectFolderByPath(int projectId, const QString &path);
+    Qorm::FolderData createProjectFolderByPath(int projectId, const QString &path);
+    int createProjectFolder_IDOnly(const Qorm::FolderData &folder);
+
+    // Project contents and entries. The creates read the stored entries back; an entry that
+    // cannot be read back keeps what was sent with its new id.
+    QList<Qorm::ProjectEntryData> getProjectContentsAsList(int projectId);
+    // The folder of the first entry of that sequence, in list order.
+    bool isSequenceInProject(const int &projectId, const int &sequenceId, int &folderId);
+    Qorm::ProjectEntryData getProjectEntry(const int &id);
+    bool createProjectEntry(Qorm::ProjectEntryData &entry);
+    bool createProjectEntries(QList<Qorm::ProjectEntryData> &entries);
+    Qorm::ProjectEntryData getProjectEntryForImageInFolder(int projectId, int folderId, int imageId);
+    Qorm::ProjectEntryData getProjectEntryForFileInFolder(int projectId, int folderId, int fileId);
+    Qorm::ProjectEntryData getProjectEntryForLogEntryInFolder(int projectId, int folderId, int logEntryId);
+    Qorm::ProjectEntryData getProjectEntryForClipInFolder(int projectId, int folderId, int clipId);
+    Qorm::ProjectEntryData getProjectEntryForSequenceInFolder(int projectId, int folderId, int sequenceId);
+
+    // Still images. The read takes an int id above 0 or a UUID text; any other key sends nothing.
+    bool createImage(Qorm::ImageEssenceData &image);
+    Qorm::ImageEssenceData getImage(const QVariant &key);
+    Qorm::ImageEssenceData getImage(int id);
+    Qorm::ImageEssenceData getImage(const QUuid &uuid);
+    bool deleteImage(int id, bool all);
+    bool deleteImage(const QUuid &uuid, bool all);
+    bool deleteImage(const Qorm::ImageEssenceData &image, bool all);
+    bool deleteImage(int id, QFlags<DeleteOption> options);
+    bool deleteImage(const QUuid &uuid, QFlags<DeleteOption> options);
+    bool deleteImage(const Qorm::ImageEssenceData &image, QFlags<DeleteOption> options);
+
+    // Files and their locations. Hashes travel percent-encoded as one query value.
+    int createFile(const Qorm::FileData &file);
+    int createFile(Qorm::FileLocationData &file);
+    // The stored file read back over the caller's; it keeps its new id when that read fails.
+    bool createFileEx(Qorm::FileData &file);
+    Qorm::FileLocationData getFile(const int &id);
+    Qorm::FileLocationData getFile(const QByteArray &hash);
+    Qorm::FileLocationData getFileLocations(int id);
+    Qorm::FileLocationData getFileLocations(const QString &hash);
+    QList<Qorm::UNC::UNCPath> getFileLocationsAsUNCPaths(int fileId);
+    Qorm::UNC::UNCPath getFileLocationAsUNCPath(int fileId, int locationId);
+    bool deleteFileLocation(const Qorm::LocationData &location, bool online, bool preserve);
+    bool deleteFileLocation(const QUuid &mediaSpaceUuid, const QString &path, bool online, bool preserve);
+    bool deleteFile(int id, bool all);
+    bool deleteFile(int id, QFlags<DeleteOption> options);
+    bool deleteFile(const Qorm::FileData &file, QFlags<DeleteOption> options);
+
+    // Transcripts of a clip, their speakers and words. Every request first checks its ids: the
+    // first below 1 becomes the last error and nothing is sent. Filter values, speaker names
+    // and ranges travel percent-encoded, each text on its own.
+    QList<Qorm::TranscriptionData> getAllClipTranscripts(int clipId, bool words, bool statistics, bool summaries);
+    QList<Qorm::TranscriptionData> getAllClipTranscriptsWithSpecificTimeUnit(int clipId, const QString &timeUnit);
+    QList<Qorm::TranscriptionData> getAllClipTranscriptsWithSpecificTimeOffset(int clipId, const QString &timeOffset);
+    QList<Qorm::TranscriptionData> getAllClipTranscriptsWithSpecificSource(int clipId, const QString &source);
+    QList<Qorm::TranscriptionData> getAllClipTranscriptsWithSpecificLanguage(int clipId, const QString &language);
+    Qorm::TranscriptionData getClipTranscript(
+        int clipId, int transcriptId, bool words, bool statistics, bool summaries);
+    Qorm::TranscriptionData getClipTranscriptWithSpecificSpeakers(
+        int clipId, int transcriptId, const QStringList &speakers);
+    Qorm::TranscriptionData getClipTranscriptWithinTimeRange(int clipId, int transcriptId, const QStringList &ranges);
+    QVariant getOriginalClipTranscript(int clipId, int transcriptId);
+    bool createClipTranscript(int clipId, Qorm::TranscriptionData &transcript);
+    bool createClipTranscript(int clipId, const QVariant &transcript);
+    bool updateClipTranscript(int clipId, Qorm::TranscriptionData &transcript, bool deleteSource);
+    bool updateClipTranscript(int clipId, int transcriptId, const QVariant &transcript);
+    bool deleteClipTranscript(int clipId, int transcriptId);
+    Qorm::TranscriptionSpeakerData getClipTranscriptSpeaker(int clipId, int transcriptId, int speakerId);
+    Qorm::TranscriptionWordData getClipTranscriptWord(int clipId, int transcriptId, int wordId);
+    bool createClipTranscriptSpeaker(int clipId, int transcriptId, Qorm::TranscriptionSpeakerData &speaker);
+    bool createClipTranscriptWord(int clipId, int transcriptId, Qorm::TranscriptionWordData &word);
+    bool updateClipTranscriptSpeaker(int clipId, int transcriptId, Qorm::TranscriptionSpeakerData &speaker);
+    bool updateClipTranscriptWord(int clipId, int transcriptId, Qorm::TranscriptionWordData &word);
+    bool deleteClipTranscriptSpeaker(int clipId, int transcriptId, int speakerId);
+    bool deleteClipTranscriptWord(int clipId, int transcriptId, int wordId);
+
     // The files HTTP service's port; tests point it at their stand-in (0 restores 12010).
     static quint16 filesHttpPort();
     static void setFilesHttpPortForTesting(quint16 port);
@@ -152,6 +337,11 @@ public:
 private:
     QString postAaf(const QString &path, const QByteArray &data);
     QString postThumbnail(const QString &path, const QByteArray &data, const QString &contentType);
+    bool deleteImageAt(const QString &key, const QString &query);
+    Qorm::FileLocationData getFileLocationsAt(const QString &path);
+    QList<Qorm::TranscriptionData> getClipTranscriptsWhere(int clipId, const QString &query);
+    Qorm::ProjectEntryData getProjectEntryInFolder(
+        const char *label, const char *itemKey, int projectId, int folderId, int itemId);
     QList<Qorm::LogEntryData> getLogEntriesFor(
         const char *label, const char *idKey, int id, QFlags<Qorm::LogEntrySource> sources);
 };

@@ -3,6 +3,7 @@
 #include "services/client/ServiceMonitorAccess.h"
 #include "services/metadata/JSONClient.h"
 #include "services/metadata/RecordRequests.h"
+#include "services/metadata/ReplyReaders.h"
 #include "util/http/SyncHttp.h"
 #include "util/images/UtilImage.h"
 #include "util/images/UtilPixmap.h"
@@ -80,11 +81,7 @@ QByteArray JSONClient::getThumbnailData(const QString &name)
 
 QImage JSONClient::getThumbnailImage(const QString &name)
 {
-    const QByteArray data = getThumbnailData(name);
-    QImage image = UtilImage::byteArrayToImage(data);
-    if (image.isNull())
-        image = QImage::fromData(data);
-    return image;
+    return Requests::imageFromBytes(getThumbnailData(name));
 }
 
 QPixmap JSONClient::getThumbnailPixmap(const QString &name)

@@ -66,7 +66,40 @@ void TestMetadataService::reset()
     m_clipAafs.clear();
     m_deleteErrors.clear();
     m_nextId = 1;
-    m_idKeys = {{QStringLiteral("log_entries"), QStringLiteral("log_entry_id")}};
+    m_idKeys = {{QStringLiteral("log_entries"), QStringLiteral("log_entry_id")},
+        {QStringLiteral("assets"), QStringLiteral("asset_id")}, {QStringLiteral("clips"), QStringLiteral("clip_id")},
+        {QStringLiteral("captures"), QStringLiteral("capture_id")},
+        {QStringLiteral("metadata"), QStringLiteral("metadata_id")},
+        {QStringLiteral("assets/associations"), QStringLiteral("asset_collection_id")}};
+    m_uuidKeys = {{QStringLiteral("assets/associations"), QStringLiteral("asset_collection_uuid")},
+        {QStringLiteral("metadata"), QStringLiteral("metadata_uuid")}};
+}
+
+void TestMetadataService::setUuidKey(const QString &collection, const QString &key)
+{
+    QMutexLocker lock(&m_mutex);
+    m_uuidKeys.insert(collection, key);
+}
+
+int TestMetadataService::idOf(const QString &collection, const QString &segment, bool *haveId) const
+{
+    const int id = segment.toInt(haveId);
+    if (*haveId)
+        return id;
+    const QUuid uuid(segment);
+    if (uuid.isNull())
+        return 0;
+    const QString key = m_uuidKeys.value(collection, QStringLiteral("uuid"));
+    const QMap<int, QVariantMap> records = m_collections.value(collection);
+    for (auto it = records.cbegin(); it != records.cend(); ++it) {
+        if (QUuid(it.value().value(key).toString()) == uuid) {
+            *haveId = true;
+            return it.key();
+        }
+    }
+    // A UUID nobody holds still names an item: it is simply not there.
+    *haveId = true;
+    return -1;
 }
 
 void TestMetadataService::setIdKey(const QString &collection, const QString &key)
@@ -157,10 +190,16 @@ Reply TestMetadataService::handle(const Request &request)
             return Reply::text(404, "no aaf");
         return Reply::text(200, m_aafs.value(name), "application/octet-stream");
     }
-    const QString collection = segments.first();
+    static const QStringList nested = {QStringLiteral("assets/associations"), QStringLiteral("mediaspaces/locations")};
+    int at = 1;
+    QString collection = segments.first();
+    if (segments.size() > 1 && nested.contains(collection + QLatin1Char('/') + segments.at(1))) {
+        collection += QLatin1Char('/') + segments.at(1);
+        at = 2;
+    }
     auto &records = m_collections[collection];
     bool haveId = false;
-    const int id = segments.size() > 1 ? segments.at(1).toInt(&haveId) : 0;
+    const int id = segments.size() > at ? idOf(collection, segments.at(at), &haveId) : 0;
     if (request.method == "POST") {
         QVariantMap record = JSON::JSONToVariant(request.body).toMap();
         const int newId = m_nextId++;

@@ -2,12 +2,13 @@
 
 // An in-memory metadata service on 127.0.0.1 for the metadata client's tests.
 //
-// Records are kept per collection (the first path segment, or "sequence_markers" and the
-// like): POST "/<collection>" stores the body and answers the new id as a bare JSON number
-// (ids count from 1 per service); GET "/<collection>/<id>" answers the record, GET
+// Records are kept per collection (the first path segment, or the first two for the nested
+// collections "assets/associations" and "mediaspaces/locations"): POST "/<collection>" stores the body and answers the
+// new id as a bare JSON number (ids count from 1 per service); GET "/<collection>/<id>" answers the record, GET
 // "/<collection>" the list in id order, either as JSON or, when the request names
 // "application/x-qvariant" as its accept or content type, as a data-stream QVariant; PUT
-// merges the body's keys into the record; DELETE removes it. A GET with a body is accepted.
+// merges the body's keys into the record; DELETE removes it. A record is also found by its
+// UUID text in place of the id (the key "uuid" unless set). A GET with a body is accepted.
 // "/thumbnail/<kind>/<id>" stores the picture and answers its name as a JSON text; POST
 // "/aaf/<id>" and "/clips/<id>/aaf" store the AAF bytes and answer their name the same way,
 // and GET "/clips/<id>/aaf" answers the clip's last ones. TestFilesService serves both by name.
@@ -51,6 +52,7 @@ public:
     // The key a collection's records hold their id under: "id" unless set ("log_entries" uses
     // "log_entry_id").
     void setIdKey(const QString &collection, const QString &key);
+    void setUuidKey(const QString &collection, const QString &key);
     // Puts a record under its id (its id key is set to it).
     void put(const QString &collection, int id, QVariantMap record);
     QVariantMap record(const QString &collection, int id) const;
@@ -64,6 +66,8 @@ public:
 
 private:
     QString idKey(const QString &collection) const;
+    // The id the segment names: a number, or the UUID of a stored record; 0 when neither.
+    int idOf(const QString &collection, const QString &segment, bool *haveId) const;
     TestHttp::Reply handle(const TestHttp::Request &request);
 
     TestHttp::Server m_server;
@@ -73,6 +77,7 @@ private:
     QMap<QString, QByteArray> m_aafs;
     QMap<int, QString> m_clipAafs; // clip id -> AAF name
     QMap<QString, QString> m_idKeys;
+    QMap<QString, QString> m_uuidKeys;
     QMap<QPair<QString, int>, QString> m_deleteErrors;
     int m_nextId = 1;
 };

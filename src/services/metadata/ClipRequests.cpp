@@ -1,0 +1,307 @@
+#include "media/streams/ProxyQuality.h"
+#include "records/assets/AssetData.h"
+#include "records/assets/CaptureData.h"
+#include "records/assets/ClipData.h"
+#include "records/assets/ClipMetaData.h"
+#include "records/assets/TimelineThumbnailData.h"
+#include "records/ingest/SubClipData.h"
+#include "services/metadata/JSONClient.h"
+#include "services/metadata/RecordRequests.h"
+#include "services/metadata/ReplyReaders.h"
+#include "util/uuid/Uuid.h"
+
+#include <QImage>
+
+namespace Metadata {
+
+Qorm::CaptureData JSONClient::getCapture(const int &id)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::getOne<Qorm::CaptureData>(*this, scope, QStringLiteral("/captures/%1").arg(id), QString());
+}
+
+Qorm::CaptureData JSONClient::getCapture(const QUuid &uuid)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::getOne<Qorm::CaptureData>(
+        *this, scope, QStringLiteral("/captures/%1").arg(uuidToStrippedString(uuid)), QString());
+}
+
+namespace {
+
+// The clips whose ids the path lists, each fetched on its own; the invalid ones are left out.
+QList<Qorm::ClipData> clipsListedAt(JSONClient &client, const QString &path)
+{
+    QList<int> ids;
+    {
+        Util::JSONClientLastError scope(&client);
+        QByteArray reply;
+        if (!client.doGet(path, scope, reply))
+            return {};
+        ids = Requests::idsFromReply(reply);
+    }
+    QList<Qorm::ClipData> clips;
+    for (const int id : qAsConst(ids)) {
+        const Qorm::ClipData clip = client.getClip(id);
+        if (clip.isValid())
+            clips.append(clip);
+    }
+    return clips;
+}
+
+} // namespace
+
+QList<Qorm::ClipData> JSONClient::getCaptureClips(const int &captureId)
+{
+    return clipsListedAt(*this, QStringLiteral("/captures/%1/clips").arg(captureId));
+}
+
+QList<Qorm::CaptureData> JSONClient::getCaptureGroups(const int &captureId)
+{
+    Util::JSONClientLastError scope(this);
+    QByteArray reply;
+    if (!doGet(QStringLiteral("/captures/%1/groups").arg(captureId), scope, reply))
+        return {};
+    return Requests::capturesFromReply(reply);
+}
+
+QList<Qorm::ChunkGroupData> JSONClient::getChunkGroups(const int &captureId)
+{
+    Util::JSONClientLastError scope(this);
+    Requests::logLabel(*this, QStringLiteral("getChunkGroups:"), captureId);
+    QByteArray reply;
+    if (!doGet(QStringLiteral("/captures/%1/groups").arg(captureId), scope, reply))
+        return {};
+    QList<Qorm::ChunkGroupData> groups;
+    const QVariantList elements = JSON::JSONToVariant(reply).toList();
+    for (const QVariant &element : elements) {
+        Qorm::ChunkGroupData group;
+        if (group.fromJSON(element))
+            groups.append(group);
+    }
+    return groups;
+}
+
+QList<Qorm::ClipData> JSONClient::getChunkGroupClips(const int &captureId, const int &chunkGroupId)
+{
+    return clipsListedAt(*this, QStringLiteral("/captures/%1/groups/%2").arg(captureId).arg(chunkGroupId));
+}
+
+bool JSONClient::createCapture(Qorm::CaptureData &capture, bool captureOnly)
+{
+    Util::JSONClientLastError scope(this);
+    QString path = QStringLiteral("/captures");
+    if (captureOnly)
+        path += QStringLiteral("?createcaptureonly=true");
+    QByteArray reply;
+    if (!doPost(path, scope, Requests::body(capture, 0), reply))
+        return false;
+    return capture.fromJSON(JSON::JSONToVariant(reply));
+}
+
+bool JSONClient::updateCaptureData(Qorm::CaptureData &capture)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::update(*this, scope, QStringLiteral("API::updateCaptureData:"),
+        QStringLiteral("/captures/%1").arg(uuidToStrippedString(capture.recordingID())), capture);
+}
+
+bool JSONClient::deleteCapture(const int &id)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::remove(
+        *this, scope, QStringLiteral("API::deleteCapture:"), QStringLiteral("/captures/%1").arg(id));
+}
+
+bool JSONClient::deleteCapture(const QUuid &uuid)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::remove(*this, scope, QStringLiteral("API::deleteCapture:"),
+        QStringLiteral("/captures/%1").arg(uuidToStrippedString(uuid)));
+}
+
+bool JSONClient::deleteCapture(const Qorm::CaptureData &capture)
+{
+    return deleteCapture(capture.captureID());
+}
+
+Qorm::ClipData JSONClient::getClip(int id)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::getOneById<Qorm::ClipData>(
+        *this, scope, QStringLiteral("API::getClip:"), QStringLiteral("/clips"), id, dataStreamType());
+}
+
+Qorm::ClipData JSONClient::getClip(const QUuid &assetUuid)
+{
+    Qorm::AssetData asset;
+    getAssetHelper(assetUuid, 0, asset, false);
+    if (asset.isValid() && asset.assetType() == Qorm::ClipAssetType && asset.clipID() > 0)
+        return getClip(asset.clipID());
+    return Qorm::ClipData();
+}
+
+bool JSONClient::doesClipExist(int id)
+{
+    Util::JSONClientLastError scope(this);
+    QByteArray reply;
+    return doGet(QStringLiteral("/clips/%1?checkexists=true").arg(id), scope, reply);
+}
+
+bool JSONClient::doesClipExist(const QUuid &assetUuid)
+{
+    return doesAssetExist(assetUuid);
+}
+
+bool JSONClient::doesClipProxyExist(int id, const Media::ProxyType &type)
+{
+    Util::JSONClientLastError scope(this);
+    QByteArray reply;
+    return doGet(QStringLiteral("/clips/%1?checkproxytypeexists=%2").arg(id).arg(Media::stringFromProxyType(type)),
+        scope, reply);
+}
+
+QVariant JSONClient::getClipProxyDetails(int id)
+{
+    Util::JSONClientLastError scope(this);
+    QByteArray reply;
+    if (!doGet(QStringLiteral("/clips/%1?proxy_details=true").arg(id), scope, reply))
+        return QVariant();
+    return JSON::JSONToVariant(reply).toMap().value(QStringLiteral("proxy_details"));
+}
+
+QImage JSONClient::getClipThumbnail(int id, int frame)
+{
+    Util::JSONClientLastError scope(this);
+    QByteArray reply;
+    if (!doGet(QStringLiteral("/clips/%1/thumbnail?frame=%2").arg(id).arg(frame), scope, reply))
+        return QImage();
+    return Requests::imageFromBytes(reply);
+}
+
+QList<Qorm::TimelineThumbnailData> JSONClient::getClipTimelineThumbnails(int id)
+{
+    Util::JSONClientLastError scope(this);
+    if (id <= 0)
+        return {};
+    return Requests::getList<Qorm::TimelineThumbnailData>(
+        *this, scope, QStringLiteral("/clips/%1/timeline_thumbnails").arg(id), QString());
+}
+
+int JSONClient::createClip(const Qorm::ClipData &clip)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::createId(*this, scope, QStringLiteral("/clips"), clip);
+}
+
+int JSONClient::createVirtualSubClip(int parentId, const Qorm::SubClipData &subClip)
+{
+    Util::JSONClientLastError scope(this);
+    QByteArray reply;
+    if (!doPost(QStringLiteral("/clips/%1/subclip").arg(parentId), scope, JSON::VariantToJSON(subClip.toJSON()), reply))
+        return -1;
+    return getID(reply);
+}
+
+bool JSONClient::createClipToParentClipLink(int id, int parentId)
+{
+    Util::JSONClientLastError scope(this);
+    QByteArray reply;
+    return doPost(QStringLiteral("/clips/%1/parent_clip/%2").arg(id).arg(parentId), scope, QByteArray(), reply);
+}
+
+bool JSONClient::updateClipToParentClipLink(int id, int parentId)
+{
+    Util::JSONClientLastError scope(this);
+    return doPut(QStringLiteral("/clips/%1/parent_clip/%2").arg(id).arg(parentId), scope, QByteArray());
+}
+
+bool JSONClient::deleteClipToParentClipLink(int id)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::remove(*this, scope, QString(), QStringLiteral("/clips/%1/parent_clip").arg(id));
+}
+
+namespace {
+
+bool deleteClipAt(JSONClient &client, const QString &label, const QString &path)
+{
+    Util::JSONClientLastError scope(&client);
+    Requests::logLabel(client, label);
+    return client.deleteItem(path, scope);
+}
+
+} // namespace
+
+bool JSONClient::deleteClip(int id, bool all)
+{
+    return deleteClipAt(
+        *this, QStringLiteral("API::deleteClip:"), QStringLiteral("/clips/%1").arg(id) + Requests::allSuffix(all));
+}
+
+bool JSONClient::deleteClip(const QUuid &uuid, bool all)
+{
+    return deleteClipAt(*this, QStringLiteral("API::deleteClip:"),
+        QStringLiteral("/clips/") + uuidToStrippedString(uuid) + Requests::allSuffix(all));
+}
+
+bool JSONClient::deleteClip(const Qorm::ClipData &clip, bool all)
+{
+    return deleteClip(clip.clipID(), all);
+}
+
+bool JSONClient::deleteClip(int id, QFlags<DeleteOption> options)
+{
+    return deleteClipAt(*this, QStringLiteral("API::deleteClip:"),
+        QStringLiteral("/clips/%1").arg(id) + Requests::querySuffix(buildDeleteQueryParameters(options)));
+}
+
+bool JSONClient::deleteClip(const Qorm::ClipData &clip, QFlags<DeleteOption> options)
+{
+    return deleteClip(clip.clipID(), options);
+}
+
+bool JSONClient::deleteClipProxy(int id)
+{
+    return deleteClipAt(
+        *this, QStringLiteral("API::deleteClipProxy:"), QStringLiteral("/clips/%1?proxy=true&metadata=false").arg(id));
+}
+
+bool JSONClient::createClipMetaData(Qorm::ClipMetaData &metaData)
+{
+    return Requests::create<Qorm::ClipMetaData>(
+        *this, QStringLiteral("API::createClipMetaData:"), QStringLiteral("/metadata/"), metaData,
+        [](Qorm::ClipMetaData &stored, int id) { stored.setMetaDataID(id); },
+        [this](int id) { return getClipMetaData(id); });
+}
+
+Qorm::ClipMetaData JSONClient::getClipMetaData(int id)
+{
+    Util::JSONClientLastError scope(this);
+    Requests::logLabel(*this, QStringLiteral("API::getClipMetaData:"));
+    Qorm::ClipMetaData metaData;
+    if (id <= 0)
+        return metaData;
+    QByteArray reply;
+    if (!doGet(QStringLiteral("/metadata/%1").arg(id), scope, reply))
+        return metaData;
+    if (metaData.fromJSON(JSON::JSONToVariant(reply)))
+        metaData.clearDirty();
+    return metaData;
+}
+
+bool JSONClient::updateClipMetaData(Qorm::ClipMetaData &metaData)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::update(*this, scope, QStringLiteral("API::updateClipMetaData:"),
+        QStringLiteral("/metadata/%1").arg(uuidToStrippedString(metaData.uuid())), metaData);
+}
+
+bool JSONClient::deleteClipMetaData(Qorm::ClipMetaData &metaData)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::remove(*this, scope, QStringLiteral("API::deleteClipMetaData:"),
+        QStringLiteral("/metadata/%1").arg(metaData.metaDataID()));
+}
+
+} // namespace Metadata

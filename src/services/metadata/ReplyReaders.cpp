@@ -1,0 +1,98 @@
+#include "services/metadata/ReplyReaders.h"
+#include "records/assets/AssetCollectionData.h"
+#include "records/assets/CaptureData.h"
+#include "records/assets/LocationData.h"
+#include "util/images/UtilImage.h"
+#include "util/json/JSON.h"
+#include "util/json/VariantBody.h"
+
+#include <QUrl>
+#include <QVariant>
+
+namespace Metadata::Requests {
+
+QList<int> idsFromReply(const QByteArray &reply)
+{
+    QList<int> ids;
+    const QVariant value = JSON::JSONToVariant(reply);
+    if (value.type() != QVariant::List)
+        return ids;
+    const QVariantList elements = value.toList();
+    for (const QVariant &element : elements)
+        ids.append(element.toInt());
+    return ids;
+}
+
+QStringList textsFromReply(const QByteArray &reply)
+{
+    QStringList texts;
+    const QVariantList elements = JSON::JSONToVariant(reply).toList();
+    for (const QVariant &element : elements)
+        texts.append(element.toString());
+    return texts;
+}
+
+QList<Qorm::CaptureData> capturesFromReply(const QByteArray &reply)
+{
+    const QVariant value = JSON::JSONToVariant(reply);
+    const QVariantList elements = value.type() == QVariant::List ? value.toList() : QVariantList {value};
+    QList<Qorm::CaptureData> captures;
+    for (const QVariant &element : elements) {
+        Qorm::CaptureData capture;
+        if (capture.fromJSON(element))
+            captures.append(capture);
+    }
+    return captures;
+}
+
+QList<Qorm::AssetEventData> assetEventsFromReply(const QByteArray &reply)
+{
+    QList<Qorm::AssetEventData> events;
+    const QVariantList elements = JSON::JSONToVariant(reply).toList();
+    for (const QVariant &element : elements) {
+        Qorm::AssetEventData event;
+        event.fromJSON(element);
+        events.append(event);
+    }
+    return events;
+}
+
+QList<Qorm::UNC::UNCPath> uncPathsFromReply(const QByteArray &reply, const QString &contentType)
+{
+    QList<Qorm::UNC::UNCPath> paths;
+    const QVariantList elements = Util::qvariantFromContent(reply, contentType).toList();
+    for (const QVariant &element : elements) {
+        Qorm::UNC::UNCPath path;
+        path.fromJSON(element);
+        paths.append(path);
+    }
+    return paths;
+}
+
+QImage imageFromBytes(const QByteArray &data)
+{
+    QImage image = UtilImage::byteArrayToImage(data);
+    if (image.isNull())
+        image = QImage::fromData(data);
+    return image;
+}
+
+QString pathSegment(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+QString querySuffix(const QUrlQuery &query)
+{
+    // QUrlQuery leaves "+", "/" and "?" as they are; a server may read "+" as a space, so
+    // every item is encoded here, each key and value as a whole.
+    QStringList items;
+    const auto pairs = query.queryItems(QUrl::FullyDecoded);
+    for (const auto &pair : pairs)
+        items.append(pathSegment(pair.first) + QLatin1Char('=') + pathSegment(pair.second));
+    if (items.isEmpty())
+        return QString();
+    return QLatin1Char('?') + items.join(QLatin1Char('&'));
+}
+
+} // namespace Metadata::Requests

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrlQuery>
+
+// Readers of the metadata service's plain replies and the text forms of request paths,
+// shared by the request families.
+namespace Qorm {
+class AssetEventData;
+class CaptureData;
+namespace UNC {
+class UNCPath;
+}
+} // namespace Qorm
+
+namespace Metadata::Requests {
+
+// A JSON list of ids: every element converted to an int (0 for one that is no number), none
+// skipped; a reply that is no list gives none.
+QList<int> idsFromReply(const QByteArray &reply);
+// A JSON list of texts, every element converted to text in reply order.
+QStringList textsFromReply(const QByteArray &reply);
+
+// A JSON list of captures, or one capture; those fromJSON accepts, with the marks it set.
+QList<Qorm::CaptureData> capturesFromReply(const QByteArray &reply);
+// Every element of a list read as an event (events accept any value).
+QList<Qorm::AssetEventData> assetEventsFromReply(const QByteArray &reply);
+// Every element of a list read as a path, decoded by the content type; a number gives an
+// empty path.
+QList<Qorm::UNC::UNCPath> uncPathsFromReply(const QByteArray &reply, const QString &contentType);
+
+// Picture bytes: PNG first, then whatever format the bytes show; null when neither reads.
+QImage imageFromBytes(const QByteArray &data);
+
+// One path segment or query value, percent-encoded so that "/", "?", "#", ":" and the like
+// stay inside it.
+QString pathSegment(const QString &text);
+// "?" and the query with every key and value percent-encoded as one value (spaces as %20,
+// "+" as %2B), items in their order; nothing for an empty query.
+QString querySuffix(const QUrlQuery &query);
+
+inline QString trueFalse(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace Metadata::Requests

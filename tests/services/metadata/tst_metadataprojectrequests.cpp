@@ -1,0 +1,343 @@
+#include "MessageCapture.h"
+#include "MetadataTestClient.h"
+#include "TestMetadataService.h"
+
+#include "records/projects/FolderData.h"
+#include "records/projects/ProjectData.h"
+#include "records/projects/ProjectEntryData.h"
+
+#include <QtTest>
+
+using MetadataTest::Client;
+using TestHttp::Reply;
+
+Q_DECLARE_METATYPE(std::function<QVariant(Client &)>)
+
+namespace {
+
+const QUuid someUuid("{12345678-90ab-cdef-1234-567890abcdef}");
+const QString someUuidText = QStringLiteral("12345678-90ab-cdef-1234-567890abcdef");
+
+QVariantMap storedEntry(int sequenceId, int folderId)
+{
+    return {{"project_id", 3}, {"sequence_id", sequenceId}, {"parent_folder_id", folderId},
+        {"project_entry_uuid", QUuid::createUuid().toString(QUuid::WithoutBraces)}};
+}
+
+Qorm::ProjectEntryData newSequenceEntry(int sequenceId)
+{
+    Qorm::ProjectEntryData entry;
+    entry.setProjectID(3);
+    entry.setSequenceID(sequenceId);
+    return entry;
+}
+
+} // namespace
+
+// Projects, project folders and project entries against the stand-in.
+class TestMetadataProjectRequests : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void requestTargets_data();
+    void requestTargets();
+    void textLists_data();
+    void textLists();
+    void rawReads();
+    void createProjectFolderByPath_data();
+    void createProjectFolderByPath();
+    void sequenceInProject_data();
+    void sequenceInProject();
+    void createProjectEntry_data();
+    void createProjectEntry();
+    void createProjectEntries_data();
+    void createProjectEntries();
+
+private:
+    TestMetadataService m_service;
+};
+
+void TestMetadataProjectRequests::initTestCase()
+{
+    QVERIFY(m_service.start());
+    TestMetadata::routeServicesToLocalHost();
+    m_service.setIdKey("project_entries", "project_entry_id");
+}
+
+void TestMetadataProjectRequests::init()
+{
+    m_service.reset();
+    m_service.setIdKey("project_entries", "project_entry_id");
+}
+
+void TestMetadataProjectRequests::requestTargets_data()
+{
+    using Call = std::function<QVariant(Client &)>;
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<QStringList>("sent"); // empty: nothing sent
+
+    QTest::newRow("project 0 still sends")
+        << Call([](Client &c) { return c.getProject(0, false).isValid(); }) << QStringList {"GET /projects/0"};
+    QTest::newRow("project counting items") << Call([](Client &c) { return c.getProject(4, true).isValid(); })
+                                            << QStringList {"GET /projects/4?countitems=true"};
+    QTest::newRow("project by uuid") << Call([](Client &c) { return c.getProject(someUuid, true).isValid(); })
+                                     << QStringList {"GET /projects/" + someUuidText + "?countitems=true"};
+    QTest::newRow("find by name") << Call([](Client &c) { return c.findProject("Day 1").isValid(); })
+                                  << QStringList {"GET /projects?name=Day%201"};
+    QTest::newRow("find by name and user") << Call([](Client &c) { return c.findProject("Day 1", "ada").isValid(); })
+                                           << QStringList {"GET /projects?name=Day%201&user=ada"};
+    QTest::newRow("find: delimiters stay in the value")
+        << Call([](Client &c) { return c.findProject("a&user=b#c+d").isValid(); })
+        << QStringList {"GET /projects?name=a%26user%3Db%23c%2Bd"};
+    QTest::newRow("users") << Call([](Client &c) { return c.getProjectUsers(4); })
+                           << QStringList {"GET /projects/4/users"};
+    QTest::newRow("users by uuid") << Call([](Client &c) { return c.getProjectUsers(someUuid); })
+                                   << QStringList {"GET /projects/" + someUuidText + "/users"};
+    QTest::newRow("all projects") << Call([](Client &c) { return c.getAllProjects().size(); })
+                                  << QStringList {"GET /projects?all=true"};
+    QTest::newRow("all names") << Call([](Client &c) { return c.getAllProjectNames(); })
+                               << QStringList {"GET /projects?names=true"};
+
+    QTest::newRow("folder 0 sends nothing")
+        << Call([](Client &c) { return c.getProjectFolder(0).isValid(); }) << QStringList();
+    QTest::newRow("folder") << Call([](Client &c) { return c.getProjectFolder(6).isValid(); })
+                            << QStringList {"GET /project_folders/6"};
+    QTest::newRow("folder by uuid") << Call([](Client &c) { return c.getProjectFolder(someUuid).isValid(); })
+                                    << QStringList {"GET /project_folders/" + someUuidText};
+    QTest::newRow("folder by path") << Call([](Client &c) {
+        return c.getProjectFolderByPath(3, "/Day 1/a&b?").isValid();
+    }) << QStringList {"GET /projects/3?folder=%2FDay%201%2Fa%26b%3F"};
+    QTest::newRow("folder id only") << Call([](Client &c) { return c.createProjectFolder_IDOnly({}); })
+                                    << QStringList {"POST /project_folders"};
+
+    QTest::newRow("contents of 0 send nothing")
+        << Call([](Client &c) { return c.getProjectContentsAsList(0).size(); }) << QStringList();
+    QTest::newRow("contents") << Call([](Client &c) { return c.getProjectContentsAsList(3).size(); })
+                              << QStringList {"GET /projects/3?contents=true"};
+    QTest::newRow("entry 0 sends nothing")
+        << Call([](Client &c) { return c.getProjectEntry(0).isValid(); }) << QStringList();
+    QTest::newRow("stored entry is not created again") << Call([](Client &c) {
+        Qorm::ProjectEntryData entry = newSequenceEntry(8);
+        entry.setDatabaseEntryID(5);
+        return c.createProjectEntry(entry);
+    }) << QStringList();
+    QTest::newRow("entry without item is not created") << Call([](Client &c) {
+        Qorm::ProjectEntryData entry;
+        return c.createProjectEntry(entry);
+    }) << QStringList();
+    QTest::newRow("image in folder") << Call([](Client &c) {
+        return c.getProjectEntryForImageInFolder(3, 4, 5).isValid();
+    }) << QStringList {"GET /project_entries?project_id=3&folder_id=4&image_id=5"};
+    QTest::newRow("file in folder") << Call([](Client &c) {
+        return c.getProjectEntryForFileInFolder(3, 4, 5).isValid();
+    }) << QStringList {"GET /project_entries?project_id=3&folder_id=4&file_id=5"};
+    QTest::newRow("log entry in folder") << Call([](Client &c) {
+        return c.getProjectEntryForLogEntryInFolder(3, 4, 5).isValid();
+    }) << QStringList {"GET /project_entries?project_id=3&folder_id=4&log_entry_id=5"};
+    QTest::newRow("clip in folder 0") << Call([](Client &c) {
+        return c.getProjectEntryForClipInFolder(3, 0, 5).isValid();
+    }) << QStringList {"GET /project_entries?project_id=3&folder_id=0&clip_id=5"};
+    QTest::newRow("sequence in folder") << Call([](Client &c) {
+        return c.getProjectEntryForSequenceInFolder(3, 4, -1).isValid();
+    }) << QStringList {"GET /project_entries?project_id=3&folder_id=4&sequence_id=-1"};
+    QTest::newRow("clip in project 0 sends nothing")
+        << Call([](Client &c) { return c.getProjectEntryForClipInFolder(0, 4, 5).isValid(); }) << QStringList();
+}
+
+void TestMetadataProjectRequests::requestTargets()
+{
+    using Call = std::function<QVariant(Client &)>;
+    QFETCH(Call, call);
+    QFETCH(QStringList, sent);
+    m_service.server().route("*", "/*", Reply::json("[]"));
+    Client client(m_service.port());
+    call(client);
+    QCOMPARE(MetadataTest::targets(m_service.server().requests()), sent);
+    if (sent.isEmpty())
+        QVERIFY(!client.didError());
+}
+
+void TestMetadataProjectRequests::textLists_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("texts and a number") << QByteArray(R"(["ada",7])") << 200 << QStringList {"ada", "7"};
+    QTest::newRow("not a list") << QByteArray(R"({"a":1})") << 200 << QStringList();
+    QTest::newRow("failed") << QByteArray(R"(["ada"])") << 500 << QStringList();
+}
+
+void TestMetadataProjectRequests::textLists()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, status);
+    QFETCH(QStringList, texts);
+    m_service.server().route("GET", "/projects*", Reply::json(reply, status));
+    Client client(m_service.port());
+    QCOMPARE(client.getProjectUsers(4), texts);
+    QCOMPARE(client.getAllProjectNames(), texts);
+}
+
+void TestMetadataProjectRequests::rawReads()
+{
+    m_service.server().route("GET", "/project*", Reply::json(R"({"raw":true})"));
+    Client client(m_service.port());
+    QUrlQuery query;
+    query.addQueryItem("contents", "true");
+    query.addQueryItem("filter", "a b&c");
+    QByteArray reply;
+    QVERIFY(client.getProject(3, query, reply));
+    QCOMPARE(reply, QByteArray(R"({"raw":true})"));
+    QCOMPARE(
+        MetadataTest::target(m_service.server().lastRequest()), QString("/projects/3?contents=true&filter=a%20b%26c"));
+    reply.clear();
+    QVERIFY(client.getProjectFolder(-1, QUrlQuery("tree=true"), reply));
+    QCOMPARE(MetadataTest::target(m_service.server().lastRequest()), QString("/project_folders/-1?tree=true"));
+    QCOMPARE(reply, QByteArray(R"({"raw":true})"));
+    m_service.server().route("GET", "/project*", Reply::json("", 404));
+    QVERIFY(!client.getProject(3, QUrlQuery(), reply));
+    QCOMPARE(MetadataTest::target(m_service.server().lastRequest()), QString("/projects/3"));
+}
+
+void TestMetadataProjectRequests::createProjectFolderByPath_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("id");
+    QTest::newRow("reply read") << 200 << 9;
+    QTest::newRow("failed") << 500 << -1;
+}
+
+void TestMetadataProjectRequests::createProjectFolderByPath()
+{
+    QFETCH(int, status);
+    QFETCH(int, id);
+    m_service.server().route(
+        "POST", "/project_folders", Reply::json(R"({"project_folder_id":9,"project_id":3,"name":"Day 1"})", status));
+    Client client(m_service.port());
+    const Qorm::FolderData folder = client.createProjectFolderByPath(3, "/Day 1");
+    const QVariantMap body = MetadataTest::bodyOf(m_service.server().lastRequest()).toMap();
+    QCOMPARE(body.value("project_id").toInt(), 3);
+    QCOMPARE(body.value("path").toString(), QString("/Day 1"));
+    QCOMPARE(folder.databaseFolderID(), id);
+    // What fromJSON marked stays marked.
+    QCOMPARE(folder.isDirty(Qorm::FolderName), status == 200);
+}
+
+void TestMetadataProjectRequests::sequenceInProject_data()
+{
+    QTest::addColumn<int>("projectId");
+    QTest::addColumn<int>("sequenceId");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<int>("folderId");
+    QTest::newRow("first of two in list order") << 3 << 8 << true << 20;
+    QTest::newRow("other sequence") << 3 << 9 << true << 22;
+    QTest::newRow("absent keeps the folder") << 3 << 5 << false << -7;
+    QTest::newRow("project 0 sends nothing") << 0 << 8 << false << -7;
+}
+
+void TestMetadataProjectRequests::sequenceInProject()
+{
+    QFETCH(int, projectId);
+    QFETCH(int, sequenceId);
+    QFETCH(bool, found);
+    QFETCH(int, folderId);
+    const QVariantList contents {storedEntry(8, 20), storedEntry(9, 22), storedEntry(8, 21)};
+    m_service.server().route("GET", "/projects/3", Reply::json(JSON::VariantToJSON(contents)));
+    Client client(m_service.port());
+    int folder = -7;
+    QCOMPARE(client.isSequenceInProject(projectId, sequenceId, folder), found);
+    QCOMPARE(folder, folderId);
+    QCOMPARE(m_service.server().requestCount(), projectId > 0 ? 1 : 0);
+}
+
+void TestMetadataProjectRequests::createProjectEntry_data()
+{
+    QTest::addColumn<QByteArray>("postReply");
+    QTest::addColumn<int>("readStatus");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("folderId");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("read back") << QByteArray() << 200 << true << 1 << 20 << 2;
+    QTest::newRow("reply 0 is no id") << QByteArray("0") << 200 << false << -1 << 4 << 1;
+    QTest::newRow("reply text is no id") << QByteArray(R"("x")") << 200 << false << -1 << 4 << 1;
+    QTest::newRow("failed read-back keeps the new id") << QByteArray() << 500 << true << 1 << 4 << 2;
+}
+
+void TestMetadataProjectRequests::createProjectEntry()
+{
+    QFETCH(QByteArray, postReply);
+    QFETCH(int, readStatus);
+    QFETCH(bool, result);
+    QFETCH(int, id);
+    QFETCH(int, folderId);
+    QFETCH(int, requests);
+    if (!postReply.isEmpty())
+        m_service.server().route("POST", "/project_entries", Reply::json(postReply));
+    QVariantMap stored = storedEntry(8, 20);
+    stored.insert("project_entry_id", 1);
+    m_service.server().route("GET", "/project_entries/*", Reply::json(JSON::VariantToJSON(stored), readStatus));
+    Client client(m_service.port());
+    Qorm::ProjectEntryData entry = newSequenceEntry(8);
+    entry.setParentFolderID(4);
+    QCOMPARE(client.createProjectEntry(entry), result);
+    QCOMPARE(entry.databaseEntryID(), id);
+    QCOMPARE(entry.parentFolderID(), folderId);
+    QCOMPARE(m_service.server().requestCount(), requests);
+    QCOMPARE(client.didError(), !result || readStatus != 200);
+}
+
+void TestMetadataProjectRequests::createProjectEntries_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QList<int>>("ids"); // afterwards
+    QTest::addColumn<QList<int>>("folders"); // afterwards: 20 read back, 4 or 5 as sent
+    QTest::newRow("both read back") << QByteArray("[41,43]") << 200 << true << QList<int> {41, 43}
+                                    << QList<int> {20, 20};
+    QTest::newRow("42 unreadable keeps what was sent")
+        << QByteArray("[41,42]") << 200 << true << QList<int> {41, 42} << QList<int> {20, 5};
+    QTest::newRow("an id of 0 is not created")
+        << QByteArray("[41,0]") << 200 << false << QList<int> {41, -1} << QList<int> {20, -1};
+    QTest::newRow("empty reply") << QByteArray("[]") << 200 << true << QList<int>() << QList<int>();
+    QTest::newRow("failed POST keeps the list")
+        << QByteArray("[41,43]") << 500 << false << QList<int> {-1, -1} << QList<int> {4, 5};
+}
+
+void TestMetadataProjectRequests::createProjectEntries()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, status);
+    QFETCH(bool, result);
+    QFETCH(QList<int>, ids);
+    QFETCH(QList<int>, folders);
+    m_service.put("project_entries", 41, storedEntry(8, 20));
+    m_service.put("project_entries", 43, storedEntry(9, 20));
+    m_service.server().route("POST", "/project_entries", Reply::json(reply, status));
+    Client client(m_service.port());
+    client.enabledLogging(true);
+    QList<Qorm::ProjectEntryData> entries {newSequenceEntry(8), newSequenceEntry(9)};
+    entries[0].setParentFolderID(4);
+    entries[1].setParentFolderID(5);
+    MessageCapture capture;
+    QCOMPARE(client.createProjectEntries(entries), result);
+    QCOMPARE(MetadataTest::bodyOf(m_service.server().requests().first()).toList().size(), 2);
+    QCOMPARE(capture.texts(QtDebugMsg).filter("API::createProjectEntries:").size(), 1);
+    QList<int> readIds;
+    QList<int> readFolders;
+    for (const Qorm::ProjectEntryData &entry : entries) {
+        readIds.append(entry.databaseEntryID());
+        readFolders.append(entry.parentFolderID());
+    }
+    QCOMPARE(readIds, ids);
+    QCOMPARE(readFolders, folders);
+    QCOMPARE(client.didError(), status != 200 || reply.contains("42"));
+}
+
+QTEST_MAIN(TestMetadataProjectRequests)
+#include "tst_metadataprojectrequests.moc"
