@@ -104,6 +104,8 @@ zuredi_layer_rank(zuredi_services_monitor 115)
 # Database access layer (subsystem 13).
 zuredi_layer_rank(zuredi_database_core 130)
 zuredi_layer_rank(zuredi_database_settings 130)
+zuredi_layer_rank(zuredi_database_maps 130)
+zuredi_layer_rank(zuredi_database_codecs 130)
 
 # Pictures and pixel conversion (subsystem 18): the conversion kernels.
 zuredi_layer_rank(zuredi_media_kernels 180)
@@ -141,6 +143,8 @@ zuredi_layer_gui(zuredi_records_transcripts "through the record base; speakers c
 zuredi_layer_gui(zuredi_records_mediaspaces "through the record base")
 zuredi_layer_gui(zuredi_database_core "colours are stored as database values")
 zuredi_layer_gui(zuredi_database_settings "through the database core")
+zuredi_layer_gui(zuredi_database_maps "through the database core")
+zuredi_layer_gui(zuredi_database_codecs "through the database core")
 zuredi_layer_gui(zuredi_services_monitor "the monitor takes the site record, which carries a colour")
 zuredi_layer_gui(zuredi_services_records "the service property stands on the property of the record base")
 zuredi_layer_gui(zuredi_services_broadcast "through the service records")
