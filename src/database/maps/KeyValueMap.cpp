@@ -63,6 +63,16 @@ KeyValueMap::~KeyValueMap()
 
 int KeyValueMap::key(const QVariant &value, bool *inserted)
 {
+    return find(value, true, inserted);
+}
+
+int KeyValueMap::lookUp(const QVariant &value)
+{
+    return find(value, false, nullptr);
+}
+
+int KeyValueMap::find(const QVariant &value, bool insertMissing, bool *inserted)
+{
     QMutexLocker lock(&d->mutex);
     const bool caching = cacheEnabled_;
     if (caching) {
@@ -72,6 +82,8 @@ int KeyValueMap::key(const QVariant &value, bool *inserted)
     }
 
     int id = d->selectKey(value);
+    if (!Util::isValidDatabaseID(id) && !insertMissing)
+        return -1;
     if (!Util::isValidDatabaseID(id)) {
         const QString query = QStringLiteral("INSERT INTO %1.%2 (%3, %4 ) VALUES( NULL, ? )")
                                   .arg(d->schema, d->table, d->keyColumn, d->valueColumn);

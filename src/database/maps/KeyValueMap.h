@@ -22,6 +22,8 @@ public:
     // The id of the row holding the value, inserting one when there is none (the flag is set
     // only then); -1 on failure.
     int key(const QVariant &value, bool *inserted = nullptr);
+    // As key, but never inserts: -1 when the table does not hold the value.
+    int lookUp(const QVariant &value);
     // Invalid for an invalid id, no row or a NULL value.
     QVariant value(int id);
     // With caching on only the cache is asked; -1 when nothing holds the value.
@@ -36,6 +38,8 @@ public:
     static bool cachingEnabled();
 
 private:
+    int find(const QVariant &value, bool insertMissing, bool *inserted);
+
     static std::atomic<bool> cacheEnabled_;
 
     class KeyValueMapImpl;

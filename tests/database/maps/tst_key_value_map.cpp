@@ -51,6 +51,7 @@ private slots:
     void keyInsertsOnceThenAnswersFromCache_data();
     void keyInsertsOnceThenAnswersFromCache();
     void keyFindsExistingRowAndBindsTheValue();
+    void lookUpNeverInserts();
     void hasValueAsksOnlyTheCacheWhenCaching_data();
     void hasValueAsksOnlyTheCacheWhenCaching();
     void invalidIdsRunNoStatement_data();
@@ -136,6 +137,20 @@ void TestKeyValueMap::keyFindsExistingRowAndBindsTheValue()
     QVERIFY(!inserted);
     QCOMPARE(map->value(id).toString(), name);
     QCOMPARE(direct.count(gProjects), 1);
+}
+
+void TestKeyValueMap::lookUpNeverInserts()
+{
+    auto map = projectMap();
+    QCOMPARE(map->lookUp(QStringLiteral("Late")), -1);
+    DirectConnection direct;
+    QCOMPARE(direct.count(gProjects), 0);
+    const int id = insertDirectly(direct, QStringLiteral("Late"));
+    QCOMPARE(map->lookUp(QStringLiteral("Late")), id);
+    StatementLog log;
+    QCOMPARE(map->lookUp(QStringLiteral("Late")), id);
+    QCOMPARE(map->hasValue(QStringLiteral("Late")), id);
+    QVERIFY(log.statements().isEmpty());
 }
 
 void TestKeyValueMap::hasValueAsksOnlyTheCacheWhenCaching_data()
