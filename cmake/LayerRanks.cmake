@@ -109,6 +109,21 @@ zuredi_layer_rank(zuredi_services_metadata 120)
 # Database access layer (subsystem 13).
 zuredi_layer_rank(zuredi_database_core 130)
 zuredi_layer_rank(zuredi_database_settings 130)
+zuredi_layer_rank(zuredi_database_maps 130)
+zuredi_layer_rank(zuredi_database_codecs 130)
+
+# Live asset model (subsystem 14).
+zuredi_layer_rank(zuredi_model_users 140)
+
+# SQL table access (subsystems 31 to 34), and the live-model helpers that read those tables
+# directly and so rank with the highest table they read.
+zuredi_layer_rank(zuredi_database_aaf 310)
+zuredi_layer_rank(zuredi_database_users 330)
+zuredi_layer_rank(zuredi_database_projects 340)
+zuredi_layer_rank(zuredi_model_aaf 310
+    "the AAF files of drags belong to the live asset model, but they read the AAF links of the asset tables (310)")
+zuredi_layer_rank(zuredi_model_projects 340
+    "the project helpers belong to the live asset model, but they read the user and project tables (330, 340)")
 
 # Live asset model (subsystem 14).
 zuredi_layer_rank(zuredi_model_assets 140)
@@ -157,6 +172,14 @@ zuredi_layer_gui(zuredi_records_transcripts "through the record base; speakers c
 zuredi_layer_gui(zuredi_records_mediaspaces "through the record base")
 zuredi_layer_gui(zuredi_database_core "colours are stored as database values")
 zuredi_layer_gui(zuredi_database_settings "through the database core")
+zuredi_layer_gui(zuredi_database_maps "through the database core")
+zuredi_layer_gui(zuredi_database_codecs "through the database core")
+zuredi_layer_gui(zuredi_database_aaf "through the database core")
+zuredi_layer_gui(zuredi_database_users "through the database core")
+zuredi_layer_gui(zuredi_database_projects "through the database core")
+zuredi_layer_gui(zuredi_model_users "through the user record")
+zuredi_layer_gui(zuredi_model_aaf "through the database core")
+zuredi_layer_gui(zuredi_model_projects "through the database core and the project records")
 zuredi_layer_gui(zuredi_services_monitor "the monitor takes the site record, which carries a colour")
 zuredi_layer_gui(zuredi_services_metadata "thumbnails are decoded into QImage and QPixmap, and the records it exchanges carry them")
 zuredi_layer_gui(zuredi_services_records "the service property stands on the property of the record base")

@@ -1,12 +1,17 @@
 #include "DatabaseTestSupport.h"
 
 #include "TestFixtures.h"
+#include "database/core/DatabaseUtil.h"
 #include "database/core/QueryHelpers.h"
 
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
+
+#include <memory>
+#include <vector>
 
 namespace DatabaseTest {
 
@@ -171,6 +176,39 @@ QDateTime ManualClock::now() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_now;
+}
+
+StatementLog::StatementLog()
+{
+    Database::Util::enableQueryLogging(true);
+}
+
+StatementLog::~StatementLog()
+{
+    Database::Util::enableQueryLogging(false);
+}
+
+QStringList StatementLog::statements() const
+{
+    QStringList result;
+    for (const QString &text : m_capture.debugs()) {
+        if (text.startsWith(QLatin1String("query:")))
+            result.append(text);
+    }
+    return result;
+}
+
+bool runOnThreads(int count, const std::function<void(int)> &work)
+{
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < count; ++t) {
+        threads.emplace_back(QThread::create(work, t));
+        threads.back()->start();
+    }
+    bool ended = true;
+    for (auto &thread : threads)
+        ended = thread->wait(120000) && ended;
+    return ended;
 }
 
 int programConnectionId()

@@ -3,6 +3,8 @@
 // What the database tests share: the fixture's login, a second connection behind the program's
 // back, and a sleeper and clock that let back-off and keep-alive run without real time.
 
+#include "MessageCapture.h"
+
 #include "database/core/Connection.h"
 
 #include <QDateTime>
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <functional>
 #include <mutex>
 
 namespace DatabaseTest {
@@ -86,6 +89,26 @@ private:
     mutable std::mutex m_mutex;
     QDateTime m_now;
 };
+
+// The statements the program runs (on any thread) while it lives: query logging is on and the
+// messages are captured, so a test can tell that a cached answer reached no database.
+class StatementLog
+{
+public:
+    StatementLog();
+    ~StatementLog();
+    StatementLog(const StatementLog &) = delete;
+    StatementLog &operator=(const StatementLog &) = delete;
+    QStringList statements() const;
+    void clear() { m_capture.clear(); }
+
+private:
+    MessageCapture m_capture;
+};
+
+// Runs the work on that many threads at once (each with its own connection, made by its first
+// statement) and waits for all; false when one did not end in time.
+bool runOnThreads(int count, const std::function<void(int)> &work);
 
 // The server's id of the calling thread's connection, through the program's own helpers.
 int programConnectionId();

@@ -1,0 +1,138 @@
+#include "AafFiles.h"
+
+#include "LibraryLogging.h"
+
+#include "database/aaf/AafLinks.h"
+#include "util/files/FileUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace Qorm::Avid::Aaf {
+
+namespace {
+
+struct State
+{
+    QMutex mutex;
+    std::shared_ptr<AafDataAccess> access;
+    // Made on the first file and removed by cleanup(); mkdtemp gives it to this user alone.
+    std::unique_ptr<QTemporaryDir> folder;
+    QStringList aafFiles;
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+// The private folder under the platform's first temporary location; null when there is none.
+QTemporaryDir *privateFolder()
+{
+    State &s = state();
+    if (s.folder && s.folder->isValid())
+        return s.folder.get();
+    const QStringList locations = QStandardPaths::standardLocations(QStandardPaths::TempLocation);
+    // A temporary location that is missing comes back empty: never fall back to the root.
+    if (locations.isEmpty() || locations.first().isEmpty() || !QFileInfo(locations.first()).isDir())
+        return nullptr;
+    auto folder = std::make_unique<QTemporaryDir>(
+        locations.first() + QString(QDir::separator()) + QStringLiteral("zuredi-aaf-XXXXXX"));
+    if (!folder->isValid())
+        return nullptr;
+    s.folder = std::move(folder);
+    return s.folder.get();
+}
+
+} // namespace
+
+AafDataAccess::~AafDataAccess() = default;
+
+void AafDataAccess::install(std::shared_ptr<AafDataAccess> access)
+{
+    QMutexLocker lock(&state().mutex);
+    state().access = std::move(access);
+}
+
+std::shared_ptr<AafDataAccess> AafDataAccess::installed()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().access;
+}
+
+void addFileData(int fileId, const QByteArray &data)
+{
+    if (const auto access = AafDataAccess::installed())
+        access->setAafData(fileId, data);
+    else
+        qCWarning(lcLibrary) << "Aaf::addFileData: no metadata service to store aaf data for" << fileId;
+}
+
+QByteArray getAafData(int fileId)
+{
+    const QString resource = ::Aaf::SQL::getAafDataResourceID(fileId);
+    if (resource.isEmpty()) {
+        qCWarning(lcLibrary) << "Failed to query for aaf file data";
+        return QByteArray();
+    }
+    QByteArray data;
+    if (const auto access = AafDataAccess::installed())
+        data = access->getAafData(resource);
+    else
+        qCWarning(lcLibrary) << "Aaf::getAafData: no metadata service to fetch" << resource;
+    qCDebug(lcLibrary) << "Aaf::getFileData got" << data.size() << "bytes of aaf data for" << fileId;
+    return data;
+}
+
+QString createAafFile(const QString &name, int fileId)
+{
+    QString path;
+    {
+        QMutexLocker lock(&state().mutex);
+        QTemporaryDir *folder = privateFolder();
+        if (!folder) {
+            qCWarning(lcLibrary) << "Aaf::createAafFile: could not locate temporary dir for aaf data";
+            return QString();
+        }
+        path = QStringLiteral("%1%2%3.ziz.aaf")
+                   .arg(folder->path(), QString(QDir::separator()), FileUtils::sanitizeFilename(name));
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qCWarning(lcLibrary) << "Aaf::createAafFile: could not create temporary file for aaf data" << path;
+        return QString();
+    }
+    qCWarning(lcLibrary) << "Aaf::createAafFile: created temporary file for aaf data" << path;
+    const QByteArray data = getAafData(fileId);
+    const bool written = file.write(data) == data.size();
+    file.close();
+    if (!written)
+        qCWarning(lcLibrary) << "Aaf::createAafFile: could not write aaf data to" << path;
+    QMutexLocker lock(&state().mutex);
+    state().aafFiles.append(path);
+    return path;
+}
+
+void cleanup()
+{
+    QMutexLocker lock(&state().mutex);
+    State &s = state();
+    for (const QString &path : qAsConst(s.aafFiles))
+        QFile::remove(path);
+    s.aafFiles.clear();
+    s.folder.reset();
+}
+
+QStringList temporaryFiles()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().aafFiles;
+}
+
+} // namespace Qorm::Avid::Aaf

@@ -1,0 +1,11 @@
+#include "User.h"
+
+namespace User {
+
+Qorm::UserData &current()
+{
+    static Qorm::UserData user;
+    return user;
+}
+
+} // namespace User
