@@ -114,6 +114,7 @@ zuredi_layer_rank(zuredi_database_codecs 130)
 
 # Live asset model (subsystem 14).
 zuredi_layer_rank(zuredi_model_users 140)
+zuredi_layer_rank(zuredi_model_assets 140)
 
 # SQL table access (subsystems 31 to 34), and the live-model helpers that read those tables
 # directly and so rank with the highest table they read.
@@ -125,8 +126,6 @@ zuredi_layer_rank(zuredi_model_aaf 310
 zuredi_layer_rank(zuredi_model_projects 340
     "the project helpers belong to the live asset model, but they read the user and project tables (330, 340)")
 
-# Live asset model (subsystem 14).
-zuredi_layer_rank(zuredi_model_assets 140)
 
 # Pictures and pixel conversion (subsystem 18): the conversion kernels.
 zuredi_layer_rank(zuredi_media_kernels 180)

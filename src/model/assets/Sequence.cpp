@@ -1,7 +1,7 @@
 #include "model/assets/Sequence.h"
 #include "LibraryLogging.h"
 #include "model/assets/AssetRegister.h"
-#include "model/assets/User.h"
+#include "model/users/User.h"
 #include "records/users/UserAndGroupData.h"
 #include "services/metadata/JSONClient.h"
 #include "services/metadata/QormAPI.h"

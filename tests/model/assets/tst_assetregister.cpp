@@ -7,7 +7,7 @@
 #include "model/assets/File.h"
 #include "model/assets/Image.h"
 #include "model/assets/Sequence.h"
-#include "model/assets/User.h"
+#include "model/users/User.h"
 #include "records/users/UserAndGroupData.h"
 #include "services/metadata/QormAPI.h"
 
