@@ -51,6 +51,16 @@ private slots:
     void structureTypeFromText();
     void proxyLinkNames();
     void validity();
+    void speedMetric_data();
+    void speedMetric();
+    void kindQueries_data();
+    void kindQueries();
+    void canStorageBeMounted_data();
+    void canStorageBeMounted();
+    void avidStructures();
+    void userMountable();
+    void capabilitiesForUser_data();
+    void capabilitiesForUser();
 };
 
 void TestMediaSpaceData::defaults()
@@ -450,6 +460,194 @@ void TestMediaSpaceData::validity()
 
     local.setRemoved(QDateTime::fromSecsSinceEpoch(0, Qt::UTC));
     QCOMPARE(local.status(), 1);
+}
+
+void TestMediaSpaceData::speedMetric_data()
+{
+    QTest::addColumn<MediaSpaceType>("type");
+    QTest::addColumn<bool>("archive");
+    QTest::addColumn<bool>("nearline");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<bool>("warns");
+
+    QTest::newRow("glacier archive") << SpaceTypeGlacier << true << false << 100000 << false;
+    QTest::newRow("object matrix nearline") << SpaceTypeObjectMatrix << false << true << 200 << false;
+    QTest::newRow("smb both") << SpaceTypeSmb << true << true << 10000 << false;
+    QTest::newRow("own") << SpaceTypeVelmorant << false << false << 5 << false;
+    QTest::newRow("zrt") << SpaceTypeZrt << false << false << 5 << false;
+    QTest::newRow("generic san") << SpaceTypeGenericSan << false << false << 10 << false;
+    QTest::newRow("azure") << SpaceTypeAzureSmb << false << false << 100 << false;
+    QTest::newRow("storiqone") << SpaceTypeStorIqOne << false << false << 50 << false;
+    QTest::newRow("keb") << SpaceTypeKeb << false << false << 10000 << true;
+    QTest::newRow("unknown archive") << SpaceTypeUnknown << true << false << 1000000 << true;
+    QTest::newRow("above range") << MediaSpaceType(24) << false << false << 10000 << true;
+}
+
+void TestMediaSpaceData::speedMetric()
+{
+    QFETCH(MediaSpaceType, type);
+    QFETCH(bool, archive);
+    QFETCH(bool, nearline);
+    QFETCH(int, expected);
+    QFETCH(bool, warns);
+
+    MediaSpaceData space;
+    space.setType(type);
+    space.setArchive(archive);
+    space.setNearline(nearline);
+    MessageCapture capture;
+    QCOMPARE(space.getSpeedMetric(), expected);
+    QCOMPARE(capture.contains("getSpaceSpeedMetric: unsupported space type!"), warns);
+}
+
+void TestMediaSpaceData::kindQueries_data()
+{
+    QTest::addColumn<MediaSpaceType>("type");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("archive");
+    QTest::addColumn<bool>("thirdParty");
+    QTest::addColumn<bool>("block");
+    QTest::addColumn<bool>("fast");
+    QTest::addColumn<bool>("idFile");
+    QTest::addColumn<bool>("writeableIdFile");
+
+    QTest::newRow("unknown") << SpaceTypeUnknown << false << false << false << false << false << false << false;
+    QTest::newRow("own writable") << SpaceTypeVelmorant << false << false << false << true << true << false << false;
+    QTest::newRow("smb") << SpaceTypeSmb << false << false << true << true << true << true << true;
+    QTest::newRow("local") << SpaceTypeLocal << false << false << true << true << true << true << true;
+    QTest::newRow("local archive") << SpaceTypeLocal << false << true << true << true << false << true << true;
+    QTest::newRow("s3") << SpaceTypeS3 << false << false << true << false << false << false << false;
+    QTest::newRow("stornext") << SpaceTypeStorNext << false << false << true << true << true << true << true;
+    QTest::newRow("stornext read-only") << SpaceTypeStorNext << true << false << true << true << true << true << false;
+    QTest::newRow("harmonic") << SpaceTypeHarmonic << false << false << true << true << true << true << true;
+    QTest::newRow("keb") << SpaceTypeKeb << false << false << true << false << false << false << false;
+}
+
+void TestMediaSpaceData::kindQueries()
+{
+    QFETCH(MediaSpaceType, type);
+    QFETCH(bool, readOnly);
+    QFETCH(bool, archive);
+    QFETCH(bool, thirdParty);
+    QFETCH(bool, block);
+    QFETCH(bool, fast);
+    QFETCH(bool, idFile);
+    QFETCH(bool, writeableIdFile);
+
+    MediaSpaceData space;
+    space.setType(type);
+    space.setReadOnly(readOnly);
+    space.setArchive(archive);
+    QCOMPARE(space.isThirdParty(), thirdParty);
+    QCOMPARE(space.isBlockStorage(), block);
+    QCOMPARE(space.isFastAccess(), fast);
+    QCOMPARE(space.supportStorageIDFile(), idFile);
+    QCOMPARE(space.supportWriteableStorageIDFile(), writeableIdFile);
+    QCOMPARE(space.isVelmorant(), type == SpaceTypeVelmorant);
+    QCOMPARE(space.isS3(), type == SpaceTypeS3 || type == SpaceTypeGenericS3);
+    QCOMPARE(space.isHarmonicMediaGrid(), type == SpaceTypeHarmonic);
+}
+
+void TestMediaSpaceData::canStorageBeMounted_data()
+{
+    QTest::addColumn<MediaSpaceType>("type");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("smb pass") << SpaceTypeSmb << "pass" << true;
+    QTest::newRow("smb Pass") << SpaceTypeSmb << "Pass" << false;
+    QTest::newRow("smb unknown") << SpaceTypeSmb << "unknown" << false;
+    QTest::newRow("own unknown") << SpaceTypeVelmorant << "unknown" << true;
+    QTest::newRow("own fail") << SpaceTypeVelmorant << "fail" << true;
+    QTest::newRow("local pass") << SpaceTypeLocal << "pass" << false;
+    QTest::newRow("generic s3 pass") << SpaceTypeGenericS3 << "pass" << true;
+    QTest::newRow("glacier pass") << SpaceTypeGlacier << "pass" << false;
+}
+
+void TestMediaSpaceData::canStorageBeMounted()
+{
+    QFETCH(MediaSpaceType, type);
+    QFETCH(QString, state);
+    QFETCH(bool, expected);
+    MediaSpaceData space;
+    space.setType(type);
+    space.setMountLastState(state);
+    QCOMPARE(space.canStorageBeMounted(), expected);
+}
+
+void TestMediaSpaceData::avidStructures()
+{
+    for (int structure = -1; structure <= 13; ++structure) {
+        MediaSpaceData space;
+        space.setSpaceStructureType(Structure(structure));
+        const bool avid = structure == 1 || structure == 5 || structure == 8;
+        QCOMPARE(space.isAvid(), avid);
+        QCOMPARE(space.hasLimitInFilesPerFolder(), avid);
+    }
+}
+
+void TestMediaSpaceData::userMountable()
+{
+    MediaSpaceData space;
+    QVERIFY(space.userMountable());
+    space.setUserMountable(false);
+    QVERIFY(!space.userMountable());
+    QVERIFY(!space.isDirty());
+    QCOMPARE(space.toJSON(0).toMap().value("user_mountable"), QVariant(false));
+}
+
+void TestMediaSpaceData::capabilitiesForUser_data()
+{
+    QTest::addColumn<MediaSpaceType>("type");
+    QTest::addColumn<int>("access");
+    QTest::addColumn<int>("features");
+    QTest::addColumn<bool>("readOnly");
+
+    const int all = 0xFFFFF;
+    QTest::newRow("own edit all") << SpaceTypeVelmorant << 2 << all << false;
+    QTest::newRow("own browse all") << SpaceTypeVelmorant << 1 << all << false;
+    QTest::newRow("own edit no features") << SpaceTypeVelmorant << 2 << 0 << false;
+    QTest::newRow("own edit read-only") << SpaceTypeVelmorant << 2 << all << true;
+    QTest::newRow("smb edit scan only") << SpaceTypeSmb << 2 << int(FeatureScan) << false;
+    QTest::newRow("s3 edit upload") << SpaceTypeS3 << 2 << int(FeatureUpload | FeatureDownload) << false;
+    QTest::newRow("glacier edit") << SpaceTypeGlacier << 2 << all << false;
+    QTest::newRow("keb edit") << SpaceTypeKeb << 2 << all << false;
+}
+
+// Checked against the requirement table directly, one capability at a time.
+void TestMediaSpaceData::capabilitiesForUser()
+{
+    QFETCH(MediaSpaceType, type);
+    QFETCH(int, access);
+    QFETCH(int, features);
+    QFETCH(bool, readOnly);
+
+    // Without access the services' capabilities stay as they came.
+    const Capabilities everything = Capabilities(0xFF);
+    MediaSpaceData untouched;
+    untouched.fromJSON(QVariantMap {{"mount_type", stringFromType(type)}, {"readonly", readOnly},
+        {"capabilities", capabilitiesToJSON(everything)}});
+    untouched.adaptCapabilitesForUser(Features(features));
+    QCOMPARE(untouched.capabilities(), everything);
+
+    MediaSpaceData space;
+    space.setType(type);
+    space.setReadOnly(readOnly);
+    space.setUserAccessLevel(AccessLevel(access));
+    space.clearDirty();
+    space.adaptCapabilitesForUser(Features(features));
+    const Capabilities typeDefaults = spaceTypeCapability(type).capabilities;
+    for (Capability c : allCapabilities()) {
+        const bool expected = typeDefaults.testFlag(c) && int(getRequiredAccessLevelForCapabilify(c)) <= access
+            && (getRequiredFeatureForCapabilify(c) == 0 || (getRequiredFeatureForCapabilify(c) & features) != 0)
+            && !(readOnly && requiresWriteAccessForCapabilify(c));
+        QVERIFY2(space.capabilities().testFlag(c) == expected, qPrintable(capabilityToInternalString(c)));
+    }
+    QVERIFY(!space.isDirty());
+    if (readOnly) {
+        for (Capability c : allCapabilities())
+            QVERIFY(!(requiresWriteAccessForCapabilify(c) && space.capabilities().testFlag(c)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMediaSpaceData)
