@@ -1,5 +1,6 @@
 #include "MediaSpaceData.h"
 
+#include "records/base/RecordList.h"
 #include "util/uuid/Uuid.h"
 
 #include "LibraryLogging.h"
@@ -57,26 +58,6 @@ QVariantList entriesToJSON(const QList<Entry> &entries)
             list << entry.toJSON();
     }
     return list;
-}
-
-// A list gives one entry per element and a single map one entry; anything else (null, a
-// text) no entry at all, where reading it as a map would make one nameless entry.
-template<typename Entry>
-QList<Entry> entriesFromJSON(const QVariant &value)
-{
-    QList<Entry> entries;
-    if (value.type() == QVariant::List) {
-        for (const QVariant &element : value.toList()) {
-            Entry entry;
-            entry.fromJSON(element);
-            entries << entry;
-        }
-    } else if (value.type() == QVariant::Map) {
-        Entry entry;
-        entry.fromJSON(value);
-        entries << entry;
-    }
-    return entries;
 }
 
 QString dateText(const QVariant &value)
@@ -574,11 +555,11 @@ bool MediaSpaceData::fromJSON(const QVariant &value)
         m_serverId = QUuid(serverId);
 
     if (has("users"))
-        m_users = entriesFromJSON<UserPolicyEntry>(at("users"));
+        m_users = recordListFromJSON<UserPolicyEntry>(at("users"));
     if (has("inherited_users"))
-        m_usersWithGroupPermission = entriesFromJSON<UserPolicyEntry>(at("inherited_users"));
+        m_usersWithGroupPermission = recordListFromJSON<UserPolicyEntry>(at("inherited_users"));
     if (has("groups"))
-        m_groups = entriesFromJSON<UserGroupPolicyEntry>(at("groups"));
+        m_groups = recordListFromJSON<UserGroupPolicyEntry>(at("groups"));
 
     m_userMountable.clear();
     if (has("user_mountable"))

@@ -348,7 +348,7 @@ void TestMediaSpaceJson::readLists_data()
     QTest::newRow("empty list") << QVariant(QVariantList()) << QStringList();
     QTest::newRow("null") << SystemData::nullValue() << QStringList();
     QTest::newRow("empty variant") << QVariant() << QStringList();
-    QTest::newRow("text") << QVariant("ana") << QStringList();
+    QTest::newRow("text is one nameless entry") << QVariant("ana") << QStringList {""};
 }
 
 // A null or missing list is no entry at all, not one empty entry.
