@@ -84,6 +84,7 @@ zuredi_layer_rank(zuredi_ingest_records 85
     "the ingest server's channel, channel-group and codec records (subsystem 35) are carried by the custom-metadata configuration (subsystem 10)")
 zuredi_layer_rank(zuredi_records_users 90)
 zuredi_layer_rank(zuredi_records_transcripts 90)
+zuredi_layer_rank(zuredi_records_mappings 100)
 zuredi_layer_rank(zuredi_records_metadata 100)
 zuredi_layer_rank(zuredi_records_mediaspaces 110)
 zuredi_layer_rank(zuredi_records_proxies 110
@@ -118,6 +119,7 @@ zuredi_layer_rank(zuredi_media_pictures_utils 185
 # and the decoders that need no codec kit.
 zuredi_layer_rank(zuredi_media_readers 190)
 zuredi_layer_rank(zuredi_media_decoders 190)
+zuredi_layer_rank(zuredi_media_containers 190)
 
 # Lower libraries with GUI dependencies.
 zuredi_layer_gui(zuredi_util_icons "the desktop's file icons come from the icon theme and the widget style")
@@ -128,10 +130,12 @@ zuredi_layer_gui(zuredi_media_kernels "through the pictures they convert")
 zuredi_layer_gui(zuredi_media_pictures_utils "pictures are turned into images (QImage)")
 zuredi_layer_gui(zuredi_media_readers "decoders hand out pictures and containers thumbnails (QImage)")
 zuredi_layer_gui(zuredi_media_decoders "through the decoder interfaces")
+zuredi_layer_gui(zuredi_media_containers "through the container interfaces")
 zuredi_layer_gui(zuredi_records_base "records carry colours (QColor) and thumbnails (QImage)")
 zuredi_layer_gui(zuredi_records_interchange "markers carry their colour (QColor)")
 zuredi_layer_gui(zuredi_records_logentries "through the record base")
 zuredi_layer_gui(zuredi_records_assets "through the record base")
+zuredi_layer_gui(zuredi_records_mappings "through the record base")
 zuredi_layer_gui(zuredi_records_projects "projects and sequence entries carry thumbnails (QImage)")
 zuredi_layer_gui(zuredi_records_storage "through the record base")
 zuredi_layer_gui(zuredi_records_ingest "channels carry a colour (QColor)")

@@ -44,6 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const bool zeroSizeExtendsToEnd : {false, true}) {
         walk(Binary::Iff(Binary::Reader::bigEndian(&buffer)).rootContainer(zeroSizeExtendsToEnd), file, 0);
         walk(Binary::Riff(Binary::Reader::littleEndian(&buffer)).rootContainer(zeroSizeExtendsToEnd), file, 0);
+        // Chunks running past the end of the file are cut to it, never beyond.
+        walk(Binary::Iff(Binary::Reader::bigEndian(&buffer)).rootContainer(zeroSizeExtendsToEnd, true), file, 0);
+        walk(Binary::Riff(Binary::Reader::littleEndian(&buffer)).rootContainer(zeroSizeExtendsToEnd, true), file, 0);
         // The top level walked as a container of its own, whatever its type.
         walk(Binary::IffContainer(QByteArray(), Binary::Reader::bigEndian(&buffer), zeroSizeExtendsToEnd), file, 1);
     }

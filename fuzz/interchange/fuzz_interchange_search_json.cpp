@@ -1,6 +1,7 @@
 // Feeds fuzzed JSON text to the readers of search results and cached-search pages, sort
 // descriptions, ingest channel groups and codecs, and clip-name token lists. The first byte
 // picks the reader. Whatever was read writes JSON that reads back to the same JSON.
+#include "FuzzSupport.h"
 #include "ingest/records/ChannelGroupData.h"
 #include "ingest/records/Codec.h"
 #include "interchange/searchresults/SearchResults.h"
@@ -13,14 +14,6 @@
 #include <cstdlib>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 // Reads the value, writes it, and checks that what was written reads back to the same text.
 template<typename Record>

@@ -3,6 +3,7 @@
 // What the records' fuzz targets share: a silent message handler, an abort that the fuzzer
 // reports, and the round trips every record reader must survive.
 
+#include "FuzzSupport.h"
 #include "util/json/JSON.h"
 
 #include <QByteArray>
@@ -14,13 +15,8 @@
 
 namespace RecordFuzzing {
 
-inline void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
-
-inline void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
+using ::check;
+using ::quiet;
 
 // Whatever the record read, it writes JSON under each of the flags; its full form reads back to
 // a record writing the same JSON again; a copy's marks clear.

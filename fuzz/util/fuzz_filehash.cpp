@@ -1,6 +1,7 @@
 // Feeds fuzzed bytes to the identity hash: as the stored versioned text, and as file content
 // hashed in every version. A text that parses writes a text that parses to the same hash; the
 // content of a buffer hashes as the same bytes read through a short-reading device would not.
+#include "FuzzSupport.h"
 #include "util/filehash/Hash.h"
 
 #include <QBuffer>
@@ -10,14 +11,6 @@
 #include <cstdlib>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // byte picks the type and whether to append; the rest is the name (UTF-8). Every file the store
 // writes must lie under its root, which sits a few empty folders deep in a sandbox: a name that
 // climbed out would leave something beside the root.
+#include "FuzzSupport.h"
 #include "util/resourcefiles/ResourceLocation.h"
 
 #include <QByteArray>
@@ -13,14 +14,6 @@
 #include <cstdlib>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
-
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
 
 QTemporaryDir *sandbox = nullptr;
 

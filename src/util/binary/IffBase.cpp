@@ -12,10 +12,11 @@ IffBase::IffBase(const Reader &reader)
 
 IffBase::~IffBase() = default;
 
-IffContainer IffBase::rootContainer(bool zeroSizeExtendsToEnd) const
+IffContainer IffBase::rootContainer(bool zeroSizeExtendsToEnd, bool cutChunksAtFileEnd) const
 {
     const IffContainer empty(QByteArray(), m_reader.subReader(m_reader.absolutePos(), 0), false);
     IffContainer top(QByteArray(), m_reader, zeroSizeExtendsToEnd);
+    top.setCutChunksAtFileEnd(cutChunksAtFileEnd);
     const IffChunk first = top.nextChunk();
     if (first.isNull()) {
         qCWarning(lcLibrary) << "IffBase: no top-level chunk found";
@@ -28,7 +29,9 @@ IffContainer IffBase::rootContainer(bool zeroSizeExtendsToEnd) const
     }
     if (!top.nextChunk().isNull())
         qCWarning(lcLibrary) << "IffBase: ignoring top-level chunks after first";
-    return first.asContainer(zeroSizeExtendsToEnd);
+    IffContainer root = first.asContainer(zeroSizeExtendsToEnd);
+    root.setCutChunksAtFileEnd(cutChunksAtFileEnd);
+    return root;
 }
 
 } // namespace Binary

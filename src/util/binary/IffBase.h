@@ -13,8 +13,10 @@ public:
 
     virtual QByteArray expectedRootChunkType() const = 0;
 
-    // Empty (its walk ends at once) when the file does not start as expected.
-    IffContainer rootContainer(bool zeroSizeExtendsToEnd) const;
+    // Empty (its walk ends at once) when the file does not start as expected. With
+    // cutChunksAtFileEnd, the root and the chunks in it that run past the end of the file are
+    // cut to the bytes there (IffContainer::setCutChunksAtFileEnd).
+    IffContainer rootContainer(bool zeroSizeExtendsToEnd, bool cutChunksAtFileEnd = false) const;
 
 private:
     Reader m_reader;

@@ -33,8 +33,17 @@ IffChunk IffContainer::nextChunk()
         qCWarning(lcLibrary) << "IffContainer: chunk size" << size << "is past end of this section. left" << left
                              << "after" << m_reader.absolutePos();
         // A stale container size: take the bytes from the device when it has them.
-        if (!m_reader.expandBy(size - left))
-            return IffChunk();
+        if (!m_reader.expandBy(size - left)) {
+            if (!m_cutChunksAtFileEnd)
+                return IffChunk();
+            const qint64 onDevice = m_reader.absoluteSize() - m_reader.section().end();
+            if (onDevice > 0)
+                m_reader.expandBy(onDevice);
+            const qint64 there = m_reader.size() - m_reader.posInSection();
+            qCWarning(lcLibrary) << "IffContainer: chunk" << type << "cut from" << size << "to the" << there
+                                 << "bytes before the end of the file";
+            size = there;
+        }
     }
     if (size == 0) {
         qCWarning(lcLibrary).nospace().noquote() << "IffContainer: chunk size is 0 for '" << QString::fromLatin1(type)

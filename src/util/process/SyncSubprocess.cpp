@@ -47,6 +47,11 @@ SyncSubprocess::~SyncSubprocess()
     delete m_process;
 }
 
+void SyncSubprocess::setProcessEnvironment(const QProcessEnvironment &environment)
+{
+    m_process->setProcessEnvironment(environment);
+}
+
 void SyncSubprocess::setLogLevel(QtMsgType level)
 {
     m_logLevel = level;

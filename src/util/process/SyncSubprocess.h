@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 class QProcess;
+class QProcessEnvironment;
 
 // Runs one external program with an argument list (never through a shell) and blocks until it has
 // finished. The program may surround its real answer with "[[BEGIN]]" and "[[END]]" markers so that
@@ -18,6 +19,9 @@ public:
 
     SyncSubprocess(const SyncSubprocess &) = delete;
     SyncSubprocess &operator=(const SyncSubprocess &) = delete;
+
+    // The program's environment instead of this process's own.
+    void setProcessEnvironment(const QProcessEnvironment &environment);
 
     // Failure warnings are written only for QtDebugMsg and QtWarningMsg.
     void setLogLevel(QtMsgType level);

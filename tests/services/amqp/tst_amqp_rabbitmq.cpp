@@ -86,9 +86,11 @@ void TestAmqpRabbitmq::publishAndSubscribe()
     const QString exchange = uniqueName("zuredi_amqp_");
     auto subscribe = makeConnection<Subscribe>(exchange, 60000);
     auto publish = makeConnection<Publish>(exchange, 60000);
+    // The subscriber only binds to the exchange: it must exist before the binding, or the broker
+    // closes the queue's channel.
     QVERIFY(publish->init());
-    QVERIFY(subscribe->init());
     QTRY_VERIFY_WITH_TIMEOUT(publish->exchangeIsOpen(), waitMs);
+    QVERIFY(subscribe->init());
     QTRY_VERIFY_WITH_TIMEOUT(subscribe->isConnected(), waitMs);
     auto *queue = subscribe->findChild<Queue *>();
     QTRY_VERIFY_WITH_TIMEOUT(queue->isConsuming(), waitMs);

@@ -138,7 +138,9 @@ private slots:
         QString expected;
         QDebug(&expected) << "subprocess failed to finish:" << helper << arguments << QProcess::Timedout;
         QTest::ignoreMessage(QtWarningMsg, qPrintable(expected));
-        QVERIFY(!process.exec(500));
+        // Long enough for a sanitizer build to start and print its pid on a loaded machine; the
+        // program itself would sleep for ten minutes.
+        QVERIFY(!process.exec(3000));
 
         // The program has gone already, before the runner is destroyed.
         bool ok = false;

@@ -1,0 +1,78 @@
+// Feeds fuzzed bytes to the metadata mapping import: as a sample file of one of the base
+// formats with a reader (XML forms, file names and paths, containers), as an exported mapping
+// JSON file, and as a mapping's JSON form from the metadata server. The first byte picks the
+// base format and the kind of data. A failed import leaves the mapping as it was; every
+// mapping read writes JSON that reads back to the same JSON, and a small one validates.
+#include "RecordFuzzing.h"
+#include "records/mappings/MetadataMapping.h"
+#include "util/json/JSON.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace {
+
+using RecordFuzzing::check;
+
+const AssetIO::ImportExportFormat formats[] = {AssetIO::ImportExportXML, AssetIO::ImportExportQormXML,
+    AssetIO::ImportExportFCPXML, AssetIO::ImportExportCatDVXML, AssetIO::ImportExportEVSXML,
+    AssetIO::ImportExportFilePath, AssetIO::ImportExportFileName, AssetIO::ImportExportAAF};
+
+const QStringList customFields {QStringLiteral("Director"), QStringLiteral("Keywords")};
+
+void fuzzImport(AssetIO::ImportExportFormat format, bool mappingFile, const QByteArray &bytes)
+{
+    Qorm::MetadataMapping mapping;
+    mapping.fromJSON(QVariantMap {{QStringLiteral("metadata_mapping_id"), 9},
+        {QStringLiteral("metadata_mapping_uuid"), QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e")},
+        {QStringLiteral("name"), QStringLiteral("fuzz")},
+        {QStringLiteral("base_format"), AssetIO::stringFromImportExportFormat(format)},
+        {QStringLiteral("import_type"),
+            mappingFile ? QStringLiteral("mapping-json-file") : QStringLiteral("sample-file")},
+        {QStringLiteral("import_data"), QString::fromLatin1(bytes.toBase64())}});
+    const QByteArray before = JSON::VariantToJSON(mapping.toJSON(0));
+    const QSet<int> dirtyBefore = mapping.dirty();
+    const QString result = mapping.import(customFields);
+    if (!result.isEmpty()) {
+        check(JSON::VariantToJSON(mapping.toJSON(0)) == before);
+        check(mapping.dirty() == dirtyBefore);
+        return;
+    }
+    check(mapping.metadataMappingID() == 9 && mapping.name() == QLatin1String("fuzz"));
+    check(mapping.baseFormat() == format && mapping.importData().isEmpty());
+    // Each XML match is compiled as a query, which is slow; a few are enough to reach it.
+    if (mapping.fieldMappingList().size() <= 4)
+        mapping.validate({QStringLiteral("other")}, customFields);
+    const QByteArray written = JSON::VariantToJSON(mapping.toJSON(0));
+    Qorm::MetadataMapping again;
+    again.fromJSON(JSON::JSONToVariant(written));
+    check(JSON::VariantToJSON(again.toJSON(0)) == written);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const bool silenced = (qInstallMessageHandler(RecordFuzzing::quiet), true);
+    (void)silenced;
+    if (size < 1 || size > 16384)
+        return 0;
+    const QByteArray bytes(reinterpret_cast<const char *>(data + 1), int(size - 1));
+    const AssetIO::ImportExportFormat format = formats[data[0] & 7];
+    switch ((data[0] >> 3) & 3) {
+    case 0:
+    case 1:
+        fuzzImport(format, false, bytes);
+        break;
+    case 2:
+        fuzzImport(format, true, bytes);
+        break;
+    default:
+        RecordFuzzing::jsonRoundTrip<Qorm::MetadataMapping>(
+            JSON::JSONToVariant(bytes), {0, Qorm::SystemData::DirtyOnly});
+        break;
+    }
+    return 0;
+}
