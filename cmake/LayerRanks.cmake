@@ -90,6 +90,8 @@ zuredi_layer_rank(zuredi_records_transcripts 90)
 zuredi_layer_rank(zuredi_records_mappings 100)
 zuredi_layer_rank(zuredi_records_metadata 100)
 zuredi_layer_rank(zuredi_records_mediaspaces 110)
+zuredi_layer_rank(zuredi_records_proxies 110
+    "proxy settings and links are records of subsystem 7, but clip locations name media spaces and their storage kinds")
 
 # Service discovery, leader election and the message bus (subsystem 4) rank above the records
 # (subsystems 7 to 11): the service monitor takes the site record. The service REST client
@@ -169,6 +171,7 @@ zuredi_layer_gui(zuredi_records_metadata "allowed values carry their thumbnail p
 zuredi_layer_gui(zuredi_records_users "through the record base; users and groups carry a thumbnail image")
 zuredi_layer_gui(zuredi_records_transcripts "through the record base; speakers carry a colour")
 zuredi_layer_gui(zuredi_records_mediaspaces "through the record base")
+zuredi_layer_gui(zuredi_records_proxies "through the record base")
 zuredi_layer_gui(zuredi_database_core "colours are stored as database values")
 zuredi_layer_gui(zuredi_database_settings "through the database core")
 zuredi_layer_gui(zuredi_database_maps "through the database core")
