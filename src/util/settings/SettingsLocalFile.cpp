@@ -233,7 +233,7 @@ void Settings::dump()
             shown += QLatin1Char('\n');
         first = false;
         const bool continuesSecret = hiding;
-        const int eq = line.indexOf('=');
+        const int eq = SettingsStore::keySeparator(line);
         const int at = line.indexOf(marker);
         if (eq > 0 && isSecretKeyName(SettingsStore::unescapedKey(QString::fromUtf8(line.left(eq)).trimmed()))) {
             // A marked secret shows its marker only; anything else written under its name,

@@ -263,6 +263,21 @@ bool SettingsStore::valueContinues(const QByteArray &text, bool *inQuotes)
     return *inQuotes;
 }
 
+int SettingsStore::keySeparator(const QByteArray &line)
+{
+    bool inQuotes = false;
+    for (int at = 0; at < line.size(); ++at) {
+        const char c = line.at(at);
+        if (c == '\\')
+            ++at; // an escaped character
+        else if (c == '"')
+            inQuotes = !inQuotes;
+        else if (c == '=' && !inQuotes)
+            return at;
+    }
+    return -1;
+}
+
 QString SettingsStore::systemFolder()
 {
     return QStringLiteral("/etc/velmorant");

@@ -45,6 +45,9 @@ public:
     // Whether a value (or the part of it on one line) goes on to the next line: it ends with a
     // backslash, or a quote is left open. inQuotes carries the open quote from line to line.
     static bool valueContinues(const QByteArray &text, bool *inQuotes);
+    // Where a line's key ends as QSettings reads it: the first "=" outside double quotes (a
+    // quoted "=" belongs to the key). -1 when there is none.
+    static int keySeparator(const QByteArray &line);
 
     // The settings folders of the system and the user scope.
     static QString systemFolder();

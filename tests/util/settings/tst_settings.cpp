@@ -806,6 +806,11 @@ void TestSettings::dump_data()
         << "Local Settings (%1):\n\n[General]\npassword=******\n******\nname=plain\ntoken=******\n******\nnext=1\n"
            "secret=#%@@\n\n\n"
         << QStringList {"password", "name", "token", "next"};
+    // A quoted "=" belongs to the key: QSettings reads this key as `a"=token"`.
+    QTest::newRow("quoted equals sign in a secret's name")
+        << "quoted.conf" << QByteArray("[General]\na\"=%74oken\"=hunter2\nname=plain\n")
+        << "Local Settings (%1):\n\n[General]\na\"=%74oken\"=******\nname=plain\n\n\n"
+        << QStringList {"a\"=token\"", "name"};
     QTest::newRow("marker inside a plain secret") << "inside.conf" << QByteArray("[General]\npassword=abc#%@@def\n")
                                                   << "Local Settings (%1):\n\n[General]\npassword=******\n\n\n"
                                                   << QStringList {"password"};
