@@ -117,6 +117,7 @@ zuredi_layer_rank(zuredi_database_codecs 130)
 # Live asset model (subsystem 14).
 zuredi_layer_rank(zuredi_model_users 140)
 zuredi_layer_rank(zuredi_model_assets 140)
+zuredi_layer_rank(zuredi_model_mounts 140)
 
 # SQL table access (subsystems 31 to 34), and the live-model helpers that read those tables
 # directly and so rank with the highest table they read.
@@ -180,6 +181,7 @@ zuredi_layer_gui(zuredi_database_aaf "through the database core")
 zuredi_layer_gui(zuredi_database_users "through the database core")
 zuredi_layer_gui(zuredi_database_projects "through the database core")
 zuredi_layer_gui(zuredi_model_users "through the user record")
+zuredi_layer_gui(zuredi_model_mounts "through the location and media-space records")
 zuredi_layer_gui(zuredi_model_aaf "through the database core")
 zuredi_layer_gui(zuredi_model_projects "through the database core and the project records")
 zuredi_layer_gui(zuredi_services_monitor "the monitor takes the site record, which carries a colour")
