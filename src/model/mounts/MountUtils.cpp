@@ -14,6 +14,8 @@ namespace MountUtils {
 
 namespace {
 
+const char kNotMounted[] = "MountUtils::mountedFilePath: no local path and media space not mounted - ";
+
 QString currentUserName()
 {
     return User::current().userName();
@@ -147,8 +149,7 @@ QString mountedFilePath(const Qorm::FileLocationData &fileLocation, Option optio
 {
     const QString path = mountedFilePath(MediaSpaceProvider::mediaSpaces(), fileLocation.mediaSpaceLocations(), option);
     if (path.isEmpty())
-        qCWarning(lcLibrary) << "MountUtils::mountedFilePath: no local path and media space not mounted - "
-                             << fileLocation.fileName();
+        qCWarning(lcLibrary) << kNotMounted << fileLocation.fileName();
     return path;
 }
 
@@ -156,9 +157,158 @@ QString mountedFilePath(const Qorm::LocationData &location, Option option)
 {
     const QString path = mountedFilePath(MediaSpaceProvider::mediaSpaces(), {location}, option);
     if (path.isEmpty())
-        qCWarning(lcLibrary) << "MountUtils::mountedFilePath: no local path and media space not mounted - "
-                             << location.userFullPath();
+        qCWarning(lcLibrary) << kNotMounted << location.userFullPath();
     return path;
+}
+
+bool ResolvedClipPaths::isValid() const
+{
+    return !videoPath.isEmpty() && QFileInfo::exists(videoPath);
+}
+
+namespace {
+
+// The clip's local video file when it exists.
+QString localVideoPath(const Qorm::Clip &clip)
+{
+    const QString path = clip.absoluteLocalFilePath();
+    return !path.isEmpty() && QFileInfo::exists(path) ? path : QString();
+}
+
+bool isSeparate(const Qorm::ClipData &data, const Qorm::EssenceData *essence)
+{
+    const int videoFile = data.videoEssence().isEmpty() ? -1 : data.videoEssence().first().fileData().fileID();
+    return essence && essence->fileData().fileID() != videoFile;
+}
+
+// Appends the local files of the essences that are not the video file and not listed yet.
+template<class Essences>
+void addLocalFiles(const Essences &essences, const QString &videoPath, QStringList &paths)
+{
+    for (const auto &essence : essences) {
+        const QFileInfo local = essence.fileLocationData().localFile();
+        const QString path = local.filePath().isEmpty() ? QString() : local.absoluteFilePath();
+        if (!path.isEmpty() && path != videoPath && !paths.contains(path))
+            paths << path;
+    }
+}
+
+// Resolves each essence's file onto the list; false at the first that gives no path.
+template<class Essences>
+bool addMountedFiles(const QList<Qorm::MediaSpaceData> &spaces, const Essences &essences, Option option,
+    QStringList &paths, const char *message, const QString &clipName)
+{
+    int track = 0;
+    for (const auto &essence : essences) {
+        const QString path = mountedFilePath(spaces, essence.fileLocationData().mediaSpaceLocations(), option);
+        if (path.isEmpty()) {
+            qCWarning(lcLibrary) << message << track << clipName;
+            return false;
+        }
+        paths << path;
+        ++track;
+    }
+    return true;
+}
+
+} // namespace
+
+QString mountedFilePath(const Qorm::ClipPtr &clip, Option option)
+{
+    if (!clip)
+        return QString();
+    const QString path = mountedFilePath(
+        MediaSpaceProvider::mediaSpaces(), clip->clipData().primaryFileLocationData().mediaSpaceLocations(), option);
+    if (path.isEmpty())
+        qCWarning(lcLibrary) << kNotMounted << clip->clipName();
+    return path;
+}
+
+QString uncFilePath(const Qorm::ClipPtr &clip)
+{
+    if (!clip)
+        return QString();
+    const QString user = currentUserName();
+    const QList<Qorm::LocationData> locations = clip->clipData().primaryFileLocationData().mediaSpaceLocations();
+    for (const Qorm::MediaSpaceData &space : MediaSpaceProvider::mediaSpaces()) {
+        for (const Qorm::LocationData &location : locations) {
+            if (location.mediaSpaceName() != space.name())
+                continue;
+            const QHostAddress host = space.velmorantCredentials().host();
+            if (host.isNull())
+                continue;
+            return QStringLiteral("/UNC/%1/%2/%3")
+                .arg(host.toString(), space.velmorantCredentials().smbShare, location.userFullPath(user));
+        }
+    }
+    qCWarning(lcLibrary) << "MountUtils::uncFilePath: valid space for" << clip->clipName();
+    return QString();
+}
+
+QString resolvedFilePath(const Qorm::ClipPtr &clip, Option option)
+{
+    if (!clip)
+        return QString();
+    const QString local = localVideoPath(*clip);
+    return local.isEmpty() ? mountedFilePath(clip, option) : local;
+}
+
+bool hasSeparateAudio(const Qorm::ClipPtr &clip)
+{
+    if (!clip)
+        return false;
+    const Qorm::ClipData data = clip->clipData();
+    return !data.audioEssence().isEmpty() && isSeparate(data, &data.audioEssence().first());
+}
+
+bool hasSeparateData(const Qorm::ClipPtr &clip)
+{
+    if (!clip)
+        return false;
+    const Qorm::ClipData data = clip->clipData();
+    return !data.dataEssence().isEmpty() && isSeparate(data, &data.dataEssence().first());
+}
+
+ResolvedClipPaths resolvedClipPaths(const Qorm::ClipPtr &clip, Option option)
+{
+    if (!clip)
+        return {};
+    const Qorm::ClipData data = clip->clipData();
+    ResolvedClipPaths paths;
+    paths.videoPath = clip->absoluteLocalFilePath();
+    addLocalFiles(data.audioEssence(), paths.videoPath, paths.audioPaths);
+    addLocalFiles(data.dataEssence(), paths.videoPath, paths.dataPaths);
+    if (paths.isValid())
+        return paths;
+
+    const QList<Qorm::MediaSpaceData> spaces = MediaSpaceProvider::mediaSpaces();
+    const QString clipName = clip->clipName();
+    paths.videoPath = mountedFilePath(spaces, data.primaryFileLocationData().mediaSpaceLocations(), option);
+    if (paths.videoPath.isEmpty()) {
+        qCWarning(lcLibrary) << kNotMounted << clipName;
+        return {};
+    }
+    if (hasSeparateAudio(clip)
+        && !addMountedFiles(spaces, data.audioEssence(), option, paths.audioPaths,
+            "MountUtils::mountedFilePath: no local path and media space not mounted for audio track", clipName))
+        return {};
+    if (hasSeparateData(clip)
+        && !addMountedFiles(spaces, data.dataEssence(), option, paths.dataPaths,
+            "MountUtils::mountedFilePath: no local path and media space not mounted for data track", clipName))
+        return {};
+    return paths;
+}
+
+ResolvedClipPaths resolvedClipProxyPathsIfAvailable(const Qorm::ClipPtr &clip, Option option)
+{
+    ResolvedClipPaths paths = resolvedClipPaths(clip, option);
+    const QString proxy = clip ? clip->localProxyFile() : QString();
+    if (!proxy.isEmpty()) {
+        paths.videoPath = proxy;
+        for (QString &audio : paths.audioPaths)
+            audio = proxy;
+    }
+    return paths;
 }
 
 } // namespace MountUtils

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/assets/Clip.h"
 #include "records/assets/FileLocationData.h"
 #include "records/assets/LocationData.h"
 #include "records/mediaspaces/MediaSpaceData.h"
@@ -24,6 +25,17 @@ enum Option {
     ConstructExpected = 1,
 };
 
+// The media files of one clip on this workstation; empty when unresolved.
+struct ResolvedClipPaths
+{
+    QString videoPath;
+    QStringList audioPaths;
+    QStringList dataPaths;
+
+    // A video path where a file exists.
+    bool isValid() const;
+};
+
 // The names a mounted volume of the space may carry, by the space's type.
 QStringList shareNamesForTests(const Qorm::MediaSpaceData &space);
 // The user of the space's credentials, by the space's type.
@@ -42,5 +54,18 @@ QString mountedFilePath(
 // The same with the spaces of the provider; an empty answer is warned about.
 QString mountedFilePath(const Qorm::FileLocationData &fileLocation, Option option);
 QString mountedFilePath(const Qorm::LocationData &location, Option option);
+// The clip's primary file.
+QString mountedFilePath(const Qorm::ClipPtr &clip, Option option);
+
+// "/UNC/<host>/<share>/<path>" of the clip's primary file on the first space with a server.
+QString uncFilePath(const Qorm::ClipPtr &clip);
+// The clip's local video file where it exists, else its primary file on a mounted space.
+QString resolvedFilePath(const Qorm::ClipPtr &clip, Option option);
+// Whether the first audio (data) essence lies in another file than the video essence.
+bool hasSeparateAudio(const Qorm::ClipPtr &clip);
+bool hasSeparateData(const Qorm::ClipPtr &clip);
+ResolvedClipPaths resolvedClipPaths(const Qorm::ClipPtr &clip, Option option);
+// As resolvedClipPaths, with the clip's local proxy file for the video and each audio path.
+ResolvedClipPaths resolvedClipProxyPathsIfAvailable(const Qorm::ClipPtr &clip, Option option);
 
 } // namespace MountUtils

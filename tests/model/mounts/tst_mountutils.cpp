@@ -40,6 +40,33 @@ LocationData location(const QString &spaceName, const QString &userPath, const Q
     return LocationData(7, 11, spaceName, QUuid(), userName, userPath, false, QDateTime(), QVariant());
 }
 
+// An essence whose file has the id, one location on the space and, when given, a local copy.
+template<class Essence>
+Essence essence(int fileId, const QString &spaceName, const QString &userPath, const QString &localPath = QString())
+{
+    FileData file;
+    file.setFileID(fileId);
+    FileLocationData fileLocation(file);
+    if (!spaceName.isEmpty())
+        fileLocation.setMediaSpaceLocations({location(spaceName, userPath)});
+    if (!localPath.isEmpty())
+        fileLocation.setLocalFile(QFileInfo(localPath));
+    Essence result;
+    result.setFileLocationData(fileLocation);
+    return result;
+}
+
+ClipPtr clip(
+    const QList<VideoEssenceData> &video, const QList<AudioEssenceData> &audio, const QList<DataEssenceData> &data = {})
+{
+    ClipData record;
+    record.metaData().setClipName(QStringLiteral("Interview"));
+    record.setVideoEssence(video);
+    record.setAudioEssence(audio);
+    record.setDataEssence(data);
+    return ClipPtr(new Clip(record, false));
+}
+
 } // namespace
 
 // Volumes are folders under a temporary mount root; the mount table is empty.
@@ -77,6 +104,12 @@ private slots:
     void unsafeShareNamesAreRefused();
     void recordFormsUseTheProvidedSpaces();
     void volumesAreLookedForAtEachCall();
+    void clipWithLocalVideoNeedsNoVolume();
+    void clipOnMountedSpace();
+    void separateTracksResolveOnTheirSpaces_data();
+    void separateTracksResolveOnTheirSpaces();
+    void proxyStandsInForVideoAndAudio();
+    void uncPathNeedsAServer();
 };
 
 void TestMountUtils::init()
@@ -348,6 +381,138 @@ void TestMountUtils::volumesAreLookedForAtEachCall()
     QVERIFY(QDir(volume("share-a")).removeRecursively());
     QVERIFY(!MountUtils::isLocallyMounted(space));
     QCOMPARE(MountUtils::mountedFilePath({space}, {location("A", "a.mov")}, MountUtils::MountedOnly), QString());
+}
+
+void TestMountUtils::clipWithLocalVideoNeedsNoVolume()
+{
+    const QString local = QDir(m_dir.path()).filePath("local/v.mov");
+    const QString audio = QDir(m_dir.path()).filePath("local/a.wav");
+    makeFile(local);
+    // The spaces are never asked for.
+    bool asked = false;
+    MountUtils::MediaSpaceProvider::install([&asked] {
+        asked = true;
+        return QList<MediaSpaceData>();
+    });
+    const ClipPtr c = clip({essence<VideoEssenceData>(1, "A", "v.mov", local)},
+        {essence<AudioEssenceData>(1, "A", "v.mov", local), essence<AudioEssenceData>(2, "A", "a.wav", audio),
+            essence<AudioEssenceData>(2, "A", "a.wav", audio), essence<AudioEssenceData>(3, "A", "b.wav")});
+
+    QCOMPARE(MountUtils::resolvedFilePath(c, MountUtils::MountedOnly), local);
+    const MountUtils::ResolvedClipPaths paths = MountUtils::resolvedClipPaths(c, MountUtils::MountedOnly);
+    QVERIFY(paths.isValid());
+    QCOMPARE(paths.videoPath, local);
+    QCOMPARE(paths.audioPaths, QStringList {audio});
+    QVERIFY(paths.dataPaths.isEmpty());
+    QVERIFY(!asked);
+
+    QCOMPARE(MountUtils::resolvedFilePath(ClipPtr(), MountUtils::ConstructExpected), QString());
+    QVERIFY(!MountUtils::resolvedClipPaths(ClipPtr(), MountUtils::ConstructExpected).isValid());
+}
+
+void TestMountUtils::clipOnMountedSpace()
+{
+    makeFile(volume("share-a/v.mxf"));
+    MountUtils::MediaSpaceProvider::install([] { return QList<MediaSpaceData> {velmorantSpace("A", "share-a")}; });
+    // A local copy that is gone is passed over.
+    const ClipPtr c = clip({essence<VideoEssenceData>(1, "A", "v.mxf", QDir(m_dir.path()).filePath("gone.mxf"))},
+        {essence<AudioEssenceData>(1, "A", "v.mxf")});
+    QVERIFY(!MountUtils::hasSeparateAudio(c));
+    QCOMPARE(MountUtils::resolvedFilePath(c, MountUtils::MountedOnly), volume("share-a/v.mxf"));
+    QCOMPARE(MountUtils::mountedFilePath(c, MountUtils::MountedOnly), volume("share-a/v.mxf"));
+    const MountUtils::ResolvedClipPaths paths = MountUtils::resolvedClipPaths(c, MountUtils::MountedOnly);
+    QCOMPARE(paths.videoPath, volume("share-a/v.mxf"));
+    QVERIFY(paths.audioPaths.isEmpty());
+
+    const ClipPtr elsewhere = clip({essence<VideoEssenceData>(1, "B", "v.mxf")}, {});
+    MessageCapture capture;
+    QCOMPARE(MountUtils::resolvedFilePath(elsewhere, MountUtils::MountedOnly), QString());
+    QVERIFY(!MountUtils::resolvedClipPaths(elsewhere, MountUtils::MountedOnly).isValid());
+    QCOMPARE(capture.warnings().size(), 2);
+    QVERIFY(capture.warnings().first().endsWith("\"Interview\""));
+}
+
+void TestMountUtils::separateTracksResolveOnTheirSpaces_data()
+{
+    QTest::addColumn<bool>("secondAudioThere");
+    QTest::addColumn<bool>("dataThere");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("all there") << true << true << "";
+    QTest::newRow("second audio missing") << false << true << "for audio track 1 \"Interview\"";
+    QTest::newRow("data missing") << true << false << "for data track 0 \"Interview\"";
+}
+
+void TestMountUtils::separateTracksResolveOnTheirSpaces()
+{
+    QFETCH(bool, secondAudioThere);
+    QFETCH(bool, dataThere);
+    QFETCH(QString, warning);
+
+    makeFile(volume("share-a/v.mxf"));
+    makeFile(volume("share-a/a1.mxf"));
+    if (secondAudioThere)
+        makeFile(volume("share-a/a2.mxf"));
+    if (dataThere)
+        makeFile(volume("share-a/d.mxf"));
+    MountUtils::MediaSpaceProvider::install([] { return QList<MediaSpaceData> {velmorantSpace("A", "share-a")}; });
+    const ClipPtr c = clip({essence<VideoEssenceData>(1, "A", "v.mxf")},
+        {essence<AudioEssenceData>(2, "A", "a1.mxf"), essence<AudioEssenceData>(3, "A", "a2.mxf")},
+        {essence<DataEssenceData>(4, "A", "d.mxf")});
+    QVERIFY(MountUtils::hasSeparateAudio(c));
+    QVERIFY(MountUtils::hasSeparateData(c));
+
+    MessageCapture capture;
+    const MountUtils::ResolvedClipPaths paths = MountUtils::resolvedClipPaths(c, MountUtils::MountedOnly);
+    if (warning.isEmpty()) {
+        QVERIFY(paths.isValid());
+        QCOMPARE(paths.videoPath, volume("share-a/v.mxf"));
+        QCOMPARE(paths.audioPaths, (QStringList {volume("share-a/a1.mxf"), volume("share-a/a2.mxf")}));
+        QCOMPARE(paths.dataPaths, QStringList {volume("share-a/d.mxf")});
+        return;
+    }
+    QVERIFY(paths.videoPath.isEmpty() && paths.audioPaths.isEmpty() && paths.dataPaths.isEmpty());
+    QVERIFY2(capture.warnings().last().endsWith(warning), qPrintable(capture.warnings().join('\n')));
+}
+
+void TestMountUtils::proxyStandsInForVideoAndAudio()
+{
+    const QString local = QDir(m_dir.path()).filePath("local/v.mov");
+    makeFile(local);
+    const ClipPtr c = clip({essence<VideoEssenceData>(1, "", "", local)},
+        {essence<AudioEssenceData>(2, "", "", "/a/1.wav"), essence<AudioEssenceData>(3, "", "", "/a/2.wav"),
+            essence<AudioEssenceData>(4, "", "", "/a/3.wav")},
+        {essence<DataEssenceData>(5, "", "", "/d/1.bin")});
+    QCOMPARE(MountUtils::resolvedClipProxyPathsIfAvailable(c, MountUtils::MountedOnly).videoPath, local);
+
+    c->setLocalProxyFilePath(QStringLiteral("/proxies/v.mp4"));
+    const MountUtils::ResolvedClipPaths paths
+        = MountUtils::resolvedClipProxyPathsIfAvailable(c, MountUtils::MountedOnly);
+    QCOMPARE(paths.videoPath, QString("/proxies/v.mp4"));
+    QCOMPARE(paths.audioPaths, (QStringList {"/proxies/v.mp4", "/proxies/v.mp4", "/proxies/v.mp4"}));
+    QCOMPARE(paths.dataPaths, QStringList {"/d/1.bin"});
+}
+
+void TestMountUtils::uncPathNeedsAServer()
+{
+    MediaSpaceData withServer = velmorantSpace("A", "share-a");
+    VelmorantCredentials credentials = withServer.velmorantCredentials();
+    credentials.servers << Util::ServerInfo(QHostAddress(QStringLiteral("10.0.0.5")));
+    withServer.setVelmorantCredentials(credentials);
+    MountUtils::MediaSpaceProvider::install([withServer] {
+        return QList<MediaSpaceData> {velmorantSpace("B", "share-b"), withServer};
+    });
+
+    const ClipPtr c = clip({essence<VideoEssenceData>(1, "B", "b.mxf")}, {});
+    ClipData record = c->clipData();
+    record.videoEssence().first().fileLocationData().setMediaSpaceLocations(
+        {location("B", "b.mxf"), location("A", "Avid MediaFiles/MXF/1/a.mxf", "other")});
+    const ClipPtr both(new Clip(record, false));
+    QCOMPARE(MountUtils::uncFilePath(both), QString("/UNC/10.0.0.5/share-a/Avid MediaFiles/MXF/other_1/a.mxf"));
+
+    MessageCapture capture;
+    QCOMPARE(MountUtils::uncFilePath(c), QString());
+    QCOMPARE(capture.warnings(), QStringList {"MountUtils::uncFilePath: valid space for \"Interview\""});
 }
 
 QTEST_GUILESS_MAIN(TestMountUtils)
