@@ -13,6 +13,9 @@ namespace Qorm {
 
 namespace {
 
+// The online bit of the status word.
+const int kOnline = 0x1;
+
 // A shared empty record for the accessors that answer one by reference.
 const VideoEssenceData &emptyVideoEssence()
 {
@@ -383,6 +386,30 @@ QList<ClipPtr> Clip::childClips() const
 {
     QMutexLocker locker(&m_impl->mutex);
     return m_impl->childClips;
+}
+
+bool Clip::isPeriodOnline(const Media::TimecodePeriod &period) const
+{
+    // status() computes the word when it is still unknown (-1), which would read as online.
+    if ((status() & kOnline) && timecodePeriod().contains(period))
+        return true;
+    QMutexLocker locker(&m_impl->mutex);
+    for (const ClipPtr &child : qAsConst(m_impl->childClips)) {
+        if (child->isPeriodOnline(period))
+            return true;
+    }
+    return false;
+}
+
+QList<ClipPtr> Clip::onlineChildClips(const Media::TimecodePeriod &period) const
+{
+    QList<ClipPtr> clips;
+    if ((status() & kOnline) && timecodePeriod().contains(period))
+        clips << ClipPtr(const_cast<Clip *>(this));
+    QMutexLocker locker(&m_impl->mutex);
+    for (const ClipPtr &child : qAsConst(m_impl->childClips))
+        clips << child->onlineChildClips(period);
+    return clips;
 }
 
 QString Clip::absoluteLocalFilePath() const

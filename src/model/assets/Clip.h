@@ -91,6 +91,11 @@ public:
     QString localProxyFile() const;
     void setLocalProxyFilePath(const QString &path);
     QList<ClipPtr> childClips() const;
+    // Whether the period lies wholly in this online clip or in one of its child clips (depth
+    // first). The online bit is that of the computed status word.
+    bool isPeriodOnline(const Media::TimecodePeriod &period) const;
+    // This clip when online over the whole period, then each child's own answer, depth first.
+    QList<ClipPtr> onlineChildClips(const Media::TimecodePeriod &period) const;
     // The local file of the first video essence; empty without one.
     QString absoluteLocalFilePath() const;
     // The same absolute local path and size as the first video essence's file.

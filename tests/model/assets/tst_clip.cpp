@@ -40,6 +40,8 @@ private slots:
     void setters();
     void setTimecodeEndWithoutVideo();
     void statusIsCachedUntilChildrenChange();
+    void periodOnline_data();
+    void periodOnline();
     void getClipSynchronous();
     void failedLoadKeepsRecordAndIsRetried();
     void recordForLiveClipReplacesData();
@@ -323,6 +325,66 @@ void TestClip::statusIsCachedUntilChildrenChange()
     // The child's change of validity reaches the parent's cached word.
     child->makeInvalid();
     QCOMPARE(parent->status() & 0x100, 0);
+}
+
+void TestClip::periodOnline_data()
+{
+    QTest::addColumn<bool>("parentOnline");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<QList<int>>("clips");
+
+    // Parent 70 spans 10:00:00:00-10:00:10:00, its online child 71 10:00:02:00-10:00:06:00, and
+    // 71's online child 72 10:00:02:00-10:00:03:00; 73, a second child of 70, is offline.
+    QTest::newRow("offline parent, inside the grandchild") << false << "10:00:02:05"
+                                                           << "10:00:02:10" << true << QList<int> {71, 72};
+    QTest::newRow("offline parent, inside the child only") << false << "10:00:04:00"
+                                                           << "10:00:05:00" << true << QList<int> {71};
+    QTest::newRow("offline parent, beyond the children") << false << "10:00:05:00"
+                                                         << "10:00:07:00" << false << QList<int>();
+    QTest::newRow("online parent, inside all") << true << "10:00:02:05"
+                                               << "10:00:02:10" << true << QList<int> {70, 71, 72};
+    QTest::newRow("online parent, beyond the children") << true << "10:00:05:00"
+                                                        << "10:00:07:00" << true << QList<int> {70};
+    QTest::newRow("online parent, beyond itself") << true << "10:00:09:00"
+                                                  << "10:00:11:00" << false << QList<int>();
+}
+
+void TestClip::periodOnline()
+{
+    QFETCH(bool, parentOnline);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, online);
+    QFETCH(QList<int>, clips);
+
+    const auto make = [this](int id, const QString &start, const QString &end, bool isOnline, QList<int> children) {
+        ClipData data = record(id, QString());
+        VideoEssenceData video;
+        video.setFrameRate(rate25);
+        video.setTimecodeStart(Media::Timecode::fromString(start, rate25));
+        video.setTimecodeEnd(Media::Timecode::fromString(end, rate25));
+        if (isOnline)
+            video.fileLocationData().addMediaSpaceLocation(LocationData());
+        data.setVideoEssence({video});
+        data.setChildClips(children);
+        data.clearDirty();
+        return ClipPtr(new Clip(data, true));
+    };
+    const ClipPtr grandchild = make(72, "10:00:02:00", "10:00:03:00", true, {});
+    const ClipPtr child = make(71, "10:00:02:00", "10:00:06:00", true, {72});
+    const ClipPtr offline = make(73, "10:00:00:00", "10:00:10:00", false, {});
+    // The parent's status is computed on the first question, never read as online before.
+    const ClipPtr parent = make(70, "10:00:00:00", "10:00:10:00", parentOnline, {73, 71});
+
+    const Media::TimecodePeriod period(
+        Media::Timecode::fromString(from, rate25), Media::Timecode::fromString(to, rate25));
+    QCOMPARE(parent->isPeriodOnline(period), online);
+    QList<int> ids;
+    for (const ClipPtr &clip : parent->onlineChildClips(period))
+        ids << clip->clipID();
+    QCOMPARE(ids, clips);
 }
 
 void TestClip::getClipSynchronous()
