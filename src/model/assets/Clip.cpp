@@ -1,4 +1,5 @@
 #include "model/assets/Clip.h"
+
 #include "LibraryLogging.h"
 #include "database/core/Connection.h"
 #include "database/core/DatabaseUtil.h"
@@ -6,6 +7,7 @@
 #include "model/assets/AssetRegister.h"
 #include "model/assets/ClipImpl.h"
 #include "util/filetypes/FileType.h"
+#include <optional>
 
 #include <QDebug>
 
@@ -444,6 +446,69 @@ QString Clip::extension() const
     return m_impl->extension;
 }
 
+Util::FileType Clip::fileType() const
+{
+    Util::FileType type;
+    bool hasVideoEssence = false;
+    {
+        QMutexLocker locker(&m_impl->mutex);
+        const ClipData &data = m_impl->data;
+        hasVideoEssence = !data.videoEssence().isEmpty();
+        if (hasVideoEssence)
+            type = data.videoEssence().first().fileData().type();
+        else if (!data.audioEssence().isEmpty())
+            type = data.audioEssence().first().fileData().type();
+    }
+    if (type.isNull())
+        type = Util::FileType::fromSuffix(extension().toLower());
+    if (!type.isNull())
+        return type;
+    const QString codec = videoEssenceData().legacyCodecName().toLower();
+    if (codec.contains(QLatin1String("mxf")) || codec.contains(QLatin1String("avid")))
+        return Util::FileType::mxfopatom();
+    if (codec.contains(QLatin1String("mov")) || codec.contains(QLatin1String("fcp")))
+        return Util::FileType::mov();
+    if (codec.contains(QLatin1String("avi")))
+        return Util::FileType::avi();
+    return Util::FileType();
+}
+
+Qorm::Wrapper Clip::wrapper() const
+{
+    const Util::FileType type = fileType();
+    if (type == Util::FileType::mxf())
+        return Qorm::MXF;
+    // MP4 media play through the QuickTime path.
+    if (type == Util::FileType::mov() || type == Util::FileType::mp4())
+        return Qorm::QuickTime;
+    if (type == Util::FileType::avi())
+        return Qorm::AVI;
+    if (type == Util::FileType::mxfop1a())
+        return Qorm::MXFOp1a;
+    if (type == Util::FileType::mxfopatom())
+        return Qorm::MXFOpAtom;
+    if (type == Util::FileType::r3d())
+        return Qorm::R3D;
+    qCDebug(lcLibrary) << "Unknown wrapper for:" << clipName() << clipData().fileName();
+    return Qorm::Other;
+}
+
+QString Clip::videoCodecName() const
+{
+    QMutexLocker locker(&m_impl->mutex);
+    if (m_impl->data.videoEssence().isEmpty())
+        return QString();
+    const VideoEssenceData &video = m_impl->data.videoEssence().first();
+    const Media::VideoEncoding encoding = video.encoding();
+    if (!encoding.isNull() && !encoding.userName().isEmpty())
+        return encoding.userName();
+    if (!video.legacyCodecName().isEmpty())
+        return video.legacyCodecName();
+    qCWarning(lcLibrary) << "video codec name missing for clip" << m_impl->data.clipID()
+                         << "video:" << video.essenceID();
+    return QString();
+}
+
 QString Clip::clipName(ClipNameOptions options) const
 {
     QString name;
@@ -608,6 +673,51 @@ QDebug operator<<(QDebug debug, const ClipPtr &clip)
         debug << "Clip:"
               << "ClipID:" << clip->clipID();
     return debug;
+}
+
+namespace {
+
+// Whether the first video and the first audio essence lie in one file; unset without either.
+std::optional<bool> pictureAndSoundInOneFile(const Clip &clip)
+{
+    const ClipData data = clip.clipData();
+    if (data.videoEssence().isEmpty() || data.audioEssence().isEmpty())
+        return std::nullopt;
+    return data.videoEssence().first().fileID() == data.audioEssence().first().fileID();
+}
+
+} // namespace
+
+bool isClipOp1aMXF(const ClipPtr &clip)
+{
+    if (!clip)
+        return false;
+    const Util::FileType type = clip->fileType();
+    if (type == Util::FileType::mxfop1a())
+        return true;
+    if (!(type == Util::FileType::mxf()))
+        return false;
+    return pictureAndSoundInOneFile(*clip).value_or(false);
+}
+
+bool isClipOpAtomMXF(const ClipPtr &clip)
+{
+    if (!clip)
+        return false;
+    const Util::FileType type = clip->fileType();
+    if (type == Util::FileType::mxfopatom())
+        return true;
+    if (!(type == Util::FileType::mxf()))
+        return false;
+    return !pictureAndSoundInOneFile(*clip).value_or(false);
+}
+
+bool isClipP2OpAtomMXF(const ClipPtr &clip)
+{
+    if (!isClipOpAtomMXF(clip))
+        return false;
+    const QList<LocationData> locations = clip->clipData().primaryFileLocationData().mediaSpaceLocations();
+    return !locations.isEmpty() && locations.first().userDirPath().contains(QLatin1String("CONTENTS/VIDEO"));
 }
 
 } // namespace Qorm

@@ -5,6 +5,8 @@
 #include "media/core/TimecodePeriod.h"
 #include "model/assets/Asset.h"
 #include "records/assets/ClipData.h"
+#include "util/filetypes/FileType.h"
+#include "util/qorm/Wrapper.h"
 
 #include <QExplicitlySharedDataPointer>
 #include <QFileInfo>
@@ -103,6 +105,12 @@ public:
     Media::ClipFiles files() const;
 
     QString extension() const;
+    // The file kind of the first video (else audio) essence's file, else of the extension, else
+    // guessed from the legacy codec name.
+    Util::FileType fileType() const;
+    Qorm::Wrapper wrapper() const;
+    // The encoding's name for users, else the legacy codec name.
+    QString videoCodecName() const;
     QString clipName(ClipNameOptions options = ClipNameOptions()) const;
     Media::TimecodePeriod boundedInOut() const;
 
@@ -134,6 +142,13 @@ private:
 };
 
 QDebug operator<<(QDebug debug, const ClipPtr &clip);
+
+// Picture and sound in one MXF file.
+bool isClipOp1aMXF(const ClipPtr &clip);
+// Picture and sound in separate MXF files.
+bool isClipOpAtomMXF(const ClipPtr &clip);
+// OP-Atom MXF in the folders of a P2 card.
+bool isClipP2OpAtomMXF(const ClipPtr &clip);
 
 } // namespace Qorm
 
