@@ -122,6 +122,8 @@ zuredi_layer_rank(zuredi_model_mounts 140)
 # SQL table access (subsystems 31 to 34), and the live-model helpers that read those tables
 # directly and so rank with the highest table they read.
 zuredi_layer_rank(zuredi_database_aaf 310)
+zuredi_layer_rank(zuredi_database_capture 130
+    "the live clip reads the clips of its capture; these reads need only the database core")
 zuredi_layer_rank(zuredi_database_users 330)
 zuredi_layer_rank(zuredi_database_projects 340)
 zuredi_layer_rank(zuredi_model_aaf 310
@@ -180,6 +182,7 @@ zuredi_layer_gui(zuredi_database_codecs "through the database core")
 zuredi_layer_gui(zuredi_database_aaf "through the database core")
 zuredi_layer_gui(zuredi_database_users "through the database core")
 zuredi_layer_gui(zuredi_database_projects "through the database core")
+zuredi_layer_gui(zuredi_database_capture "through the database core")
 zuredi_layer_gui(zuredi_model_users "through the user record")
 zuredi_layer_gui(zuredi_model_mounts "through the location and media-space records")
 zuredi_layer_gui(zuredi_model_aaf "through the database core")
