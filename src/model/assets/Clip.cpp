@@ -1,6 +1,7 @@
 #include "model/assets/Clip.h"
 
 #include "LibraryLogging.h"
+#include "database/capture/Capture.h"
 #include "database/core/Connection.h"
 #include "database/core/DatabaseUtil.h"
 #include "model/assets/AssetDataGenerator.h"
@@ -388,6 +389,42 @@ QList<ClipPtr> Clip::childClips() const
 {
     QMutexLocker locker(&m_impl->mutex);
     return m_impl->childClips;
+}
+
+QList<ClipPtr> Clip::clipsInCapture(int captureId, PopulateMethod method)
+{
+    QList<ClipPtr> clips;
+    for (int id : SQL::Capture::clipIDsInCapture(captureId))
+        clips << getClip(id, method);
+    return clips;
+}
+
+QList<ClipPtr> Clip::clipsInCapture(PopulateMethod method) const
+{
+    return clipsInCapture(capture().captureID(), method);
+}
+
+QList<ClipPtr> Clip::clipsInCaptureGroup(PopulateMethod method) const
+{
+    QList<ClipPtr> clips;
+    for (int id : SQL::Capture::clipIDsInCaptureGroup(capture().chunkGroupID()))
+        clips << getClip(id, method);
+    return clips;
+}
+
+int Clip::offsetInCapture() const
+{
+    const int own = clipID();
+    int frames = 0;
+    for (const ClipPtr &clip : clipsInCapture(Synchronous)) {
+        if (!clip)
+            continue;
+        if (clip->clipID() == own)
+            return frames;
+        frames += int(Media::Timecode::inclusiveDuration(clip->timecodeStart(), clip->timecodeEnd()).totalFrames());
+    }
+    qCWarning(lcLibrary) << "Capture::offsetInCapture: clip wasn't in this capture";
+    return 0;
 }
 
 bool Clip::isPeriodOnline(const Media::TimecodePeriod &period) const

@@ -93,6 +93,13 @@ public:
     QString localProxyFile() const;
     void setLocalProxyFilePath(const QString &path);
     QList<ClipPtr> childClips() const;
+    // The clips of a capture (of this clip's capture, of its chunk group), in the database's
+    // order, each obtained by the method; these query the database in the calling thread.
+    static QList<ClipPtr> clipsInCapture(int captureId, PopulateMethod method);
+    QList<ClipPtr> clipsInCapture(PopulateMethod method) const;
+    QList<ClipPtr> clipsInCaptureGroup(PopulateMethod method) const;
+    // The frames of the capture's clips listed before this one; 0 when it is not listed.
+    int offsetInCapture() const;
     // Whether the period lies wholly in this online clip or in one of its child clips (depth
     // first). The online bit is that of the computed status word.
     bool isPeriodOnline(const Media::TimecodePeriod &period) const;
