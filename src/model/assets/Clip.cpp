@@ -457,17 +457,23 @@ QString Clip::absoluteLocalFilePath() const
     if (m_impl->data.videoEssence().isEmpty())
         return QString();
     const QFileInfo local = m_impl->data.videoEssence().first().fileLocationData().localFile();
-    return local.filePath().isEmpty() ? QString() : local.absoluteFilePath();
+    // The record's file information may hold an old answer; ask the file system again.
+    return !local.filePath().isEmpty() && QFileInfo::exists(local.absoluteFilePath()) ? local.absoluteFilePath()
+                                                                                      : QString();
 }
 
 bool Clip::compare(const QFileInfo &file) const
 {
-    QMutexLocker locker(&m_impl->mutex);
-    if (m_impl->data.videoEssence().isEmpty())
+    if (absoluteLocalFilePath() != file.absoluteFilePath())
         return false;
-    const QFileInfo local = m_impl->data.videoEssence().first().fileLocationData().localFile();
-    return !local.filePath().isEmpty() && local.absoluteFilePath() == file.absoluteFilePath()
-        && local.size() == file.size();
+    {
+        QMutexLocker locker(&m_impl->mutex);
+        const QList<VideoEssenceData> &video = m_impl->data.videoEssence();
+        if (!video.isEmpty() && video.first().fileData().fileSize() == file.size())
+            return true;
+    }
+    qCDebug(lcLibrary) << "file path matched but not size";
+    return false;
 }
 
 QString Clip::extension() const

@@ -46,6 +46,7 @@ private slots:
     void mxfKinds_data();
     void mxfKinds();
     void videoCodecName();
+    void compareWithLocalFile();
     void periodOnline();
     void getClipSynchronous();
     void failedLoadKeepsRecordAndIsRetried();
@@ -539,6 +540,31 @@ void TestClip::videoCodecName()
     QVERIFY(capture.warnings().isEmpty());
     QCOMPARE(ClipPtr(new Clip(mediaRecord("mxf", "a", QString()), false))->videoCodecName(), QString());
     QCOMPARE(capture.warnings(), QStringList {"video codec name missing for clip 90 video: -1"});
+}
+
+void TestClip::compareWithLocalFile()
+{
+    ClipData data = record(92, QStringLiteral("compared.mov"));
+    data.videoEssence().first().fileData().setFileSize(5); // "media"
+    const ClipPtr clip(new Clip(data, false));
+    const QFileInfo file(m_dir.filePath("compared.mov"));
+    QCOMPARE(clip->absoluteLocalFilePath(), file.absoluteFilePath());
+
+    MessageCapture capture(MessageCapture::Swallow);
+    QVERIFY(clip->compare(file));
+    QVERIFY(!clip->compare(QFileInfo(m_dir.filePath("other.mov"))));
+    QVERIFY(capture.all().filter("file path matched").isEmpty());
+
+    QFile grown(file.absoluteFilePath());
+    QVERIFY(grown.open(QIODevice::Append) && grown.write("more") == 4);
+    grown.close();
+    QVERIFY(!clip->compare(QFileInfo(file.absoluteFilePath())));
+    QVERIFY(capture.mentions("file path matched but not size"));
+
+    // A local file that is gone is no local path, and matches nothing.
+    QVERIFY(QFile::remove(file.absoluteFilePath()));
+    QCOMPARE(clip->absoluteLocalFilePath(), QString());
+    QVERIFY(!clip->compare(QFileInfo(file.absoluteFilePath())));
 }
 
 void TestClip::getClipSynchronous()
