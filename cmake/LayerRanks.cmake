@@ -121,6 +121,8 @@ zuredi_layer_rank(zuredi_model_assets 140)
 # SQL table access (subsystems 31 to 34), and the live-model helpers that read those tables
 # directly and so rank with the highest table they read.
 zuredi_layer_rank(zuredi_database_aaf 310)
+zuredi_layer_rank(zuredi_database_clips 310)
+zuredi_layer_rank(zuredi_database_files 320)
 zuredi_layer_rank(zuredi_database_users 330)
 zuredi_layer_rank(zuredi_database_projects 340)
 zuredi_layer_rank(zuredi_model_aaf 310
@@ -177,6 +179,8 @@ zuredi_layer_gui(zuredi_database_settings "through the database core")
 zuredi_layer_gui(zuredi_database_maps "through the database core")
 zuredi_layer_gui(zuredi_database_codecs "through the database core")
 zuredi_layer_gui(zuredi_database_aaf "through the database core")
+zuredi_layer_gui(zuredi_database_clips "through the database core")
+zuredi_layer_gui(zuredi_database_files "through the database core")
 zuredi_layer_gui(zuredi_database_users "through the database core")
 zuredi_layer_gui(zuredi_database_projects "through the database core")
 zuredi_layer_gui(zuredi_model_users "through the user record")
