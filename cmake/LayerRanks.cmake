@@ -121,8 +121,12 @@ zuredi_layer_rank(zuredi_model_assets 140)
 # SQL table access (subsystems 31 to 34), and the live-model helpers that read those tables
 # directly and so rank with the highest table they read.
 zuredi_layer_rank(zuredi_database_aaf 310)
+zuredi_layer_rank(zuredi_database_clips 310)
+zuredi_layer_rank(zuredi_database_files 320)
 zuredi_layer_rank(zuredi_database_users 330)
 zuredi_layer_rank(zuredi_database_projects 340)
+zuredi_layer_rank(zuredi_model_assetlookups 320
+    "the live clips' database lookups belong to the live asset model, but they read the file and clip tables (310, 320)")
 zuredi_layer_rank(zuredi_model_aaf 310
     "the AAF files of drags belong to the live asset model, but they read the AAF links of the asset tables (310)")
 zuredi_layer_rank(zuredi_model_projects 340
@@ -177,10 +181,13 @@ zuredi_layer_gui(zuredi_database_settings "through the database core")
 zuredi_layer_gui(zuredi_database_maps "through the database core")
 zuredi_layer_gui(zuredi_database_codecs "through the database core")
 zuredi_layer_gui(zuredi_database_aaf "through the database core")
+zuredi_layer_gui(zuredi_database_clips "through the database core")
+zuredi_layer_gui(zuredi_database_files "through the database core")
 zuredi_layer_gui(zuredi_database_users "through the database core")
 zuredi_layer_gui(zuredi_database_projects "through the database core")
 zuredi_layer_gui(zuredi_model_users "through the user record")
 zuredi_layer_gui(zuredi_model_aaf "through the database core")
+zuredi_layer_gui(zuredi_model_assetlookups "through the live asset model")
 zuredi_layer_gui(zuredi_model_projects "through the database core and the project records")
 zuredi_layer_gui(zuredi_services_monitor "the monitor takes the site record, which carries a colour")
 zuredi_layer_gui(zuredi_services_metadata "thumbnails are decoded into QImage and QPixmap, and the records it exchanges carry them")
