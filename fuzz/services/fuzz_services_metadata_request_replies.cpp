@@ -1,12 +1,13 @@
 // Feeds fuzzed bytes to the readers of the metadata service's replies to the media-space,
 // asset, capture, project, file and transcript requests: id and text lists, capture groups,
-// asset events, UNC paths as JSON or data stream, transcript and project-entry lists, and
-// pictures. The first byte picks the reader.
+// asset events, UNC paths as JSON or data stream, transcript, project-entry and media-space
+// lists, and pictures. The first byte picks the reader.
 #include "FuzzSupport.h"
 
 #include "records/assets/AssetCollectionData.h"
 #include "records/assets/CaptureData.h"
 #include "records/assets/LocationData.h"
+#include "records/mediaspaces/MediaSpaceData.h"
 #include "records/projects/ProjectEntryData.h"
 #include "records/transcripts/TranscriptionData.h"
 #include "services/metadata/RecordRequests.h"
@@ -59,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             check(!transcript.isDirty());
         for (const Qorm::ProjectEntryData &entry : listFromReply<Qorm::ProjectEntryData>(reply, QString()))
             check(!entry.isDirty());
+        for (const Qorm::MediaSpaceData &space : listFromReply<Qorm::MediaSpaceData>(reply, QString()))
+            check(!space.isDirty());
         break;
     default:
         // Small pictures only: the decoders' own limits are not what is tested here.

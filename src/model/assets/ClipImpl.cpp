@@ -1,11 +1,16 @@
 #include "model/assets/ClipImpl.h"
 #include "LibraryLogging.h"
 #include "database/core/DatabaseUtil.h"
+#include "media/streams/IMetadataProvider.h"
 #include "model/assets/AssetDataGenerator.h"
+#include "model/assets/AssetDatabaseLookups.h"
 #include "model/assets/Clip.h"
 #include "model/assets/WrittenMarks.h"
 #include "services/metadata/QormAPI.h"
+#include "util/core/Rational.h"
+#include "util/filehash/Hash.h"
 #include "util/filetypes/FileType.h"
+#include "util/images/UtilImage.h"
 
 namespace Qorm {
 
@@ -70,9 +75,29 @@ void ClipImpl::generateFromLocalFiles()
     }
     qCDebug(lcLibrary) << "generateFromLocalFiles" << clip->absoluteLocalFilePath();
     valid = extractAndSetAVMetadataFromLocalFiles(basicFileDataForPath(primary));
+    if (!valid || fullScanPending)
+        return;
+    // Only the full scan finds a database file id: the clip that owns the file is loaded by
+    // the next pass.
+    int fileId = -1;
+    {
+        QMutexLocker locker(&mutex);
+        if (!data.videoEssence().isEmpty())
+            fileId = data.videoEssence().first().fileID();
+    }
+    const std::shared_ptr<AssetDatabaseLookups> lookups = AssetDatabaseLookups::installed();
+    if (!lookups || !Database::Util::isValidDatabaseID(fileId))
+        return;
+    const int clipId = lookups->clipIdForVideoEssenceFile(fileId);
+    {
+        QMutexLocker locker(&mutex);
+        data.setClipID(clipId);
+    }
+    if (Database::Util::isValidDatabaseID(clipId))
+        syncPending = true;
 }
 
-bool ClipImpl::extractAndSetAVMetadataFromLocalFiles(const FileData &)
+bool ClipImpl::extractAndSetAVMetadataFromLocalFiles(const FileData &primary)
 {
     AssetDataGenerator *generator = AssetDataGenerator::instance();
     Media::IMetadataProvider *provider = generator ? generator->fileDataProvider() : nullptr;
@@ -81,10 +106,126 @@ bool ClipImpl::extractAndSetAVMetadataFromLocalFiles(const FileData &)
         fullScanPending = false;
         return false;
     }
-    // Work in progress: records are not yet built from scan results; the scans count as done.
-    quickScanPending = false;
-    fullScanPending = false;
-    return false;
+
+    FileData primaryFile = primary;
+    Media::ClipFiles scanned = files;
+    if (scanned.containerType().isNull())
+        scanned.setContainerType(primaryFile.type());
+
+    Media::FileDataResult result;
+    if (quickScanPending) {
+        result = provider->scan(scanned, Media::IMetadataProvider::QuickScan);
+        quickScanPending = false;
+    }
+    bool fullScanRan = false;
+    if (!result.isValid() && fullScanPending) {
+        result = provider->scan(scanned, Media::IMetadataProvider::FullScan);
+        fullScanPending = false;
+        fullScanRan = true;
+        if (result.isValid())
+            primaryFile = fullFileDataForLocalFile(QFileInfo(files.primary().toLocalFile()));
+    }
+    if (!result.isValid() || result.videoTracks.isEmpty() || result.frameCount == 0)
+        return false;
+
+    Media::Timecode recordStart;
+    {
+        QMutexLocker locker(&mutex);
+        recordStart = data.timecodeStart();
+    }
+
+    const QString primaryPath = files.primary().toLocalFile();
+    // Essences of other files of the clip are described as thoroughly as the scan was.
+    const auto locationOf = [&](const QUrl &file) {
+        const QString path = file.toLocalFile();
+        FileData record;
+        if (path == primaryPath)
+            record = primaryFile;
+        else
+            record = fullScanRan ? fullFileDataForLocalFile(QFileInfo(path)) : basicFileDataForPath(QFileInfo(path));
+        FileLocationData location(record);
+        location.setLocalFile(QFileInfo(path));
+        return location;
+    };
+
+    VideoEssenceData video;
+    video.setFrameRate(result.frameRate);
+    qint64 startFrame = result.startFrame;
+    // A start timecode the record already has wins over the scan's, unless the two rates
+    // are known and differ (its frame count would mean another time).
+    if (recordStart.totalFrames() > 0
+        && !(recordStart.frameRate().isValid() && result.frameRate.isValid()
+            && recordStart.frameRate() != result.frameRate))
+        startFrame = recordStart.totalFrames();
+    if (startFrame >= 0)
+        video.setTimecodeStart(Media::Timecode::fromFrameCount(startFrame, result.frameRate));
+    video.setTimecodeEndFromFrameCount(result.frameCount);
+    const Media::VideoEncoding encoding = result.videoTracks.first().encoding();
+    const Maybe<Media::AspectRatio> aspectRatio = encoding.displayAspectRatio();
+    video.setEncodingAndSize(encoding);
+    video.setVideoCodec(encoding.userName());
+    video.setFourCC(encoding.fourcc(result.frameRate));
+    FileLocationData primaryLocation(primaryFile);
+    primaryLocation.setLocalFile(QFileInfo(primaryPath));
+    video.setFileLocationData(primaryLocation);
+
+    QList<AudioEssenceData> audio;
+    unsigned int channel = 0;
+    for (const Media::AudioStreamInfo &stream : qAsConst(result.audioTracks)) {
+        const FileLocationData location = locationOf(stream.containerPos().file());
+        for (int i = 0; i < stream.channelCount(); ++i) {
+            AudioEssenceData essence;
+            essence.setTrack(stream.containerPos().streamIndex());
+            essence.setChannel(channel + i);
+            essence.setBitDepth(stream.encoding().bitsPerSample());
+            essence.setSampleRate(stream.sampleRate());
+            essence.setCompression(stream.encoding().internalName());
+            essence.setFileLocationData(location);
+            audio << essence;
+        }
+        channel += stream.channelCount();
+    }
+    QList<DataEssenceData> dataEssences;
+    for (int i = 0; i < result.dataTracks.size(); ++i) {
+        DataEssenceData essence;
+        essence.setTrack(result.dataTracks.at(i).containerPos().streamIndex());
+        essence.setChannel(i);
+        essence.setFileLocationData(locationOf(result.dataTracks.at(i).containerPos().file()));
+        dataEssences << essence;
+    }
+
+    QImage thumbnail;
+    if (!result.thumbnail.isNull()) {
+        thumbnail = aspectRatio ? UtilImage::makeThumbnailLarge(result.thumbnail, aspectRatio.value().toRational())
+                                : UtilImage::makeThumbnailLarge(result.thumbnail);
+    }
+
+    QMutexLocker locker(&mutex);
+    data.setVideoEssence({video});
+    for (const AudioEssenceData &essence : qAsConst(audio))
+        data.addOrReplaceAudioEssence(essence);
+    for (const DataEssenceData &essence : qAsConst(dataEssences))
+        data.addOrReplaceDataEssence(essence);
+    if (!thumbnail.isNull())
+        data.assetData().setThumbnail(thumbnail);
+    if (result.clipName && data.metaData().clipName().isEmpty())
+        data.metaData().setClipName(result.clipName.value());
+    if (result.tape)
+        data.capture().setTape(result.tape.value());
+    if (result.comment)
+        data.assetData().setComments(result.comment.value());
+    // Where the file system cannot tell a file's creation time, the captured time stays.
+    if (result.creationTime.isNull()) {
+        const QDateTime created = QFileInfo(primaryPath).birthTime();
+        if (created.isValid())
+            data.metaData().setCaptured(created);
+    } else if (data.metaData().captured().isNull()) {
+        data.metaData().setCaptured(result.creationTime);
+    }
+    if (!result.modificationTime.isNull())
+        data.videoEssence().first().fileData().setModified(result.modificationTime);
+    status = -1;
+    return true;
 }
 
 bool ClipImpl::syncFromDatabase()
@@ -178,6 +319,25 @@ bool ClipImpl::updateDatabase(Database::UpdateOption option)
         [](const CaptureData &record) { return record.captureID() > 0; },
         [](CaptureData &record) { return QormAPI::updateCaptureData(record); });
     return asset || metaData || capture;
+}
+
+FileData fullFileDataForLocalFile(const QFileInfo &file)
+{
+    FileData record;
+    if (!file.exists())
+        return record;
+    const Hash hash = Hash::digest(file.absoluteFilePath(), Hash::V2);
+    if (const std::shared_ptr<AssetDatabaseLookups> lookups = AssetDatabaseLookups::installed()) {
+        const int fileId = lookups->fileID(hash);
+        if (Database::Util::isValidDatabaseID(fileId))
+            record.setFileID(fileId);
+    }
+    record.setType(Util::FileType::fromInfoOrContent(file));
+    record.setHash(hash.toVersionedString());
+    record.setFileSize(file.size());
+    record.setCreated(file.birthTime());
+    record.setModified(file.lastModified());
+    return record;
 }
 
 FileData basicFileDataForPath(const QFileInfo &file)

@@ -57,5 +57,8 @@ public:
 
 // A file record from the file system alone; empty for a missing file.
 FileData basicFileDataForPath(const QFileInfo &file);
+// The same with the content hash, a type by name or content, and the database file id when
+// the asset database lookups know the hash.
+FileData fullFileDataForLocalFile(const QFileInfo &file);
 
 } // namespace Qorm

@@ -29,6 +29,7 @@ class FileLocationData;
 class FolderData;
 class ImageEssenceData;
 class LocationData;
+class MediaSpaceData;
 class ProjectData;
 class ProjectEntryData;
 class SequenceData;
@@ -154,8 +155,17 @@ public:
     Qorm::SequenceEntryData getSequenceEntry(const QUuid &uuid);
     bool deleteSequenceEntry(const Qorm::SequenceEntryData &entry);
 
-    // Media spaces and their users.
+    // Media spaces and their users. The reads by UUID and by id send nothing for a null UUID or
+    // an id of 0 or less; a create stores only an id above 0.
+    QList<Qorm::MediaSpaceData> getAllMediaSpaces(bool withUsers);
+    Qorm::MediaSpaceData getMediaSpaceByUuid(const QUuid &uuid, bool withUsers, bool asAdmin);
+    Qorm::MediaSpaceData getAdminMediaSpaceByUuid(const QUuid &uuid);
+    Qorm::MediaSpaceData getMediaSpaceByID(int id, bool asAdmin);
+    Qorm::MediaSpaceData getAdminMediaSpaceByID(int id);
+    bool createMediaSpace(Qorm::MediaSpaceData &mediaSpace);
+    bool updateMediaSpace(Qorm::MediaSpaceData &mediaSpace);
     bool deleteMediaSpace(int id, bool fromDatabase);
+    bool deleteMediaSpace(const Qorm::MediaSpaceData &mediaSpace, bool fromDatabase);
     QStringList getMediaSpaceUsers(int id);
     bool linkUsersToMediaSpace(int id, const QStringList &users);
     bool unlinkUsersFromMediaSpace(int id, const QStringList &users);

@@ -1,6 +1,8 @@
+#include "records/mediaspaces/MediaSpaceData.h"
 #include "services/metadata/JSONClient.h"
 #include "services/metadata/RecordRequests.h"
 #include "services/metadata/ReplyReaders.h"
+#include "util/uuid/Uuid.h"
 
 namespace Metadata {
 
@@ -15,6 +17,82 @@ QByteArray userNamesBody(const QStringList &users)
 }
 
 } // namespace
+
+QList<Qorm::MediaSpaceData> JSONClient::getAllMediaSpaces(bool withUsers)
+{
+    Util::JSONClientLastError scope(this);
+    QString path = QStringLiteral("/mediaspaces");
+    if (withUsers)
+        path += QStringLiteral("?users=true");
+    return Requests::getList<Qorm::MediaSpaceData>(*this, scope, path, QString());
+}
+
+Qorm::MediaSpaceData JSONClient::getMediaSpaceByUuid(const QUuid &uuid, bool withUsers, bool asAdmin)
+{
+    Util::JSONClientLastError scope(this);
+    Requests::logLabel(*this, QStringLiteral("API:getMediaSpaceByUuid"), uuid);
+    if (uuid.isNull())
+        return {};
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("uuid"), uuidToStrippedString(uuid));
+    if (withUsers)
+        query.addQueryItem(QStringLiteral("users"), Requests::trueFalse(true));
+    if (asAdmin)
+        query.addQueryItem(QStringLiteral("admin"), Requests::trueFalse(true));
+    return Requests::getOne<Qorm::MediaSpaceData>(
+        *this, scope, QStringLiteral("/mediaspaces") + Requests::querySuffix(query), QString());
+}
+
+Qorm::MediaSpaceData JSONClient::getAdminMediaSpaceByUuid(const QUuid &uuid)
+{
+    return getMediaSpaceByUuid(uuid, false, true);
+}
+
+Qorm::MediaSpaceData JSONClient::getMediaSpaceByID(int id, bool asAdmin)
+{
+    Util::JSONClientLastError scope(this);
+    Requests::logLabel(*this, QStringLiteral("API::getMediaSpaceByID:"), id);
+    if (id <= 0) {
+        scope.set(QStringLiteral("invalid media space id"));
+        return {};
+    }
+    QString path = QStringLiteral("/mediaspaces/%1").arg(id);
+    if (asAdmin)
+        path += QStringLiteral("?admin=true");
+    return Requests::getOne<Qorm::MediaSpaceData>(*this, scope, path, QString());
+}
+
+Qorm::MediaSpaceData JSONClient::getAdminMediaSpaceByID(int id)
+{
+    return getMediaSpaceByID(id, true);
+}
+
+bool JSONClient::createMediaSpace(Qorm::MediaSpaceData &mediaSpace)
+{
+    Util::JSONClientLastError scope(this);
+    const int id = Requests::createId(*this, scope, QStringLiteral("/mediaspaces"), mediaSpace);
+    if (id <= 0) {
+        // A failed POST has set its own reason; a reply that is no id above 0 has none yet.
+        if (!didError())
+            scope.set(QStringLiteral("Invalid id in reply"));
+        return false;
+    }
+    mediaSpace.setMediaSpaceID(id);
+    mediaSpace.clearDirty();
+    return true;
+}
+
+bool JSONClient::updateMediaSpace(Qorm::MediaSpaceData &mediaSpace)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::update(*this, scope, QStringLiteral("API::updateMediaSpace:"),
+        QStringLiteral("/mediaspaces/%1").arg(mediaSpace.mediaSpaceID()), mediaSpace);
+}
+
+bool JSONClient::deleteMediaSpace(const Qorm::MediaSpaceData &mediaSpace, bool fromDatabase)
+{
+    return deleteMediaSpace(mediaSpace.id(), fromDatabase);
+}
 
 bool JSONClient::deleteMediaSpace(int id, bool fromDatabase)
 {

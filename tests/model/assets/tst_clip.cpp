@@ -2,7 +2,9 @@
 #include "MessageCapture.h"
 #include "TestMetadataService.h"
 
+#include "media/streams/IMetadataProvider.h"
 #include "model/assets/AssetDataGenerator.h"
+#include "model/assets/AssetDatabaseLookups.h"
 #include "model/assets/AssetRegister.h"
 #include "model/assets/Clip.h"
 #include "services/metadata/QormAPI.h"
@@ -18,6 +20,47 @@ using namespace Qorm;
 namespace {
 
 const Media::FrameRate rate25(Media::FrameRate::Rate25);
+const Media::FrameRate rate2997(Media::FrameRate::Rate30000_1001);
+
+// Canned scan results, one per mode; remembers the modes asked for.
+class FakeProvider : public Media::IMetadataProvider
+{
+public:
+    Media::FileDataResult scan(const Media::ClipFiles &files, ScanMode mode) const override
+    {
+        modes << mode;
+        scannedType = files.containerType();
+        return mode == QuickScan ? quick : full;
+    }
+
+    Media::FileDataResult quick;
+    Media::FileDataResult full;
+    mutable QList<int> modes;
+    mutable Util::FileType scannedType;
+};
+
+// The asset database as far as live clips ask it: files by hash text, clips by file id.
+class FakeLookups : public AssetDatabaseLookups
+{
+public:
+    int fileID(const Hash &hash) const override { return files.value(hash.toVersionedString(), -1); }
+    int clipIdForVideoEssenceFile(int fileId) const override { return clips.value(fileId, -1); }
+
+    QMap<QByteArray, int> files;
+    QMap<int, int> clips;
+};
+
+// A result with one video stream of the given length in the file.
+Media::FileDataResult videoResult(const QString &file, const Media::FrameRate &rate, int startFrame, int frames)
+{
+    Media::FileDataResult result;
+    result.frameRate = rate;
+    result.startFrame = startFrame;
+    result.frameCount = frames;
+    result.videoTracks << Media::VideoStreamInfo(
+        Media::ContainerPos(QUrl::fromLocalFile(file), 0), Media::VideoEncoding::dv25PalPro());
+    return result;
+}
 
 } // namespace
 
@@ -58,10 +101,21 @@ private slots:
     void twoCreatorsOfOneClip();
     void duplicateAndUnknownClipRegistration();
     void deferredWriteKeepsLaterChanges();
+    void localScans_data();
+    void localScans();
+    void recordFromScan();
+    void startTimecodeOfEarlierPass_data();
+    void startTimecodeOfEarlierPass();
+    void capturedTime_data();
+    void capturedTime();
+    void fullScanFindsFileAndClip_data();
+    void fullScanFindsFileAndClip();
 
 private:
     // A clip record whose primary file is a local file of that name.
     ClipData record(int id, const QString &file, const QString &name = QString());
+    // A clip made from a new local file of that name, not yet scanned; the generator must live.
+    ClipPtr localClip(const QString &name);
 
     QTemporaryDir m_dir;
     TestMetadataService m_service;
@@ -87,6 +141,16 @@ ClipData TestClip::record(int id, const QString &file, const QString &name)
     }
     data.clearDirty();
     return data;
+}
+
+ClipPtr TestClip::localClip(const QString &name)
+{
+    QFile media(m_dir.filePath(name));
+    if (!media.open(QIODevice::WriteOnly))
+        return ClipPtr();
+    media.write("media bytes of " + name.toUtf8());
+    media.close();
+    return Clip::createClip(QFileInfo(media.fileName()));
 }
 
 void TestClip::initTestCase()
@@ -765,6 +829,265 @@ void TestClip::deferredWriteKeepsLaterChanges()
     QCOMPARE(m_service.server().requestCount(), 2);
     QVERIFY(m_service.server().lastRequest().body.contains("third"));
     QVERIFY(!clip->metaData().isDirty());
+}
+
+void TestClip::localScans_data()
+{
+    // What each scan finds: 0 nothing, 1 a video of 250 frames, 2 audio only, 3 video of 0 frames.
+    QTest::addColumn<int>("quick");
+    QTest::addColumn<int>("full");
+    QTest::addColumn<QList<int>>("firstModes");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QList<int>>("secondModes");
+    QTest::addColumn<bool>("validAfter");
+
+    const QList<int> quick {Media::IMetadataProvider::QuickScan};
+    const QList<int> both {Media::IMetadataProvider::QuickScan, Media::IMetadataProvider::FullScan};
+    const QList<int> full {Media::IMetadataProvider::FullScan};
+    // A quick scan that found any stream leaves the full scan to the next pass.
+    QTest::newRow("quick finds video") << 1 << 1 << quick << true << 1 << full << true;
+    QTest::newRow("full finds video") << 0 << 1 << both << true << 2 << QList<int>() << true;
+    QTest::newRow("nothing found") << 0 << 0 << both << false << 2 << QList<int>() << false;
+    QTest::newRow("audio only") << 2 << 2 << quick << false << 1 << full << false;
+    QTest::newRow("no frames") << 3 << 3 << quick << false << 1 << full << false;
+    QTest::newRow("audio only, then video") << 2 << 1 << quick << false << 1 << full << true;
+}
+
+void TestClip::localScans()
+{
+    QFETCH(int, quick);
+    QFETCH(int, full);
+    QFETCH(QList<int>, firstModes);
+    QFETCH(bool, valid);
+    QFETCH(int, answer);
+    QFETCH(QList<int>, secondModes);
+    QFETCH(bool, validAfter);
+
+    const QString path = m_dir.filePath(QStringLiteral("scan.mov"));
+    const auto make = [&](int kind) {
+        Media::FileDataResult result;
+        if (kind == 1 || kind == 3)
+            result = videoResult(path, rate25, 0, kind == 1 ? 250 : 0);
+        if (kind == 2)
+            result.audioTracks << Media::AudioStreamInfo(Media::ContainerPos(QUrl::fromLocalFile(path), 0), 2, 48000,
+                Maybe<long long>(), Media::AudioEncoding::pcm16LittleEndian(), Media::AudioDescriptor());
+        return result;
+    };
+    FakeProvider provider;
+    provider.quick = make(quick);
+    provider.full = make(full);
+    AssetDataGenerator generator;
+    generator.shutdown();
+    generator.setFileDataProvider(&provider);
+    ClipPtr clip = localClip(QStringLiteral("scan.mov"));
+    QVERIFY(clip);
+
+    QCOMPARE(clip->generate(), answer);
+    QCOMPARE(provider.modes, firstModes);
+    // The files are scanned as the type their name gives.
+    QCOMPARE(provider.scannedType, Util::FileType::fromSuffix(QStringLiteral("mov")));
+    QCOMPARE(clip->isValid(), valid);
+    QCOMPARE(clip->hasVideo(), valid);
+    if (answer == 1) {
+        provider.modes.clear();
+        QCOMPARE(clip->generate(), 2);
+        QCOMPARE(provider.modes, secondModes);
+        QCOMPARE(clip->isValid(), validAfter);
+        QCOMPARE(clip->hasVideo(), validAfter);
+    }
+}
+
+void TestClip::recordFromScan()
+{
+    const QString path = m_dir.filePath(QStringLiteral("camera.mxf"));
+    const QString audioPath = m_dir.filePath(QStringLiteral("camera-audio.mxf"));
+    QFile audioFile(audioPath);
+    QVERIFY(audioFile.open(QIODevice::WriteOnly));
+    audioFile.write("sound");
+    audioFile.close();
+
+    Media::FileDataResult result = videoResult(path, rate25, 250, 100);
+    const Media::AudioEncoding pcm = Media::AudioEncoding::pcm16LittleEndian();
+    result.audioTracks << Media::AudioStreamInfo(
+        Media::ContainerPos(QUrl::fromLocalFile(path), 1), 2, 48000, Maybe<long long>(), pcm, Media::AudioDescriptor());
+    result.audioTracks << Media::AudioStreamInfo(Media::ContainerPos(QUrl::fromLocalFile(audioPath), 3), 1, 44100,
+        Maybe<long long>(), pcm, Media::AudioDescriptor());
+    result.dataTracks << Media::DataStreamInfo(Media::ContainerPos(QUrl::fromLocalFile(path), 4));
+    result.thumbnail = QImage(720, 576, QImage::Format_RGB32);
+    result.thumbnail.fill(Qt::red);
+    result.clipName = QStringLiteral("A001C002");
+    result.tape = QStringLiteral("A001");
+    result.comment = QStringLiteral("wide shot");
+    result.scene = QStringLiteral("not used");
+    result.modificationTime = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC);
+
+    FakeProvider provider;
+    provider.quick = result;
+    AssetDataGenerator generator;
+    generator.shutdown();
+    generator.setFileDataProvider(&provider);
+    ClipPtr clip = localClip(QStringLiteral("camera.mxf"));
+    QCOMPARE(clip->generate(), 1);
+    QVERIFY(clip->isValid());
+
+    const ClipData data = clip->clipData();
+    QCOMPARE(data.videoEssence().size(), 1);
+    const VideoEssenceData video = data.videoEssence().first();
+    QCOMPARE(video.timecodeStart(), Media::Timecode(0, 0, 10, 0, rate25));
+    QCOMPARE(video.timecodeEnd(), Media::Timecode::fromFrameCount(250 + 99, rate25));
+    const Media::VideoEncoding encoding = Media::VideoEncoding::dv25PalPro();
+    QCOMPARE(video.legacyCodecName(), encoding.userName());
+    QCOMPARE(video.fourCC(), encoding.fourcc(rate25));
+    QCOMPARE(video.fileLocationData().localFile().absoluteFilePath(), QFileInfo(path).absoluteFilePath());
+    QCOMPARE(video.fileData().modified(), result.modificationTime);
+
+    // Channels run on across streams; each essence points at its own stream's file.
+    const QList<AudioEssenceData> audio = data.audioEssence();
+    QCOMPARE(audio.size(), 3);
+    const QList<int> tracks {1, 1, 3};
+    const QList<int> rates {48000, 48000, 44100};
+    for (int i = 0; i < audio.size(); ++i) {
+        QCOMPARE(int(audio.at(i).channel()), i);
+        QCOMPARE(int(audio.at(i).track()), tracks.at(i));
+        QCOMPARE(int(audio.at(i).sampleRate()), rates.at(i));
+        QCOMPARE(int(audio.at(i).bitDepth()), pcm.bitsPerSample());
+        QCOMPARE(audio.at(i).compression(), pcm.internalName());
+    }
+    QCOMPARE(audio.at(2).fileLocationData().localFile().fileName(), QStringLiteral("camera-audio.mxf"));
+    QCOMPARE(audio.at(2).fileData().fileSize(), QFileInfo(audioPath).size());
+    // Only the quick scan ran: no content hash for the other file.
+    QVERIFY(audio.at(2).fileData().hash().isEmpty());
+    QCOMPARE(data.dataEssence().size(), 1);
+    QCOMPARE(int(data.dataEssence().first().track()), 4);
+
+    const QImage thumbnail = data.assetData().thumbnail();
+    QVERIFY(!thumbnail.isNull());
+    QVERIFY(thumbnail.width() <= 177 && thumbnail.height() <= 177);
+    QCOMPARE(data.metaData().clipName(), QStringLiteral("A001C002"));
+    QCOMPARE(data.capture().tape(), QStringLiteral("A001"));
+    QCOMPARE(data.assetData().comments(), QStringLiteral("wide shot"));
+    QVERIFY(data.metaData().scene().isEmpty());
+}
+
+void TestClip::startTimecodeOfEarlierPass_data()
+{
+    QTest::addColumn<Media::FrameRate>("fullRate");
+    QTest::addColumn<int>("fullStart");
+    QTest::addColumn<Media::Timecode>("start");
+
+    // The quick scan found 100 frames in at 25 fps.
+    QTest::newRow("same rate keeps the earlier start") << rate25 << 50 << Media::Timecode::fromFrameCount(100, rate25);
+    QTest::newRow("no start found keeps the earlier") << rate25 << -1 << Media::Timecode::fromFrameCount(100, rate25);
+    QTest::newRow("other rate takes the new start") << rate2997 << 50 << Media::Timecode::fromFrameCount(50, rate2997);
+}
+
+void TestClip::startTimecodeOfEarlierPass()
+{
+    QFETCH(Media::FrameRate, fullRate);
+    QFETCH(int, fullStart);
+    QFETCH(Media::Timecode, start);
+
+    const QString path = m_dir.filePath(QStringLiteral("twopass.mov"));
+    FakeProvider provider;
+    provider.quick = videoResult(path, rate25, 100, 10);
+    provider.full = videoResult(path, fullRate, fullStart, 10);
+    AssetDataGenerator generator;
+    generator.shutdown();
+    generator.setFileDataProvider(&provider);
+    ClipPtr clip = localClip(QStringLiteral("twopass.mov"));
+    QCOMPARE(clip->generate(), 1);
+    QCOMPARE(clip->timecodeStart(), Media::Timecode::fromFrameCount(100, rate25));
+    QCOMPARE(clip->generate(), 2);
+    QCOMPARE(clip->timecodeStart(), start);
+    QCOMPARE(clip->videoEssenceData().frameRate(), fullRate);
+}
+
+void TestClip::capturedTime_data()
+{
+    QTest::addColumn<QDateTime>("first");
+    QTest::addColumn<QDateTime>("second");
+    QTest::addColumn<bool>("fromFile");
+
+    const QDateTime shot(QDate(2023, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    const QDateTime later(QDate(2023, 2, 2), QTime(3, 4, 5), Qt::UTC);
+    // A time from the media is set only once.
+    QTest::newRow("media time kept") << shot << later << false;
+    // Without one the file's creation time stands in, where the file system knows it.
+    QTest::newRow("file time") << QDateTime() << QDateTime() << true;
+    QTest::newRow("media time after file time") << QDateTime() << shot << true;
+}
+
+void TestClip::capturedTime()
+{
+    QFETCH(QDateTime, first);
+    QFETCH(QDateTime, second);
+    QFETCH(bool, fromFile);
+
+    const QString path = m_dir.filePath(QStringLiteral("captured.mov"));
+    FakeProvider provider;
+    provider.quick = videoResult(path, rate25, 0, 10);
+    provider.quick.creationTime = first;
+    provider.full = provider.quick;
+    provider.full.creationTime = second;
+    AssetDataGenerator generator;
+    generator.shutdown();
+    generator.setFileDataProvider(&provider);
+    ClipPtr clip = localClip(QStringLiteral("captured.mov"));
+    QCOMPARE(clip->generate(), 1);
+    QCOMPARE(clip->generate(), 2);
+    const QDateTime birth = QFileInfo(path).birthTime();
+    // A file system without creation times leaves the captured time unset, never invalid.
+    const QDateTime expected = fromFile ? (birth.isValid() ? birth : second) : first;
+    QCOMPARE(clip->metaData().captured(), expected);
+}
+
+void TestClip::fullScanFindsFileAndClip_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<int>("clipOfFile");
+    QTest::addColumn<int>("fileId");
+    QTest::addColumn<int>("clipId");
+    QTest::addColumn<int>("answer");
+
+    // A known clip is loaded by a further pass.
+    QTest::newRow("file of a clip") << true << 501 << 21 << 501 << 1;
+    QTest::newRow("file without clip") << true << -1 << 21 << -1 << 2;
+    QTest::newRow("no database lookups") << false << 501 << -1 << -1 << 2;
+}
+
+void TestClip::fullScanFindsFileAndClip()
+{
+    QFETCH(bool, installed);
+    QFETCH(int, clipOfFile);
+    QFETCH(int, fileId);
+    QFETCH(int, clipId);
+    QFETCH(int, answer);
+
+    const QString name = QStringLiteral("known.mov");
+    FakeProvider provider;
+    provider.full = videoResult(m_dir.filePath(name), rate25, 0, 10);
+    AssetDataGenerator generator;
+    generator.shutdown();
+    generator.setFileDataProvider(&provider);
+    ClipPtr clip = localClip(name);
+    const Hash hash = Hash::digest(m_dir.filePath(name), Hash::V2);
+    QVERIFY(hash.isValid());
+    auto lookups = std::make_shared<FakeLookups>();
+    lookups->files.insert(hash.toVersionedString(), 21);
+    if (clipOfFile > 0)
+        lookups->clips.insert(21, clipOfFile);
+    if (installed)
+        AssetDatabaseLookups::install(lookups);
+
+    const int result = clip->generate();
+    AssetDatabaseLookups::install(nullptr);
+    QCOMPARE(result, answer);
+    QVERIFY(clip->isValid());
+    const VideoEssenceData video = clip->videoEssenceData();
+    QCOMPARE(video.fileID(), fileId);
+    QCOMPARE(video.fileData().hash(), hash.toVersionedString());
+    QCOMPARE(clip->clipID(), clipId);
 }
 
 QTEST_GUILESS_MAIN(TestClip)

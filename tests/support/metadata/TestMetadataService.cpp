@@ -70,7 +70,8 @@ void TestMetadataService::reset()
         {QStringLiteral("assets"), QStringLiteral("asset_id")}, {QStringLiteral("clips"), QStringLiteral("clip_id")},
         {QStringLiteral("captures"), QStringLiteral("capture_id")},
         {QStringLiteral("metadata"), QStringLiteral("metadata_id")},
-        {QStringLiteral("assets/associations"), QStringLiteral("asset_collection_id")}};
+        {QStringLiteral("assets/associations"), QStringLiteral("asset_collection_id")},
+        {QStringLiteral("mediaspaces"), QStringLiteral("mediaspace_id")}};
     m_uuidKeys = {{QStringLiteral("assets/associations"), QStringLiteral("asset_collection_uuid")},
         {QStringLiteral("metadata"), QStringLiteral("metadata_uuid")}};
 }
@@ -199,7 +200,11 @@ Reply TestMetadataService::handle(const Request &request)
     }
     auto &records = m_collections[collection];
     bool haveId = false;
-    const int id = segments.size() > at ? idOf(collection, segments.at(at), &haveId) : 0;
+    int id = segments.size() > at ? idOf(collection, segments.at(at), &haveId) : 0;
+    // "/<collection>?uuid=<uuid>" names one record as "/<collection>/<uuid>" does.
+    const QString uuidItem = request.queryItems().queryItemValue(QStringLiteral("uuid"), QUrl::FullyDecoded);
+    if (!haveId && request.method == "GET" && !uuidItem.isEmpty())
+        id = idOf(collection, uuidItem, &haveId);
     if (request.method == "POST") {
         QVariantMap record = JSON::JSONToVariant(request.body).toMap();
         const int newId = m_nextId++;

@@ -8,7 +8,8 @@
 // "/<collection>" the list in id order, either as JSON or, when the request names
 // "application/x-qvariant" as its accept or content type, as a data-stream QVariant; PUT
 // merges the body's keys into the record; DELETE removes it. A record is also found by its
-// UUID text in place of the id (the key "uuid" unless set). A GET with a body is accepted.
+// UUID text in place of the id (the key "uuid" unless set), also as the query item "uuid" of a
+// GET of the collection. A GET with a body is accepted.
 // "/thumbnail/<kind>/<id>" stores the picture and answers its name as a JSON text; POST
 // "/aaf/<id>" and "/clips/<id>/aaf" store the AAF bytes and answer their name the same way,
 // and GET "/clips/<id>/aaf" answers the clip's last ones. TestFilesService serves both by name.

@@ -1,0 +1,17 @@
+#include "FileData.h"
+
+#include "database/core/DatabaseUtil.h"
+#include "database/core/QueryHelpers.h"
+
+namespace SQL {
+
+int FileData::fileID(const Qorm::Hash &hash)
+{
+    if (!hash.isValid())
+        return -1;
+    const int id = querySingleInt(QStringLiteral("SELECT file_id FROM velmorant.files WHERE hash=?"),
+        QStringLiteral("velmorant"), {hash.toVersionedString()});
+    return Database::Util::isValidDatabaseID(id) ? id : -1;
+}
+
+} // namespace SQL

@@ -1,0 +1,250 @@
+#include "MetadataTestClient.h"
+#include "TestMetadataService.h"
+
+#include "records/mediaspaces/MediaSpaceData.h"
+
+#include <QtTest>
+
+using MetadataTest::Client;
+using TestHttp::Reply;
+
+Q_DECLARE_METATYPE(std::function<QVariant(Client &)>)
+Q_DECLARE_METATYPE(TestHttp::Reply)
+
+namespace {
+
+const QUuid spaceUuid("{12345678-90ab-cdef-1234-567890abcdef}");
+const QString spaceUuidText = QStringLiteral("12345678-90ab-cdef-1234-567890abcdef");
+
+Qorm::MediaSpaceData newSpace()
+{
+    Qorm::MediaSpaceData space;
+    space.setMediaSpaceUUID(spaceUuid);
+    space.setName(QStringLiteral("Edit bay"));
+    space.setDescription(QStringLiteral("first floor"));
+    return space;
+}
+
+// What a failed read gives: a record as freshly made.
+bool isEmptySpace(const Qorm::MediaSpaceData &space)
+{
+    return space.id() == Qorm::MediaSpaceData().id() && space.mediaSpaceUUID().isNull() && space.name().isEmpty();
+}
+
+QStringList sortedDirtyFields(const Qorm::MediaSpaceData &space)
+{
+    QStringList fields = space.getDirtyFieldList();
+    fields.sort();
+    return fields;
+}
+
+} // namespace
+
+// Media-space reads, create, update and delete against the stand-in.
+class TestMetadataMediaSpaceRequests : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void requestTargets_data();
+    void requestTargets();
+    void storedSpaceRoundTrip();
+    void missingSpaces_data();
+    void missingSpaces();
+    void createRefused_data();
+    void createRefused();
+
+private:
+    TestMetadataService m_service;
+};
+
+void TestMetadataMediaSpaceRequests::initTestCase()
+{
+    QVERIFY(m_service.start());
+    TestMetadata::routeServicesToLocalHost();
+}
+
+void TestMetadataMediaSpaceRequests::init()
+{
+    m_service.reset();
+}
+
+void TestMetadataMediaSpaceRequests::requestTargets_data()
+{
+    using Call = std::function<QVariant(Client &)>;
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<QStringList>("sent"); // empty: nothing sent
+    QTest::addColumn<QString>("error"); // the last error; empty: none
+
+    const QString invalidId = QStringLiteral("invalid media space id");
+    QTest::newRow("all") << Call([](Client &c) { return c.getAllMediaSpaces(false).size(); })
+                         << QStringList {"GET /mediaspaces"} << QString();
+    QTest::newRow("all with users") << Call([](Client &c) { return c.getAllMediaSpaces(true).size(); })
+                                    << QStringList {"GET /mediaspaces?users=true"} << QString();
+    QTest::newRow("uuid") << Call([](Client &c) { return c.getMediaSpaceByUuid(spaceUuid, false, false).id(); })
+                          << QStringList {"GET /mediaspaces?uuid=" + spaceUuidText} << QString();
+    QTest::newRow("uuid, users") << Call([](Client &c) { return c.getMediaSpaceByUuid(spaceUuid, true, false).id(); })
+                                 << QStringList {"GET /mediaspaces?uuid=" + spaceUuidText + "&users=true"} << QString();
+    QTest::newRow("uuid, admin") << Call([](Client &c) { return c.getMediaSpaceByUuid(spaceUuid, false, true).id(); })
+                                 << QStringList {"GET /mediaspaces?uuid=" + spaceUuidText + "&admin=true"} << QString();
+    QTest::newRow("uuid, users and admin in that order")
+        << Call([](Client &c) { return c.getMediaSpaceByUuid(spaceUuid, true, true).id(); })
+        << QStringList {"GET /mediaspaces?uuid=" + spaceUuidText + "&users=true&admin=true"} << QString();
+    QTest::newRow("admin uuid") << Call([](Client &c) { return c.getAdminMediaSpaceByUuid(spaceUuid).id(); })
+                                << QStringList {"GET /mediaspaces?uuid=" + spaceUuidText + "&admin=true"} << QString();
+    QTest::newRow("null uuid sends nothing, no error")
+        << Call([](Client &c) { return c.getMediaSpaceByUuid(QUuid(), true, true).id(); }) << QStringList()
+        << QString();
+    QTest::newRow("id") << Call([](Client &c) { return c.getMediaSpaceByID(7, false).id(); })
+                        << QStringList {"GET /mediaspaces/7"} << QString();
+    QTest::newRow("id, admin") << Call([](Client &c) { return c.getMediaSpaceByID(7, true).id(); })
+                               << QStringList {"GET /mediaspaces/7?admin=true"} << QString();
+    QTest::newRow("admin id") << Call([](Client &c) { return c.getAdminMediaSpaceByID(7).id(); })
+                              << QStringList {"GET /mediaspaces/7?admin=true"} << QString();
+    QTest::newRow("id 0") << Call([](Client &c) { return c.getMediaSpaceByID(0, false).id(); }) << QStringList()
+                          << invalidId;
+    QTest::newRow("id 0, admin") << Call([](Client &c) { return c.getMediaSpaceByID(0, true).id(); }) << QStringList()
+                                 << invalidId;
+    QTest::newRow("negative id") << Call([](Client &c) { return c.getMediaSpaceByID(-3, false).id(); }) << QStringList()
+                                 << invalidId;
+    QTest::newRow("admin id 0") << Call([](Client &c) { return c.getAdminMediaSpaceByID(0).id(); }) << QStringList()
+                                << invalidId;
+    QTest::newRow("create") << Call([](Client &c) {
+        Qorm::MediaSpaceData space = newSpace();
+        return c.createMediaSpace(space);
+    }) << QStringList {"POST /mediaspaces"}
+                            << QString();
+    QTest::newRow("update by its id") << Call([](Client &c) {
+        Qorm::MediaSpaceData space = newSpace();
+        space.setMediaSpaceID(5);
+        return c.updateMediaSpace(space);
+    }) << QStringList {"PUT /mediaspaces/5"}
+                                      << QString();
+    QTest::newRow("update sends a new record's id too") << Call([](Client &c) {
+        Qorm::MediaSpaceData space = newSpace();
+        return c.updateMediaSpace(space);
+    }) << QStringList {"PUT /mediaspaces/-1"} << QString();
+    QTest::newRow("delete record") << Call([](Client &c) {
+        Qorm::MediaSpaceData space = newSpace();
+        space.setMediaSpaceID(5);
+        return c.deleteMediaSpace(space, false);
+    }) << QStringList {"DELETE /mediaspaces/5"}
+                                   << QString();
+    QTest::newRow("delete record from database") << Call([](Client &c) {
+        Qorm::MediaSpaceData space = newSpace();
+        space.setMediaSpaceID(5);
+        return c.deleteMediaSpace(space, true);
+    }) << QStringList {"DELETE /mediaspaces/5?from_database=true"}
+                                                 << QString();
+}
+
+void TestMetadataMediaSpaceRequests::requestTargets()
+{
+    using Call = std::function<QVariant(Client &)>;
+    QFETCH(Call, call);
+    QFETCH(QStringList, sent);
+    QFETCH(QString, error);
+    m_service.server().route("*", "/*", Reply::json("1"));
+    Client client(m_service.port());
+    call(client);
+    QCOMPARE(MetadataTest::targets(m_service.server().requests()), sent);
+    QCOMPARE(client.getError(), error);
+}
+
+void TestMetadataMediaSpaceRequests::storedSpaceRoundTrip()
+{
+    Client client(m_service.port());
+    m_service.put(QStringLiteral("mediaspaces"), 3, {{"name", "Other"}, {"uuid", QUuid::createUuid().toString()}});
+    Qorm::MediaSpaceData space = newSpace();
+    QVERIFY(client.createMediaSpace(space));
+    QCOMPARE(space.mediaSpaceID(), 4);
+    QVERIFY(space.getDirtyFieldList().isEmpty());
+    QCOMPARE(m_service.record(QStringLiteral("mediaspaces"), 4).value("name").toString(), QString("Edit bay"));
+
+    for (const Qorm::MediaSpaceData &read : {client.getMediaSpaceByID(4, false), client.getAdminMediaSpaceByID(4),
+             client.getMediaSpaceByUuid(spaceUuid, true, true), client.getAdminMediaSpaceByUuid(spaceUuid)}) {
+        QCOMPARE(read.id(), 4);
+        QCOMPARE(read.mediaSpaceUUID(), spaceUuid);
+        QCOMPARE(read.description(), QString("first floor"));
+        QVERIFY(read.getDirtyFieldList().isEmpty());
+    }
+    const QList<Qorm::MediaSpaceData> all = client.getAllMediaSpaces(true);
+    QCOMPARE(all.size(), 2);
+    QCOMPARE(all.at(0).name(), QString("Other"));
+    QCOMPARE(all.at(1).name(), QString("Edit bay"));
+
+    space.setDescription(QStringLiteral("second floor"));
+    QVERIFY(client.updateMediaSpace(space));
+    const QVariantMap sent = MetadataTest::bodyOf(m_service.server().lastRequest()).toMap();
+    QVERIFY(sent.contains("description"));
+    QVERIFY(!sent.contains("name"));
+    QVERIFY(space.getDirtyFieldList().isEmpty());
+    QCOMPARE(client.getMediaSpaceByID(4, false).description(), QString("second floor"));
+
+    QVERIFY(client.deleteMediaSpace(space, true));
+    QCOMPARE(m_service.count(QStringLiteral("mediaspaces")), 1);
+    QVERIFY(isEmptySpace(client.getMediaSpaceByUuid(spaceUuid, false, false)));
+    QVERIFY(client.didError());
+}
+
+void TestMetadataMediaSpaceRequests::missingSpaces_data()
+{
+    using Call = std::function<QVariant(Client &)>;
+    QTest::addColumn<Call>("call"); // true when the result is empty
+    QTest::newRow("by id") << Call([](Client &c) { return isEmptySpace(c.getMediaSpaceByID(9, false)); });
+    QTest::newRow("by id as admin") << Call([](Client &c) { return isEmptySpace(c.getAdminMediaSpaceByID(9)); });
+    QTest::newRow("by uuid") << Call(
+        [](Client &c) { return isEmptySpace(c.getMediaSpaceByUuid(spaceUuid, true, false)); });
+    QTest::newRow("by uuid as admin") << Call(
+        [](Client &c) { return isEmptySpace(c.getAdminMediaSpaceByUuid(spaceUuid)); });
+    QTest::newRow("all") << Call([](Client &c) { return c.getAllMediaSpaces(false).isEmpty(); });
+}
+
+// A failed read gives the empty record or list, with the verb's failure as the last error.
+void TestMetadataMediaSpaceRequests::missingSpaces()
+{
+    using Call = std::function<QVariant(Client &)>;
+    QFETCH(Call, call);
+    m_service.server().route("GET", "/mediaspaces*", Reply::json(R"({"error":"gone"})", 404));
+    Client client(m_service.port());
+    m_service.put(QStringLiteral("mediaspaces"), 9, {{"name", "Shadowed"}, {"uuid", spaceUuidText}});
+    QVERIFY(call(client).toBool());
+    QCOMPARE(m_service.server().requests().size(), 1);
+    QVERIFY(client.didError());
+    QCOMPARE(client.getHttpStatusCode(), 404);
+}
+
+void TestMetadataMediaSpaceRequests::createRefused_data()
+{
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<QString>("error"); // a part of the last error
+    QTest::newRow("reply 0") << TestMetadata::oddReply(TestMetadata::OddReply::BareZero)
+                             << QString("Invalid id in reply");
+    QTest::newRow("reply not a number") << TestMetadata::oddReply(TestMetadata::OddReply::Text)
+                                        << QString("Invalid id in reply");
+    QTest::newRow("negative id") << Reply::json("-4") << QString("Invalid id in reply");
+    QTest::newRow("failed POST") << Reply::json(R"({"error":"no"})", 500) << QString("500");
+}
+
+// Only an id above 0 is stored; otherwise the record keeps its id and its marks.
+void TestMetadataMediaSpaceRequests::createRefused()
+{
+    QFETCH(Reply, reply);
+    QFETCH(QString, error);
+    m_service.server().route("POST", "/mediaspaces", reply);
+    Client client(m_service.port());
+    Qorm::MediaSpaceData space = newSpace();
+    space.setMediaSpaceID(2);
+    const QStringList marked = sortedDirtyFields(space);
+    QVERIFY(!marked.isEmpty());
+    QVERIFY(!client.createMediaSpace(space));
+    QCOMPARE(space.mediaSpaceID(), 2);
+    QCOMPARE(sortedDirtyFields(space), marked);
+    QVERIFY(client.getError().contains(error));
+}
+
+QTEST_GUILESS_MAIN(TestMetadataMediaSpaceRequests)
+#include "tst_metadatamediaspacerequests.moc"
