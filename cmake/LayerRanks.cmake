@@ -117,10 +117,13 @@ zuredi_layer_rank(zuredi_database_codecs 130)
 # Live asset model (subsystem 14).
 zuredi_layer_rank(zuredi_model_users 140)
 zuredi_layer_rank(zuredi_model_assets 140)
+zuredi_layer_rank(zuredi_model_mounts 140)
 
 # SQL table access (subsystems 31 to 34), and the live-model helpers that read those tables
 # directly and so rank with the highest table they read.
 zuredi_layer_rank(zuredi_database_aaf 310)
+zuredi_layer_rank(zuredi_database_capture 130
+    "the live clip reads the clips of its capture; these reads need only the database core")
 zuredi_layer_rank(zuredi_database_clips 310)
 zuredi_layer_rank(zuredi_database_files 320)
 zuredi_layer_rank(zuredi_database_users 330)
@@ -185,7 +188,9 @@ zuredi_layer_gui(zuredi_database_clips "through the database core")
 zuredi_layer_gui(zuredi_database_files "through the database core")
 zuredi_layer_gui(zuredi_database_users "through the database core")
 zuredi_layer_gui(zuredi_database_projects "through the database core")
+zuredi_layer_gui(zuredi_database_capture "through the database core")
 zuredi_layer_gui(zuredi_model_users "through the user record")
+zuredi_layer_gui(zuredi_model_mounts "through the location and media-space records")
 zuredi_layer_gui(zuredi_model_aaf "through the database core")
 zuredi_layer_gui(zuredi_model_assetlookups "through the live asset model")
 zuredi_layer_gui(zuredi_model_projects "through the database core and the project records")

@@ -1,17 +1,23 @@
 #include "model/assets/Clip.h"
+
 #include "LibraryLogging.h"
+#include "database/capture/Capture.h"
 #include "database/core/Connection.h"
 #include "database/core/DatabaseUtil.h"
 #include "model/assets/AssetDataGenerator.h"
 #include "model/assets/AssetRegister.h"
 #include "model/assets/ClipImpl.h"
 #include "util/filetypes/FileType.h"
+#include <optional>
 
 #include <QDebug>
 
 namespace Qorm {
 
 namespace {
+
+// The online bit of the status word.
+const int kOnline = 0x1;
 
 // A shared empty record for the accessors that answer one by reference.
 const VideoEssenceData &emptyVideoEssence()
@@ -385,23 +391,89 @@ QList<ClipPtr> Clip::childClips() const
     return m_impl->childClips;
 }
 
+QList<ClipPtr> Clip::clipsInCapture(int captureId, PopulateMethod method)
+{
+    QList<ClipPtr> clips;
+    for (int id : SQL::Capture::clipIDsInCapture(captureId))
+        clips << getClip(id, method);
+    return clips;
+}
+
+QList<ClipPtr> Clip::clipsInCapture(PopulateMethod method) const
+{
+    return clipsInCapture(capture().captureID(), method);
+}
+
+QList<ClipPtr> Clip::clipsInCaptureGroup(PopulateMethod method) const
+{
+    QList<ClipPtr> clips;
+    for (int id : SQL::Capture::clipIDsInCaptureGroup(capture().chunkGroupID()))
+        clips << getClip(id, method);
+    return clips;
+}
+
+int Clip::offsetInCapture() const
+{
+    const int own = clipID();
+    int frames = 0;
+    for (const ClipPtr &clip : clipsInCapture(Synchronous)) {
+        if (!clip)
+            continue;
+        if (clip->clipID() == own)
+            return frames;
+        frames += int(Media::Timecode::inclusiveDuration(clip->timecodeStart(), clip->timecodeEnd()).totalFrames());
+    }
+    qCWarning(lcLibrary) << "Capture::offsetInCapture: clip wasn't in this capture";
+    return 0;
+}
+
+bool Clip::isPeriodOnline(const Media::TimecodePeriod &period) const
+{
+    // status() computes the word when it is still unknown (-1), which would read as online.
+    if ((status() & kOnline) && timecodePeriod().contains(period))
+        return true;
+    QMutexLocker locker(&m_impl->mutex);
+    for (const ClipPtr &child : qAsConst(m_impl->childClips)) {
+        if (child->isPeriodOnline(period))
+            return true;
+    }
+    return false;
+}
+
+QList<ClipPtr> Clip::onlineChildClips(const Media::TimecodePeriod &period) const
+{
+    QList<ClipPtr> clips;
+    if ((status() & kOnline) && timecodePeriod().contains(period))
+        clips << ClipPtr(const_cast<Clip *>(this));
+    QMutexLocker locker(&m_impl->mutex);
+    for (const ClipPtr &child : qAsConst(m_impl->childClips))
+        clips << child->onlineChildClips(period);
+    return clips;
+}
+
 QString Clip::absoluteLocalFilePath() const
 {
     QMutexLocker locker(&m_impl->mutex);
     if (m_impl->data.videoEssence().isEmpty())
         return QString();
     const QFileInfo local = m_impl->data.videoEssence().first().fileLocationData().localFile();
-    return local.filePath().isEmpty() ? QString() : local.absoluteFilePath();
+    // The record's file information may hold an old answer; ask the file system again.
+    return !local.filePath().isEmpty() && QFileInfo::exists(local.absoluteFilePath()) ? local.absoluteFilePath()
+                                                                                      : QString();
 }
 
 bool Clip::compare(const QFileInfo &file) const
 {
-    QMutexLocker locker(&m_impl->mutex);
-    if (m_impl->data.videoEssence().isEmpty())
+    if (absoluteLocalFilePath() != file.absoluteFilePath())
         return false;
-    const QFileInfo local = m_impl->data.videoEssence().first().fileLocationData().localFile();
-    return !local.filePath().isEmpty() && local.absoluteFilePath() == file.absoluteFilePath()
-        && local.size() == file.size();
+    {
+        QMutexLocker locker(&m_impl->mutex);
+        const QList<VideoEssenceData> &video = m_impl->data.videoEssence();
+        if (!video.isEmpty() && video.first().fileData().fileSize() == file.size())
+            return true;
+    }
+    qCDebug(lcLibrary) << "file path matched but not size";
+    return false;
 }
 
 QString Clip::extension() const
@@ -415,6 +487,69 @@ QString Clip::extension() const
         return m_impl->extension;
     m_impl->extension = name.mid(dot + 1).toLower();
     return m_impl->extension;
+}
+
+Util::FileType Clip::fileType() const
+{
+    Util::FileType type;
+    bool hasVideoEssence = false;
+    {
+        QMutexLocker locker(&m_impl->mutex);
+        const ClipData &data = m_impl->data;
+        hasVideoEssence = !data.videoEssence().isEmpty();
+        if (hasVideoEssence)
+            type = data.videoEssence().first().fileData().type();
+        else if (!data.audioEssence().isEmpty())
+            type = data.audioEssence().first().fileData().type();
+    }
+    if (type.isNull())
+        type = Util::FileType::fromSuffix(extension().toLower());
+    if (!type.isNull())
+        return type;
+    const QString codec = videoEssenceData().legacyCodecName().toLower();
+    if (codec.contains(QLatin1String("mxf")) || codec.contains(QLatin1String("avid")))
+        return Util::FileType::mxfopatom();
+    if (codec.contains(QLatin1String("mov")) || codec.contains(QLatin1String("fcp")))
+        return Util::FileType::mov();
+    if (codec.contains(QLatin1String("avi")))
+        return Util::FileType::avi();
+    return Util::FileType();
+}
+
+Qorm::Wrapper Clip::wrapper() const
+{
+    const Util::FileType type = fileType();
+    if (type == Util::FileType::mxf())
+        return Qorm::MXF;
+    // MP4 media play through the QuickTime path.
+    if (type == Util::FileType::mov() || type == Util::FileType::mp4())
+        return Qorm::QuickTime;
+    if (type == Util::FileType::avi())
+        return Qorm::AVI;
+    if (type == Util::FileType::mxfop1a())
+        return Qorm::MXFOp1a;
+    if (type == Util::FileType::mxfopatom())
+        return Qorm::MXFOpAtom;
+    if (type == Util::FileType::r3d())
+        return Qorm::R3D;
+    qCDebug(lcLibrary) << "Unknown wrapper for:" << clipName() << clipData().fileName();
+    return Qorm::Other;
+}
+
+QString Clip::videoCodecName() const
+{
+    QMutexLocker locker(&m_impl->mutex);
+    if (m_impl->data.videoEssence().isEmpty())
+        return QString();
+    const VideoEssenceData &video = m_impl->data.videoEssence().first();
+    const Media::VideoEncoding encoding = video.encoding();
+    if (!encoding.isNull() && !encoding.userName().isEmpty())
+        return encoding.userName();
+    if (!video.legacyCodecName().isEmpty())
+        return video.legacyCodecName();
+    qCWarning(lcLibrary) << "video codec name missing for clip" << m_impl->data.clipID()
+                         << "video:" << video.essenceID();
+    return QString();
 }
 
 QString Clip::clipName(ClipNameOptions options) const
@@ -581,6 +716,51 @@ QDebug operator<<(QDebug debug, const ClipPtr &clip)
         debug << "Clip:"
               << "ClipID:" << clip->clipID();
     return debug;
+}
+
+namespace {
+
+// Whether the first video and the first audio essence lie in one file; unset without either.
+std::optional<bool> pictureAndSoundInOneFile(const Clip &clip)
+{
+    const ClipData data = clip.clipData();
+    if (data.videoEssence().isEmpty() || data.audioEssence().isEmpty())
+        return std::nullopt;
+    return data.videoEssence().first().fileID() == data.audioEssence().first().fileID();
+}
+
+} // namespace
+
+bool isClipOp1aMXF(const ClipPtr &clip)
+{
+    if (!clip)
+        return false;
+    const Util::FileType type = clip->fileType();
+    if (type == Util::FileType::mxfop1a())
+        return true;
+    if (!(type == Util::FileType::mxf()))
+        return false;
+    return pictureAndSoundInOneFile(*clip).value_or(false);
+}
+
+bool isClipOpAtomMXF(const ClipPtr &clip)
+{
+    if (!clip)
+        return false;
+    const Util::FileType type = clip->fileType();
+    if (type == Util::FileType::mxfopatom())
+        return true;
+    if (!(type == Util::FileType::mxf()))
+        return false;
+    return !pictureAndSoundInOneFile(*clip).value_or(false);
+}
+
+bool isClipP2OpAtomMXF(const ClipPtr &clip)
+{
+    if (!isClipOpAtomMXF(clip))
+        return false;
+    const QList<LocationData> locations = clip->clipData().primaryFileLocationData().mediaSpaceLocations();
+    return !locations.isEmpty() && locations.first().userDirPath().contains(QLatin1String("CONTENTS/VIDEO"));
 }
 
 } // namespace Qorm

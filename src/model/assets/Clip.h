@@ -5,6 +5,8 @@
 #include "media/core/TimecodePeriod.h"
 #include "model/assets/Asset.h"
 #include "records/assets/ClipData.h"
+#include "util/filetypes/FileType.h"
+#include "util/qorm/Wrapper.h"
 
 #include <QExplicitlySharedDataPointer>
 #include <QFileInfo>
@@ -91,6 +93,18 @@ public:
     QString localProxyFile() const;
     void setLocalProxyFilePath(const QString &path);
     QList<ClipPtr> childClips() const;
+    // The clips of a capture (of this clip's capture, of its chunk group), in the database's
+    // order, each obtained by the method; these query the database in the calling thread.
+    static QList<ClipPtr> clipsInCapture(int captureId, PopulateMethod method);
+    QList<ClipPtr> clipsInCapture(PopulateMethod method) const;
+    QList<ClipPtr> clipsInCaptureGroup(PopulateMethod method) const;
+    // The frames of the capture's clips listed before this one; 0 when it is not listed.
+    int offsetInCapture() const;
+    // Whether the period lies wholly in this online clip or in one of its child clips (depth
+    // first). The online bit is that of the computed status word.
+    bool isPeriodOnline(const Media::TimecodePeriod &period) const;
+    // This clip when online over the whole period, then each child's own answer, depth first.
+    QList<ClipPtr> onlineChildClips(const Media::TimecodePeriod &period) const;
     // The local file of the first video essence; empty without one.
     QString absoluteLocalFilePath() const;
     // The same absolute local path and size as the first video essence's file.
@@ -98,6 +112,12 @@ public:
     Media::ClipFiles files() const;
 
     QString extension() const;
+    // The file kind of the first video (else audio) essence's file, else of the extension, else
+    // guessed from the legacy codec name.
+    Util::FileType fileType() const;
+    Qorm::Wrapper wrapper() const;
+    // The encoding's name for users, else the legacy codec name.
+    QString videoCodecName() const;
     QString clipName(ClipNameOptions options = ClipNameOptions()) const;
     Media::TimecodePeriod boundedInOut() const;
 
@@ -129,6 +149,13 @@ private:
 };
 
 QDebug operator<<(QDebug debug, const ClipPtr &clip);
+
+// Picture and sound in one MXF file.
+bool isClipOp1aMXF(const ClipPtr &clip);
+// Picture and sound in separate MXF files.
+bool isClipOpAtomMXF(const ClipPtr &clip);
+// OP-Atom MXF in the folders of a P2 card.
+bool isClipP2OpAtomMXF(const ClipPtr &clip);
 
 } // namespace Qorm
 

@@ -357,20 +357,46 @@ QList<QHostAddress> MountPoint::addresses() const
 
 QString MountPoint::mountedFolder() const
 {
-    const QString share = shareFor(d->spaceType, d->credentials);
-    if (share.isEmpty())
+    return mountedShareFolder(QStringList(shareFor(d->spaceType, d->credentials)));
+}
+
+bool MountPoint::isSafeShareName(const QString &shareName)
+{
+    return !shareName.isEmpty() && !shareName.contains(QLatin1Char('/')) && !shareName.contains(QLatin1String(".."));
+}
+
+QString MountPoint::mountedShareFolder(const QStringList &shareNames)
+{
+    QStringList shares;
+    for (const QString &share : shareNames) {
+        if (isSafeShareName(share))
+            shares << share;
+        else if (!share.isEmpty())
+            qCWarning(lcLibrary) << "MountPoint::mountedShareFolder: refusing share name" << share;
+    }
+    if (shares.isEmpty())
         return QString();
     QDir root(mountRootDirectory());
     const QStringList entries = root.entryList(rootFilters(), QDir::Unsorted);
     for (const QString &entry : entries) {
-        if (entry == share && root.cd(entry))
+        if (shares.contains(entry) && root.cd(entry))
             return root.absolutePath();
     }
     for (const MountEntry &entry : MountTable::read(mountTablePath())) {
-        if (sharedName(entry) == share)
+        if (shares.contains(sharedName(entry)))
             return QDir(entry.mountPoint).absolutePath();
     }
     return QString();
+}
+
+QString MountPoint::pathInsideFolder(const QString &folder, const QString &path)
+{
+    const QString resolved = QDir::cleanPath(QDir(folder).absoluteFilePath(path));
+    const QString root = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    if (resolved != root && !resolved.startsWith(prefix))
+        return QString();
+    return resolved;
 }
 
 bool MountPoint::isLocallyMounted(QDir *folder) const
@@ -396,13 +422,9 @@ QString MountPoint::absoluteFilePath(const QString &path) const
     const QString mounted = mountedFolder();
     if (mounted.isEmpty())
         return QString();
-    const QString resolved = QDir::cleanPath(QDir(mounted).absoluteFilePath(path));
-    const QString root = QDir::cleanPath(mounted);
-    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
-    if (resolved != root && !resolved.startsWith(prefix)) {
+    const QString resolved = pathInsideFolder(mounted, path);
+    if (resolved.isEmpty())
         qCWarning(lcLibrary) << "MountPoint::absoluteFilePath: path leaves the mounted folder of" << d->name;
-        return QString();
-    }
     return resolved;
 }
 

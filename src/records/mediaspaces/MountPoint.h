@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <memory>
@@ -86,6 +87,15 @@ public:
     static QString mountRootDirectory();
     // The mount table read for CIFS and NFS mounts.
     static QString mountTablePath();
+    // The folder of the first entry under the mount root named exactly (case-sensitive) like one
+    // of the shares, in the order the file system lists them, else of the first CIFS or NFS mount
+    // of one of them; empty when none is mounted. Empty names and names holding "/" or ".." are
+    // never looked for.
+    static QString mountedShareFolder(const QStringList &shareNames);
+    // The path resolved against the folder and cleaned; empty when it would lie outside it.
+    static QString pathInsideFolder(const QString &folder, const QString &path);
+    // Whether a share name may name a folder under the mount root.
+    static bool isSafeShareName(const QString &shareName);
 
     static QString defaultDirectory(Qorm::MediaSpaceData::MediaSpaceStructureType structureType,
         const QString &platform, QString computerName, Qorm::Wrapper wrapper);

@@ -83,6 +83,14 @@ private slots:
     void setters();
     void setTimecodeEndWithoutVideo();
     void statusIsCachedUntilChildrenChange();
+    void periodOnline_data();
+    void mediaKinds_data();
+    void mediaKinds();
+    void mxfKinds_data();
+    void mxfKinds();
+    void videoCodecName();
+    void compareWithLocalFile();
+    void periodOnline();
     void getClipSynchronous();
     void failedLoadKeepsRecordAndIsRetried();
     void recordForLiveClipReplacesData();
@@ -387,6 +395,240 @@ void TestClip::statusIsCachedUntilChildrenChange()
     // The child's change of validity reaches the parent's cached word.
     child->makeInvalid();
     QCOMPARE(parent->status() & 0x100, 0);
+}
+
+void TestClip::periodOnline_data()
+{
+    QTest::addColumn<bool>("parentOnline");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<QList<int>>("clips");
+
+    // Parent 70 spans 10:00:00:00-10:00:10:00, its online child 71 10:00:02:00-10:00:06:00, and
+    // 71's online child 72 10:00:02:00-10:00:03:00; 73, a second child of 70, is offline.
+    QTest::newRow("offline parent, inside the grandchild") << false << "10:00:02:05"
+                                                           << "10:00:02:10" << true << QList<int> {71, 72};
+    QTest::newRow("offline parent, inside the child only") << false << "10:00:04:00"
+                                                           << "10:00:05:00" << true << QList<int> {71};
+    QTest::newRow("offline parent, beyond the children") << false << "10:00:05:00"
+                                                         << "10:00:07:00" << false << QList<int>();
+    QTest::newRow("online parent, inside all") << true << "10:00:02:05"
+                                               << "10:00:02:10" << true << QList<int> {70, 71, 72};
+    QTest::newRow("online parent, beyond the children") << true << "10:00:05:00"
+                                                        << "10:00:07:00" << true << QList<int> {70};
+    QTest::newRow("online parent, beyond itself") << true << "10:00:09:00"
+                                                  << "10:00:11:00" << false << QList<int>();
+}
+
+void TestClip::periodOnline()
+{
+    QFETCH(bool, parentOnline);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, online);
+    QFETCH(QList<int>, clips);
+
+    const auto make = [this](int id, const QString &start, const QString &end, bool isOnline, QList<int> children) {
+        ClipData data = record(id, QString());
+        VideoEssenceData video;
+        video.setFrameRate(rate25);
+        video.setTimecodeStart(Media::Timecode::fromString(start, rate25));
+        video.setTimecodeEnd(Media::Timecode::fromString(end, rate25));
+        if (isOnline)
+            video.fileLocationData().addMediaSpaceLocation(LocationData());
+        data.setVideoEssence({video});
+        data.setChildClips(children);
+        data.clearDirty();
+        return ClipPtr(new Clip(data, true));
+    };
+    const ClipPtr grandchild = make(72, "10:00:02:00", "10:00:03:00", true, {});
+    const ClipPtr child = make(71, "10:00:02:00", "10:00:06:00", true, {72});
+    const ClipPtr offline = make(73, "10:00:00:00", "10:00:10:00", false, {});
+    // The parent's status is computed on the first question, never read as online before.
+    const ClipPtr parent = make(70, "10:00:00:00", "10:00:10:00", parentOnline, {73, 71});
+
+    const Media::TimecodePeriod period(
+        Media::Timecode::fromString(from, rate25), Media::Timecode::fromString(to, rate25));
+    QCOMPARE(parent->isPeriodOnline(period), online);
+    QList<int> ids;
+    for (const ClipPtr &clip : parent->onlineChildClips(period))
+        ids << clip->clipID();
+    QCOMPARE(ids, clips);
+}
+
+namespace {
+
+// A clip record whose video (and, with an audio file id, audio) essence lies in typed files
+// with one media-space location at the path.
+ClipData mediaRecord(
+    const QString &type, const QString &userPath, const QString &legacyCodec, int videoFile = 1, int audioFile = -1)
+{
+    const auto essence = [&](auto &track, int fileId) {
+        FileData file;
+        file.setFileID(fileId);
+        if (!type.isEmpty())
+            file.setType(Util::FileType::fromSuffix(type));
+        FileLocationData location(file);
+        location.setMediaSpaceLocations(
+            {LocationData(fileId, 1, "Space", QUuid(), QString(), userPath, false, QDateTime(), QVariant())});
+        track.setFileLocationData(location);
+        track.setFileID(fileId);
+    };
+    ClipData data;
+    data.setClipID(90);
+    VideoEssenceData video;
+    video.setLegacyCodecName(legacyCodec);
+    essence(video, videoFile);
+    data.setVideoEssence({video});
+    if (audioFile > 0) {
+        AudioEssenceData audio;
+        essence(audio, audioFile);
+        data.setAudioEssence({audio});
+    }
+    return data;
+}
+
+} // namespace
+
+void TestClip::mediaKinds_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("userPath");
+    QTest::addColumn<QString>("legacyCodec");
+    QTest::addColumn<QString>("fileType");
+    QTest::addColumn<int>("wrapper");
+
+    QTest::newRow("mxf") << "mxf"
+                         << "a.mov"
+                         << ""
+                         << "mxf" << int(Qorm::MXF);
+    QTest::newRow("mov") << "mov"
+                         << "a"
+                         << ""
+                         << "mov" << int(Qorm::QuickTime);
+    QTest::newRow("mp4 plays as quicktime") << "mp4"
+                                            << "a"
+                                            << ""
+                                            << "mp4" << int(Qorm::QuickTime);
+    QTest::newRow("avi") << "avi"
+                         << "a"
+                         << ""
+                         << "avi" << int(Qorm::AVI);
+    QTest::newRow("r3d") << "r3d"
+                         << "a"
+                         << ""
+                         << "r3d" << int(Qorm::R3D);
+    QTest::newRow("wav unknown") << "wav"
+                                 << "a"
+                                 << ""
+                                 << "wav" << int(Qorm::Other);
+    QTest::newRow("suffix of the file") << ""
+                                        << "clips/A.MXF"
+                                        << ""
+                                        << "mxf" << int(Qorm::MXF);
+    QTest::newRow("legacy avid") << ""
+                                 << "clips/a"
+                                 << "AVID DNxHD"
+                                 << "mxfopatom" << int(Qorm::MXFOpAtom);
+    QTest::newRow("legacy fcp") << ""
+                                << "a"
+                                << "FCP ProRes"
+                                << "mov" << int(Qorm::QuickTime);
+    QTest::newRow("legacy avi") << ""
+                                << "a"
+                                << "AVI DV"
+                                << "avi" << int(Qorm::AVI);
+    QTest::newRow("nothing known") << ""
+                                   << "a"
+                                   << "H264"
+                                   << "" << int(Qorm::Other);
+}
+
+void TestClip::mediaKinds()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, userPath);
+    QFETCH(QString, legacyCodec);
+    QFETCH(QString, fileType);
+    QFETCH(int, wrapper);
+
+    const ClipPtr clip(new Clip(mediaRecord(type, userPath, legacyCodec), false));
+    const Util::FileType expected = fileType.isEmpty() ? Util::FileType() : Util::FileType::fromSuffix(fileType);
+    QVERIFY(clip->fileType() == expected);
+    MessageCapture capture;
+    QCOMPARE(int(clip->wrapper()), wrapper);
+    QCOMPARE(capture.mentions("Unknown wrapper for:"), wrapper == int(Qorm::Other));
+}
+
+void TestClip::mxfKinds_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("audioFile");
+    QTest::addColumn<QString>("userPath");
+    QTest::addColumn<bool>("op1a");
+    QTest::addColumn<bool>("opAtom");
+    QTest::addColumn<bool>("p2");
+
+    QTest::newRow("mxf, one file") << "mxf" << 1 << "a.mxf" << true << false << false;
+    QTest::newRow("mxf, separate audio") << "mxf" << 2 << "a.mxf" << false << true << false;
+    QTest::newRow("mxf, no audio") << "mxf" << -1 << "a.mxf" << false << true << false;
+    QTest::newRow("op1a type") << "mxfop1a" << 2 << "a.mxf" << true << false << false;
+    QTest::newRow("op-atom type") << "mxfopatom" << 1 << "a.mxf" << false << true << false;
+    QTest::newRow("p2 card") << "mxf" << 2 << "CONTENTS/VIDEO/0001AB.MXF" << false << true << true;
+    QTest::newRow("p2 folder case") << "mxf" << 2 << "contents/video/0001AB.MXF" << false << true << false;
+    QTest::newRow("mov") << "mov" << 1 << "CONTENTS/VIDEO/a.mov" << false << false << false;
+}
+
+void TestClip::mxfKinds()
+{
+    QFETCH(QString, type);
+    QFETCH(int, audioFile);
+    QFETCH(QString, userPath);
+    QFETCH(bool, op1a);
+    QFETCH(bool, opAtom);
+    QFETCH(bool, p2);
+
+    const ClipPtr clip(new Clip(mediaRecord(type, userPath, QString(), 1, audioFile), false));
+    QCOMPARE(isClipOp1aMXF(clip), op1a);
+    QCOMPARE(isClipOpAtomMXF(clip), opAtom);
+    QCOMPARE(isClipP2OpAtomMXF(clip), p2);
+    QVERIFY(!isClipOp1aMXF(ClipPtr()) && !isClipOpAtomMXF(ClipPtr()) && !isClipP2OpAtomMXF(ClipPtr()));
+}
+
+void TestClip::videoCodecName()
+{
+    MessageCapture capture;
+    QCOMPARE(ClipPtr(new Clip(mediaRecord("mxf", "a", "XDCAM HD"), false))->videoCodecName(), QString("XDCAM HD"));
+    QCOMPARE(ClipPtr(new Clip(record(91, QString()), false))->videoCodecName(), QString());
+    QVERIFY(capture.warnings().isEmpty());
+    QCOMPARE(ClipPtr(new Clip(mediaRecord("mxf", "a", QString()), false))->videoCodecName(), QString());
+    QCOMPARE(capture.warnings(), QStringList {"video codec name missing for clip 90 video: -1"});
+}
+
+void TestClip::compareWithLocalFile()
+{
+    ClipData data = record(92, QStringLiteral("compared.mov"));
+    data.videoEssence().first().fileData().setFileSize(5); // "media"
+    const ClipPtr clip(new Clip(data, false));
+    const QFileInfo file(m_dir.filePath("compared.mov"));
+    QCOMPARE(clip->absoluteLocalFilePath(), file.absoluteFilePath());
+
+    MessageCapture capture(MessageCapture::Swallow);
+    QVERIFY(clip->compare(file));
+    QVERIFY(!clip->compare(QFileInfo(m_dir.filePath("other.mov"))));
+    QVERIFY(capture.all().filter("file path matched").isEmpty());
+
+    QFile grown(file.absoluteFilePath());
+    QVERIFY(grown.open(QIODevice::Append) && grown.write("more") == 4);
+    grown.close();
+    QVERIFY(!clip->compare(QFileInfo(file.absoluteFilePath())));
+    QVERIFY(capture.mentions("file path matched but not size"));
+
+    // A local file that is gone is no local path, and matches nothing.
+    QVERIFY(QFile::remove(file.absoluteFilePath()));
+    QCOMPARE(clip->absoluteLocalFilePath(), QString());
+    QVERIFY(!clip->compare(QFileInfo(file.absoluteFilePath())));
 }
 
 void TestClip::getClipSynchronous()
