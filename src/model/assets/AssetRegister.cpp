@@ -59,8 +59,10 @@ bool AssetRegister::remove(AssetList<Kind> &list, Kind *asset)
 {
     QMutexLocker locker(&list.lock);
     if (m_shutdown.load()) {
-        // The update thread has stopped; the entry still goes, since the asset is being
-        // freed and a lookup must never reach it.
+        // The update thread's timer has stopped, but a pass already queued may still run:
+        // the asset leaves it as well as the list, since it is being freed and neither a
+        // lookup nor an update must reach it.
+        m_updateThread->removeItem(asset);
         list.entries.removeAll(asset);
         return true;
     }
