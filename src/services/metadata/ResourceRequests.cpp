@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
-#include <QUrl>
 
 #include <atomic>
 
@@ -55,7 +54,7 @@ QByteArray JSONClient::getResourceData(ResourceLocation::ResourceType type, cons
         return QByteArray();
     }
     const QString path = QStringLiteral("/") + ResourceLocation::dirForFilename(type, name) + QStringLiteral("/")
-        + QString::fromLatin1(QUrl::toPercentEncoding(name));
+        + Requests::pathSegment(name);
     QElapsedTimer timer;
     timer.start();
     SyncHttp connection(host, Http::HTTP, filesHttpPort(), true);
