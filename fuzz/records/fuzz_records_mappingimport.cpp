@@ -1,16 +1,21 @@
 // Feeds fuzzed bytes to the metadata mapping import: as a sample file of one of the base
 // formats with a reader (XML forms, file names and paths, containers), as an exported mapping
 // JSON file, and as a mapping's JSON form from the metadata server. The first byte picks the
-// base format and the kind of data. A failed import leaves the mapping as it was; every
+// base format and the kind of data; the XML and JSON sample readers are also called directly, and
+// field mappings are read on their own. A failed import leaves the mapping as it was; every
 // mapping read writes JSON that reads back to the same JSON, and a small one validates.
 #include "RecordFuzzing.h"
+#include "records/mappings/JSONMetadataMapping.h"
+#include "records/mappings/MetadataFieldMapping.h"
 #include "records/mappings/MetadataMapping.h"
+#include "records/mappings/XMLMetadataMapping.h"
 #include "util/json/JSON.h"
 
 #include <QByteArray>
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -51,6 +56,35 @@ void fuzzImport(AssetIO::ImportExportFormat format, bool mappingFile, const QByt
     check(JSON::VariantToJSON(again.toJSON(0)) == written);
 }
 
+// The sample readers called directly, as the import dispatch makes them: a failed import leaves
+// the mapping as it was.
+std::unique_ptr<Qorm::MetadataMapping> directMapping(uint8_t which)
+{
+    switch (which % 6) {
+    case 0:
+        return std::make_unique<Qorm::QormXMLMetadataMapping>();
+    case 1:
+        return std::make_unique<Qorm::FCPXMLMetadataMapping>();
+    case 2:
+        return std::make_unique<Qorm::CatDVXMLMetadataMapping>();
+    case 3:
+        return std::make_unique<Qorm::EVSXMLMetadataMapping>();
+    case 4:
+        return std::make_unique<Qorm::SportsCodeXMLMetadataMapping>();
+    default:
+        return std::make_unique<Qorm::JSONMetadataMapping>(AssetIO::ImportExportFCPXML);
+    }
+}
+
+void fuzzDirectImport(uint8_t which, const QByteArray &bytes)
+{
+    const std::unique_ptr<Qorm::MetadataMapping> mapping = directMapping(which);
+    mapping->setImportData(bytes);
+    const QByteArray before = JSON::VariantToJSON(mapping->toJSON(0));
+    if (!mapping->import(customFields).isEmpty())
+        check(JSON::VariantToJSON(mapping->toJSON(0)) == before);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -63,15 +97,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const AssetIO::ImportExportFormat format = formats[data[0] & 7];
     switch ((data[0] >> 3) & 3) {
     case 0:
-    case 1:
         fuzzImport(format, false, bytes);
+        break;
+    case 1:
+        fuzzDirectImport(data[0] & 7, bytes);
         break;
     case 2:
         fuzzImport(format, true, bytes);
         break;
     default:
-        RecordFuzzing::jsonRoundTrip<Qorm::MetadataMapping>(
-            JSON::JSONToVariant(bytes), {0, Qorm::SystemData::DirtyOnly});
+        if (data[0] & 0x20)
+            RecordFuzzing::jsonRoundTrip<Qorm::MetadataFieldMapping>(
+                JSON::JSONToVariant(bytes), {0, Qorm::SystemData::DirtyOnly});
+        else
+            RecordFuzzing::jsonRoundTrip<Qorm::MetadataMapping>(
+                JSON::JSONToVariant(bytes), {0, Qorm::SystemData::DirtyOnly});
         break;
     }
     return 0;

@@ -1,9 +1,9 @@
 // Feeds fuzzed JSON text to the readers of media-space credentials (as the admin service sends
 // them, picked by space type and vendor), kind templates, type-and-vendor records and capability
 // sets, and to the secret masking of maps. The first byte picks the space type, the second the
-// vendor; the last selector feeds the archive, share and AWS records directly, the second byte
-// picking the record. Whatever was read writes JSON that reads back to the same JSON; masked JSON holds no
-// secret that masking would still hide; masking twice hides nothing more.
+// vendor; the last selector feeds the archive, share, own-storage, object-storage and AWS records directly, the second
+// byte picking the record. Whatever was read writes JSON that reads back to the same JSON; masked JSON holds no secret
+// that masking would still hide; masking twice hides nothing more.
 #include "RecordFuzzing.h"
 #include "records/base/SystemData.h"
 #include "records/mediaspaces/AllCredentials.h"
@@ -12,6 +12,8 @@
 #include "records/mediaspaces/Capability.h"
 #include "records/mediaspaces/MediaSpaceConfigurationData.h"
 #include "records/mediaspaces/MediaSpaceType.h"
+#include "records/mediaspaces/ObjectStorageCredentials.h"
+#include "records/mediaspaces/VelmorantCredentials.h"
 #include "util/json/JSON.h"
 
 #include <cstdint>
@@ -70,7 +72,7 @@ void fuzzDirect(const QVariant &value, uint8_t which)
 {
     using RecordFuzzing::plainRoundTrip;
     const int mask = Qorm::SystemData::MaskPasswords;
-    switch (which % 12) {
+    switch (which % 16) {
     case 0:
         plainRoundTrip<Qorm::XenDataCredentials>(value, mask);
         break;
@@ -104,8 +106,20 @@ void fuzzDirect(const QVariant &value, uint8_t which)
     case 10:
         plainRoundTrip<Aws::Bucket>(value, mask);
         break;
-    default:
+    case 11:
         plainRoundTrip<Aws::Vault>(value, mask);
+        break;
+    case 12:
+        plainRoundTrip<Qorm::VelmorantCredentials>(value, mask);
+        break;
+    case 13:
+        plainRoundTrip<Qorm::BackBlazeCredentials>(value, mask);
+        break;
+    case 14:
+        plainRoundTrip<Qorm::ObjectMatrixCredentials>(value, mask);
+        break;
+    default:
+        plainRoundTrip<Qorm::BlackPearlCredentials>(value, mask);
         break;
     }
 }

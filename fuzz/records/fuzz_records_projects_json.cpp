@@ -1,4 +1,5 @@
-// Feeds fuzzed JSON text to the project, folder, project-entry, sequence and sequence-marker
+// Feeds fuzzed JSON text to the project, folder, project-entry, sequence, sequence-entry,
+// project-clip-entry and sequence-marker
 // readers, with the owner and access-policy records they carry, as a service reply would reach
 // them, and fuzzed text to the mob id reader. The first
 // byte picks the reader. Whatever a record read writes JSON that reads back to the same JSON; a
@@ -9,9 +10,11 @@
 #include "records/base/PolicyEntry.h"
 #include "records/projects/FolderData.h"
 #include "records/projects/MobID.h"
+#include "records/projects/ProjectClipEntryData.h"
 #include "records/projects/ProjectData.h"
 #include "records/projects/ProjectEntryData.h"
 #include "records/projects/SequenceData.h"
+#include "records/projects/SequenceEntryData.h"
 #include "records/projects/SequenceMarkerData.h"
 #include "util/json/JSON.h"
 
@@ -99,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     const QByteArray text(reinterpret_cast<const char *>(data) + 1, int(size - 1));
-    switch (data[0] % 11) {
+    switch (data[0] % 13) {
     case 0:
         fuzzRecord<Qorm::ProjectData>(JSON::JSONToVariant(text));
         break;
@@ -130,8 +133,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 9:
         RecordFuzzing::plainRoundTrip<Qorm::UserPolicyEntry>(JSON::JSONToVariant(text), 0);
         break;
-    default:
+    case 10:
         RecordFuzzing::plainRoundTrip<Qorm::UserGroupPolicyEntry>(JSON::JSONToVariant(text), 0);
+        break;
+    case 11:
+        fuzzRecord<Qorm::SequenceEntryData>(JSON::JSONToVariant(text));
+        break;
+    default:
+        fuzzRecord<Qorm::ProjectClipEntryData>(JSON::JSONToVariant(text));
         break;
     }
     return 0;
