@@ -253,12 +253,20 @@ ClipPtr AssetRegister::getOrCreateClip(const ClipData &clip, bool &created)
 ClipPtr AssetRegister::getOrCreateClip(const Media::ClipFiles &files, bool &created)
 {
     const QFileInfo file(files.primary().toLocalFile());
+    const QString path = file.absoluteFilePath();
     auto find = [&] {
         QMutexLocker locker(&m_clips.lock);
-        return findClipNoLock(file);
+        if (ClipPtr clip = findClipNoLock(file))
+            return clip;
+        // A clip of these files that has not been scanned yet has no video essence to
+        // compare: it is found by its own primary file, so that the files get one clip.
+        return m_clips.findNoLock([&path](const Clip *clip) {
+            const QString own = clip->files().primary().toLocalFile();
+            return !own.isEmpty() && QFileInfo(own).absoluteFilePath() == path;
+        });
     };
     return findOrMake<ClipPtr>(
-        m_clipFilesCreation, file.absoluteFilePath(), find, [&] { return ClipPtr(new Clip(files, true)); }, created);
+        m_clipFilesCreation, path, find, [&] { return ClipPtr(new Clip(files, true)); }, created);
 }
 
 SequencePtr AssetRegister::getOrCreateSequence(int id, bool &created)
