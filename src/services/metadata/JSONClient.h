@@ -1,7 +1,9 @@
 #pragma once
 
 #include "records/logentries/LogEntryData.h"
+#include "records/metadata/CustomMetaDataFieldData.h"
 #include "services/client/JSONClient.h"
+#include "services/metadata/CustomMetaDataConfigurationBasicDetails.h"
 #include "services/metadata/ThumbnailType.h"
 #include "util/resourcefiles/ResourceLocation.h"
 
@@ -24,6 +26,7 @@ class CaptureData;
 class ChunkGroupData;
 class ClipData;
 class ClipMetaData;
+class CustomMetaDataConfigurationData;
 class FileData;
 class FileLocationData;
 class FolderData;
@@ -340,6 +343,36 @@ public:
     bool deleteClipTranscriptSpeaker(int clipId, int transcriptId, int speakerId);
     bool deleteClipTranscriptWord(int clipId, int transcriptId, int wordId);
 
+    // Custom-metadata templates. The creates and changes refuse, without a request, a template
+    // already stored, one without a name, and one not stored.
+    Qorm::CustomMetaDataConfigurationData getCustomMetaDataConfiguration(int id, bool sort);
+    QList<Qorm::CustomMetaDataConfigurationData> getUserCustomMetaDataConfigurations();
+    QList<Qorm::CustomMetaDataConfigurationData> getUserCustomMetaDataConfigurations(const QString &user);
+    QList<Qorm::CustomMetaDataConfigurationData> getAllCustomMetaDataConfigurations();
+    QList<CustomMetaDataConfigurationBasicDetails> getUserCustomMetaDataConfigurationsBasicDetails();
+    QList<CustomMetaDataConfigurationBasicDetails> getAllCustomMetaDataConfigurationsBasicDetails();
+    bool createCustomMetaDataConfiguration(Qorm::CustomMetaDataConfigurationData &configuration);
+    bool updateCustomMetaDataConfiguration(Qorm::CustomMetaDataConfigurationData &configuration);
+    bool deleteCustomMetaDataConfiguration(const Qorm::CustomMetaDataConfigurationData &configuration);
+
+    // Custom fields. A create keeps the caller's field with its new id when the stored one
+    // cannot be read back. The lookups take an int id above 0, a UUID text (byte array) or a
+    // name (text); any other key sends nothing.
+    bool createCustomMetaDataField(Qorm::CustomMetaDataFieldData &field);
+    Qorm::CustomMetaDataFieldData getCustomMetaDataField(int id);
+    Qorm::CustomMetaDataFieldData getCustomMetaDataField(const QUuid &uuid);
+    Qorm::CustomMetaDataFieldData getCustomMetaDataField(const QString &name);
+    Qorm::CustomMetaDataFieldData getCustomMetaDataFieldInner(const QVariant &key);
+    Qorm::CustomMetaDataFieldData getCustomMetaDataFieldDataByKey(const QString &key);
+    // Keeps the marks reading set on every field.
+    QList<Qorm::CustomMetaDataFieldData> getCustomMetaDataFields();
+    bool updateCustomMetaDataField(Qorm::CustomMetaDataFieldData &field, bool whole);
+    bool deleteCustomMetaDataField(const Qorm::CustomMetaDataFieldData &field);
+    QList<Qorm::CustomMetaDataFieldData> allCustomMetaDataFields();
+    QList<Qorm::CustomMetaDataFieldData> allCustomMetaDataFields(
+        const QString &extends, Util::JSONClientLastError &scope);
+    QList<Qorm::CustomMetaDataFieldData> allCustomMetaDataFields(Qorm::CustomMetaDataFieldData::Extends extends);
+
     // The files HTTP service's port; tests point it at their stand-in (0 restores 12010).
     static quint16 filesHttpPort();
     static void setFilesHttpPortForTesting(quint16 port);
@@ -352,6 +385,7 @@ private:
     QList<Qorm::TranscriptionData> getClipTranscriptsWhere(int clipId, const QString &query);
     Qorm::ProjectEntryData getProjectEntryInFolder(
         const char *label, const char *itemKey, int projectId, int folderId, int itemId);
+    Qorm::CustomMetaDataFieldData lookUpCustomField(Util::JSONClientLastError &scope, const QString &path);
     QList<Qorm::LogEntryData> getLogEntriesFor(
         const char *label, const char *idKey, int id, QFlags<Qorm::LogEntrySource> sources);
 };
