@@ -32,6 +32,7 @@ class FileLocationData;
 class FolderData;
 class ImageEssenceData;
 class LocationData;
+class MetadataMapping;
 class MediaSpaceData;
 class ProjectData;
 class ProjectEntryData;
@@ -372,6 +373,21 @@ public:
     QList<Qorm::CustomMetaDataFieldData> allCustomMetaDataFields(
         const QString &extends, Util::JSONClientLastError &scope);
     QList<Qorm::CustomMetaDataFieldData> allCustomMetaDataFields(Qorm::CustomMetaDataFieldData::Extends extends);
+
+    // Import mappings. Ids below 1 and null UUIDs are refused without a request, as are the
+    // create of a stored or nameless mapping and the change of one not stored. A change that
+    // adds field mappings reads the mapping back for their ids; when that read fails the
+    // caller's mapping stays as sent (the change is stored) and the read's failure is the last error.
+    bool createMetadataMapping(Qorm::MetadataMapping &mapping);
+    Qorm::MetadataMapping getMetadataMapping(int id, bool validate);
+    Qorm::MetadataMapping getMetadataMapping(const QUuid &uuid, bool validate);
+    bool updateMetadataMapping(Qorm::MetadataMapping &mapping);
+    bool deleteMetadataMapping(const QUuid &uuid);
+    bool deleteMetadataMapping(int id);
+    QList<Qorm::MetadataMapping> getAllMetadataMappings();
+    QStringList getAllMetadataMappingNames();
+    // The mappings whose enabled and manual-import flags equal these, in reply order.
+    QList<Qorm::MetadataMapping> getMetadataMappings(bool enabled, bool allowManualImport);
 
     // The files HTTP service's port; tests point it at their stand-in (0 restores 12010).
     static quint16 filesHttpPort();
