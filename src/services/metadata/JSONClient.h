@@ -170,6 +170,18 @@ public:
     bool updateMediaSpace(Qorm::MediaSpaceData &mediaSpace);
     bool deleteMediaSpace(int id, bool fromDatabase);
     bool deleteMediaSpace(const Qorm::MediaSpaceData &mediaSpace, bool fromDatabase);
+    // By name: the query items "name", "online", then "users", "items_count", "database"
+    // ("false" only when not from the database) and "admin" as the switches ask, the name
+    // percent-encoded as one value. An empty name sends nothing.
+    Qorm::MediaSpaceData getMediaSpaceByName(
+        const QString &name, bool withUsers, bool itemCounts, bool fromDatabase, bool asAdmin);
+    Qorm::MediaSpaceData findMediaSpace(const QString &name, bool withUsers);
+    Qorm::MediaSpaceData getAdminMediaSpaceByName(const QString &name);
+    // The folder name is one path segment; the outcome is left only in the last error.
+    void createMediaSpaceFolder(int id, const QString &folder);
+    // The folder list's bytes, unread; the cache statistics only together with the cache.
+    bool getMediaSpaceFolders(
+        int id, bool itemCounts, bool fromDatabase, bool useCache, bool cacheStatistics, QByteArray &reply);
     QStringList getMediaSpaceUsers(int id);
     bool linkUsersToMediaSpace(int id, const QStringList &users);
     bool unlinkUsersFromMediaSpace(int id, const QStringList &users);
