@@ -38,6 +38,8 @@ class ProjectData;
 class ProjectEntryData;
 class SequenceData;
 class SequenceEntryData;
+class SiteData;
+class EndPointData;
 class SubClipData;
 class TimelineThumbnailData;
 class TranscriptionData;
@@ -400,6 +402,30 @@ public:
     QStringList getAllMetadataMappingNames();
     // The mappings whose enabled and manual-import flags equal these, in reply order.
     QList<Qorm::MetadataMapping> getMetadataMappings(bool enabled, bool allowManualImport);
+
+    // Sites and transfer end points. The creates take the stored record from the reply; a
+    // created end point keeps the marks reading it set. Nothing checks ids or UUIDs first (a
+    // null UUID is sent as the all-zero text). A ping sends a copy: the caller's site keeps
+    // its marks. A site is found by its label, whatever the case.
+    bool createSite(Qorm::SiteData &site);
+    bool updateSite(Qorm::SiteData &site);
+    bool pingSite(const Qorm::SiteData &site);
+    bool deleteSite(const Qorm::SiteData &site);
+    bool deleteSite(const int &id);
+    bool deleteSite(const QUuid &uuid);
+    Qorm::SiteData getSite(const int &id);
+    Qorm::SiteData getSite(const QUuid &uuid);
+    QList<Qorm::SiteData> getAllSites();
+    Qorm::SiteData getSiteByName(const QString &label);
+    Qorm::SiteData getLocalSite();
+    bool createEndPoint(Qorm::EndPointData &endPoint);
+    bool updateEndPoint(Qorm::EndPointData &endPoint);
+    bool deleteEndPoint(const Qorm::EndPointData &endPoint);
+    bool deleteEndPoint(int id);
+    bool deleteEndPoint(const QUuid &uuid);
+    Qorm::EndPointData getEndPoint(int id);
+    Qorm::EndPointData getEndPoint(const QUuid &uuid);
+    QList<Qorm::EndPointData> getAllEndPoints();
 
     // The files HTTP service's port; tests point it at their stand-in (0 restores 12010).
     static quint16 filesHttpPort();
