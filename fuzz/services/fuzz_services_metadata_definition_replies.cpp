@@ -12,6 +12,7 @@
 #include "services/metadata/CustomMetaDataConfigurationBasicDetails.h"
 #include "services/metadata/RecordRequests.h"
 #include "util/json/JSON.h"
+#include "util/rest/JSONClient.h"
 
 #include <QByteArray>
 
@@ -55,8 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         break;
     case 3: {
         // A single field stands for a list of one.
-        const QVariant value = JSON::JSONToVariant(reply);
-        const QVariantList elements = value.type() == QVariant::List ? value.toList() : QVariantList {value};
+        const QVariantList elements = Util::JSONClient::toVariantList(reply);
         for (const auto &field : Metadata::Requests::recordsFrom<Qorm::CustomMetaDataFieldData>(elements))
             check(!field.isDirty());
         break;

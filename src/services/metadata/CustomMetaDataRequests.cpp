@@ -230,8 +230,12 @@ QList<Qorm::CustomMetaDataFieldData> JSONClient::allCustomMetaDataFields()
 QList<Qorm::CustomMetaDataFieldData> JSONClient::allCustomMetaDataFields(
     const QString &extends, Util::JSONClientLastError &scope)
 {
-    return Requests::getListSingleAllowed<Qorm::CustomMetaDataFieldData>(
-        *this, scope, QStringLiteral("API::allCustomMetaDataFields:"), fieldsWhere(QStringLiteral("extends"), extends));
+    Requests::logLabel(*this, QStringLiteral("API::allCustomMetaDataFields:"));
+    QByteArray reply;
+    if (!doGet(fieldsWhere(QStringLiteral("extends"), extends), scope, reply))
+        return {};
+    // One field stands for a list of one; a reply that is no JSON gives none and "Invalid reply".
+    return Requests::recordsFrom<Qorm::CustomMetaDataFieldData>(toVariantList(reply));
 }
 
 QList<Qorm::CustomMetaDataFieldData> JSONClient::allCustomMetaDataFields(Qorm::CustomMetaDataFieldData::Extends extends)

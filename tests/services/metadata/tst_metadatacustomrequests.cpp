@@ -1,4 +1,3 @@
-#include "MessageCapture.h"
 #include "MetadataTestClient.h"
 #include "TestMetadataService.h"
 
@@ -280,15 +279,9 @@ void TestMetadataCustomRequests::labels()
     QFETCH(QStringList, labels);
     m_service.setCreateAnswersRecord(configurations);
     Client client(m_service.port());
-    {
-        MessageCapture capture;
-        call(client);
-        QCOMPARE(capture.debugs().filter("API:"), QStringList());
-    }
+    QCOMPARE(MetadataTest::loggedLabels([&] { call(client); }), QStringList());
     client.enabledLogging(true);
-    MessageCapture capture;
-    call(client);
-    QCOMPARE(capture.debugs().filter("API:"), labels);
+    QCOMPARE(MetadataTest::loggedLabels([&] { call(client); }), labels);
 }
 
 void TestMetadataCustomRequests::createField_data()
@@ -409,6 +402,11 @@ void TestMetadataCustomRequests::fieldLists()
         = client.allCustomMetaDataFields(Qorm::CustomMetaDataFieldData::Markers);
     QCOMPARE(single.size(), 1);
     QCOMPARE(single.first().customFieldID(), 4);
+    QVERIFY(client.getCustomMetaDataFields().isEmpty());
+
+    m_service.server().route("GET", "/custom_metadata_fields*", Reply::json("not JSON"));
+    QVERIFY(client.allCustomMetaDataFields().isEmpty());
+    QCOMPARE(client.getError(), QString("Invalid reply"));
     QVERIFY(client.getCustomMetaDataFields().isEmpty());
 
     m_service.server().route("GET", "/custom_metadata_fields*", Reply::json("[]", 500));

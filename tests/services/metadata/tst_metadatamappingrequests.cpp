@@ -1,4 +1,3 @@
-#include "MessageCapture.h"
 #include "MetadataTestClient.h"
 #include "TestMetadataService.h"
 

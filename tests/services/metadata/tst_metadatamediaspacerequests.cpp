@@ -1,4 +1,3 @@
-#include "MessageCapture.h"
 #include "MetadataTestClient.h"
 #include "TestMetadataService.h"
 
@@ -341,16 +340,10 @@ void TestMetadataMediaSpaceRequests::byNameTargets()
     QFETCH(QStringList, labels);
     m_service.server().route("*", "/*", Reply::json("{}"));
     Client client(m_service.port());
-    {
-        MessageCapture capture;
-        call(client);
-        QCOMPARE(capture.debugs().filter("API:"), QStringList());
-    }
+    QCOMPARE(MetadataTest::loggedLabels([&] { call(client); }), QStringList());
     QCOMPARE(MetadataTest::targets(m_service.server().requests()), sent);
     client.enabledLogging(true);
-    MessageCapture capture;
-    call(client);
-    QCOMPARE(capture.debugs().filter("API:"), labels);
+    QCOMPARE(MetadataTest::loggedLabels([&] { call(client); }), labels);
     QVERIFY(!client.didError());
 }
 

@@ -1,4 +1,3 @@
-#include "MessageCapture.h"
 #include "MetadataTestClient.h"
 #include "TestMetadataService.h"
 
@@ -209,15 +208,9 @@ void TestMetadataSiteRequests::labels()
     QFETCH(Call, call);
     QFETCH(QStringList, labels);
     Client client(m_service.port());
-    {
-        MessageCapture capture;
-        call(client);
-        QCOMPARE(capture.debugs().filter("API:"), QStringList());
-    }
+    QCOMPARE(MetadataTest::loggedLabels([&] { call(client); }), QStringList());
     client.enabledLogging(true);
-    MessageCapture capture;
-    call(client);
-    QCOMPARE(capture.debugs().filter("API:"), labels);
+    QCOMPARE(MetadataTest::loggedLabels([&] { call(client); }), labels);
 }
 
 void TestMetadataSiteRequests::create_data()

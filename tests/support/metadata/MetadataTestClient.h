@@ -4,6 +4,7 @@
 // received.
 
 #include "LocalServices.h"
+#include "MessageCapture.h"
 #include "TestHttpServer.h"
 
 #include "services/metadata/JSONClient.h"
@@ -41,6 +42,15 @@ inline QStringList targets(const QList<TestHttp::Request> &requests)
     for (const TestHttp::Request &request : requests)
         lines.append(QString::fromLatin1(request.method) + QLatin1Char(' ') + target(request));
     return lines;
+}
+
+// The request labels ("API:" ...) logged at debug level while the work runs.
+template<typename Work>
+QStringList loggedLabels(Work &&work)
+{
+    MessageCapture capture;
+    work();
+    return capture.debugs().filter(QStringLiteral("API:"));
 }
 
 } // namespace MetadataTest
