@@ -277,7 +277,7 @@ void TestMetadataCustomRequests::labels()
 {
     QFETCH(Call, call);
     QFETCH(QStringList, labels);
-    m_service.setCreateAnswersRecord(configurations);
+    m_service.setPostAnswersRecord(configurations);
     Client client(m_service.port());
     QCOMPARE(MetadataTest::loggedLabels([&] { call(client); }), QStringList());
     client.enabledLogging(true);
@@ -469,7 +469,7 @@ void TestMetadataCustomRequests::createConfiguration()
     QFETCH(int, id);
     QFETCH(QString, name);
     QFETCH(bool, dirty);
-    m_service.setCreateAnswersRecord(configurations);
+    m_service.setPostAnswersRecord(configurations);
     if (!reply.body.isEmpty())
         m_service.server().route("POST", "/custom_metadata_configurations", reply);
     Client client(m_service.port());

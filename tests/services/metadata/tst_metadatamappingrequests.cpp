@@ -94,7 +94,7 @@ void TestMetadataMappingRequests::init()
     m_service.reset();
     m_service.setIdKey(mappings, "metadata_mapping_id");
     m_service.setUuidKey(mappings, "metadata_mapping_uuid");
-    m_service.setCreateAnswersRecord(mappings);
+    m_service.setPostAnswersRecord(mappings, true);
 }
 
 void TestMetadataMappingRequests::requestTargets_data()

@@ -82,8 +82,8 @@ void TestMetadataSiteRequests::init()
     m_service.reset();
     m_service.setIdKey("sites", "site_id");
     m_service.setIdKey("endpoints", "endpoint_id");
-    m_service.setCreateAnswersRecord("sites");
-    m_service.setCreateAnswersRecord("endpoints");
+    m_service.setPostAnswersRecord("sites", true);
+    m_service.setPostAnswersRecord("endpoints", true);
 }
 
 void TestMetadataSiteRequests::requestTargets_data()

@@ -65,8 +65,8 @@ void TestMetadataService::reset()
     m_aafs.clear();
     m_clipAafs.clear();
     m_deleteErrors.clear();
+    m_recordReplies.clear();
     m_lookupKeys.clear();
-    m_recordAnsweringCreates.clear();
     m_nextId = 1;
     m_idKeys = {{QStringLiteral("log_entries"), QStringLiteral("log_entry_id")},
         {QStringLiteral("assets"), QStringLiteral("asset_id")}, {QStringLiteral("clips"), QStringLiteral("clip_id")},
@@ -105,16 +105,16 @@ int TestMetadataService::idOf(const QString &collection, const QString &segment,
     return -1;
 }
 
-void TestMetadataService::addLookupKey(const QString &collection, const QString &key)
+void TestMetadataService::setPostAnswersRecord(const QString &collection, bool assignUuid)
 {
     QMutexLocker lock(&m_mutex);
-    m_lookupKeys[collection].append(key);
+    m_recordReplies.insert(collection, assignUuid);
 }
 
-void TestMetadataService::setCreateAnswersRecord(const QString &collection)
+void TestMetadataService::addLookupKey(const QString &collection, const QString &queryItem, const QString &field)
 {
     QMutexLocker lock(&m_mutex);
-    m_recordAnsweringCreates.append(collection);
+    m_lookupKeys[collection].append(qMakePair(queryItem, field.isEmpty() ? queryItem : field));
 }
 
 void TestMetadataService::setIdKey(const QString &collection, const QString &key)
@@ -220,34 +220,39 @@ Reply TestMetadataService::handle(const Request &request)
     const QString uuidItem = request.queryItems().queryItemValue(QStringLiteral("uuid"), QUrl::FullyDecoded);
     if (!haveId && request.method == "GET" && !uuidItem.isEmpty())
         id = idOf(collection, uuidItem, &haveId);
+    // "/<collection>?<item>=<value>" names the first record whose field holds the value.
+    if (!haveId && request.method == "GET") {
+        const QUrlQuery query = request.queryItems();
+        for (const auto &lookup : m_lookupKeys.value(collection)) {
+            if (!query.hasQueryItem(lookup.first))
+                continue;
+            const QString wanted = query.queryItemValue(lookup.first, QUrl::FullyDecoded);
+            haveId = true;
+            id = -1;
+            for (auto it = records.cbegin(); it != records.cend(); ++it) {
+                if (it.value().value(lookup.second).toString() == wanted) {
+                    id = it.key();
+                    break;
+                }
+            }
+            break;
+        }
+    }
     if (request.method == "POST") {
         QVariantMap record = JSON::JSONToVariant(request.body).toMap();
         const int newId = m_nextId++;
         record.insert(idKey(collection), newId);
-        if (!m_recordAnsweringCreates.contains(collection)) {
-            records.insert(newId, record);
-            return Reply::json(QByteArray::number(newId));
-        }
         const QString uuidKey = m_uuidKeys.value(collection, QStringLiteral("uuid"));
-        if (QUuid(record.value(uuidKey).toString()).isNull())
+        if (m_recordReplies.value(collection) && QUuid(record.value(uuidKey).toString()).isNull())
             record.insert(uuidKey, QUuid::createUuid().toString(QUuid::WithoutBraces));
         records.insert(newId, record);
-        return answer(request, record);
+        if (m_recordReplies.contains(collection))
+            return answer(request, record);
+        return Reply::json(QByteArray::number(newId));
     }
     if (!haveId) {
         if (request.method != "GET")
             return Reply::text(405);
-        const QUrlQuery query = request.queryItems();
-        for (const QString &key : m_lookupKeys.value(collection)) {
-            if (!query.hasQueryItem(key))
-                continue;
-            const QString value = query.queryItemValue(key, QUrl::FullyDecoded);
-            for (const QVariantMap &record : records) {
-                if (record.value(key).toString() == value)
-                    return answer(request, record);
-            }
-            return Reply::text(404, "no such record");
-        }
         QVariantList list;
         for (const QVariantMap &record : records)
             list.append(record);

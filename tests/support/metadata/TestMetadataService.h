@@ -23,6 +23,8 @@
 #include <QByteArray>
 #include <QMap>
 #include <QMutex>
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -56,12 +58,13 @@ public:
     // "log_entry_id").
     void setIdKey(const QString &collection, const QString &key);
     void setUuidKey(const QString &collection, const QString &key);
-    // A GET of the collection with the query item "<key>=<value>" answers the first record (in
-    // id order) whose key holds that text, or 404; without the item the list as before.
-    void addLookupKey(const QString &collection, const QString &key);
-    // A POST to the collection answers the stored record, not its id; a record stored without
-    // a UUID (under its UUID key) is given one.
-    void setCreateAnswersRecord(const QString &collection);
+    // A GET of the collection with the query item answers the first record (in id order) whose
+    // field (the item's own name unless given) holds the item's value, or 404; a collection may
+    // have several. Without any of its items the GET answers the list as before.
+    void addLookupKey(const QString &collection, const QString &queryItem, const QString &field = QString());
+    // A POST to that collection answers the stored record (with its new id) instead of the id;
+    // with assignUuid a record stored without a UUID (under its UUID key) is given one.
+    void setPostAnswersRecord(const QString &collection, bool assignUuid = false);
     // Puts a record under its id (its id key is set to it).
     void put(const QString &collection, int id, QVariantMap record);
     QVariantMap record(const QString &collection, int id) const;
@@ -88,7 +91,7 @@ private:
     QMap<QString, QString> m_idKeys;
     QMap<QString, QString> m_uuidKeys;
     QMap<QPair<QString, int>, QString> m_deleteErrors;
-    QMap<QString, QStringList> m_lookupKeys;
-    QStringList m_recordAnsweringCreates;
+    QMap<QString, bool> m_recordReplies; // collection -> whether it assigns UUIDs
+    QMap<QString, QList<QPair<QString, QString>>> m_lookupKeys;
     int m_nextId = 1;
 };
