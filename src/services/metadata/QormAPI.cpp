@@ -7,15 +7,19 @@
 #include "records/assets/FileData.h"
 #include "records/assets/FileLocationData.h"
 #include "records/assets/ImageEssenceData.h"
+#include "records/base/OwnerData.h"
 #include "records/base/SiteData.h"
 #include "records/mappings/MetadataMapping.h"
 #include "records/mediaspaces/MediaSpaceData.h"
 #include "records/metadata/CustomMetaDataConfigurationData.h"
 #include "records/projects/FolderData.h"
+#include "records/projects/ProjectClipEntryData.h"
 #include "records/projects/ProjectData.h"
 #include "records/projects/ProjectEntryData.h"
 #include "records/projects/SequenceData.h"
 #include "records/projects/SequenceEntryData.h"
+#include "records/projects/SequenceMarkerData.h"
+#include "records/users/UserAndGroupData.h"
 #include "services/messages/SystemMessage.h"
 #include "services/metadata/JSONClient.h"
 #include "util/images/UtilImage.h"
@@ -285,6 +289,206 @@ Qorm::SequenceEntryData QormAPI::getSequenceEntry(int id)
 bool QormAPI::deleteSequenceEntry(Qorm::SequenceEntryData &entry)
 {
     return client()->deleteSequenceEntry(entry);
+}
+
+bool QormAPI::createSequenceMarker(Qorm::SequenceMarkerData &marker)
+{
+    return client()->createSequenceMarker(marker);
+}
+
+QList<Qorm::SequenceMarkerData> QormAPI::getSequenceMarkers(int sequenceId)
+{
+    return client()->getSequenceMarkers(sequenceId);
+}
+
+Qorm::SequenceMarkerData QormAPI::getSequenceMarker(int id)
+{
+    return client()->getSequenceMarker(id, false);
+}
+
+bool QormAPI::updateSequenceMarker(Qorm::SequenceMarkerData &marker)
+{
+    return client()->updateSequenceMarker(marker);
+}
+
+bool QormAPI::deleteSequenceMarker(Qorm::SequenceMarkerData &marker)
+{
+    return client()->deleteSequenceMarker(marker);
+}
+
+bool QormAPI::updateProject(Qorm::ProjectData &project)
+{
+    return client()->updateProject(project);
+}
+
+QList<Qorm::ProjectData> QormAPI::getProjects()
+{
+    return client()->getProjects(false);
+}
+
+QList<Qorm::ProjectData> QormAPI::getProjects(const QString &user)
+{
+    return client()->getProjects(user, false);
+}
+
+Qorm::ProjectEntryData QormAPI::getProjectContentsAsTree(int projectId)
+{
+    return client()->getProjectContentsAsTree(projectId);
+}
+
+bool QormAPI::createProject(Qorm::ProjectData &project)
+{
+    return client()->createProject(project);
+}
+
+bool QormAPI::deleteProject(Qorm::ProjectData &project, bool force)
+{
+    return client()->deleteProject(project, force);
+}
+
+bool QormAPI::deleteProjectContents(Qorm::ProjectData &project)
+{
+    return client()->deleteProjectContents(project);
+}
+
+bool QormAPI::createProjectFolder(Qorm::FolderData &folder)
+{
+    return client()->createProjectFolder(folder);
+}
+
+bool QormAPI::updateProjectFolder(Qorm::FolderData &folder)
+{
+    return client()->updateProjectFolder(folder);
+}
+
+bool QormAPI::deleteProjectFolder(Qorm::FolderData &folder)
+{
+    return client()->deleteProjectFolder(folder);
+}
+
+bool QormAPI::updateProjectEntry(Qorm::ProjectEntryData &entry)
+{
+    return client()->updateProjectEntry(entry);
+}
+
+bool QormAPI::deleteProjectEntry(Qorm::ProjectEntryData &entry)
+{
+    return client()->deleteProjectEntry(entry);
+}
+
+bool QormAPI::createProjectClipEntry(Qorm::ProjectClipEntryData &entry)
+{
+    return client()->createProjectClipEntry(entry);
+}
+
+Qorm::ProjectClipEntryData QormAPI::getProjectClipEntry(int id)
+{
+    return client()->getProjectClipEntry(id);
+}
+
+bool QormAPI::updateProjectClipEntry(Qorm::ProjectClipEntryData &entry)
+{
+    return client()->updateProjectClipEntry(entry);
+}
+
+bool QormAPI::deleteProjectClipEntry(Qorm::ProjectClipEntryData &entry)
+{
+    return client()->deleteProjectClipEntry(entry);
+}
+
+bool QormAPI::createSequence(Qorm::SequenceData &sequence, int folderId)
+{
+    return client()->createSequence(sequence, folderId);
+}
+
+Qorm::SequenceData QormAPI::cloneSequence(int id)
+{
+    return client()->cloneSequence(id);
+}
+
+Qorm::OwnerData QormAPI::getSequenceOwner(int id)
+{
+    return client()->getSequenceOwner(id);
+}
+
+QList<Qorm::SequenceEntryData> QormAPI::getSequenceEntries(int id)
+{
+    return client()->getSequenceEntries(id);
+}
+
+bool QormAPI::updateSequence(Qorm::SequenceData &sequence)
+{
+    return client()->updateSequence(sequence);
+}
+
+bool QormAPI::updateSequenceAaf(int id, const QByteArray &data)
+{
+    return client()->updateSequenceAaf(id, data);
+}
+
+bool QormAPI::deleteSequence(int id)
+{
+    return client()->deleteSequence(id);
+}
+
+bool QormAPI::deleteSequence(const Qorm::SequenceData &sequence)
+{
+    return client()->deleteSequence(sequence.sequenceID());
+}
+
+bool QormAPI::acquireSequence(const Qorm::SequenceData &sequence, const QString &user)
+{
+    return client()->acquireSequence(sequence, user);
+}
+
+bool QormAPI::releaseSequence(const Qorm::SequenceData &sequence)
+{
+    return client()->releaseSequence(sequence);
+}
+
+bool QormAPI::releaseAllUserSequences(const QString &user)
+{
+    return client()->releaseAllUserSequences(user);
+}
+
+QList<Qorm::ProjectEntryData> QormAPI::getSequenceProjectEntries(int id)
+{
+    return client()->getSequenceProjectEntries(id);
+}
+
+bool QormAPI::createSequenceEntry(Qorm::SequenceEntryData &entry)
+{
+    return client()->createSequenceEntry(entry);
+}
+
+bool QormAPI::updateSequenceEntry(Qorm::SequenceEntryData &entry)
+{
+    return client()->updateSequenceEntry(entry);
+}
+
+bool QormAPI::updateUser(Qorm::UserData &user)
+{
+    return client()->updateUser(user);
+}
+
+Qorm::UserData QormAPI::getUser(int id)
+{
+    return client()->getUser(id);
+}
+
+Qorm::UserData QormAPI::getUser(const QString &userName)
+{
+    return client()->getUser(userName);
+}
+
+bool QormAPI::deleteUser(Qorm::UserData &user)
+{
+    return client()->deleteUser(user);
+}
+
+QStringList QormAPI::getAllUserNames()
+{
+    return client()->getAllUserNames();
 }
 
 Qorm::CustomMetaDataConfigurationData QormAPI::getCustomMetaDataConfiguration(int id, bool sort)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <QVariant>
 
@@ -24,11 +25,15 @@ class FolderData;
 class ImageEssenceData;
 class MediaSpaceData;
 class MetadataMapping;
+class OwnerData;
+class ProjectClipEntryData;
 class ProjectData;
 class ProjectEntryData;
 class SequenceData;
 class SequenceEntryData;
+class SequenceMarkerData;
 class SiteData;
+class UserData;
 } // namespace Qorm
 
 namespace AafImport {
@@ -101,17 +106,61 @@ public:
     static bool deleteLogEntry(const Qorm::LogEntryData &entry);
     static bool deleteLogEntry(int id);
 
+    // Sequence markers, read without their custom fields.
+    static bool createSequenceMarker(Qorm::SequenceMarkerData &marker);
+    static QList<Qorm::SequenceMarkerData> getSequenceMarkers(int sequenceId);
+    static Qorm::SequenceMarkerData getSequenceMarker(int id);
+    static bool updateSequenceMarker(Qorm::SequenceMarkerData &marker);
+    static bool deleteSequenceMarker(Qorm::SequenceMarkerData &marker);
+
     // Projects, folders and entries (without item counts).
+    static bool updateProject(Qorm::ProjectData &project);
+    static QList<Qorm::ProjectData> getProjects();
+    static QList<Qorm::ProjectData> getProjects(const QString &user);
     static Qorm::ProjectData getProject(int id);
     static QList<Qorm::ProjectEntryData> getProjectContentsAsList(int projectId);
+    static Qorm::ProjectEntryData getProjectContentsAsTree(int projectId);
+    static bool createProject(Qorm::ProjectData &project);
+    static bool deleteProject(Qorm::ProjectData &project, bool force);
+    static bool deleteProjectContents(Qorm::ProjectData &project);
+    static bool createProjectFolder(Qorm::FolderData &folder);
     static Qorm::FolderData getProjectFolder(int id);
+    static bool updateProjectFolder(Qorm::FolderData &folder);
+    static bool deleteProjectFolder(Qorm::FolderData &folder);
     static bool createProjectEntry(Qorm::ProjectEntryData &entry);
     static Qorm::ProjectEntryData getProjectEntry(int id);
+    static bool updateProjectEntry(Qorm::ProjectEntryData &entry);
+    static bool deleteProjectEntry(Qorm::ProjectEntryData &entry);
+    static bool createProjectClipEntry(Qorm::ProjectClipEntryData &entry);
+    static Qorm::ProjectClipEntryData getProjectClipEntry(int id);
+    static bool updateProjectClipEntry(Qorm::ProjectClipEntryData &entry);
+    static bool deleteProjectClipEntry(Qorm::ProjectClipEntryData &entry);
 
-    // Sequences and sequence entries.
+    // Sequences and sequence entries; a record is deleted by its id.
+    static bool createSequence(Qorm::SequenceData &sequence, int folderId);
+    static Qorm::SequenceData cloneSequence(int id);
     static Qorm::SequenceData getSequence(int id);
+    static Qorm::OwnerData getSequenceOwner(int id);
+    static QList<Qorm::SequenceEntryData> getSequenceEntries(int id);
+    static bool updateSequence(Qorm::SequenceData &sequence);
+    static bool updateSequenceAaf(int id, const QByteArray &data);
+    static bool deleteSequence(int id);
+    static bool deleteSequence(const Qorm::SequenceData &sequence);
+    static bool acquireSequence(const Qorm::SequenceData &sequence, const QString &user);
+    static bool releaseSequence(const Qorm::SequenceData &sequence);
+    static bool releaseAllUserSequences(const QString &user);
+    static QList<Qorm::ProjectEntryData> getSequenceProjectEntries(int id);
+    static bool createSequenceEntry(Qorm::SequenceEntryData &entry);
     static Qorm::SequenceEntryData getSequenceEntry(int id);
+    static bool updateSequenceEntry(Qorm::SequenceEntryData &entry);
     static bool deleteSequenceEntry(Qorm::SequenceEntryData &entry);
+
+    // Users.
+    static bool updateUser(Qorm::UserData &user);
+    static Qorm::UserData getUser(int id);
+    static Qorm::UserData getUser(const QString &userName);
+    static bool deleteUser(Qorm::UserData &user);
+    static QStringList getAllUserNames();
 
     // Custom metadata; a field's update sends its changed fields only.
     static Qorm::CustomMetaDataConfigurationData getCustomMetaDataConfiguration(int id, bool sort);

@@ -11,15 +11,19 @@
 #include "records/assets/FileData.h"
 #include "records/assets/FileLocationData.h"
 #include "records/assets/ImageEssenceData.h"
+#include "records/base/OwnerData.h"
 #include "records/base/SiteData.h"
 #include "records/mappings/MetadataMapping.h"
 #include "records/mediaspaces/MediaSpaceData.h"
 #include "records/metadata/CustomMetaDataConfigurationData.h"
 #include "records/projects/FolderData.h"
+#include "records/projects/ProjectClipEntryData.h"
 #include "records/projects/ProjectData.h"
 #include "records/projects/ProjectEntryData.h"
 #include "records/projects/SequenceData.h"
 #include "records/projects/SequenceEntryData.h"
+#include "records/projects/SequenceMarkerData.h"
+#include "records/users/UserAndGroupData.h"
 #include "services/messages/SystemMessage.h"
 #include "services/metadata/QormAPI.h"
 #include "util/images/UtilImage.h"
@@ -42,12 +46,19 @@ const QUuid someUuid("{12345678-90ab-cdef-1234-567890abcdef}");
 const QString someUuidText = QStringLiteral("12345678-90ab-cdef-1234-567890abcdef");
 const QString png = QStringLiteral("image/png");
 
-template<class Record>
-Record withId(void (Record::*setter)(int), int id)
+// A record of that class with an id set through the setter (which may be a base class's).
+template<class Record, class Holder>
+Record withId(void (Holder::*setter)(int), int id)
 {
     Record record;
     (record.*setter)(id);
     return record;
+}
+
+template<class Record>
+Record withId(void (Record::*setter)(int), int id)
+{
+    return withId<Record, Record>(setter, id);
 }
 
 Qorm::SiteData site()
@@ -358,6 +369,170 @@ void TestQormAPIForwarders::plainForwarders_data()
             auto entry = withId(&Qorm::SequenceEntryData::setDatabaseEntryID, 3);
             return c.deleteSequenceEntry(entry);
         });
+    // A forwarder taking a record the client changes: both sides get the same fresh record.
+    const auto recordRow = [](const char *name, auto make, auto viaFacade, auto viaClient) {
+        QTest::newRow(name) << Facade([=] {
+            auto record = make();
+            return QVariant(viaFacade(record));
+        }) << Direct([=](Client &c) {
+            auto record = make();
+            return QVariant(viaClient(c, record));
+        });
+    };
+    const auto marker
+        = [] { return withId<Qorm::SequenceMarkerData>(&Qorm::SequenceMarkerData::setDatabaseEntryID, 3); };
+    const auto project = [] { return withId(&Qorm::ProjectData::setDatabaseProjectID, 3); };
+    const auto folder = [] {
+        auto made = withId(&Qorm::FolderData::setDatabaseFolderID, 3);
+        made.setProjectID(2);
+        made.setName("Day 1");
+        return made;
+    };
+    const auto projectEntry = [] { return withId(&Qorm::ProjectEntryData::setDatabaseEntryID, 3); };
+    const auto clipEntry
+        = [] { return withId<Qorm::ProjectClipEntryData>(&Qorm::ProjectClipEntryData::setDatabaseEntryID, 3); };
+    const auto sequence = [] {
+        auto made = withId(&Qorm::SequenceData::setSequenceID, 3);
+        made.setName("Cut");
+        return made;
+    };
+    const auto sequenceEntry = [] { return withId(&Qorm::SequenceEntryData::setDatabaseEntryID, 3); };
+    const auto user = [] {
+        auto made = withId(&Qorm::UserData::setDatabaseUserID, 3);
+        made.setUserName("ada");
+        return made;
+    };
+    recordRow(
+        "createSequenceMarker", [] { return Qorm::SequenceMarkerData(); },
+        [](Qorm::SequenceMarkerData &r) { return QormAPI::createSequenceMarker(r); },
+        [](Client &c, Qorm::SequenceMarkerData &r) { return c.createSequenceMarker(r); });
+    row(
+        "getSequenceMarkers", [] { return QormAPI::getSequenceMarkers(3).size(); },
+        [](Client &c) { return c.getSequenceMarkers(3).size(); });
+    recordRow(
+        "updateSequenceMarker", marker, [](Qorm::SequenceMarkerData &r) { return QormAPI::updateSequenceMarker(r); },
+        [](Client &c, Qorm::SequenceMarkerData &r) { return c.updateSequenceMarker(r); });
+    recordRow(
+        "deleteSequenceMarker", marker, [](Qorm::SequenceMarkerData &r) { return QormAPI::deleteSequenceMarker(r); },
+        [](Client &c, Qorm::SequenceMarkerData &r) { return c.deleteSequenceMarker(r); });
+    recordRow(
+        "updateProject", project, [](Qorm::ProjectData &r) { return QormAPI::updateProject(r); },
+        [](Client &c, Qorm::ProjectData &r) { return c.updateProject(r); });
+    row(
+        "getProjectContentsAsTree", [] { return QormAPI::getProjectContentsAsTree(3).isValid(); },
+        [](Client &c) { return c.getProjectContentsAsTree(3).isValid(); });
+    recordRow(
+        "createProject",
+        [] {
+            Qorm::ProjectData made;
+            made.setName("Feature");
+            return made;
+        },
+        [](Qorm::ProjectData &r) { return QormAPI::createProject(r); },
+        [](Client &c, Qorm::ProjectData &r) { return c.createProject(r); });
+    recordRow(
+        "deleteProject", project, [](Qorm::ProjectData &r) { return QormAPI::deleteProject(r, true); },
+        [](Client &c, Qorm::ProjectData &r) { return c.deleteProject(r, true); });
+    recordRow(
+        "deleteProjectContents", project, [](Qorm::ProjectData &r) { return QormAPI::deleteProjectContents(r); },
+        [](Client &c, Qorm::ProjectData &r) { return c.deleteProjectContents(r); });
+    recordRow(
+        "createProjectFolder",
+        [folder] {
+            auto made = folder();
+            made.setDatabaseFolderID(-1);
+            return made;
+        },
+        [](Qorm::FolderData &r) { return QormAPI::createProjectFolder(r); },
+        [](Client &c, Qorm::FolderData &r) { return c.createProjectFolder(r); });
+    recordRow(
+        "updateProjectFolder", folder, [](Qorm::FolderData &r) { return QormAPI::updateProjectFolder(r); },
+        [](Client &c, Qorm::FolderData &r) { return c.updateProjectFolder(r); });
+    recordRow(
+        "deleteProjectFolder", folder, [](Qorm::FolderData &r) { return QormAPI::deleteProjectFolder(r); },
+        [](Client &c, Qorm::FolderData &r) { return c.deleteProjectFolder(r); });
+    recordRow(
+        "updateProjectEntry", projectEntry, [](Qorm::ProjectEntryData &r) { return QormAPI::updateProjectEntry(r); },
+        [](Client &c, Qorm::ProjectEntryData &r) { return c.updateProjectEntry(r); });
+    recordRow(
+        "deleteProjectEntry", projectEntry, [](Qorm::ProjectEntryData &r) { return QormAPI::deleteProjectEntry(r); },
+        [](Client &c, Qorm::ProjectEntryData &r) { return c.deleteProjectEntry(r); });
+    recordRow(
+        "createProjectClipEntry", [] { return Qorm::ProjectClipEntryData(); },
+        [](Qorm::ProjectClipEntryData &r) { return QormAPI::createProjectClipEntry(r); },
+        [](Client &c, Qorm::ProjectClipEntryData &r) { return c.createProjectClipEntry(r); });
+    row(
+        "getProjectClipEntry", [] { return QormAPI::getProjectClipEntry(3).isValid(); },
+        [](Client &c) { return c.getProjectClipEntry(3).isValid(); });
+    recordRow(
+        "updateProjectClipEntry", clipEntry,
+        [](Qorm::ProjectClipEntryData &r) { return QormAPI::updateProjectClipEntry(r); },
+        [](Client &c, Qorm::ProjectClipEntryData &r) { return c.updateProjectClipEntry(r); });
+    recordRow(
+        "deleteProjectClipEntry", clipEntry,
+        [](Qorm::ProjectClipEntryData &r) { return QormAPI::deleteProjectClipEntry(r); },
+        [](Client &c, Qorm::ProjectClipEntryData &r) { return c.deleteProjectClipEntry(r); });
+    recordRow(
+        "createSequence",
+        [sequence] {
+            auto made = sequence();
+            made.setSequenceID(-1);
+            return made;
+        },
+        [](Qorm::SequenceData &r) { return QormAPI::createSequence(r, 4); },
+        [](Client &c, Qorm::SequenceData &r) { return c.createSequence(r, 4); });
+    row(
+        "cloneSequence", [] { return QormAPI::cloneSequence(3).sequenceID(); },
+        [](Client &c) { return c.cloneSequence(3).sequenceID(); });
+    row(
+        "getSequenceOwner", [] { return QormAPI::getSequenceOwner(3).toJSON(); },
+        [](Client &c) { return c.getSequenceOwner(3).toJSON(); });
+    row(
+        "getSequenceEntries", [] { return QormAPI::getSequenceEntries(3).size(); },
+        [](Client &c) { return c.getSequenceEntries(3).size(); });
+    recordRow(
+        "updateSequence", sequence, [](Qorm::SequenceData &r) { return QormAPI::updateSequence(r); },
+        [](Client &c, Qorm::SequenceData &r) { return c.updateSequence(r); });
+    row(
+        "updateSequenceAaf", [] { return QormAPI::updateSequenceAaf(3, "AAF bytes"); },
+        [](Client &c) { return c.updateSequenceAaf(3, "AAF bytes"); });
+    row(
+        "deleteSequence(int)", [] { return QormAPI::deleteSequence(3); },
+        [](Client &c) { return c.deleteSequence(3); });
+    row(
+        "acquireSequence", [sequence] { return QormAPI::acquireSequence(sequence(), "ada lovelace&x"); },
+        [sequence](Client &c) { return c.acquireSequence(sequence(), "ada lovelace&x"); });
+    row(
+        "releaseSequence", [sequence] { return QormAPI::releaseSequence(sequence()); },
+        [sequence](Client &c) { return c.releaseSequence(sequence()); });
+    row(
+        "releaseAllUserSequences", [] { return QormAPI::releaseAllUserSequences("ada lovelace&x"); },
+        [](Client &c) { return c.releaseAllUserSequences("ada lovelace&x"); });
+    row(
+        "getSequenceProjectEntries", [] { return QormAPI::getSequenceProjectEntries(3).size(); },
+        [](Client &c) { return c.getSequenceProjectEntries(3).size(); });
+    recordRow(
+        "createSequenceEntry", [] { return Qorm::SequenceEntryData(); },
+        [](Qorm::SequenceEntryData &r) { return QormAPI::createSequenceEntry(r); },
+        [](Client &c, Qorm::SequenceEntryData &r) { return c.createSequenceEntry(r); });
+    recordRow(
+        "updateSequenceEntry", sequenceEntry,
+        [](Qorm::SequenceEntryData &r) { return QormAPI::updateSequenceEntry(r); },
+        [](Client &c, Qorm::SequenceEntryData &r) { return c.updateSequenceEntry(r); });
+    recordRow(
+        "updateUser", user, [](Qorm::UserData &r) { return QormAPI::updateUser(r); },
+        [](Client &c, Qorm::UserData &r) { return c.updateUser(r); });
+    row(
+        "getUser(int)", [] { return QormAPI::getUser(3).userName(); },
+        [](Client &c) { return c.getUser(3).userName(); });
+    row(
+        "getUser(QString)", [] { return QormAPI::getUser("ada lovelace&x").userName(); },
+        [](Client &c) { return c.getUser("ada lovelace&x").userName(); });
+    recordRow(
+        "deleteUser", user, [](Qorm::UserData &r) { return QormAPI::deleteUser(r); },
+        [](Client &c, Qorm::UserData &r) { return c.deleteUser(r); });
+    row(
+        "getAllUserNames", [] { return QormAPI::getAllUserNames(); }, [](Client &c) { return c.getAllUserNames(); });
     row(
         "getCustomMetaDataConfiguration", [] { return QormAPI::getCustomMetaDataConfiguration(3, true).name(); },
         [](Client &c) { return c.getCustomMetaDataConfiguration(3, true).name(); });
@@ -538,14 +713,28 @@ void TestQormAPIForwarders::differingForwarders_data()
     QTest::newRow("getProject: without item counts")
         << Facade([] { return QormAPI::getProject(3).isValid(); })
         << Direct([](Client &c) { return c.getProject(3, false).isValid(); }) << "metadata GET /projects/3 [] ";
-    QTest::newRow("updateCustomMetaDataField: changed fields only") << Facade([] {
-        Qorm::CustomMetaDataFieldData changed = field();
-        return QormAPI::updateCustomMetaDataField(changed);
-    }) << Direct([](Client &c) {
-        Qorm::CustomMetaDataFieldData changed = field();
-        return c.updateCustomMetaDataField(changed, false);
-    })
-                                                                    << "metadata PUT /custom_metadata_fields/3 [application/json] "
+    QTest::newRow("getSequenceMarker: without custom fields")
+        << Facade([] { return QormAPI::getSequenceMarker(3).databaseEntryID(); })
+        << Direct([](Client &c) { return c.getSequenceMarker(3, false).databaseEntryID(); }) << QString();
+    QTest::newRow("getProjects: without item counts")
+        << Facade([] { return QormAPI::getProjects().size(); })
+        << Direct([](Client &c) { return c.getProjects(false).size(); }) << QString();
+    QTest::newRow("getProjects(user): without item counts")
+        << Facade([] { return QormAPI::getProjects("ada lovelace").size(); })
+        << Direct([](Client &c) { return c.getProjects("ada lovelace", false).size(); }) << QString();
+    QTest::newRow("deleteSequence(record): by its id")
+        << Facade([] { return QormAPI::deleteSequence(withId(&Qorm::SequenceData::setSequenceID, 6)); })
+        << Direct([](Client &c) { return c.deleteSequence(6); }) << QString();
+    QTest::newRow("updateCustomMetaDataField: changed fields only")
+        << Facade([] {
+               Qorm::CustomMetaDataFieldData changed = field();
+               return QormAPI::updateCustomMetaDataField(changed);
+           })
+        << Direct([](Client &c) {
+               Qorm::CustomMetaDataFieldData changed = field();
+               return c.updateCustomMetaDataField(changed, false);
+           })
+        << "metadata PUT /custom_metadata_fields/3 [application/json] "
             + QString::fromLatin1(QByteArray(R"({"custom_field_id":3,"name":"Scene"})").toBase64());
     QTest::newRow("getMediaSpaceByUuid: no users, not as administrator")
         << Facade([] { return QormAPI::getMediaSpaceByUuid(someUuid).id(); })
