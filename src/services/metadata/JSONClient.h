@@ -1,7 +1,9 @@
 #pragma once
 
 #include "records/logentries/LogEntryData.h"
+#include "records/metadata/CustomMetaDataFieldData.h"
 #include "services/client/JSONClient.h"
+#include "services/metadata/CustomMetaDataConfigurationBasicDetails.h"
 #include "services/metadata/ThumbnailType.h"
 #include "util/resourcefiles/ResourceLocation.h"
 
@@ -24,16 +26,23 @@ class CaptureData;
 class ChunkGroupData;
 class ClipData;
 class ClipMetaData;
+class CustomMetaDataConfigurationData;
 class FileData;
 class FileLocationData;
 class FolderData;
 class ImageEssenceData;
 class LocationData;
+class MetadataMapping;
 class MediaSpaceData;
+class OwnerData;
+class ProjectClipEntryData;
 class ProjectData;
 class ProjectEntryData;
 class SequenceData;
 class SequenceEntryData;
+class SiteData;
+class EndPointData;
+class SequenceMarkerData;
 class SubClipData;
 class TimelineThumbnailData;
 class TranscriptionData;
@@ -48,6 +57,9 @@ enum Wrapper : int;
 namespace Avid {
 class MobID;
 }
+class UserData;
+class UserDataPatch;
+class UserGroupData;
 namespace UNC {
 class UNCPath;
 }
@@ -174,12 +186,62 @@ public:
     bool deleteLogEntriesForCapture(const int &captureId, QFlags<Qorm::LogEntrySource> sources);
     bool deleteLogEntriesForCapture(const QUuid &captureUuid, QFlags<Qorm::LogEntrySource> sources);
 
+    // Sequence markers: read, changed and deleted by the marker's id, created on its sequence
+    // entry, listed and deleted in bulk by the sequence. The creates read the stored markers
+    // back; a marker that cannot be read back keeps what was sent with its new id.
+    bool createSequenceMarkers(QList<Qorm::SequenceMarkerData> &markers);
+    Qorm::SequenceMarkerData getSequenceMarker(int id, bool custom);
+    bool createSequenceMarker(Qorm::SequenceMarkerData &marker);
+    QList<Qorm::SequenceMarkerData> getSequenceMarkers(int sequenceId);
+    bool deleteSequenceMarkers(const QUuid &sequenceUuid, QFlags<Qorm::LogEntrySource> sources);
+    bool deleteSequenceMarkers(int sequenceId, QFlags<Qorm::LogEntrySource> sources);
+    bool updateSequenceMarker(Qorm::SequenceMarkerData &marker);
+    bool deleteSequenceMarker(Qorm::SequenceMarkerData &marker);
+
     // Sequences and their entries.
     Qorm::SequenceData getSequence(int id);
     Qorm::SequenceData getSequence(const QUuid &uuid);
     Qorm::SequenceEntryData getSequenceEntry(const int &id);
     Qorm::SequenceEntryData getSequenceEntry(const QUuid &uuid);
     bool deleteSequenceEntry(const Qorm::SequenceEntryData &entry);
+    // The edit lock and the service's AAF of a sequence: only the verb's success is reported.
+    bool acquireSequence(const Qorm::SequenceData &sequence, const QString &user);
+    bool releaseSequence(const Qorm::SequenceData &sequence);
+    // An empty user name fails without a request.
+    bool releaseAllUserSequences(const QString &user);
+    bool createSequenceAAF(int id, const QVariant &value);
+    bool createSequenceAAF(int id);
+    bool createMulticamSequenceAAF(int id);
+    // The service answers the stored sequence; only a sequence with an id above 0 counts (else
+    // "Failed to get parse object"). The create replaces the caller's sequence with it, the
+    // others return it (an empty sequence on failure). The versions send the changed fields.
+    bool createSequence(Qorm::SequenceData &sequence, int folderId);
+    Qorm::SequenceData cloneSequence(int id);
+    Qorm::SequenceData versionSequenceFromUrl(const QString &path, Qorm::SequenceData sequence);
+    Qorm::SequenceData versionSequence(
+        int id, Qorm::SequenceData sequence, bool includeMarkers, bool approvedMarkersOnly);
+    Qorm::SequenceData versionSequenceWithMarkersButNotCommentsAndOptionallyApprovedMarkers(
+        int id, Qorm::SequenceData sequence, bool approved);
+    Qorm::SequenceData versionSequenceWithMarkersAndOptionallyComments(
+        int id, Qorm::SequenceData sequence, bool comments);
+    // Ids of 0 or less send nothing (the owner read warns).
+    Qorm::OwnerData getSequenceOwner(int id);
+    QList<Qorm::SequenceEntryData> getSequenceEntries(int id);
+    QList<Qorm::ProjectEntryData> getSequenceProjectEntries(int id);
+    // A changed picture (of the sequence's asset, of the entry) is uploaded first and its new
+    // id sent with the PUT; a failed upload keeps the picture marked for the next update.
+    bool updateSequence(Qorm::SequenceData &sequence);
+    bool updateSequenceAaf(int id, const QByteArray &data);
+    bool updateSequenceVrokEditData(const QUuid &uuid, const QByteArray &data);
+    bool updateSequenceXmlData(const QUuid &uuid, const QByteArray &data);
+    bool deleteSequence(int id);
+    bool deleteSequence(const Qorm::SequenceData &sequence);
+    // The creates read the stored entries back; an entry that cannot be read back keeps what
+    // was sent with its new id.
+    bool createSequenceEntries(QList<Qorm::SequenceEntryData> &entries);
+    bool createSequenceEntry(Qorm::SequenceEntryData &entry);
+    int createSequenceEntry_IDOnly(Qorm::SequenceEntryData &entry);
+    bool updateSequenceEntry(Qorm::SequenceEntryData &entry);
 
     // Media spaces and their users. The reads by UUID and by id send nothing for a null UUID or
     // an id of 0 or less; a create stores only an id above 0.
@@ -192,6 +254,18 @@ public:
     bool updateMediaSpace(Qorm::MediaSpaceData &mediaSpace);
     bool deleteMediaSpace(int id, bool fromDatabase);
     bool deleteMediaSpace(const Qorm::MediaSpaceData &mediaSpace, bool fromDatabase);
+    // By name: the query items "name", "online", then "users", "items_count", "database"
+    // ("false" only when not from the database) and "admin" as the switches ask, the name
+    // percent-encoded as one value. An empty name sends nothing.
+    Qorm::MediaSpaceData getMediaSpaceByName(
+        const QString &name, bool withUsers, bool itemCounts, bool fromDatabase, bool asAdmin);
+    Qorm::MediaSpaceData findMediaSpace(const QString &name, bool withUsers);
+    Qorm::MediaSpaceData getAdminMediaSpaceByName(const QString &name);
+    // The folder name is one path segment; the outcome is left only in the last error.
+    void createMediaSpaceFolder(int id, const QString &folder);
+    // The folder list's bytes, unread; the cache statistics only together with the cache.
+    bool getMediaSpaceFolders(
+        int id, bool itemCounts, bool fromDatabase, bool useCache, bool cacheStatistics, QByteArray &reply);
     QStringList getMediaSpaceUsers(int id);
     bool linkUsersToMediaSpace(int id, const QStringList &users);
     bool unlinkUsersFromMediaSpace(int id, const QStringList &users);
@@ -364,7 +438,21 @@ public:
     QList<Qorm::ProjectData> getAllProjects();
     QStringList getAllProjectNames();
 
+    // Project records. The create uploads the picture under the new id and reads the stored
+    // project back; the update uploads a changed picture first and leaves its id out of the PUT.
+    bool createProject(Qorm::ProjectData &project);
+    int createProject_IDOnly(const Qorm::ProjectData &project);
+    bool updateProject(Qorm::ProjectData &project);
+    QList<Qorm::ProjectData> getProjects(bool countItems);
+    QList<Qorm::ProjectData> getProjects(const QString &user, bool countItems);
+    bool deleteProject(Qorm::ProjectData &project, bool force);
+    bool deleteProjectContents(Qorm::ProjectData &project);
+    bool restoreProject(Qorm::ProjectData &project);
+
     // Project folders.
+    bool createProjectFolder(Qorm::FolderData &folder);
+    bool updateProjectFolder(Qorm::FolderData &folder);
+    bool deleteProjectFolder(Qorm::FolderData &folder);
     Qorm::FolderData getProjectFolder(const int &id);
     Qorm::FolderData getProjectFolder(const QUuid &uuid);
     bool getProjectFolder(int id, const QUrlQuery &query, QByteArray &reply);
@@ -375,6 +463,17 @@ public:
     // Project contents and entries. The creates read the stored entries back; an entry that
     // cannot be read back keeps what was sent with its new id.
     QList<Qorm::ProjectEntryData> getProjectContentsAsList(int projectId);
+    // A project id of 0 or less sends nothing; the folder id is sent as it is.
+    QList<Qorm::ProjectEntryData> getProjectContentsAsListForFolder(int projectId, int folderId);
+    // The root entry of the project's tree, as read (a data stream while allowed).
+    Qorm::ProjectEntryData getProjectContentsAsTree(int projectId);
+    bool updateProjectEntry(Qorm::ProjectEntryData &entry);
+    bool deleteProjectEntry(Qorm::ProjectEntryData &entry);
+    // Clip entries of a project: as the sequence entries, with their own kind of picture.
+    bool createProjectClipEntry(Qorm::ProjectClipEntryData &entry);
+    bool updateProjectClipEntry(Qorm::ProjectClipEntryData &entry);
+    Qorm::ProjectClipEntryData getProjectClipEntry(int id);
+    bool deleteProjectClipEntry(Qorm::ProjectClipEntryData &entry);
     // The folder of the first entry of that sequence, in list order.
     bool isSequenceInProject(const int &projectId, const int &sequenceId, int &folderId);
     Qorm::ProjectEntryData getProjectEntry(const int &id);
@@ -385,6 +484,35 @@ public:
     Qorm::ProjectEntryData getProjectEntryForLogEntryInFolder(int projectId, int folderId, int logEntryId);
     Qorm::ProjectEntryData getProjectEntryForClipInFolder(int projectId, int folderId, int clipId);
     Qorm::ProjectEntryData getProjectEntryForSequenceInFolder(int projectId, int folderId, int sequenceId);
+
+    // Users and user groups. The creates replace the record with the one the service answers
+    // and report its validity; the reads by name send the name as one query value; the updates
+    // upload a changed picture first and keep its id out of the PUT; the lists take a reply of
+    // one record as a list of one.
+    bool createUser(Qorm::UserData &user);
+    bool createUser_Test(Qorm::UserData &user);
+    Qorm::UserData getUser(const QString &userName);
+    Qorm::UserData getUserWithDetails(const QString &userName, const QString &details);
+    // Whatever the reply holds, unmarked; id 0 or less sends nothing.
+    Qorm::UserData getUser(int id);
+    bool deleteUser(const Qorm::UserData &user);
+    bool updateUser(Qorm::UserData &user);
+    // The log shows the patch with secret values masked.
+    bool updateUsers(Qorm::UserDataPatch &patch);
+    QList<Qorm::UserData> getAllUsers();
+    QList<Qorm::UserData> getAllUsersBasicDetails();
+    QStringList getAllUserNames();
+    bool createUserGroup(Qorm::UserGroupData &group);
+    Qorm::UserGroupData getUserGroup(int id);
+    Qorm::UserGroupData findUserGroup(const QString &groupName);
+    bool updateUserGroup(Qorm::UserGroupData &group);
+    bool deleteUserGroup(int id);
+    bool deleteUserGroup(const Qorm::UserGroupData &group);
+    QStringList getAllUserGroupNames();
+    QList<Qorm::UserGroupData> getAllUserGroups();
+    QList<Qorm::UserData> getUsersInGroup(const Qorm::UserGroupData &group);
+    bool addUsersToGroup(const Qorm::UserGroupData &group, const QList<Qorm::UserData> &users);
+    bool removeUsersFromGroup(const Qorm::UserGroupData &group, const QList<Qorm::UserData> &users);
 
     // Still images. The read takes an int id above 0 or a UUID text; any other key sends nothing.
     bool createImage(Qorm::ImageEssenceData &image);
@@ -443,18 +571,90 @@ public:
     bool deleteClipTranscriptSpeaker(int clipId, int transcriptId, int speakerId);
     bool deleteClipTranscriptWord(int clipId, int transcriptId, int wordId);
 
+    // Custom-metadata templates. The creates and changes refuse, without a request, a template
+    // already stored, one without a name, and one not stored.
+    Qorm::CustomMetaDataConfigurationData getCustomMetaDataConfiguration(int id, bool sort);
+    QList<Qorm::CustomMetaDataConfigurationData> getUserCustomMetaDataConfigurations();
+    QList<Qorm::CustomMetaDataConfigurationData> getUserCustomMetaDataConfigurations(const QString &user);
+    QList<Qorm::CustomMetaDataConfigurationData> getAllCustomMetaDataConfigurations();
+    QList<CustomMetaDataConfigurationBasicDetails> getUserCustomMetaDataConfigurationsBasicDetails();
+    QList<CustomMetaDataConfigurationBasicDetails> getAllCustomMetaDataConfigurationsBasicDetails();
+    bool createCustomMetaDataConfiguration(Qorm::CustomMetaDataConfigurationData &configuration);
+    bool updateCustomMetaDataConfiguration(Qorm::CustomMetaDataConfigurationData &configuration);
+    bool deleteCustomMetaDataConfiguration(const Qorm::CustomMetaDataConfigurationData &configuration);
+
+    // Custom fields. A create keeps the caller's field with its new id when the stored one
+    // cannot be read back. The lookups take an int id above 0, a UUID text (byte array) or a
+    // name (text); any other key sends nothing.
+    bool createCustomMetaDataField(Qorm::CustomMetaDataFieldData &field);
+    Qorm::CustomMetaDataFieldData getCustomMetaDataField(int id);
+    Qorm::CustomMetaDataFieldData getCustomMetaDataField(const QUuid &uuid);
+    Qorm::CustomMetaDataFieldData getCustomMetaDataField(const QString &name);
+    Qorm::CustomMetaDataFieldData getCustomMetaDataFieldInner(const QVariant &key);
+    Qorm::CustomMetaDataFieldData getCustomMetaDataFieldDataByKey(const QString &key);
+    // Keeps the marks reading set on every field.
+    QList<Qorm::CustomMetaDataFieldData> getCustomMetaDataFields();
+    bool updateCustomMetaDataField(Qorm::CustomMetaDataFieldData &field, bool whole);
+    bool deleteCustomMetaDataField(const Qorm::CustomMetaDataFieldData &field);
+    QList<Qorm::CustomMetaDataFieldData> allCustomMetaDataFields();
+    QList<Qorm::CustomMetaDataFieldData> allCustomMetaDataFields(
+        const QString &extends, Util::JSONClientLastError &scope);
+    QList<Qorm::CustomMetaDataFieldData> allCustomMetaDataFields(Qorm::CustomMetaDataFieldData::Extends extends);
+
+    // Import mappings. Ids below 1 and null UUIDs are refused without a request, as are the
+    // create of a stored or nameless mapping and the change of one not stored. A change that
+    // adds field mappings reads the mapping back for their ids; when that read fails the
+    // caller's mapping stays as sent (the change is stored) and the read's failure is the last error.
+    bool createMetadataMapping(Qorm::MetadataMapping &mapping);
+    Qorm::MetadataMapping getMetadataMapping(int id, bool validate);
+    Qorm::MetadataMapping getMetadataMapping(const QUuid &uuid, bool validate);
+    bool updateMetadataMapping(Qorm::MetadataMapping &mapping);
+    bool deleteMetadataMapping(const QUuid &uuid);
+    bool deleteMetadataMapping(int id);
+    QList<Qorm::MetadataMapping> getAllMetadataMappings();
+    QStringList getAllMetadataMappingNames();
+    // The mappings whose enabled and manual-import flags equal these, in reply order.
+    QList<Qorm::MetadataMapping> getMetadataMappings(bool enabled, bool allowManualImport);
+
+    // Sites and transfer end points. The creates take the stored record from the reply; a
+    // created end point keeps the marks reading it set. Nothing checks ids or UUIDs first (a
+    // null UUID is sent as the all-zero text). A ping sends a copy: the caller's site keeps
+    // its marks. A site is found by its label, whatever the case.
+    bool createSite(Qorm::SiteData &site);
+    bool updateSite(Qorm::SiteData &site);
+    bool pingSite(const Qorm::SiteData &site);
+    bool deleteSite(const Qorm::SiteData &site);
+    bool deleteSite(const int &id);
+    bool deleteSite(const QUuid &uuid);
+    Qorm::SiteData getSite(const int &id);
+    Qorm::SiteData getSite(const QUuid &uuid);
+    QList<Qorm::SiteData> getAllSites();
+    Qorm::SiteData getSiteByName(const QString &label);
+    Qorm::SiteData getLocalSite();
+    bool createEndPoint(Qorm::EndPointData &endPoint);
+    bool updateEndPoint(Qorm::EndPointData &endPoint);
+    bool deleteEndPoint(const Qorm::EndPointData &endPoint);
+    bool deleteEndPoint(int id);
+    bool deleteEndPoint(const QUuid &uuid);
+    Qorm::EndPointData getEndPoint(int id);
+    Qorm::EndPointData getEndPoint(const QUuid &uuid);
+    QList<Qorm::EndPointData> getAllEndPoints();
+
     // The files HTTP service's port; tests point it at their stand-in (0 restores 12010).
     static quint16 filesHttpPort();
     static void setFilesHttpPortForTesting(quint16 port);
 
 private:
     QString postAaf(const QString &path, const QByteArray &data);
+    Qorm::SequenceData postForSequence(
+        Util::JSONClientLastError &scope, const QString &path, const QByteArray &body, bool *stored);
     QString postThumbnail(const QString &path, const QByteArray &data, const QString &contentType);
     bool deleteImageAt(const QString &key, const QString &query);
     Qorm::FileLocationData getFileLocationsAt(const QString &path);
     QList<Qorm::TranscriptionData> getClipTranscriptsWhere(int clipId, const QString &query);
     Qorm::ProjectEntryData getProjectEntryInFolder(
         const char *label, const char *itemKey, int projectId, int folderId, int itemId);
+    Qorm::CustomMetaDataFieldData lookUpCustomField(Util::JSONClientLastError &scope, const QString &path);
     QList<Qorm::LogEntryData> getLogEntriesFor(
         const char *label, const char *idKey, int id, QFlags<Qorm::LogEntrySource> sources);
 };

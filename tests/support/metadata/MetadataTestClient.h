@@ -4,6 +4,7 @@
 // received.
 
 #include "LocalServices.h"
+#include "MessageCapture.h"
 #include "TestHttpServer.h"
 
 #include "services/metadata/JSONClient.h"
@@ -48,6 +49,15 @@ inline QStringList targets(const QList<TestHttp::Request> &requests)
 inline QStringList labels(const QStringList &debugs)
 {
     return debugs.filter(QRegularExpression(QStringLiteral("^API:")));
+}
+
+// The request labels logged at debug level while the work runs.
+template<typename Work>
+QStringList loggedLabels(Work &&work)
+{
+    MessageCapture capture;
+    work();
+    return labels(capture.debugs());
 }
 
 } // namespace MetadataTest

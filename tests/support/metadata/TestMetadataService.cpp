@@ -66,6 +66,8 @@ void TestMetadataService::reset()
     m_clipAafs.clear();
     m_deleteErrors.clear();
     m_resourceBytes.clear();
+    m_recordReplies.clear();
+    m_lookupKeys.clear();
     m_nextId = 1;
     m_idKeys = {{QStringLiteral("log_entries"), QStringLiteral("log_entry_id")},
         {QStringLiteral("assets"), QStringLiteral("asset_id")}, {QStringLiteral("clips"), QStringLiteral("clip_id")},
@@ -102,6 +104,18 @@ int TestMetadataService::idOf(const QString &collection, const QString &segment,
     // A UUID nobody holds still names an item: it is simply not there.
     *haveId = true;
     return -1;
+}
+
+void TestMetadataService::setPostAnswersRecord(const QString &collection, bool assignUuid)
+{
+    QMutexLocker lock(&m_mutex);
+    m_recordReplies.insert(collection, assignUuid);
+}
+
+void TestMetadataService::addLookupKey(const QString &collection, const QString &queryItem, const QString &field)
+{
+    QMutexLocker lock(&m_mutex);
+    m_lookupKeys[collection].append(qMakePair(queryItem, field.isEmpty() ? queryItem : field));
 }
 
 void TestMetadataService::setIdKey(const QString &collection, const QString &key)
@@ -195,7 +209,8 @@ Reply TestMetadataService::handle(const Request &request)
             return Reply::text(404, "no aaf");
         return Reply::text(200, m_aafs.value(name), "application/octet-stream");
     }
-    static const QStringList nested = {QStringLiteral("assets/associations"), QStringLiteral("mediaspaces/locations")};
+    static const QStringList nested = {QStringLiteral("assets/associations"), QStringLiteral("mediaspaces/locations"),
+        QStringLiteral("metadata/mappings")};
     int at = 1;
     QString collection = segments.first();
     if (segments.size() > 1 && nested.contains(collection + QLatin1Char('/') + segments.at(1))) {
@@ -209,11 +224,34 @@ Reply TestMetadataService::handle(const Request &request)
     const QString uuidItem = request.queryItems().queryItemValue(QStringLiteral("uuid"), QUrl::FullyDecoded);
     if (!haveId && request.method == "GET" && !uuidItem.isEmpty())
         id = idOf(collection, uuidItem, &haveId);
+    // "/<collection>?<item>=<value>" names the first record whose field holds the value.
+    if (!haveId && request.method == "GET") {
+        const QUrlQuery query = request.queryItems();
+        for (const auto &lookup : m_lookupKeys.value(collection)) {
+            if (!query.hasQueryItem(lookup.first))
+                continue;
+            const QString wanted = query.queryItemValue(lookup.first, QUrl::FullyDecoded);
+            haveId = true;
+            id = -1;
+            for (auto it = records.cbegin(); it != records.cend(); ++it) {
+                if (it.value().value(lookup.second).toString() == wanted) {
+                    id = it.key();
+                    break;
+                }
+            }
+            break;
+        }
+    }
     if (request.method == "POST") {
         QVariantMap record = JSON::JSONToVariant(request.body).toMap();
         const int newId = m_nextId++;
         record.insert(idKey(collection), newId);
+        const QString uuidKey = m_uuidKeys.value(collection, QStringLiteral("uuid"));
+        if (m_recordReplies.value(collection) && QUuid(record.value(uuidKey).toString()).isNull())
+            record.insert(uuidKey, QUuid::createUuid().toString(QUuid::WithoutBraces));
         records.insert(newId, record);
+        if (m_recordReplies.contains(collection))
+            return answer(request, record);
         return Reply::json(QByteArray::number(newId));
     }
     if (!haveId) {

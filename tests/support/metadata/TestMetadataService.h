@@ -3,8 +3,9 @@
 // An in-memory metadata service on 127.0.0.1 for the metadata client's tests.
 //
 // Records are kept per collection (the first path segment, or the first two for the nested
-// collections "assets/associations" and "mediaspaces/locations"): POST "/<collection>" stores the body and answers the
-// new id as a bare JSON number (ids count from 1 per service); GET "/<collection>/<id>" answers the record, GET
+// collections "assets/associations", "mediaspaces/locations" and "metadata/mappings"): POST "/<collection>" stores the
+// body and answers the new id as a bare JSON number (ids count from 1 per service); GET "/<collection>/<id>" answers
+// the record, GET
 // "/<collection>" the list in id order, either as JSON or, when the request names
 // "application/x-qvariant" as its accept or content type, as a data-stream QVariant; PUT
 // merges the body's keys into the record; DELETE removes it. A record is also found by its
@@ -35,7 +36,10 @@
 #include <QByteArray>
 #include <QMap>
 #include <QMutex>
+#include <QPair>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 namespace TestMetadata {
@@ -67,6 +71,13 @@ public:
     // "log_entry_id").
     void setIdKey(const QString &collection, const QString &key);
     void setUuidKey(const QString &collection, const QString &key);
+    // A GET of the collection with the query item answers the first record (in id order) whose
+    // field (the item's own name unless given) holds the item's value, or 404; a collection may
+    // have several. Without any of its items the GET answers the list as before.
+    void addLookupKey(const QString &collection, const QString &queryItem, const QString &field = QString());
+    // A POST to that collection answers the stored record (with its new id) instead of the id;
+    // with assignUuid a record stored without a UUID (under its UUID key) is given one.
+    void setPostAnswersRecord(const QString &collection, bool assignUuid = false);
     // Puts a record under its id (its id key is set to it).
     void put(const QString &collection, int id, QVariantMap record);
     QVariantMap record(const QString &collection, int id) const;
@@ -100,5 +111,7 @@ private:
     QMap<QString, QString> m_uuidKeys;
     QMap<QPair<QString, int>, QString> m_deleteErrors;
     QMap<int, QByteArray> m_resourceBytes;
+    QMap<QString, bool> m_recordReplies; // collection -> whether it assigns UUIDs
+    QMap<QString, QList<QPair<QString, QString>>> m_lookupKeys;
     int m_nextId = 1;
 };
