@@ -1,10 +1,21 @@
 #include "media/readers/Reader.h"
 #include "LibraryLogging.h"
 
+#include "media/readers/AvcIntraHeaders.h"
+#include "media/readers/Container.h"
+#include "media/readers/ContainerFactory.h"
 #include "media/readers/FrameStream.h"
 #include "media/readers/UncompressedAudioStream.h"
 
 #include <QDebug>
+
+namespace {
+
+// Every program that reads clips has the stored headers, even when nothing else of the
+// resource's object would be linked.
+const int avcIntraHeadersRegistered = qInitResources_media_reader_avc_intra_headers();
+
+} // namespace
 
 namespace Media {
 
@@ -75,6 +86,12 @@ void Reader::setOutVideoStream(PictureStream *stream)
 void Reader::setOutAudioStream(UncompressedAudioStream *stream)
 {
     m_outAudioStream.reset(stream);
+}
+
+void Reader::setUrlOpener(UrlOpener *opener)
+{
+    Container::setUrlOpener(opener);
+    ContainerFactory::handOffOpener(opener);
 }
 
 NullReader::NullReader(const ClipFiles &files)
