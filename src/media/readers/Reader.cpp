@@ -19,6 +19,7 @@ const int avcIntraHeadersRegistered = qInitResources_media_reader_avc_intra_head
 
 namespace Media {
 
+Reader::Reader() = default;
 Reader::~Reader() = default;
 
 bool Reader::setExternalReader(void *)

@@ -36,7 +36,7 @@ class UrlOpener;
 class Reader
 {
 public:
-    Reader() = default;
+    Reader();
     virtual ~Reader();
 
     // Adopts a format-level reader the caller prepared; the base refuses.
