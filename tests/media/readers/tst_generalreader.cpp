@@ -331,6 +331,8 @@ private slots:
     void variableRateReseeks();
     void audioPerFrame_data();
     void audioPerFrame();
+    void audioSwitches_data();
+    void audioSwitches();
     void dataOfFirstDataStream();
     void frameStreamAnswers();
     void audioFrameStream();
@@ -955,6 +957,42 @@ void TestGeneralReader::audioPerFrame()
         delivered << stream->getAudio().sampleSetCount();
     QCOMPARE(delivered, counts);
     QCOMPARE(reader.pos(), 0); // no video decoder
+}
+
+void TestGeneralReader::audioSwitches_data()
+{
+    QTest::addColumn<bool>("anyAudio");
+    QTest::addColumn<bool>("rawDecoded");
+    QTest::addColumn<int>("audioCount");
+    QTest::addColumn<int>("rawDecodedCount");
+
+    QTest::newRow("audio") << true << false << 100 << 0;
+    QTest::newRow("audio and raw decoded audio") << true << true << 100 << 100;
+    QTest::newRow("no audio") << false << false << 0 << 0;
+    QTest::newRow("no audio at all, raw or not") << false << true << 0 << 0;
+}
+
+void TestGeneralReader::audioSwitches()
+{
+    QFETCH(bool, anyAudio);
+    QFETCH(bool, rawDecoded);
+    QFETCH(int, audioCount);
+    QFETCH(int, rawDecodedCount);
+
+    Clip clip(3, encoding(VideoEncoding::TypeAvidUncompressed), 2500);
+    clip.reader->setProduceAnyAudio(anyAudio);
+    clip.reader->setProduceAnyRawDecodedAudio(rawDecoded);
+    QVERIFY(clip.reader->initialize());
+    QCOMPARE(clip.reader->frameStream()->producesRawDecodedAudio(), rawDecoded);
+    for (int n = 0; n < 2; ++n) {
+        const Media::Frame frame = clip.reader->getFrame();
+        QCOMPARE(tagOf(frame), n);
+        QCOMPARE(frame.audio().sampleSetCount(), audioCount);
+        QCOMPARE(frame.rawDecodedAudio().sampleSetCount(), rawDecodedCount);
+        QCOMPARE(frame.rawAudioEssence().sampleSetCount(), 0);
+        if (audioCount > 0)
+            QCOMPARE(sampleValue(frame.audio(), 0), n * 100);
+    }
 }
 
 void TestGeneralReader::dataOfFirstDataStream()
