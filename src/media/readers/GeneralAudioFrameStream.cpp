@@ -17,8 +17,8 @@ bool GeneralAudioFrameStream::hasFrameRate(const char *operation) const
 {
     if (m_frameRate.isValid())
         return true;
-    qCWarning(lcLibrary).noquote() << QStringLiteral("GeneralAudioFrameStream::%1 - no frame rate has been set")
-                                          .arg(QLatin1String(operation));
+    qCWarning(lcLibrary).noquote()
+        << QStringLiteral("GeneralAudioFrameStream::%1 - no frame rate has been set").arg(QLatin1String(operation));
     return false;
 }
 

@@ -298,8 +298,7 @@ void GeneralReader::sizeRawVideoEssence()
     const VideoEncoding output = m_videoDecoder->decoderOutputEncoding();
     if (!output.isNull()) {
         const int depth = FrameFormat::pixelPackingBitDepth(output.pixelPacking());
-        qCInfo(lcLibrary).noquote() << "GeneralReader::initialize() bitDepth is"
-                                    << stringFromBitDepth(BitDepth(depth));
+        qCInfo(lcLibrary).noquote() << "GeneralReader::initialize() bitDepth is" << stringFromBitDepth(BitDepth(depth));
         if (depth > 8)
             m_maxRawVideoEssenceSize *= 2;
     }
@@ -463,8 +462,7 @@ Picture GeneralReader::getPicture()
         return Picture();
     }
     const VideoEncoding output = m_videoDecoder->decoderOutputEncoding();
-    const FrameGeometry geometry =
-        output.isComplete() ? output.geometry() : m_videoDecoder->encoding().geometry();
+    const FrameGeometry geometry = output.isComplete() ? output.geometry() : m_videoDecoder->encoding().geometry();
     const Picture picture = decoded.withGeometry(geometry);
     if (picture.isNull()) {
         qCWarning(lcLibrary) << "Media::GeneralReader::getPicture: is null after applying geometry";
@@ -611,8 +609,7 @@ bool GeneralReader::correctsVfrAudio() const
 void GeneralReader::restartVfrAudio()
 {
     const int frequency = outAudioStream()->spec().frequency();
-    const qint64 first =
-        AudioSamplePositioner(m_container->frameRate(), frequency).startSampleForFrame(m_position);
+    const qint64 first = AudioSamplePositioner(m_container->frameRate(), frequency).startSampleForFrame(m_position);
     m_vfrAudioSeconds = frequency > 0 ? qint32(first / frequency) : 0;
     m_vfrAudioRemainder = frequency > 0 ? qint32(first % frequency) : 0;
 }
@@ -629,8 +626,8 @@ InterleavedAudio GeneralReader::getAudio()
             // A second of audio since the last correction: put the audio where the nominal
             // rate says it is, stretched by the average rate.
             restartVfrAudio();
-            const int perSecond =
-                int(double(frequency) * m_container->frameRate().fps() / m_container->avgFrameRate().fps());
+            const int perSecond
+                = int(double(frequency) * m_container->frameRate().fps() / m_container->avgFrameRate().fps());
             stream->seek(qint64(m_vfrAudioSeconds) * perSecond);
         }
         m_vfrAudioRemainder += count;

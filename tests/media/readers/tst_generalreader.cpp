@@ -17,10 +17,9 @@
 using Media::FrameFormat;
 using Media::VideoEncoding;
 
-Q_DECLARE_METATYPE(Media::VideoEncoding)
-Q_DECLARE_METATYPE(Media::AspectRatio)
 Q_DECLARE_METATYPE(Maybe<Media::AspectRatio>)
-Q_DECLARE_METATYPE(Media::FrameRate)
+Q_DECLARE_METATYPE(Media::AudioEncoding)
+Q_DECLARE_METATYPE(Media::VideoEncoding::Type)
 
 namespace {
 
@@ -332,6 +331,8 @@ private slots:
     void variableRateReseeks();
     void audioPerFrame_data();
     void audioPerFrame();
+    void audioSwitches_data();
+    void audioSwitches();
     void dataOfFirstDataStream();
     void frameStreamAnswers();
     void audioFrameStream();
@@ -442,7 +443,7 @@ void TestGeneralReader::failingOpenings()
     if (failure == 2)
         script.initializeResult = 0;
     if (failure == 3)
-        clip.container->encoding = encoding(VideoEncoding::TypeAvidUncompressed, 0, 0);
+        clip.container->encoding = encoding(VideoEncoding::TypeAvidUncompressed, 64, 32, FrameFormat::PackingInvalid);
     if (failure == 4) {
         // Frame 0 lies before the first GOP start, and the packet to pass over is missing.
         clip.container->gopStarts = {1};
@@ -500,8 +501,8 @@ void TestGeneralReader::priming()
     if (!warning.isEmpty())
         QVERIFY2(capture.contains(warning), qPrintable(capture.all().join('\n')));
     if (opens) {
-        QVERIFY(capture.mentions(QStringLiteral("GeneralReader: Decoder init succeeded after %1 frames")
-                                     .arg(initPackets.size())));
+        QVERIFY(capture.mentions(
+            QStringLiteral("GeneralReader: Decoder init succeeded after %1 frames").arg(initPackets.size())));
         // The set-up packets are read again as frames.
         QCOMPARE(tagOf(clip.reader->getFrame()), 0);
     } else {
@@ -534,7 +535,8 @@ void TestGeneralReader::essenceTimecode()
     QFETCH(QString, expected);
 
     script.metadata.hasTimecode = hasTimecode;
-    script.metadata.timecode = Media::Timecode(10, 11, 12, 13, essenceRate);
+    script.metadata.timecode = Media::Timecode(10, 11, 12, 13, Media::FrameRate(25, 1, false));
+    script.metadata.timecode.setFrameRate(essenceRate);
     Clip clip(2, encoding(VideoEncoding::TypeAvidUncompressed), 0, containerRate);
     clip.container->timecode = Media::Timecode(1, 0, 0, 0, Media::FrameRate(25, 1, false));
     QVERIFY(clip.reader->initialize());
@@ -558,8 +560,7 @@ void TestGeneralReader::aspectRatioChoice_data()
     QTest::newRow("PAL 16:9 essence in a 4:3 container") << 720 << 576 << Maybe(wide) << Maybe(narrow) << Maybe(wide);
     QTest::newRow("HD 16:9 essence in a 4:3 container")
         << 1920 << 1080 << Maybe(wide) << Maybe(narrow) << Maybe(narrow);
-    QTest::newRow("PAL 4:3 essence in a 16:9 container")
-        << 720 << 576 << Maybe(narrow) << Maybe(wide) << Maybe(wide);
+    QTest::newRow("PAL 4:3 essence in a 16:9 container") << 720 << 576 << Maybe(narrow) << Maybe(wide) << Maybe(wide);
     QTest::newRow("container states none") << 720 << 576 << Maybe(wide) << none << none;
 }
 
@@ -571,8 +572,9 @@ void TestGeneralReader::aspectRatioChoice()
     QFETCH(Maybe<Media::AspectRatio>, containerRatio);
     QFETCH(Maybe<Media::AspectRatio>, expected);
 
-    Clip clip(2, encoding(VideoEncoding::TypeAvidUncompressed, width, height, FrameFormat::PackingUYVY422,
-                     Maybe<FrameFormat::Dominance>(), encodingRatio));
+    Clip clip(2,
+        encoding(VideoEncoding::TypeAvidUncompressed, width, height, FrameFormat::PackingUYVY422,
+            Maybe<FrameFormat::Dominance>(), encodingRatio));
     clip.container->aspectRatio = containerRatio;
     QVERIFY(clip.reader->initialize());
     QCOMPARE(clip.reader->displayAspectRatio(), expected);
@@ -594,8 +596,7 @@ void TestGeneralReader::rawEssenceSizing_data()
     QTest::newRow("HD 10-bit") << encoding(VideoEncoding::TypeDNxHD, 1920, 1080) << tenBit << true << 4194304;
     QTest::newRow("no output encoding") << encoding(VideoEncoding::TypeDV, 720, 576) << VideoEncoding() << true
                                         << 2097152;
-    QTest::newRow("uncompressed") << encoding(VideoEncoding::TypeAvidUncompressed, 1920, 1080) << eightBit << true
-                                  << 0;
+    QTest::newRow("uncompressed") << encoding(VideoEncoding::TypeAvidUncompressed, 1920, 1080) << eightBit << true << 0;
     QTest::newRow("not asked for") << encoding(VideoEncoding::TypeJfif, 1920, 1080) << eightBit << false << 0;
 }
 
@@ -707,8 +708,8 @@ void TestGeneralReader::seeks_data()
     const QSet<int> none;
     QTest::newRow("GOP 8 then seek 10") << gops << none << -1 << 10 << true << QList<int>({8}) << QList<int>({10, 11})
                                         << QString();
-    QTest::newRow("GOP start itself") << gops << none << -1 << 16 << true << QList<int>({16})
-                                      << QList<int>({16, 17}) << QString();
+    QTest::newRow("GOP start itself") << gops << none << -1 << 16 << true << QList<int>({16}) << QList<int>({16, 17})
+                                      << QString();
     QTest::newRow("decoder drops a frame while discarding")
         << gops << QSet<int>({9}) << -1 << 11 << true << QList<int>({8}) << QList<int>({11, 12}) << QString();
     // Frames before the next GOP start cannot be decoded: they show its first picture.
@@ -722,8 +723,7 @@ void TestGeneralReader::seeks_data()
     QTest::newRow("incomplete GOP without the data")
         << QList<int>({4, 12}) << none << 2 << 1 << false << QList<int>({1}) << QList<int>({4, 4})
         << QStringLiteral("Media::GeneralReader::dropVideoData: no data");
-    QTest::newRow("end of the data") << gops << none << -1 << 19 << true << QList<int>({16})
-                                     << QList<int>({19, -1})
+    QTest::newRow("end of the data") << gops << none << -1 << 19 << true << QList<int>({16}) << QList<int>({19, -1})
                                      << QStringLiteral(
                                             "Media::GeneralReader::getFrame: bad position (pos 20 out of 20 frames)");
     QTest::newRow("past the end") << gops << none << -1 << 20 << false << QList<int>() << QList<int>({0, 1})
@@ -813,7 +813,8 @@ void TestGeneralReader::videoDataEndingEarly()
     Clip refused(3);
     QVERIFY(refused.reader->initialize());
     QCOMPARE(refused.readTags(2), QList<int>({0, -1}));
-    QVERIFY(capture.contains(QStringLiteral("Media::GeneralReader::feedOrFlushDecoder: error feeding packet to decoder")));
+    QVERIFY(
+        capture.contains(QStringLiteral("Media::GeneralReader::feedOrFlushDecoder: error feeding packet to decoder")));
 }
 
 void TestGeneralReader::sonyProxyIsWalkedOnOpening()
@@ -916,7 +917,7 @@ void TestGeneralReader::audioPerFrame_data()
 
     QTest::newRow("29.97 at 48 kHz") << Media::FrameRate(30000, 1001, false) << 48000
                                      << QList<int>({1602, 1602, 1601, 1602, 1601, 1602, 1602, 1601, 1602, 1601});
-    QTest::newRow("25 at 48 kHz") << Media::FrameRate(25, 1, false) << 48000 << QList<int>(10, 1920);
+    QTest::newRow("25 at 48 kHz") << Media::FrameRate(25, 1, false) << 48000 << QVector<int>(10, 1920).toList();
     QTest::newRow("24 at 44.1 kHz") << Media::FrameRate(24, 1, false) << 44100
                                     << QList<int>({1838, 1837, 1838, 1837, 1838, 1837, 1838, 1837, 1838, 1837});
 }
@@ -958,6 +959,42 @@ void TestGeneralReader::audioPerFrame()
     QCOMPARE(reader.pos(), 0); // no video decoder
 }
 
+void TestGeneralReader::audioSwitches_data()
+{
+    QTest::addColumn<bool>("anyAudio");
+    QTest::addColumn<bool>("rawDecoded");
+    QTest::addColumn<int>("audioCount");
+    QTest::addColumn<int>("rawDecodedCount");
+
+    QTest::newRow("audio") << true << false << 100 << 0;
+    QTest::newRow("audio and raw decoded audio") << true << true << 100 << 100;
+    QTest::newRow("no audio") << false << false << 0 << 0;
+    QTest::newRow("no audio at all, raw or not") << false << true << 0 << 0;
+}
+
+void TestGeneralReader::audioSwitches()
+{
+    QFETCH(bool, anyAudio);
+    QFETCH(bool, rawDecoded);
+    QFETCH(int, audioCount);
+    QFETCH(int, rawDecodedCount);
+
+    Clip clip(3, encoding(VideoEncoding::TypeAvidUncompressed), 2500);
+    clip.reader->setProduceAnyAudio(anyAudio);
+    clip.reader->setProduceAnyRawDecodedAudio(rawDecoded);
+    QVERIFY(clip.reader->initialize());
+    QCOMPARE(clip.reader->frameStream()->producesRawDecodedAudio(), rawDecoded);
+    for (int n = 0; n < 2; ++n) {
+        const Media::Frame frame = clip.reader->getFrame();
+        QCOMPARE(tagOf(frame), n);
+        QCOMPARE(frame.audio().sampleSetCount(), audioCount);
+        QCOMPARE(frame.rawDecodedAudio().sampleSetCount(), rawDecodedCount);
+        QCOMPARE(frame.rawAudioEssence().sampleSetCount(), 0);
+        if (audioCount > 0)
+            QCOMPARE(sampleValue(frame.audio(), 0), n * 100);
+    }
+}
+
 void TestGeneralReader::dataOfFirstDataStream()
 {
     Clip clip(3);
@@ -982,8 +1019,9 @@ void TestGeneralReader::dataOfFirstDataStream()
 
 void TestGeneralReader::frameStreamAnswers()
 {
-    Clip clip(7, encoding(VideoEncoding::TypeJfif, 64, 32, FrameFormat::PackingUYVY422,
-                     Maybe<FrameFormat::Dominance>(FrameFormat::DominanceTopFieldFirst)));
+    Clip clip(7,
+        encoding(VideoEncoding::TypeJfif, 64, 32, FrameFormat::PackingUYVY422,
+            Maybe<FrameFormat::Dominance>(FrameFormat::DominanceTopFieldFirst)));
     clip.container->gopStarts = {0, 4};
     clip.reader->setProduceAnyRawDecodedVideo(true);
     QVERIFY(clip.reader->initialize());
