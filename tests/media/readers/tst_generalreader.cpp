@@ -333,6 +333,8 @@ private slots:
     void audioPerFrame();
     void audioSwitches_data();
     void audioSwitches();
+    void dolbyDecoderOutputEncoding_data();
+    void dolbyDecoderOutputEncoding();
     void dataOfFirstDataStream();
     void frameStreamAnswers();
     void audioFrameStream();
@@ -993,6 +995,41 @@ void TestGeneralReader::audioSwitches()
         if (audioCount > 0)
             QCOMPARE(sampleValue(frame.audio(), 0), n * 100);
     }
+}
+
+void TestGeneralReader::dolbyDecoderOutputEncoding_data()
+{
+    QTest::addColumn<Media::AudioEncoding>("essence");
+    QTest::addColumn<bool>("rawDecoded");
+    QTest::addColumn<Media::AudioEncoding>("expected");
+
+    const Media::AudioEncoding pcm = Media::AudioEncoding::pcm16LittleEndian();
+    QTest::newRow("AC-3") << Media::AudioEncoding::ac3() << false << Media::AudioEncoding::ac3();
+    QTest::newRow("AC-3 raw decoded") << Media::AudioEncoding::ac3() << true << pcm;
+    QTest::newRow("E-AC-3 raw decoded") << Media::AudioEncoding::eac3() << true << pcm;
+    QTest::newRow("PCM raw decoded") << Media::AudioEncoding::pcm24LittleEndian() << true
+                                     << Media::AudioEncoding::pcm24LittleEndian();
+}
+
+void TestGeneralReader::dolbyDecoderOutputEncoding()
+{
+    QFETCH(Media::AudioEncoding, essence);
+    QFETCH(bool, rawDecoded);
+    QFETCH(Media::AudioEncoding, expected);
+
+    // Every audio decoder is the fake one, which delivers raw samples as 16-bit PCM.
+    for (int row = 0; row < Media::DecoderSelection::AudioRowCount; ++row) {
+        Media::DecoderSelection::setAudioMaker(Media::DecoderSelection::AudioRow(row),
+            [](const Media::AudioDecoderRequest &request) -> Media::AudioDecoder * {
+                return new Fakes::FakeAudioDecoder(request.sampleRate, request.channelCount);
+            });
+    }
+    Clip clip(2);
+    clip.container->addAudioStream(essence, 2)->packets = audioRamp(4000, 1000);
+    clip.reader->setProduceAnyRawDecodedAudio(rawDecoded);
+    QVERIFY(clip.reader->initialize());
+    QCOMPARE(clip.reader->frameStream()->audioEssenceEncoding(), essence);
+    QCOMPARE(clip.reader->frameStream()->audioDecoderOutputEncoding(), expected);
 }
 
 void TestGeneralReader::dataOfFirstDataStream()
