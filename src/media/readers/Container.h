@@ -107,6 +107,9 @@ public:
     AudioPacking preferredRawDecodedAudio() const { return m_preferredRawDecodedAudio; }
     bool isXdCamMpeg2() const;
 
+    // A new, uninitialised container for the clip files' type, owned by the caller; null when no
+    // container serves the type.
+    static Container *create(ClipFiles files);
     // Takes ownership and deletes the opener installed before.
     static void setUrlOpener(UrlOpener *opener);
     static QIODevice *createAndOpenIODeviceForUrl(const QUrl &url);

@@ -1,9 +1,14 @@
 #include "media/registration/MediaReading.h"
 
+#include "media/containers/AiffContainer.h"
 #include "media/containers/ImageSeqContainer.h"
+#include "media/containers/RawContainer.h"
+#include "media/containers/WavContainer.h"
 #include "media/decoders/DecoderRegistration.h"
 #include "media/decoders/ImageSeqDecoder.h"
+#include "media/r3d/R3dContainer.h"
 #include "media/r3d/R3dRegistration.h"
+#include "media/readers/ContainerFactory.h"
 #include "media/readers/DecoderSelection.h"
 
 namespace Media {
@@ -28,10 +33,22 @@ void registerImageSequences()
         });
 }
 
+// The containers of the formats this program reads by itself.
+void registerContainers()
+{
+    using namespace ContainerFactory;
+    setMaker(WavRow, [](const ClipFiles &files) -> Container * { return new WavContainer(files); });
+    setMaker(AiffRow, [](const ClipFiles &files) -> Container * { return new AiffContainer(files); });
+    setMaker(RawRow, [](const ClipFiles &files) -> Container * { return new RawContainer(files); });
+    setMaker(R3dRow, [](const ClipFiles &files) -> Container * { return new R3dProxyContainer(files); });
+    setMaker(ImageSequenceRow, [](const ClipFiles &files) -> Container * { return new ImageSeqContainer(files); });
+}
+
 } // namespace
 
 void registerMediaReading()
 {
+    registerContainers();
     registerUncompressedDecoders();
     registerImageSequences();
     registerR3dDecoder();
