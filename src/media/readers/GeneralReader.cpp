@@ -491,16 +491,22 @@ bool GeneralReader::decodeFrame()
             return false;
         }
         for (int dropped = 0; dropped < droppedFrameCount; ++dropped) {
-            getAudio();
+            discardAudio();
             --m_framesToDiscard;
         }
         while (m_videoDecoder->haveFrame() && m_framesToDiscard > 0) {
-            getAudio();
+            discardAudio();
             --m_framesToDiscard;
             m_videoDecoder->frame();
         }
     }
     return feedOrFlushDecoder(packetCount, droppedFrameCount);
+}
+
+void GeneralReader::discardAudio()
+{
+    if (!m_audioPlacedAtFrame)
+        getAudio();
 }
 
 bool GeneralReader::feedOrFlushDecoder(int &packetCount, int &droppedFrameCount)
@@ -656,12 +662,18 @@ InterleavedAudio GeneralReader::getAudio(const FrameRate &rate)
 bool GeneralReader::seekAudioFrame(int frame, const FrameRate &rate)
 {
     UncompressedAudioStream *stream = outAudioStream();
-    if (!stream || frame < 0 || rate.isNull())
+    if (!stream || frame < 0 || rate.isNull() || !placeAudio(*stream, frame, rate))
         return false;
-    stream->seek(AudioSamplePositioner(rate, stream->spec().frequency()).startSampleForFrame(frame));
-    // Samples decoded before the seek belong to the old place.
-    stream->clear();
     m_position = frame;
+    return true;
+}
+
+bool GeneralReader::placeAudio(UncompressedAudioStream &stream, int frame, const FrameRate &rate)
+{
+    if (!m_container->seekAudio(AudioSamplePositioner(rate, stream.spec().frequency()).startSampleForFrame(frame)))
+        return false;
+    // Samples decoded before the seek belong to the old place.
+    stream.clear();
     return true;
 }
 
@@ -712,8 +724,12 @@ bool GeneralReader::seek(int frame)
     m_framesToDiscard = framesToDiscard;
     m_duplicatesToInsert = duplicatesToInsert;
 
+    // Containers move their video on a seek, not always their audio: the audio goes to the
+    // frame sought, else it stays where the container's seek left it and the frames thrown
+    // away before the target take their audio with them.
     UncompressedAudioStream *audio = outAudioStream();
-    if (audio
+    m_audioPlacedAtFrame = audio && placeAudio(*audio, frame, m_container->frameRate());
+    if (audio && !m_audioPlacedAtFrame
         && (m_container->videoEncoding().type() == VideoEncoding::TypeSonyMpeg4Proxy
             || isDolby(m_container->audioEncoding())))
         audio->clear();

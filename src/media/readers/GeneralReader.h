@@ -82,7 +82,8 @@ public:
     InterleavedAudio getRawAudioEssence() const { return InterleavedAudio(); }
     Data getData();
     // Moves the output audio to the first sample of the frame at the given rate and makes it
-    // the current position (audio alone); false without output audio or a usable rate.
+    // the current position (audio alone); false without output audio or a usable rate, or when
+    // the container cannot place its audio there.
     bool seekAudioFrame(int frame, const FrameRate &rate);
 
     // The decode loop, in its steps.
@@ -111,6 +112,11 @@ private:
     // and differ.
     bool correctsVfrAudio() const;
     void restartVfrAudio();
+    // Puts the container's audio at the first sample set of the frame and drops what the audio
+    // decoders still hold from the old place; false (nothing dropped) when the container refuses.
+    bool placeAudio(UncompressedAudioStream &stream, int frame, const FrameRate &rate);
+    // The audio of a frame thrown away after a seek, unless the audio already stands at the target.
+    void discardAudio();
     int sampleCount(const FrameRate &rate) const;
 
     Container *m_container = nullptr;
@@ -127,6 +133,9 @@ private:
     // frames of an incomplete GOP repeat it.
     Picture m_lastPicture;
     bool m_repeatLastPicture = false;
+    // The last seek put the audio at the frame sought, so frames decoded and thrown away
+    // before it take no audio with them.
+    bool m_audioPlacedAtFrame = false;
 };
 
 } // namespace Media

@@ -183,7 +183,20 @@ public:
     bool seekAudio(long long sampleSet) override
     {
         audioSeeks << sampleSet;
-        return true;
+        if (!audioSeekable)
+            return false;
+        // Audio in packets of audioPacketSize sample sets moves to the packet holding the set.
+        return audioPacketSize <= 0 || Fakes::FakeContainer::seekAudio(sampleSet / audioPacketSize);
+    }
+    bool setExternalReader(void *reader) override
+    {
+        externalReader = reader;
+        return forwardAnswer;
+    }
+    bool setPreferredVideoQuality(Media::Quality quality) override
+    {
+        preferredQuality = quality;
+        return forwardAnswer;
     }
     bool vfr() const override { return variableRate; }
     Media::FrameRate avgFrameRate() override { return averageRate; }
@@ -204,6 +217,11 @@ public:
 
     QList<int> seeks;
     QList<long long> audioSeeks;
+    bool audioSeekable = true;
+    int audioPacketSize = 0;
+    void *externalReader = nullptr;
+    Maybe<Media::Quality> preferredQuality;
+    bool forwardAnswer = false;
     bool variableRate = false;
     Media::FrameRate averageRate;
     Maybe<Media::AspectRatio> aspectRatio;
@@ -317,11 +335,15 @@ private slots:
     void rawEssencePictures();
     void lostRawEssencePacketFailsFrame();
     void preferences();
+    void forwardsToContainer_data();
+    void forwardsToContainer();
 
     void framesInOrder();
     void seeks_data();
     void seeks();
     void seekDiscardsAudioOfSkippedFrames();
+    void audioInStepAfterSeeks_data();
+    void audioInStepAfterSeeks();
     void decoderHoldsPicturesUntilFlush();
     void videoDataEndingEarly();
     void sonyProxyIsWalkedOnOpening();
@@ -679,6 +701,35 @@ void TestGeneralReader::preferences()
     QCOMPARE(tagOf(clip.reader->getFrame()), 2);
 }
 
+void TestGeneralReader::forwardsToContainer_data()
+{
+    QTest::addColumn<bool>("withContainer");
+    QTest::addColumn<bool>("containerAnswer");
+
+    QTest::newRow("container accepts") << true << true;
+    QTest::newRow("container refuses") << true << false;
+    QTest::newRow("no container") << false << false;
+}
+
+void TestGeneralReader::forwardsToContainer()
+{
+    QFETCH(bool, withContainer);
+    QFETCH(bool, containerAnswer);
+
+    ScriptedContainer *container = withContainer ? new ScriptedContainer : nullptr;
+    if (container)
+        container->forwardAnswer = containerAnswer;
+    Media::GeneralReader reader(container);
+    int external = 0;
+    QCOMPARE(reader.setExternalReader(&external), containerAnswer);
+    QCOMPARE(reader.setPreferredVideoQuality(Media::QualityLow), containerAnswer);
+    if (container) {
+        QCOMPARE(container->externalReader, static_cast<void *>(&external));
+        QVERIFY(container->preferredQuality.isPresent());
+        QCOMPARE(container->preferredQuality.value(), Media::QualityLow);
+    }
+}
+
 void TestGeneralReader::framesInOrder()
 {
     Clip clip(4);
@@ -775,10 +826,12 @@ void TestGeneralReader::seeks()
 
 void TestGeneralReader::seekDiscardsAudioOfSkippedFrames()
 {
-    // 25 fps at 2500 Hz: 100 sample sets a frame. The fake container leaves audio where it is
-    // on a seek, so the first frame after a seek to 10 from GOP start 8 starts two frames in.
+    // 25 fps at 2500 Hz: 100 sample sets a frame. A container that cannot place its audio
+    // leaves it where it is on a seek, so the first frame after a seek to 10 from GOP start 8
+    // starts two frames in.
     Clip clip(20, encoding(VideoEncoding::TypeAvidUncompressed), 2500);
     clip.container->gopStarts = {0, 8, 16};
+    clip.container->audioSeekable = false;
     QVERIFY(clip.reader->initialize());
     QVERIFY(clip.reader->seek(10));
     const Media::Frame frame = clip.reader->getFrame();
@@ -787,6 +840,42 @@ void TestGeneralReader::seekDiscardsAudioOfSkippedFrames()
     QCOMPARE(frame.audio().sampleSetCount(), 100);
     QCOMPARE(sampleValue(frame.audio(), 0), 200);
     QCOMPARE(sampleValue(frame.audio(), 99), (299 % 256));
+}
+
+void TestGeneralReader::audioInStepAfterSeeks_data()
+{
+    QTest::addColumn<QList<int>>("gopStarts");
+    QTest::addColumn<QList<int>>("frames");
+
+    QTest::newRow("every frame starts a GOP") << QList<int>() << QList<int>({0, 1, 5, 2, 19, 3});
+    QTest::newRow("GOP 8 then seek 10") << QList<int>({0, 8, 16}) << QList<int>({0, 10, 11, 3, 17});
+    QTest::newRow("incomplete GOP") << QList<int>({4, 12}) << QList<int>({4, 1, 13, 2});
+}
+
+void TestGeneralReader::audioInStepAfterSeeks()
+{
+    QFETCH(QList<int>, gopStarts);
+    QFETCH(QList<int>, frames);
+
+    // 25 fps at 2500 Hz, audio in packets of one frame, which the container places by packet.
+    Clip clip(20, encoding(VideoEncoding::TypeAvidUncompressed), 2500);
+    clip.audio->packets = audioRamp(2000, 100);
+    clip.container->audioPacketSize = 100;
+    clip.container->gopStarts = gopStarts;
+    QVERIFY(clip.reader->initialize());
+    for (int frame : frames) {
+        if (frame != clip.reader->pos()) {
+            clip.container->audioSeeks.clear();
+            QVERIFY(clip.reader->seek(frame));
+            // The audio goes to the frame sought, whichever GOP start the video went to.
+            QCOMPARE(clip.container->audioSeeks, QList<long long>({frame * 100LL}));
+        }
+        const Media::Frame delivered = clip.reader->getFrame();
+        QVERIFY(!delivered.isNull());
+        QCOMPARE(delivered.audio().sampleSetCount(), 100);
+        QCOMPARE(sampleValue(delivered.audio(), 0), frame * 100 % 256);
+        QCOMPARE(sampleValue(delivered.audio(), 99), (frame * 100 + 99) % 256);
+    }
 }
 
 void TestGeneralReader::decoderHoldsPicturesUntilFlush()
@@ -834,14 +923,19 @@ void TestGeneralReader::audioClearedAfterSeek_data()
     QTest::addColumn<VideoEncoding::Type>("videoType");
     QTest::addColumn<Media::AudioEncoding>("containerAudio");
     QTest::addColumn<bool>("variableRate");
+    QTest::addColumn<bool>("audioSeekable");
     QTest::addColumn<bool>("cleared");
 
+    // Audio the container places at the frame sought always starts afresh; audio it cannot
+    // place is cleared only where the decoders' samples cannot carry on.
     const Media::AudioEncoding pcm = Media::AudioEncoding::pcm16LittleEndian();
-    QTest::newRow("plain") << VideoEncoding::TypeAvidUncompressed << pcm << false << false;
-    QTest::newRow("AC-3") << VideoEncoding::TypeAvidUncompressed << Media::AudioEncoding::ac3() << false << true;
-    QTest::newRow("E-AC-3") << VideoEncoding::TypeAvidUncompressed << Media::AudioEncoding::eac3() << false << true;
-    QTest::newRow("Sony proxy") << VideoEncoding::TypeSonyMpeg4Proxy << pcm << false << true;
-    QTest::newRow("variable rate") << VideoEncoding::TypeAvidUncompressed << pcm << true << true;
+    const VideoEncoding::Type avid = VideoEncoding::TypeAvidUncompressed;
+    QTest::newRow("plain, audio placed") << avid << pcm << false << true << true;
+    QTest::newRow("plain") << avid << pcm << false << false << false;
+    QTest::newRow("AC-3") << avid << Media::AudioEncoding::ac3() << false << false << true;
+    QTest::newRow("E-AC-3") << avid << Media::AudioEncoding::eac3() << false << false << true;
+    QTest::newRow("Sony proxy") << VideoEncoding::TypeSonyMpeg4Proxy << pcm << false << false << true;
+    QTest::newRow("variable rate") << avid << pcm << true << false << true;
 }
 
 void TestGeneralReader::audioClearedAfterSeek()
@@ -849,6 +943,7 @@ void TestGeneralReader::audioClearedAfterSeek()
     QFETCH(VideoEncoding::Type, videoType);
     QFETCH(Media::AudioEncoding, containerAudio);
     QFETCH(bool, variableRate);
+    QFETCH(bool, audioSeekable);
     QFETCH(bool, cleared);
 
     // Audio packets of 150 sample sets: after one frame of 100 the decoder holds 50 more,
@@ -856,6 +951,7 @@ void TestGeneralReader::audioClearedAfterSeek()
     Clip clip(6, encoding(videoType), 2500);
     clip.container->audio = containerAudio;
     clip.container->variableRate = variableRate;
+    clip.container->audioSeekable = audioSeekable;
     QVERIFY(clip.reader->initialize());
     clip.reader->getFrame();
     QVERIFY(clip.reader->seek(3));
@@ -892,6 +988,9 @@ void TestGeneralReader::variableRateReseeks()
     QVERIFY(clip.reader->initialize());
     QCOMPARE(clip.reader->vfr(), variableRate);
     QCOMPARE(clip.reader->frameStream()->vfr(), variableRate);
+    // The opening seek puts the audio at frame 0.
+    QCOMPARE(clip.container->audioSeeks, QList<long long>({0}));
+    clip.container->audioSeeks.clear();
     for (int n = 0; n < 25; ++n)
         QCOMPARE(clip.reader->getFrame().audio().sampleSetCount(), 100);
     QCOMPARE(clip.container->audioSeeks, QList<long long>());
@@ -903,6 +1002,8 @@ void TestGeneralReader::variableRateReseeks()
     if (!audioSeeks.isEmpty()) {
         clip.container->audioSeeks.clear();
         QVERIFY(clip.reader->seek(30));
+        QCOMPARE(clip.container->audioSeeks, QList<long long>({3000}));
+        clip.container->audioSeeks.clear();
         for (int n = 30; n < 50; ++n)
             clip.reader->getFrame();
         QCOMPARE(clip.container->audioSeeks, QList<long long>());

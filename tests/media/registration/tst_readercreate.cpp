@@ -37,16 +37,6 @@ int r3dFrameNumber(const Media::Frame &frame)
     return pixel[0] | (pixel[1] << 8);
 }
 
-// Frames read in order carry their own audio. After a seek the audio does not follow yet: the
-// reader repositions the container, whose seek moves the video alone, and reads the audio on
-// from where it was. Once the reader repositions its output audio, this expected failure
-// turns into an unexpected pass and goes.
-void expectAudioInStepAfterSeeks(const QList<int> &framesOutOfStep)
-{
-    QEXPECT_FAIL("", "the audio is not repositioned when the reader seeks", Continue);
-    QCOMPARE(framesOutOfStep, QList<int>());
-}
-
 } // namespace
 
 class TestReaderCreate : public QObject
@@ -162,28 +152,19 @@ void TestReaderCreate::imageSequencesWithExtraAudio()
 
     // In order, then back and forth: each frame's picture and its own stretch of the sound.
     const QList<int> visits {0, 1, 2, 4, 1, 5, 0};
-    QList<int> audioOutOfStep;
-    bool seeked = false;
     for (int frame : visits) {
-        if (frame != stream->pos()) {
+        if (frame != stream->pos())
             QVERIFY(stream->seek(frame));
-            seeked = true;
-        }
         QCOMPARE(stream->pos(), frame);
         const Media::Frame delivered = stream->getFrame();
         QVERIFY2(!delivered.isNull(), qPrintable(QString::number(frame)));
         QVERIFY2(nearColour(colourOf(delivered), frameColour(frame)), qPrintable(QString::number(frame)));
         const Media::InterleavedAudio audio = delivered.audio();
         QCOMPARE(audio.sampleSetCount(), setsPerFrame);
-        for (int set : {0, setsPerFrame - 1}) {
-            const bool inStep = audio.getSample(set, 1) == rawSample(raw, 2, frame * setsPerFrame + set, 1);
-            if (!seeked)
-                QVERIFY2(inStep, qPrintable(QString::number(frame)));
-            else if (!inStep && !audioOutOfStep.contains(frame))
-                audioOutOfStep << frame;
-        }
+        for (int set : {0, setsPerFrame - 1})
+            QVERIFY2(audio.getSample(set, 1) == rawSample(raw, 2, frame * setsPerFrame + set, 1),
+                qPrintable(QStringLiteral("frame %1, sample set %2").arg(frame).arg(set)));
     }
-    expectAudioInStepAfterSeeks(audioOutOfStep);
 }
 
 void TestReaderCreate::rawFolderWithFakeDecoder()
@@ -226,26 +207,20 @@ void TestReaderCreate::r3dClipOnFakeSdk()
     Media::FrameStream *stream = reader->frameStream();
     QVERIFY(stream);
     QCOMPARE(stream->frameCount(), 10);
-    QList<int> audioOutOfStep;
-    bool seeked = false;
     for (int frame : {0, 1, 2, 7, 3}) {
-        if (frame != stream->pos()) {
+        if (frame != stream->pos())
             QVERIFY(stream->seek(frame));
-            seeked = true;
-        }
         const Media::Frame delivered = stream->getFrame();
         QVERIFY(!delivered.isNull());
         QCOMPARE(r3dFrameNumber(delivered), frame);
         // Sample s of channel c is s * 256 + c (32-bit big-endian), of which the top 16 bits
         // are kept.
-        const long long lastSet = frame * 2000LL + 1999;
-        const bool inStep = delivered.audio().getSample(1999, 1) == qint16((lastSet * 256 + 1) >> 16);
-        if (!seeked)
-            QVERIFY2(inStep, qPrintable(QString::number(frame)));
-        else if (!inStep)
-            audioOutOfStep << frame;
+        for (int set : {0, 1999}) {
+            const long long sample = frame * 2000LL + set;
+            QVERIFY2(delivered.audio().getSample(set, 1) == qint16((sample * 256 + 1) >> 16),
+                qPrintable(QStringLiteral("frame %1, sample set %2").arg(frame).arg(set)));
+        }
     }
-    expectAudioInStepAfterSeeks(audioOutOfStep);
 }
 
 QTEST_GUILESS_MAIN(TestReaderCreate)
