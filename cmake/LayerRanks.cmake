@@ -127,9 +127,13 @@ zuredi_layer_rank(zuredi_database_capture 130
 zuredi_layer_rank(zuredi_database_clips 310)
 zuredi_layer_rank(zuredi_database_files 320)
 zuredi_layer_rank(zuredi_database_users 330)
+zuredi_layer_rank(zuredi_database_custom 330)
+zuredi_layer_rank(zuredi_database_mediaspaces 330)
 zuredi_layer_rank(zuredi_database_projects 340)
 zuredi_layer_rank(zuredi_model_assetlookups 320
     "the live clips' database lookups belong to the live asset model, but they read the file and clip tables (310, 320)")
+zuredi_layer_rank(zuredi_model_messages 310
+    "the message handlers belong to the live asset model, but the file messages find their clips in the clip table (310)")
 zuredi_layer_rank(zuredi_model_aaf 310
     "the AAF files of drags belong to the live asset model, but they read the AAF links of the asset tables (310)")
 zuredi_layer_rank(zuredi_model_projects 340
@@ -189,9 +193,12 @@ zuredi_layer_gui(zuredi_database_files "through the database core")
 zuredi_layer_gui(zuredi_database_users "through the database core")
 zuredi_layer_gui(zuredi_database_projects "through the database core")
 zuredi_layer_gui(zuredi_database_capture "through the database core")
+zuredi_layer_gui(zuredi_database_custom "through the database core and the custom field records")
+zuredi_layer_gui(zuredi_database_mediaspaces "through the database core and the media-space records")
 zuredi_layer_gui(zuredi_model_users "through the user record")
 zuredi_layer_gui(zuredi_model_mounts "through the location and media-space records")
 zuredi_layer_gui(zuredi_model_aaf "through the database core")
+zuredi_layer_gui(zuredi_model_messages "through the live asset model")
 zuredi_layer_gui(zuredi_model_assetlookups "through the live asset model")
 zuredi_layer_gui(zuredi_model_projects "through the database core and the project records")
 zuredi_layer_gui(zuredi_services_monitor "the monitor takes the site record, which carries a colour")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QVariant>
 
@@ -16,3 +17,6 @@ public:
 
     virtual ~SystemMessageHandlerInterface();
 };
+
+// Receivers that are QObjects name the interface with Q_INTERFACES, so qobject_cast finds it.
+Q_DECLARE_INTERFACE(SystemMessageHandlerInterface, "zuredi.SystemMessageHandlerInterface")

@@ -45,6 +45,15 @@ class TranscriptionWordData;
 class UserData;
 class UserDataPatch;
 class UserGroupData;
+class SharedResourceData;
+class PlaceholderData;
+class ProxyLinkData;
+class ClipProxyLinkData;
+class LogEntryCommentThreadData;
+enum Wrapper : int;
+namespace Avid {
+class MobID;
+}
 namespace UNC {
 class UNCPath;
 }
@@ -52,7 +61,24 @@ class UNCPath;
 
 namespace Media {
 enum ProxyType : qint32;
+class FileDataResult;
+class Timecode;
+} // namespace Media
+
+namespace Proxy {
+class Request;
 }
+
+namespace Interchange {
+struct FileIDAndPaths;
+struct SubClipEntry;
+struct MulticamSequenceEntry;
+struct MarkerEntry;
+struct CustomField;
+struct FileData;
+} // namespace Interchange
+
+class ServerCapturingClips;
 
 namespace AafImport {
 class AafQormData;
@@ -305,6 +331,83 @@ public:
     Qorm::ClipMetaData getClipMetaData(int id);
     bool updateClipMetaData(Qorm::ClipMetaData &metaData);
     bool deleteClipMetaData(Qorm::ClipMetaData &metaData);
+
+    // Placeholder clips: the new clip's id, 0 for a reply that is no number, -1 when the POST failed.
+    int createPlaceholderClip(const Qorm::PlaceholderData &placeholder);
+    int createPlaceholderClip_JSON(const QVariant &placeholder);
+
+    // Shared resources. The creates read the stored record from the reply into the caller's
+    // (its marks kept) and succeed only when it holds an id above 0. The selector of the lookup
+    // is "by-name" or "by-type"; any other sends nothing.
+    bool createSharedResource(Qorm::SharedResourceData &resource);
+    bool createSharedResource(Qorm::SharedResourceData &resource, const QByteArray &data);
+    QList<Qorm::SharedResourceData> getSharedResourceByName(const QString &name);
+    QList<Qorm::SharedResourceData> getSharedResourceByType(const QString &type);
+    QList<Qorm::SharedResourceData> getSharedResourceByTypeOrName(const QString &by, const QString &value);
+    Qorm::SharedResourceData getSharedResource(int id);
+    bool updateSharedResource(Qorm::SharedResourceData &resource);
+    bool updateSharedResource(Qorm::SharedResourceData &resource, const QByteArray &data);
+    bool deleteSharedResource(Qorm::SharedResourceData &resource);
+    bool deleteSharedResource(const int &id);
+
+    // Clip updates in place; each is the PUT's success. The proxy forms send only the members
+    // that have a value (an empty object when none has); the unnamed int is not sent.
+    bool updateClipProxy(int clipId, int, const QString &proxyFileName);
+    bool updateClipProxy(int clipId, int, const QString &proxyFileName, const Media::FileDataResult &details);
+    bool updateClipProxyDetails(int clipId, const Media::FileDataResult &details);
+    bool updateClipProxy(const Proxy::Request &request, const Media::FileDataResult &details, const QUuid &siteUuid);
+    bool updateClipEndTimecode(int clipId, const Media::Timecode &end);
+    // Every field, not only the changed ones; success clears the marks.
+    bool updateClip(Qorm::ClipData &clip, bool sync);
+    bool updateCapturingClips(const ServerCapturingClips &clips);
+
+    // Clip files and listings. File names are sent up to their first zero byte; the default
+    // folder of a media space id below 1 fails with "invalid media space id" and sends nothing.
+    bool appendClipImageSequenceFiles(int clipId, int start, const QList<QByteArray> &fileNames);
+    Qorm::ClipData clipIdForAudioOrVideoEssenceFile(int fileId);
+    QList<int> getClips(int offset, int limit);
+    QString defaultDirectory(
+        int mediaSpaceId, const QString &hostName, const QString &os, const Qorm::Wrapper &wrapper);
+    QList<Qorm::ClipData> getClipsByMasterMobId(const QList<Qorm::Avid::MobID> &masterMobIds);
+
+    // AAF files the service builds for editing applications: the bytes under a fresh name
+    // ending in the kind's suffix; all fields empty when the request failed.
+    Interchange::FileData createMasterClip(const Interchange::FileIDAndPaths &clip,
+        const QList<Interchange::MarkerEntry> &markers, const QList<Interchange::CustomField> &fields);
+    Interchange::FileData createSubClip(const Interchange::SubClipEntry &subClip, const QString &name,
+        const QList<Interchange::MarkerEntry> &markers, const QList<Interchange::CustomField> &fields);
+    Interchange::FileData createSequence(const QList<Interchange::SubClipEntry> &subClips, const QString &name,
+        const QList<Interchange::MarkerEntry> &markers, const QList<Interchange::CustomField> &fields);
+    Interchange::FileData createMulticam(const QList<Interchange::SubClipEntry> &angles, const QString &name,
+        const QList<Interchange::MarkerEntry> &markers, const QList<Interchange::CustomField> &fields);
+    Interchange::FileData createMulticamSequence(const QList<Interchange::MulticamSequenceEntry> &entries,
+        const QString &name, const QList<Interchange::MarkerEntry> &markers,
+        const QList<Interchange::CustomField> &fields);
+
+    // Comment threads of log entries and sequence markers, the same requests for both. A
+    // create succeeds only when the service answers a decimal id above 0.
+    bool createLogEntryComment(int entryId, Qorm::LogEntryCommentThreadData &comment);
+    QList<Qorm::LogEntryCommentThreadData> getLogEntryComments(int entryId);
+    QList<Qorm::LogEntryCommentThreadData> getEmbeddedLogEntryComments(int entryId, bool includeComments);
+    bool getLogEntryComment(int entryId, int commentId, Qorm::LogEntryCommentThreadData &comment);
+    bool updateLogEntryComment(int entryId, int commentId, const Qorm::LogEntryCommentThreadData &comment);
+    bool deleteLogEntryComment(int entryId, int commentId);
+    bool createSequenceMarkerComment(int entryId, Qorm::LogEntryCommentThreadData &comment);
+    QList<Qorm::LogEntryCommentThreadData> getSequenceMarkerComments(int entryId);
+    QList<Qorm::LogEntryCommentThreadData> getEmbeddedSequenceMarkerComments(int entryId, bool includeComments);
+    bool getSequenceMarkerComment(int entryId, int commentId, Qorm::LogEntryCommentThreadData &comment);
+    bool updateSequenceMarkerComment(int entryId, int commentId, const Qorm::LogEntryCommentThreadData &comment);
+    bool deleteSequenceMarkerComment(int entryId, int commentId);
+    // The comments of the clip's capture markers that carry that log entry id.
+    QList<Qorm::LogEntryCommentThreadData> getClipLogEntryComments(int clipId, int logEntryId);
+
+    // Proxy links of clips. A reply that is no JSON gives no links.
+    QList<Qorm::ClipProxyLinkData> getClipProxyLinkData(int clipId);
+    bool createClipProxyLink(Qorm::ProxyLinkData &link);
+    QList<Qorm::ProxyLinkData> getClipProxyLinks(int clipId);
+    QList<Qorm::ProxyLinkData> getClipProxyLinks(int clipId, const QString &mediaSpaceName);
+    bool deleteClipProxyLinks(int clipId);
+    bool deleteClipProxyLinks(int clipId, const QString &mediaSpaceName);
 
     // Projects. Query values are percent-encoded, each one as a whole.
     bool getProject(int id, const QUrlQuery &query, QByteArray &reply);

@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRegularExpression>
 
 namespace MetadataTest {
 
@@ -41,6 +42,12 @@ inline QStringList targets(const QList<TestHttp::Request> &requests)
     for (const TestHttp::Request &request : requests)
         lines.append(QString::fromLatin1(request.method) + QLatin1Char(' ') + target(request));
     return lines;
+}
+
+// The request labels among debug messages: the transport logs its own debug lines beside them.
+inline QStringList labels(const QStringList &debugs)
+{
+    return debugs.filter(QRegularExpression(QStringLiteral("^API:")));
 }
 
 } // namespace MetadataTest

@@ -67,6 +67,7 @@ void TestMetadataService::reset()
     m_deleteErrors.clear();
     m_recordReplies.clear();
     m_lookupKeys.clear();
+    m_resourceBytes.clear();
     m_nextId = 1;
     m_idKeys = {{QStringLiteral("log_entries"), QStringLiteral("log_entry_id")},
         {QStringLiteral("assets"), QStringLiteral("asset_id")}, {QStringLiteral("clips"), QStringLiteral("clip_id")},
@@ -185,6 +186,9 @@ Reply TestMetadataService::handle(const Request &request)
     const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (segments.isEmpty())
         return Reply::text(404);
+    Reply familyReply;
+    if (handleFamily(request, segments, familyReply))
+        return familyReply;
     if (segments.first() == QLatin1String("thumbnail") && segments.size() == 3 && request.method == "POST") {
         const QString name = newResourceName(QStringLiteral(".png"));
         m_thumbnails.insert(name, request.body);

@@ -14,6 +14,19 @@
 // "/aaf/<id>" and "/clips/<id>/aaf" store the AAF bytes and answer their name the same way,
 // and GET "/clips/<id>/aaf" answers the clip's last ones. TestFilesService serves both by name.
 //
+// The clip families (TestMetadataFamilies.cpp): shared resources answer their stored record to
+// a create, take their bytes on "/shared_resources/data" and "/shared_resources/<id>/data", and
+// are looked up by the query items "name" and "type"; "/clips/<id>/proxy_links" keeps a clip's
+// proxy links (a "media_space_name" item narrows them to the links whose "mediaspace" it names) and
+// "/clips/<id>/locations" lists them;
+// "/<log_entries|sequence_markers>/<id>/comments" keeps a thread and answers a new comment's id
+// as bare decimal text, and "?include_comments=true" embeds the thread in its entry;
+// "/interchange/<kind>" answers the AAF bytes of interchangeBytes(); "/clips/status" takes
+// the capturing clips; "/clips/<id>/image_sequence/" puts file names from "start" on; GET
+// "/clips" answers ids for "offset" and "limit", the clip holding an essence of a "file_id",
+// the clips whose "master_mob_id" is among "master_mob_ids"; "/mediaspaces/<id>/defaultDir"
+// answers the space's "default_dir" and the wrapper name as a JSON text.
+//
 // Odd replies, statuses, delays and dropped connections are routes on server(): routes
 // added later win over the service's own. The request log is server().requests().
 
@@ -71,12 +84,18 @@ public:
     QByteArray thumbnail(const QString &name) const;
     QByteArray aaf(const QString &name) const;
     int nextId() const;
+    // The bytes of a shared resource, as last sent.
+    QByteArray sharedResourceBytes(int id) const;
+    // What "/interchange/<kind>" answers to a request with that body.
+    static QByteArray interchangeBytes(const QString &kind, const QByteArray &body);
 
 private:
     QString idKey(const QString &collection) const;
     // The id the segment names: a number, or the UUID of a stored record; 0 when neither.
     int idOf(const QString &collection, const QString &segment, bool *haveId) const;
     TestHttp::Reply handle(const TestHttp::Request &request);
+    // The clip families' routes; false when the request is none of theirs.
+    bool handleFamily(const TestHttp::Request &request, const QStringList &segments, TestHttp::Reply &reply);
 
     TestHttp::Server m_server;
     mutable QMutex m_mutex;
@@ -89,5 +108,6 @@ private:
     QMap<QPair<QString, int>, QString> m_deleteErrors;
     QSet<QString> m_recordReplies;
     QMap<QString, QPair<QString, QString>> m_lookupKeys;
+    QMap<int, QByteArray> m_resourceBytes;
     int m_nextId = 1;
 };

@@ -1,0 +1,73 @@
+// Feeds fuzzed bytes to the readers of the metadata service's replies to the shared-resource,
+// clip listing, default-folder, interchange, comment-thread and proxy-link requests. The
+// first byte picks the reader.
+#include "FuzzSupport.h"
+
+#include "records/assets/ClipData.h"
+#include "records/assets/SharedResourceData.h"
+#include "records/interchange/InterchangeData.h"
+#include "records/logentries/LogEntryCommentThreadData.h"
+#include "records/proxies/ProxyLinkData.h"
+#include "services/metadata/ClipReplyReaders.h"
+#include "services/metadata/RecordRequests.h"
+#include "util/json/JSON.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    qInstallMessageHandler(quiet);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const QByteArray reply(reinterpret_cast<const char *>(data) + 1, int(size - 1));
+    using namespace Metadata::Requests;
+    switch (data[0] % 9) {
+    case 0: {
+        // A reply that is no JSON gives no links.
+        const QList<Qorm::ProxyLinkData> links = proxyLinksFromReply(reply);
+        if (!JSON::JSONToVariant(reply).isValid())
+            check(links.isEmpty());
+        break;
+    }
+    case 1:
+        clipProxyLinkDataFromReply(reply);
+        break;
+    case 2:
+        clipsListOrSingleFromReply(reply);
+        break;
+    case 3:
+        check(!defaultDirectoryFromReply(reply).contains(QLatin1Char('"')));
+        break;
+    case 4: {
+        const QVariant value = JSON::JSONToVariant(reply);
+        const int expected = value.type() == QVariant::List ? value.toList().size() : 0;
+        check(commentsFromReply(reply).size() == expected);
+        embeddedCommentsFromReply(reply);
+        break;
+    }
+    case 5:
+        clipLogEntryCommentsFromReply(reply, 0);
+        clipLogEntryCommentsFromReply(reply, 5);
+        break;
+    case 6:
+        check(commentIdFromReply(reply) >= 0);
+        break;
+    case 7: {
+        const Interchange::FileData file = interchangeFileFromReply(reply, QStringLiteral("_clip.aaf"));
+        check(file.data == reply && file.fileName.size() == 36 + 9);
+        break;
+    }
+    default:
+        for (const Qorm::SharedResourceData &resource : listFromReply<Qorm::SharedResourceData>(reply, QString()))
+            check(!resource.isDirty());
+        break;
+    }
+    return 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+// Readers of the metadata service's replies to the clip listing, proxy-link, comment-thread
+// and interchange requests. Each takes the reply bytes as they came.
+namespace Qorm {
+class ClipData;
+class ClipProxyLinkData;
+class LogEntryCommentThreadData;
+class ProxyLinkData;
+} // namespace Qorm
+
+namespace Interchange {
+struct FileData;
+}
+
+namespace Metadata::Requests {
+
+// A list of links, or one link for a single value; a reply that is no JSON (or JSON null) gives none.
+QList<Qorm::ProxyLinkData> proxyLinksFromReply(const QByteArray &reply);
+// The same rule for a clip's location records.
+QList<Qorm::ClipProxyLinkData> clipProxyLinkDataFromReply(const QByteArray &reply);
+// A list of clips, or any other value as one clip; the marks fromJSON set are kept.
+QList<Qorm::ClipData> clipsListOrSingleFromReply(const QByteArray &reply);
+// The reply text up to its first zero byte with every double quote taken out; nothing else
+// of JSON is undone.
+QString defaultDirectoryFromReply(const QByteArray &reply);
+
+// Every element of a list as a comment (one that is no object gives an empty comment), with
+// the marks fromJSON left; any other value gives none.
+QList<Qorm::LogEntryCommentThreadData> commentsFromList(const QVariant &list);
+QList<Qorm::LogEntryCommentThreadData> commentsFromReply(const QByteArray &reply);
+// The "comments" list of an object; none without the key.
+QList<Qorm::LogEntryCommentThreadData> embeddedCommentsFromReply(const QByteArray &reply);
+// The comments of every capture marker ("capture", "markers") whose "log_entry_id" (0 when
+// absent) is the given one, marker by marker.
+QList<Qorm::LogEntryCommentThreadData> clipLogEntryCommentsFromReply(const QByteArray &reply, int logEntryId);
+// The new comment's id: the reply as decimal text, surrounding blanks allowed; 0 when it is
+// not a decimal number above 0.
+int commentIdFromReply(const QByteArray &reply);
+
+// A built AAF file: the bytes as they came under a fresh UUID name with the suffix.
+Interchange::FileData interchangeFileFromReply(const QByteArray &reply, const QString &suffix);
+
+} // namespace Metadata::Requests

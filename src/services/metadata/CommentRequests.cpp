@@ -1,0 +1,171 @@
+#include "records/logentries/LogEntryCommentThreadData.h"
+#include "services/metadata/ClipReplyReaders.h"
+#include "services/metadata/JSONClient.h"
+#include "services/metadata/RecordRequests.h"
+#include "services/metadata/ReplyReaders.h"
+
+// Log entries and sequence markers carry comment threads of one shape; the requests differ
+// only in the collection that carries the thread.
+namespace Metadata {
+
+namespace {
+
+using Comment = Qorm::LogEntryCommentThreadData;
+using Comments = QList<Qorm::LogEntryCommentThreadData>;
+
+const QString logEntries = QStringLiteral("log_entries");
+const QString sequenceMarkers = QStringLiteral("sequence_markers");
+
+void logCommentLabel(const JSONClient &client, const char *verb, const QString &kind, const char *what)
+{
+    if (client.logging())
+        qDebug().noquote().nospace() << "API:: " << verb << ' ' << kind << ' ' << what;
+}
+
+QString threadPath(const QString &kind, int entryId)
+{
+    return QStringLiteral("/%1/%2/comments").arg(kind).arg(entryId);
+}
+
+QString commentPath(const QString &kind, int entryId, int commentId)
+{
+    return threadPath(kind, entryId) + QStringLiteral("/%1").arg(commentId);
+}
+
+// Only an id above 0 names a stored comment; a reply without one leaves the comment as it was.
+bool createComment(JSONClient &client, const QString &kind, int entryId, Comment &comment)
+{
+    Util::JSONClientLastError scope(&client);
+    logCommentLabel(client, "create", kind, "comment");
+    QByteArray reply;
+    if (!client.doPost(threadPath(kind, entryId), scope, Requests::body(comment, Qorm::SystemData::DirtyOnly), reply))
+        return false;
+    const int id = Requests::commentIdFromReply(reply);
+    if (id <= 0) {
+        scope.set(QStringLiteral("Invalid id in reply"));
+        return false;
+    }
+    comment.setEntryId(entryId);
+    comment.setCommentId(id);
+    return true;
+}
+
+Comments getComments(JSONClient &client, const QString &kind, int entryId)
+{
+    Util::JSONClientLastError scope(&client);
+    logCommentLabel(client, "get", kind, "comments");
+    QByteArray reply;
+    if (!client.doGet(threadPath(kind, entryId), scope, reply, QString(), QString()))
+        return {};
+    return Requests::commentsFromReply(reply);
+}
+
+Comments getEmbeddedComments(JSONClient &client, const QString &kind, int entryId, bool includeComments)
+{
+    Util::JSONClientLastError scope(&client);
+    logCommentLabel(client, "get", kind, "comments");
+    QByteArray reply;
+    const QString path
+        = QStringLiteral("/%1/%2?include_comments=%3").arg(kind).arg(entryId).arg(Requests::trueFalse(includeComments));
+    if (!client.doGet(path, scope, reply, QString(), QString()))
+        return {};
+    return Requests::embeddedCommentsFromReply(reply);
+}
+
+bool getComment(JSONClient &client, const QString &kind, int entryId, int commentId, Comment &comment)
+{
+    Util::JSONClientLastError scope(&client);
+    logCommentLabel(client, "get", kind, "comment");
+    QByteArray reply;
+    if (!client.doGet(commentPath(kind, entryId, commentId), scope, reply, QString(), QString()))
+        return false;
+    return comment.fromJSON(JSON::JSONToVariant(reply));
+}
+
+bool updateComment(JSONClient &client, const QString &kind, int entryId, int commentId, const Comment &comment)
+{
+    Util::JSONClientLastError scope(&client);
+    logCommentLabel(client, "update", kind, "comment");
+    return client.doPut(
+        commentPath(kind, entryId, commentId), scope, Requests::body(comment, Qorm::SystemData::DirtyOnly), QString());
+}
+
+bool deleteComment(JSONClient &client, const QString &kind, int entryId, int commentId)
+{
+    Util::JSONClientLastError scope(&client);
+    return client.doDelete(commentPath(kind, entryId, commentId), scope);
+}
+
+} // namespace
+
+bool JSONClient::createLogEntryComment(int entryId, Qorm::LogEntryCommentThreadData &comment)
+{
+    return createComment(*this, logEntries, entryId, comment);
+}
+
+QList<Qorm::LogEntryCommentThreadData> JSONClient::getLogEntryComments(int entryId)
+{
+    return getComments(*this, logEntries, entryId);
+}
+
+QList<Qorm::LogEntryCommentThreadData> JSONClient::getEmbeddedLogEntryComments(int entryId, bool includeComments)
+{
+    return getEmbeddedComments(*this, logEntries, entryId, includeComments);
+}
+
+bool JSONClient::getLogEntryComment(int entryId, int commentId, Qorm::LogEntryCommentThreadData &comment)
+{
+    return getComment(*this, logEntries, entryId, commentId, comment);
+}
+
+bool JSONClient::updateLogEntryComment(int entryId, int commentId, const Qorm::LogEntryCommentThreadData &comment)
+{
+    return updateComment(*this, logEntries, entryId, commentId, comment);
+}
+
+bool JSONClient::deleteLogEntryComment(int entryId, int commentId)
+{
+    return deleteComment(*this, logEntries, entryId, commentId);
+}
+
+bool JSONClient::createSequenceMarkerComment(int entryId, Qorm::LogEntryCommentThreadData &comment)
+{
+    return createComment(*this, sequenceMarkers, entryId, comment);
+}
+
+QList<Qorm::LogEntryCommentThreadData> JSONClient::getSequenceMarkerComments(int entryId)
+{
+    return getComments(*this, sequenceMarkers, entryId);
+}
+
+QList<Qorm::LogEntryCommentThreadData> JSONClient::getEmbeddedSequenceMarkerComments(int entryId, bool includeComments)
+{
+    return getEmbeddedComments(*this, sequenceMarkers, entryId, includeComments);
+}
+
+bool JSONClient::getSequenceMarkerComment(int entryId, int commentId, Qorm::LogEntryCommentThreadData &comment)
+{
+    return getComment(*this, sequenceMarkers, entryId, commentId, comment);
+}
+
+bool JSONClient::updateSequenceMarkerComment(int entryId, int commentId, const Qorm::LogEntryCommentThreadData &comment)
+{
+    return updateComment(*this, sequenceMarkers, entryId, commentId, comment);
+}
+
+bool JSONClient::deleteSequenceMarkerComment(int entryId, int commentId)
+{
+    return deleteComment(*this, sequenceMarkers, entryId, commentId);
+}
+
+QList<Qorm::LogEntryCommentThreadData> JSONClient::getClipLogEntryComments(int clipId, int logEntryId)
+{
+    Util::JSONClientLastError scope(this);
+    QByteArray reply;
+    if (!doGet(QStringLiteral("/clips/%1?markers=true&marker_comments=true").arg(clipId), scope, reply, QString(),
+            QString()))
+        return {};
+    return Requests::clipLogEntryCommentsFromReply(reply, logEntryId);
+}
+
+} // namespace Metadata

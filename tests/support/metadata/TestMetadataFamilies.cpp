@@ -1,0 +1,299 @@
+// The stand-in metadata service's clip families: shared resources, clip proxy links and
+// locations, comment threads, interchange files, capturing clips, image sequences, clip
+// listings and default folders. Called by handle() with the service's lock held.
+#include "TestMetadataService.h"
+
+#include "util/json/JSON.h"
+
+#include <QMutexLocker>
+#include <QStringList>
+#include <QUrlQuery>
+#include <QUuid>
+
+using TestHttp::Reply;
+using TestHttp::Request;
+
+namespace {
+
+const QString proxyLinks = QStringLiteral("clips/proxy_links");
+
+QString item(const Request &request, const QString &key)
+{
+    return request.queryItems().queryItemValue(key, QUrl::FullyDecoded);
+}
+
+bool hasItem(const Request &request, const QString &key)
+{
+    return request.queryItems().hasQueryItem(key);
+}
+
+Reply jsonOf(const QVariant &value)
+{
+    return Reply::json(JSON::VariantToJSON(value));
+}
+
+bool isCommentKind(const QString &segment)
+{
+    return segment == QLatin1String("log_entries") || segment == QLatin1String("sequence_markers");
+}
+
+// Whether a clip holds an essence of the file: its "video" and "audio" essences name their "file_id".
+bool clipHoldsFile(const QVariantMap &clip, int fileId)
+{
+    for (const QString &key : {QStringLiteral("video"), QStringLiteral("audio")}) {
+        const QVariantList essences = clip.value(key).toList();
+        for (const QVariant &essence : essences) {
+            if (essence.toMap().value(QStringLiteral("file_id")).toInt() == fileId)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QByteArray TestMetadataService::sharedResourceBytes(int id) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_resourceBytes.value(id);
+}
+
+QByteArray TestMetadataService::interchangeBytes(const QString &kind, const QByteArray &body)
+{
+    // A zero byte and the body itself: the client must pass the bytes on untouched.
+    return QByteArray("AAF\0", 4) + kind.toUtf8() + '\n' + body;
+}
+
+bool TestMetadataService::handleFamily(const Request &request, const QStringList &segments, Reply &reply)
+{
+    const QString first = segments.first();
+    const QByteArray method = request.method;
+
+    if (first == QLatin1String("shared_resources")) {
+        auto &resources = m_collections[first];
+        const bool dataCreate = segments.size() == 2 && segments.at(1) == QLatin1String("data");
+        if (method == "POST" && (segments.size() == 1 || dataCreate)) {
+            QVariantMap record = dataCreate ? QVariantMap() : JSON::JSONToVariant(request.body).toMap();
+            const int id = m_nextId++;
+            record.insert(QStringLiteral("id"), id);
+            if (!record.contains(QStringLiteral("uuid")))
+                record.insert(QStringLiteral("uuid"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+            if (dataCreate) {
+                record.insert(QStringLiteral("filesize"), request.body.size());
+                m_resourceBytes.insert(id, request.body);
+            }
+            resources.insert(id, record);
+            reply = jsonOf(record);
+            return true;
+        }
+        if (method == "PUT" && segments.size() == 3 && segments.at(2) == QLatin1String("data")) {
+            const int id = segments.at(1).toInt();
+            if (!resources.contains(id)) {
+                reply = Reply::text(404, "no such record");
+                return true;
+            }
+            m_resourceBytes.insert(id, request.body);
+            resources[id].insert(QStringLiteral("filesize"), request.body.size());
+            reply = jsonOf(resources.value(id));
+            return true;
+        }
+        if (method == "GET" && segments.size() == 1 && (hasItem(request, "name") || hasItem(request, "type"))) {
+            const QString key = hasItem(request, "name") ? QStringLiteral("name") : QStringLiteral("type");
+            const QString wanted = item(request, key);
+            QVariantList found;
+            for (const QVariantMap &record : qAsConst(resources)) {
+                if (record.value(key).toString() == wanted)
+                    found.append(record);
+            }
+            reply = jsonOf(found);
+            return true;
+        }
+        return false; // by id: the common collection rules
+    }
+
+    if (first == QLatin1String("interchange") && segments.size() == 2 && method == "POST") {
+        reply = Reply::text(200, interchangeBytes(segments.at(1), request.body), "application/octet-stream");
+        return true;
+    }
+
+    if (first == QLatin1String("mediaspaces") && segments.size() == 3
+        && segments.at(2) == QLatin1String("defaultDir")) {
+        const QMap<int, QVariantMap> spaces = m_collections.value(first);
+        const int id = segments.at(1).toInt();
+        if (method != "GET" || !spaces.contains(id)) {
+            reply = Reply::text(404, "no such record");
+            return true;
+        }
+        reply = jsonOf(spaces.value(id).value(QStringLiteral("default_dir")).toString() + QLatin1Char('/')
+            + item(request, QStringLiteral("wrapper")));
+        return true;
+    }
+
+    if (isCommentKind(first) && segments.size() >= 3 && segments.at(2) == QLatin1String("comments")) {
+        auto &comments = m_collections[first + QStringLiteral("/comments")];
+        const int entryId = segments.at(1).toInt();
+        if (segments.size() == 3 && method == "POST") {
+            QVariantMap comment = JSON::JSONToVariant(request.body).toMap();
+            const int id = m_nextId++;
+            comment.insert(QStringLiteral("comment_id"), id);
+            comment.insert(QStringLiteral("entry_id"), entryId);
+            comments.insert(id, comment);
+            reply = Reply::text(200, QByteArray::number(id));
+            return true;
+        }
+        if (segments.size() == 3 && method == "GET") {
+            QVariantList thread;
+            for (const QVariantMap &comment : qAsConst(comments)) {
+                if (comment.value(QStringLiteral("entry_id")).toInt() == entryId)
+                    thread.append(comment);
+            }
+            reply = jsonOf(thread);
+            return true;
+        }
+        const int commentId = segments.size() == 4 ? segments.at(3).toInt() : 0;
+        if (!comments.contains(commentId)
+            || comments.value(commentId).value(QStringLiteral("entry_id")).toInt() != entryId) {
+            reply = Reply::text(404, "no such comment");
+            return true;
+        }
+        if (method == "GET") {
+            reply = jsonOf(comments.value(commentId));
+        } else if (method == "PUT") {
+            const QVariantMap changes = JSON::JSONToVariant(request.body).toMap();
+            for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+                comments[commentId].insert(it.key(), it.value());
+            reply = Reply::json("true");
+        } else if (method == "DELETE") {
+            comments.remove(commentId);
+            reply = Reply::json("true");
+        } else {
+            reply = Reply::text(405);
+        }
+        return true;
+    }
+    if (isCommentKind(first) && segments.size() == 2 && method == "GET"
+        && item(request, QStringLiteral("include_comments")) == QLatin1String("true")) {
+        const int entryId = segments.at(1).toInt();
+        const auto records = m_collections.value(first);
+        if (!records.contains(entryId)) {
+            reply = Reply::text(404, "no such record");
+            return true;
+        }
+        QVariantList thread;
+        for (const QVariantMap &comment : m_collections.value(first + QStringLiteral("/comments"))) {
+            if (comment.value(QStringLiteral("entry_id")).toInt() == entryId)
+                thread.append(comment);
+        }
+        QVariantMap entry = records.value(entryId);
+        entry.insert(QStringLiteral("comments"), thread);
+        reply = jsonOf(entry);
+        return true;
+    }
+
+    if (first != QLatin1String("clips"))
+        return false;
+    auto &clips = m_collections[first];
+
+    if (segments.size() == 1 && method == "GET") {
+        if (hasItem(request, QStringLiteral("offset"))) {
+            const int offset = item(request, QStringLiteral("offset")).toInt();
+            const int limit = item(request, QStringLiteral("limit")).toInt();
+            QVariantList ids;
+            const QList<int> all = clips.keys();
+            for (int i = qMax(0, offset); i < all.size() && ids.size() < limit; ++i)
+                ids.append(all.at(i));
+            reply = jsonOf(ids);
+            return true;
+        }
+        if (hasItem(request, QStringLiteral("file_id"))) {
+            const int fileId = item(request, QStringLiteral("file_id")).toInt();
+            for (const QVariantMap &clip : qAsConst(clips)) {
+                if (clipHoldsFile(clip, fileId)) {
+                    reply = jsonOf(clip);
+                    return true;
+                }
+            }
+            reply = Reply::text(404, "no clip holds that file");
+            return true;
+        }
+        if (hasItem(request, QStringLiteral("master_mob_ids"))) {
+            const QStringList wanted = item(request, QStringLiteral("master_mob_ids")).split(QLatin1Char(','));
+            QVariantList found;
+            for (const QVariantMap &clip : qAsConst(clips)) {
+                if (wanted.contains(clip.value(QStringLiteral("master_mob_id")).toString()))
+                    found.append(clip);
+            }
+            reply = jsonOf(found);
+            return true;
+        }
+        return false;
+    }
+
+    if (segments.size() == 2 && segments.at(1) == QLatin1String("status")) {
+        reply = method == "PUT" ? Reply::json("true") : Reply::text(405);
+        return true;
+    }
+
+    if (segments.size() < 3)
+        return false;
+    const int clipId = segments.at(1).toInt();
+    const QString part = segments.at(2);
+    if (part == QLatin1String("image_sequence") && method == "PUT") {
+        if (!clips.contains(clipId)) {
+            reply = Reply::text(404, "no such record");
+            return true;
+        }
+        QVariantList names = clips.value(clipId).value(QStringLiteral("image_sequence")).toList();
+        const int start = qBound(0, item(request, QStringLiteral("start")).toInt(), names.size());
+        names = names.mid(0, start) + JSON::JSONToVariant(request.body).toList();
+        clips[clipId].insert(QStringLiteral("image_sequence"), names);
+        reply = Reply::json("true");
+        return true;
+    }
+    if (part == QLatin1String("proxy_links")) {
+        auto &links = m_collections[proxyLinks];
+        const bool narrowed = hasItem(request, QStringLiteral("media_space_name"));
+        const QString spaceName = item(request, QStringLiteral("media_space_name"));
+        const auto matches = [&](const QVariantMap &link) {
+            return link.value(QStringLiteral("clip_id")).toInt() == clipId
+                && (!narrowed || link.value(QStringLiteral("mediaspace")).toString() == spaceName);
+        };
+        if (method == "POST") {
+            QVariantMap link = JSON::JSONToVariant(request.body).toMap();
+            link.insert(QStringLiteral("clip_id"), clipId);
+            const int id = m_nextId++;
+            links.insert(id, link);
+            reply = Reply::json(QByteArray::number(id));
+        } else if (method == "GET") {
+            QVariantList found;
+            for (const QVariantMap &link : qAsConst(links)) {
+                if (matches(link))
+                    found.append(link);
+            }
+            reply = jsonOf(found);
+        } else if (method == "DELETE") {
+            for (auto it = links.begin(); it != links.end();)
+                it = matches(it.value()) ? links.erase(it) : it + 1;
+            reply = Reply::json("true");
+        } else {
+            reply = Reply::text(405);
+        }
+        return true;
+    }
+    if (part == QLatin1String("locations") && method == "GET") {
+        if (!clips.contains(clipId)) {
+            reply = Reply::text(404, "no such record");
+            return true;
+        }
+        QVariantList found;
+        for (const QVariantMap &link : m_collections.value(proxyLinks)) {
+            if (link.value(QStringLiteral("clip_id")).toInt() == clipId)
+                found.append(link);
+        }
+        reply = jsonOf(QVariantMap {{QStringLiteral("clip_id"), clipId},
+            {QStringLiteral("clipname"), clips.value(clipId).value(QStringLiteral("clipname"))},
+            {QStringLiteral("online_locations"), QVariantList()}, {QStringLiteral("proxy_locations"), found}});
+        return true;
+    }
+    return false;
+}
