@@ -3,6 +3,7 @@
 #include "database/core/DatabaseUtil.h"
 #include "model/assets/AssetDataGenerator.h"
 #include "model/assets/Clip.h"
+#include "model/assets/ClipImpl.h"
 #include "model/assets/File.h"
 #include "model/assets/Image.h"
 #include "util/thread/UpdateThreadManager.h"
@@ -12,6 +13,15 @@ namespace Qorm {
 namespace {
 
 std::atomic<AssetRegister *> theInstance {nullptr};
+
+// One id of a clip's record, read under the clip's mutex without copying the record: the
+// lookups by id read it from every registered clip.
+template<class Read>
+int clipRecordId(const Clip *clip, Read read)
+{
+    QMutexLocker locker(&clip->impl()->mutex);
+    return read(clip->impl()->data);
+}
 
 } // namespace
 
@@ -149,17 +159,23 @@ ClipPtr AssetRegister::findClipNoLock(int id) const
 
 ClipPtr AssetRegister::findClipByAssetID(int assetId) const
 {
-    return m_clips.find([assetId](const Clip *clip) { return clip->clipData().assetData().assetID() == assetId; });
+    return m_clips.find([assetId](const Clip *clip) {
+        return clipRecordId(clip, [](const ClipData &data) { return data.assetData().assetID(); }) == assetId;
+    });
 }
 
 ClipPtr AssetRegister::findClipByMetaDataID(int metaDataId) const
 {
-    return m_clips.find([metaDataId](const Clip *clip) { return clip->metaData().metaDataID() == metaDataId; });
+    return m_clips.find([metaDataId](const Clip *clip) {
+        return clipRecordId(clip, [](const ClipData &data) { return data.metaData().metaDataID(); }) == metaDataId;
+    });
 }
 
 QList<ClipPtr> AssetRegister::findClipsByCaptureID(int captureId) const
 {
-    return m_clips.findAll([captureId](const Clip *clip) { return clip->capture().captureID() == captureId; });
+    return m_clips.findAll([captureId](const Clip *clip) {
+        return clipRecordId(clip, [](const ClipData &data) { return data.capture().captureID(); }) == captureId;
+    });
 }
 
 ClipPtr AssetRegister::findClipNoLock(const QFileInfo &file) const
@@ -215,12 +231,12 @@ namespace {
 // Finds the key's object, or makes it outside every lock (its constructor registers it)
 // with the key's creation held, so that a second creator of the key waits and then finds
 // the first one's object. The created flag is set only when this call made the object.
+// The list is searched once, inside the gate: a search of a long list costs far more than
+// the gate.
 template<class Ptr, class Key, class Find, class Make>
 Ptr findOrMake(CreationGate<Key> &gate, const Key &key, Find find, Make make, bool &created)
 {
     created = false;
-    if (Ptr found = find())
-        return found;
     const bool entered = gate.enter(key);
     Ptr result = find();
     if (!result) {
@@ -252,12 +268,20 @@ ClipPtr AssetRegister::getOrCreateClip(const ClipData &clip, bool &created)
 ClipPtr AssetRegister::getOrCreateClip(const Media::ClipFiles &files, bool &created)
 {
     const QFileInfo file(files.primary().toLocalFile());
+    const QString path = file.absoluteFilePath();
     auto find = [&] {
         QMutexLocker locker(&m_clips.lock);
-        return findClipNoLock(file);
+        if (ClipPtr clip = findClipNoLock(file))
+            return clip;
+        // A clip of these files that has not been scanned yet has no video essence to
+        // compare: it is found by its own primary file, so that the files get one clip.
+        return m_clips.findNoLock([&path](const Clip *clip) {
+            const QString own = clip->files().primary().toLocalFile();
+            return !own.isEmpty() && QFileInfo(own).absoluteFilePath() == path;
+        });
     };
     return findOrMake<ClipPtr>(
-        m_clipFilesCreation, file.absoluteFilePath(), find, [&] { return ClipPtr(new Clip(files, true)); }, created);
+        m_clipFilesCreation, path, find, [&] { return ClipPtr(new Clip(files, true)); }, created);
 }
 
 RegisteredSequencePtr AssetRegister::getOrCreateSequence(int id, bool &created, const SequenceMaker &make)
@@ -370,12 +394,15 @@ void AssetRegister::setCapturingFiles(QList<int> fileIDs)
         ended = oldIds - newIds;
         m_capturingIds = fileIDs;
         for (Clip *clip : qAsConst(m_clips.entries)) {
-            if (clip->ref.loadAcquire() == 0 || !AssetList<Clip>::tryRef(clip))
+            // Under the lock a registered clip is not freed; only those whose state changes
+            // are held and set.
+            const int id = clip->clipID();
+            if (!Database::Util::isValidDatabaseID(id))
                 continue;
-            ClipPtr held = AssetList<Clip>::adopt(clip);
-            const int id = held->clipID();
-            if (Database::Util::isValidDatabaseID(id))
-                states.append({held, newIds.contains(id)});
+            const bool recording = newIds.contains(id);
+            if (clip->isRecording() == recording || clip->ref.loadAcquire() == 0 || !AssetList<Clip>::tryRef(clip))
+                continue;
+            states.append({AssetList<Clip>::adopt(clip), recording});
         }
     }
     // The setters signal: never under the lock.

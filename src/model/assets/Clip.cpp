@@ -170,7 +170,9 @@ int Clip::generate()
             qCDebug(lcLibrary) << "generate:" << primary.absoluteFilePath() << clipID();
     }
     m_impl->status = -1;
-    if (needsGenerate()) {
+    // A failed load is not repeated by itself, but a clip still waiting for its record is
+    // loaded whenever getClip or refresh submits it again.
+    if (needsGenerate() || (!m_impl->valid && m_impl->syncPending)) {
         m_impl->generate();
         addRevision();
     }
@@ -308,60 +310,201 @@ void Clip::setRecording(bool recording)
     emit valueChanged(FieldStatus);
 }
 
-#define CLIP_READ(expression)                                                                                          \
-    QMutexLocker locker(&m_impl->mutex);                                                                               \
-    const ClipData &data = m_impl->data;                                                                               \
-    return expression;
+namespace {
 
-ClipData Clip::clipData() const {CLIP_READ(data)} ClipMetaData Clip::metaData() const {
-    CLIP_READ(data.metaData())} CaptureData Clip::capture() const
+// Runs one read of the record under the clip's mutex and returns its result by value.
+template<class Read>
+auto readRecord(const ClipImpl *impl, Read read)
 {
-    CLIP_READ(data.capture())
+    QMutexLocker locker(&impl->mutex);
+    return read(impl->data);
 }
+
+// The essence at an index, or an empty record with a warning for an index out of range.
+template<class Essence>
+Essence essenceAt(const QList<Essence> &essences, unsigned int index, const char *where)
+{
+    if (index < unsigned(essences.size()))
+        return essences.at(int(index));
+    qCWarning(lcLibrary) << where << "- index" << index << "out of range, the clip has" << essences.size();
+    return Essence();
+}
+
+} // namespace
+
+ClipData Clip::clipData() const
+{
+    return readRecord(m_impl, [](const ClipData &data) { return data; });
+}
+
+ClipMetaData Clip::metaData() const
+{
+    return readRecord(m_impl, [](const ClipData &data) { return data.metaData(); });
+}
+
+CaptureData Clip::capture() const
+{
+    return readRecord(m_impl, [](const ClipData &data) { return data.capture(); });
+}
+
+FileLocationData Clip::primaryFileLocationData() const
+{
+    return readRecord(m_impl, [](const ClipData &data) { return data.primaryFileLocationData(); });
+}
+
 bool Clip::hasVideo() const
 {
-    CLIP_READ(!data.videoEssence().isEmpty())
+    return readRecord(m_impl, [](const ClipData &data) { return !data.videoEssence().isEmpty(); });
 }
+
 bool Clip::hasAudio() const
 {
-    CLIP_READ(!data.audioEssence().isEmpty())
+    return readRecord(m_impl, [](const ClipData &data) { return !data.audioEssence().isEmpty(); });
 }
-bool Clip::hasData() const {
-    CLIP_READ(!data.dataEssence().isEmpty())} QList<AudioEssenceData> Clip::audioEssenceData() const
+
+bool Clip::hasData() const
 {
-    CLIP_READ(data.audioEssence())
+    return readRecord(m_impl, [](const ClipData &data) { return !data.dataEssence().isEmpty(); });
 }
+
+QList<AudioEssenceData> Clip::audioEssenceData() const
+{
+    return readRecord(m_impl, [](const ClipData &data) { return data.audioEssence(); });
+}
+
+AudioEssenceData Clip::audioEssenceData(unsigned int index) const
+{
+    return readRecord(m_impl,
+        [index](const ClipData &data) { return essenceAt(data.audioEssence(), index, "Clip::audioEssenceData"); });
+}
+
+DataEssenceData Clip::dataEssenceData(unsigned int index) const
+{
+    return readRecord(m_impl,
+        [index](const ClipData &data) { return essenceAt(data.dataEssence(), index, "Clip::dataEssenceData"); });
+}
+
+void Clip::setAudioEssenceData(const QList<AudioEssenceData> &essences)
+{
+    QMutexLocker locker(&m_impl->mutex);
+    m_impl->data.setAudioEssence(essences);
+}
+
 int Clip::audioTracks() const
 {
-    CLIP_READ(data.audioEssence().size())
+    return readRecord(m_impl, [](const ClipData &data) { return data.audioEssence().size(); });
 }
+
 int Clip::dataTracks() const
 {
-    CLIP_READ(data.dataEssence().size())
+    return readRecord(m_impl, [](const ClipData &data) { return data.dataEssence().size(); });
 }
+
 int Clip::audioBitDepth() const
 {
-    CLIP_READ(data.audioEssence().isEmpty() ? 16 : data.audioEssence().first().bitDepth())
+    return readRecord(m_impl, [](const ClipData &data) {
+        return data.audioEssence().isEmpty() ? 16 : data.audioEssence().first().bitDepth();
+    });
 }
-int Clip::audioSampleRate() const {CLIP_READ(
-    data.audioEssence().isEmpty() ? 48000 : data.audioEssence().first().sampleRate())} QString Clip::fileName() const {
-    CLIP_READ(data.fileName())} QSet<int> Clip::fileIDs() const {
-    CLIP_READ(data.fileIDs())} Media::Timecode Clip::timecodeIn() const {
-    CLIP_READ(data.metaData().timecodeIn())} Media::Timecode Clip::timecodeOut() const {
-    CLIP_READ(data.metaData().timecodeOut())} Media::Timecode Clip::timecodeStart() const {
-    CLIP_READ(data.timecodeStart())} Media::Timecode Clip::timecodeEnd() const {
-    CLIP_READ(data.timecodeEnd())} Media::TimecodePeriod Clip::timecodePeriod() const
+
+int Clip::audioSampleRate() const
 {
-    CLIP_READ(data.timecodePeriod())
+    return readRecord(m_impl, [](const ClipData &data) {
+        return data.audioEssence().isEmpty() ? 48000 : data.audioEssence().first().sampleRate();
+    });
 }
+
+QString Clip::fileName() const
+{
+    return readRecord(m_impl, [](const ClipData &data) { return data.fileName(); });
+}
+
+QList<FileLocationData> Clip::videoFileInfo() const
+{
+    return readRecord(m_impl, [](const ClipData &data) { return data.videoOnlyFileInfo(); });
+}
+
+QList<FileLocationData> Clip::audioOnlyFileInfos() const
+{
+    return readRecord(m_impl, [](const ClipData &data) { return data.audioOnlyFileInfos(); });
+}
+
+QList<FileLocationData> Clip::dataOnlyFileInfos() const
+{
+    return readRecord(m_impl, [](const ClipData &data) { return data.dataOnlyFileInfos(); });
+}
+
+QList<FileLocationData> Clip::fileInfo() const
+{
+    return readRecord(m_impl, [](const ClipData &data) {
+        return data.videoOnlyFileInfo() + data.audioOnlyFileInfos() + data.dataOnlyFileInfos();
+    });
+}
+
+QSet<int> Clip::fileIDs() const
+{
+    return readRecord(m_impl, [](const ClipData &data) { return data.fileIDs(); });
+}
+
+qint64 Clip::clipSize() const
+{
+    return readRecord(m_impl, [](const ClipData &data) { return data.clipSize(); });
+}
+
+Media::Timecode Clip::timecodeIn() const
+{
+    return readRecord(m_impl, [](const ClipData &data) { return data.metaData().timecodeIn(); });
+}
+
+Media::Timecode Clip::timecodeOut() const
+{
+    return readRecord(m_impl, [](const ClipData &data) { return data.metaData().timecodeOut(); });
+}
+
+Media::Timecode Clip::timecodeStart() const
+{
+    return readRecord(m_impl, [](const ClipData &data) { return data.timecodeStart(); });
+}
+
+Media::Timecode Clip::timecodeEnd() const
+{
+    return readRecord(m_impl, [](const ClipData &data) { return data.timecodeEnd(); });
+}
+
+Media::TimecodePeriod Clip::timecodePeriod() const
+{
+    return readRecord(m_impl, [](const ClipData &data) { return data.timecodePeriod(); });
+}
+
 int Clip::parentClipID() const
 {
-    CLIP_READ(data.parentClipID())
+    return m_impl ? readRecord(m_impl, [](const ClipData &data) { return data.parentClipID(); }) : -1;
 }
-int Clip::virtualParentClipID() const {CLIP_READ(data.virtualParentClipID())} Media::ClipFiles Clip::files() const {
-    CLIP_READ(m_impl->files)}
 
-#undef CLIP_READ
+int Clip::virtualParentClipID() const
+{
+    return m_impl ? readRecord(m_impl, [](const ClipData &data) { return data.virtualParentClipID(); }) : -1;
+}
+
+QString Clip::proxyFileName() const
+{
+    return readRecord(m_impl, [](const ClipData &data) {
+        return Database::Util::isValidDatabaseID(data.clipID()) ? data.proxyFileName(Media::ProxyTypeStreaming)
+                                                                : QString();
+    });
+}
+
+int Clip::proxyFileID() const
+{
+    return m_impl ? readRecord(m_impl, [](const ClipData &data) { return data.proxyFileID(Media::ProxyTypeStreaming); })
+                  : -1;
+}
+
+Media::ClipFiles Clip::files() const
+{
+    QMutexLocker locker(&m_impl->mutex);
+    return m_impl->files;
+}
 
 VideoEssenceData Clip::videoEssenceData() const
 {

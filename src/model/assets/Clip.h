@@ -72,17 +72,30 @@ public:
     ClipData clipData() const;
     ClipMetaData metaData() const;
     CaptureData capture() const;
+    FileLocationData primaryFileLocationData() const;
     bool hasVideo() const;
     bool hasAudio() const;
     bool hasData() const;
     VideoEssenceData videoEssenceData() const;
     QList<AudioEssenceData> audioEssenceData() const;
+    // An index out of range gives an empty record and a warning.
+    AudioEssenceData audioEssenceData(unsigned int index) const;
+    DataEssenceData dataEssenceData(unsigned int index) const;
+    // Replaces the audio essences in memory: nothing is marked dirty or signalled.
+    void setAudioEssenceData(const QList<AudioEssenceData> &essences);
     int audioTracks() const;
     int dataTracks() const;
     int audioBitDepth() const;
     int audioSampleRate() const;
     QString fileName() const;
+    // Each file once: those of the video essences, of the audio-only and of the data-only
+    // essences; fileInfo() joins the three in that order.
+    QList<FileLocationData> videoFileInfo() const;
+    QList<FileLocationData> audioOnlyFileInfos() const;
+    QList<FileLocationData> dataOnlyFileInfos() const;
+    QList<FileLocationData> fileInfo() const;
     QSet<int> fileIDs() const;
+    qint64 clipSize() const;
     Media::Timecode timecodeIn() const;
     Media::Timecode timecodeOut() const;
     Media::Timecode timecodeStart() const;
@@ -90,6 +103,9 @@ public:
     Media::TimecodePeriod timecodePeriod() const;
     int parentClipID() const;
     int virtualParentClipID() const;
+    // The streaming proxy; its name only for a clip the database knows.
+    QString proxyFileName() const;
+    int proxyFileID() const;
     QString localProxyFile() const;
     void setLocalProxyFilePath(const QString &path);
     QList<ClipPtr> childClips() const;

@@ -7,6 +7,7 @@
 #include "model/assets/AssetDatabaseLookups.h"
 #include "model/assets/AssetRegister.h"
 #include "model/assets/Clip.h"
+#include "model/assets/ClipImpl.h"
 #include "services/metadata/QormAPI.h"
 
 #include <QSemaphore>
@@ -110,6 +111,24 @@ private slots:
     void capturedTime();
     void fullScanFindsFileAndClip_data();
     void fullScanFindsFileAndClip();
+    void fileAccessors();
+    void essenceAtIndex();
+    void proxyFile_data();
+    void proxyFile();
+    void getClipAsynchronous();
+    void createClipForRegisteredFiles_data();
+    void createClipForRegisteredFiles();
+    void createClipScans_data();
+    void createClipScans();
+    void refresh_data();
+    void refresh();
+    void reloadKeepsLocalFilesAndThumbnail_data();
+    void reloadKeepsLocalFilesAndThumbnail();
+    void updateDatabase_data();
+    void updateDatabase();
+    void thumbnailUpload();
+    void opAtomAudioFileIsNoClip_data();
+    void opAtomAudioFileIsNoClip();
 
 private:
     // A clip record whose primary file is a local file of that name.
@@ -1088,6 +1107,424 @@ void TestClip::fullScanFindsFileAndClip()
     QCOMPARE(video.fileID(), fileId);
     QCOMPARE(video.fileData().hash(), hash.toVersionedString());
     QCOMPARE(clip->clipID(), clipId);
+}
+
+// A file-location record of a local file with a database id and a size.
+static FileLocationData fileLocation(int id, qint64 size)
+{
+    FileData file;
+    file.setFileID(id);
+    file.setFileSize(size);
+    return FileLocationData(file);
+}
+
+// Video on file 1; audio on file 1 and on file 2 (twice); data on file 1 and file 3.
+static ClipData essenceRecord()
+{
+    ClipData data;
+    data.setClipID(120);
+    VideoEssenceData video;
+    video.setFileLocationData(fileLocation(1, 1000));
+    data.setVideoEssence({video});
+    QList<AudioEssenceData> audio;
+    for (int channel = 0; channel < 3; ++channel) {
+        AudioEssenceData essence(1, channel, 24, 44100 + channel, QStringLiteral("pcm24le"));
+        essence.setFileLocationData(fileLocation(channel == 0 ? 1 : 2, 200));
+        audio << essence;
+    }
+    data.setAudioEssence(audio);
+    DataEssenceData subtitles(2, 0);
+    subtitles.setFileLocationData(fileLocation(1, 1000));
+    DataEssenceData captions(2, 1);
+    captions.setFileLocationData(fileLocation(3, 30));
+    data.setDataEssence({subtitles, captions});
+    data.clearDirty();
+    return data;
+}
+
+static QList<int> fileIdsOf(const QList<FileLocationData> &files)
+{
+    QList<int> ids;
+    for (const FileLocationData &file : files)
+        ids << file.fileData().fileID();
+    return ids;
+}
+
+void TestClip::fileAccessors()
+{
+    ClipPtr clip(new Clip(essenceRecord(), false));
+    QCOMPARE(fileIdsOf(clip->videoFileInfo()), QList<int> {1});
+    // Files of the video essences are not listed again for the audio and data essences.
+    QCOMPARE(fileIdsOf(clip->audioOnlyFileInfos()), QList<int> {2});
+    QCOMPARE(fileIdsOf(clip->dataOnlyFileInfos()), QList<int> {3});
+    QCOMPARE(fileIdsOf(clip->fileInfo()), (QList<int> {1, 2, 3}));
+    QCOMPARE(clip->primaryFileLocationData().fileData().fileID(), 1);
+    // Each file counts once.
+    QCOMPARE(clip->clipSize(), qint64(1000 + 200 + 30));
+
+    ClipPtr empty(new Clip(ClipData(), false));
+    QVERIFY(empty->fileInfo().isEmpty());
+    QCOMPARE(empty->primaryFileLocationData().fileData().fileID(), -1);
+    QCOMPARE(empty->clipSize(), qint64(0));
+}
+
+void TestClip::essenceAtIndex()
+{
+    ClipPtr clip(new Clip(essenceRecord(), false));
+    QCOMPARE(clip->audioEssenceData(2).sampleRate(), 44102);
+    QCOMPARE(clip->audioEssenceData(2).fileID(), 2);
+    QCOMPARE(clip->dataEssenceData(1).fileID(), 3);
+    {
+        MessageCapture capture;
+        QCOMPARE(clip->audioEssenceData(3).fileID(), -1);
+        QCOMPARE(clip->dataEssenceData(unsigned(-1)).fileID(), -1);
+        QCOMPARE(capture.warnings().size(), 2);
+    }
+
+    // The audio essences are replaced in memory only.
+    QSignalSpy spy(clip.data(), &Asset::valueChanged);
+    const int revision = clip->revision();
+    clip->setAudioEssenceData({AudioEssenceData(1, 0, 16, 32000, QStringLiteral("pcm16le"))});
+    QCOMPARE(clip->audioTracks(), 1);
+    QCOMPARE(clip->audioSampleRate(), 32000);
+    QCOMPARE(fileIdsOf(clip->audioOnlyFileInfos()), QList<int> {-1});
+    QVERIFY(!clip->clipData().isDirty());
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(clip->revision(), revision);
+    clip->update();
+    QCOMPARE(m_service.server().requestCount(), 0);
+}
+
+void TestClip::proxyFile_data()
+{
+    QTest::addColumn<int>("clipId");
+    QTest::addColumn<int>("proxyType");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("fileId");
+
+    QTest::newRow("streaming proxy") << 5 << int(Media::ProxyTypeStreaming) << "p.mp4" << 7;
+    // A clip the database does not know names no proxy, but its id is answered.
+    QTest::newRow("clip not in the database") << -1 << int(Media::ProxyTypeStreaming) << "" << 7;
+    QTest::newRow("only an editing proxy") << 5 << int(Media::ProxyTypeEditing) << "" << -1;
+}
+
+void TestClip::proxyFile()
+{
+    QFETCH(int, clipId);
+    QFETCH(int, proxyType);
+    QFETCH(QString, name);
+    QFETCH(int, fileId);
+
+    ClipData data;
+    data.setClipID(clipId);
+    data.setProxyFile(7, QStringLiteral("p.mp4"), Media::ProxyType(proxyType));
+    ClipPtr clip(new Clip(data, false));
+    QCOMPARE(clip->proxyFileName(), name);
+    QCOMPARE(clip->proxyFileID(), fileId);
+}
+
+void TestClip::getClipAsynchronous()
+{
+    AssetDataGenerator generator;
+    m_service.put(QStringLiteral("clips"), 110, record(110, QString(), QStringLiteral("queued")).toJSON(0).toMap());
+    ClipPtr clip = Clip::getClip(110, Asset::Asynchronous);
+    QCOMPARE(clip->clipID(), 110);
+    QTRY_VERIFY(clip->isValid());
+    QCOMPARE(clip->clipName(), QStringLiteral("queued"));
+    QCOMPARE(m_service.server().lastRequest().path, QStringLiteral("/clips/110"));
+
+    // The generator's failed load is not repeated by itself; the next getClip loads again.
+    ClipPtr missing = Clip::getClip(111, Asset::Asynchronous);
+    QTRY_VERIFY(!missing->needsGenerate());
+    QVERIFY(!missing->isValid());
+    m_service.put(QStringLiteral("clips"), 111, record(111, QString(), QStringLiteral("back")).toJSON(0).toMap());
+    QCOMPARE(Clip::getClip(111, Asset::Asynchronous), missing);
+    QTRY_VERIFY(missing->isValid());
+    QCOMPARE(missing->clipName(), QStringLiteral("back"));
+
+    // A valid clip is neither loaded nor queued again.
+    generator.shutdown();
+    const int requests = m_service.server().requestCount();
+    QCOMPARE(Clip::getClip(110, Asset::Asynchronous), clip);
+    QVERIFY(generator.pending().isEmpty());
+    QCOMPARE(m_service.server().requestCount(), requests);
+}
+
+void TestClip::createClipForRegisteredFiles_data()
+{
+    QTest::addColumn<bool>("scanned");
+
+    QTest::newRow("scanned clip") << true;
+    QTest::newRow("clip waiting for its scan") << false;
+}
+
+void TestClip::createClipForRegisteredFiles()
+{
+    QFETCH(bool, scanned);
+
+    const QString name = QStringLiteral("registered.mov");
+    FakeProvider provider;
+    provider.quick = videoResult(m_dir.filePath(name), rate25, 0, 25);
+    AssetDataGenerator generator;
+    generator.shutdown();
+    generator.setFileDataProvider(&provider);
+    ClipPtr clip = localClip(name);
+    QVERIFY(clip);
+    QCOMPARE(generator.pending(), QList<AssetPtr> {AssetPtr(clip.data())});
+    generator.removeAsset(AssetPtr(clip.data()));
+    if (scanned)
+        QCOMPARE(clip->generate(), 1);
+    QCOMPARE(clip->hasVideo(), scanned);
+
+    bool created = true;
+    QCOMPARE(m_register->getOrCreateClip(clip->files(), created), clip);
+    QVERIFY(!created);
+    QCOMPARE(Clip::createClip(QFileInfo(m_dir.filePath(name))), clip);
+    QVERIFY(generator.pending().isEmpty());
+}
+
+void TestClip::createClipScans_data()
+{
+    QTest::addColumn<bool>("fullSearchAllowed");
+    QTest::addColumn<QList<int>>("modes");
+    QTest::addColumn<QStringList>("warnings");
+
+    QTest::newRow("full pass allowed") << true
+                                       << QList<int> {Media::IMetadataProvider::QuickScan,
+                                              Media::IMetadataProvider::FullScan}
+                                       << QStringList();
+    QTest::newRow("slow device") << false << QList<int> {Media::IMetadataProvider::QuickScan}
+                                 << QStringList {"Clip::createClip - disabling full pass due to slow device"};
+}
+
+void TestClip::createClipScans()
+{
+    QFETCH(bool, fullSearchAllowed);
+    QFETCH(QList<int>, modes);
+    QFETCH(QStringList, warnings);
+
+    QFile media(m_dir.filePath(QStringLiteral("slow.mov")));
+    QVERIFY(media.open(QIODevice::WriteOnly));
+    media.write("media");
+    media.close();
+    FakeProvider provider; // finds nothing: the full scan follows at once when allowed
+    AssetDataGenerator generator;
+    generator.shutdown();
+    generator.setFileDataProvider(&provider);
+    Media::ClipFiles files;
+    files.setPrimaryFromLocalFile(QFileInfo(media.fileName()));
+    files.setIsFullSearchAllowed(fullSearchAllowed);
+    ClipPtr clip;
+    {
+        MessageCapture capture;
+        clip = Clip::createClip(files);
+        QCOMPARE(capture.warnings(), warnings);
+    }
+    QCOMPARE(generator.pending(), QList<AssetPtr> {AssetPtr(clip.data())});
+    QCOMPARE(clip->generate(), 2);
+    QCOMPARE(provider.modes, modes);
+    QVERIFY(!clip->isValid());
+}
+
+void TestClip::refresh_data()
+{
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<bool>("queued");
+
+    QTest::newRow("loaded clip goes to the head") << true << true;
+    // Its load is queued or running already: nothing is added.
+    QTest::newRow("clip waiting for its load") << false << false;
+}
+
+void TestClip::refresh()
+{
+    QFETCH(bool, loaded);
+    QFETCH(bool, queued);
+
+    m_service.put(QStringLiteral("clips"), 130, record(130, QString(), QStringLiteral("first")).toJSON(0).toMap());
+    AssetDataGenerator generator;
+    generator.shutdown();
+    ClipPtr clip = Clip::getClip(130, loaded ? Asset::Synchronous : Asset::Asynchronous);
+    ClipPtr other(new Clip(131, true));
+    generator.removeAsset(AssetPtr(clip.data()));
+    generator.submitAsset(AssetPtr(other.data()), false);
+
+    Clip::refreshClip(130);
+    QCOMPARE(generator.pending().contains(AssetPtr(clip.data())), queued);
+    if (!queued)
+        return;
+    QCOMPARE(generator.pending().first(), AssetPtr(clip.data()));
+    // The queued pass reloads the record.
+    m_service.put(QStringLiteral("clips"), 130, record(130, QString(), QStringLiteral("second")).toJSON(0).toMap());
+    QCOMPARE(clip->generate(), 2);
+    QCOMPARE(clip->clipName(), QStringLiteral("second"));
+}
+
+void TestClip::reloadKeepsLocalFilesAndThumbnail_data()
+{
+    QTest::addColumn<QString>("newThumbnailId");
+    QTest::addColumn<bool>("keptImage");
+
+    QTest::newRow("same thumbnail") << "t1.png" << true;
+    QTest::newRow("new thumbnail") << "t2.png" << false;
+}
+
+void TestClip::reloadKeepsLocalFilesAndThumbnail()
+{
+    QFETCH(QString, newThumbnailId);
+    QFETCH(bool, keptImage);
+
+    ClipData first = record(140, QStringLiteral("kept.mov"), QStringLiteral("before"));
+    first.videoEssence().first().fileData().setType(Util::FileType::fromSuffix(QStringLiteral("mov")));
+    AudioEssenceData audio(1, 0, 16, 48000, QStringLiteral("pcm16le"));
+    audio.fileLocationData().setLocalFile(QFileInfo(m_dir.filePath(QStringLiteral("kept.mov"))));
+    first.setAudioEssence({audio});
+    first.assetData().setThumbnailID(QStringLiteral("t1.png"));
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    first.assetData().setThumbnail(picture);
+    first.clearDirty();
+    ClipPtr clip(new Clip(first, false));
+
+    // The server's record knows neither the local files nor the file type.
+    ClipData reloaded = record(140, QString(), QStringLiteral("after"));
+    VideoEssenceData video;
+    video.setFrameRate(rate25);
+    reloaded.setVideoEssence({video});
+    reloaded.setAudioEssence({AudioEssenceData(1, 0, 16, 48000, QStringLiteral("pcm16le"))});
+    reloaded.assetData().setThumbnailID(newThumbnailId);
+    reloaded.clearDirty();
+    clip->update(reloaded);
+
+    QCOMPARE(clip->clipName(), QStringLiteral("after"));
+    const QString kept = QFileInfo(m_dir.filePath(QStringLiteral("kept.mov"))).absoluteFilePath();
+    QCOMPARE(clip->videoEssenceData().fileLocationData().localFile().absoluteFilePath(), kept);
+    QCOMPARE(clip->videoEssenceData().fileData().type(), Util::FileType::fromSuffix(QStringLiteral("mov")));
+    QCOMPARE(clip->audioEssenceData(0).fileLocationData().localFile().absoluteFilePath(), kept);
+    QCOMPARE(clip->assetData().thumbnail().isNull(), !keptImage);
+    QVERIFY(!clip->clipData().assetData().isDirty(AssetThumbnail));
+}
+
+void TestClip::updateDatabase_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<bool>("metaDataDirty");
+    QTest::addColumn<bool>("captureDirty");
+    QTest::addColumn<int>("captureId");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QStringList>("sent"); // method and first path segment
+    QTest::addColumn<int>("replyStatus");
+
+    const int immediate = int(Database::Immediate);
+    QTest::newRow("deferred writes nothing")
+        << int(Database::Deferred) << true << true << 150 << false << QStringList() << 200;
+    QTest::newRow("no update writes nothing")
+        << int(Database::NoUpdate) << true << true << 150 << false << QStringList() << 200;
+    QTest::newRow("capture only") << immediate << false << true << 150 << true << QStringList {"PUT captures"} << 200;
+    QTest::newRow("metadata only") << immediate << true << false << 150 << true << QStringList {"PUT metadata"} << 200;
+    QTest::newRow("both") << immediate << true << true << 150 << true << QStringList {"PUT metadata", "PUT captures"}
+                          << 200;
+    QTest::newRow("nothing dirty") << immediate << false << false << 150 << false << QStringList() << 200;
+    QTest::newRow("capture without id") << immediate << false << true << -1 << false << QStringList() << 200;
+    // A request counts as written; the marks stay for the next pass.
+    QTest::newRow("failed write") << immediate << true << true << 150 << true
+                                  << QStringList {"PUT metadata", "PUT captures"} << 500;
+}
+
+void TestClip::updateDatabase()
+{
+    QFETCH(int, option);
+    QFETCH(bool, metaDataDirty);
+    QFETCH(bool, captureDirty);
+    QFETCH(int, captureId);
+    QFETCH(bool, result);
+    QFETCH(QStringList, sent);
+    QFETCH(int, replyStatus);
+
+    const bool written = replyStatus == 200;
+    for (const char *path : {"/metadata/*", "/captures/*"})
+        m_service.server().route("PUT", path, TestHttp::Reply::json("{}", replyStatus));
+    ClipData data = record(150, QString());
+    data.metaData().setMetaDataID(151);
+    data.metaData().setUuid(QUuid::createUuid());
+    data.capture().setCaptureID(captureId);
+    data.capture().setRecordingID(QUuid::createUuid());
+    data.clearDirty();
+    ClipPtr clip(new Clip(data, false));
+    clip->setClipName(QStringLiteral("renamed"), Database::Deferred);
+    clip->setTape(QStringLiteral("T2"), Database::Deferred);
+    if (!metaDataDirty)
+        clip->impl()->data.metaData().clearDirty();
+    if (!captureDirty)
+        clip->impl()->data.capture().clearDirty();
+
+    QCOMPARE(clip->impl()->updateDatabase(Database::UpdateOption(option)), result);
+    QStringList requests;
+    for (const TestHttp::Request &request : m_service.server().requests())
+        requests << QString::fromLatin1(request.method) + QLatin1Char(' ')
+                + request.path.section(QLatin1Char('/'), 1, 1);
+    QCOMPARE(requests, sent);
+    // What was written is clean; what was not keeps its marks.
+    QCOMPARE(clip->metaData().isDirty(), metaDataDirty && !(written && sent.contains("PUT metadata")));
+    QCOMPARE(clip->capture().isDirty(), captureDirty && !(written && sent.contains("PUT captures")));
+}
+
+void TestClip::thumbnailUpload()
+{
+    ClipData data = record(160, QString());
+    data.assetData().setAssetID(161);
+    data.assetData().setThumbnailID(QStringLiteral("old.png"));
+    data.clearDirty();
+    ClipPtr clip(new Clip(data, false));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QSignalSpy spy(clip.data(), &Asset::valueChanged);
+    clip->setThumbnail(picture, Database::Immediate);
+
+    QCOMPARE(m_service.server().requestCount(), 1);
+    QCOMPARE(m_service.server().lastRequest().method, QByteArray("POST"));
+    QCOMPARE(m_service.server().lastRequest().path, QStringLiteral("/thumbnail/asset/161"));
+    const QString stored = clip->clipData().assetData().thumbnailID();
+    QVERIFY(stored != QStringLiteral("old.png"));
+    QVERIFY(!m_service.thumbnail(stored).isEmpty());
+    QVERIFY(!clip->clipData().assetData().isDirty());
+    QCOMPARE(clip->thumbnail().cacheKey(), picture.cacheKey());
+    QVERIFY(spy.count() >= 1);
+    QCOMPARE(spy.last().at(0).value<Field>(), FieldThumbnail);
+
+    // Nothing dirty: the next update pass sends nothing.
+    clip->update();
+    QCOMPARE(m_service.server().requestCount(), 1);
+}
+
+void TestClip::opAtomAudioFileIsNoClip_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("answer");
+
+    QTest::newRow("card audio file") << "C0001A01.ABCD.mxf" << 0;
+    QTest::newRow("audio file of a set") << "CLIPA1.mxf" << 0;
+    QTest::newRow("card video file") << "C0001V01.ABCD.mxf" << 1;
+}
+
+void TestClip::opAtomAudioFileIsNoClip()
+{
+    QFETCH(QString, name);
+    QFETCH(int, answer);
+
+    FakeProvider provider;
+    provider.quick = videoResult(m_dir.filePath(name), rate25, 0, 25);
+    AssetDataGenerator generator;
+    generator.shutdown();
+    generator.setFileDataProvider(&provider);
+    ClipPtr clip = localClip(name);
+    QVERIFY(clip);
+    QSignalSpy spy(clip.data(), &Asset::valueChanged);
+    QCOMPARE(clip->generate(), answer);
+    QCOMPARE(clip->isValid(), answer != 0);
+    QCOMPARE(provider.modes.isEmpty(), answer == 0);
+    QCOMPARE(spy.isEmpty(), answer == 0);
+    QCOMPARE(clip->needsGenerate(), answer != 0);
 }
 
 QTEST_GUILESS_MAIN(TestClip)
