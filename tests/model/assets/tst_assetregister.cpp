@@ -1,5 +1,6 @@
 #include "LocalServices.h"
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 #include "TestMetadataService.h"
 
 #include "model/assets/AssetDataGenerator.h"
@@ -77,28 +78,6 @@ private:
     AssetData m_data;
 };
 using FakeSequencePtr = QExplicitlySharedDataPointer<FakeSequence>;
-
-// Runs the body on n threads that start together.
-void together(int n, const std::function<void(int)> &body)
-{
-    QSemaphore ready;
-    QSemaphore go;
-    QList<QThread *> threads;
-    for (int i = 0; i < n; ++i) {
-        threads << QThread::create([&, i] {
-            ready.release();
-            go.acquire();
-            body(i);
-        });
-        threads.last()->start();
-    }
-    ready.acquire(n);
-    go.release(n);
-    for (QThread *thread : threads) {
-        thread->wait();
-        delete thread;
-    }
-}
 
 } // namespace
 
@@ -290,7 +269,7 @@ void TestAssetRegister::twoCreatorsOfOneId()
         const int id = 100 + round;
         FilePtr results[4];
         std::atomic<int> creators {0};
-        together(4, [&](int i) {
+        runTogether(4, [&](int i) {
             bool created = false;
             results[i] = m_register->getOrCreateFile(fileRecord(id), created);
             if (created)
@@ -308,7 +287,7 @@ void TestAssetRegister::twoCreatorsOfOneId()
 void TestAssetRegister::lookupsRaceDestruction()
 {
     std::atomic<bool> wrongId {false};
-    together(4, [&](int i) {
+    runTogether(4, [&](int i) {
         for (int n = 0; n < 300; ++n) {
             const int id = 1000 + n % 5;
             if (i < 2) {

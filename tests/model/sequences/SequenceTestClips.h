@@ -6,10 +6,13 @@
 #include "media/core/Timecode.h"
 #include "model/assets/Clip.h"
 #include "records/assets/ClipData.h"
+#include "records/assets/LocationData.h"
 #include "records/assets/VideoEssenceData.h"
 #include "util/filetypes/FileType.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QUuid>
 
 namespace SequenceTest {
 
@@ -23,7 +26,8 @@ inline Media::Timecode frame(qint64 count, const Media::FrameRate &rate = rate25
     return Media::Timecode::fromFrameCount(count, rate);
 }
 
-struct ClipSpec {
+struct ClipSpec
+{
     int id = 1;
     QString name;
     qint64 start = 0; // first frame of the clip
@@ -31,6 +35,7 @@ struct ClipSpec {
     Media::FrameRate rate = rate25();
     Util::FileType type = Util::FileType::mxfopatom();
     int captureId = -1;
+    QUuid space; // the media space of the primary file, none when null
 };
 
 // A registered live clip of that record (the register keeps one per clip id).
@@ -45,6 +50,9 @@ inline Qorm::ClipPtr makeClip(const ClipSpec &spec)
     video.setTimecodeStart(frame(spec.start, spec.rate));
     video.setTimecodeEnd(frame(spec.start + spec.frames - 1, spec.rate));
     video.fileData().setType(spec.type);
+    if (!spec.space.isNull())
+        video.fileLocationData().addMediaSpaceLocation(Qorm::LocationData(
+            spec.id, 1, QStringLiteral("space"), spec.space, QString(), QString(), false, QDateTime(), QVariant()));
     data.setVideoEssence({video});
     data.clearDirty();
     return Qorm::Clip::getClip(data);

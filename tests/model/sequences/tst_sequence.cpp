@@ -1,5 +1,6 @@
 #include "MessageCapture.h"
 #include "SequenceTestClips.h"
+#include "TestHelpers.h"
 
 #include "model/assets/AssetRegister.h"
 #include "model/sequences/Sequence.h"
@@ -15,32 +16,6 @@
 
 using namespace Qorm;
 using namespace SequenceTest;
-
-namespace {
-
-// Runs the body on n threads that start together.
-void together(int n, const std::function<void(int)> &body)
-{
-    QSemaphore ready;
-    QSemaphore go;
-    QList<QThread *> threads;
-    for (int i = 0; i < n; ++i) {
-        threads << QThread::create([&, i] {
-            ready.release();
-            go.acquire();
-            body(i);
-        });
-        threads.last()->start();
-    }
-    ready.acquire(n);
-    go.release(n);
-    for (QThread *thread : threads) {
-        thread->wait();
-        delete thread;
-    }
-}
-
-} // namespace
 
 // The live sequence and its entries as they are edited locally; the server is not asked.
 class TestSequence : public QObject
@@ -107,7 +82,7 @@ void TestSequence::entryIdsAreUniqueAcrossThreads()
     const int threads = 8;
     const int each = 2000;
     QVector<QVector<int>> got(threads);
-    together(threads, [&](int t) {
+    runTogether(threads, [&](int t) {
         for (int i = 0; i < each; ++i)
             got[t] << getNewEntryID();
     });
@@ -256,10 +231,18 @@ void TestSequence::nameFromFirstClip_data()
     QTest::addColumn<QString>("own");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("numbered file") << "Interview-003.mov" << "" << "Interview";
-    QTest::newRow("last hyphen") << "A-B-C" << "" << "A-B";
-    QTest::newRow("no hyphen") << "Interview" << "" << "Interview";
-    QTest::newRow("own name wins") << "Interview-003.mov" << "Cut" << "Cut";
+    QTest::newRow("numbered file") << "Interview-003.mov"
+                                   << ""
+                                   << "Interview";
+    QTest::newRow("last hyphen") << "A-B-C"
+                                 << ""
+                                 << "A-B";
+    QTest::newRow("no hyphen") << "Interview"
+                               << ""
+                               << "Interview";
+    QTest::newRow("own name wins") << "Interview-003.mov"
+                                   << "Cut"
+                                   << "Cut";
 }
 
 void TestSequence::nameFromFirstClip()
@@ -526,8 +509,7 @@ void TestSequence::loggingTimecodes()
     QVERIFY(stored->timecodeStart().isNull());
     const QString warnings = capture.warnings().join('\n');
     QVERIFY(warnings.contains("Sequence::logID - called on ganged log sequence"));
-    QVERIFY(warnings.contains(
-        "Sequence::setTimecodeStart is only allowed for sequences of type SEQUENCE_LOGGING"));
+    QVERIFY(warnings.contains("Sequence::setTimecodeStart is only allowed for sequences of type SEQUENCE_LOGGING"));
 }
 
 void TestSequence::captureSequenceOfClips()
@@ -560,7 +542,7 @@ void TestSequence::readersRaceEntryOperations()
     for (int i = 0; i < 20; ++i)
         sequence->insertEntry(clip, frame(i * 10), frame(i * 10 + 9), -1);
     std::atomic<bool> wrong {false};
-    together(6, [&](int t) {
+    runTogether(6, [&](int t) {
         for (int round = 0; round < 300; ++round) {
             if (t == 0) {
                 const int id = sequence->insertEntry(clip, frame(0), frame(9), round % 5);

@@ -2,6 +2,7 @@
 #include "MessageCapture.h"
 #include "MetadataTestClient.h"
 #include "SequenceTestClips.h"
+#include "TestHelpers.h"
 #include "TestMetadataService.h"
 
 #include "model/assets/AssetRegister.h"
@@ -25,27 +26,6 @@ using TestHttp::Reply;
 namespace {
 
 const int StoredId = 30;
-
-void together(int n, const std::function<void(int)> &body)
-{
-    QSemaphore ready;
-    QSemaphore go;
-    QList<QThread *> threads;
-    for (int i = 0; i < n; ++i) {
-        threads << QThread::create([&, i] {
-            ready.release();
-            go.acquire();
-            body(i);
-        });
-        threads.last()->start();
-    }
-    ready.acquire(n);
-    go.release(n);
-    for (QThread *thread : threads) {
-        thread->wait();
-        delete thread;
-    }
-}
 
 } // namespace
 
@@ -173,8 +153,8 @@ void TestSequenceSync::newSequenceIsCreatedWithItsEntries()
     QCOMPARE(m_service.count(QStringLiteral("sequence_entries")), 2);
     const QList<SequenceEntry> entries = sequence->entries();
     for (int i = 0; i < 2; ++i) {
-        const QVariantMap stored =
-            m_service.record(QStringLiteral("sequence_entries"), entries.at(i).databaseEntryID());
+        const QVariantMap stored
+            = m_service.record(QStringLiteral("sequence_entries"), entries.at(i).databaseEntryID());
         QCOMPARE(stored.value(QStringLiteral("sequence_index")).toInt(), i);
         QCOMPARE(stored.value(QStringLiteral("sequence_id")).toInt(), sequence->db_id());
     }
@@ -406,7 +386,7 @@ void TestSequenceSync::oneUpdateAtATime()
 {
     const SequencePtr sequence(new Sequence(QStringLiteral("Cut"), 3));
     sequence->insertEntry(m_clip, frame(0), frame(9), -1);
-    together(4, [&](int t) {
+    runTogether(4, [&](int t) {
         if (t % 2)
             sequence->generate();
         else
@@ -422,7 +402,7 @@ void TestSequenceSync::readersRaceReloads()
 {
     const SequencePtr sequence = storedSequence();
     std::atomic<bool> wrong {false};
-    together(4, [&](int t) {
+    runTogether(4, [&](int t) {
         for (int round = 0; round < 30; ++round) {
             if (t == 0) {
                 sequence->updateAsync();
