@@ -36,6 +36,7 @@ private slots:
     void neverStoredEntryIsAClipEntry();
 
     void defaultSequenceIsInvalid();
+    void sequenceIdsAreUniqueAcrossThreads();
     void validityByType_data();
     void validityByType();
     void nameFromFirstClip_data();
@@ -197,6 +198,25 @@ void TestSequence::defaultSequenceIsInvalid()
     QVERIFY(sequence.name().isEmpty());
     QVERIFY(sequence.timecodeEnd().isNull());
     QVERIFY(!m_register->findSequence(-1));
+}
+
+void TestSequence::sequenceIdsAreUniqueAcrossThreads()
+{
+    const int threads = 6;
+    const int each = 200;
+    QVector<QVector<int>> got(threads);
+    runTogether(threads, [&](int t) {
+        for (int i = 0; i < each; ++i) {
+            const SequencePtr sequence(new Sequence(QList<int>({i + 1}), Sequence::SEQUENCE_LOGGING));
+            got[t] << sequence->id();
+        }
+    });
+    QSet<int> all;
+    for (const QVector<int> &ids : got) {
+        for (int id : ids)
+            all.insert(id);
+    }
+    QCOMPARE(all.size(), threads * each);
 }
 
 void TestSequence::validityByType_data()

@@ -61,6 +61,8 @@ private:
     // The stored sequence StoredId with entries 101, 102 and 103 of clip 1 (10 frames each),
     // locked by the owner; loaded into a live sequence.
     SequencePtr storedSequence(const QString &owner = QStringLiteral("ada"));
+    // Puts the stored sequence with those of the entries 101 to 103 on the stand-in.
+    void putSequence(const QList<int> &entryIds, const QString &owner);
     QStringList requests() const { return MetadataTest::targets(m_service.server().requests()); }
 
     TestMetadataService m_service;
@@ -105,6 +107,14 @@ void TestSequenceSync::cleanup()
 
 SequencePtr TestSequenceSync::storedSequence(const QString &owner)
 {
+    putSequence({101, 102, 103}, owner);
+    const SequencePtr sequence = Sequence::getSequence(StoredId, Asset::Synchronous);
+    m_service.server().clearRequests();
+    return sequence;
+}
+
+void TestSequenceSync::putSequence(const QList<int> &entryIds, const QString &owner)
+{
     SequenceData record;
     record.setSequenceID(StoredId);
     record.setName(QStringLiteral("Cut"));
@@ -114,7 +124,8 @@ SequencePtr TestSequenceSync::storedSequence(const QString &owner)
         SequenceEntryData entry(1, frame(i * 10), frame(i * 10 + 9), QString(), QString(), QString());
         entry.setDatabaseEntryID(101 + i);
         entry.setIndexInSequence(StoredId, i);
-        entries << entry;
+        if (entryIds.contains(101 + i))
+            entries << entry;
         QVariantMap stored = entry.toJSON(0).toMap();
         m_service.put(QStringLiteral("sequence_entries"), 101 + i, stored);
     }
@@ -124,9 +135,6 @@ SequencePtr TestSequenceSync::storedSequence(const QString &owner)
         Reply::json(QStringLiteral(R"({"owner_id":%1,"owner_name":"%2"})")
                         .arg(owner.isEmpty() ? QStringLiteral("null") : QStringLiteral("5"), owner)
                         .toUtf8()));
-    const SequencePtr sequence = Sequence::getSequence(StoredId, Asset::Synchronous);
-    m_service.server().clearRequests();
-    return sequence;
 }
 
 void TestSequenceSync::newSequenceIsCreatedWithItsEntries()
@@ -287,7 +295,10 @@ void TestSequenceSync::failedDeletionStaysPending()
     QVERIFY(requests().contains(QStringLiteral("DELETE /sequence_entries/102")));
     QCOMPARE(sequence->pendingDeletions().contains(102), pending);
 
-    // A reload does not bring the entry back while its deletion is pending.
+    // A reload does not bring the entry back while its deletion is pending; once confirmed,
+    // the service no longer lists it.
+    if (!pending)
+        putSequence({101, 103}, QStringLiteral("ada"));
     sequence->updateAsync();
     QVERIFY(sequence->updateItem());
     QCOMPARE(sequence->size(), 2);
