@@ -30,15 +30,21 @@ class FolderData;
 class ImageEssenceData;
 class LocationData;
 class MediaSpaceData;
+class OwnerData;
+class ProjectClipEntryData;
 class ProjectData;
 class ProjectEntryData;
 class SequenceData;
 class SequenceEntryData;
+class SequenceMarkerData;
 class SubClipData;
 class TimelineThumbnailData;
 class TranscriptionData;
 class TranscriptionSpeakerData;
 class TranscriptionWordData;
+class UserData;
+class UserDataPatch;
+class UserGroupData;
 namespace UNC {
 class UNCPath;
 }
@@ -148,12 +154,62 @@ public:
     bool deleteLogEntriesForCapture(const int &captureId, QFlags<Qorm::LogEntrySource> sources);
     bool deleteLogEntriesForCapture(const QUuid &captureUuid, QFlags<Qorm::LogEntrySource> sources);
 
+    // Sequence markers: read, changed and deleted by the marker's id, created on its sequence
+    // entry, listed and deleted in bulk by the sequence. The creates read the stored markers
+    // back; a marker that cannot be read back keeps what was sent with its new id.
+    bool createSequenceMarkers(QList<Qorm::SequenceMarkerData> &markers);
+    Qorm::SequenceMarkerData getSequenceMarker(int id, bool custom);
+    bool createSequenceMarker(Qorm::SequenceMarkerData &marker);
+    QList<Qorm::SequenceMarkerData> getSequenceMarkers(int sequenceId);
+    bool deleteSequenceMarkers(const QUuid &sequenceUuid, QFlags<Qorm::LogEntrySource> sources);
+    bool deleteSequenceMarkers(int sequenceId, QFlags<Qorm::LogEntrySource> sources);
+    bool updateSequenceMarker(Qorm::SequenceMarkerData &marker);
+    bool deleteSequenceMarker(Qorm::SequenceMarkerData &marker);
+
     // Sequences and their entries.
     Qorm::SequenceData getSequence(int id);
     Qorm::SequenceData getSequence(const QUuid &uuid);
     Qorm::SequenceEntryData getSequenceEntry(const int &id);
     Qorm::SequenceEntryData getSequenceEntry(const QUuid &uuid);
     bool deleteSequenceEntry(const Qorm::SequenceEntryData &entry);
+    // The edit lock and the service's AAF of a sequence: only the verb's success is reported.
+    bool acquireSequence(const Qorm::SequenceData &sequence, const QString &user);
+    bool releaseSequence(const Qorm::SequenceData &sequence);
+    // An empty user name fails without a request.
+    bool releaseAllUserSequences(const QString &user);
+    bool createSequenceAAF(int id, const QVariant &value);
+    bool createSequenceAAF(int id);
+    bool createMulticamSequenceAAF(int id);
+    // The service answers the stored sequence; only a sequence with an id above 0 counts (else
+    // "Failed to get parse object"). The create replaces the caller's sequence with it, the
+    // others return it (an empty sequence on failure). The versions send the changed fields.
+    bool createSequence(Qorm::SequenceData &sequence, int folderId);
+    Qorm::SequenceData cloneSequence(int id);
+    Qorm::SequenceData versionSequenceFromUrl(const QString &path, Qorm::SequenceData sequence);
+    Qorm::SequenceData versionSequence(
+        int id, Qorm::SequenceData sequence, bool includeMarkers, bool approvedMarkersOnly);
+    Qorm::SequenceData versionSequenceWithMarkersButNotCommentsAndOptionallyApprovedMarkers(
+        int id, Qorm::SequenceData sequence, bool approved);
+    Qorm::SequenceData versionSequenceWithMarkersAndOptionallyComments(
+        int id, Qorm::SequenceData sequence, bool comments);
+    // Ids of 0 or less send nothing (the owner read warns).
+    Qorm::OwnerData getSequenceOwner(int id);
+    QList<Qorm::SequenceEntryData> getSequenceEntries(int id);
+    QList<Qorm::ProjectEntryData> getSequenceProjectEntries(int id);
+    // A changed picture (of the sequence's asset, of the entry) is uploaded first and its new
+    // id sent with the PUT; a failed upload keeps the picture marked for the next update.
+    bool updateSequence(Qorm::SequenceData &sequence);
+    bool updateSequenceAaf(int id, const QByteArray &data);
+    bool updateSequenceVrokEditData(const QUuid &uuid, const QByteArray &data);
+    bool updateSequenceXmlData(const QUuid &uuid, const QByteArray &data);
+    bool deleteSequence(int id);
+    bool deleteSequence(const Qorm::SequenceData &sequence);
+    // The creates read the stored entries back; an entry that cannot be read back keeps what
+    // was sent with its new id.
+    bool createSequenceEntries(QList<Qorm::SequenceEntryData> &entries);
+    bool createSequenceEntry(Qorm::SequenceEntryData &entry);
+    int createSequenceEntry_IDOnly(Qorm::SequenceEntryData &entry);
+    bool updateSequenceEntry(Qorm::SequenceEntryData &entry);
 
     // Media spaces and their users. The reads by UUID and by id send nothing for a null UUID or
     // an id of 0 or less; a create stores only an id above 0.
@@ -261,7 +317,21 @@ public:
     QList<Qorm::ProjectData> getAllProjects();
     QStringList getAllProjectNames();
 
+    // Project records. The create uploads the picture under the new id and reads the stored
+    // project back; the update uploads a changed picture first and leaves its id out of the PUT.
+    bool createProject(Qorm::ProjectData &project);
+    int createProject_IDOnly(const Qorm::ProjectData &project);
+    bool updateProject(Qorm::ProjectData &project);
+    QList<Qorm::ProjectData> getProjects(bool countItems);
+    QList<Qorm::ProjectData> getProjects(const QString &user, bool countItems);
+    bool deleteProject(Qorm::ProjectData &project, bool force);
+    bool deleteProjectContents(Qorm::ProjectData &project);
+    bool restoreProject(Qorm::ProjectData &project);
+
     // Project folders.
+    bool createProjectFolder(Qorm::FolderData &folder);
+    bool updateProjectFolder(Qorm::FolderData &folder);
+    bool deleteProjectFolder(Qorm::FolderData &folder);
     Qorm::FolderData getProjectFolder(const int &id);
     Qorm::FolderData getProjectFolder(const QUuid &uuid);
     bool getProjectFolder(int id, const QUrlQuery &query, QByteArray &reply);
@@ -272,6 +342,17 @@ public:
     // Project contents and entries. The creates read the stored entries back; an entry that
     // cannot be read back keeps what was sent with its new id.
     QList<Qorm::ProjectEntryData> getProjectContentsAsList(int projectId);
+    // A project id of 0 or less sends nothing; the folder id is sent as it is.
+    QList<Qorm::ProjectEntryData> getProjectContentsAsListForFolder(int projectId, int folderId);
+    // The root entry of the project's tree, as read (a data stream while allowed).
+    Qorm::ProjectEntryData getProjectContentsAsTree(int projectId);
+    bool updateProjectEntry(Qorm::ProjectEntryData &entry);
+    bool deleteProjectEntry(Qorm::ProjectEntryData &entry);
+    // Clip entries of a project: as the sequence entries, with their own kind of picture.
+    bool createProjectClipEntry(Qorm::ProjectClipEntryData &entry);
+    bool updateProjectClipEntry(Qorm::ProjectClipEntryData &entry);
+    Qorm::ProjectClipEntryData getProjectClipEntry(int id);
+    bool deleteProjectClipEntry(Qorm::ProjectClipEntryData &entry);
     // The folder of the first entry of that sequence, in list order.
     bool isSequenceInProject(const int &projectId, const int &sequenceId, int &folderId);
     Qorm::ProjectEntryData getProjectEntry(const int &id);
@@ -282,6 +363,35 @@ public:
     Qorm::ProjectEntryData getProjectEntryForLogEntryInFolder(int projectId, int folderId, int logEntryId);
     Qorm::ProjectEntryData getProjectEntryForClipInFolder(int projectId, int folderId, int clipId);
     Qorm::ProjectEntryData getProjectEntryForSequenceInFolder(int projectId, int folderId, int sequenceId);
+
+    // Users and user groups. The creates replace the record with the one the service answers
+    // and report its validity; the reads by name send the name as one query value; the updates
+    // upload a changed picture first and keep its id out of the PUT; the lists take a reply of
+    // one record as a list of one.
+    bool createUser(Qorm::UserData &user);
+    bool createUser_Test(Qorm::UserData &user);
+    Qorm::UserData getUser(const QString &userName);
+    Qorm::UserData getUserWithDetails(const QString &userName, const QString &details);
+    // Whatever the reply holds, unmarked; id 0 or less sends nothing.
+    Qorm::UserData getUser(int id);
+    bool deleteUser(const Qorm::UserData &user);
+    bool updateUser(Qorm::UserData &user);
+    // The log shows the patch with secret values masked.
+    bool updateUsers(Qorm::UserDataPatch &patch);
+    QList<Qorm::UserData> getAllUsers();
+    QList<Qorm::UserData> getAllUsersBasicDetails();
+    QStringList getAllUserNames();
+    bool createUserGroup(Qorm::UserGroupData &group);
+    Qorm::UserGroupData getUserGroup(int id);
+    Qorm::UserGroupData findUserGroup(const QString &groupName);
+    bool updateUserGroup(Qorm::UserGroupData &group);
+    bool deleteUserGroup(int id);
+    bool deleteUserGroup(const Qorm::UserGroupData &group);
+    QStringList getAllUserGroupNames();
+    QList<Qorm::UserGroupData> getAllUserGroups();
+    QList<Qorm::UserData> getUsersInGroup(const Qorm::UserGroupData &group);
+    bool addUsersToGroup(const Qorm::UserGroupData &group, const QList<Qorm::UserData> &users);
+    bool removeUsersFromGroup(const Qorm::UserGroupData &group, const QList<Qorm::UserData> &users);
 
     // Still images. The read takes an int id above 0 or a UUID text; any other key sends nothing.
     bool createImage(Qorm::ImageEssenceData &image);
@@ -346,6 +456,8 @@ public:
 
 private:
     QString postAaf(const QString &path, const QByteArray &data);
+    Qorm::SequenceData postForSequence(
+        Util::JSONClientLastError &scope, const QString &path, const QByteArray &body, bool *stored);
     QString postThumbnail(const QString &path, const QByteArray &data, const QString &contentType);
     bool deleteImageAt(const QString &key, const QString &query);
     Qorm::FileLocationData getFileLocationsAt(const QString &path);

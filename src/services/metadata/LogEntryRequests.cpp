@@ -19,11 +19,6 @@ QString trueFalse(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-QString sourceNames(QFlags<Qorm::LogEntrySource> sources)
-{
-    return Qorm::logEntrySourcesToInternalStrings(sources).join(QLatin1Char(','));
-}
-
 } // namespace
 
 Qorm::LogEntryData JSONClient::getLogEntry(const int &id, bool custom)
@@ -51,7 +46,7 @@ QList<Qorm::LogEntryData> JSONClient::getLogEntriesFor(
         return {};
     QString path = QStringLiteral("/log_entries?%1=%2").arg(QLatin1String(idKey)).arg(id);
     if (sources)
-        path += QStringLiteral("&source=") + sourceNames(sources);
+        path += QStringLiteral("&source=") + Requests::sourceNames(sources);
     return Requests::getList<Qorm::LogEntryData>(*this, scope, path, dataStreamType());
 }
 
@@ -170,10 +165,7 @@ namespace {
 
 QString captureLogEntriesPath(const QString &capture, QFlags<Qorm::LogEntrySource> sources)
 {
-    QString path = QStringLiteral("/captures/%1/log_entries").arg(capture);
-    if (sources)
-        path += QStringLiteral("?source=") + sourceNames(sources);
-    return path;
+    return QStringLiteral("/captures/%1/log_entries").arg(capture) + Requests::sourceQuery(sources);
 }
 
 } // namespace

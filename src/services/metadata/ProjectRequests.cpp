@@ -1,10 +1,13 @@
 #include "records/projects/FolderData.h"
+#include "records/projects/ProjectClipEntryData.h"
 #include "records/projects/ProjectData.h"
 #include "records/projects/ProjectEntryData.h"
 #include "services/metadata/JSONClient.h"
 #include "services/metadata/RecordRequests.h"
 #include "services/metadata/ReplyReaders.h"
 #include "util/uuid/Uuid.h"
+
+#include <QImage>
 
 namespace Metadata {
 
@@ -188,43 +191,10 @@ bool JSONClient::createProjectEntry(Qorm::ProjectEntryData &entry)
 
 bool JSONClient::createProjectEntries(QList<Qorm::ProjectEntryData> &entries)
 {
-    Util::JSONClientLastError scope(this);
-    QVariantList array;
-    for (const Qorm::ProjectEntryData &entry : qAsConst(entries))
-        array.append(entry.toJSON(0));
-    if (logging())
-        qDebug().noquote() << "API::createProjectEntries:" << JSON::prettyPrint(array);
-    QByteArray reply;
-    if (!doPost(QStringLiteral("/project_entries"), scope, JSON::VariantToJSON(array), reply))
-        return false;
-    const QList<Qorm::ProjectEntryData> sent = entries;
-    const QList<int> ids = Requests::idsFromReply(reply);
-    // The service answers the ids in the order of the entries; only then can a sent entry
-    // stand for one that cannot be read back.
-    const bool inOrder = ids.size() == sent.size();
-    entries.clear();
-    bool allCreated = true;
-    QString readFailure;
-    for (int i = 0; i < ids.size(); ++i) {
-        const int id = ids.at(i);
-        if (id <= 0) {
-            allCreated = false;
-            entries.append(Qorm::ProjectEntryData());
-            continue;
-        }
-        Qorm::ProjectEntryData stored = getProjectEntry(id);
-        if (didError()) {
-            readFailure = getError();
-            stored = inOrder ? sent.at(i) : Qorm::ProjectEntryData();
-            stored.setDatabaseEntryID(id);
-        } else if (!stored.isValid()) {
-            allCreated = false;
-        }
-        entries.append(stored);
-    }
-    if (!readFailure.isEmpty())
-        scope.set(readFailure);
-    return allCreated;
+    return Requests::createList<Qorm::ProjectEntryData>(
+        *this, QStringLiteral("API::createProjectEntries:"), QStringLiteral("/project_entries"), entries,
+        [](Qorm::ProjectEntryData &kept, int id) { kept.setDatabaseEntryID(id); },
+        [this](int id) { return getProjectEntry(id); });
 }
 
 Qorm::ProjectEntryData JSONClient::getProjectEntryInFolder(
@@ -268,6 +238,189 @@ Qorm::ProjectEntryData JSONClient::getProjectEntryForSequenceInFolder(int projec
 {
     return getProjectEntryInFolder(
         "API::getProjectEntryForSequenceInFolder:", "sequence_id", projectId, folderId, sequenceId);
+}
+
+bool JSONClient::createProject(Qorm::ProjectData &project)
+{
+    const QImage picture = project.image();
+    bool pictureStored = picture.isNull();
+    const bool created = Requests::create<Qorm::ProjectData>(
+        *this, QStringLiteral("API::createProject:"), QStringLiteral("/projects"), project,
+        [&](Qorm::ProjectData &stored, int id) {
+            stored.setDatabaseProjectID(id);
+            if (!picture.isNull()) {
+                const QString thumbnail = setThumbnail(ThumbnailProject, id, picture);
+                pictureStored = !thumbnail.isEmpty();
+                if (pictureStored)
+                    stored.setThumbnailID(thumbnail);
+            }
+            // Everything went with the POST; no PUT follows.
+            stored.clearDirty();
+        },
+        [this](int id) { return getProject(id, false); });
+    if (!created)
+        return false;
+    // The picture was not stored: it stays marked, so the next update uploads it.
+    if (!pictureStored)
+        project.setImage(picture);
+    // A project that could not be read back exists all the same (the last error says why).
+    return didError() || project.isValid();
+}
+
+int JSONClient::createProject_IDOnly(const Qorm::ProjectData &project)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::createId(*this, scope, QStringLiteral("/projects"), project);
+}
+
+bool JSONClient::updateProject(Qorm::ProjectData &project)
+{
+    Util::JSONClientLastError scope(this);
+    Requests::logLabel(*this, QStringLiteral("API::updateProject:"));
+    const bool uploadFailed = Requests::uploadThumbnail(*this, project, Qorm::ProjectThumbnail, ThumbnailProject,
+        project.databaseProjectID(), project.image(), false, Requests::IdInPut::Left,
+        [&project](const QString &id) { project.setThumbnailID(id); });
+    return Requests::putAfterThumbnail(*this, scope, QStringLiteral("/projects/%1").arg(project.databaseProjectID()),
+        project, project, Qorm::ProjectThumbnail, uploadFailed, project.isDirty());
+}
+
+QList<Qorm::ProjectData> JSONClient::getProjects(bool countItems)
+{
+    {
+        Util::JSONClientLastError scope(this);
+        Requests::logLabel(*this, QStringLiteral("API::getProjects:"));
+    }
+    return getProjects(QString(), countItems);
+}
+
+QList<Qorm::ProjectData> JSONClient::getProjects(const QString &user, bool countItems)
+{
+    Util::JSONClientLastError scope(this);
+    Requests::logLabel(*this, QStringLiteral("API::getProjects for user:"), user);
+    QUrlQuery query;
+    if (!user.isEmpty())
+        query.addQueryItem(QStringLiteral("user"), user);
+    if (countItems)
+        query.addQueryItem(QStringLiteral("countitems"), QStringLiteral("true"));
+    return Requests::getList<Qorm::ProjectData>(
+        *this, scope, QStringLiteral("/projects") + Requests::querySuffix(query), QString());
+}
+
+QList<Qorm::ProjectEntryData> JSONClient::getProjectContentsAsListForFolder(int projectId, int folderId)
+{
+    Util::JSONClientLastError scope(this);
+    Requests::logLabel(*this, QStringLiteral("API::getProjectContents:"), projectId);
+    if (projectId <= 0)
+        return {};
+    return Requests::getList<Qorm::ProjectEntryData>(*this, scope,
+        QStringLiteral("/projects/%1?contents=true&folder_id=%2").arg(projectId).arg(folderId), QString());
+}
+
+Qorm::ProjectEntryData JSONClient::getProjectContentsAsTree(int projectId)
+{
+    Util::JSONClientLastError scope(this);
+    Requests::logLabel(*this, QStringLiteral("API::getProjectContents:"));
+    Qorm::ProjectEntryData root;
+    if (projectId <= 0)
+        return root;
+    const QString contentType = dataStreamType();
+    QByteArray reply;
+    if (doGet(QStringLiteral("/projects/%1?contents=true&tree=true").arg(projectId), scope, reply, QString(),
+            contentType))
+        root.fromJSON(Util::qvariantFromContent(reply, contentType));
+    return root;
+}
+
+bool JSONClient::deleteProject(Qorm::ProjectData &project, bool force)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::remove(*this, scope, QStringLiteral("API::deleteProject:"),
+        QStringLiteral("/projects/%1?force=%2").arg(project.databaseProjectID()).arg(Requests::trueFalse(force)));
+}
+
+bool JSONClient::deleteProjectContents(Qorm::ProjectData &project)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::remove(*this, scope, QStringLiteral("API::deleteProjectContents:"),
+        QStringLiteral("/projects/%1?contents=true").arg(project.databaseProjectID()));
+}
+
+bool JSONClient::restoreProject(Qorm::ProjectData &project)
+{
+    Util::JSONClientLastError scope(this);
+    Requests::logLabel(*this, QStringLiteral("API::restoreProject:"));
+    return doPut(QStringLiteral("/projects/%1/restore").arg(project.databaseProjectID()), scope, QByteArray());
+}
+
+bool JSONClient::createProjectFolder(Qorm::FolderData &folder)
+{
+    {
+        Util::JSONClientLastError scope(this);
+        // Written whatever the logging switch: folders made by imports are traced this way.
+        qDebug().noquote() << "API::createProjectFolder:";
+    }
+    return Requests::create<Qorm::FolderData>(
+        *this, QString(), QStringLiteral("/project_folders"), folder,
+        [](Qorm::FolderData &stored, int id) { stored.setDatabaseFolderID(id); },
+        [this](int id) { return getProjectFolder(id); });
+}
+
+bool JSONClient::updateProjectFolder(Qorm::FolderData &folder)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::update(*this, scope, QStringLiteral("API::updateFolderEntry:"),
+        QStringLiteral("/project_folders/%1").arg(folder.databaseFolderID()), folder);
+}
+
+bool JSONClient::deleteProjectFolder(Qorm::FolderData &folder)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::remove(*this, scope, QStringLiteral("API::deleteProjectFolder:"),
+        QStringLiteral("/project_folders/%1").arg(folder.databaseFolderID()));
+}
+
+bool JSONClient::updateProjectEntry(Qorm::ProjectEntryData &entry)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::update(*this, scope, QStringLiteral("API::updateProjectEntry:"),
+        QStringLiteral("/project_entries/%1").arg(entry.databaseEntryID()), entry);
+}
+
+bool JSONClient::deleteProjectEntry(Qorm::ProjectEntryData &entry)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::remove(*this, scope, QStringLiteral("API::deleteProjectEntry:"),
+        QStringLiteral("/project_entries/%1").arg(entry.databaseEntryID()));
+}
+
+bool JSONClient::createProjectClipEntry(Qorm::ProjectClipEntryData &entry)
+{
+    return Requests::createEntryWithPicture<Qorm::ProjectClipEntryData>(
+        *this, QStringLiteral("API::createProjectClipEntry:"), QStringLiteral("/project_clips"),
+        ThumbnailProjectClipEntry, Qorm::SequenceEntryThumbnail, entry,
+        [this](Qorm::ProjectClipEntryData &stored) { return updateProjectClipEntry(stored); },
+        [this](int id) { return getProjectClipEntry(id); });
+}
+
+bool JSONClient::updateProjectClipEntry(Qorm::ProjectClipEntryData &entry)
+{
+    return Requests::updateEntryWithPicture(*this, QStringLiteral("API::updateProjectClipEntry:"),
+        Requests::LabelAt::Start, QStringLiteral("/project_clips/%1").arg(entry.databaseEntryID()),
+        ThumbnailProjectClipEntry, Qorm::SequenceEntryThumbnail, entry);
+}
+
+Qorm::ProjectClipEntryData JSONClient::getProjectClipEntry(int id)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::getOneById<Qorm::ProjectClipEntryData>(*this, scope, QStringLiteral("API::getProjectClipEntry:"),
+        QStringLiteral("/project_clips"), id, QString(), Requests::Refusal::Quiet);
+}
+
+bool JSONClient::deleteProjectClipEntry(Qorm::ProjectClipEntryData &entry)
+{
+    Util::JSONClientLastError scope(this);
+    return Requests::remove(*this, scope, QStringLiteral("API::deleteProjectClipEntry:"),
+        QStringLiteral("/project_clips/%1").arg(entry.databaseEntryID()));
 }
 
 } // namespace Metadata

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "records/base/SystemData.h"
 #include "services/metadata/JSONClient.h"
+#include "services/metadata/ThumbnailType.h"
 #include "util/json/JSON.h"
 #include "util/json/VariantBody.h"
 #include "util/rest/JSONClientLastError.h"
 
 #include <QDebug>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -39,10 +42,14 @@ QByteArray body(const Record &record, int flags)
     return JSON::VariantToJSON(record.toJSON(flags));
 }
 
+// Whether a get-one names a reply that fromJSON refuses in the last error.
+enum class Refusal { Reported, Quiet };
+
 // GET of a full path; a refused reply keeps what fromJSON filled in, with its dirty marks,
-// and sets "Invalid reply".
+// and sets "Invalid reply" (unless Quiet).
 template<class Record>
-Record getOne(JSONClient &client, Util::JSONClientLastError &scope, const QString &path, const QString &contentType)
+Record getOne(JSONClient &client, Util::JSONClientLastError &scope, const QString &path, const QString &contentType,
+    Refusal refusal = Refusal::Reported)
 {
     Record record;
     QByteArray reply;
@@ -50,7 +57,7 @@ Record getOne(JSONClient &client, Util::JSONClientLastError &scope, const QStrin
         return record;
     if (record.fromJSON(Util::qvariantFromContent(reply, contentType)))
         record.clearDirty();
-    else
+    else if (refusal == Refusal::Reported)
         scope.set(QStringLiteral("Invalid reply"));
     return record;
 }
@@ -58,12 +65,12 @@ Record getOne(JSONClient &client, Util::JSONClientLastError &scope, const QStrin
 // GET of "<basePath>/<id>"; an id of 0 or less gives the empty record without a request.
 template<class Record>
 Record getOneById(JSONClient &client, Util::JSONClientLastError &scope, const QString &label, const QString &basePath,
-    int id, const QString &contentType)
+    int id, const QString &contentType, Refusal refusal = Refusal::Reported)
 {
     logLabel(client, label);
     if (id <= 0)
         return Record();
-    return getOne<Record>(client, scope, QStringLiteral("%1/%2").arg(basePath).arg(id), contentType);
+    return getOne<Record>(client, scope, QStringLiteral("%1/%2").arg(basePath).arg(id), contentType, refusal);
 }
 
 // The elements fromJSON accepts, in reply order; a reply that is no list gives none.
@@ -101,6 +108,14 @@ QList<Record> getList(
     return listFromReply<Record>(reply, contentType);
 }
 
+// A JSON list of records, or one record as a list of that one; those fromJSON accepts.
+template<class Record>
+QList<Record> listSingleAllowedFromReply(const QByteArray &reply)
+{
+    const QVariant value = JSON::JSONToVariant(reply);
+    return recordsFrom<Record>(value.type() == QVariant::List ? value.toList() : QVariantList {value});
+}
+
 // As getList, but a reply that is one record gives a list of that one.
 template<class Record>
 QList<Record> getListSingleAllowed(
@@ -110,8 +125,7 @@ QList<Record> getListSingleAllowed(
     QByteArray reply;
     if (!client.doGet(path, scope, reply, QString(), QString()))
         return {};
-    const QVariant value = JSON::JSONToVariant(reply);
-    return recordsFrom<Record>(value.type() == QVariant::List ? value.toList() : QVariantList {value});
+    return listSingleAllowedFromReply<Record>(reply);
 }
 
 // POST of every field; the new id the service answers (0 for a reply that is no number),
@@ -184,10 +198,14 @@ bool createWithRecordReply(JSONClient &client, Util::JSONClientLastError &scope,
 // array of ids leaves the list as it was and gives false with "Invalid reply"; so does a
 // reply with fewer or more ids than records sent (after the read-back, as the ids that came
 // are stored): records sent but not reported are not created, as far as the caller knows.
-// Every id is read back even when one record comes back invalid.
+// Only an id above 0 names a created record: any other stands as an empty record, is not read
+// back and makes the result false. A record whose read-back fails exists all the same: when
+// the reply matches the records sent it stays as sent with its new id (written by keepId),
+// counts as created, and the read-back's failure stays as the last error. Every id is read
+// back even when one record comes back invalid.
 template<class Record>
 bool createList(JSONClient &client, const QString &label, const QString &path, QList<Record> &records,
-    const ReadBack<Record> &readBack)
+    const CreateSteps<Record> &keepId, const ReadBack<Record> &readBack)
 {
     Util::JSONClientLastError scope(&client);
     QVariantList array;
@@ -205,19 +223,83 @@ bool createList(JSONClient &client, const QString &label, const QString &path, Q
         return false;
     }
     const QVariantList idList = ids.toList();
-    const int sent = records.size();
+    const QList<Record> sent = records;
+    const bool inOrder = idList.size() == sent.size();
     records.clear();
-    bool allValid = true;
-    for (const QVariant &id : idList) {
-        const Record stored = readBack(id.toInt());
-        allValid = allValid && stored.isValid();
+    bool allCreated = true;
+    QString readFailure;
+    for (int i = 0; i < idList.size(); ++i) {
+        const int id = idList.at(i).toInt();
+        if (id <= 0) {
+            allCreated = false;
+            records.append(Record());
+            continue;
+        }
+        Record stored = readBack(id);
+        if (client.didError()) {
+            readFailure = client.getError();
+            if (inOrder) {
+                stored = sent.at(i);
+                keepId(stored, id);
+            } else {
+                allCreated = false;
+            }
+        } else if (!stored.isValid()) {
+            allCreated = false;
+        }
         records.append(stored);
     }
-    if (idList.size() != sent) {
+    if (!inOrder) {
         scope.set(QStringLiteral("Invalid reply"));
         return false;
     }
-    return allValid;
+    if (!readFailure.isEmpty())
+        scope.set(readFailure);
+    return allCreated;
+}
+
+// The picture step of an update. When the record's thumbnail mark is set (and, unless
+// uploadNull, its picture is not null) the picture is uploaded and the id it gets is stored
+// with storeId. With IdInPut::Carried the mark stays, so the PUT carries the new id; with
+// IdInPut::Left it is cleared and the PUT leaves the id out. A failed upload (or a reply
+// without id) stores nothing and takes the mark out of the PUT; the result true tells
+// putAfterThumbnail to set it again, so that the next update uploads the picture again.
+enum class IdInPut { Carried, Left };
+inline bool uploadThumbnail(JSONClient &client, Qorm::SystemData &marks, int field, ThumbnailType type, int id,
+    const QImage &picture, bool uploadNull, IdInPut idInPut, const std::function<void(const QString &)> &storeId)
+{
+    if (!marks.isDirty(field) || (!uploadNull && picture.isNull()))
+        return false;
+    const QString thumbnail = client.setThumbnail(type, id, picture);
+    if (thumbnail.isEmpty()) {
+        marks.clearDirty(field);
+        return true;
+    }
+    storeId(thumbnail);
+    if (idInPut == IdInPut::Left)
+        marks.clearDirty(field);
+    return false;
+}
+
+// The PUT of an update after its picture step. A failed upload marks the picture again
+// afterwards; when nothing else was to be sent (othersDirty false) no PUT goes and the result
+// is false with the reason in the last error.
+template<class Record>
+bool putAfterThumbnail(JSONClient &client, Util::JSONClientLastError &scope, const QString &path, Record &record,
+    Qorm::SystemData &marks, int field, bool uploadFailed, bool othersDirty)
+{
+    if (uploadFailed && !othersDirty) {
+        marks.markDirty(field);
+        scope.set(QStringLiteral("Thumbnail upload failed"));
+        return false;
+    }
+    QByteArray reply;
+    const bool sent = client.doPut(path, scope, body(record, 1), reply, QString());
+    if (sent)
+        record.clearDirty();
+    if (uploadFailed)
+        marks.markDirty(field);
+    return sent;
 }
 
 // PUT of the changed fields, sent whatever the dirty set holds; success clears the marks.
@@ -233,11 +315,70 @@ bool update(
     return true;
 }
 
+// The update of an entry whose picture (when marked) goes up first under the entry's id, the
+// new id carried by the PUT. The label goes before the picture step or after it.
+enum class LabelAt { Start, AfterPicture };
+template<class Entry>
+bool updateEntryWithPicture(JSONClient &client, const QString &label, LabelAt labelAt, const QString &path,
+    ThumbnailType kind, int thumbnailField, Entry &entry)
+{
+    Util::JSONClientLastError scope(&client);
+    if (labelAt == LabelAt::Start)
+        logLabel(client, label);
+    const bool uploadFailed = uploadThumbnail(client, entry, thumbnailField, kind, entry.databaseEntryID(),
+        entry.thumbnail(), true, IdInPut::Carried, [&entry](const QString &id) { entry.setThumbnailID(id); });
+    if (labelAt == LabelAt::AfterPicture)
+        logLabel(client, label);
+    return putAfterThumbnail(client, scope, path, entry, entry, thumbnailField, uploadFailed, entry.isDirty());
+}
+
+// The create of an entry with a picture: after the POST the picture goes up under the new id
+// and the entry's update sends the rest (its own picture step uploads once more), then the
+// stored entry is read back. A picture that was not stored stays on the entry, marked, so the
+// next update uploads it.
+template<class Entry>
+bool createEntryWithPicture(JSONClient &client, const QString &label, const QString &path, ThumbnailType kind,
+    int thumbnailField, Entry &entry, const std::function<bool(Entry &)> &update, const ReadBack<Entry> &readBack)
+{
+    const QImage picture = entry.thumbnail();
+    bool pictureStored = picture.isNull();
+    const bool created = create<Entry>(
+        client, label, path, entry,
+        [&](Entry &stored, int id) {
+            stored.setDatabaseEntryID(id);
+            if (picture.isNull())
+                return;
+            const QString thumbnail = client.setThumbnail(kind, id, picture);
+            if (!thumbnail.isEmpty())
+                stored.setThumbnailID(thumbnail);
+            update(stored);
+            pictureStored = !stored.isDirty(thumbnailField);
+        },
+        readBack);
+    if (created && !pictureStored) {
+        entry.setThumbnail(picture);
+        entry.markDirty(thumbnailField);
+    }
+    return created;
+}
+
 // DELETE without a body; the reply is not read.
 inline bool remove(JSONClient &client, Util::JSONClientLastError &scope, const QString &label, const QString &path)
 {
     logLabel(client, label);
     return client.doDelete(path, scope);
+}
+
+// The internal names of the sources, in the order of their bits, joined by ",".
+inline QString sourceNames(QFlags<Qorm::LogEntrySource> sources)
+{
+    return Qorm::logEntrySourcesToInternalStrings(sources).join(QLatin1Char(','));
+}
+
+// "?source=" and the names, nothing for no sources.
+inline QString sourceQuery(QFlags<Qorm::LogEntrySource> sources)
+{
+    return sources ? QStringLiteral("?source=") + sourceNames(sources) : QString();
 }
 
 // "?all=true" when set, nothing otherwise.

@@ -2,6 +2,8 @@
 #include "records/assets/AssetCollectionData.h"
 #include "records/assets/CaptureData.h"
 #include "records/assets/LocationData.h"
+#include "records/base/OwnerData.h"
+#include "records/projects/SequenceData.h"
 #include "util/images/UtilImage.h"
 #include "util/json/JSON.h"
 #include "util/json/VariantBody.h"
@@ -43,6 +45,47 @@ QList<Qorm::CaptureData> capturesFromReply(const QByteArray &reply)
             captures.append(capture);
     }
     return captures;
+}
+
+bool sequenceFromReply(const QByteArray &reply, Qorm::SequenceData &sequence)
+{
+    const QVariant value = JSON::JSONToVariant(reply);
+    if (value.type() != QVariant::Map)
+        return false;
+    Qorm::SequenceData stored;
+    if (!stored.fromJSON(value) || stored.sequenceID() <= 0)
+        return false;
+    stored.clearDirty();
+    sequence = stored;
+    return true;
+}
+
+QList<Qorm::SequenceEntryData> sequenceEntriesFromReply(const QByteArray &reply)
+{
+    Qorm::SequenceData sequence;
+    sequence.fromJSON(JSON::JSONToVariant(reply));
+    return sequence.isValid() ? sequence.entries() : QList<Qorm::SequenceEntryData>();
+}
+
+Qorm::OwnerData ownerFromReply(const QByteArray &reply)
+{
+    Qorm::OwnerData owner;
+    owner.fromJSON(JSON::JSONToVariant(reply));
+    return owner;
+}
+
+QStringList namesFromReply(const QByteArray &reply)
+{
+    const QVariant value = JSON::JSONToVariant(reply);
+    if (value.type() == QVariant::String)
+        return {value.toString()};
+    QStringList names;
+    if (value.type() != QVariant::List)
+        return names;
+    const QVariantList elements = value.toList();
+    for (const QVariant &element : elements)
+        names.append(element.toString());
+    return names;
 }
 
 QList<Qorm::AssetEventData> assetEventsFromReply(const QByteArray &reply)

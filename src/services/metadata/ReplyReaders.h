@@ -12,6 +12,9 @@
 namespace Qorm {
 class AssetEventData;
 class CaptureData;
+class OwnerData;
+class SequenceData;
+class SequenceEntryData;
 namespace UNC {
 class UNCPath;
 }
@@ -32,6 +35,18 @@ QList<Qorm::AssetEventData> assetEventsFromReply(const QByteArray &reply);
 // Every element of a list read as a path, decoded by the content type; a number gives an
 // empty path.
 QList<Qorm::UNC::UNCPath> uncPathsFromReply(const QByteArray &reply, const QString &contentType);
+
+// The stored sequence a create, clone or version answers: a JSON object that reads as a
+// sequence with an id above 0, its marks cleared. Anything else is false and leaves the
+// sequence as it was.
+bool sequenceFromReply(const QByteArray &reply, Qorm::SequenceData &sequence);
+// The entries of the sequence in a reply; none unless it reads as a valid sequence.
+QList<Qorm::SequenceEntryData> sequenceEntriesFromReply(const QByteArray &reply);
+// A sequence's owner ("owner_name", "owner_id"); no owner (id -1) for anything else.
+Qorm::OwnerData ownerFromReply(const QByteArray &reply);
+// A JSON list of names, each element as text, or one text as a list of one; anything else
+// gives none.
+QStringList namesFromReply(const QByteArray &reply);
 
 // Picture bytes: PNG first, then whatever format the bytes show; null when neither reads.
 QImage imageFromBytes(const QByteArray &data);

@@ -491,7 +491,12 @@ void TestMetadataClient::createList_data()
     QTest::newRow("empty list posts an empty array")
         << QStringList() << QByteArray("[]") << 200 << true << QList<int>() << QStringList() << QString();
     QTest::newRow("one read back invalid, every id fetched")
-        << two << QByteArray("[9,4]") << 200 << false << QList<int> {0, 4} << QStringList {"", "four"} << QString();
+        << two << QByteArray("[6,4]") << 200 << false << QList<int> {0, 4} << QStringList {"zero", "four"} << QString();
+    QTest::newRow("failed read-back keeps the sent record with its id")
+        << two << QByteArray("[9,4]") << 200 << true << QList<int> {9, 4} << QStringList {"a", "four"}
+        << QString("/notes/9");
+    QTest::newRow("id 0 stands empty, not read back")
+        << two << QByteArray("[0,4]") << 200 << false << QList<int> {0, 4} << QStringList {"", "four"} << QString();
     QTest::newRow("id that is no number") << two << QByteArray(R"([4,"x"])") << 200 << false << QList<int> {4, 0}
                                           << QStringList {"four", ""} << QString();
     QTest::newRow("failed POST leaves list")
@@ -515,6 +520,8 @@ void TestMetadataClient::createList()
     QFETCH(QString, error);
     m_service.put("notes", 4, note(4, "four"));
     m_service.put("notes", 5, note(5, "five"));
+    // Read back, but not a stored note.
+    m_service.server().route("GET", "/notes/6", Reply::json(R"({"id":0,"name":"zero"})"));
     m_service.server().route("POST", "/notes", Reply::json(reply, status));
     Client client(m_service.port());
     QList<Note> records;
@@ -522,10 +529,12 @@ void TestMetadataClient::createList()
         records.append(Note());
         records.last().setName(name);
     }
-    const bool created = Requests::createList<Note>(client, "API::createNotes:", "/notes", records, [&client](int id) {
-        Util::JSONClientLastError scope(&client);
-        return Requests::getOneById<Note>(client, scope, "API::getNote:", "/notes", id, QString());
-    });
+    const bool created = Requests::createList<Note>(
+        client, "API::createNotes:", "/notes", records, [](Note &kept, int id) { kept.setId(id); },
+        [&client](int id) {
+            Util::JSONClientLastError scope(&client);
+            return Requests::getOneById<Note>(client, scope, "API::getNote:", "/notes", id, QString());
+        });
     QCOMPARE(created, result);
     QList<int> gotIds;
     QStringList gotNames;
@@ -537,7 +546,7 @@ void TestMetadataClient::createList()
     QCOMPARE(gotNames, after);
     if (!error.isEmpty())
         QVERIFY2(client.getError().contains(error), qPrintable(client.getError()));
-    if (result)
+    if (result && error.isEmpty())
         QVERIFY(!client.didError());
     // One POST of every record whole, in order.
     const TestHttp::Request post = m_service.server().requests().value(0);

@@ -3,6 +3,7 @@
 #include "TestMetadataService.h"
 
 #include "records/projects/FolderData.h"
+#include "records/projects/ProjectClipEntryData.h"
 #include "records/projects/ProjectData.h"
 #include "records/projects/ProjectEntryData.h"
 
@@ -12,6 +13,7 @@ using MetadataTest::Client;
 using TestHttp::Reply;
 
 Q_DECLARE_METATYPE(std::function<QVariant(Client &)>)
+using Call = std::function<QVariant(Client &)>;
 
 namespace {
 
@@ -56,6 +58,20 @@ private slots:
     void createProjectEntry();
     void createProjectEntries_data();
     void createProjectEntries();
+    void labels_data();
+    void labels();
+    void restoreSendsEmptyBody();
+    void projectTree_data();
+    void projectTree();
+    void createProject_data();
+    void createProject();
+    void updateProjectThumbnail_data();
+    void updateProjectThumbnail();
+    void createProjectFolder_data();
+    void createProjectFolder();
+    void createProjectClipEntry_data();
+    void createProjectClipEntry();
+    void updateProjectClipEntryThumbnail();
 
 private:
     TestMetadataService m_service;
@@ -146,6 +162,85 @@ void TestMetadataProjectRequests::requestTargets_data()
     }) << QStringList {"GET /project_entries?project_id=3&folder_id=4&sequence_id=-1"};
     QTest::newRow("clip in project 0 sends nothing")
         << Call([](Client &c) { return c.getProjectEntryForClipInFolder(0, 4, 5).isValid(); }) << QStringList();
+
+    QTest::newRow("project id only") << Call([](Client &c) { return c.createProject_IDOnly({}); })
+                                     << QStringList {"POST /projects"};
+    QTest::newRow("projects") << Call([](Client &c) { return c.getProjects(false).size(); })
+                              << QStringList {"GET /projects"};
+    QTest::newRow("projects counting items")
+        << Call([](Client &c) { return c.getProjects(true).size(); }) << QStringList {"GET /projects?countitems=true"};
+    QTest::newRow("projects of a user counting items")
+        << Call([](Client &c) { return c.getProjects("ada lo", true).size(); })
+        << QStringList {"GET /projects?user=ada%20lo&countitems=true"};
+    QTest::newRow("projects: delimiters stay in the user")
+        << Call([](Client &c) { return c.getProjects("a&countitems=true#x", false).size(); })
+        << QStringList {"GET /projects?user=a%26countitems%3Dtrue%23x"};
+    QTest::newRow("folder contents") << Call([](Client &c) { return c.getProjectContentsAsListForFolder(3, 4).size(); })
+                                     << QStringList {"GET /projects/3?contents=true&folder_id=4"};
+    QTest::newRow("folder contents of folder -1")
+        << Call([](Client &c) { return c.getProjectContentsAsListForFolder(3, -1).size(); })
+        << QStringList {"GET /projects/3?contents=true&folder_id=-1"};
+    QTest::newRow("folder contents of project 0 send nothing")
+        << Call([](Client &c) { return c.getProjectContentsAsListForFolder(0, 4).size(); }) << QStringList();
+    QTest::newRow("tree") << Call([](Client &c) { return c.getProjectContentsAsTree(3).databaseEntryID(); })
+                          << QStringList {"GET /projects/3?contents=true&tree=true"};
+    QTest::newRow("tree of project 0 sends nothing")
+        << Call([](Client &c) { return c.getProjectContentsAsTree(0).databaseEntryID(); }) << QStringList();
+    const auto project = [] {
+        Qorm::ProjectData p;
+        p.setDatabaseProjectID(3);
+        return p;
+    };
+    QTest::newRow("delete forced") << Call([=](Client &c) {
+        Qorm::ProjectData p = project();
+        return c.deleteProject(p, true);
+    }) << QStringList {"DELETE /projects/3?force=true"};
+    QTest::newRow("delete") << Call([=](Client &c) {
+        Qorm::ProjectData p = project();
+        return c.deleteProject(p, false);
+    }) << QStringList {"DELETE /projects/3?force=false"};
+    QTest::newRow("delete contents") << Call([=](Client &c) {
+        Qorm::ProjectData p = project();
+        return c.deleteProjectContents(p);
+    }) << QStringList {"DELETE /projects/3?contents=true"};
+    QTest::newRow("restore") << Call([=](Client &c) {
+        Qorm::ProjectData p = project();
+        return c.restoreProject(p);
+    }) << QStringList {"PUT /projects/3/restore"};
+    QTest::newRow("folder update") << Call([](Client &c) {
+        Qorm::FolderData folder;
+        folder.setDatabaseFolderID(6);
+        return c.updateProjectFolder(folder);
+    }) << QStringList {"PUT /project_folders/6"};
+    QTest::newRow("folder delete") << Call([](Client &c) {
+        Qorm::FolderData folder;
+        folder.setDatabaseFolderID(6);
+        return c.deleteProjectFolder(folder);
+    }) << QStringList {"DELETE /project_folders/6"};
+    QTest::newRow("entry update") << Call([](Client &c) {
+        Qorm::ProjectEntryData entry;
+        entry.setDatabaseEntryID(5);
+        return c.updateProjectEntry(entry);
+    }) << QStringList {"PUT /project_entries/5"};
+    QTest::newRow("entry delete") << Call([](Client &c) {
+        Qorm::ProjectEntryData entry;
+        entry.setDatabaseEntryID(5);
+        return c.deleteProjectEntry(entry);
+    }) << QStringList {"DELETE /project_entries/5"};
+    QTest::newRow("clip entry 0 sends nothing")
+        << Call([](Client &c) { return c.getProjectClipEntry(0).isValid(); }) << QStringList();
+    QTest::newRow("clip entry") << Call([](Client &c) { return c.getProjectClipEntry(5).isValid(); })
+                                << QStringList {"GET /project_clips/5"};
+    QTest::newRow("clip entry update") << Call([](Client &c) {
+        Qorm::ProjectClipEntryData entry;
+        entry.setDatabaseEntryID(5);
+        return c.updateProjectClipEntry(entry);
+    }) << QStringList {"PUT /project_clips/5"};
+    QTest::newRow("clip entry delete") << Call([](Client &c) {
+        Qorm::ProjectClipEntryData entry;
+        entry.setDatabaseEntryID(5);
+        return c.deleteProjectClipEntry(entry);
+    }) << QStringList {"DELETE /project_clips/5"};
 }
 
 void TestMetadataProjectRequests::requestTargets()
@@ -304,7 +399,8 @@ void TestMetadataProjectRequests::createProjectEntries_data()
         << QByteArray("[41,42]") << 200 << true << QList<int> {41, 42} << QList<int> {20, 5};
     QTest::newRow("an id of 0 is not created")
         << QByteArray("[41,0]") << 200 << false << QList<int> {41, -1} << QList<int> {20, -1};
-    QTest::newRow("empty reply") << QByteArray("[]") << 200 << true << QList<int>() << QList<int>();
+    QTest::newRow("empty reply: none of the entries was created")
+        << QByteArray("[]") << 200 << false << QList<int>() << QList<int>();
     QTest::newRow("failed POST keeps the list")
         << QByteArray("[41,43]") << 500 << false << QList<int> {-1, -1} << QList<int> {4, 5};
 }
@@ -336,7 +432,313 @@ void TestMetadataProjectRequests::createProjectEntries()
     }
     QCOMPARE(readIds, ids);
     QCOMPARE(readFolders, folders);
-    QCOMPARE(client.didError(), status != 200 || reply.contains("42"));
+    QCOMPARE(client.didError(), status != 200 || reply.contains("42") || reply == "[]");
+}
+
+void TestMetadataProjectRequests::labels_data()
+{
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<QStringList>("withLogging");
+    QTest::addColumn<QStringList>("withoutLogging");
+    QTest::newRow("projects: own label, then the user's with the empty name")
+        << Call([](Client &c) { return c.getProjects(false).size(); })
+        << QStringList {"API::getProjects:", "API::getProjects for user: "} << QStringList();
+    QTest::newRow("projects of a user") << Call([](Client &c) { return c.getProjects("ada", false).size(); })
+                                        << QStringList {"API::getProjects for user: ada"} << QStringList();
+    QTest::newRow("folder contents, with the project id")
+        << Call([](Client &c) { return c.getProjectContentsAsListForFolder(3, 4).size(); })
+        << QStringList {"API::getProjectContents: 3"} << QStringList();
+    QTest::newRow("tree") << Call([](Client &c) { return c.getProjectContentsAsTree(0).databaseEntryID(); })
+                          << QStringList {"API::getProjectContents:"} << QStringList();
+    QTest::newRow("folder created, whatever the switch") << Call([](Client &c) {
+        Qorm::FolderData folder;
+        return c.createProjectFolder(folder);
+    }) << QStringList {"API::createProjectFolder:", "API::getProjectFolder:"}
+                                                         << QStringList {"API::createProjectFolder:"};
+    QTest::newRow("folder updated under the entry label") << Call([](Client &c) {
+        Qorm::FolderData folder;
+        return c.updateProjectFolder(folder);
+    }) << QStringList {"API::updateFolderEntry:"} << QStringList();
+    QTest::newRow("restore") << Call([](Client &c) {
+        Qorm::ProjectData project;
+        return c.restoreProject(project);
+    }) << QStringList {"API::restoreProject:"}
+                             << QStringList();
+    QTest::newRow("clip entry created") << Call([](Client &c) {
+        Qorm::ProjectClipEntryData entry;
+        return c.createProjectClipEntry(entry);
+    }) << QStringList {"API::createProjectClipEntry:", "API::getProjectClipEntry:"}
+                                        << QStringList();
+}
+
+void TestMetadataProjectRequests::labels()
+{
+    QFETCH(Call, call);
+    QFETCH(QStringList, withLogging);
+    QFETCH(QStringList, withoutLogging);
+    for (const bool logging : {true, false}) {
+        Client client(m_service.port());
+        client.enabledLogging(logging);
+        MessageCapture capture;
+        call(client);
+        QCOMPARE(capture.texts(QtDebugMsg).filter("API::"), logging ? withLogging : withoutLogging);
+    }
+}
+
+void TestMetadataProjectRequests::restoreSendsEmptyBody()
+{
+    m_service.put("projects", 3, {{"name", "p"}});
+    Client client(m_service.port());
+    Qorm::ProjectData project;
+    project.setDatabaseProjectID(3);
+    QVERIFY(client.restoreProject(project));
+    QVERIFY(m_service.server().lastRequest().body.isEmpty());
+    m_service.server().route("PUT", "/projects/*", Reply::json("", 500));
+    QVERIFY(!client.restoreProject(project));
+}
+
+void TestMetadataProjectRequests::projectTree_data()
+{
+    QTest::addColumn<bool>("allowDataStream");
+    QTest::addColumn<QByteArray>("type");
+    QTest::newRow("data stream") << true << QByteArray("application/x-qvariant");
+    QTest::newRow("JSON") << false << QByteArray();
+}
+
+void TestMetadataProjectRequests::projectTree()
+{
+    QFETCH(bool, allowDataStream);
+    QFETCH(QByteArray, type);
+    // The stand-in answers in the form the request asks for.
+    m_service.put("projects", 3,
+        {{"project_entry_id", 1}, {"project_id", 3}, {"name", "root"},
+            {"project_entry_uuid", QUuid::createUuid().toString(QUuid::WithoutBraces)}});
+    Client client(m_service.port());
+    client.setAllowQVariant(allowDataStream);
+    const Qorm::ProjectEntryData root = client.getProjectContentsAsTree(3);
+    QCOMPARE(m_service.server().lastRequest().header("Content-Type"), type);
+    QCOMPARE(root.databaseEntryID(), 1);
+    QCOMPARE(root.projectID(), 3);
+    QVERIFY(!client.didError());
+}
+
+void TestMetadataProjectRequests::createProject_data()
+{
+    QTest::addColumn<QByteArray>("postReply"); // empty: the stand-in's own id
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<int>("uploadStatus");
+    QTest::addColumn<int>("readStatus");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<int>("id"); // afterwards
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<bool>("pictureMarked"); // afterwards
+    QTest::newRow("stored and read back") << QByteArray() << false << 200 << 200 << true << 1
+                                          << QStringList {"POST /projects", "GET /projects/1"} << false;
+    QTest::newRow("picture uploaded, no PUT")
+        << QByteArray() << true << 200 << 200 << true << 1
+        << QStringList {"POST /projects", "POST /thumbnail/project/1", "GET /projects/1"} << false;
+    QTest::newRow("failed upload keeps the picture marked")
+        << QByteArray() << true << 500 << 200 << true << 1
+        << QStringList {"POST /projects", "POST /thumbnail/project/1", "GET /projects/1"} << true;
+    QTest::newRow("failed read-back keeps the project with its id")
+        << QByteArray() << false << 200 << 404 << true << 1 << QStringList {"POST /projects", "GET /projects/1"}
+        << false;
+    QTest::newRow("reply 0 is no id") << QByteArray("0") << true << 200 << 200 << false << -1
+                                      << QStringList {"POST /projects"} << true;
+}
+
+void TestMetadataProjectRequests::createProject()
+{
+    QFETCH(QByteArray, postReply);
+    QFETCH(bool, picture);
+    QFETCH(int, uploadStatus);
+    QFETCH(int, readStatus);
+    QFETCH(bool, result);
+    QFETCH(int, id);
+    QFETCH(QStringList, sent);
+    QFETCH(bool, pictureMarked);
+    m_service.setIdKey("projects", "project_id");
+    if (!postReply.isEmpty())
+        m_service.server().route("POST", "/projects", Reply::json(postReply));
+    if (uploadStatus != 200)
+        m_service.server().route("POST", "/thumbnail/*", Reply::json("", uploadStatus));
+    if (readStatus != 200)
+        m_service.server().route("GET", "/projects/*", Reply::json("", readStatus));
+    Client client(m_service.port());
+    Qorm::ProjectData project;
+    project.setName("Day 1");
+    project.setUuid(QUuid::createUuid());
+    if (picture)
+        project.setImage(MetadataTest::picture());
+    QCOMPARE(client.createProject(project), result);
+    QCOMPARE(MetadataTest::targets(m_service.server().requests()), sent);
+    QCOMPARE(project.databaseProjectID(), id);
+    QCOMPARE(project.name(), QString("Day 1"));
+    QCOMPARE(project.isDirty(Qorm::ProjectThumbnail), pictureMarked);
+    QCOMPARE(client.didError(), !result || readStatus != 200);
+    // The picture goes up as PNG under the new id.
+    if (result && picture)
+        QVERIFY(m_service.server().requests().at(1).body.startsWith("\x89PNG"));
+}
+
+void TestMetadataProjectRequests::updateProjectThumbnail_data()
+{
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<bool>("otherChange");
+    QTest::addColumn<int>("uploadStatus");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QString>("thumbnailInPut"); // "-": not in the PUT; "*": the uploaded one's
+    QTest::addColumn<bool>("markAfter");
+    QTest::newRow("picture uploaded, its id left out of the PUT")
+        << true << false << 200 << true << QStringList {"POST /thumbnail/project/3", "PUT /projects/3"} << "-" << false;
+    QTest::newRow("null picture: nothing uploaded, the id goes with the PUT")
+        << false << false << 200 << true << QStringList {"PUT /projects/3"} << "set.png" << false;
+    QTest::newRow("failed upload: the rest goes, mark kept")
+        << true << true << 500 << true << QStringList {"POST /thumbnail/project/3", "PUT /projects/3"} << "-" << true;
+    QTest::newRow("failed upload alone fails")
+        << true << false << 500 << false << QStringList {"POST /thumbnail/project/3"} << "-" << true;
+}
+
+void TestMetadataProjectRequests::updateProjectThumbnail()
+{
+    QFETCH(bool, picture);
+    QFETCH(bool, otherChange);
+    QFETCH(int, uploadStatus);
+    QFETCH(bool, result);
+    QFETCH(QStringList, sent);
+    QFETCH(QString, thumbnailInPut);
+    QFETCH(bool, markAfter);
+    m_service.put("projects", 3, {{"name", "p"}});
+    if (uploadStatus != 200)
+        m_service.server().route("POST", "/thumbnail/*", Reply::json("", uploadStatus));
+    Client client(m_service.port());
+    Qorm::ProjectData project;
+    project.setDatabaseProjectID(3);
+    if (picture)
+        project.setImage(MetadataTest::picture());
+    else
+        project.setThumbnailID("set.png");
+    if (otherChange)
+        project.setName("renamed");
+    QCOMPARE(client.updateProject(project), result);
+    QCOMPARE(MetadataTest::targets(m_service.server().requests()), sent);
+    const QVariantMap put = MetadataTest::bodyOf(m_service.server().lastRequest()).toMap();
+    if (sent.last().startsWith("PUT"))
+        QCOMPARE(put.value("thumbnail", "-").toString(), thumbnailInPut);
+    if (picture && uploadStatus == 200)
+        QVERIFY(!m_service.thumbnail(project.thumbnailID()).isEmpty());
+    if (uploadStatus != 200)
+        QVERIFY(project.thumbnailID().isEmpty());
+    QCOMPARE(project.isDirty(Qorm::ProjectThumbnail), markAfter);
+}
+
+void TestMetadataProjectRequests::createProjectFolder_data()
+{
+    QTest::addColumn<QByteArray>("postReply"); // empty: the stand-in's own id
+    QTest::addColumn<int>("readStatus");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<int>("id"); // afterwards
+    QTest::addColumn<QString>("name"); // afterwards
+    QTest::newRow("stored and read back") << QByteArray() << 200 << true << 1 << "stored";
+    QTest::newRow("failed read-back keeps the folder with its id") << QByteArray() << 404 << true << 1 << "Day 1";
+    QTest::newRow("reply 0 is no id") << QByteArray("0") << 200 << false << -1 << "Day 1";
+    QTest::newRow("negative id") << QByteArray("-1") << 200 << false << -1 << "Day 1";
+}
+
+void TestMetadataProjectRequests::createProjectFolder()
+{
+    QFETCH(QByteArray, postReply);
+    QFETCH(int, readStatus);
+    QFETCH(bool, result);
+    QFETCH(int, id);
+    QFETCH(QString, name);
+    if (!postReply.isEmpty())
+        m_service.server().route("POST", "/project_folders", Reply::json(postReply));
+    m_service.server().route("GET", "/project_folders/*", [&](const TestHttp::Request &) {
+        QVariantMap stored = m_service.record("project_folders", 1);
+        stored.insert("project_folder_id", 1);
+        stored.insert("name", "stored");
+        return readStatus == 200 ? Reply::json(JSON::VariantToJSON(stored)) : Reply::json("", readStatus);
+    });
+    Client client(m_service.port());
+    Qorm::FolderData folder;
+    folder.setProjectID(3);
+    folder.setName("Day 1");
+    QCOMPARE(client.createProjectFolder(folder), result);
+    QCOMPARE(folder.databaseFolderID(), id);
+    QCOMPARE(folder.name(), name);
+    QCOMPARE(client.didError(), !result || readStatus != 200);
+}
+
+void TestMetadataProjectRequests::createProjectClipEntry_data()
+{
+    QTest::addColumn<QByteArray>("postReply"); // empty: the stand-in's own id
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<int>("readStatus");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<int>("id"); // afterwards
+    QTest::addColumn<QStringList>("sent");
+    QTest::newRow("stored and read back")
+        << QByteArray() << false << 200 << true << 1 << QStringList {"POST /project_clips", "GET /project_clips/1"};
+    QTest::newRow("with a picture: uploaded twice, then the update")
+        << QByteArray() << true << 200 << true << 1
+        << QStringList {"POST /project_clips", "POST /thumbnail/project_clip_entry/1",
+               "POST /thumbnail/project_clip_entry/1", "PUT /project_clips/1", "GET /project_clips/1"};
+    QTest::newRow("failed read-back keeps the entry with its id")
+        << QByteArray() << false << 404 << true << 1 << QStringList {"POST /project_clips", "GET /project_clips/1"};
+    QTest::newRow("reply 0 is no id") << QByteArray("0") << true << 200 << false << -1
+                                      << QStringList {"POST /project_clips"};
+}
+
+void TestMetadataProjectRequests::createProjectClipEntry()
+{
+    QFETCH(QByteArray, postReply);
+    QFETCH(bool, picture);
+    QFETCH(int, readStatus);
+    QFETCH(bool, result);
+    QFETCH(int, id);
+    QFETCH(QStringList, sent);
+    m_service.setIdKey("project_clips", "project_clip_id");
+    if (!postReply.isEmpty())
+        m_service.server().route("POST", "/project_clips", Reply::json(postReply));
+    if (readStatus != 200)
+        m_service.server().route("GET", "/project_clips/*", Reply::json("", readStatus));
+    Client client(m_service.port());
+    Qorm::ProjectClipEntryData entry;
+    entry.setClipID(4);
+    entry.setName("take");
+    entry.setUuid(QUuid::createUuid());
+    if (picture)
+        entry.setThumbnail(MetadataTest::picture());
+    QCOMPARE(client.createProjectClipEntry(entry), result);
+    QCOMPARE(MetadataTest::targets(m_service.server().requests()), sent);
+    QCOMPARE(entry.databaseEntryID(), id);
+    QCOMPARE(entry.name(), QString("take"));
+    if (result && readStatus == 200) {
+        QVERIFY(entry.isValid());
+        QVERIFY(!entry.isDirty());
+        if (picture)
+            QVERIFY(!m_service.thumbnail(entry.thumbnailID()).isEmpty());
+    }
+    QCOMPARE(client.didError(), !result || readStatus != 200);
+}
+
+void TestMetadataProjectRequests::updateProjectClipEntryThumbnail()
+{
+    m_service.setIdKey("project_clips", "project_clip_id");
+    m_service.put("project_clips", 5, {{"clip_id", 4}});
+    Client client(m_service.port());
+    Qorm::ProjectClipEntryData entry;
+    entry.setDatabaseEntryID(5);
+    entry.clearDirty();
+    // A marked id without a picture: the null picture still goes up, as the entry asks.
+    entry.setThumbnailID("old.png");
+    QVERIFY(client.updateProjectClipEntry(entry));
+    const QStringList sent = MetadataTest::targets(m_service.server().requests());
+    QCOMPARE(sent, QStringList({"POST /thumbnail/project_clip_entry/5", "PUT /project_clips/5"}));
+    QCOMPARE(m_service.record("project_clips", 5).value("thumbnail").toString(), entry.thumbnailID());
+    QVERIFY(!entry.isDirty());
 }
 
 QTEST_MAIN(TestMetadataProjectRequests)

@@ -65,6 +65,8 @@ void TestMetadataService::reset()
     m_aafs.clear();
     m_clipAafs.clear();
     m_deleteErrors.clear();
+    m_recordReplies.clear();
+    m_lookupKeys.clear();
     m_nextId = 1;
     m_idKeys = {{QStringLiteral("log_entries"), QStringLiteral("log_entry_id")},
         {QStringLiteral("assets"), QStringLiteral("asset_id")}, {QStringLiteral("clips"), QStringLiteral("clip_id")},
@@ -101,6 +103,18 @@ int TestMetadataService::idOf(const QString &collection, const QString &segment,
     // A UUID nobody holds still names an item: it is simply not there.
     *haveId = true;
     return -1;
+}
+
+void TestMetadataService::setPostAnswersRecord(const QString &collection)
+{
+    QMutexLocker lock(&m_mutex);
+    m_recordReplies.insert(collection);
+}
+
+void TestMetadataService::setLookupKey(const QString &collection, const QString &queryItem, const QString &field)
+{
+    QMutexLocker lock(&m_mutex);
+    m_lookupKeys.insert(collection, qMakePair(queryItem, field));
 }
 
 void TestMetadataService::setIdKey(const QString &collection, const QString &key)
@@ -205,11 +219,23 @@ Reply TestMetadataService::handle(const Request &request)
     const QString uuidItem = request.queryItems().queryItemValue(QStringLiteral("uuid"), QUrl::FullyDecoded);
     if (!haveId && request.method == "GET" && !uuidItem.isEmpty())
         id = idOf(collection, uuidItem, &haveId);
+    const QPair<QString, QString> lookup = m_lookupKeys.value(collection);
+    if (!haveId && request.method == "GET" && request.queryItems().hasQueryItem(lookup.first)) {
+        const QString wanted = request.queryItems().queryItemValue(lookup.first, QUrl::FullyDecoded);
+        haveId = true;
+        id = -1;
+        for (auto it = records.cbegin(); it != records.cend(); ++it) {
+            if (it.value().value(lookup.second).toString() == wanted)
+                id = it.key();
+        }
+    }
     if (request.method == "POST") {
         QVariantMap record = JSON::JSONToVariant(request.body).toMap();
         const int newId = m_nextId++;
         record.insert(idKey(collection), newId);
         records.insert(newId, record);
+        if (m_recordReplies.contains(collection))
+            return Reply::json(JSON::VariantToJSON(record));
         return Reply::json(QByteArray::number(newId));
     }
     if (!haveId) {

@@ -22,6 +22,8 @@
 #include <QByteArray>
 #include <QMap>
 #include <QMutex>
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 
@@ -54,6 +56,11 @@ public:
     // "log_entry_id").
     void setIdKey(const QString &collection, const QString &key);
     void setUuidKey(const QString &collection, const QString &key);
+    // A POST to that collection answers the stored record (with its new id) instead of the id.
+    void setPostAnswersRecord(const QString &collection);
+    // A GET of the collection with that query item answers the record whose field holds the
+    // item's value (404 when none does).
+    void setLookupKey(const QString &collection, const QString &queryItem, const QString &field);
     // Puts a record under its id (its id key is set to it).
     void put(const QString &collection, int id, QVariantMap record);
     QVariantMap record(const QString &collection, int id) const;
@@ -80,5 +87,7 @@ private:
     QMap<QString, QString> m_idKeys;
     QMap<QString, QString> m_uuidKeys;
     QMap<QPair<QString, int>, QString> m_deleteErrors;
+    QSet<QString> m_recordReplies;
+    QMap<QString, QPair<QString, QString>> m_lookupKeys;
     int m_nextId = 1;
 };
