@@ -86,11 +86,11 @@ Media::TimecodePeriod SequenceImpl::timeInSequenceLocked(int position) const
     if (position < 0 || position >= entries.size())
         return Media::TimecodePeriod();
     if (entries.size() == 1)
-        return entries.first().period();
+        return entries.constFirst().period();
     qint64 before = 0;
     for (int i = 0; i < position; ++i)
         before += lengthOf(entries.at(i));
-    const Media::FrameRate rate = entries.first().start().frameRate();
+    const Media::FrameRate rate = entries.constFirst().start().frameRate();
     return Media::TimecodePeriod(Media::Timecode::fromFrameCount(before, rate),
         Media::Timecode::fromFrameCount(before + lengthOf(entries.at(position)) - 1, rate));
 }
@@ -220,7 +220,7 @@ bool Sequence::isValid() const
         QReadLocker locker(&m_impl->entryLock);
         if (m_impl->entries.isEmpty())
             return false;
-        const ClipPtr clip = m_impl->entries.first().clip();
+        const ClipPtr clip = m_impl->entries.constFirst().clip();
         return clip && clip->isValid();
     }
     case SEQUENCE_LOGGING:
@@ -350,7 +350,7 @@ QImage Sequence::thumbnail() const
         QReadLocker locker(&m_impl->entryLock);
         if (m_impl->entries.isEmpty())
             return QImage();
-        first = m_impl->entries.first();
+        first = m_impl->entries.constFirst();
     }
     // Fetched outside the lock on a copy; a picture the server gave is kept in the list.
     const bool hadPicture = !first.SequenceEntryData::thumbnail().isNull();
@@ -381,7 +381,7 @@ QString Sequence::thumbnailID() const
     QReadLocker locker(&m_impl->entryLock);
     if (m_impl->entries.isEmpty())
         return QString();
-    const SequenceEntry &first = m_impl->entries.first();
+    const SequenceEntry &first = m_impl->entries.constFirst();
     if (!first.thumbnailID().isEmpty())
         return first.thumbnailID();
     return first.clip() ? first.clip()->clipData().assetData().thumbnailID() : QString();
@@ -681,12 +681,12 @@ int Sequence::insertEntry(const SequenceEntry &entry, int index)
     Media::TimecodePeriod period;
     {
         QWriteLocker locker(&m_impl->entryLock);
-        if (index == -1 || index >= m_impl->entries.size()) {
+        if (index == -1 || index >= m_impl->entries.size())
             m_impl->entries.append(copy);
-        } else {
+        else
             m_impl->entries.insert(qMax(index, 0), copy);
-            period = m_impl->timeInSequenceLocked(index);
-        }
+        // Null for -1 and for an index beyond the list.
+        period = m_impl->timeInSequenceLocked(index);
     }
     emit timeAdded(period);
     emit entryAdded(copy, index);

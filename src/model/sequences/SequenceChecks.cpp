@@ -76,7 +76,7 @@ bool Sequence::canAddEntry(ClipPtr clip, bool allowMixedContainers, QString &rea
     QReadLocker locker(&m_impl->entryLock);
     if (m_impl->entries.isEmpty())
         return true;
-    const SequenceEntry &first = m_impl->entries.first();
+    const SequenceEntry &first = m_impl->entries.constFirst();
     const ClipPtr firstClip = first.clip();
     const Media::FrameRate firstRate = firstClip ? firstClip->videoEssenceData().frameRate() : Media::FrameRate();
     if (!(firstRate == clip->videoEssenceData().frameRate()) && !first.isNonClipEntry()) {

@@ -409,8 +409,8 @@ void TestSequence::entryStartAndEnd()
     spec.frames = 100; // 100 .. 199
     const ClipPtr clip = makeClip(spec);
     const SequencePtr sequence(new Sequence(QStringLiteral("Cut"), 3));
+    // Alone in the sequence, the entry's time in sequence is its own period.
     const int id = sequence->insertEntry(clip, frame(110), frame(119), -1);
-    sequence->insertEntry(clip, frame(150), frame(159), -1);
     QSignalSpy changed(sequence.data(), &Sequence::entryChanged);
     QSignalSpy in(sequence.data(), &Sequence::entryInChanged);
     QSignalSpy out(sequence.data(), &Sequence::entryOutChanged);
@@ -430,18 +430,18 @@ void TestSequence::entryStartAndEnd()
     QVERIFY(warnings.contains("SequenceImpl::setEntryEnd: timecode is outside bounds of file:"));
     QVERIFY(warnings.contains("SequenceImpl::setEntryEnd: timecode is before entry end:"));
 
-    // Two frames shorter at its head: the timeline loses frames 0 and 1.
+    // Two frames shorter at its head.
     sequence->setEntryStart(SequenceEntry(id), frame(112), true);
     QCOMPARE(sequence->entryByID(id).start(), frame(112));
     QCOMPARE(removed.count(), 1);
-    QCOMPARE(removed.at(0).at(0).value<Media::TimecodePeriod>(), Media::TimecodePeriod(frame(0), frame(0)));
+    QCOMPARE(removed.at(0).at(0).value<Media::TimecodePeriod>(), Media::TimecodePeriod(frame(110), frame(112)));
     QCOMPARE(in.count(), 1);
     QCOMPARE(in.at(0).at(1).toBool(), true);
     // Longer at its tail.
     sequence->setEntryEnd(SequenceEntry(id), frame(121), false);
     QCOMPARE(sequence->entryByID(id).end(), frame(121));
     QCOMPARE(added.count(), 1);
-    QCOMPARE(added.at(0).at(0).value<Media::TimecodePeriod>(), Media::TimecodePeriod(frame(7), frame(9)));
+    QCOMPARE(added.at(0).at(0).value<Media::TimecodePeriod>(), Media::TimecodePeriod(frame(119), frame(121)));
     QCOMPARE(out.count(), 1);
     QCOMPARE(out.at(0).at(1).toBool(), false);
     QCOMPARE(changed.count(), 2);

@@ -23,6 +23,8 @@ using namespace Qorm;
 using namespace SequenceTest;
 using TestHttp::Reply;
 
+Q_DECLARE_METATYPE(TestHttp::Reply)
+
 namespace {
 
 const int StoredId = 30;
@@ -63,7 +65,9 @@ private:
     SequencePtr storedSequence(const QString &owner = QStringLiteral("ada"));
     // Puts the stored sequence with those of the entries 101 to 103 on the stand-in.
     void putSequence(const QList<int> &entryIds, const QString &owner);
-    QStringList requests() const { return MetadataTest::targets(m_service.server().requests()); }
+    // Forgets the records, the scripted replies and the request log.
+    void resetService();
+    QStringList requests() { return MetadataTest::targets(m_service.server().requests()); }
 
     TestMetadataService m_service;
     std::unique_ptr<TestMetadata::StandInClient> m_client;
@@ -84,12 +88,17 @@ void TestSequenceSync::cleanupTestCase()
     QormAPI::setClientForTesting(nullptr);
 }
 
-void TestSequenceSync::init()
+void TestSequenceSync::resetService()
 {
     m_service.reset();
     m_service.setIdKey(QStringLiteral("sequences"), QStringLiteral("sequence_id"));
     m_service.setIdKey(QStringLiteral("sequence_entries"), QStringLiteral("sequence_entry_id"));
     m_service.setPostAnswersRecord(QStringLiteral("sequences"));
+}
+
+void TestSequenceSync::init()
+{
+    resetService();
     m_register = std::make_unique<AssetRegister>();
     // The tests run the updates themselves.
     m_register->finaliseUpdatesAndShutdown();
@@ -225,7 +234,7 @@ void TestSequenceSync::refusedWrite()
         resync);
 
     // The next update: a reload after a refusal, else the same write once more.
-    m_service.server().clearRoutes();
+    resetService();
     storedSequence();
     QVERIFY(sequence->updateItem());
     if (resync) {
@@ -305,7 +314,7 @@ void TestSequenceSync::failedDeletionStaysPending()
     QCOMPARE(sequence->entryByDatabaseID(102).id(), -1);
 
     // Once the service confirms it, it is gone for good.
-    m_service.server().clearRoutes();
+    resetService();
     storedSequence();
     QVERIFY(sequence->updateItem());
     QVERIFY(sequence->pendingDeletions().isEmpty());
