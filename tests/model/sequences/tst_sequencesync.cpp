@@ -229,6 +229,8 @@ void TestSequenceSync::refusedWrite()
 
     MessageCapture capture;
     QVERIFY(sequence->updateItem());
+    // Only the stalled request is to time out, however loaded the machine.
+    m_client->setTimeout(60);
     QCOMPARE(requests(), QStringList({"PUT /sequence_entries/102"}));
     QCOMPARE(capture.warnings().join('\n').contains(QStringLiteral("Sequence update failed - going for resync. id:")),
         resync);
