@@ -15,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QUrl>
 
 namespace Qorm {
 
@@ -95,19 +94,6 @@ QString callerName()
     name.remove(QStringLiteral("qorm"));
     name.remove(QStringLiteral("server"));
     return name;
-}
-
-// One path segment: "/", "?", "%" and the rest that would change the path are encoded.
-QString pathSegment(const QString &text)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
-}
-
-// "." and ".." name no setting: the URL layer would resolve them (encoded or not) and send the
-// request to another resource of the service.
-bool isDotSegment(const QString &text)
-{
-    return text == QLatin1String(".") || text == QLatin1String("..");
 }
 
 // A setting's value as the debug line shows it: whole when its key names a secret, else as
@@ -401,12 +387,13 @@ QList<ServiceStatus> JSONClient::serviceStatus()
 
 QString JSONClient::settingPath(const QString &group, const QString &key) const
 {
-    if (isDotSegment(group) || isDotSegment(key)) {
+    if (Util::JSONClient::isDotSegment(group) || Util::JSONClient::isDotSegment(key)) {
         qCWarning(lcLibrary).noquote() << "JSONClient: no setting is named" << group << key;
         return QString();
     }
     return QStringLiteral("%1/settings/%2/%3")
-        .arg(settingAPIServicePrefix(m_service), pathSegment(group), pathSegment(key));
+        .arg(settingAPIServicePrefix(m_service), Util::JSONClient::pathSegment(group),
+            Util::JSONClient::pathSegment(key));
 }
 
 bool JSONClient::updateServiceSetting(const QString &group, const QString &key, const QVariant &value)

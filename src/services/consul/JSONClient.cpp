@@ -18,7 +18,6 @@
 #include <QDebug>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QUrl>
 
 namespace Consul {
 
@@ -58,18 +57,6 @@ QString &tokenCache()
     return token;
 }
 
-// One path segment: everything but the unreserved characters is percent-encoded.
-QString encodeSegment(const QString &segment)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(segment));
-}
-
-// "." and ".." survive percent-encoding as themselves and the URL would be resolved past them.
-bool isRelativeSegment(const QString &segment)
-{
-    return segment == QLatin1String(".") || segment == QLatin1String("..");
-}
-
 // A key keeps its "/" separators; each segment between them is encoded.
 QString encodeKey(const QString &key)
 {
@@ -77,13 +64,13 @@ QString encodeKey(const QString &key)
     QStringList encoded;
     encoded.reserve(segments.size());
     for (const QString &segment : segments)
-        encoded.append(encodeSegment(segment));
+        encoded.append(Util::JSONClient::pathSegment(segment));
     return encoded.join(QLatin1Char('/'));
 }
 
 bool isUsableName(const QString &name, Util::JSONClientLastError &scope)
 {
-    if (!isRelativeSegment(name))
+    if (!Util::JSONClient::isDotSegment(name))
         return true;
     qCWarning(lcLibrary) << "Consul::JSONClient: refusing a name that is a relative path segment:" << name;
     scope.set(QStringLiteral("Consul: refused the name '%1'").arg(name));
@@ -94,7 +81,7 @@ bool isUsableKey(const QString &key, Util::JSONClientLastError &scope)
 {
     const QStringList segments = key.split(QLatin1Char('/'));
     for (const QString &segment : segments) {
-        if (isRelativeSegment(segment)) {
+        if (Util::JSONClient::isDotSegment(segment)) {
             qCWarning(lcLibrary) << "Consul::JSONClient: refusing a key with a relative path segment:" << key;
             scope.set(QStringLiteral("Consul: refused the key '%1'").arg(key));
             return false;
@@ -237,7 +224,8 @@ bool JSONClient::put(const QString &path, Util::JSONClientLastError &scope, cons
 bool JSONClient::getNamed(
     const QString &prefix, const QString &name, Util::JSONClientLastError &scope, QByteArray &reply)
 {
-    return isUsableName(name, scope) && get(adaptUrlForConsistencyMode(prefix + encodeSegment(name)), scope, reply);
+    return isUsableName(name, scope)
+        && get(adaptUrlForConsistencyMode(prefix + Util::JSONClient::pathSegment(name)), scope, reply);
 }
 
 QStringList JSONClient::services()
@@ -345,7 +333,8 @@ bool JSONClient::unRegisterService(const QString &serviceId)
     Util::JSONClientLastError scope(this);
     QByteArray reply;
     return isUsableName(serviceId, scope)
-        && put(QStringLiteral("/v1/agent/service/deregister/") + encodeSegment(serviceId), scope, QByteArray(), reply);
+        && put(QStringLiteral("/v1/agent/service/deregister/") + Util::JSONClient::pathSegment(serviceId), scope,
+            QByteArray(), reply);
 }
 
 QUuid JSONClient::createSession(const QString &name, int ttlSeconds, int lockDelaySeconds)

@@ -7,6 +7,7 @@
 #include "util/images/UtilImage.h"
 #include "util/json/JSON.h"
 #include "util/json/VariantBody.h"
+#include "util/rest/JSONClient.h"
 
 #include <QUrl>
 #include <QVariant>
@@ -122,7 +123,7 @@ QImage imageFromBytes(const QByteArray &data)
 
 QString pathSegment(const QString &text)
 {
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+    return Util::JSONClient::pathSegment(text);
 }
 
 QString querySuffix(const QUrlQuery &query)

@@ -10,6 +10,7 @@
 
 #include <QDebug>
 #include <QIODevice>
+#include <QUrl>
 
 #include <limits>
 
@@ -633,6 +634,16 @@ int JSONClient::getID(const QByteArray &body)
     bool ok = false;
     const int id = JSON::JSONToVariant(body).toInt(&ok);
     return ok ? id : 0;
+}
+
+QString JSONClient::pathSegment(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+bool JSONClient::isDotSegment(const QString &text)
+{
+    return text == QLatin1String(".") || text == QLatin1String("..");
 }
 
 } // namespace Util

@@ -49,6 +49,13 @@ public:
     virtual QString makeUrl(const QString &path);
     virtual QString pingUrl() const;
 
+    // One path segment or query value: everything but the unreserved characters is
+    // percent-encoded, so "/", "?", "#", "&", "=" and "%" stay inside it.
+    static QString pathSegment(const QString &text);
+    // "." and ".." survive encoding as themselves and the URL layer would resolve the path past
+    // them, so they name no resource.
+    static bool isDotSegment(const QString &text);
+
     void setUser(const QString &user, const QString &password);
     QString user() const;
     QString pass() const;
