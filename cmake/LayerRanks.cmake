@@ -118,6 +118,7 @@ zuredi_layer_rank(zuredi_database_codecs 130)
 zuredi_layer_rank(zuredi_model_users 140)
 zuredi_layer_rank(zuredi_model_assets 140)
 zuredi_layer_rank(zuredi_model_mounts 140)
+zuredi_layer_rank(zuredi_model_sequences 140)
 
 # SQL table access (subsystems 31 to 34), and the live-model helpers that read those tables
 # directly and so rank with the highest table they read.
@@ -209,3 +210,4 @@ zuredi_layer_gui(zuredi_services_client "through the service records")
 zuredi_layer_gui(zuredi_services_leader "through the service records")
 zuredi_layer_gui(zuredi_services_messages "through the service client")
 zuredi_layer_gui(zuredi_model_assets "live assets carry thumbnails (QImage)")
+zuredi_layer_gui(zuredi_model_sequences "sequences and their entries carry thumbnails (QImage)")
