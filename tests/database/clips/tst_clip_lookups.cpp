@@ -1,4 +1,4 @@
-// The clip of a file's video essence, and the path the live clips take from a local file's hash
+// The clip of a file's video or audio essence, and the path the live clips take from a local file's hash
 // through its file row to the clip that owns it.
 #include "DatabaseTestSupport.h"
 #include "TestFixtures.h"
@@ -17,6 +17,8 @@ namespace {
 
 const QString gFiles = QStringLiteral("velmorant.files");
 const QString gVideoEssence = QStringLiteral("velmorant.video_essence");
+const QString gAudioEssence = QStringLiteral("velmorant.audio_essence");
+const QString gClips = QStringLiteral("velmorant.clips");
 
 bool addFile(DirectConnection &direct, int fileId, const Hash &hash)
 {
@@ -29,6 +31,20 @@ bool addVideoEssence(DirectConnection &direct, int essenceId, int fileId, const 
     return direct.exec(
         QStringLiteral("INSERT INTO velmorant.video_essence (video_essence_id, file_id, clip_id) VALUES (?, ?, ?)"),
         {essenceId, fileId, clipId});
+}
+
+bool addAudioEssence(DirectConnection &direct, int fileId, int clipId)
+{
+    return direct.exec(
+        QStringLiteral("INSERT INTO velmorant.audio_essence (file_id, clip_id, channel) VALUES (?, ?, 1)"),
+        {fileId, clipId});
+}
+
+bool addClip(DirectConnection &direct, int clipId, const QVariant &virtualParent = QVariant(QVariant::Int))
+{
+    return direct.exec(
+        QStringLiteral("INSERT INTO velmorant.clips (clip_id, asset_id, virtual_parent_clip_id) VALUES (?, ?, ?)"),
+        {clipId, clipId + 1000, virtualParent});
 }
 
 } // namespace
@@ -45,6 +61,8 @@ private slots:
     void clipIdForVideoEssenceFile_data();
     void clipIdForVideoEssenceFile();
     void fileSharedByTwoClipsGivesOneOfThem();
+    void clipIdForAudioOrVideoEssenceFile_data();
+    void clipIdForAudioOrVideoEssenceFile();
     void hashLeadsThroughFileToClip_data();
     void hashLeadsThroughFileToClip();
 
@@ -65,7 +83,7 @@ void TestClipLookups::initTestCase()
 void TestClipLookups::init()
 {
     DirectConnection direct;
-    QVERIFY(direct.empty({gFiles, gVideoEssence}));
+    QVERIFY(direct.empty({gFiles, gVideoEssence, gAudioEssence, gClips}));
     QVERIFY2(addFile(direct, 21, Hash(Hash::V1, QByteArray(32, '1'))), qPrintable(direct.lastError()));
     QVERIFY(addFile(direct, 22, Hash(Hash::V2, QByteArray(32, '2'))));
     QVERIFY(addFile(direct, 23, Hash(Hash::V1, QByteArray(32, '3'))));
@@ -108,6 +126,49 @@ void TestClipLookups::fileSharedByTwoClipsGivesOneOfThem()
     QVERIFY(addVideoEssence(direct, 4, 23, 602));
     const int clipId = SQL::Clip::clipIdForVideoEssenceFile(23);
     QVERIFY2(clipId == 601 || clipId == 602, qPrintable(QString::number(clipId)));
+}
+
+// Clips 501 and 502 own their files; 503 is a virtual subclip of 501 and shares files with it;
+// 504 has audio only.
+void TestClipLookups::clipIdForAudioOrVideoEssenceFile_data()
+{
+    QTest::addColumn<QList<int>>("videoClips");
+    QTest::addColumn<QList<int>>("audioClips");
+    QTest::addColumn<int>("clipId");
+
+    using Ids = QList<int>;
+    QTest::newRow("video of a clip") << Ids {502} << Ids {} << 502;
+    QTest::newRow("audio of a clip") << Ids {} << Ids {504} << 504;
+    QTest::newRow("video of one clip, audio of another") << Ids {502} << Ids {504} << 502;
+    QTest::newRow("only a virtual subclip's video") << Ids {503} << Ids {} << -1;
+    QTest::newRow("only a virtual subclip's audio") << Ids {} << Ids {503} << -1;
+    QTest::newRow("subclip's video, owner's audio") << Ids {503} << Ids {504} << 504;
+    QTest::newRow("source and its subclip") << Ids {501, 503} << Ids {} << 501;
+    QTest::newRow("essence of a clip without row") << Ids {777} << Ids {} << -1;
+    QTest::newRow("no essence") << Ids {} << Ids {} << -1;
+}
+
+void TestClipLookups::clipIdForAudioOrVideoEssenceFile()
+{
+    QFETCH(QList<int>, videoClips);
+    QFETCH(QList<int>, audioClips);
+    QFETCH(int, clipId);
+
+    DirectConnection direct;
+    QVERIFY(addClip(direct, 501));
+    QVERIFY(addClip(direct, 502));
+    QVERIFY(addClip(direct, 503, 501));
+    QVERIFY(addClip(direct, 504));
+    const int fileId = 23;
+    int essenceId = 10;
+    for (const int clip : qAsConst(videoClips))
+        QVERIFY2(addVideoEssence(direct, essenceId++, fileId, clip), qPrintable(direct.lastError()));
+    for (const int clip : qAsConst(audioClips))
+        QVERIFY2(addAudioEssence(direct, fileId, clip), qPrintable(direct.lastError()));
+    // Another file's essences must not leak into the answer.
+    QVERIFY(addAudioEssence(direct, 24, 502));
+
+    QCOMPARE(SQL::Clip::clipIdForAudioOrVideoEssenceFile(fileId), clipId);
 }
 
 void TestClipLookups::hashLeadsThroughFileToClip_data()

@@ -1,0 +1,186 @@
+#include "CustomMetaDataField.h"
+
+#include "LibraryLogging.h"
+
+#include "database/core/DatabaseUtil.h"
+#include "database/core/QueryHelpers.h"
+#include "util/json/JSON.h"
+
+#include <QRegularExpression>
+
+namespace SQL::CustomMetaDataField {
+
+namespace {
+
+const QString gConnection = QStringLiteral("qorm_custom");
+
+// A missing value: the type's default when asked for, else null.
+QVariant replacement(const Qorm::CustomMetaDataFieldData &field, bool defaults)
+{
+    return defaults ? defaultForType(field.type()) : QVariant();
+}
+
+QVariant typedValue(const Qorm::CustomMetaDataFieldData &field, const QVariant &stored, bool defaults)
+{
+    if (stored.isNull())
+        return replacement(field, defaults);
+    switch (static_cast<int>(field.type())) {
+    case QVariant::DateTime: {
+        const QDateTime dateTime = stored.toDateTime();
+        return dateTime.isValid() ? QVariant(Database::Util::fromDatabaseDate(dateTime)) : stored;
+    }
+    case QVariant::Bool:
+        return QVariant(stored.toInt() > 0);
+    case QVariant::String: {
+        // Text, also where the driver hands a binary-collated column over as bytes. Lists of
+        // texts are stored as their JSON array text.
+        const QString text = Database::Util::toString(stored);
+        const QByteArray bytes = text.toUtf8();
+        if (!bytes.startsWith('[') || !bytes.endsWith(']'))
+            return text;
+        const QVariant parsed = JSON::JSONToVariant(bytes);
+        if (parsed.isNull())
+            return text;
+        if (parsed.type() == QVariant::List) {
+            const QVariantList list = parsed.toList();
+            if (list.isEmpty())
+                return QString(QLatin1String(""));
+            if (list.size() == 1)
+                return list.first().toString();
+        }
+        return parsed;
+    }
+    case QVariant::StringList:
+        return JSON::JSONToVariant(Database::Util::toString(stored).toUtf8());
+    default:
+        return stored;
+    }
+}
+
+} // namespace
+
+bool isColumnKey(const QString &key)
+{
+    static const QRegularExpression pattern(QStringLiteral("^field_[0-9]{1,9}$"));
+    return pattern.match(key).hasMatch();
+}
+
+QStringList customTablesForValueStorage(Extends extends)
+{
+    switch (extends) {
+    case Qorm::CustomMetaDataFieldData::Assets:
+        return {QStringLiteral("link_custom_asset_meta_data")};
+    case Qorm::CustomMetaDataFieldData::Logs:
+        return {QStringLiteral("link_custom_log_entry_data"), QStringLiteral("link_custom_sequence_marker_data")};
+    case Qorm::CustomMetaDataFieldData::Markers:
+        return {QStringLiteral("link_custom_marker_data")};
+    }
+    qCWarning(lcLibrary) << "Unknown custom field";
+    return {};
+}
+
+QStringList names(Extends extends)
+{
+    return queryStringList(QStringLiteral("SELECT name FROM qorm_custom.custom_fields WHERE ( extends=? )"),
+        gConnection, {static_cast<int>(extends)});
+}
+
+int usedBy(const Qorm::CustomMetaDataFieldData &field)
+{
+    const QStringList tables = customTablesForValueStorage(field.extends());
+    if (tables.isEmpty())
+        return 0;
+    if (!isColumnKey(field.key())) {
+        qCWarning(lcLibrary) << "CustomMetaDataField::usedBy: not a column key:" << field.key();
+        return -1;
+    }
+    int total = 0;
+    for (const QString &table : tables) {
+        const int count = querySingleInt(
+            QStringLiteral("SELECT COUNT(*) FROM qorm_custom.%1 WHERE !isNull( %2 )").arg(table, field.key()),
+            gConnection);
+        // A failed count must not pass for a smaller use.
+        if (count < 0)
+            return -1;
+        total += count;
+    }
+    return total;
+}
+
+QVariant defaultForType(QVariant::Type type)
+{
+    switch (static_cast<int>(type)) {
+    case QVariant::Bool:
+        return false;
+    case QVariant::Int:
+        return 0;
+    case QVariant::Double:
+        return 0.0;
+    default:
+        return {};
+    }
+}
+
+QMap<QString, QVariant> fillWithValuesOrDefaults(
+    const QList<Qorm::CustomMetaDataFieldData> &fields, const QList<QVariant> &values, bool defaults)
+{
+    QMap<QString, QVariant> result;
+    const bool haveRow = values.size() == fields.size();
+    for (int i = 0; i < fields.size(); ++i) {
+        const Qorm::CustomMetaDataFieldData &field = fields.at(i);
+        result.insert(field.key(), haveRow ? typedValue(field, values.at(i), defaults) : replacement(field, defaults));
+    }
+    return result;
+}
+
+QMap<QString, QVariant> extendsvalues(Extends, const QString &table, const QString &idColumn, int entityId,
+    const QList<Qorm::CustomMetaDataFieldData> &fields, bool defaults)
+{
+    if (!Database::Util::isValidDatabaseID(entityId) || fields.isEmpty())
+        return {};
+    if (!Database::Util::isPlainName(table) || !Database::Util::isPlainName(idColumn)) {
+        qCWarning(lcLibrary) << "CustomMetaDataField::extendsvalues: not a table and column:" << table << idColumn;
+        return {};
+    }
+    // Fields whose key is no column key are read as missing rather than put into the statement.
+    QList<Qorm::CustomMetaDataFieldData> readable;
+    QList<Qorm::CustomMetaDataFieldData> unreadable;
+    QStringList keys;
+    for (const Qorm::CustomMetaDataFieldData &field : fields) {
+        if (isColumnKey(field.key())) {
+            readable.append(field);
+            keys.append(field.key());
+        } else {
+            qCWarning(lcLibrary) << "CustomMetaDataField::extendsvalues: not a column key:" << field.key();
+            unreadable.append(field);
+        }
+    }
+    QList<QVariant> values;
+    if (!readable.isEmpty()) {
+        values = Database::Util::executeMultiColumnSelectQuery(
+            QStringLiteral("SELECT %1 FROM qorm_custom.%2 WHERE( %3=? )")
+                .arg(keys.join(QLatin1Char(',')), table, idColumn),
+            gConnection, readable.size(), {entityId});
+    }
+    QMap<QString, QVariant> result = fillWithValuesOrDefaults(readable, values, defaults);
+    for (const Qorm::CustomMetaDataFieldData &field : qAsConst(unreadable)) {
+        if (!result.contains(field.key()))
+            result.insert(field.key(), replacement(field, defaults));
+    }
+    return result;
+}
+
+QMap<QString, QVariant> CustomAssetField::values(
+    int assetId, const QList<Qorm::CustomMetaDataFieldData> &fields, bool defaults)
+{
+    return extendsvalues(Qorm::CustomMetaDataFieldData::Assets, QStringLiteral("link_custom_asset_meta_data"),
+        QStringLiteral("asset_id"), assetId, fields, defaults);
+}
+
+QMap<QString, QVariant> CustomLogField::values(int logEntryId, const QList<Qorm::CustomMetaDataFieldData> &fields)
+{
+    return extendsvalues(Qorm::CustomMetaDataFieldData::Logs, QStringLiteral("link_custom_log_entry_data"),
+        QStringLiteral("log_entry_id"), logEntryId, fields, true);
+}
+
+} // namespace SQL::CustomMetaDataField

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "records/metadata/CustomMetaDataFieldData.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// Custom metadata fields of the asset database: their definitions in
+// qorm_custom.custom_fields, and their values, one column per field (named by the field's
+// column key) in the value table of the entity kind the field extends.
+//
+// A column key names a column and cannot be bound, so only keys of the form field creation
+// gives ("field_" and a number) ever reach a statement's text; every other value is bound.
+namespace SQL::CustomMetaDataField {
+
+using Extends = Qorm::CustomMetaDataFieldData::Extends;
+
+// Whether the text has the form of a generated column key.
+bool isColumnKey(const QString &key);
+
+// The value tables of a kind, without schema: log-entry fields also serve sequence markers.
+QStringList customTablesForValueStorage(Extends extends);
+
+// The names of all fields of a kind, in the database's row order.
+QStringList names(Extends extends);
+
+// How many entities hold a value for the field (the non-NULL values of its column over the
+// kind's value tables); -1 when a count failed or the field's key is not a column key.
+int usedBy(const Qorm::CustomMetaDataFieldData &field);
+
+// The value a field of that type reads as without a stored value, when defaults are asked for.
+QVariant defaultForType(QVariant::Type type);
+
+// The values of the fields read from one entity's row, by column key; every field gets an entry.
+// Values that are missing (no row, NULL) become the type's default with the flag set, else a
+// null value. An entity id that is not valid or an empty list gives an empty map.
+QMap<QString, QVariant> extendsvalues(Extends extends, const QString &table, const QString &idColumn, int entityId,
+    const QList<Qorm::CustomMetaDataFieldData> &fields, bool defaults);
+
+// Turns the stored values (in field order) into typed values by column key.
+QMap<QString, QVariant> fillWithValuesOrDefaults(
+    const QList<Qorm::CustomMetaDataFieldData> &fields, const QList<QVariant> &values, bool defaults);
+
+namespace CustomAssetField {
+QMap<QString, QVariant> values(int assetId, const QList<Qorm::CustomMetaDataFieldData> &fields, bool defaults);
+} // namespace CustomAssetField
+
+namespace CustomLogField {
+// Missing values read as their type's default.
+QMap<QString, QVariant> values(int logEntryId, const QList<Qorm::CustomMetaDataFieldData> &fields);
+} // namespace CustomLogField
+
+} // namespace SQL::CustomMetaDataField

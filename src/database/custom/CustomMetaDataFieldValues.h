@@ -1,0 +1,22 @@
+#pragma once
+
+#include "records/metadata/CustomMetaDataFieldValuesData.h"
+
+#include <QList>
+
+// The groups of allowed values of custom fields, qorm_custom.custom_group_values.
+namespace SQL::CustomMetaDataFieldValues {
+
+// The group's values in row order, texts trimmed; a text repeated in the group is read once
+// (with a warning).
+QList<Qorm::CustomMetaDataFieldValuesDataValue> getGroupValues(int groupId);
+
+// Whether the first value's text sorts before the second's in the current locale.
+bool localeAwareCompare(
+    const Qorm::CustomMetaDataFieldValuesDataValue &first, const Qorm::CustomMetaDataFieldValuesDataValue &second);
+
+// Rewrites the group's values in locale order of their texts (each gets a new id). The rewrite
+// is one transaction: when it fails, the group keeps its values in their old order.
+bool sortGroupValues(int groupId);
+
+} // namespace SQL::CustomMetaDataFieldValues
