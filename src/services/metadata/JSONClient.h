@@ -1,7 +1,9 @@
 #pragma once
 
 #include "records/logentries/LogEntryData.h"
+#include "records/metadata/CustomMetaDataFieldData.h"
 #include "services/client/JSONClient.h"
+#include "services/metadata/CustomMetaDataConfigurationBasicDetails.h"
 #include "services/metadata/ThumbnailType.h"
 #include "util/resourcefiles/ResourceLocation.h"
 
@@ -24,16 +26,20 @@ class CaptureData;
 class ChunkGroupData;
 class ClipData;
 class ClipMetaData;
+class CustomMetaDataConfigurationData;
 class FileData;
 class FileLocationData;
 class FolderData;
 class ImageEssenceData;
 class LocationData;
+class MetadataMapping;
 class MediaSpaceData;
 class ProjectData;
 class ProjectEntryData;
 class SequenceData;
 class SequenceEntryData;
+class SiteData;
+class EndPointData;
 class SubClipData;
 class TimelineThumbnailData;
 class TranscriptionData;
@@ -166,6 +172,18 @@ public:
     bool updateMediaSpace(Qorm::MediaSpaceData &mediaSpace);
     bool deleteMediaSpace(int id, bool fromDatabase);
     bool deleteMediaSpace(const Qorm::MediaSpaceData &mediaSpace, bool fromDatabase);
+    // By name: the query items "name", "online", then "users", "items_count", "database"
+    // ("false" only when not from the database) and "admin" as the switches ask, the name
+    // percent-encoded as one value. An empty name sends nothing.
+    Qorm::MediaSpaceData getMediaSpaceByName(
+        const QString &name, bool withUsers, bool itemCounts, bool fromDatabase, bool asAdmin);
+    Qorm::MediaSpaceData findMediaSpace(const QString &name, bool withUsers);
+    Qorm::MediaSpaceData getAdminMediaSpaceByName(const QString &name);
+    // The folder name is one path segment; the outcome is left only in the last error.
+    void createMediaSpaceFolder(int id, const QString &folder);
+    // The folder list's bytes, unread; the cache statistics only together with the cache.
+    bool getMediaSpaceFolders(
+        int id, bool itemCounts, bool fromDatabase, bool useCache, bool cacheStatistics, QByteArray &reply);
     QStringList getMediaSpaceUsers(int id);
     bool linkUsersToMediaSpace(int id, const QStringList &users);
     bool unlinkUsersFromMediaSpace(int id, const QStringList &users);
@@ -340,6 +358,75 @@ public:
     bool deleteClipTranscriptSpeaker(int clipId, int transcriptId, int speakerId);
     bool deleteClipTranscriptWord(int clipId, int transcriptId, int wordId);
 
+    // Custom-metadata templates. The creates and changes refuse, without a request, a template
+    // already stored, one without a name, and one not stored.
+    Qorm::CustomMetaDataConfigurationData getCustomMetaDataConfiguration(int id, bool sort);
+    QList<Qorm::CustomMetaDataConfigurationData> getUserCustomMetaDataConfigurations();
+    QList<Qorm::CustomMetaDataConfigurationData> getUserCustomMetaDataConfigurations(const QString &user);
+    QList<Qorm::CustomMetaDataConfigurationData> getAllCustomMetaDataConfigurations();
+    QList<CustomMetaDataConfigurationBasicDetails> getUserCustomMetaDataConfigurationsBasicDetails();
+    QList<CustomMetaDataConfigurationBasicDetails> getAllCustomMetaDataConfigurationsBasicDetails();
+    bool createCustomMetaDataConfiguration(Qorm::CustomMetaDataConfigurationData &configuration);
+    bool updateCustomMetaDataConfiguration(Qorm::CustomMetaDataConfigurationData &configuration);
+    bool deleteCustomMetaDataConfiguration(const Qorm::CustomMetaDataConfigurationData &configuration);
+
+    // Custom fields. A create keeps the caller's field with its new id when the stored one
+    // cannot be read back. The lookups take an int id above 0, a UUID text (byte array) or a
+    // name (text); any other key sends nothing.
+    bool createCustomMetaDataField(Qorm::CustomMetaDataFieldData &field);
+    Qorm::CustomMetaDataFieldData getCustomMetaDataField(int id);
+    Qorm::CustomMetaDataFieldData getCustomMetaDataField(const QUuid &uuid);
+    Qorm::CustomMetaDataFieldData getCustomMetaDataField(const QString &name);
+    Qorm::CustomMetaDataFieldData getCustomMetaDataFieldInner(const QVariant &key);
+    Qorm::CustomMetaDataFieldData getCustomMetaDataFieldDataByKey(const QString &key);
+    // Keeps the marks reading set on every field.
+    QList<Qorm::CustomMetaDataFieldData> getCustomMetaDataFields();
+    bool updateCustomMetaDataField(Qorm::CustomMetaDataFieldData &field, bool whole);
+    bool deleteCustomMetaDataField(const Qorm::CustomMetaDataFieldData &field);
+    QList<Qorm::CustomMetaDataFieldData> allCustomMetaDataFields();
+    QList<Qorm::CustomMetaDataFieldData> allCustomMetaDataFields(
+        const QString &extends, Util::JSONClientLastError &scope);
+    QList<Qorm::CustomMetaDataFieldData> allCustomMetaDataFields(Qorm::CustomMetaDataFieldData::Extends extends);
+
+    // Import mappings. Ids below 1 and null UUIDs are refused without a request, as are the
+    // create of a stored or nameless mapping and the change of one not stored. A change that
+    // adds field mappings reads the mapping back for their ids; when that read fails the
+    // caller's mapping stays as sent (the change is stored) and the read's failure is the last error.
+    bool createMetadataMapping(Qorm::MetadataMapping &mapping);
+    Qorm::MetadataMapping getMetadataMapping(int id, bool validate);
+    Qorm::MetadataMapping getMetadataMapping(const QUuid &uuid, bool validate);
+    bool updateMetadataMapping(Qorm::MetadataMapping &mapping);
+    bool deleteMetadataMapping(const QUuid &uuid);
+    bool deleteMetadataMapping(int id);
+    QList<Qorm::MetadataMapping> getAllMetadataMappings();
+    QStringList getAllMetadataMappingNames();
+    // The mappings whose enabled and manual-import flags equal these, in reply order.
+    QList<Qorm::MetadataMapping> getMetadataMappings(bool enabled, bool allowManualImport);
+
+    // Sites and transfer end points. The creates take the stored record from the reply; a
+    // created end point keeps the marks reading it set. Nothing checks ids or UUIDs first (a
+    // null UUID is sent as the all-zero text). A ping sends a copy: the caller's site keeps
+    // its marks. A site is found by its label, whatever the case.
+    bool createSite(Qorm::SiteData &site);
+    bool updateSite(Qorm::SiteData &site);
+    bool pingSite(const Qorm::SiteData &site);
+    bool deleteSite(const Qorm::SiteData &site);
+    bool deleteSite(const int &id);
+    bool deleteSite(const QUuid &uuid);
+    Qorm::SiteData getSite(const int &id);
+    Qorm::SiteData getSite(const QUuid &uuid);
+    QList<Qorm::SiteData> getAllSites();
+    Qorm::SiteData getSiteByName(const QString &label);
+    Qorm::SiteData getLocalSite();
+    bool createEndPoint(Qorm::EndPointData &endPoint);
+    bool updateEndPoint(Qorm::EndPointData &endPoint);
+    bool deleteEndPoint(const Qorm::EndPointData &endPoint);
+    bool deleteEndPoint(int id);
+    bool deleteEndPoint(const QUuid &uuid);
+    Qorm::EndPointData getEndPoint(int id);
+    Qorm::EndPointData getEndPoint(const QUuid &uuid);
+    QList<Qorm::EndPointData> getAllEndPoints();
+
     // The files HTTP service's port; tests point it at their stand-in (0 restores 12010).
     static quint16 filesHttpPort();
     static void setFilesHttpPortForTesting(quint16 port);
@@ -352,6 +439,7 @@ private:
     QList<Qorm::TranscriptionData> getClipTranscriptsWhere(int clipId, const QString &query);
     Qorm::ProjectEntryData getProjectEntryInFolder(
         const char *label, const char *itemKey, int projectId, int folderId, int itemId);
+    Qorm::CustomMetaDataFieldData lookUpCustomField(Util::JSONClientLastError &scope, const QString &path);
     QList<Qorm::LogEntryData> getLogEntriesFor(
         const char *label, const char *idKey, int id, QFlags<Qorm::LogEntrySource> sources);
 };

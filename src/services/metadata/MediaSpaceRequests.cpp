@@ -103,6 +103,65 @@ bool JSONClient::deleteMediaSpace(int id, bool fromDatabase)
     return Requests::remove(*this, scope, QString(), path);
 }
 
+Qorm::MediaSpaceData JSONClient::getMediaSpaceByName(
+    const QString &name, bool withUsers, bool itemCounts, bool fromDatabase, bool asAdmin)
+{
+    Util::JSONClientLastError scope(this);
+    Requests::logLabel(*this, QStringLiteral("API:getMediaSpaceByName"), name);
+    Qorm::MediaSpaceData space;
+    if (name.isEmpty())
+        return space;
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("name"), name);
+    query.addQueryItem(QStringLiteral("online"), Requests::trueFalse(true));
+    if (withUsers)
+        query.addQueryItem(QStringLiteral("users"), Requests::trueFalse(true));
+    if (itemCounts)
+        query.addQueryItem(QStringLiteral("items_count"), Requests::trueFalse(true));
+    if (!fromDatabase)
+        query.addQueryItem(QStringLiteral("database"), Requests::trueFalse(false));
+    if (asAdmin)
+        query.addQueryItem(QStringLiteral("admin"), Requests::trueFalse(true));
+    QByteArray reply;
+    if (!doGet(QStringLiteral("/mediaspaces") + Requests::querySuffix(query), scope, reply))
+        return space;
+    // A space that reads only in part comes back as far as it was read, still marked.
+    if (space.fromJSON(JSON::JSONToVariant(reply)))
+        space.clearDirty();
+    return space;
+}
+
+Qorm::MediaSpaceData JSONClient::findMediaSpace(const QString &name, bool withUsers)
+{
+    return getMediaSpaceByName(name, withUsers, false, false, false);
+}
+
+Qorm::MediaSpaceData JSONClient::getAdminMediaSpaceByName(const QString &name)
+{
+    return getMediaSpaceByName(name, false, false, false, true);
+}
+
+void JSONClient::createMediaSpaceFolder(int id, const QString &folder)
+{
+    Util::JSONClientLastError scope(this);
+    doPut(QStringLiteral("/mediaspaces/%1/folders/").arg(id) + Requests::pathSegment(folder), scope, QByteArray());
+}
+
+bool JSONClient::getMediaSpaceFolders(
+    int id, bool itemCounts, bool fromDatabase, bool useCache, bool cacheStatistics, QByteArray &reply)
+{
+    Util::JSONClientLastError scope(this);
+    QString path = QStringLiteral("/mediaspaces/%1/folders?items_count=%2&database=%3")
+                       .arg(id)
+                       .arg(Requests::trueFalse(itemCounts), Requests::trueFalse(fromDatabase));
+    if (useCache) {
+        path += QStringLiteral("&use_cache=true");
+        if (cacheStatistics)
+            path += QStringLiteral("&produce_cache_stats=true");
+    }
+    return doGet(path, scope, reply);
+}
+
 QStringList JSONClient::getMediaSpaceUsers(int id)
 {
     Util::JSONClientLastError scope(this);

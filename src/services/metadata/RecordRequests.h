@@ -220,14 +220,15 @@ bool createList(JSONClient &client, const QString &label, const QString &path, Q
     return allValid;
 }
 
-// PUT of the changed fields, sent whatever the dirty set holds; success clears the marks.
+// PUT of the changed fields (or, with flags 0, every field), sent whatever the dirty set
+// holds; success clears the marks.
 template<class Record>
-bool update(
-    JSONClient &client, Util::JSONClientLastError &scope, const QString &label, const QString &path, Record &record)
+bool update(JSONClient &client, Util::JSONClientLastError &scope, const QString &label, const QString &path,
+    Record &record, int flags = 1)
 {
     logLabel(client, label);
     QByteArray reply;
-    if (!client.doPut(path, scope, body(record, 1), reply, QString()))
+    if (!client.doPut(path, scope, body(record, flags), reply, QString()))
         return false;
     record.clearDirty();
     return true;

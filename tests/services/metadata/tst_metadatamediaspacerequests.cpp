@@ -1,3 +1,4 @@
+#include "MessageCapture.h"
 #include "MetadataTestClient.h"
 #include "TestMetadataService.h"
 
@@ -56,6 +57,12 @@ private slots:
     void missingSpaces();
     void createRefused_data();
     void createRefused();
+    void byNameTargets_data();
+    void byNameTargets();
+    void byNameReading_data();
+    void byNameReading();
+    void folders_data();
+    void folders();
 
 private:
     TestMetadataService m_service;
@@ -244,6 +251,165 @@ void TestMetadataMediaSpaceRequests::createRefused()
     QCOMPARE(space.mediaSpaceID(), 2);
     QCOMPARE(sortedDirtyFields(space), marked);
     QVERIFY(client.getError().contains(error));
+}
+
+void TestMetadataMediaSpaceRequests::byNameTargets_data()
+{
+    using Call = std::function<QVariant(Client &)>;
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<QStringList>("sent"); // empty: nothing sent
+    QTest::addColumn<QStringList>("labels"); // logged with logging on
+
+    const QStringList label {"API:getMediaSpaceByName Edit"};
+    const auto byName = [](bool users, bool counts, bool database, bool admin) {
+        return Call([=](Client &c) { return c.getMediaSpaceByName("Edit", users, counts, database, admin).id(); });
+    };
+    QTest::newRow("no switch") << byName(false, false, false, false)
+                               << QStringList {"GET /mediaspaces?name=Edit&online=true&database=false"} << label;
+    QTest::newRow("from the database") << byName(false, false, true, false)
+                                       << QStringList {"GET /mediaspaces?name=Edit&online=true"} << label;
+    QTest::newRow("every switch") << byName(true, true, true, true)
+                                  << QStringList {"GET /mediaspaces?name=Edit&online=true&users=true&items_count=true"
+                                                  "&admin=true"}
+                                  << label;
+    QTest::newRow("users and counts")
+        << byName(true, true, false, false)
+        << QStringList {"GET /mediaspaces?name=Edit&online=true&users=true&items_count=true"
+                        "&database=false"}
+        << label;
+    QTest::newRow("admin, not from the database")
+        << byName(false, false, false, true)
+        << QStringList {"GET /mediaspaces?name=Edit&online=true&database=false&admin=true"} << label;
+    QTest::newRow("admin form") << Call([](Client &c) { return c.getAdminMediaSpaceByName("Edit").id(); })
+                                << QStringList {"GET /mediaspaces?name=Edit&online=true&database=false&admin=true"}
+                                << label;
+    QTest::newRow("find with users") << Call([](Client &c) { return c.findMediaSpace("Edit", true).id(); })
+                                     << QStringList {"GET /mediaspaces?name=Edit&online=true&users=true&database=false"}
+                                     << label;
+    QTest::newRow("find") << Call([](Client &c) { return c.findMediaSpace("Edit", false).id(); })
+                          << QStringList {"GET /mediaspaces?name=Edit&online=true&database=false"} << label;
+    QTest::newRow("name stays one value")
+        << Call([](Client &c) { return c.getMediaSpaceByName("a b&online=false#c=d", true, false, true, false).id(); })
+        << QStringList {"GET /mediaspaces?name=a%20b%26online%3Dfalse%23c%3Dd&online=true&users=true"}
+        << QStringList {"API:getMediaSpaceByName a b&online=false#c=d"};
+    QTest::newRow("non-ASCII name") << Call([](Client &c) { return c.findMediaSpace("Schnitt ä", false).id(); })
+                                    << QStringList {"GET /mediaspaces?name=Schnitt%20%C3%A4&online=true&database=false"}
+                                    << QStringList {"API:getMediaSpaceByName Schnitt ä"};
+    QTest::newRow("empty name sends nothing, still logs")
+        << Call([](Client &c) { return c.getMediaSpaceByName(QString(), true, true, true, true).id(); })
+        << QStringList() << QStringList {"API:getMediaSpaceByName "};
+    QTest::newRow("folder") << Call([](Client &c) {
+        c.createMediaSpaceFolder(4, "Day 1");
+        return true;
+    }) << QStringList {"PUT /mediaspaces/4/folders/Day%201"}
+                            << QStringList();
+    QTest::newRow("folder with a slash stays one segment") << Call([](Client &c) {
+        c.createMediaSpaceFolder(4, "a/b#c?d");
+        return true;
+    }) << QStringList {"PUT /mediaspaces/4/folders/a%2Fb%23c%3Fd"}
+                                                           << QStringList();
+    const auto folders = [](bool counts, bool database, bool cache, bool statistics) {
+        return Call([=](Client &c) {
+            QByteArray reply;
+            return c.getMediaSpaceFolders(4, counts, database, cache, statistics, reply);
+        });
+    };
+    QTest::newRow("folders") << folders(false, false, false, false)
+                             << QStringList {"GET /mediaspaces/4/folders?items_count=false&database=false"}
+                             << QStringList();
+    QTest::newRow("folders counted, from the database")
+        << folders(true, true, false, false)
+        << QStringList {"GET /mediaspaces/4/folders?items_count=true&database=true"} << QStringList();
+    QTest::newRow("folders statistics without cache")
+        << folders(false, true, false, true)
+        << QStringList {"GET /mediaspaces/4/folders?items_count=false&database=true"} << QStringList();
+    QTest::newRow("folders from the cache")
+        << folders(true, false, true, false)
+        << QStringList {"GET /mediaspaces/4/folders?items_count=true&database=false&use_cache=true"} << QStringList();
+    QTest::newRow("folders with cache statistics")
+        << folders(false, false, true, true)
+        << QStringList {"GET /mediaspaces/4/folders?items_count=false&database=false&use_cache=true"
+                        "&produce_cache_stats=true"}
+        << QStringList();
+}
+
+void TestMetadataMediaSpaceRequests::byNameTargets()
+{
+    using Call = std::function<QVariant(Client &)>;
+    QFETCH(Call, call);
+    QFETCH(QStringList, sent);
+    QFETCH(QStringList, labels);
+    m_service.server().route("*", "/*", Reply::json("{}"));
+    Client client(m_service.port());
+    {
+        MessageCapture capture;
+        call(client);
+        QCOMPARE(capture.debugs().filter("API:"), QStringList());
+    }
+    QCOMPARE(MetadataTest::targets(m_service.server().requests()), sent);
+    client.enabledLogging(true);
+    MessageCapture capture;
+    call(client);
+    QCOMPARE(capture.debugs().filter("API:"), labels);
+    QVERIFY(!client.didError());
+}
+
+void TestMetadataMediaSpaceRequests::byNameReading_data()
+{
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<bool>("error");
+    QTest::newRow("stored space, clean") << Reply() << 6 << "first floor" << false;
+    QTest::newRow("missing") << Reply::json(R"({"error":"none"})", 404) << -1 << QString() << true;
+    QTest::newRow("no object") << TestMetadata::oddReply(TestMetadata::OddReply::Text) << 0 << QString() << false;
+}
+
+// The space is found by its whole name; a failed lookup gives the empty space, and no
+// text of the lookup's own.
+void TestMetadataMediaSpaceRequests::byNameReading()
+{
+    QFETCH(Reply, reply);
+    QFETCH(int, id);
+    QFETCH(QString, description);
+    QFETCH(bool, error);
+    m_service.addLookupKey(QStringLiteral("mediaspaces"), QStringLiteral("name"));
+    m_service.put(QStringLiteral("mediaspaces"), 5, {{"name", "Edit"}, {"description", "wrong"}});
+    m_service.put(QStringLiteral("mediaspaces"), 6, {{"name", "Edit & Grade #1"}, {"description", "first floor"}});
+    if (!reply.body.isEmpty())
+        m_service.server().route("GET", "/mediaspaces", reply);
+    Client client(m_service.port());
+    const Qorm::MediaSpaceData space = client.getMediaSpaceByName("Edit & Grade #1", false, false, false, false);
+    QCOMPARE(space.id(), id);
+    QCOMPARE(space.description(), description);
+    QVERIFY(!space.isDirty());
+    QCOMPARE(client.didError(), error);
+    QVERIFY(!client.getError().contains("Invalid reply"));
+}
+
+void TestMetadataMediaSpaceRequests::folders_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("listed") << 200;
+    QTest::newRow("failed") << 500;
+}
+
+// The folder list passes through unread, also the body of a failed reply; the folder create
+// reports only through the last error.
+void TestMetadataMediaSpaceRequests::folders()
+{
+    QFETCH(int, status);
+    const QByteArray body = R"({"folders":["a","b"]})";
+    m_service.server().route("GET", "/mediaspaces/4/folders", Reply::json(body, status));
+    m_service.server().route("PUT", "/mediaspaces/4/folders/*", Reply::json("{}", status));
+    Client client(m_service.port());
+    QByteArray reply;
+    QCOMPARE(client.getMediaSpaceFolders(4, true, false, false, false, reply), status == 200);
+    QCOMPARE(reply, body);
+    QCOMPARE(client.didError(), status != 200);
+    client.createMediaSpaceFolder(4, "Day 1");
+    QVERIFY(m_service.server().lastRequest().body.isEmpty());
+    QCOMPARE(client.didError(), status != 200);
 }
 
 QTEST_GUILESS_MAIN(TestMetadataMediaSpaceRequests)

@@ -65,6 +65,8 @@ void TestMetadataService::reset()
     m_aafs.clear();
     m_clipAafs.clear();
     m_deleteErrors.clear();
+    m_lookupKeys.clear();
+    m_recordAnsweringCreates.clear();
     m_nextId = 1;
     m_idKeys = {{QStringLiteral("log_entries"), QStringLiteral("log_entry_id")},
         {QStringLiteral("assets"), QStringLiteral("asset_id")}, {QStringLiteral("clips"), QStringLiteral("clip_id")},
@@ -101,6 +103,18 @@ int TestMetadataService::idOf(const QString &collection, const QString &segment,
     // A UUID nobody holds still names an item: it is simply not there.
     *haveId = true;
     return -1;
+}
+
+void TestMetadataService::addLookupKey(const QString &collection, const QString &key)
+{
+    QMutexLocker lock(&m_mutex);
+    m_lookupKeys[collection].append(key);
+}
+
+void TestMetadataService::setCreateAnswersRecord(const QString &collection)
+{
+    QMutexLocker lock(&m_mutex);
+    m_recordAnsweringCreates.append(collection);
 }
 
 void TestMetadataService::setIdKey(const QString &collection, const QString &key)
@@ -191,7 +205,8 @@ Reply TestMetadataService::handle(const Request &request)
             return Reply::text(404, "no aaf");
         return Reply::text(200, m_aafs.value(name), "application/octet-stream");
     }
-    static const QStringList nested = {QStringLiteral("assets/associations"), QStringLiteral("mediaspaces/locations")};
+    static const QStringList nested = {QStringLiteral("assets/associations"), QStringLiteral("mediaspaces/locations"),
+        QStringLiteral("metadata/mappings")};
     int at = 1;
     QString collection = segments.first();
     if (segments.size() > 1 && nested.contains(collection + QLatin1Char('/') + segments.at(1))) {
@@ -209,12 +224,30 @@ Reply TestMetadataService::handle(const Request &request)
         QVariantMap record = JSON::JSONToVariant(request.body).toMap();
         const int newId = m_nextId++;
         record.insert(idKey(collection), newId);
+        if (!m_recordAnsweringCreates.contains(collection)) {
+            records.insert(newId, record);
+            return Reply::json(QByteArray::number(newId));
+        }
+        const QString uuidKey = m_uuidKeys.value(collection, QStringLiteral("uuid"));
+        if (QUuid(record.value(uuidKey).toString()).isNull())
+            record.insert(uuidKey, QUuid::createUuid().toString(QUuid::WithoutBraces));
         records.insert(newId, record);
-        return Reply::json(QByteArray::number(newId));
+        return answer(request, record);
     }
     if (!haveId) {
         if (request.method != "GET")
             return Reply::text(405);
+        const QUrlQuery query = request.queryItems();
+        for (const QString &key : m_lookupKeys.value(collection)) {
+            if (!query.hasQueryItem(key))
+                continue;
+            const QString value = query.queryItemValue(key, QUrl::FullyDecoded);
+            for (const QVariantMap &record : records) {
+                if (record.value(key).toString() == value)
+                    return answer(request, record);
+            }
+            return Reply::text(404, "no such record");
+        }
         QVariantList list;
         for (const QVariantMap &record : records)
             list.append(record);

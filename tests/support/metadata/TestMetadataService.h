@@ -3,8 +3,9 @@
 // An in-memory metadata service on 127.0.0.1 for the metadata client's tests.
 //
 // Records are kept per collection (the first path segment, or the first two for the nested
-// collections "assets/associations" and "mediaspaces/locations"): POST "/<collection>" stores the body and answers the
-// new id as a bare JSON number (ids count from 1 per service); GET "/<collection>/<id>" answers the record, GET
+// collections "assets/associations", "mediaspaces/locations" and "metadata/mappings"): POST "/<collection>" stores the
+// body and answers the new id as a bare JSON number (ids count from 1 per service); GET "/<collection>/<id>" answers
+// the record, GET
 // "/<collection>" the list in id order, either as JSON or, when the request names
 // "application/x-qvariant" as its accept or content type, as a data-stream QVariant; PUT
 // merges the body's keys into the record; DELETE removes it. A record is also found by its
@@ -23,6 +24,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 namespace TestMetadata {
@@ -54,6 +56,12 @@ public:
     // "log_entry_id").
     void setIdKey(const QString &collection, const QString &key);
     void setUuidKey(const QString &collection, const QString &key);
+    // A GET of the collection with the query item "<key>=<value>" answers the first record (in
+    // id order) whose key holds that text, or 404; without the item the list as before.
+    void addLookupKey(const QString &collection, const QString &key);
+    // A POST to the collection answers the stored record, not its id; a record stored without
+    // a UUID (under its UUID key) is given one.
+    void setCreateAnswersRecord(const QString &collection);
     // Puts a record under its id (its id key is set to it).
     void put(const QString &collection, int id, QVariantMap record);
     QVariantMap record(const QString &collection, int id) const;
@@ -80,5 +88,7 @@ private:
     QMap<QString, QString> m_idKeys;
     QMap<QString, QString> m_uuidKeys;
     QMap<QPair<QString, int>, QString> m_deleteErrors;
+    QMap<QString, QStringList> m_lookupKeys;
+    QStringList m_recordAnsweringCreates;
     int m_nextId = 1;
 };
