@@ -1,5 +1,6 @@
-// Sorting a custom field's allowed values in the database, then reading the field back from
-// the metadata stand-in; a sort the database refuses answers false and reads nothing.
+// What custom fields read from the database: sorting a field's allowed values, then reading the
+// field back from the metadata stand-in (a sort the database refuses answers false and reads
+// nothing), field names, use counts, and the stored values with the asset's defaults.
 #include "DatabaseTestSupport.h"
 #include "LocalServices.h"
 #include "TestFixtures.h"
@@ -34,7 +35,7 @@ CustomMetaDataFieldData fieldOfGroup(int groupId)
 
 } // namespace
 
-class TestCustomFieldSort : public QObject
+class TestCustomFieldDatabase : public QObject
 {
     Q_OBJECT
 
@@ -44,6 +45,7 @@ private slots:
 
     void sort_data();
     void sort();
+    void queries();
 
 private:
     DatabaseTest::Environment m_environment;
@@ -52,7 +54,7 @@ private:
     std::unique_ptr<TestMetadata::StandInClient> m_client;
 };
 
-void TestCustomFieldSort::initTestCase()
+void TestCustomFieldDatabase::initTestCase()
 {
     QVERIFY(m_environment.isValid());
     m_server = TestFixtures::mariadb();
@@ -65,7 +67,7 @@ void TestCustomFieldSort::initTestCase()
     QormAPI::setClientForTesting(m_client.get());
 }
 
-void TestCustomFieldSort::cleanupTestCase()
+void TestCustomFieldDatabase::cleanupTestCase()
 {
     QormAPI::setClientForTesting(nullptr);
     DirectConnection direct;
@@ -74,7 +76,7 @@ void TestCustomFieldSort::cleanupTestCase()
         Connection::remove();
 }
 
-void TestCustomFieldSort::sort_data()
+void TestCustomFieldDatabase::sort_data()
 {
     QTest::addColumn<bool>("refused");
     QTest::addColumn<bool>("result");
@@ -84,7 +86,7 @@ void TestCustomFieldSort::sort_data()
     QTest::newRow("refused by the database") << true << false << QStringList();
 }
 
-void TestCustomFieldSort::sort()
+void TestCustomFieldDatabase::sort()
 {
     QFETCH(bool, refused);
     QFETCH(bool, result);
@@ -129,5 +131,41 @@ void TestCustomFieldSort::sort()
     direct.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(gRefuse));
 }
 
-QTEST_GUILESS_MAIN(TestCustomFieldSort)
-#include "tst_customfield_sort.moc"
+void TestCustomFieldDatabase::queries()
+{
+    DirectConnection direct;
+    QVERIFY2(direct.empty({QStringLiteral("qorm_custom.custom_fields"),
+                 QStringLiteral("qorm_custom.link_custom_asset_meta_data"),
+                 QStringLiteral("qorm_custom.link_custom_log_entry_data")}),
+        qPrintable(direct.lastError()));
+    const QString insert = QStringLiteral("INSERT INTO qorm_custom.custom_fields (custom_field_id, custom_field_uuid, "
+                                          "column_key, name, type, extends) VALUES (?, UUID(), ?, ?, ?, ?)");
+    QVERIFY2(direct.exec(insert, {1, QStringLiteral("field_1"), QStringLiteral("Approved"), QStringLiteral("bool"), 0}),
+        qPrintable(direct.lastError()));
+    QVERIFY(direct.exec(insert, {7, QStringLiteral("field_7"), QStringLiteral("Slate"), QStringLiteral("QString"), 1}));
+    QVERIFY(direct.exec(QStringLiteral(
+        "INSERT INTO qorm_custom.link_custom_log_entry_data (log_entry_id, field_7) VALUES (20, 'A1')")));
+
+    CustomMetaDataFieldData approved;
+    approved.setCustomFieldID(1);
+    approved.setDatabaseColumnName(QStringLiteral("field_1"));
+    approved.setType(QVariant::Bool);
+    approved.setExtends(CustomMetaDataFieldData::Assets);
+    CustomMetaDataFieldData slate;
+    slate.setCustomFieldID(7);
+    slate.setDatabaseColumnName(QStringLiteral("field_7"));
+    slate.setType(QVariant::String);
+    slate.setExtends(CustomMetaDataFieldData::Logs);
+
+    QCOMPARE(CustomField::names(CustomMetaDataFieldData::Logs), QStringList {"Slate"});
+    QCOMPARE(CustomField(slate).usedBy(), 1);
+    QCOMPARE(CustomField(approved).usedBy(), 0);
+    // An asset without a row reads its type's default, not a null value.
+    const QMap<QString, QVariant> asset = CustomField::assetValues(12, {approved});
+    QCOMPARE(asset.value(QStringLiteral("field_1")).type(), QVariant::Bool);
+    QCOMPARE(asset.value(QStringLiteral("field_1")).toBool(), false);
+    QCOMPARE(CustomField::logValues(20, {slate}).value(QStringLiteral("field_7")).toString(), QStringLiteral("A1"));
+}
+
+QTEST_GUILESS_MAIN(TestCustomFieldDatabase)
+#include "tst_customfield_database.moc"
