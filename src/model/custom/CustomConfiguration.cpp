@@ -11,7 +11,7 @@ namespace Qorm {
 CustomConfiguration::CustomConfiguration() = default;
 
 CustomConfiguration::CustomConfiguration(int id)
-    : m_data(QormAPI::client()->getCustomMetaDataConfiguration(id, true))
+    : m_data(QormAPI::getCustomMetaDataConfiguration(id, true))
 {
 }
 

@@ -33,7 +33,7 @@ int indexOfText(const QList<CustomMetaDataFieldValuesDataValue> &values, const Q
 CustomField::CustomField() = default;
 
 CustomField::CustomField(int id)
-    : m_data(QormAPI::client()->getCustomMetaDataField(id))
+    : m_data(QormAPI::getCustomMetaDataField(id))
 {
 }
 
@@ -135,7 +135,7 @@ bool CustomField::rename(const QString &name)
         return false;
     if (name != m_data.name()) {
         m_data.setName(name);
-        QormAPI::client()->updateCustomMetaDataField(m_data, false);
+        QormAPI::updateCustomMetaDataField(m_data);
     }
     return true;
 }
@@ -145,7 +145,7 @@ bool CustomField::setCustomUI(CustomMetaDataFieldData::CustomUI ui)
     if (!isValid())
         return false;
     m_data.setCustomUI(ui);
-    QormAPI::client()->updateCustomMetaDataField(m_data, false);
+    QormAPI::updateCustomMetaDataField(m_data);
     return true;
 }
 
@@ -199,12 +199,12 @@ bool CustomField::writeDirty()
 {
     if (!m_data.isDirty())
         return true;
-    return QormAPI::client()->updateCustomMetaDataField(m_data, false);
+    return QormAPI::updateCustomMetaDataField(m_data);
 }
 
 void CustomField::reload()
 {
-    const CustomMetaDataFieldData fetched = QormAPI::client()->getCustomMetaDataField(id());
+    const CustomMetaDataFieldData fetched = QormAPI::getCustomMetaDataField(id());
     // A failed read keeps what was written rather than leaving an invalid field.
     if (fetched.isValid())
         m_data = fetched;
@@ -219,7 +219,7 @@ bool CustomField::writeAllowedValues(const QList<CustomMetaDataFieldValuesDataVa
     m_data.setAllowedValues(allowed);
     if (!m_data.isDirty())
         return true;
-    if (!QormAPI::client()->updateCustomMetaDataField(m_data, false))
+    if (!QormAPI::updateCustomMetaDataField(m_data))
         return false;
     reload();
     return true;
@@ -269,7 +269,7 @@ bool CustomField::updateAllowedValueAtIndex(int index, QImage &image)
         picture = image.scaled(MaxPictureWidth, MaxPictureHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         qCDebug(lcLibrary) << "CustomGroupValue::setImage: scaled image from" << image.size() << "to" << picture.size();
     }
-    const QString thumbnailId = QormAPI::client()->setThumbnail(Metadata::ThumbnailCustomField, valueId, picture);
+    const QString thumbnailId = QormAPI::setThumbnail(Metadata::ThumbnailCustomField, valueId, picture);
     // A failed upload leaves the value as it was: no picture without a stored thumbnail.
     if (thumbnailId.isEmpty()) {
         qCWarning(lcLibrary) << "CustomField::updateAllowedValueAtIndex: picture upload failed for value" << valueId;
@@ -326,7 +326,7 @@ QMap<QString, QVariant> CustomField::logValues(int logEntryId, const QList<Custo
 QList<CustomField> CustomField::all()
 {
     QList<CustomField> fields;
-    for (const CustomMetaDataFieldData &data : QormAPI::client()->allCustomMetaDataFields())
+    for (const CustomMetaDataFieldData &data : QormAPI::allCustomMetaDataFields())
         fields << CustomField(data);
     return fields;
 }
@@ -334,7 +334,7 @@ QList<CustomField> CustomField::all()
 QList<CustomField> CustomField::all(CustomMetaDataFieldData::Extends extends)
 {
     QList<CustomField> fields;
-    for (const CustomMetaDataFieldData &data : QormAPI::client()->allCustomMetaDataFields(extends))
+    for (const CustomMetaDataFieldData &data : QormAPI::allCustomMetaDataFields(extends))
         fields << CustomField(data);
     return fields;
 }
