@@ -10,6 +10,7 @@
 #include "media/readers/Stream.h"
 
 #include "PeerRatios.h"
+#include "WavHeader.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -75,20 +76,7 @@ bool writeWav(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    QByteArray header(44, '\0');
-    char *h = header.data();
-    std::memcpy(h, "RIFF", 4);
-    qToLittleEndian<quint32>(quint32(36 + WavDataBytes), h + 4);
-    std::memcpy(h + 8, "WAVEfmt ", 8);
-    qToLittleEndian<quint32>(16, h + 16);
-    qToLittleEndian<quint16>(1, h + 20);
-    qToLittleEndian<quint16>(2, h + 22);
-    qToLittleEndian<quint32>(48000, h + 24);
-    qToLittleEndian<quint32>(48000 * 6, h + 28);
-    qToLittleEndian<quint16>(6, h + 32);
-    qToLittleEndian<quint16>(24, h + 34);
-    std::memcpy(h + 36, "data", 4);
-    qToLittleEndian<quint32>(quint32(WavDataBytes), h + 40);
+    const QByteArray header = Bench::wavHeader(2, 48000, 24, quint32(WavDataBytes));
     if (file.write(header) != header.size())
         return false;
     QByteArray block(6 << 20, '\0');
