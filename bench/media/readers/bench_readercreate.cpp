@@ -2,8 +2,9 @@
 // - a 60-frame 1920x1080 PNG sequence read whole: ours through Reader::create and the frame
 //   stream's getFrame (each image decoded into a picture), the peer libavformat's image2 demuxer
 //   feeding libavcodec's png decoder, every frame decoded to pixels;
-// - quick scans of 100 small WAV, AIFF and DPX files each: ours a ScanFile quick scan per file,
-//   the peer avformat_open_input and avformat_find_stream_info on the same files.
+// - quick scans of 100 small WAV, AIFF and DPX files each (a DPX clip being a folder of five
+//   frames, of which both sides open the first): ours a ScanFile quick scan per file, the peer
+//   avformat_open_input and avformat_find_stream_info on the same files.
 // The files are written once into a temporary folder and read from the page cache.
 #include "media/clipfiles/ClipFiles.h"
 #include "media/readers/FrameStream.h"
@@ -40,6 +41,7 @@ namespace {
 
 constexpr int SequenceFrames = 60;
 constexpr int SmallFiles = 100;
+constexpr int DpxClipFrames = 5;
 
 QString g_sequenceFirst;
 QString g_sequencePattern;
@@ -218,7 +220,8 @@ void quickScans(benchmark::State &state, const QStringList &paths, const Util::F
             Media::ScanFile scanner(false, 0, false);
             try {
                 benchmark::DoNotOptimize(scanner.scan(clipFiles(path, type), Media::IMetadataProvider::QuickScan));
-            } catch (...) {
+            } catch (const std::exception &error) {
+                std::fprintf(stderr, "%s: %s\n", qPrintable(path), error.what());
                 state.SkipWithError("scan failed");
                 return;
             }
@@ -284,14 +287,19 @@ bool writeFiles(const QDir &root)
     }
     g_sequencePattern = sequence + QStringLiteral("/frame_%04d.png");
     for (int n = 0; n < SmallFiles; ++n) {
-        // Each DPX frame in a folder of its own: one single-frame clip per file.
-        const QString folder = root.filePath(QStringLiteral("dpx%1").arg(n));
-        QDir().mkpath(folder);
         g_wavs << root.filePath(QStringLiteral("sound%1.wav").arg(n));
         g_aiffs << root.filePath(QStringLiteral("sound%1.aiff").arg(n));
-        g_dpxs << folder + QStringLiteral("/frame_0001.dpx");
-        if (!writeWav(g_wavs.last()) || !writeAiff(g_aiffs.last()) || !writeDpx(g_dpxs.last(), n))
+        if (!writeWav(g_wavs.last()) || !writeAiff(g_aiffs.last()))
             return false;
+        // A DPX clip is a folder of numbered frames, five at the least; both sides scan the
+        // first frame's file.
+        const QString folder = root.filePath(QStringLiteral("dpx%1").arg(n));
+        QDir().mkpath(folder);
+        for (int frame = 1; frame <= DpxClipFrames; ++frame) {
+            if (!writeDpx(QStringLiteral("%1/frame_%2.dpx").arg(folder).arg(frame, 4, 10, QChar('0')), n + frame))
+                return false;
+        }
+        g_dpxs << folder + QStringLiteral("/frame_0001.dpx");
     }
     return true;
 }
@@ -311,7 +319,7 @@ int main(int argc, char **argv)
 {
     av_log_set_level(AV_LOG_ERROR);
     // The readers and the scanner announce their steps; printing that would be timed too.
-    QLoggingCategory::setFilterRules(QStringLiteral("zuredi.*=false\nmedia.*=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("zuredi.*.debug=false\nzuredi.*.info=false\nmedia.*.info=false"));
     Media::registerMediaReading();
     QTemporaryDir dir;
     if (!dir.isValid() || !writeFiles(QDir(dir.path()))) {
