@@ -487,7 +487,8 @@ void TestUpdateThread::removalWhileUpdatesRunNeverUpdatesAgain()
         // Now and then let passes reach the item again, so that removals meet them.
         if (i % 8 == 0) {
             const int before = item->count;
-            QTRY_VERIFY(item->count > before + 1);
+            // Two passes over up to 64 slow items: generous, for loaded machines.
+            QTRY_VERIFY_WITH_TIMEOUT(item->count > before + 1, 30000);
         }
         manager.removeItem(item);
         item->removed = true;
