@@ -118,6 +118,7 @@ zuredi_layer_rank(zuredi_database_codecs 130)
 zuredi_layer_rank(zuredi_model_users 140)
 zuredi_layer_rank(zuredi_model_assets 140)
 zuredi_layer_rank(zuredi_model_mounts 140)
+zuredi_layer_rank(zuredi_model_sequences 140)
 
 # SQL table access (subsystems 31 to 34), and the live-model helpers that read those tables
 # directly and so rank with the highest table they read.
@@ -138,6 +139,8 @@ zuredi_layer_rank(zuredi_model_aaf 310
     "the AAF files of drags belong to the live asset model, but they read the AAF links of the asset tables (310)")
 zuredi_layer_rank(zuredi_model_projects 340
     "the project helpers belong to the live asset model, but they read the user and project tables (330, 340)")
+zuredi_layer_rank(zuredi_model_custom 330
+    "the custom fields belong to the live asset model, but they read the custom-field tables (330)")
 
 
 # Pictures and pixel conversion (subsystem 18): the conversion kernels.
@@ -197,6 +200,7 @@ zuredi_layer_gui(zuredi_database_custom "through the database core and the custo
 zuredi_layer_gui(zuredi_database_mediaspaces "through the database core and the media-space records")
 zuredi_layer_gui(zuredi_model_users "through the user record")
 zuredi_layer_gui(zuredi_model_mounts "through the location and media-space records")
+zuredi_layer_gui(zuredi_model_custom "scales the pictures of allowed values; through the custom field records")
 zuredi_layer_gui(zuredi_model_aaf "through the database core")
 zuredi_layer_gui(zuredi_model_messages "through the live asset model")
 zuredi_layer_gui(zuredi_model_assetlookups "through the live asset model")
@@ -209,3 +213,4 @@ zuredi_layer_gui(zuredi_services_client "through the service records")
 zuredi_layer_gui(zuredi_services_leader "through the service records")
 zuredi_layer_gui(zuredi_services_messages "through the service client")
 zuredi_layer_gui(zuredi_model_assets "live assets carry thumbnails (QImage)")
+zuredi_layer_gui(zuredi_model_sequences "sequences and their entries carry thumbnails (QImage)")

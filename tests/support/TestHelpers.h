@@ -8,9 +8,13 @@
 #include <QDataStream>
 #include <QFile>
 #include <QList>
+#include <QSemaphore>
 #include <QStringList>
 #include <QTest>
+#include <QThread>
 #include <QVariant>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -80,4 +84,26 @@ inline QVariant streamedVariant(const QVariant &value)
     QVariant back;
     in >> back;
     return in.status() == QDataStream::Ok ? back : QVariant();
+}
+
+// Runs the body on n threads that start together, and waits for them all.
+inline void runTogether(int n, const std::function<void(int)> &body)
+{
+    QSemaphore ready;
+    QSemaphore go;
+    QList<QThread *> threads;
+    for (int i = 0; i < n; ++i) {
+        threads << QThread::create([&, i] {
+            ready.release();
+            go.acquire();
+            body(i);
+        });
+        threads.last()->start();
+    }
+    ready.acquire(n);
+    go.release(n);
+    for (QThread *thread : threads) {
+        thread->wait();
+        delete thread;
+    }
 }

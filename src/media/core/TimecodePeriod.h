@@ -53,3 +53,5 @@ private:
 QDebug operator<<(QDebug debug, const TimecodePeriod &period);
 
 } // namespace Media
+
+Q_DECLARE_METATYPE(Media::TimecodePeriod)

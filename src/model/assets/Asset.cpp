@@ -45,10 +45,7 @@ QImage Asset::thumbnail() const
     }
 
     // The request is made without the record's lock, so that readers are not held up.
-    Metadata::JSONClient *client = QormAPI::client();
-    QImage image = client->getThumbnailImage(id);
-    if (image.isNull() && client->getHttpStatusCode() == 404)
-        image = MediaMetaData::Thumbnail::blank();
+    const QImage image = MediaMetaData::Thumbnail::fetch(id);
 
     QMutexLocker locker(&recordMutex());
     AssetData &data = const_cast<Asset *>(this)->assetData();

@@ -6,7 +6,6 @@
 #include "model/assets/ClipImpl.h"
 #include "model/assets/File.h"
 #include "model/assets/Image.h"
-#include "model/assets/Sequence.h"
 #include "util/thread/UpdateThreadManager.h"
 
 namespace Qorm {
@@ -160,13 +159,13 @@ void AssetRegister::removeClip(Clip *clip)
     });
 }
 
-void AssetRegister::addSequence(Sequence *sequence)
+void AssetRegister::addSequence(RegisteredSequence *sequence)
 {
     if (!add(m_sequences, sequence))
         qCWarning(lcLibrary) << "AssetRegister::addSequence: already have a mapping for" << sequence;
 }
 
-void AssetRegister::removeSequence(Sequence *sequence)
+void AssetRegister::removeSequence(RegisteredSequence *sequence)
 {
     if (!remove(m_sequences, sequence))
         qCWarning(lcLibrary) << "AssetRegister::removeSequence: no mapping for" << sequence;
@@ -232,14 +231,14 @@ ClipPtr AssetRegister::findClipNoLock(const QFileInfo &file) const
     return m_clips.findNoLock([&absolute](const Clip *clip) { return clip->compare(absolute); });
 }
 
-SequencePtr AssetRegister::findSequence(int id) const
+RegisteredSequencePtr AssetRegister::findSequence(int id) const
 {
-    return m_sequences.find([id](const Sequence *sequence) { return sequence->db_id() == id; });
+    return m_sequences.find([id](const RegisteredSequence *sequence) { return sequence->db_id() == id; });
 }
 
-SequencePtr AssetRegister::findSequenceNoLock(int id) const
+RegisteredSequencePtr AssetRegister::findSequenceNoLock(int id) const
 {
-    return m_sequences.findNoLock([id](const Sequence *sequence) { return sequence->db_id() == id; });
+    return m_sequences.findNoLock([id](const RegisteredSequence *sequence) { return sequence->db_id() == id; });
 }
 
 ImagePtr AssetRegister::findImage(int id) const
@@ -332,11 +331,11 @@ ClipPtr AssetRegister::getOrCreateClip(const Media::ClipFiles &files, bool &crea
         m_clipFilesCreation, path, find, [&] { return ClipPtr(new Clip(files, true)); }, created);
 }
 
-SequencePtr AssetRegister::getOrCreateSequence(int id, bool &created)
+RegisteredSequencePtr AssetRegister::getOrCreateSequence(int id, bool &created, const SequenceMaker &make)
 {
-    return findOrMake<SequencePtr>(
-        m_sequenceCreation, id, [&] { return findSequence(id); },
-        [&] { return SequencePtr(new Sequence(Sequence::DatabaseSequence, id)); }, created);
+    return findOrMake<RegisteredSequencePtr>(
+        m_sequenceCreation, id, [&] { return findSequence(id); }, [&] { return RegisteredSequencePtr(make(id)); },
+        created);
 }
 
 ImagePtr AssetRegister::getOrCreateImage(int id, bool &created)
@@ -510,13 +509,13 @@ void AssetRegister::handleClipAdded(int)
 
 void AssetRegister::refreshSequence(int id)
 {
-    if (SequencePtr sequence = findSequence(id))
+    if (RegisteredSequencePtr sequence = findSequence(id))
         sequence->updateAsync();
 }
 
 void AssetRegister::refreshSequenceLock(int id, const QString &owner)
 {
-    if (SequencePtr sequence = findSequence(id))
+    if (RegisteredSequencePtr sequence = findSequence(id))
         sequence->setOwner(owner);
 }
 

@@ -3,6 +3,7 @@
 #include "database/core/Field.h"
 #include "media/clipfiles/ClipFiles.h"
 #include "model/assets/AssetList.h"
+#include "model/assets/RegisteredSequence.h"
 
 #include <QExplicitlySharedDataPointer>
 #include <QFileInfo>
@@ -25,12 +26,10 @@ class File;
 class FileLocationData;
 class Image;
 class ImageEssenceData;
-class Sequence;
 
 using ClipPtr = QExplicitlySharedDataPointer<Clip>;
 using FilePtr = QExplicitlySharedDataPointer<File>;
 using ImagePtr = QExplicitlySharedDataPointer<Image>;
-using SequencePtr = QExplicitlySharedDataPointer<Sequence>;
 
 // The directory of the live assets that exist now, at most one per asset: every live asset
 // registers itself when constructed and unregisters when destroyed. The register keeps no
@@ -56,8 +55,8 @@ public:
 
     void addClip(Clip *clip);
     void removeClip(Clip *clip);
-    void addSequence(Sequence *sequence);
-    void removeSequence(Sequence *sequence);
+    void addSequence(RegisteredSequence *sequence);
+    void removeSequence(RegisteredSequence *sequence);
     void addImage(Image *image);
     void removeImage(Image *image);
     void addFile(File *file);
@@ -70,8 +69,8 @@ public:
     QList<ClipPtr> findClipsByCaptureID(int captureId) const;
     // The clip of that local file (same absolute path and size as its first video essence).
     ClipPtr findClipNoLock(const QFileInfo &file) const;
-    SequencePtr findSequence(int id) const;
-    SequencePtr findSequenceNoLock(int id) const;
+    RegisteredSequencePtr findSequence(int id) const;
+    RegisteredSequencePtr findSequenceNoLock(int id) const;
     ImagePtr findImage(int id) const;
     ImagePtr findImageNoLock(int id) const;
     ImagePtr findImageByAssetID(int assetId) const;
@@ -84,7 +83,8 @@ public:
     ClipPtr getOrCreateClip(int id, bool &created);
     ClipPtr getOrCreateClip(const ClipData &clip, bool &created);
     ClipPtr getOrCreateClip(const Media::ClipFiles &files, bool &created);
-    SequencePtr getOrCreateSequence(int id, bool &created);
+    // A new sequence is made by the maker.
+    RegisteredSequencePtr getOrCreateSequence(int id, bool &created, const SequenceMaker &make);
     ImagePtr getOrCreateImage(int id, bool &created);
     ImagePtr getOrCreateImage(const ImageEssenceData &image, bool &created);
     FilePtr getOrCreateFile(int id, bool &created);
@@ -146,7 +146,7 @@ private:
     mutable IdIndex<Clip> m_clipsByAssetId;
     mutable IdIndex<Clip> m_clipsByMetaDataId;
     QList<int> m_capturingIds; // under the clip lock
-    AssetList<Sequence> m_sequences;
+    AssetList<RegisteredSequence> m_sequences;
     AssetList<Image> m_images;
     AssetList<File> m_files;
     CreationGate<int> m_clipCreation;

@@ -104,10 +104,7 @@ QImage Image::previewThumbnail() const
             return m_record.previewThumbnail();
         id = m_record.previewThumbnailID();
     }
-    Metadata::JSONClient *client = QormAPI::client();
-    QImage image = client->getThumbnailImage(id);
-    if (image.isNull() && client->getHttpStatusCode() == 404)
-        image = MediaMetaData::Thumbnail::blank();
+    const QImage image = MediaMetaData::Thumbnail::fetch(id);
 
     QMutexLocker locker(&recordMutex());
     ImageEssenceData &record = const_cast<Image *>(this)->m_record;

@@ -10,8 +10,6 @@ using Media::FrameRate;
 using Media::Timecode;
 using Media::TimecodePeriod;
 
-Q_DECLARE_METATYPE(Media::TimecodePeriod)
-
 namespace {
 
 const FrameRate fps25(25, 1, false);

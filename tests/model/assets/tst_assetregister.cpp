@@ -1,5 +1,6 @@
 #include "LocalServices.h"
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 #include "TestMetadataService.h"
 
 #include "model/assets/AssetDataGenerator.h"
@@ -7,9 +8,7 @@
 #include "model/assets/Clip.h"
 #include "model/assets/File.h"
 #include "model/assets/Image.h"
-#include "model/assets/Sequence.h"
-#include "model/users/User.h"
-#include "records/users/UserAndGroupData.h"
+#include "model/assets/RegisteredSequence.h"
 #include "services/metadata/QormAPI.h"
 
 #include <QSemaphore>
@@ -52,27 +51,43 @@ ClipData clipRecord(int clipId, int assetId, int metaDataId)
     return clip;
 }
 
-// Runs the body on n threads that start together.
-void together(int n, const std::function<void(int)> &body)
+// A sequence as the register sees it: it registers itself like a live one and records what
+// the register passes on.
+class FakeSequence : public RegisteredSequence
 {
-    QSemaphore ready;
-    QSemaphore go;
-    QList<QThread *> threads;
-    for (int i = 0; i < n; ++i) {
-        threads << QThread::create([&, i] {
-            ready.release();
-            go.acquire();
-            body(i);
-        });
-        threads.last()->start();
+public:
+    explicit FakeSequence(int id)
+        : m_id(id)
+    {
+        if (AssetRegister *assets = AssetRegister::instance())
+            assets->addSequence(this);
     }
-    ready.acquire(n);
-    go.release(n);
-    for (QThread *thread : threads) {
-        thread->wait();
-        delete thread;
+    ~FakeSequence() override
+    {
+        if (AssetRegister *assets = AssetRegister::instance())
+            assets->removeSequence(this);
     }
-}
+
+    int db_id() const override { return m_id; }
+    void updateAsync() override { ++updates; }
+    void setOwner(const QString &owner) override { owners << owner; }
+    int generate() override { return 2; }
+    void makeInvalid() override { }
+    QString debugName() const override { return QStringLiteral("SEQUENCE"); }
+    QString displayName() const override { return QString(); }
+    const AssetData &assetData() const override { return m_data; }
+    AssetData &assetData() override { return m_data; }
+    int status() const override { return 0; }
+    bool updateItem() override { return true; }
+
+    int updates = 0;
+    QStringList owners;
+
+private:
+    int m_id;
+    AssetData m_data;
+};
+using FakeSequencePtr = QExplicitlySharedDataPointer<FakeSequence>;
 
 } // namespace
 
@@ -158,7 +173,7 @@ void TestAssetRegister::duplicateRegistration()
 {
     FilePtr file(new File(fileRecord(4)));
     ImagePtr image(new Image(imageRecord(5)));
-    SequencePtr sequence(new Sequence(Sequence::DatabaseSequence, 6));
+    FakeSequencePtr sequence(new FakeSequence(6));
     MessageCapture capture;
     m_register->addFile(file.data());
     m_register->addImage(image.data());
@@ -183,7 +198,7 @@ void TestAssetRegister::unknownRemoval()
     m_register.reset();
     FilePtr file(new File(1));
     ImagePtr image(new Image(2));
-    SequencePtr sequence(new Sequence(Sequence::DatabaseSequence, 3));
+    FakeSequencePtr sequence(new FakeSequence(3));
     m_register = std::make_unique<AssetRegister>();
     MessageCapture capture;
     file.reset();
@@ -228,11 +243,17 @@ void TestAssetRegister::getOrCreateById()
     QCOMPARE(m_register->getOrCreateImage(12, created), image);
     QVERIFY(!created);
 
-    SequencePtr sequence = m_register->getOrCreateSequence(13, created);
+    int made = 0;
+    const SequenceMaker make = [&made](int id) {
+        ++made;
+        return new FakeSequence(id);
+    };
+    RegisteredSequencePtr sequence = m_register->getOrCreateSequence(13, created, make);
     QVERIFY(created);
-    QCOMPARE(m_register->getOrCreateSequence(13, created), sequence);
+    QCOMPARE(m_register->getOrCreateSequence(13, created, make), sequence);
     QVERIFY(!created);
     QCOMPARE(sequence->db_id(), 13);
+    QCOMPARE(made, 1);
 }
 
 void TestAssetRegister::getOrCreateFromRecord()
@@ -261,7 +282,7 @@ void TestAssetRegister::twoCreatorsOfOneId()
         const int id = 100 + round;
         FilePtr results[4];
         std::atomic<int> creators {0};
-        together(4, [&](int i) {
+        runTogether(4, [&](int i) {
             bool created = false;
             results[i] = m_register->getOrCreateFile(fileRecord(id), created);
             if (created)
@@ -279,7 +300,7 @@ void TestAssetRegister::twoCreatorsOfOneId()
 void TestAssetRegister::lookupsRaceDestruction()
 {
     std::atomic<bool> wrongId {false};
-    together(4, [&](int i) {
+    runTogether(4, [&](int i) {
         for (int n = 0; n < 300; ++n) {
             const int id = 1000 + n % 5;
             if (i < 2) {
@@ -357,7 +378,7 @@ void TestAssetRegister::clipLookupsFollowChangedIds()
 void TestAssetRegister::clipLookupsRaceDestruction()
 {
     std::atomic<bool> wrongId {false};
-    together(4, [&](int i) {
+    runTogether(4, [&](int i) {
         for (int n = 0; n < 300; ++n) {
             const int id = 2000 + n % 5;
             if (i < 2) {
@@ -421,26 +442,21 @@ void TestAssetRegister::assetNotifications()
 
 void TestAssetRegister::sequenceNotifications()
 {
-    UserData &user = User::current();
-    user.setUserName(QStringLiteral("ada"));
-    m_service.put(QStringLiteral("sequences"), 30, QVariantMap {{"sequence_id", 30}, {"name", "Cut"}});
-    SequencePtr sequence(new Sequence(Sequence::DatabaseSequence, 30));
-    QSignalSpy readOnly(sequence.data(), &Sequence::readOnlyChanged);
+    FakeSequencePtr sequence(new FakeSequence(30));
+    FakeSequencePtr other(new FakeSequence(31));
     QSignalSpy changed(m_register.get(), &AssetRegister::sequenceChanged);
 
     m_register->refreshSequenceLock(30, QStringLiteral("ada"));
-    QVERIFY(!sequence->isReadOnly());
-    m_register->refreshSequenceLock(30, QStringLiteral("bob"));
-    QVERIFY(sequence->isReadOnly());
     m_register->refreshSequenceLock(30, QString());
-    QVERIFY(sequence->isReadOnly());
-    m_register->refreshSequenceLock(30, QString());
-    QCOMPARE(readOnly.count(), 3);
+    m_register->refreshSequence(30);
+    QCOMPARE(sequence->owners, QStringList({QStringLiteral("ada"), QString()}));
+    QCOMPARE(sequence->updates, 1);
+    QVERIFY(other->owners.isEmpty());
+    QCOMPARE(other->updates, 0);
 
     m_register->emitSequenceChanged(30);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).toInt(), 30);
-    user.setUserName(QString());
 }
 
 void TestAssetRegister::notificationForUnknownIdIsIgnored()

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "model/sequences/Sequence.h"
+#include "records/projects/SequenceData.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QReadWriteLock>
+#include <QRecursiveMutex>
+
+#include <atomic>
+
+namespace Qorm {
+
+// The state of a live sequence. The entries and the pending deletions are guarded by the
+// entry lock; the record and the other values by the record mutex; the update routine and
+// the record setters run one at a time under the update mutex (recursive, so that a slot of
+// a signal emitted on the way may set a value again).
+class SequenceImpl : public QObject
+{
+    Q_OBJECT
+
+public:
+    SequenceImpl(Sequence *sequence, Sequence::SequenceType type);
+    ~SequenceImpl() override;
+
+    // The update routine; its success.
+    bool update();
+
+    void emitValidChanged(bool valid);
+    void emitNameChanged(const QString &name);
+    void emitEntriesChanged();
+
+    // The period the entry at that position covers on the timeline; null outside the list.
+    // The caller holds the entry lock.
+    Media::TimecodePeriod timeInSequenceLocked(int position) const;
+    int positionLocked(int localId) const;
+    // Exactly one connection of the clip's valueChanged to onMetaDataChanged.
+    void connectClip(const ClipPtr &clip);
+
+    Sequence *const sequence;
+    const Sequence::SequenceType type;
+    const int localID;
+    int logID = -1;
+    QList<int> gangedLogIDs;
+    std::atomic<bool> needsResync {false};
+    std::atomic<bool> removed {false};
+
+    // Under recordMutex.
+    mutable QMutex recordMutex;
+    SequenceData record;
+    QString projectName;
+    bool readOnly = false;
+    QString owner;
+    Sequence::LockStatus lockStatus = Sequence::UNLOCKED;
+    Media::Timecode loggingStart;
+    Media::Timecode loggingEnd;
+    Media::Timecode trimIn;
+    Media::Timecode trimOut;
+
+    // Under entryLock.
+    mutable QReadWriteLock entryLock;
+    QList<SequenceEntry> entries;
+    QSet<int> pendingDeletions;
+
+    QRecursiveMutex updateMutex;
+
+public slots:
+    void onMetaDataChanged(Qorm::Field field);
+
+private:
+    // Replaces the record, the entries and the owner by the server's; the caller holds the
+    // entry lock for writing.
+    void reloadLocked();
+    // Deletes the pending entries on the server; those not confirmed stay pending.
+    bool deletePendingLocked();
+};
+
+// 0 failed, 1 written, 2 nothing to write.
+int updateSequenceEntry(SequenceImpl *impl, SequenceEntry &entry, int position);
+bool entryRequiresUpdate(SequenceImpl *impl, SequenceEntry &entry, int position);
+// Whether the metadata client's last status was 401, 403 or 500: a refusal that a reload
+// mends.
+bool isLastCallFailedHttpCode();
+
+} // namespace Qorm

@@ -1,0 +1,61 @@
+#pragma once
+
+// Live clips for the sequence tests, made from records: no server or database is asked.
+
+#include "media/core/FrameRate.h"
+#include "media/core/Timecode.h"
+#include "model/assets/Clip.h"
+#include "records/assets/ClipData.h"
+#include "records/assets/LocationData.h"
+#include "records/assets/VideoEssenceData.h"
+#include "util/filetypes/FileType.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace SequenceTest {
+
+inline Media::FrameRate rate25()
+{
+    return Media::FrameRate(25, 1, false);
+}
+
+inline Media::Timecode frame(qint64 count, const Media::FrameRate &rate = rate25())
+{
+    return Media::Timecode::fromFrameCount(count, rate);
+}
+
+struct ClipSpec
+{
+    int id = 1;
+    QString name;
+    qint64 start = 0; // first frame of the clip
+    qint64 frames = 250; // frames from the first to the last, inclusive
+    Media::FrameRate rate = rate25();
+    Util::FileType type = Util::FileType::mxfopatom();
+    int captureId = -1;
+    QUuid space; // the media space of the primary file, none when null
+};
+
+// A registered live clip of that record (the register keeps one per clip id).
+inline Qorm::ClipPtr makeClip(const ClipSpec &spec)
+{
+    Qorm::ClipData data;
+    data.setClipID(spec.id);
+    data.metaData().setClipName(spec.name);
+    data.capture().setCaptureID(spec.captureId);
+    Qorm::VideoEssenceData video;
+    video.setFrameRate(spec.rate);
+    video.setTimecodeStart(frame(spec.start, spec.rate));
+    video.setTimecodeEnd(frame(spec.start + spec.frames - 1, spec.rate));
+    video.fileData().setType(spec.type);
+    if (!spec.space.isNull())
+        video.fileLocationData().addMediaSpaceLocation(Qorm::LocationData(
+            spec.id, 1, QStringLiteral("space"), spec.space, QString(), QString(), false, QDateTime(), QVariant()));
+    data.setVideoEssence({video});
+    data.clearDirty();
+    return Qorm::Clip::getClip(data);
+}
+
+} // namespace SequenceTest
