@@ -4,9 +4,9 @@
 // QHash<int, ClipPtr> index of the same ids doing the same work: the same lookups, the same
 // live clips made and freed, the same recording states set, the same dirty marks read.
 //
-// The register's update thread is stopped before the clips are added: every registration
-// asks it for a pass over all clips, and those passes would run under the figures. The idle
-// pass is timed as the thread runs it, one update() per registered clip in order.
+// The register's update thread runs as in the program: registrations made while a pass is
+// queued share it, and afterwards it passes over the clips every 2000 ms. The idle pass is
+// timed as the thread runs it, one update() per registered clip in order.
 #include "PeerRatios.h"
 
 #include "model/assets/AssetRegister.h"
@@ -50,7 +50,6 @@ struct World
 {
     World()
     {
-        assets.finaliseUpdatesAndShutdown();
         clips.reserve(clipCount);
         for (int id = 1; id <= clipCount; ++id) {
             ClipPtr clip(new Clip(makeRecord(id), true));

@@ -76,6 +76,61 @@ public:
     }
 };
 
+// A guess at which registered asset holds an id, for lookups that would otherwise read every
+// entry; used under the kind's lock. Ids can change after registration, so a hit is only a
+// candidate to check against the asset's live id, and a miss proves nothing: the caller
+// falls back to the scan and records what it finds. Each asset is under at most one key, and
+// leaves the index when it leaves the list, so every asset named here is registered.
+template<class Kind>
+class IdIndex
+{
+public:
+    Kind *value(int id) const { return m_byId.value(id, nullptr); }
+
+    // Makes the asset the one under the id, in place of its own earlier key and of the
+    // asset that held the id before.
+    void set(Kind *asset, int id)
+    {
+        if (Kind *previous = m_byId.value(id, nullptr)) {
+            if (previous == asset)
+                return;
+            m_keyOf.remove(previous);
+        }
+        const auto own = m_keyOf.constFind(asset);
+        if (own != m_keyOf.cend())
+            m_byId.remove(own.value());
+        m_byId.insert(id, asset);
+        m_keyOf.insert(asset, id);
+    }
+
+    // Only when no asset holds the id yet: the first registered holder keeps it, as a scan
+    // in registration order would find it.
+    void add(Kind *asset, int id)
+    {
+        if (!m_byId.contains(id))
+            set(asset, id);
+    }
+
+    void erase(Kind *asset)
+    {
+        const auto own = m_keyOf.find(asset);
+        if (own == m_keyOf.end())
+            return;
+        m_byId.remove(own.value());
+        m_keyOf.erase(own);
+    }
+
+    void eraseId(int id)
+    {
+        if (Kind *asset = m_byId.take(id))
+            m_keyOf.remove(asset);
+    }
+
+private:
+    QHash<int, Kind *> m_byId;
+    QHash<const Kind *, int> m_keyOf;
+};
+
 // Serialises the creation of one key's live object: a second creator of the same key waits
 // until the first has made (and registered) it, then finds it. Creators of other keys are
 // not held up, and a creator that needs the same key again in its own thread (a load inside

@@ -23,6 +23,21 @@ int clipRecordId(const Clip *clip, Read read)
     return read(clip->impl()->data);
 }
 
+int clipAssetId(const Clip *clip)
+{
+    return clipRecordId(clip, [](const ClipData &data) { return data.assetData().assetID(); });
+}
+
+int clipMetaDataId(const Clip *clip)
+{
+    return clipRecordId(clip, [](const ClipData &data) { return data.metaData().metaDataID(); });
+}
+
+int clipId(const Clip *clip)
+{
+    return clip->clipID();
+}
+
 } // namespace
 
 AssetRegister::AssetRegister()
@@ -63,8 +78,8 @@ bool AssetRegister::add(AssetList<Kind> &list, Kind *asset)
     return true;
 }
 
-template<class Kind>
-bool AssetRegister::remove(AssetList<Kind> &list, Kind *asset)
+template<class Kind, class Forget>
+bool AssetRegister::remove(AssetList<Kind> &list, Kind *asset, Forget forget)
 {
     QMutexLocker locker(&list.lock);
     if (m_shutdown.load()) {
@@ -73,6 +88,7 @@ bool AssetRegister::remove(AssetList<Kind> &list, Kind *asset)
         // lookup nor an update must reach it.
         m_updateThread->removeItem(asset);
         list.entries.removeAll(asset);
+        forget(asset);
         return true;
     }
     if (!list.entries.contains(asset))
@@ -80,7 +96,27 @@ bool AssetRegister::remove(AssetList<Kind> &list, Kind *asset)
     // Waits until an update of the departing asset has finished.
     m_updateThread->removeItem(asset);
     list.entries.removeAll(asset);
+    forget(asset);
     return true;
+}
+
+template<class Read>
+ClipPtr AssetRegister::findClipIndexedNoLock(IdIndex<Clip> &index, int id, Read read) const
+{
+    auto holdsId = [id, &read](const Clip *clip) { return read(clip) == id; };
+    // Clips without a database id yet share the invalid ones: those are never indexed.
+    if (!Database::Util::isValidDatabaseID(id))
+        return m_clips.findNoLock(holdsId);
+    Clip *candidate = index.value(id);
+    if (candidate && candidate->ref.loadAcquire() > 0 && holdsId(candidate) && AssetList<Clip>::tryRef(candidate))
+        return AssetList<Clip>::adopt(candidate);
+    // The id may have moved to a clip since it was indexed, or away from the candidate.
+    ClipPtr found = m_clips.findNoLock(holdsId);
+    if (found)
+        index.set(found.data(), id);
+    else
+        index.eraseId(id);
+    return found;
 }
 
 void AssetRegister::addClip(Clip *clip)
@@ -95,6 +131,14 @@ void AssetRegister::addClip(Clip *clip)
             m_updateThread->addItem(clip);
             m_clips.entries.append(clip);
             const int id = clip->clipID();
+            const int assetId = clipAssetId(clip);
+            const int metaDataId = clipMetaDataId(clip);
+            if (Database::Util::isValidDatabaseID(id))
+                m_clipsById.add(clip, id);
+            if (Database::Util::isValidDatabaseID(assetId))
+                m_clipsByAssetId.add(clip, assetId);
+            if (Database::Util::isValidDatabaseID(metaDataId))
+                m_clipsByMetaDataId.add(clip, metaDataId);
             recording = Database::Util::isValidDatabaseID(id) && m_capturingIds.contains(id);
         }
     }
@@ -108,7 +152,11 @@ void AssetRegister::addClip(Clip *clip)
 
 void AssetRegister::removeClip(Clip *clip)
 {
-    remove(m_clips, clip);
+    remove(m_clips, clip, [this](Clip *gone) {
+        m_clipsById.erase(gone);
+        m_clipsByAssetId.erase(gone);
+        m_clipsByMetaDataId.erase(gone);
+    });
 }
 
 void AssetRegister::addSequence(RegisteredSequence *sequence)
@@ -149,26 +197,25 @@ void AssetRegister::removeFile(File *file)
 
 ClipPtr AssetRegister::findClip(int id) const
 {
-    return m_clips.find([id](const Clip *clip) { return clip->clipID() == id; });
+    QMutexLocker locker(&m_clips.lock);
+    return findClipNoLock(id);
 }
 
 ClipPtr AssetRegister::findClipNoLock(int id) const
 {
-    return m_clips.findNoLock([id](const Clip *clip) { return clip->clipID() == id; });
+    return findClipIndexedNoLock(m_clipsById, id, clipId);
 }
 
 ClipPtr AssetRegister::findClipByAssetID(int assetId) const
 {
-    return m_clips.find([assetId](const Clip *clip) {
-        return clipRecordId(clip, [](const ClipData &data) { return data.assetData().assetID(); }) == assetId;
-    });
+    QMutexLocker locker(&m_clips.lock);
+    return findClipIndexedNoLock(m_clipsByAssetId, assetId, clipAssetId);
 }
 
 ClipPtr AssetRegister::findClipByMetaDataID(int metaDataId) const
 {
-    return m_clips.find([metaDataId](const Clip *clip) {
-        return clipRecordId(clip, [](const ClipData &data) { return data.metaData().metaDataID(); }) == metaDataId;
-    });
+    QMutexLocker locker(&m_clips.lock);
+    return findClipIndexedNoLock(m_clipsByMetaDataId, metaDataId, clipMetaDataId);
 }
 
 QList<ClipPtr> AssetRegister::findClipsByCaptureID(int captureId) const

@@ -126,12 +126,25 @@ private:
 
     template<class Kind>
     bool add(AssetList<Kind> &list, Kind *asset);
+    // Forget runs under the kind's lock once the asset is out of the list.
+    template<class Kind, class Forget>
+    bool remove(AssetList<Kind> &list, Kind *asset, Forget forget);
     template<class Kind>
-    bool remove(AssetList<Kind> &list, Kind *asset);
+    bool remove(AssetList<Kind> &list, Kind *asset)
+    {
+        return remove(list, asset, [](Kind *) {});
+    }
+    // The live clip whose id (as read returns it) is id; the caller holds the clip lock.
+    template<class Read>
+    ClipPtr findClipIndexedNoLock(IdIndex<Clip> &index, int id, Read read) const;
 
     std::unique_ptr<UpdateThreadManager> m_updateThread;
     std::atomic<bool> m_shutdown {false};
     AssetList<Clip> m_clips;
+    // Under the clip lock.
+    mutable IdIndex<Clip> m_clipsById;
+    mutable IdIndex<Clip> m_clipsByAssetId;
+    mutable IdIndex<Clip> m_clipsByMetaDataId;
     QList<int> m_capturingIds; // under the clip lock
     AssetList<RegisteredSequence> m_sequences;
     AssetList<Image> m_images;

@@ -43,8 +43,10 @@ void UpdateThreadImpl::addItem(UpdateThreadItem *item)
         std::unique_lock<std::shared_mutex> entries(m_entriesLock);
         m_items.push_back(item);
     }
-    // The new item gets its first update on the next turn of this thread's loop.
-    QTimer::singleShot(0, this, SLOT(onTimeout()));
+    // The new item gets its first update on the next turn of this thread's loop, in the
+    // pass already queued if there is one.
+    if (!m_passQueued.exchange(true))
+        QTimer::singleShot(0, this, SLOT(onTimeout()));
 }
 
 void UpdateThreadImpl::removeItem(UpdateThreadItem *item)
@@ -113,6 +115,10 @@ void UpdateThreadImpl::setSleeper(Thread::Sleeper sleeper)
 
 void UpdateThreadImpl::onTimeout()
 {
+    // Cleared before the snapshot: an item added before this point is in the snapshot,
+    // one added after it queues a pass of its own.
+    m_passQueued = false;
+
     std::vector<UpdateThreadItem *> snapshot;
     {
         // Removals before the snapshot are already out of it; those after it are

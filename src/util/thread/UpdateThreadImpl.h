@@ -13,7 +13,8 @@ class QThread;
 class UpdateThreadItem;
 
 // The worker of an update thread: lives in that thread and, at each timer interval and
-// after each addition, updates every registered item. Other threads add, remove and
+// after additions, updates every registered item. Additions made while a pass is already
+// queued share that pass, so registering many items does not queue one full pass each. Other threads add, remove and
 // update items directly; once removeItem() returns, the item is not being updated and
 // never will be again.
 class UpdateThreadImpl : public QObject
@@ -61,6 +62,9 @@ private:
 
     std::shared_mutex m_removedLock;
     std::vector<UpdateThreadItem *> m_removed;
+
+    // Set while a pass asked for by an addition is queued and has not begun.
+    std::atomic<bool> m_passQueued {false};
 
     std::atomic<bool> m_shutdown {false};
     std::atomic<bool> m_complete {false};

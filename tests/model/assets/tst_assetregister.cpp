@@ -5,6 +5,7 @@
 
 #include "model/assets/AssetDataGenerator.h"
 #include "model/assets/AssetRegister.h"
+#include "model/assets/Clip.h"
 #include "model/assets/File.h"
 #include "model/assets/Image.h"
 #include "model/assets/RegisteredSequence.h"
@@ -39,6 +40,15 @@ ImageEssenceData imageRecord(int imageId, int assetId = -1, const QString &previ
     image.setPreviewThumbnailID(preview);
     image.clearDirty();
     return image;
+}
+
+ClipData clipRecord(int clipId, int assetId, int metaDataId)
+{
+    ClipData clip;
+    clip.setClipID(clipId);
+    clip.assetData().setAssetID(assetId);
+    clip.metaData().setMetaDataID(metaDataId);
+    return clip;
 }
 
 // A sequence as the register sees it: it registers itself like a live one and records what
@@ -99,6 +109,9 @@ private slots:
     void getOrCreateFromRecord();
     void twoCreatorsOfOneId();
     void lookupsRaceDestruction();
+    void clipLookupsFollowChangedIds_data();
+    void clipLookupsFollowChangedIds();
+    void clipLookupsRaceDestruction();
     void assetNotifications_data();
     void assetNotifications();
     void sequenceNotifications();
@@ -303,6 +316,88 @@ void TestAssetRegister::lookupsRaceDestruction()
     });
     QVERIFY(!wrongId.load());
     QCOMPARE(File::instances(), 0);
+}
+
+// The register finds clips by their ids as they are now: a clip gets its id after it was
+// made, or a sync changes it, and an id can move from one clip to another.
+void TestAssetRegister::clipLookupsFollowChangedIds_data()
+{
+    QTest::addColumn<int>("kind"); // 0 clip id, 1 asset id, 2 metadata id
+    QTest::newRow("clip id") << 0;
+    QTest::newRow("asset id") << 1;
+    QTest::newRow("metadata id") << 2;
+}
+
+void TestAssetRegister::clipLookupsFollowChangedIds()
+{
+    QFETCH(int, kind);
+    auto find = [&](int id) {
+        switch (kind) {
+        case 0:
+            return m_register->findClip(id);
+        case 1:
+            return m_register->findClipByAssetID(id);
+        default:
+            return m_register->findClipByMetaDataID(id);
+        }
+    };
+    auto ids = [&](int id) { return clipRecord(kind == 0 ? id : 900, kind == 1 ? id : 901, kind == 2 ? id : 902); };
+
+    bool created = false;
+    // Made without the id, given it later (as the create or the first sync does).
+    ClipPtr first = m_register->getOrCreateClip(ids(-1), created);
+    QVERIFY(created);
+    QVERIFY(!find(10));
+    first->update(ids(10));
+    QCOMPARE(find(10), first);
+
+    // Changed after it was found by the old id.
+    first->update(ids(11));
+    QCOMPARE(find(11), first);
+    QVERIFY(!find(10));
+    QCOMPARE(find(11), first);
+
+    // The old id now held by another clip, then taken back by the first one.
+    ClipPtr second(new Clip(ids(10), true));
+    QCOMPARE(find(10), second);
+    QCOMPARE(find(11), first);
+    second->update(ids(12));
+    first->update(ids(10));
+    QCOMPARE(find(10), first);
+    QCOMPARE(find(12), second);
+    QVERIFY(!find(11));
+
+    // A clip that has gone is not found by any id it held.
+    second.reset();
+    QVERIFY(!find(12));
+    first.reset();
+    QVERIFY(!find(10));
+}
+
+// As lookupsRaceDestruction, for clips, found by each of their indexed ids.
+void TestAssetRegister::clipLookupsRaceDestruction()
+{
+    std::atomic<bool> wrongId {false};
+    runTogether(4, [&](int i) {
+        for (int n = 0; n < 300; ++n) {
+            const int id = 2000 + n % 5;
+            if (i < 2) {
+                bool created = false;
+                ClipPtr clip = m_register->getOrCreateClip(clipRecord(id, id + 100, id + 200), created);
+                clip.reset();
+                continue;
+            }
+            if (ClipPtr found = m_register->findClip(id); found && found->clipID() != id)
+                wrongId = true;
+            if (ClipPtr found = m_register->findClipByAssetID(id + 100); found && found->clipID() != id)
+                wrongId = true;
+            if (ClipPtr found = m_register->findClipByMetaDataID(id + 200); found && found->clipID() != id)
+                wrongId = true;
+        }
+    });
+    QVERIFY(!wrongId.load());
+    for (int n = 0; n < 5; ++n)
+        QVERIFY(!m_register->findClip(2000 + n));
 }
 
 void TestAssetRegister::assetNotifications_data()

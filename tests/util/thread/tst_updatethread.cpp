@@ -120,6 +120,8 @@ private slots:
     // The pass itself, driven directly.
     void passUpdatesItemsInOrderOfAddition();
     void passStopsAtItemRemovedAfterSnapshot();
+    void additionsShareTheQueuedPass();
+    void additionDuringPassQueuesAnother();
     void removeWaitsForUpdateInProgress();
     void removeFromInsideOwnUpdateReturns();
     void removeOfUnknownItemChangesNothing();
@@ -151,6 +153,42 @@ void TestUpdateThread::passUpdatesItemsInOrderOfAddition()
     impl.addItem(&c);
     impl.onTimeout();
     QCOMPARE(log.names(), QStringList({"b", "a", "c"}));
+    finish(impl);
+}
+
+void TestUpdateThread::additionsShareTheQueuedPass()
+{
+    // Driven by this thread's event loop; the impl's own timer is an hour away.
+    UpdateLog log;
+    TestItem a("a", &log), b("b", &log), c("c", &log), marker("m", &log);
+    UpdateThreadImpl impl;
+    impl.setInterval(3600 * 1000);
+    impl.addItem(&a);
+    impl.addItem(&b);
+    impl.addItem(&c);
+    QTRY_COMPARE(c.count.load(), 1);
+    // Zero-time passes run in the order they were queued: by the time the marker's pass
+    // has run, every pass the three additions queued has run too.
+    impl.addItem(&marker);
+    QTRY_COMPARE(marker.count.load(), 1);
+    QCOMPARE(log.names(), QStringList({"a", "b", "c", "a", "b", "c", "m"}));
+    finish(impl);
+}
+
+void TestUpdateThread::additionDuringPassQueuesAnother()
+{
+    // An item added while a pass runs is not in that pass's snapshot: it must get a pass
+    // of its own on the next turn, not an interval later.
+    TestItem first, late;
+    UpdateThreadImpl impl;
+    impl.setInterval(3600 * 1000);
+    first.onUpdate = [&] {
+        if (first.count == 0)
+            impl.addItem(&late);
+    };
+    impl.addItem(&first);
+    QTRY_COMPARE(late.count.load(), 1);
+    QCOMPARE(first.count.load(), 2);
     finish(impl);
 }
 
@@ -350,9 +388,13 @@ void TestUpdateThread::itemsAddedWhileStartingAreKept()
         },
         Qt::DirectConnection);
     manager.start();
-    // Three additions, three passes over the same three items.
-    QTRY_COMPARE(log.size(), 9);
-    QCOMPARE(log.names(), QStringList({"a", "b", "c", "a", "b", "c", "a", "b", "c"}));
+    // Three additions before the thread was ready share one pass.
+    QTRY_COMPARE(log.size(), 3);
+    TestItem marker("m", &log);
+    manager.addItem(&marker);
+    QTRY_COMPARE(marker.count.load(), 1);
+    QCOMPARE(log.names(), QStringList({"a", "b", "c", "a", "b", "c", "m"}));
+    manager.removeItem(&marker);
     manager.shutdown();
 }
 
@@ -445,7 +487,8 @@ void TestUpdateThread::removalWhileUpdatesRunNeverUpdatesAgain()
         // Now and then let passes reach the item again, so that removals meet them.
         if (i % 8 == 0) {
             const int before = item->count;
-            QTRY_VERIFY(item->count > before + 1);
+            // Two passes over up to 64 slow items: generous, for loaded machines.
+            QTRY_VERIFY_WITH_TIMEOUT(item->count > before + 1, 30000);
         }
         manager.removeItem(item);
         item->removed = true;
