@@ -134,9 +134,12 @@ void TestCustomFieldDatabase::sort()
 void TestCustomFieldDatabase::queries()
 {
     DirectConnection direct;
+    // Every value table: a log field's use count reads the marker tables too.
     QVERIFY2(direct.empty({QStringLiteral("qorm_custom.custom_fields"),
                  QStringLiteral("qorm_custom.link_custom_asset_meta_data"),
-                 QStringLiteral("qorm_custom.link_custom_log_entry_data")}),
+                 QStringLiteral("qorm_custom.link_custom_log_entry_data"),
+                 QStringLiteral("qorm_custom.link_custom_sequence_marker_data"),
+                 QStringLiteral("qorm_custom.link_custom_marker_data")}),
         qPrintable(direct.lastError()));
     const QString insert = QStringLiteral("INSERT INTO qorm_custom.custom_fields (custom_field_id, custom_field_uuid, "
                                           "column_key, name, type, extends) VALUES (?, UUID(), ?, ?, ?, ?)");
