@@ -1,6 +1,9 @@
-// Scans fuzzed bytes as a clip, quick and full, the way live clips describe local files. The
-// first byte chooses the file type (WAV, AIFF, DPX or PNG still); the rest is the file.
+// Scans fuzzed bytes as a clip, quick and full, the way live clips describe local files, and plays
+// them through the reader factory as playback does (frames in order, then seeks back and forth).
+// The first byte chooses the file type (WAV, AIFF, DPX or PNG still); the rest is the file.
 #include "FuzzSupport.h"
+#include "media/readers/FrameStream.h"
+#include "media/readers/Reader.h"
 #include "media/readers/ScanFile.h"
 #include "media/registration/MediaReading.h"
 #include "util/core/QormError.h"
@@ -36,6 +39,27 @@ std::unique_ptr<Media::FileDataResult> scan(const Media::ClipFiles &files, Media
     }
 }
 
+// Opens the clip through the factory and reads it as playback would; a frame stream never answers
+// a position outside the clip.
+void play(const Media::ClipFiles &files)
+{
+    std::unique_ptr<Media::Reader> reader(Media::Reader::create(files));
+    if (!reader || !reader->initialize())
+        return;
+    Media::FrameStream *stream = reader->frameStream();
+    if (!stream)
+        return;
+    const int count = stream->frameCount();
+    for (int frame : {0, 1, 2, count - 1, 1, 0}) {
+        if (frame < 0 || frame >= count || frame > 64)
+            continue;
+        if (frame != stream->pos() && !stream->seek(frame))
+            continue;
+        check(stream->pos() == frame);
+        stream->getFrame();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -66,8 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::unique_ptr<Media::FileDataResult> full = scan(files, Media::IMetadataProvider::FullScan);
     // Both scans open the same file: they fail or succeed together.
     check(bool(quick) == bool(full));
-    if (!quick)
+    play(files);
+    if (!quick) {
+        QFile::remove(path);
         return 0;
+    }
     check(quick->videoTracks.size() <= 1 && full->videoTracks.size() == quick->videoTracks.size());
     // The full scan counts the frames that decode, never more than the clip claims.
     check(full->frameCount <= quick->frameCount);

@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "records/assets/ClipData.h"
+#include "records/assets/PlaceholderData.h"
 #include "records/assets/SharedResourceData.h"
 #include "records/interchange/InterchangeData.h"
 #include "records/logentries/LogEntryCommentThreadData.h"
@@ -64,10 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(file.data == reply && file.fileName.size() == 36 + 9);
         break;
     }
-    default:
+    default: {
         for (const Qorm::SharedResourceData &resource : listFromReply<Qorm::SharedResourceData>(reply, QString()))
             check(!resource.isDirty());
+        // Placeholder clips travel as the same kind of JSON object.
+        Qorm::PlaceholderData placeholder;
+        placeholder.fromJSON(JSON::JSONToVariant(reply));
         break;
+    }
     }
     return 0;
 }
