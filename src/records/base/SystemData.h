@@ -138,6 +138,14 @@ protected:
         return true;
     }
 
+    // A constructor's setter: stores the value and marks its field whatever the member held.
+    template<typename T>
+    void assignField(T &field, const T &value, int number)
+    {
+        field = value;
+        markDirty(number);
+    }
+
     // The usual reading of a key: when the map holds it, hands its value to assign and marks
     // the field (a negative field marks nothing). Returns whether the key was there.
     template<typename Assign>

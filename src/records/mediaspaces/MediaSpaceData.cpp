@@ -88,10 +88,8 @@ MediaSpaceData::MediaSpaceData(int id, const QUuid &uuid, const QString &name, M
 {
     m_id = id;
     m_uuid = uuid;
-    m_name = name;
-    markDirty(MediaSpaceName);
-    m_description = description;
-    markDirty(MediaSpaceDescription);
+    assignField(m_name, name, MediaSpaceName);
+    assignField(m_description, description, MediaSpaceDescription);
     m_type = type;
     m_vendor = VendorNone;
     m_structureType = structureType;
@@ -103,10 +101,8 @@ MediaSpaceData::MediaSpaceData(int id, const QUuid &uuid, const QString &name, M
         m_credentials.velmorant.setQuotaInBytes(mountSize);
     }
 
-    m_created = created;
-    markDirty(MediaSpaceCreated);
-    m_removed = removed;
-    markDirty(MediaSpaceRemoved);
+    assignField(m_created, created, MediaSpaceCreated);
+    assignField(m_removed, removed, MediaSpaceRemoved);
 
     m_readOnly = readOnly;
     m_archive = archive;
@@ -119,31 +115,19 @@ MediaSpaceData::MediaSpaceData(int id, const QUuid &uuid, const QString &name, M
 
     m_capabilities = spaceTypeCapability(m_type).capabilities;
 
-    m_mountSize = mountSize;
-    markDirty(MediaSpaceTotalSize);
-    m_mountUsed = mountUsed;
-    markDirty(MediaSpaceUsedSize);
-    m_mountLastChecked = mountLastChecked;
-    markDirty(MediaSpaceMountChecked);
-    m_mountLastState = mountLastState;
-    markDirty(MediaSpaceMountState);
-    m_scanLastTime = scanLastTime;
-    markDirty(MediaSpaceScanLastTime);
-    m_scanEnabled = scanEnabled;
-    markDirty(MediaSpaceScanEnabled);
-    m_scanAllowList = scanAllowList;
-    markDirty(MediaSpaceScanAllowList);
-    m_scanIgnoreList = scanIgnoreList;
-    markDirty(MediaSpaceScanIgnoreList);
-    m_streamingProxies = streamingProxies;
-    markDirty(MediaSpaceStreamingProxies);
-    m_editingProxies = editingProxies;
-    markDirty(MediaSpaceEditingProxies);
+    assignField(m_mountSize, mountSize, MediaSpaceTotalSize);
+    assignField(m_mountUsed, mountUsed, MediaSpaceUsedSize);
+    assignField(m_mountLastChecked, mountLastChecked, MediaSpaceMountChecked);
+    assignField(m_mountLastState, mountLastState, MediaSpaceMountState);
+    assignField(m_scanLastTime, scanLastTime, MediaSpaceScanLastTime);
+    assignField(m_scanEnabled, scanEnabled, MediaSpaceScanEnabled);
+    assignField(m_scanAllowList, scanAllowList, MediaSpaceScanAllowList);
+    assignField(m_scanIgnoreList, scanIgnoreList, MediaSpaceScanIgnoreList);
+    assignField(m_streamingProxies, streamingProxies, MediaSpaceStreamingProxies);
+    assignField(m_editingProxies, editingProxies, MediaSpaceEditingProxies);
     m_removable = removable;
 
-    m_proxyLinkSupport = proxyLinkRule(m_type, m_structureType, m_readOnly);
-    if (m_proxyLinkSupport == ProxyLinkLink || m_proxyLinkSupport == ProxyLinkCopy)
-        m_proxiesDirectory = kProxiesDirectory;
+    applyProxyLinkRule();
 
     if (m_type != SpaceTypeVelmorant) {
         if (m_description.isEmpty())
