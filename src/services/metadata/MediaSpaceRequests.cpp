@@ -1,3 +1,4 @@
+#include "LibraryLogging.h"
 #include "records/mediaspaces/MediaSpaceData.h"
 #include "services/metadata/JSONClient.h"
 #include "services/metadata/RecordRequests.h"
@@ -144,6 +145,12 @@ Qorm::MediaSpaceData JSONClient::getAdminMediaSpaceByName(const QString &name)
 void JSONClient::createMediaSpaceFolder(int id, const QString &folder)
 {
     Util::JSONClientLastError scope(this);
+    // "." or ".." would put to the media space or its list instead of a folder.
+    if (Util::JSONClient::isDotSegment(folder)) {
+        qCWarning(lcLibrary).noquote() << "createMediaSpaceFolder: invalid folder name" << folder;
+        scope.set(QStringLiteral("invalid folder name '%1'").arg(folder));
+        return;
+    }
     doPut(QStringLiteral("/mediaspaces/%1/folders/").arg(id) + Requests::pathSegment(folder), scope, QByteArray());
 }
 

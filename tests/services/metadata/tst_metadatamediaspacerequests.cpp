@@ -58,6 +58,8 @@ private slots:
     void createRefused();
     void byNameTargets_data();
     void byNameTargets();
+    void dotFolderNamesRefused_data();
+    void dotFolderNamesRefused();
     void byNameReading_data();
     void byNameReading();
     void folders_data();
@@ -345,6 +347,26 @@ void TestMetadataMediaSpaceRequests::byNameTargets()
     client.enabledLogging(true);
     QCOMPARE(MetadataTest::loggedLabels([&] { call(client); }), labels);
     QVERIFY(!client.didError());
+}
+
+void TestMetadataMediaSpaceRequests::dotFolderNamesRefused_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("dot") << ".";
+    QTest::newRow("dot dot") << "..";
+}
+
+// A folder named "." or ".." would address the media space or its folder list.
+void TestMetadataMediaSpaceRequests::dotFolderNamesRefused()
+{
+    QFETCH(QString, folder);
+    m_service.server().route("*", "/*", Reply::json("{}"));
+    Client client(m_service.port());
+    MessageCapture capture;
+    client.createMediaSpaceFolder(4, folder);
+    QVERIFY(m_service.server().requests().isEmpty());
+    QCOMPARE(client.getError(), QStringLiteral("invalid folder name '%1'").arg(folder));
+    QCOMPARE(capture.warnings().size(), 1);
 }
 
 void TestMetadataMediaSpaceRequests::byNameReading_data()
