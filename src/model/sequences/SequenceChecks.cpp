@@ -4,7 +4,6 @@
 #include "records/assets/LocationData.h"
 #include "records/assets/VideoEssenceData.h"
 
-#include <QCoreApplication>
 #include <QReadLocker>
 
 #include <memory>
@@ -27,11 +26,6 @@ bool isMxf(const Util::FileType &type)
 bool isMov(const Util::FileType &type)
 {
     return type == Util::FileType::mov();
-}
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Qorm::Sequence", text);
 }
 
 } // namespace

@@ -176,9 +176,11 @@ void TestMetadataSharedResourceRequests::placeholderIds_data()
     QTest::addColumn<bool>("recordForm");
     QTest::addColumn<Reply>("reply"); // status 0: the stand-in answers
     QTest::addColumn<int>("id");
+    Reply standInAnswers;
+    standInAnswers.status = 0;
     for (const bool recordForm : {true, false}) {
         const char *form = recordForm ? "record" : "json";
-        QTest::addRow("%s: stored", form) << recordForm << Reply {0} << 1;
+        QTest::addRow("%s: stored", form) << recordForm << standInAnswers << 1;
         QTest::addRow("%s: reply not a number", form) << recordForm << Reply::json(R"("x")") << 0;
         QTest::addRow("%s: POST fails", form) << recordForm << Reply::json("", 500) << -1;
     }
