@@ -156,11 +156,27 @@ bool walkVariant(QDataStream &stream, int depth)
 {
     if (depth > maxNesting)
         return false;
+    // Streams before Qt 4 number their types apart; QSettings writes at Qt 4.0.
+    const int version = stream.version();
+    if (version < QDataStream::Qt_4_0)
+        return false;
     quint32 type = 0;
-    qint8 isNull = 0;
-    stream >> type >> isNull;
+    stream >> type;
+    // The null flag is there from Qt 4.2 on: QVariant's reader takes none before.
+    if (version >= QDataStream::Qt_4_2) {
+        qint8 isNull = 0;
+        stream >> isNull;
+    }
     if (stream.status() != QDataStream::Ok)
         return false;
+    // Qt 4 streams name user types with 127 and put Qt 4's extended core types from 128 on,
+    // 97 above where Qt 5 keeps them.
+    if (version < QDataStream::Qt_5_0) {
+        if (type == 127)
+            type = QMetaType::User;
+        else if (type >= 128 && type != QMetaType::User)
+            type -= 97;
+    }
     if (type == QMetaType::User) {
         QByteArray name;
         stream >> name;
@@ -230,7 +246,7 @@ QVariant qvariantFromByteArray(const QByteArray &body)
 
 QVariant qvariantFromByteArray(const QByteArray &body, int version)
 {
-    // The walk reads the null flag that variants carry from Qt 4.2 on.
+    // Bodies and stored values are written at Qt 4.2 or later; anything else is refused.
     if (version < QDataStream::Qt_4_2 || version > QDataStream::Qt_DefaultCompiledVersion) {
         qCWarning(lcLibrary) << "qvariantFromByteArray: unsupported data-stream version" << version;
         return QVariant();

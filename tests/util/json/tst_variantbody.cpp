@@ -31,6 +31,8 @@ private slots:
     void hugeCountsAreRefused_data();
     void hugeCountsAreRefused();
     void deepNesting();
+    void checkedReadFollowsStreamVersion_data();
+    void checkedReadFollowsStreamVersion();
 };
 
 namespace {
@@ -222,6 +224,53 @@ void TestVariantBody::deepNesting()
     QVERIFY(thread->wait(60000));
     QVERIFY(!read.isValid());
     QCOMPARE(capture.warnings(), QStringList {badStream});
+}
+
+void TestVariantBody::checkedReadFollowsStreamVersion_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QVariant>("value"); // invalid: refused
+    const QVariant list = QVariantList {1, QStringLiteral("a"), QVariantMap {{QStringLiteral("k"), 2.5}}};
+    for (const int version :
+        {int(QDataStream::Qt_4_0), int(QDataStream::Qt_4_2), int(QDataStream::Qt_4_6), int(QDataStream::Qt_5_15)}) {
+        QByteArray written;
+        QDataStream out(&written, QIODevice::WriteOnly);
+        out.setVersion(version);
+        out << list;
+        QTest::addRow("list written at version %d", version) << version << written << list;
+    }
+    // Before Qt 4.2 no null flag follows the type: the next four bytes are the count.
+    QByteArray huge;
+    {
+        QDataStream out(&huge, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_4_0);
+        out << quint32(QMetaType::QVariantList) << quint32(0x30000000) << quint32(0);
+    }
+    QTest::newRow("huge count at version 4.0") << int(QDataStream::Qt_4_0) << huge << QVariant();
+    QTest::newRow("version 3.3") << int(QDataStream::Qt_3_3) << huge << QVariant();
+}
+
+// QSettings reads its typed values at Qt 4.0; the walk must read them as QVariant's reader does.
+void TestVariantBody::checkedReadFollowsStreamVersion()
+{
+    QFETCH(int, version);
+    QFETCH(QByteArray, body);
+    QFETCH(QVariant, value);
+    MessageCapture capture;
+    QDataStream in(body);
+    in.setVersion(version);
+    QVariant read;
+    Util::readCheckedVariant(in, read);
+    if (value.isValid()) {
+        QCOMPARE(in.status(), QDataStream::Ok);
+        QCOMPARE(read, value);
+        QVERIFY(capture.warnings().isEmpty());
+    } else {
+        QCOMPARE(in.status(), QDataStream::ReadCorruptData);
+        QVERIFY(!read.isValid());
+        QCOMPARE(capture.warnings(), QStringList {badStream});
+    }
 }
 
 QTEST_GUILESS_MAIN(TestVariantBody)
