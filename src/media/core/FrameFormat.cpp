@@ -466,7 +466,9 @@ QDataStream &operator>>(QDataStream &stream, FrameFormat &format)
     format.setFrameRate(rate);
     format.setDominance(FrameFormat::Dominance(dominance));
     format.setPixelPacking(FrameFormat::PixelPacking(packing));
-    if (width != -1)
+    // Only a size the format can report is taken: a width without a height would leave a display
+    // rectangle that the written form no longer explains.
+    if (width > 0 && height > 0)
         format.setSize(FrameSize(width, height));
     // Spans in 64 bits: a rectangle from outside may be wider than an int can count, and is then
     // no display rectangle either.

@@ -581,6 +581,17 @@ void TestFrameFormat::dataStreamOldForm()
     const FrameFormat kept = read(noSize, FrameFormat::fromInternalName(QStringLiteral("720p@50")));
     QCOMPARE(kept.size(), FrameSize(1280, 720));
     QCOMPARE(kept.frameRate(), fps25);
+
+    // A width without a height is no size: nothing of it stays, and the format reads back the same.
+    const QByteArray noHeight = QByteArray::fromHex("00800080"
+                                                    "00000000"
+                                                    "000000190000000100"
+                                                    "03"
+                                                    "05");
+    const FrameFormat once = read(noHeight);
+    QVERIFY(once.size().isNull());
+    QCOMPARE(rectText(once.displayRect()), rectText(FrameFormat().displayRect()));
+    QCOMPARE(streamed(read(streamed(once))), streamed(once));
 }
 
 void TestFrameFormat::dataStreamRectangle_data()
