@@ -52,6 +52,10 @@ bool typedValuesCheck(const QByteArray &text)
     writeFile(path, renamed.replace("@Variant(", "@Unchecked("));
     const QSettings plain(path, QSettings::IniFormat);
     for (const QString &key : plain.allKeys()) {
+        // A key that cannot be looked up again (empty path segments) hides its value from
+        // this check, not from Qt's reader.
+        if (!plain.contains(key))
+            return false;
         const QVariant value = plain.value(key);
         const QStringList texts
             = value.userType() == QMetaType::QStringList ? value.toStringList() : QStringList {value.toString()};
@@ -96,7 +100,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray text(reinterpret_cast<const char *>(data), int(size));
+    const QByteArray text = fuzzBytes(data, size);
     if (!typedValuesCheck(text))
         return 0;
     const QString path = folder->filePath(QStringLiteral("settings.ini"));
