@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    const QByteArray bytes = fuzzBytes(data, size);
     QDir folder(root->filePath(QStringLiteral("logs")));
     folder.removeRecursively();
     check(folder.mkpath(QStringLiteral(".")));

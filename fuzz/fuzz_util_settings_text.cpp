@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray text(reinterpret_cast<const char *>(data), int(size));
+    const QByteArray text = fuzzBytes(data, size);
     SettingsStore::unreadableReason(text);
     const QString path = freshPath();
     writeFile(path, text);

@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const char separators[] = {0, ',', ';', '\t', '|'};
     const char chosen = separators[data[0] % sizeof(separators)];
     const QChar separator = chosen ? QChar(QLatin1Char(chosen)) : QChar();
-    const QByteArray bytes(reinterpret_cast<const char *>(data) + 1, int(size - 1));
+    const QByteArray bytes = fuzzBytes(data, size, 1);
 
     const CsvDocument document = CsvUtils::parseCsvDocument(bytes, separator);
     checkDocument(document);

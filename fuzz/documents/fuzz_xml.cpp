@@ -29,15 +29,9 @@ void walk(const QDomElement &element, int depth)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qInstallMessageHandler(quiet);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    const QByteArray bytes = fuzzBytes(data, size);
     QDomDocument document;
     if (!XmlUtils::loadDomDocument(document, bytes))
         return 0;

@@ -21,15 +21,9 @@ QByteArray readAndWrite(const QVariantMap &json)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qInstallMessageHandler(quiet);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray text(reinterpret_cast<const char *>(data), int(size));
+    const QByteArray text = fuzzBytes(data, size);
     const QVariantMap json = JSON::JSONToVariant(text).toMap();
     const QByteArray written = readAndWrite(json);
     const QByteArray rewritten = readAndWrite(JSON::JSONToVariant(written).toMap());

@@ -216,17 +216,11 @@ void readBody(const QByteArray &bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qInstallMessageHandler(quiet);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    const QByteArray bytes(reinterpret_cast<const char *>(data) + 1, int(size - 1));
+    const QByteArray bytes = fuzzBytes(data, size, 1);
     switch (data[0] % 26) {
     case 0: {
         Media::VideoEncoding value;

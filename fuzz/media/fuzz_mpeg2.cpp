@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool quieted = (qInstallMessageHandler(quiet), true);
     (void)quieted;
-    QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    QByteArray bytes = fuzzBytes(data, size);
     const Mem::BlockRef block = Mem::BlockRef::unowned(bytes.data(), bytes.size());
     const Media::Mpeg2 header(block.constSection());
     check(header.frameType() >= Media::FrameTypeUnknown && header.frameType() <= Media::FrameTypeP);

@@ -68,15 +68,9 @@ void readName(const QString &name)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qInstallMessageHandler(quiet);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    const QByteArray bytes = fuzzBytes(data, size);
     static const auto actions = std::make_shared<CheckingActions>();
     static FileMessageHandler files(actions, nullptr);
     static SequenceMessageHandler sequences(actions, nullptr);

@@ -23,17 +23,11 @@ void roundTrip(const QVariant &value)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qInstallMessageHandler(RecordFuzzing::quiet);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    const QVariant value = JSON::JSONToVariant(QByteArray(reinterpret_cast<const char *>(data) + 1, int(size - 1)));
+    const QVariant value = JSON::JSONToVariant(fuzzBytes(data, size, 1));
     switch (data[0] % 5) {
     case 0:
         roundTrip<Interchange::FileIDAndPaths>(value);

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    const QVariant value = JSON::JSONToVariant(QByteArray(reinterpret_cast<const char *>(data) + 1, int(size - 1)));
+    const QVariant value = JSON::JSONToVariant(fuzzBytes(data, size, 1));
     switch (data[0] % 6) {
     case 0:
         fuzzRecord<Qorm::LogEntryData>(value);

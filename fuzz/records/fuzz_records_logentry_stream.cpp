@@ -5,12 +5,6 @@
 
 #include <cstdint>
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qInstallMessageHandler(RecordFuzzing::quiet);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     RecordFuzzing::streamRoundTrip<Qorm::LogEntryData>(data, size);

@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
         return 0;
-    const QByteArray rest(reinterpret_cast<const char *>(data) + 1, int(size - 1));
+    const QByteArray rest = fuzzBytes(data, size, 1);
     const auto json = [&rest] { return JSON::JSONToVariant(rest); };
     const auto *bytes = reinterpret_cast<const uint8_t *>(rest.constData());
     switch (data[0] % 13) {

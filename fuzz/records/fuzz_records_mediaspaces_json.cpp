@@ -126,17 +126,11 @@ void fuzzDirect(const QVariant &value, uint8_t which)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qInstallMessageHandler(RecordFuzzing::quiet);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 2)
         return 0;
-    const QByteArray text(reinterpret_cast<const char *>(data) + 2, int(size - 2));
+    const QByteArray text = fuzzBytes(data, size, 2);
     const QVariant value = JSON::JSONToVariant(text);
     const int selector = data[0] % 29;
     if (selector < 25) {

@@ -43,17 +43,11 @@ void fuzzField(const QVariant &value)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qInstallMessageHandler(RecordFuzzing::quiet);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    const QByteArray text(reinterpret_cast<const char *>(data) + 1, int(size - 1));
+    const QByteArray text = fuzzBytes(data, size, 1);
     const QVariant value = JSON::JSONToVariant(text);
     switch (data[0] % 4) {
     case 0:

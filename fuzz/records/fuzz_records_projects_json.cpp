@@ -91,17 +91,11 @@ void fuzzMobID(const QByteArray &bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qInstallMessageHandler(RecordFuzzing::quiet);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    const QByteArray text(reinterpret_cast<const char *>(data) + 1, int(size - 1));
+    const QByteArray text = fuzzBytes(data, size, 1);
     switch (data[0] % 13) {
     case 0:
         fuzzRecord<Qorm::ProjectData>(JSON::JSONToVariant(text));

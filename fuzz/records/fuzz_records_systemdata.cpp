@@ -62,12 +62,6 @@ void fuzzCustomValue(const QByteArray &json, std::uint8_t typeByte)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qInstallMessageHandler(RecordFuzzing::quiet);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
 {
     if (size < 2)

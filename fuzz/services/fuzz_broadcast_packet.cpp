@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }();
     Q_UNUSED(installed);
 
-    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    const QByteArray bytes = fuzzBytes(data, size);
     fuzzPayload(bytes);
     if (!bytes.isEmpty() && bytes.at(0) == '{')
         fuzzPayload(qCompress(bytes, 1));

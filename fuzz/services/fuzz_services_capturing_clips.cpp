@@ -9,15 +9,9 @@
 
 #include <cstdint>
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qInstallMessageHandler(quiet);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray payload(reinterpret_cast<const char *>(data), int(size));
+    const QByteArray payload = fuzzBytes(data, size);
     ServerCapturingClips clips;
     if (!clips.fromJSON(JSON::JSONToVariant(payload))) {
         check(clips.serverId.isNull() && clips.clips.isEmpty());

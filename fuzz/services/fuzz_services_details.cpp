@@ -22,17 +22,11 @@ void checkDebugForm(ServiceDetails details)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qInstallMessageHandler(quiet);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
         return 0;
-    const QByteArray rest(reinterpret_cast<const char *>(data) + 1, int(size - 1));
+    const QByteArray rest = fuzzBytes(data, size, 1);
     ServiceDetails details;
     if (data[0] % 2 == 0) {
         if (!details.fromJSON(JSON::JSONToVariant(rest)))

@@ -17,17 +17,11 @@
 
 #include <cstdint>
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qInstallMessageHandler(quiet);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    const QByteArray reply(reinterpret_cast<const char *>(data) + 1, int(size - 1));
+    const QByteArray reply = fuzzBytes(data, size, 1);
     using namespace Metadata::Requests;
     switch (data[0] % 9) {
     case 0: {

@@ -29,17 +29,11 @@ void readList(const QByteArray &reply)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qInstallMessageHandler(quiet);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    const QByteArray reply(reinterpret_cast<const char *>(data) + 1, int(size - 1));
+    const QByteArray reply = fuzzBytes(data, size, 1);
     switch (data[0] % 7) {
     case 0: {
         // One entry per element of a list, none otherwise.

@@ -200,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     {
         QMutexLocker locker(&replyLock);
-        replyBody = QByteArray(reinterpret_cast<const char *>(data) + 2, int(size - 2));
+        replyBody = fuzzBytes(data, size, 2);
         replyType = (data[1] & 1) ? QByteArray(Util::QVariantContentType) : QByteArray("application/json");
     }
     calls[data[0] % (sizeof(calls) / sizeof(calls[0]))](*client);

@@ -104,17 +104,11 @@ void readHash(const QByteArray &bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qInstallMessageHandler(quiet);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    const QByteArray bytes(reinterpret_cast<const char *>(data) + 1, int(size - 1));
+    const QByteArray bytes = fuzzBytes(data, size, 1);
     const QVariant value = JSON::JSONToVariant(bytes);
     switch (data[0] % 18) {
     case 0:

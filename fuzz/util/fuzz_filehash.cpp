@@ -14,15 +14,9 @@ namespace {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qInstallMessageHandler(quiet);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    const QByteArray bytes = fuzzBytes(data, size);
     const Qorm::Hash parsed = Qorm::Hash::fromVersionedString(bytes);
     if (parsed.isValid()) {
         const QByteArray text = parsed.toVersionedString();

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray head(reinterpret_cast<const char *>(data), int(size));
+    const QByteArray head = fuzzBytes(data, size);
     const QString path = folder->filePath(QStringLiteral("head"));
     {
         QFile file(path);

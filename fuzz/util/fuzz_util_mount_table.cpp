@@ -31,15 +31,9 @@ QByteArray decoded(const QByteArray &field)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qInstallMessageHandler(quiet);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray table(reinterpret_cast<const char *>(data), int(size));
+    const QByteArray table = fuzzBytes(data, size);
     const QList<MountEntry> entries = MountTable::parse(table);
     check(entries.size() <= table.count('\n') + 1);
     // Whitespace separates the fields, so each whitespace-free word is a field as the table holds it.
