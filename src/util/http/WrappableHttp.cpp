@@ -128,6 +128,20 @@ QList<QPair<QByteArray, QByteArray>> deep(const QList<QPair<QByteArray, QByteArr
     return copy;
 }
 
+// Whether a finished reply's body is shorter than the length it announced. HEAD, 204 and 304
+// replies carry no body whatever their length says, and a body Qt unpacked has another length.
+bool bodyCutShort(QNetworkReply *reply, qint64 received)
+{
+    if (reply->operation() == QNetworkAccessManager::HeadOperation || reply->hasRawHeader("Content-Encoding"))
+        return false;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 204 || status == 304)
+        return false;
+    bool known = false;
+    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    return known && received < announced;
+}
+
 } // namespace
 
 // One request in flight: handed over once addRequest took it; request null once its
@@ -426,10 +440,16 @@ void WrappableHttp::onRequestFinished(QNetworkReply *reply)
                 request->m_errorString = QString();
                 const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
                 request->m_statusCode = status.isValid() ? status.toInt() : 0;
-                const QNetworkReply::NetworkError error = reply->error();
+                QNetworkReply::NetworkError error = reply->error();
+                // Qt can finish a reply whose connection closed before the body it announced
+                // was whole, without an error: a short body is no success.
+                if (error == QNetworkReply::NoError && bodyCutShort(reply, request->m_content.size()))
+                    error = QNetworkReply::RemoteHostClosedError;
                 request->m_networkError = error;
                 if (error != QNetworkReply::NoError) {
-                    request->m_errorString = deep(reply->errorString());
+                    request->m_errorString = reply->error() == QNetworkReply::NoError
+                        ? QStringLiteral("connection closed before the whole body arrived")
+                        : deep(reply->errorString());
                     if (request->m_errorString.isEmpty())
                         request->m_errorString = QStringLiteral("unknown error");
                     const char *name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
