@@ -1,4 +1,5 @@
-// Sends the metadata client's read and create requests to a local server that answers every
+// Sends the metadata client's read and create requests, from every file of requests
+// (src/services/metadata/*Requests.cpp), to a local server that answers every
 // request with the fuzzed bytes, so each request reads the reply its own way (lists or single
 // records, data stream or JSON, ids of creates, comment ids, users, custom fields, media spaces,
 // projects, files, images, transcripts). The first byte picks the request, the second whether
@@ -23,6 +24,7 @@
 #include "records/mediaspaces/MediaSpaceData.h"
 #include "records/metadata/CustomMetaDataConfigurationData.h"
 #include "records/metadata/CustomMetaDataFieldData.h"
+#include "records/projects/MobID.h"
 #include "records/projects/ProjectData.h"
 #include "records/projects/ProjectEntryData.h"
 #include "records/projects/SequenceData.h"
@@ -72,26 +74,26 @@ LocalClient *client = nullptr;
 using Call = std::function<void(LocalClient &)>;
 
 const Call calls[] = {
-    // Clip listings
+    // ClipListingRequests.cpp: clip listings
     [](LocalClient &c) { c.getClips(0, 10); },
     [](LocalClient &c) { c.clipIdForAudioOrVideoEssenceFile(3); },
-    // Clips and captures
+    // ClipRequests.cpp: clips and captures
     [](LocalClient &c) { c.getClip(4); },
     [](LocalClient &c) { c.getCaptureClips(2); },
     [](LocalClient &c) { c.getCaptureGroups(2); },
     [](LocalClient &c) { c.getChunkGroups(2); },
-    // Comment threads
+    // CommentRequests.cpp: comment threads
     [](LocalClient &c) { c.getLogEntryComments(5); },
     [](LocalClient &c) { c.getEmbeddedSequenceMarkerComments(5, true); },
     [](LocalClient &c) {
         Qorm::LogEntryCommentThreadData comment;
         c.getLogEntryComment(5, 6, comment);
     },
-    // Custom metadata
+    // CustomMetaDataRequests.cpp: templates and fields
     [](LocalClient &c) { c.getCustomMetaDataConfiguration(1, true); },
     [](LocalClient &c) { c.getAllCustomMetaDataConfigurationsBasicDetails(); },
     [](LocalClient &c) { c.getCustomMetaDataField(7); },
-    // Files
+    // FileRequests.cpp: files and their locations
     [](LocalClient &c) { c.getFile(8); },
     [](LocalClient &c) { c.getFileLocations(8); },
     [](LocalClient &c) { c.getFileLocationsAsUNCPaths(8); },
@@ -99,18 +101,18 @@ const Call calls[] = {
         Qorm::FileLocationData file;
         c.createFile(file);
     },
-    // Images
+    // ImageRequests.cpp: still images
     [](LocalClient &c) { c.getImage(9); },
-    // Media spaces
+    // MediaSpaceRequests.cpp: media spaces
     [](LocalClient &c) { c.getAllMediaSpaces(true); },
     [](LocalClient &c) { c.getMediaSpaceByID(3, false); },
     [](LocalClient &c) { c.findMediaSpace(QStringLiteral("a&b"), true); },
-    // Projects
+    // ProjectRequests.cpp: projects
     [](LocalClient &c) { c.getProject(2, true); },
     [](LocalClient &c) { c.getProjectUsers(2); },
     [](LocalClient &c) { c.getAllProjects(); },
     [](LocalClient &c) { c.getProjectContentsAsList(2); },
-    // Shared resources and placeholders
+    // SharedResourceRequests.cpp: shared resources and placeholder clips
     [](LocalClient &c) { c.getSharedResourceByName(QStringLiteral("logo")); },
     [](LocalClient &c) { c.getSharedResource(4); },
     [](LocalClient &c) {
@@ -118,16 +120,16 @@ const Call calls[] = {
         c.createSharedResource(resource);
     },
     [](LocalClient &c) { c.createPlaceholderClip(Qorm::PlaceholderData()); },
-    // Transcripts
+    // TranscriptRequests.cpp: transcripts
     [](LocalClient &c) { c.getAllClipTranscriptsWithSpecificSource(3, QStringLiteral("asr")); },
     [](LocalClient &c) { c.getOriginalClipTranscript(3, 1); },
     [](LocalClient &c) { c.getClipTranscriptWord(3, 1, 2); },
-    // Users and groups
+    // UserRequests.cpp: users and groups
     [](LocalClient &c) { c.getUser(QStringLiteral("ada")); },
     [](LocalClient &c) { c.getAllUsers(); },
     [](LocalClient &c) { c.getAllUserNames(); },
     [](LocalClient &c) { c.findUserGroup(QStringLiteral("editors")); },
-    // Sequences and their markers
+    // SequenceRequests.cpp: sequences and their entries
     [](LocalClient &c) { c.getSequence(6); },
     [](LocalClient &c) { c.getSequenceOwner(6); },
     [](LocalClient &c) { c.getSequenceEntries(6); },
@@ -137,13 +139,14 @@ const Call calls[] = {
         c.createSequenceEntry(entry);
     },
     [](LocalClient &c) { c.versionSequence(6, Qorm::SequenceData(), true, false); },
+    // SequenceMarkerRequests.cpp: sequence markers
     [](LocalClient &c) { c.getSequenceMarker(7, true); },
     [](LocalClient &c) { c.getSequenceMarkers(6); },
     [](LocalClient &c) {
         QList<Qorm::SequenceMarkerData> markers {Qorm::SequenceMarkerData(), Qorm::SequenceMarkerData()};
         c.createSequenceMarkers(markers);
     },
-    // Import mappings
+    // MetadataMappingRequests.cpp: import mappings
     [](LocalClient &c) { c.getMetadataMapping(2, true); },
     [](LocalClient &c) { c.getAllMetadataMappingNames(); },
     [](LocalClient &c) { c.getMetadataMappings(true, false); },
@@ -151,30 +154,84 @@ const Call calls[] = {
         Qorm::MetadataMapping mapping;
         c.updateMetadataMapping(mapping);
     },
-    // Sites and end points
+    // SiteRequests.cpp: sites and end points
     [](LocalClient &c) { c.getAllSites(); },
     [](LocalClient &c) { c.getSiteByName(QStringLiteral("main site")); },
     [](LocalClient &c) { c.getLocalSite(); },
     [](LocalClient &c) { c.getAllEndPoints(); },
-    // Clip updates, interchange files and proxy links
+    // ClipUpdateRequests.cpp: whole-clip update read back
     [](LocalClient &c) {
         Qorm::ClipData clip;
         c.updateClip(clip, true);
     },
+    // InterchangeRequests.cpp: files built by the service
     [](LocalClient &c) { c.createMasterClip(Interchange::FileIDAndPaths(), {}, {}); },
+    // ProxyLinkRequests.cpp: proxy links and locations
     [](LocalClient &c) { c.getClipProxyLinkData(4); },
     [](LocalClient &c) { c.getClipProxyLinks(4, QStringLiteral("space one")); },
-    // Assets, log entries and thumbnails
+    // AssetRequests.cpp: assets, events and associations
     [](LocalClient &c) { c.getAsset(4); },
     [](LocalClient &c) { c.getAssetEvents(4); },
     [](LocalClient &c) { c.getAssetAssociationMemberIds(4); },
     [](LocalClient &c) { c.getAssetsAssociationsFomAsset(4); },
+    // LogEntryRequests.cpp: log entries
     [](LocalClient &c) { c.getLogEntriesForClip(4, Qorm::LogEntrySourceUser | Qorm::LogEntrySourceQC); },
     [](LocalClient &c) {
         Qorm::LogEntryData entry;
         c.createLogEntry(entry);
     },
+    // ThumbnailRequests.cpp: timeline thumbnails
     [](LocalClient &c) { c.getTimelineThumbnail(3); },
+    // Further readers of ClipListingRequests.cpp, CommentRequests.cpp, CustomMetaDataRequests.cpp,
+    // SharedResourceRequests.cpp and UserRequests.cpp (added last, so that the seeds keep their calls).
+    [](LocalClient &c) {
+        Qorm::Avid::MobID mob;
+        mob.fromString(QStringLiteral("060a2b340101010101010f0013-000000-0000000000000001-060e2b347f7f2a80"));
+        c.getClipsByMasterMobId({mob, Qorm::Avid::MobID()});
+    },
+    [](LocalClient &c) { c.defaultDirectory(3, QStringLiteral("edit bay"), QStringLiteral("linux"), Qorm::NoWrapper); },
+    [](LocalClient &c) {
+        Qorm::LogEntryCommentThreadData comment;
+        c.createLogEntryComment(5, comment);
+    },
+    [](LocalClient &c) {
+        Qorm::LogEntryCommentThreadData comment;
+        c.createSequenceMarkerComment(5, comment);
+    },
+    [](LocalClient &c) { c.getEmbeddedLogEntryComments(5, true); },
+    [](LocalClient &c) { c.getClipLogEntryComments(4, 5); },
+    [](LocalClient &c) { c.getUserCustomMetaDataConfigurations(QStringLiteral("ada")); },
+    [](LocalClient &c) { c.getCustomMetaDataFields(); },
+    [](LocalClient &c) { c.getCustomMetaDataFieldDataByKey(QStringLiteral("field_1")); },
+    [](LocalClient &c) { c.allCustomMetaDataFields(Qorm::CustomMetaDataFieldData::Logs); },
+    [](LocalClient &c) {
+        Qorm::CustomMetaDataFieldData field;
+        c.createCustomMetaDataField(field);
+    },
+    [](LocalClient &c) {
+        Qorm::CustomMetaDataConfigurationData configuration;
+        configuration.setName(QStringLiteral("template"));
+        c.createCustomMetaDataConfiguration(configuration);
+    },
+    [](LocalClient &c) { c.getSharedResourceByType(QStringLiteral("logo")); },
+    [](LocalClient &c) {
+        c.createPlaceholderClip_JSON(QVariantMap {{QStringLiteral("clipname"), QStringLiteral("a")}});
+    },
+    [](LocalClient &c) {
+        Qorm::SharedResourceData resource;
+        c.updateSharedResource(resource, QByteArray("bytes"));
+    },
+    [](LocalClient &c) { c.getUser(4); },
+    [](LocalClient &c) { c.getUserWithDetails(QStringLiteral("ada"), QStringLiteral("all")); },
+    [](LocalClient &c) { c.getAllUsersBasicDetails(); },
+    [](LocalClient &c) { c.getUserGroup(2); },
+    [](LocalClient &c) { c.getAllUserGroupNames(); },
+    [](LocalClient &c) { c.getAllUserGroups(); },
+    [](LocalClient &c) { c.getUsersInGroup(Qorm::UserGroupData()); },
+    [](LocalClient &c) {
+        Qorm::UserData user;
+        c.createUser(user);
+    },
 };
 
 } // namespace
