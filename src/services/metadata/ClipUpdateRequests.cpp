@@ -75,11 +75,7 @@ bool JSONClient::updateClip(Qorm::ClipData &clip, bool sync)
     if (sync)
         path += QStringLiteral("?sync=true");
     Util::JSONClientLastError scope(this);
-    Requests::logLabel(*this, QStringLiteral("API::updateClip:"));
-    if (!doPut(path, scope, Requests::body(clip, 0), QString()))
-        return false;
-    clip.clearDirty();
-    return true;
+    return Requests::update(*this, scope, QStringLiteral("API::updateClip:"), path, clip, 0);
 }
 
 bool JSONClient::updateCapturingClips(const ServerCapturingClips &clips)

@@ -19,6 +19,12 @@ QString fieldsWhere(const QString &key, const QString &value)
     return fieldsPath + Requests::querySuffix(query);
 }
 
+// A lookup adds no text of its own: a field it cannot read comes back as far as it was read.
+Qorm::CustomMetaDataFieldData lookUpField(JSONClient &client, Util::JSONClientLastError &scope, const QString &path)
+{
+    return Requests::getOne<Qorm::CustomMetaDataFieldData>(client, scope, path, QString(), Requests::Refusal::Quiet);
+}
+
 } // namespace
 
 Qorm::CustomMetaDataConfigurationData JSONClient::getCustomMetaDataConfiguration(int id, bool sort)
@@ -151,15 +157,15 @@ Qorm::CustomMetaDataFieldData JSONClient::getCustomMetaDataFieldInner(const QVar
     case QVariant::Int:
         if (key.toInt() <= 0)
             return {};
-        return lookUpCustomField(scope, QStringLiteral("%1/%2").arg(fieldsPath).arg(key.toInt()));
+        return lookUpField(*this, scope, QStringLiteral("%1/%2").arg(fieldsPath).arg(key.toInt()));
     case QVariant::ByteArray: {
         const QUuid uuid(key.toByteArray());
         if (uuid.isNull())
             return {};
-        return lookUpCustomField(scope, fieldsPath + QLatin1Char('/') + uuidToStrippedString(uuid));
+        return lookUpField(*this, scope, fieldsPath + QLatin1Char('/') + uuidToStrippedString(uuid));
     }
     case QVariant::String:
-        return lookUpCustomField(scope, fieldsWhere(QStringLiteral("name"), key.toString()));
+        return lookUpField(*this, scope, fieldsWhere(QStringLiteral("name"), key.toString()));
     default:
         return {};
     }
@@ -171,19 +177,7 @@ Qorm::CustomMetaDataFieldData JSONClient::getCustomMetaDataFieldDataByKey(const 
     Requests::logLabel(*this, QStringLiteral("API:getCustomMetaDataFieldDataByKey"), key);
     if (key.isEmpty())
         return {};
-    return lookUpCustomField(scope, fieldsWhere(QStringLiteral("db_key"), key));
-}
-
-// A lookup adds no text of its own: a field it cannot read comes back as far as it was read.
-Qorm::CustomMetaDataFieldData JSONClient::lookUpCustomField(Util::JSONClientLastError &scope, const QString &path)
-{
-    Qorm::CustomMetaDataFieldData field;
-    QByteArray reply;
-    if (!doGet(path, scope, reply))
-        return field;
-    if (field.fromJSON(JSON::JSONToVariant(reply)))
-        field.clearDirty();
-    return field;
+    return lookUpField(*this, scope, fieldsWhere(QStringLiteral("db_key"), key));
 }
 
 QList<Qorm::CustomMetaDataFieldData> JSONClient::getCustomMetaDataFields()

@@ -646,15 +646,13 @@ public:
 
 private:
     QString postAaf(const QString &path, const QByteArray &data);
-    Qorm::SequenceData postForSequence(
-        Util::JSONClientLastError &scope, const QString &path, const QByteArray &body, bool *stored);
+    Qorm::SequenceData postForSequence(Util::JSONClientLastError &scope, const QString &path, const QByteArray &body);
     QString postThumbnail(const QString &path, const QByteArray &data, const QString &contentType);
     bool deleteImageAt(const QString &key, const QString &query);
     Qorm::FileLocationData getFileLocationsAt(const QString &path);
     QList<Qorm::TranscriptionData> getClipTranscriptsWhere(int clipId, const QString &query);
     Qorm::ProjectEntryData getProjectEntryInFolder(
         const char *label, const char *itemKey, int projectId, int folderId, int itemId);
-    Qorm::CustomMetaDataFieldData lookUpCustomField(Util::JSONClientLastError &scope, const QString &path);
     QList<Qorm::LogEntryData> getLogEntriesFor(
         const char *label, const char *idKey, int id, QFlags<Qorm::LogEntrySource> sources);
 };

@@ -109,9 +109,8 @@ Qorm::MediaSpaceData JSONClient::getMediaSpaceByName(
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API:getMediaSpaceByName"), name);
-    Qorm::MediaSpaceData space;
     if (name.isEmpty())
-        return space;
+        return {};
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("name"), name);
     query.addQueryItem(QStringLiteral("online"), Requests::trueFalse(true));
@@ -123,13 +122,9 @@ Qorm::MediaSpaceData JSONClient::getMediaSpaceByName(
         query.addQueryItem(QStringLiteral("database"), Requests::trueFalse(false));
     if (asAdmin)
         query.addQueryItem(QStringLiteral("admin"), Requests::trueFalse(true));
-    QByteArray reply;
-    if (!doGet(QStringLiteral("/mediaspaces") + Requests::querySuffix(query), scope, reply))
-        return space;
     // A space that reads only in part comes back as far as it was read, still marked.
-    if (space.fromJSON(JSON::JSONToVariant(reply)))
-        space.clearDirty();
-    return space;
+    return Requests::getOne<Qorm::MediaSpaceData>(*this, scope,
+        QStringLiteral("/mediaspaces") + Requests::querySuffix(query), QString(), Requests::Refusal::Quiet);
 }
 
 Qorm::MediaSpaceData JSONClient::findMediaSpace(const QString &name, bool withUsers)

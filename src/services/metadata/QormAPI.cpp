@@ -22,7 +22,6 @@
 #include "records/users/UserAndGroupData.h"
 #include "services/messages/SystemMessage.h"
 #include "services/metadata/JSONClient.h"
-#include "util/images/UtilImage.h"
 #include "util/images/UtilPixmap.h"
 
 #include <QImage>
@@ -100,7 +99,7 @@ QString QormAPI::setThumbnail(Metadata::ThumbnailType type, int id, const QByteA
 
 QString QormAPI::setThumbnail(Metadata::ThumbnailType type, int id, const QImage &image)
 {
-    return client()->setThumbnailData(type, id, UtilImage::imageToByteArray(image), QStringLiteral("image/png"));
+    return client()->setThumbnail(type, id, image);
 }
 
 QString QormAPI::setThumbnail(Metadata::ThumbnailType type, int id, const QPixmap &pixmap)
@@ -243,7 +242,7 @@ bool QormAPI::updateLogEntry(Qorm::LogEntryData &entry)
 
 bool QormAPI::deleteLogEntry(const Qorm::LogEntryData &entry)
 {
-    return client()->deleteLogEntry(entry.databaseEntryID());
+    return client()->deleteLogEntry(entry);
 }
 
 bool QormAPI::deleteLogEntry(int id)
@@ -433,7 +432,7 @@ bool QormAPI::deleteSequence(int id)
 
 bool QormAPI::deleteSequence(const Qorm::SequenceData &sequence)
 {
-    return client()->deleteSequence(sequence.sequenceID());
+    return client()->deleteSequence(sequence);
 }
 
 bool QormAPI::acquireSequence(const Qorm::SequenceData &sequence, const QString &user)
@@ -593,7 +592,7 @@ Qorm::MediaSpaceData QormAPI::getMediaSpaceByName(const QString &name)
 
 bool QormAPI::sendSystemMessage(const QString &key, const QVariant &value)
 {
-    return client()->sendSystemMessage(SystemMessage(key, value));
+    return client()->sendSystemMessage(key, value);
 }
 
 bool QormAPI::sendSystemMessage(const SystemMessage &message)

@@ -83,16 +83,15 @@ bool JSONClient::createMulticamSequenceAAF(int id)
     return createSequenceAAF(id, multicamBody(true));
 }
 
+// The stored sequence of the reply, or one without an id (-1) when there is none.
 Qorm::SequenceData JSONClient::postForSequence(
-    Util::JSONClientLastError &scope, const QString &path, const QByteArray &body, bool *stored)
+    Util::JSONClientLastError &scope, const QString &path, const QByteArray &body)
 {
     Qorm::SequenceData sequence;
     QByteArray reply;
-    *stored = false;
     if (!doPost(path, scope, body, reply))
         return sequence;
-    *stored = Requests::sequenceFromReply(reply, sequence);
-    if (!*stored)
+    if (!Requests::sequenceFromReply(reply, sequence))
         scope.set(QStringLiteral("Failed to get parse object"));
     return sequence;
 }
@@ -104,27 +103,24 @@ bool JSONClient::createSequence(Qorm::SequenceData &sequence, int folderId)
     QVariantMap whole = sequence.toJSON(0).toMap();
     if (folderId > 0)
         whole.insert(QStringLiteral("project_folder_id"), folderId);
-    bool stored = false;
-    const Qorm::SequenceData created
-        = postForSequence(scope, QStringLiteral("/sequences"), JSON::VariantToJSON(whole), &stored);
-    if (stored)
-        sequence = created;
-    return stored;
+    const Qorm::SequenceData created = postForSequence(scope, QStringLiteral("/sequences"), JSON::VariantToJSON(whole));
+    if (created.sequenceID() <= 0)
+        return false;
+    sequence = created;
+    return true;
 }
 
 Qorm::SequenceData JSONClient::cloneSequence(int id)
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API::cloneSequence:"));
-    bool stored = false;
-    return postForSequence(scope, QStringLiteral("/sequences?source=%1").arg(id), QByteArray(), &stored);
+    return postForSequence(scope, QStringLiteral("/sequences?source=%1").arg(id), QByteArray());
 }
 
 Qorm::SequenceData JSONClient::versionSequenceFromUrl(const QString &path, Qorm::SequenceData sequence)
 {
     Util::JSONClientLastError scope(this);
-    bool stored = false;
-    return postForSequence(scope, path, Requests::body(sequence, 1), &stored);
+    return postForSequence(scope, path, Requests::body(sequence, 1));
 }
 
 Qorm::SequenceData JSONClient::versionSequence(

@@ -1,3 +1,4 @@
+#include "records/base/RecordList.h"
 #include "records/users/UserAndGroupData.h"
 #include "records/users/UserDataPatch.h"
 #include "services/metadata/JSONClient.h"
@@ -25,21 +26,11 @@ QStringList getNames(JSONClient &client, const QString &label, const QString &pa
     return Requests::namesFromReply(reply);
 }
 
-// The users' whole records as one JSON array.
-QByteArray usersBody(const QList<Qorm::UserData> &users)
-{
-    QVariantList array;
-    array.reserve(users.size());
-    for (const Qorm::UserData &user : users)
-        array.append(user.toJSON(0));
-    return JSON::VariantToJSON(array);
-}
-
 bool changeMembers(JSONClient &client, const QString &label, const QString &path, const QList<Qorm::UserData> &users)
 {
     Util::JSONClientLastError scope(&client);
     Requests::logLabel(client, label);
-    return client.doPut(path, scope, usersBody(users));
+    return client.doPut(path, scope, JSON::VariantToJSON(Qorm::recordListToJSON(users)));
 }
 
 // Users and groups share their picture step: a marked, non-null picture goes up first and only
