@@ -407,16 +407,21 @@ bool Sequence::hasAAFData() const
     return !m_impl->record.aaf().isEmpty();
 }
 
+// The asset part of the sequence's own record, so that the base's comments, custom data and
+// thumbnail work on this sequence and under its record lock.
 const AssetData &Sequence::assetData() const
 {
-    static const AssetData none;
-    return none;
+    return m_impl->record.assetData();
 }
 
 AssetData &Sequence::assetData()
 {
-    static AssetData none;
-    return none;
+    return m_impl->record.assetData();
+}
+
+QMutex &Sequence::recordMutex() const
+{
+    return m_impl->recordMutex;
 }
 
 QString Sequence::project() const

@@ -142,6 +142,9 @@ public:
     // Stored deletions not yet confirmed by the server.
     QSet<int> pendingDeletions() const;
 
+protected:
+    QMutex &recordMutex() const override;
+
 signals:
     void validChanged(bool valid);
     void entriesChanged();

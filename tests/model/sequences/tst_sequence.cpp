@@ -5,6 +5,7 @@
 #include "model/assets/AssetRegister.h"
 #include "model/sequences/Sequence.h"
 #include "model/users/User.h"
+#include "records/projects/SequenceData.h"
 #include "records/users/UserAndGroupData.h"
 
 #include <QSemaphore>
@@ -36,6 +37,7 @@ private slots:
     void neverStoredEntryIsAClipEntry();
 
     void defaultSequenceIsInvalid();
+    void assetPartIsTheSequencesOwn();
     void sequenceIdsAreUniqueAcrossThreads();
     void validityByType_data();
     void validityByType();
@@ -198,6 +200,21 @@ void TestSequence::defaultSequenceIsInvalid()
     QVERIFY(sequence.name().isEmpty());
     QVERIFY(sequence.timecodeEnd().isNull());
     QVERIFY(!m_register->findSequence(-1));
+}
+
+// Comments and custom data set through the asset base belong to the sequence's own record.
+void TestSequence::assetPartIsTheSequencesOwn()
+{
+    const SequencePtr first(new Sequence(QStringLiteral("first"), 3));
+    const SequencePtr second(new Sequence(QStringLiteral("second"), 3));
+    first->setComments(QStringLiteral("first cut"), Database::NoUpdate);
+    first->setCustomData(QStringLiteral("field_1"), 7, Database::NoUpdate);
+    QCOMPARE(first->comments(), QStringLiteral("first cut"));
+    QCOMPARE(first->sequenceData().assetData().comments(), QStringLiteral("first cut"));
+    QCOMPARE(first->customData(QStringLiteral("field_1")), QVariant(7));
+    QVERIFY(second->comments().isEmpty());
+    QVERIFY(!second->customData(QStringLiteral("field_1")).isValid());
+    QVERIFY(second->sequenceData().assetData().comments().isEmpty());
 }
 
 void TestSequence::sequenceIdsAreUniqueAcrossThreads()
