@@ -10,7 +10,6 @@
 #include "records/users/UserAndGroupData.h"
 
 #include <QDebug>
-#include <QHash>
 #include <QReadLocker>
 #include <QRegularExpression>
 #include <QWriteLocker>
@@ -35,11 +34,6 @@ const int metaTypes = [] {
 }();
 
 } // namespace
-
-uint qHash(const Media::FrameRate &rate)
-{
-    return ::qHash(rate.toRationalString(), 0);
-}
 
 // ---- implementation ----
 
@@ -270,7 +264,9 @@ int Sequence::logID() const
         return m_impl->logID;
     if (m_impl->type == SEQUENCE_DATABASE)
         return -1;
-    for (const SequenceEntry &entry : entries()) {
+    // A const list: looping over the returned one would detach it from the live list.
+    const QList<SequenceEntry> list = entries();
+    for (const SequenceEntry &entry : list) {
         const ClipPtr clip = entry.clip();
         const int captureId = clip ? clip->capture().captureID() : -1;
         if (captureId > 0)

@@ -23,8 +23,6 @@ class SequenceImpl;
 class Sequence;
 using SequencePtr = QExplicitlySharedDataPointer<Sequence>;
 
-uint qHash(const Media::FrameRate &rate);
-
 // The live object of a sequence: an ordered list of entries, each a piece of a live clip,
 // which played back to back form a timeline. It serves the clips of one recording played as
 // one (capture), a sequence stored in the asset database that users edit (database), and

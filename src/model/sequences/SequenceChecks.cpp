@@ -50,7 +50,7 @@ bool inUniversalSpace(ClipPtr clip)
 {
     if (!clip)
         return false;
-    const QList<LocationData> locations = clip->clipData().primaryFileLocationData().mediaSpaceLocations();
+    const QList<LocationData> locations = clip->primaryFileLocationData().mediaSpaceLocations();
     return !locations.isEmpty() && spaceStructureType(locations.first().mediaSpaceUUID()) == UniversalStructure;
 }
 
@@ -119,7 +119,9 @@ bool Sequence::frameRatesMatch(QList<Media::FrameRate> *rates) const
 {
     QList<Media::FrameRate> found;
     QSet<QString> seen;
-    for (const SequenceEntry &entry : entries()) {
+    // A const list: looping over the returned one would detach it from the live list.
+    const QList<SequenceEntry> list = entries();
+    for (const SequenceEntry &entry : list) {
         if (entry.isNonClipEntry() || !entry.clip())
             continue;
         const Media::FrameRate rate = entry.clip()->videoEssenceData().frameRate();
@@ -136,7 +138,8 @@ bool Sequence::frameRatesMatch(QList<Media::FrameRate> *rates) const
 bool Sequence::fileTypesAreConsistent(QSet<Qorm::Wrapper> *wrappers) const
 {
     QSet<Qorm::Wrapper> found;
-    for (const SequenceEntry &entry : entries()) {
+    const QList<SequenceEntry> list = entries();
+    for (const SequenceEntry &entry : list) {
         if (entry.isNonClipEntry() || !entry.clip())
             continue;
         found.insert(entry.clip()->wrapper());
@@ -149,7 +152,8 @@ bool Sequence::fileTypesAreConsistent(QSet<Qorm::Wrapper> *wrappers) const
 bool Sequence::allFilesAreOnline(QStringList *offline) const
 {
     QStringList names;
-    for (const SequenceEntry &entry : entries()) {
+    const QList<SequenceEntry> list = entries();
+    for (const SequenceEntry &entry : list) {
         const bool nonClip = entry.isNonClipEntry();
         if (!entry.isValid() && !nonClip)
             return false;
