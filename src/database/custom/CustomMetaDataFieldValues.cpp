@@ -5,6 +5,7 @@
 #include "database/core/DatabaseUtil.h"
 #include "database/core/QueryHelpers.h"
 #include "database/core/Transaction.h"
+#include "util/core/Helpers.h"
 
 #include <QSet>
 
@@ -40,16 +41,14 @@ QList<Qorm::CustomMetaDataFieldValuesDataValue> getGroupValues(int groupId)
     return values;
 }
 
-bool localeAwareCompare(
-    const Qorm::CustomMetaDataFieldValuesDataValue &first, const Qorm::CustomMetaDataFieldValuesDataValue &second)
-{
-    return QString::localeAwareCompare(first.value(), second.value()) < 0;
-}
-
 bool sortGroupValues(int groupId)
 {
     QList<Qorm::CustomMetaDataFieldValuesDataValue> values = getGroupValues(groupId);
-    std::sort(values.begin(), values.end(), localeAwareCompare);
+    std::sort(values.begin(), values.end(),
+        [](const Qorm::CustomMetaDataFieldValuesDataValue &first,
+            const Qorm::CustomMetaDataFieldValuesDataValue &second) {
+            return ::localeAwareCompare(first.value(), second.value());
+        });
 
     // The delete and the insert stand or fall together, so a failure keeps the group's values.
     Database::Transaction transaction(gConnection);

@@ -11,10 +11,6 @@ namespace SQL::CustomMetaDataFieldValues {
 // (with a warning).
 QList<Qorm::CustomMetaDataFieldValuesDataValue> getGroupValues(int groupId);
 
-// Whether the first value's text sorts before the second's in the current locale.
-bool localeAwareCompare(
-    const Qorm::CustomMetaDataFieldValuesDataValue &first, const Qorm::CustomMetaDataFieldValuesDataValue &second);
-
 // Rewrites the group's values in locale order of their texts (each gets a new id). The rewrite
 // is one transaction: when it fails, the group keeps its values in their old order.
 bool sortGroupValues(int groupId);

@@ -373,11 +373,6 @@ VideoStream *GeneralReader::videoStream() const
     return m_videoStreamIndex == -1 ? nullptr : m_container->videoStream(m_videoStreamIndex);
 }
 
-bool GeneralReader::seekAudio(long long sampleSet)
-{
-    return m_container->seekAudio(sampleSet);
-}
-
 VideoEncoding GeneralReader::videoEncoding() const
 {
     return videoStreamInfo().value().encoding();
@@ -445,7 +440,7 @@ Frame GeneralReader::getFrame()
     if (produceAnyData() && m_container->dataStreamCount() > 0)
         data = getData();
     ++m_position;
-    return Frame(picture, rawEssence, audio, getRawAudioEssence(), rawDecodedAudio, data);
+    return Frame(picture, rawEssence, audio, InterleavedAudio(), rawDecodedAudio, data);
 }
 
 Picture GeneralReader::getPicture()

@@ -52,7 +52,6 @@ public:
     bool vfr() const;
     // Null without a video stream.
     VideoStream *videoStream() const;
-    bool seekAudio(long long sampleSet);
     VideoEncoding videoEncoding() const;
     VideoEncoding videoDecoderOutputEncoding() const;
     AudioEncoding audioEncoding() const;
@@ -62,8 +61,8 @@ public:
     bool producesRawVideoEssence() const { return m_maxRawVideoEssenceSize > 0; }
     int maxRawVideoEssenceSize() const { return m_maxRawVideoEssenceSize; }
     // The reader never delivers undecoded audio.
-    bool producesRawAudioEssence() const { return m_maxRawAudioEssenceSize > 0; }
-    int maxRawAudioEssenceSize() const { return m_maxRawAudioEssenceSize; }
+    bool producesRawAudioEssence() const { return false; }
+    int maxRawAudioEssenceSize() const { return 0; }
     // Whether the decoder's encoding is one whose undecoded pictures frames carry along.
     bool shouldProduceRawVideoEssence() const;
 
@@ -79,7 +78,6 @@ public:
     // One frame's worth at the given rate, after which pos() moves on by one (audio alone).
     InterleavedAudio getAudio(const FrameRate &rate);
     bool getRawDecodedAudio(InterleavedAudio &audio, InterleavedAudio &rawDecodedAudio);
-    InterleavedAudio getRawAudioEssence() const { return InterleavedAudio(); }
     Data getData();
     // Moves the output audio to the first sample of the frame at the given rate and makes it
     // the current position (audio alone); false without output audio or a usable rate, or when
@@ -126,7 +124,6 @@ private:
     qint32 m_framesToDiscard = 0;
     qint32 m_duplicatesToInsert = 0;
     qint32 m_maxRawVideoEssenceSize = 0;
-    qint32 m_maxRawAudioEssenceSize = 0;
     qint32 m_vfrAudioRemainder = 0;
     qint32 m_vfrAudioSeconds = 0;
     // The picture delivered last, still in the decoder's buffer while the decoder is not fed:
