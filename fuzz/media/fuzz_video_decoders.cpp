@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
         return 0;
-    QByteArray packet(reinterpret_cast<const char *>(data) + 1, int(size) - 1);
+    QByteArray packet = fuzzBytes(data, size, 1);
     switch (data[0] % 4) {
     case 0: {
         // Packed packets of any size; the expected size of a small frame is not reachable here.

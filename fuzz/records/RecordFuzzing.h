@@ -93,7 +93,7 @@ template<typename Record>
 void streamRoundTrip(const uint8_t *data, size_t size)
 {
     Record record;
-    if (!readStream(QByteArray(reinterpret_cast<const char *>(data), int(size)), record))
+    if (!readStream(fuzzBytes(data, size), record))
         return;
     const QByteArray first = streamed(record);
     Record again;

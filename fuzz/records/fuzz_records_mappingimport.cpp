@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)silenced;
     if (size < 1 || size > 16384)
         return 0;
-    const QByteArray bytes(reinterpret_cast<const char *>(data + 1), int(size - 1));
+    const QByteArray bytes = fuzzBytes(data, size, 1);
     const AssetIO::ImportExportFormat format = formats[data[0] & 7];
     switch ((data[0] >> 3) & 3) {
     case 0:

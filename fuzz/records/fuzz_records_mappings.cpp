@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)silenced;
     if (size < 1 || size > 4096)
         return 0;
-    const QByteArray bytes(reinterpret_cast<const char *>(data + 1), int(size - 1));
+    const QByteArray bytes = fuzzBytes(data, size, 1);
     switch (data[0] & 3) {
     case 0:
         fuzzFindings(bytes);

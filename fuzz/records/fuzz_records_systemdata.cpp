@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
 {
     if (size < 2)
         return 0;
-    const QByteArray rest(reinterpret_cast<const char *>(data + 2), int(size - 2));
+    const QByteArray rest = fuzzBytes(data, size, 2);
     const QString text = QString::fromUtf8(rest);
     switch (data[0] % 4) {
     case 0:

@@ -8,12 +8,8 @@
 #include "records/projects/SequenceData.h"
 #include "records/users/UserAndGroupData.h"
 
-#include <QSemaphore>
 #include <QSignalSpy>
-#include <QThread>
 #include <QtTest>
-
-#include <functional>
 
 using namespace Qorm;
 using namespace SequenceTest;

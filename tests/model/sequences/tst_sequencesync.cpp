@@ -12,12 +12,8 @@
 #include "records/users/UserAndGroupData.h"
 #include "services/metadata/QormAPI.h"
 
-#include <QSemaphore>
 #include <QSignalSpy>
-#include <QThread>
 #include <QtTest>
-
-#include <functional>
 
 using namespace Qorm;
 using namespace SequenceTest;

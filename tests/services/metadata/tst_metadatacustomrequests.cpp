@@ -295,7 +295,6 @@ void TestMetadataCustomRequests::createField_data()
     QTest::addColumn<int>("requests");
     QTest::addColumn<QString>("error"); // a part of the last error; empty: none
 
-    const Reply own;
     QTest::newRow("stored and read back") << Reply() << 0 << true << 1 << "Scene, stored" << false << 2 << QString();
     QTest::newRow("reply 0 is no id") << TestMetadata::oddReply(TestMetadata::OddReply::BareZero) << 0 << false << -1
                                       << "Scene" << true << 1 << "Invalid id in reply";

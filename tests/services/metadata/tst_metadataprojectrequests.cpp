@@ -92,7 +92,6 @@ void TestMetadataProjectRequests::init()
 
 void TestMetadataProjectRequests::requestTargets_data()
 {
-    using Call = std::function<QVariant(Client &)>;
     QTest::addColumn<Call>("call");
     QTest::addColumn<QStringList>("sent"); // empty: nothing sent
 
@@ -245,7 +244,6 @@ void TestMetadataProjectRequests::requestTargets_data()
 
 void TestMetadataProjectRequests::requestTargets()
 {
-    using Call = std::function<QVariant(Client &)>;
     QFETCH(Call, call);
     QFETCH(QStringList, sent);
     m_service.server().route("*", "/*", Reply::json("[]"));

@@ -37,7 +37,6 @@
 #include <QMap>
 #include <QMutex>
 #include <QPair>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
