@@ -5,7 +5,6 @@
 #include "model/assets/AssetRegister.h"
 #include "model/assets/Thumbnail.h"
 #include "model/sequences/SequenceImpl.h"
-#include "model/users/User.h"
 #include "records/assets/AssetData.h"
 #include "records/users/UserAndGroupData.h"
 
@@ -107,6 +106,14 @@ void Sequence::create(SequenceType type)
     m_impl->setParent(this);
 }
 
+void Sequence::appendCaptureClips(int captureId)
+{
+    QList<ClipPtr> clips;
+    for (int clipId : SQL::Capture::clipIDsInCapture(captureId))
+        clips << Clip::getClip(clipId, Asynchronous);
+    appendClips(clips);
+}
+
 void Sequence::appendClips(const QList<ClipPtr> &clips)
 {
     for (const ClipPtr &clip : clips) {
@@ -159,12 +166,8 @@ Sequence::Sequence(SequenceType type, int id)
     }
     if (AssetRegister *assets = AssetRegister::instance())
         assets->addSequence(this);
-    if (type == SEQUENCE_CAPTURE) {
-        QList<ClipPtr> clips;
-        for (int clipId : SQL::Capture::clipIDsInCapture(id))
-            clips << Clip::getClip(clipId, Asynchronous);
-        appendClips(clips);
-    }
+    if (type == SEQUENCE_CAPTURE)
+        appendCaptureClips(id);
 }
 
 Sequence::~Sequence()
@@ -492,10 +495,7 @@ void Sequence::setOwner(const QString &owner)
         QMutexLocker locker(&m_impl->recordMutex);
         if (m_impl->owner == owner)
             return;
-        m_impl->owner = owner;
-        const bool mine = !owner.isEmpty() && owner == User::current().userName();
-        m_impl->lockStatus = owner.isEmpty() ? UNLOCKED : (mine ? LOCKED_BY_ME : LOCKED_BY_OTHER);
-        m_impl->readOnly = !mine;
+        m_impl->setOwnerLocked(owner);
         readOnly = m_impl->readOnly;
     }
     emit readOnlyChanged(readOnly);

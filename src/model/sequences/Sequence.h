@@ -161,10 +161,12 @@ signals:
 
 private:
     friend class SequenceImpl;
-    // The implementation of that type, registered.
+    // The implementation of that type (the constructors register the sequence once it is set up).
     void create(SequenceType type);
     // Appends an entry of each clip over its whole period.
     void appendClips(const QList<ClipPtr> &clips);
+    // Appends the clips recorded in the capture, each loading in the background.
+    void appendCaptureClips(int captureId);
 
     SequenceImpl *m_impl = nullptr;
 };

@@ -65,6 +65,9 @@ public:
 
     QRecursiveMutex updateMutex;
 
+    // The owner with the lock status and read-only state it gives; under recordMutex.
+    void setOwnerLocked(const QString &name);
+
 public slots:
     void onMetaDataChanged(Qorm::Field field);
 

@@ -188,18 +188,16 @@ void SequenceImpl::reloadLocked()
     const QString ownerName = client->getSequenceOwner(id).name();
     QMutexLocker locker(&recordMutex);
     record = loaded;
-    owner = ownerName;
-    readOnly = true;
-    lockStatus = Sequence::UNLOCKED;
-    if (!ownerName.isEmpty()) {
-        if (ownerName == User::current().userName()) {
-            readOnly = false;
-            lockStatus = Sequence::LOCKED_BY_ME;
-        } else {
-            lockStatus = Sequence::LOCKED_BY_OTHER;
-        }
-    }
+    setOwnerLocked(ownerName);
     needsResync.store(false);
+}
+
+void SequenceImpl::setOwnerLocked(const QString &name)
+{
+    owner = name;
+    const bool mine = !name.isEmpty() && name == User::current().userName();
+    lockStatus = name.isEmpty() ? Sequence::UNLOCKED : (mine ? Sequence::LOCKED_BY_ME : Sequence::LOCKED_BY_OTHER);
+    readOnly = !mine;
 }
 
 void SequenceImpl::onMetaDataChanged(Qorm::Field field)
@@ -286,10 +284,7 @@ void Sequence::refresh(bool)
             QWriteLocker locker(&m_impl->entryLock);
             m_impl->entries.clear();
         }
-        QList<ClipPtr> clips;
-        for (int clipId : SQL::Capture::clipIDsInCapture(m_impl->logID))
-            clips << Clip::getClip(clipId, Asynchronous);
-        appendClips(clips);
+        appendCaptureClips(m_impl->logID);
     } else if (m_impl->type == SEQUENCE_DATABASE && Database::Util::isValidDatabaseID(db_id())) {
         m_impl->needsResync.store(true);
     }
