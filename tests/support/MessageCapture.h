@@ -5,7 +5,6 @@
 #include <QStringList>
 #include <QtGlobal>
 
-#include <atomic>
 #include <mutex>
 
 // Collects every message logged while it lives (from any thread), so a test can check
@@ -22,11 +21,15 @@ public:
     explicit MessageCapture(Forwarding forwarding = Swallow)
         : m_forwarding(forwarding)
     {
-        m_outer = s_current.exchange(this);
+        std::lock_guard<std::recursive_mutex> hook(s_hookLock);
+        m_outer = s_current;
+        s_current = this;
         m_previous = qInstallMessageHandler(&MessageCapture::handler);
     }
+    // Waits for a message that another thread is handing to this capture.
     ~MessageCapture()
     {
+        std::lock_guard<std::recursive_mutex> hook(s_hookLock);
         qInstallMessageHandler(m_previous);
         s_current = m_outer;
     }
@@ -88,8 +91,11 @@ public:
     }
 
 private:
+    // Background threads log too: the capture is found and used under the hook lock, so it
+    // cannot end between the two. (Recursive: a handler passed on to may log again.)
     static void handler(QtMsgType type, const QMessageLogContext &context, const QString &text)
     {
+        std::lock_guard<std::recursive_mutex> hook(s_hookLock);
         if (MessageCapture *capture = s_current)
             capture->take(type, context, text);
     }
@@ -109,7 +115,8 @@ private:
             m_previous(type, context, text);
     }
 
-    static inline std::atomic<MessageCapture *> s_current {nullptr};
+    static inline std::recursive_mutex s_hookLock;
+    static inline MessageCapture *s_current = nullptr;
     const Forwarding m_forwarding;
     MessageCapture *m_outer = nullptr;
     QtMessageHandler m_previous = nullptr;
