@@ -133,7 +133,7 @@ QVariant FileData::toJSON(int flags) const
     if (writesField(flags, FileDataSize, m_fileSize > 0))
         map.insert(fileSizeKey, qint64(m_fileSize));
     if (writesField(flags, FileDataHash, !m_hash.isEmpty()))
-        map.insert(hashKey, QString::fromLatin1(m_hash.constData()));
+        map.insert(hashKey, QString::fromLatin1(m_hash));
     if (writesField(flags, FileDataIsPlaceholder))
         map.insert(isPlaceholderKey, m_isPlaceholder);
     if (flags & MxfData) {

@@ -2,12 +2,12 @@
 
 #include "LibraryLogging.h"
 #include "util/files/FileUtils.h"
+#include "util/json/VariantBody.h"
 #include "util/uuid/Uuid.h"
 
 #include <QDataStream>
 #include <QFileInfo>
 #include <QTimeZone>
-#include <QtEndian>
 
 namespace Qorm {
 
@@ -51,103 +51,6 @@ bool isUnsafeFolderPart(const QString &name)
 bool hasUnknownTimeZone(const QDateTime &dateTime)
 {
     return dateTime.timeSpec() == Qt::TimeZone && !dateTime.timeZone().isValid();
-}
-
-// The token's variant is read by Qt only after its bytes have been walked here: the JSON-like
-// types alone, with every count bounded by the bytes that remain. Qt's own reader reserves room
-// for whatever count a stream claims, so four stray bytes could ask for gigabytes.
-class TokenBytesWalker
-{
-public:
-    TokenBytesWalker(const QByteArray &bytes, QDataStream::ByteOrder order)
-        : m_bytes(bytes)
-        , m_bigEndian(order == QDataStream::BigEndian)
-    {
-    }
-
-    bool variant(int depth = 0)
-    {
-        quint32 type = 0;
-        if (depth > maxDepth || !number(type) || !skip(1))
-            return false;
-        switch (type) {
-        case QMetaType::UnknownType:
-            return true;
-        case QMetaType::Bool:
-            return skip(1);
-        case QMetaType::Int:
-        case QMetaType::UInt:
-            return skip(4);
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-            return skip(8);
-        case QMetaType::QString:
-            return text();
-        case QMetaType::QByteArray:
-            return bytes();
-        case QMetaType::QStringList:
-            return elements(4, [this] { return text(); });
-        case QMetaType::QVariantList:
-            return elements(5, [this, depth] { return variant(depth + 1); });
-        case QMetaType::QVariantMap:
-            return elements(9, [this, depth] { return text() && variant(depth + 1); });
-        default:
-            return false;
-        }
-    }
-
-private:
-    static constexpr int maxDepth = 32;
-
-    bool number(quint32 &value)
-    {
-        if (m_pos + 4 > m_bytes.size())
-            return false;
-        const auto *p = reinterpret_cast<const uchar *>(m_bytes.constData() + m_pos);
-        value = m_bigEndian ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p);
-        m_pos += 4;
-        return true;
-    }
-    bool skip(qint64 count)
-    {
-        if (count > m_bytes.size() - m_pos)
-            return false;
-        m_pos += int(count);
-        return true;
-    }
-    bool bytes()
-    {
-        quint32 length = 0;
-        return number(length) && (length == 0xffffffffu || skip(length));
-    }
-    bool text() { return bytes(); }
-    // Each element takes at least minimumSize bytes, so a count the rest cannot hold is refused.
-    template<typename Element>
-    bool elements(int minimumSize, Element element)
-    {
-        quint32 count = 0;
-        if (!number(count) || qint64(count) * minimumSize > m_bytes.size() - m_pos)
-            return false;
-        for (quint32 i = 0; i < count; ++i) {
-            if (!element())
-                return false;
-        }
-        return true;
-    }
-
-    const QByteArray &m_bytes;
-    const bool m_bigEndian;
-    int m_pos = 0;
-};
-
-bool tokenIsSafeToRead(QDataStream &stream)
-{
-    QIODevice *device = stream.device();
-    if (!device)
-        return false;
-    const QByteArray rest = device->peek(device->bytesAvailable());
-    return TokenBytesWalker(rest, stream.byteOrder()).variant();
 }
 
 } // namespace
@@ -306,12 +209,9 @@ QDataStream &operator>>(QDataStream &stream, LocationData &location)
         >> callerPath >> lockedUntil;
     if (stream.status() != QDataStream::Ok)
         return stream;
-    if (!tokenIsSafeToRead(stream)) {
-        qCWarning(lcLibrary) << "LocationData: the token is no value a location holds";
-        stream.setStatus(QDataStream::ReadCorruptData);
-        return stream;
-    }
-    stream >> token;
+    // The token's bytes are walked before Qt reads them: its own reader reserves room for any
+    // count a stream claims.
+    Util::readCheckedVariant(stream, token);
     if (stream.status() != QDataStream::Ok)
         return stream;
     if (hasUnknownTimeZone(lockedUntil)) {

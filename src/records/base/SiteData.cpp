@@ -103,13 +103,15 @@ QVariant SiteData::toJSON(int flags) const
         map.insert(colorKey, colorToStringOrNull(m_color));
     if (writesField(flags, SiteDataIsLocal))
         map.insert(isLocalKey, m_isLocal);
-    if (writesField(flags, SiteDataGatewayLanAddress, !m_gatewayLanAddress.isEmpty())) {
+    // A marked address or time is written in either form, so that clearing it reaches the server.
+    const auto markedOrSet = [&](int field, bool set) { return isDirty(field) || (!dirtyOnly(flags) && set); };
+    if (markedOrSet(SiteDataGatewayLanAddress, !m_gatewayLanAddress.isEmpty())) {
         map.insert(lanAddressKey, m_gatewayLanAddress);
         map.insert(hostnameKey, m_gatewayLanAddress);
     }
-    if (writesField(flags, SiteDataGatewayWanAddress, !m_gatewayWanAddress.isEmpty()))
+    if (markedOrSet(SiteDataGatewayWanAddress, !m_gatewayWanAddress.isEmpty()))
         map.insert(wanAddressKey, m_gatewayWanAddress);
-    if (writesField(flags, SiteDataDeleted, !m_deleted.isNull()))
+    if (markedOrSet(SiteDataDeleted, !m_deleted.isNull()))
         map.insert(deletedKey, dateToStringOrNull(m_deleted));
     if (writesField(flags, SiteDataConnected))
         map.insert(connectedKey, m_connected);

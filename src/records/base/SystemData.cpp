@@ -197,10 +197,11 @@ bool SystemData::variantToJSONFriendly(QVariant::Type type, QVariant &value)
         value = rectToText(value.toRect());
         return true;
     case QMetaType::QColor: {
+        // A value that is no colour (or an invalid one) is null, not black.
         QVariant colour = value;
         if (colour.userType() != QMetaType::QColor && !colour.convert(QMetaType::QColor))
             colour = QColor();
-        value = colour.value<QColor>().name();
+        value = colorToStringOrNull(colour.value<QColor>());
         return true;
     }
     default:

@@ -576,6 +576,12 @@ bool MediaSpaceData::fromJSON(const QVariant &value)
         m_userAccessLevel = accessLevelFromString(at("access_level").toString());
     if (has("capabilities"))
         m_capabilities = capabilitiesFromJSON(at("capabilities"));
+    // Written with every space: a space read back keeps it.
+    if (has("default_directory")) {
+        const QVariantMap directory = at("default_directory").toMap();
+        m_defaultDirectoryInfo.wrapper = wrapperFromInternalName(directory.value(QStringLiteral("wrapper")).toString());
+        m_defaultDirectoryInfo.directory = directory.value(QStringLiteral("directory")).toString();
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "util/app/SystemInfo.h"
 #include "util/files/MountTable.h"
 #include "util/json/JSON.h"
+#include "util/json/VariantBody.h"
 #include "util/settings/Settings.h"
 #include "util/uuid/Uuid.h"
 
@@ -552,8 +553,11 @@ QDataStream &operator>>(QDataStream &stream, MountPoint &mountPoint)
         qCDebug(lcLibrary) << "MountPoint >> unexpected format";
         return stream;
     }
+    // Walked before Qt reads it: a count from outside could otherwise ask for gigabytes.
     QVariant json;
-    stream >> json;
+    Util::readCheckedVariant(stream, json);
+    if (stream.status() != QDataStream::Ok)
+        return stream;
     mountPoint.fromJSON(json);
     return stream;
 }

@@ -156,7 +156,9 @@ bool FlashNetCredentials::fromJSON(const QVariant &value)
     const QString prefix
         = map.contains(QStringLiteral("sgl_host")) ? QStringLiteral("sgl_") : QStringLiteral("flashnet_");
     host = map.value(prefix + QStringLiteral("host")).toString();
-    caller = map.value(prefix + QStringLiteral("caller")).toString();
+    // An absent caller keeps the one held (the default name unless set).
+    if (map.contains(prefix + QStringLiteral("caller")))
+        caller = map.value(prefix + QStringLiteral("caller")).toString();
     port = map.value(prefix + QStringLiteral("port")).toInt();
     group = map.value(prefix + QStringLiteral("group")).toString();
     return true;

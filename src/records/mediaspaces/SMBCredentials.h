@@ -67,7 +67,7 @@ class FlashNetCredentials
 public:
     QVariant toJSON() const;
     // Value style; a map with "sgl_host" is read through the older "sgl_" keys. An absent
-    // caller empties the caller. Always true.
+    // caller keeps the one held. Always true.
     bool fromJSON(const QVariant &value);
     static MediaSpaceConfigurationData properties();
 

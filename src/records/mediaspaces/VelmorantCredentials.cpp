@@ -142,8 +142,9 @@ bool VelmorantCredentials::fromJSON(const QVariant &value)
 
     if (map.contains(QStringLiteral("smb_share"))) {
         smbShare = map.value(QStringLiteral("smb_share")).toString();
+        // Reading replaces the servers held: a record read back keeps one list, not two.
         if (map.contains(QStringLiteral("smb_server")))
-            servers << serverFromJSON(map.value(QStringLiteral("smb_server")));
+            servers = {serverFromJSON(map.value(QStringLiteral("smb_server")))};
         const QVariant all = map.value(QStringLiteral("smb_servers"));
         if (!all.toList().isEmpty())
             servers = serverInfoListFromJSON(all);

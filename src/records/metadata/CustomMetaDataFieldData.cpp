@@ -180,6 +180,13 @@ bool CustomMetaDataFieldData::fromJSON(const QVariant &value)
     read("custom_metadata_group_ui_group_show_label", UIGroupShowLabel,
         [&](const QVariant &v) { m_uiGroupShowLabel = v.toInt() != 0; });
     read("allowed_values", AllowedValues, [&](const QVariant &v) { m_allowedValues.fromJSON(v); });
+    // "<configuration id>.<field id>", written for a field of a template: read back, the field
+    // keeps its template.
+    const QString inConfiguration = map.value(QStringLiteral("custom_field_in_configuration_id")).toString();
+    bool ok = false;
+    const int configurationID = inConfiguration.section(QLatin1Char('.'), 0, 0).toInt(&ok);
+    if (ok && configurationID >= 1 && inConfiguration.count(QLatin1Char('.')) == 1)
+        m_configurationID = configurationID;
     return true;
 }
 

@@ -115,7 +115,7 @@ void ProjectEntryData::setItem(ProjectEntryType type, int id)
     m_containedItemID = id;
 }
 
-QVariant ProjectEntryData::toJSON(int flags) const
+QVariantMap ProjectEntryData::ownJSON(int flags) const
 {
     QVariantMap map;
     if (!isFolderEntry() && m_databaseEntryID != -1)
@@ -139,18 +139,13 @@ QVariant ProjectEntryData::toJSON(int flags) const
             map.insert(key, m_containedItemID);
     }
     }
-    if (m_sharedResourceID > 0)
+    // A shared-resource entry names its resource even as 0, so that it reads back as one.
+    if (m_sharedResourceID > 0 || (m_entryType == EntryTypeSharedResource && m_sharedResourceID == 0))
         map.insert(SharedResourceKey, m_sharedResourceID);
     if (m_owner.isValid()) {
         map.insert(OwnerIdKey, toIntOrNull(m_owner.ownerID()));
         if (!m_owner.name().isEmpty())
             map.insert(OwnerNameKey, m_owner.name());
-    }
-    if (!children.isEmpty()) {
-        QVariantList list;
-        for (const ProjectEntryData &child : children)
-            list.append(child.toJSON(flags));
-        map.insert(ChildrenKey, list);
     }
     if (!m_uuid.isNull())
         map.insert(UuidKey, uuidToStrippedString(m_uuid));
@@ -159,16 +154,46 @@ QVariant ProjectEntryData::toJSON(int flags) const
     return map;
 }
 
-bool ProjectEntryData::fromJSON(const QVariant &value)
+QVariant ProjectEntryData::toJSON(int flags) const
 {
-    const QVariantMap map = value.toMap();
+    // Depth first with a stack of its own, children before their parent: a tree may be
+    // thousands of levels deep.
+    struct Level
+    {
+        const ProjectEntryData *entry;
+        int next;
+        QVariantList written;
+    };
+    std::vector<Level> stack;
+    stack.push_back({this, 0, {}});
+    QVariantMap result;
+    while (!stack.empty()) {
+        Level &level = stack.back();
+        if (level.next < level.entry->children.size()) {
+            const ProjectEntryData *child = &level.entry->children.at(level.next++);
+            stack.push_back({child, 0, {}});
+            continue;
+        }
+        QVariantMap map = level.entry->ownJSON(flags);
+        if (!level.written.isEmpty())
+            map.insert(ChildrenKey, level.written);
+        stack.pop_back();
+        if (stack.empty())
+            result = map;
+        else
+            stack.back().written.append(map);
+    }
+    return result;
+}
+
+void ProjectEntryData::readOwnJSON(const QVariantMap &map)
+{
     m_projectID = fromMapOrNUll(map, ProjectIdKey);
     m_entryType = EntryTypeNone;
-    if (map.contains(SharedResourceKey)) {
+    // Any kind of entry may carry a shared resource; it names the kind only when no item does.
+    const bool sharedResource = map.contains(SharedResourceKey);
+    if (sharedResource)
         m_sharedResourceID = fromMapOrNUll(map, SharedResourceKey);
-        if (m_sharedResourceID >= 0)
-            m_entryType = EntryTypeSharedResource;
-    }
     readField(map, ParentKey, ProjectEntryParentFolderID,
         [&](const QVariant &) { m_parentFolderID = fromMapOrNUll(map, ParentKey); });
 
@@ -204,22 +229,13 @@ bool ProjectEntryData::fromJSON(const QVariant &value)
         if (map.contains(FolderKey)) {
             m_entryType = EntryTypeFolder;
             m_folder.fromJSON(map.value(FolderKey));
+        } else if (sharedResource && m_sharedResourceID >= 0) {
+            m_entryType = EntryTypeSharedResource;
         } else {
             m_entryType = EntryTypeUnknown;
         }
     }
 
-    // Read again into the same record, the children replace those held rather than doubling.
-    if (map.contains(ChildrenKey)) {
-        QList<ProjectEntryData> read;
-        const QVariantList list = map.value(ChildrenKey).toList();
-        for (const QVariant &element : list) {
-            ProjectEntryData child;
-            child.fromJSON(element);
-            read.append(child);
-        }
-        children = read;
-    }
     if (!isFolderEntry() && map.contains(EntryIdKey))
         m_databaseEntryID = map.value(EntryIdKey).toInt();
     if (map.contains(OwnerIdKey))
@@ -232,6 +248,36 @@ bool ProjectEntryData::fromJSON(const QVariant &value)
         if (ok) {
             m_lastModified = time;
             markDirty(ProjectEntryLastModified);
+        }
+    }
+}
+
+bool ProjectEntryData::fromJSON(const QVariant &value)
+{
+    const QVariantMap map = value.toMap();
+    readOwnJSON(map);
+    // Read again into the same record, the children replace those held rather than doubling.
+    // Level by level with a list of its own: a tree may be thousands of levels deep.
+    std::vector<std::pair<ProjectEntryData *, QVariantList>> pending;
+    if (map.contains(ChildrenKey))
+        pending.emplace_back(this, map.value(ChildrenKey).toList());
+    while (!pending.empty()) {
+        ProjectEntryData *entry = pending.back().first;
+        const QVariantList elements = std::move(pending.back().second);
+        pending.pop_back();
+        entry->children.clear();
+        entry->children.reserve(elements.size());
+        for (const QVariant &element : elements) {
+            ProjectEntryData child;
+            child.readOwnJSON(element.toMap());
+            entry->children.append(child);
+        }
+        // The list is complete and held alone: its entries stay where they are while their own
+        // children are read.
+        for (int i = 0; i < elements.size(); ++i) {
+            const QVariantMap childMap = elements.at(i).toMap();
+            if (childMap.contains(ChildrenKey))
+                pending.emplace_back(&entry->children[i], childMap.value(ChildrenKey).toList());
         }
     }
     return true;

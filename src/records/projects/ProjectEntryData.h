@@ -99,6 +99,9 @@ public:
 
 private:
     void setItem(ProjectEntryType type, int id);
+    // The entry's own keys, without its children.
+    QVariantMap ownJSON(int flags) const;
+    void readOwnJSON(const QVariantMap &map);
 
     OwnerData m_owner;
     int m_databaseEntryID = -1;

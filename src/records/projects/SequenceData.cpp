@@ -140,8 +140,9 @@ QVariant SequenceData::toJSON(int flags) const
 {
     QVariantMap map;
     assetToJSON(map, flags & DirtyOnly);
-    // In the dirty-only form a key needs its mark as well as its condition.
-    const auto writes = [this, flags](int field, bool condition) { return condition && writesField(flags, field); };
+    // The full form writes a key when its condition holds; the dirty-only form whenever its field
+    // is marked, emptied values included, so that an update can clear them on the server.
+    const auto writes = [this, flags](int field, bool condition) { return writesField(flags, field, condition); };
 
     if (m_sequenceID != -1)
         map.insert(SequenceIdKey, m_sequenceID);
@@ -155,24 +156,25 @@ QVariant SequenceData::toJSON(int flags) const
         map.insert(EntriesKey, entries);
     }
     if (writes(SequenceFieldVideoFrameRate, !m_videoFrameRate.isNull()))
-        map.insert(VideoFrameRateKey, m_videoFrameRate.toRationalString());
+        map.insert(
+            VideoFrameRateKey, m_videoFrameRate.isNull() ? nullValue() : QVariant(m_videoFrameRate.toRationalString()));
     if (writes(SequenceFieldProjectID, true))
         map.insert(ProjectIdKey, m_projectID);
     if (writes(SequenceFieldAaf, !m_aaf.isEmpty()))
-        map.insert(AafKey, m_aaf);
+        map.insert(AafKey, nonNull(m_aaf));
     if (writes(SequenceFieldAafWriteTime, m_aafWriteTime.isValid()))
         map.insert(AafWriteTimeKey, dateToStringOrNull(m_aafWriteTime));
     if (writes(SequenceFieldXml, !m_xml.isEmpty()))
-        map.insert(XmlKey, m_xml);
+        map.insert(XmlKey, nonNull(m_xml));
     if (writes(SequenceFieldXmlWriteTime, m_xmlWriteTime.isValid()))
         map.insert(XmlWriteTimeKey, dateToStringOrNull(m_xmlWriteTime));
     if (writes(SequenceFieldVrokEdit, !m_vrokEdit.isEmpty()))
-        map.insert(VrokEditKey, m_vrokEdit);
+        map.insert(VrokEditKey, nonNull(m_vrokEdit));
     if (writes(SequenceFieldVrokEditWriteTime, m_vrokEditWriteTime.isValid()))
         map.insert(VrokEditWriteTimeKey, dateToStringOrNull(m_vrokEditWriteTime));
     if (writes(SequenceFieldProxyFile, true))
         map.insert(ProxyFilenameKey, nonNull(m_proxyFile));
-    if (writes(SequenceFieldProxyFile, !m_proxyFile.isEmpty()))
+    if (writes(SequenceFieldProxyFile, true) && !m_proxyFile.isEmpty())
         map.insert(ProxyPathKey, ResourceLocation::pathForFilename(ResourceLocation::ResourceTypeProxy, m_proxyFile));
     if (writes(SequenceFieldProxyWriteTime, m_proxyWriteTime.isValid()))
         map.insert(ProxyWriteTimeKey, dateToStringOrNull(m_proxyWriteTime));
@@ -181,7 +183,7 @@ QVariant SequenceData::toJSON(int flags) const
         map.insert(EndTimecodeKey, timecodeToJSON(m_timecodePeriod.end()));
     }
     if (writes(SequenceFieldOwner, m_owner.isValid()))
-        map.insert(OwnerKey, m_owner.toJSON());
+        map.insert(OwnerKey, m_owner.isValid() ? m_owner.toJSON() : nullValue());
     return map;
 }
 

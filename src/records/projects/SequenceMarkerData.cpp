@@ -98,7 +98,7 @@ void SequenceMarkerData::flattenDirtyFields(const SequenceMarkerData &other)
 bool SequenceMarkerData::equivalentTo(const SequenceMarkerData &other) const
 {
     return LogEntryData::equivalentTo(other) && m_sequenceEntryID == other.m_sequenceEntryID
-        && m_sequenceID == other.m_sequenceID;
+        && m_sequenceID == other.m_sequenceID && m_timeInSequenceEntry == other.m_timeInSequenceEntry;
 }
 
 } // namespace Qorm

@@ -33,7 +33,8 @@ public:
 
     // Unmarks what equals the other marker's; a time that differs ends marked.
     void flattenDirtyFields(const SequenceMarkerData &other);
-    // The log entries are equivalent and the marker lies on the same sequence and entry.
+    // The log entries are equivalent and the marker lies on the same sequence and entry, at the
+    // same time within it.
     bool equivalentTo(const SequenceMarkerData &other) const;
 
 private:

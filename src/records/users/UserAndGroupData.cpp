@@ -388,7 +388,31 @@ bool UserData::fromJSON(const QVariant &value)
     readField(map, groupFeaturesKey, UserInheritedFeatures,
         [this](const QVariant &v) { m_inheritedFeatures.set(featuresFromNames(v.toStringList())); });
     readField(map, groupsKey, -1, [this](const QVariant &v) { m_groups.set(v.toStringList()); });
+    // What the service says of the account, written with every user: read back unmarked.
+    if (map.contains(inheritedAdministratorKey))
+        m_inheritedAdmin.set(map.value(inheritedAdministratorKey).toBool());
+    if (map.contains(inheritedSuspendedKey))
+        m_inheritedSuspended.set(map.value(inheritedSuspendedKey).toBool());
+    if (map.contains(identitySourceKey) || map.contains(maintainerKey) || map.contains(passwordChangeableKey))
+        setAccountFlags(map.value(identitySourceKey).toString(), map.value(maintainerKey).toBool(),
+            map.value(passwordChangeableKey, true).toBool());
     return true;
+}
+
+void UserData::setAccountFlags(const QString &identitySource, bool maintainer, bool passwordChangeable)
+{
+    unsigned int flags = 0;
+    if (identitySource == identitySourceToString(IdentitySourceVelmorant))
+        flags |= UserFromVelmorant;
+    else if (identitySource == identitySourceToString(IdentitySourceAD))
+        flags |= UserFromActiveDirectory;
+    // A maintainer whose password cannot change, and who is not from the directory, is an outside one.
+    if (maintainer)
+        flags |= !passwordChangeable && !(flags & UserFromActiveDirectory) ? UserExternalMaintainer : UserMaintainer;
+    const bool wasMarked = isDirty(UserAndGroupInternalFlags);
+    setInternalFlags(flags);
+    if (!wasMarked)
+        clearDirty(UserAndGroupInternalFlags);
 }
 
 bool UserData::operator==(const UserData &other) const

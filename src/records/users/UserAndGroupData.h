@@ -184,6 +184,8 @@ public:
     void setGroups(const QStringList &groups);
 
     QVariant toJSON(int flags) const override;
+    // Also reads back what the service says of the account (inherited administrator and
+    // suspension, identity source, maintainer, password changes) without marks.
     bool fromJSON(const QVariant &value) override;
 
     // Equal full JSON forms.
@@ -196,6 +198,9 @@ public:
     static bool checkPassword(const QString &password, const QByteArray &digest, const QByteArray &salt);
 
 private:
+    // The internal flags the account keys stand for, keeping the flags' mark as it was.
+    void setAccountFlags(const QString &identitySource, bool maintainer, bool passwordChangeable);
+
     QString m_password;
     Maybe<Apps> m_inheritedApps;
     Maybe<Features> m_inheritedFeatures;

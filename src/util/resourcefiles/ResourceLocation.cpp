@@ -154,6 +154,9 @@ QString dirForFilename(ResourceType type, const QString &name)
 
 QString pathForFilename(ResourceType type, const QString &name)
 {
+    // No name, no file: an empty path rather than "/".
+    if (name.isEmpty())
+        return QString();
     return dirForFilename(type, name) + QLatin1Char('/') + name;
 }
 
@@ -167,6 +170,8 @@ QString shortDirForFilename(ResourceType type, const QString &name)
 
 QString shortPathForFilename(ResourceType type, const QString &name)
 {
+    if (name.isEmpty())
+        return QString();
     return shortDirForFilename(type, name) + QLatin1Char('/') + name;
 }
 

@@ -364,6 +364,24 @@ void TestLocationData::refusedTokens_data()
                                                       "00000008"
                                                       "0041")
                                << false;
+    // Qt refuses a text of an odd byte length without reading past its length, so whatever
+    // follows would be read as the next value.
+    QTest::newRow("text of odd length") << QByteArray::fromHex("0000000a00"
+                                                               "00000003"
+                                                               "004100")
+                                        << false;
+    QTest::newRow("map key of odd length, then a list count") << QByteArray::fromHex("0000000800"
+                                                                                     "00000001"
+                                                                                     "00000001"
+                                                                                     "00"
+                                                                                     "0000000900"
+                                                                                     "10000000")
+                                                              << false;
+    QTest::newRow("string list element of odd length") << QByteArray::fromHex("0000000b00"
+                                                                              "00000001"
+                                                                              "00000005"
+                                                                              "0041004200")
+                                                       << false;
 }
 
 void TestLocationData::refusedTokens()

@@ -2,7 +2,6 @@
 
 #include "GoldenJson.h"
 #include "util/json/JSON.h"
-#include "util/resourcefiles/ResourceLocation.h"
 
 #include <QJsonObject>
 #include <QTest>
@@ -41,8 +40,7 @@ void TestTimelineThumbnailData::newStripFullForm()
 {
     QJsonObject expected {{QStringLiteral("timeline_thumbnail_id"), QJsonValue()},
         {QStringLiteral("clip_id"), QJsonValue()}, {QStringLiteral("filename"), QString()},
-        {QStringLiteral("filepath"),
-            ResourceLocation::pathForFilename(ResourceLocation::ResourceTypeImages, QString())}};
+        {QStringLiteral("filepath"), QString()}};
     for (const char *key : figureKeys)
         expected.insert(QString::fromLatin1(key), 0);
     const TimelineThumbnailData strip;

@@ -324,8 +324,11 @@ void TestCustomSystemData::toJSONFriendly_data()
                             << QVariant(QStringLiteral("#ff0000"));
     QTest::newRow("colour from text") << int(QMetaType::QColor) << QVariant(QStringLiteral("blue"))
                                       << QVariant(QStringLiteral("#0000ff"));
-    QTest::newRow("no colour") << int(QMetaType::QColor) << QVariant(QStringLiteral("nothing"))
-                               << QVariant(QStringLiteral("#000000"));
+    QTest::newRow("no colour") << int(QMetaType::QColor) << QVariant(QStringLiteral("nothing")) << null;
+    QTest::newRow("number is no colour") << int(QMetaType::QColor) << QVariant(7) << null;
+    QTest::newRow("invalid colour") << int(QMetaType::QColor) << QVariant(QColor()) << null;
+    QTest::newRow("black") << int(QMetaType::QColor) << QVariant(QColor(Qt::black))
+                           << QVariant(QStringLiteral("#000000"));
     QTest::newRow("schedule") << int(SystemData::cronConfigType())
                               << QVariant::fromValue(Cron::Config(QStringLiteral("*/5 * * * *")))
                               << QVariant(QStringLiteral("*/5 * * * *"));

@@ -60,6 +60,8 @@ private slots:
     void fullForm();
     void dirtyForm();
     void dirtyFormWithNothingMarked();
+    void markedEmptyFieldsInFullForm_data();
+    void markedEmptyFieldsInFullForm();
     void roundTripThroughText();
     void clearedColourIsSentAsNull();
     void readingResetsAndMarks();
@@ -108,6 +110,40 @@ void TestSiteData::dirtyFormWithNothingMarked()
     // An ID of 0 is written too; only -1 means none.
     site.setDatabaseId(0);
     QCOMPARE(site.toJSON(1).toMap().value(QStringLiteral("site_id")), QVariant(0));
+}
+
+// A marked address or deleted time is written in the full form too, even when empty: the
+// server learns that it was cleared.
+void TestSiteData::markedEmptyFieldsInFullForm_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("LAN address") << int(SiteDataGatewayLanAddress)
+                                 << QStringList {QStringLiteral("gateway_lan_address"), QStringLiteral("hostname")}
+                                 << QVariant(QString());
+    QTest::newRow("WAN address") << int(SiteDataGatewayWanAddress)
+                                 << QStringList {QStringLiteral("gateway_wan_address")} << QVariant(QString());
+    QTest::newRow("deleted time") << int(SiteDataDeleted) << QStringList {QStringLiteral("deleted")} << QVariant();
+}
+
+void TestSiteData::markedEmptyFieldsInFullForm()
+{
+    QFETCH(int, field);
+    QFETCH(QStringList, keys);
+    QFETCH(QVariant, value);
+    SiteData site;
+    for (const QString &key : keys)
+        QVERIFY2(!site.toJSON(0).toMap().contains(key), qPrintable(key));
+    site.markDirty(field);
+    const QVariantMap map = site.toJSON(0).toMap();
+    for (const QString &key : keys) {
+        QVERIFY2(map.contains(key), qPrintable(key));
+        if (value.isValid())
+            QCOMPARE(map.value(key), value);
+        else
+            QVERIFY(SystemData::isNullValue(map.value(key)));
+    }
 }
 
 void TestSiteData::clearedColourIsSentAsNull()

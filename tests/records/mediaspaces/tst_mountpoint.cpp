@@ -70,6 +70,8 @@ private slots:
     void addresses();
     void streamForm();
     void streamFormWithOtherMarker();
+    void streamFormRefusesBadVariants_data();
+    void streamFormRefusesBadVariants();
     void debugFormMasksPasswords();
     void shareUnderMountRoot();
     void shareInMountTable_data();
@@ -456,6 +458,39 @@ void TestMountPoint::streamFormWithOtherMarker()
     QVERIFY(capture.debugs().contains("MountPoint >> unexpected format"));
     QVERIFY(!mount.isReadOnly());
     QCOMPARE(mount.mediaSpaceName(), QString("Projects"));
+}
+
+// The variant is walked before it is read: a count that the bytes cannot hold, or a key of an
+// odd byte length, fails the stream and leaves the mount point as it was.
+void TestMountPoint::streamFormRefusesBadVariants_data()
+{
+    QTest::addColumn<QByteArray>("variant");
+    QTest::newRow("map of a huge count") << QByteArray::fromHex("0000000800"
+                                                                "fffffff0");
+    QTest::newRow("key of odd length") << QByteArray::fromHex("0000000800"
+                                                              "00000001"
+                                                              "00000003"
+                                                              "004100"
+                                                              "0000000200"
+                                                              "00000007");
+    QTest::newRow("picture") << QByteArray::fromHex("0000004600"
+                                                    "00000000");
+}
+
+void TestMountPoint::streamFormRefusesBadVariants()
+{
+    QFETCH(QByteArray, variant);
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << qint32(14);
+    }
+    MountPoint mount(smbSpace());
+    MessageCapture capture;
+    QDataStream in(bytes + variant);
+    in >> mount;
+    QVERIFY(in.status() != QDataStream::Ok);
+    QVERIFY(mount == MountPoint(smbSpace()));
 }
 
 void TestMountPoint::debugFormMasksPasswords()

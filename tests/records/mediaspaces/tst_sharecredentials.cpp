@@ -177,9 +177,9 @@ void TestShareCredentials::valueStyle_data()
     QTest::newRow("isis") << "isis" << QVariantMap {{"isis_workspace", "sport"}}
                           << QVariantMap {{"isis_host", QVariant()}, {"isis_workspace", "sport"},
                                  {"isis_user", QVariant()}, {"isis_pass", QVariant()}, {"isis_ip", QVariant()}};
-    // The caller's default is not restored.
+    // An absent caller keeps the one held.
     QTest::newRow("flashnet") << "flashnet" << QVariantMap {{"flashnet_port", "x"}}
-                              << QVariantMap {{"flashnet_host", QVariant()}, {"flashnet_caller", QVariant()},
+                              << QVariantMap {{"flashnet_host", QVariant()}, {"flashnet_caller", "Ingest"},
                                      {"flashnet_group", QVariant()}, {"flashnet_port", 0}};
     QTest::newRow("sdna") << "sdna" << QVariantMap {{"project_name", 7}}
                           << QVariantMap {
@@ -260,7 +260,7 @@ void TestShareCredentials::flashNetOlderKeys()
         {"sgl_host", "10.0.0.1"}, {"sgl_port", 9000}, {"flashnet_caller", "ignored"}, {"flashnet_group", "ignored"}});
     QCOMPARE(flashNet.host, QString("10.0.0.1"));
     QCOMPARE(flashNet.port, 9000);
-    QCOMPARE(flashNet.caller, QString());
+    QCOMPARE(flashNet.caller, QString("Velmorant Qorm"));
     QCOMPARE(flashNet.group, QString());
 }
 

@@ -191,15 +191,17 @@ void TestVelmorantCredentials::readServers()
 {
     const QVariantMap one {{"smb_share", "media"}, {"smb_server", server("10.0.0.1").toJSON()}};
     VelmorantCredentials credentials;
+    credentials.servers << server("10.0.0.7");
+    // Reading replaces the servers: read twice, the list stays one long.
     credentials.fromJSON(one);
     credentials.fromJSON(one);
-    QCOMPARE(credentials.servers.size(), 2);
+    QCOMPARE(credentials.servers, QList<Util::ServerInfo> {server("10.0.0.1")});
 
     QVariantMap emptyList = one;
     emptyList.remove("smb_server");
     emptyList.insert("smb_servers", QVariantList());
     credentials.fromJSON(emptyList);
-    QCOMPARE(credentials.servers.size(), 2);
+    QCOMPARE(credentials.servers, QList<Util::ServerInfo> {server("10.0.0.1")});
 
     VelmorantCredentials noShare;
     noShare.fromJSON(QVariantMap {{"smb_server", server("10.0.0.1").toJSON()}});

@@ -49,6 +49,33 @@ QString shape(const ProjectEntryData &entry)
     return parts.join(QLatin1Char(' '));
 }
 
+// Levels of "children" below the map, each the first child.
+int depthOf(const QVariant &json)
+{
+    int levels = 0;
+    QVariantMap map = json.toMap();
+    while (map.contains(QStringLiteral("children"))) {
+        map = map.value(QStringLiteral("children")).toList().first().toMap();
+        ++levels;
+    }
+    return levels;
+}
+
+// Empties a deep chain of maps level by level: a nested value would end with a call per level.
+void takeApart(QVariant &json)
+{
+    QVariantMap map = json.toMap();
+    json = QVariant();
+    while (true) {
+        QVariantList children = map.take(QStringLiteral("children")).toList();
+        map = QVariantMap();
+        if (children.isEmpty())
+            return;
+        map = children.first().toMap();
+        children.clear();
+    }
+}
+
 } // namespace
 
 class TestProjectEntryData : public QObject
@@ -89,8 +116,13 @@ void TestProjectEntryData::reading_data()
     QTest::addColumn<int>("projectID");
     QTest::addColumn<int>("ownerID");
     QTest::newRow("nothing") << QByteArray("{}") << int(EntryTypeUnknown) << -1 << -1 << -1;
-    QTest::newRow("shared resource 0") << QByteArray(R"({"shared_resource_id": 0, "file_id": 3})")
-                                       << int(EntryTypeSharedResource) << -1 << -1 << -1;
+    QTest::newRow("shared resource 0") << QByteArray(R"({"shared_resource_id": 0})") << int(EntryTypeSharedResource)
+                                       << -1 << -1 << -1;
+    QTest::newRow("item beside a shared resource")
+        << QByteArray(R"({"shared_resource_id": 0, "file_id": 3})") << int(EntryTypeFile) << 3 << -1 << -1;
+    QTest::newRow("folder beside a shared resource")
+        << QByteArray(R"({"shared_resource_id": 0, "folder": {"project_folder_id": 5}})") << int(EntryTypeFolder) << -1
+        << -1 << -1;
     QTest::newRow("negative key goes on")
         << QByteArray(R"({"sequence_id": -1, "file_id": 8})") << int(EntryTypeFile) << 8 << -1 << -1;
     QTest::newRow("log entry before clip")
@@ -262,6 +294,22 @@ void TestProjectEntryData::deepChain()
     }
     QCOMPARE(levels, depth + 1);
     QCOMPARE(node->databaseEntryID(), depth + 1);
+
+    // Written and read back without a call per level.
+    QVariant json = root.toJSON(0);
+    QCOMPARE(depthOf(json), depth + 1);
+    ProjectEntryData read;
+    QVERIFY(read.fromJSON(json));
+    node = &read;
+    levels = 0;
+    while (!node->children.isEmpty()) {
+        node = &node->children.first();
+        ++levels;
+    }
+    QCOMPARE(levels, depth + 1);
+    QCOMPARE(node->fileID(), (depth + 1) * 10);
+    takeApart(json);
+
     const ProjectEntryData copy = root;
     root = ProjectEntryData();
     QCOMPARE(copy.children.size(), 1);

@@ -5,6 +5,7 @@
 #include "records/base/RecordClock.h"
 #include "util/json/JSON.h"
 
+#include <QJsonValue>
 #include <QTest>
 
 using namespace Qorm;
@@ -101,6 +102,8 @@ private slots:
     void fullForm();
     void dirtyForm();
     void assetGetsOnlyTheDirtyBit();
+    void emptiedKeysInDirtyForm_data();
+    void emptiedKeysInDirtyForm();
     void fieldNumbers_data();
     void fieldNumbers();
     void documentStamps_data();
@@ -151,7 +154,7 @@ void TestSequenceData::dirtyForm()
     sequence.clearDirty();
     QCOMPARE_GOLDEN(sequence.toJSON(SystemData::DirtyOnly), "records/projects/golden/sequence-clean.json");
 
-    // A marked key is still left out when its condition fails (an emptied reference).
+    // A marked key is written even when emptied (the reference), so the update clears it.
     sequence.setName(QStringLiteral("cut 2"));
     sequence.setXml(QString());
     sequence.setProjectID(-1);
@@ -172,6 +175,62 @@ void TestSequenceData::assetGetsOnlyTheDirtyBit()
                  .value(QStringLiteral("asset"))
                  .toMap()
                  .contains(QStringLiteral("uuid")));
+}
+
+// A field emptied by its setter is sent as its empty text or null, and reads back empty.
+void TestSequenceData::emptiedKeysInDirtyForm_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value"); // invalid: JSON null
+
+    QTest::newRow("aaf") << int(SequenceFieldAaf) << "aaf" << QVariant(QString());
+    QTest::newRow("xml") << int(SequenceFieldXml) << "xml" << QVariant(QString());
+    QTest::newRow("vrok edit") << int(SequenceFieldVrokEdit) << "vrok_edit" << QVariant(QString());
+    QTest::newRow("null rate") << int(SequenceFieldVideoFrameRate) << "video_frame_rate" << QVariant();
+    QTest::newRow("invalid period") << int(SequenceFieldTimecodePeriod) << "start_timecode" << QVariant();
+    QTest::newRow("no owner") << int(SequenceFieldOwner) << "owner" << QVariant();
+}
+
+void TestSequenceData::emptiedKeysInDirtyForm()
+{
+    QFETCH(int, field);
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+
+    SequenceData sequence = fullSequence();
+    sequence.clearDirty();
+    switch (field) {
+    case SequenceFieldVideoFrameRate:
+        sequence.setVideoFrameRate(FrameRate());
+        break;
+    case SequenceFieldTimecodePeriod:
+        sequence.setTimecodePeriod(TimecodePeriod());
+        break;
+    case SequenceFieldOwner:
+        sequence.setOwner(OwnerData());
+        break;
+    default:
+        (sequence.*documentOf(field).set)(QString());
+        break;
+    }
+    QVERIFY(sequence.isDirty(field));
+    const QVariantMap written = throughText(sequence.toJSON(SystemData::DirtyOnly)).toMap();
+    QVERIFY2(written.contains(key), qPrintable(key));
+    if (value.isValid())
+        QCOMPARE(written.value(key), value);
+    else
+        QVERIFY(SystemData::isNullValue(written.value(key)));
+
+    // The stored sequence takes the emptied value.
+    QVariantMap merged = throughText(fullSequence().toJSON(0)).toMap();
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+        if (it.key() != QLatin1String("asset"))
+            merged.insert(it.key(), it.value());
+    }
+    SequenceData read;
+    QVERIFY(read.fromJSON(merged));
+    QCOMPARE_JSON(read.toJSON(0), QJsonValue::fromVariant(throughText(sequence.toJSON(0))));
 }
 
 // The numbers are the database layer's column selectors: each setter marks its own, and the

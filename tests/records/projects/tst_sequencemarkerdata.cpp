@@ -263,13 +263,15 @@ void TestSequenceMarkerData::equivalentTo_data()
     QTest::addColumn<int>("otherSequenceEntryID");
     QTest::addColumn<int>("otherSequenceID");
     QTest::addColumn<QString>("otherComment");
+    QTest::addColumn<int>("otherSecondsInEntry");
     QTest::addColumn<bool>("equivalent");
 
-    QTest::newRow("same place and log entry") << 4 << 9 << "check" << true;
-    QTest::newRow("other entry") << 5 << 9 << "check" << false;
-    QTest::newRow("other sequence") << 4 << 8 << "check" << false;
-    QTest::newRow("other entry and sequence") << 5 << 8 << "check" << false;
-    QTest::newRow("other comment") << 4 << 9 << "other" << false;
+    QTest::newRow("same place and log entry") << 4 << 9 << "check" << 2 << true;
+    QTest::newRow("other entry") << 5 << 9 << "check" << 2 << false;
+    QTest::newRow("other sequence") << 4 << 8 << "check" << 2 << false;
+    QTest::newRow("other entry and sequence") << 5 << 8 << "check" << 2 << false;
+    QTest::newRow("other comment") << 4 << 9 << "other" << 2 << false;
+    QTest::newRow("other time in the entry") << 4 << 9 << "check" << 3 << false;
 }
 
 void TestSequenceMarkerData::equivalentTo()
@@ -277,10 +279,12 @@ void TestSequenceMarkerData::equivalentTo()
     QFETCH(int, otherSequenceEntryID);
     QFETCH(int, otherSequenceID);
     QFETCH(QString, otherComment);
+    QFETCH(int, otherSecondsInEntry);
     QFETCH(bool, equivalent);
 
     const SequenceMarkerData marker = markerOnEntry();
     SequenceMarkerData other = markerOnEntry();
+    other.setTimeInSequenceEntry(at(0, otherSecondsInEntry));
     other.setSequenceEntryID(otherSequenceEntryID);
     other.setSequenceID(otherSequenceID);
     other.setComment(otherComment);

@@ -61,6 +61,8 @@ private slots:
     void debugFormsNeverShowThePassword();
     void dirtyOnlyFeatures();
     void fullFormRoundTrip();
+    void accountFlagsReadBack_data();
+    void accountFlagsReadBack();
 
     void effectiveRights_data();
     void effectiveRights();
@@ -145,14 +147,42 @@ void TestUserAndGroupData::fullFormRoundTrip()
     const UserData user = fullUser();
     UserData back;
     QVERIFY(back.fromJSON(JSON::JSONToVariant(JSON::VariantToJSON(user.toJSON(0)))));
-    // "is_inherited_suspended" and the internal flags are written, never read.
-    UserData expected = user;
-    expected.setInternalFlags(0);
+    // What the service says of the account reads back too, unmarked.
     QCOMPARE(back.toJSON(0).toMap().value(QStringLiteral("password")), QVariant(QStringLiteral("hunter2")));
-    QVariantMap backMap = back.toJSON(0).toMap();
-    QVariantMap expectedMap = expected.toJSON(0).toMap();
-    expectedMap.remove(QStringLiteral("is_inherited_suspended"));
-    QCOMPARE(backMap, expectedMap);
+    QCOMPARE(back.toJSON(0).toMap(), user.toJSON(0).toMap());
+    QCOMPARE(back.internalFlags(), user.internalFlags());
+    QVERIFY(!back.isDirty(UserAndGroupInternalFlags));
+}
+
+// The account keys stand for the internal flags: each combination reads back as flags that
+// write the same keys again.
+void TestUserAndGroupData::accountFlagsReadBack_data()
+{
+    QTest::addColumn<uint>("flags");
+    QTest::addColumn<uint>("read");
+    QTest::newRow("none") << 0u << 0u;
+    QTest::newRow("maintainer") << uint(UserMaintainer) << uint(UserMaintainer);
+    QTest::newRow("from the other service") << uint(UserFromVelmorant) << uint(UserFromVelmorant);
+    QTest::newRow("from the directory") << uint(UserFromActiveDirectory) << uint(UserFromActiveDirectory);
+    QTest::newRow("outside maintainer") << uint(UserExternalMaintainer) << uint(UserExternalMaintainer);
+    QTest::newRow("maintainer from the directory")
+        << uint(UserMaintainer | UserFromActiveDirectory) << uint(UserMaintainer | UserFromActiveDirectory);
+    QTest::newRow("outside maintainer from the directory")
+        << uint(UserExternalMaintainer | UserFromActiveDirectory) << uint(UserMaintainer | UserFromActiveDirectory);
+}
+
+void TestUserAndGroupData::accountFlagsReadBack()
+{
+    QFETCH(uint, flags);
+    QFETCH(uint, read);
+    UserData user(QStringLiteral("ada"), QString());
+    user.setDatabaseUserID(4);
+    user.setInternalFlags(flags);
+    UserData back;
+    QVERIFY(back.fromJSON(user.toJSON(0)));
+    QCOMPARE(back.internalFlags(), read);
+    QCOMPARE(back.toJSON(0).toMap(), user.toJSON(0).toMap());
+    QVERIFY(!back.isDirty(UserAndGroupInternalFlags));
 }
 
 void TestUserAndGroupData::effectiveRights_data()
@@ -397,10 +427,11 @@ void TestUserAndGroupData::userReading()
     QVERIFY(user.fromJSON(map));
     QCOMPARE(user.uid(), 0);
     QCOMPARE(user.credentials(), Credentials(QStringLiteral("ada"), QStringLiteral("pw")));
-    QCOMPARE(int(user.inheritedApps().value()), int(AppZuredi));
-    QCOMPARE(int(user.inheritedFeatures().value()), int(FeatureScan));
-    QVERIFY(user.inheritedAdmin().isAbsent());
-    QCOMPARE(user.internalFlags(), 0u);
+    // The inherited administrator value adds the administrator set, as for a record that was given it.
+    QCOMPARE(int(user.inheritedApps().value()), int(AppZuredi | adminApps()));
+    QCOMPARE(int(user.inheritedFeatures().value()), int(FeatureScan | adminFeatures()));
+    QCOMPARE(user.inheritedAdmin().value(), true);
+    QCOMPARE(user.internalFlags(), uint(UserMaintainer));
     QCOMPARE(user.groups().value(), QStringList {"g"});
     QCOMPARE(user.dirty(),
         (QSet<int> {UserAndGroupName, UserPassword, UserAndGroupApps, UserInheritedApps, UserInheritedFeatures}));

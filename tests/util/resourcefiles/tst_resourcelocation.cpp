@@ -177,6 +177,10 @@ void TestResourceLocation::tooShortNames()
     QCOMPARE(dirForFilename(ResourceTypeImages, QStringLiteral("{a}.png")), QString());
     QCOMPARE(
         capture.warnings(), repeated(2, QStringLiteral("ResourceLocation: name too short to extract directory name")));
+    // No name, no path: not "/".
+    QCOMPARE(pathForFilename(ResourceTypeImages, QString()), QString());
+    QCOMPARE(shortPathForFilename(ResourceTypeProxy, QString()), QString());
+    QCOMPARE(capture.warnings().size(), 2);
     // Taken as it is, the name's own last two characters.
     QCOMPARE(dirSuffixFromFilename(uuidName), QStringLiteral("ng"));
     QCOMPARE(dirSuffixFromFilename(QStringLiteral("12345678-90ab-cdef-1234-567890abcdef-x")), QStringLiteral("ef"));
