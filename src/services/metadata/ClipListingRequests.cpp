@@ -26,6 +26,8 @@ QByteArray imageSequenceBody(const QList<QByteArray> &fileNames)
 bool JSONClient::appendClipImageSequenceFiles(int clipId, int start, const QList<QByteArray> &fileNames)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "appendClipImageSequenceFiles", clipId))
+        return false;
     return doPut(QStringLiteral("/clips/%1/image_sequence/?start=%2").arg(clipId).arg(start), scope,
         imageSequenceBody(fileNames), QString());
 }
@@ -33,13 +35,14 @@ bool JSONClient::appendClipImageSequenceFiles(int clipId, int start, const QList
 Qorm::ClipData JSONClient::clipIdForAudioOrVideoEssenceFile(int fileId)
 {
     Util::JSONClientLastError scope(this);
-    Qorm::ClipData clip;
+    if (!Requests::storedId(scope, "clipIdForAudioOrVideoEssenceFile", fileId))
+        return Qorm::ClipData();
     QByteArray reply;
     if (!doGet(QStringLiteral("/clips?file_id=%1").arg(fileId), scope, reply, QString(), QString()))
-        return clip;
-    clip.fromJSON(Util::qvariantFromContent(reply, QString()));
-    clip.clearDirty();
-    return clip;
+        return Qorm::ClipData();
+    // The clip holding the file, as an object: anything else is no clip.
+    const QList<Qorm::ClipData> clips = Requests::clipsListOrSingleFromReply(reply, scope);
+    return clips.isEmpty() ? Qorm::ClipData() : clips.first();
 }
 
 QList<int> JSONClient::getClips(int offset, int limit)
@@ -82,7 +85,7 @@ QList<Qorm::ClipData> JSONClient::getClipsByMasterMobId(const QList<Qorm::Avid::
     QByteArray reply;
     if (!doGet(path, scope, reply, QString(), QString()))
         return {};
-    return Requests::clipsListOrSingleFromReply(reply);
+    return Requests::clipsListOrSingleFromReply(reply, scope);
 }
 
 } // namespace Metadata

@@ -5,6 +5,7 @@
 #include "records/interchange/InterchangeData.h"
 #include "records/logentries/LogEntryCommentThreadData.h"
 #include "records/proxies/ProxyLinkData.h"
+#include "services/metadata/RecordRequests.h"
 #include "util/json/JSON.h"
 #include "util/uuid/Uuid.h"
 
@@ -20,17 +21,9 @@ QList<Qorm::ClipProxyLinkData> clipProxyLinkDataFromReply(const QByteArray &repl
     return Qorm::recordListFromJSON<Qorm::ClipProxyLinkData>(JSON::JSONToVariant(reply));
 }
 
-QList<Qorm::ClipData> clipsListOrSingleFromReply(const QByteArray &reply)
+QList<Qorm::ClipData> clipsListOrSingleFromReply(const QByteArray &reply, Util::JSONClientLastError &scope)
 {
-    const QVariant value = JSON::JSONToVariant(reply);
-    const QVariantList elements = value.type() == QVariant::List ? value.toList() : QVariantList {value};
-    QList<Qorm::ClipData> clips;
-    for (const QVariant &element : elements) {
-        Qorm::ClipData clip;
-        if (clip.fromJSON(element))
-            clips.append(clip);
-    }
-    return clips;
+    return recordsFrom<Qorm::ClipData>(recordElements(JSON::JSONToVariant(reply), scope));
 }
 
 QString defaultDirectoryFromReply(const QByteArray &reply)
@@ -50,6 +43,8 @@ QList<Qorm::LogEntryCommentThreadData> commentsFromList(const QVariant &list)
     for (const QVariant &element : elements) {
         Qorm::LogEntryCommentThreadData comment;
         comment.fromJSON(element);
+        // Only what the user changes later is sent back.
+        comment.clearDirty();
         comments.append(comment);
     }
     return comments;

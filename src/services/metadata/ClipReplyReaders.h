@@ -18,20 +18,25 @@ namespace Interchange {
 struct FileData;
 }
 
+namespace Util {
+class JSONClientLastError;
+}
+
 namespace Metadata::Requests {
 
 // A list of links, or one link for a single value; a reply that is no JSON (or JSON null) gives none.
 QList<Qorm::ProxyLinkData> proxyLinksFromReply(const QByteArray &reply);
 // The same rule for a clip's location records.
 QList<Qorm::ClipProxyLinkData> clipProxyLinkDataFromReply(const QByteArray &reply);
-// A list of clips, or any other value as one clip; the marks fromJSON set are kept.
-QList<Qorm::ClipData> clipsListOrSingleFromReply(const QByteArray &reply);
+// A list of clips, or one clip (an object) as a list of one, unmarked; any other reply gives none
+// and "Invalid reply".
+QList<Qorm::ClipData> clipsListOrSingleFromReply(const QByteArray &reply, Util::JSONClientLastError &scope);
 // The reply text up to its first zero byte with every double quote taken out; nothing else
 // of JSON is undone.
 QString defaultDirectoryFromReply(const QByteArray &reply);
 
-// Every element of a list as a comment (one that is no object gives an empty comment), with
-// the marks fromJSON left; any other value gives none.
+// Every element of a list as a comment (one that is no object gives an empty comment), unmarked;
+// any other value gives none.
 QList<Qorm::LogEntryCommentThreadData> commentsFromList(const QVariant &list);
 QList<Qorm::LogEntryCommentThreadData> commentsFromReply(const QByteArray &reply);
 // The "comments" list of an object; none without the key.

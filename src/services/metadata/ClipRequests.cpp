@@ -17,6 +17,8 @@ namespace Metadata {
 Qorm::CaptureData JSONClient::getCapture(const int &id)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "getCapture", id))
+        return Qorm::CaptureData();
     return Requests::getOne<Qorm::CaptureData>(*this, scope, QStringLiteral("/captures/%1").arg(id), QString());
 }
 
@@ -30,11 +32,13 @@ Qorm::CaptureData JSONClient::getCapture(const QUuid &uuid)
 namespace {
 
 // The clips whose ids the path lists, each fetched on its own; the invalid ones are left out.
-QList<Qorm::ClipData> clipsListedAt(JSONClient &client, const QString &path)
+QList<Qorm::ClipData> clipsListedAt(JSONClient &client, const char *call, int captureId, const QString &path)
 {
     QList<int> ids;
     {
         Util::JSONClientLastError scope(&client);
+        if (!Requests::storedId(scope, call, captureId))
+            return {};
         QByteArray reply;
         if (!client.doGet(path, scope, reply))
             return {};
@@ -53,22 +57,26 @@ QList<Qorm::ClipData> clipsListedAt(JSONClient &client, const QString &path)
 
 QList<Qorm::ClipData> JSONClient::getCaptureClips(const int &captureId)
 {
-    return clipsListedAt(*this, QStringLiteral("/captures/%1/clips").arg(captureId));
+    return clipsListedAt(*this, "getCaptureClips", captureId, QStringLiteral("/captures/%1/clips").arg(captureId));
 }
 
 QList<Qorm::CaptureData> JSONClient::getCaptureGroups(const int &captureId)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "getCaptureGroups", captureId))
+        return {};
     QByteArray reply;
     if (!doGet(QStringLiteral("/captures/%1/groups").arg(captureId), scope, reply))
         return {};
-    return Requests::capturesFromReply(reply);
+    return Requests::capturesFromReply(reply, scope);
 }
 
 QList<Qorm::ChunkGroupData> JSONClient::getChunkGroups(const int &captureId)
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("getChunkGroups:"), captureId);
+    if (!Requests::storedId(scope, "getChunkGroups", captureId))
+        return {};
     QByteArray reply;
     if (!doGet(QStringLiteral("/captures/%1/groups").arg(captureId), scope, reply))
         return {};
@@ -84,7 +92,8 @@ QList<Qorm::ChunkGroupData> JSONClient::getChunkGroups(const int &captureId)
 
 QList<Qorm::ClipData> JSONClient::getChunkGroupClips(const int &captureId, const int &chunkGroupId)
 {
-    return clipsListedAt(*this, QStringLiteral("/captures/%1/groups/%2").arg(captureId).arg(chunkGroupId));
+    return clipsListedAt(*this, "getChunkGroupClips", captureId,
+        QStringLiteral("/captures/%1/groups/%2").arg(captureId).arg(chunkGroupId));
 }
 
 bool JSONClient::createCapture(Qorm::CaptureData &capture, bool captureOnly)
@@ -96,7 +105,15 @@ bool JSONClient::createCapture(Qorm::CaptureData &capture, bool captureOnly)
     QByteArray reply;
     if (!doPost(path, scope, Requests::body(capture, 0), reply))
         return false;
-    return capture.fromJSON(JSON::JSONToVariant(reply));
+    // As every create: only an id above 0 in the reply counts, not one the record held before.
+    Qorm::CaptureData stored = capture;
+    stored.setCaptureID(-1);
+    if (!stored.fromJSON(JSON::JSONToVariant(reply)) || stored.captureID() <= 0) {
+        scope.set(QStringLiteral("Invalid id in reply"));
+        return false;
+    }
+    capture = stored;
+    return true;
 }
 
 bool JSONClient::updateCaptureData(Qorm::CaptureData &capture)
@@ -109,6 +126,8 @@ bool JSONClient::updateCaptureData(Qorm::CaptureData &capture)
 bool JSONClient::deleteCapture(const int &id)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "deleteCapture", id))
+        return false;
     return Requests::remove(
         *this, scope, QStringLiteral("API::deleteCapture:"), QStringLiteral("/captures/%1").arg(id));
 }
@@ -144,6 +163,8 @@ Qorm::ClipData JSONClient::getClip(const QUuid &assetUuid)
 bool JSONClient::doesClipExist(int id)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "doesClipExist", id))
+        return false;
     QByteArray reply;
     return doGet(QStringLiteral("/clips/%1?checkexists=true").arg(id), scope, reply);
 }
@@ -156,6 +177,8 @@ bool JSONClient::doesClipExist(const QUuid &assetUuid)
 bool JSONClient::doesClipProxyExist(int id, const Media::ProxyType &type)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "doesClipProxyExist", id))
+        return false;
     QByteArray reply;
     return doGet(QStringLiteral("/clips/%1?checkproxytypeexists=%2").arg(id).arg(Media::stringFromProxyType(type)),
         scope, reply);
@@ -164,6 +187,8 @@ bool JSONClient::doesClipProxyExist(int id, const Media::ProxyType &type)
 QVariant JSONClient::getClipProxyDetails(int id)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "getClipProxyDetails", id))
+        return QVariant();
     QByteArray reply;
     if (!doGet(QStringLiteral("/clips/%1?proxy_details=true").arg(id), scope, reply))
         return QVariant();
@@ -173,6 +198,8 @@ QVariant JSONClient::getClipProxyDetails(int id)
 QImage JSONClient::getClipThumbnail(int id, int frame)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "getClipThumbnail", id))
+        return QImage();
     QByteArray reply;
     if (!doGet(QStringLiteral("/clips/%1/thumbnail?frame=%2").arg(id).arg(frame), scope, reply))
         return QImage();
@@ -182,7 +209,7 @@ QImage JSONClient::getClipThumbnail(int id, int frame)
 QList<Qorm::TimelineThumbnailData> JSONClient::getClipTimelineThumbnails(int id)
 {
     Util::JSONClientLastError scope(this);
-    if (id <= 0)
+    if (!Requests::storedId(scope, "getClipTimelineThumbnails", id))
         return {};
     return Requests::getList<Qorm::TimelineThumbnailData>(
         *this, scope, QStringLiteral("/clips/%1/timeline_thumbnails").arg(id), QString());
@@ -197,6 +224,8 @@ int JSONClient::createClip(const Qorm::ClipData &clip)
 int JSONClient::createVirtualSubClip(int parentId, const Qorm::SubClipData &subClip)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "createVirtualSubClip", parentId))
+        return -1;
     QByteArray reply;
     if (!doPost(QStringLiteral("/clips/%1/subclip").arg(parentId), scope, JSON::VariantToJSON(subClip.toJSON()), reply))
         return -1;
@@ -206,6 +235,9 @@ int JSONClient::createVirtualSubClip(int parentId, const Qorm::SubClipData &subC
 bool JSONClient::createClipToParentClipLink(int id, int parentId)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "createClipToParentClipLink", id)
+        || !Requests::storedId(scope, "createClipToParentClipLink", parentId))
+        return false;
     QByteArray reply;
     return doPost(QStringLiteral("/clips/%1/parent_clip/%2").arg(id).arg(parentId), scope, QByteArray(), reply);
 }
@@ -213,21 +245,29 @@ bool JSONClient::createClipToParentClipLink(int id, int parentId)
 bool JSONClient::updateClipToParentClipLink(int id, int parentId)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "updateClipToParentClipLink", id)
+        || !Requests::storedId(scope, "updateClipToParentClipLink", parentId))
+        return false;
     return doPut(QStringLiteral("/clips/%1/parent_clip/%2").arg(id).arg(parentId), scope, QByteArray());
 }
 
 bool JSONClient::deleteClipToParentClipLink(int id)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "deleteClipToParentClipLink", id))
+        return false;
     return Requests::remove(*this, scope, QString(), QStringLiteral("/clips/%1/parent_clip").arg(id));
 }
 
 namespace {
 
-bool deleteClipAt(JSONClient &client, const QString &label, const QString &path)
+// The item DELETE of a clip; with a call named, an id that names no stored clip sends nothing.
+bool deleteClipAt(JSONClient &client, const QString &label, const QString &path, const char *call = nullptr, int id = 0)
 {
     Util::JSONClientLastError scope(&client);
     Requests::logLabel(client, label);
+    if (call && !Requests::storedId(scope, call, id))
+        return false;
     return client.deleteItem(path, scope);
 }
 
@@ -235,8 +275,8 @@ bool deleteClipAt(JSONClient &client, const QString &label, const QString &path)
 
 bool JSONClient::deleteClip(int id, bool all)
 {
-    return deleteClipAt(
-        *this, QStringLiteral("API::deleteClip:"), QStringLiteral("/clips/%1").arg(id) + Requests::allSuffix(all));
+    return deleteClipAt(*this, QStringLiteral("API::deleteClip:"),
+        QStringLiteral("/clips/%1").arg(id) + Requests::allSuffix(all), "deleteClip", id);
 }
 
 bool JSONClient::deleteClip(const QUuid &uuid, bool all)
@@ -253,7 +293,8 @@ bool JSONClient::deleteClip(const Qorm::ClipData &clip, bool all)
 bool JSONClient::deleteClip(int id, QFlags<DeleteOption> options)
 {
     return deleteClipAt(*this, QStringLiteral("API::deleteClip:"),
-        QStringLiteral("/clips/%1").arg(id) + Requests::querySuffix(buildDeleteQueryParameters(options)));
+        QStringLiteral("/clips/%1").arg(id) + Requests::querySuffix(buildDeleteQueryParameters(options)), "deleteClip",
+        id);
 }
 
 bool JSONClient::deleteClip(const Qorm::ClipData &clip, QFlags<DeleteOption> options)
@@ -263,8 +304,8 @@ bool JSONClient::deleteClip(const Qorm::ClipData &clip, QFlags<DeleteOption> opt
 
 bool JSONClient::deleteClipProxy(int id)
 {
-    return deleteClipAt(
-        *this, QStringLiteral("API::deleteClipProxy:"), QStringLiteral("/clips/%1?proxy=true&metadata=false").arg(id));
+    return deleteClipAt(*this, QStringLiteral("API::deleteClipProxy:"),
+        QStringLiteral("/clips/%1?proxy=true&metadata=false").arg(id), "deleteClipProxy", id);
 }
 
 bool JSONClient::createClipMetaData(Qorm::ClipMetaData &metaData)
@@ -300,6 +341,8 @@ bool JSONClient::updateClipMetaData(Qorm::ClipMetaData &metaData)
 bool JSONClient::deleteClipMetaData(Qorm::ClipMetaData &metaData)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "deleteClipMetaData", metaData.metaDataID()))
+        return false;
     return Requests::remove(*this, scope, QStringLiteral("API::deleteClipMetaData:"),
         QStringLiteral("/metadata/%1").arg(metaData.metaDataID()));
 }

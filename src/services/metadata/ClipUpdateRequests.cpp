@@ -33,9 +33,11 @@ QVariantMap clipProxyBody(
     return body;
 }
 
-bool putClip(JSONClient &client, int clipId, const QVariant &body)
+bool putClip(JSONClient &client, const char *call, int clipId, const QVariant &body)
 {
     Util::JSONClientLastError scope(&client);
+    if (!Requests::storedId(scope, call, clipId))
+        return false;
     return client.doPut(clipPath(clipId), scope, JSON::VariantToJSON(body), QString());
 }
 
@@ -48,7 +50,7 @@ bool JSONClient::updateClipProxy(int clipId, int, const QString &proxyFileName)
 
 bool JSONClient::updateClipProxy(int clipId, int, const QString &proxyFileName, const Media::FileDataResult &details)
 {
-    return putClip(*this, clipId, clipProxyBody(proxyFileName, QString(), details, QUuid()));
+    return putClip(*this, "updateClipProxy", clipId, clipProxyBody(proxyFileName, QString(), details, QUuid()));
 }
 
 bool JSONClient::updateClipProxyDetails(int clipId, const Media::FileDataResult &details)
@@ -60,13 +62,14 @@ bool JSONClient::updateClipProxy(
     const Proxy::Request &request, const Media::FileDataResult &details, const QUuid &siteUuid)
 {
     const QString type = Media::stringFromProxyType(request.proxyData().type());
-    return putClip(*this, request.clipID(), clipProxyBody(request.proxyName(), type, details, siteUuid));
+    return putClip(
+        *this, "updateClipProxy", request.clipID(), clipProxyBody(request.proxyName(), type, details, siteUuid));
 }
 
 bool JSONClient::updateClipEndTimecode(int clipId, const Media::Timecode &end)
 {
-    return putClip(
-        *this, clipId, QVariantMap {{QStringLiteral("timecode_end"), end.toString(Media::Timecode::FormatWithRate)}});
+    return putClip(*this, "updateClipEndTimecode", clipId,
+        QVariantMap {{QStringLiteral("timecode_end"), end.toString(Media::Timecode::FormatWithRate)}});
 }
 
 bool JSONClient::updateClip(Qorm::ClipData &clip, bool sync)
@@ -75,6 +78,8 @@ bool JSONClient::updateClip(Qorm::ClipData &clip, bool sync)
     if (sync)
         path += QStringLiteral("?sync=true");
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "updateClip", clip.clipID()))
+        return false;
     return Requests::update(*this, scope, QStringLiteral("API::updateClip:"), path, clip, 0);
 }
 

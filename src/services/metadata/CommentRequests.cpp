@@ -161,6 +161,8 @@ bool JSONClient::deleteSequenceMarkerComment(int entryId, int commentId)
 QList<Qorm::LogEntryCommentThreadData> JSONClient::getClipLogEntryComments(int clipId, int logEntryId)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "getClipLogEntryComments", clipId))
+        return {};
     QByteArray reply;
     if (!doGet(QStringLiteral("/clips/%1?markers=true&marker_comments=true").arg(clipId), scope, reply, QString(),
             QString()))

@@ -184,20 +184,8 @@ QList<Qorm::CustomMetaDataFieldData> JSONClient::getCustomMetaDataFields()
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API::getCustomMetaDataFields:"));
-    QByteArray reply;
-    if (!doGet(fieldsPath, scope, reply))
-        return {};
-    const QVariant value = JSON::JSONToVariant(reply);
-    if (value.type() != QVariant::List)
-        return {};
-    // Every field keeps the marks reading set, so a later change sends all it read.
-    QList<Qorm::CustomMetaDataFieldData> fields;
-    for (const QVariant &element : value.toList()) {
-        Qorm::CustomMetaDataFieldData field;
-        if (field.fromJSON(element))
-            fields.append(field);
-    }
-    return fields;
+    // Read unmarked: an update sends only what the user changes, not every field read.
+    return Requests::getList<Qorm::CustomMetaDataFieldData>(*this, scope, fieldsPath, QString());
 }
 
 bool JSONClient::updateCustomMetaDataField(Qorm::CustomMetaDataFieldData &field, bool whole)

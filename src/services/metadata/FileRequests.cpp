@@ -44,6 +44,8 @@ bool JSONClient::createFileEx(Qorm::FileData &file)
 Qorm::FileLocationData JSONClient::getFile(const int &id)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "getFile", id))
+        return Qorm::FileLocationData();
     return Requests::getOne<Qorm::FileLocationData>(*this, scope, QStringLiteral("/files/%1").arg(id), QString());
 }
 
@@ -74,9 +76,9 @@ Qorm::FileLocationData JSONClient::getFileLocations(int id)
     {
         Util::JSONClientLastError scope(this);
         Requests::logLabel(*this, QStringLiteral("API::getFileLocations:"), id);
+        if (!Requests::storedId(scope, "getFileLocations", id))
+            return Qorm::FileLocationData();
     }
-    if (id == -1)
-        return Qorm::FileLocationData();
     return getFileLocationsAt(QStringLiteral("/files/%1").arg(id));
 }
 
@@ -137,6 +139,8 @@ bool JSONClient::deleteFileLocation(const Qorm::LocationData &location, bool onl
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API::deleteFileLocation:"), location.fileID());
+    if (!Requests::storedId(scope, "deleteFileLocation", location.fileID()))
+        return false;
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("location_id"), QString::number(location.mediaSpaceLocationID()));
     addFlags(query, online, preserve);
@@ -158,6 +162,8 @@ bool JSONClient::deleteFile(int id, bool all)
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API::deleteFile:"), id);
+    if (!Requests::storedId(scope, "deleteFile", id))
+        return false;
     return deleteItem(QStringLiteral("/files/%1").arg(id) + Requests::allSuffix(all), scope);
 }
 
@@ -165,6 +171,8 @@ bool JSONClient::deleteFile(int id, QFlags<DeleteOption> options)
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API::deleteFile:"), id);
+    if (!Requests::storedId(scope, "deleteFile", id))
+        return false;
     return deleteItem(
         QStringLiteral("/files/%1").arg(id) + Requests::querySuffix(buildDeleteQueryParameters(options)), scope);
 }

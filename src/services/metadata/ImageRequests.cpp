@@ -16,8 +16,16 @@ bool JSONClient::createImage(Qorm::ImageEssenceData &image)
         return false;
     if (logging())
         qDebug() << "output:" << reply;
-    image.fromJSON(JSON::JSONToVariant(reply));
-    return image.isValid();
+    // Only an id the reply gives counts as created: the one the record held before is no proof.
+    Qorm::ImageEssenceData stored = image;
+    stored.setEssenceID(-1);
+    stored.fromJSON(JSON::JSONToVariant(reply));
+    if (!stored.isValid()) {
+        scope.set(QStringLiteral("Invalid id in reply"));
+        return false;
+    }
+    image = stored;
+    return true;
 }
 
 Qorm::ImageEssenceData JSONClient::getImage(const QVariant &key)

@@ -110,8 +110,10 @@ QUrlQuery buildDeleteQueryParameters(QFlags<DeleteOption> options);
 
 // The REST client of the metadata service, the server of the asset database. Every request
 // blocks the calling thread until its reply or the time-out and reports failure through its
-// result and the calling thread's last error. The request forms shared by all requests live
-// in RecordRequests.h.
+// result and the calling thread's last error. A request that would name a stored record by an id
+// of 0 or less (a record not stored yet) is refused before anything is sent: the result is
+// failure and the last error names the call and the id. The request forms shared by all
+// requests live in RecordRequests.h.
 class JSONClient : public Qorm::JSONClient
 {
 public:
@@ -229,7 +231,8 @@ public:
     QList<Qorm::SequenceEntryData> getSequenceEntries(int id);
     QList<Qorm::ProjectEntryData> getSequenceProjectEntries(int id);
     // A changed picture (of the sequence's asset, of the entry) is uploaded first and its new
-    // id sent with the PUT; a failed upload keeps the picture marked for the next update.
+    // id sent with the PUT (a null picture is never uploaded); a failed upload keeps the picture
+    // marked for the next update.
     bool updateSequence(Qorm::SequenceData &sequence);
     bool updateSequenceAaf(int id, const QByteArray &data);
     bool updateSequenceVrokEditData(const QUuid &uuid, const QByteArray &data);
@@ -237,7 +240,7 @@ public:
     bool deleteSequence(int id);
     bool deleteSequence(const Qorm::SequenceData &sequence);
     // The creates read the stored entries back; an entry that cannot be read back keeps what
-    // was sent with its new id.
+    // was sent with its new id. An entry's picture is uploaded once, under the new id.
     bool createSequenceEntries(QList<Qorm::SequenceEntryData> &entries);
     bool createSequenceEntry(Qorm::SequenceEntryData &entry);
     int createSequenceEntry_IDOnly(Qorm::SequenceEntryData &entry);
@@ -315,7 +318,8 @@ public:
     QList<Qorm::CaptureData> getCaptureGroups(const int &captureId);
     QList<Qorm::ChunkGroupData> getChunkGroups(const int &captureId);
     QList<Qorm::ClipData> getChunkGroupClips(const int &captureId, const int &chunkGroupId);
-    // The reply is read into the record (its fields marked as read).
+    // The reply is read into the record (its fields marked as read); only an id above 0 in the
+    // reply counts as created, else the record stays as it was ("Invalid id in reply").
     bool createCapture(Qorm::CaptureData &capture, bool captureOnly);
     bool updateCaptureData(Qorm::CaptureData &capture);
     bool deleteCapture(const int &id);
@@ -356,7 +360,8 @@ public:
 
     // Shared resources. The creates read the stored record from the reply into the caller's
     // (its marks kept) and succeed only when it holds an id above 0. The selector of the lookup
-    // is "by-name" or "by-type"; any other sends nothing.
+    // is "by-name" or "by-type"; any other sends nothing. The lookup takes one record as a list
+    // of one, and a reply that is neither as none ("Invalid reply").
     bool createSharedResource(Qorm::SharedResourceData &resource);
     bool createSharedResource(Qorm::SharedResourceData &resource, const QByteArray &data);
     QList<Qorm::SharedResourceData> getSharedResourceByName(const QString &name);
@@ -381,6 +386,8 @@ public:
 
     // Clip files and listings. File names are sent up to their first zero byte; the default
     // folder of a media space id below 1 fails with "invalid media space id" and sends nothing.
+    // The clip readers take a list of clips or one clip (an object); any other reply gives none
+    // and "Invalid reply".
     bool appendClipImageSequenceFiles(int clipId, int start, const QList<QByteArray> &fileNames);
     Qorm::ClipData clipIdForAudioOrVideoEssenceFile(int fileId);
     QList<int> getClips(int offset, int limit);
@@ -488,7 +495,8 @@ public:
     // Users and user groups. The creates replace the record with the one the service answers
     // and report its validity; the reads by name send the name as one query value; the updates
     // upload a changed picture first and keep its id out of the PUT; the lists take a reply of
-    // one record as a list of one.
+    // one record as a list of one, and any other reply that is no list (a text, a number, null)
+    // as none with "Invalid reply".
     bool createUser(Qorm::UserData &user);
     bool createUser_Test(Qorm::UserData &user);
     Qorm::UserData getUser(const QString &userName);
@@ -515,6 +523,8 @@ public:
     bool removeUsersFromGroup(const Qorm::UserGroupData &group, const QList<Qorm::UserData> &users);
 
     // Still images. The read takes an int id above 0 or a UUID text; any other key sends nothing.
+    // The create succeeds only on an id above 0 in its reply ("Invalid id in reply" otherwise,
+    // the record unchanged).
     bool createImage(Qorm::ImageEssenceData &image);
     Qorm::ImageEssenceData getImage(const QVariant &key);
     Qorm::ImageEssenceData getImage(int id);
@@ -592,7 +602,7 @@ public:
     Qorm::CustomMetaDataFieldData getCustomMetaDataField(const QString &name);
     Qorm::CustomMetaDataFieldData getCustomMetaDataFieldInner(const QVariant &key);
     Qorm::CustomMetaDataFieldData getCustomMetaDataFieldDataByKey(const QString &key);
-    // Keeps the marks reading set on every field.
+    // The fields unmarked, so that an update sends only what is changed afterwards.
     QList<Qorm::CustomMetaDataFieldData> getCustomMetaDataFields();
     bool updateCustomMetaDataField(Qorm::CustomMetaDataFieldData &field, bool whole);
     bool deleteCustomMetaDataField(const Qorm::CustomMetaDataFieldData &field);

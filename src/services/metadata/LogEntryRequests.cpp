@@ -113,8 +113,11 @@ bool JSONClient::updateLogEntry(Qorm::LogEntryData &entry)
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API::updateLogEntry:"));
+    if (!Requests::storedId(scope, "updateLogEntry", entry.databaseEntryID()))
+        return false;
     bool uploadFailed = false;
-    if (entry.isDirty(Qorm::LogEntryFieldThumbnail)) {
+    // A null picture is never uploaded: the mark then sends the thumbnail id alone.
+    if (entry.isDirty(Qorm::LogEntryFieldThumbnail) && !entry.thumbnail().isNull()) {
         const QString thumbnail = setThumbnail(ThumbnailLogEntry, entry.databaseEntryID(), entry.thumbnail());
         uploadFailed = thumbnail.isEmpty();
         if (!uploadFailed)
@@ -145,6 +148,8 @@ bool JSONClient::updateLogEntry(Qorm::LogEntryData &entry)
 bool JSONClient::deleteLogEntry(const int &id)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "deleteLogEntry", id))
+        return false;
     return Requests::remove(
         *this, scope, QStringLiteral("API::deleteLogEntry:"), QStringLiteral("/log_entries/%1").arg(id));
 }

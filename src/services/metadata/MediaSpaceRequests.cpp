@@ -86,6 +86,8 @@ bool JSONClient::createMediaSpace(Qorm::MediaSpaceData &mediaSpace)
 bool JSONClient::updateMediaSpace(Qorm::MediaSpaceData &mediaSpace)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "updateMediaSpace", mediaSpace.mediaSpaceID()))
+        return false;
     return Requests::update(*this, scope, QStringLiteral("API::updateMediaSpace:"),
         QStringLiteral("/mediaspaces/%1").arg(mediaSpace.mediaSpaceID()), mediaSpace);
 }
@@ -98,6 +100,8 @@ bool JSONClient::deleteMediaSpace(const Qorm::MediaSpaceData &mediaSpace, bool f
 bool JSONClient::deleteMediaSpace(int id, bool fromDatabase)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "deleteMediaSpace", id))
+        return false;
     QString path = QStringLiteral("/mediaspaces/%1").arg(id);
     if (fromDatabase)
         path += QStringLiteral("?from_database=true");
@@ -140,6 +144,8 @@ Qorm::MediaSpaceData JSONClient::getAdminMediaSpaceByName(const QString &name)
 void JSONClient::createMediaSpaceFolder(int id, const QString &folder)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "createMediaSpaceFolder", id))
+        return;
     // "." or ".." would put to the media space or its list instead of a folder.
     if (Util::JSONClient::isDotSegment(folder)) {
         qCWarning(lcLibrary).noquote() << "createMediaSpaceFolder: invalid folder name" << folder;
@@ -153,6 +159,8 @@ bool JSONClient::getMediaSpaceFolders(
     int id, bool itemCounts, bool fromDatabase, bool useCache, bool cacheStatistics, QByteArray &reply)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "getMediaSpaceFolders", id))
+        return false;
     QString path = QStringLiteral("/mediaspaces/%1/folders?items_count=%2&database=%3")
                        .arg(id)
                        .arg(Requests::trueFalse(itemCounts), Requests::trueFalse(fromDatabase));
@@ -167,6 +175,8 @@ bool JSONClient::getMediaSpaceFolders(
 QStringList JSONClient::getMediaSpaceUsers(int id)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "getMediaSpaceUsers", id))
+        return {};
     QByteArray reply;
     if (!doGet(QStringLiteral("/mediaspaces/%1/users").arg(id), scope, reply))
         return {};
@@ -176,12 +186,16 @@ QStringList JSONClient::getMediaSpaceUsers(int id)
 bool JSONClient::linkUsersToMediaSpace(int id, const QStringList &users)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "linkUsersToMediaSpace", id))
+        return false;
     return doPut(QStringLiteral("/mediaspaces/%1/users/add").arg(id), scope, userNamesBody(users));
 }
 
 bool JSONClient::unlinkUsersFromMediaSpace(int id, const QStringList &users)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "unlinkUsersFromMediaSpace", id))
+        return false;
     return doPut(QStringLiteral("/mediaspaces/%1/users/remove").arg(id), scope, userNamesBody(users));
 }
 

@@ -278,7 +278,7 @@ bool JSONClient::updateProject(Qorm::ProjectData &project)
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API::updateProject:"));
     const bool uploadFailed = Requests::uploadThumbnail(*this, project, Qorm::ProjectThumbnail, ThumbnailProject,
-        project.databaseProjectID(), project.image(), false, Requests::IdInPut::Left,
+        project.databaseProjectID(), project.image(), Requests::IdInPut::Left,
         [&project](const QString &id) { project.setThumbnailID(id); });
     return Requests::putAfterThumbnail(*this, scope, QStringLiteral("/projects/%1").arg(project.databaseProjectID()),
         project, project, Qorm::ProjectThumbnail, uploadFailed, project.isDirty());
@@ -382,6 +382,8 @@ bool JSONClient::deleteProjectFolder(Qorm::FolderData &folder)
 bool JSONClient::updateProjectEntry(Qorm::ProjectEntryData &entry)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "updateProjectEntry", entry.databaseEntryID()))
+        return false;
     return Requests::update(*this, scope, QStringLiteral("API::updateProjectEntry:"),
         QStringLiteral("/project_entries/%1").arg(entry.databaseEntryID()), entry);
 }
@@ -389,6 +391,8 @@ bool JSONClient::updateProjectEntry(Qorm::ProjectEntryData &entry)
 bool JSONClient::deleteProjectEntry(Qorm::ProjectEntryData &entry)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "deleteProjectEntry", entry.databaseEntryID()))
+        return false;
     return Requests::remove(*this, scope, QStringLiteral("API::deleteProjectEntry:"),
         QStringLiteral("/project_entries/%1").arg(entry.databaseEntryID()));
 }
@@ -397,16 +401,17 @@ bool JSONClient::createProjectClipEntry(Qorm::ProjectClipEntryData &entry)
 {
     return Requests::createEntryWithPicture<Qorm::ProjectClipEntryData>(
         *this, QStringLiteral("API::createProjectClipEntry:"), QStringLiteral("/project_clips"),
-        ThumbnailProjectClipEntry, Qorm::SequenceEntryThumbnail, entry,
+        Qorm::SequenceEntryThumbnail, entry,
         [this](Qorm::ProjectClipEntryData &stored) { return updateProjectClipEntry(stored); },
         [this](int id) { return getProjectClipEntry(id); });
 }
 
 bool JSONClient::updateProjectClipEntry(Qorm::ProjectClipEntryData &entry)
 {
-    return Requests::updateEntryWithPicture(*this, QStringLiteral("API::updateProjectClipEntry:"),
-        Requests::LabelAt::Start, QStringLiteral("/project_clips/%1").arg(entry.databaseEntryID()),
-        ThumbnailProjectClipEntry, Qorm::SequenceEntryThumbnail, entry);
+    return Requests::updateEntryWithPicture(*this, "updateProjectClipEntry",
+        QStringLiteral("API::updateProjectClipEntry:"), Requests::LabelAt::Start,
+        QStringLiteral("/project_clips/%1").arg(entry.databaseEntryID()), ThumbnailProjectClipEntry,
+        Qorm::SequenceEntryThumbnail, entry);
 }
 
 Qorm::ProjectClipEntryData JSONClient::getProjectClipEntry(int id)
@@ -419,6 +424,8 @@ Qorm::ProjectClipEntryData JSONClient::getProjectClipEntry(int id)
 bool JSONClient::deleteProjectClipEntry(Qorm::ProjectClipEntryData &entry)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "deleteProjectClipEntry", entry.databaseEntryID()))
+        return false;
     return Requests::remove(*this, scope, QStringLiteral("API::deleteProjectClipEntry:"),
         QStringLiteral("/project_clips/%1").arg(entry.databaseEntryID()));
 }

@@ -42,6 +42,28 @@ QByteArray body(const Record &record, int flags)
     return JSON::VariantToJSON(record.toJSON(flags));
 }
 
+// Whether the id can name a stored record. An id of 0 or less names none: the request is refused
+// before anything is sent, with the call and the id as the last error.
+inline bool storedId(Util::JSONClientLastError &scope, const char *call, qint64 id)
+{
+    if (id > 0)
+        return true;
+    scope.set(QStringLiteral("%1: invalid id %2").arg(QLatin1String(call)).arg(id));
+    return false;
+}
+
+// The records of a reply that is a list of them, or one record (an object) as a list of one.
+// Any other reply (no JSON, null, a number, a text) holds none and sets "Invalid reply".
+inline QVariantList recordElements(const QVariant &value, Util::JSONClientLastError &scope)
+{
+    if (value.type() == QVariant::List)
+        return value.toList();
+    if (value.type() == QVariant::Map)
+        return QVariantList {value};
+    scope.set(QStringLiteral("Invalid reply"));
+    return {};
+}
+
 // Whether a get-one names a reply that fromJSON refuses in the last error.
 enum class Refusal { Reported, Quiet };
 
@@ -108,24 +130,30 @@ QList<Record> getList(
     return listFromReply<Record>(reply, contentType);
 }
 
-// A JSON list of records, or one record as a list of that one; those fromJSON accepts.
+// A JSON list of records, or one record as a list of that one; those fromJSON accepts. Any
+// other reply gives none and "Invalid reply".
 template<class Record>
-QList<Record> listSingleAllowedFromReply(const QByteArray &reply)
+QList<Record> listSingleAllowedFromReply(const QByteArray &reply, Util::JSONClientLastError &scope)
 {
-    const QVariant value = JSON::JSONToVariant(reply);
-    return recordsFrom<Record>(value.type() == QVariant::List ? value.toList() : QVariantList {value});
+    return recordsFrom<Record>(recordElements(JSON::JSONToVariant(reply), scope));
 }
 
-// As getList, but a reply that is one record gives a list of that one.
+// As getList, but a reply that is one record gives a list of that one; without a label.
+template<class Record>
+QList<Record> getListOrOne(JSONClient &client, Util::JSONClientLastError &scope, const QString &path)
+{
+    QByteArray reply;
+    if (!client.doGet(path, scope, reply, QString(), QString()))
+        return {};
+    return listSingleAllowedFromReply<Record>(reply, scope);
+}
+
 template<class Record>
 QList<Record> getListSingleAllowed(
     JSONClient &client, Util::JSONClientLastError &scope, const QString &label, const QString &path)
 {
     logLabel(client, label);
-    QByteArray reply;
-    if (!client.doGet(path, scope, reply, QString(), QString()))
-        return {};
-    return listSingleAllowedFromReply<Record>(reply);
+    return getListOrOne<Record>(client, scope, path);
 }
 
 // POST of every field; the new id the service answers (0 for a reply that is no number),
@@ -258,17 +286,17 @@ bool createList(JSONClient &client, const QString &label, const QString &path, Q
     return allCreated;
 }
 
-// The picture step of an update. When the record's thumbnail mark is set (and, unless
-// uploadNull, its picture is not null) the picture is uploaded and the id it gets is stored
+// The picture step of an update. When the record's thumbnail mark is set and its picture is not
+// null (a null picture is never uploaded) the picture is uploaded and the id it gets is stored
 // with storeId. With IdInPut::Carried the mark stays, so the PUT carries the new id; with
 // IdInPut::Left it is cleared and the PUT leaves the id out. A failed upload (or a reply
 // without id) stores nothing and takes the mark out of the PUT; the result true tells
 // putAfterThumbnail to set it again, so that the next update uploads the picture again.
 enum class IdInPut { Carried, Left };
 inline bool uploadThumbnail(JSONClient &client, Qorm::SystemData &marks, int field, ThumbnailType type, int id,
-    const QImage &picture, bool uploadNull, IdInPut idInPut, const std::function<void(const QString &)> &storeId)
+    const QImage &picture, IdInPut idInPut, const std::function<void(const QString &)> &storeId)
 {
-    if (!marks.isDirty(field) || (!uploadNull && picture.isNull()))
+    if (!marks.isDirty(field) || picture.isNull())
         return false;
     const QString thumbnail = client.setThumbnail(type, id, picture);
     if (thumbnail.isEmpty()) {
@@ -316,30 +344,32 @@ bool update(JSONClient &client, Util::JSONClientLastError &scope, const QString 
     return true;
 }
 
-// The update of an entry whose picture (when marked) goes up first under the entry's id, the
-// new id carried by the PUT. The label goes before the picture step or after it.
+// The update of an entry whose picture (when marked and not null) goes up first under the
+// entry's id, the new id carried by the PUT. The label goes before the picture step or after it.
+// An entry not stored is refused (call names the request in the last error).
 enum class LabelAt { Start, AfterPicture };
 template<class Entry>
-bool updateEntryWithPicture(JSONClient &client, const QString &label, LabelAt labelAt, const QString &path,
-    ThumbnailType kind, int thumbnailField, Entry &entry)
+bool updateEntryWithPicture(JSONClient &client, const char *call, const QString &label, LabelAt labelAt,
+    const QString &path, ThumbnailType kind, int thumbnailField, Entry &entry)
 {
     Util::JSONClientLastError scope(&client);
     if (labelAt == LabelAt::Start)
         logLabel(client, label);
+    if (!storedId(scope, call, entry.databaseEntryID()))
+        return false;
     const bool uploadFailed = uploadThumbnail(client, entry, thumbnailField, kind, entry.databaseEntryID(),
-        entry.thumbnail(), true, IdInPut::Carried, [&entry](const QString &id) { entry.setThumbnailID(id); });
+        entry.thumbnail(), IdInPut::Carried, [&entry](const QString &id) { entry.setThumbnailID(id); });
     if (labelAt == LabelAt::AfterPicture)
         logLabel(client, label);
     return putAfterThumbnail(client, scope, path, entry, entry, thumbnailField, uploadFailed, entry.isDirty());
 }
 
-// The create of an entry with a picture: after the POST the picture goes up under the new id
-// and the entry's update sends the rest (its own picture step uploads once more), then the
-// stored entry is read back. A picture that was not stored stays on the entry, marked, so the
-// next update uploads it.
+// The create of an entry with a picture: after the POST the entry's update uploads the picture
+// once under the new id and sends its id with the rest, then the stored entry is read back. A
+// picture that was not stored stays on the entry, marked, so the next update uploads it.
 template<class Entry>
-bool createEntryWithPicture(JSONClient &client, const QString &label, const QString &path, ThumbnailType kind,
-    int thumbnailField, Entry &entry, const std::function<bool(Entry &)> &update, const ReadBack<Entry> &readBack)
+bool createEntryWithPicture(JSONClient &client, const QString &label, const QString &path, int thumbnailField,
+    Entry &entry, const std::function<bool(Entry &)> &update, const ReadBack<Entry> &readBack)
 {
     const QImage picture = entry.thumbnail();
     bool pictureStored = picture.isNull();
@@ -349,9 +379,7 @@ bool createEntryWithPicture(JSONClient &client, const QString &label, const QStr
             stored.setDatabaseEntryID(id);
             if (picture.isNull())
                 return;
-            const QString thumbnail = client.setThumbnail(kind, id, picture);
-            if (!thumbnail.isEmpty())
-                stored.setThumbnailID(thumbnail);
+            stored.markDirty(thumbnailField);
             update(stored);
             pictureStored = !stored.isDirty(thumbnailField);
         },

@@ -4,6 +4,7 @@
 #include "records/assets/LocationData.h"
 #include "records/base/OwnerData.h"
 #include "records/projects/SequenceData.h"
+#include "services/metadata/RecordRequests.h"
 #include "util/images/UtilImage.h"
 #include "util/json/JSON.h"
 #include "util/json/VariantBody.h"
@@ -35,17 +36,9 @@ QStringList textsFromReply(const QByteArray &reply)
     return texts;
 }
 
-QList<Qorm::CaptureData> capturesFromReply(const QByteArray &reply)
+QList<Qorm::CaptureData> capturesFromReply(const QByteArray &reply, Util::JSONClientLastError &scope)
 {
-    const QVariant value = JSON::JSONToVariant(reply);
-    const QVariantList elements = value.type() == QVariant::List ? value.toList() : QVariantList {value};
-    QList<Qorm::CaptureData> captures;
-    for (const QVariant &element : elements) {
-        Qorm::CaptureData capture;
-        if (capture.fromJSON(element))
-            captures.append(capture);
-    }
-    return captures;
+    return recordsFrom<Qorm::CaptureData>(recordElements(JSON::JSONToVariant(reply), scope));
 }
 
 bool sequenceFromReply(const QByteArray &reply, Qorm::SequenceData &sequence)

@@ -20,6 +20,10 @@ class UNCPath;
 }
 } // namespace Qorm
 
+namespace Util {
+class JSONClientLastError;
+}
+
 namespace Metadata::Requests {
 
 // A JSON list of ids: every element converted to an int (0 for one that is no number), none
@@ -28,8 +32,9 @@ QList<int> idsFromReply(const QByteArray &reply);
 // A JSON list of texts, every element converted to text in reply order.
 QStringList textsFromReply(const QByteArray &reply);
 
-// A JSON list of captures, or one capture; those fromJSON accepts, with the marks it set.
-QList<Qorm::CaptureData> capturesFromReply(const QByteArray &reply);
+// A JSON list of captures, or one capture (an object) as a list of one; those fromJSON accepts,
+// unmarked. Any other reply gives none and "Invalid reply".
+QList<Qorm::CaptureData> capturesFromReply(const QByteArray &reply, Util::JSONClientLastError &scope);
 // Every element of a list read as an event (events accept any value).
 QList<Qorm::AssetEventData> assetEventsFromReply(const QByteArray &reply);
 // Every element of a list read as a path, decoded by the content type; a number gives an

@@ -80,6 +80,8 @@ bool JSONClient::updateSequenceMarker(Qorm::SequenceMarkerData &marker)
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API::updateSequenceMarker:"));
     warnWithoutSequence(marker, "updateSequenceMarker:");
+    if (!Requests::storedId(scope, "updateSequenceMarker", marker.databaseEntryID()))
+        return false;
     return Requests::update(
         *this, scope, QString(), QStringLiteral("/sequence_markers/%1").arg(marker.databaseEntryID()), marker);
 }
@@ -87,6 +89,8 @@ bool JSONClient::updateSequenceMarker(Qorm::SequenceMarkerData &marker)
 bool JSONClient::deleteSequenceMarker(Qorm::SequenceMarkerData &marker)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "deleteSequenceMarker", marker.databaseEntryID()))
+        return false;
     return Requests::remove(*this, scope, QStringLiteral("API::deleteSequenceMarker:"),
         QStringLiteral("/sequence_markers/%1").arg(marker.databaseEntryID()));
 }

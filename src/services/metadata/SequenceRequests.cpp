@@ -25,6 +25,13 @@ QVariant multicamBody(bool multicam)
     return QVariantMap {{QStringLiteral("multicam"), multicam}};
 }
 
+// A version of a sequence not stored names no source: nothing is sent.
+bool refusedSource(JSONClient &client, const char *call, int id)
+{
+    Util::JSONClientLastError scope(&client);
+    return !Requests::storedId(scope, call, id);
+}
+
 } // namespace
 
 Qorm::SequenceData JSONClient::getSequence(int id)
@@ -45,6 +52,8 @@ bool JSONClient::acquireSequence(const Qorm::SequenceData &sequence, const QStri
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API::acquireSequence:"));
+    if (!Requests::storedId(scope, "acquireSequence", sequence.sequenceID()))
+        return false;
     return doPut(QStringLiteral("/sequences/%1?acquire=true").arg(sequence.sequenceID()), scope, userNameBody(user));
 }
 
@@ -52,6 +61,8 @@ bool JSONClient::releaseSequence(const Qorm::SequenceData &sequence)
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API::releaseSequence:"));
+    if (!Requests::storedId(scope, "releaseSequence", sequence.sequenceID()))
+        return false;
     return doPut(QStringLiteral("/sequences/%1?release=true").arg(sequence.sequenceID()), scope, QByteArray());
 }
 
@@ -67,6 +78,8 @@ bool JSONClient::releaseAllUserSequences(const QString &user)
 bool JSONClient::createSequenceAAF(int id, const QVariant &value)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "createSequenceAAF", id))
+        return false;
     QByteArray reply;
     return doPost(QStringLiteral("/sequences/%1/aaf").arg(id), scope, JSON::VariantToJSON(value), reply);
 }
@@ -114,6 +127,8 @@ Qorm::SequenceData JSONClient::cloneSequence(int id)
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API::cloneSequence:"));
+    if (!Requests::storedId(scope, "cloneSequence", id))
+        return Qorm::SequenceData();
     return postForSequence(scope, QStringLiteral("/sequences?source=%1").arg(id), QByteArray());
 }
 
@@ -127,6 +142,8 @@ Qorm::SequenceData JSONClient::versionSequence(
     int id, Qorm::SequenceData sequence, bool includeMarkers, bool approvedMarkersOnly)
 {
     Requests::logLabel(*this, QStringLiteral("API::versionSequence:"));
+    if (refusedSource(*this, "versionSequence", id))
+        return Qorm::SequenceData();
     QString path = QStringLiteral("/sequences/%1/version").arg(id);
     if (includeMarkers) {
         path += QStringLiteral("?include_markers=true");
@@ -140,6 +157,8 @@ Qorm::SequenceData JSONClient::versionSequenceWithMarkersButNotCommentsAndOption
     int id, Qorm::SequenceData sequence, bool approved)
 {
     Requests::logLabel(*this, QStringLiteral("API::versionSequence:"));
+    if (refusedSource(*this, "versionSequence", id))
+        return Qorm::SequenceData();
     return versionSequenceFromUrl(QStringLiteral("/sequences/%1/version?include_markers=true&approved=%2")
                                       .arg(id)
                                       .arg(Requests::trueFalse(approved)),
@@ -150,6 +169,8 @@ Qorm::SequenceData JSONClient::versionSequenceWithMarkersAndOptionallyComments(
     int id, Qorm::SequenceData sequence, bool comments)
 {
     Requests::logLabel(*this, QStringLiteral("API::versionSequence:"));
+    if (refusedSource(*this, "versionSequence", id))
+        return Qorm::SequenceData();
     return versionSequenceFromUrl(
         QStringLiteral("/sequences/%1/version?include_markers=true&include_marker_comments=%2")
             .arg(id)
@@ -196,10 +217,12 @@ QList<Qorm::ProjectEntryData> JSONClient::getSequenceProjectEntries(int id)
 bool JSONClient::updateSequence(Qorm::SequenceData &sequence)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "updateSequence", sequence.sequenceID()))
+        return false;
     Qorm::AssetData &asset = sequence.assetData();
-    const bool uploadFailed = Requests::uploadThumbnail(*this, asset, Qorm::AssetThumbnail, ThumbnailAsset,
-        asset.assetID(), asset.thumbnail(), true, Requests::IdInPut::Carried,
-        [&asset](const QString &id) { asset.setThumbnailID(id); });
+    const bool uploadFailed
+        = Requests::uploadThumbnail(*this, asset, Qorm::AssetThumbnail, ThumbnailAsset, asset.assetID(),
+            asset.thumbnail(), Requests::IdInPut::Carried, [&asset](const QString &id) { asset.setThumbnailID(id); });
     Requests::logLabel(*this, QStringLiteral("API::updateSequence:"));
     return Requests::putAfterThumbnail(*this, scope, QStringLiteral("/sequences/%1").arg(sequence.sequenceID()),
         sequence, asset, Qorm::AssetThumbnail, uploadFailed, sequence.isDirty() || asset.isDirty());
@@ -208,6 +231,8 @@ bool JSONClient::updateSequence(Qorm::SequenceData &sequence)
 bool JSONClient::updateSequenceAaf(int id, const QByteArray &data)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "updateSequenceAaf", id))
+        return false;
     return doPut(QStringLiteral("/sequences/%1/aaf").arg(id), scope, data, octetStream);
 }
 
@@ -226,6 +251,8 @@ bool JSONClient::updateSequenceXmlData(const QUuid &uuid, const QByteArray &data
 bool JSONClient::deleteSequence(int id)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "deleteSequence", id))
+        return false;
     return Requests::remove(
         *this, scope, QStringLiteral("API::deleteSequence:"), QStringLiteral("/sequences/%1").arg(id));
 }
@@ -260,7 +287,7 @@ bool JSONClient::createSequenceEntries(QList<Qorm::SequenceEntryData> &entries)
 bool JSONClient::createSequenceEntry(Qorm::SequenceEntryData &entry)
 {
     const bool created = Requests::createEntryWithPicture<Qorm::SequenceEntryData>(
-        *this, QStringLiteral("API::createSequenceEntry:"), QStringLiteral("/sequence_entries"), ThumbnailSequenceEntry,
+        *this, QStringLiteral("API::createSequenceEntry:"), QStringLiteral("/sequence_entries"),
         Qorm::SequenceEntryThumbnail, entry,
         [this](Qorm::SequenceEntryData &stored) { return updateSequenceEntry(stored); },
         [this](int id) { return getSequenceEntry(id); });
@@ -276,7 +303,7 @@ int JSONClient::createSequenceEntry_IDOnly(Qorm::SequenceEntryData &entry)
 
 bool JSONClient::updateSequenceEntry(Qorm::SequenceEntryData &entry)
 {
-    return Requests::updateEntryWithPicture(*this, QStringLiteral("API::updateSequenceEntry:"),
+    return Requests::updateEntryWithPicture(*this, "updateSequenceEntry", QStringLiteral("API::updateSequenceEntry:"),
         Requests::LabelAt::AfterPicture, QStringLiteral("/sequence_entries/%1").arg(entry.databaseEntryID()),
         ThumbnailSequenceEntry, Qorm::SequenceEntryThumbnail, entry);
 }
@@ -284,6 +311,8 @@ bool JSONClient::updateSequenceEntry(Qorm::SequenceEntryData &entry)
 bool JSONClient::deleteSequenceEntry(const Qorm::SequenceEntryData &entry)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "deleteSequenceEntry", entry.databaseEntryID()))
+        return false;
     return Requests::remove(
         *this, scope, QString(), QStringLiteral("/sequence_entries/%1").arg(entry.databaseEntryID()));
 }

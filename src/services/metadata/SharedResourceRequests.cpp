@@ -87,8 +87,9 @@ QList<Qorm::SharedResourceData> JSONClient::getSharedResourceByTypeOrName(const 
         qCWarning(lcLibrary) << "JSONClient::getSharedResourceByTypeOrName unrecognised 'by' value:" << by;
         return {};
     }
-    return Requests::getList<Qorm::SharedResourceData>(
-        *this, scope, QStringLiteral("/shared_resources?%1=%2").arg(key, Requests::pathSegment(value)), QString());
+    // The service answers one match as the record itself: a list of one.
+    return Requests::getListOrOne<Qorm::SharedResourceData>(
+        *this, scope, QStringLiteral("/shared_resources?%1=%2").arg(key, Requests::pathSegment(value)));
 }
 
 Qorm::SharedResourceData JSONClient::getSharedResource(int id)

@@ -40,7 +40,7 @@ bool updateUserOrGroup(JSONClient &client, Util::JSONClientLastError &scope, Thu
     const QString &path, Record &record, const std::function<void()> &beforePut)
 {
     const bool uploadFailed
-        = Requests::uploadThumbnail(client, record, Qorm::UserAndGroupThumbnail, kind, id, record.thumbnail(), false,
+        = Requests::uploadThumbnail(client, record, Qorm::UserAndGroupThumbnail, kind, id, record.thumbnail(),
             Requests::IdInPut::Left, [&record](const QString &thumbnail) { record.setThumbnailID(thumbnail); });
     if (beforePut)
         beforePut();

@@ -77,9 +77,11 @@ void TestMetadataClipListingRequests::requestTargets_data()
     QTest::newRow("image sequence") << Call([](Client &c) { return c.appendClipImageSequenceFiles(7, 10, {"a"}); })
                                     << QStringList {"PUT /clips/7/image_sequence/?start=10"} << QString()
                                     << QStringList();
-    QTest::newRow("clip of file 0, unchecked")
-        << Call([](Client &c) { return c.clipIdForAudioOrVideoEssenceFile(0).clipID(); })
-        << QStringList {"GET /clips?file_id=0"} << QString() << QStringList();
+    QTest::newRow("clip of file 0 sends nothing")
+        << Call([](Client &c) { return c.clipIdForAudioOrVideoEssenceFile(0).clipID(); }) << QStringList()
+        << QString("clipIdForAudioOrVideoEssenceFile: invalid id 0") << QStringList();
+    QTest::newRow("clip of a file") << Call([](Client &c) { return c.clipIdForAudioOrVideoEssenceFile(12).clipID(); })
+                                    << QStringList {"GET /clips?file_id=12"} << QString() << QStringList();
     QTest::newRow("listing") << Call([](Client &c) { return c.getClips(5, 10).size(); })
                              << QStringList {"GET /clips?offset=5&limit=10"} << QString()
                              << QStringList {"API::getClips"};
@@ -230,25 +232,32 @@ void TestMetadataClipListingRequests::mobIdReplies_data()
 {
     QTest::addColumn<Reply>("reply");
     QTest::addColumn<QList<int>>("ids");
-    QTest::newRow("array") << Reply::json(R"([{"clip_id":4},{"clip_id":2}])") << QList<int> {4, 2};
-    QTest::newRow("empty array") << Reply::json("[]") << QList<int>();
-    QTest::newRow("single object") << Reply::json(R"({"clip_id":4})") << QList<int> {4};
-    QTest::newRow("null: one default clip") << Reply::json("null") << QList<int> {-1};
-    QTest::newRow("number: one default clip") << Reply::json("3") << QList<int> {-1};
-    QTest::newRow("not JSON: one default clip") << Reply::json("<html>") << QList<int> {-1};
-    QTest::newRow("failed") << Reply::json("[]", 500) << QList<int>();
+    QTest::addColumn<QString>("error");
+    QTest::newRow("array") << Reply::json(R"([{"clip_id":4},{"clip_id":2}])") << QList<int> {4, 2} << QString();
+    QTest::newRow("empty array") << Reply::json("[]") << QList<int>() << QString();
+    QTest::newRow("single object") << Reply::json(R"({"clip_id":4})") << QList<int> {4} << QString();
+    QTest::newRow("null: none") << Reply::json("null") << QList<int>() << QString("Invalid reply");
+    QTest::newRow("number: none") << Reply::json("3") << QList<int>() << QString("Invalid reply");
+    QTest::newRow("not JSON: none") << Reply::json("<html>") << QList<int>() << QString("Invalid reply");
+    QTest::newRow("failed") << Reply::json("[]", 500) << QList<int>() << QString("*");
 }
 
 void TestMetadataClipListingRequests::mobIdReplies()
 {
     QFETCH(Reply, reply);
     QFETCH(QList<int>, ids);
+    QFETCH(QString, error);
     m_service.server().route("GET", "/clips", reply);
     Client client(m_service.port());
     QList<int> found;
     for (const Qorm::ClipData &clip : client.getClipsByMasterMobId({mob(mobA)}))
         found.append(clip.clipID());
     QCOMPARE(found, ids);
+    // A failed request names its own reason.
+    if (error == QLatin1String("*"))
+        QVERIFY(client.didError());
+    else
+        QCOMPARE(client.getError(), error);
 }
 
 QTEST_GUILESS_MAIN(TestMetadataClipListingRequests)

@@ -92,8 +92,8 @@ void TestMetadataClipRequests::requestTargets_data()
     QTest::addColumn<Call>("call");
     QTest::addColumn<QStringList>("sent"); // empty: nothing sent
 
-    QTest::newRow("capture 0 still sends")
-        << Call([](Client &c) { return c.getCapture(0).captureID(); }) << QStringList {"GET /captures/0"};
+    QTest::newRow("capture") << Call([](Client &c) { return c.getCapture(4).captureID(); })
+                             << QStringList {"GET /captures/4"};
     QTest::newRow("capture by uuid") << Call([](Client &c) { return c.getCapture(someUuid).captureID(); })
                                      << QStringList {"GET /captures/" + someUuidText};
     QTest::newRow("chunk groups") << Call([](Client &c) { return c.getChunkGroups(3).size(); })
@@ -200,8 +200,6 @@ void TestMetadataClipRequests::requestTargets()
     Client client(m_service.port());
     call(client);
     QCOMPARE(MetadataTest::targets(m_service.server().requests()), sent);
-    if (sent.isEmpty())
-        QVERIFY(!client.didError());
 }
 
 void TestMetadataClipRequests::clipsListedFetchedOneByOne_data()
@@ -280,9 +278,9 @@ void TestMetadataClipRequests::captureGroups()
     for (const Qorm::CaptureData &group : groups)
         read.append(group.captureID());
     QCOMPARE(read, ids);
-    // The marks fromJSON set stay.
-    if (reply.contains("tape"))
-        QVERIFY(groups.first().isDirty(Qorm::CaptureTape));
+    // Read unmarked: only what is changed later is sent.
+    for (const Qorm::CaptureData &group : groups)
+        QVERIFY(!group.isDirty());
 }
 
 void TestMetadataClipRequests::itemDeleteErrors_data()

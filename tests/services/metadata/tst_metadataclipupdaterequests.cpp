@@ -203,12 +203,10 @@ void TestMetadataClipUpdateRequests::failedPuts_data()
 {
     using Call = std::function<bool(Client &)>;
     QTest::addColumn<Call>("call");
-    QTest::addColumn<QString>("target"); // sent unchecked, whatever the id
+    QTest::addColumn<QString>("target");
 
-    QTest::newRow("proxy of clip 0") << Call([](Client &c) { return c.updateClipProxy(0, 0, "p.mp4"); })
-                                     << "PUT /clips/0";
-    QTest::newRow("details of clip -1") << Call([](Client &c) { return c.updateClipProxyDetails(-1, probed()); })
-                                        << "PUT /clips/-1";
+    QTest::newRow("proxy") << Call([](Client &c) { return c.updateClipProxy(3, 0, "p.mp4"); }) << "PUT /clips/3";
+    QTest::newRow("details") << Call([](Client &c) { return c.updateClipProxyDetails(4, probed()); }) << "PUT /clips/4";
     QTest::newRow("request") << Call([](Client &c) {
         return c.updateClipProxy(proxyRequest(9, "p", Media::ProxyTypeAll), probed(), QUuid());
     }) << "PUT /clips/9";

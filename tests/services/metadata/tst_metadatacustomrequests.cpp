@@ -374,7 +374,7 @@ void TestMetadataCustomRequests::fieldLookups()
     QCOMPARE(client.getError().contains("Invalid reply"), false);
 }
 
-// The list forms differ in what a single object gives and in the marks they leave.
+// The list forms differ in what a single object gives; neither leaves marks.
 void TestMetadataCustomRequests::fieldLists()
 {
     m_service.put(fields, 1, storedField("Scene", "scene"));
@@ -383,17 +383,18 @@ void TestMetadataCustomRequests::fieldLists()
     const QList<Qorm::CustomMetaDataFieldData> listed = client.getCustomMetaDataFields();
     QCOMPARE(listed.size(), 2);
     QCOMPARE(listed.at(1).name(), QString("Take"));
-    QVERIFY(listed.at(0).isDirty(Qorm::CustomMetaDataFieldData::Name));
-    QVERIFY(listed.at(0).isDirty(Qorm::CustomMetaDataFieldData::Key));
+    QVERIFY(!listed.at(0).isDirty());
     const QList<Qorm::CustomMetaDataFieldData> all = client.allCustomMetaDataFields();
     QCOMPARE(all.size(), 2);
     QVERIFY(!all.at(0).isDirty());
 
-    // Fields read by the plain list send everything they read when changed.
+    // Fields read by the plain list send only what is changed afterwards.
     Qorm::CustomMetaDataFieldData read = listed.at(0);
+    read.setName(QStringLiteral("Scene 2"));
     QVERIFY(client.updateCustomMetaDataField(read, false));
     const QVariantMap sent = MetadataTest::bodyOf(m_service.server().lastRequest()).toMap();
-    QVERIFY(sent.contains("name") && sent.contains("db_key") && sent.contains("extends"));
+    QVERIFY(sent.contains("name"));
+    QVERIFY(!sent.contains("db_key") && !sent.contains("extends"));
     QVERIFY(!read.isDirty());
 
     m_service.server().route("GET", "/custom_metadata_fields*", Reply::json(R"({"custom_field_id":4,"name":"One"})"));

@@ -110,17 +110,14 @@ void TestMetadataFileRequests::requestTargets_data()
 
     QTest::newRow("file create") << Call([](Client &c) { return c.createFile(Qorm::FileData()); })
                                  << QStringList {"POST /files"};
-    QTest::newRow("file 0 still sends") << Call([](Client &c) { return c.getFile(0).isValid(); })
-                                        << QStringList {"GET /files/0"};
+    QTest::newRow("file") << Call([](Client &c) { return c.getFile(7).isValid(); }) << QStringList {"GET /files/7"};
     QTest::newRow("empty hash") << Call([](Client &c) { return c.getFile(QByteArray()).isValid(); })
                                 << QStringList {"GET /files?hash="};
     QTest::newRow("hash bytes up to the zero, encoded")
         << Call([](Client &c) { return c.getFile(QByteArray("md5:a+b/c&d\0tail", 16)).isValid(); })
         << QStringList {"GET /files?hash=md5%3Aa%2Bb%2Fc%26d"};
-    QTest::newRow("locations -1 send nothing")
-        << Call([](Client &c) { return c.getFileLocations(-1).isValid(); }) << QStringList();
-    QTest::newRow("locations 0 still send")
-        << Call([](Client &c) { return c.getFileLocations(0).isValid(); }) << QStringList {"GET /files/0"};
+    QTest::newRow("locations") << Call([](Client &c) { return c.getFileLocations(7).isValid(); })
+                               << QStringList {"GET /files/7"};
     QTest::newRow("locations by empty hash send nothing")
         << Call([](Client &c) { return c.getFileLocations(QString()).isValid(); }) << QStringList();
     QTest::newRow("locations by hash with a colon")
@@ -147,8 +144,8 @@ void TestMetadataFileRequests::requestTargets_data()
         << QStringList {"DELETE /files/0?media_space_uuid=" + someUuidText + "&path=Day%201%2Fa%2Bb.mov&preserve=true"};
     QTest::newRow("file delete") << Call([](Client &c) { return c.deleteFile(7, false); })
                                  << QStringList {"DELETE /files/7"};
-    QTest::newRow("file delete all, id -1")
-        << Call([](Client &c) { return c.deleteFile(-1, true); }) << QStringList {"DELETE /files/-1?all=true"};
+    QTest::newRow("file delete all") << Call([](Client &c) { return c.deleteFile(7, true); })
+                                     << QStringList {"DELETE /files/7?all=true"};
     QTest::newRow("file delete, no options")
         << Call([](Client &c) { return c.deleteFile(7, Metadata::DeleteOptions()); })
         << QStringList {"DELETE /files/7?" + allOptionsFalse()};

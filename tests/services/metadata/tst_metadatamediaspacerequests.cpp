@@ -131,10 +131,10 @@ void TestMetadataMediaSpaceRequests::requestTargets_data()
         return c.updateMediaSpace(space);
     }) << QStringList {"PUT /mediaspaces/5"}
                                       << QString();
-    QTest::newRow("update sends a new record's id too") << Call([](Client &c) {
+    QTest::newRow("update of a new record sends nothing") << Call([](Client &c) {
         Qorm::MediaSpaceData space = newSpace();
         return c.updateMediaSpace(space);
-    }) << QStringList {"PUT /mediaspaces/-1"} << QString();
+    }) << QStringList() << QString("updateMediaSpace: invalid id -1");
     QTest::newRow("delete record") << Call([](Client &c) {
         Qorm::MediaSpaceData space = newSpace();
         space.setMediaSpaceID(5);

@@ -679,10 +679,10 @@ void TestMetadataProjectRequests::createProjectClipEntry_data()
     QTest::addColumn<QStringList>("sent");
     QTest::newRow("stored and read back")
         << QByteArray() << false << 200 << true << 1 << QStringList {"POST /project_clips", "GET /project_clips/1"};
-    QTest::newRow("with a picture: uploaded twice, then the update")
+    QTest::newRow("with a picture: uploaded once, then the update")
         << QByteArray() << true << 200 << true << 1
-        << QStringList {"POST /project_clips", "POST /thumbnail/project_clip_entry/1",
-               "POST /thumbnail/project_clip_entry/1", "PUT /project_clips/1", "GET /project_clips/1"};
+        << QStringList {"POST /project_clips", "POST /thumbnail/project_clip_entry/1", "PUT /project_clips/1",
+               "GET /project_clips/1"};
     QTest::newRow("failed read-back keeps the entry with its id")
         << QByteArray() << false << 404 << true << 1 << QStringList {"POST /project_clips", "GET /project_clips/1"};
     QTest::newRow("reply 0 is no id") << QByteArray("0") << true << 200 << false << -1
@@ -730,12 +730,12 @@ void TestMetadataProjectRequests::updateProjectClipEntryThumbnail()
     Qorm::ProjectClipEntryData entry;
     entry.setDatabaseEntryID(5);
     entry.clearDirty();
-    // A marked id without a picture: the null picture still goes up, as the entry asks.
+    // A marked id without a picture: no null picture goes up, the PUT carries the id.
     entry.setThumbnailID("old.png");
     QVERIFY(client.updateProjectClipEntry(entry));
     const QStringList sent = MetadataTest::targets(m_service.server().requests());
-    QCOMPARE(sent, QStringList({"POST /thumbnail/project_clip_entry/5", "PUT /project_clips/5"}));
-    QCOMPARE(m_service.record("project_clips", 5).value("thumbnail").toString(), entry.thumbnailID());
+    QCOMPARE(sent, QStringList({"PUT /project_clips/5"}));
+    QCOMPARE(m_service.record("project_clips", 5).value("thumbnail").toString(), QStringLiteral("old.png"));
     QVERIFY(!entry.isDirty());
 }
 

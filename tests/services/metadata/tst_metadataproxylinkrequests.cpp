@@ -83,10 +83,10 @@ void TestMetadataProxyLinkRequests::requestTargets_data()
         Qorm::ProxyLinkData l = link(7, "A", "p.mov");
         return c.createClipProxyLink(l);
     }) << "POST /clips/7/proxy_links" << QStringList {"API::createClipProxyLink:"};
-    QTest::newRow("create, clip id 0 unchecked") << Call([](Client &c) {
+    QTest::newRow("create, clip id 0 refused") << Call([](Client &c) {
         Qorm::ProxyLinkData l = link(0, "A", "p.mov");
         return c.createClipProxyLink(l);
-    }) << "POST /clips/0/proxy_links" << QStringList {"API::createClipProxyLink:"};
+    }) << QString() << QStringList {"API::createClipProxyLink:"};
     QTest::newRow("all links") << Call([](Client &c) { return c.getClipProxyLinks(7).size(); })
                                << "GET /clips/7/proxy_links" << QStringList();
     QTest::newRow("links on a space") << Call([](Client &c) { return c.getClipProxyLinks(7, "Edit bay").size(); })
@@ -108,7 +108,8 @@ void TestMetadataProxyLinkRequests::requestTargets()
     client.enabledLogging(true);
     MessageCapture capture;
     call(client);
-    QCOMPARE(MetadataTest::targets(m_service.server().requests()), QStringList {target});
+    QCOMPARE(
+        MetadataTest::targets(m_service.server().requests()), target.isEmpty() ? QStringList() : QStringList {target});
     QCOMPARE(MetadataTest::labels(capture.debugs()), labels);
 }
 

@@ -241,12 +241,12 @@ void TestMetadataRequests::logEntryRequests_data()
         << Call([=](Client &c) { return c.deleteLogEntriesForCapture(uuid, user); }) << QByteArray("DELETE")
         << "/captures/12345678-90ab-cdef-1234-567890abcdef/log_entries?source=user"
         << "API::deleteLogEntriesForCapture:";
-    QTest::newRow("sequence entry delete sends 0") << Call([](Client &c) {
-        Qorm::SequenceEntryData unsaved;
-        unsaved.setDatabaseEntryID(0);
-        return c.deleteSequenceEntry(unsaved);
-    }) << QByteArray("DELETE") << "/sequence_entries/0"
-                                                   << QString();
+    QTest::newRow("sequence entry delete") << Call([](Client &c) {
+        Qorm::SequenceEntryData stored;
+        stored.setDatabaseEntryID(8);
+        return c.deleteSequenceEntry(stored);
+    }) << QByteArray("DELETE") << "/sequence_entries/8"
+                                           << QString();
     QTest::newRow("sequence 0 sends nothing") << Call([](Client &c) { return c.getSequence(0).isDirty(); })
                                               << QByteArray() << QString() << "API::getSequence:";
     QTest::newRow("sequence by null uuid sends")

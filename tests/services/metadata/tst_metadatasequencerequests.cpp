@@ -141,8 +141,8 @@ void TestMetadataSequenceRequests::requestTargets_data()
                                   << QStringList {"POST /sequences/5/aaf"} << QByteArray(R"({"multicam":true})")
                                   << json;
     QTest::newRow("aaf with a value") << Call([](Client &c) {
-        return c.createSequenceAAF(-1, QVariantList {1, "x"});
-    }) << QStringList {"POST /sequences/-1/aaf"}
+        return c.createSequenceAAF(6, QVariantList {1, "x"});
+    }) << QStringList {"POST /sequences/6/aaf"}
                                       << QByteArray(R"([1,"x"])") << json;
     QTest::newRow("clone") << Call([](Client &c) { return c.cloneSequence(7).sequenceID(); })
                            << QStringList {"POST /sequences?source=7"} << QByteArray() << QByteArray();
@@ -208,10 +208,10 @@ void TestMetadataSequenceRequests::requestTargets_data()
                                << octets;
     QTest::newRow("xml") << Call([](Client &c) { return c.updateSequenceXmlData(someUuid, "<x/>"); })
                          << QStringList {"PUT /sequences/" + someUuidText + "/xml"} << QByteArray("<x/>") << octets;
-    QTest::newRow("delete 0 still sends") << Call([](Client &c) { return c.deleteSequence(0); })
-                                          << QStringList {"DELETE /sequences/0"} << QByteArray() << QByteArray();
-    QTest::newRow("delete record") << Call([](Client &c) { return c.deleteSequence(sequenceWithId(-2)); })
-                                   << QStringList {"DELETE /sequences/-2"} << QByteArray() << QByteArray();
+    QTest::newRow("delete") << Call([](Client &c) { return c.deleteSequence(6); })
+                            << QStringList {"DELETE /sequences/6"} << QByteArray() << QByteArray();
+    QTest::newRow("delete record") << Call([](Client &c) { return c.deleteSequence(sequenceWithId(2)); })
+                                   << QStringList {"DELETE /sequences/2"} << QByteArray() << QByteArray();
     QTest::newRow("entry id only") << Call([](Client &c) {
         Qorm::SequenceEntryData entry = newEntry(4);
         return c.createSequenceEntry_IDOnly(entry);
@@ -295,6 +295,7 @@ void TestMetadataSequenceRequests::labels_data()
     }) << "API::createSequenceEntry:";
     QTest::newRow("entry updated") << Call([](Client &c) {
         Qorm::SequenceEntryData entry = newEntry(4);
+        entry.setDatabaseEntryID(3);
         return c.updateSequenceEntry(entry);
     }) << "API::updateSequenceEntry:";
 }
@@ -632,10 +633,10 @@ void TestMetadataSequenceRequests::createSequenceEntryWithPicture()
         QCOMPARE(entry.databaseEntryID(), 1);
         const QString stored = m_service.record("sequence_entries", 1).value("thumbnail").toString();
         if (uploadStatus == 200) {
-            // Uploaded once by the create and once more by its update, whose id the PUT stores.
+            // Uploaded once, by the create's update, whose PUT stores its id.
             QCOMPARE(MetadataTest::targets(m_service.server().requests()),
-                QStringList({"POST /sequence_entries", "POST /thumbnail/sequence_entry/1",
-                    "POST /thumbnail/sequence_entry/1", "PUT /sequence_entries/1", "GET /sequence_entries/1"}));
+                QStringList({"POST /sequence_entries", "POST /thumbnail/sequence_entry/1", "PUT /sequence_entries/1",
+                    "GET /sequence_entries/1"}));
             QVERIFY(!m_service.thumbnail(stored).isEmpty());
             QCOMPARE(entry.thumbnailID(), stored);
             QVERIFY(!entry.isDirty());
