@@ -34,9 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 1:
         clipProxyLinkDataFromReply(reply);
         break;
-    case 2:
-        clipsListOrSingleFromReply(reply);
+    case 2: {
+        // One record or a list of them; anything else is no clip. Read unmarked.
+        Util::JSONClientLastError unbound;
+        const QVariant value = JSON::JSONToVariant(reply);
+        const QList<Qorm::ClipData> clips = clipsListOrSingleFromReply(reply, unbound);
+        if (value.type() != QVariant::List && value.type() != QVariant::Map)
+            check(clips.isEmpty());
+        for (const Qorm::ClipData &clip : clips)
+            check(!clip.isDirty());
         break;
+    }
     case 3:
         check(!defaultDirectoryFromReply(reply).contains(QLatin1Char('"')));
         break;

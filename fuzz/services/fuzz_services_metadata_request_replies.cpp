@@ -37,9 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 1:
         textsFromReply(reply);
         break;
-    case 2:
-        capturesFromReply(reply);
+    case 2: {
+        Util::JSONClientLastError unbound;
+        for (const Qorm::CaptureData &capture : capturesFromReply(reply, unbound))
+            check(!capture.isDirty());
         break;
+    }
     case 3:
         assetEventsFromReply(reply);
         break;

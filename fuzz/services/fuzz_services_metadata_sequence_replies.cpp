@@ -50,12 +50,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             check(names.size() == value.toList().size());
         break;
     }
-    case 3:
-        for (const Qorm::UserData &user : listSingleAllowedFromReply<Qorm::UserData>(reply))
+    case 3: {
+        Util::JSONClientLastError unbound;
+        const QVariant value = JSON::JSONToVariant(reply);
+        const QList<Qorm::UserData> users = listSingleAllowedFromReply<Qorm::UserData>(reply, unbound);
+        // A text, a number or null is no user.
+        if (value.type() != QVariant::List && value.type() != QVariant::Map)
+            check(users.isEmpty());
+        for (const Qorm::UserData &user : users)
             check(!user.isDirty());
-        for (const Qorm::UserGroupData &group : listSingleAllowedFromReply<Qorm::UserGroupData>(reply))
+        for (const Qorm::UserGroupData &group : listSingleAllowedFromReply<Qorm::UserGroupData>(reply, unbound))
             check(!group.isDirty());
         break;
+    }
     case 4:
         for (const Qorm::SequenceMarkerData &marker : listFromReply<Qorm::SequenceMarkerData>(reply, QString()))
             check(!marker.isDirty());

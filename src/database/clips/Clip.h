@@ -9,12 +9,12 @@ class Clip
 public:
     Clip() = delete;
 
-    // The clip of the first video essence row that uses the file; -1 when none. The id is not
-    // checked first: an id without rows simply finds none.
+    // The lowest clip id among the video essence rows that use the file; -1 when none. The id is
+    // not checked first: an id without rows simply finds none.
     static int clipIdForVideoEssenceFile(int fileId);
-    // The clip that owns the file: one whose video essence uses it, else one whose audio essence
-    // does. Virtual subclips share their source's files and are left out, so the file leads to
-    // the source clip. -1 when none.
+    // The clip that owns the file: the lowest clip id whose video essence uses it, else the lowest
+    // whose audio essence does. Virtual subclips share their source's files and are left out, so
+    // the file leads to the source clip. -1 when none.
     static int clipIdForAudioOrVideoEssenceFile(int fileId);
 };
 

@@ -150,9 +150,11 @@ void Codec::copyFrom(const Codec &other)
 
 bool Codec::operator==(const Codec &other) const
 {
-    if (isResolved())
+    // Two catalogue entries are the same row; otherwise the pairs decide, whichever side is
+    // resolved, so that equality holds both ways.
+    if (isResolved() && other.isResolved())
         return m_record.id == other.m_record.id;
-    return m_record.wrapper == other.wrapper() && m_record.name == other.name();
+    return wrapper() == other.wrapper() && name() == other.name();
 }
 
 bool Codec::isResolved() const

@@ -30,7 +30,7 @@ public:
     Codec(const Codec &other);
     virtual ~Codec();
     Codec &operator=(const Codec &other);
-    // Not symmetric: a resolved codec compares ids, an unresolved one wrapper and name.
+    // Two resolved codecs compare ids; otherwise wrapper and name are compared (either way round).
     bool operator==(const Codec &other) const;
     bool operator!=(const Codec &other) const { return !(*this == other); }
 

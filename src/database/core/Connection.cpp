@@ -598,6 +598,11 @@ bool Connection::transactionBroken() const
     return d->transactionDepth > 0 && d->transactionBroken;
 }
 
+int Connection::transactionDepth() const
+{
+    return d->transactionDepth;
+}
+
 bool Connection::dropIfLost(const QSqlError &error)
 {
     if (!isConnectionLost(error.nativeErrorCode()))

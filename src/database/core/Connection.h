@@ -98,6 +98,8 @@ public:
     void transactionBegun();
     void transactionEnded();
     bool transactionBroken() const;
+    // How many transactions are open on this connection: the outer one and its savepoints.
+    int transactionDepth() const;
     // Closes the connection when the error says that it is gone; true then. Inside an open
     // transaction this also marks the transaction broken.
     bool dropIfLost(const QSqlError &error);

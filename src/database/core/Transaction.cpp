@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace Database {
 
@@ -35,6 +36,26 @@ bool Transaction::transaction(const QString &connectionName)
         qCWarning(lcLibrary) << "The database driver does not support transactions!";
         m_started = true;
         m_supported = false;
+        return true;
+    }
+    if (connection->transactionDepth() > 0) {
+        // Inside an open transaction: a BEGIN would commit it, so this one is a savepoint.
+        if (connection->transactionBroken()) {
+            qCWarning(lcLibrary) << "Failed to start a transaction: the connection was lost inside the outer one";
+            m_db = QSqlDatabase();
+            return false;
+        }
+        m_savepoint = QStringLiteral("zuredi_savepoint_%1").arg(connection->transactionDepth());
+        m_connection = connection;
+        m_started = savepointStatement(QStringLiteral("SAVEPOINT ") + m_savepoint);
+        if (!m_started) {
+            m_connection = nullptr;
+            m_db = QSqlDatabase();
+            m_savepoint.clear();
+            return false;
+        }
+        connection->transactionBegun();
+        m_scoped = true;
         return true;
     }
     m_started = m_db.transaction();
@@ -70,6 +91,9 @@ bool Transaction::commit()
     bool committed = false;
     if (m_connection && m_connection->transactionBroken()) {
         qCWarning(lcLibrary) << "Database::Transaction::commit: the connection was lost; nothing was committed";
+    } else if (!m_savepoint.isEmpty()) {
+        // Its work stays in the outer transaction, which commits or rolls back the whole.
+        committed = savepointStatement(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
     } else {
         committed = m_db.commit();
         if (!committed && m_connection)
@@ -90,10 +114,25 @@ bool Transaction::rollback()
     // The server rolled back what it had when the connection went.
     if (m_connection && m_connection->transactionBroken())
         return false;
+    if (!m_savepoint.isEmpty())
+        return savepointStatement(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
     const bool rolledBack = m_db.rollback();
     if (!rolledBack && m_connection)
         m_connection->dropIfLost(m_db.lastError());
     return rolledBack;
+}
+
+bool Transaction::savepointStatement(const QString &statement)
+{
+    QSqlQuery query(m_db);
+    if (query.exec(statement))
+        return true;
+    const QSqlError error = query.lastError();
+    qCWarning(lcLibrary) << "Database::Transaction:" << statement << "failed:" << error.text()
+                         << error.nativeErrorCode();
+    if (m_connection)
+        m_connection->dropIfLost(error);
+    return false;
 }
 
 bool Transaction::isValid() const

@@ -12,6 +12,10 @@ class Connection;
 // back when destroyed without one. When the connection is lost while it is open, the rest of
 // its statements are refused and commit() returns false: nothing after the loss can have run
 // in autocommit.
+//
+// One made while another is open on the same connection is a savepoint of it (the server would
+// otherwise commit the open one at the next begin): its commit keeps its work for the outer
+// transaction to commit or roll back, and its rollback undoes only its own work.
 class Transaction
 {
 public:
@@ -26,8 +30,9 @@ public:
     bool isValid() const;
 
 private:
-    bool begin();
     void end();
+    // Runs a savepoint statement on the handle; false (with a warning) when it fails.
+    bool savepointStatement(const QString &statement);
 
     bool m_committed = false;
     bool m_started = false;
@@ -35,6 +40,7 @@ private:
     QSqlDatabase m_db;
     QPointer<Connection> m_connection;
     bool m_scoped = false;
+    QString m_savepoint; // empty for the outer transaction
 };
 
 } // namespace Database

@@ -258,7 +258,7 @@ bool PermissionMap::isVisibleToMember(int resource, int member)
     return d->count(QStringLiteral("SELECT COUNT(*) FROM %1.%2 AS link WHERE link.%3=? AND group_id=? LIMIT 1"),
                QStringLiteral("SELECT COUNT(*) FROM %1.%2 AS link WHERE link.%3=? AND user_id=? LIMIT 1"), resource,
                member)
-        == 1;
+        > 0;
 }
 
 Maybe<bool> PermissionMap::memberHasAccessOnResource(int resource, int member)

@@ -22,44 +22,65 @@ SettingsStore::~SettingsStore()
 
 void SettingsStore::init(const QString &root)
 {
-    m_manager->init(root);
+    if (!isShutDown("init"))
+        m_manager->init(root);
 }
 
 void SettingsStore::set(const QString &root, const QString &key, const QVariant &value)
 {
-    m_manager->set(root, key, value);
+    if (!isShutDown("set"))
+        m_manager->set(root, key, value);
 }
 
 QVariant SettingsStore::get(const QString &root, const QString &key)
 {
+    if (isShutDown("get"))
+        return QVariant();
     return m_manager->get(root, key);
 }
 
 void SettingsStore::remove(const QString &root, const QString &key)
 {
-    m_manager->remove(root, key);
+    if (!isShutDown("remove"))
+        m_manager->remove(root, key);
 }
 
 QList<Settings::Key> SettingsStore::keys(const QString &path)
 {
+    if (isShutDown("keys"))
+        return {};
     return m_manager->keys(path);
 }
 
 void SettingsStore::flush()
 {
-    m_manager->update();
+    if (!isShutDown("flush"))
+        m_manager->update();
 }
 
 void SettingsStore::clear(const QString &root)
 {
-    m_manager->remove(root, QString());
+    if (!isShutDown("clear"))
+        m_manager->remove(root, QString());
 }
 
 void SettingsStore::shutdown()
 {
+    if (isShutDown("shutdown"))
+        return;
     m_manager->shutdown();
     delete m_manager;
     m_manager = nullptr;
+}
+
+bool SettingsStore::isShutDown(const char *call) const
+{
+    if (m_manager)
+        return false;
+    // Late callers (a flush at exit, a setting read while the program ends) are no fault.
+    qCDebug(lcLibrary).noquote()
+        << QStringLiteral("Qorm::SettingsStore::%1 after shutdown: nothing done").arg(QLatin1String(call));
+    return true;
 }
 
 } // namespace Qorm

@@ -25,10 +25,13 @@ public:
     void flush() override;
     // Removes the entry of the empty key (what a load could not name), nothing else.
     void clear(const QString &root) override;
-    // Drops what is not yet written (with a warning each) and stops the thread; the last call.
+    // Drops what is not yet written (with a warning each) and stops the thread. Any call after it
+    // does nothing (reads answer nothing) and says so at debug level.
     void shutdown() override;
 
 private:
+    bool isShutDown(const char *call) const;
+
     SettingUpdateThreadManager *m_manager;
 };
 

@@ -6,6 +6,7 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <exception>
 #include <memory>
 
 namespace Qorm {
@@ -22,6 +23,21 @@ struct Load
     int result = 0;
     bool finished = false;
 };
+
+// One kind's failure is that asset's alone: logged, not loaded again, and the loop goes on.
+int generateCatching(Asset &asset)
+{
+    try {
+        return asset.generate();
+    } catch (const std::exception &error) {
+        qCWarning(lcLibrary).noquote() << "AssetDataGenerator: loading" << asset.debugName()
+                                       << "failed:" << QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        qCWarning(lcLibrary).noquote() << "AssetDataGenerator: loading" << asset.debugName()
+                                       << "failed: unknown exception";
+    }
+    return 0;
+}
 
 bool isLoading(const QList<std::shared_ptr<Load>> &loads, const Asset *asset)
 {
@@ -193,7 +209,7 @@ void AssetDataGenerator::run()
         load->asset = asset;
         d->loads.append(load);
         d->pool.start([this, load] {
-            const int result = load->asset->generate();
+            const int result = generateCatching(*load->asset);
             QMutexLocker done(&d->lock);
             load->result = result;
             load->finished = true;

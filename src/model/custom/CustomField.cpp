@@ -133,11 +133,10 @@ bool CustomField::rename(const QString &name)
 {
     if (!isValid() || name.isEmpty())
         return false;
-    if (name != m_data.name()) {
-        m_data.setName(name);
-        QormAPI::updateCustomMetaDataField(m_data);
-    }
-    return true;
+    if (name == m_data.name())
+        return true;
+    m_data.setName(name);
+    return QormAPI::updateCustomMetaDataField(m_data);
 }
 
 bool CustomField::setCustomUI(CustomMetaDataFieldData::CustomUI ui)
@@ -145,8 +144,7 @@ bool CustomField::setCustomUI(CustomMetaDataFieldData::CustomUI ui)
     if (!isValid())
         return false;
     m_data.setCustomUI(ui);
-    QormAPI::updateCustomMetaDataField(m_data);
-    return true;
+    return QormAPI::updateCustomMetaDataField(m_data);
 }
 
 bool CustomField::setAttributes(CustomMetaDataFieldData::Attributes attributes)
@@ -154,7 +152,7 @@ bool CustomField::setAttributes(CustomMetaDataFieldData::Attributes attributes)
     if (!isValid())
         return false;
     m_data.setAttributes(attributes);
-    return true;
+    return writeDirty();
 }
 
 bool CustomField::setMultipleSelection(bool multiple)
@@ -162,8 +160,7 @@ bool CustomField::setMultipleSelection(bool multiple)
     if (!isValid())
         return false;
     m_data.setMultipleSelection(multiple);
-    writeDirty();
-    return true;
+    return writeDirty();
 }
 
 bool CustomField::setRequiredField(bool required)
@@ -171,8 +168,7 @@ bool CustomField::setRequiredField(bool required)
     if (!isValid())
         return false;
     m_data.setRequiredField(required);
-    writeDirty();
-    return true;
+    return writeDirty();
 }
 
 void CustomField::setUIGroup(int group)

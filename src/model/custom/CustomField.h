@@ -51,13 +51,12 @@ public:
     QList<CustomMetaDataFieldValuesDataValue> allowedValues() const;
     const CustomMetaDataFieldData &data() const;
 
-    // Written when the name changed; false for an invalid field or an empty name.
+    // Each answers whether its write succeeded (false for an invalid field); after a failed
+    // write the local record keeps the change, still dirty. rename writes when the name
+    // changed (an empty name is refused), setCustomUI always, the others when anything is dirty.
     bool rename(const QString &name);
-    // Always written.
     bool setCustomUI(CustomMetaDataFieldData::CustomUI ui);
-    // Not written: the change travels with the next write of this field.
     bool setAttributes(CustomMetaDataFieldData::Attributes attributes);
-    // Written when anything is dirty.
     bool setMultipleSelection(bool multiple);
     bool setRequiredField(bool required);
     // Local only.

@@ -65,6 +65,11 @@ void SequenceImpl::emitEntriesChanged()
     emit sequence->entriesChanged();
 }
 
+void SequenceImpl::emitReadOnlyChanged(bool readOnly)
+{
+    emit sequence->readOnlyChanged(readOnly);
+}
+
 int SequenceImpl::positionLocked(int localId) const
 {
     for (int i = 0; i < entries.size(); ++i) {
@@ -435,6 +440,7 @@ void Sequence::setProject(const QString &project)
 {
     if (!isValid())
         return;
+    QMutexLocker update(&m_impl->updateMutex);
     QMutexLocker locker(&m_impl->recordMutex);
     m_impl->projectName = project;
 }
@@ -469,6 +475,7 @@ void Sequence::setReadOnly(bool readOnly)
     if (!isValid())
         return;
     {
+        QMutexLocker update(&m_impl->updateMutex);
         QMutexLocker locker(&m_impl->recordMutex);
         if (m_impl->readOnly == readOnly)
             return;

@@ -30,6 +30,7 @@ public:
     void emitValidChanged(bool valid);
     void emitNameChanged(const QString &name);
     void emitEntriesChanged();
+    void emitReadOnlyChanged(bool readOnly);
 
     // The period the entry at that position covers on the timeline; null outside the list.
     // The caller holds the entry lock.

@@ -59,9 +59,12 @@ bool SequenceImpl::update()
     if (needsResync.load()) {
         QString before;
         QString after;
+        bool readOnlyBefore = false;
+        bool readOnlyAfter = false;
         {
             QMutexLocker locker(&recordMutex);
             before = record.name();
+            readOnlyBefore = readOnly;
         }
         {
             QWriteLocker locker(&entryLock);
@@ -70,9 +73,13 @@ bool SequenceImpl::update()
         {
             QMutexLocker locker(&recordMutex);
             after = record.name();
+            readOnlyAfter = readOnly;
         }
         if (after != before)
             emitNameChanged(after);
+        // The owner read back may give or take the sequence from this user.
+        if (readOnlyAfter != readOnlyBefore)
+            emitReadOnlyChanged(readOnlyAfter);
         emitEntriesChanged();
         return true;
     }

@@ -60,7 +60,8 @@ private slots:
 
     void clipIdForVideoEssenceFile_data();
     void clipIdForVideoEssenceFile();
-    void fileSharedByTwoClipsGivesOneOfThem();
+    void fileSharedByClipsGivesTheLowest_data();
+    void fileSharedByClipsGivesTheLowest();
     void clipIdForAudioOrVideoEssenceFile_data();
     void clipIdForAudioOrVideoEssenceFile();
     void hashLeadsThroughFileToClip_data();
@@ -119,13 +120,28 @@ void TestClipLookups::clipIdForVideoEssenceFile()
     QCOMPARE(SQL::Clip::clipIdForVideoEssenceFile(fileId), clipId);
 }
 
-void TestClipLookups::fileSharedByTwoClipsGivesOneOfThem()
+// A file in several clips gives the lowest clip id, whatever order the rows were stored in.
+void TestClipLookups::fileSharedByClipsGivesTheLowest_data()
 {
+    QTest::addColumn<QList<QVariant>>("clips"); // in the order their essences are stored
+    QTest::addColumn<int>("clipId");
+    QTest::newRow("stored in order") << QList<QVariant> {601, 602} << 601;
+    QTest::newRow("stored backwards") << QList<QVariant> {602, 601} << 601;
+    QTest::newRow("three, the lowest in the middle") << QList<QVariant> {700, 603, 650} << 603;
+    QTest::newRow("beside an essence without clip")
+        << QList<QVariant> {QVariant(QVariant::Int), 640, QVariant(QVariant::Int)} << 640;
+}
+
+void TestClipLookups::fileSharedByClipsGivesTheLowest()
+{
+    QFETCH(QList<QVariant>, clips);
+    QFETCH(int, clipId);
     DirectConnection direct;
-    QVERIFY(addVideoEssence(direct, 3, 23, 601));
-    QVERIFY(addVideoEssence(direct, 4, 23, 602));
-    const int clipId = SQL::Clip::clipIdForVideoEssenceFile(23);
-    QVERIFY2(clipId == 601 || clipId == 602, qPrintable(QString::number(clipId)));
+    int essenceId = 3;
+    for (const QVariant &clip : qAsConst(clips))
+        QVERIFY2(addVideoEssence(direct, essenceId++, 23, clip), qPrintable(direct.lastError()));
+    for (int run = 0; run < 5; ++run)
+        QCOMPARE(SQL::Clip::clipIdForVideoEssenceFile(23), clipId);
 }
 
 // Clips 501 and 502 own their files; 503 is a virtual subclip of 501 and shares files with it;
@@ -144,6 +160,8 @@ void TestClipLookups::clipIdForAudioOrVideoEssenceFile_data()
     QTest::newRow("only a virtual subclip's audio") << Ids {} << Ids {503} << -1;
     QTest::newRow("subclip's video, owner's audio") << Ids {503} << Ids {504} << 504;
     QTest::newRow("source and its subclip") << Ids {501, 503} << Ids {} << 501;
+    QTest::newRow("video of two clips, the lower stored last") << Ids {502, 501} << Ids {} << 501;
+    QTest::newRow("audio of two clips, the lower stored last") << Ids {} << Ids {504, 502} << 502;
     QTest::newRow("essence of a clip without row") << Ids {777} << Ids {} << -1;
     QTest::newRow("no essence") << Ids {} << Ids {} << -1;
 }

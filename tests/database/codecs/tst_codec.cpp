@@ -24,6 +24,16 @@ namespace {
 
 const QString gCodecs = QStringLiteral("admin.codecs");
 
+// Built on a thread without a database connection, so it stays unresolved.
+Codec unresolvedCodec(Qorm::Wrapper wrapper, const QString &name)
+{
+    Codec codec;
+    std::unique_ptr<QThread> thread(QThread::create([&] { codec = Codec(wrapper, name); }));
+    thread->start();
+    thread->wait(60000);
+    return codec;
+}
+
 } // namespace
 
 class TestCodec : public QObject
@@ -38,7 +48,8 @@ private slots:
     void wrapperReadsBackThroughItsStoredName_data();
     void wrapperReadsBackThroughItsStoredName();
     void samePairResolvesToOneRow();
-    void equalityIsNotSymmetric();
+    void equalityHoldsBothWays_data();
+    void equalityHoldsBothWays();
     void copiesKeepWhatTheyCannotLookUp();
     void withoutConnectionStaysUnresolved_data();
     void withoutConnectionStaysUnresolved();
@@ -137,18 +148,38 @@ void TestCodec::samePairResolvesToOneRow()
     QCOMPARE(direct.count(gCodecs), 2);
 }
 
-void TestCodec::equalityIsNotSymmetric()
+void TestCodec::equalityHoldsBothWays_data()
 {
-    const Codec resolved(Qorm::AVI, QStringLiteral("DV"));
-    QVERIFY(resolved.id() > 0);
-    Codec unresolved;
-    std::unique_ptr<QThread> thread(QThread::create([&] { unresolved = Codec(Qorm::AVI, QStringLiteral("DV")); }));
-    thread->start();
-    QVERIFY(thread->wait(60000));
-    QCOMPARE(unresolved.id(), -1);
-    QVERIFY(!(resolved == unresolved));
-    QVERIFY(unresolved == resolved);
-    QVERIFY(!(unresolved == Codec(Qorm::AVI, QStringLiteral("dv"))));
+    QTest::addColumn<bool>("leftResolved");
+    QTest::addColumn<QString>("leftName");
+    QTest::addColumn<bool>("rightResolved");
+    QTest::addColumn<QString>("rightName");
+    QTest::addColumn<bool>("equal");
+    QTest::newRow("resolved, same pair") << true << "DV" << true << "DV" << true;
+    QTest::newRow("resolved, other pair") << true << "DV" << true << "HDV" << false;
+    QTest::newRow("resolved and unresolved, same pair") << true << "DV" << false << "DV" << true;
+    QTest::newRow("resolved and unresolved, other case") << true << "DV" << false << "dv" << false;
+    QTest::newRow("unresolved, same pair") << false << "DV" << false << "DV" << true;
+    QTest::newRow("unresolved, other pair") << false << "DV" << false << "HDV" << false;
+}
+
+void TestCodec::equalityHoldsBothWays()
+{
+    QFETCH(bool, leftResolved);
+    QFETCH(QString, leftName);
+    QFETCH(bool, rightResolved);
+    QFETCH(QString, rightName);
+    QFETCH(bool, equal);
+    const auto make = [](bool resolved, const QString &name) {
+        return resolved ? Codec(Qorm::AVI, name) : unresolvedCodec(Qorm::AVI, name);
+    };
+    const Codec left = make(leftResolved, leftName);
+    const Codec right = make(rightResolved, rightName);
+    QCOMPARE(left.id() > 0, leftResolved);
+    QCOMPARE(right.id() > 0, rightResolved);
+    QCOMPARE(left == right, equal);
+    QCOMPARE(right == left, equal);
+    QCOMPARE(left != right, !equal);
 }
 
 void TestCodec::copiesKeepWhatTheyCannotLookUp()

@@ -32,6 +32,12 @@ int users(DirectConnection &direct)
     return direct.count(QStringLiteral("settings.users"));
 }
 
+// The stored user names in order, joined by ",".
+QString userNames(DirectConnection &direct)
+{
+    return direct.value(QStringLiteral("SELECT GROUP_CONCAT(user ORDER BY user) FROM settings.users")).toString();
+}
+
 } // namespace
 
 class TestDatabaseTransaction : public QObject
@@ -49,6 +55,9 @@ private slots:
     void rollbackAfterCommitFails();
     void explicitRollbackThenDestruction();
     void withoutConnectionInvalid();
+    void nestedAreSavepoints_data();
+    void nestedAreSavepoints();
+    void threeLevels();
     void keepAliveWaitsForTheTransaction();
     void beginsAgainAfterKillWhileIdle();
     void killInsideTransactionFailsTheRest();
@@ -161,6 +170,73 @@ void TestDatabaseTransaction::withoutConnectionInvalid()
         (QStringList {QStringLiteral("Database \"settings\" isn't connected. can't create transaction"),
             QStringLiteral("Trying to commit an invalid transaction!")}));
     QVERIFY(!capture.mentions(QStringLiteral("Rolling back transaction")));
+}
+
+// A transaction begun inside another is a savepoint: its end neither commits nor ends the outer
+// one, and its rollback keeps the outer one's work.
+void TestDatabaseTransaction::nestedAreSavepoints_data()
+{
+    QTest::addColumn<bool>("innerCommits");
+    QTest::addColumn<bool>("outerCommits");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("both commit") << true << true << "after,inner,outer";
+    QTest::newRow("inner rolled back") << false << true << "after,outer";
+    QTest::newRow("outer rolled back") << true << false << "";
+    QTest::newRow("both rolled back") << false << false << "";
+}
+
+void TestDatabaseTransaction::nestedAreSavepoints()
+{
+    QFETCH(bool, innerCommits);
+    QFETCH(bool, outerCommits);
+    QFETCH(QString, kept);
+    MessageCapture capture;
+    DirectConnection direct;
+    {
+        Transaction outer(gSettings);
+        QVERIFY(outer.isValid());
+        QVERIFY(insertUser(QStringLiteral("outer")));
+        {
+            Transaction inner(gSettings);
+            QVERIFY(inner.isValid());
+            QVERIFY(insertUser(QStringLiteral("inner")));
+            if (innerCommits)
+                QVERIFY(inner.commit());
+        }
+        // Nothing is visible outside until the outer transaction commits.
+        QCOMPARE(users(direct), 0);
+        QVERIFY(insertUser(QStringLiteral("after")));
+        if (outerCommits)
+            QVERIFY(outer.commit());
+    }
+    QCOMPARE(userNames(direct), kept);
+    QVERIFY(capture.warnings().isEmpty());
+    // The connection is out of every transaction: the next statement commits on its own.
+    QVERIFY(insertUser(QStringLiteral("z")));
+    QCOMPARE(users(direct), kept.isEmpty() ? 1 : kept.count(QLatin1Char(',')) + 2);
+}
+
+void TestDatabaseTransaction::threeLevels()
+{
+    DirectConnection direct;
+    {
+        Transaction outer(gSettings);
+        QVERIFY(insertUser(QStringLiteral("a")));
+        Transaction middle(gSettings);
+        QVERIFY(insertUser(QStringLiteral("b")));
+        {
+            Transaction inner(gSettings);
+            QVERIFY(insertUser(QStringLiteral("c")));
+            // An explicit rollback undoes its own work and leaves it open.
+            QVERIFY(inner.rollback());
+            QVERIFY(inner.isValid());
+            QVERIFY(insertUser(QStringLiteral("d")));
+        }
+        QVERIFY(middle.commit());
+        QVERIFY(insertUser(QStringLiteral("e")));
+        QVERIFY(outer.commit());
+    }
+    QCOMPARE(userNames(direct), QStringLiteral("a,b,e"));
 }
 
 void TestDatabaseTransaction::keepAliveWaitsForTheTransaction()

@@ -332,7 +332,7 @@ void TestPermissionMap::singleLinkQuestions_data()
     QTest::newRow("viewer") << 1 << false << false << true << true << 0 << false;
     QTest::newRow("editor") << 1 << true << false << true << true << 1 << false;
     QTest::newRow("read-only viewer") << 1 << false << true << true << true << 0 << true;
-    QTest::newRow("linked twice") << 2 << true << false << false << true << 1 << false;
+    QTest::newRow("linked twice") << 2 << true << false << true << true << 1 << false;
 }
 
 void TestPermissionMap::singleLinkQuestions()

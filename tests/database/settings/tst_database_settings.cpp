@@ -88,6 +88,8 @@ private slots:
     void unreadableRowsSkipped_data();
     void unreadableRowsSkipped();
     void shutdownWithoutFlushWarns();
+    void callsAfterShutdownDoNothing_data();
+    void callsAfterShutdownDoNothing();
     void timerWrites();
     void failedUserIdRunsNothing();
     void failedKeyIdWaits();
@@ -338,6 +340,46 @@ void TestDatabaseSettings::shutdownWithoutFlushWarns()
     }
     QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("shutdown: entry was still to be updated:")), 2);
     QVERIFY(capture.mentions(QStringLiteral("\"i/one\"  - did you flush?")));
+}
+
+void TestDatabaseSettings::callsAfterShutdownDoNothing_data()
+{
+    QTest::addColumn<QString>("call");
+    for (const char *call : {"flush", "set", "get", "remove", "keys", "clear", "init", "shutdown"})
+        QTest::newRow(call) << QString::fromLatin1(call);
+}
+
+void TestDatabaseSettings::callsAfterShutdownDoNothing()
+{
+    QFETCH(QString, call);
+    Qorm::SettingsStore store(3600 * 1000);
+    store.init(gAnn);
+    store.set(gAnn, QStringLiteral("l/kept"), 1);
+    store.flush();
+    store.shutdown();
+    MessageCapture capture;
+    if (call == QLatin1String("flush"))
+        store.flush();
+    else if (call == QLatin1String("set"))
+        store.set(gAnn, QStringLiteral("l/late"), 2);
+    else if (call == QLatin1String("get"))
+        QCOMPARE(store.get(gAnn, QStringLiteral("l/kept")), QVariant());
+    else if (call == QLatin1String("remove"))
+        store.remove(gAnn, QStringLiteral("l/kept"));
+    else if (call == QLatin1String("keys"))
+        QVERIFY(store.keys(gAnn).isEmpty());
+    else if (call == QLatin1String("clear"))
+        store.clear(gAnn);
+    else if (call == QLatin1String("init"))
+        store.init(gAnn);
+    else
+        store.shutdown();
+    QCOMPARE(capture.debugs(),
+        QStringList {QStringLiteral("Qorm::SettingsStore::%1 after shutdown: nothing done").arg(call)});
+    QVERIFY(capture.warnings().isEmpty());
+    DirectConnection direct;
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("l/kept")), QByteArray("1"));
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("l/late")), QByteArray());
 }
 
 void TestDatabaseSettings::timerWrites()

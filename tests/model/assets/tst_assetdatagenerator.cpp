@@ -6,6 +6,8 @@
 #include <QSemaphore>
 #include <QtTest>
 
+#include <stdexcept>
+
 std::atomic<int> TestAsset::s_alive {0};
 QStringList *TestAsset::s_log = nullptr;
 std::mutex TestAsset::s_logMutex;
@@ -74,6 +76,8 @@ private slots:
     void runningAssetIsNotStartedTwice();
     void shutdownWhenIdle();
     void fileDataProvider();
+    void failedLoadIsLoggedAndTheNextGoes_data();
+    void failedLoadIsLoggedAndTheNextGoes();
 
 private:
     // What the loads have logged so far, read under the log's lock.
@@ -329,6 +333,39 @@ void TestAssetDataGenerator::fileDataProvider()
 {
     AssetDataGenerator generator;
     QVERIFY(!generator.fileDataProvider());
+}
+
+// A kind whose load throws ends neither the loop nor the program: the failure is logged, the
+// asset is not loaded again, and the others load.
+void TestAssetDataGenerator::failedLoadIsLoggedAndTheNextGoes_data()
+{
+    QTest::addColumn<bool>("standard");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("standard exception") << true << "AssetDataGenerator: loading TEST bad failed: disk gone";
+    QTest::newRow("anything else") << false << "AssetDataGenerator: loading TEST bad failed: unknown exception";
+}
+
+void TestAssetDataGenerator::failedLoadIsLoggedAndTheNextGoes()
+{
+    QFETCH(bool, standard);
+    QFETCH(QString, warning);
+    MessageCapture capture;
+    AssetDataGenerator generator;
+    TestAssetPtr bad(new TestAsset(QStringLiteral("bad")));
+    bad->onGenerate = [standard]() -> int {
+        if (standard)
+            throw std::runtime_error("disk gone");
+        throw 7;
+    };
+    TestAssetPtr good(new TestAsset(QStringLiteral("good")));
+    generator.submitAsset(AssetPtr(bad.data()), false);
+    QTRY_VERIFY(capture.warnings().contains(warning));
+    generator.submitAsset(AssetPtr(good.data()), false);
+    QTRY_COMPARE(good->generated(), 1);
+    QVERIFY(generator.isRunning());
+    QTRY_VERIFY(generator.pending().isEmpty());
+    QCOMPARE(bad->generated(), 1);
+    QCOMPARE(capture.warnings().count(warning), 1);
 }
 
 QTEST_GUILESS_MAIN(TestAssetDataGenerator)

@@ -85,6 +85,8 @@ private slots:
     void fetch();
     void definitionWrites_data();
     void definitionWrites();
+    void definitionWriteFailures_data();
+    void definitionWriteFailures();
     void invalidFieldRefusesChanges();
     void allowedValuesWrite_data();
     void allowedValuesWrite();
@@ -180,9 +182,12 @@ void TestCustomField::definitionWrites_data()
         << Change([](CustomField &f) { return f.setCustomUI(CustomMetaDataFieldData::Normal); }) << true << 1 << false;
     QTest::newRow("custom UI") << Change([](CustomField &f) { return f.setCustomUI(CustomMetaDataFieldData::Icons); })
                                << true << 1 << false;
-    QTest::newRow("attributes wait for the next write")
-        << Change([](CustomField &f) { return f.setAttributes(CustomMetaDataFieldData::ReadOnly); }) << true << 0
-        << true;
+    QTest::newRow("attributes") << Change([](CustomField &f) {
+        return f.setAttributes(CustomMetaDataFieldData::ReadOnly);
+    }) << true << 1 << false;
+    QTest::newRow("attributes unchanged")
+        << Change([](CustomField &f) { return f.setAttributes(CustomMetaDataFieldData::Editable); }) << true << 0
+        << false;
     QTest::newRow("multiple selection unchanged")
         << Change([](CustomField &f) { return f.setMultipleSelection(true); }) << true << 0 << false;
     QTest::newRow("multiple selection") << Change([](CustomField &f) { return f.setMultipleSelection(false); }) << true
@@ -211,6 +216,29 @@ void TestCustomField::definitionWrites()
     QCOMPARE(sent().filter(QStringLiteral("PUT /custom_metadata_fields/1")).size(), puts);
     QCOMPARE(sent().size(), puts);
     QCOMPARE(field.data().isDirty(), dirtyAfter);
+}
+
+// A write the service refuses is reported, and the change stays marked for the next write.
+void TestCustomField::definitionWriteFailures_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::newRow("rename") << Change([](CustomField &f) { return f.rename("Hue"); });
+    QTest::newRow("custom UI") << Change([](CustomField &f) { return f.setCustomUI(CustomMetaDataFieldData::Icons); });
+    QTest::newRow("attributes") << Change(
+        [](CustomField &f) { return f.setAttributes(CustomMetaDataFieldData::WriteOnce); });
+    QTest::newRow("multiple selection") << Change([](CustomField &f) { return f.setMultipleSelection(false); });
+    QTest::newRow("required") << Change([](CustomField &f) { return f.setRequiredField(true); });
+}
+
+void TestCustomField::definitionWriteFailures()
+{
+    QFETCH(Change, change);
+    m_service.server().route("PUT", "/custom_metadata_fields/*", TestHttp::Reply::text(500, "broken"));
+    CustomField field(storedField(1));
+    MessageCapture capture;
+    QVERIFY(!change(field));
+    QCOMPARE(sent().filter(QStringLiteral("PUT /custom_metadata_fields/1")).size(), 1);
+    QVERIFY(field.data().isDirty());
 }
 
 void TestCustomField::invalidFieldRefusesChanges()

@@ -11,6 +11,7 @@
 #include "records/projects/SequenceData.h"
 #include "records/users/UserAndGroupData.h"
 #include "services/metadata/QormAPI.h"
+#include "util/json/JSON.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -46,6 +47,9 @@ private slots:
     void refusedWrite();
     void lockedByAnotherUserWritesNothing();
     void reloadGivesNewLocalIds();
+    void reloadReportsReadOnlyChange_data();
+    void reloadReportsReadOnlyChange();
+    void readOnlyWaitsForTheUpdate();
     void failedDeletionStaysPending_data();
     void failedDeletionStaysPending();
     void failedReloadKeepsTheSequence();
@@ -277,6 +281,58 @@ void TestSequenceSync::reloadGivesNewLocalIds()
     QCOMPARE(sequence->size(), 3);
     QCOMPARE(sequence->entryByID(before.id()).id(), -1);
     QCOMPARE(sequence->entryAt(0).databaseEntryID(), 101);
+}
+
+// The owner read back with a reload may give the sequence to this user or take it away.
+void TestSequenceSync::reloadReportsReadOnlyChange_data()
+{
+    QTest::addColumn<QString>("ownerBefore");
+    QTest::addColumn<QString>("ownerAfter");
+    QTest::addColumn<QList<bool>>("emissions");
+    QTest::newRow("taken by another user") << "ada"
+                                           << "bob" << QList<bool> {true};
+    QTest::newRow("given to this user") << "bob"
+                                        << "ada" << QList<bool> {false};
+    QTest::newRow("still this user's") << "ada"
+                                       << "ada" << QList<bool>();
+    QTest::newRow("released by another user") << "bob"
+                                              << "" << QList<bool>();
+}
+
+void TestSequenceSync::reloadReportsReadOnlyChange()
+{
+    QFETCH(QString, ownerBefore);
+    QFETCH(QString, ownerAfter);
+    QFETCH(QList<bool>, emissions);
+    const SequencePtr sequence = storedSequence(ownerBefore);
+    QSignalSpy readOnly(sequence.data(), &Sequence::readOnlyChanged);
+    putSequence({101, 102, 103}, ownerAfter);
+    sequence->updateAsync();
+    QVERIFY(sequence->updateItem());
+    QList<bool> emitted;
+    for (const QList<QVariant> &arguments : qAsConst(readOnly))
+        emitted << arguments.at(0).toBool();
+    QCOMPARE(emitted, emissions);
+    QCOMPARE(sequence->isReadOnly(), ownerAfter != QLatin1String("ada"));
+}
+
+// A read-only switch made while the update reloads waits for it, and so is not undone by the
+// owner the reload reads.
+void TestSequenceSync::readOnlyWaitsForTheUpdate()
+{
+    const SequencePtr sequence = storedSequence();
+    QVERIFY(!sequence->isReadOnly());
+    const QByteArray stored = JSON::VariantToJSON(m_service.record(QStringLiteral("sequences"), StoredId));
+    std::unique_ptr<QThread> setter(QThread::create([&] { sequence->setReadOnly(true); }));
+    // The switch is made while the update waits for the service's answer.
+    m_service.server().route("GET", QStringLiteral("/sequences/%1").arg(StoredId), [&](const TestHttp::Request &) {
+        setter->start();
+        return Reply::json(stored);
+    });
+    sequence->updateAsync();
+    QVERIFY(sequence->updateItem());
+    QVERIFY(setter->wait(60000));
+    QVERIFY(sequence->isReadOnly());
 }
 
 void TestSequenceSync::failedDeletionStaysPending_data()
