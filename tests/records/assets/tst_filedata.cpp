@@ -46,6 +46,8 @@ private slots:
     void mxfMaps();
     void idsAndAssetInBothForms();
     void roundTripThroughText();
+    void hashReadsBackWhole_data();
+    void hashReadsBackWhole();
 
     void readingRules();
     void readingPassesAssetFailuresOn();
@@ -122,6 +124,33 @@ void TestFileData::roundTripThroughText()
     QCOMPARE(read.hash(), hashText);
     QCOMPARE(read.fileSize(), 1234567890123LL);
     QCOMPARE(read.assetData().fileID(), 5);
+}
+
+// Whatever bytes the hash holds, it is written whole and its reader takes the same bytes back:
+// a hash cut at a zero byte would make the stored file invalid.
+void TestFileData::hashReadsBackWhole_data()
+{
+    QTest::addColumn<QByteArray>("hash");
+    QTest::newRow("versioned text") << hashText;
+    QTest::newRow("zero byte inside") << QByteArray("2:0123456789\0abcdef0123456789abcdef", 35);
+    QTest::newRow("zero byte first") << QByteArray(1, '\0') + QByteArray(20, 'a');
+    QTest::newRow("bytes above 127") << QByteArray("\xff\x80\xe9 md5 digest bytes");
+}
+
+void TestFileData::hashReadsBackWhole()
+{
+    QFETCH(QByteArray, hash);
+    FileData file = fullFile();
+    file.setHash(hash);
+    QVERIFY(file.isValid());
+    FileData read;
+    QVERIFY(read.fromJSON(JSON::JSONToVariant(JSON::VariantToJSON(file.toJSON(0)))));
+    QCOMPARE(read.hash(), hash);
+    QVERIFY(read.isValid());
+    file.clearDirty();
+    file.setHash(hash + "x");
+    QVERIFY(read.fromJSON(JSON::JSONToVariant(JSON::VariantToJSON(file.toJSON(SystemData::DirtyOnly)))));
+    QCOMPARE(read.hash(), hash + "x");
 }
 
 void TestFileData::readingRules()
