@@ -132,8 +132,9 @@ QVariant FileData::toJSON(int flags) const
         map.insert(typeKey, suffix);
     if (writesField(flags, FileDataSize, m_fileSize > 0))
         map.insert(fileSizeKey, qint64(m_fileSize));
+    // With its size: Qt's QByteArray overload stops at the first zero byte.
     if (writesField(flags, FileDataHash, !m_hash.isEmpty()))
-        map.insert(hashKey, QString::fromLatin1(m_hash));
+        map.insert(hashKey, QString::fromLatin1(m_hash.constData(), m_hash.size()));
     if (writesField(flags, FileDataIsPlaceholder))
         map.insert(isPlaceholderKey, m_isPlaceholder);
     if (flags & MxfData) {
