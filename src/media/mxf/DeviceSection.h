@@ -20,10 +20,7 @@ public:
     long long length() const { return m_length; }
     long long end() const { return m_start + m_length; }
 
-    bool operator==(const DeviceSection &other) const
-    {
-        return m_start == other.m_start && m_length == other.m_length;
-    }
+    bool operator==(const DeviceSection &other) const { return m_start == other.m_start && m_length == other.m_length; }
     bool operator!=(const DeviceSection &other) const { return !(*this == other); }
 
 private:

@@ -153,8 +153,8 @@ QByteArray Key::keyPrefix()
 
 Key Key::partition(unsigned char kind, unsigned char status)
 {
-    const char tail[] = {'\x02', '\x05', '\x01', '\x01', '\x0d', '\x01', '\x02', '\x01', '\x01', char(kind),
-        char(status), '\x00'};
+    const char tail[]
+        = {'\x02', '\x05', '\x01', '\x01', '\x0d', '\x01', '\x02', '\x01', '\x01', char(kind), char(status), '\x00'};
     return fromTwelveChars(tail);
 }
 
@@ -298,7 +298,8 @@ bool nodeIs(const QByteArray &bytes, const char *node)
 bool Key::isSystemItemMetadata() const
 {
     const unsigned char item = byte(13);
-    return (item == 0x04 || item == 0x14) && (nodeIs(m_bytes, "\x0d\x01\x03\x01") || nodeIs(m_bytes, "\x0e\x04\x03\x01"));
+    return (item == 0x04 || item == 0x14)
+        && (nodeIs(m_bytes, "\x0d\x01\x03\x01") || nodeIs(m_bytes, "\x0e\x04\x03\x01"));
 }
 
 bool Key::isEssenceDictionary() const

@@ -209,8 +209,11 @@ QDateTime Parser::parseTimestamp(const DeviceSection &section)
         return QDateTime();
     const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
     const QDate date(b[0] << 8 | b[1], b[2], b[3]);
-    const QDateTime time(date, QTime(b[4], b[5], b[6]), Qt::UTC);
-    return time.addMSecs(4 * b[7]);
+    const QTime time(b[4], b[5], b[6]);
+    // The date-time type would take an invalid time of a valid day as its midnight.
+    if (!time.isValid())
+        return QDateTime();
+    return QDateTime(date, time, Qt::UTC).addMSecs(4 * b[7]);
 }
 
 bool Parser::arrayElements(const DeviceSection &section, const char *name, int requiredLength, QByteArray &elements,
@@ -336,10 +339,10 @@ PartitionPack Parser::parsePartitionPack(int packKlvSize, const DeviceSection &s
 {
     // The fixed fields, whatever the value's length; bytes past the device read as 0.
     const auto field = [&](long long offset, long long size) { return DeviceSection(section.start() + offset, size); };
-    return PartitionPack(uint16FromSection(field(0, 2)), uint16FromSection(field(2, 2)),
-        int32FromSection(field(4, 4)), int64FromSection(field(8, 8)), int64FromSection(field(16, 8)),
-        int64FromSection(field(24, 8)), int64FromSection(field(32, 8)), int64FromSection(field(40, 8)),
-        int32FromSection(field(48, 4)), int64FromSection(field(52, 8)), int32FromSection(field(60, 4)), packKlvSize);
+    return PartitionPack(uint16FromSection(field(0, 2)), uint16FromSection(field(2, 2)), int32FromSection(field(4, 4)),
+        int64FromSection(field(8, 8)), int64FromSection(field(16, 8)), int64FromSection(field(24, 8)),
+        int64FromSection(field(32, 8)), int64FromSection(field(40, 8)), int32FromSection(field(48, 4)),
+        int64FromSection(field(52, 8)), int32FromSection(field(60, 4)), packKlvSize);
 }
 
 RandomIndexPack Parser::parseRandomIndexPack(const DeviceSection &section)

@@ -69,18 +69,25 @@ struct Label
 const QList<Label> &labels()
 {
     static const QList<Label> table = {
-        {"openIncompleteHeader", &Key::openIncompleteHeader, "060e2b34020501010d01020101020100", "open incomplete header"},
-        {"closedIncompleteHeader", &Key::closedIncompleteHeader, "060e2b34020501010d01020101020200", "closed incomplete header"},
+        {"openIncompleteHeader", &Key::openIncompleteHeader, "060e2b34020501010d01020101020100",
+            "open incomplete header"},
+        {"closedIncompleteHeader", &Key::closedIncompleteHeader, "060e2b34020501010d01020101020200",
+            "closed incomplete header"},
         {"openCompleteHeader", &Key::openCompleteHeader, "060e2b34020501010d01020101020300", "open complete header"},
-        {"closedCompleteHeader", &Key::closedCompleteHeader, "060e2b34020501010d01020101020400", "closed complete header"},
+        {"closedCompleteHeader", &Key::closedCompleteHeader, "060e2b34020501010d01020101020400",
+            "closed complete header"},
         {"openIncompleteBody", &Key::openIncompleteBody, "060e2b34020501010d01020101030100", "open incomplete body"},
-        {"closedIncompleteBody", &Key::closedIncompleteBody, "060e2b34020501010d01020101030200", "closed incomplete body"},
+        {"closedIncompleteBody", &Key::closedIncompleteBody, "060e2b34020501010d01020101030200",
+            "closed incomplete body"},
         {"openCompleteBody", &Key::openCompleteBody, "060e2b34020501010d01020101030300", "open complete body"},
         {"closedCompleteBody", &Key::closedCompleteBody, "060e2b34020501010d01020101030400", "closed complete body"},
-        {"openIncompleteFooter", &Key::openIncompleteFooter, "060e2b34020501010d01020101040100", "open incomplete footer"},
-        {"closedIncompleteFooter", &Key::closedIncompleteFooter, "060e2b34020501010d01020101040200", "closed incomplete footer"},
+        {"openIncompleteFooter", &Key::openIncompleteFooter, "060e2b34020501010d01020101040100",
+            "open incomplete footer"},
+        {"closedIncompleteFooter", &Key::closedIncompleteFooter, "060e2b34020501010d01020101040200",
+            "closed incomplete footer"},
         {"openCompleteFooter", &Key::openCompleteFooter, "060e2b34020501010d01020101040300", "open complete footer"},
-        {"closedCompleteFooter", &Key::closedCompleteFooter, "060e2b34020501010d01020101040400", "closed complete footer"},
+        {"closedCompleteFooter", &Key::closedCompleteFooter, "060e2b34020501010d01020101040400",
+            "closed complete footer"},
         {"primer", &Key::primer, "060e2b34020501010d01020101050100", "primer"},
         {"randomIndexPack", &Key::randomIndexPack, "060e2b34020501010d01020101110100", "randomIndexPack"},
         {"preface", &Key::preface, "060e2b34025301010d01010101012f00", "preface"},
@@ -89,14 +96,18 @@ const QList<Label> &labels()
         {"importCategory", &Key::importCategory, "060e2b34025301010d01010101013f00", nullptr},
         {"contentStorage", &Key::contentStorage, "060e2b34025301010d01010101011800", "contentStorage"},
         {"multipleDescriptor", &Key::multipleDescriptor, "060e2b34025301010d01010101014400", "multipleDescriptor"},
-        {"essenceContainerData", &Key::essenceContainerData, "060e2b34025301010d01010101012300", "essenceContainerData"},
-        {"cdciEssenceDescriptor", &Key::cdciEssenceDescriptor, "060e2b34025301010d01010101012800", "cdciEssenceDescriptor"},
+        {"essenceContainerData", &Key::essenceContainerData, "060e2b34025301010d01010101012300",
+            "essenceContainerData"},
+        {"cdciEssenceDescriptor", &Key::cdciEssenceDescriptor, "060e2b34025301010d01010101012800",
+            "cdciEssenceDescriptor"},
         {"materialPackage", &Key::materialPackage, "060e2b34025301010d01010101013600", "materialPackage"},
         {"rgbaVideoDescriptor", &Key::rgbaVideoDescriptor, "060e2b34025301010d01010101012900", "rgbaVideoDescriptor"},
         {"sourcePackage", &Key::sourcePackage, "060e2b34025301010d01010101013700", "sourcePackage"},
-        {"mpeg2VideoDescriptor", &Key::mpeg2VideoDescriptor, "060e2b34025301010d01010101015100", "mpeg2VideoDescriptor"},
+        {"mpeg2VideoDescriptor", &Key::mpeg2VideoDescriptor, "060e2b34025301010d01010101015100",
+            "mpeg2VideoDescriptor"},
         {"track", &Key::track, "060e2b34025301010d01010101013b00", "track"},
-        {"genericAudioDescriptor", &Key::genericAudioDescriptor, "060e2b34025301010d01010101014200", "genericAudioDescriptor"},
+        {"genericAudioDescriptor", &Key::genericAudioDescriptor, "060e2b34025301010d01010101014200",
+            "genericAudioDescriptor"},
         {"sequence", &Key::sequence, "060e2b34025301010d01010101010f00", "sequence"},
         {"aes3AudioDescriptor", &Key::aes3AudioDescriptor, "060e2b34025301010d01010101014700", "aes3AudioDescriptor"},
         {"timecodeComponent", &Key::timecodeComponent, "060e2b34025301010d01010101011400", "timecodeComponent"},
@@ -105,29 +116,46 @@ const QList<Label> &labels()
         {"ancDataDescriptor", &Key::ancDataDescriptor, "060e2b34025301010d01010101015c00", "ancDataDescriptor"},
         {"indexTableSegment", &Key::indexTableSegment, "060e2b34025301010d01020101100100", "indexTableSegment"},
         {"arriVideoDescriptor", &Key::arriVideoDescriptor, "060e2b340253010d0f01010101010100", "arriVideoDescriptor"},
-        {"arriColorProcessingMetadataLocalSet", &Key::arriColorProcessingMetadataLocalSet, "060e2b340213010d0f01040201010100", "arriColorProcessingMetadataLocalSet"},
+        {"arriColorProcessingMetadataLocalSet", &Key::arriColorProcessingMetadataLocalSet,
+            "060e2b340213010d0f01040201010100", "arriColorProcessingMetadataLocalSet"},
         {"klvFill", &Key::klvFill, "060e2b34010101010301021001000000", "klvFill"},
-        {"qormEssenceDictionary", &Key::qormEssenceDictionary, "060e2b34010201010e04030115010101", "qormEssenceDictionary"},
-        {"anotherQormEssenceDictionary", &Key::anotherQormEssenceDictionary, "060e2b34010201010e04030118010201", "anotherQormEssenceDictionary"},
-        {"avidOrP2VideoEssenceDictionary", &Key::avidOrP2VideoEssenceDictionary, "060e2b34010201010d01030118010201", "avidOrP2VideoEssenceDictionary"},
-        {"p2AudioEssenceDictionary", &Key::p2AudioEssenceDictionary, "060e2b34010201010d01030116010401", "p2AudioEssenceDictionary"},
-        {"avidAudioEssenceDictionary", &Key::avidAudioEssenceDictionary, "060e2b34010201010d01030116010201", "avidAudioEssenceDictionary"},
-        {"xdcamHdVideoEssenceDictionary", &Key::xdcamHdVideoEssenceDictionary, "060e2b34010201010d01030115010500", "xdcamHdVideoEssenceDictionary"},
-        {"xdcamVideoEssenceDictionary", &Key::xdcamVideoEssenceDictionary, "060e2b34010201010d01030118010100", "xdcamVideoEssenceDictionary"},
-        {"xdcamImxVideoEssenceDictionary", &Key::xdcamImxVideoEssenceDictionary, "060e2b34010201010d01030105010100", "xdcamImxVideoEssenceDictionary"},
-        {"timecodeTrack12mInactive", &Key::timecodeTrack12mInactive, "060e2b34040101010103020101000000", "timecodeTrack12mInactive"},
+        {"qormEssenceDictionary", &Key::qormEssenceDictionary, "060e2b34010201010e04030115010101",
+            "qormEssenceDictionary"},
+        {"anotherQormEssenceDictionary", &Key::anotherQormEssenceDictionary, "060e2b34010201010e04030118010201",
+            "anotherQormEssenceDictionary"},
+        {"avidOrP2VideoEssenceDictionary", &Key::avidOrP2VideoEssenceDictionary, "060e2b34010201010d01030118010201",
+            "avidOrP2VideoEssenceDictionary"},
+        {"p2AudioEssenceDictionary", &Key::p2AudioEssenceDictionary, "060e2b34010201010d01030116010401",
+            "p2AudioEssenceDictionary"},
+        {"avidAudioEssenceDictionary", &Key::avidAudioEssenceDictionary, "060e2b34010201010d01030116010201",
+            "avidAudioEssenceDictionary"},
+        {"xdcamHdVideoEssenceDictionary", &Key::xdcamHdVideoEssenceDictionary, "060e2b34010201010d01030115010500",
+            "xdcamHdVideoEssenceDictionary"},
+        {"xdcamVideoEssenceDictionary", &Key::xdcamVideoEssenceDictionary, "060e2b34010201010d01030118010100",
+            "xdcamVideoEssenceDictionary"},
+        {"xdcamImxVideoEssenceDictionary", &Key::xdcamImxVideoEssenceDictionary, "060e2b34010201010d01030105010100",
+            "xdcamImxVideoEssenceDictionary"},
+        {"timecodeTrack12mInactive", &Key::timecodeTrack12mInactive, "060e2b34040101010103020101000000",
+            "timecodeTrack12mInactive"},
         {"pictureEssenceTrack", &Key::pictureEssenceTrack, "060e2b34040101010103020201000000", "pictureEssenceTrack"},
-        {"timecodeTrack12mActive", &Key::timecodeTrack12mActive, "060e2b34040101010103020102000000", "timecodeTrack12mActive"},
+        {"timecodeTrack12mActive", &Key::timecodeTrack12mActive, "060e2b34040101010103020102000000",
+            "timecodeTrack12mActive"},
         {"soundEssenceTrack", &Key::soundEssenceTrack, "060e2b34040101010103020202000000", "soundEssenceTrack"},
         {"timecodeTrack309m", &Key::timecodeTrack309m, "060e2b34040101010103020103000000", "timecodeTrack309m"},
         {"dataEssenceTrack", &Key::dataEssenceTrack, "060e2b34040101010103020203000000", "dataEssenceTrack"},
-        {"descriptiveMetadataTrack", &Key::descriptiveMetadataTrack, "060e2b34040101010103020110000000", "descriptiveMetadataTrack"},
-        {"legacyPictureEssenceTrack", &Key::legacyPictureEssenceTrack, "807d006008143e6f6f3c8ce16cef11d2", "legacyPictureEssenceTrack"},
-        {"legacySoundEssenceTrack", &Key::legacySoundEssenceTrack, "807d006008143e6f78e1ebe16cef11d2", "legacySoundEssenceTrack"},
+        {"descriptiveMetadataTrack", &Key::descriptiveMetadataTrack, "060e2b34040101010103020110000000",
+            "descriptiveMetadataTrack"},
+        {"legacyPictureEssenceTrack", &Key::legacyPictureEssenceTrack, "807d006008143e6f6f3c8ce16cef11d2",
+            "legacyPictureEssenceTrack"},
+        {"legacySoundEssenceTrack", &Key::legacySoundEssenceTrack, "807d006008143e6f78e1ebe16cef11d2",
+            "legacySoundEssenceTrack"},
         {"legacyTimecodeTrack", &Key::legacyTimecodeTrack, "807f006008143e6f7f275e8177e511d2", "legacyTimecodeTrack"},
-        {"anotherPictureEssenceTrack", &Key::anotherPictureEssenceTrack, "6760f556044811df8a74b31b54dc4861", "anotherPictureEssenceTrack"},
-        {"anotherSoundEssenceTrack", &Key::anotherSoundEssenceTrack, "6760f61e044811df8a7483c382e7da40", "anotherSoundEssenceTrack"},
-        {"anotherTimecodeTrack", &Key::anotherTimecodeTrack, "6760f934044811df8a74164081c23164", "anotherTimecodeTrack"},
+        {"anotherPictureEssenceTrack", &Key::anotherPictureEssenceTrack, "6760f556044811df8a74b31b54dc4861",
+            "anotherPictureEssenceTrack"},
+        {"anotherSoundEssenceTrack", &Key::anotherSoundEssenceTrack, "6760f61e044811df8a7483c382e7da40",
+            "anotherSoundEssenceTrack"},
+        {"anotherTimecodeTrack", &Key::anotherTimecodeTrack, "6760f934044811df8a74164081c23164",
+            "anotherTimecodeTrack"},
         {"aafObjectModelRoot", &Key::aafObjectModelRoot, "8053080036210804b3b398a51c9011d4", "aafObjectModelRoot"},
         {"aafObjectDirectory", &Key::aafObjectDirectory, "9613b38a87348746f10296f056e04d2a", "aafObjectDirectory"},
         {"avidResolutionId", &Key::avidResolutionId, "a024006094eb75cbce2aca4d51ab11d3", "avidResolutionId"},
@@ -161,37 +189,62 @@ const QList<Label> &labels()
         {"xdcamDvPal", &EncodingKeys::xdcamDvPal, "060e2b34040101010401020202010200", "XDCam DV25 PAL"},
         {"avidDV25_NTSC_IEC", &EncodingKeys::avidDV25_NTSC_IEC, "060e2b34040101010401020202020100", "DV25 NTSC (IEC)"},
         {"avidDV25_PAL_IEC", &EncodingKeys::avidDV25_PAL_IEC, "060e2b34040101010401020202020200", "DV25 PAL (IEC)"},
-        {"avidDV25_NTSC_SMPTE_322", &EncodingKeys::avidDV25_NTSC_SMPTE_322, "060e2b34040101010401020202020300", "DV25 NTSC (SMPTE 322)"},
-        {"avidDV25_PAL_SMPTE_322", &EncodingKeys::avidDV25_PAL_SMPTE_322, "060e2b34040101010401020202020400", "DV25 PAL (SMPTE 322)"},
-        {"avidDV100_NTSC_Qorm", &EncodingKeys::avidDV100_NTSC_Qorm, "060e2b34040101010401020202020500", "DV100 NTSC Qorm"},
+        {"avidDV25_NTSC_SMPTE_322", &EncodingKeys::avidDV25_NTSC_SMPTE_322, "060e2b34040101010401020202020300",
+            "DV25 NTSC (SMPTE 322)"},
+        {"avidDV25_PAL_SMPTE_322", &EncodingKeys::avidDV25_PAL_SMPTE_322, "060e2b34040101010401020202020400",
+            "DV25 PAL (SMPTE 322)"},
+        {"avidDV100_NTSC_Qorm", &EncodingKeys::avidDV100_NTSC_Qorm, "060e2b34040101010401020202020500",
+            "DV100 NTSC Qorm"},
         {"avidDV100_PAL_Qorm", &EncodingKeys::avidDV100_PAL_Qorm, "060e2b34040101010401020202020600", "DV100 PAL Qorm"},
-        {"avidDV100_NTSC_720p_p2", &EncodingKeys::avidDV100_NTSC_720p_p2, "060e2b34040101010401020202020700", "DV100 NTSC (720p) P2"},
-        {"avidDV100_PAL_720p_p2", &EncodingKeys::avidDV100_PAL_720p_p2, "060e2b34040101010401020202020800", "DV100 PAL (720p) P2"},
-        {"avidDV100_PAL_1080p", &EncodingKeys::avidDV100_PAL_1080p, "060e2b34040101010401020202021000", "DV100 PAL (1080p)"},
+        {"avidDV100_NTSC_720p_p2", &EncodingKeys::avidDV100_NTSC_720p_p2, "060e2b34040101010401020202020700",
+            "DV100 NTSC (720p) P2"},
+        {"avidDV100_PAL_720p_p2", &EncodingKeys::avidDV100_PAL_720p_p2, "060e2b34040101010401020202020800",
+            "DV100 PAL (720p) P2"},
+        {"avidDV100_PAL_1080p", &EncodingKeys::avidDV100_PAL_1080p, "060e2b34040101010401020202021000",
+            "DV100 PAL (1080p)"},
         {"avidDV25_NTSC", &EncodingKeys::avidDV25_NTSC, "060e2b34040101010401020202024000", "DV25 NTSC"},
         {"avidDV25_PAL", &EncodingKeys::avidDV25_PAL, "060e2b34040101010401020202024100", "DV25 PAL"},
         {"avidDV50_NTSC", &EncodingKeys::avidDV50_NTSC, "060e2b34040101010401020202025000", "DV50 NTSC"},
         {"avidDV50_PAL", &EncodingKeys::avidDV50_PAL, "060e2b34040101010401020202025100", "DV50 PAL"},
-        {"avidDV100_NTSC_1080i", &EncodingKeys::avidDV100_NTSC_1080i, "060e2b34040101010401020202026000", "DV100 NTSC (1080i)"},
-        {"avidDV100_PAL_1080i", &EncodingKeys::avidDV100_PAL_1080i, "060e2b34040101010401020202026100", "DV100 PAL (1080i)"},
-        {"avidDV100_NTSC_720p", &EncodingKeys::avidDV100_NTSC_720p, "060e2b34040101010401020202026200", "DV100 NTSC (720p)"},
-        {"avidDV100_PAL_720p", &EncodingKeys::avidDV100_PAL_720p, "060e2b34040101010401020202026300", "DV100 PAL (720p)"},
-        {"SMPTE_VC3_1080P_1235", &EncodingKeys::SMPTE_VC3_1080P_1235, "060e2b340401010a0401020271010000", "VC3 1080P 1235"},
+        {"avidDV100_NTSC_1080i", &EncodingKeys::avidDV100_NTSC_1080i, "060e2b34040101010401020202026000",
+            "DV100 NTSC (1080i)"},
+        {"avidDV100_PAL_1080i", &EncodingKeys::avidDV100_PAL_1080i, "060e2b34040101010401020202026100",
+            "DV100 PAL (1080i)"},
+        {"avidDV100_NTSC_720p", &EncodingKeys::avidDV100_NTSC_720p, "060e2b34040101010401020202026200",
+            "DV100 NTSC (720p)"},
+        {"avidDV100_PAL_720p", &EncodingKeys::avidDV100_PAL_720p, "060e2b34040101010401020202026300",
+            "DV100 PAL (720p)"},
+        {"SMPTE_VC3_1080P_1235", &EncodingKeys::SMPTE_VC3_1080P_1235, "060e2b340401010a0401020271010000",
+            "VC3 1080P 1235"},
         {"SMPTE_VC3", &EncodingKeys::SMPTE_VC3, "060e2b340401010a0401020271020000", "VC3"},
-        {"SMPTE_VC3_1080P_1237", &EncodingKeys::SMPTE_VC3_1080P_1237, "060e2b340401010a0401020271030000", "VC3 1080P 1237"},
-        {"SMPTE_VC3_1080P_1238", &EncodingKeys::SMPTE_VC3_1080P_1238, "060e2b340401010a0401020271040000", "VC3 1080P 1238"},
-        {"SMPTE_VC3_1080I_1241", &EncodingKeys::SMPTE_VC3_1080I_1241, "060e2b340401010a0401020271070000", "VC3 1080I 1241"},
-        {"SMPTE_VC3_1080I_1242", &EncodingKeys::SMPTE_VC3_1080I_1242, "060e2b340401010a0401020271080000", "VC3 1080I 1242"},
-        {"SMPTE_VC3_1080I_1243", &EncodingKeys::SMPTE_VC3_1080I_1243, "060e2b340401010a0401020271090000", "VC3 1080I 1243"},
-        {"SMPTE_VC3_1080I_1244", &EncodingKeys::SMPTE_VC3_1080I_1244, "060e2b340401010a04010202710a0000", "VC3 1080I 1244"},
-        {"SMPTE_VC3_720P_1250", &EncodingKeys::SMPTE_VC3_720P_1250, "060e2b340401010a0401020271100000", "VC3 720P 1250"},
-        {"SMPTE_VC3_720P_1251", &EncodingKeys::SMPTE_VC3_720P_1251, "060e2b340401010a0401020271110000", "VC3 720P 1251"},
-        {"SMPTE_VC3_720P_1252", &EncodingKeys::SMPTE_VC3_720P_1252, "060e2b340401010a0401020271120000", " VC3 720P 1252"},
-        {"SMPTE_VC3_1080P_1253", &EncodingKeys::SMPTE_VC3_1080P_1253, "060e2b340401010a0401020271130000", "VC3 1080P 1253"},
-        {"SMPTE_VC3_720P_1258", &EncodingKeys::SMPTE_VC3_720P_1258, "060e2b340401010a0401020271180000", "VC3 720P 1258"},
-        {"SMPTE_VC3_1080P_1259", &EncodingKeys::SMPTE_VC3_1080P_1259, "060e2b340401010a0401020271190000", "VC3 1080P 1259"},
-        {"SMPTE_VC3_1080I_1260", &EncodingKeys::SMPTE_VC3_1080I_1260, "060e2b340401010a04010202711a0000", "VC3 1080I 1260"},
-        {"SMPTE_VC3_TR_1080P_1259", &EncodingKeys::SMPTE_VC3_TR_1080P_1259, "060e2b340401010d0401020271190000", nullptr},
+        {"SMPTE_VC3_1080P_1237", &EncodingKeys::SMPTE_VC3_1080P_1237, "060e2b340401010a0401020271030000",
+            "VC3 1080P 1237"},
+        {"SMPTE_VC3_1080P_1238", &EncodingKeys::SMPTE_VC3_1080P_1238, "060e2b340401010a0401020271040000",
+            "VC3 1080P 1238"},
+        {"SMPTE_VC3_1080I_1241", &EncodingKeys::SMPTE_VC3_1080I_1241, "060e2b340401010a0401020271070000",
+            "VC3 1080I 1241"},
+        {"SMPTE_VC3_1080I_1242", &EncodingKeys::SMPTE_VC3_1080I_1242, "060e2b340401010a0401020271080000",
+            "VC3 1080I 1242"},
+        {"SMPTE_VC3_1080I_1243", &EncodingKeys::SMPTE_VC3_1080I_1243, "060e2b340401010a0401020271090000",
+            "VC3 1080I 1243"},
+        {"SMPTE_VC3_1080I_1244", &EncodingKeys::SMPTE_VC3_1080I_1244, "060e2b340401010a04010202710a0000",
+            "VC3 1080I 1244"},
+        {"SMPTE_VC3_720P_1250", &EncodingKeys::SMPTE_VC3_720P_1250, "060e2b340401010a0401020271100000",
+            "VC3 720P 1250"},
+        {"SMPTE_VC3_720P_1251", &EncodingKeys::SMPTE_VC3_720P_1251, "060e2b340401010a0401020271110000",
+            "VC3 720P 1251"},
+        {"SMPTE_VC3_720P_1252", &EncodingKeys::SMPTE_VC3_720P_1252, "060e2b340401010a0401020271120000",
+            " VC3 720P 1252"},
+        {"SMPTE_VC3_1080P_1253", &EncodingKeys::SMPTE_VC3_1080P_1253, "060e2b340401010a0401020271130000",
+            "VC3 1080P 1253"},
+        {"SMPTE_VC3_720P_1258", &EncodingKeys::SMPTE_VC3_720P_1258, "060e2b340401010a0401020271180000",
+            "VC3 720P 1258"},
+        {"SMPTE_VC3_1080P_1259", &EncodingKeys::SMPTE_VC3_1080P_1259, "060e2b340401010a0401020271190000",
+            "VC3 1080P 1259"},
+        {"SMPTE_VC3_1080I_1260", &EncodingKeys::SMPTE_VC3_1080I_1260, "060e2b340401010a04010202711a0000",
+            "VC3 1080I 1260"},
+        {"SMPTE_VC3_TR_1080P_1259", &EncodingKeys::SMPTE_VC3_TR_1080P_1259, "060e2b340401010d0401020271190000",
+            nullptr},
         {"avid_DNxHR_444", &EncodingKeys::avid_DNxHR_444, "060e2b340401010a0401020271240000", "DNxHR 444"},
         {"avid_DNxHR_444_2", &EncodingKeys::avid_DNxHR_444_2, "060e2b340401010d0401020271240000", "DNxHR 444"},
         {"avid_DNxHR_444_3", &EncodingKeys::avid_DNxHR_444_3, "060e2b34040101010401020271240000", "DNxHR 444"},
@@ -213,35 +266,54 @@ const QList<Label> &labels()
         {"avid_IMX40n", &EncodingKeys::avid_IMX40n, "060e2b34040101010401020201020104", "IMX40 NTSC"},
         {"avid_IMX30p", &EncodingKeys::avid_IMX30p, "060e2b34040101010401020201020105", "IMX30 PAL"},
         {"avid_IMX30n", &EncodingKeys::avid_IMX30n, "060e2b34040101010401020201020106", "IMX30 NTSC"},
-        {"mpeg2Generic420LongGop", &EncodingKeys::mpeg2Generic420LongGop, "060e2b34040101030401020201011100", "MPEG-2 generic 420 long gop"},
-        {"mpeg2Generic422LongGop", &EncodingKeys::mpeg2Generic422LongGop, "060e2b34040101030401020201020300", "MPEG-2 generic 422 long gop"},
+        {"mpeg2Generic420LongGop", &EncodingKeys::mpeg2Generic420LongGop, "060e2b34040101030401020201011100",
+            "MPEG-2 generic 420 long gop"},
+        {"mpeg2Generic422LongGop", &EncodingKeys::mpeg2Generic422LongGop, "060e2b34040101030401020201020300",
+            "MPEG-2 generic 422 long gop"},
         {"xdcamHd420Vbr", &EncodingKeys::xdcamHd420Vbr, "060e2b34040101030401020201030300", "XDCam-HD 420 VBR"},
         {"mpeg2422IFrame", &EncodingKeys::mpeg2422IFrame, "060e2b34040101030401020201040200", nullptr},
         {"xdcamHd422", &EncodingKeys::xdcamHd422, "060e2b34040101030401020201040300", "XDCam-HD 422"},
         {"xdcamHd420Cbr", &EncodingKeys::xdcamHd420Cbr, "060e2b34040101080401020201050300", "XDCam-HD 420 CBR"},
         {"avidH263Proxy", &EncodingKeys::avidH263Proxy, "060e2b34040101030401020201200204", "Avid H263 proxy"},
-        {"avcIntra50Mbit1080i60", &EncodingKeys::avcIntra50Mbit1080i60, "060e2b340401010a0401020201322101", "AVC-intra 50Mbit 1080i60"},
-        {"avcIntra50Mbit1080i50", &EncodingKeys::avcIntra50Mbit1080i50, "060e2b340401010a0401020201322102", "AVC-intra 50Mbit 1080i50"},
-        {"avcIntra50Mbit1080p24p30", &EncodingKeys::avcIntra50Mbit1080p24p30, "060e2b340401010a0401020201322103", "AVC-intra 50Mbit 1080p23976/p2997"},
-        {"avcIntra50Mbit1080p25", &EncodingKeys::avcIntra50Mbit1080p25, "060e2b340401010a0401020201322104", "AVC-intra 50Mbit 1080p25"},
-        {"avcIntra50Mbit720p24p30p60", &EncodingKeys::avcIntra50Mbit720p24p30p60, "060e2b340401010a0401020201322108", "AVC-intra 50Mbit 720p23976/p2997/p5994"},
-        {"avcIntra50Mbit720p25p50", &EncodingKeys::avcIntra50Mbit720p25p50, "060e2b340401010a0401020201322109", "AVC-intra 50Mbit 720p25/p50"},
-        {"avcIntra100Mbit1080i60", &EncodingKeys::avcIntra100Mbit1080i60, "060e2b340401010a0401020201323101", "AVC-intra 100Mbit 1080i60"},
-        {"avcIntra100Mbit1080i50", &EncodingKeys::avcIntra100Mbit1080i50, "060e2b340401010a0401020201323102", "AVC-intra 100Mbit 1080i50"},
-        {"avcIntra100Mbit1080p24p30p60", &EncodingKeys::avcIntra100Mbit1080p24p30p60, "060e2b340401010a0401020201323103", "AVC-intra 100Mbit 1080p23976/p2997/p60"},
-        {"avcIntra100Mbit1080p25p50", &EncodingKeys::avcIntra100Mbit1080p25p50, "060e2b340401010a0401020201323104", "AVC-intra 100Mbit 1080p25/p50"},
-        {"avcIntra100Mbit720p24p30p60", &EncodingKeys::avcIntra100Mbit720p24p30p60, "060e2b340401010a0401020201323108", "AVC-intra 100Mbit 720p23976/p2997/p5994"},
-        {"avcIntra100Mbit720p25p50", &EncodingKeys::avcIntra100Mbit720p25p50, "060e2b340401010a0401020201323109", "AVC-intra 100Mbit 720p25/p50"},
-        {"avcIntraHigh422generic", &EncodingKeys::avcIntraHigh422generic, "060e2b340401010a0401020201323001", "AVC-intra High 422 Unconstrained"},
-        {"avcIntra444generic", &EncodingKeys::avcIntra444generic, "060e2b340401010d0401020201325001", "AVC-intra High 444 Unconstrained"},
-        {"avcLong50Mbit1080", &EncodingKeys::avcLong50Mbit1080, "060e2b340401010d0401020201316001", "XAVC-L 50Mbit 1080"},
+        {"avcIntra50Mbit1080i60", &EncodingKeys::avcIntra50Mbit1080i60, "060e2b340401010a0401020201322101",
+            "AVC-intra 50Mbit 1080i60"},
+        {"avcIntra50Mbit1080i50", &EncodingKeys::avcIntra50Mbit1080i50, "060e2b340401010a0401020201322102",
+            "AVC-intra 50Mbit 1080i50"},
+        {"avcIntra50Mbit1080p24p30", &EncodingKeys::avcIntra50Mbit1080p24p30, "060e2b340401010a0401020201322103",
+            "AVC-intra 50Mbit 1080p23976/p2997"},
+        {"avcIntra50Mbit1080p25", &EncodingKeys::avcIntra50Mbit1080p25, "060e2b340401010a0401020201322104",
+            "AVC-intra 50Mbit 1080p25"},
+        {"avcIntra50Mbit720p24p30p60", &EncodingKeys::avcIntra50Mbit720p24p30p60, "060e2b340401010a0401020201322108",
+            "AVC-intra 50Mbit 720p23976/p2997/p5994"},
+        {"avcIntra50Mbit720p25p50", &EncodingKeys::avcIntra50Mbit720p25p50, "060e2b340401010a0401020201322109",
+            "AVC-intra 50Mbit 720p25/p50"},
+        {"avcIntra100Mbit1080i60", &EncodingKeys::avcIntra100Mbit1080i60, "060e2b340401010a0401020201323101",
+            "AVC-intra 100Mbit 1080i60"},
+        {"avcIntra100Mbit1080i50", &EncodingKeys::avcIntra100Mbit1080i50, "060e2b340401010a0401020201323102",
+            "AVC-intra 100Mbit 1080i50"},
+        {"avcIntra100Mbit1080p24p30p60", &EncodingKeys::avcIntra100Mbit1080p24p30p60,
+            "060e2b340401010a0401020201323103", "AVC-intra 100Mbit 1080p23976/p2997/p60"},
+        {"avcIntra100Mbit1080p25p50", &EncodingKeys::avcIntra100Mbit1080p25p50, "060e2b340401010a0401020201323104",
+            "AVC-intra 100Mbit 1080p25/p50"},
+        {"avcIntra100Mbit720p24p30p60", &EncodingKeys::avcIntra100Mbit720p24p30p60, "060e2b340401010a0401020201323108",
+            "AVC-intra 100Mbit 720p23976/p2997/p5994"},
+        {"avcIntra100Mbit720p25p50", &EncodingKeys::avcIntra100Mbit720p25p50, "060e2b340401010a0401020201323109",
+            "AVC-intra 100Mbit 720p25/p50"},
+        {"avcIntraHigh422generic", &EncodingKeys::avcIntraHigh422generic, "060e2b340401010a0401020201323001",
+            "AVC-intra High 422 Unconstrained"},
+        {"avcIntra444generic", &EncodingKeys::avcIntra444generic, "060e2b340401010d0401020201325001",
+            "AVC-intra High 444 Unconstrained"},
+        {"avcLong50Mbit1080", &EncodingKeys::avcLong50Mbit1080, "060e2b340401010d0401020201316001",
+            "XAVC-L 50Mbit 1080"},
         {"avcLongHigh420generic", &EncodingKeys::avcLongHigh420generic, "060e2b340401010d0401020201314001", nullptr},
         {"avid_JPEG2000", &EncodingKeys::avid_JPEG2000, "060e2b340401010a040102020301017f", "JPEG 2000"},
         {"jpeg2000_A", &EncodingKeys::jpeg2000_A, "060e2b340401010a0401020203010102", "JPEG 2000"},
         {"avid_DNxHD", &EncodingKeys::avid_DNxHD, "060e2b34040101010e04020102040100", "DNxHD"},
         {"avidH264Proxy", &EncodingKeys::avidH264Proxy, "060e2b34040101030e04020102030102", "Avid H264 proxy"},
-        {"avidUncompressed10BitSd", &EncodingKeys::avidUncompressed10BitSd, "060e2b34040101010e04030101030100", "Avid uncompressed 10-bit SD"},
-        {"avidUncompressed10BitHd", &EncodingKeys::avidUncompressed10BitHd, "060e2b34040101010e04030101030200", "Avid uncompressed 10-bit HD"},
+        {"avidUncompressed10BitSd", &EncodingKeys::avidUncompressed10BitSd, "060e2b34040101010e04030101030100",
+            "Avid uncompressed 10-bit SD"},
+        {"avidUncompressed10BitHd", &EncodingKeys::avidUncompressed10BitHd, "060e2b34040101010e04030101030200",
+            "Avid uncompressed 10-bit HD"},
         {"avidProresProxy", &EncodingKeys::avidProresProxy, "060e2b34040101010e04020102110100", "Avid Prores Proxy"},
         {"avidProresLT", &EncodingKeys::avidProresLT, "060e2b34040101010e04020102110200", "Avid Prores LT"},
         {"avidProres", &EncodingKeys::avidProres, "060e2b34040101010e04020102110300", "Avid Prores"},
@@ -303,7 +375,7 @@ void TestMxfKeys::factories_data()
     QTest::addColumn<QString>("name");
     for (const Label &label : labels()) {
         QTest::newRow(label.factoryName) << label.factory << QString::fromLatin1(label.bytes)
-                                   << (label.name ? QString::fromLatin1(label.name) : unknown);
+                                         << (label.name ? QString::fromLatin1(label.name) : unknown);
     }
 }
 
@@ -386,9 +458,10 @@ void TestMxfKeys::matchesWithoutVersion_data()
     QTest::addColumn<Key>("a");
     QTest::addColumn<Key>("b");
     QTest::addColumn<bool>("matches");
-    QTest::newRow("DNxHR LB in two versions") << EncodingKeys::avid_DNxHR_Lb() << EncodingKeys::avid_DNxHR_Lb_2() << true;
-    QTest::newRow("DNxHR HQ and its third form") << EncodingKeys::avid_DNxHR_Hq() << EncodingKeys::avid_DNxHR_Hq_3()
-                                                 << true;
+    QTest::newRow("DNxHR LB in two versions")
+        << EncodingKeys::avid_DNxHR_Lb() << EncodingKeys::avid_DNxHR_Lb_2() << true;
+    QTest::newRow("DNxHR HQ and its third form")
+        << EncodingKeys::avid_DNxHR_Hq() << EncodingKeys::avid_DNxHR_Hq_3() << true;
     QTest::newRow("VC-3 1259 and its TR form")
         << EncodingKeys::SMPTE_VC3_1080P_1259() << EncodingKeys::SMPTE_VC3_TR_1080P_1259() << true;
     QTest::newRow("itself") << Key::primer() << Key::primer() << true;
@@ -445,18 +518,17 @@ void TestMxfKeys::predicates_data()
                                    << QStringList {"isEssenceDictionary", "isDataEssence"};
     QTest::newRow("system item 04 pack") << keyOf("060e2b34020501010d01030104010100")
                                          << QStringList {"isSystemItemMetadata"};
-    QTest::newRow("system item 14 set, Avid node") << keyOf("060e2b34025301010e04030114020101")
-                                                   << QStringList {"isLocalSet", "isSystemItemMetadata"};
+    QTest::newRow("system item 14 set, Avid node")
+        << keyOf("060e2b34025301010e04030114020101") << QStringList {"isLocalSet", "isSystemItemMetadata"};
     QTest::newRow("element under another node") << keyOf("060e2b34010201010d01030215010100") << QStringList();
-    QTest::newRow("cdci descriptor") << Key::cdciEssenceDescriptor()
-                                     << QStringList {"isLocalSet", "isVideoDescriptor"};
+    QTest::newRow("cdci descriptor") << Key::cdciEssenceDescriptor() << QStringList {"isLocalSet", "isVideoDescriptor"};
     QTest::newRow("mpeg-2 descriptor") << Key::mpeg2VideoDescriptor()
                                        << QStringList {"isLocalSet", "isVideoDescriptor"};
     QTest::newRow("rgba descriptor") << Key::rgbaVideoDescriptor() << QStringList {"isLocalSet", "isVideoDescriptor"};
     QTest::newRow("arri descriptor") << Key::arriVideoDescriptor() << QStringList {"isLocalSet", "isVideoDescriptor"};
     QTest::newRow("arri colour set (byte 6 is 13)") << Key::arriColorProcessingMetadataLocalSet() << QStringList();
-    QTest::newRow("generic sound descriptor") << Key::genericAudioDescriptor()
-                                              << QStringList {"isLocalSet", "isAudioDescriptor"};
+    QTest::newRow("generic sound descriptor")
+        << Key::genericAudioDescriptor() << QStringList {"isLocalSet", "isAudioDescriptor"};
     QTest::newRow("wave descriptor") << Key::waveAudioDescriptor() << QStringList {"isLocalSet", "isAudioDescriptor"};
     QTest::newRow("aes3 descriptor") << Key::aes3AudioDescriptor() << QStringList {"isLocalSet", "isAudioDescriptor"};
     QTest::newRow("anc descriptor") << Key::ancDataDescriptor() << QStringList {"isLocalSet", "isDataDescriptor"};
@@ -479,17 +551,14 @@ void TestMxfKeys::predicates_data()
     QTest::newRow("another timecode") << Key::anotherTimecodeTrack() << timecodeDef;
     QTest::newRow("descriptive metadata track") << Key::descriptiveMetadataTrack() << QStringList {"isKnownDataDef"};
     QTest::newRow("data track") << Key::dataEssenceTrack() << QStringList {"isKnownDataDef"};
-    QTest::newRow("closed complete header") << Key::closedCompleteHeader()
-                                            << QStringList {"isHeader", "isPartition"};
-    QTest::newRow("open incomplete header") << Key::openIncompleteHeader()
-                                            << QStringList {"isHeader", "isPartition"};
+    QTest::newRow("closed complete header") << Key::closedCompleteHeader() << QStringList {"isHeader", "isPartition"};
+    QTest::newRow("open incomplete header") << Key::openIncompleteHeader() << QStringList {"isHeader", "isPartition"};
     QTest::newRow("header, version byte 02") << keyOf("060e2b34020501020d01020101020400") << QStringList();
     QTest::newRow("header, status 05") << keyOf("060e2b34020501010d01020101020500") << QStringList();
     QTest::newRow("header, status 00") << keyOf("060e2b34020501010d01020101020000") << QStringList();
     QTest::newRow("body") << Key::partition(3, 2) << QStringList {"isBody", "isPartition"};
     QTest::newRow("open footer") << Key::partition(4, 1) << QStringList {"isFooter", "isPartition"};
-    QTest::newRow("closed complete footer") << Key::closedCompleteFooter()
-                                            << QStringList {"isFooter", "isPartition"};
+    QTest::newRow("closed complete footer") << Key::closedCompleteFooter() << QStringList {"isFooter", "isPartition"};
     QTest::newRow("random index pack") << Key::randomIndexPack() << QStringList();
     QTest::newRow("index table segment") << Key::indexTableSegment() << QStringList {"isLocalSet"};
     QTest::newRow("fill") << Key::klvFill() << QStringList();
@@ -509,8 +578,8 @@ void TestMxfKeys::textForms()
     QCOMPARE(Key().toHexString(), QString());
     QCOMPARE(Key::keyPrefix(), hex("060e2b34"));
     QCOMPARE(debugText(Key::primer()), QStringLiteral("\"060e2b34020501010d01020101050100\" \"primer\" "));
-    QCOMPARE(debugText(Key::essenceDescription()),
-        QStringLiteral("\"060e2b34025301010d01010101013200\" \"[unknown]\" "));
+    QCOMPARE(
+        debugText(Key::essenceDescription()), QStringLiteral("\"060e2b34025301010d01010101013200\" \"[unknown]\" "));
 }
 
 void TestMxfKeys::frameLayoutFromInt_data()

@@ -1,3 +1,4 @@
+#!/usr/bin/env python3
 """KLV writer and walker for MXF test files (SMPTE ST 336 KLV coding, ST 377-1 partitions,
 primer, local sets, index table segments and the random index pack).
 
