@@ -104,6 +104,10 @@ private:
     // or the device does not hold the elements. A required length of 0 takes any.
     bool arrayElements(const DeviceSection &section, const char *name, int requiredLength, QByteArray &elements,
         quint32 &count, quint32 &length);
+    // The elements of an array, each decoded from its bytes and its length.
+    template<typename T, typename Decode>
+    QList<T> decodeArray(
+        const DeviceSection &section, const char *name, int requiredLength, long long shortestElement, Decode decode);
 
     QIODevice *m_device;
     long long m_knownSize = 0;

@@ -250,49 +250,45 @@ bool Parser::arrayElements(const DeviceSection &section, const char *name, int r
     return quint64(elements.size()) == needed;
 }
 
-QList<qint32> Parser::parseInt32Array(const DeviceSection &section)
+template<typename T, typename Decode>
+QList<T> Parser::decodeArray(
+    const DeviceSection &section, const char *name, int requiredLength, long long shortestElement, Decode decode)
 {
     QByteArray elements;
     quint32 count = 0;
     quint32 length = 0;
-    QList<qint32> list;
-    if (!arrayElements(section, "parseInt32Array", 4, elements, count, length))
+    QList<T> list;
+    // An element too short for its kind fails the whole array, without a further message.
+    if (!arrayElements(section, name, requiredLength, elements, count, length)
+        || (count > 0 && length < shortestElement))
         return list;
+    list.reserve(int(count));
     for (quint32 k = 0; k < count; ++k)
-        list << static_cast<qint32>(bigEndian(elements.constData() + 4 * k, 4));
+        list << decode(elements.constData() + qint64(k) * length, length);
     return list;
+}
+
+QList<qint32> Parser::parseInt32Array(const DeviceSection &section)
+{
+    return decodeArray<qint32>(section, "parseInt32Array", 4, 4,
+        [](const char *element, quint32) { return static_cast<qint32>(bigEndian(element, 4)); });
 }
 
 QList<QUuid> Parser::parseUuidArray(const DeviceSection &section)
 {
-    QByteArray elements;
-    quint32 count = 0;
-    quint32 length = 0;
-    QList<QUuid> list;
-    if (!arrayElements(section, "parseUuidArray", 0, elements, count, length))
-        return list;
-    for (quint32 k = 0; k < count; ++k) {
+    return decodeArray<QUuid>(section, "parseUuidArray", 0, 0, [](const char *element, quint32 length) {
         if (length != 16) {
             qCWarning(lcLibrary) << "Mxf::Parser: unexpected size of uuid value";
-            list << QUuid();
-            continue;
+            return QUuid();
         }
-        list << QUuid::fromRfc4122(QByteArray::fromRawData(elements.constData() + 16 * k, 16));
-    }
-    return list;
+        return QUuid::fromRfc4122(QByteArray::fromRawData(element, 16));
+    });
 }
 
 QList<DeltaEntry> Parser::parseDeltaEntryArray(const DeviceSection &section)
 {
-    QByteArray elements;
-    quint32 count = 0;
-    quint32 length = 0;
-    if (!arrayElements(section, "parseDeltaEntryArray", 0, elements, count, length) || (count > 0 && length < 6))
-        return QList<DeltaEntry>();
-    QList<DeltaEntry> list;
-    for (quint32 k = 0; k < count; ++k)
-        list << decodeDeltaEntry(elements.constData() + qint64(k) * length);
-    return list;
+    return decodeArray<DeltaEntry>(
+        section, "parseDeltaEntryArray", 0, 6, [](const char *element, quint32) { return decodeDeltaEntry(element); });
 }
 
 DeltaEntry Parser::parseDeltaEntry(const DeviceSection &section, bool &ok)
@@ -309,17 +305,8 @@ DeltaEntry Parser::parseDeltaEntry(const DeviceSection &section, bool &ok)
 
 QList<IndexEntry> Parser::parseIndexEntryArray(int sliceCount, const DeviceSection &section)
 {
-    QByteArray elements;
-    quint32 count = 0;
-    quint32 length = 0;
-    if (!arrayElements(section, "parseIndexEntryArray", 0, elements, count, length)
-        || (count > 0 && length < indexEntrySize(sliceCount)))
-        return QList<IndexEntry>();
-    QList<IndexEntry> list;
-    list.reserve(int(count));
-    for (quint32 k = 0; k < count; ++k)
-        list << decodeIndexEntry(elements.constData() + qint64(k) * length, sliceCount);
-    return list;
+    return decodeArray<IndexEntry>(section, "parseIndexEntryArray", 0, indexEntrySize(sliceCount),
+        [sliceCount](const char *element, quint32) { return decodeIndexEntry(element, sliceCount); });
 }
 
 IndexEntry Parser::parseIndexEntry(int sliceCount, const DeviceSection &section, bool &ok)

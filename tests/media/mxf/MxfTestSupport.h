@@ -7,6 +7,8 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDebug>
+#include <QString>
 
 #include <memory>
 
@@ -64,6 +66,15 @@ inline QByteArray be64(quint64 value)
 inline QByteArray array(quint32 count, quint32 length, const QByteArray &elements)
 {
     return be32(count) + be32(length) + elements;
+}
+
+// What a value writes to a debug stream.
+template<typename T>
+QString debugText(const T &value)
+{
+    QString text;
+    QDebug(&text) << value;
+    return text;
 }
 
 const QByteArray anyKey = hex("060e2b34010101010e04010101010100");

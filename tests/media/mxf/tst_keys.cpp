@@ -10,6 +10,7 @@
 using Mxf::EncodingKeys;
 using Mxf::FrameLayout;
 using Mxf::Key;
+using MxfTest::debugText;
 using MxfTest::hex;
 
 using KeyFactory = Key (*)();
@@ -324,13 +325,6 @@ const QList<Label> &labels()
     return table;
 }
 
-QString debugText(const Key &key)
-{
-    QString text;
-    QDebug(&text) << key;
-    return text;
-}
-
 } // namespace
 
 class TestMxfKeys : public QObject
@@ -621,9 +615,7 @@ void TestMxfKeys::frameLayoutTexts()
     MessageCapture capture;
     QCOMPARE(FrameLayout(9).debugString(), QStringLiteral("unknown"));
     QCOMPARE(capture.warnings(), QStringList {QStringLiteral("FrameLayout: bad val")});
-    QString text;
-    QDebug(&text) << FrameLayout::singleField();
-    QCOMPARE(text, QStringLiteral("\"single field\" "));
+    QCOMPARE(debugText(FrameLayout::singleField()), QStringLiteral("\"single field\" "));
 }
 
 QTEST_GUILESS_MAIN(TestMxfKeys)

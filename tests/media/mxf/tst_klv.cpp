@@ -29,20 +29,6 @@ QList<QList<long long>> walk(Mxf::File &file)
     return items;
 }
 
-QString debugText(const Mxf::DeviceSection &section)
-{
-    QString text;
-    QDebug(&text) << section;
-    return text;
-}
-
-QString debugText(const KeyValue &item)
-{
-    QString text;
-    QDebug(&text) << item;
-    return text;
-}
-
 } // namespace
 
 class TestMxfKlv : public QObject

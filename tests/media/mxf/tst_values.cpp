@@ -609,9 +609,7 @@ void TestMxfValues::umidTexts()
     QVERIFY(UMID(bytes.left(31)) < umid);
     QVERIFY(!(umid < UMID(bytes.left(31))));
     QVERIFY(UMID(bytes.left(31)) != umid);
-    QString debug;
-    QDebug(&debug) << UMID(hex("00ff"));
-    QCOMPARE(debug, QStringLiteral("\"00ff\" "));
+    QCOMPARE(debugText(UMID(hex("00ff"))), QStringLiteral("\"00ff\" "));
     QString plain;
     QTextStream stream(&plain);
     stream << UMID(hex("00ff"));
@@ -628,9 +626,7 @@ void TestMxfValues::tags()
     QCOMPARE(TwoByteTag::instanceUid(), TwoByteTag(0x3C0A));
     QCOMPARE(TwoByteTag::descriptorComponentWidth(), TwoByteTag::descriptorComponentDepth());
     QCOMPARE(TwoByteTag::descriptorStartInEssence().value(), quint16(0xFFF3));
-    QString debug;
-    QDebug(&debug) << TwoByteTag(0x0005);
-    QCOMPARE(debug, QStringLiteral("\"0x0005\" "));
+    QCOMPARE(debugText(TwoByteTag(0x0005)), QStringLiteral("\"0x0005\" "));
 }
 
 QTEST_GUILESS_MAIN(TestMxfValues)
