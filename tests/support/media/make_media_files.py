@@ -1,29 +1,32 @@
 #!/usr/bin/env python3
 """Makes the media files that the tests read, once per build tree.
 
-Every module media_files_*.py beside this script has a function make(out_dir, ffmpeg) that
-writes its files into out_dir, keeping those already made.
-
-    make_media_files.py --ffmpeg PROGRAM --out FOLDER
+Every module media_files_*.py beside this script has make(out_dir, ffmpeg), which makes its
+files in out_dir with the given ffmpeg program and skips those it has already made.
 """
 
 import argparse
+import glob
 import importlib
-import pathlib
+import os
 import sys
+
+# Imports from the source tree leave no compiled files there.
+sys.dont_write_bytecode = True
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--ffmpeg", required=True, help="the ffmpeg program")
-    parser.add_argument("--out", required=True, help="the folder the files go into")
+    parser.add_argument("--out", required=True, help="the folder the files go to")
     args = parser.parse_args()
-    out = pathlib.Path(args.out)
-    out.mkdir(parents=True, exist_ok=True)
-    here = pathlib.Path(__file__).resolve().parent
-    sys.path.insert(0, str(here))
-    for path in sorted(here.glob("media_files_*.py")):
-        importlib.import_module(path.stem).make(str(out), args.ffmpeg)
+
+    here = os.path.dirname(os.path.abspath(__file__))
+    sys.path.insert(0, here)
+    os.makedirs(args.out, exist_ok=True)
+    for path in sorted(glob.glob(os.path.join(here, "media_files_*.py"))):
+        name = os.path.splitext(os.path.basename(path))[0]
+        importlib.import_module(name).make(args.out, args.ffmpeg)
     return 0
 
 
