@@ -384,8 +384,10 @@ bool Key::isKnownDataDef() const
 
 bool Key::isPartitionOfKind(unsigned char kind) const
 {
+    // Asked at every partition step: test the bytes in place instead of making a key to compare with.
+    static const QByteArray packPrefix = partition(0, 0).toByteArray().left(13);
     const unsigned char status = byte(15);
-    return status >= 1 && status <= 4 && *this == partition(kind, status);
+    return m_bytes.startsWith(packPrefix) && byte(14) == kind && status >= 1 && status <= 4 && byte(16) == 0;
 }
 
 bool Key::isHeader() const

@@ -550,6 +550,10 @@ void TestMxfKeys::predicates_data()
     QTest::newRow("header, version byte 02") << keyOf("060e2b34020501020d01020101020400") << QStringList();
     QTest::newRow("header, status 05") << keyOf("060e2b34020501010d01020101020500") << QStringList();
     QTest::newRow("header, status 00") << keyOf("060e2b34020501010d01020101020000") << QStringList();
+    QTest::newRow("header, byte 16 is 01") << keyOf("060e2b34020501010d01020101020401") << QStringList();
+    QTest::newRow("header, byte 13 is 02") << keyOf("060e2b34020501010d01020102020400") << QStringList();
+    QTest::newRow("header, byte 6 is 53") << keyOf("060e2b34025301010d01020101020400") << QStringList {"isLocalSet"};
+    QTest::newRow("header, prefix byte 4 is 35") << keyOf("060e2b35020501010d01020101020400") << QStringList();
     QTest::newRow("body") << Key::partition(3, 2) << QStringList {"isBody", "isPartition"};
     QTest::newRow("open footer") << Key::partition(4, 1) << QStringList {"isFooter", "isPartition"};
     QTest::newRow("closed complete footer") << Key::closedCompleteFooter() << QStringList {"isFooter", "isPartition"};
