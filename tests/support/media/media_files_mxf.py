@@ -1,0 +1,132 @@
+"""The MXF files of the media_files fixture.
+
+ffmpeg makes real ones, a few frames each: OP1a DNxHD with PCM, OP-Atom DNxHD, D-10 with PCM, and
+a long-GOP MPEG-2 OP1a whose index lists every frame. The KLV writer (klv.py) makes one that holds
+the forms a reader must take: a run-in, every BER length form, fill, a primer, local sets of
+every value kind, body partitions with essence, constant and variable bit-rate index segments
+with slices and doubled entries, and the random index pack.
+"""
+
+import os
+import struct
+import subprocess
+
+import klv
+
+# Bit-exact output: no clock time or random identifiers, so a file is the same on every run.
+FFMPEG_FILES = {
+    "mxf_op1a_dnxhd_pcm.mxf": [
+        "-f", "lavfi", "-i", "testsrc=size=1920x1080:rate=25:duration=0.12",
+        "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=0.12",
+        "-c:v", "dnxhd", "-b:v", "36M", "-pix_fmt", "yuv422p", "-c:a", "pcm_s16le", "-ac", "2", "-f", "mxf"],
+    "mxf_opatom_dnxhd.mxf": [
+        "-f", "lavfi", "-i", "testsrc=size=1920x1080:rate=25:duration=0.12",
+        "-c:v", "dnxhd", "-b:v", "36M", "-pix_fmt", "yuv422p", "-f", "mxf_opatom"],
+    "mxf_d10_pcm.mxf": [
+        "-f", "lavfi", "-i", "testsrc=size=720x608:rate=25:duration=0.12",
+        "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=0.12",
+        "-c:v", "mpeg2video", "-pix_fmt", "yuv422p", "-b:v", "50M", "-minrate", "50M", "-maxrate", "50M",
+        "-bufsize", "2000000", "-rc_init_occupancy", "2000000", "-g", "1", "-intra_vlc", "1",
+        "-non_linear_quant", "1", "-flags", "+ildct+low_delay", "-dc", "10", "-ps", "1", "-qmin", "1",
+        "-qmax", "12", "-top", "1", "-c:a", "pcm_s16le", "-f", "mxf_d10"],
+    "mxf_op1a_mpeg2_long_gop.mxf": [
+        "-f", "lavfi", "-i", "testsrc=size=352x288:rate=25:duration=0.4",
+        "-c:v", "mpeg2video", "-g", "6", "-bf", "2", "-b:v", "2M", "-f", "mxf"],
+}
+
+
+def utf16be(text, terminated=True):
+    return text.encode("utf-16-be") + (b"\0\0" if terminated else b"")
+
+
+def klv_forms():
+    """Every item of this file is walked and decoded by the tests; the comments say what each
+    one is there for."""
+    # 1,000 bytes of run-in without the label prefix.
+    w = klv.Writer(run_in=b"run-in " * 142 + b"......")
+    # The header pack with a three-byte length field.
+    w.partition(klv.HEADER, klv.CLOSED_COMPLETE, length_size=3, kag=1, header_bytes=0, index_sid=1, body_sid=0,
+                containers=[bytes.fromhex("060e2b34040101020d01030102100600")])
+    # Fill: the exact key with a short-form length, then one whose version byte is 02.
+    w.add(klv.fill(40, length_size=0))
+    w.add(klv.klv(klv.FILL[:7] + b"\x02" + klv.FILL[8:], bytes(20), 1))
+    pairs = [(0x3C0A, bytes.fromhex("060e2b34010101010102150200000000")),
+             (0x8001, bytes.fromhex("a0240060" "94eb75cb" "ce2aca4d" "51ab11d3")),
+             (0x8002, bytes.fromhex("a0240060" "94eb75cb" "ce2aca50" "51ab11d3"))]
+    w.add(klv.primer(pairs, length_size=2))
+    # A preface with a short-form length.
+    w.add(klv.local_set(klv.PREFACE, [(0x3C0A, bytes(range(16))), (0x3B02, bytes.fromhex("07e60c1f173b3bf9"))],
+                        length_size=0))
+    # Identification: strings, a timestamp, a UUID and a UMID, behind an eight-byte length field.
+    umid = bytes.fromhex("060a2b340101010501010d2013000000") + bytes(range(16, 32))
+    w.add(klv.local_set(klv.IDENTIFICATION, [
+        (0x3C0A, bytes(range(1, 17))),
+        (0x3C01, utf16be("Velmorant")),
+        (0x3C02, bytes.fromhex("4c0002100100000000060e2b3401040101") + "Zuredi".encode("utf-16-le")),
+        (0x3C06, bytes.fromhex("07e6060f0c1e2d64")),
+        (0x3C09, bytes(range(32, 48))),
+        (0x4401, umid),
+        (0x8001, struct.pack(">i", 1259)),
+    ], length_size=8))
+    # An item of no value in the long form of no length bytes, and a nine-byte length field.
+    w.add(klv.klv(bytes.fromhex("060e2b34010101010e0401010101ff00"), b"", length_field=b"\x80"))
+    w.add(klv.local_set(klv.CDCI_DESCRIPTOR, [
+        (0x3C0A, bytes(range(2, 18))),
+        (0x3002, struct.pack(">q", 4)),
+        (0x3001, struct.pack(">ii", 25, 1)),
+        (0x3203, struct.pack(">I", 1920)),
+        (0x3202, struct.pack(">I", 540)),
+        (0x320C, b"\x01"),
+        (0x320D, klv.array([struct.pack(">i", 21), struct.pack(">i", 584)])),
+        (0x3301, struct.pack(">I", 8)),
+        (0x3201, bytes.fromhex("060e2b340401010a0401020271190000")),
+    ], length_size=9))
+    # A body partition of frame-wrapped essence with its variable bit-rate index: three slices,
+    # a slice offset per slice after the first.
+    w.partition(klv.BODY, klv.CLOSED_COMPLETE, body_sid=1, index_sid=1)
+    frames = []
+    for frame in range(4):
+        frames.append(w.tell())
+        w.add(klv.klv(klv.PICTURE_ELEMENT, bytes([frame]) * (100 + 10 * frame)))
+        w.add(klv.klv(klv.SOUND_ELEMENT, bytes([0x40 + frame]) * 48, 4))
+    w.add(klv.index_segment(edit_rate=(25, 1), start=0, duration=4, index_sid=1, body_sid=1,
+                            delta_entries=[(0, 0, 0), (-1, 1, 0), (0, 2, 16)],
+                            index_entries=[(0, 0, 0xC0, frames[0] - frames[0], [120, 140]),
+                                           (2, -1, 0x22, frames[1] - frames[0], [130, 150]),
+                                           (-1, -2, 0x33, frames[2] - frames[0], [140, 160]),
+                                           (-1, -3, 0x33, frames[3] - frames[0], [150, 170])]))
+    # A segment that lists each of its three frames twice.
+    w.add(klv.index_segment(edit_rate=(30000, 1001), start=4, duration=3, index_sid=2, body_sid=1,
+                            index_entries=[(0, 0, 0xC0, 0, []), (0, 0, 0xC0, 0, []),
+                                           (2, -2, 0x22, 500, []), (2, -2, 0x22, 500, []),
+                                           (-2, -4, 0x33, 900, []), (-2, -4, 0x33, 900, [])]))
+    # The footer with a constant bit-rate segment.
+    w.partition(klv.FOOTER, klv.CLOSED_COMPLETE, index_sid=3, body_sid=0, length_size=4)
+    w.add(klv.index_segment(edit_rate=(50, 1), start=0, duration=10, edit_unit_byte_count=1000, index_sid=3,
+                            body_sid=1, delta_entries=[(0, 0, 0), (0, 0, 900)]))
+    return w.finish()
+
+
+WRITTEN_FILES = {
+    "mxf_klv_forms.mxf": klv_forms,
+}
+
+
+def write_once(target, produce):
+    """Makes target through a temporary name, so a run cut short leaves no half file."""
+    if os.path.exists(target):
+        return
+    partial = target + ".partial"
+    produce(partial)
+    os.replace(partial, target)
+
+
+def make(out_dir, ffmpeg):
+    for name, arguments in FFMPEG_FILES.items():
+        write_once(os.path.join(out_dir, name), lambda path, a=arguments: subprocess.run(
+            [ffmpeg, "-v", "error", "-y", *a, "-fflags", "+bitexact", "-flags", "+bitexact", path], check=True))
+    for name, build in WRITTEN_FILES.items():
+        def write(path, b=build):
+            with open(path, "wb") as f:
+                f.write(b())
+        write_once(os.path.join(out_dir, name), write)
