@@ -22,11 +22,11 @@ namespace {
 // Formats whose files name other files or URLs for FFmpeg to open.
 const char *const playlistFormats[] = {"hls", "concat", "dash", "imf", "sdp"};
 
-bool isPlaylistFormat(const char *names)
+bool isPlaylistFormat(const AVInputFormat *format)
 {
     // A demuxer may carry several comma-separated names.
-    const QList<QByteArray> list = QByteArray(names).split(',');
-    for (const QByteArray &name : list) {
+    const QList<QByteArray> names = QByteArray(format->name ? format->name : "").split(',');
+    for (const QByteArray &name : names) {
         for (const char *playlist : playlistFormats) {
             if (name == playlist)
                 return true;
@@ -35,22 +35,45 @@ bool isPlaylistFormat(const char *names)
     return false;
 }
 
-// Every demuxer FFmpeg has but the playlist formats, as FFmpeg's format whitelist takes them.
-const QByteArray &allowedFormats()
+// Opens the file with FFmpeg's file protocol alone (for every file FFmpeg opens for it too) and
+// probes its format; a playlist format is refused before FFmpeg reads what it names.
+AVFormatContext *openFile(const QByteArray &name)
 {
-    static const QByteArray list = [] {
-        QByteArray names;
-        void *state = nullptr;
-        while (const AVInputFormat *format = av_demuxer_iterate(&state)) {
-            if (!format->name || isPlaylistFormat(format->name))
-                continue;
-            if (!names.isEmpty())
-                names += ',';
-            names += format->name;
-        }
-        return names;
-    }();
-    return list;
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    AVIOContext *io = nullptr;
+    const int ioOpened = avio_open2(&io, name.constData(), AVIO_FLAG_READ, nullptr, &options);
+    av_dict_free(&options);
+    if (ioOpened < 0)
+        return nullptr;
+    const AVInputFormat *format = nullptr;
+    if (av_probe_input_buffer2(io, &format, name.constData(), nullptr, 0, 0) < 0 || !format
+        || isPlaylistFormat(format)) {
+        avio_closep(&io);
+        return nullptr;
+    }
+    AVFormatContext *context = avformat_alloc_context();
+    if (!context) {
+        avio_closep(&io);
+        return nullptr;
+    }
+    context->pb = io;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opened = avformat_open_input(&context, name.constData(), format, &options);
+    av_dict_free(&options);
+    if (opened != 0) {
+        // FFmpeg freed the context but leaves the I/O it was given.
+        avio_closep(&io);
+        return nullptr;
+    }
+    return context;
+}
+
+void closeFile(AVFormatContext **context)
+{
+    AVIOContext *io = (*context)->pb;
+    avformat_close_input(context);
+    avio_closep(&io);
 }
 
 VideoEncoding::ColorRange colorRangeOf(AVColorRange range)
@@ -82,14 +105,8 @@ AvFormatMediaInfo::~AvFormatMediaInfo() = default;
 void AvFormatMediaInfo::initFileInfo(const QString &path)
 {
     // The path goes to FFmpeg's file protocol, whatever it looks like.
-    const QByteArray name = "file:" + path.toUtf8();
-    AVDictionary *options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", allowedFormats().constData(), 0);
-    AVFormatContext *context = nullptr;
-    const int opened = avformat_open_input(&context, name.constData(), nullptr, &options);
-    av_dict_free(&options);
-    if (opened != 0) {
+    AVFormatContext *context = openFile("file:" + path.toUtf8());
+    if (!context) {
         qCWarning(lcLibrary) << "AvFormatMediaInfo::initFileInfo: Unable to open" << path
                              << "to extract descriptive metadata.";
         return;
@@ -105,7 +122,7 @@ void AvFormatMediaInfo::initFileInfo(const QString &path)
             }
         }
     }
-    avformat_close_input(&context);
+    closeFile(&context);
 }
 
 int AvFormatMediaInfo::colorRange() const

@@ -7,6 +7,6 @@
 QMutex *ffmpeg_global_init_lock()
 {
     static QMutex lock;
-    qCDebug(lcLibrary) << "ffmpeg_global_init_lock: " << static_cast<void *>(&lock);
+    qCDebug(lcLibrary, "ffmpeg_global_init_lock: %p", static_cast<void *>(&lock));
     return &lock;
 }
