@@ -22,14 +22,30 @@ unsigned long contextNumber(void *context)
     return static_cast<unsigned long>(reinterpret_cast<quintptr>(context));
 }
 
+// Expands the kit's text into a buffer of the kind's size and logs it with the context's number.
+void logMessage(QtMsgType type, void *context, size_t bufferSize, const char *format, va_list arguments)
+{
+    char text[WarningBuffer];
+    std::vsnprintf(text, qMin(bufferSize, sizeof text), format, arguments);
+    switch (type) {
+    case QtCriticalMsg:
+        qCCritical(lcLibrary, "MainConcept(0x%lu) : %s", contextNumber(context), text);
+        break;
+    case QtWarningMsg:
+        qCWarning(lcLibrary, "MainConcept(0x%lu) : %s", contextNumber(context), text);
+        break;
+    default:
+        qCDebug(lcLibrary, "MainConcept(0x%lu) : %s", contextNumber(context), text);
+        break;
+    }
+}
+
 void errorMessage(void *context, const char *format, ...)
 {
-    char text[ErrorBuffer];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
+    logMessage(QtCriticalMsg, context, ErrorBuffer, format, arguments);
     va_end(arguments);
-    qCCritical(lcLibrary, "MainConcept(0x%lu) : %s", contextNumber(context), text);
 }
 
 void progressMessage(void *context, uint32_t percent, const char *format, ...)
@@ -45,22 +61,18 @@ void progressMessage(void *context, uint32_t percent, const char *format, ...)
 
 void warningMessage(void *context, const char *format, ...)
 {
-    char text[WarningBuffer];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
+    logMessage(QtWarningMsg, context, WarningBuffer, format, arguments);
     va_end(arguments);
-    qCWarning(lcLibrary, "MainConcept(0x%lu) : %s", contextNumber(context), text);
 }
 
 void informationMessage(void *context, const char *format, ...)
 {
-    char text[InformationBuffer];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
+    logMessage(QtDebugMsg, context, InformationBuffer, format, arguments);
     va_end(arguments);
-    qCDebug(lcLibrary, "MainConcept(0x%lu) : %s", contextNumber(context), text);
 }
 
 // The log file is never opened, so there is nothing to write.

@@ -3,6 +3,7 @@
 #include "media/codeckit/MpegVideoHeaders.h"
 
 #include "MpegVideoBytes.h"
+#include "TestHelpers.h"
 
 #include <QtTest>
 
@@ -127,14 +128,6 @@ QByteArray elementaryStream(const QString &sequence, const QStringList &frames, 
         line += frames.at(i) + QStringLiteral(" slice slice slice ");
     }
     return MpegVideoBytes::stream(line);
-}
-
-QStringList repeated(const QString &frame, int count)
-{
-    QStringList list;
-    for (int i = 0; i < count; ++i)
-        list << frame;
-    return list;
 }
 
 // An FFmpeg object of a class of its own, for the log routes.
@@ -273,25 +266,25 @@ void TestMpegInfo::reader_data()
     QTest::addColumn<int>("progressive");
     const QString progressive = QStringLiteral("seq:64x48 seqext:1");
     const QString interlaced = QStringLiteral("seq:720x576 seqext:0");
-    QTest::newRow("intra only") << elementaryStream(progressive, repeated("pic:I pce:frame:1", 12), 1) << 0
+    QTest::newRow("intra only") << elementaryStream(progressive, repeated(12, "pic:I pce:frame:1"), 1) << 0
                                 << int(MpegInfoOk) << 64 << 48 << 1 << 1;
     QTest::newRow("intra only, fewer frames than the look-ahead")
-        << elementaryStream(progressive, repeated("pic:I pce:frame:1", 3), 1) << 0 << int(MpegInfoOk) << 64 << 48 << 1
+        << elementaryStream(progressive, repeated(3, "pic:I pce:frame:1"), 1) << 0 << int(MpegInfoOk) << 64 << 48 << 1
         << 1;
     QStringList longGop {"pic:I pce:frame:1", "pic:P pce:frame:1", "pic:B pce:frame:1", "pic:B pce:frame:1"};
     longGop += longGop;
     QTest::newRow("long GOP") << elementaryStream(progressive, longGop, 4) << 0 << int(MpegInfoOk) << 64 << 48 << 0
                               << 1;
     QTest::newRow("I frames, then a P after the look-ahead")
-        << elementaryStream(progressive, repeated("pic:I pce:frame:1", 10) << "pic:P pce:frame:1", 1) << 0
+        << elementaryStream(progressive, repeated(10, "pic:I pce:frame:1") << "pic:P pce:frame:1", 1) << 0
         << int(MpegInfoOk) << 64 << 48 << 1 << 1;
-    QTest::newRow("interlaced") << elementaryStream(interlaced, repeated("pic:I pce:frame:0", 4), 1) << 0
+    QTest::newRow("interlaced") << elementaryStream(interlaced, repeated(4, "pic:I pce:frame:0"), 1) << 0
                                 << int(MpegInfoOk) << 720 << 576 << 1 << 0;
     QTest::newRow("progressive frames of an interlaced sequence")
-        << elementaryStream(interlaced, repeated("pic:I pce:frame:1", 4), 1) << 0 << int(MpegInfoOk) << 720 << 576 << 1
+        << elementaryStream(interlaced, repeated(4, "pic:I pce:frame:1"), 1) << 0 << int(MpegInfoOk) << 720 << 576 << 1
         << 0;
     QTest::newRow("progressive frames of an interlaced sequence, picture details")
-        << elementaryStream(interlaced, repeated("pic:I pce:frame:1", 4), 1) << 1 << int(MpegInfoOk) << 720 << 576 << 1
+        << elementaryStream(interlaced, repeated(4, "pic:I pce:frame:1"), 1) << 1 << int(MpegInfoOk) << 720 << 576 << 1
         << 1;
     QTest::newRow("MPEG-1") << elementaryStream("seq:352x288", QStringList {"pic:I", "pic:P", "pic:B"}, 3) << 1
                             << int(MpegInfoOk) << 352 << 288 << 0 << 1;
@@ -378,7 +371,7 @@ void TestMpegInfo::readerNeedsExternalIo()
 {
     Recorder recorder;
     MemoryFile file;
-    file.bytes = elementaryStream(QStringLiteral("seq:64x48 seqext:1"), repeated("pic:I pce:frame:1", 3), 1);
+    file.bytes = elementaryStream(QStringLiteral("seq:64x48 seqext:1"), repeated(3, "pic:I pce:frame:1"), 1);
     MpegInfo *info = mpegInCreate(&recorder.record, 0);
     file.attach(info);
     info->externalIo = 0;

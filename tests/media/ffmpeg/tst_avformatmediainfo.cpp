@@ -8,6 +8,7 @@
 #include "HttpMediaOpener.h"
 #include "MediaTools.h"
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 #include "TestHttpServer.h"
 
 #include <QDir>
@@ -22,12 +23,6 @@ extern "C" {
 using namespace Media;
 
 namespace {
-
-bool writeText(const QString &path, const QByteArray &text)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
 
 const QString unableToFind = QStringLiteral("Unable to find metadata property");
 
@@ -74,7 +69,7 @@ void TestAvFormatMediaInfo::initTestCase()
             "-color_range:v:1", "pc"},
         path("two-videos-tv-pc.mkv")));
     QVERIFY(TestMedia::makeMedia(ffmpeg, {"sine=duration=1"}, {"-c:a", "pcm_s16le"}, path("audio-only.wav")));
-    QVERIFY(writeText(path("unreadable.bin"), QByteArray(5000, '\x07')));
+    QVERIFY(writeFile(path("unreadable.bin"), QByteArray(5000, '\x07')));
     // Stills of both ranges, as image sequences.
     QVERIFY(QDir().mkpath(path("jpeg-pc")) && QDir().mkpath(path("jpeg-tv")) && QDir().mkpath(path("png")));
     QVERIFY(TestMedia::makeMedia(
@@ -157,7 +152,7 @@ void TestAvFormatMediaInfo::playlistsAreRefused()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, text);
-    QVERIFY(writeText(path(name), text));
+    QVERIFY(writeFile(path(name), text));
     m_server.clearRequests();
     MessageCapture capture;
     QCOMPARE(AvFormatMediaInfo(path(name)).colorRange(), 0);
@@ -212,16 +207,12 @@ void TestAvFormatMediaInfo::quickScans()
 void TestAvFormatMediaInfo::readerOpenerReachesTheProtocolHandler()
 {
     registerMediaReading();
-    QVERIFY(writeText(path("served.bin"), QByteArray(1000, 's')));
+    QVERIFY(writeFile(path("served.bin"), QByteArray(1000, 's')));
     const QString root = m_dir.path();
-    m_server.route("*", "/served.bin", [root](const TestHttp::Request &request) {
-        QFile file(root + QStringLiteral("/served.bin"));
-        file.open(QIODevice::ReadOnly);
-        return TestHttp::Reply::range(request, file.readAll());
-    });
+    TestMedia::serveFolder(m_server, root);
     auto *opener = new TestMedia::HttpUrlOpener;
     Reader::setUrlOpener(opener);
-    const QUrl url(m_server.url("/served.bin"));
+    const QUrl url = TestMedia::mediaUrl(m_server, root, "served.bin", true);
     AVIOContext *context = AvFormatProtocolHandler::newContext(url);
     QVERIFY(context);
     QCOMPARE(opener->asked, QList<QUrl> {url});

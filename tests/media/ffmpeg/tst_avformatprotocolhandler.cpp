@@ -4,6 +4,7 @@
 #include "HttpMediaOpener.h"
 #include "MediaTools.h"
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 #include "TestHttpServer.h"
 
 #include <QBuffer>
@@ -28,12 +29,6 @@ extern "C" {
 using namespace Media;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A device that has bytes left but gives none, as a device whose source has failed may.
 class StalledDevice : public QIODevice
@@ -126,11 +121,7 @@ void TestAvFormatProtocolHandler::initTestCase()
     m_size = QFileInfo(m_dir.filePath("clip.ts")).size();
     QVERIFY(m_size > 10000);
     QVERIFY(m_server.start());
-    const QString root = m_dir.path();
-    m_server.route("*", "/media/*", [root](const TestHttp::Request &request) {
-        const QByteArray content = readAll(root + request.path.mid(6));
-        return content.isNull() ? TestHttp::Reply::text(404) : TestHttp::Reply::range(request, content);
-    });
+    TestMedia::serveFolder(m_server, m_dir.path());
     AvFormatProtocolHandler::init(&m_opener);
 }
 
@@ -141,14 +132,12 @@ void TestAvFormatProtocolHandler::cleanupTestCase()
 
 QUrl TestAvFormatProtocolHandler::urlOf(const QString &name, bool http) const
 {
-    return http ? QUrl(m_server.url(QStringLiteral("/media/") + name)) : QUrl::fromLocalFile(m_dir.filePath(name));
+    return TestMedia::mediaUrl(m_server, m_dir.path(), name, http);
 }
 
 void TestAvFormatProtocolHandler::contextOverTheOpener_data()
 {
-    QTest::addColumn<bool>("http");
-    QTest::newRow("local file") << false;
-    QTest::newRow("HTTP") << true;
+    TestMedia::addLocalAndHttpRows();
 }
 
 void TestAvFormatProtocolHandler::contextOverTheOpener()
@@ -234,7 +223,7 @@ void TestAvFormatProtocolHandler::seekTable()
         warning.isEmpty() ? QStringList()
                           : QStringList {QString(warning).replace("SIZE+1", QString::number(m_size + 1))});
     // Where the device stands now: the next bytes read are the file's from there.
-    const QByteArray content = readAll(m_dir.filePath("clip.ts"));
+    const QByteArray content = readFile(m_dir.filePath("clip.ts"));
     uint8_t buffer[16];
     const int count = context->read_packet(context->opaque, buffer, 16);
     const qint64 at = resolve(position);
@@ -249,9 +238,7 @@ void TestAvFormatProtocolHandler::seekTable()
 
 void TestAvFormatProtocolHandler::readsToTheEnd_data()
 {
-    QTest::addColumn<bool>("http");
-    QTest::newRow("local file") << false;
-    QTest::newRow("HTTP") << true;
+    TestMedia::addLocalAndHttpRows();
 }
 
 // The whole file through FFmpeg's reading, then the end of the data as FFmpeg's end of file:
@@ -271,7 +258,7 @@ void TestAvFormatProtocolHandler::readsToTheEnd()
         }
         read += chunk.left(count);
     }
-    QCOMPARE(read, readAll(m_dir.filePath("clip.ts")));
+    QCOMPARE(read, readFile(m_dir.filePath("clip.ts")));
     QVERIFY(avio_feof(context));
     QCOMPARE(context->error, 0);
     // The entry itself, at the end.
@@ -302,9 +289,7 @@ void TestAvFormatProtocolHandler::failingDeviceIsAnError()
 
 void TestAvFormatProtocolHandler::openAgainAfterAFailedOpen_data()
 {
-    QTest::addColumn<bool>("http");
-    QTest::newRow("local file") << false;
-    QTest::newRow("HTTP") << true;
+    TestMedia::addLocalAndHttpRows();
 }
 
 void TestAvFormatProtocolHandler::openAgainAfterAFailedOpen()
@@ -361,9 +346,7 @@ void TestAvFormatProtocolHandler::noOpenerInstalled()
 
 void TestAvFormatProtocolHandler::transportStreamPackets_data()
 {
-    QTest::addColumn<bool>("http");
-    QTest::newRow("local file") << false;
-    QTest::newRow("HTTP") << true;
+    TestMedia::addLocalAndHttpRows();
 }
 
 // Every packet of a TS read through the custom I/O, against ffprobe reading the same file.

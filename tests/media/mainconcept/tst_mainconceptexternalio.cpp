@@ -3,6 +3,7 @@
 #include "HttpMediaOpener.h"
 #include "MediaTools.h"
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 #include "TestHttpServer.h"
 
 #include <QFile>
@@ -10,16 +11,6 @@
 #include <QtTest>
 
 using namespace Media;
-
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestMainConceptExternalIo : public QObject
 {
@@ -69,38 +60,29 @@ void TestMainConceptExternalIo::initTestCase()
         ffmpeg, {small}, frames + QStringList {"-c:v", "libx264", "-pix_fmt", "yuv420p"}, m_dir.filePath("h264.ts")));
     QVERIFY(TestMedia::makeMedia(
         ffmpeg, {"sine=duration=1"}, {"-c:a", "mp2", "-f", "mpeg"}, m_dir.filePath("audio-only.mpg")));
-    QFile garbage(m_dir.filePath("unreadable.mpg"));
-    QVERIFY(garbage.open(QIODevice::WriteOnly));
     QByteArray noise(20000, '\0');
     for (int i = 0; i < noise.size(); ++i)
         noise[i] = char((i * 7919) >> 3);
-    garbage.write(noise);
-    garbage.close();
+    QVERIFY(writeFile(m_dir.filePath("unreadable.mpg"), noise));
 
     QVERIFY(m_server.start());
-    const QString root = m_dir.path();
-    m_server.route("*", "/media/*", [root](const TestHttp::Request &request) {
-        const QByteArray content = readAll(root + request.path.mid(6));
-        return content.isNull() ? TestHttp::Reply::text(404) : TestHttp::Reply::range(request, content);
-    });
+    TestMedia::serveFolder(m_server, m_dir.path());
 }
 
 QUrl TestMainConceptExternalIo::urlOf(const QString &name, bool http) const
 {
-    return http ? QUrl(m_server.url(QStringLiteral("/media/") + name)) : QUrl::fromLocalFile(m_dir.filePath(name));
+    return TestMedia::mediaUrl(m_server, m_dir.path(), name, http);
 }
 
 void TestMainConceptExternalIo::demuxRecord_data()
 {
-    QTest::addColumn<bool>("http");
-    QTest::newRow("local file") << false;
-    QTest::newRow("HTTP") << true;
+    TestMedia::addLocalAndHttpRows();
 }
 
 void TestMainConceptExternalIo::demuxRecord()
 {
     QFETCH(bool, http);
-    const QByteArray content = readAll(m_dir.filePath("long-gop.ts"));
+    const QByteArray content = readFile(m_dir.filePath("long-gop.ts"));
     MainConceptExternalIo io(&m_opener, urlOf("long-gop.ts", http));
     QCOMPARE(io.context().name, QStringLiteral("MainConceptExternalIo"));
     QCOMPARE(io.context().instance, MainConceptContext::instanceText(&io));
@@ -150,7 +132,7 @@ void TestMainConceptExternalIo::seekAndRead()
     QFETCH(qint64, position);
     QFETCH(int, seekResult);
     QFETCH(int, readCount);
-    const QByteArray content = readAll(m_dir.filePath("long-gop.ts"));
+    const QByteArray content = readFile(m_dir.filePath("long-gop.ts"));
     MainConceptExternalIo io(&m_opener, urlOf("long-gop.ts", http));
     CodecKit::ExternalIo *record = io.mcStruct();
     QVERIFY(record);
@@ -173,9 +155,7 @@ void TestMainConceptExternalIo::seekAndRead()
 
 void TestMainConceptExternalIo::openAgainAfterAFailedOpen_data()
 {
-    QTest::addColumn<bool>("http");
-    QTest::newRow("local file") << false;
-    QTest::newRow("HTTP") << true;
+    TestMedia::addLocalAndHttpRows();
 }
 
 void TestMainConceptExternalIo::openAgainAfterAFailedOpen()
@@ -200,15 +180,13 @@ void TestMainConceptExternalIo::openAgainAfterAFailedOpen()
 
 void TestMainConceptExternalIo::numberedHandlesShareTheDevice_data()
 {
-    QTest::addColumn<bool>("http");
-    QTest::newRow("local file") << false;
-    QTest::newRow("HTTP") << true;
+    TestMedia::addLocalAndHttpRows();
 }
 
 void TestMainConceptExternalIo::numberedHandlesShareTheDevice()
 {
     QFETCH(bool, http);
-    const QByteArray content = readAll(m_dir.filePath("intra.ts"));
+    const QByteArray content = readFile(m_dir.filePath("intra.ts"));
     MainConceptExternalIo io(&m_opener, urlOf("intra.ts", http));
     const long first = io.open("x");
     const long second = io.open("y");

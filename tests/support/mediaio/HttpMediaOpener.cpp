@@ -2,6 +2,12 @@
 
 #include "util/http/SyncHttp.h"
 
+#include "TestHelpers.h"
+#include "TestHttpServer.h"
+
+#include <QDir>
+#include <QtTest>
+
 namespace TestMedia {
 
 HttpRangeDevice::HttpRangeDevice(const QUrl &url)
@@ -40,6 +46,28 @@ qint64 HttpRangeDevice::readData(char *data, qint64 maxSize)
     const qint64 taken = qMin<qint64>(bytes.size(), count);
     memcpy(data, bytes.constData(), size_t(taken));
     return taken;
+}
+
+void serveFolder(TestHttp::Server &server, const QString &folder)
+{
+    server.route("*", "/media/*", [folder](const TestHttp::Request &request) {
+        const QString name = request.path.mid(int(qstrlen("/media/")));
+        if (!QFileInfo(QDir(folder).filePath(name)).isFile())
+            return TestHttp::Reply::text(404);
+        return TestHttp::Reply::range(request, readFile(QDir(folder).filePath(name)));
+    });
+}
+
+QUrl mediaUrl(const TestHttp::Server &server, const QString &folder, const QString &name, bool http)
+{
+    return http ? QUrl(server.url(QStringLiteral("/media/") + name)) : QUrl::fromLocalFile(QDir(folder).filePath(name));
+}
+
+void addLocalAndHttpRows()
+{
+    QTest::addColumn<bool>("http");
+    QTest::newRow("local file") << false;
+    QTest::newRow("HTTP") << true;
 }
 
 QIODevice *HttpUrlOpener::createDevice(const QUrl &url)

@@ -15,7 +15,19 @@
 
 class SyncHttp;
 
+namespace TestHttp {
+class Server;
+}
+
 namespace TestMedia {
+
+// Serves the folder's files under "/media/" as a file server does: HEAD for the size, GET with
+// ranges; 404 for a file that is not there.
+void serveFolder(TestHttp::Server &server, const QString &folder);
+// The URL of a file of the folder: its local URL, or the server's.
+QUrl mediaUrl(const TestHttp::Server &server, const QString &folder, const QString &name, bool http);
+// The "http" column of a test that runs over a local file and over the server.
+void addLocalAndHttpRows();
 
 class HttpRangeDevice : public QIODevice
 {
