@@ -156,7 +156,15 @@ zuredi_layer_rank(zuredi_media_readers 190)
 zuredi_layer_rank(zuredi_media_decoders 190)
 zuredi_layer_rank(zuredi_media_containers 190)
 zuredi_layer_rank(zuredi_media_r3d 190)
-zuredi_layer_rank(zuredi_media_registration 190)
+
+# External-codec decoders (subsystem 23): the codec-kit wrappers and the FFmpeg pieces.
+zuredi_layer_rank(zuredi_media_mainconcept 230)
+zuredi_layer_rank(zuredi_media_ffmpeg 230)
+
+# The registration fills the reading framework's tables with the containers and decoders of
+# every media library, so it ranks above all of them.
+zuredi_layer_rank(zuredi_media_registration 235
+    "it registers the containers and decoders of the reading framework (190) and of the external-codec decoders (230)")
 
 # MXF parser (subsystem 20).
 zuredi_layer_rank(zuredi_media_mxf 200)
@@ -173,6 +181,8 @@ zuredi_layer_gui(zuredi_media_decoders "through the decoder interfaces")
 zuredi_layer_gui(zuredi_media_containers "through the container interfaces")
 zuredi_layer_gui(zuredi_media_r3d "through the container and decoder interfaces")
 zuredi_layer_gui(zuredi_media_registration "through the decoders it registers")
+zuredi_layer_gui(zuredi_media_mainconcept "through the pictures the kit frames carry and the packets of the reading framework")
+zuredi_layer_gui(zuredi_media_ffmpeg "through the reading framework's opener and the encodings")
 zuredi_layer_gui(zuredi_records_base "records carry colours (QColor) and thumbnails (QImage)")
 zuredi_layer_gui(zuredi_records_interchange "markers carry their colour (QColor)")
 zuredi_layer_gui(zuredi_interchange_aafimport "AAF markers carry their colour (QColor)")

@@ -6,10 +6,13 @@
 #include "media/containers/WavContainer.h"
 #include "media/decoders/DecoderRegistration.h"
 #include "media/decoders/ImageSeqDecoder.h"
+#include "media/ffmpeg/AvFormatMediaInfo.h"
+#include "media/ffmpeg/AvFormatProtocolHandler.h"
 #include "media/r3d/R3dContainer.h"
 #include "media/r3d/R3dRegistration.h"
 #include "media/readers/ContainerFactory.h"
 #include "media/readers/DecoderSelection.h"
+#include "media/readers/ScanFile.h"
 
 namespace Media {
 
@@ -44,6 +47,19 @@ void registerContainers()
     setMaker(ImageSequenceRow, [](const ClipFiles &files) -> Container * { return new ImageSeqContainer(files); });
 }
 
+// FFmpeg opens proxy URLs through the readers' opener, and tells the probe the colour range an
+// encoding lacks.
+void registerFFmpeg()
+{
+    ContainerFactory::setOpenerHandOff([](UrlOpener *opener) { AvFormatProtocolHandler::init(opener); });
+    ScanFile::setColorRangeProbe([](const QString &path) {
+        const int range = AvFormatMediaInfo(path).colorRange();
+        return range == VideoEncoding::ColorRangeFull || range == VideoEncoding::ColorRangeLegal
+            ? VideoEncoding::ColorRange(range)
+            : VideoEncoding::ColorRangeUnspecified;
+    });
+}
+
 } // namespace
 
 void registerMediaReading()
@@ -52,6 +68,7 @@ void registerMediaReading()
     registerUncompressedDecoders();
     registerImageSequences();
     registerR3dDecoder();
+    registerFFmpeg();
 }
 
 } // namespace Media
