@@ -193,7 +193,9 @@ bool ShortCutSelector::ShortCutSelectorPrivate::acceptKey(const QKeySequence &ke
             calls, nullptr, tr("Reserved"), tr("%1 is a reserved shortcut key. It cannot be used").arg(keyText));
         return false;
     }
-    if (!holder.isValid())
+    // A command added in the sandbox has no action until the dialog applies it; it holds its
+    // keys all the same.
+    if (holder.isEmpty())
         return true;
     if (holder.id() == currentId) {
         ModalCalls::warning(
@@ -215,7 +217,7 @@ void ShortCutSelector::ShortCutSelectorPrivate::assign(bool)
     if (!acceptKey(key))
         return;
     const ShortCut holder = sandbox->getShortCutByKey(key);
-    if (holder.isValid()) {
+    if (!holder.isEmpty()) {
         ShortCut released = holder;
         QList<QKeySequence> keys = released.currentKeySeqs();
         keys.removeAll(key);

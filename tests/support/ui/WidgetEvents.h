@@ -37,7 +37,8 @@ inline bool release(QWidget *widget, const QPoint &position)
 }
 
 // A drag's events over a widget, positions in the widget's coordinates; each says whether the
-// widget accepted.
+// widget accepted. As in a real drag, moves, drops and leaves reach only the widget that
+// accepted the last enter.
 inline bool dragEnter(
     QWidget *widget, const QPoint &position, const QMimeData *mime, Qt::DropActions actions = Qt::MoveAction)
 {
