@@ -28,12 +28,14 @@ function(zuredi_fixture_resources manifest out_qrc)
             endif()
             set(width ${CMAKE_MATCH_1})
             set(height ${CMAKE_MATCH_2})
-            # The next colour of the grid that is no grey.
+            # The next colour of the grid that is no grey; a stride through the grid (157 is prime
+            # to 343) keeps neighbours in the list far apart in colour.
             while(TRUE)
                 math(EXPR index "${index} + 1")
-                math(EXPR r "(${index} / 49) % 7")
-                math(EXPR g "(${index} / 7) % 7")
-                math(EXPR b "${index} % 7")
+                math(EXPR cell "(${index} * 157) % 343")
+                math(EXPR r "(${cell} / 49) % 7")
+                math(EXPR g "(${cell} / 7) % 7")
+                math(EXPR b "${cell} % 7")
                 if(index GREATER_EQUAL 343)
                     message(FATAL_ERROR "${manifest}: more pictures than fixture colours")
                 endif()
