@@ -105,7 +105,18 @@ QStringList ShortCuts::ShortCutsPrivate::toolbarIds(int toolbar) const
 
 void ShortCuts::ShortCutsPrivate::storeToolbar(int toolbar, const QStringList &ids)
 {
-    Settings::instance()->setValue(toolbarKey(toolbar), ids);
+    storeList(toolbarKey(toolbar), ids);
+}
+
+void ShortCuts::ShortCutsPrivate::storeList(const Settings::Key &key, const QStringList &list)
+{
+    // The settings skip a value equal to the stored one after conversion, and a list of another
+    // form can be: a list of key sequences equals any list of texts that are no keys.
+    Settings *settings = Settings::instance();
+    const QVariant stored = settings->value(key, QVariant());
+    if (stored.isValid() && stored.userType() != QMetaType::QStringList)
+        settings->remove(key);
+    settings->setValue(key, list);
 }
 
 // The registry
@@ -193,7 +204,7 @@ void ShortCuts::setAction(const QString &id, const QString &text, const QString 
     } else {
         qCDebug(lcLibrary) << "ShortCuts: saving new shortcuts for" << id << record.currentKeySeqs();
         // A string list: the form every store gives back.
-        Settings::instance()->setValue(key, KeySequences::portableTexts(record.currentKeySeqs()));
+        d->storeList(key, KeySequences::portableTexts(record.currentKeySeqs()));
     }
 }
 

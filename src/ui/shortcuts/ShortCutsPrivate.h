@@ -26,6 +26,8 @@ public:
     Settings::Key toolbarKey(int toolbar) const;
     QStringList toolbarIds(int toolbar) const;
     void storeToolbar(int toolbar, const QStringList &ids);
+    // Stores the list as a string list, replacing a value of any other form.
+    void storeList(const Settings::Key &key, const QStringList &list);
 
     ShortCuts *q;
     // Made once, with the default policy: a new program version drops overrides and toolbars.

@@ -2,13 +2,40 @@
 
 // What the tests of the keyboard commands share.
 
+#include "ui/shortcuts/ShortCuts.h"
 #include "util/settings/Settings.h"
 
 #include <QKeySequence>
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QVariant>
+
+inline ShortCuts *registry()
+{
+    return ShortCuts::instance();
+}
+
+inline QStringList idsOf(const QList<ShortCut> &records)
+{
+    QStringList ids;
+    for (const ShortCut &record : records)
+        ids << record.id();
+    return ids;
+}
+
+// The ids of the toolbar's command buttons, left to right.
+inline QStringList toolbarIds(QToolBar *toolbar)
+{
+    QStringList ids;
+    for (QAction *action : toolbar->actions()) {
+        const ShortCut record = registry()->getShortCutForAction(action);
+        if (record.isValid())
+            ids << record.id();
+    }
+    return ids;
+}
 
 // Key lists written as the stored overrides are: portable texts, "; " between sequences.
 inline QList<QKeySequence> keyList(const QString &texts)

@@ -30,11 +30,6 @@ const QString gUndo = QStringLiteral("misc/undo");
 const QString gRedo = QStringLiteral("misc/redo");
 const QString gQuit = QStringLiteral("misc/quit");
 
-ShortCuts *registry()
-{
-    return ShortCuts::instance();
-}
-
 } // namespace
 
 class TestShortCutEditor : public QObject

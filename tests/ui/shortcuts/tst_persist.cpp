@@ -29,11 +29,6 @@ const QString gNextLog = QStringLiteral("logging/next_log_entry");
 const QString gNextMarker = QStringLiteral("markers/next_marker");
 const QString gRoot = QStringLiteral("ann");
 
-ShortCuts *registry()
-{
-    return ShortCuts::instance();
-}
-
 void setKeys(const QString &id, const QList<QKeySequence> &keys)
 {
     const ShortCut record = registry()->getShortCutByID(id);

@@ -46,14 +46,6 @@ public:
     QMap<QString, QVariant> values;
 };
 
-QStringList idsOf(const QList<ShortCut> &records)
-{
-    QStringList ids;
-    for (const ShortCut &record : records)
-        ids << record.id();
-    return ids;
-}
-
 QColor colourOf(const QIcon &icon, QIcon::Mode mode)
 {
     const QImage image = icon.pixmap(QSize(32, 32), mode, QIcon::Off).toImage();
@@ -88,6 +80,7 @@ private slots:
     void toolbarStoredForms_data();
     void toolbarStoredForms();
     void toolbarsAreSeparate();
+    void storedListsTakeTheRegistrysForm();
     void resetRemovesEverythingStored();
     void createIconModes();
 
@@ -514,6 +507,21 @@ void TestShortCutsRegistry::toolbarsAreSeparate()
     registry.removeShortCutsForToolbar(2);
     QCOMPARE(idsOf(registry.getShortCutsForToolbar(1)), QStringList {gUndo});
     QVERIFY(registry.getShortCutsForToolbar(2).isEmpty());
+}
+
+// A list stored in another form is replaced by a string list, also where the settings would take
+// the two for equal (a key sequence that is no key equals any text that is none).
+void TestShortCutsRegistry::storedListsTakeTheRegistrysForm()
+{
+    const QString key = QStringLiteral("shortcuts/toolbars/1");
+    m_store->values.insert(key, QVariantList {QVariant::fromValue(QKeySequence::fromString("command"))});
+    ShortCuts registry;
+    QVERIFY(registry.getShortCutsForToolbar(1).isEmpty());
+    registry.assignToToolbarAtEnd(1, gUndo);
+    QCOMPARE(m_store->values.value(key), QVariant(QStringList {gUndo}));
+    m_store->values.insert(key, gRedo);
+    registry.assignToToolbarAtEnd(1, gUndo);
+    QCOMPARE(m_store->values.value(key), QVariant(QStringList {gRedo, gUndo}));
 }
 
 // Keys of a store that removes only exact keys go as well: those of every command, of ids no

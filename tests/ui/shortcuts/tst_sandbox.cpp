@@ -20,27 +20,6 @@ const QString gSearch = QStringLiteral("misc/search");
 const QString gTestA = QStringLiteral("test/a");
 const QString gTestB = QStringLiteral("test/b");
 
-ShortCuts *registry()
-{
-    return ShortCuts::instance();
-}
-
-QStringList idsOf(const QList<ShortCut> &records)
-{
-    QStringList ids;
-    for (const ShortCut &record : records)
-        ids << record.id();
-    return ids;
-}
-
-QStringList toolbarIds(QToolBar *toolbar)
-{
-    QStringList ids;
-    for (QAction *action : toolbar->actions())
-        ids << registry()->getShortCutForAction(action).id();
-    return ids;
-}
-
 } // namespace
 
 class TestShortCutsSandbox : public QObject

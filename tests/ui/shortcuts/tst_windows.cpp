@@ -35,11 +35,6 @@ const QString gUndo = QStringLiteral("misc/undo");
 const QString gRedo = QStringLiteral("misc/redo");
 const QString gSearch = QStringLiteral("misc/search");
 
-ShortCuts *registry()
-{
-    return ShortCuts::instance();
-}
-
 QPixmap filled(int width, int height, const QColor &colour)
 {
     QPixmap pixmap(width, height);
@@ -82,17 +77,6 @@ bool showActive(QWidget *window)
     window->raise();
     window->activateWindow();
     return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
-}
-
-QStringList toolbarIds(QToolBar *toolbar)
-{
-    QStringList ids;
-    for (QAction *action : toolbar->actions()) {
-        const ShortCut record = registry()->getShortCutForAction(action);
-        if (record.isValid())
-            ids << record.id();
-    }
-    return ids;
 }
 
 } // namespace
