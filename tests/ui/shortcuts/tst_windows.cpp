@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDrag>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QStyleFactory>
@@ -154,8 +155,8 @@ void TestShortCutWindows::keysTriggerCommands()
     QCOMPARE(undo.count(), 2);
 }
 
-// The settings dialog's page: a new key for Undo, Redo's key taken over, Search put on the
-// toolbar; accepted, the main window answers to the new keys.
+// The settings dialog's page: a new key for Undo, Redo's key taken over, Undo's own key taken
+// off, Search put on the toolbar; accepted, the main window answers to the new keys only.
 void TestShortCutWindows::editAKeyAndPressIt()
 {
     MainWindow window;
@@ -186,6 +187,11 @@ void TestShortCutWindows::editAKeyAndPressIt()
     QCOMPARE(m_calls.boxes().size(), 1);
     QCOMPARE(tree->currentIndex().data(Qt::UserRole).toString(), gUndo);
     QCOMPARE(sandbox->getShortCut(gUndo).currentKeySeqs(), keyList("Ctrl+Z; Ctrl+F12; Ctrl+Y"));
+    // Ctrl+Z taken off again.
+    auto *keys = editor->findChild<QListWidget *>(QStringLiteral("listWidget"));
+    QTest::mouseClick(keys->viewport(), Qt::LeftButton, {}, keys->visualItemRect(keys->item(0)).center());
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("removeButton")), Qt::LeftButton);
+    QCOMPARE(sandbox->getShortCut(gUndo).currentKeySeqs(), keyList("Ctrl+F12; Ctrl+Y"));
 
     clickRow(tree, gSearch);
     QTest::mouseClick(editor->findChild<QCheckBox *>(QStringLiteral("addToButton")), Qt::LeftButton);
@@ -199,11 +205,12 @@ void TestShortCutWindows::editAKeyAndPressIt()
     QSignalSpy redo(registry()->getAction(gRedo), &QAction::triggered);
     QTest::keyClick(&window, Qt::Key_F12, Qt::ControlModifier);
     QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(undo.count(), 2);
     QCOMPARE(redo.count(), 0);
     QCOMPARE(toolbarIds(window.toolbar), (QStringList {gUndo, gRedo, gSearch}));
     QCOMPARE(Settings::instance()->value(toolbarKey(1)), QVariant(QStringList {gUndo, gRedo, gSearch}));
-    QCOMPARE(Settings::instance()->value(overrideKey(gUndo)), QVariant(QStringList {"Ctrl+Z", "Ctrl+F12", "Ctrl+Y"}));
+    QCOMPARE(Settings::instance()->value(overrideKey(gUndo)), QVariant(QStringList {"Ctrl+F12", "Ctrl+Y"}));
 }
 
 void TestShortCutWindows::dragAButtonAlong()
