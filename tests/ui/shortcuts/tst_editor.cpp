@@ -13,6 +13,7 @@
 #include "ui/shortcuts/ShortCutsSandbox.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -174,8 +175,16 @@ void TestShortCutEditor::form()
     QCOMPARE(list->minimumSize(), QSize(100, 100));
     // Every control a user types into has a name for assistive tools.
     auto *edit = selector->findChild<ShortCutLineEdit *>(QStringLiteral("scLineEdit"));
-    QVERIFY(!edit->accessibleName().isEmpty());
-    QVERIFY(!ShortCutLineEdit().accessibleName().isEmpty());
+    QCOMPARE(edit->accessibleName(), QStringLiteral("Key combination"));
+    QCOMPARE(ShortCutLineEdit().accessibleName(), QStringLiteral("Key combination"));
+    // What assistive tools are told, through Qt's accessibility interfaces.
+    const QList<QPair<QWidget *, QString>> named {{edit, QStringLiteral("Key combination")},
+        {part<QTreeView>("treeView"), QStringLiteral("Commands")}, {list, QStringLiteral("Keys of the command")}};
+    for (const auto &widget : named) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget.first);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), widget.second);
+    }
     for (const char *name : {"nameLabel", "descLabel"})
         QCOMPARE(selector->findChild<QLabel *>(QLatin1String(name))->textFormat(), Qt::PlainText);
     QCOMPARE(selector->findChild<QLabel *>(QStringLiteral("iconLabel"))->maximumSize(), QSize(30, 30));
@@ -191,10 +200,9 @@ void TestShortCutEditor::firstCommandShown()
     QCOMPARE(currentId(), QStringLiteral("logging/clear_in_out_points"));
     QCOMPARE(part<QLabel>("nameLabel")->text(), QStringLiteral("Remove log entry"));
     QCOMPARE(shownKeys(), (QStringList {"Shift+C", "Ctrl+Shift+C"}));
-    const QPixmap *picture = part<QLabel>("iconLabel")->pixmap();
-    QVERIFY(picture);
-    QCOMPARE(picture->size(), QSize(25, 25));
-    QCOMPARE(picture->toImage().pixelColor(12, 12), FixtureResources::colour(":/icons/icon_log_del"));
+    const QPixmap picture = part<QLabel>("iconLabel")->pixmap(Qt::ReturnByValue);
+    QCOMPARE(picture.size(), QSize(25, 25));
+    QCOMPARE(picture.toImage().pixelColor(12, 12), FixtureResources::colour(":/icons/icon_log_del"));
     QVERIFY(part<QCheckBox>("addToButton")->isVisible());
     QVERIFY(!part<QCheckBox>("addToButton")->isChecked());
     QVERIFY(part<QPushButton>("removeButton")->isVisible());
@@ -507,7 +515,7 @@ void TestShortCutEditor::namesArePlainText()
     QCOMPARE(part<QLabel>("nameLabel")->text(), marker.name());
     QCOMPARE(part<QLabel>("nameLabel")->textFormat(), Qt::PlainText);
     QCOMPARE(part<QLabel>("descLabel")->textFormat(), Qt::PlainText);
-    QVERIFY(part<QLabel>("iconLabel")->pixmap() == nullptr || part<QLabel>("iconLabel")->pixmap()->isNull());
+    QVERIFY(part<QLabel>("iconLabel")->pixmap(Qt::ReturnByValue).isNull());
 
     select(gUndo);
     QTest::keyClick(part<ShortCutLineEdit>("scLineEdit"), Qt::Key_F12, Qt::ControlModifier);

@@ -490,12 +490,12 @@ void TestQormToolbar::logoFollowsTheOrientation()
 {
     QLabel *label = nullptr;
     for (QLabel *candidate : m_toolbar->findChildren<QLabel *>()) {
-        if (candidate->pixmap() && !candidate->pixmap()->isNull())
+        if (!candidate->pixmap(Qt::ReturnByValue).isNull())
             label = candidate;
     }
     QVERIFY(label);
     QWidget *container = label->parentWidget();
-    const auto colourShown = [&] { return label->pixmap()->toImage().pixelColor(1, 1); };
+    const auto colourShown = [&] { return label->pixmap(Qt::ReturnByValue).toImage().pixelColor(1, 1); };
     QCOMPARE(colourShown(), QColor(Qt::red));
     QCOMPARE(container->minimumHeight(), 20);
     QCOMPARE(container->maximumHeight(), 20);
