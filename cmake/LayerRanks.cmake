@@ -169,6 +169,13 @@ zuredi_layer_rank(zuredi_media_registration 235
 # MXF parser (subsystem 20).
 zuredi_layer_rank(zuredi_media_mxf 200)
 
+# Widget kit, style and shortcuts (subsystem 25); time and token widgets (subsystem 26). The
+# kit links nothing of the asset entries, log entries and markers (subsystems 15 to 17): their
+# panels live in the application and use the kit from above.
+zuredi_layer_rank(zuredi_ui_modal 250)
+zuredi_layer_rank(zuredi_ui_resources 250)
+zuredi_layer_rank(zuredi_ui_shortcuts 250)
+
 # Lower libraries with GUI dependencies.
 zuredi_layer_gui(zuredi_util_icons "the desktop's file icons come from the icon theme and the widget style")
 zuredi_layer_gui(zuredi_util_images "images and pixmaps")

@@ -63,16 +63,23 @@ function(zuredi_add_library name)
     zuredi_use_pch(${name})
 endfunction()
 
-# zuredi_add_test(<name> SOURCES files... [LIBS targets...] [FIXTURES names...] [TIMEOUT seconds])
-# One Qt Test executable, registered with CTest.
+# zuredi_add_test(<name> SOURCES files... [LIBS targets...] [FIXTURES names...] [TIMEOUT seconds] [XVFB])
+# One Qt Test executable, registered with CTest. XVFB runs it in real windows, under an X server
+# of its own (tests/support/ui/run-under-xvfb), instead of offscreen; such tests carry the label
+# "xvfb".
 function(zuredi_add_test name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;FIXTURES;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "XVFB" "TIMEOUT" "SOURCES;LIBS;FIXTURES;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
     target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
     zuredi_use_pch(${name})
-    add_test(NAME ${name} COMMAND ${name})
+    if(ARG_XVFB)
+        add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/ui/run-under-xvfb $<TARGET_FILE:${name}>)
+        list(APPEND ARG_LABELS xvfb)
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+    endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()

@@ -1,4 +1,5 @@
 #include "media/registration/MediaReading.h"
+#include "ui/resources/KitResources.h"
 #include "util/settings/Settings.h"
 #include "util/startup/ApplicationMixin.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
 
     QCoreApplication::addLibraryPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plugins")));
     Media::registerMediaReading();
+    KitResources::install();
     const QStringList warnings = mixin.initSettings();
     for (const QString &warning : warnings)
         qWarning().noquote() << warning;

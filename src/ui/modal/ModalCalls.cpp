@@ -1,0 +1,40 @@
+#include "ui/modal/ModalCalls.h"
+
+#include <QDrag>
+
+ModalCalls::~ModalCalls() = default;
+
+QMessageBox::StandardButton ModalCalls::messageBox(const MessageBox &box)
+{
+    QMessageBox dialog(box.icon, box.title, box.text, box.buttons, box.parent);
+    dialog.setTextFormat(Qt::PlainText);
+    if (box.defaultButton != QMessageBox::NoButton)
+        dialog.setDefaultButton(box.defaultButton);
+    if (dialog.exec() == -1)
+        return QMessageBox::Cancel;
+    return dialog.standardButton(dialog.clickedButton());
+}
+
+Qt::DropAction ModalCalls::drag(QDrag *drag, Qt::DropActions supported, Qt::DropAction defaultAction)
+{
+    return drag->exec(supported, defaultAction);
+}
+
+ModalCalls *ModalCalls::real()
+{
+    static ModalCalls calls;
+    return &calls;
+}
+
+QMessageBox::StandardButton ModalCalls::warning(ModalCalls *calls, QWidget *parent, const QString &title,
+    const QString &text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    MessageBox box;
+    box.icon = QMessageBox::Warning;
+    box.title = title;
+    box.text = text;
+    box.buttons = buttons;
+    box.defaultButton = defaultButton;
+    box.parent = parent;
+    return orReal(calls)->messageBox(box);
+}

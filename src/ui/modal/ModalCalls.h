@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <Qt>
+
+class QDrag;
+class QWidget;
+
+// The calls of a widget that run a nested event loop until the user answers: message boxes and
+// drags (file dialogs and menus join them as widgets need them). Events cannot answer them, so a
+// widget makes them through the object it was given, and a test gives it one that answers from
+// a script. A widget that was given none uses real().
+class ModalCalls
+{
+public:
+    // A message box. The text is always plain: names in it may be users' texts.
+    struct MessageBox
+    {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString title;
+        QString text;
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        QWidget *parent = nullptr;
+    };
+
+    virtual ~ModalCalls();
+
+    // The button the user pressed; Escape or closing the box gives its escape button.
+    virtual QMessageBox::StandardButton messageBox(const MessageBox &box);
+    // Runs the drag (QDrag::exec) and gives the action the target took.
+    virtual Qt::DropAction drag(QDrag *drag, Qt::DropActions supported, Qt::DropAction defaultAction);
+
+    // The calls that show real windows.
+    static ModalCalls *real();
+    // The calls given, or the real ones for null.
+    static ModalCalls *orReal(ModalCalls *calls) { return calls ? calls : real(); }
+
+    // QMessageBox::warning through the calls.
+    static QMessageBox::StandardButton warning(ModalCalls *calls, QWidget *parent, const QString &title,
+        const QString &text, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+};

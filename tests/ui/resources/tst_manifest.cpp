@@ -1,0 +1,89 @@
+// Every resource the kit's widgets load is in the program's set, of the kind and size they
+// expect: a missing one would only leave a widget without its picture, font or look.
+#include "ui/resources/KitResources.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QtTest>
+
+class TestKitResources : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void resources_data();
+    void resources();
+
+private:
+    // The manifest's lines: path, kind and (for pictures) size.
+    QList<QStringList> m_entries;
+};
+
+void TestKitResources::initTestCase()
+{
+    KitResources::install();
+    QFile manifest(QStringLiteral(KIT_RESOURCES_MANIFEST));
+    QVERIFY2(manifest.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(manifest.fileName()));
+    while (!manifest.atEnd()) {
+        const QString line = QString::fromUtf8(manifest.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        m_entries << line.split(QRegularExpression(QStringLiteral("\\s+")));
+    }
+    QVERIFY(!m_entries.isEmpty());
+}
+
+void TestKitResources::resources_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("size");
+    for (const QStringList &entry : qAsConst(m_entries))
+        QTest::newRow(qPrintable(entry.value(0))) << entry.value(0) << entry.value(1) << entry.value(2);
+}
+
+void TestKitResources::resources()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, kind);
+    QFETCH(QString, size);
+    QVERIFY2(path.startsWith(QLatin1String(":/")), "paths are resource paths");
+    QVERIFY2(QFile::exists(path), "missing from src/ui/resources");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(!bytes.isEmpty());
+
+    if (kind == QLatin1String("picture")) {
+        // Read by content, as QPixmap(path) does: the paths carry no extension.
+        QImageReader reader(path);
+        const QImage image = reader.read();
+        QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+        const QStringList wh = size.split(QLatin1Char('x'));
+        QCOMPARE(image.size(), QSize(wh.value(0).toInt(), wh.value(1).toInt()));
+        // Our own pictures are drawn, not blank.
+        bool drawn = false;
+        for (int y = 0; y < image.height() && !drawn; ++y) {
+            for (int x = 0; x < image.width() && !drawn; ++x)
+                drawn = qAlpha(image.pixel(x, y)) > 0;
+        }
+        QVERIFY(drawn);
+    } else if (kind == QLatin1String("font")) {
+        const int id = QFontDatabase::addApplicationFontFromData(bytes);
+        QVERIFY(id >= 0);
+        QVERIFY(!QFontDatabase::applicationFontFamilies(id).isEmpty());
+        QFontDatabase::removeApplicationFont(id);
+    } else if (kind == QLatin1String("text")) {
+        QVERIFY(!QString::fromUtf8(bytes).trimmed().isEmpty());
+    } else {
+        QFAIL(qPrintable(QStringLiteral("unknown kind %1").arg(kind)));
+    }
+}
+
+QTEST_MAIN(TestKitResources)
+#include "tst_manifest.moc"

@@ -1,0 +1,83 @@
+#pragma once
+
+// What the tests of the keyboard commands share.
+
+#include "ui/shortcuts/ShortCuts.h"
+#include "util/settings/Settings.h"
+
+#include <QKeySequence>
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QVariant>
+
+inline ShortCuts *registry()
+{
+    return ShortCuts::instance();
+}
+
+inline QStringList idsOf(const QList<ShortCut> &records)
+{
+    QStringList ids;
+    for (const ShortCut &record : records)
+        ids << record.id();
+    return ids;
+}
+
+// The ids of the toolbar's command buttons, left to right.
+inline QStringList toolbarIds(QToolBar *toolbar)
+{
+    QStringList ids;
+    for (QAction *action : toolbar->actions()) {
+        const ShortCut record = registry()->getShortCutForAction(action);
+        if (record.isValid())
+            ids << record.id();
+    }
+    return ids;
+}
+
+// Key lists written as the stored overrides are: portable texts, "; " between sequences.
+inline QList<QKeySequence> keyList(const QString &texts)
+{
+    QList<QKeySequence> keys;
+    for (const QString &text : texts.split(QStringLiteral("; "), Qt::SkipEmptyParts))
+        keys << QKeySequence::fromString(text, QKeySequence::PortableText);
+    return keys;
+}
+
+inline QString keyTexts(const QList<QKeySequence> &keys)
+{
+    QStringList texts;
+    for (const QKeySequence &key : keys)
+        texts << key.toString(QKeySequence::PortableText);
+    return texts.join(QStringLiteral("; "));
+}
+
+inline Settings::Key overrideKey(const QString &id)
+{
+    return Settings::Key(QStringLiteral("shortcuts/") + id);
+}
+
+inline Settings::Key toolbarKey(int index)
+{
+    return Settings::Key(QStringLiteral("shortcuts/toolbars/%1").arg(index));
+}
+
+// The settings in a file of their own, for the test's life. Made before anything reads them.
+class LocalSettings
+{
+public:
+    LocalSettings() { Settings::setConfFile(m_folder.filePath(QStringLiteral("zuredi.conf"))); }
+    bool isValid() const { return m_folder.isValid(); }
+    QString file() const { return m_folder.filePath(QStringLiteral("zuredi.conf")); }
+    // Everything stored goes.
+    static void clear()
+    {
+        Settings::instance()->clear();
+        Settings::instance()->flush();
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
