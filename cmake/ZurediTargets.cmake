@@ -117,6 +117,11 @@ set(ZUREDI_TEST_ENVIRONMENT
     "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0"
     "LSAN_OPTIONS=suppressions=${ZUREDI_LSAN_SUPPRESSIONS}:print_suppressions=0"
     "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+if(ZUREDI_TSAN)
+    # Any report fails its test; tests/tsan.supp names only libraries built without the tool.
+    list(APPEND ZUREDI_TEST_ENVIRONMENT
+        "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
+endif()
 
 # zuredi_layer_rank(<library> <rank> [reason]): see cmake/LayerRanks.cmake.
 function(zuredi_layer_rank name rank)

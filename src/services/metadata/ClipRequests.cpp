@@ -173,6 +173,7 @@ QVariant JSONClient::getClipProxyDetails(int id)
 QImage JSONClient::getClipThumbnail(int id, int frame)
 {
     Util::JSONClientLastError scope(this);
+    scope.setReplyKind(Util::ReplyKind::Image);
     QByteArray reply;
     if (!doGet(QStringLiteral("/clips/%1/thumbnail?frame=%2").arg(id).arg(frame), scope, reply))
         return QImage();

@@ -15,9 +15,8 @@ bool JSONClient::createImage(Qorm::ImageEssenceData &image)
     if (!doPost(QStringLiteral("/images"), scope, Requests::body(image, 0), reply))
         return false;
     if (logging())
-        qDebug() << "output:" << reply;
-    image.fromJSON(JSON::JSONToVariant(reply));
-    return image.isValid();
+        qDebug() << "output:" << JSON::maskedForLog(reply);
+    return Requests::takeStoredRecord(scope, reply, image, image);
 }
 
 Qorm::ImageEssenceData JSONClient::getImage(const QVariant &key)

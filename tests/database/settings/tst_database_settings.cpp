@@ -103,6 +103,8 @@ private slots:
     void userSettingsSharedWithStore();
     void userSettingsFailedIds();
     void idsFromManyThreads();
+    void namesAndKeysCompareExactly_data();
+    void namesAndKeysCompareExactly();
 
 private:
     int addUser(DirectConnection &direct, const QString &user);
@@ -133,6 +135,51 @@ void TestDatabaseSettings::cleanupTestCase()
 {
     if (Database::Connection::haveInstance())
         Database::Connection::remove();
+}
+
+// The server's collation takes "ada" and "ada " for one name; the settings of one never land on
+// the other. Where its unique key refuses the second name, that name gets no id and nothing of
+// it is stored.
+void TestDatabaseSettings::namesAndKeysCompareExactly_data()
+{
+    QTest::addColumn<QString>("firstUser");
+    QTest::addColumn<QString>("firstKey");
+    QTest::addColumn<QString>("secondUser");
+    QTest::addColumn<QString>("secondKey");
+    QTest::newRow("user name with a trailing blank") << "ada"
+                                                     << "q/k"
+                                                     << "ada "
+                                                     << "q/k";
+    QTest::newRow("user name with a trailing blank, set first") << "ada "
+                                                                << "q/k"
+                                                                << "ada"
+                                                                << "q/k";
+    QTest::newRow("key with a trailing blank") << "ada"
+                                               << "q/plain"
+                                               << "ada"
+                                               << "q/plain ";
+}
+
+void TestDatabaseSettings::namesAndKeysCompareExactly()
+{
+    namespace User = Qorm::SimpleDatabaseUserSettings;
+    QFETCH(QString, firstUser);
+    QFETCH(QString, firstKey);
+    QFETCH(QString, secondUser);
+    QFETCH(QString, secondKey);
+    MessageCapture capture;
+    QVERIFY(User::set(firstUser, firstKey, QStringLiteral("first")));
+    const bool secondStored = User::set(secondUser, secondKey, QStringLiteral("second"));
+    QCOMPARE(User::get(firstUser, firstKey), QVariant(QStringLiteral("first")));
+    if (secondStored)
+        QCOMPARE(User::get(secondUser, secondKey), QVariant(QStringLiteral("second")));
+    else
+        QVERIFY(!User::get(secondUser, secondKey).isValid());
+    // A fresh cache reads the same rows.
+    Qorm::forgetSettingsIds();
+    QCOMPARE(User::get(firstUser, firstKey), QVariant(QStringLiteral("first")));
+    QVERIFY(Qorm::settingsUserID(firstUser) != Qorm::settingsUserID(secondUser) || firstUser == secondUser);
+    QVERIFY(Qorm::settingsKeyID(firstKey) != Qorm::settingsKeyID(secondKey) || firstKey == secondKey);
 }
 
 int TestDatabaseSettings::addUser(DirectConnection &direct, const QString &user)

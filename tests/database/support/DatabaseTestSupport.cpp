@@ -52,8 +52,14 @@ DirectConnection::DirectConnection()
     db.setPort(server.port);
     db.setUserName(server.user);
     db.setPassword(server.password);
-    if (!db.open())
+    if (!db.open()) {
         m_error = db.lastError().text();
+        return;
+    }
+    // As the program's connections talk: texts beyond the basic plane need utf8mb4.
+    QSqlQuery names(db);
+    if (!names.exec(QStringLiteral("SET NAMES utf8mb4")))
+        m_error = names.lastError().text();
 }
 
 DirectConnection::~DirectConnection()
