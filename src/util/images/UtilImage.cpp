@@ -104,7 +104,21 @@ QImage UtilImage::readImage(QIODevice *device, const QByteArray &format, const Q
     }
     if (fitWithin.isValid() && (declared.width() > fitWithin.width() || declared.height() > fitWithin.height()))
         reader.setScaledSize(declared.scaled(fitWithin, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    return reader.read();
+    QImage image = reader.read();
+    if (image.isNull())
+        return image;
+    // Not every decoder keeps to the size its header declares (a GIF grows to its frames).
+    const QString grown = refusal(image.size(), limit);
+    if (!grown.isEmpty()) {
+        qCWarning(lcLibrary).noquote() << "UtilImage::readImage: picture refused:" << grown << image.size();
+        return QImage();
+    }
+    // Nor does every one scale while it decodes.
+    if (fitWithin.isValid() && (image.width() > fitWithin.width() || image.height() > fitWithin.height())) {
+        const QSize fitted = image.size().scaled(fitWithin, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return image;
 }
 
 QImage UtilImage::readImage(

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+#include <QVector>
 
 #include <vector>
 
@@ -280,9 +281,13 @@ QByteArray maskPairs(const QByteArray &text)
     static const QRegularExpression pair(
         QStringLiteral(R"re((?:"((?:[^"\\]++|\\.)*+)"|(?<![\w.-])([\w.-]++)'?)\s*+[:=][ \t]*+)re"));
     const QString source = QString::fromUtf8(text.constData(), text.size()); // past any NUL byte
-    QString result;
-    int done = 0;
-    bool changed = false;
+    struct Masked
+    {
+        int start;
+        int end;
+        bool asString;
+    };
+    QVector<Masked> masked;
     QRegularExpressionMatch match = pair.match(source);
     while (match.hasMatch()) {
         int next = match.capturedEnd(0);
@@ -297,19 +302,29 @@ QByteArray maskPairs(const QByteArray &text)
             if (end > next) {
                 // JSON keeps a JSON form; "key=value" text keeps its bare form.
                 const QChar first = source.at(next);
-                const bool asString
-                    = quoted || first == QLatin1Char('"') || first == QLatin1Char('{') || first == QLatin1Char('[');
-                result += source.midRef(done, next - done);
-                result += asString ? QLatin1Char('"') + Util::secretMask() + QLatin1Char('"') : Util::secretMask();
-                done = end;
-                next = end;
-                changed = true;
+                const bool delimited
+                    = first == QLatin1Char('"') || first == QLatin1Char('{') || first == QLatin1Char('[');
+                if (!masked.isEmpty() && next < masked.last().end)
+                    masked.last().end = qMax(masked.last().end, end);
+                else
+                    masked.append({next, end, quoted || delimited});
+                // A bare word may be the key of the next pair ("password= token: ..."): it is
+                // read again as such.
+                if (delimited)
+                    next = end;
             }
         }
         match = pair.match(source, next);
     }
-    if (!changed)
+    if (masked.isEmpty())
         return text;
+    QString result;
+    int done = 0;
+    for (const Masked &range : masked) {
+        result += source.midRef(done, range.start - done);
+        result += range.asString ? QLatin1Char('"') + Util::secretMask() + QLatin1Char('"') : Util::secretMask();
+        done = range.end;
+    }
     result += source.midRef(done);
     return result.toUtf8();
 }

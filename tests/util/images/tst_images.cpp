@@ -175,21 +175,31 @@ void TestImages::thumbnailsDecodeAtThumbnailSize_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("blue");
     for (const char *format : {"PNG", "JPG"}) {
-        QTest::addRow("%s, wide", format) << HostilePictures::encoded(QSize(3000, 1500), format) << QSize(1024, 512);
-        QTest::addRow("%s, tall", format) << HostilePictures::encoded(QSize(600, 2400), format) << QSize(256, 1024);
-        QTest::addRow("%s, small", format) << HostilePictures::encoded(QSize(177, 100), format) << QSize(177, 100);
+        QTest::addRow("%s, wide", format)
+            << HostilePictures::encoded(QSize(3000, 1500), format) << QSize(1024, 512) << true;
+        QTest::addRow("%s, tall", format)
+            << HostilePictures::encoded(QSize(600, 2400), format) << QSize(256, 1024) << true;
+        QTest::addRow("%s, small", format)
+            << HostilePictures::encoded(QSize(177, 100), format) << QSize(177, 100) << true;
     }
-    QTest::newRow("not a picture") << QByteArray("no picture here") << QSize(0, 0);
+    // The header's screen is 15619 x 3, its frame 3 x 3: Qt's reader declares the frame and
+    // decodes the screen.
+    QTest::newRow("GIF, a long strip") << QByteArray::fromBase64(
+        "R0lGODlhAz0DAPAAAACAAAApACH5BAAAAAAALAAAACsDAAMAAAIDhH8FADs=")
+                                       << QSize(1024, 1) << false;
+    QTest::newRow("not a picture") << QByteArray("no picture here") << QSize(0, 0) << false;
 }
 
 void TestImages::thumbnailsDecodeAtThumbnailSize()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QSize, size);
+    QFETCH(bool, blue);
     const QImage image = UtilImage::readThumbnail(bytes);
     QCOMPARE(image.size(), size);
-    if (!image.isNull())
+    if (blue)
         QVERIFY(qAbs(image.pixelColor(image.width() / 2, image.height() / 2).blue() - 250) < 12);
 }
 

@@ -384,6 +384,10 @@ void TestJSON::maskSecrets_data()
                                << QByteArray("user=ann&password=******&x=1");
     QTest::newRow("header lines") << QByteArray("Set-Cookie: sid=abc\nX-Api-Key: k1\nAccept: */*")
                                   << QByteArray("Set-Cookie: ******\nX-Api-Key: ******\nAccept: */*");
+    QTest::newRow("secret key as a bare value")
+        << QByteArray("note password= token: s3cret x") << QByteArray("note password= ****** ****** x");
+    QTest::newRow("secret pair inside a bare value")
+        << QByteArray("password=token=s3cret x") << QByteArray("password=****** x");
     // A bare value names no key: requests that carry a secret this way are logged by size.
     QTest::newRow("bare string") << QByteArray(R"("hunter2")") << QByteArray(R"("hunter2")");
 }
