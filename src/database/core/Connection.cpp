@@ -104,7 +104,7 @@ QDateTime now()
         QMutexLocker lock(&hooks().mutex);
         clock = hooks().clock;
     }
-    return clock ? clock() : QDateTime::currentDateTime();
+    return clock ? clock() : QDateTime::currentDateTimeUtc();
 }
 
 // Before attempt i (1 to 5): 5, 10, 20, 40 and 80 seconds.

@@ -3,6 +3,7 @@
 
 #include "util/http/LogMasking.h"
 #include "util/http/WrappableHttpRequest.h"
+#include "util/thread/ThreadSanitizer.h"
 
 #include <QAuthenticator>
 #include <QDebug>
@@ -270,7 +271,7 @@ bool WrappableHttp::withdraw(WrappableHttpRequest *request)
     }
     if (abortId)
         QMetaObject::invokeMethod(
-            this, [this, abortId] { abortInNetworkThread(abortId); }, Qt::QueuedConnection);
+            this, Thread::queued([this, abortId] { abortInNetworkThread(abortId); }), Qt::QueuedConnection);
     return false;
 }
 
@@ -430,8 +431,7 @@ void WrappableHttp::abortRequest(WrappableHttpRequest *request)
         id = entry->id;
     }
     // The reply belongs to the network thread: abort it there.
-    QMetaObject::invokeMethod(
-        this, [this, id] { abortInNetworkThread(id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, Thread::queued([this, id] { abortInNetworkThread(id); }), Qt::QueuedConnection);
 }
 
 void WrappableHttp::abortInNetworkThread(quint64 id)
