@@ -72,6 +72,10 @@ function(zuredi_add_test name)
     target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
     target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
     zuredi_use_pch(${name})
+    if(ZUREDI_TSAN)
+        # Qt's locks and queues told to the tool (tests/support/tsan/QtSync.cpp).
+        target_link_libraries(${name} PRIVATE zuredi_tsan_qt_sync)
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
@@ -119,7 +123,9 @@ set(ZUREDI_TEST_ENVIRONMENT
     "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 if(ZUREDI_TSAN)
     # Any report fails its test; tests/tsan.supp names only libraries built without the tool.
+    # Qt's own event dispatcher in place of GLib's, whose wake-ups the tool cannot follow.
     list(APPEND ZUREDI_TEST_ENVIRONMENT
+        "QT_NO_GLIB=1"
         "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
 endif()
 

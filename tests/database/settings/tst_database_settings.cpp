@@ -16,6 +16,7 @@
 #include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
+#include <thread>
 
 #include <memory>
 
@@ -597,21 +598,20 @@ void TestDatabaseSettings::idsFromManyThreads()
     // The id caches are shared by the store's thread and any caller.
     StoreHolder store(gAnn, 20);
     std::atomic<int> stored {0};
-    std::vector<std::unique_ptr<QThread>> threads;
+    std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
-        threads.emplace_back(QThread::create([t, &stored] {
+        threads.emplace_back([t, &stored] {
             for (int i = 0; i < 10; ++i) {
                 if (Qorm::SimpleDatabaseUserSettings::set(
                         QStringLiteral("user%1").arg(t), QStringLiteral("u/%1").arg(i % 4), t * 100 + i))
                     ++stored;
             }
-        }));
-        threads.back()->start();
+        });
     }
     for (int i = 0; i < 20; ++i)
         store->set(gAnn, QStringLiteral("u/%1").arg(i % 4), i);
-    for (auto &thread : threads)
-        QVERIFY(thread->wait(120000));
+    for (std::thread &thread : threads)
+        thread.join();
     store->flush();
     QCOMPARE(stored.load(), 40);
     DirectConnection direct;

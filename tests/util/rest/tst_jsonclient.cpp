@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTranslator>
 #include <QtTest>
+#include <thread>
 
 #include <atomic>
 
@@ -244,9 +245,7 @@ const Settings::Key &ignoreSslKey()
 
 void onOtherThread(const std::function<void()> &function)
 {
-    QScopedPointer<QThread> thread(QThread::create(function));
-    thread->start();
-    QVERIFY(thread->wait(60000));
+    std::thread(function).join();
 }
 
 } // namespace
