@@ -12,16 +12,22 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QMetaType>
 #include <QMutex>
 #include <QReadWriteLock>
 #include <QRunnable>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QWaitCondition>
+#include <private/qobject_p.h>
 
 #include <functional>
 
 #include <sanitizer/tsan_interface.h>
+
+// What the calling thread does in between is not seen by the tool.
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,10 +47,48 @@ Function qtFunction(const char *name)
     return reinterpret_cast<Function>(symbol);
 }
 
+// The start of a queued call's own data (Qt 5.15's QMetaCallEvent keeps it private): checked
+// against the event's public view of it before it is used.
+struct QueuedCallData
+{
+    void *slotObject;
+    void **args;
+    void *callFunction;
+    int argumentCount;
+};
+
+// A queued signal's arguments are copied inside Qt's library, after the sender's last point the
+// tool knows of. The receiving thread takes them over as fresh copies, made unseen: to the tool
+// they begin here.
+void argumentsHandedOver(QEvent *event)
+{
+    auto *call = dynamic_cast<QMetaCallEvent *>(event);
+    if (!call)
+        return;
+    const auto *data = reinterpret_cast<const QueuedCallData *>(
+        reinterpret_cast<const char *>(call) + sizeof(QAbstractMetaCallEvent));
+    if (data->args != call->args() || data->argumentCount < 2 || data->argumentCount > 64)
+        return;
+    const int *types = call->types();
+    void **args = call->args();
+    __tsan_ignore_thread_begin();
+    for (int i = 1; i < data->argumentCount; ++i) {
+        void *fresh = args[i] ? QMetaType::create(types[i], args[i]) : nullptr;
+        if (fresh) {
+            QMetaType::destroy(types[i], args[i]);
+            args[i] = fresh;
+        }
+    }
+    __tsan_ignore_thread_end();
+}
+
 // Every event a thread's loop delivers takes over what was done before work was posted to it.
-bool eventDelivered(void **)
+bool eventDelivered(void **data)
 {
     __tsan_acquire(const_cast<void *>(Thread::queuedWork()));
+    auto *event = static_cast<QEvent *>(data[1]);
+    if (event && event->type() == QEvent::MetaCall)
+        argumentsHandedOver(event);
     return false;
 }
 
@@ -248,6 +292,30 @@ bool QMetaObject::invokeMethodImpl(
         "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
     releasing(Thread::queuedWork());
     return qt(object, slot, type, ret);
+}
+
+// A signal may be queued to another thread: what came before it is handed over.
+void QMetaObject::activate(QObject *sender, int signalIndex, void **argv)
+{
+    static const auto qt = qtFunction<void (*)(QObject *, int, void **)>("_ZN11QMetaObject8activateEP7QObjectiPPv");
+    releasing(Thread::queuedWork());
+    qt(sender, signalIndex, argv);
+}
+
+void QMetaObject::activate(QObject *sender, const QMetaObject *metaObject, int localSignalIndex, void **argv)
+{
+    static const auto qt = qtFunction<void (*)(QObject *, const QMetaObject *, int, void **)>(
+        "_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
+    releasing(Thread::queuedWork());
+    qt(sender, metaObject, localSignalIndex, argv);
+}
+
+void QMetaObject::activate(QObject *sender, int signalOffset, int localSignalIndex, void **argv)
+{
+    static const auto qt
+        = qtFunction<void (*)(QObject *, int, int, void **)>("_ZN11QMetaObject8activateEP7QObjectiiPPv");
+    releasing(Thread::queuedWork());
+    qt(sender, signalOffset, localSignalIndex, argv);
 }
 
 void QThreadPool::start(QRunnable *runnable, int priority)
