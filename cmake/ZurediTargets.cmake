@@ -74,6 +74,10 @@ function(zuredi_add_test name)
     target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
     target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
     zuredi_use_pch(${name})
+    if(ZUREDI_TSAN)
+        # Qt's locks and queues told to the tool (tests/support/tsan/QtSync.cpp).
+        target_link_libraries(${name} PRIVATE zuredi_tsan_qt_sync)
+    endif()
     if(ARG_XVFB)
         add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/ui/run-under-xvfb $<TARGET_FILE:${name}>)
         list(APPEND ARG_LABELS xvfb)
@@ -124,6 +128,13 @@ set(ZUREDI_TEST_ENVIRONMENT
     "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0"
     "LSAN_OPTIONS=suppressions=${ZUREDI_LSAN_SUPPRESSIONS}:print_suppressions=0"
     "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+if(ZUREDI_TSAN)
+    # Any report fails its test; tests/tsan.supp names only libraries built without the tool.
+    # Qt's own event dispatcher in place of GLib's, whose wake-ups the tool cannot follow.
+    list(APPEND ZUREDI_TEST_ENVIRONMENT
+        "QT_NO_GLIB=1"
+        "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
+endif()
 
 # zuredi_layer_rank(<library> <rank> [reason]): see cmake/LayerRanks.cmake.
 function(zuredi_layer_rank name rank)

@@ -15,6 +15,8 @@
 #include <QVariant>
 
 #include <functional>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -86,24 +88,28 @@ inline QVariant streamedVariant(const QVariant &value)
     return in.status() == QDataStream::Ok ? back : QVariant();
 }
 
+// Runs the function in a thread of its own and waits for that thread to end. (A standard thread:
+// its end is joined in a way ThreadSanitizer sees, unlike QThread::wait() in an uninstrumented Qt.)
+inline void runInThread(const std::function<void()> &function)
+{
+    std::thread(function).join();
+}
+
 // Runs the body on n threads that start together, and waits for them all.
 inline void runTogether(int n, const std::function<void(int)> &body)
 {
     QSemaphore ready;
     QSemaphore go;
-    QList<QThread *> threads;
+    std::vector<std::thread> threads;
     for (int i = 0; i < n; ++i) {
-        threads << QThread::create([&, i] {
+        threads.emplace_back([&, i] {
             ready.release();
             go.acquire();
             body(i);
         });
-        threads.last()->start();
     }
     ready.acquire(n);
     go.release(n);
-    for (QThread *thread : threads) {
-        thread->wait();
-        delete thread;
-    }
+    for (std::thread &thread : threads)
+        thread.join();
 }

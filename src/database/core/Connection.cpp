@@ -104,7 +104,7 @@ QDateTime now()
         QMutexLocker lock(&hooks().mutex);
         clock = hooks().clock;
     }
-    return clock ? clock() : QDateTime::currentDateTime();
+    return clock ? clock() : QDateTime::currentDateTimeUtc();
 }
 
 // Before attempt i (1 to 5): 5, 10, 20, 40 and 80 seconds.
@@ -370,6 +370,12 @@ bool Connection::open()
     if (!options.isEmpty())
         database.setConnectOptions(options);
     if (database.open()) {
+        // The driver picks utf8 (three bytes at most) with MariaDB's client library: a text
+        // holding an emoji could then be neither stored nor compared.
+        QSqlQuery names(database);
+        if (!names.exec(QStringLiteral("SET NAMES utf8mb4")))
+            qCWarning(lcLibrary) << "Database - could not switch the connection to utf8mb4:"
+                                 << names.lastError().text();
         qCDebug(lcLibrary) << "Database - connected to" << d->logicalName << "at" << d->host << "(took"
                            << timer.elapsed() << "ms)";
         d->state = Connected;
@@ -412,7 +418,16 @@ bool Connection::openIfNecessary()
 
 QSqlQuery Connection::execQueryWithRetry(const QString &query, const QString &, const QList<QVariant> &values)
 {
-    static const QSet<int> notRetried {1054, 1062, 1064, 1136, 1146, 1264, 1452, 1525};
+    // The server would store such a text whole and the driver read it back cut at the NUL.
+    for (const QVariant &value : values) {
+        if (value.userType() == QMetaType::QString && value.toString().contains(QChar(0))) {
+            qCWarning(lcLibrary).noquote()
+                << "Database::Connection: refused: a text value holds a NUL character:" << query;
+            return QSqlQuery(new FailedResult(QSqlError(QStringLiteral("a text value holds a NUL character, which "
+                                                                       "the database cannot store"),
+                QString(), QSqlError::StatementError)));
+        }
+    }
     const bool reading = isReadingStatement(query);
     QSqlError lastFailure;
     bool exhausted = true;
@@ -474,9 +489,9 @@ QSqlQuery Connection::execQueryWithRetry(const QString &query, const QString &, 
             exhausted = false;
             break;
         }
-        bool isNumber = false;
-        const int code = lastFailure.nativeErrorCode().toInt(&isNumber);
-        if (!d->retryAllowed() || !isNumber || notRetried.contains(code)) {
+        // Only a connection that failed may pass by waiting; a statement's own error comes back
+        // the same every time.
+        if (!d->retryAllowed() || !isConnectionError(lastFailure.nativeErrorCode())) {
             exhausted = false;
             break;
         }
@@ -630,6 +645,22 @@ bool Connection::isConnectionLost(const QString &nativeErrorCode)
     static const QSet<QString> lost {QStringLiteral("1053"), QStringLiteral("1927"), QStringLiteral("2006"),
         QStringLiteral("2013"), QStringLiteral("2055"), QStringLiteral("4031")};
     return lost.contains(nativeErrorCode.trimmed());
+}
+
+bool Connection::isConnectionError(const QString &nativeErrorCode)
+{
+    // The client library's connection errors (can't connect, unknown host, server gone, lost,
+    // SSL and protocol failures of the link), and the server's errors about the connection
+    // itself: too many connections, bad handshake, shutdown, aborted, network read and write
+    // errors, killed, closed for inactivity.
+    bool isNumber = false;
+    const int code = nativeErrorCode.trimmed().toInt(&isNumber);
+    if (!isNumber)
+        return false;
+    static const QSet<int> connectionErrors {2001, 2002, 2003, 2004, 2005, 2006, 2011, 2012, 2013, 2024, 2025, 2026,
+        2027, 2048, 2055, 1040, 1042, 1043, 1053, 1077, 1078, 1079, 1080, 1081, 1152, 1154, 1155, 1156, 1157, 1158,
+        1159, 1160, 1161, 1184, 1927, 4031};
+    return connectionErrors.contains(code);
 }
 
 bool Connection::isReadingStatement(const QString &query)

@@ -31,8 +31,9 @@ struct ConnectionOptions
 // a worker thread's first statement finds the server without being told.
 //
 // A statement that may have run on the server is never sent again: after a failed execute
-// only reading statements are retried. A connection lost inside an open transaction is not
-// reopened until that transaction has ended, so no later statement of it runs in autocommit;
+// only reading statements are retried, and only when the connection failed. The connection
+// talks utf8mb4, and a text value holding a NUL character is refused before it is sent. A connection lost inside an
+// open transaction is not reopened until that transaction has ended, so no later statement of it runs in autocommit;
 // for the same reason the driver's own reconnect is never switched on.
 class Connection : public QObject, public Counter<Connection>
 {
@@ -106,6 +107,9 @@ public:
 
     static bool isFatal(State state);
     static bool isConnectionLost(const QString &nativeErrorCode);
+    // Whether a statement failed for its connection (lost, refused, broken), so that the same
+    // statement may pass on a new one; a statement's own errors never do.
+    static bool isConnectionError(const QString &nativeErrorCode);
     // Whether a statement only reads, so that running it twice does no harm.
     static bool isReadingStatement(const QString &query);
 

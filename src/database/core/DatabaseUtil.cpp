@@ -35,16 +35,31 @@ const Settings::Key &defaultPasswordKey()
 
 const int longQueryLength = 1025;
 
+// A value by its type and size: what a warning shows while query logging is off, since a value
+// may be a password, a token or a user's text.
+QString valueShapeForLog(const QVariant &value)
+{
+    if (value.isNull())
+        return QStringLiteral("NULL");
+    switch (value.userType()) {
+    case QMetaType::QString:
+        return QStringLiteral("QString(%1 chars)").arg(value.toString().size());
+    case QMetaType::QByteArray:
+        return QStringLiteral("QByteArray(%1 bytes)").arg(value.toByteArray().size());
+    default:
+        return QString::fromLatin1(value.typeName());
+    }
+}
+
+// A value whole, as query logging shows it: JSON texts with their secrets masked, byte arrays
+// by their length only.
 QString valueForLog(const QVariant &value)
 {
     if (value.userType() == QMetaType::QByteArray)
         return QStringLiteral("QByteArray(%1 bytes)").arg(value.toByteArray().size());
     QVariant shown = value;
-    if (value.userType() == QMetaType::QString) {
-        const QString text = value.toString().trimmed();
-        if (text.startsWith(QLatin1Char('{')) || text.startsWith(QLatin1Char('[')))
-            shown = QString::fromUtf8(JSON::maskSecrets(value.toString().toUtf8()));
-    }
+    if (value.userType() == QMetaType::QString)
+        shown = QString::fromUtf8(JSON::maskSecrets(value.toString().toUtf8()));
     QString out;
     QDebug(&out).nospace() << shown;
     return out;
@@ -55,8 +70,9 @@ QString valueForLog(const QVariant &value)
 QString valuesForLog(const QList<QVariant> &values)
 {
     QStringList parts;
+    const bool whole = g_logQueries;
     for (const QVariant &value : values)
-        parts << valueForLog(value);
+        parts << (whole ? valueForLog(value) : valueShapeForLog(value));
     return QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
@@ -242,6 +258,11 @@ QString positionalBindingString(unsigned int count)
     for (unsigned int i = 1; i < count; ++i)
         text += QLatin1String(",?");
     return text;
+}
+
+QString exactlyEquals(const QString &column)
+{
+    return QStringLiteral("%1=? AND CAST(%1 AS BINARY)=CAST(? AS BINARY)").arg(column);
 }
 
 bool isValidDatabaseID(int id)

@@ -52,8 +52,8 @@ void explainQuery(const QString &query, const QString &connectionName, const QLi
 void enableQueryLogging(bool enable);
 // Warnings only: placeholder and bracket counts, -1 ids, date-times not in UTC.
 void checkValues(const QString &query, const QList<QVariant> &values);
-// The values as the logs show them: JSON texts with their secrets masked, byte arrays by
-// their length only.
+// The values as the logs show them. With query logging on: whole, texts with their secrets
+// masked and byte arrays by their length; otherwise by type and size only ("QString(5 chars)").
 QString valuesForLog(const QList<QVariant> &values);
 
 QString toCommaSeparatedList(const QList<int> &ids);
@@ -63,6 +63,11 @@ QList<int> fromCommaSeparatedList(const QString &text);
 QString toEscapedCommaSeparatedList(const QStringList &texts);
 // "?,?,?" for 3: the placeholders of an IN list of bound values.
 QString positionalBindingString(unsigned int count);
+// The condition that a text column equals a value exactly, "%1=? AND CAST(%1 AS BINARY)=CAST(? AS
+// BINARY)" with the column: the server's collations take "ada" and "ada " (and, where
+// case-insensitive, "Ada") for one text; the bytes do not. The value is bound twice; the first
+// comparison lets the server use the column's index.
+QString exactlyEquals(const QString &column);
 
 bool isValidDatabaseID(int id);
 // Whether the table holds a row whose column equals the id.

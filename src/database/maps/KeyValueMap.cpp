@@ -35,11 +35,18 @@ public:
         return -1;
     }
 
-    int selectKey(const QVariant &value) const
+    // The id of the row holding exactly the value, with the value as stored; -1 when none does.
+    int selectKey(const QVariant &value, QVariant *stored = nullptr) const
     {
-        const QString query
-            = QStringLiteral("SELECT %1 FROM %2.%3 WHERE( %4=? )").arg(keyColumn, schema, table, valueColumn);
-        return querySingleInt(query, schema, {value});
+        const QString query = QStringLiteral("SELECT %1, %2 FROM %3.%4 WHERE( %5 )")
+                                  .arg(keyColumn, valueColumn, schema, table, Util::exactlyEquals(valueColumn));
+        const QList<QVariant> row = queryRows(query, schema, 2, {value, value}).value(0);
+        if (row.isEmpty())
+            return -1;
+        if (stored)
+            *stored = row.value(1);
+        const int id = Util::dbIdFromVariant(row.value(0));
+        return Util::isValidDatabaseID(id) ? id : -1;
     }
 
     QMutex mutex;
@@ -81,7 +88,9 @@ int KeyValueMap::find(const QVariant &value, bool insertMissing, bool *inserted)
             return id;
     }
 
-    int id = d->selectKey(value);
+    // The cache is filled from the stored row, never from the value asked for.
+    QVariant stored;
+    int id = d->selectKey(value, &stored);
     if (!Util::isValidDatabaseID(id) && !insertMissing)
         return -1;
     if (!Util::isValidDatabaseID(id)) {
@@ -92,10 +101,14 @@ int KeyValueMap::find(const QVariant &value, bool insertMissing, bool *inserted)
             id = newId;
             if (inserted)
                 *inserted = true;
+            stored = querySingleVariant(QStringLiteral("SELECT %1 FROM %2.%3 WHERE( %4=? )")
+                                            .arg(d->valueColumn, d->schema, d->table, d->keyColumn),
+                d->schema, {id});
         } else {
             // Another client may have inserted the same value between the lookup and the
-            // insert; its row is the answer then.
-            id = d->selectKey(value);
+            // insert; its row is the answer then. A row the server's unique key takes for the
+            // same value without being it ("plain" for "plain ") is not.
+            id = d->selectKey(value, &stored);
             if (!Util::isValidDatabaseID(id)) {
                 qCWarning(lcLibrary) << "KeyValueMap: failed to insert" << value << "into" << d->table;
                 return -1;
@@ -103,8 +116,8 @@ int KeyValueMap::find(const QVariant &value, bool insertMissing, bool *inserted)
         }
     }
 
-    if (caching)
-        d->cache.insert(id, value);
+    if (caching && stored.isValid() && !stored.isNull())
+        d->cache.insert(id, stored);
     return id;
 }
 

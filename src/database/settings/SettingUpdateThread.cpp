@@ -5,6 +5,7 @@
 #include "database/core/QueryHelpers.h"
 #include "database/settings/SettingValue.h"
 #include "database/settings/SettingsIds.h"
+#include "util/thread/ThreadSanitizer.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -70,6 +71,7 @@ SettingUpdateThreadManager::~SettingUpdateThreadManager()
     shutdown();
     quit();
     wait();
+    Thread::takeOver(this);
     qCDebug(lcLibrary) << "SettingUpdateThreadManager << DTOR";
     if (isRunning() || (m_started && !isFinished()))
         qCDebug(lcLibrary) << "\nSettingUpdateThreadManager - not shutdown";
@@ -78,16 +80,20 @@ SettingUpdateThreadManager::~SettingUpdateThreadManager()
 void SettingUpdateThreadManager::run()
 {
     Database::Connection::setOptionsForCurrentThread(m_options);
-    SettingUpdateThreadImpl worker(m_intervalMs);
     {
+        SettingUpdateThreadImpl worker(m_intervalMs);
+        {
+            QMutexLocker lock(&m_workerMutex);
+            m_worker = &worker;
+        }
+        worker.setup(this);
+        exec();
+        worker.shutdown();
         QMutexLocker lock(&m_workerMutex);
-        m_worker = &worker;
+        m_worker = nullptr;
     }
-    worker.setup(this);
-    exec();
-    worker.shutdown();
-    QMutexLocker lock(&m_workerMutex);
-    m_worker = nullptr;
+    // What the thread did, its worker's end included, comes before the destructor goes on.
+    Thread::handOver(this);
 }
 
 bool SettingUpdateThreadManager::workerRunning()

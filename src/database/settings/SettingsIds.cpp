@@ -29,13 +29,18 @@ IdCaches &caches()
     return c;
 }
 
-// The row's id by its unique text column, inserted only when the look-up ran and found none.
-int idOf(const QString &select, const QString &insert, const QString &name)
+// The row's id by its unique text column, compared exactly, inserted only when the look-up ran
+// and found none. A name the server's unique key takes for another ("ada " for "ada") then
+// gets no id: its values are not stored, rather than stored over the other's.
+int idOf(const QString &table, const QString &idColumn, const QString &textColumn, const QString &name)
 {
     // A null text would be bound as NULL: the empty root and the empty key are texts too.
     const QString text = Database::Util::validDatabaseString(name);
+    const QString select = QStringLiteral("SELECT %1 FROM settings.%2 WHERE( %3 )")
+                               .arg(idColumn, table, Database::Util::exactlyEquals(textColumn));
+    const QString insert = QStringLiteral("INSERT INTO settings.%1 ( %2 ) VALUES( ? )").arg(table, textColumn);
     bool ok = false;
-    QSqlQuery found = Database::Util::executeQuery(select, gSettings, {text}, &ok);
+    QSqlQuery found = Database::Util::executeQuery(select, gSettings, {text, text}, &ok);
     if (!ok)
         return -1;
     if (found.next()) {
@@ -57,8 +62,7 @@ int settingsUserID(const QString &user)
     const auto hit = c.userIds.constFind(user);
     if (hit != c.userIds.constEnd())
         return hit.value();
-    const int id = idOf(QStringLiteral("SELECT user_id FROM settings.users WHERE( user=? )"),
-        QStringLiteral("INSERT INTO settings.users ( user ) VALUES( ? )"), user);
+    const int id = idOf(QStringLiteral("users"), QStringLiteral("user_id"), QStringLiteral("user"), user);
     if (id > 0)
         c.userIds.insert(user, id);
     return id;
@@ -71,8 +75,7 @@ int settingsKeyID(const QString &key)
     const auto hit = c.keyIds.constFind(key);
     if (hit != c.keyIds.constEnd())
         return hit.value();
-    const int id = idOf(QStringLiteral("SELECT key_id FROM settings.settings_keys WHERE( keystring=? )"),
-        QStringLiteral("INSERT INTO settings.settings_keys ( keystring ) VALUES( ? )"), key);
+    const int id = idOf(QStringLiteral("settings_keys"), QStringLiteral("key_id"), QStringLiteral("keystring"), key);
     if (id > 0) {
         c.keyIds.insert(key, id);
         c.keyTexts.insert(id, key);

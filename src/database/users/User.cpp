@@ -1,5 +1,6 @@
 #include "User.h"
 
+#include "database/core/DatabaseUtil.h"
 #include "database/core/QueryHelpers.h"
 
 namespace SQL {
@@ -10,7 +11,10 @@ const QString gAdmin = QStringLiteral("admin");
 
 int User::userID(const QString &name)
 {
-    return querySingleInt(QStringLiteral("SELECT user_id FROM admin.users WHERE( username=? )"), gAdmin, {name});
+    // Exactly that name: the server's collation would also answer for "ada " or "Ada".
+    return querySingleInt(QStringLiteral("SELECT user_id FROM admin.users WHERE( %1 )")
+                              .arg(Database::Util::exactlyEquals(QStringLiteral("username"))),
+        gAdmin, {name, name});
 }
 
 QString User::userName(int userId)

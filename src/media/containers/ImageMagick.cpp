@@ -1,6 +1,7 @@
 #include "media/containers/ImageMagick.h"
 #include "LibraryLogging.h"
 
+#include "util/images/UtilImage.h"
 #include "util/process/SyncSubprocess.h"
 
 #include <QDebug>
@@ -132,10 +133,7 @@ QImage getImage(const QString &path, const QStringList &options, const QString &
     process.setLogLevel(QtWarningMsg);
     if (!process.exec(imageMagickTimeout()))
         return QImage();
-    QImage image;
-    if (!image.loadFromData(process.allStandardOutput()))
-        return QImage();
-    return image;
+    return UtilImage::readImage(process.allStandardOutput());
 }
 
 QImage loadImage(const QString &path)

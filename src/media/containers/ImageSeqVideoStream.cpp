@@ -4,6 +4,7 @@
 #include "media/containers/Cineon.h"
 #include "media/containers/ImageMagick.h"
 #include "media/pictures/Picture.h"
+#include "util/images/UtilImage.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -131,7 +132,8 @@ StillImageMetadata ImageSeqVideoStream::readRasterImage(const QString &path) con
 {
     QImage image;
     if (m_useQtReader) {
-        if (!image.load(path, m_fileType.standardSuffix().toLocal8Bit().constData())) {
+        image = UtilImage::readImageFile(path, m_fileType.standardSuffix().toLocal8Bit());
+        if (image.isNull()) {
             qCWarning(lcLibrary) << "failed to load image file using qimage" << path;
             m_useQtReader = false;
             m_useConvertTool = true;

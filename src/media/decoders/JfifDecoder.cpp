@@ -2,6 +2,7 @@
 #include "LibraryLogging.h"
 
 #include "media/pictures/utils/PictureUtils.h"
+#include "util/images/UtilImage.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -64,8 +65,13 @@ int JfifDecoder::decodeSomeData(Mem::ConstSection data, int &bytesUsed, int &)
 
 void JfifDecoder::decodeNormal(Mem::ConstSection data)
 {
-    QImage image;
-    if (!image.loadFromData(data.constUcharPtr(), data.size(), "JPG"))
+    // Read header first: a picture larger than the frame is refused before it is decoded.
+    const FrameSize size = encoding().encodedSize();
+    const QSize frame = size.width() > 0 && size.height() > 0 ? QSize(size.width(), size.height()) : QSize();
+    const QImage image = UtilImage::readImage(
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data.constUcharPtr()), data.size()), "JPG", QSize(),
+        frame);
+    if (image.isNull())
         return;
     m_image = thirtyTwoBit(image);
     m_picture = Picture::fromQImage(m_image, m_imageHolder);

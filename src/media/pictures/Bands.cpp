@@ -1,16 +1,45 @@
 #include "media/pictures/Bands.h"
+#include "util/thread/ThreadSanitizer.h"
 
-#include <QFutureSynchronizer>
+#include <QRunnable>
+#include <QSemaphore>
 #include <QThreadPool>
-#include <QtConcurrent>
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 namespace Media {
 
 namespace {
 
 std::atomic<int> s_bandCountOverride {0};
+
+// One band of a run. The caller keeps it and waits for it, so the pool never deletes it.
+class BandTask : public QRunnable
+{
+public:
+    BandTask(const Bands::LineTask &task, LineBand band, QSemaphore &finished)
+        : m_task(task)
+        , m_band(band)
+        , m_finished(finished)
+    {
+        setAutoDelete(false);
+    }
+
+    void run() override
+    {
+        // What the caller did before it queued the band comes first.
+        Thread::takeOver(Thread::queuedWork());
+        m_task(m_band.first, m_band.count);
+        m_finished.release();
+    }
+
+private:
+    const Bands::LineTask &m_task;
+    LineBand m_band;
+    QSemaphore &m_finished;
+};
 
 } // namespace
 
@@ -63,18 +92,29 @@ QVector<LineBand> Bands::splitOnEvenLines(int lineTotal, int bandCount)
 
 void Bands::run(const QVector<LineBand> &bands, const LineTask &task)
 {
+    if (bands.isEmpty())
+        return;
     if (bands.size() == 1) {
         task(bands.first().first, bands.first().count);
         return;
     }
-    QFutureSynchronizer<void> synchronizer;
-    synchronizer.setCancelOnWait(false);
-    for (const LineBand &band : bands) {
-        // Each task holds its own copy of the kernel's arguments.
-        synchronizer.addFuture(
-            QtConcurrent::run(QThreadPool::globalInstance(), [task, band] { task(band.first, band.count); }));
+    // Each band is a task of the global pool that the caller owns: a task the pool has not
+    // started yet is taken back and run here, so a kernel called from a pool thread cannot wait
+    // for a pool that is full of such waiters.
+    QSemaphore finished;
+    std::vector<std::unique_ptr<BandTask>> tasks;
+    tasks.reserve(size_t(bands.size()));
+    for (const LineBand &band : bands)
+        tasks.push_back(std::make_unique<BandTask>(task, band, finished));
+    QThreadPool *pool = QThreadPool::globalInstance();
+    for (size_t i = 1; i < tasks.size(); ++i)
+        pool->start(tasks[i].get());
+    tasks.front()->run();
+    for (size_t i = 1; i < tasks.size(); ++i) {
+        if (pool->tryTake(tasks[i].get()))
+            tasks[i]->run();
     }
-    synchronizer.waitForFinished();
+    finished.acquire(int(tasks.size()));
 }
 
 void Bands::run(int lineTotal, int bandCount, const LineTask &task)

@@ -32,6 +32,9 @@ State &state()
     return s;
 }
 
+// How many files of one name a run makes at most.
+const int maxNumber = 10000;
+
 // The private folder under the platform's first temporary location; null when there is none.
 QTemporaryDir *privateFolder()
 {
@@ -92,7 +95,7 @@ QByteArray getAafData(int fileId)
 
 QString createAafFile(const QString &name, int fileId)
 {
-    QString path;
+    QFile file;
     {
         QMutexLocker lock(&state().mutex);
         QTemporaryDir *folder = privateFolder();
@@ -100,14 +103,24 @@ QString createAafFile(const QString &name, int fileId)
             qCWarning(lcLibrary) << "Aaf::createAafFile: could not locate temporary dir for aaf data";
             return QString();
         }
-        path = QStringLiteral("%1%2%3.ziz.aaf")
-                   .arg(folder->path(), QString(QDir::separator()), FileUtils::sanitizeFilename(name));
+        // Every call gets a file of its own: a file already handed out is never written again,
+        // also when two names come out alike once made safe ("a/b" and "a-b"). An empty name
+        // would give a hidden file.
+        const QString safe = name.isEmpty() ? QStringLiteral("untitled") : FileUtils::sanitizeFilename(name);
+        const QString base = folder->path() + QDir::separator() + safe;
+        for (int number = 1; !file.isOpen(); ++number) {
+            file.setFileName(number == 1 ? base + QStringLiteral(".ziz.aaf")
+                                         : QStringLiteral("%1-%2.ziz.aaf").arg(base).arg(number));
+            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                break;
+            if (!file.exists() || number == maxNumber) {
+                qCWarning(lcLibrary) << "Aaf::createAafFile: could not create temporary file for aaf data"
+                                     << file.fileName();
+                return QString();
+            }
+        }
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qCWarning(lcLibrary) << "Aaf::createAafFile: could not create temporary file for aaf data" << path;
-        return QString();
-    }
+    const QString path = file.fileName();
     qCWarning(lcLibrary) << "Aaf::createAafFile: created temporary file for aaf data" << path;
     const QByteArray data = getAafData(fileId);
     const bool written = file.write(data) == data.size();

@@ -31,13 +31,14 @@ public:
 void addFileData(int fileId, const QByteArray &data);
 // The AAF bytes of a media file; empty when there are none.
 QByteArray getAafData(int fileId);
-// Writes the file's AAF bytes to "<name>.ziz.aaf" (the name made safe) in the private
-// temporary folder and returns its path; empty when no file could be made. A file is made,
-// empty, also when the server has no AAF data for the media file.
+// Writes the file's AAF bytes to "<name>.ziz.aaf" (the name made safe; "untitled" for an empty
+// one) in the private temporary folder and returns its path; empty when no file could be made.
+// Each call makes a new file: when the name is taken, "<name>-2.ziz.aaf" and so on. A file is
+// made, empty, also when the server has no AAF data for the media file.
 QString createAafFile(const QString &name, int fileId);
 // Deletes every file written so far, and their folder.
 void cleanup();
-// The paths written so far, in creation order (a name written twice is listed twice).
+// The paths written so far, in creation order.
 QStringList temporaryFiles();
 
 } // namespace Qorm::Avid::Aaf

@@ -1,5 +1,6 @@
 #include "model/assets/AssetDataGenerator.h"
 #include "LibraryLogging.h"
+#include "util/thread/ThreadSanitizer.h"
 
 #include <QMutex>
 #include <QThreadPool>
@@ -76,8 +77,9 @@ AssetDataGenerator::AssetDataGenerator(QObject *parent)
 AssetDataGenerator::~AssetDataGenerator()
 {
     shutdown();
-    if (!wait(2000))
-        quit();
+    // The loop ends at once after shutdown(); the private object goes only after it has.
+    wait();
+    Thread::takeOver(this);
     qCDebug(lcLibrary) << "AssetDataGenerator << DTOR";
     if (isRunning() || !isFinished())
         qCDebug(lcLibrary) << "\nAssetDataGenerator - not shutdown";
@@ -208,16 +210,17 @@ void AssetDataGenerator::run()
         auto load = std::make_shared<Load>();
         load->asset = asset;
         d->loads.append(load);
-        d->pool.start([this, load] {
+        d->pool.start(Thread::queued([this, load] {
             const int result = generateCatching(*load->asset);
             QMutexLocker done(&d->lock);
             load->result = result;
             load->finished = true;
             d->wake.wakeAll();
-        });
+        }));
     }
     locker.unlock();
     qCDebug(lcLibrary) << "file data thread exiting";
+    Thread::handOver(this);
 }
 
 } // namespace Qorm

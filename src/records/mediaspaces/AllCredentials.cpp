@@ -3,19 +3,11 @@
 #include "records/mediaspaces/CredentialsForm.h"
 
 #include "LibraryLogging.h"
+#include "util/core/SecretKeys.h"
 
 namespace Qorm {
 
 namespace {
-
-bool isSecretKey(const QString &key)
-{
-    static const QStringList secretKeys {QStringLiteral("password"), QStringLiteral("smb_pass"),
-        QStringLiteral("aws_secret_key_id"), QStringLiteral("isis_pass"), QStringLiteral("secret"),
-        QStringLiteral("access_key"), QStringLiteral("massstore_pass"), QStringLiteral("auth_key"),
-        QStringLiteral("apikey")};
-    return secretKeys.contains(key);
-}
 
 bool maskValue(QVariant &value);
 
@@ -246,7 +238,10 @@ bool AllCredentials::maskPassword(QVariantMap &map)
 {
     bool masked = false;
     for (auto it = map.begin(); it != map.end(); ++it) {
-        if (isSecretKey(it.key())) {
+        // Maps and lists are walked whatever their key: a space's "credentials" is masked
+        // field by field, so that its record keeps its form.
+        const int type = it.value().userType();
+        if (type != QMetaType::QVariantMap && type != QMetaType::QVariantList && Util::isSecretKey(it.key())) {
             const QString text = it.value().toString();
             if (text.isEmpty() || Credentials::isMaskedSecret(text))
                 continue;

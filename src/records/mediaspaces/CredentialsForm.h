@@ -2,6 +2,7 @@
 
 #include "records/base/Property.h"
 #include "records/mediaspaces/MediaSpaceConfigurationData.h"
+#include "util/core/SecretKeys.h"
 
 #include <QHostAddress>
 #include <QVariant>
@@ -13,7 +14,7 @@ namespace Qorm::Credentials {
 // The text that stands for a secret in logs and displays.
 inline QString secretMask()
 {
-    return QStringLiteral("******");
+    return Util::secretMask();
 }
 
 // The mask when the flags ask for masking (also for an empty secret), else the secret itself

@@ -363,7 +363,9 @@ QString MountPoint::mountedFolder() const
 
 bool MountPoint::isSafeShareName(const QString &shareName)
 {
-    return !shareName.isEmpty() && !shareName.contains(QLatin1Char('/')) && !shareName.contains(QLatin1String(".."));
+    // "." would name the mount root itself, a blank name nothing at all.
+    return !shareName.trimmed().isEmpty() && shareName != QLatin1String(".") && !shareName.contains(QLatin1Char('/'))
+        && !shareName.contains(QLatin1String(".."));
 }
 
 QString MountPoint::mountedShareFolder(const QStringList &shareNames)
@@ -390,12 +392,48 @@ QString MountPoint::mountedShareFolder(const QStringList &shareNames)
     return QString();
 }
 
+namespace {
+
+// The path with every link on the way followed, as far as the path exists; the part that does
+// not exist yet is added as written. Empty when even the root of the path cannot be resolved.
+QString canonicalPath(const QString &path)
+{
+    QString existing = path;
+    QStringList missing;
+    while (!QFileInfo::exists(existing) && !QFileInfo(existing).isSymLink()) {
+        const int slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0)
+            return QString();
+        missing.prepend(existing.mid(slash + 1));
+        existing.truncate(qMax(slash, 1));
+    }
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    // A link that leads nowhere has no canonical form: what it would name is unknown.
+    if (canonical.isEmpty())
+        return QString();
+    if (missing.isEmpty())
+        return canonical;
+    return (canonical.endsWith(QLatin1Char('/')) ? canonical : canonical + QLatin1Char('/'))
+        + missing.join(QLatin1Char('/'));
+}
+
+bool atOrBelow(const QString &path, const QString &root)
+{
+    return path == root || path.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+}
+
+} // namespace
+
 QString MountPoint::pathInsideFolder(const QString &folder, const QString &path)
 {
     const QString resolved = QDir::cleanPath(QDir(folder).absoluteFilePath(path));
     const QString root = QDir::cleanPath(QDir(folder).absolutePath());
-    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
-    if (resolved != root && !resolved.startsWith(prefix))
+    if (!atOrBelow(resolved, root))
+        return QString();
+    // Compared again with every link followed: a link inside the folder may lead out of it.
+    const QString canonicalRoot = canonicalPath(root);
+    const QString canonicalResolved = canonicalPath(resolved);
+    if (canonicalRoot.isEmpty() || canonicalResolved.isEmpty() || !atOrBelow(canonicalResolved, canonicalRoot))
         return QString();
     return resolved;
 }

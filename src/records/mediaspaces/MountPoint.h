@@ -92,9 +92,11 @@ public:
     // of one of them; empty when none is mounted. Empty names and names holding "/" or ".." are
     // never looked for.
     static QString mountedShareFolder(const QStringList &shareNames);
-    // The path resolved against the folder and cleaned; empty when it would lie outside it.
+    // The path resolved against the folder and cleaned; empty when it would lie outside it, as
+    // text or once the links on the way (in the part that exists) are followed.
     static QString pathInsideFolder(const QString &folder, const QString &path);
-    // Whether a share name may name a folder under the mount root.
+    // Whether a share name may name a folder under the mount root: not blank, not ".", without
+    // "/" or "..".
     static bool isSafeShareName(const QString &shareName);
 
     static QString defaultDirectory(Qorm::MediaSpaceData::MediaSpaceStructureType structureType,

@@ -1,5 +1,6 @@
 #include "services/amqp/RabbitTransport.h"
 #include "LibraryLogging.h"
+#include "util/thread/ThreadSanitizer.h"
 
 #include <QDebug>
 #include <QMetaObject>
@@ -419,8 +420,7 @@ private:
         event.code = code;
         event.text = text;
         event.message = message;
-        QMetaObject::invokeMethod(
-            &context, [this, event] { dispatch(event); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&context, Thread::queued([this, event] { dispatch(event); }), Qt::QueuedConnection);
     }
 
     void run()

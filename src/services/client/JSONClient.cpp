@@ -96,15 +96,6 @@ QString callerName()
     return name;
 }
 
-// A setting's value as the debug line shows it: whole when its key names a secret, else as
-// JSON with the secrets inside masked.
-QString valueForLog(const QString &key, const QVariant &value)
-{
-    if (JSON::isSecretKey(key))
-        return QStringLiteral("******");
-    return QString::fromUtf8(JSON::maskSecrets(JSON::VariantToJSON(value)));
-}
-
 const QString defaultSettingGroup = QStringLiteral("general");
 
 } // namespace
@@ -400,7 +391,7 @@ bool JSONClient::updateServiceSetting(const QString &group, const QString &key, 
 {
     Util::JSONClientLastError scope(this);
     if (logging())
-        qCDebug(lcLibrary).noquote() << "updateServiceSetting:" << group << key << valueForLog(key, value);
+        qCDebug(lcLibrary).noquote() << "updateServiceSetting:" << group << key << JSON::valueForLog(key, value);
     const QString path = settingPath(group, key);
     return !path.isEmpty() && doPut(path, scope, JSON::VariantToJSON(value));
 }

@@ -363,7 +363,7 @@ bool JSONClient::deleteSession(const QUuid &session)
     QByteArray reply;
     if (!put(QStringLiteral("/v1/session/destroy/") + uuidToStrippedString(session), scope, QByteArray(), reply))
         return false;
-    qCDebug(lcLibrary) << "output" << reply;
+    qCDebug(lcLibrary) << "output" << JSON::maskedForLog(reply);
     return isTrue(reply);
 }
 

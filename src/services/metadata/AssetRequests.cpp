@@ -139,10 +139,7 @@ bool JSONClient::createAssetEvent(Qorm::AssetEventData &event)
     if (!doPost(QStringLiteral("/assets/%1/events").arg(event.assetID()), scope, JSON::VariantToJSON(event.toJSON(0)),
             reply))
         return false;
-    Qorm::AssetEventData stored;
-    stored.fromJSON(JSON::JSONToVariant(reply));
-    event = stored;
-    return event.isValid();
+    return Requests::takeStoredRecord(scope, reply, event, Qorm::AssetEventData());
 }
 
 bool JSONClient::addAssetEvent(int assetId, Qorm::AssetEventData &event)
@@ -152,7 +149,7 @@ bool JSONClient::addAssetEvent(int assetId, Qorm::AssetEventData &event)
     QByteArray reply;
     if (!doPost(QStringLiteral("/assets/%1/events").arg(assetId), scope, JSON::VariantToJSON(event.toJSON(0)), reply))
         return false;
-    return event.fromJSON(JSON::JSONToVariant(reply));
+    return Requests::takeStoredRecord(scope, reply, event, event);
 }
 
 QList<Qorm::AssetEventData> JSONClient::getAssetEvents(int assetId)

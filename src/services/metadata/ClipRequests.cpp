@@ -200,6 +200,7 @@ QImage JSONClient::getClipThumbnail(int id, int frame)
     Util::JSONClientLastError scope(this);
     if (!Requests::storedId(scope, "getClipThumbnail", id))
         return QImage();
+    scope.setReplyKind(Util::ReplyKind::Image);
     QByteArray reply;
     if (!doGet(QStringLiteral("/clips/%1/thumbnail?frame=%2").arg(id).arg(frame), scope, reply))
         return QImage();

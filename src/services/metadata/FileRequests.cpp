@@ -23,7 +23,7 @@ int JSONClient::createFile(Qorm::FileLocationData &file)
     if (!doPost(QStringLiteral("/files"), scope, Requests::body(file, 0), reply))
         return -1;
     if (logging())
-        qDebug() << "output:" << reply;
+        qDebug() << "output:" << JSON::maskedForLog(reply);
     return getID(reply);
 }
 

@@ -15,7 +15,7 @@ bool JSONClient::createImage(Qorm::ImageEssenceData &image)
     if (!doPost(QStringLiteral("/images"), scope, Requests::body(image, 0), reply))
         return false;
     if (logging())
-        qDebug() << "output:" << reply;
+        qDebug() << "output:" << JSON::maskedForLog(reply);
     // Only an id the reply gives counts as created: the one the record held before is no proof.
     Qorm::ImageEssenceData stored = image;
     stored.setEssenceID(-1);

@@ -202,23 +202,36 @@ bool create(JSONClient &client, const QString &label, const QString &path, Recor
     return true;
 }
 
-// POST whose reply is the stored record: it replaces the caller's record; the result is its
-// validity, and a valid record loses its dirty marks unless keepMarks.
+// The stored record a reply carries, read over `stored` (a fresh record, or a copy of the
+// caller's to keep what the reply leaves out): it replaces the caller's record only when the
+// reply is a JSON object that reads as a valid record. Anything else (an HTML page, an empty
+// body, an error object) keeps the caller's record and fails with "Invalid reply".
+template<class Record>
+bool takeStoredRecord(Util::JSONClientLastError &scope, const QByteArray &reply, Record &record, Record stored)
+{
+    const QVariant value = JSON::JSONToVariant(reply);
+    if (value.type() != QVariant::Map || Util::JSONClient::isErrorReply(reply) || !stored.fromJSON(value)
+        || !stored.isValid()) {
+        scope.set(QStringLiteral("Invalid reply"));
+        return false;
+    }
+    record = stored;
+    return true;
+}
+
+// POST whose reply is the stored record: it replaces the caller's record (takeStoredRecord),
+// and loses its dirty marks unless keepMarks.
 template<class Record>
 bool createWithRecordReply(JSONClient &client, Util::JSONClientLastError &scope, const QString &label,
     const QString &path, Record &record, int flags, bool keepMarks = false)
 {
     logLabel(client, label);
     QByteArray reply;
-    if (!client.doPost(path, scope, body(record, flags), reply))
+    if (!client.doPost(path, scope, body(record, flags), reply) || !takeStoredRecord(scope, reply, record, Record()))
         return false;
-    Record stored;
-    stored.fromJSON(JSON::JSONToVariant(reply));
-    record = stored;
-    const bool valid = record.isValid();
-    if (valid && !keepMarks)
+    if (!keepMarks)
         record.clearDirty();
-    return valid;
+    return true;
 }
 
 // POST of every record (each whole) as one array; the service answers the new ids in order,

@@ -108,10 +108,7 @@ QList<Qorm::UNC::UNCPath> uncPathsFromReply(const QByteArray &reply, const QStri
 
 QImage imageFromBytes(const QByteArray &data)
 {
-    QImage image = UtilImage::byteArrayToImage(data);
-    if (image.isNull())
-        image = QImage::fromData(data);
-    return image;
+    return UtilImage::readThumbnail(data);
 }
 
 QString pathSegment(const QString &text)

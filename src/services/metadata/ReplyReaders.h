@@ -53,7 +53,8 @@ Qorm::OwnerData ownerFromReply(const QByteArray &reply);
 // gives none.
 QStringList namesFromReply(const QByteArray &reply);
 
-// Picture bytes: PNG first, then whatever format the bytes show; null when neither reads.
+// Thumbnail bytes in whatever format they show (UtilImage::readThumbnail): read header first,
+// decoded at thumbnail size; null when they do not read or are refused.
 QImage imageFromBytes(const QByteArray &data);
 
 // One path segment or query value, percent-encoded so that "/", "?", "#", ":" and the like

@@ -5,8 +5,6 @@
 #include "services/metadata/RecordRequests.h"
 #include "services/metadata/ReplyReaders.h"
 #include "util/http/SyncHttp.h"
-#include "util/images/UtilImage.h"
-#include "util/images/UtilPixmap.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -59,6 +57,8 @@ QByteArray JSONClient::getResourceData(ResourceLocation::ResourceType type, cons
     timer.start();
     SyncHttp connection(host, Http::HTTP, filesHttpPort(), true);
     connection.setTimeout(timeout() * 1000);
+    connection.setMaxReplyBytes(
+        maxReplyBytes(type == ResourceLocation::ResourceTypeImages ? Util::ReplyKind::Image : Util::ReplyKind::File));
     QByteArray data;
     const bool fetched = connection.syncGet(path, data);
     if (timer.elapsed() > slowFetchMs)
@@ -85,11 +85,7 @@ QImage JSONClient::getThumbnailImage(const QString &name)
 
 QPixmap JSONClient::getThumbnailPixmap(const QString &name)
 {
-    const QByteArray data = getThumbnailData(name);
-    QPixmap pixmap = UtilPixmap::byteArrayToPixmap(data);
-    if (pixmap.isNull())
-        pixmap.loadFromData(data);
-    return pixmap;
+    return QPixmap::fromImage(Requests::imageFromBytes(getThumbnailData(name)));
 }
 
 QString JSONClient::postAaf(const QString &path, const QByteArray &data)
@@ -119,6 +115,7 @@ QString JSONClient::setClipAafData(int clipId, const QByteArray &data)
 QByteArray JSONClient::getClipAafData(int clipId)
 {
     Util::JSONClientLastError scope(this);
+    scope.setReplyKind(Util::ReplyKind::File);
     Requests::logLabel(*this, QStringLiteral("API::getClipAafData:"));
     if (clipId <= 0)
         return QByteArray();

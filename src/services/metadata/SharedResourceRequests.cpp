@@ -19,21 +19,15 @@ QString resourcePath(int id)
     return QStringLiteral("/shared_resources/%1").arg(id);
 }
 
-// The stored record in the reply is read over the caller's (its marks kept). A reply that is no
-// resource leaves the id at -1: the service stored nothing the caller could address, so only an
-// id above 0 counts as created.
+// The stored record in the reply is read over the caller's (its marks kept). Only a reply that
+// reads as a resource with an id above 0 counts as created; any other leaves the caller's record.
 bool createResource(JSONClient &client, const QString &path, const QByteArray &body, Qorm::SharedResourceData &resource)
 {
     Util::JSONClientLastError scope(&client);
     QByteArray reply;
     if (!client.doPost(path, scope, body, reply))
         return false;
-    resource.fromJSON(JSON::JSONToVariant(reply));
-    if (!resource.isValid()) {
-        scope.set(QStringLiteral("Invalid id in reply"));
-        return false;
-    }
-    return true;
+    return Requests::takeStoredRecord(scope, reply, resource, resource);
 }
 
 } // namespace

@@ -29,7 +29,8 @@ bool JSONClient::sendSystemMessage(const SystemMessage &message)
 {
     Util::JSONClientLastError scope(this);
     if (logging())
-        qDebug() << "sendSystemMessage:" << message.key() << message.value();
+        qDebug().noquote() << "sendSystemMessage:" << message.key()
+                           << JSON::valueForLog(message.key(), message.value());
     QVariantMap body {{QStringLiteral("key"), message.key()}, {QStringLiteral("value"), message.value()}};
     if (!message.origin().isEmpty())
         body.insert(QStringLiteral("origin"), message.origin());
@@ -59,7 +60,7 @@ QString JSONClient::postThumbnail(const QString &path, const QByteArray &data, c
     const QString id = thumbnailIdFromReply(reply);
     if (id.isEmpty()) {
         qCWarning(lcLibrary) << "thumbnail id was empty!";
-        qCWarning(lcLibrary) << "output:" << reply;
+        qCWarning(lcLibrary) << "output:" << JSON::maskedForLog(reply);
     }
     return id;
 }

@@ -2,6 +2,7 @@
 
 #include "util/http/WrappableHttp.h"
 #include "util/http/WrappableHttpRequest.h"
+#include "util/thread/ThreadSanitizer.h"
 
 HttpWrapper::HttpWrapper(WrappableHttp *worker, QObject *parent)
     : QThread(parent)
@@ -20,6 +21,8 @@ HttpWrapper::~HttpWrapper()
 {
     quit();
     wait();
+    // What the thread did, the deletion of its worker included, comes before this destruction.
+    Thread::takeOver(this);
 }
 
 void HttpWrapper::run()
@@ -28,6 +31,7 @@ void HttpWrapper::run()
     m_ready.release();
     exec();
     delete m_worker;
+    Thread::handOver(this);
 }
 
 bool HttpWrapper::call(WrappableHttpRequest *request)

@@ -13,7 +13,9 @@
 
 #include <initializer_list>
 
-Q_LOGGING_CATEGORY(lcHttpSync, "http.sync")
+// Bodies are logged at debug level: off unless a logging rule turns it on, as for the other
+// named categories.
+Q_LOGGING_CATEGORY(lcHttpSync, "http.sync", QtInfoMsg)
 
 class SyncHttp::SyncHttpImpl : public QObject
 {
@@ -40,8 +42,8 @@ public:
     QNetworkRequest prepare(const QString &path) const;
     void setStandard(QNetworkRequest &request, const char *name, const QString &value) const;
     void applyExtraHeaders(QNetworkRequest &request) const;
-    bool run(
-        WrappableHttpRequest &request, QByteArray &out, std::initializer_list<int> statuses, const char *closingLabel);
+    bool run(WrappableHttpRequest &request, const QString &path, QByteArray &out, std::initializer_list<int> statuses,
+        const char *closingLabel);
 
     // The worker is made in the thread of the first request, so that it can be moved
     // into its network thread from there.
@@ -49,6 +51,7 @@ public:
     QString errorString;
     int statusCode = 0;
     int timeout = 60000;
+    qint64 maxReplyBytes = 0;
     QMap<QByteArray, QByteArray> extraHeaders;
     QMap<QByteArray, QByteArray> returnedHeaders;
     QString host;
@@ -72,8 +75,8 @@ QUrl SyncHttp::SyncHttpImpl::createUrl(const QString &path) const
         url.setPort(port);
     url.setHost(host, QUrl::DecodedMode);
     if (!url.isValid())
-        qCWarning(lcHttpSync) << "SyncHttp::createUrl( path =" << path << ") invalid url:" << url.toString();
-    qCDebug(lcHttpSync) << "SyncHttp::createUrl( path =" << path << ") url: " << url;
+        qCWarning(lcHttpSync) << "SyncHttp::createUrl( path =" << path << ") invalid url:" << Http::urlForLog(url);
+    qCDebug(lcHttpSync) << "SyncHttp::createUrl( path =" << path << ") url: " << Http::urlForLog(url);
     return url;
 }
 
@@ -95,14 +98,15 @@ void SyncHttp::SyncHttpImpl::applyExtraHeaders(QNetworkRequest &request) const
         request.setRawHeader(it.key(), it.value());
 }
 
-bool SyncHttp::SyncHttpImpl::run(
-    WrappableHttpRequest &request, QByteArray &out, std::initializer_list<int> statuses, const char *closingLabel)
+bool SyncHttp::SyncHttpImpl::run(WrappableHttpRequest &request, const QString &path, QByteArray &out,
+    std::initializer_list<int> statuses, const char *closingLabel)
 {
     const int operation = request.operation();
     qCDebug(lcHttpSync) << "SyncHttp::makeRequest( req =" << operation << ")";
     if (!networkThread)
         networkThread = new HttpWrapper(new WrappableHttp(host, port, mode, ignoreSslErrors), nullptr);
     request.setTimeout(timeout);
+    request.setMaxReplyBytes(maxReplyBytes);
 
     qCDebug(lcHttpSync) << "SyncHttp::makeRequest( req =" << operation << ") before call";
     networkThread->call(&request);
@@ -128,7 +132,7 @@ bool SyncHttp::SyncHttpImpl::run(
             if (qstricmp(it.key().constData(), "Content-Type") == 0)
                 contentType = QString::fromLatin1(it.value());
         }
-        qCDebug(lcHttpSync) << closingLabel << Http::maskedForLog(out, contentType);
+        qCDebug(lcHttpSync) << closingLabel << Http::bodyForLog(path, out, contentType);
     }
 
     bool expected = false;
@@ -220,6 +224,16 @@ int SyncHttp::timeout() const
     return d->timeout;
 }
 
+void SyncHttp::setMaxReplyBytes(qint64 bytes)
+{
+    d->maxReplyBytes = qMax<qint64>(0, bytes);
+}
+
+qint64 SyncHttp::maxReplyBytes() const
+{
+    return d->maxReplyBytes;
+}
+
 QString SyncHttp::host() const
 {
     return d->host;
@@ -276,19 +290,19 @@ bool SyncHttp::syncGet(const QString &path, QByteArray &out, const QString &acce
         d->setStandard(request, "Content-Type", contentType);
     d->applyExtraHeaders(request);
     WrappableHttpRequest call(QNetworkAccessManager::GetOperation, request);
-    return d->run(call, out, {200}, " ) data =");
+    return d->run(call, path, out, {200}, " ) data =");
 }
 
 bool SyncHttp::syncGetWithData(const QString &path, const QByteArray &body, QByteArray &out, const QString &acceptType)
 {
-    qCDebug(lcHttpSync) << "SyncHttp::syncGetWithData( path =" << path << " ) data =" << Http::maskedForLog(body)
+    qCDebug(lcHttpSync) << "SyncHttp::syncGetWithData( path =" << path << " ) data =" << Http::bodyForLog(path, body)
                         << ", content type:" << acceptType << ")";
     QNetworkRequest request = d->prepare(path);
     if (!acceptType.isEmpty())
         d->setStandard(request, "Accept", acceptType);
     d->applyExtraHeaders(request);
     WrappableHttpRequest call(QNetworkAccessManager::GetOperation, request, body);
-    return d->run(call, out, {200}, " ) received data =");
+    return d->run(call, path, out, {200}, " ) received data =");
 }
 
 bool SyncHttp::syncGetPartialContent(const QString &path, QByteArray &out, quint64 offset, quint64 length)
@@ -304,7 +318,7 @@ bool SyncHttp::syncGetPartialContent(const QString &path, QByteArray &out, quint
     d->setStandard(request, "Range", QStringLiteral("bytes=%1-%2").arg(offset).arg(offset + length - 1));
     d->applyExtraHeaders(request);
     WrappableHttpRequest call(QNetworkAccessManager::GetOperation, request);
-    return d->run(call, out, {200, 206}, " ) received data =");
+    return d->run(call, path, out, {200, 206}, " ) received data =");
 }
 
 qint64 SyncHttp::syncHead(const QString &path)
@@ -314,7 +328,7 @@ qint64 SyncHttp::syncHead(const QString &path)
     d->applyExtraHeaders(request);
     WrappableHttpRequest call(QNetworkAccessManager::HeadOperation, request);
     QByteArray out;
-    d->run(call, out, {200}, " ) received data =");
+    d->run(call, path, out, {200}, " ) received data =");
     if (d->statusCode != 200)
         return -1;
     const QByteArray length = call.returnedHeader("Content-Length").trimmed();
@@ -337,15 +351,16 @@ qint64 SyncHttp::syncHead(const QString &path)
 bool SyncHttp::syncPost(
     const QString &path, const QByteArray &body, QByteArray &out, const QString &contentType, const QString &acceptType)
 {
-    qCDebug(lcHttpSync) << "SyncHttp::syncPost( path =" << path << " ) data =" << Http::maskedForLog(body, contentType)
-                        << ", content type:" << contentType << ", accept:" << acceptType << ")";
+    qCDebug(lcHttpSync) << "SyncHttp::syncPost( path =" << path
+                        << " ) data =" << Http::bodyForLog(path, body, contentType) << ", content type:" << contentType
+                        << ", accept:" << acceptType << ")";
     const QString effectiveType = contentType.isEmpty() ? QStringLiteral("application/json") : contentType;
     QNetworkRequest request = d->prepare(path);
     d->setStandard(request, "Content-Type", effectiveType);
     d->setStandard(request, "Accept", acceptType.isEmpty() ? effectiveType : acceptType);
     d->applyExtraHeaders(request);
     WrappableHttpRequest call(QNetworkAccessManager::PostOperation, request, body);
-    return d->run(call, out, {200, 201, 202}, " ) received data =");
+    return d->run(call, path, out, {200, 201, 202}, " ) received data =");
 }
 
 bool SyncHttp::syncPostMultipart(const QString &path, QIODevice *device, QByteArray &out,
@@ -358,40 +373,42 @@ bool SyncHttp::syncPostMultipart(const QString &path, QIODevice *device, QByteAr
         d->setStandard(request, "Accept", acceptType);
     d->applyExtraHeaders(request);
     WrappableHttpRequest call(QNetworkAccessManager::PostOperation, request, device, contentDisposition, params);
-    return d->run(call, out, {200, 201, 202}, " ) received data =");
+    return d->run(call, path, out, {200, 201, 202}, " ) received data =");
 }
 
 bool SyncHttp::syncPut(const QString &path, const QByteArray &body, QByteArray &out, const QString &contentType)
 {
-    qCDebug(lcHttpSync) << "SyncHttp::syncPut( path =" << path << " ) data =" << Http::maskedForLog(body, contentType)
-                        << ", content type:" << contentType << ")";
+    qCDebug(lcHttpSync) << "SyncHttp::syncPut( path =" << path
+                        << " ) data =" << Http::bodyForLog(path, body, contentType) << ", content type:" << contentType
+                        << ")";
     const QString effectiveType = contentType.isEmpty() ? QStringLiteral("application/json") : contentType;
     QNetworkRequest request = d->prepare(path);
     d->setStandard(request, "Accept", effectiveType);
     d->setStandard(request, "Content-Type", effectiveType);
     d->applyExtraHeaders(request);
     WrappableHttpRequest call(QNetworkAccessManager::PutOperation, request, body);
-    return d->run(call, out, {200, 204}, " ) received data =");
+    return d->run(call, path, out, {200, 204}, " ) received data =");
 }
 
 bool SyncHttp::syncPatch(const QString &path, const QByteArray &body, QByteArray &out, const QString &contentType)
 {
-    qCDebug(lcHttpSync) << "SyncHttp::syncPatch( path =" << path << " ) data =" << Http::maskedForLog(body, contentType)
-                        << ", content type:" << contentType << ")";
+    qCDebug(lcHttpSync) << "SyncHttp::syncPatch( path =" << path
+                        << " ) data =" << Http::bodyForLog(path, body, contentType) << ", content type:" << contentType
+                        << ")";
     const QString effectiveType = contentType.isEmpty() ? QStringLiteral("application/json") : contentType;
     QNetworkRequest request = d->prepare(path);
     d->setStandard(request, "Accept", effectiveType);
     d->setStandard(request, "Content-Type", effectiveType);
     d->applyExtraHeaders(request);
     WrappableHttpRequest call(QByteArray("PATCH"), request, body);
-    return d->run(call, out, {200, 204}, " ) received data =");
+    return d->run(call, path, out, {200, 204}, " ) received data =");
 }
 
 bool SyncHttp::syncDeleteWithData(
     const QString &path, const QByteArray &body, QByteArray &out, const QString &contentType)
 {
     qCDebug(lcHttpSync) << "SyncHttp::syncDeleteWithData( path =" << path
-                        << " ) data =" << Http::maskedForLog(body, contentType) << ", content type:" << contentType
+                        << " ) data =" << Http::bodyForLog(path, body, contentType) << ", content type:" << contentType
                         << ")";
     QNetworkRequest request = d->prepare(path);
     if (!contentType.isEmpty()) {
@@ -400,7 +417,7 @@ bool SyncHttp::syncDeleteWithData(
     }
     d->applyExtraHeaders(request);
     WrappableHttpRequest call(QNetworkAccessManager::DeleteOperation, request, body);
-    return d->run(call, out, {200}, " ) received data =");
+    return d->run(call, path, out, {200, 204}, " ) received data =");
 }
 
 bool SyncHttp::syncDelete(const QString &path, QByteArray &out, const QString &acceptType)
@@ -411,5 +428,5 @@ bool SyncHttp::syncDelete(const QString &path, QByteArray &out, const QString &a
         d->setStandard(request, "Accept", acceptType);
     d->applyExtraHeaders(request);
     WrappableHttpRequest call(QNetworkAccessManager::DeleteOperation, request);
-    return d->run(call, out, {200, 204}, " ) received data =");
+    return d->run(call, path, out, {200, 204}, " ) received data =");
 }

@@ -47,6 +47,11 @@ public:
     // Milliseconds for each wait; negative waits without limit. 60000 by default.
     void setTimeout(int milliseconds);
     int timeout() const;
+    // The largest reply body a request takes in (0, the default: no limit). A reply beyond it is
+    // aborted as it arrives; the verb fails with "reply too large: more than %1 bytes" and an
+    // empty body.
+    void setMaxReplyBytes(qint64 bytes);
+    qint64 maxReplyBytes() const;
     QString host() const;
     unsigned short port() const;
     Http::ConnectionMode connectionMode() const;

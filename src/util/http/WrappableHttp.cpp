@@ -1,7 +1,9 @@
 #include "util/http/WrappableHttp.h"
 #include "LibraryLogging.h"
 
+#include "util/http/LogMasking.h"
 #include "util/http/WrappableHttpRequest.h"
+#include "util/thread/ThreadSanitizer.h"
 
 #include <QAuthenticator>
 #include <QDebug>
@@ -152,6 +154,7 @@ struct WrappableHttp::Pending
     WrappableHttpRequest *request = nullptr;
     QNetworkReply *reply = nullptr;
     bool handedOver = false;
+    bool tooLarge = false; // aborted for a body beyond its limit
     std::shared_ptr<DeviceLink> link;
 };
 
@@ -166,6 +169,7 @@ struct WrappableHttp::Outgoing
     bool bodyPart = false;
     QString contentDisposition;
     QByteArray params;
+    qint64 maxReplyBytes = 0;
     std::shared_ptr<DeviceLink> link;
 };
 
@@ -267,7 +271,7 @@ bool WrappableHttp::withdraw(WrappableHttpRequest *request)
     }
     if (abortId)
         QMetaObject::invokeMethod(
-            this, [this, abortId] { abortInNetworkThread(abortId); }, Qt::QueuedConnection);
+            this, Thread::queued([this, abortId] { abortInNetworkThread(abortId); }), Qt::QueuedConnection);
     return false;
 }
 
@@ -298,6 +302,7 @@ void WrappableHttp::addRequest(WrappableHttpRequest *request)
         outgoing.bodyPart = request->m_bodyPart;
         outgoing.contentDisposition = deep(request->m_contentDisposition);
         outgoing.params = deep(request->m_params);
+        outgoing.maxReplyBytes = request->m_maxReplyBytes;
         if (request->m_multipart && request->m_device) {
             entry->link = std::make_shared<DeviceLink>();
             entry->link->source = request->m_device;
@@ -328,8 +333,35 @@ void WrappableHttp::addRequest(WrappableHttpRequest *request)
         entry->reply = reply;
         abortNow = entry->request == nullptr;
     }
-    if (abortNow)
+    if (abortNow) {
         reply->abort();
+        return;
+    }
+    if (outgoing.maxReplyBytes > 0)
+        watchReplySize(id, reply, outgoing.maxReplyBytes);
+}
+
+void WrappableHttp::watchReplySize(quint64 id, QNetworkReply *reply, qint64 maxBytes)
+{
+    const auto check = [this, id, reply, maxBytes] {
+        bool known = false;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if ((!known || announced <= maxBytes) && reply->bytesAvailable() <= maxBytes)
+            return;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            auto it = std::find_if(
+                m_pending.begin(), m_pending.end(), [id](const std::unique_ptr<Pending> &p) { return p->id == id; });
+            if (it == m_pending.end() || (*it)->tooLarge)
+                return;
+            (*it)->tooLarge = true;
+        }
+        qCWarning(lcLibrary) << "http reply refused: more than" << maxBytes << "bytes from"
+                             << Http::urlForLog(reply->url());
+        reply->abort();
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, check);
+    connect(reply, &QNetworkReply::readyRead, this, check);
 }
 
 QNetworkReply *WrappableHttp::send(const Outgoing &outgoing)
@@ -399,8 +431,7 @@ void WrappableHttp::abortRequest(WrappableHttpRequest *request)
         id = entry->id;
     }
     // The reply belongs to the network thread: abort it there.
-    QMetaObject::invokeMethod(
-        this, [this, id] { abortInNetworkThread(id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, Thread::queued([this, id] { abortInNetworkThread(id); }), Qt::QueuedConnection);
 }
 
 void WrappableHttp::abortInNetworkThread(quint64 id)
@@ -432,7 +463,16 @@ void WrappableHttp::onRequestFinished(QNetworkReply *reply)
             if (entry->link)
                 entry->link->cut();
             WrappableHttpRequest *request = entry->request;
-            if (request && !request->m_aborted && !request->m_timedOut) {
+            if (request && entry->tooLarge && !request->m_aborted && !request->m_timedOut) {
+                // Nothing of the body is kept; the status and headers tell what was refused.
+                request->m_hasReply = true;
+                request->m_replyHeaders = deep(reply->rawHeaderPairs());
+                const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                request->m_statusCode = status.isValid() ? status.toInt() : 0;
+                request->m_networkError = QNetworkReply::UnknownContentError;
+                request->m_errorString
+                    = QStringLiteral("reply too large: more than %1 bytes").arg(request->m_maxReplyBytes);
+            } else if (request && !request->m_aborted && !request->m_timedOut) {
                 request->m_hasReply = true;
                 request->m_replyHeaders = deep(reply->rawHeaderPairs());
                 request->m_content = reply->readAll();
@@ -455,10 +495,10 @@ void WrappableHttp::onRequestFinished(QNetworkReply *reply)
                     const char *name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
                     if (error >= 201 && error <= 299) {
                         qCDebug(lcLibrary) << "http content failure:" << request->m_statusCode << name
-                                           << request->m_errorString << request->m_request.url();
+                                           << request->m_errorString << Http::urlForLog(request->m_request.url());
                     } else {
                         qCWarning(lcLibrary) << "http error:" << request->m_statusCode << name << request->m_errorString
-                                             << request->m_request.url();
+                                             << Http::urlForLog(request->m_request.url());
                         // Only a time-out reads as one: a refused or closed connection and an
                         // unknown host are told by the network error, and retried by their kind.
                         if (error == QNetworkReply::TimeoutError)

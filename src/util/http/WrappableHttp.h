@@ -64,6 +64,8 @@ private:
     // Records that the caller gave up waiting; under the lock.
     static void markTimedOut(WrappableHttpRequest *request);
     void abortInNetworkThread(quint64 id);
+    // Network thread: aborts a reply whose body has grown (or is announced) beyond its limit.
+    void watchReplySize(quint64 id, QNetworkReply *reply, qint64 maxBytes);
     QNetworkReply *send(const Outgoing &outgoing);
 
     mutable std::mutex m_lock;

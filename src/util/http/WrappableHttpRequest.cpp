@@ -1,6 +1,8 @@
 #include "util/http/WrappableHttpRequest.h"
 #include "LibraryLogging.h"
 
+#include "util/http/LogMasking.h"
+
 #include <QDebug>
 #include <QIODevice>
 #include <QUrl>
@@ -55,7 +57,7 @@ bool WrappableHttpRequest::waitForResult()
         m_completion.release();
         return true;
     }
-    qCWarning(lcLibrary) << "request timed out after" << m_timeout << "ms" << url();
+    qCWarning(lcLibrary) << "request timed out after" << m_timeout << "ms" << Http::urlForLog(url());
     return false;
 }
 

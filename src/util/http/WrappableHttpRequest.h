@@ -43,6 +43,10 @@ public:
     // Milliseconds for each wait of the caller; negative waits without limit.
     void setTimeout(int milliseconds) { m_timeout = milliseconds; }
     int timeout() const { return m_timeout; }
+    // The largest reply body taken in (0: no limit). A reply that announces or brings more is
+    // aborted as it arrives and fails with "reply too large: more than %1 bytes".
+    void setMaxReplyBytes(qint64 bytes) { m_maxReplyBytes = bytes; }
+    qint64 maxReplyBytes() const { return m_maxReplyBytes; }
 
     // One wait for the end of the request; true when it came within the time-out.
     bool waitForResult();
@@ -89,6 +93,7 @@ private:
     QNetworkReply::NetworkError m_networkError = QNetworkReply::NoError;
     int m_statusCode = -1;
     int m_timeout = -1;
+    qint64 m_maxReplyBytes = 0;
     QByteArray m_params;
 };
 

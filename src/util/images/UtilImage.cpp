@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -72,7 +73,84 @@ QImage fitWithin(const QImage &image, int limit)
     return image.scaled(limit, limit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
+// Why a declared picture size is refused; empty when it is taken.
+QString refusal(const QSize &size, const QSize &limit)
+{
+    if (!size.isValid() || size.isEmpty())
+        return QStringLiteral("no picture size in its header");
+    if (size.width() > UtilImage::MaximumSide || size.height() > UtilImage::MaximumSide)
+        return QStringLiteral("a side above %1").arg(UtilImage::MaximumSide);
+    if (qint64(size.width()) * size.height() * 4 > UtilImage::MaximumDecodedBytes)
+        return QStringLiteral("more than %1 bytes decoded").arg(UtilImage::MaximumDecodedBytes);
+    if (limit.isValid() && (size.width() > limit.width() || size.height() > limit.height()))
+        return QStringLiteral("larger than %1 x %2").arg(limit.width()).arg(limit.height());
+    return QString();
+}
+
 } // namespace
+
+QImage UtilImage::readImage(QIODevice *device, const QByteArray &format, const QSize &fitWithin, const QSize &limit)
+{
+    if (!device)
+        return QImage();
+    QImageReader reader(device, format);
+    const QSize declared = reader.size();
+    const QString refused = refusal(declared, limit);
+    if (!refused.isEmpty()) {
+        // A reader that cannot even name a format has nothing to refuse: the bytes are no picture.
+        if (reader.canRead())
+            qCWarning(lcLibrary).noquote() << "UtilImage::readImage: picture refused:" << refused << declared;
+        return QImage();
+    }
+    if (fitWithin.isValid() && (declared.width() > fitWithin.width() || declared.height() > fitWithin.height()))
+        reader.setScaledSize(declared.scaled(fitWithin, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    QImage image = reader.read();
+    if (image.isNull())
+        return image;
+    // Not every decoder keeps to the size its header declares (a GIF grows to its frames).
+    const QString grown = refusal(image.size(), limit);
+    if (!grown.isEmpty()) {
+        qCWarning(lcLibrary).noquote() << "UtilImage::readImage: picture refused:" << grown << image.size();
+        return QImage();
+    }
+    // Nor does every one scale while it decodes.
+    if (fitWithin.isValid() && (image.width() > fitWithin.width() || image.height() > fitWithin.height())) {
+        const QSize fitted = image.size().scaled(fitWithin, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return image;
+}
+
+QImage UtilImage::readImage(
+    const QByteArray &data, const QByteArray &format, const QSize &fitWithin, const QSize &limit)
+{
+    QByteArray bytes(data);
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return QImage();
+    return readImage(&buffer, format, fitWithin, limit);
+}
+
+QImage UtilImage::readImageFile(const QString &path, const QByteArray &format)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    return readImage(&file, format);
+}
+
+QImage UtilImage::readThumbnail(const QByteArray &data)
+{
+    const QSize box(ThumbnailDecodeSide, ThumbnailDecodeSide);
+    QByteArray bytes(data);
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return QImage();
+    // The format the content shows, PNG first as the program writes them.
+    if (QImageReader::imageFormat(&buffer).isEmpty())
+        return QImage();
+    return readImage(&buffer, QByteArray(), box);
+}
 
 QByteArray UtilImage::imageToByteArray(const QImage &image)
 {
@@ -85,7 +163,7 @@ QByteArray UtilImage::imageToByteArray(const QImage &image)
 
 QImage UtilImage::byteArrayToImage(const QByteArray &data)
 {
-    const QImage image = QImage::fromData(data, "PNG");
+    const QImage image = readImage(data, "PNG");
     if (image.isNull()) {
         qCWarning(lcLibrary) << "failed to convert data to image:";
         hexdump(data.left(16), 16, QString());

@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
+class QIODevice;
 class Rational;
 
 // Encoding, format detection and thumbnail scaling of images. Stateless; usable on any thread.
@@ -12,9 +14,32 @@ class UtilImage
 public:
     UtilImage() = delete;
 
+    // Pictures that come from outside (replies, files) are read header first: one whose header
+    // declares no size, a side above MaximumSide or more than MaximumDecodedBytes once decoded is
+    // refused with a warning before a pixel is decoded. The caps lie far above anything the
+    // program shows; a picture beyond them is an attack on its memory.
+    static const int MaximumSide = 16384;
+    static const qint64 MaximumDecodedBytes = qint64(256) * 1024 * 1024;
+    // Thumbnails are decoded to fit this box: twice the largest preview the program shows.
+    static const int ThumbnailDecodeSide = 1024;
+
+    // The picture in the device, in the format named (empty: the one its content shows). A
+    // limit, when valid, refuses larger pictures too. With a valid fitWithin box a larger
+    // picture is decoded scaled into it, keeping its aspect ratio (JPEG decodes at that size).
+    // A null image, with a warning, when it is refused or cannot be read.
+    static QImage readImage(QIODevice *device, const QByteArray &format = QByteArray(),
+        const QSize &fitWithin = QSize(), const QSize &limit = QSize());
+    static QImage readImage(const QByteArray &data, const QByteArray &format = QByteArray(),
+        const QSize &fitWithin = QSize(), const QSize &limit = QSize());
+    static QImage readImageFile(const QString &path, const QByteArray &format = QByteArray());
+    // A thumbnail from bytes: PNG first, then whatever format the bytes show, decoded to fit
+    // ThumbnailDecodeSide. Null when neither reads (no warning for a format that is not PNG).
+    static QImage readThumbnail(const QByteArray &data);
+
     // The image as PNG bytes, default quality.
     static QByteArray imageToByteArray(const QImage &image);
-    // The bytes decoded as PNG; a null image (and a warning with a dump of the first bytes) on failure.
+    // The bytes decoded as PNG (readImage); a null image (and a warning with a dump of the first
+    // bytes) on failure.
     static QImage byteArrayToImage(const QByteArray &data);
 
     // MIME type by the file name's suffix; empty (with a warning) for an unknown suffix.

@@ -1,5 +1,7 @@
 #include "util/images/UtilPixmap.h"
 
+#include "util/images/UtilImage.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
@@ -58,11 +60,9 @@ QByteArray UtilPixmap::pixmapToByteArray(const QPixmap &pixmap)
 
 QPixmap UtilPixmap::byteArrayToPixmap(const QByteArray &data)
 {
-    QPixmap pixmap;
     if (data.isEmpty())
-        return pixmap;
-    pixmap.loadFromData(data, "PNG", Qt::AutoColor);
-    return pixmap;
+        return QPixmap();
+    return QPixmap::fromImage(UtilImage::readImage(data, "PNG"), Qt::AutoColor);
 }
 
 QPixmap UtilPixmap::colorize(const QPixmap &pixmap, const QColor &color, double strength)

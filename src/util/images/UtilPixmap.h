@@ -14,7 +14,8 @@ public:
 
     // The pixmap as PNG bytes, default quality.
     static QByteArray pixmapToByteArray(const QPixmap &pixmap);
-    // The bytes loaded as PNG; a null pixmap for empty or undecodable bytes.
+    // The bytes loaded as PNG, read header first (UtilImage::readImage); a null pixmap for empty,
+    // undecodable or refused bytes.
     static QPixmap byteArrayToPixmap(const QByteArray &data);
 
     // A copy tinted towards the colour; strength is clamped to 0 (unchanged) .. 1 (full tint).

@@ -1,6 +1,8 @@
 #include "util/json/JSON.h"
 #include "LibraryLogging.h"
 
+#include "util/core/SecretKeys.h"
+
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,16 +12,13 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+#include <QVector>
 
 #include <vector>
 
 namespace JSON {
 
 namespace {
-
-const char maskedValue[] = "******";
-// The same words the HTTP client's log masking uses; a credentials record is secret whole.
-const char *const secretWords[] = {"password", "passwd", "secret", "token", "authorization", "credential"};
 
 // Map, list and string list go through the document as they are; anything else is
 // wrapped in a one-element list, whose brackets are cut off afterwards.
@@ -42,20 +41,13 @@ QJsonDocument toDocument(const QVariant &value)
     return QJsonDocument::fromVariant(QVariantList {value});
 }
 
-// A parse failure shows the text it was given, but of a long text only the start and the
-// size: a reply that is no JSON can be megabytes long, and it is logged at every failure.
-const int shownBytes = 1024;
-
 QVariant parseDocument(const QByteArray &document, const QByteArray &shown)
 {
     QString errorText;
     const QJsonDocument parsed = readDocument(document, &errorText);
     if (!parsed.isNull())
         return parsed.toVariant();
-    QString text = QString::fromUtf8(maskSecrets(shown.left(shownBytes)));
-    if (shown.size() > shownBytes)
-        text += QStringLiteral("... (%1 bytes)").arg(shown.size());
-    qCWarning(lcLibrary).noquote() << "JSON - parse error:" << errorText << text;
+    qCWarning(lcLibrary).noquote() << "JSON - parse error:" << errorText << QString::fromUtf8(maskedForLog(shown));
     return QVariant();
 }
 
@@ -161,7 +153,7 @@ const qint64 exactLimit = Q_INT64_C(1) << 53;
 bool checkTypes(const QVariant &value, bool secret)
 {
     // A value kept under a secret key is named by its type only.
-    auto shown = [&]() { return secret ? QVariant(QString::fromLatin1(maskedValue)) : value; };
+    auto shown = [&]() { return secret ? QVariant(Util::secretMask()) : value; };
 
     switch (value.userType()) {
     case QMetaType::UnknownType:
@@ -188,7 +180,7 @@ bool checkTypes(const QVariant &value, bool secret)
     case QMetaType::QVariantMap: {
         const QVariantMap map = value.toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            if (!checkTypes(it.value(), secret || isSecretKey(it.key())))
+            if (!checkTypes(it.value(), secret || Util::isSecretKey(it.key())))
                 return false;
         }
         return true;
@@ -221,8 +213,8 @@ QJsonValue maskValue(const QJsonValue &value, bool &changed)
         const QJsonValue password = object.value(QLatin1String("password"));
         const bool describesPassword = password.isBool() && password.toBool();
         for (auto it = object.begin(); it != object.end(); ++it) {
-            if (isSecretKey(it.key()) || (describesPassword && isPropertyValueKey(it.key()))) {
-                it.value() = QJsonValue(QString::fromLatin1(maskedValue));
+            if (Util::isSecretKey(it.key()) || (describesPassword && isPropertyValueKey(it.key()))) {
+                it.value() = QJsonValue(Util::secretMask());
                 changed = true;
             } else if (it.value().isObject() || it.value().isArray()) {
                 it.value() = maskValue(it.value(), changed);
@@ -242,10 +234,10 @@ QJsonValue maskValue(const QJsonValue &value, bool &changed)
     return value;
 }
 
-// The end of the JSON value that starts at from: a string with its quotes, an object or
-// array with everything up to its closing bracket, else a bare word. A value cut short runs
-// to the end of the text.
-int valueEnd(const QString &text, int from)
+// The end of a value that starts at from: a quoted string, or an object or array with
+// everything up to its closing bracket (a value cut short runs to the end of the text); else a
+// bare word up to the next separator, or to the line's end for an authorization ("Basic ...").
+int valueEnd(const QString &text, int from, bool wholeLine)
 {
     const int size = text.size();
     const auto is = [&](int i, char c) { return text.at(i) == QLatin1Char(c); };
@@ -266,42 +258,87 @@ int valueEnd(const QString &text, int from)
                 --depth;
             }
             if (!inString && depth == 0)
-                return i + 1;
+                return qMin(i + 1, size);
         }
         return size;
     }
+    const QLatin1String stops = wholeLine ? QLatin1String("\r\n&") : QLatin1String("\r\n\t \"&,;}]");
     int end = from;
-    while (end < size && !is(end, ',') && !is(end, '}') && !is(end, ']') && !text.at(end).isSpace())
+    while (end < size && !stops.contains(text.at(end)))
         ++end;
     return end;
 }
 
-// For text that is not a whole JSON document (cut short, not JSON at all, or refused for a
-// repeated key): masks every "key": value pair whose key is secret, as far as the pair can
-// be recognised. An object or array under a secret key is masked whole.
+// For text that is not a whole JSON document (cut short, refused for a repeated key, a bare
+// string, an error page, a form or a header block): masks every "\"key\": value", "key=value"
+// and "key: value" whose key is secret, as far as the pair can be recognised. A quoted key is
+// compared with its escapes resolved, as a JSON reader would see it. An object or array under
+// a secret key is masked whole.
 QByteArray maskPairs(const QByteArray &text)
 {
-    static const QRegularExpression key(QStringLiteral(R"re("((?:[^"\\]|\\.)*)"\s*:\s*)re"));
+    // Possessive, and a bare key only where a word starts: a long body is scanned once, not
+    // once for every position in it.
+    static const QRegularExpression pair(
+        QStringLiteral(R"re((?:"((?:[^"\\]++|\\.)*+)"|(?<![\w.-])([\w.-]++)'?)\s*+[:=][ \t]*+)re"));
     const QString source = QString::fromUtf8(text.constData(), text.size()); // past any NUL byte
-    QString result;
-    int done = 0;
-    bool changed = false;
-    QRegularExpressionMatch match = key.match(source);
+    struct Masked
+    {
+        int start;
+        int end;
+        bool asString;
+    };
+    QVector<Masked> masked;
+    QRegularExpressionMatch match = pair.match(source);
     while (match.hasMatch()) {
         int next = match.capturedEnd(0);
-        if (isSecretKey(match.captured(1))) {
-            result += source.midRef(done, next - done);
-            result += QLatin1Char('"') + QLatin1String(maskedValue) + QLatin1Char('"');
-            next = valueEnd(source, next);
-            done = next;
-            changed = true;
+        const bool quoted = match.capturedStart(1) >= 0;
+        QString key = match.captured(quoted ? 1 : 2);
+        if (quoted) {
+            const QByteArray raw = key.toUtf8();
+            key = keyText(raw.constData(), raw.constData() + raw.size());
         }
-        match = key.match(source, next);
+        if (Util::isSecretKey(key)) {
+            const int end = valueEnd(source, next, key.contains(QLatin1String("authorization"), Qt::CaseInsensitive));
+            if (end > next) {
+                // JSON keeps a JSON form; "key=value" text keeps its bare form.
+                const QChar first = source.at(next);
+                const bool delimited
+                    = first == QLatin1Char('"') || first == QLatin1Char('{') || first == QLatin1Char('[');
+                if (!masked.isEmpty() && next < masked.last().end)
+                    masked.last().end = qMax(masked.last().end, end);
+                else
+                    masked.append({next, end, quoted || delimited});
+                // A bare word may be the key of the next pair ("password= token: ..."): it is
+                // read again as such.
+                if (delimited)
+                    next = end;
+            }
+        }
+        match = pair.match(source, next);
     }
-    if (!changed)
+    if (masked.isEmpty())
         return text;
+    QString result;
+    int done = 0;
+    for (const Masked &range : masked) {
+        result += source.midRef(done, range.start - done);
+        result += range.asString ? QLatin1Char('"') + Util::secretMask() + QLatin1Char('"') : Util::secretMask();
+        done = range.end;
+    }
     result += source.midRef(done);
     return result.toUtf8();
+}
+
+// The byte count at which a text cut to at most limit bytes ends: never inside a UTF-8
+// character.
+int utf8CutAt(const QByteArray &text, int limit)
+{
+    if (text.size() <= limit)
+        return text.size();
+    int at = limit;
+    while (at > 0 && (uchar(text.at(at)) & 0xC0) == 0x80)
+        --at;
+    return at;
 }
 
 } // namespace
@@ -439,24 +476,10 @@ bool isPropertyValueKey(const QString &key)
     return key == QLatin1String("value") || key == QLatin1String("default_value");
 }
 
-bool isSecretKey(const QString &key)
-{
-    for (const char *word : secretWords) {
-        if (key.contains(QLatin1String(word), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
-
 QByteArray maskSecrets(const QByteArray &text)
 {
-    const QByteArray lower = text.toLower();
-    bool mentionsSecret = false;
-    for (const char *word : secretWords)
-        mentionsSecret = mentionsSecret || lower.contains(word);
-    if (!mentionsSecret)
-        return text;
-
+    // Decided on keys as a reader sees them: a document that parses is masked key by key,
+    // whatever escapes its keys were written with.
     const QByteArray trimmed = text.trimmed();
     if (trimmed.startsWith('{') || trimmed.startsWith('[')) {
         const QJsonDocument document = readDocument(trimmed);
@@ -471,6 +494,25 @@ QByteArray maskSecrets(const QByteArray &text)
         }
     }
     return maskPairs(text);
+}
+
+QByteArray cutForLog(const QByteArray &text)
+{
+    if (text.size() <= loggedBytes)
+        return text;
+    return text.left(utf8CutAt(text, loggedBytes)) + "... (" + QByteArray::number(text.size()) + " bytes)";
+}
+
+QByteArray maskedForLog(const QByteArray &text)
+{
+    return cutForLog(maskSecrets(text));
+}
+
+QString valueForLog(const QString &key, const QVariant &value)
+{
+    if (Util::isSecretKey(key))
+        return Util::secretMask();
+    return QString::fromUtf8(maskedForLog(VariantToJSON(value)));
 }
 
 } // namespace JSON

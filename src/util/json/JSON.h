@@ -32,14 +32,21 @@ bool repeatsKey(const QByteArray &text);
 bool checkVariantTypes(const QVariant &value);
 bool canConvertToJSON(const QVariant &value);
 
-// The text with the values of secret keys ("password", "passwd", "secret", "token",
-// "Authorization", "credential", matched case-insensitively anywhere in the key) replaced by
-// "******", for logging.
+// The text with the values of secret keys (Util::isSecretKey) replaced by "******", for
+// logging. A JSON document is masked key by key as it parses; other text (JSON cut short, a bare
+// string, an error page, a form) pair by pair, "\"key\": value", "key=value" and "key: value".
 // Text without secrets comes back unchanged.
 QByteArray maskSecrets(const QByteArray &text);
 
-// Whether a JSON key names a secret whose value must not be logged.
-bool isSecretKey(const QString &key);
+// How much of a body a log line shows: its first loggedBytes bytes and its size.
+inline constexpr int loggedBytes = 1024;
+// The text cut to loggedBytes (never inside a character), followed by its size when cut.
+QByteArray cutForLog(const QByteArray &text);
+// maskSecrets, then cutForLog.
+QByteArray maskedForLog(const QByteArray &text);
+// A value stored under a key, as a log line shows it: masked whole when the key names a secret,
+// else as JSON with the secrets inside masked.
+QString valueForLog(const QString &key, const QVariant &value);
 
 // "value" and "default_value": the keys of a described setting's values, secret in a map whose
 // "password" is true.

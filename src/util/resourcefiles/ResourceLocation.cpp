@@ -7,14 +7,58 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace ResourceLocation {
 
 namespace {
 
-// Group write and execute and others' read and execute are added to new folders; group read
-// and write to new files.
-const QFileDevice::Permissions folderPermissions = QFileDevice::Permissions(0x675);
-const QFileDevice::Permissions filePermissions = QFileDevice::Permissions(0x660);
+// New folders are the owner's only: the store holds other users' media and what the program
+// writes there must not be changed by anyone else. New files get group read and write added, as
+// the servers that share the store expect.
+const mode_t folderMode = 0700;
+const mode_t fileModeAdded = 0660;
+
+// A file descriptor closed when it goes.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1)
+        : m_fd(fd)
+    {
+    }
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    Descriptor(Descriptor &&other) noexcept
+        : m_fd(std::exchange(other.m_fd, -1))
+    {
+    }
+    Descriptor &operator=(Descriptor &&other) noexcept
+    {
+        if (this != &other) {
+            if (m_fd >= 0)
+                ::close(m_fd);
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+    bool isValid() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
 
 const char *typeName(ResourceType type)
 {
@@ -63,9 +107,63 @@ bool staysBelow(const QString &sub)
     return cleaned != QLatin1String("..") && !cleaned.startsWith(QLatin1String("../"));
 }
 
-// The path of a stored file, for the operations that touch it: the name must be one path
-// component and the path must lie under the root.
-bool resolvePath(const QDir &root, ResourceType type, const QString &name, QString &path)
+// The folder sub below the folder base, opened without following any link on the way: every
+// component must be a folder itself, not a link to one (the base may be a link: it is the
+// deployment's choice). Missing folders are made, owner-only, when create is set. An invalid
+// descriptor when a component is a link or no folder (with a warning), or is missing.
+Descriptor openFolderBelow(const QString &base, const QString &sub, bool create)
+{
+    Descriptor folder(::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isValid())
+        return folder;
+    const QStringList components = QDir::cleanPath(sub).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &component : components) {
+        if (component == QLatin1String("."))
+            continue;
+        const QByteArray name = QFile::encodeName(component);
+        Descriptor next(::openat(folder.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.isValid() && errno == ENOENT && create) {
+            if (::mkdirat(folder.get(), name.constData(), folderMode) != 0 && errno != EEXIST) {
+                qCWarning(lcLibrary) << "ResourceLocation: cannot make folder" << component << "in" << base;
+                return Descriptor();
+            }
+            next
+                = Descriptor(::openat(folder.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        }
+        if (!next.isValid()) {
+            if (errno == ELOOP || errno == ENOTDIR)
+                qCWarning(lcLibrary) << "ResourceLocation: refusing" << component << "in" << base
+                                     << "- it is a link or no folder";
+            return Descriptor();
+        }
+        folder = std::move(next);
+    }
+    return folder;
+}
+
+// Whether the canonical form of the path lies at or below the canonical form of the root: what a
+// path names once every link on the way is followed.
+bool canonicallyBelow(const QString &root, const QString &path)
+{
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    const QString canonicalPath = QFileInfo(path).canonicalFilePath();
+    if (canonicalRoot.isEmpty() || canonicalPath.isEmpty())
+        return false;
+    return canonicalPath == canonicalRoot
+        || canonicalPath.startsWith(
+            canonicalRoot.endsWith(QLatin1Char('/')) ? canonicalRoot : canonicalRoot + QLatin1Char('/'));
+}
+
+// A stored file's folder and name, for the operations that touch it: the name must be one path
+// component, and its path must lie under the root as text.
+struct StoredFile
+{
+    Descriptor folder; // invalid when the folder is missing (or refused)
+    QByteArray name;
+    QString path; // for messages
+};
+
+bool locate(const QDir &root, ResourceType type, const QString &name, bool create, StoredFile &file)
 {
     if (!isValidResourceName(name)) {
         qCWarning(lcLibrary) << "ResourceLocation: refusing resource name" << name;
@@ -74,18 +172,59 @@ bool resolvePath(const QDir &root, ResourceType type, const QString &name, QStri
     QString rootPath = QDir::cleanPath(root.absolutePath());
     if (!rootPath.endsWith(QLatin1Char('/')))
         rootPath += QLatin1Char('/');
-    path = QDir::cleanPath(fullFilePath(root, type, name));
-    if (!path.startsWith(rootPath)) {
-        qCWarning(lcLibrary) << "ResourceLocation: refusing path outside the root" << path;
+    file.path = QDir::cleanPath(fullFilePath(root, type, name));
+    if (!file.path.startsWith(rootPath)) {
+        qCWarning(lcLibrary) << "ResourceLocation: refusing path outside the root" << file.path;
         return false;
     }
+    const QString folder = dirForFilename(type, name);
+    if (folder.isEmpty() || !staysBelow(folder))
+        return false;
+    file.folder = openFolderBelow(root.absolutePath(), folder, create);
+    file.name = QFile::encodeName(name);
     return true;
 }
 
-void addPermissions(const QString &path, QFileDevice::Permissions added, const char *failure)
+// The file's status without following a link; false when there is nothing of that name.
+bool statOf(const StoredFile &file, struct stat &status)
 {
-    if (!QFile::setPermissions(path, QFile::permissions(path) | added))
-        qCWarning(lcLibrary) << failure;
+    return file.folder.isValid()
+        && ::fstatat(file.folder.get(), file.name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Opens the stored file without following a link in its place; only a plain file is opened.
+Descriptor openStored(const StoredFile &file, int flags, mode_t mode = 0)
+{
+    if (!file.folder.isValid())
+        return Descriptor();
+    // Non-blocking, so that a pipe in the file's place does not hang the open; cleared after.
+    Descriptor fd(
+        ::openat(file.folder.get(), file.name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode));
+    if (!fd.isValid())
+        return fd;
+    struct stat status;
+    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        errno = EINVAL;
+        return Descriptor();
+    }
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool writeAll(int fd, const QByteArray &data)
+{
+    const char *at = data.constData();
+    qint64 left = data.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, at, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        at += written;
+        left -= written;
+    }
+    return true;
 }
 
 } // namespace
@@ -213,16 +352,16 @@ bool ensureSubdir(QDir &dir, const QString &sub)
     // No sub-folder: the folder itself.
     if (sub.isEmpty())
         return dir.exists();
-    if (!dir.exists(sub)) {
+    const bool missing = !dir.exists(sub);
+    if (missing)
         qCDebug(lcLibrary) << "ResourceLocation: subdir" << sub << "does not exist, Creating it...";
-        if (!dir.mkpath(sub)) {
-            qCWarning(lcLibrary) << "...failed";
-            return false;
-        }
-        qCDebug(lcLibrary) << "...done";
-        addPermissions(dir.filePath(sub), folderPermissions, "failed to set permissions on dir");
+    if (!openFolderBelow(dir.absolutePath(), sub, true).isValid()) {
+        qCWarning(lcLibrary) << "...failed";
+        return false;
     }
-    if (!dir.cd(sub)) {
+    if (missing)
+        qCDebug(lcLibrary) << "...done";
+    if (!canonicallyBelow(dir.absolutePath(), dir.filePath(sub)) || !dir.cd(sub)) {
         qCWarning(lcLibrary) << "ResourceLocation: could not cd into subdir" << sub;
         return false;
     }
@@ -232,42 +371,47 @@ bool ensureSubdir(QDir &dir, const QString &sub)
 bool writeFileWithFilename(
     const QDir &root, ResourceType type, const QString &name, const QByteArray &data, bool append)
 {
-    QString path;
-    if (!resolvePath(root, type, name, path))
+    StoredFile file;
+    if (!locate(root, type, name, true, file))
         return false;
-    QDir folder(root);
-    if (!ensureSubdir(folder, dirForFilename(type, name)))
+    if (!file.folder.isValid()) {
+        qCWarning(lcLibrary) << "ResourceLocation: failed to open output file" << file.path;
         return false;
+    }
 
     // A new file is created exclusively, so that two writers of one name cannot both succeed;
-    // only an append opens an existing file.
-    QFile file(path);
-    bool created = file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+    // only an append opens an existing file, and never through a link.
+    Descriptor fd = openStored(file, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    const bool created = fd.isValid();
     if (!created) {
-        const bool present = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+        struct stat status;
+        const bool present = statOf(file, status);
         if (present && !append) {
-            qCWarning(lcLibrary) << "ResourceLocation: output file already exists" << path;
+            qCWarning(lcLibrary) << "ResourceLocation: output file already exists" << file.path;
             return false;
         }
-        if (!present || !file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-            qCWarning(lcLibrary) << "ResourceLocation: failed to open output file" << path;
+        if (present)
+            fd = openStored(file, O_WRONLY | O_APPEND);
+        if (!fd.isValid()) {
+            qCWarning(lcLibrary) << "ResourceLocation: failed to open output file" << file.path;
             return false;
         }
     }
-    const qint64 previousSize = created ? 0 : file.size();
-    const qint64 written = file.write(data);
-    if (written != data.size()) {
-        qCWarning(lcLibrary) << "ResourceLocation: failed to write all data" << path;
+    struct stat before;
+    const qint64 previousSize = !created && ::fstat(fd.get(), &before) == 0 ? qint64(before.st_size) : 0;
+    if (!writeAll(fd.get(), data)) {
+        qCWarning(lcLibrary) << "ResourceLocation: failed to write all data" << file.path;
         // What was there before the write stays; a file this write made goes.
         if (created)
-            file.remove();
-        else if (!file.resize(previousSize))
-            qCWarning(lcLibrary) << "ResourceLocation: could not restore the length of" << path;
+            ::unlinkat(file.folder.get(), file.name.constData(), 0);
+        else if (::ftruncate(fd.get(), previousSize) != 0)
+            qCWarning(lcLibrary) << "ResourceLocation: could not restore the length of" << file.path;
         return false;
     }
-    file.close();
-    qCDebug(lcLibrary) << "wrote" << written << "bytes to" << path;
-    addPermissions(path, filePermissions, "failed to set permissions on file");
+    qCDebug(lcLibrary) << "wrote" << data.size() << "bytes to" << file.path;
+    struct stat status;
+    if (::fstat(fd.get(), &status) != 0 || ::fchmod(fd.get(), (status.st_mode & 07777) | fileModeAdded) != 0)
+        qCWarning(lcLibrary) << "failed to set permissions on file";
     return true;
 }
 
@@ -279,32 +423,37 @@ QString writeFile(const QDir &root, ResourceType type, const QString &extension,
 
 QByteArray readFile(const QDir &root, ResourceType type, const QString &name)
 {
-    QString path;
-    if (!resolvePath(root, type, name, path))
+    StoredFile file;
+    if (!locate(root, type, name, false, file))
         return QByteArray();
-    if (!QFileInfo::exists(path)) {
-        qCWarning(lcLibrary) << "ResourceLocation::readFile - file does not exist:" << path;
-        return QByteArray();
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcLibrary) << "ResourceLocation: failed to open file" << path;
+    struct stat status;
+    if (!statOf(file, status)) {
+        qCWarning(lcLibrary) << "ResourceLocation::readFile - file does not exist:" << file.path;
         return QByteArray();
     }
-    return file.readAll();
+    Descriptor fd = openStored(file, O_RDONLY);
+    QFile reader;
+    if (!fd.isValid() || !reader.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        qCWarning(lcLibrary) << "ResourceLocation: failed to open file" << file.path;
+        return QByteArray();
+    }
+    fd.release();
+    return reader.readAll();
 }
 
 bool removeFile(const QDir &root, ResourceType type, const QString &name)
 {
-    QString path;
-    if (!resolvePath(root, type, name, path))
+    StoredFile file;
+    if (!locate(root, type, name, false, file))
         return false;
-    if (!QFileInfo::exists(path)) {
-        qCDebug(lcLibrary) << "ResourceLocation::removeFile - file does not exist:" << path;
+    struct stat status;
+    if (!statOf(file, status)) {
+        qCDebug(lcLibrary) << "ResourceLocation::removeFile - file does not exist:" << file.path;
         return true;
     }
-    if (!QFile::remove(path)) {
-        qCWarning(lcLibrary) << "ResourceLocation::removeFile - failed to remove file:" << path;
+    // A link in the file's place goes itself; what it points to is left alone.
+    if (::unlinkat(file.folder.get(), file.name.constData(), 0) != 0) {
+        qCWarning(lcLibrary) << "ResourceLocation::removeFile - failed to remove file:" << file.path;
         return false;
     }
     return true;
@@ -312,17 +461,18 @@ bool removeFile(const QDir &root, ResourceType type, const QString &name)
 
 bool exists(const QDir &root, ResourceType type, const QString &name)
 {
-    QString path;
-    return resolvePath(root, type, name, path) && QFileInfo::exists(path);
+    StoredFile file;
+    struct stat status;
+    return locate(root, type, name, false, file) && statOf(file, status) && S_ISREG(status.st_mode);
 }
 
 qint64 size(const QDir &root, ResourceType type, const QString &name)
 {
-    QString path;
-    if (!resolvePath(root, type, name, path))
+    StoredFile file;
+    struct stat status;
+    if (!locate(root, type, name, false, file) || !statOf(file, status) || !S_ISREG(status.st_mode))
         return 0;
-    const QFileInfo info(path);
-    return info.exists() ? info.size() : 0;
+    return qint64(status.st_size);
 }
 
 FilesStoreInterface::~FilesStoreInterface() = default;

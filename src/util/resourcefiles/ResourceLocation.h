@@ -13,8 +13,10 @@
 //
 // Resource names come from records, that is from other programs: every operation that touches
 // a file refuses a name that is not one path component (empty, ".", "..", or holding "/", "\"
-// or NUL), and every path it opens, writes or removes stays under the given root. The path
-// builders only build text and check nothing.
+// or NUL), and every path it opens, writes or removes stays under the given root. Below the root
+// no link is followed, neither a folder on the way nor the file itself, so a link planted in the
+// store cannot lead a read, write or append outside it; folders the store makes are its owner's
+// only. The path builders only build text and check nothing.
 namespace ResourceLocation {
 
 enum ResourceType {
@@ -60,8 +62,8 @@ QDir rootDirForType(ResourceType type);
 // Whether the name can be stored: one path component.
 bool isValidResourceName(const QString &name);
 
-// Makes sure the folder sub exists below dir (adding group write and others' read to it when
-// it is new) and moves dir into it. A sub that leaves dir is refused.
+// Makes sure the folder sub exists below dir (new folders owner-only) and moves dir into it. A
+// sub that leaves dir, or that reaches a link on the way, is refused.
 bool ensureSubdir(QDir &dir, const QString &sub);
 
 // Writes a new file (never replacing one), or with append adds to its end. A write that
@@ -70,12 +72,14 @@ bool writeFileWithFilename(
     const QDir &root, ResourceType type, const QString &name, const QByteArray &data, bool append);
 // Writes under a new name with the extension; the name, or empty on failure.
 QString writeFile(const QDir &root, ResourceType type, const QString &extension, const QByteArray &data, bool append);
-// The file's bytes; empty, with a warning, when it is missing or cannot be read.
+// The file's bytes; empty, with a warning, when it is missing, a link or cannot be read.
 QByteArray readFile(const QDir &root, ResourceType type, const QString &name);
 // True also when there was no such file.
+// A link in the file's place is removed itself, never what it points to.
 bool removeFile(const QDir &root, ResourceType type, const QString &name);
+// Whether a plain file (not a link) is stored under the name.
 bool exists(const QDir &root, ResourceType type, const QString &name);
-// 0 for a missing file.
+// 0 for a missing file or a link.
 qint64 size(const QDir &root, ResourceType type, const QString &name);
 
 // Where resource files are kept, for whoever reads and writes them.

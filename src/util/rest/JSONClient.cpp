@@ -10,6 +10,7 @@
 
 #include <QDebug>
 #include <QIODevice>
+#include <QJsonObject>
 #include <QUrl>
 
 #include <limits>
@@ -35,10 +36,31 @@ const Settings::Key &ignoreSslErrorsKey()
     return key;
 }
 
+// The caps on reply bodies, in MiB, by reply kind. Generous: a clip listing of a large space is
+// some megabytes; a body beyond the cap is no reply this program could use, and reading it would
+// cost gigabytes.
+struct ReplyCap
+{
+    ReplyKind kind;
+    const char *key;
+    int defaultMiB;
+};
+const ReplyCap replyCaps[] = {{ReplyKind::Records, "client/max-reply-mb/records", 64},
+    {ReplyKind::Image, "client/max-reply-mb/image", 64}, {ReplyKind::File, "client/max-reply-mb/file", 2048}};
+
+const Settings::Key &replyCapKey(ReplyKind kind)
+{
+    static const Settings::Key keys[] = {Settings::Key(replyCaps[0].key, Settings::Key::Reset),
+        Settings::Key(replyCaps[1].key, Settings::Key::Reset), Settings::Key(replyCaps[2].key, Settings::Key::Reset)};
+    return keys[int(kind)];
+}
+
 // Created at program start, like every key.
 const bool keysCreated = [] {
     globalPoolKey();
     ignoreSslErrorsKey();
+    for (const ReplyCap &cap : replyCaps)
+        replyCapKey(cap.kind);
     return true;
 }();
 
@@ -263,6 +285,13 @@ int JSONClient::timeout() const
     return m_timeoutMs / 1000;
 }
 
+qint64 JSONClient::maxReplyBytes(ReplyKind kind)
+{
+    const ReplyCap &cap = replyCaps[int(kind)];
+    const qint64 mib = Settings::instance()->value(replyCapKey(kind), cap.defaultMiB).toLongLong();
+    return mib > 0 ? mib * 1024 * 1024 : 0;
+}
+
 void JSONClient::setIgnoreSSLErrors(bool ignore)
 {
     m_ignoreSSLErrors = ignore;
@@ -364,7 +393,7 @@ void JSONClient::resetConnection()
 }
 
 JSONClient::Attempt JSONClient::attempt(JSONClientLastError &scope, const QString &path, const char *failure,
-    const QByteArray *reply, const Request &request)
+    const QByteArray *reply, const Request &request, ErrorObject errorObject)
 {
     Attempt outcome;
     SyncHttp *connection = getConnection();
@@ -374,17 +403,23 @@ JSONClient::Attempt JSONClient::attempt(JSONClientLastError &scope, const QStrin
     }
     outcome.connected = true;
     addHeaders(connection);
+    connection->setMaxReplyBytes(maxReplyBytes(scope.replyKind()));
     const QString url = makeUrl(path);
     outcome.value = request(connection, url);
     outcome.ok = outcome.value >= 0;
     outcome.status = connection->statusCode();
     outcome.timedOut = connection->timedOut();
     outcome.neverSent = !outcome.ok && neverReachedServer(connection);
+    QString errorText = connection->errorString();
+    if (outcome.ok && errorObject == ErrorObject::Fails && reply && isErrorReply(*reply)) {
+        outcome.ok = false;
+        errorText = QStringLiteral("the reply reports an error");
+    }
     if (outcome.ok)
         scope.set(outcome.status);
     else
-        scope.set(withPath(failure, url), connection->errorString(), outcome.status, outcome.timedOut,
-            reply ? *reply : QByteArray());
+        scope.set(
+            withPath(failure, url), errorText, outcome.status, outcome.timedOut, reply ? *reply : QByteArray(), url);
     return outcome;
 }
 
@@ -542,14 +577,16 @@ bool JSONClient::doGetPartial(
 bool JSONClient::_doPut(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
     const QString &contentType)
 {
-    return attempt(scope, path, "PUT '%1' failed.", &reply, putRequest(body, reply, contentType)).ok;
+    return attempt(scope, path, "PUT '%1' failed.", &reply, putRequest(body, reply, contentType), ErrorObject::Fails)
+        .ok;
 }
 
 bool JSONClient::doPut(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
     const QString &contentType)
 {
     return retrying("doPut", Method::Idempotent, [&] {
-        return attempt(scope, path, "PUT '%1' failed.", &reply, putRequest(body, reply, contentType));
+        return attempt(
+            scope, path, "PUT '%1' failed.", &reply, putRequest(body, reply, contentType), ErrorObject::Fails);
     }).ok;
 }
 
@@ -563,14 +600,17 @@ bool JSONClient::doPut(
 bool JSONClient::_doPatch(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
     const QString &contentType)
 {
-    return attempt(scope, path, "PATCH '%1' failed.", &reply, patchRequest(body, reply, contentType)).ok;
+    return attempt(
+        scope, path, "PATCH '%1' failed.", &reply, patchRequest(body, reply, contentType), ErrorObject::Fails)
+        .ok;
 }
 
 bool JSONClient::doPatch(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
     const QString &contentType)
 {
     return retrying("doPatch", Method::NotIdempotent, [&] {
-        return attempt(scope, path, "PATCH '%1' failed.", &reply, patchRequest(body, reply, contentType));
+        return attempt(
+            scope, path, "PATCH '%1' failed.", &reply, patchRequest(body, reply, contentType), ErrorObject::Fails);
     }).ok;
 }
 
@@ -584,26 +624,29 @@ bool JSONClient::doPatch(
 bool JSONClient::_doDeleteWithData(const QString &path, JSONClientLastError &scope, const QByteArray &body,
     QByteArray &reply, const QString &contentType)
 {
-    return attempt(scope, path, "DELETE '%1' failed.", &reply, deleteWithDataRequest(body, reply, contentType)).ok;
+    return attempt(
+        scope, path, "DELETE '%1' failed.", &reply, deleteWithDataRequest(body, reply, contentType), ErrorObject::Fails)
+        .ok;
 }
 
 bool JSONClient::doDeleteWithData(const QString &path, JSONClientLastError &scope, const QByteArray &body,
     QByteArray &reply, const QString &contentType)
 {
     return retrying("doDeleteWithData", Method::Idempotent, [&] {
-        return attempt(scope, path, "DELETE '%1' failed.", &reply, deleteWithDataRequest(body, reply, contentType));
+        return attempt(scope, path, "DELETE '%1' failed.", &reply, deleteWithDataRequest(body, reply, contentType),
+            ErrorObject::Fails);
     }).ok;
 }
 
 bool JSONClient::_doDelete(const QString &path, JSONClientLastError &scope, QByteArray &reply)
 {
-    return attempt(scope, path, "DELETE '%1' failed.", &reply, deleteRequest(reply)).ok;
+    return attempt(scope, path, "DELETE '%1' failed.", &reply, deleteRequest(reply), ErrorObject::Fails).ok;
 }
 
 bool JSONClient::doDelete(const QString &path, JSONClientLastError &scope, QByteArray &reply)
 {
     return retrying("doDelete", Method::Idempotent, [&] {
-        return attempt(scope, path, "DELETE '%1' failed.", &reply, deleteRequest(reply));
+        return attempt(scope, path, "DELETE '%1' failed.", &reply, deleteRequest(reply), ErrorObject::Fails);
     }).ok;
 }
 
@@ -634,6 +677,18 @@ int JSONClient::getID(const QByteArray &body)
     bool ok = false;
     const int id = JSON::JSONToVariant(body).toInt(&ok);
     return ok ? id : 0;
+}
+
+bool JSONClient::isErrorReply(const QByteArray &body)
+{
+    const QByteArray trimmed = body.trimmed();
+    if (!trimmed.startsWith('{'))
+        return false;
+    const QJsonObject object = JSON::readDocument(trimmed).object();
+    const QJsonValue error = object.value(QLatin1String("error"));
+    if (error.isObject())
+        return true;
+    return object.size() == 1 && !error.isUndefined() && !error.isNull();
 }
 
 QString JSONClient::pathSegment(const QString &text)

@@ -2,6 +2,7 @@
 
 #include "util/http/ConnectionMode.h"
 #include "util/http/Credentials.h"
+#include "util/rest/JSONClientLastError.h"
 #include "util/rest/JSONClientLastErrorData.h"
 #include "util/thread/Sleep.h"
 
@@ -65,6 +66,11 @@ public:
     // In seconds.
     void setTimeout(int seconds);
     int timeout() const;
+
+    // The largest reply body of a kind, from the settings "client/max-reply-mb/records" (64),
+    // "client/max-reply-mb/image" (64) and "client/max-reply-mb/file" (2048), in MiB; a larger
+    // reply fails its request with "reply too large". 0 or less turns the cap of that kind off.
+    static qint64 maxReplyBytes(ReplyKind kind);
 
     void setIgnoreSSLErrors(bool ignore);
     bool ignoreSSLErrors() const;
@@ -140,6 +146,10 @@ public:
     static QVariantList toVariantList(const QByteArray &body);
     // The body as JSON, as an int (the id in the reply to a create request); 0 when no number.
     static int getID(const QByteArray &body);
+    // Whether a successful reply reports a failure all the same: a JSON object whose top-level
+    // "error" holds an object, or that holds nothing but a non-null "error". Updates and deletes
+    // answered so fail; the reply stays in the last error's details.
+    static bool isErrorReply(const QByteArray &body);
 
     // The calling thread's last REST error, whatever client these are called on.
     static void clearError();
@@ -177,8 +187,10 @@ private:
 
     void init();
     SyncHttp *prepared(SyncHttp *connection);
+    enum class ErrorObject { Ignored, Fails };
     Attempt attempt(JSONClientLastError &scope, const QString &path, const char *failure, const QByteArray *reply,
-        const std::function<qint64(SyncHttp *, const QString &)> &request);
+        const std::function<qint64(SyncHttp *, const QString &)> &request,
+        ErrorObject errorObject = ErrorObject::Ignored);
     Attempt retrying(const char *name, Method method, const std::function<Attempt()> &single);
     bool shouldRetry(Method method, const Attempt &outcome) const;
     QString responseValue(const QString &key) const;

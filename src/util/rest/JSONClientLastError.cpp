@@ -1,6 +1,7 @@
 #include "util/rest/JSONClientLastError.h"
 #include "LibraryLogging.h"
 
+#include "util/http/LogMasking.h"
 #include "util/json/JSON.h"
 #include "util/rest/JSONClient.h"
 
@@ -19,7 +20,8 @@ QByteArray bodyBytes(const QByteArray &body)
     return end < 0 ? body : body.left(end);
 }
 
-QString summaryOf(const QString &failure, const QString &errorText, int httpStatus, const QByteArray &body)
+QString summaryOf(
+    const QString &failure, const QString &errorText, int httpStatus, const QByteArray &body, const QString &path)
 {
     QString summary = failure + QLatin1String(", http {");
     if (!errorText.isEmpty())
@@ -28,7 +30,7 @@ QString summaryOf(const QString &failure, const QString &errorText, int httpStat
         summary += QStringLiteral(" status code: %1").arg(httpStatus);
     // The summary is the text that gets logged and shown: secrets in the body stay out of it.
     if (!body.isEmpty())
-        summary += QLatin1String(" data :") + QString::fromUtf8(JSON::maskSecrets(bodyBytes(body)));
+        summary += QLatin1String(" data :") + QString::fromUtf8(Http::bodyForLog(path, bodyBytes(body)));
     summary += QLatin1String(" }");
     return summary;
 }
@@ -84,12 +86,12 @@ void JSONClientLastError::set(int httpStatus)
     JSONClient::storeError(JSONClientLastErrorData(QString(), QString(), httpStatus, false));
 }
 
-void JSONClientLastError::set(
-    const QString &failure, const QString &errorText, int httpStatus, bool timedOut, const QByteArray &body)
+void JSONClientLastError::set(const QString &failure, const QString &errorText, int httpStatus, bool timedOut,
+    const QByteArray &body, const QString &path)
 {
     if (!m_client)
         return;
-    const QString summary = summaryOf(failure, errorText, httpStatus, body);
+    const QString summary = summaryOf(failure, errorText, httpStatus, body, path);
     debugLine(summary);
     JSONClient::storeError(JSONClientLastErrorData(summary, detailsOf(failure, errorText, body), httpStatus, timedOut));
 }

@@ -1,5 +1,6 @@
 #include "util/settings/Settings.h"
 #include "LibraryLogging.h"
+#include "util/core/SecretKeys.h"
 #include "util/settings/Notifier.h"
 #include "util/settings/SettingsImpl.h"
 #include "util/unix/Privilege.h"
@@ -42,11 +43,6 @@ Globals &globals()
 {
     static Globals g;
     return g;
-}
-
-QString markedBase64(const QVariant &value)
-{
-    return Settings::SettingsImpl::base64Marker() + QString::fromLatin1(value.toString().toUtf8().toBase64());
 }
 
 QVariant decodeMarked(const QVariant &value)
@@ -312,7 +308,7 @@ void Settings::setValue(Key key, const QVariant &value, StoreType type, Encoding
             g.overrides.insert(key, value);
         } else if (Store *s = d->stores.value(type)) {
             if (encoding == Base64) {
-                s->set(d->root, path, markedBase64(value));
+                s->set(d->root, path, SettingsImpl::markedBase64(value.toString()));
             } else if (value.userType() == QMetaType::QVariantList) {
                 qCWarning(lcLibrary) << "Settings::keys: try to convert from QVariant::List to QStringList";
                 s->set(d->root, path, value.toStringList());
@@ -459,7 +455,5 @@ void Settings::connectTransactionComplete(QObject *receiver, const char *slot)
 
 bool Settings::isSecretKeyName(const QString &path)
 {
-    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).toLower();
-    return name.contains(QLatin1String("password")) || name.contains(QLatin1String("secret"))
-        || name.contains(QLatin1String("token"));
+    return Util::isSecretKey(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
 }

@@ -62,7 +62,8 @@ public:
     static bool addDefaultValue(Key key, const QVariant &value, Encoding encoding = Plain);
     static void setResetOnVersionChange(bool reset);
     static void setConfFile(const QString &fileName);
-    // Keys whose last part names a password, secret or token: stored encoded, masked in dumps.
+    // Keys whose last part is a secret name (Util::isSecretKey): stored encoded and only in the
+    // local file, masked in dumps.
     static bool isSecretKeyName(const QString &path);
 
     void setStore(StoreType type, Store *store);

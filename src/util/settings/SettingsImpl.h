@@ -24,6 +24,11 @@ public:
 
     // The prefix of a Base64-encoded stored value.
     static QString base64Marker() { return QStringLiteral("#%@@"); }
+    // The text in its encoded form: the marker and the Base64 of its UTF-8 bytes.
+    static QString markedBase64(const QString &text)
+    {
+        return base64Marker() + QString::fromLatin1(text.toUtf8().toBase64());
+    }
 
     // Serialises every use of the settings, their tables and stores.
     static QRecursiveMutex &mutex();

@@ -43,8 +43,8 @@ void tightenSettingsFolder(const QString &path)
     }
 }
 
-// A copy of the file beside it, "<name>.unreadable-<time>"; moved there when it cannot be
-// copied. Empty when neither worked.
+// The file moved aside, "<name>.unreadable-<time>", so that the settings start afresh; copied
+// there when it cannot be moved. Empty when neither worked.
 QString keepUnreadableFile(const QString &file)
 {
     const QString base = file + QStringLiteral(".unreadable-")
@@ -52,7 +52,7 @@ QString keepUnreadableFile(const QString &file)
     QString kept = base;
     for (int number = 2; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++number)
         kept = base + QLatin1Char('-') + QString::number(number);
-    if (!QFile::copy(file, kept) && !QFile::rename(file, kept))
+    if (!QFile::rename(file, kept) && !QFile::copy(file, kept))
         return QString();
     QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner);
     return kept;
@@ -84,13 +84,23 @@ QString Settings::checkLocalFile(const QString &file)
     if (!info.isFile() || info.size() == 0)
         return QString();
     QFile content(file);
-    const QString reason = content.open(QIODevice::ReadOnly)
-        ? SettingsStore::unreadableReason(fileBytes(content))
-        : QStringLiteral("cannot open: %1").arg(content.errorString());
+    const bool opened = content.open(QIODevice::ReadOnly);
+    const QByteArray bytes = opened ? fileBytes(content) : QByteArray();
+    const QString reason = opened ? SettingsStore::unreadableReason(bytes)
+                                  : QStringLiteral("cannot open: %1").arg(content.errorString());
+    // Qt's reader would crash on such a value: the file must not stay where QSettings reads it.
+    const bool unsafe = opened && !SettingsStore::unsafeTypedValueReason(bytes).isEmpty();
     content.close();
     if (reason.isEmpty())
         return QString();
     const QString kept = keepUnreadableFile(file);
+    if (unsafe && QFileInfo::exists(file) && !QFile::remove(file)) {
+        const QString error = QStringLiteral("the settings file \"%1\" holds a value that cannot be read safely, and "
+                                             "it cannot be moved aside")
+                                  .arg(file);
+        qCCritical(lcLibrary).noquote() << "Settings:" << error;
+        return error;
+    }
     const QString message = QStringLiteral("Settings: cannot read the settings file \"%1\" (%2)").arg(file, reason);
     if (kept.isEmpty())
         qCWarning(lcLibrary).noquote() << message + QStringLiteral(" and cannot keep a copy of it");

@@ -1,6 +1,8 @@
 #include "util/settings/SettingsStore.h"
 
 #include "util/app/Version.h"
+#include "util/core/CheckedVariant.h"
+#include "util/settings/SettingsImpl.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -9,6 +11,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTextCodec>
+
+#include <cctype>
 
 #include <mutex>
 
@@ -27,9 +31,18 @@ QDataStream &operator<<(QDataStream &stream, const SettingsTypedValue &typed)
     return stream << typed.value;
 }
 
+// What a stored value may hold: the value types of settings, no JSON values.
+const Util::VariantRules &settingsRules()
+{
+    static const Util::VariantRules rules {{}, true};
+    return rules;
+}
+
+// The wrapped value is read with its counts checked, by QSettings as by the start-up walk.
 QDataStream &operator>>(QDataStream &stream, SettingsTypedValue &typed)
 {
-    return stream >> typed.value;
+    Util::readWalkedVariant(stream, typed.value, settingsRules());
+    return stream;
 }
 
 } // namespace
@@ -65,6 +78,224 @@ bool losesTypeInIni(const QVariant &value)
     default:
         return false;
     }
+}
+
+// Where Qt's INI reader finds one logical line, as it splits the text: lines continue after a
+// backslash at their end and inside double quotes, and a ";" outside quotes starts a comment
+// that ends the line. start and length give the line, equals the first "=" outside quotes (-1
+// when none); pos moves past the line. False at the end of the text.
+struct IniLine
+{
+    int start = 0;
+    int length = 0;
+    int equals = -1;
+};
+
+bool isIniSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool isIniSpecial(char c)
+{
+    return c == '\n' || c == '\r' || c == '"' || c == ';' || c == '=' || c == '\\';
+}
+
+bool readIniLine(const QByteArray &data, int &pos, IniLine &line)
+{
+    const int size = data.size();
+    bool inQuotes = false;
+    line.equals = -1;
+    line.start = pos;
+    while (line.start < size && isIniSpace(data.at(line.start)))
+        ++line.start;
+    int i = line.start;
+    while (i < size) {
+        char c = data.at(i);
+        while (!isIniSpecial(c)) {
+            if (++i == size)
+                goto lineEnd;
+            c = data.at(i);
+        }
+        ++i;
+        if (c == '=') {
+            if (!inQuotes && line.equals == -1)
+                line.equals = i - 1;
+        } else if (c == '\n' || c == '\r') {
+            if (i == line.start + 1) {
+                ++line.start;
+            } else if (!inQuotes) {
+                --i;
+                goto lineEnd;
+            }
+        } else if (c == '\\') {
+            if (i < size) {
+                const char escaped = data.at(i++);
+                if (i < size) {
+                    const char next = data.at(i);
+                    if ((escaped == '\n' && next == '\r') || (escaped == '\r' && next == '\n'))
+                        ++i;
+                }
+            }
+        } else if (c == '"') {
+            inQuotes = !inQuotes;
+        } else { // ';'
+            if (i == line.start + 1) {
+                while (i < size && data.at(i) != '\n' && data.at(i) != '\r')
+                    ++i;
+                while (i < size && isIniSpace(data.at(i)))
+                    ++i;
+                line.start = i;
+            } else if (!inQuotes) {
+                --i;
+                goto lineEnd;
+            }
+        }
+    }
+lineEnd:
+    pos = i;
+    line.length = i - line.start;
+    return line.length > 0;
+}
+
+void chopIniSpaces(QString &text, int limit)
+{
+    int n = text.size() - 1;
+    while (n >= limit && (text.at(n) == QLatin1Char(' ') || text.at(n) == QLatin1Char('\t')))
+        text.truncate(n--);
+}
+
+// A value's texts as Qt's INI reader unescapes them (bytes taken as Latin-1, as Qt does without
+// a codec): one text, or the elements of a list when an unquoted "," splits it.
+QStringList iniValueTexts(const QByteArray &data, int from, int to)
+{
+    static const char escapes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'}, {'r', '\r'}, {'t', '\t'},
+        {'v', '\v'}, {'"', '"'}, {'?', '?'}, {'\'', '\''}, {'\\', '\\'}};
+    QStringList elements;
+    QString text;
+    bool list = false;
+    bool inQuotes = false;
+    bool quoted = false;
+    int i = from;
+    const auto skipSpaces = [&] {
+        while (i < to && (data.at(i) == ' ' || data.at(i) == '\t'))
+            ++i;
+    };
+    // An escape of digits in the base, as many as follow; Qt keeps the low 16 bits.
+    const auto numberEscape = [&](uint base) {
+        uint value = 0;
+        while (i < to) {
+            const char c = char(QChar::toLower(uint(uchar(data.at(i)))));
+            const uint digit = c >= '0' && c <= '9' ? uint(c - '0') : c >= 'a' && c <= 'f' ? uint(c - 'a' + 10) : 16;
+            if (digit >= base)
+                break;
+            value = value * base + digit;
+            ++i;
+        }
+        text += QChar(ushort(value & 0xffff));
+    };
+    skipSpaces();
+    int chopLimit = 0;
+    // Qt leaves the spaces at the end when the value ends inside an escape.
+    bool endedInEscape = false;
+    while (i < to) {
+        const char c = data.at(i);
+        if (c == '\\') {
+            if (++i >= to) {
+                endedInEscape = true;
+                break;
+            }
+            const char e = data.at(i++);
+            bool simple = false;
+            for (const auto &escape : escapes) {
+                if (e == escape[0]) {
+                    text += QLatin1Char(escape[1]);
+                    simple = true;
+                    break;
+                }
+            }
+            if (simple) {
+                chopLimit = text.size();
+                continue;
+            }
+            if (e == 'x') {
+                if (i >= to) {
+                    endedInEscape = true;
+                    break;
+                }
+                if (isxdigit(uchar(data.at(i)))) {
+                    numberEscape(16);
+                    endedInEscape = i >= to;
+                    chopLimit = text.size();
+                    continue;
+                }
+            } else if (e >= '0' && e <= '7') {
+                --i;
+                numberEscape(8);
+                endedInEscape = i >= to;
+                chopLimit = text.size();
+                continue;
+            } else if (e == '\n' || e == '\r') {
+                if (i < to && (data.at(i) == '\n' || data.at(i) == '\r') && data.at(i) != e)
+                    ++i;
+            }
+            chopLimit = text.size();
+        } else if (c == '"') {
+            ++i;
+            quoted = true;
+            inQuotes = !inQuotes;
+            if (!inQuotes) {
+                skipSpaces();
+                chopLimit = text.size();
+            }
+        } else if (c == ',' && !inQuotes) {
+            if (!quoted)
+                chopIniSpaces(text, chopLimit);
+            list = true;
+            elements << text;
+            text.clear();
+            quoted = false;
+            ++i;
+            skipSpaces();
+            chopLimit = 0;
+        } else {
+            int j = i + 1;
+            while (j < to && data.at(j) != '\\' && data.at(j) != '"' && data.at(j) != ',')
+                ++j;
+            text += QString::fromLatin1(data.constData() + i, j - i);
+            i = j;
+        }
+    }
+    if (!quoted && !endedInEscape)
+        chopIniSpaces(text, chopLimit);
+    if (list)
+        elements << text;
+    else
+        elements = QStringList {text};
+    return elements;
+}
+
+// Whether Qt's reader takes a value text as a typed value, and whether that value is safe to
+// read: Qt's QVariant reader trusts the counts in it.
+bool typedValueReadable(const QString &text)
+{
+    if (!text.endsWith(QLatin1Char(')')))
+        return true;
+    int offset = 0;
+    QDataStream::Version version;
+    if (text.startsWith(QLatin1String("@Variant("))) {
+        offset = 9;
+        version = QDataStream::Qt_4_0;
+    } else if (text.startsWith(QLatin1String("@DateTime("))) {
+        offset = 10;
+        version = QDataStream::Qt_5_6;
+    } else {
+        return true;
+    }
+    const QByteArray bytes = text.mid(offset).toLatin1();
+    QDataStream stream(bytes);
+    stream.setVersion(version);
+    return Util::walkVariant(stream, settingsRules());
 }
 
 } // namespace
@@ -124,8 +355,28 @@ QList<Settings::Key> SettingsStore::keys(const QString &group)
 
 void SettingsStore::flush()
 {
+    markSecrets();
     m_settings->sync();
     restrictFile(fileName());
+}
+
+void SettingsStore::markSecrets()
+{
+    // Only this file's own keys: values of the system scope are not copied into it.
+    const bool fallbacks = m_settings->fallbacksEnabled();
+    m_settings->setFallbacksEnabled(false);
+    const QStringList keys = m_settings->allKeys();
+    for (const QString &key : keys) {
+        if (!Settings::isSecretKeyName(key))
+            continue;
+        const QVariant value = m_settings->value(key);
+        if (value.userType() != QMetaType::QString)
+            continue;
+        const QString text = value.toString();
+        if (!text.isEmpty() && !text.startsWith(Settings::SettingsImpl::base64Marker()))
+            m_settings->setValue(key, Settings::SettingsImpl::markedBase64(text));
+    }
+    m_settings->setFallbacksEnabled(fallbacks);
 }
 
 void SettingsStore::clear(const QString &)
@@ -198,6 +449,9 @@ QString SettingsStore::unreadableReason(const QByteArray &content)
 {
     if (content.contains('\0'))
         return QStringLiteral("binary content");
+    const QString typed = unsafeTypedValueReason(content);
+    if (!typed.isEmpty())
+        return typed;
 
     QTextCodec *const utf8 = QTextCodec::codecForName("UTF-8");
     QString reason;
@@ -247,6 +501,26 @@ QString SettingsStore::unreadableReason(const QByteArray &content)
         return true;
     });
     return reason;
+}
+
+QString SettingsStore::unsafeTypedValueReason(const QByteArray &content)
+{
+    // The types a stored value may wrap are known before the walk asks for them.
+    typedValueType();
+    int pos = 0;
+    IniLine line;
+    while (readIniLine(content, pos, line)) {
+        if (content.at(line.start) == '[' || line.equals < 0)
+            continue;
+        const QStringList texts = iniValueTexts(content, line.equals + 1, line.start + line.length);
+        for (const QString &text : texts) {
+            if (!typedValueReadable(text)) {
+                const int number = content.left(line.start).count('\n') + 1;
+                return QStringLiteral("a typed value that cannot be read safely on line %1").arg(number);
+            }
+        }
+    }
+    return QString();
 }
 
 bool SettingsStore::valueContinues(const QByteArray &text, bool *inQuotes)

@@ -37,6 +37,10 @@ public:
     // would: bytes that are not UTF-8 text, a line that is neither a section, a comment nor
     // "key=value", or a "version" that is no version. QSettings would replace such a file.
     static QString unreadableReason(const QByteArray &content);
+    // Why a typed value of the text ("@Variant(...)", "@DateTime(...)", found as Qt's INI reader
+    // splits and unescapes values) cannot be read safely, or an empty text: Qt's own reader trusts
+    // the element counts in such a value and crashes on a crafted one.
+    static QString unsafeTypedValueReason(const QByteArray &content);
     // Calls visit with each line of a settings text, lines ending as QSettings ends them: at a
     // line feed, a carriage return or both. The text after the last line end is a line too
     // (empty when the text ends with one). The lines share the text's bytes, so a large file
@@ -55,6 +59,9 @@ public:
 
 private:
     static void restrictFile(const QString &file);
+    // Secrets the file holds in plain (written by hand, or by an older version) are written in
+    // their marked form; flush() does it before every save.
+    void markSecrets();
 
     std::unique_ptr<QSettings> m_settings;
 };

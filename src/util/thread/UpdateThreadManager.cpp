@@ -3,6 +3,7 @@
 
 #include "util/thread/UpdateThreadImpl.h"
 
+#include "util/thread/ThreadSanitizer.h"
 #include "util/thread/UpdateThreadItem.h"
 
 #include <QDebug>
@@ -42,6 +43,7 @@ UpdateThreadManager::~UpdateThreadManager()
 
     quit();
     wait();
+    Thread::takeOver(this);
 
     qCDebug(lcLibrary) << "UpdateThreadManager::UpdateThreadManager << DTOR";
     if (isRunning() || !isFinished())
@@ -137,4 +139,5 @@ void UpdateThreadManager::run()
         m_ended = true;
     }
     delete impl;
+    Thread::handOver(this);
 }

@@ -109,6 +109,9 @@ private slots:
 
     void statementErrorsNotRetried_data();
     void statementErrorsNotRetried();
+    void textsRoundTrip_data();
+    void textsRoundTrip();
+    void textWithNulIsRefused();
     void readAfterKillReconnects();
     void writeAfterKillAppliedOnce();
     void writeCutAfterServerRanItIsNotRepeated();
@@ -358,6 +361,55 @@ void TestDatabaseConnection::statementErrorsNotRetried_data()
     QTest::newRow("no such table 1146") << QStringLiteral("SELECT 1 FROM settings.no_such_table")
                                         << QStringLiteral("Failed to prepare the query");
     QTest::newRow("syntax 1064") << QStringLiteral("SELEC 1") << QStringLiteral("Failed to prepare the query");
+    // Reading statements failing on their own: the same statement fails the same way again.
+    QTest::newRow("unknown function 1305")
+        << QStringLiteral("SELECT no_such_function(1)") << QStringLiteral("Failed to prepare the query");
+    QTest::newRow("subquery of more rows 1242")
+        << QStringLiteral("SELECT (SELECT user FROM settings.users UNION ALL SELECT 'x')")
+        << QStringLiteral("Failed to execute the query");
+    QTest::newRow("out of range 1690") << QStringLiteral("SELECT CAST(18446744073709551615 AS UNSIGNED) + 1")
+                                       << QStringLiteral("Failed to execute the query");
+}
+
+// The connection talks utf8mb4: texts beyond the basic plane are stored, compared and read back.
+void TestDatabaseConnection::textsRoundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << QStringLiteral("ada");
+    QTest::newRow("emoji") << QStringLiteral("ada \U0001F600");
+    QTest::newRow("outside the basic plane") << QStringLiteral("\U00020B9F\U0001D11E");
+    QTest::newRow("accents") << QStringLiteral("Gr\u00fc\u00dfe");
+}
+
+void TestDatabaseConnection::textsRoundTrip()
+{
+    QFETCH(QString, text);
+    RecordingSleeper sleeper;
+    MessageCapture capture;
+    QVERIFY(insertUser(text));
+    const int id = querySingleInt(
+        QStringLiteral("SELECT user_id FROM settings.users WHERE( user=? )"), QStringLiteral("settings"), {text});
+    QVERIFY(id > 0);
+    QCOMPARE(querySingleString(QStringLiteral("SELECT user FROM settings.users WHERE( user_id=? )"),
+                 QStringLiteral("settings"), {id}),
+        text);
+    QVERIFY2(capture.warnings().isEmpty(), qPrintable(capture.warnings().join('\n')));
+    QVERIFY(sleeper.waits().isEmpty());
+}
+
+// The server would keep a text with a NUL whole and the driver read it back cut: refused.
+void TestDatabaseConnection::textWithNulIsRefused()
+{
+    DirectConnection direct;
+    MessageCapture capture;
+    const QString text = QStringLiteral("ab") + QChar(0) + QStringLiteral("cd");
+    bool ok = true;
+    const QSqlQuery result = Database::Util::executeQuery(
+        QStringLiteral("INSERT INTO settings.users ( user ) VALUES( ? )"), QStringLiteral("settings"), {text}, &ok);
+    QVERIFY(!ok);
+    QVERIFY(result.lastError().text().contains(QStringLiteral("NUL character")));
+    QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("Database::Connection: refused: a text value holds a NUL")), 1);
+    QCOMPARE(direct.count(QStringLiteral("settings.users")), 0);
 }
 
 void TestDatabaseConnection::statementErrorsNotRetried()

@@ -9,6 +9,7 @@
 #include "database/core/QueryHelpers.h"
 #include "util/settings/Settings.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QtTest>
 
@@ -239,32 +240,45 @@ void TestDatabaseUtil::valueChecks_data()
 {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<bool>("queryLogging");
     QTest::addColumn<QString>("warning");
-    QTest::newRow("fine") << QStringLiteral("SELECT ?, ?") << QVariantList {1, 2} << QString();
-    QTest::newRow("placeholders") << QStringLiteral("SELECT ?") << QVariantList {1, 2}
+    QTest::newRow("fine") << QStringLiteral("SELECT ?, ?") << QVariantList {1, 2} << false << QString();
+    QTest::newRow("placeholders") << QStringLiteral("SELECT ?") << QVariantList {1, 2} << false
                                   << QStringLiteral("DatabaseUtil: placeholder mismatch in:\nSELECT ?\n have 1 and 2 "
                                                     "values");
-    QTest::newRow("brackets") << QStringLiteral("SELECT (1") << QVariantList()
+    QTest::newRow("brackets") << QStringLiteral("SELECT (1") << QVariantList() << false
                               << QStringLiteral("DatabaseUtil: bracket mismatch in:\nSELECT (1");
-    QTest::newRow("-1 value") << QStringLiteral("SELECT ?") << QVariantList {-1}
-                              << QStringLiteral("DatabaseUtil: invalid index in values:\nSELECT ? (QVariant(int, -1))");
-    QTest::newRow("-1 in text") << QStringLiteral("SELECT '-1'") << QVariantList()
+    // Values are shown whole only while query logging is on: a value may be a password.
+    QTest::newRow("-1 value") << QStringLiteral("SELECT ?, ?") << QVariantList {-1, QStringLiteral("hunter2")} << false
+                              << QStringLiteral(
+                                     "DatabaseUtil: invalid index in values:\nSELECT ?, ? (int, QString(7 chars))");
+    QTest::newRow("-1 value, query logging")
+        << QStringLiteral("SELECT ?") << QVariantList {-1} << true
+        << QStringLiteral("DatabaseUtil: invalid index in values:\nSELECT ? (QVariant(int, -1))");
+    QTest::newRow("-1 in text") << QStringLiteral("SELECT '-1'") << QVariantList() << false
                                 << QStringLiteral("DatabaseUtil: invalid index in values:\nSELECT '-1' ()");
-    QTest::newRow("local date") << QStringLiteral("SELECT ?")
-                                << QVariantList {QDateTime(QDate(2023, 1, 2), QTime(3, 4), Qt::OffsetFromUTC, 3600)}
-                                << QStringLiteral(
-                                       "DatabaseUtil: QDateTime was not in UTC:\nSELECT ? (QVariant(QDateTime, "
-                                       "QDateTime(2023-01-02 03:04:00.000 UTC+01:00 Qt::OffsetFromUTC 3600 s )))");
+    const QDateTime local(QDate(2023, 1, 2), QTime(3, 4), Qt::OffsetFromUTC, 3600);
+    QTest::newRow("local date")
+        << QStringLiteral("SELECT ?, ?") << QVariantList {local, QByteArray("ab")} << false
+        << QStringLiteral("DatabaseUtil: QDateTime was not in UTC:\nSELECT ?, ? (QDateTime, QByteArray(2 bytes))");
+    QTest::newRow("local date, query logging")
+        << QStringLiteral("SELECT ?") << QVariantList {local} << true
+        << QStringLiteral("DatabaseUtil: QDateTime was not in UTC:\nSELECT ? (QVariant(QDateTime, "
+                          "QDateTime(2023-01-02 03:04:00.000 UTC+01:00 Qt::OffsetFromUTC 3600 s )))");
     QTest::newRow("utc date") << QStringLiteral("SELECT ?")
-                              << QVariantList {QDateTime(QDate(2023, 1, 2), QTime(3, 4), Qt::UTC)} << QString();
-    QTest::newRow("null date") << QStringLiteral("SELECT ?") << QVariantList {QDateTime()} << QString();
+                              << QVariantList {QDateTime(QDate(2023, 1, 2), QTime(3, 4), Qt::UTC)} << false
+                              << QString();
+    QTest::newRow("null date") << QStringLiteral("SELECT ?") << QVariantList {QDateTime()} << false << QString();
 }
 
 void TestDatabaseUtil::valueChecks()
 {
     QFETCH(QString, query);
     QFETCH(QVariantList, values);
+    QFETCH(bool, queryLogging);
     QFETCH(QString, warning);
+    Util::enableQueryLogging(queryLogging);
+    const auto restore = qScopeGuard([] { Util::enableQueryLogging(false); });
     MessageCapture capture;
     Util::checkValues(query, values);
     QCOMPARE(capture.warnings(), warning.isEmpty() ? QStringList() : QStringList {warning});
@@ -497,8 +511,8 @@ void TestDatabaseUtil::singleRowOfSeveralWarnsOnce_data()
     const QString head = QStringLiteral("Multiple results for what should have been a single result query: ");
     QTest::newRow("no values") << QVariantList()
                                << head + QStringLiteral("\"SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7\"");
-    QTest::newRow("values") << QVariantList {
-        5} << head + QStringLiteral("\"SELECT ? UNION ALL SELECT 6 UNION ALL SELECT 7\" (QVariant(int, 5))");
+    QTest::newRow("values") << QVariantList {5}
+                            << head + QStringLiteral("\"SELECT ? UNION ALL SELECT 6 UNION ALL SELECT 7\" (int)");
 }
 
 void TestDatabaseUtil::singleRowOfSeveralWarnsOnce()

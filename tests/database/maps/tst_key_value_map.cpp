@@ -51,6 +51,8 @@ private slots:
     void keyInsertsOnceThenAnswersFromCache_data();
     void keyInsertsOnceThenAnswersFromCache();
     void keyFindsExistingRowAndBindsTheValue();
+    void valuesCompareExactly_data();
+    void valuesCompareExactly();
     void lookUpNeverInserts();
     void hasValueAsksOnlyTheCacheWhenCaching_data();
     void hasValueAsksOnlyTheCacheWhenCaching();
@@ -137,6 +139,48 @@ void TestKeyValueMap::keyFindsExistingRowAndBindsTheValue()
     QVERIFY(!inserted);
     QCOMPARE(map->value(id).toString(), name);
     QCOMPARE(direct.count(gProjects), 1);
+}
+
+// The server's collation takes "plain" and "plain " for one value; the map does not, and its
+// cache holds what the table holds.
+void TestKeyValueMap::valuesCompareExactly_data()
+{
+    QTest::addColumn<bool>("caching");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("asked");
+    for (const bool caching : {true, false}) {
+        const char *mode = caching ? "cached" : "uncached";
+        QTest::addRow("trailing blank, %s", mode) << caching << "plain"
+                                                  << "plain ";
+        QTest::addRow("stored with a trailing blank, %s", mode) << caching << "plain "
+                                                                << "plain";
+        QTest::addRow("emoji, %s", mode) << caching << QStringLiteral("clip \U0001F3AC") << QStringLiteral("clip ");
+    }
+}
+
+void TestKeyValueMap::valuesCompareExactly()
+{
+    QFETCH(bool, caching);
+    QFETCH(QString, stored);
+    QFETCH(QString, asked);
+    KeyValueMap::setCachingEnabled(caching);
+    DirectConnection direct;
+    const int storedId = insertDirectly(direct, stored);
+    QVERIFY(storedId > 0);
+    auto map = projectMap();
+    map->build();
+    MessageCapture capture;
+    QCOMPARE(map->lookUp(asked), -1);
+    QCOMPARE(map->hasValue(asked), -1);
+    // A value the table's unique key takes for the stored one cannot be inserted beside it:
+    // no id rather than the other value's.
+    const int askedId = map->key(asked);
+    QVERIFY(askedId != storedId);
+    if (askedId > 0)
+        QCOMPARE(map->value(askedId).toString(), asked);
+    QCOMPARE(map->key(stored), storedId);
+    QCOMPARE(map->value(storedId).toString(), stored);
+    QCOMPARE(map->hasValue(stored), storedId);
 }
 
 void TestKeyValueMap::lookUpNeverInserts()

@@ -16,6 +16,7 @@
 #include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
+#include <thread>
 
 #include <memory>
 
@@ -105,6 +106,8 @@ private slots:
     void userSettingsSharedWithStore();
     void userSettingsFailedIds();
     void idsFromManyThreads();
+    void namesAndKeysCompareExactly_data();
+    void namesAndKeysCompareExactly();
 
 private:
     int addUser(DirectConnection &direct, const QString &user);
@@ -135,6 +138,51 @@ void TestDatabaseSettings::cleanupTestCase()
 {
     if (Database::Connection::haveInstance())
         Database::Connection::remove();
+}
+
+// The server's collation takes "ada" and "ada " for one name; the settings of one never land on
+// the other. Where its unique key refuses the second name, that name gets no id and nothing of
+// it is stored.
+void TestDatabaseSettings::namesAndKeysCompareExactly_data()
+{
+    QTest::addColumn<QString>("firstUser");
+    QTest::addColumn<QString>("firstKey");
+    QTest::addColumn<QString>("secondUser");
+    QTest::addColumn<QString>("secondKey");
+    QTest::newRow("user name with a trailing blank") << "ada"
+                                                     << "q/k"
+                                                     << "ada "
+                                                     << "q/k";
+    QTest::newRow("user name with a trailing blank, set first") << "ada "
+                                                                << "q/k"
+                                                                << "ada"
+                                                                << "q/k";
+    QTest::newRow("key with a trailing blank") << "ada"
+                                               << "q/plain"
+                                               << "ada"
+                                               << "q/plain ";
+}
+
+void TestDatabaseSettings::namesAndKeysCompareExactly()
+{
+    namespace User = Qorm::SimpleDatabaseUserSettings;
+    QFETCH(QString, firstUser);
+    QFETCH(QString, firstKey);
+    QFETCH(QString, secondUser);
+    QFETCH(QString, secondKey);
+    MessageCapture capture;
+    QVERIFY(User::set(firstUser, firstKey, QStringLiteral("first")));
+    const bool secondStored = User::set(secondUser, secondKey, QStringLiteral("second"));
+    QCOMPARE(User::get(firstUser, firstKey), QVariant(QStringLiteral("first")));
+    if (secondStored)
+        QCOMPARE(User::get(secondUser, secondKey), QVariant(QStringLiteral("second")));
+    else
+        QVERIFY(!User::get(secondUser, secondKey).isValid());
+    // A fresh cache reads the same rows.
+    Qorm::forgetSettingsIds();
+    QCOMPARE(User::get(firstUser, firstKey), QVariant(QStringLiteral("first")));
+    QVERIFY(Qorm::settingsUserID(firstUser) != Qorm::settingsUserID(secondUser) || firstUser == secondUser);
+    QVERIFY(Qorm::settingsKeyID(firstKey) != Qorm::settingsKeyID(secondKey) || firstKey == secondKey);
 }
 
 int TestDatabaseSettings::addUser(DirectConnection &direct, const QString &user)
@@ -592,21 +640,20 @@ void TestDatabaseSettings::idsFromManyThreads()
     // The id caches are shared by the store's thread and any caller.
     StoreHolder store(gAnn, 20);
     std::atomic<int> stored {0};
-    std::vector<std::unique_ptr<QThread>> threads;
+    std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
-        threads.emplace_back(QThread::create([t, &stored] {
+        threads.emplace_back([t, &stored] {
             for (int i = 0; i < 10; ++i) {
                 if (Qorm::SimpleDatabaseUserSettings::set(
                         QStringLiteral("user%1").arg(t), QStringLiteral("u/%1").arg(i % 4), t * 100 + i))
                     ++stored;
             }
-        }));
-        threads.back()->start();
+        });
     }
     for (int i = 0; i < 20; ++i)
         store->set(gAnn, QStringLiteral("u/%1").arg(i % 4), i);
-    for (auto &thread : threads)
-        QVERIFY(thread->wait(120000));
+    for (std::thread &thread : threads)
+        thread.join();
     store->flush();
     QCOMPARE(stored.load(), 40);
     DirectConnection direct;

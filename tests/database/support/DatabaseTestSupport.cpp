@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QUuid>
+#include <thread>
 
 #include <memory>
 #include <vector>
@@ -52,8 +53,14 @@ DirectConnection::DirectConnection()
     db.setPort(server.port);
     db.setUserName(server.user);
     db.setPassword(server.password);
-    if (!db.open())
+    if (!db.open()) {
         m_error = db.lastError().text();
+        return;
+    }
+    // As the program's connections talk: texts beyond the basic plane need utf8mb4.
+    QSqlQuery names(db);
+    if (!names.exec(QStringLiteral("SET NAMES utf8mb4")))
+        m_error = names.lastError().text();
 }
 
 DirectConnection::~DirectConnection()
@@ -200,15 +207,12 @@ QStringList StatementLog::statements() const
 
 bool runOnThreads(int count, const std::function<void(int)> &work)
 {
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (int t = 0; t < count; ++t) {
-        threads.emplace_back(QThread::create(work, t));
-        threads.back()->start();
-    }
-    bool ended = true;
-    for (auto &thread : threads)
-        ended = thread->wait(120000) && ended;
-    return ended;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < count; ++t)
+        threads.emplace_back(work, t);
+    for (std::thread &thread : threads)
+        thread.join();
+    return true;
 }
 
 int programConnectionId()

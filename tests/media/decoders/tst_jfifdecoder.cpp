@@ -1,6 +1,7 @@
 #include "media/decoders/JfifDecoder.h"
 #include "util/mem/BlockRef.h"
 
+#include "HostilePictures.h"
 #include "MessageCapture.h"
 
 #include <QProcess>
@@ -160,6 +161,13 @@ void TestJfifDecoder::badPackets_data()
     QTest::newRow("fields too tall") << frame + frame << top << "do not fit the frame";
     QTest::newRow("fields too wide") << makeJpeg(m_dir.path(), "color=c=red", 96, 24) + field << top
                                      << "do not fit the frame";
+    // A whole frame is read header first too: a tiny packet declaring a huge picture is not
+    // decoded into gigabytes.
+    const int progressive = Media::FrameFormat::DominanceProgressive;
+    QTest::newRow("frame declaring 23000 x 23000")
+        << HostilePictures::jpegDeclaring(QSize(23000, 23000)) << progressive << "picture refused: a side above 16384";
+    QTest::newRow("frame larger than the encoding's")
+        << makeJpeg(m_dir.path(), "color=c=red", 64, 50) << progressive << "picture refused: larger than 64 x 48";
 }
 
 void TestJfifDecoder::badPackets()

@@ -62,7 +62,8 @@ private slots:
     void namesAreMadeSafe();
     void fileHoldsTheServersBytes();
     void fileWithoutAafDataIsStillMade();
-    void sameNameTwiceIsListedTwice();
+    void eachCallGetsItsOwnFile_data();
+    void eachCallGetsItsOwnFile();
     void folderIsPrivateToTheUser();
     void noTemporaryFolderGivesNoFile();
     void cleanupTwiceLeavesNothing();
@@ -166,15 +167,35 @@ void TestAafFiles::fileWithoutAafDataIsStillMade()
     QVERIFY(contents(Aaf::createAafFile(QStringLiteral("gone"), 12)).isEmpty());
 }
 
-void TestAafFiles::sameNameTwiceIsListedTwice()
+// Every call gets a file of its own: the file handed out first keeps its bytes.
+void TestAafFiles::eachCallGetsItsOwnFile_data()
 {
-    const QString first = Aaf::createAafFile(QStringLiteral("twice"), 10);
-    const QString second = Aaf::createAafFile(QStringLiteral("twice"), 11);
-    QCOMPARE(second, first);
-    QCOMPARE(contents(second), QByteArray());
-    QCOMPARE(Aaf::temporaryFiles(), (QStringList {first, first}));
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QStringList>("fileNames");
+    QTest::newRow("same name") << "twice"
+                               << "twice" << QStringList {"twice.ziz.aaf", "twice-2.ziz.aaf"};
+    QTest::newRow("names alike once made safe") << "a/b"
+                                                << "a-b" << QStringList {"a-b.ziz.aaf", "a-b-2.ziz.aaf"};
+    QTest::newRow("empty name") << ""
+                                << "" << QStringList {"untitled.ziz.aaf", "untitled-2.ziz.aaf"};
+}
+
+void TestAafFiles::eachCallGetsItsOwnFile()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QStringList, fileNames);
+    const QString firstPath = Aaf::createAafFile(first, 10);
+    const QString secondPath = Aaf::createAafFile(second, 11);
+    QCOMPARE(QFileInfo(firstPath).fileName(), fileNames.at(0));
+    QCOMPARE(QFileInfo(secondPath).fileName(), fileNames.at(1));
+    QCOMPARE(contents(firstPath), QByteArray("AAF\0bytes\xff", 10));
+    QCOMPARE(contents(secondPath), QByteArray());
+    QCOMPARE(Aaf::temporaryFiles(), (QStringList {firstPath, secondPath}));
     Aaf::cleanup();
-    QVERIFY(!QFileInfo::exists(first));
+    QVERIFY(!QFileInfo::exists(firstPath));
+    QVERIFY(!QFileInfo::exists(secondPath));
 }
 
 void TestAafFiles::folderIsPrivateToTheUser()

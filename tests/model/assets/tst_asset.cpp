@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
+#include <thread>
 
 std::atomic<int> TestAsset::s_alive {0};
 QStringList *TestAsset::s_log = nullptr;
@@ -299,28 +300,22 @@ void TestAssetBase::settersRaceTheUpdateThread()
 {
     TestAssetPtr asset(new TestAsset);
     std::atomic<bool> stop {false};
-    QThread *updater = QThread::create([&] {
+    std::thread updater([&] {
         while (!stop.load())
             asset->update();
     });
-    QThread *comments = QThread::create([&] {
+    std::thread comments([&] {
         for (int i = 0; i < 500; ++i)
             asset->setComments(QString::number(i), Database::Deferred);
     });
-    QThread *custom = QThread::create([&] {
+    std::thread custom([&] {
         for (int i = 0; i < 500; ++i)
             asset->setCustomData(QStringLiteral("rating"), i, Database::Deferred);
     });
-    updater->start();
-    comments->start();
-    custom->start();
-    QVERIFY(comments->wait(60000));
-    QVERIFY(custom->wait(60000));
+    comments.join();
+    custom.join();
     stop = true;
-    QVERIFY(updater->wait(60000));
-    delete updater;
-    delete comments;
-    delete custom;
+    updater.join();
 
     QCOMPARE(asset->comments(), QStringLiteral("499"));
     QCOMPARE(asset->customData(QStringLiteral("rating")), QVariant(499));

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+#include <thread>
 
 #include <atomic>
 
@@ -505,12 +506,15 @@ void TestAssetRegister::fileLoadsInTheBackground()
     m_service.put(QStringLiteral("images"), 8, imageRecord(8).toJSON(0).toMap());
     FilePtr file = File::getFile(7, Asset::Asynchronous);
     ImagePtr image = Image::getImage(8, Asset::Asynchronous);
-    QSignalSpy fileSpy(file.data(), &Asset::valueChanged);
-    QSignalSpy imageSpy(image.data(), &Asset::valueChanged);
+    // The signals come from the loading threads: counted in this thread, as a window would.
+    QList<Field> fileChanges;
+    QList<Field> imageChanges;
+    connect(file.data(), &Asset::valueChanged, this, [&fileChanges](Field field) { fileChanges << field; });
+    connect(image.data(), &Asset::valueChanged, this, [&imageChanges](Field field) { imageChanges << field; });
     QTRY_VERIFY(file->isValid() && image->isValid());
-    QTRY_COMPARE(fileSpy.count(), 1);
-    QTRY_COMPARE(imageSpy.count(), 1);
-    QCOMPARE(fileSpy.at(0).at(0).value<Field>(), FieldValid);
+    QTRY_COMPARE(fileChanges.size(), 1);
+    QTRY_COMPARE(imageChanges.size(), 1);
+    QCOMPARE(fileChanges.at(0), FieldValid);
 }
 
 void TestAssetRegister::fileNames()
@@ -612,17 +616,13 @@ void TestAssetRegister::writeBackKeepsMarksOfLaterChanges()
         carryOn.acquire();
         return TestHttp::Reply::json("{}");
     });
-    QThread *writer = QThread::create([&] { file->update(); });
-    writer->start();
+    std::thread writer([&] { file->update(); });
     QVERIFY(inRequest.tryAcquire(1, 10000));
-    QThread *setter = QThread::create([&] { file->setComments(QStringLiteral("second"), Database::Deferred); });
-    setter->start();
+    std::thread setter([&] { file->setComments(QStringLiteral("second"), Database::Deferred); });
     QTRY_COMPARE(file->comments(), QStringLiteral("second"));
     carryOn.release(2);
-    QVERIFY(writer->wait(10000));
-    QVERIFY(setter->wait(10000));
-    delete writer;
-    delete setter;
+    writer.join();
+    setter.join();
     QCOMPARE(m_service.server().requestCount(), 2);
     QVERIFY(m_service.server().lastRequest().body.contains("second"));
     file->update();

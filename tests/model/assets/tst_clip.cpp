@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+#include <thread>
 
 using namespace Qorm;
 
@@ -781,22 +782,19 @@ void TestClip::twoCreatorsOfOneClip()
         ClipPtr results[4];
         std::atomic<int> creators {0};
         QSemaphore go;
-        QList<QThread *> threads;
+        std::vector<std::thread> threads;
         for (int i = 0; i < 4; ++i) {
-            threads << QThread::create([&, i] {
+            threads.emplace_back([&, i] {
                 go.acquire();
                 bool created = false;
                 results[i] = m_register->getOrCreateClip(record(id, QString()), created);
                 if (created)
                     ++creators;
             });
-            threads.last()->start();
         }
         go.release(4);
-        for (QThread *thread : threads) {
-            QVERIFY(thread->wait(10000));
-            delete thread;
-        }
+        for (std::thread &thread : threads)
+            thread.join();
         QCOMPARE(creators.load(), 1);
         for (const ClipPtr &result : results)
             QCOMPARE(result, results[0]);
@@ -836,13 +834,11 @@ void TestClip::deferredWriteKeepsLaterChanges()
         carryOn.acquire();
         return TestHttp::Reply::json("{}");
     });
-    QThread *writer = QThread::create([&] { clip->update(); });
-    writer->start();
+    std::thread writer([&] { clip->update(); });
     QVERIFY(inRequest.tryAcquire(1, 10000));
     clip->setClipName(QStringLiteral("third"), Database::Deferred);
     carryOn.release(2);
-    QVERIFY(writer->wait(10000));
-    delete writer;
+    writer.join();
     QVERIFY(clip->metaData().isDirty(ClipMetaDataClipName));
     clip->update();
     QCOMPARE(m_service.server().requestCount(), 2);

@@ -326,6 +326,9 @@ void TestMountUtils::unsafeShareNamesAreRefused_data()
     QTest::newRow("nested") << "share-a/clips";
     QTest::newRow("up and down") << "share-a/../share-a";
     QTest::newRow("dots in name") << "share..a";
+    // "." would be the mount root itself; a blank name names no share.
+    QTest::newRow("dot") << ".";
+    QTest::newRow("blank") << " ";
 }
 
 void TestMountUtils::unsafeShareNamesAreRefused()

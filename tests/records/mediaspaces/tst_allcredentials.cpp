@@ -285,7 +285,12 @@ void TestAllCredentials::maskPassword_data()
                                       << false;
     QTest::newRow("smb_pass") << QVariantMap {{"smb_pass", "pw"}, {"smb_user", "u"}}
                               << QVariantMap {{"smb_pass", "******"}, {"smb_user", "u"}} << true;
-    QTest::newRow("other case") << QVariantMap {{"Password", "pw"}} << QVariantMap {{"Password", "pw"}} << false;
+    // One rule for secret names, the log masking's: case does not count, and the flat keys of
+    // every storage kind are secrets.
+    QTest::newRow("other case") << QVariantMap {{"Password", "pw"}} << QVariantMap {{"Password", "******"}} << true;
+    for (const char *key : {"aws_access_key", "access_key", "isis_pass", "massstore_pass", "token"})
+        QTest::addRow("flat key %s", key)
+            << QVariantMap {{key, "pw"}, {"share", "s"}} << QVariantMap {{key, "******"}, {"share", "s"}} << true;
     // A media space's map holds its secrets under "credentials".
     QTest::newRow("nested map") << QVariantMap {{"name", "Space"},
         {"credentials", QVariantMap {{"smb_pass", "pw"}, {"smb_host", "h"}}}}

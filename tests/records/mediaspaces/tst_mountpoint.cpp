@@ -77,6 +77,10 @@ private slots:
     void shareInMountTable_data();
     void shareInMountTable();
     void pathsStayInsideTheMount();
+    void pathInsideFolderFollowsLinks_data();
+    void pathInsideFolderFollowsLinks();
+    void safeShareNames_data();
+    void safeShareNames();
     void roots();
 };
 
@@ -607,6 +611,85 @@ void TestMountPoint::pathsStayInsideTheMount()
     QCOMPARE(mount.absoluteFilePath("a/../b.mov"), root.filePath("media/b.mov"));
     QCOMPARE(mount.absoluteFilePath(""), root.filePath("media"));
     QVERIFY(!capture.mentions("s3cret"));
+}
+
+// Paths are compared once the links on the way are followed: a link inside the folder may lead
+// out of it.
+void TestMountPoint::pathInsideFolderFollowsLinks_data()
+{
+    QTest::addColumn<QString>("folder"); // below the temporary folder
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("plain file") << "media"
+                                << "sub/a.mov" << true;
+    QTest::newRow("not there yet") << "media"
+                                   << "new/deeper/a.mov" << true;
+    QTest::newRow("link leading out") << "media"
+                                      << "out/a.mov" << false;
+    QTest::newRow("link leading out, nothing behind it yet") << "media"
+                                                             << "out/new/a.mov" << false;
+    QTest::newRow("link to the folder above") << "media"
+                                              << "up" << false;
+    QTest::newRow("link to a folder inside") << "media"
+                                             << "in/a.mov" << true;
+    QTest::newRow("link to the folder itself") << "media"
+                                               << "self/sub/a.mov" << true;
+    QTest::newRow("link leading nowhere") << "media"
+                                          << "broken/a.mov" << false;
+    QTest::newRow("folder that is itself a link") << "linked-media"
+                                                  << "sub/a.mov" << true;
+    QTest::newRow("text leaving the folder") << "media"
+                                             << "../elsewhere/a.mov" << false;
+}
+
+void TestMountPoint::pathInsideFolderFollowsLinks()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, path);
+    QFETCH(bool, inside);
+    QTemporaryDir root;
+    QDir base(root.path());
+    QVERIFY(base.mkpath("media/sub") && base.mkpath("elsewhere"));
+    QVERIFY(writeFile(root.filePath("media/sub/a.mov"), "x"));
+    QVERIFY(writeFile(root.filePath("elsewhere/a.mov"), "x"));
+    QVERIFY(QFile::link(root.filePath("elsewhere"), root.filePath("media/out")));
+    QVERIFY(QFile::link(root.path(), root.filePath("media/up")));
+    QVERIFY(QFile::link(root.filePath("media/sub"), root.filePath("media/in")));
+    QVERIFY(QFile::link(root.filePath("media"), root.filePath("media/self")));
+    QVERIFY(QFile::link(root.filePath("nowhere"), root.filePath("media/broken")));
+    QVERIFY(QFile::link(root.filePath("media"), root.filePath("linked-media")));
+    const QString resolved = MountPoint::pathInsideFolder(root.filePath(folder), path);
+    QCOMPARE(resolved, inside ? QDir::cleanPath(root.filePath(folder) + '/' + path) : QString());
+}
+
+void TestMountPoint::safeShareNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("safe");
+    QTest::newRow("name") << "media" << true;
+    QTest::newRow("with a space") << "media share" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("blank") << " " << false;
+    QTest::newRow("tab") << "\t" << false;
+    QTest::newRow("dot") << "." << false;
+    QTest::newRow("dot dot") << ".." << false;
+    QTest::newRow("parent inside") << "a/../b" << false;
+    QTest::newRow("slash") << "a/b" << false;
+}
+
+void TestMountPoint::safeShareNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, safe);
+    QCOMPARE(MountPoint::isSafeShareName(name), safe);
+    // A refused name names no mounted folder, even when the mount root holds one like it.
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath("media share"));
+    setSetting("mediaspaces/mount-root", root.path());
+    setSetting("mediaspaces/mount-table", root.filePath("no-table"));
+    MessageCapture capture;
+    const QString mounted = MountPoint::mountedShareFolder({name});
+    QCOMPARE(mounted.isEmpty(), name != QLatin1String("media share"));
 }
 
 void TestMountPoint::roots()

@@ -387,34 +387,46 @@ void TestMetadataAssetRequests::assetEvents_data()
 {
     QTest::addColumn<bool>("add");
     QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("reply"); // empty: the stored event
     QTest::addColumn<bool>("result");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("comment");
     QTest::addColumn<QString>("user");
-    QTest::newRow("create replaces the event") << false << 200 << true << "/assets/4/events"
+    QTest::newRow("create replaces the event") << false << 200 << QByteArray() << true << "/assets/4/events"
                                                << ""
                                                << "ada";
-    QTest::newRow("add reads into the event") << true << 200 << true << "/assets/9/events"
+    QTest::newRow("add reads into the event") << true << 200 << QByteArray() << true << "/assets/9/events"
                                               << "mine"
                                               << "ada";
-    QTest::newRow("create fails") << false << 500 << false << "/assets/4/events"
+    QTest::newRow("create fails") << false << 500 << QByteArray() << false << "/assets/4/events"
                                   << "mine"
                                   << "me";
-    QTest::newRow("add fails") << true << 500 << false << "/assets/9/events"
+    QTest::newRow("add fails") << true << 500 << QByteArray() << false << "/assets/9/events"
                                << "mine"
                                << "me";
+    // A 200 reply that is not the stored event leaves the caller's event as it was.
+    QTest::newRow("create, reply is a page")
+        << false << 200 << QByteArray("<html>busy</html>") << false << "/assets/4/events"
+        << "mine"
+        << "me";
+    QTest::newRow("add, reply is an error object")
+        << true << 200 << QByteArray(R"({"error":{"message":"no"}})") << false << "/assets/9/events"
+        << "mine"
+        << "me";
 }
 
 void TestMetadataAssetRequests::assetEvents()
 {
     QFETCH(bool, add);
     QFETCH(int, status);
+    QFETCH(QByteArray, reply);
     QFETCH(bool, result);
     QFETCH(QString, path);
     QFETCH(QString, comment);
     QFETCH(QString, user);
-    const QByteArray reply = R"({"event_id":31,"event_type":")"
-        + Qorm::assetEventTypeToString(Qorm::AssetEventScan).toUtf8() + R"(","user":"ada"})";
+    if (reply.isEmpty())
+        reply = R"({"event_id":31,"event_type":")" + Qorm::assetEventTypeToString(Qorm::AssetEventScan).toUtf8()
+            + R"(","user":"ada"})";
     m_service.server().route("POST", "/assets/*", Reply::json(reply, status));
     Client client(m_service.port());
     Qorm::AssetEventData event(Qorm::AssetEventIngest, 4, "me", "name", "mine", QDateTime());
@@ -426,6 +438,7 @@ void TestMetadataAssetRequests::assetEvents()
     QCOMPARE(event.user(), user);
     QCOMPARE(event.eventID(), result ? 31 : -1);
     QCOMPARE(event.eventType(), result ? Qorm::AssetEventScan : Qorm::AssetEventIngest);
+    QCOMPARE(client.didError(), !result);
 }
 
 void TestMetadataAssetRequests::associationsKeepReplyMarks()

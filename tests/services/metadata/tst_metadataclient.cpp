@@ -450,8 +450,14 @@ void TestMetadataClient::createWithRecordReply_data()
                                    << false;
     QTest::newRow("marks kept") << QByteArray(R"({"id":8,"name":"back"})") << 200 << true << true << 8 << "back"
                                 << true;
-    QTest::newRow("invalid record replaces")
-        << QByteArray(R"({"name":"odd"})") << 200 << false << false << 0 << "odd" << true;
+    // A 200 reply that is not a valid stored record keeps the caller's record.
+    QTest::newRow("invalid record leaves record")
+        << QByteArray(R"({"name":"odd"})") << 200 << false << false << 0 << "mine" << true;
+    QTest::newRow("page leaves record") << QByteArray("<html>busy</html>") << 200 << false << false << 0 << "mine"
+                                        << true;
+    QTest::newRow("empty reply leaves record") << QByteArray() << 200 << false << false << 0 << "mine" << true;
+    QTest::newRow("error object leaves record")
+        << QByteArray(R"({"error":{"id":8,"name":"back"}})") << 200 << false << false << 0 << "mine" << true;
     QTest::newRow("failed POST leaves record") << QByteArray() << 500 << false << false << 0 << "mine" << true;
 }
 
@@ -474,6 +480,8 @@ void TestMetadataClient::createWithRecordReply()
     QCOMPARE(record.id(), id);
     QCOMPARE(record.name(), name);
     QCOMPARE(record.isDirty(), dirty);
+    if (!result && status == 200)
+        QCOMPARE(client.getError(), QStringLiteral("Invalid reply"));
 }
 
 void TestMetadataClient::createList_data()
@@ -605,6 +613,11 @@ void TestMetadataClient::deleteItem_data()
     QTest::newRow("no errors") << QByteArray(R"({"1":{},"2":{"ok":true}})") << 200 << true << QString();
     QTest::newRow("empty reply") << QByteArray() << 200 << true << QString();
     QTest::newRow("failed DELETE") << QByteArray() << 500 << false << QString();
+    // The deletion happened: no content is success.
+    QTest::newRow("no content") << QByteArray() << 204 << true << QString();
+    // A 200 reply that reports an error all the same is a failure.
+    QTest::newRow("error object") << QByteArray(R"({"error":{"message":"clip is locked"}})") << 200 << false
+                                  << QString();
 }
 
 void TestMetadataClient::deleteItem()

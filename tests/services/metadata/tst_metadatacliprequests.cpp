@@ -1,3 +1,4 @@
+#include "HostilePictures.h"
 #include "MessageCapture.h"
 #include "MetadataTestClient.h"
 #include "TestMetadataService.h"
@@ -295,6 +296,7 @@ void TestMetadataClipRequests::itemDeleteErrors_data()
         << QByteArray(R"({"b":{"error":"B"},"a":{"error":"A"}})") << 200 << false << "AB";
     QTest::newRow("no errors") << QByteArray(R"({"1":{"deleted":true}})") << 200 << true << QString();
     QTest::newRow("failed DELETE") << QByteArray("{}") << 500 << false << QString();
+    QTest::newRow("no content") << QByteArray() << 204 << true << QString();
 }
 
 void TestMetadataClipRequests::itemDeleteErrors()
@@ -323,6 +325,8 @@ void TestMetadataClipRequests::clipThumbnail_data()
     QTest::newRow("png") << encoded("PNG") << 200 << true;
     QTest::newRow("jpeg, second try") << encoded("JPG") << 200 << true;
     QTest::newRow("no picture") << QByteArray("not a picture") << 200 << false;
+    QTest::newRow("tiny file declaring 23000 x 23000")
+        << HostilePictures::jpegDeclaring(QSize(23000, 23000)) << 200 << false;
     QTest::newRow("failed") << encoded("PNG") << 500 << false;
 }
 

@@ -1,3 +1,4 @@
+#include "HostilePictures.h"
 #include "LocalServices.h"
 #include "MessageCapture.h"
 #include "TestFilesService.h"
@@ -10,10 +11,12 @@
 #include "services/messages/SystemMessage.h"
 #include "services/metadata/JSONClient.h"
 #include "util/json/JSON.h"
+#include "util/settings/Settings.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -83,7 +86,8 @@ private slots:
     void resourceFetch_data();
     void resourceFetch();
     void thumbnailUploadThenFetch();
-    void thumbnailStoredAsJpeg();
+    void storedThumbnails_data();
+    void storedThumbnails();
     void aafUpload_data();
     void aafUpload();
     void clipAafRead();
@@ -531,16 +535,37 @@ void TestMetadataRequests::thumbnailUploadThenFetch()
     QVERIFY(client.getThumbnailImage("absent-name-00.png").isNull());
 }
 
-void TestMetadataRequests::thumbnailStoredAsJpeg()
+// Stored thumbnails are read header first and decoded at thumbnail size, whatever their format.
+void TestMetadataRequests::storedThumbnails_data()
 {
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QVERIFY(picture().save(&buffer, "JPG"));
-    m_files.putFile(ResourceLocation::ResourceTypeImages, "jpeg-picture-77.jpg", jpeg);
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size"); // 0 x 0: no picture
+    QTest::addColumn<QVariant>("capMiB"); // "client/max-reply-mb/image"; invalid: the default
+    QTest::newRow("JPEG") << HostilePictures::encoded(QSize(4, 4), "JPG") << QSize(4, 4) << QVariant();
+    QTest::newRow("large PNG") << HostilePictures::encoded(QSize(3000, 1500), "PNG") << QSize(1024, 512) << QVariant();
+    QTest::newRow("tiny file declaring 23000 x 23000")
+        << HostilePictures::jpegDeclaring(QSize(23000, 23000)) << QSize(0, 0) << QVariant();
+    QTest::newRow("file beyond the image cap")
+        << QByteArray(2 * 1024 * 1024, 'x') + HostilePictures::encoded(QSize(4, 4), "PNG") << QSize(0, 0)
+        << QVariant(1);
+}
+
+void TestMetadataRequests::storedThumbnails()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+    QFETCH(QVariant, capMiB);
+    const Settings::Key cap("client/max-reply-mb/image");
+    Settings::instance()->setValue(cap, capMiB, Settings::MemoryStore);
+    const auto restore = qScopeGuard([&] { Settings::instance()->setValue(cap, QVariant(), Settings::MemoryStore); });
+    const QString name = QStringLiteral("stored-picture-77.png");
+    m_files.putFile(ResourceLocation::ResourceTypeImages, name, bytes);
     Client client(m_service.port());
-    QCOMPARE(client.getThumbnailImage("jpeg-picture-77.jpg").size(), QSize(4, 4));
-    QCOMPARE(client.getThumbnailPixmap("jpeg-picture-77.jpg").size(), QSize(4, 4));
+    MessageCapture capture;
+    QCOMPARE(client.getThumbnailImage(name).size(), size);
+    QCOMPARE(client.getThumbnailPixmap(name).size(), size);
+    if (capMiB.isValid())
+        QVERIFY(capture.mentions("reply too large: more than 1048576 bytes"));
 }
 
 void TestMetadataRequests::aafUpload_data()

@@ -214,7 +214,9 @@ void TestMetadataSharedResourceRequests::createNeedsStoredId_data()
         QTest::addRow("%s: stored record", form) << bytesForm << Reply::json(R"({"id":5,"name":"n"})") << true << 5;
         QTest::addRow("%s: reply is no resource", form) << bytesForm << Reply::json("true") << false << -1;
         QTest::addRow("%s: object without id", form) << bytesForm << Reply::json(R"({"name":"n"})") << false << -1;
-        QTest::addRow("%s: id 0", form) << bytesForm << Reply::json(R"({"id":0})") << false << 0;
+        QTest::addRow("%s: id 0", form) << bytesForm << Reply::json(R"({"id":0})") << false << -1;
+        QTest::addRow("%s: error object", form)
+            << bytesForm << Reply::json(R"({"error":{"message":"no"}})") << false << -1;
         QTest::addRow("%s: not JSON", form) << bytesForm << Reply::json("<html>") << false << -1;
         QTest::addRow("%s: POST fails, record unchanged", form)
             << bytesForm << Reply::json(R"({"id":5})", 500) << false << -1;
@@ -234,6 +236,9 @@ void TestMetadataSharedResourceRequests::createNeedsStoredId()
         bytesForm ? client.createSharedResource(resource, "bytes") : client.createSharedResource(resource), result);
     QCOMPARE(resource.databaseID(), id);
     QCOMPARE(client.didError(), !result);
+    // A reply that is not the stored resource leaves the caller's record as it was.
+    if (!result)
+        QCOMPARE(resource.name(), newResource().name());
 }
 
 void TestMetadataSharedResourceRequests::storedResourceRoundTrip()

@@ -335,12 +335,20 @@ void TestMetadataUserRequests::createWithRecordReply_data()
     QTest::addColumn<int>("id"); // afterwards
     QTest::addColumn<QString>("email"); // afterwards
     QTest::addColumn<bool>("dirty"); // afterwards
-    QTest::newRow("stored") << false << Reply() << true << 1 << "ada@example.org" << false;
-    QTest::newRow("test form stored") << true << Reply() << true << 1 << "ada@example.org" << false;
-    QTest::newRow("reply without id replaces the record, marked")
-        << false << Reply::json(R"({"email":"other@example.org"})") << false << 0 << "other@example.org" << true;
+    QTest::addColumn<QString>("error"); // a part of the last error; empty: none
+    QTest::newRow("stored") << false << Reply() << true << 1 << "ada@example.org" << false << "";
+    QTest::newRow("test form stored") << true << Reply() << true << 1 << "ada@example.org" << false << "";
+    // A 200 reply that is not the stored record keeps the caller's record, password included.
+    QTest::newRow("reply without id") << false << Reply::json(R"({"email":"other@example.org"})") << false << -1
+                                      << "ada@example.org" << true << "Invalid reply";
+    QTest::newRow("HTML page") << false << Reply::text(200, "<html>busy</html>", "text/html") << false << -1
+                               << "ada@example.org" << true << "Invalid reply";
+    QTest::newRow("empty body") << false << Reply::text(200, "", "application/json") << false << -1 << "ada@example.org"
+                                << true << "Invalid reply";
+    QTest::newRow("error object") << false << Reply::json(R"({"error":{"message":"no"}})") << false << -1
+                                  << "ada@example.org" << true << "Invalid reply";
     QTest::newRow("failed POST keeps the record")
-        << false << Reply::json("", 500) << false << -1 << "ada@example.org" << true;
+        << false << Reply::json("", 500) << false << -1 << "ada@example.org" << true << "500";
 }
 
 void TestMetadataUserRequests::createWithRecordReply()
@@ -351,15 +359,23 @@ void TestMetadataUserRequests::createWithRecordReply()
     QFETCH(int, id);
     QFETCH(QString, email);
     QFETCH(bool, dirty);
-    if (!reply.body.isEmpty() || reply.status != 200)
+    QFETCH(QString, error);
+    if (!reply.body.isEmpty() || reply.status != 200 || !reply.headers.isEmpty())
         m_service.server().route("POST", "/*", reply);
     Client client(m_service.port());
     Qorm::UserData user = userWithId(-1);
     user.setEmail("ada@example.org");
+    MessageCapture capture;
     QCOMPARE(testForm ? client.createUser_Test(user) : client.createUser(user), result);
     QCOMPARE(user.databaseUserID(), id);
     QCOMPARE(user.email(), email);
     QCOMPARE(user.isDirty(), dirty);
+    if (!result) {
+        QCOMPARE(user.userName(), QString("ada"));
+        QCOMPARE(user.password(), QString("secret"));
+    }
+    QCOMPARE(client.didError(), !error.isEmpty());
+    QVERIFY2(client.getError().contains(error), qPrintable(client.getError()));
     // The whole record, or only what was changed.
     const QVariantMap sent = MetadataTest::bodyOf(m_service.server().requests().first()).toMap();
     QCOMPARE(sent.contains("username"), !testForm);

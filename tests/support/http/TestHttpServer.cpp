@@ -1,5 +1,7 @@
 #include "TestHttpServer.h"
 
+#include "util/thread/ThreadSanitizer.h"
+
 #include <QFile>
 #include <QHostAddress>
 #include <QPointer>
@@ -585,14 +587,12 @@ public:
     void inThread(Function function)
     {
         bool done = false;
-        QMetaObject::invokeMethod(
-            m_core,
-            [&] {
-                function(m_core);
-                std::lock_guard<std::mutex> lock(m_mutex);
-                done = true;
-                m_condition.notify_all();
-            },
+        QMetaObject::invokeMethod(m_core, Thread::queued([&] {
+            function(m_core);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            done = true;
+            m_condition.notify_all();
+        }),
             Qt::QueuedConnection);
         std::unique_lock<std::mutex> lock(m_mutex);
         m_condition.wait(lock, [&done] { return done; });
@@ -604,18 +604,22 @@ public:
 protected:
     void run() override
     {
-        Core core(m_shared, m_certificate);
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_listening = core.listen(0);
-            m_port = core.port();
-            m_error = core.error();
-            m_core = &core;
-            m_ready = true;
-            m_condition.notify_all();
+            Core core(m_shared, m_certificate);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_listening = core.listen(0);
+                m_port = core.port();
+                m_error = core.error();
+                m_core = &core;
+                m_ready = true;
+                m_condition.notify_all();
+            }
+            if (m_listening)
+                exec();
         }
-        if (m_listening)
-            exec();
+        // Everything the server did comes before stop() goes on.
+        Thread::handOver(this);
     }
 
 private:
@@ -683,6 +687,7 @@ public:
             return;
         thread->quit();
         thread->wait();
+        Thread::takeOver(thread.get());
         thread.reset();
     }
 };

@@ -9,6 +9,7 @@
 #include <QHostAddress>
 #include <QLoggingCategory>
 #include <QNetworkReply>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 #include <QtTest>
 
@@ -99,6 +100,7 @@ QList<QPair<QByteArray, QByteArray>> multipartParts(const TestHttp::Request &req
 } // namespace
 
 Q_DECLARE_METATYPE(Verb)
+Q_DECLARE_METATYPE(TestHttp::Reply)
 
 class TestSyncHttp : public QObject
 {
@@ -145,6 +147,12 @@ private slots:
     void logSurvivesHostileDataStreamBodies_data();
     void logSurvivesHostileDataStreamBodies();
     void logMasksReplyHeaders();
+    void secretsStayOutOfLogs_data();
+    void secretsStayOutOfLogs();
+    void debugLinesAreOffByDefault();
+    void logCutsLongBodies();
+    void replyCaps_data();
+    void replyCaps();
     void tlsVerifiesCertificates();
     void tlsWithTrustedCertificate();
     void tlsIgnoringErrorsOnlyWhenTold();
@@ -260,7 +268,7 @@ void TestSyncHttp::successStatuses_data()
 
     const QList<int> statuses {200, 201, 202, 204};
     const QMap<QByteArray, QList<int>> good {{"GET", {200}}, {"POST", {200, 201, 202}}, {"PUT", {200, 204}},
-        {"PATCH", {200, 204}}, {"DELETE", {200, 204}}, {"DELETEDATA", {200}}, {"GETDATA", {200}}};
+        {"PATCH", {200, 204}}, {"DELETE", {200, 204}}, {"DELETEDATA", {200, 204}}, {"GETDATA", {200}}};
     for (auto it = good.cbegin(); it != good.cend(); ++it) {
         for (int status : statuses) {
             QTest::addRow("%s %d", it.key().constData(), status) << it.key() << status << it.value().contains(status);
@@ -864,6 +872,141 @@ void TestSyncHttp::logMasksReplyHeaders()
     const QString log = joined(capture.debugs());
     QVERIFY(log.contains(") headers:"));
     QVERIFY2(!log.contains("SECRET"), qPrintable(log));
+}
+
+// No secret reaches the log at any level, with the debug lines on and off: bodies of requests
+// that read or write a secret (a bare JSON string under a secret setting's path), flat
+// credential keys, keys written with escapes, plain-text error bodies and secret reply headers.
+void TestSyncHttp::secretsStayOutOfLogs_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<bool>("debugLines");
+
+    const QList<QPair<const char *, bool>> rules {{"debug lines on", true}, {"debug lines off", false}};
+    for (const auto &rule : rules) {
+        const auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s, %s", name, rule.first); };
+        row("GET of a secret setting") << QByteArray("GET") << "/admin/settings/general/db-password" << QByteArray()
+                                       << Reply::json(R"("SECRET-1")") << rule.second;
+        row("PUT of a secret setting") << QByteArray("PUT") << "/admin/settings/general/db-password"
+                                       << QByteArray(R"("SECRET-1")") << Reply::json(R"("SECRET-2")") << rule.second;
+        row("secret named in the query") << QByteArray("GET") << "/settings?key=amqp-password" << QByteArray()
+                                         << Reply::json(R"("SECRET-1")") << rule.second;
+        row("flat media-space credentials")
+            << QByteArray("POST") << "/mediaspaces"
+            << QByteArray(R"({"name":"n","smb_pass":"SECRET-1","isis_pass":"SECRET-2","massstore_pass":"SECRET-3",)"
+                          R"("auth_key":"SECRET-4","apikey":"SECRET-5","access_key":"SECRET-6",)"
+                          R"("aws_access_key":"SECRET-7"})")
+            << Reply::json(R"({"id":3,"smb_pass":"SECRET-8"})") << rule.second;
+        row("key written with an escape")
+            << QByteArray("POST") << "/login" << QByteArray(R"({"user":"ann","pass\u0077ord":"SECRET-1"})")
+            << Reply::json(R"({"pass\u0077ord":"SECRET-2"})") << rule.second;
+        row("plain-text error body") << QByteArray("GET") << "/status" << QByteArray()
+                                     << Reply::text(500, "login failed: password=SECRET-1 token: SECRET-2")
+                                     << rule.second;
+        row("secret reply headers") << QByteArray("GET") << "/session" << QByteArray()
+                                    << Reply::text(200, "ok")
+                                           .withHeader("Set-Cookie", "sid=SECRET-1; HttpOnly")
+                                           .withHeader("X-Api-Key", "SECRET-2")
+                                           .withHeader("WWW-Authenticate", "Bearer realm=\"SECRET-3\"")
+                                    << rule.second;
+    }
+}
+
+void TestSyncHttp::secretsStayOutOfLogs()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    QFETCH(Reply, reply);
+    QFETCH(bool, debugLines);
+    const QString route = path.section(QLatin1Char('?'), 0, 0);
+    m_server.route(method, route, reply);
+    QLoggingCategory::setFilterRules(debugLines ? QStringLiteral("http.sync.debug=true") : QString());
+    const auto restore = qScopeGuard([] { QLoggingCategory::setFilterRules(QStringLiteral("http.sync.debug=true")); });
+    SyncHttp client(m_server.host(), m_server.port());
+    MessageCapture capture;
+    QByteArray out;
+    if (method == "GET")
+        client.syncGet(path, out);
+    else if (method == "PUT")
+        client.syncPut(path, body, out);
+    else
+        client.syncPost(path, body, out);
+    QCOMPARE(m_server.requestCount(), 1);
+    QVERIFY(out.contains("SECRET") || !client.returnedHeaders().isEmpty()); // the caller gets it all
+    const QString log = joined(capture.all());
+    QVERIFY2(!log.contains("SECRET"), qPrintable(log));
+    QCOMPARE(!capture.debugs().isEmpty(), debugLines);
+}
+
+// Bodies are debug output of "http.sync", which is off unless a rule turns it on.
+void TestSyncHttp::debugLinesAreOffByDefault()
+{
+    QLoggingCategory::setFilterRules(QString());
+    const auto restore = qScopeGuard([] { QLoggingCategory::setFilterRules(QStringLiteral("http.sync.debug=true")); });
+    SyncHttp client(m_server.host(), m_server.port());
+    MessageCapture capture;
+    QByteArray out;
+    QVERIFY(client.syncPost("/echo", R"({"name":"ann"})", out));
+    QVERIFY2(capture.all().isEmpty(), qPrintable(joined(capture.all())));
+}
+
+void TestSyncHttp::logCutsLongBodies()
+{
+    const QByteArray body = "<html>" + QByteArray(100000, 'x') + "</html>";
+    m_server.route("GET", "/page", Reply::text(200, body, "text/html"));
+    SyncHttp client(m_server.host(), m_server.port());
+    MessageCapture capture;
+    QByteArray out;
+    QVERIFY(client.syncGet("/page", out));
+    QCOMPARE(out, body);
+    const QStringList lines = capture.debugs().filter(" ) data =");
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().contains("... (100013 bytes)"), qPrintable(lines.first().left(200)));
+    QVERIFY(lines.first().size() < 1200);
+}
+
+// A reply beyond the client's cap is aborted as it arrives, announced or not (chunked).
+void TestSyncHttp::replyCaps_data()
+{
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<qint64>("cap");
+    QTest::addColumn<bool>("taken");
+    const QByteArray big(300000, 'x');
+    QTest::newRow("within the cap") << Reply::text(200, big) << qint64(300000) << true;
+    QTest::newRow("no cap") << Reply::text(200, big) << qint64(0) << true;
+    QTest::newRow("announced beyond the cap") << Reply::text(200, big) << qint64(299999) << false;
+    QTest::newRow("chunked beyond the cap") << Reply::text(200, big).withChunked() << qint64(1000) << false;
+    QTest::newRow("error reply beyond the cap") << Reply::text(500, big) << qint64(1000) << false;
+}
+
+void TestSyncHttp::replyCaps()
+{
+    QFETCH(Reply, reply);
+    QFETCH(qint64, cap);
+    QFETCH(bool, taken);
+    m_server.route("GET", "/big", reply);
+    SyncHttp client(m_server.host(), m_server.port());
+    client.setMaxReplyBytes(cap);
+    MessageCapture capture;
+    QByteArray out;
+    const bool ok = client.syncGet("/big", out);
+    QCOMPARE(ok, taken && reply.status == 200);
+    if (taken) {
+        QCOMPARE(out.size(), 300000);
+        return;
+    }
+    QVERIFY(out.isEmpty());
+    QCOMPARE(client.errorString(), QStringLiteral("reply too large: more than %1 bytes").arg(cap));
+    QCOMPARE(client.statusCode(), reply.status);
+    QVERIFY(!client.timedOut());
+    QCOMPARE(capture.warnings().filter("http reply refused: more than").size(), 1);
+    // The connection stays usable.
+    client.setMaxReplyBytes(0);
+    QVERIFY(client.syncGet("/echo", out));
 }
 
 void TestSyncHttp::tlsVerifiesCertificates()

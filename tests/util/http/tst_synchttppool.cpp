@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 #include <QThread>
 #include <QtTest>
+#include <thread>
 
 #include <atomic>
 
@@ -19,9 +20,7 @@ namespace {
 template<typename Function>
 void inOtherThread(Function function)
 {
-    std::unique_ptr<QThread> thread(QThread::create(function));
-    thread->start();
-    thread->wait();
+    std::thread(function).join();
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "HostilePictures.h"
 #include "MessageCapture.h"
 
 #include "util/core/Rational.h"
@@ -59,6 +60,10 @@ class TestImages : public QObject
     Q_OBJECT
 
 private slots:
+    void picturesAreReadHeaderFirst_data();
+    void picturesAreReadHeaderFirst();
+    void thumbnailsDecodeAtThumbnailSize_data();
+    void thumbnailsDecodeAtThumbnailSize();
     void implPairPointsBothWays();
     void baseLeavesTheImplementationAlive();
 
@@ -127,6 +132,75 @@ void TestImages::pngRoundTrip()
     QVERIFY(capture.all().isEmpty());
 
     QVERIFY(UtilImage::imageToByteArray(QImage()).isEmpty());
+}
+
+// A picture from outside is refused from its header when it would decode into more than the
+// program could ever show; nothing is decoded then.
+void TestImages::picturesAreReadHeaderFirst_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("limit");
+    QTest::addColumn<QString>("refused"); // empty: read
+    using HostilePictures::jpegDeclaring;
+    QTest::newRow("tiny file declaring 23000 x 23000")
+        << jpegDeclaring(QSize(23000, 23000)) << QSize() << "a side above 16384";
+    QTest::newRow("one side too long") << jpegDeclaring(QSize(16385, 8)) << QSize() << "a side above 16384";
+    QTest::newRow("more than 256 MB decoded")
+        << jpegDeclaring(QSize(16384, 4097)) << QSize() << "more than 268435456 bytes decoded";
+    QTest::newRow("larger than the caller's limit")
+        << jpegDeclaring(QSize(720, 577)) << QSize(720, 576) << "larger than 720 x 576";
+    QTest::newRow("PNG") << HostilePictures::encoded(QSize(6, 4), "PNG") << QSize() << "";
+    QTest::newRow("JPEG within the limit") << HostilePictures::encoded(QSize(6, 4), "JPG") << QSize(6, 4) << "";
+}
+
+void TestImages::picturesAreReadHeaderFirst()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, limit);
+    QFETCH(QString, refused);
+    QVERIFY(bytes.size() < 1000);
+    MessageCapture capture;
+    const QImage image = UtilImage::readImage(bytes, QByteArray(), QSize(), limit);
+    QCOMPARE(image.isNull(), !refused.isEmpty());
+    QCOMPARE(capture.warnings().filter("UtilImage::readImage: picture refused: " + refused).size(),
+        refused.isEmpty() ? 0 : 1);
+    // The other readers of outside pictures refuse it too.
+    if (!refused.isEmpty() && limit.isEmpty()) {
+        QVERIFY(UtilImage::readThumbnail(bytes).isNull());
+        QVERIFY(UtilImage::byteArrayToImage(bytes).isNull());
+    }
+}
+
+void TestImages::thumbnailsDecodeAtThumbnailSize_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("blue");
+    for (const char *format : {"PNG", "JPG"}) {
+        QTest::addRow("%s, wide", format)
+            << HostilePictures::encoded(QSize(3000, 1500), format) << QSize(1024, 512) << true;
+        QTest::addRow("%s, tall", format)
+            << HostilePictures::encoded(QSize(600, 2400), format) << QSize(256, 1024) << true;
+        QTest::addRow("%s, small", format)
+            << HostilePictures::encoded(QSize(177, 100), format) << QSize(177, 100) << true;
+    }
+    // The header's screen is 15619 x 3, its frame 3 x 3: Qt's reader declares the frame and
+    // decodes the screen.
+    QTest::newRow("GIF, a long strip") << QByteArray::fromBase64(
+        "R0lGODlhAz0DAPAAAACAAAApACH5BAAAAAAALAAAACsDAAMAAAIDhH8FADs=")
+                                       << QSize(1024, 1) << false;
+    QTest::newRow("not a picture") << QByteArray("no picture here") << QSize(0, 0) << false;
+}
+
+void TestImages::thumbnailsDecodeAtThumbnailSize()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+    QFETCH(bool, blue);
+    const QImage image = UtilImage::readThumbnail(bytes);
+    QCOMPARE(image.size(), size);
+    if (blue)
+        QVERIFY(qAbs(image.pixelColor(image.width() / 2, image.height() / 2).blue() - 250) < 12);
 }
 
 void TestImages::undecodableBytesGiveNullImageAndDump()

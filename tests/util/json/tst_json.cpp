@@ -32,6 +32,10 @@ private slots:
     void checkMasksSecretValues();
     void maskSecrets_data();
     void maskSecrets();
+    void logFormsAreCut_data();
+    void logFormsAreCut();
+    void valueForLog_data();
+    void valueForLog();
 };
 
 namespace {
@@ -366,6 +370,67 @@ void TestJSON::maskSecrets_data()
     // A NUL byte does not end the text that is looked at.
     QTest::newRow("NUL byte before a secret")
         << QByteArray("a\0b", 3) + R"( {"password":"hunter2")" << QByteArray("a\0b", 3) + R"( {"password":"******")";
+    // Keys are compared as a JSON reader sees them, escapes resolved.
+    QTest::newRow("key written with an escape") << QByteArray(R"({"pass\u0077ord":"hunter2","user":"ann"})")
+                                                << QByteArray(R"({"password":"******","user":"ann"})");
+    QTest::newRow("key written with an escape, cut short") << QByteArray(R"({"user":"ann","pass\u0077ord":"hunt)")
+                                                           << QByteArray(R"({"user":"ann","pass\u0077ord":"******")");
+    QTest::newRow("flat media-space credentials")
+        << QByteArray(R"({"smb_pass":"a","isis_pass":"b","massstore_pass":"c","auth_key":"d","apikey":"e",)"
+                      R"("access_key":"f","aws_access_key":"g","share":"s"})")
+        << QByteArray(R"({"access_key":"******","apikey":"******","auth_key":"******","aws_access_key":"******",)"
+                      R"("isis_pass":"******","massstore_pass":"******","share":"s","smb_pass":"******"})");
+    QTest::newRow("form text") << QByteArray("user=ann&password=hunter2&x=1")
+                               << QByteArray("user=ann&password=******&x=1");
+    QTest::newRow("header lines") << QByteArray("Set-Cookie: sid=abc\nX-Api-Key: k1\nAccept: */*")
+                                  << QByteArray("Set-Cookie: ******\nX-Api-Key: ******\nAccept: */*");
+    QTest::newRow("secret key as a bare value")
+        << QByteArray("note password= token: s3cret x") << QByteArray("note password= ****** ****** x");
+    QTest::newRow("secret pair inside a bare value")
+        << QByteArray("password=token=s3cret x") << QByteArray("password=****** x");
+    // A bare value names no key: requests that carry a secret this way are logged by size.
+    QTest::newRow("bare string") << QByteArray(R"("hunter2")") << QByteArray(R"("hunter2")");
+}
+
+void TestJSON::logFormsAreCut_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("logged");
+    QTest::newRow("short") << QByteArray("abc") << QByteArray("abc");
+    QTest::newRow("exactly the limit") << QByteArray(1024, 'a') << QByteArray(1024, 'a');
+    QTest::newRow("one byte more") << QByteArray(1025, 'a') << QByteArray(1024, 'a') + "... (1025 bytes)";
+    // A character of two bytes across the limit is left out whole.
+    QTest::newRow("character across the limit")
+        << QByteArray(1023, 'a') + "\xc3\xbc" + QByteArray(10, 'b') << QByteArray(1023, 'a') + "... (1035 bytes)";
+    QTest::newRow("masked before it is cut") << QByteArray(R"({"password":")") + QByteArray(2000, 'x')
+            + R"(","user":"ann"})" << QByteArray(R"({"password":"******","user":"ann"})");
+}
+
+void TestJSON::logFormsAreCut()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, logged);
+    QCOMPARE(JSON::maskedForLog(text), logged);
+}
+
+void TestJSON::valueForLog_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("secret key") << "db-password" << QVariant("hunter2") << "******";
+    QTest::newRow("secret key, record") << "credentials" << QVariant(QVariantMap {{"user", "ann"}}) << "******";
+    QTest::newRow("plain key") << "name" << QVariant("ann") << "\"ann\"";
+    QTest::newRow("secret inside") << "space" << QVariant(QVariantMap {{"smb_pass", "hunter2"}, {"share", "s"}})
+                                   << R"({"share":"s","smb_pass":"******"})";
+}
+
+void TestJSON::valueForLog()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(QString, logged);
+    QCOMPARE(JSON::valueForLog(key, value), logged);
 }
 
 void TestJSON::maskSecrets()

@@ -50,6 +50,8 @@ private slots:
     void existingFiles();
     void missingFiles();
     void permissions();
+    void linksAreNotFollowed_data();
+    void linksAreNotFollowed();
     void refusedNames_data();
     void refusedNames();
     void refusedExtension();
@@ -245,16 +247,65 @@ void TestResourceLocation::missingFiles()
 void TestResourceLocation::permissions()
 {
     QVERIFY(writeFileWithFilename(QDir(m_root), ResourceTypeImages, uuidName, "x", false));
-    const QFileDevice::Permissions folder = QFileInfo(m_root + QStringLiteral("/images/images-ef")).permissions();
-    for (QFileDevice::Permission bit : {QFileDevice::ReadGroup, QFileDevice::WriteGroup, QFileDevice::ExeGroup,
-             QFileDevice::ReadOther, QFileDevice::ExeOther}) {
-        QVERIFY(folder.testFlag(bit));
+    // Folders the store makes are its owner's only, however the umask is set.
+    for (const QString &folder : {QStringLiteral("/images"), QStringLiteral("/images/images-ef")}) {
+        const QFileDevice::Permissions made = QFileInfo(m_root + folder).permissions();
+        for (QFileDevice::Permission bit : {QFileDevice::ReadGroup, QFileDevice::WriteGroup, QFileDevice::ExeGroup,
+                 QFileDevice::ReadOther, QFileDevice::WriteOther, QFileDevice::ExeOther})
+            QVERIFY2(!made.testFlag(bit), qPrintable(folder));
     }
     const QFileDevice::Permissions file
         = QFileInfo(m_root + QStringLiteral("/images/images-ef/") + uuidName).permissions();
     QVERIFY(file.testFlag(QFileDevice::ReadGroup));
     QVERIFY(file.testFlag(QFileDevice::WriteGroup));
     QVERIFY(!file.testFlag(QFileDevice::ExeGroup));
+}
+
+// A link planted inside the store, in a folder's place or in the file's, is never followed:
+// no read, write, append or size reaches what it points to, and removing the file removes the
+// link only.
+void TestResourceLocation::linksAreNotFollowed_data()
+{
+    QTest::addColumn<QString>("link"); // below the root
+    QTest::addColumn<QString>("target"); // below the folder that holds the root
+    QTest::newRow("type folder") << "images"
+                                 << ".";
+    QTest::newRow("shard folder") << "images/images-ef"
+                                  << ".";
+    QTest::newRow("the file") << "images/images-ef/" + uuidName << "outside.png";
+    QTest::newRow("the file, leading nowhere") << "images/images-ef/" + uuidName << "new.png";
+}
+
+void TestResourceLocation::linksAreNotFollowed()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    const QString linkPath = m_root + QLatin1Char('/') + link;
+    QVERIFY(QDir().mkpath(QFileInfo(linkPath).path()));
+    QVERIFY(QFile::link(QDir(m_base->path()).absoluteFilePath(target), linkPath));
+    const QDir root(m_root);
+    MessageCapture capture;
+    QVERIFY(!writeFileWithFilename(root, ResourceTypeImages, uuidName, "written", false));
+    QVERIFY(!writeFileWithFilename(root, ResourceTypeImages, uuidName, "appended", true));
+    QCOMPARE(readFile(root, ResourceTypeImages, uuidName), QByteArray());
+    QVERIFY(!exists(root, ResourceTypeImages, uuidName));
+    QCOMPARE(size(root, ResourceTypeImages, uuidName), qint64(0));
+    const bool folderLink = !link.endsWith(uuidName);
+    if (folderLink) {
+        QDir sub(m_root);
+        QVERIFY(!ResourceLocation::ensureSubdir(sub, QStringLiteral("images/images-ef/deeper")));
+        QCOMPARE(sub.path(), m_root);
+    }
+    QVERIFY(removeFile(root, ResourceTypeImages, uuidName));
+    // Only the link itself may have gone; what it points to is as it was (cleanup() checks
+    // that nothing appeared beside the root).
+    QCOMPARE(QFileInfo(linkPath).isSymLink(), folderLink);
+    QCOMPARE(::readFile(m_base->filePath(QStringLiteral("outside.png"))), QByteArray("keep"));
+    QVERIFY(!QFileInfo::exists(m_base->filePath(QStringLiteral("new.png"))));
+    QVERIFY(!QFileInfo::exists(m_base->filePath(QStringLiteral("images-ef"))));
+    QVERIFY(!capture.warnings().isEmpty());
+    if (QFileInfo(linkPath).isSymLink())
+        QVERIFY(QFile::remove(linkPath));
 }
 
 void TestResourceLocation::refusedNames_data()
@@ -307,7 +358,8 @@ void TestResourceLocation::ensureSubdir()
     QCOMPARE(dir.path(), m_root + QStringLiteral("/a/b"));
     QVERIFY(
         capture.debugs().contains(QStringLiteral("ResourceLocation: subdir \"a/b\" does not exist, Creating it...")));
-    QVERIFY(capture.debugs().contains(QStringLiteral("...done")));
+    QVERIFY2(
+        capture.debugs().contains(QStringLiteral("...done")), qPrintable(capture.debugs().join(QLatin1Char('\n'))));
     // An existing folder is only entered.
     QDir again(m_root);
     capture.clear();

@@ -7,10 +7,12 @@
 #include "util/settings/Settings.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTranslator>
 #include <QtTest>
+#include <thread>
 
 #include <atomic>
 
@@ -18,6 +20,8 @@ using TestHttp::Reply;
 using Util::JSONClient;
 using Util::JSONClientLastError;
 using Util::JSONClientLastErrorData;
+
+Q_DECLARE_METATYPE(Util::ReplyKind)
 
 class TestJSONClient : public QObject
 {
@@ -65,6 +69,10 @@ private slots:
     void attemptsAreJudgedByTheirOwnResult();
     void lastErrorIsPerThread();
     void secretsAreMaskedInTheLog();
+    void errorObjectFailsUpdatesAndDeletes_data();
+    void errorObjectFailsUpdatesAndDeletes();
+    void replyCapsFollowTheSettings_data();
+    void replyCapsFollowTheSettings();
 
     void toVariantList_data();
     void toVariantList();
@@ -237,9 +245,7 @@ const Settings::Key &ignoreSslKey()
 
 void onOtherThread(const std::function<void()> &function)
 {
-    QScopedPointer<QThread> thread(QThread::create(function));
-    thread->start();
-    QVERIFY(thread->wait(60000));
+    std::thread(function).join();
 }
 
 } // namespace
@@ -923,6 +929,86 @@ void TestJSONClient::secretsAreMaskedInTheLog()
     }
     QVERIFY(!client.getError().contains("t0ps3cr3t"));
     QCOMPARE(client.getErrorResponseError(), QString("denied"));
+}
+
+// A 200 reply that reports an error all the same is a failure for updates and deletes; the
+// reply stays readable in the last error.
+void TestJSONClient::errorObjectFailsUpdatesAndDeletes_data()
+{
+    QTest::addColumn<int>("verb");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("fails");
+    const QByteArray errorObject = R"({"error":{"code":7,"message":"not allowed"}})";
+    const QByteArray errorOnly = R"({"error":"not allowed"})";
+    const QByteArray recordWithError = R"({"id":4,"error":""})";
+    for (const auto &verb : allVerbs) {
+        if (verb.second == Head)
+            continue;
+        const bool updateOrDelete
+            = methodOf(verb.second) == "PUT" || methodOf(verb.second) == "PATCH" || methodOf(verb.second) == "DELETE";
+        QTest::addRow("%s, error object", verb.first) << int(verb.second) << errorObject << updateOrDelete;
+        QTest::addRow("%s, nothing but an error", verb.first) << int(verb.second) << errorOnly << updateOrDelete;
+        QTest::addRow("%s, record with an error field", verb.first) << int(verb.second) << recordWithError << false;
+    }
+}
+
+void TestJSONClient::errorObjectFailsUpdatesAndDeletes()
+{
+    QFETCH(int, verb);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, fails);
+    m_server.route("*", "/items/*", Reply::json(body));
+    Client client(m_server);
+    client.setRetryEnabled(true);
+    QByteArray reply;
+    QCOMPARE(call(client, Verb(verb), true, "/items/4", reply), !fails);
+    QCOMPARE(m_server.requestCount(), 1);
+    QCOMPARE(client.didError(), fails);
+    if (fails) {
+        QCOMPARE(client.getHttpStatusCode(), 200);
+        QVERIFY(client.getError().contains("the reply reports an error"));
+        QCOMPARE(client.getUserErrorMsg(true).toUtf8(), body);
+    }
+}
+
+// Each kind of reply has its own cap, from the settings; 0 turns a cap off.
+void TestJSONClient::replyCapsFollowTheSettings_data()
+{
+    QTest::addColumn<Util::ReplyKind>("kind");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("mib"); // invalid: the default
+    QTest::addColumn<bool>("taken");
+    const QList<QPair<const char *, Util::ReplyKind>> kinds {
+        {"records", Util::ReplyKind::Records}, {"image", Util::ReplyKind::Image}, {"file", Util::ReplyKind::File}};
+    for (const auto &kind : kinds) {
+        const QString key = QStringLiteral("client/max-reply-mb/") + kind.first;
+        QTest::addRow("%s, default", kind.first) << kind.second << key << QVariant() << true;
+        QTest::addRow("%s, 1 MiB", kind.first) << kind.second << key << QVariant(1) << false;
+        QTest::addRow("%s, 3 MiB", kind.first) << kind.second << key << QVariant(3) << true;
+        QTest::addRow("%s, off", kind.first) << kind.second << key << QVariant(0) << true;
+    }
+}
+
+void TestJSONClient::replyCapsFollowTheSettings()
+{
+    QFETCH(Util::ReplyKind, kind);
+    QFETCH(QString, key);
+    QFETCH(QVariant, mib);
+    QFETCH(bool, taken);
+    const QByteArray body = '"' + QByteArray(2 * 1024 * 1024, 'x') + '"';
+    m_server.route("GET", "/big", Reply::json(body));
+    const Settings::Key setting(key);
+    Settings::instance()->setValue(setting, mib, Settings::MemoryStore);
+    const auto restore
+        = qScopeGuard([&] { Settings::instance()->setValue(setting, QVariant(), Settings::MemoryStore); });
+    Client client(m_server);
+    JSONClientLastError scope(&client);
+    scope.setReplyKind(kind);
+    QByteArray reply;
+    QCOMPARE(client.doGet("/big", scope, reply, QString(), QString()), taken);
+    QCOMPARE(reply.size(), taken ? body.size() : 0);
+    if (!taken)
+        QVERIFY2(client.getError().contains("reply too large: more than 1048576 bytes"), qPrintable(client.getError()));
 }
 
 void TestJSONClient::toVariantList_data()

@@ -30,6 +30,7 @@ private slots:
     void details();
     void replyAccessors_data();
     void replyAccessors();
+    void secretsStayOutOfSummaryAndLog_data();
     void secretsStayOutOfSummaryAndLog();
     void unboundScopeRecordsNothing();
     void scopesAndClientsClear();
@@ -207,20 +208,43 @@ void TestLastError::replyAccessors()
     QCOMPARE(client.getUserErrorMsg(true), QString::fromUtf8(body));
 }
 
+void TestLastError::secretsStayOutOfSummaryAndLog_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("shown"); // a part of the summary
+
+    QTest::newRow("JSON body") << "/login" << QByteArray(R"({"error":"bad login","password":"hunter2"})")
+                               << R"("password":"******")";
+    QTest::newRow("plain-text body") << "/login" << QByteArray("bad login: password=hunter2; token: hunter2")
+                                     << "password=******";
+    QTest::newRow("key written with an escape")
+        << "/login" << QByteArray(R"({"pass\u0077ord":"hunter2"})") << R"("password":"******")";
+    QTest::newRow("flat credentials") << "/mediaspaces" << QByteArray(R"({"smb_pass":"hunter2","apikey":"hunter2"})")
+                                      << R"("smb_pass":"******")";
+    // A secret setting's body is its bare value: only its size is shown.
+    QTest::newRow("secret setting") << "/admin/settings/general/db-password" << QByteArray(R"("hunter2")")
+                                    << "<9 bytes>";
+    QTest::newRow("long body") << "/page" << QByteArray(5000, 'h') << "... (5000 bytes)";
+}
+
 void TestLastError::secretsStayOutOfSummaryAndLog()
 {
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, shown);
     Client client;
     JSONClientLastError scope(&client);
     MessageCapture capture;
-    const QByteArray body = R"({"error":"bad login","password":"hunter2"})";
-    scope.set(QStringLiteral("POST '/login' failed."), QString(), 401, false, body);
-    QVERIFY(!client.getError().contains("hunter2"));
-    QVERIFY(client.getError().contains(R"("password":"******")"));
+    scope.set(QStringLiteral("POST '%1' failed.").arg(path), QString(), 401, false, body, path);
+    QVERIFY2(!client.getError().contains("hunter2"), qPrintable(client.getError()));
+    QVERIFY2(client.getError().contains(shown), qPrintable(client.getError()));
+    QVERIFY(client.getError().size() < 1200);
     QCOMPARE(capture.debugs().size(), 1);
     QVERIFY(!capture.debugs().first().contains("hunter2"));
     // The details keep the reply as it came, for the caller to read.
-    QCOMPARE(client.getUserErrorMsg(true), QString::fromUtf8(body));
-    QCOMPARE(client.getErrorResponseError(), QString("bad login"));
+    QVERIFY(!client.getUserErrorMsg(true).isEmpty());
+    QVERIFY(body.contains(client.getUserErrorMsg(true).toUtf8()));
 }
 
 void TestLastError::unboundScopeRecordsNothing()

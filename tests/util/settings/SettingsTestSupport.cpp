@@ -22,6 +22,26 @@ bool writeTextFile(const QString &path, const QByteArray &content)
     return QDir().mkpath(QFileInfo(path).absolutePath()) && writeFile(path, content);
 }
 
+QByteArray typedText(const char *prefix, int version, const std::function<void(QDataStream &)> &write)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(version);
+    write(stream);
+    QByteArray text = prefix;
+    for (const char byte : bytes)
+        text += "\\x" + QByteArray::number(uchar(byte), 16).rightJustified(2, '0');
+    return text + ")";
+}
+
+void writeHugeList(QDataStream &stream)
+{
+    stream << quint32(QMetaType::QVariantList);
+    if (stream.version() >= QDataStream::Qt_4_2)
+        stream << qint8(0);
+    stream << quint32(0x7fffffff);
+}
+
 QVariantMap readSettingsFileInChild(const QString &fileName, const QStringList &keys, QString *error)
 {
     QProcess child;

@@ -3,16 +3,25 @@
 #include "MessageCapture.h"
 #include "util/settings/Settings.h"
 
+#include <QDataStream>
 #include <QMap>
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 // The permission bits of a file or folder, -1 when it does not exist.
 int modeOf(const QString &path);
 // Writes a file, making its folder; false on failure.
 bool writeTextFile(const QString &path, const QByteArray &content);
+
+// A typed value as Qt's INI writer puts it in a file: the prefix ("@Variant(" or "@DateTime("),
+// the data-stream bytes written at that version (every byte escaped, so that no escape runs into
+// the next) and ")".
+QByteArray typedText(const char *prefix, int version, const std::function<void(QDataStream &)> &write);
+// A list of 2^31 - 1 elements in no more bytes than its count: Qt's reader reserves them all.
+void writeHugeList(QDataStream &stream);
 
 // Reads keys of an INI settings file through the local store in a new process, where no
 // in-process cache can hide what the file really holds.

@@ -2,6 +2,7 @@
 #include "util/settings/SettingsStore.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +25,11 @@ private slots:
     void linesEndWhereQSettingsEndsThem();
     void unreadableText_data();
     void unreadableText();
+    void typedValuesAreWalkedFirst_data();
+    void typedValuesAreWalkedFirst();
+    void valuesWrittenByQSettingsPass();
+    void plainSecretsAreMarkedAtTheNextSave_data();
+    void plainSecretsAreMarkedAtTheNextSave();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -195,6 +201,112 @@ void TestSettingsStore::unreadableText()
     QFETCH(QByteArray, text);
     QFETCH(QString, reason);
     QCOMPARE(SettingsStore::unreadableReason(text), reason);
+}
+
+// Qt's INI reader hands every "@Variant(...)" and "@DateTime(...)" value, found as it splits and
+// unescapes values, to Qt's QVariant reader, which trusts the counts in it. The check finds them
+// the same way.
+void TestSettingsStore::typedValuesAreWalkedFirst_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("reason");
+    const QString refused = QStringLiteral("a typed value that cannot be read safely on line %1");
+    const QByteArray huge = typedText("@Variant(", QDataStream::Qt_4_0, writeHugeList);
+    QTest::newRow("huge list") << "[General]\nname=1\nlist=" + huge + "\n" << refused.arg(3);
+    QTest::newRow("at sign written as an escape") << "list=\\x40" + huge.mid(1) + "\n" << refused.arg(1);
+    QTest::newRow("at sign written in octal") << "a=1\nlist=\\100" + huge.mid(1) + "\n" << refused.arg(2);
+    QTest::newRow("element of a list") << "list=a, \"b,c\", " + huge + "\n" << refused.arg(1);
+    QTest::newRow("quoted") << "list=\"" + huge + "\"\n" << refused.arg(1);
+    QTest::newRow("spaces around it") << "list =   " + huge + "  \n" << refused.arg(1);
+    QTest::newRow("date-time") << "when=" + typedText("@DateTime(", QDataStream::Qt_5_6, writeHugeList) + "\n"
+                               << refused.arg(1);
+    QTest::newRow("wrapped by the store") << "flag="
+            + typedText("@Variant(", QDataStream::Qt_4_0,
+                [](QDataStream &stream) {
+                    stream << quint32(127) << "SettingsTypedValue";
+                    writeHugeList(stream);
+                })
+            + "\n" << refused.arg(1);
+    QTest::newRow("in a later section") << "[a]\nx=1\n[b]\ny=" + huge + "\n" << refused.arg(4);
+    QTest::newRow("after a value continued on the next line") << "a=\"x\ny\"\nlist=" + huge + "\n" << refused.arg(3);
+    // What Qt's reader does not take as a typed value is left alone.
+    QTest::newRow("escaped at sign is text") << "x=@" + huge + "\n" << QString();
+    QTest::newRow("not closed") << "x=" + huge.chopped(1) + "\n" << QString();
+    QTest::newRow("inside a quoted text") << "x=\"a\n" + huge + "\"\n" << QString();
+    QTest::newRow("after a semicolon: a comment") << "x=1;" + huge + "\n" << QString();
+    QTest::newRow("small list") << "x=" + typedText("@Variant(", QDataStream::Qt_4_0, [](QDataStream &stream) {
+        stream << QVariant(QVariantList {1, QStringLiteral("a")});
+    }) + "\n" << QString();
+}
+
+void TestSettingsStore::typedValuesAreWalkedFirst()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, reason);
+    QCOMPARE(SettingsStore::unsafeTypedValueReason(text), reason);
+    QCOMPARE(SettingsStore::unreadableReason(text), reason);
+}
+
+// Typed values as the store writes them pass the walk, and read back as they were.
+void TestSettingsStore::valuesWrittenByQSettingsPass()
+{
+    const QVariantMap values {{"flag", true}, {"count", 7}, {"ratio", 0.25}, {"names", QStringList {"a", "b,c"}},
+        {"one", QStringList {"a"}}, {"none", QVariantList()}, {"mixed", QVariantList {1, "x", QVariantMap {{"k", 2}}}},
+        {"when", QDateTime(QDate(2024, 2, 3), QTime(4, 5, 6), Qt::UTC)}, {"text", "@Variant(not typed)"},
+        {"colour", QColor(10, 20, 30, 40)}, {"keys", QVariant::fromValue(QKeySequence("Ctrl+K, Ctrl+D"))},
+        {"size", QSize(1920, 1080)}, {"area", QRect(1, 2, 3, 4)}};
+    {
+        SettingsStore store(m_file);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            store.set(QString(), it.key(), it.value());
+        store.flush();
+    }
+    QFile file(m_file);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    QVERIFY(content.contains("@Variant("));
+    QCOMPARE(SettingsStore::unreadableReason(content), QString());
+    SettingsStore store(m_file);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        QCOMPARE(store.get(QString(), it.key()), it.value());
+}
+
+// Secrets that a file holds in plain (written by hand, or by an older version) are written
+// marked when the store next saves.
+void TestSettingsStore::plainSecretsAreMarkedAtTheNextSave_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("marked"); // false: left as it was
+    QTest::newRow("password") << QByteArray("[General]\npassword=hunter2\nname=ann\n") << "password" << true;
+    QTest::newRow("flat credential in a group")
+        << QByteArray("[space]\nsmb_pass=hunter2\n") << "space/smb_pass" << true;
+    QTest::newRow("name written escaped") << QByteArray("pass%77ord=hunter2\n") << "password" << true;
+    QTest::newRow("quoted") << QByteArray("amqp-password=\"hunter2\"\n") << "amqp-password" << true;
+    QTest::newRow("already marked") << QByteArray("password=#%@@aHVudGVyMg==\n") << "password" << false;
+    QTest::newRow("not a secret") << QByteArray("name=hunter2\n") << "name" << false;
+}
+
+void TestSettingsStore::plainSecretsAreMarkedAtTheNextSave()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, key);
+    QFETCH(bool, marked);
+    QVERIFY(writeTextFile(m_file, content));
+    {
+        SettingsStore store(m_file);
+        store.flush();
+    }
+    QFile file(m_file);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    QCOMPARE(saved.contains("hunter2"), !marked && !content.contains("#%@@"));
+    SettingsStore store(m_file);
+    const QString stored = store.get(QString(), key).toString();
+    if (marked || content.contains("#%@@"))
+        QCOMPARE(stored, QStringLiteral("#%@@") + QString::fromLatin1(QByteArray("hunter2").toBase64()));
+    else
+        QCOMPARE(stored, QStringLiteral("hunter2"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

@@ -5,6 +5,7 @@
 #include "TestHelpers.h"
 #include "util/app/Build.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -82,6 +83,17 @@ void TestStartupFiles::unreadableFileIsKept_data()
         << QByteArray("[General]\r\nname=1\rno settings\n") << "no \"=\" on line 3" << false;
     QTest::newRow("section not closed") << QByteArray("[General\nx=1\n") << "section not closed on line 1" << false;
     QTest::newRow("explicit file") << QByteArray("garbage\n") << "no \"=\" on line 1" << true;
+    // Qt's own INI reader trusts the counts of a typed value and crashes on a crafted one; the
+    // file never reaches it.
+    const QString typed = QStringLiteral("a typed value that cannot be read safely on line %1");
+    QTest::newRow("crafted typed value") << "[General]\nname=1\nlist="
+            + typedText("@Variant(", QDataStream::Qt_4_0, writeHugeList)
+            + "\n" << typed.arg(3) << false;
+    QTest::newRow("crafted typed value, at sign escaped")
+        << "list=\\x40" + typedText("@Variant(", QDataStream::Qt_4_0, writeHugeList).mid(1) + "\n"
+        << typed.arg(1) << false;
+    QTest::newRow("crafted date-time") << "when=" + typedText("@DateTime(", QDataStream::Qt_5_6, writeHugeList) + "\n"
+                                       << typed.arg(1) << true;
 }
 
 void TestStartupFiles::unreadableFileIsKept()
@@ -127,6 +139,15 @@ void TestStartupFiles::readableFileIsUsed_data()
     QTest::newRow("line ends with carriage returns") << QByteArray("[General]\r\nversion=2000.1\r\n");
     QTest::newRow("UTF-8 text") << QByteArray("[General]\nname=Gr\xc3\xbc\xc3\x9f"
                                               "e\n");
+    QTest::newRow("typed values") << "[General]\nlist="
+            + typedText("@Variant(", QDataStream::Qt_4_0,
+                [](QDataStream &stream) {
+                    stream << QVariant(QVariantList {1, QStringLiteral("a")});
+                })
+            + "\nwhen="
+            + typedText("@DateTime(", QDataStream::Qt_5_6,
+                [](QDataStream &stream) { stream << QVariant(QDateTime(QDate(2024, 1, 2), QTime(3, 4), Qt::UTC)); })
+            + "\n";
 }
 
 void TestStartupFiles::readableFileIsUsed()

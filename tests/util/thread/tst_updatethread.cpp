@@ -460,7 +460,9 @@ void TestUpdateThread::removalWhileUpdatesRunNeverUpdatesAgain()
     manager.start();
     for (auto &item : items)
         manager.addItem(item.get());
-    QTRY_VERIFY(std::all_of(items.begin(), items.end(), [](const auto &item) { return item->count > 0; }));
+    // A generous bound: the instrumented builds run every update many times slower.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::all_of(items.begin(), items.end(), [](const auto &item) { return item->count > 0; }), 60000);
 
     // A second thread updates directly meanwhile; the item mutex keeps updates apart.
     std::atomic<bool> stop {false};

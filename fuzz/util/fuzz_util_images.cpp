@@ -1,0 +1,31 @@
+// Reads fuzzed bytes as a picture from outside: as PNG, in the format the content shows, and as a
+// thumbnail. Whatever the header declares, no picture beyond the caps is decoded, and a thumbnail
+// comes out no larger than its box.
+#include "FuzzSupport.h"
+#include "util/images/UtilImage.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void checkWithinCaps(const QImage &image, int side)
+{
+    if (image.isNull())
+        return;
+    check(image.width() <= side && image.height() <= side);
+    check(qint64(image.width()) * image.height() * 4 <= UtilImage::MaximumDecodedBytes);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes = fuzzBytes(data, size);
+    checkWithinCaps(UtilImage::readImage(bytes, "PNG"), UtilImage::MaximumSide);
+    checkWithinCaps(UtilImage::readImage(bytes), UtilImage::MaximumSide);
+    checkWithinCaps(UtilImage::readThumbnail(bytes), UtilImage::ThumbnailDecodeSide);
+    return 0;
+}
