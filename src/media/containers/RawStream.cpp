@@ -19,8 +19,15 @@ Mem::ConstSection RawStream::rawGetData()
 {
     while (!m_buffer.haveUnconsumedData()) {
         OwnedPacket *packet = m_dir.getPacket(m_pos);
-        if (!packet)
-            return Mem::ConstSection();
+        if (!packet) {
+            // A frame of the folder that cannot be read is one lost frame, not the end of the
+            // clip: the frames after it are read. Past the last frame the data end.
+            if (m_pos < 0 || m_pos >= m_dir.packetCount())
+                return Mem::ConstSection();
+            qCWarning(lcLibrary) << "RawStream: skipping unreadable frame" << m_pos;
+            ++m_pos;
+            continue;
+        }
         ++m_pos;
         m_buffer.pushPacket(packet);
     }

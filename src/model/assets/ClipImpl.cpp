@@ -4,6 +4,7 @@
 #include "media/streams/IMetadataProvider.h"
 #include "model/assets/AssetDataGenerator.h"
 #include "model/assets/AssetDatabaseLookups.h"
+#include "model/assets/AssetRegister.h"
 #include "model/assets/Clip.h"
 #include "model/assets/WrittenMarks.h"
 #include "services/metadata/QormAPI.h"
@@ -92,6 +93,7 @@ void ClipImpl::generateFromLocalFiles()
     {
         QMutexLocker locker(&mutex);
         data.setClipID(clipId);
+        keysChanged();
     }
     if (Database::Util::isValidDatabaseID(clipId))
         syncPending = true;
@@ -225,6 +227,7 @@ bool ClipImpl::extractAndSetAVMetadataFromLocalFiles(const FileData &primary)
     if (!result.modificationTime.isNull())
         data.videoEssence().first().fileData().setModified(result.modificationTime);
     status = -1;
+    keysChanged();
     return true;
 }
 
@@ -300,6 +303,7 @@ bool ClipImpl::setFromData(const ClipData &source)
         extension.clear();
         data = copy;
         childClips = children;
+        keysChanged();
     }
     oldChildren.clear();
     return true;
@@ -319,6 +323,31 @@ bool ClipImpl::updateDatabase(Database::UpdateOption option)
         [](const CaptureData &record) { return record.captureID() > 0; },
         [](CaptureData &record) { return QormAPI::updateCaptureData(record); });
     return asset || metaData || capture;
+}
+
+ClipKeys ClipImpl::registerKeys() const
+{
+    ClipKeys keys;
+    keys.ids = {data.clipID(), data.assetData().assetID(), data.metaData().metaDataID(), data.capture().captureID()};
+    if (!data.videoEssence().isEmpty()) {
+        const VideoEssenceData &video = data.videoEssence().first();
+        const QFileInfo local = video.fileLocationData().localFile();
+        if (!local.filePath().isEmpty())
+            keys.texts[ClipKeys::VideoFile] = local.absoluteFilePath();
+        keys.videoFileSize = video.fileData().fileSize();
+    }
+    const QString primary = files.primary().toLocalFile();
+    if (!primary.isEmpty())
+        keys.texts[ClipKeys::PrimaryFile] = QFileInfo(primary).absoluteFilePath();
+    return keys;
+}
+
+void ClipImpl::keysChanged() const
+{
+    if (!clip->m_addToRegister)
+        return;
+    if (AssetRegister *assets = AssetRegister::instance())
+        assets->clipKeysChanged(clip, registerKeys());
 }
 
 FileData fullFileDataForLocalFile(const QFileInfo &file)

@@ -1,5 +1,6 @@
 #include "util/json/JSON.h"
 #include "LibraryLogging.h"
+#include "util/json/JsonText.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -49,9 +50,9 @@ const int shownBytes = 1024;
 QVariant parseDocument(const QByteArray &document, const QByteArray &shown)
 {
     QString errorText;
-    const QJsonDocument parsed = readDocument(document, &errorText);
-    if (!parsed.isNull())
-        return parsed.toVariant();
+    QVariant parsed = readText(document, &errorText);
+    if (parsed.isValid())
+        return parsed;
     QString text = QString::fromUtf8(maskSecrets(shown.left(shownBytes)));
     if (shown.size() > shownBytes)
         text += QStringLiteral("... (%1 bytes)").arg(shown.size());
@@ -310,10 +311,9 @@ QByteArray VariantToJSON(const QVariant &value)
 {
     if (!value.isValid())
         return QByteArrayLiteral("null");
-    const QByteArray text = toDocument(value).toJson(QJsonDocument::Compact);
-    if (isContainer(value) || text.size() < 3)
-        return text;
-    return text.mid(1, text.size() - 2);
+    QByteArray text;
+    appendCompact(text, value);
+    return text;
 }
 
 QString prettyPrint(const QVariant &value)

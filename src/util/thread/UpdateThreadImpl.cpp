@@ -6,7 +6,7 @@
 #include <QDebug>
 #include <QThread>
 
-#include <algorithm>
+#include <chrono>
 
 namespace {
 const int kDefaultIntervalMillis = 10000;
@@ -15,7 +15,6 @@ const int kRemoveWaitMillis = 10;
 
 UpdateThreadImpl::UpdateThreadImpl(QObject *parent)
     : QObject(parent)
-    , m_sleeper(Thread::defaultSleeper())
 {
     m_timer.setInterval(kDefaultIntervalMillis);
     connect(&m_timer, &QTimer::timeout, this, &UpdateThreadImpl::onTimeout);
@@ -41,12 +40,13 @@ void UpdateThreadImpl::addItem(UpdateThreadItem *item)
     }
     {
         std::unique_lock<std::shared_mutex> entries(m_entriesLock);
-        m_items.push_back(item);
+        m_positions.emplace(item, m_items.insert(m_items.end(), item));
+        m_added.push_back(item);
     }
     // The new item gets its first update on the next turn of this thread's loop, in the
     // pass already queued if there is one.
     if (!m_passQueued.exchange(true))
-        QTimer::singleShot(0, this, SLOT(onTimeout()));
+        QMetaObject::invokeMethod(this, &UpdateThreadImpl::onItemsAdded, Qt::QueuedConnection);
 }
 
 void UpdateThreadImpl::removeItem(UpdateThreadItem *item)
@@ -57,24 +57,31 @@ void UpdateThreadImpl::removeItem(UpdateThreadItem *item)
     }
     {
         std::unique_lock<std::shared_mutex> entries(m_entriesLock);
-        m_items.erase(std::remove(m_items.begin(), m_items.end(), item), m_items.end());
+        const auto found = m_positions.equal_range(item);
+        for (auto it = found.first; it != found.second; ++it)
+            m_items.erase(it->second);
+        m_positions.erase(found.first, found.second);
         std::unique_lock<std::shared_mutex> removed(m_removedLock);
-        m_removed.push_back(item);
+        m_removed.insert(item);
     }
 
     // A pass that took the item before it was marked removed may be updating it now.
+    std::unique_lock<std::mutex> current(m_currentLock);
     for (;;) {
-        {
-            std::shared_lock<std::shared_mutex> current(m_currentLock);
-            if (m_current != item)
-                return;
-            // Called from inside that very update: after it returns the item is not
-            // updated again, and waiting here would wait forever.
-            if (m_currentThread == QThread::currentThread())
-                return;
-            qCDebug(lcLibrary) << "UpdateThread::removeItem - update in progress" << this;
+        if (m_current != item)
+            return;
+        // Called from inside that very update: after it returns the item is not
+        // updated again, and waiting here would wait forever.
+        if (m_currentThread == QThread::currentThread())
+            return;
+        qCDebug(lcLibrary) << "UpdateThread::removeItem - update in progress" << this;
+        if (m_sleeper) {
+            current.unlock();
+            m_sleeper(kRemoveWaitMillis);
+            current.lock();
+        } else {
+            m_currentDone.wait_for(current, std::chrono::milliseconds(kRemoveWaitMillis));
         }
-        m_sleeper(kRemoveWaitMillis);
     }
 }
 
@@ -110,46 +117,48 @@ std::shared_mutex *UpdateThreadImpl::entriesLock()
 
 void UpdateThreadImpl::setSleeper(Thread::Sleeper sleeper)
 {
-    m_sleeper = sleeper ? std::move(sleeper) : Thread::defaultSleeper();
+    m_sleeper = std::move(sleeper);
+}
+
+void UpdateThreadImpl::updateSnapshot(const std::vector<UpdateThreadItem *> &snapshot)
+{
+    for (UpdateThreadItem *item : snapshot) {
+        {
+            std::lock_guard<std::mutex> current(m_currentLock);
+            std::shared_lock<std::shared_mutex> removed(m_removedLock);
+            if (m_removed.count(item) != 0) {
+                // Removed since the snapshot: it may already be gone. The rest of the
+                // snapshot waits for the next pass.
+                return;
+            }
+            m_current = item;
+            m_currentThread = QThread::currentThread();
+        }
+
+        item->update();
+
+        {
+            std::lock_guard<std::mutex> current(m_currentLock);
+            m_current = nullptr;
+            m_currentThread = nullptr;
+        }
+        m_currentDone.notify_all();
+    }
 }
 
 void UpdateThreadImpl::onTimeout()
 {
-    // Cleared before the snapshot: an item added before this point is in the snapshot,
-    // one added after it queues a pass of its own.
-    m_passQueued = false;
-
     std::vector<UpdateThreadItem *> snapshot;
     {
         // Removals before the snapshot are already out of it; those after it are
         // recorded in the removed list from here on.
         std::shared_lock<std::shared_mutex> entries(m_entriesLock);
-        snapshot = m_items;
+        snapshot.assign(m_items.cbegin(), m_items.cend());
         std::unique_lock<std::shared_mutex> removed(m_removedLock);
         m_removed.clear();
     }
 
-    for (UpdateThreadItem *item : snapshot) {
-        {
-            std::unique_lock<std::shared_mutex> current(m_currentLock);
-            m_current = item;
-            m_currentThread = QThread::currentThread();
-            std::shared_lock<std::shared_mutex> removed(m_removedLock);
-            if (std::find(m_removed.begin(), m_removed.end(), item) != m_removed.end()) {
-                // Removed since the snapshot: it may already be gone. The rest of the
-                // snapshot waits for the next pass.
-                m_current = nullptr;
-                m_currentThread = nullptr;
-                break;
-            }
-        }
-
-        item->update();
-
-        std::unique_lock<std::shared_mutex> current(m_currentLock);
-        m_current = nullptr;
-        m_currentThread = nullptr;
-    }
+    updateSnapshot(snapshot);
 
     {
         std::unique_lock<std::shared_mutex> removed(m_removedLock);
@@ -160,4 +169,32 @@ void UpdateThreadImpl::onTimeout()
         m_timer.stop();
         m_complete = true;
     }
+}
+
+void UpdateThreadImpl::onItemsAdded()
+{
+    // Cleared before the snapshot: an item added before this point is in the snapshot,
+    // one added after it queues a pass of its own.
+    m_passQueued = false;
+
+    std::vector<UpdateThreadItem *> snapshot;
+    {
+        std::unique_lock<std::shared_mutex> entries(m_entriesLock);
+        snapshot.reserve(m_added.size());
+        // Only what is still registered: an item may have gone (and its address been
+        // reused) since it was added.
+        std::unordered_set<UpdateThreadItem *> seen;
+        for (UpdateThreadItem *item : m_added) {
+            if (m_positions.count(item) != 0 && seen.insert(item).second)
+                snapshot.push_back(item);
+        }
+        m_added.clear();
+        std::unique_lock<std::shared_mutex> removed(m_removedLock);
+        m_removed.clear();
+    }
+
+    updateSnapshot(snapshot);
+
+    std::unique_lock<std::shared_mutex> removed(m_removedLock);
+    m_removed.clear();
 }
