@@ -213,7 +213,7 @@ void convert_uyvy_10bit_to_yuv444p10(
     const FrameSize &size, const quint8 *source, int sourceBytesPerLine, quint8 *y, quint8 *cb, quint8 *cr)
 {
     const int width = size.width();
-    const ptrdiff_t lineBytes = qMin<ptrdiff_t>(KernelArithmetic::v210LineBytes(width), sourceBytesPerLine);
+    const ptrdiff_t lineBytes = qMin<ptrdiff_t>(KernelArithmetic::v210BlockBytes(width), sourceBytesPerLine);
     quint8 *planes[3] = {y, cb, cr};
     for (int line = 0; line < size.height() && width > 0; ++line) {
         const quint8 *in = source + ptrdiff_t(line) * sourceBytesPerLine;
@@ -235,7 +235,7 @@ void convert_uyvy_10bit_to_yuv_12bit(const FrameSize &sourceSize, const FrameSiz
     static const int order[12] = {1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10};
     const int samples = 2 * lesser(sourceSize.width(), destinationSize.width());
     const ptrdiff_t lineBytes
-        = qMin<ptrdiff_t>(KernelArithmetic::v210LineBytes(sourceSize.width()), sourceBytesPerLine);
+        = qMin<ptrdiff_t>(KernelArithmetic::v210BlockBytes(sourceSize.width()), sourceBytesPerLine);
     for (int line = 0; line < lesser(sourceSize.height(), destinationSize.height()) && samples > 0; ++line) {
         const quint8 *in = source + ptrdiff_t(line) * sourceBytesPerLine;
         quint8 *out = destination + ptrdiff_t(line) * destinationBytesPerLine;

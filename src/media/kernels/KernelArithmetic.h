@@ -35,11 +35,10 @@ inline void box4to3(int d0, int d1, int d2, int d3, int out[3])
     out[2] = 3 * l2 / 4;
 }
 
-// The bytes a "v210" line of `width` pixels holds before its padding: 16 per 6 pixels,
-// rounded up.
-inline std::ptrdiff_t v210LineBytes(int width)
+// The bytes of the blocks of 6 pixels (16 bytes each) that hold a "v210" line of `width` pixels.
+inline std::ptrdiff_t v210BlockBytes(int width)
 {
-    return (16 * std::ptrdiff_t(width) + 5) / 6;
+    return 16 * ((std::ptrdiff_t(width) + 5) / 6);
 }
 
 // The four words of block `block` of a "v210" line of `lineBytes` bytes: bytes past the line

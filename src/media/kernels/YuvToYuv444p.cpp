@@ -52,10 +52,14 @@ void packedPicture(
     const FrameSize &size, const quint8 *source, int stride, quint8 *y, quint8 *cb, quint8 *cr, const PairLayout &l)
 {
     const int width = size.width();
-    for (int line = 0; line < size.height() && width > 0; ++line) {
-        const ptrdiff_t to = ptrdiff_t(line) * width;
-        packedPairs(width, source + ptrdiff_t(line) * stride, y + to, cb + to, cr + to, l);
-    }
+    if (width <= 0 || size.height() <= 0)
+        return;
+    Bands::run(size.height(), Bands::countForWidth(width, 2), [&](int first, int count) {
+        for (int line = first; line < first + count; ++line) {
+            const ptrdiff_t to = ptrdiff_t(line) * width;
+            packedPairs(width, source + ptrdiff_t(line) * stride, y + to, cb + to, cr + to, l);
+        }
+    });
 }
 
 // The source line for output line i: its partner with swap, its own line when the partner lies
@@ -214,8 +218,9 @@ void convert_uyvy_10bit_to_yuv444p_band(
     int firstLine, int lineCount, const TransferPackedSrcParams &source, const TransferPlanarDestParams &destination)
 {
     const int width = source.size.width();
-    // Only the bytes of the line are read, never more than its bytes per line.
-    const ptrdiff_t lineBytes = qMin<ptrdiff_t>(KernelArithmetic::v210LineBytes(width), source.bytesPerLine);
+    // Nothing past the line's bytes per line is read: a last block cut short by a line that
+    // holds just the pixels' bytes reads only what is there.
+    const ptrdiff_t lineBytes = qMin<ptrdiff_t>(KernelArithmetic::v210BlockBytes(width), source.bytesPerLine);
     const Simd::KernelTable *simd = Simd::activeTable();
     for (int line = firstLine; line < firstLine + lineCount; ++line) {
         const quint8 *in = source.fields[0] + ptrdiff_t(line) * source.bytesPerLine;

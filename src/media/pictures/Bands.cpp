@@ -1,16 +1,42 @@
 #include "media/pictures/Bands.h"
 
-#include <QFutureSynchronizer>
+#include <QRunnable>
+#include <QSemaphore>
 #include <QThreadPool>
-#include <QtConcurrent>
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 namespace Media {
 
 namespace {
 
 std::atomic<int> s_bandCountOverride {0};
+
+// One band as a task of the pool; the caller owns it and learns of its end by the semaphore.
+class BandTask : public QRunnable
+{
+public:
+    BandTask(const Bands::LineTask &task, const LineBand &band, QSemaphore &done)
+        : m_task(task)
+        , m_band(band)
+        , m_done(done)
+    {
+        setAutoDelete(false);
+    }
+
+    void run() override
+    {
+        m_task(m_band.first, m_band.count);
+        m_done.release();
+    }
+
+private:
+    const Bands::LineTask &m_task;
+    LineBand m_band;
+    QSemaphore &m_done;
+};
 
 } // namespace
 
@@ -63,18 +89,29 @@ QVector<LineBand> Bands::splitOnEvenLines(int lineTotal, int bandCount)
 
 void Bands::run(const QVector<LineBand> &bands, const LineTask &task)
 {
+    if (bands.isEmpty())
+        return;
     if (bands.size() == 1) {
         task(bands.first().first, bands.first().count);
         return;
     }
-    QFutureSynchronizer<void> synchronizer;
-    synchronizer.setCancelOnWait(false);
-    for (const LineBand &band : bands) {
-        // Each task holds its own copy of the kernel's arguments.
-        synchronizer.addFuture(
-            QtConcurrent::run(QThreadPool::globalInstance(), [task, band] { task(band.first, band.count); }));
+    // The first band runs on the calling thread while the pool starts the others; bands the
+    // pool has not started by then (it is shared, and may be busy) are taken back and run here
+    // too, so the call never waits for a thread that is not working on it.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    QSemaphore done;
+    std::vector<std::unique_ptr<BandTask>> others;
+    others.reserve(size_t(bands.size() - 1));
+    for (int i = 1; i < bands.size(); ++i) {
+        others.push_back(std::make_unique<BandTask>(task, bands.at(i), done));
+        pool->start(others.back().get());
     }
-    synchronizer.waitForFinished();
+    task(bands.first().first, bands.first().count);
+    for (auto it = others.rbegin(); it != others.rend(); ++it) {
+        if (pool->tryTake(it->get()))
+            (*it)->run();
+    }
+    done.acquire(int(others.size()));
 }
 
 void Bands::run(int lineTotal, int bandCount, const LineTask &task)

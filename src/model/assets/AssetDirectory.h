@@ -32,8 +32,9 @@ struct AssetKeys
 // The register's directory of the live assets of one kind, with the kind's lock: every
 // registered asset in registration order, and for each key the assets holding each value of
 // it, also in registration order, so that the first holder is the one a walk of all assets in
-// that order would meet first. Additions, removals, changes of keys and lookups cost the same
-// however many assets are registered; nothing here reads an asset or takes its lock.
+// that order would meet first (texts are keys only when not empty). Additions, removals, changes
+// of keys and lookups cost the same however many assets are registered; nothing here reads an
+// asset or takes its lock.
 //
 // An entry names its asset without holding a reference; an asset whose count has reached 0
 // is being destroyed (its destructor is about to remove it) and is never handed out. Lookups
@@ -71,8 +72,10 @@ public:
         m_all.insert(entry, 0);
         for (int i = 0; i < Keys::idCount; ++i)
             m_byId[size_t(i)].insert(entry, keys.ids[size_t(i)]);
-        for (int i = 0; i < Keys::textCount; ++i)
-            m_byText[size_t(i)].insert(entry, keys.texts[size_t(i)]);
+        for (int i = 0; i < Keys::textCount; ++i) {
+            if (!keys.texts[size_t(i)].isEmpty())
+                m_byText[size_t(i)].insert(entry, keys.texts[size_t(i)]);
+        }
         return true;
     }
 
@@ -85,8 +88,10 @@ public:
         m_all.erase(entry, 0);
         for (int i = 0; i < Keys::idCount; ++i)
             m_byId[size_t(i)].erase(entry, entry->keys.ids[size_t(i)]);
-        for (int i = 0; i < Keys::textCount; ++i)
-            m_byText[size_t(i)].erase(entry, entry->keys.texts[size_t(i)]);
+        for (int i = 0; i < Keys::textCount; ++i) {
+            if (!entry->keys.texts[size_t(i)].isEmpty())
+                m_byText[size_t(i)].erase(entry, entry->keys.texts[size_t(i)]);
+        }
         delete entry;
         return true;
     }
@@ -107,8 +112,10 @@ public:
         for (int i = 0; i < Keys::textCount; ++i) {
             const size_t k = size_t(i);
             if (entry->keys.texts[k] != keys.texts[k]) {
-                m_byText[k].erase(entry, entry->keys.texts[k]);
-                m_byText[k].insert(entry, keys.texts[k]);
+                if (!entry->keys.texts[k].isEmpty())
+                    m_byText[k].erase(entry, entry->keys.texts[k]);
+                if (!keys.texts[k].isEmpty())
+                    m_byText[k].insert(entry, keys.texts[k]);
             }
         }
         entry->keys = keys;
@@ -273,8 +280,10 @@ private:
             (before ? link(before).next : it->head) = after;
             (after ? link(after).previous : it->tail) = before;
             link(entry) = typename Entry::Link();
+            // By key: erasing by iterator looks for the next node, which in a sparse table
+            // walks many empty buckets.
             if (!it->head)
-                m_ends.erase(it);
+                m_ends.remove(value);
         }
 
     private:

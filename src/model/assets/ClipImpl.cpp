@@ -24,11 +24,13 @@ bool writePart(QMutex &mutex, Part part, HasId hasId, Write write)
 {
     Record sent;
     {
+        // Most passes find nothing to write: the part is copied only when it will be sent.
         QMutexLocker locker(&mutex);
-        sent = part();
+        const Record &current = part();
+        if (!hasId(current) || !current.isDirty())
+            return false;
+        sent = current;
     }
-    if (!hasId(sent) || !sent.isDirty())
-        return false;
     Record written = sent;
     if (write(written)) {
         QMutexLocker locker(&mutex);
@@ -313,6 +315,12 @@ bool ClipImpl::updateDatabase(Database::UpdateOption option)
 {
     if (option != Database::Immediate)
         return false;
+    {
+        // The update thread asks every clip at every pass; most have nothing to write.
+        QMutexLocker locker(&mutex);
+        if (!data.assetData().isDirty() && !data.metaData().isDirty() && !data.capture().isDirty())
+            return false;
+    }
     const bool asset = clip->writeAssetData();
     const bool metaData = writePart<ClipMetaData>(
         mutex, [this]() -> ClipMetaData & { return data.metaData(); },

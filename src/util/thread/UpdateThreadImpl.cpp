@@ -61,12 +61,14 @@ void UpdateThreadImpl::removeItem(UpdateThreadItem *item)
         for (auto it = found.first; it != found.second; ++it)
             m_items.erase(it->second);
         m_positions.erase(found.first, found.second);
-        std::unique_lock<std::shared_mutex> removed(m_removedLock);
-        m_removed.insert(item);
+        // Only a pass that has taken its snapshot can still reach the item.
+        std::lock_guard<std::mutex> state(m_stateLock);
+        if (m_passRunning)
+            m_removed.insert(item);
     }
 
     // A pass that took the item before it was marked removed may be updating it now.
-    std::unique_lock<std::mutex> current(m_currentLock);
+    std::unique_lock<std::mutex> current(m_stateLock);
     for (;;) {
         if (m_current != item)
             return;
@@ -80,7 +82,9 @@ void UpdateThreadImpl::removeItem(UpdateThreadItem *item)
             m_sleeper(kRemoveWaitMillis);
             current.lock();
         } else {
+            ++m_waiting;
             m_currentDone.wait_for(current, std::chrono::milliseconds(kRemoveWaitMillis));
+            --m_waiting;
         }
     }
 }
@@ -122,28 +126,28 @@ void UpdateThreadImpl::setSleeper(Thread::Sleeper sleeper)
 
 void UpdateThreadImpl::updateSnapshot(const std::vector<UpdateThreadItem *> &snapshot)
 {
+    // One look at the shared state between two updates: the last item is done, the next begins.
+    std::unique_lock<std::mutex> state(m_stateLock);
     for (UpdateThreadItem *item : snapshot) {
-        {
-            std::lock_guard<std::mutex> current(m_currentLock);
-            std::shared_lock<std::shared_mutex> removed(m_removedLock);
-            if (m_removed.count(item) != 0) {
-                // Removed since the snapshot: it may already be gone. The rest of the
-                // snapshot waits for the next pass.
-                return;
-            }
-            m_current = item;
-            m_currentThread = QThread::currentThread();
+        if (!m_removed.empty() && m_removed.count(item) != 0) {
+            // Removed since the snapshot: it may already be gone. The rest of the
+            // snapshot waits for the next pass.
+            break;
         }
+        m_current = item;
+        m_currentThread = QThread::currentThread();
+        state.unlock();
 
         item->update();
 
-        {
-            std::lock_guard<std::mutex> current(m_currentLock);
-            m_current = nullptr;
-            m_currentThread = nullptr;
-        }
-        m_currentDone.notify_all();
+        state.lock();
+        m_current = nullptr;
+        m_currentThread = nullptr;
+        if (m_waiting > 0)
+            m_currentDone.notify_all();
     }
+    m_removed.clear();
+    m_passRunning = false;
 }
 
 void UpdateThreadImpl::onTimeout()
@@ -154,16 +158,12 @@ void UpdateThreadImpl::onTimeout()
         // recorded in the removed list from here on.
         std::shared_lock<std::shared_mutex> entries(m_entriesLock);
         snapshot.assign(m_items.cbegin(), m_items.cend());
-        std::unique_lock<std::shared_mutex> removed(m_removedLock);
+        std::lock_guard<std::mutex> state(m_stateLock);
         m_removed.clear();
+        m_passRunning = true;
     }
 
     updateSnapshot(snapshot);
-
-    {
-        std::unique_lock<std::shared_mutex> removed(m_removedLock);
-        m_removed.clear();
-    }
 
     if (m_shutdown) {
         m_timer.stop();
@@ -189,12 +189,10 @@ void UpdateThreadImpl::onItemsAdded()
                 snapshot.push_back(item);
         }
         m_added.clear();
-        std::unique_lock<std::shared_mutex> removed(m_removedLock);
+        std::lock_guard<std::mutex> state(m_stateLock);
         m_removed.clear();
+        m_passRunning = true;
     }
 
     updateSnapshot(snapshot);
-
-    std::unique_lock<std::shared_mutex> removed(m_removedLock);
-    m_removed.clear();
 }

@@ -70,16 +70,18 @@ private:
     // skips what is no longer registered).
     std::vector<UpdateThreadItem *> m_added;
 
-    // Guards the current item; removals wait on the condition for its update to end.
-    std::mutex m_currentLock;
+    // Guards the pass's state below; taken after the entries lock when both are held. Removals
+    // wait on the condition for the update of their item to end.
+    std::mutex m_stateLock;
     std::condition_variable m_currentDone;
     UpdateThreadItem *m_current = nullptr;
     // The thread running the current item's update, so that an item removing itself
     // from inside its own update does not wait for itself.
     QThread *m_currentThread = nullptr;
-
-    std::shared_mutex m_removedLock;
+    // Removals while a pass runs (from its snapshot to its end), which it must not reach.
     std::unordered_set<UpdateThreadItem *> m_removed;
+    bool m_passRunning = false;
+    int m_waiting = 0; // removals waiting on the condition
 
     // Set while a first-update pass is queued and has not begun.
     std::atomic<bool> m_passQueued {false};

@@ -45,6 +45,8 @@ private slots:
     void numbering_data();
     void numbering();
     void readsFramesInOrder();
+    void unreadableFrameIsSkipped_data();
+    void unreadableFrameIsSkipped();
     void seekFlushesToTheFrame();
     void seekOutsideTheFrames_data();
     void seekOutsideTheFrames();
@@ -144,6 +146,60 @@ void TestRawContainer::readsFramesInOrder()
     QVERIFY(stream->getData().isNull() || stream->getData().size() == 0);
     QVERIFY(capture.mentions("RawDir: couldn't open"));
     QCOMPARE(container.pos(), 3);
+}
+
+// A frame file that cannot be read (empty, or not a file one may open) is one lost frame,
+// warned about: the clip goes on with the frames after it.
+void TestRawContainer::unreadableFrameIsSkipped_data()
+{
+    QTest::addColumn<int>("lost");
+    QTest::addColumn<bool>("empty");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("empty first frame") << 0 << true << "RawDir: empty frame file";
+    QTest::newRow("empty middle frame") << 2 << true << "RawDir: empty frame file";
+    QTest::newRow("empty last frame") << 4 << true << "RawDir: empty frame file";
+    QTest::newRow("unreadable middle frame") << 1 << false << "RawDir: couldn't open";
+}
+
+void TestRawContainer::unreadableFrameIsSkipped()
+{
+    QFETCH(int, lost);
+    QFETCH(bool, empty);
+    QFETCH(QString, warning);
+    const QString path = makeClip(5);
+    const QString lostFile = path + QLatin1Char('/') + frameName(lost);
+    if (empty) {
+        writeFile(lostFile, QByteArray());
+    } else {
+        QVERIFY(QFile::setPermissions(lostFile, QFileDevice::Permissions()));
+    }
+    Media::RawContainer container(filesFor(path));
+    QVERIFY(container.initialize());
+    QCOMPARE(container.frameCount(), 5);
+    Media::VideoStream *stream = container.videoStream(0);
+    QList<QByteArray> read;
+    MessageCapture capture;
+    for (;;) {
+        const Mem::ConstSection data = stream->getData();
+        if (data.isNull() || data.size() == 0)
+            break;
+        read << bytesOf(data);
+        stream->consumeData(data.size());
+    }
+    QList<QByteArray> expected;
+    for (int frame = 0; frame < 5; ++frame) {
+        if (frame != lost)
+            expected << frameBytes(frame);
+    }
+    // A file one may not read is read anyway by a privileged user: then it is just an empty frame.
+    if (!empty && QFileInfo(lostFile).isReadable())
+        QSKIP("running with rights that read any file");
+    QCOMPARE(read, expected);
+    QVERIFY(capture.mentions(warning));
+    QVERIFY(capture.mentions(QStringLiteral("RawStream: skipping unreadable frame %1").arg(lost)));
+    // Seeking past the lost frame reads the frames after it.
+    QVERIFY(container.seek(lost == 4 ? 3 : lost + 1));
+    QCOMPARE(bytesOf(stream->getData()), frameBytes(lost == 4 ? 3 : lost + 1));
 }
 
 // A packet read ahead before the seek must not be delivered after it.
