@@ -10,6 +10,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace JSON {
 
@@ -19,38 +21,74 @@ namespace {
 
 const char hexDigits[] = "0123456789abcdef";
 
+// The text being written: room is made in large steps and written through a pointer, so that
+// the many small pieces of a document cost no call into the array each.
+class Writer
+{
+public:
+    explicit Writer(QByteArray &text)
+        : m_text(text)
+        , m_used(text.size())
+    {
+    }
+    ~Writer() { m_text.resize(m_used); }
+
+    // Room for n more bytes at the end; commit() says where the writing stopped.
+    char *room(int n)
+    {
+        if (m_text.size() - m_used < n)
+            m_text.resize(qMax(m_used + n, m_text.size() < 1024 ? 1024 : 2 * m_text.size()));
+        return m_text.data() + m_used;
+    }
+    void commit(const char *end) { m_used = int(end - m_text.constData()); }
+
+    void put(char c) { *room(1) = c, ++m_used; }
+    void put(const char *bytes, int n)
+    {
+        memcpy(room(n), bytes, size_t(n));
+        m_used += n;
+    }
+    template<int N>
+    void put(const char (&literal)[N])
+    {
+        put(literal, N - 1);
+    }
+
+private:
+    QByteArray &m_text;
+    int m_used;
+};
+
 // A number as Qt's writer gives it: every number is a double there; whole ones below 2^64
 // without an exponent, the others in the shortest form that reads back to the same double.
-void appendNumber(QByteArray &text, double number)
+void appendNumber(Writer &out, double number)
 {
     if (!std::isfinite(number)) {
-        text += "null";
+        out.put("null");
         return;
     }
     const double magnitude = std::fabs(number);
     const bool whole = number == std::trunc(number);
     if (whole && magnitude <= 9007199254740992.0) {
         // Every such whole number is a double of its own: its digits are the shortest form.
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, qint64(number)).ptr;
-        text.append(digits, int(end - digits));
+        char *at = out.room(24);
+        out.commit(std::to_chars(at, at + 24, qint64(number)).ptr);
         return;
     }
-    text += QByteArray::number(
+    const QByteArray text = QByteArray::number(
         number, whole && magnitude < 18446744073709551616.0 ? 'f' : 'g', QLocale::FloatingPointShortest);
+    out.put(text.constData(), text.size());
 }
 
 // The text's UTF-16 units as UTF-8 between quotes, escaped as Qt's writer escapes them:
 // the quote, the backslash and the control characters (the five with short forms by those),
 // and lone surrogates as \u escapes.
-void appendString(QByteArray &text, const QString &string)
+void appendString(Writer &writer, const QString &string)
 {
-    const ushort *p = string.utf16();
+    const ushort *p = reinterpret_cast<const ushort *>(string.constData());
     const ushort *const end = p + string.size();
-    const int start = text.size();
     // At most six bytes a unit (\u0000), and the quotes.
-    text.resize(start + 6 * string.size() + 2);
-    char *out = text.data() + start;
+    char *out = writer.room(6 * string.size() + 2);
     *out++ = '"';
     while (p != end) {
         const ushort unit = *p++;
@@ -111,51 +149,56 @@ void appendString(QByteArray &text, const QString &string)
         }
     }
     *out++ = '"';
-    text.resize(int(out - text.constData()));
+    writer.commit(out);
 }
 
 // What the fast forms do not cover goes through Qt's own conversion of one value.
-void appendThroughDocument(QByteArray &text, const QVariant &value)
+void appendThroughDocument(Writer &out, const QVariant &value)
 {
-    const QByteArray array = QJsonDocument(QJsonArray {QJsonValue::fromVariant(value)}).toJson(QJsonDocument::Compact);
-    text.append(array.constData() + 1, array.size() - 2);
+    // Inside a list, as the document converts the values of its containers.
+    const QByteArray array
+        = QJsonDocument(QJsonArray::fromVariantList(QVariantList {value})).toJson(QJsonDocument::Compact);
+    out.put(array.constData() + 1, array.size() - 2);
 }
 
-void appendValue(QByteArray &text, const QVariant &value);
+void appendValue(Writer &out, const QVariant &value);
 
-void appendMap(QByteArray &text, const QVariantMap &map, const QVariant &value)
+void appendMap(Writer &out, const QVariantMap &map, const QVariant &value)
 {
     // A map that holds a key twice (QMap::insertMulti) keeps one of its values in Qt's form.
     const QString *previous = nullptr;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         if (previous && *previous == it.key()) {
-            appendThroughDocument(text, value);
+            appendThroughDocument(out, value);
             return;
         }
         previous = &it.key();
     }
-    text += '{';
+    out.put('{');
     bool first = true;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         if (!first)
-            text += ',';
+            out.put(',');
         first = false;
-        appendString(text, it.key());
-        text += ':';
-        appendValue(text, it.value());
+        appendString(out, it.key());
+        out.put(':');
+        appendValue(out, it.value());
     }
-    text += '}';
+    out.put('}');
 }
 
-void appendValue(QByteArray &text, const QVariant &value)
+void appendValue(Writer &out, const QVariant &value)
 {
     switch (value.userType()) {
     case QMetaType::UnknownType:
     case QMetaType::Nullptr:
-        text += "null";
+        out.put("null");
         return;
     case QMetaType::Bool:
-        text += value.toBool() ? "true" : "false";
+        if (value.toBool())
+            out.put("true");
+        else
+            out.put("false");
         return;
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -163,48 +206,48 @@ void appendValue(QByteArray &text, const QVariant &value)
     case QMetaType::ULongLong:
     case QMetaType::Double:
     case QMetaType::Float:
-        appendNumber(text, value.toDouble());
+        appendNumber(out, value.toDouble());
         return;
     case QMetaType::QString:
-        appendString(text, *static_cast<const QString *>(value.constData()));
+        appendString(out, *static_cast<const QString *>(value.constData()));
         return;
     case QMetaType::QVariantMap:
-        appendMap(text, *static_cast<const QVariantMap *>(value.constData()), value);
+        appendMap(out, *static_cast<const QVariantMap *>(value.constData()), value);
         return;
     case QMetaType::QVariantList: {
-        text += '[';
+        out.put('[');
         bool first = true;
         for (const QVariant &element : *static_cast<const QVariantList *>(value.constData())) {
             if (!first)
-                text += ',';
+                out.put(',');
             first = false;
-            appendValue(text, element);
+            appendValue(out, element);
         }
-        text += ']';
+        out.put(']');
         return;
     }
     case QMetaType::QStringList: {
-        text += '[';
+        out.put('[');
         bool first = true;
         for (const QString &element : *static_cast<const QStringList *>(value.constData())) {
             if (!first)
-                text += ',';
+                out.put(',');
             first = false;
-            appendString(text, element);
+            appendString(out, element);
         }
-        text += ']';
+        out.put(']');
         return;
     }
     case QMetaType::QJsonValue:
         if (static_cast<const QJsonValue *>(value.constData())->isNull()) {
-            text += "null";
+            out.put("null");
             return;
         }
         break;
     default:
         break;
     }
-    appendThroughDocument(text, value);
+    appendThroughDocument(out, value);
 }
 
 // Reading
@@ -324,7 +367,6 @@ private:
             value = QVariant(std::move(map));
             return true;
         }
-        QString last;
         for (;;) {
             if (m_p == m_end || *m_p != '"')
                 return failed(m_p != m_end && map.isEmpty() ? QJsonParseError::UnterminatedObject
@@ -343,9 +385,9 @@ private:
             QVariant element;
             if (!readValue(element))
                 return false;
-            // Keys mostly come in order (writers sort them): then the map grows at its end, and a
-            // repeated key is the last one. Otherwise the size tells whether the key was new.
-            if (map.isEmpty() || last < key) {
+            // Keys mostly come in order (writers sort them): a key past the map's last one goes
+            // at its end, where it cannot be a repeat. Otherwise the size tells whether it was new.
+            if (map.isEmpty() || std::prev(map.cend()).key() < key) {
                 map.insert(map.cend(), key, element);
             } else {
                 const int before = map.size();
@@ -355,7 +397,6 @@ private:
                     return false;
                 }
             }
-            last = std::move(key);
             skipSpace();
             if (m_p == m_end)
                 return failed(QJsonParseError::UnterminatedObject);
@@ -472,6 +513,27 @@ private:
         return -1;
     }
 
+    // Short ASCII texts come back again and again (keys above all, and values such as types and
+    // names): the last text of each slot is kept, and a text met again shares it rather than
+    // being allocated anew.
+    QString plainText(const char *text, int length)
+    {
+        if (length == 0 || length > maxSharedLength || m_end - m_begin < minSharingText)
+            return QString::fromLatin1(text, length);
+        if (m_shared.empty())
+            m_shared.resize(sharedSlots);
+        quint32 hash = 2166136261u;
+        for (int i = 0; i < length; ++i)
+            hash = (hash ^ uchar(text[i])) * 16777619u;
+        Shared &slot = m_shared[hash % sharedSlots];
+        if (slot.hash == hash && slot.bytes.size() == length && memcmp(slot.bytes.constData(), text, size_t(length)) == 0)
+            return slot.text;
+        slot.hash = hash;
+        slot.bytes = QByteArray(text, length);
+        slot.text = QString::fromLatin1(text, length);
+        return slot.text;
+    }
+
     // The string after its opening quote; m_p ends past the closing quote.
     bool readString(QString &string)
     {
@@ -482,7 +544,7 @@ private:
         if (m_p == m_end)
             return failed(QJsonParseError::UnterminatedString);
         if (*m_p == '"') {
-            string = QString::fromLatin1(start, int(m_p - start));
+            string = plainText(start, int(m_p - start));
             ++m_p;
             return true;
         }
@@ -612,6 +674,18 @@ private:
         return true;
     }
 
+    static constexpr int maxSharedLength = 48;
+    static constexpr quint32 sharedSlots = 512;
+    struct Shared
+    {
+        quint32 hash = 0;
+        QByteArray bytes;
+        QString text;
+    };
+    // Texts too short to repeat much share nothing.
+    static constexpr qptrdiff minSharingText = 4096;
+    std::vector<Shared> m_shared;
+
     const char *const m_begin;
     const char *m_p;
     const char *const m_end;
@@ -624,7 +698,8 @@ private:
 
 void appendCompact(QByteArray &text, const QVariant &value)
 {
-    appendValue(text, value);
+    Writer writer(text);
+    appendValue(writer, value);
 }
 
 QVariant readText(const QByteArray &text, QString *errorText)

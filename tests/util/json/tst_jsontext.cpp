@@ -246,9 +246,10 @@ void TestJsonText::writerMatchesTheDocument_data()
     QTest::newRow("pair and non-character") << QVariant(QString::fromUcs4(U"\U0001F600\uFFFE"));
     QTest::newRow("keys in UTF-16 order")
         << QVariant(QVariantMap {{QString::fromUcs4(U"\U00010000"), 1}, {QString(QChar(0xe000)), 2}, {"", 3}});
-    QVariantMap repeated;
-    repeated.insertMulti(QStringLiteral("k"), 1);
-    repeated.insertMulti(QStringLiteral("k"), 2);
+    QMultiMap<QString, QVariant> multi;
+    multi.insert(QStringLiteral("k"), 1);
+    multi.insert(QStringLiteral("k"), 2);
+    const QVariantMap repeated = multi;
     QTest::newRow("map holding a key twice") << QVariant(QVariantList {repeated});
     QTest::newRow("hash") << QVariant(QVariantHash {{"z", 1}, {"a", 2}});
     QTest::newRow("JSON null value") << QVariant::fromValue(QJsonValue());
