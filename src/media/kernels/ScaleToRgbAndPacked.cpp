@@ -54,7 +54,7 @@ void scaleToRgb(const FrameSize &sourceSize, const FrameSize &destinationSize, i
     if (W <= 0 || H <= 0 || w <= 0 || h <= 0)
         return;
     const qint64 hstep = qint64(W) * 65536 / w;
-    std::vector<int> columns(size_t(w));
+    std::vector<int> columns(static_cast<size_t>(w));
     for (int x = 0; x < w; ++x)
         columns[size_t(x)] = int((x * hstep) >> 16);
     const bool sameWidth = w == W;
