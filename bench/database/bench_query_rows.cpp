@@ -77,7 +77,7 @@ void BM_QueryRows(benchmark::State &state)
 {
     size_t bytes = 0;
     for (auto _ : state) {
-        const QList<QList<QVariant>> rows = queryRows(QString::fromLatin1(selectText), QStringLiteral("bench"), 3);
+        const QList<QueryRow> rows = queryRows(QString::fromLatin1(selectText), QStringLiteral("bench"), 3);
         if (rows.size() != rowCount) {
             state.SkipWithError("queryRows did not return every row");
             return;

@@ -21,7 +21,7 @@ const QString gConnection = QStringLiteral("qorm_custom");
 
 QList<Qorm::CustomMetaDataFieldValuesDataValue> getGroupValues(int groupId)
 {
-    const QList<QList<QVariant>> rows = queryRows(
+    const QList<QueryRow> rows = queryRows(
         QStringLiteral(
             "SELECT group_value_id, value, thumbnail FROM qorm_custom.custom_group_values WHERE ( group_id = ? )"),
         gConnection, 3, {groupId});
