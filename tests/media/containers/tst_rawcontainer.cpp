@@ -144,7 +144,8 @@ void TestRawContainer::readsFramesInOrder()
     }
     MessageCapture capture;
     QVERIFY(stream->getData().isNull() || stream->getData().size() == 0);
-    QVERIFY(capture.mentions("RawDir: couldn't open"));
+    // The end of the frames is no fault: nothing past the last frame is opened.
+    QVERIFY(capture.warnings().isEmpty());
     QCOMPARE(container.pos(), 3);
 }
 
@@ -196,7 +197,7 @@ void TestRawContainer::unreadableFrameIsSkipped()
         QSKIP("running with rights that read any file");
     QCOMPARE(read, expected);
     QVERIFY(capture.mentions(warning));
-    QVERIFY(capture.mentions(QStringLiteral("RawStream: skipping unreadable frame %1").arg(lost)));
+    QCOMPARE(capture.warnings().size(), 1);
     // Seeking past the lost frame reads the frames after it.
     QVERIFY(container.seek(lost == 4 ? 3 : lost + 1));
     QCOMPARE(bytesOf(stream->getData()), frameBytes(lost == 4 ? 3 : lost + 1));
@@ -323,7 +324,8 @@ void TestRawContainer::oversizedFrameFileIsRefused()
     QCOMPARE(stream->getData().size(), 0);
     QCOMPARE(capture.warnings(), QStringList {QStringLiteral("RawDir: failed to read \"%1\"").arg(big.fileName())});
     QVERIFY(!capture.mentions("OwnedPacket"));
-    QCOMPARE(container.pos(), 1);
+    // The refused frame is passed over like any unreadable one.
+    QCOMPARE(container.pos(), 2);
 }
 
 // The selection gives the folder's assumed H.264 encoding the decoder in the H.264 row, which
