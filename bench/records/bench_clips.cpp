@@ -229,7 +229,8 @@ Json nlohmannClip(const ClipData &clip)
     object["metadata"] = {{"clip_name", utf8(metaData.clipName())},
         {"clip_name_with_extension", utf8(metaData.clipNameExt())}, {"scene", utf8(metaData.scene())},
         {"take", utf8(metaData.take())}, {"captured", dateOrNull(metaData.captured())},
-        {"timecode_in", timecodeOrNull(metaData.timecodeIn())}, {"timecode_out", timecodeOrNull(metaData.timecodeOut())},
+        {"timecode_in", timecodeOrNull(metaData.timecodeIn())},
+        {"timecode_out", timecodeOrNull(metaData.timecodeOut())},
         {"timecode_start", timecodeOrNull(clip.timecodeStart())}, {"timecode_end", timecodeOrNull(clip.timecodeEnd())},
         {"modified", dateOrNull(clip.videoEssence().constFirst().fileData().modified())}};
     const Qorm::CaptureData &capture = clip.capture();
@@ -279,8 +280,9 @@ QDateTime dateFrom(const Json &value)
 
 Media::Timecode timecodeFrom(const Json &value)
 {
-    return value.is_null() ? Media::Timecode()
-                           : Media::Timecode::fromString(qtext(value), Media::Timecode::FormatWithRate, Media::FrameRate());
+    return value.is_null()
+        ? Media::Timecode()
+        : Media::Timecode::fromString(qtext(value), Media::Timecode::FormatWithRate, Media::FrameRate());
 }
 
 Qorm::FileLocationData fileFrom(const Json &object)
@@ -292,9 +294,10 @@ Qorm::FileLocationData fileFrom(const Json &object)
     data.setFileID(file["file_id"].get<int>());
     Qorm::FileLocationData location(data);
     for (const Json &at : object["locations"]) {
-        location.addMediaSpaceLocation(Qorm::LocationData(at["file_id"].get<int>(),
-            at["media_space_location_id"].get<int>(), qtext(at["media_space_name"]), QUuid(qtext(at["media_space_uuid"])),
-            QString(), qtext(at["userpath"]), at["archive"].get<bool>(), QDateTime(), QVariant()));
+        location.addMediaSpaceLocation(
+            Qorm::LocationData(at["file_id"].get<int>(), at["media_space_location_id"].get<int>(),
+                qtext(at["media_space_name"]), QUuid(qtext(at["media_space_uuid"])), QString(), qtext(at["userpath"]),
+                at["archive"].get<bool>(), QDateTime(), QVariant()));
     }
     return location;
 }

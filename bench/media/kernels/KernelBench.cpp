@@ -55,8 +55,10 @@ void registerConversion(const QString &conversion, const QString &implementation
 {
     for (const Size &size : frameSizes()) {
         for (int bands : bandCounts()) {
-            const std::string group
-                = QStringLiteral("%1/%2/bands:%3").arg(conversion, QString::fromLatin1(size.name)).arg(bands).toStdString();
+            const std::string group = QStringLiteral("%1/%2/bands:%3")
+                                          .arg(conversion, QString::fromLatin1(size.name))
+                                          .arg(bands)
+                                          .toStdString();
             const std::string name = group + "/" + implementation.toStdString();
             registered()[group].push_back(implementation.toStdString());
             benchmark::RegisterBenchmark(name.c_str(),

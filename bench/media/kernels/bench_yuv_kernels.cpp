@@ -1,11 +1,10 @@
 // Whole frames through the YUV kernels at 1080p and UHD, on one thread and in four bands, beside
 // libswscale, libyuv and libavcodec doing the same conversion and a memory copy of the bytes
 // written: UYVY to RGB24 as the display does it (one pass, checked against the two steps of
-// UYVY to planar 4:4:4 and the equal-size RGB kernel), planar 4:2:0 to 4:4:4, "v210" to planar 4:4:4 beside libavcodec's decoder, and the
-// nearest 4:4:4 scaler to half size (1080p to 960 × 540, UHD to 1080p) beside SWS_POINT and
-// libyuv's I444Scale without filter. libswscale runs one context per band; libyuv converts UYVY
-// to ARGB, its nearest form of the display's RGB; the decoder decodes the whole frame, with
-// as many slice threads as bands.
+// UYVY to planar 4:4:4 and the equal-size RGB kernel), planar 4:2:0 to 4:4:4, "v210" to planar 4:4:4 beside
+// libavcodec's decoder, and the nearest 4:4:4 scaler to half size (1080p to 960 × 540, UHD to 1080p) beside SWS_POINT
+// and libyuv's I444Scale without filter. libswscale runs one context per band; libyuv converts UYVY to ARGB, its
+// nearest form of the display's RGB; the decoder decodes the whole frame, with as many slice threads as bands.
 #include "KernelBench.h"
 
 #include "media/kernels/BandRecords.h"

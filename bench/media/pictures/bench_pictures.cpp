@@ -250,7 +250,8 @@ bool samePixels()
             const quint8 *a = ours.mem().quint8Ptr();
             for (int i = 0; i < 960 * 540 * 3; ++i)
                 largest = qMax(largest, qAbs(int(a[i]) - int(quint8(theirs[i]))));
-            std::fprintf(stderr, "display path, packing %d, width %d: largest difference %d\n", packing, width, largest);
+            std::fprintf(
+                stderr, "display path, packing %d, width %d: largest difference %d\n", packing, width, largest);
             same = same && largest <= 4;
         }
     }

@@ -361,8 +361,8 @@ int main(int argc, char **argv)
     // Registrations and passes log at debug level.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     std::vector<Bench::Peer> peers;
-    for (const char *what : {"FindClip", "FindByAssetID", "FindByMetaDataID", "GetOrCreateRelease",
-             "SetCapturingFiles", "IdleUpdatePass"}) {
+    for (const char *what : {"FindClip", "FindByAssetID", "FindByMetaDataID", "GetOrCreateRelease", "SetCapturingFiles",
+             "IdleUpdatePass"}) {
         for (int size : sizes) {
             const std::string args = "/clips:" + std::to_string(size);
             peers.push_back({std::string("BM_Register") + what + args, std::string("BM_Peer") + what + args});

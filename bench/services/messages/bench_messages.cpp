@@ -149,9 +149,10 @@ struct RawBus
         consumer = rawConnection(server);
         if (!publisher || !consumer)
             return false;
-        amqp_exchange_declare(consumer, 1, amqp_cstring_bytes(exchange.c_str()), amqp_cstring_bytes("fanout"), 0, 0,
-            1, 0, amqp_empty_table);
-        amqp_queue_declare_ok_t *queue = amqp_queue_declare(consumer, 1, amqp_empty_bytes, 0, 0, 1, 1, amqp_empty_table);
+        amqp_exchange_declare(consumer, 1, amqp_cstring_bytes(exchange.c_str()), amqp_cstring_bytes("fanout"), 0, 0, 1,
+            0, amqp_empty_table);
+        amqp_queue_declare_ok_t *queue
+            = amqp_queue_declare(consumer, 1, amqp_empty_bytes, 0, 0, 1, 1, amqp_empty_table);
         if (!queue)
             return false;
         const amqp_bytes_t name = amqp_bytes_malloc_dup(queue->queue);
@@ -174,7 +175,8 @@ struct RawBus
     // Writes, publishes, receives and reads one message; false when none came within the time-out.
     bool roundTrip()
     {
-        const nlohmann::json message {{"key", "metadata:clip:changed"}, {"origin", origin}, {"value", {{"clip_id", 4711}}}};
+        const nlohmann::json message {
+            {"key", "metadata:clip:changed"}, {"origin", origin}, {"value", {{"clip_id", 4711}}}};
         const std::string body = message.dump();
         amqp_basic_properties_t properties;
         properties._flags = AMQP_BASIC_CONTENT_TYPE_FLAG;

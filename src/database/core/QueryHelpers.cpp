@@ -117,11 +117,10 @@ QList<QStringList> queryStringRows(
 QList<QueryRow> queryRows(
     const QString &query, const QString &connectionName, int columns, const QList<QVariant> &values)
 {
-    return eachRowInto<QList<QueryRow>>(
-        query, connectionName, values, [columns](const QSqlQuery &row, int available) {
-            QueryRow cells(qMax(columns, 0));
-            for (int i = 0; i < columns && i < available; ++i)
-                cells[i] = row.value(i);
-            return cells;
-        });
+    return eachRowInto<QList<QueryRow>>(query, connectionName, values, [columns](const QSqlQuery &row, int available) {
+        QueryRow cells(qMax(columns, 0));
+        for (int i = 0; i < columns && i < available; ++i)
+            cells[i] = row.value(i);
+        return cells;
+    });
 }

@@ -517,7 +517,9 @@ Timecode Timecode::fromString(const QString &text, const FrameRate &rate)
 {
     int fields[4];
     int end = 0;
-    if (readPlainFields(text, [](ushort c) { return c == ':'; }, fields, end) && end == text.size())
+    if (readPlainFields(
+            text, [](ushort c) { return c == ':'; }, fields, end)
+        && end == text.size())
         return Timecode(fields[0], fields[1], fields[2], fields[3], rate);
     if (isMissingText(text))
         return Timecode();
@@ -556,8 +558,9 @@ Timecode Timecode::fromString(const QString &text, Format format, const FrameRat
     case FormatWithRate: {
         int fields[4];
         int end = 0;
-        if (readPlainFields(text, [](ushort c) { return c == ':'; }, fields, end) && end < text.size()
-            && text.at(end) == QLatin1Char(':') && text.indexOf(QLatin1Char(':'), end + 1) < 0) {
+        if (readPlainFields(
+                text, [](ushort c) { return c == ':'; }, fields, end)
+            && end < text.size() && text.at(end) == QLatin1Char(':') && text.indexOf(QLatin1Char(':'), end + 1) < 0) {
             return Timecode(
                 fields[0], fields[1], fields[2], fields[3], FrameRate::fromRationalString(text.mid(end + 1)));
         }
@@ -574,7 +577,9 @@ Timecode Timecode::fromString(const QString &text, Format format, const FrameRat
     case FormatMilliseconds: {
         int fields[4];
         int end = 0;
-        if (readPlainFields(text, [](ushort c) { return c == ':'; }, fields, end) && end == text.size())
+        if (readPlainFields(
+                text, [](ushort c) { return c == ':'; }, fields, end)
+            && end == text.size())
             return Timecode(fields[0], fields[1], fields[2], fields[3], FrameRate(1000, 1, false));
         if (!readFields(text.split(QLatin1Char(':'), Qt::KeepEmptyParts), fields))
             return Timecode();

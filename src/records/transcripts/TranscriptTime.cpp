@@ -2,7 +2,6 @@
 
 #include "records/base/SystemData.h"
 
-
 namespace Qorm {
 
 namespace TranscriptTime {

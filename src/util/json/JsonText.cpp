@@ -370,7 +370,7 @@ private:
         for (;;) {
             if (m_p == m_end || *m_p != '"')
                 return failed(m_p != m_end && map.isEmpty() ? QJsonParseError::UnterminatedObject
-                                                              : QJsonParseError::MissingObject);
+                                                            : QJsonParseError::MissingObject);
             ++m_p;
             QString key;
             if (!readString(key))
@@ -526,7 +526,8 @@ private:
         for (int i = 0; i < length; ++i)
             hash = (hash ^ uchar(text[i])) * 16777619u;
         Shared &slot = m_shared[hash % sharedSlots];
-        if (slot.hash == hash && slot.bytes.size() == length && memcmp(slot.bytes.constData(), text, size_t(length)) == 0)
+        if (slot.hash == hash && slot.bytes.size() == length
+            && memcmp(slot.bytes.constData(), text, size_t(length)) == 0)
             return slot.text;
         slot.hash = hash;
         slot.bytes = QByteArray(text, length);

@@ -210,7 +210,8 @@ void TestScaleToRgbAndPacked::uyvyToRgbInOnePass()
             to.size = in.size;
             to.bytesPerLine = int(out.stride());
             to.data = out.data();
-            runInBands(height, bands, [&](int first, int lines) { Media::convert_uyvy_to_rgb_band(first, lines, in, to); });
+            runInBands(
+                height, bands, [&](int first, int lines) { Media::convert_uyvy_to_rgb_band(first, lines, in, to); });
             QVERIFY2(out.guardsIntact(), qPrintable(pathName(path)));
             QCOMPARE(out.content().toHex(' '), want.toHex(' '));
         }

@@ -268,7 +268,8 @@ void TestJsonText::writerMatchesTheDocument()
 {
     QFETCH(QVariant, value);
     QCOMPARE(directText(value), documentText(value));
-    QCOMPARE(directText(QVariantList {value}), QJsonDocument::fromVariant(QVariantList {value}).toJson(QJsonDocument::Compact));
+    QCOMPARE(directText(QVariantList {value}),
+        QJsonDocument::fromVariant(QVariantList {value}).toJson(QJsonDocument::Compact));
 }
 
 void TestJsonText::writerMatchesTheDocumentOnRandomTrees()
@@ -291,15 +292,17 @@ void TestJsonText::readerMatchesTheDocument_data()
     QTest::addColumn<QByteArray>("text");
     const char *texts[] = {"[1, 1.0, 1e2, -0, 0.0, 1.5, -3]", "[9007199254740993, 9223372036854775807]",
         "[9223372036854775808, -9223372036854775808, -9223372036854775809]", "[12345678901234567890, 1e300]",
-        "[1e-400]", "[4.9e-324, 2.5e-324]", "[1.7976931348623157e309]", "[1.]", "[.5]", "[-]", "[1e]", "[+1]",
-        "[01]", "[00.5]", "[1E+2]", "[1e+]", "[123abc]", "[Infinity]", "[nan]", "[tru]", "[true,false,null]",
-        "[\"\\x\"]", "[\"a\tb\"]", "[\"\\ud800\"]", "[\"\\udc00\\ud800\"]", "[\"\\ud800\\u0041\"]",
-        "[\"\\uD83D\\uDE00\"]", "[\"\\u12G4\"]", "[\"\\u12\"]", "[\"\\/\\b\\f\\n\\r\\t\\\"\\\\\"]", "[\"\\0\"]",
-        "[\"\xff\"]", "[\"\xc0\x80\"]", "[\"\xed\xa0\x80\"]", "[\"\xf4\x90\x80\x80\"]", "[\"\xf0\x90\x80\x80\"]",
-        "[\"\xef\xbf\xbe\"]", "[\"\xc2\"]", "[\"a\\\x9f" "b\"]", "[\"\\\xc3x\"]", "[\"\x7f\"]", "[\"\\u00e9\"]",
-        "[\"a", "[\"\\", "[\"\\u", "[\x01]", "{\"a\"}", "{\"a\":}", "{1:2}", "[1 2]", "{\"a\":1 \"b\":2}", "[1,]",
-        "{\"a\":1,}", "[[[[]]]]", "\t\n\r [1]\t\n\r ", "\xef\xbb\xbf[1]", "\xef\xbb\xbf\xef\xbb\xbf[1]", "\x0c[1]",
-        "[1]\x0c", "[1] x", " ", "", "{}", "[]", "{\"\":1, \"a\":{\"b\":[]}}", "{\"b\":1,\"a\":2}", "42", "\"text\""};
+        "[1e-400]", "[4.9e-324, 2.5e-324]", "[1.7976931348623157e309]", "[1.]", "[.5]", "[-]", "[1e]", "[+1]", "[01]",
+        "[00.5]", "[1E+2]", "[1e+]", "[123abc]", "[Infinity]", "[nan]", "[tru]", "[true,false,null]", "[\"\\x\"]",
+        "[\"a\tb\"]", "[\"\\ud800\"]", "[\"\\udc00\\ud800\"]", "[\"\\ud800\\u0041\"]", "[\"\\uD83D\\uDE00\"]",
+        "[\"\\u12G4\"]", "[\"\\u12\"]", "[\"\\/\\b\\f\\n\\r\\t\\\"\\\\\"]", "[\"\\0\"]", "[\"\xff\"]", "[\"\xc0\x80\"]",
+        "[\"\xed\xa0\x80\"]", "[\"\xf4\x90\x80\x80\"]", "[\"\xf0\x90\x80\x80\"]", "[\"\xef\xbf\xbe\"]", "[\"\xc2\"]",
+        "[\"a\\\x9f"
+        "b\"]",
+        "[\"\\\xc3x\"]", "[\"\x7f\"]", "[\"\\u00e9\"]", "[\"a", "[\"\\", "[\"\\u", "[\x01]", "{\"a\"}", "{\"a\":}",
+        "{1:2}", "[1 2]", "{\"a\":1 \"b\":2}", "[1,]", "{\"a\":1,}", "[[[[]]]]", "\t\n\r [1]\t\n\r ", "\xef\xbb\xbf[1]",
+        "\xef\xbb\xbf\xef\xbb\xbf[1]", "\x0c[1]", "[1]\x0c", "[1] x", " ", "", "{}", "[]", "{\"\":1, \"a\":{\"b\":[]}}",
+        "{\"b\":1,\"a\":2}", "42", "\"text\""};
     for (const char *text : texts)
         QTest::newRow(qPrintable(hexOf(text))) << QByteArray(text);
     QTest::newRow("NUL after the document") << QByteArray("[1]\0", 4);

@@ -280,8 +280,8 @@ void TestPictureConverter::yuvLevelsAreThoseOfTheOwnKernels()
     const OwnedPicture source = makePicture(from, width, height);
     // Black and white first, then grey and colours; the rest random.
     const quint8 rgbLevels[][3] = {{0, 0, 0}, {255, 255, 255}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-    const quint8 yuvLevels[][3] = {{16, 128, 128}, {235, 128, 128}, {126, 128, 128}, {81, 90, 240}, {145, 54, 34},
-        {41, 240, 110}};
+    const quint8 yuvLevels[][3]
+        = {{16, 128, 128}, {235, 128, 128}, {126, 128, 128}, {81, 90, 240}, {145, 54, 34}, {41, 240, 110}};
     fillRandom(source, 5);
     for (int pixel = 0; pixel < 6; ++pixel) {
         for (int c = 0; c < 3; ++c) {
@@ -304,7 +304,8 @@ void TestPictureConverter::yuvLevelsAreThoseOfTheOwnKernels()
     QCOMPARE(kitBytes.size(), ownBytes.size());
     for (int i = 0; i < ownBytes.size(); ++i)
         QVERIFY2(qAbs(int(quint8(ownBytes[i])) - int(quint8(kitBytes[i]))) <= 3,
-            qPrintable(QStringLiteral("byte %1: %2 against %3").arg(i).arg(quint8(ownBytes[i])).arg(quint8(kitBytes[i]))));
+            qPrintable(
+                QStringLiteral("byte %1: %2 against %3").arg(i).arg(quint8(ownBytes[i])).arg(quint8(kitBytes[i]))));
     if (fromRgb) {
         QCOMPARE(int(quint8(kitBytes[0])), 16); // black
         QCOMPARE(int(quint8(kitBytes[1])), 235); // white
