@@ -90,17 +90,6 @@ bool skipString(const char *&p, const char *end)
     return false;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The text of a key between its quotes, with its escapes resolved as Qt's reader resolves
 // them ("\\u0061" and "a" are the same key). Bytes that are no UTF-8 become U+FFFD, which
 // can only make two keys equal that Qt would take apart; Qt refuses such text anyway.
@@ -137,8 +126,8 @@ QString keyText(const char *begin, const char *end)
         case 'u': {
             int unit = 0;
             int digits = 0;
-            for (; digits < 4 && p + digits != end && hexValue(p[digits]) >= 0; ++digits)
-                unit = unit * 16 + hexValue(p[digits]);
+            for (; digits < 4 && p + digits != end && hexDigitValue(p[digits]) >= 0; ++digits)
+                unit = unit * 16 + hexDigitValue(p[digits]);
             if (digits == 4) {
                 key += QChar(ushort(unit));
                 p += 4;

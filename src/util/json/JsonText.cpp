@@ -502,17 +502,6 @@ private:
         return true;
     }
 
-    static int hexValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     // Short ASCII texts come back again and again (keys above all, and values such as types and
     // names): the last text of each slot is kept, and a text met again shares it rather than
     // being allocated anew.
@@ -609,7 +598,7 @@ private:
                 return failed(QJsonParseError::IllegalEscapeSequence);
             uint unit = 0;
             for (int i = 0; i < 4; ++i) {
-                const int digit = hexValue(m_p[i]);
+                const int digit = hexDigitValue(m_p[i]);
                 if (digit < 0)
                     return failed(QJsonParseError::IllegalEscapeSequence);
                 unit = unit * 16 + uint(digit);
