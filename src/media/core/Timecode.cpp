@@ -150,16 +150,19 @@ bool readPlainFields(const QString &text, IsSeparator isSeparator, int fields[4]
             ++i;
         }
         const int start = i;
+        // Nine digits stay within an int; a tenth is only looked at, to leave the field to the
+        // split path.
         int value = 0;
-        // Nine digits stay within an int.
         while (i < size && i - start < 10) {
             const unsigned digit = unsigned(chars[i].unicode()) - '0';
             if (digit > 9)
                 break;
+            if (i - start == 9)
+                return false;
             value = value * 10 + int(digit);
             ++i;
         }
-        if (i == start || i - start > 9)
+        if (i == start)
             return false;
         fields[field] = value;
     }
