@@ -27,7 +27,7 @@ QList<Qorm::CustomMetaDataFieldValuesDataValue> getGroupValues(int groupId)
         gConnection, 3, {groupId});
     QList<Qorm::CustomMetaDataFieldValuesDataValue> values;
     QSet<QString> seen;
-    for (const QList<QVariant> &row : rows) {
+    for (const QueryRow &row : rows) {
         const QString text = Database::Util::toString(row.value(1)).trimmed();
         if (seen.contains(text)) {
             qCWarning(lcLibrary) << "SQL::CustomMetaDataFieldValues::getGroupValues: name" << text
