@@ -1,11 +1,13 @@
 // Reading 10,000 rows (an id, a text and a blob) through queryRows, beside the MariaDB C
 // client running the same prepared statement with bound result buffers on the same table.
 // Both keep a connection open, prepare, execute and copy every row out on each pass, and both
-// hold the whole result on the client before reading it (as the Qt driver does).
+// hold the whole result on the client before reading it (as the Qt driver does). Compared in
+// processor time: the server's share of the wall clock is the same for both.
 //
 // The server: with ZUREDI_TEST_FIXTURES set (as ctest sets it), the fixture's MariaDB server
 // that is running; otherwise the benchmark starts a private one with the fixture script in a
 // temporary folder and stops it at the end. Figures come from a Release build.
+#include "PeerRatios.h"
 #include "TestFixtures.h"
 
 #include "database/core/Connection.h"
@@ -75,7 +77,7 @@ void BM_QueryRows(benchmark::State &state)
 {
     size_t bytes = 0;
     for (auto _ : state) {
-        const QList<QList<QVariant>> rows = queryRows(QString::fromLatin1(selectText), QStringLiteral("bench"), 3);
+        const QList<QueryRow> rows = queryRows(QString::fromLatin1(selectText), QStringLiteral("bench"), 3);
         if (rows.size() != rowCount) {
             state.SkipWithError("queryRows did not return every row");
             return;
@@ -153,7 +155,6 @@ BENCHMARK(BM_MariaDBClient)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
 
     QTemporaryDir own;
     const bool startOwn = qEnvironmentVariableIsEmpty("ZUREDI_TEST_FIXTURES");
@@ -181,8 +182,7 @@ int main(int argc, char **argv)
                   g_server.password.toUtf8().constData(), nullptr, g_server.port, nullptr, 0)
             != nullptr;
         if (clientOpen && fillTable()) {
-            benchmark::RunSpecifiedBenchmarks();
-            result = 0;
+            result = Bench::runWithPeers(argc, argv, {{"BM_QueryRows", "BM_MariaDBClient"}});
         } else {
             fprintf(stderr, "could not prepare the table: %s\n", clientOpen ? "" : mysql_error(g_client));
         }

@@ -1,13 +1,14 @@
 // 100,000 media spaces (SMB shares with their credentials, scan lists and space users) to JSON
 // text and back through the records (toJSON and JSON::VariantToJSON; JSON::JSONToVariant and
-// fromJSON), beside the floor: QJsonDocument parsing the same text and writing it again. The
-// floor holds no records, so the ratio shows what the media-space record adds on top of the
-// text itself. The set-up checks that both write the same bytes and that the spaces read back
-// write them again.
+// fromJSON), beside nlohmann-json doing the same work with the same records: its document built
+// from the records' variant forms inside the timed loop and written, and the text parsed and
+// handed to the records. The set-up checks that both write the same bytes and that the spaces
+// either side reads back write them again.
+#include "NlohmannVariants.h"
+#include "PeerRatios.h"
+
 #include "records/mediaspaces/MediaSpaceData.h"
 #include "util/json/JSON.h"
-
-#include <QJsonDocument>
 
 #include <benchmark/benchmark.h>
 
@@ -80,24 +81,41 @@ const QByteArray &text()
     return bytes;
 }
 
-QByteArray floorRoundTrip(const QByteArray &bytes)
+QByteArray nlohmannToText(const QList<MediaSpaceData> &list)
 {
-    return QJsonDocument::fromJson(bytes).toJson(QJsonDocument::Compact);
+    nlohmann::json array = nlohmann::json::array();
+    for (const MediaSpaceData &space : list)
+        array.push_back(Bench::toNlohmann(space.toJSON(0)));
+    const std::string text = array.dump();
+    return QByteArray(text.data(), int(text.size()));
 }
 
-// Both write the same bytes; the spaces read back write them again.
+QList<MediaSpaceData> nlohmannFromText(const QByteArray &text)
+{
+    const nlohmann::json array = nlohmann::json::parse(text.constData(), text.constData() + text.size());
+    QList<MediaSpaceData> list;
+    list.reserve(int(array.size()));
+    for (const nlohmann::json &object : array) {
+        MediaSpaceData space;
+        space.fromJSON(Bench::fromNlohmann(object));
+        list.append(space);
+    }
+    return list;
+}
+
+// Both write the same bytes; the spaces either side reads back write them again.
 bool sameWork()
 {
     const QByteArray &ours = text();
-    return floorRoundTrip(ours) == ours && recordsToText(recordsFromText(ours)) == ours
-        && ours.contains("secret-99999");
+    return nlohmannToText(spaces()) == ours && recordsToText(recordsFromText(ours)) == ours
+        && recordsToText(nlohmannFromText(ours)) == ours && ours.contains("secret-99999");
 }
 
 bool checked(benchmark::State &state)
 {
     static const bool same = sameWork();
     if (!same)
-        state.SkipWithError("the records and the floor do not do the same work");
+        state.SkipWithError("the records and nlohmann-json do not do the same work");
     return same;
 }
 
@@ -107,27 +125,52 @@ void report(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * text().size());
 }
 
-void BM_MediaSpacesJSONRoundTrip(benchmark::State &state)
+void BM_MediaSpacesToJSONText(benchmark::State &state)
 {
     if (!checked(state))
         return;
     for (auto _ : state)
-        benchmark::DoNotOptimize(recordsToText(recordsFromText(text())));
+        benchmark::DoNotOptimize(recordsToText(spaces()));
     report(state);
 }
 
-void BM_MediaSpacesFloorQJsonDocumentRoundTrip(benchmark::State &state)
+void BM_MediaSpacesNlohmannToText(benchmark::State &state)
 {
     if (!checked(state))
         return;
     for (auto _ : state)
-        benchmark::DoNotOptimize(floorRoundTrip(text()));
+        benchmark::DoNotOptimize(nlohmannToText(spaces()));
+    report(state);
+}
+
+void BM_MediaSpacesFromJSONText(benchmark::State &state)
+{
+    if (!checked(state))
+        return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(recordsFromText(text()));
+    report(state);
+}
+
+void BM_MediaSpacesNlohmannFromText(benchmark::State &state)
+{
+    if (!checked(state))
+        return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nlohmannFromText(text()));
     report(state);
 }
 
 } // namespace
 
-BENCHMARK(BM_MediaSpacesJSONRoundTrip)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MediaSpacesFloorQJsonDocumentRoundTrip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MediaSpacesToJSONText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MediaSpacesNlohmannToText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MediaSpacesFromJSONText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MediaSpacesNlohmannFromText)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return Bench::runWithPeers(argc, argv,
+        {{"BM_MediaSpacesToJSONText", "BM_MediaSpacesNlohmannToText"},
+            {"BM_MediaSpacesFromJSONText", "BM_MediaSpacesNlohmannFromText"}});
+}

@@ -1,6 +1,8 @@
 // Building the project tree from a flat list: 50,000 entries in 5,000 folders, 20 levels deep
 // with a few loops and orphans, and a 10,000-deep chain of folders listed bottom up. The floor
 // is one pass that only indexes the same entries by their parent folder id.
+#include "PeerRatios.h"
+
 #include "records/projects/ProjectEntryData.h"
 
 #include <QHash>
@@ -111,4 +113,9 @@ BENCHMARK(BM_BuildProjectTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexByParentFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildProjectTreeChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexByParentChainFloor)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char **argv)
+{
+    return Bench::runWithPeers(argc, argv,
+        {{"BM_BuildProjectTree", "BM_IndexByParentFloor"}, {"BM_BuildProjectTreeChain", "BM_IndexByParentChainFloor"}});
+}

@@ -1,8 +1,10 @@
 // 100,000 log entries with custom fields to JSON text and back: through the records
-// (toJSON and JSON::VariantToJSON; JSON::JSONToVariant and fromJSON), beside the floor
-// (QJsonDocument building and parsing the same document) and nlohmann-json doing the same work
-// (building the document from the entries, and parsing it into entries). The set-up checks that
-// all three write the same bytes.
+// (toJSON and JSON::VariantToJSON; JSON::JSONToVariant and fromJSON), beside nlohmann-json doing
+// the same work (building the document from the entries, and parsing it into entries) and, for
+// writing, QJsonDocument building the same document from the entries. The set-up checks that all
+// three write the same bytes.
+#include "PeerRatios.h"
+
 #include "records/logentries/LogEntryData.h"
 #include "util/json/JSON.h"
 #include "util/resourcefiles/ResourceLocation.h"
@@ -324,15 +326,6 @@ void BM_RecordsFromJSONText(benchmark::State &state)
     report(state);
 }
 
-void BM_FloorQJsonDocumentParse(benchmark::State &state)
-{
-    if (!checked(state))
-        return;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(QJsonDocument::fromJson(text()));
-    report(state);
-}
-
 void BM_NlohmannFromJSONText(benchmark::State &state)
 {
     if (!checked(state))
@@ -348,7 +341,11 @@ BENCHMARK(BM_RecordsToJSONText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorQJsonDocumentBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannToJSONText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordsFromJSONText)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FloorQJsonDocumentParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannFromJSONText)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return Bench::runWithPeers(argc, argv,
+        {{"BM_RecordsToJSONText", "BM_NlohmannToJSONText"}, {"BM_RecordsToJSONText", "BM_FloorQJsonDocumentBuild"},
+            {"BM_RecordsFromJSONText", "BM_NlohmannFromJSONText"}});
+}

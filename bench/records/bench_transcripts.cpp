@@ -1,8 +1,11 @@
 // A transcript of 100,000 words with 2, 20 and 200 speakers: reading it from JSON text
-// (JSON::JSONToVariant and fromJSON, which validates every word's times), judging the parsed
-// value (isValidJSONTranscript), writing it as JSON text (toJSON and JSON::VariantToJSON) and
-// summarising it (statistics and summaries from the words), each beside the floor of Qt's own
-// JSON reader or writer on the same text (QJsonDocument::fromJson, QJsonDocument::toJson).
+// (JSON::JSONToVariant and fromJSON, which validates every word's times) and writing it as JSON
+// text (toJSON and JSON::VariantToJSON), each beside nlohmann-json doing the same work with the
+// same record (parsing the text and handing it to fromJSON; building its document from the
+// record's variant form and writing it); judging the parsed value (isValidJSONTranscript) and
+// summarising it (statistics and summaries from the words) beside the floor of Qt's own JSON
+// reader on the same text (QJsonDocument::fromJson).
+#include "NlohmannVariants.h"
 #include "PeerRatios.h"
 #include "records/transcripts/TranscriptionData.h"
 #include "util/json/JSON.h"
@@ -80,6 +83,13 @@ const Fixture &fixture(int speakers)
         TranscriptionData back;
         if (!back.fromJSON(made.value) || !(back == made.transcript))
             abort();
+        // nlohmann-json writes the same bytes, and what it reads makes the same record.
+        if (Bench::toNlohmann(made.transcript.toJSON(0)).dump() != made.text.toStdString())
+            abort();
+        TranscriptionData throughNlohmann;
+        if (!throughNlohmann.fromJSON(Bench::fromNlohmann(nlohmann::json::parse(made.text.toStdString())))
+            || !(throughNlohmann == made.transcript))
+            abort();
         it = fixtures.emplace(speakers, std::move(made)).first;
     }
     return it->second;
@@ -91,6 +101,16 @@ void BM_TranscriptRead(benchmark::State &state)
     for (auto _ : state) {
         TranscriptionData transcript;
         benchmark::DoNotOptimize(transcript.fromJSON(JSON::JSONToVariant(f.text)));
+    }
+}
+
+void BM_NlohmannRead(benchmark::State &state)
+{
+    const Fixture &f = fixture(int(state.range(0)));
+    for (auto _ : state) {
+        TranscriptionData transcript;
+        benchmark::DoNotOptimize(transcript.fromJSON(
+            Bench::fromNlohmann(nlohmann::json::parse(f.text.constData(), f.text.constData() + f.text.size()))));
     }
 }
 
@@ -126,11 +146,11 @@ void BM_TranscriptWrite(benchmark::State &state)
         benchmark::DoNotOptimize(JSON::VariantToJSON(f.transcript.toJSON(0)));
 }
 
-void BM_FloorWrite(benchmark::State &state)
+void BM_NlohmannWrite(benchmark::State &state)
 {
     const Fixture &f = fixture(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(f.document.toJson(QJsonDocument::Compact));
+        benchmark::DoNotOptimize(Bench::toNlohmann(f.transcript.toJSON(0)).dump());
 }
 
 void speakerCounts(benchmark::internal::Benchmark *benchmark)
@@ -141,11 +161,12 @@ void speakerCounts(benchmark::internal::Benchmark *benchmark)
 } // namespace
 
 BENCHMARK(BM_TranscriptRead)->Apply(speakerCounts);
+BENCHMARK(BM_NlohmannRead)->Apply(speakerCounts);
 BENCHMARK(BM_TranscriptValidate)->Apply(speakerCounts);
 BENCHMARK(BM_TranscriptSummarise)->Apply(speakerCounts);
 BENCHMARK(BM_FloorParse)->Apply(speakerCounts);
 BENCHMARK(BM_TranscriptWrite)->Apply(speakerCounts);
-BENCHMARK(BM_FloorWrite)->Apply(speakerCounts);
+BENCHMARK(BM_NlohmannWrite)->Apply(speakerCounts);
 
 int main(int argc, char **argv)
 {
@@ -154,10 +175,10 @@ int main(int argc, char **argv)
     std::vector<Bench::Peer> peers;
     for (const char *speakers : {"2", "20", "200"}) {
         const std::string floorParse = std::string("BM_FloorParse/") + speakers;
-        peers.push_back({std::string("BM_TranscriptRead/") + speakers, floorParse});
+        peers.push_back({std::string("BM_TranscriptRead/") + speakers, std::string("BM_NlohmannRead/") + speakers});
         peers.push_back({std::string("BM_TranscriptValidate/") + speakers, floorParse});
         peers.push_back({std::string("BM_TranscriptSummarise/") + speakers, floorParse});
-        peers.push_back({std::string("BM_TranscriptWrite/") + speakers, std::string("BM_FloorWrite/") + speakers});
+        peers.push_back({std::string("BM_TranscriptWrite/") + speakers, std::string("BM_NlohmannWrite/") + speakers});
     }
     return Bench::runWithPeers(argc, argv, peers);
 }

@@ -1,7 +1,8 @@
 // Reading files that the framework reads by itself, beside FFmpeg doing the same work:
 // - one 10-bit 2048x1556 RGB DPX frame, opened and decoded into a picture: ours through the
 //   Cineon loader (into 8-bit "bgra" through the transfer table, then an owned copy), the peer
-//   libavcodec's dpx decoder (into 10-bit planar RGB) on the file's bytes read whole;
+//   libavcodec's dpx decoder (into 10-bit planar RGB) on the file's bytes read whole, then
+//   libswscale into the same 8-bit BGRA;
 // - one hour of 24-bit stereo 48 kHz WAV (about 1 GB), opened and read to the end: ours through
 //   the WAV container's audio stream, the peer libavformat's wav demuxer packet by packet.
 // The files are written once into a temporary folder and read from the page cache.
@@ -24,6 +25,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/log.h>
+#include <libswscale/swscale.h>
 }
 
 #include <cstdio>
@@ -113,6 +115,8 @@ void BM_FFmpeg_dpx_decoder(benchmark::State &state)
     }
     AVPacket *packet = av_packet_alloc();
     AVFrame *frame = av_frame_alloc();
+    SwsContext *scaler = nullptr;
+    QByteArray bgra;
     for (auto _ : state) {
         QFile file(g_dpxPath);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -126,9 +130,20 @@ void BM_FFmpeg_dpx_decoder(benchmark::State &state)
             state.SkipWithError("decoding failed");
             break;
         }
-        benchmark::DoNotOptimize(frame->data[0]);
+        // Into the 8-bit BGRA picture the loader makes.
+        scaler = sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
+            frame->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+        bgra.resize(4 * frame->width * frame->height);
+        uint8_t *planes[4] = {reinterpret_cast<uint8_t *>(bgra.data()), nullptr, nullptr, nullptr};
+        const int strides[4] = {4 * frame->width, 0, 0, 0};
+        if (!scaler || sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides) <= 0) {
+            state.SkipWithError("conversion failed");
+            break;
+        }
+        benchmark::DoNotOptimize(bgra.data());
         av_frame_unref(frame);
     }
+    sws_freeContext(scaler);
     av_frame_free(&frame);
     packet->data = nullptr;
     packet->size = 0;

@@ -1,17 +1,27 @@
 #include "KernelBench.h"
 
+#include "PeerRatios.h"
+
 #include "media/kernels/KernelPath.h"
 #include "media/pictures/Bands.h"
 
-#include <QMap>
-#include <QSet>
-
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace KernelBench {
+
+namespace {
+
+// The implementations registered for each group ("<conversion>/<size>/bands:<n>"), in order.
+std::map<std::string, std::vector<std::string>> &registered()
+{
+    static std::map<std::string, std::vector<std::string>> groups;
+    return groups;
+}
+
+} // namespace
 
 const QVector<Size> &frameSizes()
 {
@@ -45,11 +55,12 @@ void registerConversion(const QString &conversion, const QString &implementation
 {
     for (const Size &size : frameSizes()) {
         for (int bands : bandCounts()) {
-            const std::string name = QStringLiteral("%1/%2/bands:%3/%4")
-                                         .arg(conversion, QString::fromLatin1(size.name))
-                                         .arg(bands)
-                                         .arg(implementation)
-                                         .toStdString();
+            const std::string group = QStringLiteral("%1/%2/bands:%3")
+                                          .arg(conversion, QString::fromLatin1(size.name))
+                                          .arg(bands)
+                                          .toStdString();
+            const std::string name = group + "/" + implementation.toStdString();
+            registered()[group].push_back(implementation.toStdString());
             benchmark::RegisterBenchmark(name.c_str(),
                 [setup, size, bands](benchmark::State &state) {
                     const LineWork work = setup(size, bands);
@@ -86,67 +97,25 @@ void registerCopyFloor(const QString &conversion, double bytesPerPixel)
     });
 }
 
-namespace {
-
-// The console report, and afterwards the ratio of our time to every other implementation's
-// in the same group (conversion, size and band count).
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            // With repetitions the median stands for the benchmark; without, its one run.
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median))
-                continue;
-            // The registered name, without the options the library appends.
-            const QString name = QString::fromStdString(run.run_name.function_name);
-            const int cut = name.lastIndexOf('/');
-            const QString group = name.left(cut);
-            const QString implementation = name.mid(cut + 1);
-            if (median || !m_medians[group].contains(implementation))
-                m_times[group][implementation] = run.GetAdjustedRealTime();
-            if (median)
-                m_medians[group].insert(implementation);
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\nOur time divided by each other implementation's (below 1: ours is faster; "
-                    "memcpy copies the bytes the conversion writes, the floor):\n");
-        for (auto group = m_times.cbegin(); group != m_times.cend(); ++group) {
-            const auto ours = group.value().constFind(QStringLiteral("ours"));
-            if (ours == group.value().cend())
-                continue;
-            QString line = QStringLiteral("  %1: ours %2 ms").arg(group.key(), -40).arg(ours.value(), 0, 'f', 2);
-            for (auto other = group.value().cbegin(); other != group.value().cend(); ++other) {
-                if (other.key() != QLatin1String("ours"))
-                    line += QStringLiteral(", /%1 %2").arg(other.key()).arg(ours.value() / other.value(), 0, 'f', 2);
-            }
-            std::printf("%s\n", qPrintable(line));
-        }
-    }
-
-private:
-    QMap<QString, QMap<QString, double>> m_times;
-    QMap<QString, QSet<QString>> m_medians;
-};
-
-} // namespace
-
 int runAndReport(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    // Our kernel beside every other implementation of its group, and our four bands beside our
+    // one band of the same conversion and size (below 0.4: four bands at least 2.5 times as fast).
+    std::vector<Bench::Peer> peers;
+    for (const auto &[group, implementations] : registered()) {
+        for (const std::string &implementation : implementations) {
+            if (implementation != "ours")
+                peers.push_back({group + "/ours", group + "/" + implementation});
+        }
+    }
+    for (const auto &entry : registered()) {
+        const std::string &group = entry.first;
+        const std::string four = "/bands:4";
+        const size_t at = group.rfind(four);
+        if (at != std::string::npos && at + four.size() == group.size())
+            peers.push_back({group + "/ours", group.substr(0, at) + "/bands:1/ours"});
+    }
+    return Bench::runWithPeers(argc, argv, peers);
 }
 
 } // namespace KernelBench

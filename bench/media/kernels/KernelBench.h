@@ -3,9 +3,9 @@
 // The harness of the kernel benchmarks: whole frames at 1080p and UHD, converted on one
 // thread or in bands, beside the peers (libswscale, libyuv) and a memory copy of the bytes the
 // conversion writes (the floor), all in one run. Each benchmark is named
-// "<conversion>/<size>/bands:<n>/<implementation>"; at the end every implementation other
-// than "ours" is given as a ratio of our time to its time (the median of the repetitions when
-// run with --benchmark_repetitions). Figures come from a Release build.
+// "<conversion>/<size>/bands:<n>/<implementation>"; the shared runner repeats them in random
+// order and ends with the ratio of our time to every other implementation of the group, and of
+// our four bands to our one band. Figures come from a Release build.
 
 #include <benchmark/benchmark.h>
 

@@ -1,11 +1,10 @@
 // Whole frames through the YUV kernels at 1080p and UHD, on one thread and in four bands, beside
 // libswscale, libyuv and libavcodec doing the same conversion and a memory copy of the bytes
-// written: UYVY to RGB24 as the display does it (UYVY to planar 4:4:4, then the equal-size RGB
-// kernel), planar 4:2:0 to 4:4:4, "v210" to planar 4:4:4 beside libavcodec's decoder, and the
-// nearest 4:4:4 scaler to half size (1080p to 960 × 540, UHD to 1080p) beside SWS_POINT and
-// libyuv's I444Scale without filter. libswscale runs one context per band; libyuv converts UYVY
-// to ARGB, its nearest form of the display's RGB; the decoder decodes the whole frame, with
-// as many slice threads as bands.
+// written: UYVY to RGB24 as the display does it (one pass, checked against the two steps of
+// UYVY to planar 4:4:4 and the equal-size RGB kernel), planar 4:2:0 to 4:4:4, "v210" to planar 4:4:4 beside
+// libavcodec's decoder, and the nearest 4:4:4 scaler to half size (1080p to 960 × 540, UHD to 1080p) beside SWS_POINT
+// and libyuv's I444Scale without filter. libswscale runs one context per band; libyuv converts UYVY to ARGB, its
+// nearest form of the display's RGB; the decoder decodes the whole frame, with as many slice threads as bands.
 #include "KernelBench.h"
 
 #include "media/kernels/BandRecords.h"
@@ -75,19 +74,32 @@ struct UyvyFrame
     QByteArray uyvy, y, cb, cr, out;
 };
 
+// Our display route, one pass from UYVY to RGB24; the set-up checks that it gives the bytes of
+// the two steps it replaces (UYVY to planar 4:4:4, then the equal-size RGB kernel).
 void registerUyvyDisplay()
 {
     const QString name = QStringLiteral("uyvy_to_rgb24_display");
     KernelBench::registerOurs(name, [](const Size &size, const std::shared_ptr<void> &path) {
         auto f = std::make_shared<UyvyFrame>(size, 3);
-        return LineWork([f, path](int first, int count) {
-            const qint64 at = qint64(first) * f->width;
-            const FrameSize band(f->width, count);
-            Media::convert_uyvy_to_yuv444p(band, reinterpret_cast<const quint8 *>(f->uyvy.constData()) + 2 * at,
-                2 * f->width, bytesOf(f->y, at), bytesOf(f->cb, at), bytesOf(f->cr, at));
-            Media::scale_yuv444p_to_rgb(
-                band, band, bytesOf(f->y, at), bytesOf(f->cb, at), bytesOf(f->cr, at), bytesOf(f->out, 3 * at));
-        });
+        Media::TransferPackedSrcParams in;
+        in.size = FrameSize(size.width, size.height);
+        in.bytesPerLine = 2 * size.width;
+        in.fields[0] = reinterpret_cast<const quint8 *>(f->uyvy.constData());
+        Media::TransferPackedDestParams out;
+        out.size = in.size;
+        out.bytesPerLine = 3 * size.width;
+        out.data = bytesOf(f->out, 0);
+        const FrameSize frame(size.width, size.height);
+        QByteArray twoSteps(f->out.size(), 0);
+        Media::convert_uyvy_to_yuv444p(
+            frame, in.fields[0], in.bytesPerLine, bytesOf(f->y, 0), bytesOf(f->cb, 0), bytesOf(f->cr, 0));
+        Media::scale_yuv444p_to_rgb(
+            frame, frame, bytesOf(f->y, 0), bytesOf(f->cb, 0), bytesOf(f->cr, 0), bytesOf(twoSteps, 0));
+        Media::convert_uyvy_to_rgb_band(0, size.height, in, out);
+        if (f->out != twoSteps)
+            qFatal("the one-pass display route gives other pixels than the two steps");
+        return LineWork(
+            [f, path, in, out](int first, int count) { Media::convert_uyvy_to_rgb_band(first, count, in, out); });
     });
     for (const auto &peer : {qMakePair(QStringLiteral("libswscale-rgb24"), AV_PIX_FMT_RGB24),
              qMakePair(QStringLiteral("libswscale-bgra"), AV_PIX_FMT_BGRA)}) {

@@ -4,6 +4,8 @@
 // libswscale form, so its peer first decodes the picture with libavcodec's v210 decoder. Then the
 // codec-kit converter beside sws_scale called directly with the same context ("yuv444p" into
 // "yuv422p" at the same size). All timed by the wall clock: our kernels run in bands on the pool.
+// Before timing, the set-up checks that both display paths give the same picture (the same
+// samples, the colours apart only by the rounding of the two matrices).
 #include "PeerRatios.h"
 
 #include "media/kernels/PackedTenBitScalers.h"
@@ -19,6 +21,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cstdio>
 #include <random>
 
 using namespace Media;
@@ -33,6 +36,39 @@ OwnedPicture filledPicture(FrameFormat::PixelPacking packing, int width, int hei
     const Mem::Section memory = picture.mem();
     for (int i = 0; i < memory.size(); ++i)
         memory.quint8Ptr()[i] = quint8(64 + random() % 128);
+    return picture;
+}
+
+// A picture whose samples change slowly along and across its lines, for comparing two paths
+// that may pick neighbouring samples: what they then differ by is the colour rounding alone.
+OwnedPicture smoothPicture(FrameFormat::PixelPacking packing, int width, int height)
+{
+    OwnedPicture picture = filledPicture(packing, width, height);
+    const Picture &p = picture.picture();
+    for (int plane = 0; plane < p.planes(); ++plane) {
+        const Plane &bytes = p.plane(plane);
+        for (int line = 0; line < bytes.lineCount(); ++line) {
+            quint8 *at = bytes.line(line).quint8Ptr();
+            const int lineBytes = bytes.fullBytesPerLine();
+            if (packing == FrameFormat::PackingUYVY10) {
+                const int blocks = lineBytes / 16;
+                for (int block = 0; block < blocks; ++block) {
+                    const quint32 v = 256 + quint32(block * 127 / blocks + line * 127 / bytes.lineCount());
+                    const quint32 word = v | v << 10 | v << 20;
+                    for (int w = 0; w < 4; ++w)
+                        memcpy(at + 16 * block + 4 * w, &word, 4);
+                }
+                continue;
+            }
+            // Chroma near grey: colours far outside the RGB cube are clipped, and clipped
+            // roundings part further.
+            for (int k = 0; k < lineBytes; ++k) {
+                const bool chroma = plane > 0 || (packing == FrameFormat::PackingUYVY422 && k % 2 == 0);
+                const int range = chroma ? 20 : 63;
+                at[k] = quint8((chroma ? 118 : 64) + k * range / lineBytes + line * range / bytes.lineCount());
+            }
+        }
+    }
     return picture;
 }
 
@@ -57,6 +93,78 @@ void BM_DisplayPath(benchmark::State &state)
     }
 }
 
+// libswscale's display path from the same picture: one context from the packing straight to
+// 960x540 RGB at its nearest samples; "v210" first through libavcodec's decoder.
+class SwscaleDisplay
+{
+public:
+    SwscaleDisplay(const OwnedPicture &source, FrameFormat::PixelPacking packing, int width, int height)
+        : m_source(source)
+        , m_height(height)
+    {
+        const AVPixelFormat format = packing == FrameFormat::PackingUYVY422 ? AV_PIX_FMT_UYVY422
+            : packing == FrameFormat::PackingYUV420P                        ? AV_PIX_FMT_YUV420P
+                                                                            : AV_PIX_FMT_YUV422P10LE;
+        m_context
+            = sws_getContext(width, height, format, 960, 540, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
+        m_packet = av_packet_alloc();
+        m_frame = av_frame_alloc();
+        if (packing == FrameFormat::PackingUYVY10) {
+            const AVCodec *codec = avcodec_find_decoder(AV_CODEC_ID_V210);
+            m_decoder = avcodec_alloc_context3(codec);
+            m_decoder->width = width;
+            m_decoder->height = height;
+            avcodec_open2(m_decoder, codec, nullptr);
+            av_new_packet(m_packet, source.mem().size());
+            memcpy(m_packet->data, source.mem().quint8Ptr(), size_t(source.mem().size()));
+        }
+    }
+    ~SwscaleDisplay()
+    {
+        av_frame_free(&m_frame);
+        av_packet_free(&m_packet);
+        avcodec_free_context(&m_decoder);
+        sws_freeContext(m_context);
+    }
+
+    void convert(quint8 *rgb)
+    {
+        uint8_t *out[4] = {rgb, nullptr, nullptr, nullptr};
+        const int outStride[4] = {960 * 3, 0, 0, 0};
+        if (m_decoder) {
+            avcodec_send_packet(m_decoder, m_packet);
+            avcodec_receive_frame(m_decoder, m_frame);
+            sws_scale(m_context, m_frame->data, m_frame->linesize, 0, m_height, out, outStride);
+            av_frame_unref(m_frame);
+            return;
+        }
+        const Picture &in = m_source.picture();
+        const uint8_t *planes[4] = {in.yPlane().mem().quint8Ptr(), nullptr, nullptr, nullptr};
+        int strides[4] = {in.yPlane().fullBytesPerLine(), 0, 0, 0};
+        for (int plane = 1; plane < in.planes(); ++plane) {
+            planes[plane] = in.plane(plane).mem().quint8Ptr();
+            strides[plane] = in.plane(plane).fullBytesPerLine();
+        }
+        sws_scale(m_context, planes, strides, 0, m_height, out, outStride);
+    }
+
+private:
+    const OwnedPicture &m_source;
+    int m_height;
+    SwsContext *m_context = nullptr;
+    AVCodecContext *m_decoder = nullptr;
+    AVPacket *m_packet = nullptr;
+    AVFrame *m_frame = nullptr;
+};
+
+QByteArray swscaleDisplay(const OwnedPicture &source, int width, int height)
+{
+    QByteArray rgb(960 * 540 * 3, 0);
+    SwscaleDisplay peer(source, source.picture().pixelPacking(), width, height);
+    peer.convert(reinterpret_cast<quint8 *>(rgb.data()));
+    return rgb;
+}
+
 void BM_DisplayPathSwscale(benchmark::State &state)
 {
     const int width = int(state.range(1));
@@ -64,47 +172,11 @@ void BM_DisplayPathSwscale(benchmark::State &state)
     const FrameFormat::PixelPacking packing = packingOf(int(state.range(0)));
     const OwnedPicture source = filledPicture(packing, width, height);
     OwnedPicture rgb = filledPicture(FrameFormat::PackingRGB, 960, 540);
-    const AVPixelFormat format = packing == FrameFormat::PackingUYVY422 ? AV_PIX_FMT_UYVY422
-        : packing == FrameFormat::PackingYUV420P                        ? AV_PIX_FMT_YUV420P
-                                                                        : AV_PIX_FMT_YUV422P10LE;
-    SwsContext *context
-        = sws_getContext(width, height, format, 960, 540, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
-    AVCodecContext *decoder = nullptr;
-    AVPacket *packet = av_packet_alloc();
-    AVFrame *frame = av_frame_alloc();
-    if (packing == FrameFormat::PackingUYVY10) {
-        const AVCodec *codec = avcodec_find_decoder(AV_CODEC_ID_V210);
-        decoder = avcodec_alloc_context3(codec);
-        decoder->width = width;
-        decoder->height = height;
-        avcodec_open2(decoder, codec, nullptr);
-        av_new_packet(packet, source.mem().size());
-        memcpy(packet->data, source.mem().quint8Ptr(), size_t(source.mem().size()));
-    }
-    const Picture &in = source.picture();
-    uint8_t *out[4] = {rgb.mem().quint8Ptr(), nullptr, nullptr, nullptr};
-    const int outStride[4] = {960 * 3, 0, 0, 0};
+    SwscaleDisplay peer(source, packing, width, height);
     for (auto _ : state) {
-        if (decoder) {
-            avcodec_send_packet(decoder, packet);
-            avcodec_receive_frame(decoder, frame);
-            sws_scale(context, frame->data, frame->linesize, 0, height, out, outStride);
-            av_frame_unref(frame);
-        } else {
-            const uint8_t *planes[4] = {in.yPlane().mem().quint8Ptr(), nullptr, nullptr, nullptr};
-            int strides[4] = {in.yPlane().fullBytesPerLine(), 0, 0, 0};
-            for (int plane = 1; plane < in.planes(); ++plane) {
-                planes[plane] = in.plane(plane).mem().quint8Ptr();
-                strides[plane] = in.plane(plane).fullBytesPerLine();
-            }
-            sws_scale(context, planes, strides, 0, height, out, outStride);
-        }
-        benchmark::DoNotOptimize(out[0]);
+        peer.convert(rgb.mem().quint8Ptr());
+        benchmark::DoNotOptimize(rgb.mem().quint8Ptr());
     }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
-    sws_freeContext(context);
 }
 
 void BM_KitConverter(benchmark::State &state)
@@ -158,8 +230,40 @@ BENCHMARK(BM_DisplayPathSwscale)->Apply(displayArguments);
 BENCHMARK(BM_KitConverter)->Arg(1920)->Arg(3840)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SwscaleDirect)->Arg(1920)->Arg(3840)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// Both sides of the display path give the same picture: the same samples (of a smooth picture,
+// since the two pick lines of another phase: ours keeps the fields apart), the colours apart only
+// by the rounding of the two matrices. Prints the largest difference per packing and size.
+bool samePixels()
+{
+    bool same = true;
+    for (int packing = 0; packing < 3; ++packing) {
+        for (int width : {1920, 3840}) {
+            const int height = width * 9 / 16;
+            const FrameFormat::PixelPacking source = packingOf(packing);
+            const OwnedPicture picture = smoothPicture(source, width, height);
+            OwnedPicture display = filledPicture(FrameFormat::PackingYUV444P, width, height);
+            OwnedPicture ours = filledPicture(FrameFormat::PackingRGB, 960, 540);
+            PictureUtils::convertDisplay(display.picture(), picture.picture());
+            PictureUtils::scaleAndConvert(ours.picture(), display.picture());
+            const QByteArray theirs = swscaleDisplay(picture, width, height);
+            int largest = 0;
+            const quint8 *a = ours.mem().quint8Ptr();
+            for (int i = 0; i < 960 * 540 * 3; ++i)
+                largest = qMax(largest, qAbs(int(a[i]) - int(quint8(theirs[i]))));
+            std::fprintf(
+                stderr, "display path, packing %d, width %d: largest difference %d\n", packing, width, largest);
+            same = same && largest <= 4;
+        }
+    }
+    return same;
+}
+
 int main(int argc, char **argv)
 {
+    if (!samePixels()) {
+        std::fprintf(stderr, "the two display paths give other pictures\n");
+        return 1;
+    }
     std::vector<Bench::Peer> peers;
     for (int packing = 0; packing < 3; ++packing)
         for (int width : {1920, 3840}) {

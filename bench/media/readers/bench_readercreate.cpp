@@ -4,7 +4,8 @@
 //   feeding libavcodec's png decoder, every frame decoded to pixels;
 // - quick scans of 100 small WAV, AIFF and DPX files each (a DPX clip being a folder of five
 //   frames, of which both sides open the first): ours a ScanFile quick scan per file, the peer
-//   avformat_open_input and avformat_find_stream_info on the same files.
+//   avformat_open_input on the same files, which reads their headers as the quick scan does
+//   (without avformat_find_stream_info, which would read and decode packets).
 // The files are written once into a temporary folder and read from the page cache.
 #include "media/clipfiles/ClipFiles.h"
 #include "media/readers/FrameStream.h"
@@ -236,13 +237,14 @@ void ffmpegProbes(benchmark::State &state, const QStringList &paths)
         for (const QString &path : paths) {
             const QByteArray name = QFile::encodeName(path);
             AVFormatContext *format = nullptr;
-            if (avformat_open_input(&format, name.constData(), nullptr, nullptr) < 0
-                || avformat_find_stream_info(format, nullptr) < 0) {
+            // The headers only, as a quick scan reads them: no packets are read or decoded
+            // to find what the headers leave out.
+            if (avformat_open_input(&format, name.constData(), nullptr, nullptr) < 0 || format->nb_streams == 0) {
                 avformat_close_input(&format);
                 state.SkipWithError("probe failed");
                 return;
             }
-            benchmark::DoNotOptimize(format->nb_streams);
+            benchmark::DoNotOptimize(format->streams[0]->codecpar->codec_id);
             avformat_close_input(&format);
         }
     }

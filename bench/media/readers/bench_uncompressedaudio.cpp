@@ -1,12 +1,12 @@
 // One hour of eight mono 24-bit 48 kHz streams read side by side in frame-sized pieces (1920
 // sample sets, 25 fps) through the output audio stream, as playback reads them: each stream's
 // 24-bit decoder narrows its samples to 16 bits and the channels are laid side by side into
-// one 8-channel block. The peer is FFmpeg's libswresample converting the same samples, held
-// planar, into interleaved 16-bit, frame by frame. libswresample has no packed 24-bit format,
-// so its planes hold each sample at the top of 32 bits (s32p), as it holds 24-bit audio.
-// The streams hand out the same frame of samples again and again, so both sides read from
-// memory the caches hold. The set-up checks that both give the same samples (ours keeps the
-// top 16 bits; libswresample may round, so they may differ by one).
+// one 8-channel block. The peer is FFmpeg's libswresample doing the same work from the same
+// input: the packed 24-bit samples of each stream unpacked, frame by frame, into the planar
+// 32-bit form libswresample holds 24-bit audio in (it has no packed 24-bit format), then
+// converted into interleaved 16-bit. The streams hand out the same frame of samples again and
+// again, so both sides read from memory the caches hold. The set-up checks that both give the
+// same samples (ours keeps the top 16 bits; libswresample may round, so they may differ by one).
 #include "media/decoders/DecoderRegistration.h"
 #include "media/readers/Container.h"
 #include "media/readers/GeneralUncompressedAudioStream.h"
@@ -114,28 +114,16 @@ private:
     std::vector<std::unique_ptr<RepeatingStream>> m_streams;
 };
 
-// The same samples as the streams hold, at the top of 32 bits, one plane a stream.
-std::vector<std::vector<qint32>> planarSamples()
-{
-    std::vector<std::vector<qint32>> planes(Streams, std::vector<qint32>(FrameSets));
-    for (int s = 0; s < Streams; ++s) {
-        const QByteArray bytes = frameSamples(s);
-        for (int i = 0; i < FrameSets; ++i) {
-            const quint32 value = quint32(quint8(bytes[3 * i])) << 8 | quint32(quint8(bytes[3 * i + 1])) << 16
-                | quint32(quint8(bytes[3 * i + 2])) << 24;
-            planes[size_t(s)][size_t(i)] = qint32(value);
-        }
-    }
-    return planes;
-}
-
-// libswresample set up to turn the planar samples of one frame into interleaved 16-bit.
+// libswresample set up to turn the planar samples of one frame into interleaved 16-bit; the
+// 24-bit bytes of every stream are unpacked into those planes each frame.
 struct PeerConversion
 {
     PeerConversion()
-        : planes(planarSamples())
+        : planes(Streams, std::vector<qint32>(FrameSets))
         , out(size_t(FrameSets) * Streams)
     {
+        for (int s = 0; s < Streams; ++s)
+            packed.push_back(frameSamples(s));
         for (const auto &plane : planes)
             in.push_back(reinterpret_cast<const uint8_t *>(plane.data()));
         AVChannelLayout layout;
@@ -150,10 +138,18 @@ struct PeerConversion
 
     bool convertFrame()
     {
+        // Each sample at the top of 32 bits, as libswresample holds 24-bit audio.
+        for (int s = 0; s < Streams; ++s) {
+            const auto *bytes = reinterpret_cast<const quint8 *>(packed[size_t(s)].constData());
+            qint32 *plane = planes[size_t(s)].data();
+            for (int i = 0; i < FrameSets; ++i, bytes += 3)
+                plane[i] = qint32(quint32(bytes[0]) << 8 | quint32(bytes[1]) << 16 | quint32(bytes[2]) << 24);
+        }
         uint8_t *outPlanes[] = {reinterpret_cast<uint8_t *>(out.data())};
         return swr_convert(swr, outPlanes, FrameSets, in.data(), FrameSets) == FrameSets;
     }
 
+    std::vector<QByteArray> packed;
     std::vector<std::vector<qint32>> planes;
     std::vector<const uint8_t *> in;
     std::vector<qint16> out;

@@ -1,36 +1,41 @@
-// The asset register holding 100,000 live clips: lookups by clip, asset and metadata id,
-// get-or-create and release of new clips from four threads, a change of the clips being
-// captured, and one update pass over clips with nothing to write. The floor beside each is a
-// QHash<int, ClipPtr> index of the same ids doing the same work: the same lookups, the same
-// live clips made and freed, the same recording states set, the same dirty marks read.
+// The asset register holding 1,000, 10,000 and 100,000 live clips: lookups by clip, asset and
+// metadata id, get-or-create and release of new clips from four threads, a change of the clips
+// being captured, and one update pass over clips with nothing to write. The peer beside each is
+// a QHash<int, ClipPtr> index of the same ids guarded by one mutex, doing the same work: the
+// same lookups, the same live clips made and freed, the same recording states set, the same
+// dirty marks read. Both should cost the same at every size.
 //
-// The register's update thread runs as in the program: registrations made while a pass is
-// queued share it, and afterwards it passes over the clips every 2000 ms. The idle pass is
-// timed as the thread runs it, one update() per registered clip in order.
+// The register's update thread runs as in the program (an application object gives it its
+// event loop): new clips get their first update from it, and it passes over the clips every
+// 2000 ms while the benchmarks run. The idle pass is timed as the thread runs it, one pass of
+// an update thread's worker over the registered clips in order.
 #include "PeerRatios.h"
 
 #include "model/assets/AssetRegister.h"
 #include "model/assets/Clip.h"
 #include "model/assets/ClipImpl.h"
+#include "util/thread/UpdateThreadImpl.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QMutex>
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include <memory>
+#include <string>
 #include <vector>
 
 using namespace Qorm;
 
 namespace {
 
-constexpr int clipCount = 100000;
 constexpr int assetBase = 1000000;
 constexpr int metaDataBase = 2000000;
 // Ids of the clips made by get-or-create, far from those of the resident clips.
 constexpr int newIdBase = 10000000;
+const int sizes[] = {1000, 10000, 100000};
 
 ClipData makeRecord(int id)
 {
@@ -45,13 +50,14 @@ ClipData makeRecord(int id)
     return data;
 }
 
-// The resident clips, registered in id order, and the floor's indexes of the same clips.
+// The resident clips, registered in id order, and the peer's indexes of the same clips.
 struct World
 {
-    World()
+    explicit World(int count)
+        : size(count)
     {
-        clips.reserve(clipCount);
-        for (int id = 1; id <= clipCount; ++id) {
+        clips.reserve(size_t(count));
+        for (int id = 1; id <= count; ++id) {
             ClipPtr clip(new Clip(makeRecord(id), true));
             byClip.insert(id, clip);
             byAsset.insert(assetBase + id, clip);
@@ -60,41 +66,58 @@ struct World
         }
     }
 
+    int size;
     AssetRegister assets;
     std::vector<ClipPtr> clips;
+    QMutex peerLock;
     QHash<int, ClipPtr> byClip;
     QHash<int, ClipPtr> byAsset;
     QHash<int, ClipPtr> byMetaData;
 };
 
-World &world()
+// One world at a time: the register is the program's one instance.
+World &world(int size)
 {
-    static World instance;
-    return instance;
+    static std::unique_ptr<World> current;
+    if (!current || current->size != size) {
+        current.reset();
+        current = std::make_unique<World>(size);
+    }
+    return *current;
+}
+
+World &world(const benchmark::State &state)
+{
+    return world(int(state.range(0)));
 }
 
 // The same pseudo-random ids, spread over the whole register, for both sides of a pair.
 class IdSequence
 {
 public:
+    explicit IdSequence(int count)
+        : m_count(quint32(count))
+    {
+    }
     int next()
     {
         m_state = m_state * 1103515245u + 12345u;
-        return int((m_state >> 8) % clipCount) + 1;
+        return int((m_state >> 8) % m_count) + 1;
     }
 
 private:
+    quint32 m_count;
     quint32 m_state = 7;
 };
 
 template<class Lookup>
 void lookups(benchmark::State &state, Lookup lookup)
 {
-    world();
-    IdSequence ids;
+    World &w = world(state);
+    IdSequence ids(w.size);
     int found = 0;
     for (auto _ : state) {
-        const ClipPtr clip = lookup(ids.next());
+        const ClipPtr clip = lookup(w, ids.next());
         found += clip ? 1 : 0;
         benchmark::DoNotOptimize(clip.data());
     }
@@ -103,46 +126,61 @@ void lookups(benchmark::State &state, Lookup lookup)
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_RegisterFindClip(benchmark::State &state)
+ClipPtr peerValue(World &w, const QHash<int, ClipPtr> &index, int id)
 {
-    lookups(state, [](int id) { return world().assets.findClip(id); });
+    QMutexLocker locker(&w.peerLock);
+    return index.value(id);
 }
 
-void BM_FloorFindClip(benchmark::State &state)
+void BM_RegisterFindClip(benchmark::State &state)
 {
-    lookups(state, [](int id) { return world().byClip.value(id); });
+    lookups(state, [](World &w, int id) { return w.assets.findClip(id); });
+}
+
+void BM_PeerFindClip(benchmark::State &state)
+{
+    lookups(state, [](World &w, int id) { return peerValue(w, w.byClip, id); });
 }
 
 void BM_RegisterFindByAssetID(benchmark::State &state)
 {
-    lookups(state, [](int id) { return world().assets.findClipByAssetID(assetBase + id); });
+    lookups(state, [](World &w, int id) { return w.assets.findClipByAssetID(assetBase + id); });
 }
 
-void BM_FloorFindByAssetID(benchmark::State &state)
+void BM_PeerFindByAssetID(benchmark::State &state)
 {
-    lookups(state, [](int id) { return world().byAsset.value(assetBase + id); });
+    lookups(state, [](World &w, int id) { return peerValue(w, w.byAsset, assetBase + id); });
 }
 
 void BM_RegisterFindByMetaDataID(benchmark::State &state)
 {
-    lookups(state, [](int id) { return world().assets.findClipByMetaDataID(metaDataBase + id); });
+    lookups(state, [](World &w, int id) { return w.assets.findClipByMetaDataID(metaDataBase + id); });
 }
 
-void BM_FloorFindByMetaDataID(benchmark::State &state)
+void BM_PeerFindByMetaDataID(benchmark::State &state)
 {
-    lookups(state, [](int id) { return world().byMetaData.value(metaDataBase + id); });
+    lookups(state, [](World &w, int id) { return peerValue(w, w.byMetaData, metaDataBase + id); });
+}
+
+// The world is made by the first thread before the others start: the benchmark library
+// starts them together, so each waits for the set-up of thread 0 at its first iteration.
+World &sharedWorld(benchmark::State &state)
+{
+    static QMutex setUp;
+    QMutexLocker locker(&setUp);
+    return world(state);
 }
 
 // Each iteration makes the live clip of a new id, checks it was made, and releases it.
 template<class GetOrCreate>
 void createAndRelease(benchmark::State &state, GetOrCreate getOrCreate)
 {
-    world();
+    World &w = sharedWorld(state);
     int id = newIdBase + state.thread_index() * 1000000;
     int made = 0;
     for (auto _ : state) {
         bool created = false;
-        ClipPtr clip = getOrCreate(++id, created);
+        ClipPtr clip = getOrCreate(w, ++id, created);
         made += created ? 1 : 0;
         clip.reset();
     }
@@ -153,10 +191,10 @@ void createAndRelease(benchmark::State &state, GetOrCreate getOrCreate)
 
 void BM_RegisterGetOrCreateRelease(benchmark::State &state)
 {
-    createAndRelease(state, [](int id, bool &created) { return world().assets.getOrCreateClip(id, created); });
+    createAndRelease(state, [](World &w, int id, bool &created) { return w.assets.getOrCreateClip(id, created); });
 }
 
-// A clip outside the register that leaves the floor's index when its last user lets go, as
+// A clip outside the register that leaves the peer's index when its last user lets go, as
 // a registered clip leaves the register.
 class IndexedClip : public Clip
 {
@@ -180,11 +218,11 @@ private:
     QHash<int, Clip *> &m_index;
 };
 
-void BM_FloorGetOrCreateRelease(benchmark::State &state)
+void BM_PeerGetOrCreateRelease(benchmark::State &state)
 {
     static QMutex lock;
     static QHash<int, Clip *> index;
-    createAndRelease(state, [](int id, bool &created) {
+    createAndRelease(state, [](World &, int id, bool &created) {
         {
             QMutexLocker locker(&lock);
             const auto it = index.constFind(id);
@@ -211,15 +249,15 @@ const QList<int> &captureList(bool second)
 template<class SetCapturing>
 void capturing(benchmark::State &state, SetCapturing setCapturing)
 {
-    world();
+    World &w = world(state);
     bool second = false;
     for (auto _ : state) {
         second = !second;
-        setCapturing(captureList(second));
+        setCapturing(w, captureList(second));
     }
-    setCapturing(QList<int>());
+    setCapturing(w, QList<int>());
     for (int id : captureList(true)) {
-        if (world().byClip.value(id)->isRecording())
+        if (w.byClip.value(id)->isRecording())
             state.SkipWithError("a capture that ended left its clip recording");
     }
     state.SetItemsProcessed(state.iterations());
@@ -227,41 +265,62 @@ void capturing(benchmark::State &state, SetCapturing setCapturing)
 
 void BM_RegisterSetCapturingFiles(benchmark::State &state)
 {
-    capturing(state, [](const QList<int> &ids) { world().assets.setCapturingFiles(ids); });
+    capturing(state, [](World &w, const QList<int> &ids) { w.assets.setCapturingFiles(ids); });
 }
 
-void BM_FloorSetCapturingFiles(benchmark::State &state)
+void BM_PeerSetCapturingFiles(benchmark::State &state)
 {
     static QList<int> current;
-    capturing(state, [](const QList<int> &ids) {
-        const QSet<int> now(ids.cbegin(), ids.cend());
-        for (int id : qAsConst(current)) {
-            if (!now.contains(id))
-                world().byClip.value(id)->setRecording(false);
+    capturing(state, [](World &w, const QList<int> &ids) {
+        QList<ClipPtr> stopped;
+        QList<ClipPtr> started;
+        {
+            QMutexLocker locker(&w.peerLock);
+            const QSet<int> now(ids.cbegin(), ids.cend());
+            for (int id : qAsConst(current)) {
+                if (!now.contains(id))
+                    stopped << w.byClip.value(id);
+            }
+            for (int id : ids)
+                started << w.byClip.value(id);
+            current = ids;
         }
-        for (int id : ids)
-            world().byClip.value(id)->setRecording(true);
-        current = ids;
+        for (const ClipPtr &clip : qAsConst(stopped))
+            clip->setRecording(false);
+        for (const ClipPtr &clip : qAsConst(started))
+            clip->setRecording(true);
     });
 }
 
+// One pass of an update thread's worker over the world's clips, in registration order, as
+// the register's thread runs it.
 void BM_RegisterIdleUpdatePass(benchmark::State &state)
 {
-    World &clips = world();
-    for (auto _ : state) {
-        for (const ClipPtr &clip : clips.clips)
-            clip->update();
-    }
-    state.SetItemsProcessed(state.iterations() * clipCount);
+    World &w = world(state);
+    UpdateThreadImpl pass;
+    for (const ClipPtr &clip : w.clips)
+        pass.addItem(clip.data());
+    for (auto _ : state)
+        pass.onTimeout();
+    for (const ClipPtr &clip : w.clips)
+        pass.removeItem(clip.data());
+    pass.shutdown();
+    pass.onTimeout();
+    state.SetItemsProcessed(state.iterations() * w.size);
 }
 
 // The least an idle pass does: find under each clip's mutex that no record part is dirty.
-void BM_FloorIdleUpdatePass(benchmark::State &state)
+void BM_PeerIdleUpdatePass(benchmark::State &state)
 {
-    World &clips = world();
+    World &w = world(state);
     int dirty = 0;
     for (auto _ : state) {
-        for (const ClipPtr &clip : qAsConst(clips.byClip)) {
+        QList<ClipPtr> clips;
+        {
+            QMutexLocker locker(&w.peerLock);
+            clips = w.byClip.values();
+        }
+        for (const ClipPtr &clip : qAsConst(clips)) {
             ClipImpl *impl = clip->impl();
             QMutexLocker locker(&impl->mutex);
             const ClipData &data = impl->data;
@@ -270,32 +329,44 @@ void BM_FloorIdleUpdatePass(benchmark::State &state)
     }
     if (dirty)
         state.SkipWithError("a resident clip was dirty");
-    state.SetItemsProcessed(state.iterations() * clipCount);
+    state.SetItemsProcessed(state.iterations() * w.size);
 }
 
-BENCHMARK(BM_RegisterFindClip)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FloorFindClip);
-BENCHMARK(BM_RegisterFindByAssetID)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FloorFindByAssetID);
-BENCHMARK(BM_RegisterFindByMetaDataID)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FloorFindByMetaDataID);
-BENCHMARK(BM_RegisterGetOrCreateRelease)->Threads(4)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FloorGetOrCreateRelease)->Threads(4)->UseRealTime();
-BENCHMARK(BM_RegisterSetCapturingFiles)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FloorSetCapturingFiles);
-BENCHMARK(BM_RegisterIdleUpdatePass)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FloorIdleUpdatePass)->Unit(benchmark::kMillisecond);
+void sized(benchmark::internal::Benchmark *benchmark)
+{
+    for (int size : sizes)
+        benchmark->Arg(size);
+    benchmark->ArgName("clips");
+}
+
+BENCHMARK(BM_RegisterFindClip)->Apply(sized);
+BENCHMARK(BM_PeerFindClip)->Apply(sized);
+BENCHMARK(BM_RegisterFindByAssetID)->Apply(sized);
+BENCHMARK(BM_PeerFindByAssetID)->Apply(sized);
+BENCHMARK(BM_RegisterFindByMetaDataID)->Apply(sized);
+BENCHMARK(BM_PeerFindByMetaDataID)->Apply(sized);
+BENCHMARK(BM_RegisterGetOrCreateRelease)->Apply(sized)->Threads(4)->UseRealTime();
+BENCHMARK(BM_PeerGetOrCreateRelease)->Apply(sized)->Threads(4)->UseRealTime();
+BENCHMARK(BM_RegisterSetCapturingFiles)->Apply(sized);
+BENCHMARK(BM_PeerSetCapturingFiles)->Apply(sized);
+BENCHMARK(BM_RegisterIdleUpdatePass)->Apply(sized)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeerIdleUpdatePass)->Apply(sized)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // The register's update thread runs an event loop, which wants the application object.
+    QCoreApplication application(argc, argv);
     // Registrations and passes log at debug level.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-    return Bench::runWithPeers(argc, argv,
-        {{"BM_RegisterFindClip", "BM_FloorFindClip"}, {"BM_RegisterFindByAssetID", "BM_FloorFindByAssetID"},
-            {"BM_RegisterFindByMetaDataID", "BM_FloorFindByMetaDataID"},
-            {"BM_RegisterGetOrCreateRelease", "BM_FloorGetOrCreateRelease"},
-            {"BM_RegisterSetCapturingFiles", "BM_FloorSetCapturingFiles"},
-            {"BM_RegisterIdleUpdatePass", "BM_FloorIdleUpdatePass"}});
+    std::vector<Bench::Peer> peers;
+    for (const char *what : {"FindClip", "FindByAssetID", "FindByMetaDataID", "GetOrCreateRelease", "SetCapturingFiles",
+             "IdleUpdatePass"}) {
+        for (int size : sizes) {
+            const std::string args = "/clips:" + std::to_string(size);
+            peers.push_back({std::string("BM_Register") + what + args, std::string("BM_Peer") + what + args});
+        }
+    }
+    return Bench::runWithPeers(argc, argv, peers);
 }

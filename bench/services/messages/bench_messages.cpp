@@ -1,8 +1,12 @@
 // The delay from publishing a message on one bus to its delivery to a receiver of another
 // bus, through a private RabbitMQ broker on loopback (started with the tests' fixture
 // script): sendMessage, which publishes at once, 1,000 times (median and 99th percentile),
-// and postMessage, which waits for the 200 ms send cycle, 50 times.
+// and postMessage, which waits for the 200 ms send cycle, 50 times. The peer is the RabbitMQ C
+// client doing the same work on two connections of its own: the message written as the same
+// JSON text, published to a fanout exchange, consumed from a queue bound to it and read back;
+// for posting, published at the next tick of a 200 ms cycle of its own.
 #include "Latencies.h"
+#include "PeerRatios.h"
 #include "services/messages/SystemMessageHandler.h"
 #include "services/messages/SystemMessageHandlerInterface.h"
 #include "util/http/Credentials.h"
@@ -17,12 +21,17 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <amqp.h>
+#include <amqp_tcp_socket.h>
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -107,8 +116,128 @@ void BM_PostToDelivery(benchmark::State &state)
     measure(state, true);
 }
 
+// One connection of the C client with channel 1 open; null when it cannot log in.
+amqp_connection_state_t rawConnection(const QMap<QString, QString> &server)
+{
+    amqp_connection_state_t connection = amqp_new_connection();
+    amqp_socket_t *socket = amqp_tcp_socket_new(connection);
+    const QByteArray host = server.value(QStringLiteral("host")).toUtf8();
+    const QByteArray user = server.value(QStringLiteral("user")).toUtf8();
+    const QByteArray password = server.value(QStringLiteral("password")).toUtf8();
+    if (!socket || amqp_socket_open(socket, host.constData(), server.value(QStringLiteral("port")).toInt()) != 0
+        || amqp_login(connection, "/", 0, 131072, 0, AMQP_SASL_METHOD_PLAIN, user.constData(), password.constData())
+                .reply_type
+            != AMQP_RESPONSE_NORMAL
+        || !amqp_channel_open(connection, 1) || amqp_get_rpc_reply(connection).reply_type != AMQP_RESPONSE_NORMAL) {
+        amqp_destroy_connection(connection);
+        return nullptr;
+    }
+    return connection;
+}
+
+// The C client's publisher and consumer on an exchange of their own.
+struct RawBus
+{
+    amqp_connection_state_t publisher = nullptr;
+    amqp_connection_state_t consumer = nullptr;
+    std::string exchange = "zuredi_bench_raw_" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    std::string origin = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+
+    bool open(const QMap<QString, QString> &server)
+    {
+        publisher = rawConnection(server);
+        consumer = rawConnection(server);
+        if (!publisher || !consumer)
+            return false;
+        amqp_exchange_declare(consumer, 1, amqp_cstring_bytes(exchange.c_str()), amqp_cstring_bytes("fanout"), 0, 0, 1,
+            0, amqp_empty_table);
+        amqp_queue_declare_ok_t *queue
+            = amqp_queue_declare(consumer, 1, amqp_empty_bytes, 0, 0, 1, 1, amqp_empty_table);
+        if (!queue)
+            return false;
+        const amqp_bytes_t name = amqp_bytes_malloc_dup(queue->queue);
+        amqp_queue_bind(consumer, 1, name, amqp_cstring_bytes(exchange.c_str()), amqp_empty_bytes, amqp_empty_table);
+        amqp_basic_consume(consumer, 1, name, amqp_empty_bytes, 0, 1, 1, amqp_empty_table);
+        amqp_bytes_free(name);
+        return amqp_get_rpc_reply(consumer).reply_type == AMQP_RESPONSE_NORMAL;
+    }
+    ~RawBus()
+    {
+        for (amqp_connection_state_t connection : {publisher, consumer}) {
+            if (!connection)
+                continue;
+            amqp_channel_close(connection, 1, AMQP_REPLY_SUCCESS);
+            amqp_connection_close(connection, AMQP_REPLY_SUCCESS);
+            amqp_destroy_connection(connection);
+        }
+    }
+
+    // Writes, publishes, receives and reads one message; false when none came within the time-out.
+    bool roundTrip()
+    {
+        const nlohmann::json message {
+            {"key", "metadata:clip:changed"}, {"origin", origin}, {"value", {{"clip_id", 4711}}}};
+        const std::string body = message.dump();
+        amqp_basic_properties_t properties;
+        properties._flags = AMQP_BASIC_CONTENT_TYPE_FLAG;
+        properties.content_type = amqp_cstring_bytes("application/json");
+        if (amqp_basic_publish(publisher, 1, amqp_cstring_bytes(exchange.c_str()), amqp_empty_bytes, 0, 0, &properties,
+                amqp_cstring_bytes(body.c_str()))
+            != AMQP_STATUS_OK)
+            return false;
+        amqp_envelope_t envelope;
+        timeval timeout {deliveryTimeoutMs / 1000, 0};
+        amqp_maybe_release_buffers(consumer);
+        if (amqp_consume_message(consumer, &envelope, &timeout, 0).reply_type != AMQP_RESPONSE_NORMAL)
+            return false;
+        const auto *bytes = static_cast<const char *>(envelope.message.body.bytes);
+        const nlohmann::json received = nlohmann::json::parse(bytes, bytes + envelope.message.body.len);
+        amqp_destroy_envelope(&envelope);
+        return received.value("key", std::string()) == "metadata:clip:changed";
+    }
+};
+
+RawBus *g_raw = nullptr;
+
+// The C client: at once, or at the next tick of a 200 ms cycle of its own.
+void rawMeasure(benchmark::State &state, bool post)
+{
+    std::vector<double> micros;
+    micros.reserve(size_t(state.max_iterations));
+    const auto cycleStart = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (post) {
+            const auto cycle = std::chrono::milliseconds(200);
+            const auto ticks = (start - cycleStart) / cycle + 1;
+            std::this_thread::sleep_until(cycleStart + ticks * cycle);
+        }
+        const bool delivered = g_raw->roundTrip();
+        const double elapsed = Bench::microsSince(start);
+        state.SetIterationTime(elapsed / 1e6);
+        micros.push_back(elapsed);
+        if (!delivered) {
+            state.SkipWithError("message not delivered");
+            break;
+        }
+    }
+    Bench::reportLatencies(state, micros);
+}
+
+void BM_RawClientSendToDelivery(benchmark::State &state)
+{
+    rawMeasure(state, false);
+}
+
+void BM_RawClientPostToDelivery(benchmark::State &state)
+{
+    rawMeasure(state, true);
+}
+
 BENCHMARK(BM_SendToDelivery)->Iterations(sendCount)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_RawClientSendToDelivery)->Iterations(sendCount)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(BM_PostToDelivery)->Iterations(postCount)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_RawClientPostToDelivery)->Iterations(postCount)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Only warnings and worse reach the terminal.
 void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &text)
@@ -198,9 +327,17 @@ int main(int argc, char **argv)
             result = 1;
         } else {
             g_sender = sender.get();
-            benchmark::Initialize(&argc, argv);
-            benchmark::RunSpecifiedBenchmarks();
-            benchmark::Shutdown();
+            RawBus raw;
+            if (!raw.open(server)) {
+                fprintf(stderr, "the C client could not connect\n");
+                result = 1;
+            } else {
+                g_raw = &raw;
+                result = Bench::runWithPeers(argc, argv,
+                    {{"BM_SendToDelivery", "BM_RawClientSendToDelivery"},
+                        {"BM_PostToDelivery", "BM_RawClientPostToDelivery"}});
+                g_raw = nullptr;
+            }
             g_sender = nullptr;
         }
         listener->uninstallMessageHandler(&g_receiver);

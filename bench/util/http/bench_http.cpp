@@ -3,6 +3,7 @@
 // latency), and 200 range GETs of 1 MiB (throughput). The "http.sync" debug lines are
 // switched off, as they are in a quiet deployment.
 #include "Latencies.h"
+#include "PeerRatios.h"
 #include "util/http/SyncHttp.h"
 
 #include "TestHttpServer.h"
@@ -180,10 +181,10 @@ int main(int argc, char **argv)
         [content](const TestHttp::Request &request) { return TestHttp::Reply::range(request, content); });
     g_server = &server;
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = Bench::runWithPeers(argc, argv,
+        {{"BM_SyncHttpSmallGet", "BM_CurlSmallGet"}, {"BM_SyncHttpSmallGet", "BM_QtManagerSmallGet"},
+            {"BM_SyncHttpRange1MiB", "BM_CurlRange1MiB"}});
     g_server = nullptr;
     curl_global_cleanup();
-    return 0;
+    return result;
 }

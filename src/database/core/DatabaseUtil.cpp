@@ -195,10 +195,10 @@ bool executeAlterQuery(const QString &query, const QString &connectionName, cons
 QList<QVariant> executeMultiColumnSelectQuery(
     const QString &query, const QString &connectionName, int columns, const QList<QVariant> &values)
 {
-    const QList<QList<QVariant>> rows = queryRows(query, connectionName, columns, values);
+    const QList<QueryRow> rows = queryRows(query, connectionName, columns, values);
     if (rows.size() >= 2)
         qCWarning(lcLibrary) << "executeMultiColumnSelectQuery: returned more than 1 row of results" << query;
-    return rows.value(0);
+    return rows.value(0).toList();
 }
 
 bool executeMultiSelectQueryToSet(

@@ -32,19 +32,28 @@ T singleValue(
     return convert(result.value(0));
 }
 
-// Runs a statement and converts every row; empty on failure.
-template<typename T, typename Convert>
-QList<T> eachRow(const QString &query, const QString &connectionName, const QList<QVariant> &values, Convert convert)
+// Runs a statement and converts every row into the container; empty on failure.
+template<typename Rows, typename Convert>
+Rows eachRowInto(const QString &query, const QString &connectionName, const QList<QVariant> &values, Convert convert)
 {
     bool ok = false;
     QSqlQuery result = Database::Util::executeQuery(query, connectionName, values, &ok);
-    QList<T> rows;
+    Rows rows;
     if (!ok)
         return rows;
     const int available = result.record().count();
+    // The whole result is on the client: its size is known.
+    if (result.size() > 0)
+        rows.reserve(result.size());
     while (result.next())
         rows.append(convert(result, available));
     return rows;
+}
+
+template<typename T, typename Convert>
+QList<T> eachRow(const QString &query, const QString &connectionName, const QList<QVariant> &values, Convert convert)
+{
+    return eachRowInto<QList<T>>(query, connectionName, values, convert);
 }
 
 int idFromValue(const QVariant &value)
@@ -105,14 +114,13 @@ QList<QStringList> queryStringRows(
     });
 }
 
-QList<QList<QVariant>> queryRows(
+QList<QueryRow> queryRows(
     const QString &query, const QString &connectionName, int columns, const QList<QVariant> &values)
 {
-    return eachRow<QList<QVariant>>(query, connectionName, values, [columns](const QSqlQuery &row, int available) {
-        QList<QVariant> cells;
-        cells.reserve(qMax(columns, 0));
-        for (int i = 0; i < columns; ++i)
-            cells << (i < available ? row.value(i) : QVariant());
+    return eachRowInto<QList<QueryRow>>(query, connectionName, values, [columns](const QSqlQuery &row, int available) {
+        QueryRow cells(qMax(columns, 0));
+        for (int i = 0; i < columns && i < available; ++i)
+            cells[i] = row.value(i);
         return cells;
     });
 }

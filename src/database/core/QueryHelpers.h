@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 // One statement reduced to the value or list a caller wants. Each runs its statement through
 // Database::Util::executeQuery on the calling thread's connection and copies the result out,
@@ -33,7 +34,9 @@ QStringList queryStringList(const QString &query, const QString &connectionName,
 // The first columns of every row as texts, converted as querySingleString does.
 QList<QStringList> queryStringRows(
     const QString &query, const QString &connectionName, int columns, const QList<QVariant> &values = {});
+// One row of queryRows: its cells side by side in one block.
+using QueryRow = QVector<QVariant>;
 // The first columns of every row as the driver gives them; a column past the selected ones is
 // an invalid value.
-QList<QList<QVariant>> queryRows(
+QList<QueryRow> queryRows(
     const QString &query, const QString &connectionName, int columns, const QList<QVariant> &values = {});

@@ -21,13 +21,13 @@ const QString gConnection = QStringLiteral("qorm_custom");
 
 QList<Qorm::CustomMetaDataFieldValuesDataValue> getGroupValues(int groupId)
 {
-    const QList<QList<QVariant>> rows = queryRows(
+    const QList<QueryRow> rows = queryRows(
         QStringLiteral(
             "SELECT group_value_id, value, thumbnail FROM qorm_custom.custom_group_values WHERE ( group_id = ? )"),
         gConnection, 3, {groupId});
     QList<Qorm::CustomMetaDataFieldValuesDataValue> values;
     QSet<QString> seen;
-    for (const QList<QVariant> &row : rows) {
+    for (const QueryRow &row : rows) {
         const QString text = Database::Util::toString(row.value(1)).trimmed();
         if (seen.contains(text)) {
             qCWarning(lcLibrary) << "SQL::CustomMetaDataFieldValues::getGroupValues: name" << text

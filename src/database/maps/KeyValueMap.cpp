@@ -187,8 +187,8 @@ void KeyValueMap::build()
     d->cache.clear();
     const QString query
         = QStringLiteral("SELECT %1, %2 FROM %3.%4").arg(d->keyColumn, d->valueColumn, d->schema, d->table);
-    const QList<QList<QVariant>> rows = queryRows(query, d->schema, 2);
-    for (const QList<QVariant> &row : rows)
+    const QList<QueryRow> rows = queryRows(query, d->schema, 2);
+    for (const QueryRow &row : rows)
         d->cache.insert(row.value(0).toInt(), row.value(1));
 }
 

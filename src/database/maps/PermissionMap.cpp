@@ -77,7 +77,7 @@ public:
                                                      "users, %1.%2 AS link WHERE link.%3=? AND link.user_id = "
                                                      "users.user_id %4");
         const auto rows = queryRows(statement(text).arg(permissionFilter(true)), schema, 2, {resource});
-        for (const QList<QVariant> &row : rows)
+        for (const QueryRow &row : rows)
             result.insert(Util::toString(row.value(0)), row.value(1).toBool());
         return result;
     }

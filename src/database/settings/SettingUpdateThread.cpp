@@ -234,10 +234,10 @@ void SettingUpdateThreadManager::loadPass()
 {
     const int userId = settingsUserID(m_root);
     if (Database::Util::isValidDatabaseID(userId)) {
-        const QList<QList<QVariant>> rows = queryRows(
+        const QList<QueryRow> rows = queryRows(
             QStringLiteral("SELECT value_id, key_id, setting_value FROM settings.settings_values WHERE( user_id=? )"),
             gSettings, 3, {userId});
-        for (const QList<QVariant> &row : rows) {
+        for (const QueryRow &row : rows) {
             SettingEntry e;
             e.keyId = Database::Util::dbIdFromVariant(row.at(1));
             e.key = settingsKeyText(e.keyId);

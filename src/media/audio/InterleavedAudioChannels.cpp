@@ -6,10 +6,13 @@
 #include <QBitArray>
 #include <QDebug>
 #include <QLoggingCategory>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+
+#include <emmintrin.h>
 
 namespace Media {
 
@@ -298,6 +301,51 @@ void InterleavedAudio::interleave(InterleavedAudio &dest, const QList<Interleave
     if (total != dest.channelCount()) {
         qCWarning(lcLibrary) << "InterleavedAudio::interleave: dest channels" << dest.channelCount()
                              << "don't match total of source channels" << total;
+        return;
+    }
+    // Playback lays mono 16-bit streams side by side for every block: one pass over the sets,
+    // each source's bytes reached once rather than once a sample.
+    const qint64 width = dest.m_spec.packing().bytesPerStoredSample();
+    const bool monoWords = width == 2 && sources.size() <= 64
+        && std::all_of(sources.cbegin(), sources.cend(), [&](const InterleavedAudio &source) {
+               return source.channelCount() == 1 && source.m_spec.packing().bytesPerStoredSample() == 2
+                   && source.m_sampleSetCount >= dest.m_sampleSetCount
+                   && qint64(source.m_data.size()) >= 2 * qint64(dest.m_sampleSetCount);
+           });
+    if (monoWords && qint64(dest.m_data.size()) >= 2 * qint64(sources.size()) * dest.m_sampleSetCount) {
+        QVarLengthArray<const quint8 *, 64> from;
+        for (const InterleavedAudio &source : sources)
+            from.append(source.m_data.constQuint8Ptr());
+        quint8 *to = dest.m_data.quint8Ptr();
+        if (!to || std::find(from.cbegin(), from.cend(), nullptr) != from.cend())
+            return;
+        const int channels = sources.size();
+        qint64 set = 0;
+        if (channels == 8) {
+            // Eight sets at a time: an 8 × 8 transposition of words in registers.
+            for (; set + 8 <= dest.m_sampleSetCount; set += 8, to += 128) {
+                __m128i r[8];
+                for (int c = 0; c < 8; ++c)
+                    r[c] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from[c] + 2 * set));
+                const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpackhi_epi16(r[0], r[1]);
+                const __m128i a2 = _mm_unpacklo_epi16(r[2], r[3]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
+                const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a5 = _mm_unpackhi_epi16(r[4], r[5]);
+                const __m128i a6 = _mm_unpacklo_epi16(r[6], r[7]), a7 = _mm_unpackhi_epi16(r[6], r[7]);
+                const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
+                const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
+                const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
+                const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
+                const __m128i rows[8] = {_mm_unpacklo_epi64(b0, b4), _mm_unpackhi_epi64(b0, b4),
+                    _mm_unpacklo_epi64(b1, b5), _mm_unpackhi_epi64(b1, b5), _mm_unpacklo_epi64(b2, b6),
+                    _mm_unpackhi_epi64(b2, b6), _mm_unpacklo_epi64(b3, b7), _mm_unpackhi_epi64(b3, b7)};
+                for (int k = 0; k < 8; ++k)
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(to + 16 * k), rows[k]);
+            }
+        }
+        for (; set < dest.m_sampleSetCount; ++set, to += 2 * channels) {
+            for (int c = 0; c < channels; ++c)
+                memcpy(to + 2 * c, from[c] + 2 * set, 2);
+        }
         return;
     }
     int first = 0;

@@ -57,6 +57,10 @@ OwnedPacket *RawDir::getPacket(int index)
     }
     // A frame file larger than a packet can hold is refused before anything is allocated.
     const qint64 size = file.size();
+    if (size == 0) {
+        qCWarning(lcLibrary) << "RawDir: empty frame file" << path;
+        return nullptr;
+    }
     if (size > std::numeric_limits<int>::max() - OwnedPacket::padding) {
         qCWarning(lcLibrary) << "RawDir: failed to read" << path;
         return nullptr;

@@ -19,7 +19,7 @@ public:
     int countFiles();
     int packetCount() const { return m_count; }
     QString pathForIndex(int index) const;
-    // The whole file of the frame, owned by the caller; null when it cannot be read.
+    // The whole file of the frame, owned by the caller; null when it cannot be read or is empty.
     OwnedPacket *getPacket(int index);
 
 private:

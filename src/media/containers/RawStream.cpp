@@ -18,11 +18,14 @@ RawStream::~RawStream() = default;
 Mem::ConstSection RawStream::rawGetData()
 {
     while (!m_buffer.haveUnconsumedData()) {
-        OwnedPacket *packet = m_dir.getPacket(m_pos);
-        if (!packet)
+        if (m_pos < 0 || m_pos >= m_dir.packetCount())
             return Mem::ConstSection();
+        // A frame file that cannot be read (the folder warns) is one lost frame, not the end of
+        // the clip: the frames after it are read.
+        OwnedPacket *packet = m_dir.getPacket(m_pos);
         ++m_pos;
-        m_buffer.pushPacket(packet);
+        if (packet)
+            m_buffer.pushPacket(packet);
     }
     return m_buffer.getUnconsumedData();
 }

@@ -6,7 +6,8 @@
 
 namespace Media {
 
-// Reads the frames of a raw frame folder in order, one packet per frame file.
+// Reads the frames of a raw frame folder in order, one packet per frame file; a frame whose file
+// cannot be read (or is empty) is skipped with a warning.
 class RawStream
 {
 public:

@@ -133,6 +133,43 @@ bool readFields(const QStringList &parts, int fields[4])
     return true;
 }
 
+// The plain form of four fields, digits only with one separator between them, read without
+// splitting the text: what readFields gives for it, or false for anything else (signs, spaces,
+// other digits, long or empty fields), which the split path then reads. Reading stops at the
+// first character past the fourth field that is no digit; its index is left in end.
+template<class IsSeparator>
+bool readPlainFields(const QString &text, IsSeparator isSeparator, int fields[4], int &end)
+{
+    const QChar *const chars = text.constData();
+    const int size = text.size();
+    int i = 0;
+    for (int field = 0; field < 4; ++field) {
+        if (field > 0) {
+            if (i == size || !isSeparator(chars[i].unicode()))
+                return false;
+            ++i;
+        }
+        const int start = i;
+        // Nine digits stay within an int; a tenth is only looked at, to leave the field to the
+        // split path.
+        int value = 0;
+        while (i < size && i - start < 10) {
+            const unsigned digit = unsigned(chars[i].unicode()) - '0';
+            if (digit > 9)
+                break;
+            if (i - start == 9)
+                return false;
+            value = value * 10 + int(digit);
+            ++i;
+        }
+        if (i == start)
+            return false;
+        fields[field] = value;
+    }
+    end = i;
+    return true;
+}
+
 bool isMissingText(const QString &text)
 {
     return text.isEmpty() || text == QLatin1String(Timecode::missingText)
@@ -481,9 +518,14 @@ QString Timecode::toString(Format format) const
 
 Timecode Timecode::fromString(const QString &text, const FrameRate &rate)
 {
+    int fields[4];
+    int end = 0;
+    if (readPlainFields(
+            text, [](ushort c) { return c == ':'; }, fields, end)
+        && end == text.size())
+        return Timecode(fields[0], fields[1], fields[2], fields[3], rate);
     if (isMissingText(text))
         return Timecode();
-    int fields[4];
     if (!readFields(text.split(QLatin1Char(':'), Qt::KeepEmptyParts), fields))
         return Timecode();
     return Timecode(fields[0], fields[1], fields[2], fields[3], rate);
@@ -506,18 +548,29 @@ Timecode Timecode::fromString(const QString &text, Format format, const FrameRat
             textRate = countsDropFrame(rate) ? rate : FrameRate(FrameRate::Rate30 | FrameRate::DropFrame);
         else if (text.contains(QLatin1Char('+')))
             textRate = FrameRate(24, 1, false);
-        static const QRegularExpression separators(QStringLiteral("[:;/+]"));
         int fields[4];
+        int end = 0;
+        const auto isSeparator = [](ushort c) { return c == ':' || c == ';' || c == '/' || c == '+'; };
+        if (readPlainFields(text, isSeparator, fields, end) && end == text.size())
+            return Timecode(fields[0], fields[1], fields[2], fields[3], textRate);
+        static const QRegularExpression separators(QStringLiteral("[:;/+]"));
         if (!readFields(text.split(separators, Qt::KeepEmptyParts), fields))
             return Timecode();
         return Timecode(fields[0], fields[1], fields[2], fields[3], textRate);
     }
     case FormatWithRate: {
+        int fields[4];
+        int end = 0;
+        if (readPlainFields(
+                text, [](ushort c) { return c == ':'; }, fields, end)
+            && end < text.size() && text.at(end) == QLatin1Char(':') && text.indexOf(QLatin1Char(':'), end + 1) < 0) {
+            return Timecode(
+                fields[0], fields[1], fields[2], fields[3], FrameRate::fromRationalString(text.mid(end + 1)));
+        }
         QStringList parts = text.split(QLatin1Char(':'), Qt::KeepEmptyParts);
         if (parts.size() != 5)
             return Timecode();
         const QString rateText = parts.takeLast();
-        int fields[4];
         if (!readFields(parts, fields))
             return Timecode();
         return Timecode(fields[0], fields[1], fields[2], fields[3], FrameRate::fromRationalString(rateText));
@@ -526,6 +579,11 @@ Timecode Timecode::fromString(const QString &text, Format format, const FrameRat
         return fromFcpxText(text, rate);
     case FormatMilliseconds: {
         int fields[4];
+        int end = 0;
+        if (readPlainFields(
+                text, [](ushort c) { return c == ':'; }, fields, end)
+            && end == text.size())
+            return Timecode(fields[0], fields[1], fields[2], fields[3], FrameRate(1000, 1, false));
         if (!readFields(text.split(QLatin1Char(':'), Qt::KeepEmptyParts), fields))
             return Timecode();
         return Timecode(fields[0], fields[1], fields[2], fields[3], FrameRate(1000, 1, false));

@@ -94,6 +94,11 @@ int Aes3_302mDecoder::pairSize() const
 
 int Aes3_302mDecoder::decodeData(Mem::ConstSection data)
 {
+    // Nothing is consumed before initialize() has accepted the stream's depth and channels.
+    if (!isInitialized()) {
+        qCWarning(lcLibrary) << "Aes3_302mDecoder::decodeData: the decoder is not initialised";
+        return 0;
+    }
     const int size = qMax(data.size(), 0);
     const unsigned char *bytes = data.constUcharPtr();
     if (!supportedDepth(m_bitsPerSample) || size == 0 || !bytes)

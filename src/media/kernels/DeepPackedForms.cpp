@@ -32,11 +32,6 @@ inline void writeWord32(quint8 *p, quint32 value)
         p[i] = quint8(value >> (8 * i));
 }
 
-inline quint32 readWord32(const quint8 *p)
-{
-    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
-}
-
 inline quint32 threeSamples(int a, int b, int c)
 {
     return quint32(a & 0x3FF) | quint32(b & 0x3FF) << 10 | quint32(c & 0x3FF) << 20;
@@ -58,13 +53,13 @@ void packV210Line(int width, quint8 *destination, Sample sample)
 }
 
 // Sample n (0 … 11 in the order Cb0 Y0 Cr0 Y1 Cb2 Y2 Cr2 Y3 Cb4 Y4 Cr4 Y5) of a "v210" block.
-inline int v210Sample(const quint8 *block, int n)
+inline int v210Sample(const quint32 block[4], int n)
 {
-    return int((readWord32(block + 4 * (n / 3)) >> (10 * (n % 3))) & 0x3FF);
+    return int((block[n / 3] >> (10 * (n % 3))) & 0x3FF);
 }
 
 // Y, Cb, Cr of pixel i (0 … 5) of a "v210" block; the chroma is that of its pair.
-inline int v210Component(const quint8 *block, int i, int component)
+inline int v210Component(const quint32 block[4], int i, int component)
 {
     switch (component) {
     case 0:
@@ -218,13 +213,17 @@ void convert_uyvy_10bit_to_yuv444p10(
     const FrameSize &size, const quint8 *source, int sourceBytesPerLine, quint8 *y, quint8 *cb, quint8 *cr)
 {
     const int width = size.width();
+    const ptrdiff_t lineBytes = qMin<ptrdiff_t>(KernelArithmetic::v210BlockBytes(width), sourceBytesPerLine);
     quint8 *planes[3] = {y, cb, cr};
     for (int line = 0; line < size.height() && width > 0; ++line) {
         const quint8 *in = source + ptrdiff_t(line) * sourceBytesPerLine;
         const ptrdiff_t to = ptrdiff_t(line) * 2 * width;
+        quint32 block[4];
         for (int x = 0; x < width; ++x) {
+            if (x % 6 == 0)
+                KernelArithmetic::readV210Block(in, lineBytes, x / 6, block);
             for (int c = 0; c < 3; ++c)
-                writeWord(planes[c] + to + 2 * x, v210Component(in + 16 * (x / 6), x % 6, c));
+                writeWord(planes[c] + to + 2 * x, v210Component(block, x % 6, c));
         }
     }
 }
@@ -235,11 +234,17 @@ void convert_uyvy_10bit_to_yuv_12bit(const FrameSize &sourceSize, const FrameSiz
     // The samples of a block in stored order, as the word form lists them: Y0 Cb0 Y1 Cr0 ….
     static const int order[12] = {1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10};
     const int samples = 2 * lesser(sourceSize.width(), destinationSize.width());
+    const ptrdiff_t lineBytes
+        = qMin<ptrdiff_t>(KernelArithmetic::v210BlockBytes(sourceSize.width()), sourceBytesPerLine);
     for (int line = 0; line < lesser(sourceSize.height(), destinationSize.height()) && samples > 0; ++line) {
         const quint8 *in = source + ptrdiff_t(line) * sourceBytesPerLine;
         quint8 *out = destination + ptrdiff_t(line) * destinationBytesPerLine;
-        for (int n = 0; n < samples; ++n)
-            writeWord(out + 2 * n, v210Sample(in + 16 * (n / 12), order[n % 12]) << 6);
+        quint32 block[4];
+        for (int n = 0; n < samples; ++n) {
+            if (n % 12 == 0)
+                KernelArithmetic::readV210Block(in, lineBytes, n / 12, block);
+            writeWord(out + 2 * n, v210Sample(block, order[n % 12]) << 6);
+        }
     }
 }
 

@@ -2,6 +2,11 @@
 
 // Arithmetic the kernels share. Internal to the kernels library.
 
+#include <QtGlobal>
+
+#include <cstddef>
+#include <cstring>
+
 namespace Media {
 namespace KernelArithmetic {
 
@@ -28,6 +33,26 @@ inline void box4to3(int d0, int d1, int d2, int d3, int out[3])
     out[0] = l0 / 2 + l0 / 4;
     out[1] = 3 * l1 / 4;
     out[2] = 3 * l2 / 4;
+}
+
+// The bytes of the blocks of 6 pixels (16 bytes each) that hold a "v210" line of `width` pixels.
+inline std::ptrdiff_t v210BlockBytes(int width)
+{
+    return 16 * ((std::ptrdiff_t(width) + 5) / 6);
+}
+
+// The four words of block `block` of a "v210" line of `lineBytes` bytes: bytes past the line
+// are not read and count as 0, so a last block cut short by the line reads only what is there.
+inline void readV210Block(const quint8 *line, std::ptrdiff_t lineBytes, std::ptrdiff_t block, quint32 words[4])
+{
+    quint8 bytes[16] = {};
+    const std::ptrdiff_t at = 16 * block;
+    const std::ptrdiff_t available = lineBytes - at;
+    if (available > 0)
+        std::memcpy(bytes, line + at, size_t(available < 16 ? available : 16));
+    for (int i = 0; i < 4; ++i)
+        words[i] = quint32(bytes[4 * i]) | quint32(bytes[4 * i + 1]) << 8 | quint32(bytes[4 * i + 2]) << 16
+            | quint32(bytes[4 * i + 3]) << 24;
 }
 
 } // namespace KernelArithmetic

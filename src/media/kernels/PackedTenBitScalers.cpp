@@ -122,25 +122,30 @@ void scalePlanarThenConvert(const FrameSize &sourceSize, const FrameSize &destin
 
 int getSourcePixel(int sourceCount, int destinationCount, int index, int kind)
 {
-    if (destinationCount <= 0 || sourceCount <= 0 || index < 0)
+    if (destinationCount <= 0 || sourceCount <= 0 || index < 0 || index >= destinationCount)
         return -1;
     switch (kind) {
     case 0:
+        // Scaling up keeps the source's indices; the indices past it repeat its last one.
         if (index >= sourceCount)
-            return -1;
+            return destinationCount >= sourceCount ? sourceCount - 1 : -1;
         return mapIndex(sourceCount, destinationCount, index);
     case 1:
     case 2: {
         const int fieldSource = sourceCount / 2;
         const int fieldDestination = destinationCount / 2;
+        const int parity = kind == 2 ? 1 : 0;
+        // A one-line frame has its one line for both fields.
+        if (fieldSource == 0)
+            return 0;
         const int fieldIndex = kind == 1 ? index / 2 : (index - 1) / 2;
-        if (fieldIndex >= fieldSource)
+        if (fieldDestination >= fieldSource) {
+            // Scaling up: the lines past a field's last line repeat that line.
+            return fieldIndex >= fieldSource ? 2 * (fieldSource - 1) + parity : index;
+        }
+        if (fieldIndex >= fieldSource || fieldDestination <= 0)
             return -1;
-        if (fieldDestination >= fieldSource)
-            return index;
-        if (fieldDestination <= 0)
-            return -1;
-        return 2 * mapIndex(fieldSource, fieldDestination, fieldIndex) + (kind == 2 ? 1 : 0);
+        return 2 * mapIndex(fieldSource, fieldDestination, fieldIndex) + parity;
     }
     default:
         return -1;

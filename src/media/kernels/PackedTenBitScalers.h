@@ -16,8 +16,10 @@ struct TransferPackedDestParams;
 // interleaved, and windows of Matrox lines copied. Line and pixel maps pick nearest samples.
 
 // The source index of destination index `index` for `sourceCount` → `destinationCount`, kind 0
-// for the index itself, 1 for an even and 2 for an odd line of an interlaced frame; −1 where no
-// source index exists (also for any other kind and for an empty destination).
+// for the index itself, 1 for an even and 2 for an odd line of an interlaced frame. Scaling up,
+// the indices past the source (or past a field's last line) repeat its last one, so every
+// destination index has a source. −1 for an index outside the destination, any other kind and
+// an empty source or destination.
 int getSourcePixel(int sourceCount, int destinationCount, int index, int kind);
 // Y of pixel x of a "v210" line and Cb, Cr of its pair; a negative x leaves them as they are.
 void getUYVY10bitPixel(int x, unsigned int &y, unsigned int &cb, unsigned int &cr, const unsigned char *line);
@@ -29,8 +31,7 @@ void scale_yuv444p10_to_yuv_10bit(const FrameSize &sourceSize, const FrameSize &
 void scale_yuv444p12_to_yuv_12bit(const FrameSize &sourceSize, const FrameSize &destinationSize, const quint8 *y,
     const quint8 *cb, const quint8 *cr, quint8 *destination);
 
-// "v210" to "v210" at another size, in bands; destination lines that map to no source line are
-// left as they are.
+// "v210" to "v210" at another size, in bands; scaling up repeats the last source line and pixel.
 void scale_uyvy_10bit_to_uyvy_10bit(const FrameSize &sourceSize, const FrameSize &destinationSize, const quint8 *source,
     quint8 *destination, FrameFormat::Dominance dominance);
 void scale_uyvy_10bit_to_uyvy_10bit_band(int firstLine, int lineCount, TransferPackedSrcParams source,

@@ -223,7 +223,8 @@ void runBand(int firstLine, int lineCount, const TransferPlanarSrcParams &source
     const TransferPlanarDestParams &destination, ChromaLayout layout, LineScaler scaleLine)
 {
     const Geometry g(source.size, destination.size);
-    const int w = g.width;
+    // The chroma lines follow the destination's bytes per line, as the luma lines do.
+    const ptrdiff_t stride = destination.bytesPerLine;
     for (int line = firstLine; line < firstLine + lineCount; ++line) {
         const ptrdiff_t from = ptrdiff_t(pairSourceLine(g.sourceHeight, g.height, line)) * source.bytesPerLine;
         const SourceLine s {source.planes[0] + from, source.planes[1] + from, source.planes[2] + from, g.sourceWidth};
@@ -231,18 +232,18 @@ void runBand(int firstLine, int lineCount, const TransferPlanarSrcParams &source
         bool hasChroma = true;
         switch (layout) {
         case ChromaLayout::Full:
-            chromaAt = ptrdiff_t(line) * w;
+            chromaAt = ptrdiff_t(line) * stride;
             break;
         case ChromaLayout::Half:
-            chromaAt = ptrdiff_t(line) * (w / 2);
+            chromaAt = ptrdiff_t(line) * (stride / 2);
             break;
         case ChromaLayout::Quarter:
-            chromaAt = ptrdiff_t(line) * (w / 4);
+            chromaAt = ptrdiff_t(line) * (stride / 4);
             break;
         case ChromaLayout::HalfPerPair:
-            // Chroma with the even line of a pair, one line of w / 2 samples per pair.
+            // Chroma with the even line of a pair, one chroma line per pair.
             hasChroma = line % 2 == 0 && line / 2 < g.height / 2;
-            chromaAt = ptrdiff_t(line / 2) * (w / 2);
+            chromaAt = ptrdiff_t(line / 2) * (stride / 2);
             break;
         }
         const DestinationLine d {destination.planes[0] + ptrdiff_t(line) * destination.bytesPerLine,

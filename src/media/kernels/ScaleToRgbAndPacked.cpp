@@ -1,9 +1,11 @@
 #include "media/kernels/ScaleToRgbAndPacked.h"
 
+#include "media/kernels/BandRecords.h"
 #include "media/kernels/KernelArithmetic.h"
 #include "media/kernels/KernelPath.h"
 #include "media/kernels/PlanarScalers.h"
 #include "media/kernels/SimdKernels.h"
+#include "media/pictures/Bands.h"
 
 #include <vector>
 
@@ -29,8 +31,6 @@ inline void studioRange(int y, int cb, int cr, quint8 *out)
     out[2] = quint8(clampTo(y + floorShift10(1773 * cb - 226944), 255));
 }
 
-using PixelRule = void (*)(int, int, int, quint8 *);
-
 // A run of pixels through the full-range table, whole blocks on the vector path.
 void fullRangeRun(const quint8 *y, const quint8 *cb, const quint8 *cr, ptrdiff_t pixels, quint8 *destination)
 {
@@ -41,27 +41,52 @@ void fullRangeRun(const quint8 *y, const quint8 *cb, const quint8 *cr, ptrdiff_t
         fullRange(y[i], cb[i], cr[i], destination + 3 * i);
 }
 
+enum class RgbRange { Full, Studio };
+
+// The destination lines in bands; each line takes the nearest samples of its source line (the
+// line pairs of the planar scalers), gathered by a column map made once, then converts them as
+// one run.
 void scaleToRgb(const FrameSize &sourceSize, const FrameSize &destinationSize, int destinationBytesPerLine,
-    const quint8 *y, const quint8 *cb, const quint8 *cr, quint8 *destination, PixelRule rule)
+    const quint8 *y, const quint8 *cb, const quint8 *cr, quint8 *destination, RgbRange range)
 {
     const int W = sourceSize.width(), H = sourceSize.height();
     const int w = destinationSize.width(), h = destinationSize.height();
     if (W <= 0 || H <= 0 || w <= 0 || h <= 0)
         return;
     const qint64 hstep = qint64(W) * 65536 / w;
-    for (int line = 0; line < h; ++line) {
-        const ptrdiff_t from = ptrdiff_t(pairSourceLine(H, h, line)) * W;
-        quint8 *out = destination + ptrdiff_t(line) * destinationBytesPerLine;
-        if (w == W && rule == fullRange) {
-            // Equal widths take every sample of the line in order.
-            fullRangeRun(y + from, cb + from, cr + from, w, out);
-            continue;
+    std::vector<int> columns(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x)
+        columns[size_t(x)] = int((x * hstep) >> 16);
+    const bool sameWidth = w == W;
+    Bands::run(h, Bands::countForWidth(w, 2), [&](int first, int count) {
+        std::vector<quint8> gathered(sameWidth ? 0 : 3 * size_t(w));
+        quint8 *gy = gathered.data(), *gcb = gy + w, *gcr = gcb + w;
+        for (int line = first; line < first + count; ++line) {
+            const ptrdiff_t from = ptrdiff_t(pairSourceLine(H, h, line)) * W;
+            quint8 *out = destination + ptrdiff_t(line) * destinationBytesPerLine;
+            const quint8 *ly = y + from, *lcb = cb + from, *lcr = cr + from;
+            if (range == RgbRange::Studio) {
+                for (int x = 0; x < w; ++x) {
+                    const int i = columns[size_t(x)];
+                    studioRange(ly[i], lcb[i], lcr[i], out + 3 * x);
+                }
+                continue;
+            }
+            if (!sameWidth) {
+                // Equal widths take every sample of the line in order; others gather theirs.
+                for (int x = 0; x < w; ++x) {
+                    const int i = columns[size_t(x)];
+                    gy[x] = ly[i];
+                    gcb[x] = lcb[i];
+                    gcr[x] = lcr[i];
+                }
+                ly = gy;
+                lcb = gcb;
+                lcr = gcr;
+            }
+            fullRangeRun(ly, lcb, lcr, w, out);
         }
-        for (int x = 0; x < w; ++x) {
-            const ptrdiff_t i = from + ((x * hstep) >> 16);
-            rule(y[i], cb[i], cr[i], out + 3 * x);
-        }
-    }
+    });
 }
 
 // The byte offsets of Y0, U, Y1, V in a pair of each packed order.
@@ -122,30 +147,71 @@ void scaleToPacked(const FrameSize &sourceSize, const FrameSize &destinationSize
     packPairs(qint64(plane) / 2, scaled.data(), scaled.data() + plane, scaled.data() + 2 * plane, destination, order);
 }
 
+// One line of packed 8-bit 4:2:2 pairs (UYVY) into RGB through the full-range rule. The last
+// pixel of an odd width has its Y and Cb but no Cr of its own: it takes the Cr of the pair
+// before it (neutral without one).
+void uyvyLineToRgb(const quint8 *source, int width, quint8 *destination)
+{
+    const ptrdiff_t pairs = width / 2;
+    ptrdiff_t k = 0;
+    if (const Simd::KernelTable *simd = Simd::activeTable())
+        k = simd->packed422ToRgb24(source, pairs, Simd::OrderUyvy, destination);
+    for (; k < pairs; ++k) {
+        const quint8 *pair = source + 4 * k;
+        fullRange(pair[1], pair[0], pair[2], destination + 6 * k);
+        fullRange(pair[3], pair[0], pair[2], destination + 6 * k + 3);
+    }
+    if (width % 2 != 0) {
+        const quint8 *half = source + 4 * pairs;
+        fullRange(half[1], half[0], pairs > 0 ? half[-2] : 128, destination + 6 * pairs);
+    }
+}
+
 } // namespace
+
+void convert_uyvy_to_rgb_band(
+    int firstLine, int lineCount, const TransferPackedSrcParams &source, const TransferPackedDestParams &destination)
+{
+    const int width = source.size.width();
+    for (int line = firstLine; line < firstLine + lineCount; ++line) {
+        uyvyLineToRgb(source.fields[0] + ptrdiff_t(line) * source.bytesPerLine, width,
+            destination.data + ptrdiff_t(line) * destination.bytesPerLine);
+    }
+}
+
+void convert_uyvy_to_rgb(const FrameSize &size, const quint8 *source, int sourceBytesPerLine, quint8 *destination,
+    int destinationBytesPerLine)
+{
+    if (size.width() <= 0 || size.height() <= 0)
+        return;
+    TransferPackedSrcParams in;
+    in.size = size;
+    in.bytesPerLine = sourceBytesPerLine;
+    in.fields[0] = source;
+    TransferPackedDestParams out;
+    out.size = size;
+    out.bytesPerLine = destinationBytesPerLine;
+    out.data = destination;
+    Bands::run(size.height(), Bands::countForWidth(size.width(), 2),
+        [&](int first, int count) { convert_uyvy_to_rgb_band(first, count, in, out); });
+}
 
 void scale_yuv444p_to_rgb(const FrameSize &sourceSize, const FrameSize &destinationSize, const quint8 *y,
     const quint8 *cb, const quint8 *cr, quint8 *destination)
 {
-    if (sourceSize == destinationSize) {
-        if (sourceSize.width() <= 0 || sourceSize.height() <= 0)
-            return;
-        fullRangeRun(y, cb, cr, ptrdiff_t(sourceSize.width()) * sourceSize.height(), destination);
-        return;
-    }
     scale_yuv444p_to_rgb(sourceSize, destinationSize, destinationSize.width() * 3, y, cb, cr, destination);
 }
 
 void scale_yuv444p_to_rgb(const FrameSize &sourceSize, const FrameSize &destinationSize, int destinationBytesPerLine,
     const quint8 *y, const quint8 *cb, const quint8 *cr, quint8 *destination)
 {
-    scaleToRgb(sourceSize, destinationSize, destinationBytesPerLine, y, cb, cr, destination, fullRange);
+    scaleToRgb(sourceSize, destinationSize, destinationBytesPerLine, y, cb, cr, destination, RgbRange::Full);
 }
 
 void scale_yuv444p_to_rgb_studio(const FrameSize &sourceSize, const FrameSize &destinationSize, const quint8 *y,
     const quint8 *cb, const quint8 *cr, quint8 *destination)
 {
-    scaleToRgb(sourceSize, destinationSize, destinationSize.width() * 3, y, cb, cr, destination, studioRange);
+    scaleToRgb(sourceSize, destinationSize, destinationSize.width() * 3, y, cb, cr, destination, RgbRange::Studio);
 }
 
 void scale_yuv444p_to_uyvy(const FrameSize &sourceSize, const FrameSize &destinationSize, const quint8 *y,

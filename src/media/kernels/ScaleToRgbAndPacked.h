@@ -6,6 +6,9 @@
 
 namespace Media {
 
+struct TransferPackedSrcParams;
+struct TransferPackedDestParams;
+
 // Planar 8-bit 4:4:4 at a given destination size into 24-bit RGB (R, G, B bytes; full range from
 // studio-range input, or studio range) or packed 8-bit 4:2:2. The RGB scalers keep the fields of
 // an interlaced picture apart with the line pairs of the planar scalers (the odd line of the last
@@ -18,6 +21,14 @@ void scale_yuv444p_to_rgb(const FrameSize &sourceSize, const FrameSize &destinat
     const quint8 *y, const quint8 *cb, const quint8 *cr, quint8 *destination);
 void scale_yuv444p_to_rgb_studio(const FrameSize &sourceSize, const FrameSize &destinationSize, const quint8 *y,
     const quint8 *cb, const quint8 *cr, quint8 *destination);
+
+// Packed 8-bit 4:2:2 ("uyvy422") into full-range RGB at the same size in one pass, in bands: the
+// bytes convert_uyvy_to_yuv444p followed by scale_yuv444p_to_rgb give, without the planar
+// picture between them. The last pixel of an odd width takes the Cr of the pair before it.
+void convert_uyvy_to_rgb(const FrameSize &size, const quint8 *source, int sourceBytesPerLine, quint8 *destination,
+    int destinationBytesPerLine);
+void convert_uyvy_to_rgb_band(
+    int firstLine, int lineCount, const TransferPackedSrcParams &source, const TransferPackedDestParams &destination);
 
 void scale_yuv444p_to_uyvy(const FrameSize &sourceSize, const FrameSize &destinationSize, const quint8 *y,
     const quint8 *cb, const quint8 *cr, quint8 *destination);

@@ -56,6 +56,10 @@ struct KernelTable
     // planar 4:4:4; counts pairs.
     std::ptrdiff_t (*packed422ToYuv444p)(const std::uint8_t *source, std::ptrdiff_t pairs, int order, std::uint8_t *y,
         std::uint8_t *cb, std::uint8_t *cr);
+    // Packed 8-bit 4:2:2 of the order OrderYuyv or OrderUyvy straight into the full-range RGB
+    // of yuv444pToRgb24, each pair's chroma on both its pixels; counts pairs.
+    std::ptrdiff_t (*packed422ToRgb24)(
+        const std::uint8_t *source, std::ptrdiff_t pairs, int order, std::uint8_t *destination);
     // One line of "v210" into planar 4:4:4 (top 8 bits); counts pixels, in whole blocks of six,
     // and leaves the last two pixels of the line to the caller (its stores reach past a block).
     std::ptrdiff_t (*v210ToYuv444p)(

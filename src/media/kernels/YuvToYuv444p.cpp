@@ -1,5 +1,7 @@
 #include "media/kernels/YuvToYuv444p.h"
 
+#include "media/kernels/KernelArithmetic.h"
+
 #include "media/kernels/BandRecords.h"
 #include "media/kernels/KernelPath.h"
 #include "media/kernels/SimdKernels.h"
@@ -50,10 +52,14 @@ void packedPicture(
     const FrameSize &size, const quint8 *source, int stride, quint8 *y, quint8 *cb, quint8 *cr, const PairLayout &l)
 {
     const int width = size.width();
-    for (int line = 0; line < size.height() && width > 0; ++line) {
-        const ptrdiff_t to = ptrdiff_t(line) * width;
-        packedPairs(width, source + ptrdiff_t(line) * stride, y + to, cb + to, cr + to, l);
-    }
+    if (width <= 0 || size.height() <= 0)
+        return;
+    Bands::run(size.height(), Bands::countForWidth(width, 2), [&](int first, int count) {
+        for (int line = first; line < first + count; ++line) {
+            const ptrdiff_t to = ptrdiff_t(line) * width;
+            packedPairs(width, source + ptrdiff_t(line) * stride, y + to, cb + to, cr + to, l);
+        }
+    });
 }
 
 // The source line for output line i: its partner with swap, its own line when the partner lies
@@ -212,18 +218,21 @@ void convert_uyvy_10bit_to_yuv444p_band(
     int firstLine, int lineCount, const TransferPackedSrcParams &source, const TransferPlanarDestParams &destination)
 {
     const int width = source.size.width();
+    // Nothing past the line's bytes per line is read: a last block cut short by a line that
+    // holds just the pixels' bytes reads only what is there.
+    const ptrdiff_t lineBytes = qMin<ptrdiff_t>(KernelArithmetic::v210BlockBytes(width), source.bytesPerLine);
     const Simd::KernelTable *simd = Simd::activeTable();
     for (int line = firstLine; line < firstLine + lineCount; ++line) {
         const quint8 *in = source.fields[0] + ptrdiff_t(line) * source.bytesPerLine;
         const ptrdiff_t to = ptrdiff_t(line) * destination.bytesPerLine;
         quint8 *planes[3] = {destination.planes[0] + to, destination.planes[1] + to, destination.planes[2] + to};
-        const int converted = simd ? int(simd->v210ToYuv444p(in, width, planes[0], planes[1], planes[2])) : 0;
-        in += 16 * (converted / 6);
-        for (int p = converted; p < width; p += 6, in += 16) {
+        // The vector path reads whole blocks of the width only, which lie inside the line.
+        const int converted = simd && lineBytes >= 16 * (width / 6)
+            ? int(simd->v210ToYuv444p(in, width, planes[0], planes[1], planes[2]))
+            : 0;
+        for (int p = converted; p < width; p += 6) {
             quint32 w[4];
-            for (int i = 0; i < 4; ++i)
-                w[i] = quint32(in[4 * i]) | quint32(in[4 * i + 1]) << 8 | quint32(in[4 * i + 2]) << 16
-                    | quint32(in[4 * i + 3]) << 24;
+            KernelArithmetic::readV210Block(in, lineBytes, p / 6, w);
             auto s = [&](int wordIndex, int slot) { return quint8((w[wordIndex] >> (10 * slot + 2)) & 0xFF); };
             // Y, Cb, Cr of the six pixels of a block.
             const quint8 luma[6] = {s(0, 1), s(1, 0), s(1, 2), s(2, 1), s(3, 0), s(3, 2)};

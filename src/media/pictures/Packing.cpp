@@ -259,6 +259,9 @@ bool PackedPackingImpl::isStoredInBlocksOfPixels() const
 
 int PackedPackingImpl::pixelsPerBlock(int) const
 {
+    // "v210" keeps 6 pixels in a block of 16 bytes; its bytes per pixel are stored reduced.
+    if (id() == FrameFormat::PackingUYVY10)
+        return 6;
     return id() == FrameFormat::PackingYUVMatrox422_10 ? m_bytesPerPixel.denominator() : 1;
 }
 

@@ -185,18 +185,22 @@ bool GeneralUncompressedAudioStream::read(int sampleSets, InterleavedAudio &audi
         return false;
     }
     const bool withRaw = m_settings.produceRawDecodedAudio;
-    QList<InterleavedAudio> parts;
-    QList<InterleavedAudio> rawParts;
+    // The lists of parts are kept between reads: a read is made for every frame played.
+    while (m_parts.size() < m_streams.size())
+        m_parts.append(InterleavedAudio());
+    while (withRaw && m_rawParts.size() < m_streams.size())
+        m_rawParts.append(InterleavedAudio());
     for (int i = 0; i < m_streams.size(); ++i) {
-        parts << m_streamBuffers[i].audio().left(sampleSets);
-        rawParts << (withRaw ? m_rawStreamBuffers[i].audio().left(sampleSets) : InterleavedAudio());
-        readStream(i, parts.last(), rawParts.last());
+        m_parts[i] = m_streamBuffers[i].audio().left(sampleSets);
+        if (withRaw)
+            m_rawParts[i] = m_rawStreamBuffers[i].audio().left(sampleSets);
+        readStream(i, m_parts[i], withRaw ? m_rawParts[i] : InterleavedAudio());
     }
     audio = m_outBuffer.audio().left(sampleSets);
-    combine(audio, parts, "audio");
+    combine(audio, m_parts, "audio");
     if (withRaw && raw) {
         *raw = m_rawOutBuffer.audio().left(sampleSets);
-        combine(*raw, rawParts, "raw decoded audio");
+        combine(*raw, m_rawParts, "raw decoded audio");
     }
     return true;
 }

@@ -67,6 +67,9 @@ private:
     QList<OwnedInterleavedAudio> m_rawStreamBuffers;
     OwnedInterleavedAudio m_outBuffer;
     OwnedInterleavedAudio m_rawOutBuffer;
+    // The views of the last read into the streams' buffers.
+    QList<InterleavedAudio> m_parts;
+    QList<InterleavedAudio> m_rawParts;
 };
 
 } // namespace Media

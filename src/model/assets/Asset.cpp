@@ -149,11 +149,13 @@ bool Asset::writeAssetData()
 {
     AssetData sent;
     {
+        // Most passes find nothing to write: the record is copied only when it will be sent.
         QMutexLocker locker(&recordMutex());
-        sent = assetData();
+        const AssetData &current = assetData();
+        if (current.assetID() <= 0 || !current.isDirty())
+            return false;
+        sent = current;
     }
-    if (sent.assetID() <= 0 || !sent.isDirty())
-        return false;
     AssetData written = sent;
     const bool uploads = sent.isDirty(AssetThumbnail) && !sent.thumbnail().isNull();
     const bool ok = QormAPI::updateAssetData(written);

@@ -14,30 +14,6 @@ namespace {
 
 std::atomic<AssetRegister *> theInstance {nullptr};
 
-// One id of a clip's record, read under the clip's mutex without copying the record: the
-// lookups by id read it from every registered clip.
-template<class Read>
-int clipRecordId(const Clip *clip, Read read)
-{
-    QMutexLocker locker(&clip->impl()->mutex);
-    return read(clip->impl()->data);
-}
-
-int clipAssetId(const Clip *clip)
-{
-    return clipRecordId(clip, [](const ClipData &data) { return data.assetData().assetID(); });
-}
-
-int clipMetaDataId(const Clip *clip)
-{
-    return clipRecordId(clip, [](const ClipData &data) { return data.metaData().metaDataID(); });
-}
-
-int clipId(const Clip *clip)
-{
-    return clip->clipID();
-}
-
 } // namespace
 
 AssetRegister::AssetRegister()
@@ -67,101 +43,65 @@ void AssetRegister::finaliseUpdatesAndShutdown()
     m_shutdown.store(true);
 }
 
-template<class Kind>
-bool AssetRegister::add(AssetList<Kind> &list, Kind *asset)
+template<class Kind, class Keys>
+bool AssetRegister::add(AssetDirectory<Kind, Keys> &directory, Kind *asset, const Keys &keys)
 {
-    QMutexLocker locker(&list.lock);
-    if (list.entries.contains(asset))
+    QMutexLocker locker(&directory.lock);
+    if (directory.contains(asset))
         return false;
     m_updateThread->addItem(asset);
-    list.entries.append(asset);
+    directory.add(asset, keys);
     return true;
 }
 
-template<class Kind, class Forget>
-bool AssetRegister::remove(AssetList<Kind> &list, Kind *asset, Forget forget)
+template<class Kind, class Keys>
+bool AssetRegister::remove(AssetDirectory<Kind, Keys> &directory, Kind *asset)
 {
-    QMutexLocker locker(&list.lock);
+    QMutexLocker locker(&directory.lock);
     if (m_shutdown.load()) {
         // The update thread's timer has stopped, but a pass already queued may still run:
-        // the asset leaves it as well as the list, since it is being freed and neither a
-        // lookup nor an update must reach it.
+        // the asset leaves it as well as the directory, since it is being freed and neither
+        // a lookup nor an update must reach it.
         m_updateThread->removeItem(asset);
-        list.entries.removeAll(asset);
-        forget(asset);
+        directory.remove(asset);
         return true;
     }
-    if (!list.entries.contains(asset))
+    if (!directory.contains(asset))
         return false;
     // Waits until an update of the departing asset has finished.
     m_updateThread->removeItem(asset);
-    list.entries.removeAll(asset);
-    forget(asset);
+    directory.remove(asset);
     return true;
-}
-
-template<class Read>
-ClipPtr AssetRegister::findClipIndexedNoLock(IdIndex<Clip> &index, int id, Read read) const
-{
-    auto holdsId = [id, &read](const Clip *clip) { return read(clip) == id; };
-    // Clips without a database id yet share the invalid ones: those are never indexed.
-    if (!Database::Util::isValidDatabaseID(id))
-        return m_clips.findNoLock(holdsId);
-    Clip *candidate = index.value(id);
-    if (candidate && candidate->ref.loadAcquire() > 0 && holdsId(candidate) && AssetList<Clip>::tryRef(candidate))
-        return AssetList<Clip>::adopt(candidate);
-    // The id may have moved to a clip since it was indexed, or away from the candidate.
-    ClipPtr found = m_clips.findNoLock(holdsId);
-    if (found)
-        index.set(found.data(), id);
-    else
-        index.eraseId(id);
-    return found;
 }
 
 void AssetRegister::addClip(Clip *clip)
 {
+    const ClipKeys keys = clip->registerKeys();
+    const int id = keys.ids[ClipKeys::ClipId];
     bool recording = false;
-    bool known = false;
     {
         QMutexLocker locker(&m_clips.lock);
-        if (m_clips.entries.contains(clip)) {
-            known = true;
-        } else {
-            m_updateThread->addItem(clip);
-            m_clips.entries.append(clip);
-            const int id = clip->clipID();
-            const int assetId = clipAssetId(clip);
-            const int metaDataId = clipMetaDataId(clip);
-            if (Database::Util::isValidDatabaseID(id))
-                m_clipsById.add(clip, id);
-            if (Database::Util::isValidDatabaseID(assetId))
-                m_clipsByAssetId.add(clip, assetId);
-            if (Database::Util::isValidDatabaseID(metaDataId))
-                m_clipsByMetaDataId.add(clip, metaDataId);
-            recording = Database::Util::isValidDatabaseID(id) && m_capturingIds.contains(id);
+        if (m_clips.contains(clip)) {
+            locker.unlock();
+            qCWarning(lcLibrary) << "AssetRegister::addImpl: already have a mapping for" << clip->fileName()
+                                 << clip->clipName();
+            return;
         }
-    }
-    if (known) {
-        qCWarning(lcLibrary) << "AssetRegister::addImpl: already have a mapping for" << clip->fileName()
-                             << clip->clipName();
-        return;
+        m_updateThread->addItem(clip);
+        m_clips.add(clip, keys);
+        recording = Database::Util::isValidDatabaseID(id) && m_capturingIds.contains(id);
     }
     clip->setRecording(recording);
 }
 
 void AssetRegister::removeClip(Clip *clip)
 {
-    remove(m_clips, clip, [this](Clip *gone) {
-        m_clipsById.erase(gone);
-        m_clipsByAssetId.erase(gone);
-        m_clipsByMetaDataId.erase(gone);
-    });
+    remove(m_clips, clip);
 }
 
 void AssetRegister::addSequence(RegisteredSequence *sequence)
 {
-    if (!add(m_sequences, sequence))
+    if (!add(m_sequences, sequence, SequenceKeys()))
         qCWarning(lcLibrary) << "AssetRegister::addSequence: already have a mapping for" << sequence;
 }
 
@@ -173,7 +113,7 @@ void AssetRegister::removeSequence(RegisteredSequence *sequence)
 
 void AssetRegister::addImage(Image *image)
 {
-    if (!add(m_images, image))
+    if (!add(m_images, image, image->registerKeys()))
         qCWarning(lcLibrary) << "AssetRegister::addImage: already have a mapping for" << image;
 }
 
@@ -185,7 +125,7 @@ void AssetRegister::removeImage(Image *image)
 
 void AssetRegister::addFile(File *file)
 {
-    if (!add(m_files, file))
+    if (!add(m_files, file, file->registerKeys()))
         qCWarning(lcLibrary) << "AssetRegister::addFile: already have a mapping for" << file;
 }
 
@@ -193,6 +133,24 @@ void AssetRegister::removeFile(File *file)
 {
     if (!remove(m_files, file))
         qCWarning(lcLibrary) << "AssetRegister::removeFile: no mapping for" << file;
+}
+
+void AssetRegister::clipKeysChanged(const Clip *clip, const ClipKeys &keys)
+{
+    QMutexLocker locker(&m_clips.lock);
+    m_clips.rekey(clip, keys);
+}
+
+void AssetRegister::imageKeysChanged(const Image *image, const IdKeys &keys)
+{
+    QMutexLocker locker(&m_images.lock);
+    m_images.rekey(image, keys);
+}
+
+void AssetRegister::fileKeysChanged(const File *file, const IdKeys &keys)
+{
+    QMutexLocker locker(&m_files.lock);
+    m_files.rekey(file, keys);
 }
 
 ClipPtr AssetRegister::findClip(int id) const
@@ -203,74 +161,82 @@ ClipPtr AssetRegister::findClip(int id) const
 
 ClipPtr AssetRegister::findClipNoLock(int id) const
 {
-    return findClipIndexedNoLock(m_clipsById, id, clipId);
+    return m_clips.firstById(ClipKeys::ClipId, id);
 }
 
 ClipPtr AssetRegister::findClipByAssetID(int assetId) const
 {
     QMutexLocker locker(&m_clips.lock);
-    return findClipIndexedNoLock(m_clipsByAssetId, assetId, clipAssetId);
+    return m_clips.firstById(ClipKeys::AssetId, assetId);
 }
 
 ClipPtr AssetRegister::findClipByMetaDataID(int metaDataId) const
 {
     QMutexLocker locker(&m_clips.lock);
-    return findClipIndexedNoLock(m_clipsByMetaDataId, metaDataId, clipMetaDataId);
+    return m_clips.firstById(ClipKeys::MetaDataId, metaDataId);
 }
 
 QList<ClipPtr> AssetRegister::findClipsByCaptureID(int captureId) const
 {
-    return m_clips.findAll([captureId](const Clip *clip) {
-        return clipRecordId(clip, [](const ClipData &data) { return data.capture().captureID(); }) == captureId;
-    });
+    QMutexLocker locker(&m_clips.lock);
+    return m_clips.allById(ClipKeys::CaptureId, captureId);
 }
 
 ClipPtr AssetRegister::findClipNoLock(const QFileInfo &file) const
 {
-    const QFileInfo absolute(file.absoluteFilePath());
-    return m_clips.findNoLock([&absolute](const Clip *clip) { return clip->compare(absolute); });
+    // The clip's first video essence names this very file, which exists and has the size the
+    // record gives it.
+    const QString path = QFileInfo(file.absoluteFilePath()).absoluteFilePath();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return ClipPtr();
+    const qint64 size = QFileInfo(path).size();
+    return m_clips.firstByText(
+        ClipKeys::VideoFile, path, [size](const ClipKeys &keys) { return keys.videoFileSize == size; });
 }
 
 RegisteredSequencePtr AssetRegister::findSequence(int id) const
 {
-    return m_sequences.find([id](const RegisteredSequence *sequence) { return sequence->db_id() == id; });
+    QMutexLocker locker(&m_sequences.lock);
+    return findSequenceNoLock(id);
 }
 
 RegisteredSequencePtr AssetRegister::findSequenceNoLock(int id) const
 {
-    return m_sequences.findNoLock([id](const RegisteredSequence *sequence) { return sequence->db_id() == id; });
+    return m_sequences.firstMatching([id](const RegisteredSequence *sequence) { return sequence->db_id() == id; });
 }
 
 ImagePtr AssetRegister::findImage(int id) const
 {
-    return m_images.find([id](const Image *image) { return image->imageID() == id; });
+    QMutexLocker locker(&m_images.lock);
+    return findImageNoLock(id);
 }
 
 ImagePtr AssetRegister::findImageNoLock(int id) const
 {
-    return m_images.findNoLock([id](const Image *image) { return image->imageID() == id; });
+    return m_images.firstById(IdKeys::OwnId, id);
 }
 
 ImagePtr AssetRegister::findImageByAssetID(int assetId) const
 {
-    return m_images.find(
-        [assetId](const Image *image) { return image->imageEssenceData().assetData().assetID() == assetId; });
+    QMutexLocker locker(&m_images.lock);
+    return m_images.firstById(IdKeys::AssetId, assetId);
 }
 
 FilePtr AssetRegister::findFile(int id) const
 {
-    return m_files.find([id](const File *file) { return file->fileID() == id; });
+    QMutexLocker locker(&m_files.lock);
+    return findFileNoLock(id);
 }
 
 FilePtr AssetRegister::findFileNoLock(int id) const
 {
-    return m_files.findNoLock([id](const File *file) { return file->fileID() == id; });
+    return m_files.firstById(IdKeys::OwnId, id);
 }
 
 FilePtr AssetRegister::findFileByAssetID(int assetId) const
 {
-    return m_files.find(
-        [assetId](const File *file) { return file->fileLocationData().fileData().assetData().assetID() == assetId; });
+    QMutexLocker locker(&m_files.lock);
+    return m_files.firstById(IdKeys::AssetId, assetId);
 }
 
 namespace {
@@ -322,10 +288,9 @@ ClipPtr AssetRegister::getOrCreateClip(const Media::ClipFiles &files, bool &crea
             return clip;
         // A clip of these files that has not been scanned yet has no video essence to
         // compare: it is found by its own primary file, so that the files get one clip.
-        return m_clips.findNoLock([&path](const Clip *clip) {
-            const QString own = clip->files().primary().toLocalFile();
-            return !own.isEmpty() && QFileInfo(own).absoluteFilePath() == path;
-        });
+        if (path.isEmpty())
+            return ClipPtr();
+        return m_clips.firstByText(ClipKeys::PrimaryFile, path, [](const ClipKeys &) { return true; });
     };
     return findOrMake<ClipPtr>(
         m_clipFilesCreation, path, find, [&] { return ClipPtr(new Clip(files, true)); }, created);
@@ -440,19 +405,23 @@ void AssetRegister::setCapturingFiles(QList<int> fileIDs)
         const QSet<int> newIds(fileIDs.cbegin(), fileIDs.cend());
         ended = oldIds - newIds;
         m_capturingIds = fileIDs;
-        for (Clip *clip : qAsConst(m_clips.entries)) {
-            // Under the lock a registered clip is not freed; only those whose state changes
-            // are held and set.
-            const int id = clip->clipID();
+        // Only the clips of the ids named now or before can change their state; under the lock a
+        // registered clip is not freed, and those whose state changes are held and set.
+        auto collect = [&](int id, bool recording) {
             if (!Database::Util::isValidDatabaseID(id))
-                continue;
-            const bool recording = newIds.contains(id);
-            if (clip->isRecording() == recording || clip->ref.loadAcquire() == 0 || !AssetList<Clip>::tryRef(clip))
-                continue;
-            states.append({AssetList<Clip>::adopt(clip), recording});
-        }
+                return;
+            m_clips.forEachById(ClipKeys::ClipId, id, [&](Clip *clip) {
+                if (clip->isRecording() != recording && m_clips.tryRef(clip))
+                    states.append({m_clips.adopt(clip), recording});
+            });
+        };
+        for (int id : newIds)
+            collect(id, true);
+        for (int id : qAsConst(ended))
+            collect(id, false);
     }
-    // The setters signal: never under the lock.
+    // The setters signal: never under the lock. The references go after the lock too, as a
+    // clip's destructor takes it.
     for (const auto &state : qAsConst(states))
         state.first->setRecording(state.second);
     states.clear();
@@ -473,10 +442,10 @@ void AssetRegister::handleClipRemoved(int id)
 void AssetRegister::dumpFiles() const
 {
     QMutexLocker locker(&m_clips.lock);
-    for (Clip *clip : m_clips.entries) {
+    m_clips.forEach([](const Clip *clip, const ClipKeys &keys) {
         const bool gone = clip->ref.loadAcquire() == 0;
-        qCDebug(lcLibrary) << "file:" << gone << "NULL" << (gone ? -1 : clip->clipID());
-    }
+        qCDebug(lcLibrary) << "file:" << gone << "NULL" << (gone ? -1 : keys.ids[ClipKeys::ClipId]);
+    });
 }
 
 void AssetRegister::updateAssetMetaData(int asset_id, Qorm::Field f, const QVariant &value)

@@ -2,7 +2,7 @@
 
 #include "database/core/Field.h"
 #include "media/clipfiles/ClipFiles.h"
-#include "model/assets/AssetList.h"
+#include "model/assets/AssetDirectory.h"
 #include "model/assets/RegisteredSequence.h"
 
 #include <QExplicitlySharedDataPointer>
@@ -31,6 +31,32 @@ using ClipPtr = QExplicitlySharedDataPointer<Clip>;
 using FilePtr = QExplicitlySharedDataPointer<File>;
 using ImagePtr = QExplicitlySharedDataPointer<Image>;
 
+// What the register finds a clip by: its ids, and the absolute paths of the local file of its
+// first video essence and of its primary file (empty when it has none).
+struct ClipKeys : AssetKeys<4, 2>
+{
+    enum Id { ClipId, AssetId, MetaDataId, CaptureId };
+    enum Text { VideoFile, PrimaryFile };
+
+    // The size the record gives the first video essence's file.
+    qint64 videoFileSize = -1;
+
+    bool operator==(const ClipKeys &other) const
+    {
+        return AssetKeys::operator==(other) && videoFileSize == other.videoFileSize;
+    }
+    bool operator!=(const ClipKeys &other) const { return !(*this == other); }
+};
+
+// What the register finds an image or a file by.
+struct IdKeys : AssetKeys<2, 0>
+{
+    enum Id { OwnId, AssetId };
+};
+
+// A sequence's id follows from its state and its clips: sequences are found by asking each.
+using SequenceKeys = AssetKeys<0, 0>;
+
 // The directory of the live assets that exist now, at most one per asset: every live asset
 // registers itself when constructed and unregisters when destroyed. The register keeps no
 // references (it never keeps an asset alive), hands out shared ones, applies the changes
@@ -39,7 +65,10 @@ using ImagePtr = QExplicitlySharedDataPointer<Image>;
 //
 // One non-recursive lock per kind; none is held while a live asset's setter, update,
 // constructor or makeInvalid runs, except that a removal holds its kind's lock while the
-// update thread finishes an update of the departing asset.
+// update thread finishes an update of the departing asset. Clips, images and files announce
+// their keys when they register and whenever they change, under their own record's lock, so
+// the register finds them by index and never reads them under its lock: an asset's lock may
+// be held when the register's lock is taken, never the other way round.
 class AssetRegister : public QObject
 {
     Q_OBJECT
@@ -77,6 +106,13 @@ public:
     FilePtr findFile(int id) const;
     FilePtr findFileNoLock(int id) const;
     FilePtr findFileByAssetID(int assetId) const;
+
+    // A registered asset's keys are now these; called under the asset's record lock, so that
+    // its changes reach the register in the order they were made. Unregistered assets are
+    // left alone.
+    void clipKeysChanged(const Clip *clip, const ClipKeys &keys);
+    void imageKeysChanged(const Image *image, const IdKeys &keys);
+    void fileKeysChanged(const File *file, const IdKeys &keys);
 
     // The created flag is true only when this call constructed the object. Two callers
     // asking for one new id at once get one object: the second waits for the first.
@@ -124,31 +160,18 @@ private:
     // The clip, image or file with that asset id, in that order of search.
     QExplicitlySharedDataPointer<Asset> findAssetByAssetID(int assetId) const;
 
-    template<class Kind>
-    bool add(AssetList<Kind> &list, Kind *asset);
-    // Forget runs under the kind's lock once the asset is out of the list.
-    template<class Kind, class Forget>
-    bool remove(AssetList<Kind> &list, Kind *asset, Forget forget);
-    template<class Kind>
-    bool remove(AssetList<Kind> &list, Kind *asset)
-    {
-        return remove(list, asset, [](Kind *) {});
-    }
-    // The live clip whose id (as read returns it) is id; the caller holds the clip lock.
-    template<class Read>
-    ClipPtr findClipIndexedNoLock(IdIndex<Clip> &index, int id, Read read) const;
+    template<class Kind, class Keys>
+    bool add(AssetDirectory<Kind, Keys> &directory, Kind *asset, const Keys &keys);
+    template<class Kind, class Keys>
+    bool remove(AssetDirectory<Kind, Keys> &directory, Kind *asset);
 
     std::unique_ptr<UpdateThreadManager> m_updateThread;
     std::atomic<bool> m_shutdown {false};
-    AssetList<Clip> m_clips;
-    // Under the clip lock.
-    mutable IdIndex<Clip> m_clipsById;
-    mutable IdIndex<Clip> m_clipsByAssetId;
-    mutable IdIndex<Clip> m_clipsByMetaDataId;
+    AssetDirectory<Clip, ClipKeys> m_clips;
     QList<int> m_capturingIds; // under the clip lock
-    AssetList<RegisteredSequence> m_sequences;
-    AssetList<Image> m_images;
-    AssetList<File> m_files;
+    AssetDirectory<RegisteredSequence, SequenceKeys> m_sequences;
+    AssetDirectory<Image, IdKeys> m_images;
+    AssetDirectory<File, IdKeys> m_files;
     CreationGate<int> m_clipCreation;
     CreationGate<QString> m_clipFilesCreation;
     CreationGate<int> m_sequenceCreation;

@@ -282,6 +282,12 @@ void Clip::update(const ClipData &data)
     emit valueChanged(FieldValid);
 }
 
+ClipKeys Clip::registerKeys() const
+{
+    QMutexLocker locker(&m_impl->mutex);
+    return m_impl->registerKeys();
+}
+
 int Clip::clipID() const
 {
     if (!m_impl)

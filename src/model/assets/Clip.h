@@ -18,6 +18,7 @@ namespace Qorm {
 
 class Clip;
 class ClipImpl;
+struct ClipKeys;
 using ClipPtr = QExplicitlySharedDataPointer<Clip>;
 
 // The live object of one clip of the asset database, or of media files on a local volume
@@ -148,6 +149,8 @@ public:
     void setTimecodeEnd(const Media::Timecode &end);
 
     ClipImpl *impl() const { return m_impl; }
+    // The keys the register finds this clip by, read under the mutex.
+    ClipKeys registerKeys() const;
 
 protected:
     QMutex &recordMutex() const override;

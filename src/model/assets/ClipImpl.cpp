@@ -4,6 +4,7 @@
 #include "media/streams/IMetadataProvider.h"
 #include "model/assets/AssetDataGenerator.h"
 #include "model/assets/AssetDatabaseLookups.h"
+#include "model/assets/AssetRegister.h"
 #include "model/assets/Clip.h"
 #include "model/assets/WrittenMarks.h"
 #include "services/metadata/QormAPI.h"
@@ -23,11 +24,13 @@ bool writePart(QMutex &mutex, Part part, HasId hasId, Write write)
 {
     Record sent;
     {
+        // Most passes find nothing to write: the part is copied only when it will be sent.
         QMutexLocker locker(&mutex);
-        sent = part();
+        const Record &current = part();
+        if (!hasId(current) || !current.isDirty())
+            return false;
+        sent = current;
     }
-    if (!hasId(sent) || !sent.isDirty())
-        return false;
     Record written = sent;
     if (write(written)) {
         QMutexLocker locker(&mutex);
@@ -92,6 +95,7 @@ void ClipImpl::generateFromLocalFiles()
     {
         QMutexLocker locker(&mutex);
         data.setClipID(clipId);
+        keysChanged();
     }
     if (Database::Util::isValidDatabaseID(clipId))
         syncPending = true;
@@ -225,6 +229,7 @@ bool ClipImpl::extractAndSetAVMetadataFromLocalFiles(const FileData &primary)
     if (!result.modificationTime.isNull())
         data.videoEssence().first().fileData().setModified(result.modificationTime);
     status = -1;
+    keysChanged();
     return true;
 }
 
@@ -300,6 +305,7 @@ bool ClipImpl::setFromData(const ClipData &source)
         extension.clear();
         data = copy;
         childClips = children;
+        keysChanged();
     }
     oldChildren.clear();
     return true;
@@ -309,6 +315,12 @@ bool ClipImpl::updateDatabase(Database::UpdateOption option)
 {
     if (option != Database::Immediate)
         return false;
+    {
+        // The update thread asks every clip at every pass; most have nothing to write.
+        QMutexLocker locker(&mutex);
+        if (!data.assetData().isDirty() && !data.metaData().isDirty() && !data.capture().isDirty())
+            return false;
+    }
     const bool asset = clip->writeAssetData();
     const bool metaData = writePart<ClipMetaData>(
         mutex, [this]() -> ClipMetaData & { return data.metaData(); },
@@ -319,6 +331,31 @@ bool ClipImpl::updateDatabase(Database::UpdateOption option)
         [](const CaptureData &record) { return record.captureID() > 0; },
         [](CaptureData &record) { return QormAPI::updateCaptureData(record); });
     return asset || metaData || capture;
+}
+
+ClipKeys ClipImpl::registerKeys() const
+{
+    ClipKeys keys;
+    keys.ids = {data.clipID(), data.assetData().assetID(), data.metaData().metaDataID(), data.capture().captureID()};
+    if (!data.videoEssence().isEmpty()) {
+        const VideoEssenceData &video = data.videoEssence().first();
+        const QFileInfo local = video.fileLocationData().localFile();
+        if (!local.filePath().isEmpty())
+            keys.texts[ClipKeys::VideoFile] = local.absoluteFilePath();
+        keys.videoFileSize = video.fileData().fileSize();
+    }
+    const QString primary = files.primary().toLocalFile();
+    if (!primary.isEmpty())
+        keys.texts[ClipKeys::PrimaryFile] = QFileInfo(primary).absoluteFilePath();
+    return keys;
+}
+
+void ClipImpl::keysChanged() const
+{
+    if (!clip->m_addToRegister)
+        return;
+    if (AssetRegister *assets = AssetRegister::instance())
+        assets->clipKeysChanged(clip, registerKeys());
 }
 
 FileData fullFileDataForLocalFile(const QFileInfo &file)

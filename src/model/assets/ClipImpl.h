@@ -15,6 +15,7 @@
 namespace Qorm {
 
 class Clip;
+struct ClipKeys;
 
 // The clip's record and everything beside it, guarded by one mutex, and the work behind
 // the clip's loads and writes. Loads run as passes of Clip::generate(): a load of the record
@@ -35,6 +36,11 @@ public:
     // Writes the dirty asset, metadata and capture records from copies; clears only the
     // marks it wrote. True when a request was made.
     bool updateDatabase(Database::UpdateOption option);
+
+    // The keys the register finds the clip by, and the announcement of them after a change
+    // that may have touched them; the caller holds the mutex.
+    ClipKeys registerKeys() const;
+    void keysChanged() const;
 
     Clip *clip;
     std::atomic<bool> valid {false};

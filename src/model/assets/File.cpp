@@ -84,7 +84,27 @@ FileLocationData File::fileLocationData() const
 void File::update(const FileLocationData &file)
 {
     QMutexLocker locker(&recordMutex());
+    take(file);
+}
+
+IdKeys File::registerKeys() const
+{
+    QMutexLocker locker(&recordMutex());
+    return registerKeysNoLock();
+}
+
+IdKeys File::registerKeysNoLock() const
+{
+    IdKeys keys;
+    keys.ids = {m_record.fileData().fileID(), m_record.fileData().assetData().assetID()};
+    return keys;
+}
+
+void File::take(const FileLocationData &file)
+{
     m_record = file;
+    if (AssetRegister *assets = AssetRegister::instance())
+        assets->fileKeysChanged(this, registerKeysNoLock());
 }
 
 int File::generate()
@@ -95,7 +115,7 @@ int File::generate()
     if (fetched.fileData().fileID() > 0) {
         {
             QMutexLocker locker(&recordMutex());
-            m_record = fetched;
+            take(fetched);
         }
         m_valid.store(true);
         addRevision();

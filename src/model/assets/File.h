@@ -12,6 +12,8 @@ namespace Qorm {
 // The live object of one stored file with its locations. Valid only once a fetch of the
 // file has succeeded (or when made from a record). A load and a write-back of the same file
 // never run at once.
+struct IdKeys;
+
 class File : public Asset
 {
     Q_OBJECT
@@ -31,6 +33,8 @@ public:
     static int instances();
 
     int fileID() const;
+    // The ids the register finds this file by.
+    IdKeys registerKeys() const;
     FileLocationData fileLocationData() const;
     // Replaces the record; validity and signals stay as they are.
     void update(const FileLocationData &file);
@@ -49,6 +53,10 @@ public:
     bool updateItem() override;
 
 private:
+    IdKeys registerKeysNoLock() const;
+    // Replaces the record and tells the register of its ids; the caller holds the record's lock.
+    void take(const FileLocationData &file);
+
     FileLocationData m_record;
     std::atomic<bool> m_valid {false};
     // Held by a load and by a write-back for their whole length.

@@ -77,6 +77,19 @@ int Image::imageID() const
     return m_record.imageID();
 }
 
+IdKeys Image::registerKeys() const
+{
+    QMutexLocker locker(&recordMutex());
+    return registerKeysNoLock();
+}
+
+IdKeys Image::registerKeysNoLock() const
+{
+    IdKeys keys;
+    keys.ids = {m_record.imageID(), m_record.assetData().assetID()};
+    return keys;
+}
+
 Media::FrameSize Image::frameSize() const
 {
     QMutexLocker locker(&recordMutex());
@@ -126,6 +139,8 @@ void Image::take(const ImageEssenceData &image)
             m_record.setPreviewThumbnail(old.previewThumbnail());
             m_record.clearDirty(ImageEssenceThumbnail);
         }
+        if (AssetRegister *assets = AssetRegister::instance())
+            assets->imageKeysChanged(this, registerKeysNoLock());
     }
     m_valid.store(true);
     addRevision();

@@ -11,6 +11,8 @@ namespace Qorm {
 
 // The live object of one stored still image. Valid only once a fetch has succeeded (or
 // when made from a record). A load and a write-back of the same image never run at once.
+struct IdKeys;
+
 class Image : public Asset
 {
     Q_OBJECT
@@ -27,6 +29,8 @@ public:
     static int instances();
 
     int imageID() const;
+    // The ids the register finds this image by.
+    IdKeys registerKeys() const;
     Media::FrameSize frameSize() const;
     ImageEssenceData imageEssenceData() const;
     FileLocationData fileLocationData() const;
@@ -47,6 +51,7 @@ public:
     bool updateItem() override;
 
 private:
+    IdKeys registerKeysNoLock() const;
     // Replaces the record under the lock, keeping the fetched preview.
     void take(const ImageEssenceData &image);
 

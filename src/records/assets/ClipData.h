@@ -103,6 +103,11 @@ public:
 
     void setMobIDs(const QString &masterMobID, const QString &tapeMobID, const QStringList &videoTrackMobIDs,
         const QStringList &dataTrackMobIDs, const QStringList &audioTrackMobIDs);
+    QString masterMobID() const { return m_masterMobId; }
+    QString tapeMobID() const { return m_tapeMobId; }
+    QStringList videoTrackMobIDs() const { return m_videoTrackMobIds; }
+    QStringList dataTrackMobIDs() const { return m_dataTrackMobIds; }
+    QStringList audioTrackMobIDs() const { return m_audioTrackMobIds; }
 
     QString aafFile() const { return m_aafFile; }
     void setAafFile(const QString &fileName) { m_aafFile = fileName; }

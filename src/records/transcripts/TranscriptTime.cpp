@@ -2,8 +2,6 @@
 
 #include "records/base/SystemData.h"
 
-#include <QRegularExpression>
-
 namespace Qorm {
 
 namespace TranscriptTime {
@@ -41,16 +39,38 @@ Media::Timecode fromText(const QString &text, const QString &unit, const Media::
     return Media::Timecode();
 }
 
+namespace {
+
+// "dd:dd:dd:" and lastDigits digits, ASCII digits only; like a pattern's "$", a single line
+// feed may follow at the very end.
+bool hasShape(const QString &text, int lastDigits)
+{
+    const int length = 9 + lastDigits;
+    int size = text.size();
+    if (size == length + 1 && text.at(length) == QLatin1Char('\n'))
+        size = length;
+    if (size != length)
+        return false;
+    const QChar *chars = text.constData();
+    for (int i = 0; i < length; ++i) {
+        const ushort c = chars[i].unicode();
+        const bool separator = i < 9 && i % 3 == 2;
+        if (separator ? c != ':' : (c < '0' || c > '9'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool matchesMilliseconds(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^([0-9]{2}):([0-9]{2}):([0-9]{2}):([0-9]{3})$"));
-    return pattern.match(text).hasMatch();
+    return hasShape(text, 3);
 }
 
 bool matchesFrames(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^([0-9]{2}):([0-9]{2}):([0-9]{2}):([0-9]{2})$"));
-    return pattern.match(text).hasMatch();
+    return hasShape(text, 2);
 }
 
 } // namespace TranscriptTime

@@ -1,5 +1,6 @@
 #include "util/json/JSON.h"
 #include "LibraryLogging.h"
+#include "util/json/JsonText.h"
 
 #include "util/core/SecretKeys.h"
 
@@ -44,9 +45,9 @@ QJsonDocument toDocument(const QVariant &value)
 QVariant parseDocument(const QByteArray &document, const QByteArray &shown)
 {
     QString errorText;
-    const QJsonDocument parsed = readDocument(document, &errorText);
-    if (!parsed.isNull())
-        return parsed.toVariant();
+    QVariant parsed = readText(document, &errorText);
+    if (parsed.isValid())
+        return parsed;
     qCWarning(lcLibrary).noquote() << "JSON - parse error:" << errorText << QString::fromUtf8(maskedForLog(shown));
     return QVariant();
 }
@@ -79,17 +80,6 @@ bool skipString(const char *&p, const char *end)
         }
     }
     return false;
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The text of a key between its quotes, with its escapes resolved as Qt's reader resolves
@@ -128,8 +118,8 @@ QString keyText(const char *begin, const char *end)
         case 'u': {
             int unit = 0;
             int digits = 0;
-            for (; digits < 4 && p + digits != end && hexValue(p[digits]) >= 0; ++digits)
-                unit = unit * 16 + hexValue(p[digits]);
+            for (; digits < 4 && p + digits != end && hexDigitValue(p[digits]) >= 0; ++digits)
+                unit = unit * 16 + hexDigitValue(p[digits]);
             if (digits == 4) {
                 key += QChar(ushort(unit));
                 p += 4;
@@ -347,10 +337,9 @@ QByteArray VariantToJSON(const QVariant &value)
 {
     if (!value.isValid())
         return QByteArrayLiteral("null");
-    const QByteArray text = toDocument(value).toJson(QJsonDocument::Compact);
-    if (isContainer(value) || text.size() < 3)
-        return text;
-    return text.mid(1, text.size() - 2);
+    QByteArray text;
+    appendCompact(text, value);
+    return text;
 }
 
 QString prettyPrint(const QVariant &value)

@@ -6,7 +6,7 @@
 #include <QDebug>
 #include <QThread>
 
-#include <algorithm>
+#include <chrono>
 
 namespace {
 const int kDefaultIntervalMillis = 10000;
@@ -15,7 +15,6 @@ const int kRemoveWaitMillis = 10;
 
 UpdateThreadImpl::UpdateThreadImpl(QObject *parent)
     : QObject(parent)
-    , m_sleeper(Thread::defaultSleeper())
 {
     m_timer.setInterval(kDefaultIntervalMillis);
     connect(&m_timer, &QTimer::timeout, this, &UpdateThreadImpl::onTimeout);
@@ -41,12 +40,13 @@ void UpdateThreadImpl::addItem(UpdateThreadItem *item)
     }
     {
         std::unique_lock<std::shared_mutex> entries(m_entriesLock);
-        m_items.push_back(item);
+        m_positions.emplace(item, m_items.insert(m_items.end(), item));
+        m_added.push_back(item);
     }
     // The new item gets its first update on the next turn of this thread's loop, in the
     // pass already queued if there is one.
     if (!m_passQueued.exchange(true))
-        QTimer::singleShot(0, this, SLOT(onTimeout()));
+        QMetaObject::invokeMethod(this, &UpdateThreadImpl::onItemsAdded, Qt::QueuedConnection);
 }
 
 void UpdateThreadImpl::removeItem(UpdateThreadItem *item)
@@ -57,24 +57,35 @@ void UpdateThreadImpl::removeItem(UpdateThreadItem *item)
     }
     {
         std::unique_lock<std::shared_mutex> entries(m_entriesLock);
-        m_items.erase(std::remove(m_items.begin(), m_items.end(), item), m_items.end());
-        std::unique_lock<std::shared_mutex> removed(m_removedLock);
-        m_removed.push_back(item);
+        const auto found = m_positions.equal_range(item);
+        for (auto it = found.first; it != found.second; ++it)
+            m_items.erase(it->second);
+        m_positions.erase(found.first, found.second);
+        // Only a pass that has taken its snapshot can still reach the item.
+        std::lock_guard<std::mutex> state(m_stateLock);
+        if (m_passRunning)
+            m_removed.insert(item);
     }
 
     // A pass that took the item before it was marked removed may be updating it now.
+    std::unique_lock<std::mutex> current(m_stateLock);
     for (;;) {
-        {
-            std::shared_lock<std::shared_mutex> current(m_currentLock);
-            if (m_current != item)
-                return;
-            // Called from inside that very update: after it returns the item is not
-            // updated again, and waiting here would wait forever.
-            if (m_currentThread == QThread::currentThread())
-                return;
-            qCDebug(lcLibrary) << "UpdateThread::removeItem - update in progress" << this;
+        if (m_current != item)
+            return;
+        // Called from inside that very update: after it returns the item is not
+        // updated again, and waiting here would wait forever.
+        if (m_currentThread == QThread::currentThread())
+            return;
+        qCDebug(lcLibrary) << "UpdateThread::removeItem - update in progress" << this;
+        if (m_sleeper) {
+            current.unlock();
+            m_sleeper(kRemoveWaitMillis);
+            current.lock();
+        } else {
+            ++m_waiting;
+            m_currentDone.wait_for(current, std::chrono::milliseconds(kRemoveWaitMillis));
+            --m_waiting;
         }
-        m_sleeper(kRemoveWaitMillis);
     }
 }
 
@@ -110,10 +121,57 @@ std::shared_mutex *UpdateThreadImpl::entriesLock()
 
 void UpdateThreadImpl::setSleeper(Thread::Sleeper sleeper)
 {
-    m_sleeper = sleeper ? std::move(sleeper) : Thread::defaultSleeper();
+    m_sleeper = std::move(sleeper);
+}
+
+void UpdateThreadImpl::updateSnapshot(const std::vector<UpdateThreadItem *> &snapshot)
+{
+    // One look at the shared state between two updates: the last item is done, the next begins.
+    std::unique_lock<std::mutex> state(m_stateLock);
+    for (UpdateThreadItem *item : snapshot) {
+        if (!m_removed.empty() && m_removed.count(item) != 0) {
+            // Removed since the snapshot: it may already be gone. The rest of the
+            // snapshot waits for the next pass.
+            break;
+        }
+        m_current = item;
+        m_currentThread = QThread::currentThread();
+        state.unlock();
+
+        item->update();
+
+        state.lock();
+        m_current = nullptr;
+        m_currentThread = nullptr;
+        if (m_waiting > 0)
+            m_currentDone.notify_all();
+    }
+    m_removed.clear();
+    m_passRunning = false;
 }
 
 void UpdateThreadImpl::onTimeout()
+{
+    std::vector<UpdateThreadItem *> snapshot;
+    {
+        // Removals before the snapshot are already out of it; those after it are
+        // recorded in the removed list from here on.
+        std::shared_lock<std::shared_mutex> entries(m_entriesLock);
+        snapshot.assign(m_items.cbegin(), m_items.cend());
+        std::lock_guard<std::mutex> state(m_stateLock);
+        m_removed.clear();
+        m_passRunning = true;
+    }
+
+    updateSnapshot(snapshot);
+
+    if (m_shutdown) {
+        m_timer.stop();
+        m_complete = true;
+    }
+}
+
+void UpdateThreadImpl::onItemsAdded()
 {
     // Cleared before the snapshot: an item added before this point is in the snapshot,
     // one added after it queues a pass of its own.
@@ -121,43 +179,20 @@ void UpdateThreadImpl::onTimeout()
 
     std::vector<UpdateThreadItem *> snapshot;
     {
-        // Removals before the snapshot are already out of it; those after it are
-        // recorded in the removed list from here on.
-        std::shared_lock<std::shared_mutex> entries(m_entriesLock);
-        snapshot = m_items;
-        std::unique_lock<std::shared_mutex> removed(m_removedLock);
-        m_removed.clear();
-    }
-
-    for (UpdateThreadItem *item : snapshot) {
-        {
-            std::unique_lock<std::shared_mutex> current(m_currentLock);
-            m_current = item;
-            m_currentThread = QThread::currentThread();
-            std::shared_lock<std::shared_mutex> removed(m_removedLock);
-            if (std::find(m_removed.begin(), m_removed.end(), item) != m_removed.end()) {
-                // Removed since the snapshot: it may already be gone. The rest of the
-                // snapshot waits for the next pass.
-                m_current = nullptr;
-                m_currentThread = nullptr;
-                break;
-            }
+        std::unique_lock<std::shared_mutex> entries(m_entriesLock);
+        snapshot.reserve(m_added.size());
+        // Only what is still registered: an item may have gone (and its address been
+        // reused) since it was added.
+        std::unordered_set<UpdateThreadItem *> seen;
+        for (UpdateThreadItem *item : m_added) {
+            if (m_positions.count(item) != 0 && seen.insert(item).second)
+                snapshot.push_back(item);
         }
-
-        item->update();
-
-        std::unique_lock<std::shared_mutex> current(m_currentLock);
-        m_current = nullptr;
-        m_currentThread = nullptr;
-    }
-
-    {
-        std::unique_lock<std::shared_mutex> removed(m_removedLock);
+        m_added.clear();
+        std::lock_guard<std::mutex> state(m_stateLock);
         m_removed.clear();
+        m_passRunning = true;
     }
 
-    if (m_shutdown) {
-        m_timer.stop();
-        m_complete = true;
-    }
+    updateSnapshot(snapshot);
 }

@@ -6,17 +6,23 @@
 #include <QTimer>
 
 #include <atomic>
+#include <condition_variable>
+#include <list>
+#include <mutex>
 #include <shared_mutex>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class QThread;
 class UpdateThreadItem;
 
-// The worker of an update thread: lives in that thread and, at each timer interval and
-// after additions, updates every registered item. Additions made while a pass is already
-// queued share that pass, so registering many items does not queue one full pass each. Other threads add, remove and
-// update items directly; once removeItem() returns, the item is not being updated and
-// never will be again.
+// The worker of an update thread: lives in that thread and, at each timer interval, updates
+// every registered item in the order of addition. A new item gets its first update on the
+// next turn of the thread's loop, in a pass over the items added since the last such pass (not
+// over all items), so registering many items costs one update each. Other threads add, remove
+// and update items directly, each in constant time; once removeItem() returns, the item is not
+// being updated and never will be again.
 class UpdateThreadImpl : public QObject
 {
     Q_OBJECT
@@ -45,29 +51,44 @@ public:
 
 public slots:
     void onTimeout();
+    // The first update of the items added since the last such pass.
+    void onItemsAdded();
 
 private:
+    // Updates the snapshot's items in order; a pass ends at an item removed since the snapshot.
+    void updateSnapshot(const std::vector<UpdateThreadItem *> &snapshot);
+
     QTimer m_timer;
 
     std::shared_mutex m_entriesLock;
-    // Plain vectors: a pass copies the items, and that copy must share nothing with
-    // the list that other threads change.
-    std::vector<UpdateThreadItem *> m_items;
+    // The items in the order of addition, and where each stands in it: a removal takes its
+    // entries out without a search. A pass copies the items, and that copy shares nothing
+    // with the list that other threads change.
+    std::list<UpdateThreadItem *> m_items;
+    std::unordered_multimap<UpdateThreadItem *, std::list<UpdateThreadItem *>::iterator> m_positions;
+    // Added since the last first-update pass (an item removed since is still here: the pass
+    // skips what is no longer registered).
+    std::vector<UpdateThreadItem *> m_added;
 
-    std::shared_mutex m_currentLock;
+    // Guards the pass's state below; taken after the entries lock when both are held. Removals
+    // wait on the condition for the update of their item to end.
+    std::mutex m_stateLock;
+    std::condition_variable m_currentDone;
     UpdateThreadItem *m_current = nullptr;
     // The thread running the current item's update, so that an item removing itself
     // from inside its own update does not wait for itself.
     QThread *m_currentThread = nullptr;
+    // Removals while a pass runs (from its snapshot to its end), which it must not reach.
+    std::unordered_set<UpdateThreadItem *> m_removed;
+    bool m_passRunning = false;
+    int m_waiting = 0; // removals waiting on the condition
 
-    std::shared_mutex m_removedLock;
-    std::vector<UpdateThreadItem *> m_removed;
-
-    // Set while a pass asked for by an addition is queued and has not begun.
+    // Set while a first-update pass is queued and has not begun.
     std::atomic<bool> m_passQueued {false};
 
     std::atomic<bool> m_shutdown {false};
     std::atomic<bool> m_complete {false};
 
+    // Empty for the default wait, which wakes as soon as the update in progress ends.
     Thread::Sleeper m_sleeper;
 };

@@ -17,7 +17,6 @@ const int kCompletionLimitMillis = 10000;
 UpdateThreadManager::UpdateThreadManager(QObject *parent)
     : QThread(parent)
     , m_interval(kDefaultIntervalMillis)
-    , m_sleeper(Thread::defaultSleeper())
 {
 }
 
@@ -26,6 +25,7 @@ UpdateThreadManager::~UpdateThreadManager()
     qCDebug(lcLibrary) << "UpdateThreadManager::UpdateThreadManager >> DTOR";
 
     // Time is counted in the sleeper's steps, so an injected sleeper runs this at once.
+    const Thread::Sleeper sleep = m_sleeper ? m_sleeper : Thread::defaultSleeper();
     int waitedMillis = 0;
     for (;;) {
         {
@@ -33,7 +33,7 @@ UpdateThreadManager::~UpdateThreadManager()
             if (!m_impl || m_impl->complete())
                 break;
         }
-        m_sleeper(kCompletionPollMillis);
+        sleep(kCompletionPollMillis);
         waitedMillis += kCompletionPollMillis;
         if (waitedMillis > kCompletionLimitMillis) {
             qCWarning(lcLibrary) << "updates not completer after 10s";
@@ -113,7 +113,7 @@ void UpdateThreadManager::updateItem(UpdateThreadItem *item)
 
 void UpdateThreadManager::setSleeper(Thread::Sleeper sleeper)
 {
-    m_sleeper = sleeper ? std::move(sleeper) : Thread::defaultSleeper();
+    m_sleeper = std::move(sleeper);
 }
 
 void UpdateThreadManager::run()

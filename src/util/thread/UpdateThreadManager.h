@@ -32,7 +32,8 @@ public:
     void removeItem(UpdateThreadItem *item);
     void updateItem(UpdateThreadItem *item);
 
-    // How the waits of removeItem() and of the destructor sleep. Set before start().
+    // How the waits of removeItem() and of the destructor sleep. Set before start(); without
+    // one, removeItem() wakes as soon as the update it waits for ends.
     void setSleeper(Thread::Sleeper sleeper);
 
 protected:

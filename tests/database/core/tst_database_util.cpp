@@ -581,13 +581,13 @@ void TestDatabaseUtil::lists()
 
 void TestDatabaseUtil::rows()
 {
-    const QList<QList<QVariant>> two = queryRows(QStringLiteral("SELECT 1, 'a' UNION ALL SELECT 2, 'b'"), gSettings, 3);
+    const QList<QueryRow> two = queryRows(QStringLiteral("SELECT 1, 'a' UNION ALL SELECT 2, 'b'"), gSettings, 3);
     QCOMPARE(two.size(), 2);
     QCOMPARE(two.at(1).at(0).toInt(), 2);
     QCOMPARE(two.at(1).at(1).toString(), QStringLiteral("b"));
     QVERIFY(!two.at(1).at(2).isValid());
-    const QList<QList<QVariant>> none = queryRows(QStringLiteral("SELECT 1, 2"), gSettings, 0);
-    QCOMPARE(none, QList<QList<QVariant>> {QList<QVariant>()});
+    const QList<QueryRow> none = queryRows(QStringLiteral("SELECT 1, 2"), gSettings, 0);
+    QCOMPARE(none, QList<QueryRow> {QueryRow()});
 }
 
 void TestDatabaseUtil::failedStatementGivesEmptyResults()

@@ -57,6 +57,8 @@ private slots:
     void extractToMonoBuffers();
     void extractRunsOfChannels();
     void interleave();
+    void interleaveMonoStreams_data();
+    void interleaveMonoStreams();
     void doubleFrequency();
     void copyAndJoin();
     void ownedBuffers();
@@ -292,6 +294,40 @@ void TestAudioChannels::interleave()
     OwnedInterleavedAudio shortMono = filled(1, {1});
     InterleavedAudio::interleave(view, {shortMono.audio()});
     QCOMPARE(capture.warnings(), QStringList() << "InterleavedAudio::interleave: incompatible dest and source");
+}
+
+// Mono 16-bit streams side by side, as the output audio stream lays them: in whole blocks of
+// eight sets and the sets after them, for eight streams and for other counts.
+void TestAudioChannels::interleaveMonoStreams_data()
+{
+    QTest::addColumn<int>("streams");
+    QTest::addColumn<int>("sets");
+    for (int streams : {1, 3, 8})
+        for (int sets : {1, 7, 8, 21})
+            QTest::addRow("%d streams, %d sets", streams, sets) << streams << sets;
+}
+
+void TestAudioChannels::interleaveMonoStreams()
+{
+    QFETCH(int, streams);
+    QFETCH(int, sets);
+    QList<OwnedInterleavedAudio> sources;
+    QList<InterleavedAudio> views;
+    for (int c = 0; c < streams; ++c) {
+        QList<qint16> samples;
+        for (int i = 0; i < sets; ++i)
+            samples << qint16(1000 * c + i - 500);
+        sources << filled(1, samples);
+        views << sources.last().audio();
+    }
+    OwnedInterleavedAudio out(le16(streams), sets);
+    InterleavedAudio view = out.audio();
+    InterleavedAudio::interleave(view, views);
+    QList<qint16> expected;
+    for (int i = 0; i < sets; ++i)
+        for (int c = 0; c < streams; ++c)
+            expected << qint16(1000 * c + i - 500);
+    QCOMPARE(samplesOf(out.audio()), expected);
 }
 
 void TestAudioChannels::doubleFrequency()

@@ -45,6 +45,8 @@ private slots:
     void numbering_data();
     void numbering();
     void readsFramesInOrder();
+    void unreadableFrameIsSkipped_data();
+    void unreadableFrameIsSkipped();
     void seekFlushesToTheFrame();
     void seekOutsideTheFrames_data();
     void seekOutsideTheFrames();
@@ -142,8 +144,63 @@ void TestRawContainer::readsFramesInOrder()
     }
     MessageCapture capture;
     QVERIFY(stream->getData().isNull() || stream->getData().size() == 0);
-    QVERIFY(capture.mentions("RawDir: couldn't open"));
+    // The end of the frames is no fault: nothing past the last frame is opened.
+    QVERIFY(capture.warnings().isEmpty());
     QCOMPARE(container.pos(), 3);
+}
+
+// A frame file that cannot be read (empty, or not a file one may open) is one lost frame,
+// warned about: the clip goes on with the frames after it.
+void TestRawContainer::unreadableFrameIsSkipped_data()
+{
+    QTest::addColumn<int>("lost");
+    QTest::addColumn<bool>("empty");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("empty first frame") << 0 << true << "RawDir: empty frame file";
+    QTest::newRow("empty middle frame") << 2 << true << "RawDir: empty frame file";
+    QTest::newRow("empty last frame") << 4 << true << "RawDir: empty frame file";
+    QTest::newRow("unreadable middle frame") << 1 << false << "RawDir: couldn't open";
+}
+
+void TestRawContainer::unreadableFrameIsSkipped()
+{
+    QFETCH(int, lost);
+    QFETCH(bool, empty);
+    QFETCH(QString, warning);
+    const QString path = makeClip(5);
+    const QString lostFile = path + QLatin1Char('/') + frameName(lost);
+    if (empty) {
+        writeFile(lostFile, QByteArray());
+    } else {
+        QVERIFY(QFile::setPermissions(lostFile, QFileDevice::Permissions()));
+    }
+    Media::RawContainer container(filesFor(path));
+    QVERIFY(container.initialize());
+    QCOMPARE(container.frameCount(), 5);
+    Media::VideoStream *stream = container.videoStream(0);
+    QList<QByteArray> read;
+    MessageCapture capture;
+    for (;;) {
+        const Mem::ConstSection data = stream->getData();
+        if (data.isNull() || data.size() == 0)
+            break;
+        read << bytesOf(data);
+        stream->consumeData(data.size());
+    }
+    QList<QByteArray> expected;
+    for (int frame = 0; frame < 5; ++frame) {
+        if (frame != lost)
+            expected << frameBytes(frame);
+    }
+    // A file one may not read is read anyway by a privileged user: then it is just an empty frame.
+    if (!empty && QFileInfo(lostFile).isReadable())
+        QSKIP("running with rights that read any file");
+    QCOMPARE(read, expected);
+    QVERIFY(capture.mentions(warning));
+    QCOMPARE(capture.warnings().size(), 1);
+    // Seeking past the lost frame reads the frames after it.
+    QVERIFY(container.seek(lost == 4 ? 3 : lost + 1));
+    QCOMPARE(bytesOf(stream->getData()), frameBytes(lost == 4 ? 3 : lost + 1));
 }
 
 // A packet read ahead before the seek must not be delivered after it.
@@ -267,7 +324,8 @@ void TestRawContainer::oversizedFrameFileIsRefused()
     QCOMPARE(stream->getData().size(), 0);
     QCOMPARE(capture.warnings(), QStringList {QStringLiteral("RawDir: failed to read \"%1\"").arg(big.fileName())});
     QVERIFY(!capture.mentions("OwnedPacket"));
-    QCOMPARE(container.pos(), 1);
+    // The refused frame is passed over like any unreadable one.
+    QCOMPARE(container.pos(), 2);
 }
 
 // The selection gives the folder's assumed H.264 encoding the decoder in the H.264 row, which

@@ -5,6 +5,7 @@
 #include "TestHelpers.h"
 
 #include <QDataStream>
+#include <QRegularExpression>
 #include <QTime>
 #include <QVariant>
 #include <QtTest>
@@ -120,6 +121,8 @@ private slots:
     void fromStringTwoArguments();
     void fromStringWithFormat_data();
     void fromStringWithFormat();
+    void fromStringReadsEveryFieldAsToIntDoes_data();
+    void fromStringReadsEveryFieldAsToIntDoes();
     void semicolonReadsAtTheDropFrameRate_data();
     void semicolonReadsAtTheDropFrameRate();
     void fcpxRoundTrip();
@@ -606,6 +609,63 @@ void TestTimecode::fromStringWithFormat()
     MessageCapture capture;
     QCOMPARE(describe(Timecode::fromString(text, Timecode::Format(format), rate)), expected);
     QCOMPARE(capture.warnings(), warning.isEmpty() ? QStringList() : QStringList {warning});
+}
+
+// Texts the plain digit reading does not take (signs, spaces, long or empty fields, other digits)
+// read as splitting the text at its separators and reading each field with QString::toInt does:
+// the independent reading here.
+void TestTimecode::fromStringReadsEveryFieldAsToIntDoes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("format");
+    const char *texts[] = {"10:00:00:05", " 10:00:00:05", "10:00:00:05 ", "10: 00:00:05", "+10:00:00:05", "-0:00:00:05",
+        "010:00:00:05", "0000000010:00:00:05", "99999999999:00:00:00", "10:00:00:", ":00:00:05",
+        "10:00:00:05:", "10::00:05", "1:2:3:4", "10:00:00;05", "10;00;00;05", "10:00:00/05", "10:00:00+05",
+        "10:00:00:05:25/1", "10:00:00:05:30000/1001", "10:00:00:05:25/1:", "10:00:00:05: 25/1", " 10:00:00:05:25/1",
+        "01:02:03:045", "01:02:03:45000", "\u0661:00:00:05", "10:00:00:05\n", "2147483647:00:00:00"};
+    for (const char *text : texts) {
+        for (int format : {0, 1, 3, 7})
+            QTest::addRow("%s as %d", text, format) << QString::fromUtf8(text) << format;
+    }
+}
+
+void TestTimecode::fromStringReadsEveryFieldAsToIntDoes()
+{
+    QFETCH(QString, text);
+    QFETCH(int, format);
+    const FrameRate rate = fps25;
+    auto fields = [](const QStringList &parts, int out[4]) {
+        if (parts.size() != 4)
+            return false;
+        for (int i = 0; i < 4; ++i) {
+            bool ok = false;
+            out[i] = parts.at(i).toInt(&ok);
+            if (!ok || out[i] < 0)
+                return false;
+        }
+        return true;
+    };
+    Timecode expected;
+    int f[4];
+    if (format == 0 || format == 7) {
+        if (fields(text.split(QLatin1Char(':')), f))
+            expected = Timecode(f[0], f[1], f[2], f[3], format == 0 ? rate : FrameRate(1000, 1, false));
+    } else if (format == 1) {
+        const FrameRate textRate = text.contains(QLatin1Char('/')) ? FrameRate(25, 1, false)
+            : text.contains(QLatin1Char(';'))                      ? FrameRate(FrameRate::Rate30 | FrameRate::DropFrame)
+            : text.contains(QLatin1Char('+'))                      ? FrameRate(24, 1, false)
+                                                                   : FrameRate(30, 1, false);
+        if (fields(text.split(QRegularExpression(QStringLiteral("[:;/+]"))), f))
+            expected = Timecode(f[0], f[1], f[2], f[3], textRate);
+    } else {
+        QStringList parts = text.split(QLatin1Char(':'));
+        if (parts.size() == 5) {
+            const QString rateText = parts.takeLast();
+            if (fields(parts, f))
+                expected = Timecode(f[0], f[1], f[2], f[3], FrameRate::fromRationalString(rateText));
+        }
+    }
+    QCOMPARE(describe(Timecode::fromString(text, Timecode::Format(format), rate)), describe(expected));
 }
 
 // A drop-frame label read at its own rate counts the frames FFmpeg counts for it.

@@ -129,6 +129,8 @@ private slots:
     void s302mByHand();
     void s302mLargerPacketIsDecoded();
     void s302mRefusesOddDepths();
+    void s302mRefusesDataBeforeInitialising_data();
+    void s302mRefusesDataBeforeInitialising();
 };
 
 void TestAes3Decoders::eightChannelSampleCount_data()
@@ -335,6 +337,31 @@ void TestAes3Decoders::s302mRefusesOddDepths()
     QVERIFY(capture.mentions("Aes3_302mDecoder: cannot decode"));
     Media::Aes3_302mDecoder noChannels(48000, 0, 16);
     QCOMPARE(noChannels.initialize(), 0);
+}
+
+// Data before initialize() (or after it refused the stream) are not decoded: nothing is
+// consumed, a warning says why, and no samples appear.
+void TestAes3Decoders::s302mRefusesDataBeforeInitialising_data()
+{
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<bool>("initialise");
+    QTest::newRow("16 bits, never initialised") << 16 << false;
+    QTest::newRow("24 bits, never initialised") << 24 << false;
+    QTest::newRow("odd depth, refused") << 18 << true;
+}
+
+void TestAes3Decoders::s302mRefusesDataBeforeInitialising()
+{
+    QFETCH(int, bits);
+    QFETCH(bool, initialise);
+    Media::Aes3_302mDecoder decoder(48000, 2, unsigned(bits));
+    MessageCapture capture;
+    if (initialise)
+        QCOMPARE(decoder.initialize(), 0);
+    const QByteArray payload = pack302m({1, 2, 3, 4}, bits == 24 ? 24 : 16);
+    QCOMPARE(decoder.decodeData(Packet(payload).section()), 0);
+    QVERIFY(capture.mentions("Aes3_302mDecoder::decodeData: the decoder is not initialised"));
+    QCOMPARE(decoder.samplesAvailableCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestAes3Decoders)

@@ -60,11 +60,13 @@ class TestPackedTenBitScalers : public QObject
 
 private slots:
     void sourcePixel();
+    void upscaledIndices_data();
+    void upscaledIndices();
     void lineMaps_data();
     void lineMaps();
     void equalSizesCopy();
     void lineScaling();
-    void upscalingLeavesUnmappedLines();
+    void upscalingWritesEveryLine();
     void bandsAgree();
     void planarScalers();
     void matroxToV210_data();
@@ -78,7 +80,6 @@ void TestPackedTenBitScalers::sourcePixel()
     QCOMPARE(Media::getSourcePixel(1080, 720, 1080, 0), -1);
     QCOMPARE(Media::getSourcePixel(1080, 720, 3, 5), -1);
     QCOMPARE(Media::getSourcePixel(720, 1080, 5, 0), 5);
-    QCOMPARE(Media::getSourcePixel(720, 1080, 800, 0), -1);
     // An empty destination or a one-line interlaced one maps nothing rather than dividing by 0.
     QCOMPARE(Media::getSourcePixel(1080, 0, 0, 0), -1);
     QCOMPARE(Media::getSourcePixel(1080, 1, 0, 1), -1);
@@ -144,8 +145,44 @@ void TestPackedTenBitScalers::lineScaling()
     }
 }
 
-void TestPackedTenBitScalers::upscalingLeavesUnmappedLines()
+// Scaling up, the destination indices past the source (or past a field's last line) repeat
+// the last one; those within it keep their own index.
+void TestPackedTenBitScalers::upscaledIndices_data()
 {
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("destination");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QVector<int>>("indices");
+    QTest::newRow("progressive") << 3 << 5 << 0 << QVector<int> {0, 1, 2, 2, 2};
+    QTest::newRow("720 to 1080") << 720 << 1080 << 0 << QVector<int> {0, 1};
+    QTest::newRow("one line") << 1 << 4 << 0 << QVector<int> {0, 0, 0, 0};
+    QTest::newRow("even field") << 4 << 8 << 1 << QVector<int> {0, -2, 2, -2, 2, -2, 2, -2};
+    QTest::newRow("odd field") << 4 << 8 << 2 << QVector<int> {-2, 1, -2, 3, -2, 3, -2, 3};
+    QTest::newRow("odd source, even field") << 5 << 9 << 1 << QVector<int> {0, -2, 2, -2, 2, -2, 2, -2, 2};
+    QTest::newRow("one line, both fields") << 1 << 4 << 2 << QVector<int> {-2, 0, -2, 0};
+}
+
+void TestPackedTenBitScalers::upscaledIndices()
+{
+    QFETCH(int, source);
+    QFETCH(int, destination);
+    QFETCH(int, kind);
+    QFETCH(QVector<int>, indices);
+    // -2 marks the lines of the other field, which this kind does not map.
+    for (int i = 0; i < indices.size(); ++i) {
+        if (indices[i] != -2)
+            QCOMPARE(Media::getSourcePixel(source, destination, i, kind), indices[i]);
+    }
+    // Past the destination there is nothing to map.
+    QCOMPARE(Media::getSourcePixel(source, destination, destination, kind), -1);
+    if (source == 720)
+        QCOMPARE(Media::getSourcePixel(source, destination, 800, kind), 719);
+}
+
+void TestPackedTenBitScalers::upscalingWritesEveryLine()
+{
+    // 6 x 3 to 12 x 5: lines past the source repeat the last one, pixels past the source width
+    // repeat its last pixel (and the chroma of that pixel's pair).
     const int sourceBytes = Media::v210LineBytes(6), destinationBytes = Media::v210LineBytes(12);
     const QByteArray source = randomBytes(sourceBytes * 3, 6);
     GuardedPlane out(destinationBytes, 5);
@@ -153,9 +190,24 @@ void TestPackedTenBitScalers::upscalingLeavesUnmappedLines()
     Media::scale_uyvy_10bit_to_uyvy_10bit(
         FrameSize(6, 3), FrameSize(12, 5), u8(source), out.data(), FrameFormat::DominanceProgressive);
     QVERIFY(out.guardsIntact());
-    QCOMPARE(out.line(3), QByteArray(destinationBytes, 0x33));
-    QCOMPARE(out.line(4), QByteArray(destinationBytes, 0x33));
-    QVERIFY(out.line(2) != QByteArray(destinationBytes, 0x33));
+    QCOMPARE(out.line(3), out.line(2));
+    QCOMPARE(out.line(4), out.line(2));
+    for (int line = 0; line < 5; ++line) {
+        const QByteArray written = out.line(line);
+        const quint8 *from = u8(source) + qMin(line, 2) * sourceBytes;
+        unsigned lastY, lastCb, lastCr;
+        Media::getUYVY10bitPixel(5, lastY, lastCb, lastCr, from);
+        for (int j = 0; j < 12; ++j) {
+            unsigned y, cb, cr, ey, ecb, ecr;
+            Media::getUYVY10bitPixel(j, y, cb, cr, u8(written));
+            Media::getUYVY10bitPixel(qMin(j, 5), ey, ecb, ecr, from);
+            QCOMPARE(y, ey);
+            if (j % 2 == 0) {
+                QCOMPARE(cb, j < 6 ? ecb : lastCb);
+                QCOMPARE(cr, j < 6 ? ecr : lastCr);
+            }
+        }
+    }
 }
 
 void TestPackedTenBitScalers::bandsAgree()

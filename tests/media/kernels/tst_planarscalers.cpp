@@ -1,3 +1,4 @@
+#include "media/kernels/BandRecords.h"
 #include "media/kernels/KernelPath.h"
 #include "media/kernels/PlanarScalers.h"
 #include "media/pictures/Bands.h"
@@ -170,6 +171,8 @@ private slots:
     void againstReference_data();
     void againstReference();
     void equalSizesCopy();
+    void paddedDestination_data();
+    void paddedDestination();
     void bandsAgree();
     void tenBit();
     void decimation_data();
@@ -290,6 +293,68 @@ void TestPlanarScalers::equalSizesCopy()
         Media::scale_yuv444p_to_yuv444p(size, size, p, p, p, out.y.data(), out.cb.data(), out.cr.data());
         QCOMPARE(out.all(), plane + plane + plane);
     }
+}
+
+// The band tasks write a destination whose lines are padded: every plane's lines, chroma as well
+// as luma, follow the given bytes per line (chroma at a half or a quarter of it), and the
+// padding is left alone.
+void TestPlanarScalers::paddedDestination_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<FrameSize>("source");
+    QTest::addColumn<FrameSize>("destination");
+    QTest::addColumn<int>("bytesPerLine");
+    const char *names[] = {"444", "422", "420", "411"};
+    for (int kind = 0; kind < 4; ++kind) {
+        QTest::addRow("%s 33x7 to 17x13 in 24", names[kind]) << kind << FrameSize(33, 7) << FrameSize(17, 13) << 24;
+        QTest::addRow("%s 40x6 to 40x6 in 64", names[kind]) << kind << FrameSize(40, 6) << FrameSize(40, 6) << 64;
+        QTest::addRow("%s 64x9 to 32x5 in 36", names[kind]) << kind << FrameSize(64, 9) << FrameSize(32, 5) << 36;
+    }
+}
+
+void TestPlanarScalers::paddedDestination()
+{
+    QFETCH(int, kind);
+    QFETCH(FrameSize, source);
+    QFETCH(FrameSize, destination);
+    QFETCH(int, bytesPerLine);
+    using Band = void (*)(int, int, Media::TransferPlanarSrcParams, Media::TransferPlanarDestParams);
+    const Band bands[] = {Media::scale_yuv444p_to_yuv444p_band, Media::scale_yuv444p_to_yuv422p_band,
+        Media::scale_yuv444p_to_yuv420p_band, Media::scale_yuv444p_to_yuv411p_band};
+    const Kind k = Kind(kind);
+    const int count = source.width() * source.height();
+    const QByteArray sy = randomBytes(count, 11), scb = randomBytes(count, 12), scr = randomBytes(count, 13);
+    auto bytes = [](const QByteArray &plane) { return reinterpret_cast<const quint8 *>(plane.constData()); };
+
+    Picture unpadded(destination.width(), destination.height(), k);
+    scalerFor(k)(source, destination, bytes(sy), bytes(scb), bytes(scr), unpadded.y.data(), unpadded.cb.data(),
+        unpadded.cr.data());
+
+    const int cw = qMax(1, chromaWidth(k, destination.width()));
+    const int ch = qMax(1, chromaLines(k, destination.height()));
+    const int chromaStride = k == K444 ? bytesPerLine : (k == K411 ? bytesPerLine / 4 : bytesPerLine / 2);
+    GuardedPlane y(destination.width(), destination.height(), bytesPerLine);
+    GuardedPlane cb(cw, ch, chromaStride), cr(cw, ch, chromaStride);
+    Media::TransferPlanarSrcParams in;
+    in.size = source;
+    in.bytesPerLine = source.width();
+    in.planes[0] = bytes(sy);
+    in.planes[1] = bytes(scb);
+    in.planes[2] = bytes(scr);
+    Media::TransferPlanarDestParams out;
+    out.size = destination;
+    out.bytesPerLine = bytesPerLine;
+    out.planes[0] = y.data();
+    out.planes[1] = cb.data();
+    out.planes[2] = cr.data();
+    runInBands(destination.height(), 3, [&](int first, int lines) { bands[kind](first, lines, in, out); });
+
+    QVERIFY(y.guardsIntact());
+    QVERIFY(cb.guardsIntact());
+    QVERIFY(cr.guardsIntact());
+    QCOMPARE(y.content(), unpadded.y.content());
+    QCOMPARE(cb.content(), unpadded.cb.content());
+    QCOMPARE(cr.content(), unpadded.cr.content());
 }
 
 void TestPlanarScalers::bandsAgree()

@@ -1,6 +1,9 @@
+#include "media/kernels/BandRecords.h"
 #include "media/kernels/KernelPath.h"
 #include "media/kernels/PlanarScalers.h"
 #include "media/kernels/ScaleToRgbAndPacked.h"
+#include "media/kernels/YuvToYuv444p.h"
+#include "media/pictures/Bands.h"
 
 #include "KernelTestSupport.h"
 
@@ -73,6 +76,8 @@ private slots:
     void anchors();
     void scaledRgb_data();
     void scaledRgb();
+    void uyvyToRgbInOnePass_data();
+    void uyvyToRgbInOnePass();
     void rgbAgainstPeers();
     void fullRangeOnEveryPath_data();
     void fullRangeOnEveryPath();
@@ -103,7 +108,8 @@ void TestScaleToRgbAndPacked::scaledRgb_data()
     // Odd source heights scaled up send the last pair's odd line past the source: it is clamped.
     const QVector<QPair<FrameSize, FrameSize>> sizes = {{FrameSize(5, 3), FrameSize(9, 8)},
         {FrameSize(7, 5), FrameSize(7, 12)}, {FrameSize(64, 36), FrameSize(33, 17)}, {FrameSize(1, 1), FrameSize(4, 4)},
-        {FrameSize(20, 10), FrameSize(20, 10)}};
+        {FrameSize(20, 10), FrameSize(20, 10)}, {FrameSize(200, 40), FrameSize(97, 23)},
+        {FrameSize(96, 20), FrameSize(96, 20)}, {FrameSize(130, 9), FrameSize(260, 10)}};
     for (const auto &s : sizes)
         for (bool studio : {false, true})
             for (int padding : studio ? QVector<int> {0} : QVector<int> {0, 5})
@@ -126,14 +132,6 @@ void TestScaleToRgbAndPacked::scaledRgb()
     cr.fillRandom(3);
     const int w = destination.width(), h = destination.height();
     const int bytesPerLine = 3 * w + padding;
-    GuardedPlane out(3 * w, h, bytesPerLine);
-    if (studio)
-        Media::scale_yuv444p_to_rgb_studio(source, destination, y.data(), cb.data(), cr.data(), out.data());
-    else if (padding)
-        Media::scale_yuv444p_to_rgb(source, destination, bytesPerLine, y.data(), cb.data(), cr.data(), out.data());
-    else
-        Media::scale_yuv444p_to_rgb(source, destination, y.data(), cb.data(), cr.data(), out.data());
-    QVERIFY(out.guardsIntact());
     const int hstep = int(qint64(source.width()) * 65536 / w);
     QByteArray want;
     for (int i = 0; i < h; ++i) {
@@ -143,7 +141,86 @@ void TestScaleToRgbAndPacked::scaledRgb()
                            : fullRange(y.data()[at], cb.data()[at], cr.data()[at]);
         }
     }
-    QCOMPARE(out.content().toHex(' '), want.toHex(' '));
+    // Every code path and band count gives the formulas' bytes.
+    for (Media::KernelPath path : availablePaths()) {
+        const Media::ScopedKernelPath forced(path);
+        for (int bands : {1, 3}) {
+            const Media::ScopedBandCount count(bands);
+            GuardedPlane out(3 * w, h, bytesPerLine);
+            if (studio)
+                Media::scale_yuv444p_to_rgb_studio(source, destination, y.data(), cb.data(), cr.data(), out.data());
+            else if (padding)
+                Media::scale_yuv444p_to_rgb(
+                    source, destination, bytesPerLine, y.data(), cb.data(), cr.data(), out.data());
+            else
+                Media::scale_yuv444p_to_rgb(source, destination, y.data(), cb.data(), cr.data(), out.data());
+            QVERIFY2(out.guardsIntact(), qPrintable(pathName(path)));
+            QCOMPARE(out.content().toHex(' '), want.toHex(' '));
+        }
+    }
+}
+
+// UYVY straight to RGB gives the bytes of its two steps (to planar 4:4:4, then the equal-size
+// RGB kernel) on every path and in bands, with padded lines on both sides; the last pixel of an
+// odd width takes its own Y and Cb and the Cr of the pair before it.
+void TestScaleToRgbAndPacked::uyvyToRgbInOnePass_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("padding");
+    for (int width : guardWidths() + QVector<int> {64, 65, 100, 1920})
+        for (int padding : {0, 6})
+            QTest::addRow("%d wide pad %d", width, padding) << width << 3 << padding;
+}
+
+void TestScaleToRgbAndPacked::uyvyToRgbInOnePass()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, padding);
+    const int lineBytes = 2 * width;
+    GuardedPlane source = GuardedPlane::source(lineBytes, height, lineBytes + padding);
+    source.fillRandom(quint32(width + padding));
+    QByteArray want;
+    for (int line = 0; line < height; ++line) {
+        const quint8 *in = source.data() + line * source.stride();
+        QByteArray y(width, 0), cb(width, 0), cr(width, 0);
+        Media::convert_uyvy_to_yuv444p_line_ex(width, in, reinterpret_cast<quint8 *>(y.data()),
+            reinterpret_cast<quint8 *>(cb.data()), reinterpret_cast<quint8 *>(cr.data()));
+        if (width % 2 != 0) {
+            const int last = width - 1;
+            y[last] = char(in[2 * last + 1]);
+            cb[last] = char(in[2 * last]);
+            cr[last] = width > 1 ? char(in[2 * last - 2]) : char(128);
+        }
+        QByteArray rgbLine(3 * width, 0);
+        Media::scale_yuv444p_to_rgb(FrameSize(width, 1), FrameSize(width, 1), u8(y), u8(cb), u8(cr),
+            reinterpret_cast<quint8 *>(rgbLine.data()));
+        want += rgbLine;
+    }
+    for (Media::KernelPath path : availablePaths()) {
+        const Media::ScopedKernelPath forced(path);
+        for (int bands : {1, 2}) {
+            GuardedPlane out(3 * width, height, 3 * width + padding);
+            Media::TransferPackedSrcParams in;
+            in.size = FrameSize(width, height);
+            in.bytesPerLine = int(source.stride());
+            in.fields[0] = source.data();
+            Media::TransferPackedDestParams to;
+            to.size = in.size;
+            to.bytesPerLine = int(out.stride());
+            to.data = out.data();
+            runInBands(
+                height, bands, [&](int first, int lines) { Media::convert_uyvy_to_rgb_band(first, lines, in, to); });
+            QVERIFY2(out.guardsIntact(), qPrintable(pathName(path)));
+            QCOMPARE(out.content().toHex(' '), want.toHex(' '));
+        }
+        GuardedPlane whole(3 * width, height, 3 * width + padding);
+        Media::convert_uyvy_to_rgb(
+            FrameSize(width, height), source.data(), int(source.stride()), whole.data(), int(whole.stride()));
+        QVERIFY(whole.guardsIntact());
+        QCOMPARE(whole.content(), want);
+    }
 }
 
 void TestScaleToRgbAndPacked::rgbAgainstPeers()

@@ -1,4 +1,5 @@
 #include "media/kernels/BandRecords.h"
+#include "media/kernels/DeepPackedForms.h"
 #include "media/kernels/YuvToYuv444p.h"
 #include "media/pictures/Bands.h"
 
@@ -226,6 +227,8 @@ private slots:
     void planarEdgeCases();
     void matroxLine();
     void v210Width8();
+    void v210ReadsOnlyItsLine_data();
+    void v210ReadsOnlyItsLine();
     void packedAgainstReference_data();
     void packedAgainstReference();
     void planarAgainstReference_data();
@@ -343,6 +346,63 @@ void TestYuvToYuv444p::v210Width8()
     Media::convert_uyvy_10bit_to_yuv444p(FrameSize(8, 1), u8(source), 128, out.y.data(), out.cb.data(), out.cr.data());
     comparePlanes(out, bytes({2, 4, 6, 8, 10, 12, 101, 103}), bytes({1, 1, 5, 5, 9, 9, 100, 100}),
         bytes({3, 3, 7, 7, 11, 11, 102, 102}));
+}
+
+// "v210" lines whose bytes per line are only the bytes their pixels take (16 for 6, rounded up),
+// with nothing after the last line: the readers take nothing past a line, and the samples a
+// line cut short cannot hold read as 0.
+void TestYuvToYuv444p::v210ReadsOnlyItsLine_data()
+{
+    QTest::addColumn<int>("width");
+    for (int width : guardWidths() + QVector<int> {1280, 1281, 1283})
+        QTest::addRow("%d", width) << width;
+}
+
+void TestYuvToYuv444p::v210ReadsOnlyItsLine()
+{
+    QFETCH(int, width);
+    const int height = 3;
+    const int lineBytes = (16 * width + 5) / 6;
+    GuardedPlane source = GuardedPlane::source(lineBytes, height, lineBytes);
+    source.fillRandom(quint32(width));
+    // The lines as whole blocks, the bytes past each line 0.
+    const int blocksBytes = 16 * ((width + 5) / 6);
+    QByteArray y, cb, cr;
+    QVector<int> y10, cb10, cr10;
+    for (int line = 0; line < height; ++line) {
+        QByteArray blocks(blocksBytes, 0);
+        memcpy(blocks.data(), source.data() + line * lineBytes, size_t(lineBytes));
+        for (int x = 0; x < width; ++x) {
+            const quint8 *block = u8(blocks) + 16 * (x / 6);
+            const int i = x % 6;
+            y10 << v210Sample(block, 2 * i + 1);
+            cb10 << v210Sample(block, 4 * (i / 2));
+            cr10 << v210Sample(block, 4 * (i / 2) + 2);
+            y += char(y10.last() >> 2);
+            cb += char(cb10.last() >> 2);
+            cr += char(cr10.last() >> 2);
+        }
+    }
+    for (Media::KernelPath path : availablePaths()) {
+        const Media::ScopedKernelPath forced(path);
+        Planes out(width, height);
+        Media::convert_uyvy_10bit_to_yuv444p(
+            FrameSize(width, height), source.data(), lineBytes, out.y.data(), out.cb.data(), out.cr.data());
+        comparePlanes(out, y, cb, cr);
+        if (QTest::currentTestFailed()) {
+            qWarning("on the %s path", qPrintable(pathName(path)));
+            return;
+        }
+    }
+    GuardedPlane wy(2 * width, height), wcb(2 * width, height), wcr(2 * width, height);
+    Media::convert_uyvy_10bit_to_yuv444p10(
+        FrameSize(width, height), source.data(), lineBytes, wy.data(), wcb.data(), wcr.data());
+    QVERIFY(wy.guardsIntact() && wcb.guardsIntact() && wcr.guardsIntact());
+    for (int i = 0; i < width * height; ++i) {
+        QCOMPARE(word16(wy.data() + 2 * i), y10[i]);
+        QCOMPARE(word16(wcb.data() + 2 * i), cb10[i]);
+        QCOMPARE(word16(wcr.data() + 2 * i), cr10[i]);
+    }
 }
 
 void TestYuvToYuv444p::packedAgainstReference_data()

@@ -1,6 +1,8 @@
 #include "media/pictures/Bands.h"
 
+#include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <atomic>
@@ -57,6 +59,7 @@ private slots:
     void everySplitCoversEachLineOnce();
     void runWritesEveryLineOnce();
     void oneBandRunsOnTheCallingThread();
+    void busyPoolLeavesTheBandsToTheCaller();
 };
 
 void TestBands::countByWidth_data()
@@ -197,6 +200,36 @@ void TestBands::oneBandRunsOnTheCallingThread()
     QThread *ran = nullptr;
     Bands::run(10, 1, [&](int, int) { ran = QThread::currentThread(); });
     QCOMPARE(ran, caller);
+}
+
+// With every thread of the pool busy elsewhere, the bands the pool cannot start are run on the
+// calling thread: the call finishes without waiting for the pool.
+void TestBands::busyPoolLeavesTheBandsToTheCaller()
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    QSemaphore started, release;
+    const int busy = pool->maxThreadCount();
+    for (int i = 0; i < busy; ++i) {
+        pool->start([&] {
+            started.release();
+            release.acquire();
+        });
+    }
+    started.acquire(busy);
+    QThread *caller = QThread::currentThread();
+    std::vector<std::atomic<int>> written(40);
+    std::atomic<int> elsewhere {0};
+    Bands::run(40, 4, [&](int first, int count) {
+        if (QThread::currentThread() != caller)
+            ++elsewhere;
+        for (int line = first; line < first + count; ++line)
+            ++written[size_t(line)];
+    });
+    release.release(busy);
+    pool->waitForDone();
+    QCOMPARE(elsewhere.load(), 0);
+    for (const std::atomic<int> &line : written)
+        QCOMPARE(line.load(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestBands)

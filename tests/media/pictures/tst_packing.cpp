@@ -88,7 +88,7 @@ void TestPacking::layouts_data()
     QTest::newRow("rgb_studio") << 17 << 1 << 288 << false << 1;
     QTest::newRow("rgba_studio") << 18 << 1 << 384 << false << 1;
     QTest::newRow("uyvy422") << 19 << 1 << 192 << false << 1;
-    QTest::newRow("uyvy10") << 20 << 1 << 256 << true << 1;
+    QTest::newRow("uyvy10") << 20 << 1 << 256 << true << 6;
     QTest::newRow("rgbaja10") << 21 << 1 << 384 << false << 1;
     QTest::newRow("argb") << 22 << 1 << 384 << false << 1;
     QTest::newRow("bgra") << 23 << 1 << 384 << false << 1;

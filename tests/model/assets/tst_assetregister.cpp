@@ -18,7 +18,9 @@
 #include <QtTest>
 #include <thread>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 
 using namespace Qorm;
 
@@ -113,6 +115,8 @@ private slots:
     void clipLookupsFollowChangedIds_data();
     void clipLookupsFollowChangedIds();
     void clipLookupsRaceDestruction();
+    void indexesAgreeWithAFullScan_data();
+    void indexesAgreeWithAFullScan();
     void assetNotifications_data();
     void assetNotifications();
     void sequenceNotifications();
@@ -399,6 +403,122 @@ void TestAssetRegister::clipLookupsRaceDestruction()
     QVERIFY(!wrongId.load());
     for (int n = 0; n < 5; ++n)
         QVERIFY(!m_register->findClip(2000 + n));
+}
+
+// Random sequences of clips made, released and given new ids, from one or several threads: every
+// lookup then answers what a walk of all live clips in registration order would, and only by
+// the ids the clips hold now.
+void TestAssetRegister::indexesAgreeWithAFullScan_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("one thread") << 1 << 11u;
+    QTest::newRow("one thread, other seed") << 1 << 12u;
+    QTest::newRow("four threads") << 4 << 13u;
+    QTest::newRow("four threads, other seed") << 4 << 14u;
+}
+
+void TestAssetRegister::indexesAgreeWithAFullScan()
+{
+    QFETCH(int, threads);
+    QFETCH(quint32, seed);
+    const int idRange = 12;
+    // The clips each thread holds, and for one thread the order in which clips were made (an
+    // address may come back for a later clip: its last place counts).
+    QVector<QList<ClipPtr>> held(threads);
+    QList<const Clip *> madeInOrder;
+    const auto record = [](quint32 &state) {
+        auto next = [&state](int range) {
+            state = state * 1664525u + 1013904223u;
+            return int((state >> 8) % quint32(range));
+        };
+        ClipData clip;
+        clip.setClipID(1 + next(idRange));
+        clip.assetData().setAssetID(100 + next(idRange));
+        clip.metaData().setMetaDataID(200 + next(idRange));
+        clip.capture().setCaptureID(300 + next(4));
+        clip.clearDirty();
+        return clip;
+    };
+    runTogether(threads, [&](int t) {
+        quint32 state = seed * 7919u + quint32(t);
+        QList<ClipPtr> &mine = held[t];
+        for (int step = 0; step < 400; ++step) {
+            state = state * 1103515245u + 12345u;
+            const int op = int((state >> 16) % 10);
+            if (op < 4 || mine.isEmpty()) {
+                bool created = false;
+                ClipPtr clip = m_register->getOrCreateClip(record(state), created);
+                if (created && threads == 1)
+                    madeInOrder << clip.data();
+                mine << clip;
+            } else if (op < 7) {
+                mine.removeAt(int((state >> 4) % quint32(mine.size())));
+            } else {
+                mine.at(int((state >> 4) % quint32(mine.size())))->update(record(state));
+            }
+        }
+    });
+    // The live clips, each once, in registration order where the test knows it.
+    QList<ClipPtr> live;
+    for (const QList<ClipPtr> &clips : qAsConst(held)) {
+        for (const ClipPtr &clip : clips) {
+            if (!live.contains(clip))
+                live << clip;
+        }
+    }
+    if (threads == 1) {
+        std::sort(live.begin(), live.end(), [&](const ClipPtr &a, const ClipPtr &b) {
+            return madeInOrder.lastIndexOf(a.data()) < madeInOrder.lastIndexOf(b.data());
+        });
+    }
+    using Key = std::function<int(const ClipPtr &)>;
+    using Lookup = std::function<ClipPtr(int)>;
+    const QVector<QPair<Key, Lookup>> kinds = {
+        {[](const ClipPtr &c) { return c->clipID(); }, [&](int id) { return m_register->findClip(id); }},
+        {[](const ClipPtr &c) { return c->clipData().assetData().assetID(); },
+            [&](int id) { return m_register->findClipByAssetID(id); }},
+        {[](const ClipPtr &c) { return c->metaData().metaDataID(); },
+            [&](int id) { return m_register->findClipByMetaDataID(id); }},
+    };
+    for (int kind = 0; kind < kinds.size(); ++kind) {
+        for (int id = 0; id < 400; ++id) {
+            QList<ClipPtr> holders;
+            for (const ClipPtr &clip : qAsConst(live)) {
+                if (kinds[kind].first(clip) == id)
+                    holders << clip;
+            }
+            const ClipPtr found = kinds[kind].second(id);
+            QVERIFY2(holders.isEmpty() == !found, qPrintable(QStringLiteral("kind %1 id %2").arg(kind).arg(id)));
+            if (!found)
+                continue;
+            QVERIFY(holders.contains(found));
+            // One thread made the clips in a known order: the first holder is found.
+            if (threads == 1)
+                QCOMPARE(found, holders.first());
+        }
+    }
+    for (int capture = 300; capture < 304; ++capture) {
+        QList<ClipPtr> holders;
+        for (const ClipPtr &clip : qAsConst(live)) {
+            if (clip->capture().captureID() == capture)
+                holders << clip;
+        }
+        QList<ClipPtr> found = m_register->findClipsByCaptureID(capture);
+        QCOMPARE(found.size(), holders.size());
+        if (threads == 1)
+            QCOMPARE(found, holders);
+        for (const ClipPtr &clip : qAsConst(found))
+            QVERIFY(holders.contains(clip));
+    }
+    // Released clips are found by no id.
+    live.clear();
+    held.clear();
+    for (int id = 0; id < 400; ++id) {
+        QVERIFY(!m_register->findClip(id));
+        QVERIFY(!m_register->findClipByAssetID(id));
+        QVERIFY(!m_register->findClipByMetaDataID(id));
+    }
 }
 
 void TestAssetRegister::assetNotifications_data()

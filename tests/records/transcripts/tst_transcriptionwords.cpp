@@ -1,3 +1,4 @@
+#include "records/transcripts/TranscriptTime.h"
 #include "records/transcripts/TranscriptionSpeakerData.h"
 #include "records/transcripts/TranscriptionWordData.h"
 
@@ -5,6 +6,7 @@
 #include "MessageCapture.h"
 
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qorm;
@@ -32,6 +34,8 @@ class TestTranscriptionWords : public QObject
     Q_OBJECT
 
 private slots:
+    void timeShapes_data();
+    void timeShapes();
     void readingTimes_data();
     void readingTimes();
     void validatingTimes_data();
@@ -51,6 +55,29 @@ private slots:
     void speakerEquality();
     void speakerAcceptance();
 };
+
+// The shapes of word times, read by hand, against the patterns they were once matched with.
+void TestTranscriptionWords::timeShapes_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char *text :
+        {"00:00:01:500", "00:00:01:12", "99:59:59:999", "00:00:01:5000", "00:00:01:5", "0:00:01:500", "00:00:01:50a",
+            "00;00:01:500", "00:00:01:500\n", "00:00:01:12\n", "00:00:01:500\n\n", "\n00:00:01:500", "00:00:01:500 ",
+            "", "::::", "00:00:01:", "00000001500", "00:00:01.500", "+0:00:01:500", "00:00:01:1\n2"}) {
+        QTest::newRow(qPrintable(QString::fromLatin1(text).replace(QLatin1Char('\n'), QLatin1String("\\n"))))
+            << QString::fromLatin1(text);
+    }
+    QTest::newRow("other digits") << QStringLiteral("00:00:01:\u0661\u0662");
+}
+
+void TestTranscriptionWords::timeShapes()
+{
+    QFETCH(QString, text);
+    const QRegularExpression milliseconds(QStringLiteral("^([0-9]{2}):([0-9]{2}):([0-9]{2}):([0-9]{3})$"));
+    const QRegularExpression frames(QStringLiteral("^([0-9]{2}):([0-9]{2}):([0-9]{2}):([0-9]{2})$"));
+    QCOMPARE(TranscriptTime::matchesMilliseconds(text), milliseconds.match(text).hasMatch());
+    QCOMPARE(TranscriptTime::matchesFrames(text), frames.match(text).hasMatch());
+}
 
 void TestTranscriptionWords::readingTimes_data()
 {

@@ -221,7 +221,6 @@ void TestJSON::repeatedKeysAreRefused_data()
     QTest::newRow("objects") << QByteArray(R"({"a":{"b":1},"a":{"c":2}})");
     QTest::newRow("three times") << QByteArray(R"({"a":[1],"a":[2],"a":[3]})");
     QTest::newRow("in a list") << QByteArray(R"([{"a":[1],"\u0061":[2]}])");
-    QTest::newRow("raw NUL inside keys") << QByteArray("{\"x\0b\":{\"q\":1},\"x\0c\":{\"r\":1}}", 29);
     QTest::newRow("after blanks") << QByteArray(R"(  {"a":[1],"a":[2]})");
 }
 

@@ -122,6 +122,8 @@ private slots:
     void passStopsAtItemRemovedAfterSnapshot();
     void additionsShareTheQueuedPass();
     void additionDuringPassQueuesAnother();
+    void newItemsPassLeavesOutRemovedItems();
+    void removeWaitsWithoutASleeper();
     void removeWaitsForUpdateInProgress();
     void removeFromInsideOwnUpdateReturns();
     void removeOfUnknownItemChangesNothing();
@@ -168,10 +170,11 @@ void TestUpdateThread::additionsShareTheQueuedPass()
     impl.addItem(&c);
     QTRY_COMPARE(c.count.load(), 1);
     // Zero-time passes run in the order they were queued: by the time the marker's pass
-    // has run, every pass the three additions queued has run too.
+    // has run, every pass the three additions queued has run too. A pass after additions
+    // updates the new items only, once each.
     impl.addItem(&marker);
     QTRY_COMPARE(marker.count.load(), 1);
-    QCOMPARE(log.names(), QStringList({"a", "b", "c", "a", "b", "c", "m"}));
+    QCOMPARE(log.names(), QStringList({"a", "b", "c", "m"}));
     finish(impl);
 }
 
@@ -188,7 +191,62 @@ void TestUpdateThread::additionDuringPassQueuesAnother()
     };
     impl.addItem(&first);
     QTRY_COMPARE(late.count.load(), 1);
-    QCOMPARE(first.count.load(), 2);
+    // The pass of the new item updates it alone.
+    QCOMPARE(first.count.load(), 1);
+    finish(impl);
+}
+
+// The first-update pass takes only the new items still registered when it runs; an address
+// that came back for another item is updated once.
+void TestUpdateThread::newItemsPassLeavesOutRemovedItems()
+{
+    UpdateLog log;
+    TestItem a("a", &log), b("b", &log), marker("m", &log);
+    UpdateThreadImpl impl;
+    impl.setInterval(3600 * 1000);
+    impl.addItem(&a);
+    impl.addItem(&b);
+    impl.removeItem(&a);
+    impl.addItem(&b); // again, as a new registration of the same address would
+    impl.addItem(&marker);
+    QTRY_COMPARE(marker.count.load(), 1);
+    QCOMPARE(log.names(), QStringList({"b", "m"}));
+    // The timer's pass still sees b twice, as it was added twice, and never a.
+    impl.onTimeout();
+    QCOMPARE(log.names(), QStringList({"b", "m", "b", "b", "m"}));
+    finish(impl);
+}
+
+// Without an injected sleeper a removal wakes as soon as the update it waits for has ended.
+void TestUpdateThread::removeWaitsWithoutASleeper()
+{
+    TestItem a;
+    QSemaphore entered, gate;
+    a.onUpdate = [&] {
+        entered.release();
+        gate.acquire();
+    };
+    UpdateThreadImpl impl;
+    impl.addItem(&a);
+    std::thread pass([&] { impl.onTimeout(); });
+    Finally joiner {[&] {
+        gate.release();
+        if (pass.joinable())
+            pass.join();
+    }};
+    QVERIFY(entered.tryAcquire(1, 30000));
+    std::atomic<bool> removed {false};
+    std::thread remover([&] {
+        impl.removeItem(&a);
+        removed = true;
+    });
+    // This thread runs no event loop here: the first-update pass of a waits, and cannot take
+    // a's lock, which the blocked update holds.
+    gate.release();
+    remover.join();
+    QVERIFY(removed.load());
+    pass.join();
+    QCOMPARE(a.count.load(), 1);
     finish(impl);
 }
 
@@ -393,7 +451,7 @@ void TestUpdateThread::itemsAddedWhileStartingAreKept()
     TestItem marker("m", &log);
     manager.addItem(&marker);
     QTRY_COMPARE(marker.count.load(), 1);
-    QCOMPARE(log.names(), QStringList({"a", "b", "c", "a", "b", "c", "m"}));
+    QCOMPARE(log.names(), QStringList({"a", "b", "c", "m"}));
     manager.removeItem(&marker);
     manager.shutdown();
 }

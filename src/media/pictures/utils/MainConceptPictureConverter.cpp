@@ -23,15 +23,17 @@ public:
     VideoEncoding::ColorRange destRange;
 };
 
+// YCbCr samples are studio range unless a range is given, as the program's own kernels read
+// and write them: one picture shows with the same levels whichever path converts it.
 MainConceptPictureConverter::MainConceptPictureConverter()
-    : m_impl(new Impl(VideoEncoding::ColorRangeFull, VideoEncoding::ColorRangeFull))
+    : m_impl(new Impl(VideoEncoding::ColorRangeLegal, VideoEncoding::ColorRangeLegal))
 {
 }
 
 MainConceptPictureConverter::MainConceptPictureConverter(const FrameSize &sourceSize,
     FrameFormat::PixelPacking sourcePacking, const FrameSize &destSize, FrameFormat::PixelPacking destPacking)
     : PictureConverter(sourceSize, sourcePacking, destSize, destPacking)
-    , m_impl(new Impl(VideoEncoding::ColorRangeFull, VideoEncoding::ColorRangeFull))
+    , m_impl(new Impl(VideoEncoding::ColorRangeLegal, VideoEncoding::ColorRangeLegal))
 {
 }
 
@@ -123,7 +125,7 @@ bool MainConceptPictureConverter::initFrame(
         const Plane &source = picture.plane(plane);
         // "v210" groups six pixels in 16 bytes; its lines are padded, so the offset is counted here.
         const bool v210 = picture.pixelPacking() == FrameFormat::PackingUYVY10;
-        const int blockPixels = v210 ? 6 : packing.pixelsPerBlock(plane);
+        const int blockPixels = packing.pixelsPerBlock(plane);
         if (source.isNull() || (blockPixels > 1 && left % blockPixels != 0))
             return false;
         // Chroma planes of fewer lines (4:2:0) start at their share of the display top.

@@ -14,7 +14,7 @@ Q_DECLARE_LOGGING_CATEGORY(LOG_mediaMainConceptPictureConverter)
 // The converter over the codec kit's colour converter: converts and scales between the eleven
 // packings the kit knows ("uyvy422", "yuv422", "uyvy10", "yuv420p", "yuv444p", "yuv444p10",
 // "yuv444p12", "yuv422p", "rgb", "rgb16p", "rgb12p", "argb16"), window to window, with a colour
-// range per side (full unless given).
+// range per side: YCbCr samples studio range unless given, as the own kernels read and write them.
 class MainConceptPictureConverter : public PictureConverter
 {
 public:

@@ -3,6 +3,7 @@
 #include "media/pictures/ConversionParameters.h"
 #include "media/pictures/utils/MainConceptPictureConverter.h"
 #include "media/pictures/utils/PictureConverter.h"
+#include "media/pictures/utils/PictureUtils.h"
 
 #include "MessageCapture.h"
 #include "PictureTestSupport.h"
@@ -41,6 +42,8 @@ private slots:
     void pictureOfAnotherPackingConvertsWithItsOwn();
     void windowsAreDescribedToTheKit();
     void convertsLikeTheKitCalledDirectly();
+    void yuvLevelsAreThoseOfTheOwnKernels_data();
+    void yuvLevelsAreThoseOfTheOwnKernels();
 };
 
 void TestPictureConverter::intermediateBufferIsKeptWhileItsSizeHolds()
@@ -250,12 +253,65 @@ void TestPictureConverter::convertsLikeTheKitCalledDirectly()
     const Picture &out = expected.picture();
     from = {CodecKit::FormatYv24, 48, 16,
         {in.yPlane().mem().quint8Ptr(), in.vPlane().mem().quint8Ptr(), in.uPlane().mem().quint8Ptr()}, {48, 48, 48},
-        CodecKit::RangeFull, true};
+        CodecKit::RangeLegal, true};
     to = {CodecKit::FormatYv16, 24, 8,
         {out.yPlane().mem().quint8Ptr(), out.vPlane().mem().quint8Ptr(), out.uPlane().mem().quint8Ptr()}, {24, 12, 12},
-        CodecKit::RangeFull, true};
+        CodecKit::RangeLegal, true};
     QCOMPARE(CodecKit::ColorConverter::create()->transform(to, from, true), int(CodecKit::ResultOk));
     QCOMPARE(allBytes(destination.picture()), allBytes(expected.picture()));
+}
+
+// One picture shows with the same levels whichever path converts it: through the converter,
+// YCbCr is studio range (white 235, black 16) as the own kernels make and read it, both from RGB
+// and into RGB. The two round differently, so samples may differ by a few steps, never by a range.
+void TestPictureConverter::yuvLevelsAreThoseOfTheOwnKernels_data()
+{
+    QTest::addColumn<bool>("fromRgb");
+    QTest::newRow("rgb to yuv444p") << true;
+    QTest::newRow("yuv444p to rgb") << false;
+}
+
+void TestPictureConverter::yuvLevelsAreThoseOfTheOwnKernels()
+{
+    QFETCH(bool, fromRgb);
+    const int width = 16, height = 4;
+    const Packing_t from = fromRgb ? FrameFormat::PackingRGB : FrameFormat::PackingYUV444P;
+    const Packing_t to = fromRgb ? FrameFormat::PackingYUV444P : FrameFormat::PackingRGB;
+    const OwnedPicture source = makePicture(from, width, height);
+    // Black and white first, then grey and colours; the rest random.
+    const quint8 rgbLevels[][3] = {{0, 0, 0}, {255, 255, 255}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    const quint8 yuvLevels[][3]
+        = {{16, 128, 128}, {235, 128, 128}, {126, 128, 128}, {81, 90, 240}, {145, 54, 34}, {41, 240, 110}};
+    fillRandom(source, 5);
+    for (int pixel = 0; pixel < 6; ++pixel) {
+        for (int c = 0; c < 3; ++c) {
+            if (fromRgb)
+                source.picture().yPlane().mem().quint8Ptr()[3 * pixel + c] = rgbLevels[pixel][c];
+            else
+                source.picture().plane(c).mem().quint8Ptr()[pixel] = yuvLevels[pixel][c];
+        }
+    }
+    OwnedPicture own = makePicture(to, width, height);
+    if (fromRgb)
+        PictureUtils::convert(own.picture(), source.picture());
+    else
+        PictureUtils::scaleAndConvert(own.picture(), source.picture());
+    OwnedPicture kit = makePicture(to, width, height);
+    MainConceptPictureConverter converter(FrameSize(width, height), from, FrameSize(width, height), to);
+    QVERIFY(converter.initialize());
+    QVERIFY(converter.convert(source.picture(), kit.picture(), 0, 0));
+    const QByteArray ownBytes = allBytes(own.picture()), kitBytes = allBytes(kit.picture());
+    QCOMPARE(kitBytes.size(), ownBytes.size());
+    for (int i = 0; i < ownBytes.size(); ++i)
+        QVERIFY2(qAbs(int(quint8(ownBytes[i])) - int(quint8(kitBytes[i]))) <= 3,
+            qPrintable(
+                QStringLiteral("byte %1: %2 against %3").arg(i).arg(quint8(ownBytes[i])).arg(quint8(kitBytes[i]))));
+    if (fromRgb) {
+        QCOMPARE(int(quint8(kitBytes[0])), 16); // black
+        QCOMPARE(int(quint8(kitBytes[1])), 235); // white
+    } else {
+        QCOMPARE(kitBytes.left(6), QByteArray("\0\0\0\xff\xff\xff", 6));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPictureConverter)

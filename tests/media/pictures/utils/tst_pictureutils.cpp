@@ -91,6 +91,8 @@ QByteArray kitConversion(
     auto describe = [](const Picture &picture, CodecKit::PixelFormat format) {
         CodecKit::FrameDescription frame;
         frame.format = format;
+        // YCbCr is studio range on every path (RGB is full range whatever is given).
+        frame.colorRange = CodecKit::RangeLegal;
         frame.width = picture.fullSize().width();
         frame.height = picture.fullSize().height();
         const bool yvu = format == CodecKit::FormatYv24 || format == CodecKit::FormatYv16
