@@ -244,9 +244,14 @@ Binary::Section SampleTable::findSamplesFromTime(qint64 time, int wanted, int &c
 {
     count = 0;
     const Maybe<int> index = sampleIndexForTime(time);
-    if (!index || !m_sampleToChunk)
+    return index ? findSamplesFromIndex(index.value(), wanted, count) : Binary::Section();
+}
+
+Binary::Section SampleTable::findSamplesFromIndex(int i, int wanted, int &count) const
+{
+    count = 0;
+    if (!m_sampleToChunk)
         return Binary::Section();
-    const int i = index.value();
     int chunk = 0;
     int first = 0;
     int inChunk = 0;

@@ -57,6 +57,8 @@ public:
     // Up to wanted samples from the one at the time that lie back to back in its chunk, as one
     // section, for readers of samples of one size; count is how many.
     Binary::Section findSamplesFromTime(qint64 time, int wanted, int &count) const;
+    // The same from a sample index.
+    Binary::Section findSamplesFromIndex(int index, int wanted, int &count) const;
     int samplesAvailableInSameChunkFrom(int index) const;
     qint64 bytesInSampleRange(int first, int end) const;
     int bytesInSample(int index) const;

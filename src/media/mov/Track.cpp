@@ -259,10 +259,15 @@ qint64 Track::timeForEditedIndex(int index) const
     return saturatingAdd(m_decodeStartTime, qint64(index) * qint64(m_frameDuration));
 }
 
+// A track of varying durations has no edit list and starts at 0: its frames are its samples.
+// They are taken by index, not through their decode times, so that a sample of no duration
+// (ffmpeg ends caption tracks with one) is neither lost nor shadowed by the next.
 Maybe<int> Track::rawIndexForEditedIndex(int index) const
 {
     if (!checkIndexInRange(index))
         return {};
+    if (isVFR())
+        return index;
     return m_sampleTable->sampleIndexForTime(timeForEditedIndex(index));
 }
 
@@ -270,6 +275,8 @@ Binary::Section Track::findEditedSample(int index) const
 {
     if (!checkIndexInRange(index))
         return Binary::Section();
+    if (isVFR())
+        return m_sampleTable->findSampleByIndex(index);
     return m_sampleTable->findSampleForTime(timeForEditedIndex(index));
 }
 
@@ -277,6 +284,8 @@ Binary::Section Track::findEditedSamples(int index, int wanted, int &count) cons
 {
     if (wanted <= 0 || !checkIndexInRange(index))
         return Binary::Section();
+    if (isVFR())
+        return m_sampleTable->findSamplesFromIndex(index, wanted, count);
     return m_sampleTable->findSamplesFromTime(timeForEditedIndex(index), wanted, count);
 }
 

@@ -64,6 +64,8 @@ public:
     // The first sample description's code; empty without one.
     QByteArray fourcc() const;
     double frameDuration() const { return m_frameDuration; }
+    // The length of the presented media, as init() and the fragments set it.
+    double editedDuration() const { return m_editDuration; }
     qint64 decodeStartTime() const { return m_decodeStartTime; }
     const EditList *editList() const { return m_editList.get(); }
     // Present exactly when the track holds an elementary stream descriptor.
