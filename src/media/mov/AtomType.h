@@ -36,10 +36,7 @@ public:
     bool operator==(const AtomType &other) const { return m_valid == other.m_valid && m_code == other.m_code; }
     bool operator!=(const AtomType &other) const { return !(*this == other); }
     // Byte-wise as unsigned bytes; the null type (no bytes) first.
-    bool operator<(const AtomType &other) const
-    {
-        return m_valid != other.m_valid ? !m_valid : m_code < other.m_code;
-    }
+    bool operator<(const AtomType &other) const { return m_valid != other.m_valid ? !m_valid : m_code < other.m_code; }
 
 private:
     quint32 m_code = 0;

@@ -16,11 +16,12 @@ std::unique_ptr<ChunkOffsetTable> readOffsets(Binary::Reader reader, int width)
     if (!count)
         return nullptr;
     std::unique_ptr<ChunkOffsetTable> table(new ChunkOffsetTable);
-    const bool read = TableEntries::read(reader, count.value(), width, "Mov::ChunkOffsetTable:", [&](const uchar *entry) {
-        // 32-bit offsets are unsigned: above 2 GiB they stay positive.
-        table->add(width == 4 ? qint64(TableEntries::uint32At(entry)) : TableEntries::int64At(entry));
-        return true;
-    });
+    const bool read
+        = TableEntries::read(reader, count.value(), width, "Mov::ChunkOffsetTable:", [&](const uchar *entry) {
+              // 32-bit offsets are unsigned: above 2 GiB they stay positive.
+              table->add(width == 4 ? qint64(TableEntries::uint32At(entry)) : TableEntries::int64At(entry));
+              return true;
+          });
     if (!read)
         return nullptr;
     return table;

@@ -18,10 +18,8 @@ std::unique_ptr<ComposTimeToSampleTable> ComposTimeToSampleTable::readFromCtts(B
     std::unique_ptr<ComposTimeToSampleTable> table(new ComposTimeToSampleTable);
     if (count.value() > 0 && count.value() <= reader.size() / 8)
         table->m_runs.reserve(size_t(count.value()));
-    const bool read
-        = TableEntries::read(reader, count.value(), 8, "Mov::ComposTimeToSampleTable:", [&](const uchar *entry) {
-              return table->add(TableEntries::int32At(entry), TableEntries::int32At(entry + 4));
-          });
+    const bool read = TableEntries::read(reader, count.value(), 8, "Mov::ComposTimeToSampleTable:",
+        [&](const uchar *entry) { return table->add(TableEntries::int32At(entry), TableEntries::int32At(entry + 4)); });
     if (!read)
         return nullptr;
     return table;

@@ -47,15 +47,16 @@ std::unique_ptr<EditList> EditList::readFromElst(Binary::Reader reader)
     // Version 1: 64-bit duration and media time, written once a track passes 2^31 units.
     const bool wide = version.value() == 1;
     std::unique_ptr<EditList> list(new EditList);
-    const bool read = TableEntries::read(reader, count.value(), wide ? 20 : 12, "Mov::EditList:", [&](const uchar *entry) {
-        if (wide)
-            list->add(EditListEntry(TableEntries::int64At(entry), TableEntries::int64At(entry + 8),
-                TableEntries::int32At(entry + 16)));
-        else
-            list->add(EditListEntry(TableEntries::int32At(entry), TableEntries::int32At(entry + 4),
-                TableEntries::int32At(entry + 8)));
-        return true;
-    });
+    const bool read
+        = TableEntries::read(reader, count.value(), wide ? 20 : 12, "Mov::EditList:", [&](const uchar *entry) {
+              if (wide)
+                  list->add(EditListEntry(TableEntries::int64At(entry), TableEntries::int64At(entry + 8),
+                      TableEntries::int32At(entry + 16)));
+              else
+                  list->add(EditListEntry(TableEntries::int32At(entry), TableEntries::int32At(entry + 4),
+                      TableEntries::int32At(entry + 8)));
+              return true;
+          });
     if (!read)
         return nullptr;
     return list;

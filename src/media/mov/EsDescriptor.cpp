@@ -17,8 +17,8 @@ const quint8 UrlFlag = 0x40;
 const quint8 OcrStreamFlag = 0x20;
 
 // The MPEG-4 audio sampling frequencies by index.
-const int SamplingFrequencies[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000,
-    7350};
+const int SamplingFrequencies[]
+    = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000, 7350};
 
 } // namespace
 

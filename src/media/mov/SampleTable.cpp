@@ -256,8 +256,8 @@ Binary::Section SampleTable::findSamplesFromIndex(int i, int wanted, int &count)
     int first = 0;
     int inChunk = 0;
     m_sampleToChunk->chunkForSample(i, chunk, first, inChunk);
-    const qint64 run = std::min(
-        {qint64(first) + inChunk - i, qint64(wanted), qint64(std::numeric_limits<int>::max()) - i + 1});
+    const qint64 run
+        = std::min({qint64(first) + inChunk - i, qint64(wanted), qint64(std::numeric_limits<int>::max()) - i + 1});
     if (run <= 0)
         return Binary::Section();
     const Binary::Section a = findSampleByIndex(i);
@@ -280,8 +280,8 @@ int SampleTable::samplesAvailableInSameChunkFrom(int index) const
     int first = 0;
     int inChunk = 0;
     m_sampleToChunk->chunkForSample(index, chunk, first, inChunk);
-    return int(qBound<qint64>(std::numeric_limits<int>::min(), qint64(first) + inChunk - index,
-        std::numeric_limits<int>::max()));
+    return int(qBound<qint64>(
+        std::numeric_limits<int>::min(), qint64(first) + inChunk - index, std::numeric_limits<int>::max()));
 }
 
 bool SampleTable::isSyncSample(int index) const
@@ -328,8 +328,8 @@ void SampleTable::beginFragment(int count, int, unsigned long long dataOffset)
         m_chunkOffsets->add(qint64(dataOffset));
 }
 
-void SampleTable::addFragmentSample(unsigned long long, unsigned long long size, Maybe<unsigned int>,
-    Maybe<unsigned int>)
+void SampleTable::addFragmentSample(
+    unsigned long long, unsigned long long size, Maybe<unsigned int>, Maybe<unsigned int>)
 {
     if (m_sizes)
         m_sizes->addFragment(qint32(quint32(size)));

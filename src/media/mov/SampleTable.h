@@ -77,8 +77,8 @@ public:
     // A fragment's run of count samples whose data starts at the offset: one time-to-sample
     // run of the first sample's duration, one chunk, and its first sample a sync sample.
     void beginFragment(int count, int unused, unsigned long long dataOffset);
-    void addFragmentSample(unsigned long long offset, unsigned long long size, Maybe<unsigned int> first,
-        Maybe<unsigned int> second);
+    void addFragmentSample(
+        unsigned long long offset, unsigned long long size, Maybe<unsigned int> first, Maybe<unsigned int> second);
 
 private:
     std::vector<std::unique_ptr<SampleDescriptionEntry>> m_descriptions;

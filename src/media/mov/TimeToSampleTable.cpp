@@ -35,8 +35,7 @@ bool TimeToSampleTable::add(int count, int duration)
     }
     const qint64 span = qint64(count) * duration;
     qint64 total = 0;
-    if (m_sampleCount + count > std::numeric_limits<int>::max()
-        || __builtin_add_overflow(m_totalTime, span, &total)) {
+    if (m_sampleCount + count > std::numeric_limits<int>::max() || __builtin_add_overflow(m_totalTime, span, &total)) {
         qCWarning(lcLibrary) << "Mov::TimeToSampleTable: too many samples or too long" << m_sampleCount << count
                              << m_totalTime << span;
         return false;

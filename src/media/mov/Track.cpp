@@ -215,8 +215,7 @@ int Track::frameDurationFromNonConstant() const
     const int next = index.value() + 1;
     if (next >= rawSampleCount()) {
         const qint64 length = editLengthInMediaUnits(edit).valueOr(0);
-        return length >= std::numeric_limits<int>::min() && length <= std::numeric_limits<int>::max() ? int(length)
-                                                                                                      : 0;
+        return length >= std::numeric_limits<int>::min() && length <= std::numeric_limits<int>::max() ? int(length) : 0;
     }
     const int duration = m_sampleTable->sampleDurationByIndex(next);
     if (acceptVariableSampleDuration() || m_sampleTable->sampleStartTimeByIndex(next) - start == duration)
@@ -300,8 +299,8 @@ void Track::beginFragment(int count, unsigned long long dataOffset)
         m_sampleTable->beginFragment(count, -1, dataOffset);
 }
 
-void Track::addFragmentSample(unsigned long long offset, unsigned long long size, Maybe<unsigned int> first,
-    Maybe<unsigned int> second)
+void Track::addFragmentSample(
+    unsigned long long offset, unsigned long long size, Maybe<unsigned int> first, Maybe<unsigned int> second)
 {
     if (!m_sampleTable)
         return;

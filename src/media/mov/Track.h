@@ -92,8 +92,8 @@ public:
 
     // A movie fragment's run and its samples; the edited frames grow with them.
     void beginFragment(int count, unsigned long long dataOffset);
-    void addFragmentSample(unsigned long long offset, unsigned long long size, Maybe<unsigned int> first,
-        Maybe<unsigned int> second);
+    void addFragmentSample(
+        unsigned long long offset, unsigned long long size, Maybe<unsigned int> first, Maybe<unsigned int> second);
 
 private:
     Q_DISABLE_COPY(Track)

@@ -41,8 +41,8 @@ QJsonValue readJson(const QString &path)
 QJsonObject probe(const QString &path)
 {
     QProcess process;
-    process.start(QStringLiteral(ZUREDI_FFPROBE),
-        {"-v", "error", "-show_streams", "-show_packets", "-of", "json", path});
+    process.start(
+        QStringLiteral(ZUREDI_FFPROBE), {"-v", "error", "-show_streams", "-show_packets", "-of", "json", path});
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return QJsonObject();
     return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
@@ -56,8 +56,8 @@ qint64 number(const QJsonValue &value)
 // Walks the level like the writer's own walker and compares it with its tree.
 void compareWalk(const Binary::Reader &level, const QJsonArray &expected, const QString &where)
 {
-    static const QList<QByteArray> containers = {"moov", "trak", "mdia", "minf", "stbl", "edts", "udta", "moof",
-        "traf", "dinf", "gmhd", "cmov", "mvex", "meta"};
+    static const QList<QByteArray> containers = {
+        "moov", "trak", "mdia", "minf", "stbl", "edts", "udta", "moof", "traf", "dinf", "gmhd", "cmov", "mvex", "meta"};
     Mov::Parser parser(level);
     int i = 0;
     for (Mov::Atom atom = parser.firstAtom(); atom.isValid(); atom = parser.nextAtom(), ++i) {
@@ -103,8 +103,8 @@ int timecodeFrames(const QString &text, const QString &rate)
 {
     const QStringList parts = rate.split('/');
     AVTimecode tc;
-    if (av_timecode_init_from_string(&tc, av_make_q(parts.value(0).toInt(), parts.value(1).toInt()), qPrintable(text),
-            nullptr)
+    if (av_timecode_init_from_string(
+            &tc, av_make_q(parts.value(0).toInt(), parts.value(1).toInt()), qPrintable(text), nullptr)
         != 0)
         return -1;
     return int(tc.start);
@@ -156,8 +156,8 @@ void addFragments(QIODevice *device, Movie &movie)
 
 const QStringList FfmpegFiles = {"h264_bframes_pcm.mov", "h264_aac.mp4", "h264_long_v1.mp4", "timecode_25.mov",
     "timecode_2997df.mov", "captions_c608.mov"};
-const QStringList WrittenFiles = {"vfr_runs.mov", "fragmented_written.mp4", "compressed_header.mov",
-    "damaged_stts_count.mov"};
+const QStringList WrittenFiles
+    = {"vfr_runs.mov", "fragmented_written.mp4", "compressed_header.mov", "damaged_stts_count.mov"};
 
 } // namespace
 
@@ -272,8 +272,8 @@ void TestFiles::againstFfprobe()
                 } else {
                     QCOMPARE(sample.size(), number(packet.value("size")));
                 }
-                QCOMPARE(table.isSyncSample(i) || !table.haveSyncTable(),
-                    packet.value("flags").toString().startsWith('K'));
+                QCOMPARE(
+                    table.isSyncSample(i) || !table.haveSyncTable(), packet.value("flags").toString().startsWith('K'));
             }
         }
 
@@ -314,8 +314,8 @@ void TestFiles::longRecording()
     QFile file(mediaFile("h264_long_v1.mp4"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const Binary::Reader trak = trakAt(&file, 0);
-    const auto header = Mov::MediaHeader::readFromMdhd(
-        MovFileTracks::child(MovFileTracks::child(trak, "mdia"), "mdhd"));
+    const auto header
+        = Mov::MediaHeader::readFromMdhd(MovFileTracks::child(MovFileTracks::child(trak, "mdia"), "mdhd"));
     QCOMPARE(header->timescale(), 1000000);
     QCOMPARE(header->duration(), Q_INT64_C(2220000000));
     const auto edits = Mov::EditList::readFromEdts(MovFileTracks::child(trak, "edts"));
@@ -467,8 +467,8 @@ void TestFiles::cutShort()
                 const Binary::Section sample = track->sampleTable()->findSampleByIndex(i);
                 QVERIFY2(sample.isNull() || sample == full.sampleTable()->findSampleByIndex(i),
                     qPrintable(QString("cut at %1, track %2, sample %3").arg(cut).arg(t).arg(i)));
-                QCOMPARE(track->sampleTable()->sampleStartTimeByIndex(i),
-                    full.sampleTable()->sampleStartTimeByIndex(i));
+                QCOMPARE(
+                    track->sampleTable()->sampleStartTimeByIndex(i), full.sampleTable()->sampleStartTimeByIndex(i));
             }
         }
     }

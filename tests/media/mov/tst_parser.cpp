@@ -41,8 +41,8 @@ QStringList walk(const QByteArray &bytes, bool nullIsLegalTerminator = false)
 // A small movie-like tree: containers, tables, a 64-bit size and zero filler.
 QByteArray sampleTree()
 {
-    const QByteArray stbl = atom("stbl",
-        atom("stts", table({{3, 10}})) + atom("stsz", stsz(0, 3, {5, 6, 7})) + atom("stco", table({{64}})));
+    const QByteArray stbl = atom(
+        "stbl", atom("stts", table({{3, 10}})) + atom("stsz", stsz(0, 3, {5, 6, 7})) + atom("stco", table({{64}})));
     const QByteArray minf = atom("minf", atom("vmhd", full(0, 1) + QByteArray(8, '\0')) + stbl);
     const QByteArray trak = atom("trak", atom("tkhd", full() + QByteArray(80, '\1')) + atom("mdia", minf));
     return atom("ftyp", "qt  " + be32(0x200)) + be32(0) + largeAtom("mdat", QByteArray(18, 'x'))
@@ -182,8 +182,8 @@ void TestParser::headers_data()
                                          << QStringList {"Mov::Parser: bad extended size 16"};
     QTest::newRow("size 1, extended 0") << largeAtom("wide", "", 0) << QStringList()
                                         << QStringList {"Mov::Parser: bad extended size 0"};
-    QTest::newRow("size 1, extended negative") << be32(1) + "wide" + be64(quint64(-20)) << QStringList()
-                                               << QStringList {"Mov::Parser: bad extended size -20"};
+    QTest::newRow("size 1, extended negative")
+        << be32(1) + "wide" + be64(quint64(-20)) << QStringList() << QStringList {"Mov::Parser: bad extended size -20"};
     for (int size = 2; size <= 7; ++size) {
         QTest::addRow("size %d", size) << skip + be32(quint32(size)) + "oops" + QByteArray(8, 'p')
                                        << QStringList {"skip@8+3"}
@@ -192,28 +192,27 @@ void TestParser::headers_data()
     QTest::newRow("two zero words") << be32(0) + be32(0) + skip << QStringList {"skip@16+3"} << QStringList();
     QTest::newRow("zero words between") << skip + be32(0) + skip << QStringList {"skip@8+3", "skip@23+3"}
                                         << QStringList();
-    QTest::newRow("zero words to the end") << skip + QByteArray(12, '\0') << QStringList {"skip@8+3"}
-                                           << QStringList {"Reader: at end of section"};
-    QTest::newRow("zero words, two bytes left") << skip + QByteArray(6, '\0') << QStringList {"skip@8+3"}
-                                                << QStringList {"Reader: at end of section"};
-    QTest::newRow("zero word, then size 1") << be32(0) + largeAtom("wide", "zz") << QStringList {"wide@20+2"}
-                                            << QStringList();
+    QTest::newRow("zero words to the end")
+        << skip + QByteArray(12, '\0') << QStringList {"skip@8+3"} << QStringList {"Reader: at end of section"};
+    QTest::newRow("zero words, two bytes left")
+        << skip + QByteArray(6, '\0') << QStringList {"skip@8+3"} << QStringList {"Reader: at end of section"};
+    QTest::newRow("zero word, then size 1")
+        << be32(0) + largeAtom("wide", "zz") << QStringList {"wide@20+2"} << QStringList();
     // A partial last atom is returned as it claims; the walk ends after it.
-    QTest::newRow("last atom runs past the end") << skip + be32(100) + "mdat" + "data" << QStringList {"skip@8+3",
-        "mdat@19+92"} << QStringList();
+    QTest::newRow("last atom runs past the end")
+        << skip + be32(100) + "mdat" + "data" << QStringList {"skip@8+3", "mdat@19+92"} << QStringList();
     QTest::newRow("extended size past every limit")
         << skip + largeAtom("mdat", "data", std::numeric_limits<qint64>::max()) + skip
         << QStringList {QString("skip@8+3"), QString("mdat@27+%1").arg(std::numeric_limits<qint64>::max() - 16)}
         << QStringList();
-    QTest::newRow("only three bytes for the type") << skip + be32(8) + "mdi" << QStringList {"skip@8+3"}
-                                                   << QStringList {"Reader: at end of section"};
+    QTest::newRow("only three bytes for the type")
+        << skip + be32(8) + "mdi" << QStringList {"skip@8+3"} << QStringList {"Reader: at end of section"};
     QTest::newRow("size alone") << skip + be32(8) << QStringList {"skip@8+3"}
                                 << QStringList {"Reader: at end of section"};
     QTest::newRow("two size bytes") << skip + be16(8) << QStringList {"skip@8+3"}
                                     << QStringList {"Reader: at end of section"};
-    QTest::newRow("extended size cut short") << skip + be32(1) + "wide" + be32(0)
-                                             << QStringList {"skip@8+3"}
-                                             << QStringList {"Reader: at end of section"};
+    QTest::newRow("extended size cut short")
+        << skip + be32(1) + "wide" + be32(0) << QStringList {"skip@8+3"} << QStringList {"Reader: at end of section"};
 }
 
 void TestParser::headers()

@@ -27,9 +27,8 @@ struct Stbl
 // "stts" 4 samples of 10, 2 samples per chunk, sizes 100 to 400, chunks at 1000 and 5000.
 QByteArray fourSamples()
 {
-    return atom("stsd", stsd({stsdEntry("avc1")})) + atom("stts", table({{4, 10}}))
-        + atom("stsc", table({{1, 2, 1}})) + atom("stsz", stsz(0, 4, {100, 200, 300, 400}))
-        + atom("stco", table({{1000}, {5000}}));
+    return atom("stsd", stsd({stsdEntry("avc1")})) + atom("stts", table({{4, 10}})) + atom("stsc", table({{1, 2, 1}}))
+        + atom("stsz", stsz(0, 4, {100, 200, 300, 400})) + atom("stco", table({{1000}, {5000}}));
 }
 
 QString section(const Binary::Section &s)
@@ -190,7 +189,8 @@ void TestSampleTable::descriptions_data()
     QTest::addColumn<bool>("read");
     QTest::addColumn<QStringList>("warnings");
 
-    const QString differ("Mov::SampleTable: multiple stsd entries with different formats, index:: \"%1\" first: \"%2\"");
+    const QString differ(
+        "Mov::SampleTable: multiple stsd entries with different formats, index:: \"%1\" first: \"%2\"");
     QTest::newRow("one") << QList<QByteArray> {"avc1"} << true << QStringList();
     QTest::newRow("the same twice") << QList<QByteArray> {"apch", "apch"} << true << QStringList();
     QTest::newRow("DNxHD kinds") << QList<QByteArray> {"AVdn", "AVdh"} << true
@@ -232,16 +232,17 @@ void TestSampleTable::descriptionEntries_data()
     QTest::addColumn<QStringList>("warnings");
 
     QTest::newRow("exactly 16 bytes") << stsd({stsdEntry("tmcd")}) << true << 1 << QByteArray() << QStringList();
-    QTest::newRow("with its own part") << stsd({stsdEntry("tmcd", "0123456789abcdefg"), stsdEntry("tmcd", "x")})
-                                       << true << 2 << QByteArray("0123456789abcdefg") << QStringList();
+    QTest::newRow("with its own part") << stsd({stsdEntry("tmcd", "0123456789abcdefg"), stsdEntry("tmcd", "x")}) << true
+                                       << 2 << QByteArray("0123456789abcdefg") << QStringList();
     QTest::newRow("no entries") << stsd({}) << false << 0 << QByteArray()
                                 << QStringList {"Mov::Reader: no stsd entries"};
-    QTest::newRow("negative count") << full() + be32(0xffffffff) + stsdEntry("avc1") << true << 0 << QByteArray() << QStringList();
+    QTest::newRow("negative count") << full() + be32(0xffffffff) + stsdEntry("avc1") << true << 0 << QByteArray()
+                                    << QStringList();
     QTest::newRow("code cut short") << full() + be32(1) + be32(16) + "av" << false << 0 << QByteArray()
                                     << QStringList {"Binary::Reader::createSubReader: end is after parent end 24 14",
                                            "Reader::readBytes - not enough bytes in section want 4 at 12 end 14"};
-    QTest::newRow("no data reference index") << full() + be32(1) + be32(14) + "avc1" + QByteArray(6, '\0') << false
-                                             << 0 << QByteArray() << QStringList {"Reader: at end of section"};
+    QTest::newRow("no data reference index") << full() + be32(1) + be32(14) + "avc1" + QByteArray(6, '\0') << false << 0
+                                             << QByteArray() << QStringList {"Reader: at end of section"};
     QTest::newRow("an entry smaller than its header")
         << full() + be32(1) + be32(2) + "avc1" + QByteArray(12, '\0') << false << 0 << QByteArray()
         << QStringList {"Binary::Reader::createSubReader: negative size -2",
@@ -253,8 +254,8 @@ void TestSampleTable::descriptionEntries_data()
         << QByteArray("abcd")
         << QStringList {"Binary::Reader::createSubReader: end is after parent end 48 28",
                "Reader::skipBytes - not enough bytes in section want 36 at 12 end 28"};
-    QTest::newRow("count beyond the entries") << stsd({stsdEntry("avc1")}, 2) << false << 1 << QByteArray()
-                                              << QStringList {"Reader: at end of section"};
+    QTest::newRow("count beyond the entries")
+        << stsd({stsdEntry("avc1")}, 2) << false << 1 << QByteArray() << QStringList {"Reader: at end of section"};
 }
 
 void TestSampleTable::descriptionEntries()
@@ -370,7 +371,8 @@ void TestSampleTable::syncAndComposition()
     QCOMPARE(capture.warnings(), QStringList());
 
     // Offsets 2, 0 and 1 on samples of duration 1 (start times 0, 1, 2): earliest 1.
-    Stbl small(atom("stts", table({{3, 1}})) + atom("stsz", stsz(4, 3)) + atom("ctts", table({{1, 2}, {1, 0}, {1, 1}})));
+    Stbl small(
+        atom("stts", table({{3, 1}})) + atom("stsz", stsz(4, 3)) + atom("ctts", table({{1, 2}, {1, 0}, {1, 1}})));
     QCOMPARE(small.table->earliestCompositionTime(), 1);
 
     // Only the first ten samples count.
@@ -441,28 +443,26 @@ void TestSampleTable::elementaryStream_data()
     QTest::newRow("frequency index 13") << esdsContents(0, 0x15, 0x1690) << true << -1 << 2 << QStringList();
     QTest::newRow("frequency index 15") << esdsContents(0, 0x15, 0x1790) << true << -1 << 2 << QStringList();
     QTest::newRow("48000 mono") << esdsContents(0, 0x15, 0x1188) << true << 48000 << 1 << QStringList();
-    QTest::newRow("no channel configuration") << esdsContents(0, 0x15, 0x1200) << true << 44100 << -1
-                                              << QStringList();
+    QTest::newRow("no channel configuration") << esdsContents(0, 0x15, 0x1200) << true << 44100 << -1 << QStringList();
     QTest::newRow("object type 0") << esdsContents(0, 0x15, 0x0210) << true << -1 << -1 << QStringList();
     QTest::newRow("object type 7") << esdsContents(0, 0x15, 0x3a10) << true << -1 << -1 << QStringList();
     QTest::newRow("visual stream") << esdsContents(0, 0x11, 0x1210) << true << 44100 << 2 << QStringList();
     QTest::newRow("stream type 8") << esdsContents(0, 0x20, 0x1210) << false << -1 << -1
                                    << QStringList {"Mov::EsDescriptor: expected a visual or audio stream"};
-    QTest::newRow("dependence and OCR ids") << esdsContents(0xa0, 0x15, 0x1210) << true << 44100 << 2
-                                            << QStringList();
+    QTest::newRow("dependence and OCR ids") << esdsContents(0xa0, 0x15, 0x1210) << true << 44100 << 2 << QStringList();
     QTest::newRow("URL") << esdsContents(0x40, 0x15, 0x1210) << false << -1 << -1
                          << QStringList {"Mov::EsDescriptor: can't handle url in esds"};
-    QTest::newRow("no decoder-specific information") << esdsContents(0, 0x15, -1) << true << -1 << -1
-                                                     << QStringList {"Reader: at end of section"};
+    QTest::newRow("no decoder-specific information")
+        << esdsContents(0, 0x15, -1) << true << -1 << -1 << QStringList {"Reader: at end of section"};
     QTest::newRow("another tag after the configuration")
         << esdsContents(0, 0x15, 0x1210, 6) << true << -1 << -1
         << QStringList {"EsDescriptor::readAudioDecoderConfig: expected decoder config descriptor tag"};
-    QTest::newRow("not an ES descriptor") << full() + char(4) + char(0) << false << -1 << -1
-                                          << QStringList {"Mov:EsDescriptor: expected ES descr tag"};
-    QTest::newRow("no decoder configuration") << full() + char(3) + char(3) + be16(1) + char(0) + char(5) << false
-                                              << -1 << -1
-                                              << QStringList {"Mov::EsDescriptor: expected decoder config "
-                                                              "descriptor tag"};
+    QTest::newRow("not an ES descriptor")
+        << full() + char(4) + char(0) << false << -1 << -1 << QStringList {"Mov:EsDescriptor: expected ES descr tag"};
+    QTest::newRow("no decoder configuration")
+        << full() + char(3) + char(3) + be16(1) + char(0) + char(5) << false << -1 << -1
+        << QStringList {"Mov::EsDescriptor: expected decoder config "
+                        "descriptor tag"};
     QTest::newRow("empty") << QByteArray() << false << -1 << -1
                            << QStringList {"Reader::skipBytes - not enough bytes in section want 4 at 0 end 0",
                                   "Reader: at end of section"};

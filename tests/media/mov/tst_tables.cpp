@@ -147,22 +147,18 @@ void TestTables::timeToSample_data()
     QTest::newRow("3 of 10, 2 of 20") << QList<QList<qint64>> {{3, 10}, {2, 20}} << qint64(70) << false
                                       << QList<QList<qint64>> {{0, 0, 0}, {0, 29, 2}, {0, 30, 3}, {0, 69, 4},
                                              {1, 4, 50}, {1, 5, 70}, {1, 2, 20}, {2, 7, 20}, {2, 2, 10}, {2, 3, 20}};
-    QTest::newRow("a run of no samples replaced")
-        << QList<QList<qint64>> {{0, 10}, {4, 25}} << qint64(100) << false
-        << QList<QList<qint64>> {{1, 0, 0}, {2, 0, 25}, {0, 99, 3}, {1, 3, 75}};
-    QTest::newRow("a replaced run of the same duration")
-        << QList<QList<qint64>> {{0, 25}, {4, 25}} << qint64(100) << true
-        << QList<QList<qint64>> {{2, 0, 25}, {0, 50, 2}};
+    QTest::newRow("a run of no samples replaced") << QList<QList<qint64>> {{0, 10},
+        {4, 25}} << qint64(100) << false << QList<QList<qint64>> {{1, 0, 0}, {2, 0, 25}, {0, 99, 3}, {1, 3, 75}};
+    QTest::newRow("a replaced run of the same duration") << QList<QList<qint64>> {{0, 25}, {4, 25}} << qint64(100)
+                                                         << true << QList<QList<qint64>> {{2, 0, 25}, {0, 50, 2}};
     QTest::newRow("samples of no duration, then others")
         << QList<QList<qint64>> {{2, 10}, {3, 0}, {2, 5}} << qint64(30) << false
-        << QList<QList<qint64>> {{0, 19, 1}, {0, 20, 5}, {0, 29, 6}, {1, 3, 30}, {2, 3, 10}, {1, 5, 20},
-               {2, 5, 5}};
+        << QList<QList<qint64>> {{0, 19, 1}, {0, 20, 5}, {0, 29, 6}, {1, 3, 30}, {2, 3, 10}, {1, 5, 20}, {2, 5, 5}};
     QTest::newRow("one long run") << QList<QList<qint64>> {{100000000, 3000}} << qint64(300000000000) << true
                                   << QList<QList<qint64>> {{0, 299999999999, 99999999}, {1, 99999999, 299999997000},
                                          {1, 100000000, 300000000000}};
-    QTest::newRow("indexes before the first run")
-        << QList<QList<qint64>> {{2, 7}} << qint64(14) << true
-        << QList<QList<qint64>> {{1, -1, 0}, {2, -1, 0}, {2, 9, 7}, {1, 9, 63}};
+    QTest::newRow("indexes before the first run") << QList<QList<qint64>> {
+        {2, 7}} << qint64(14) << true << QList<QList<qint64>> {{1, -1, 0}, {2, -1, 0}, {2, 9, 7}, {1, 9, 63}};
     QTest::newRow("empty") << QList<QList<qint64>>() << qint64(0) << true
                            << QList<QList<qint64>> {{1, 0, 0}, {2, 0, 0}, {1, 5, 0}};
 }
@@ -197,8 +193,9 @@ void TestTables::timeToSampleTimeOutOfRange()
     MessageCapture capture;
     QCOMPARE(table->sampleForTime(70), 4);
     QCOMPARE(table->sampleForTime(-1), 4);
-    QCOMPARE(capture.warnings(), (QStringList {"Mov::TimeToSampleTable: time 70 out of range 70",
-                                     "Mov::TimeToSampleTable: time -1 out of range 70"}));
+    QCOMPARE(capture.warnings(),
+        (QStringList {
+            "Mov::TimeToSampleTable: time 70 out of range 70", "Mov::TimeToSampleTable: time -1 out of range 70"}));
     QCOMPARE(table->rangeContainingTime(29)->startTime, 0);
     QCOMPARE(table->rangeContainingTime(30)->firstSample, 3);
     QVERIFY(!table->rangeContainingTime(-1));
@@ -211,11 +208,9 @@ void TestTables::timeToSampleRefused_data()
 
     QTest::newRow("negative count") << QList<QList<qint64>> {{2, 10}, {-1, 10}}
                                     << "Mov::TimeToSampleTable: bad entry -1 10";
-    QTest::newRow("negative duration") << QList<QList<qint64>> {{2, -10}}
-                                       << "Mov::TimeToSampleTable: bad entry 2 -10";
-    QTest::newRow("more samples than an index counts")
-        << QList<QList<qint64>> {{0x7fffffff, 1}, {1, 1}}
-        << "Mov::TimeToSampleTable: too many samples or too long 2147483647 1 2147483647 1";
+    QTest::newRow("negative duration") << QList<QList<qint64>> {{2, -10}} << "Mov::TimeToSampleTable: bad entry 2 -10";
+    QTest::newRow("more samples than an index counts") << QList<QList<qint64>> {
+        {0x7fffffff, 1}, {1, 1}} << "Mov::TimeToSampleTable: too many samples or too long 2147483647 1 2147483647 1";
 }
 
 void TestTables::timeToSampleRefused()
@@ -273,8 +268,9 @@ void TestTables::composition()
     QCOMPARE(capture.warnings(), QStringList());
     QCOMPARE(offsets->offsetForSample(5), 0);
     QCOMPARE(offsets->offsetForSample(-1), 0);
-    QCOMPARE(capture.warnings(), (QStringList {"Mov::ComposTimeToSampleTable: out of range 5 5",
-                                     "Mov::ComposTimeToSampleTable: out of range -1 5"}));
+    QCOMPARE(capture.warnings(),
+        (QStringList {
+            "Mov::ComposTimeToSampleTable: out of range 5 5", "Mov::ComposTimeToSampleTable: out of range -1 5"}));
     QCOMPARE(offsets->entryContainingSample(3)->firstSample, 2);
 
     // Version 1 reads the same; a run of no samples is replaced by the next.
@@ -300,28 +296,26 @@ void TestTables::sampleToChunk_data()
         << QList<QList<qint64>> {{1, 4, 1}, {3, 2, 1}}
         << QList<QList<qint64>> {{0, 0, 0, 4}, {7, 1, 4, 4}, {8, 2, 8, 2}, {11, 3, 10, 2}, {100, 48, 100, 2}}
         << QStringList();
-    QTest::newRow("first entry at chunk 3") << QList<QList<qint64>> {{3, 5, 1}}
-                                            << QList<QList<qint64>> {{0, 2, 0, 5}, {5, 3, 5, 5}} << QStringList();
+    QTest::newRow("first entry at chunk 3")
+        << QList<QList<qint64>> {{3, 5, 1}} << QList<QList<qint64>> {{0, 2, 0, 5}, {5, 3, 5, 5}} << QStringList();
     QTest::newRow("an entry out of order is ignored")
-        << QList<QList<qint64>> {{1, 2, 1}, {5, 3, 1}, {4, 9, 1}}
-        << QList<QList<qint64>> {{8, 4, 8, 3}, {11, 5, 11, 3}}
+        << QList<QList<qint64>> {{1, 2, 1}, {5, 3, 1}, {4, 9, 1}} << QList<QList<qint64>> {{8, 4, 8, 3}, {11, 5, 11, 3}}
         << QStringList {"Mov::SampleToChunkTable: out of order, ignoring entry"};
-    QTest::newRow("same first chunk replaces") << QList<QList<qint64>> {{1, 2, 1}, {1, 6, 1}}
-                                               << QList<QList<qint64>> {{5, 0, 0, 6}} << QStringList();
+    QTest::newRow("same first chunk replaces")
+        << QList<QList<qint64>> {{1, 2, 1}, {1, 6, 1}} << QList<QList<qint64>> {{5, 0, 0, 6}} << QStringList();
     QTest::newRow("after no samples per chunk") << QList<QList<qint64>> {{1, 0, 1}, {4, 3, 1}}
-                                                << QList<QList<qint64>> {{0, 3, 0, 3}, {4, 4, 3, 3}}
-                                                << QStringList();
-    QTest::newRow("no samples per chunk, last") << QList<QList<qint64>> {{1, 2, 1}, {2, 0, 1}}
-                                                << QList<QList<qint64>> {{1, 0, 0, 2}, {2, 1, 2, 0}, {50, 1, 2, 0}}
-                                                << QStringList();
+                                                << QList<QList<qint64>> {{0, 3, 0, 3}, {4, 4, 3, 3}} << QStringList();
+    QTest::newRow("no samples per chunk, last")
+        << QList<QList<qint64>> {{1, 2, 1}, {2, 0, 1}}
+        << QList<QList<qint64>> {{1, 0, 0, 2}, {2, 1, 2, 0}, {50, 1, 2, 0}} << QStringList();
     QTest::newRow("a negative sample") << QList<QList<qint64>> {{2, 3, 1}} << QList<QList<qint64>> {{-5, 1, 0, 3}}
                                        << QStringList {"Mov::SampleToChunkTable: sample -5 out of range"};
     QTest::newRow("a run starting past the last index")
         << QList<QList<qint64>> {{1, 0x40000000, 1}, {4, 1, 1}}
         << QList<QList<qint64>> {{0x7ffffffe, 1, 0x40000000, 0x40000000}}
         << QStringList {"Mov::SampleToChunkTable: first sample out of range, ignoring entry 3221225472"};
-    QTest::newRow("chunks past the largest index") << QList<QList<qint64>> {{0x7fffffff, 1, 1}}
-                                                   << QList<QList<qint64>> {{5, 0x7fffffff, 5, 1}} << QStringList();
+    QTest::newRow("chunks past the largest index")
+        << QList<QList<qint64>> {{0x7fffffff, 1, 1}} << QList<QList<qint64>> {{5, 0x7fffffff, 5, 1}} << QStringList();
 }
 
 void TestTables::sampleToChunk()
@@ -349,10 +343,11 @@ void TestTables::sampleToChunkRefused_data()
     QTest::addColumn<QList<QList<qint64>>>("entries");
     QTest::addColumn<QString>("warning");
 
-    QTest::newRow("first chunk 0") << QList<QList<qint64>> {{1, 2, 1}, {0, 2, 1}} << "Mov::Reader: bad first chunk number";
+    QTest::newRow("first chunk 0") << QList<QList<qint64>> {{1, 2, 1}, {0, 2, 1}}
+                                   << "Mov::Reader: bad first chunk number";
     QTest::newRow("negative first chunk") << QList<QList<qint64>> {{-3, 2, 1}} << "Mov::Reader: bad first chunk number";
-    QTest::newRow("negative samples per chunk") << QList<QList<qint64>> {{1, -2, 1}}
-                                                << "Mov::SampleToChunkTable: bad samples per chunk -2";
+    QTest::newRow("negative samples per chunk")
+        << QList<QList<qint64>> {{1, -2, 1}} << "Mov::SampleToChunkTable: bad samples per chunk -2";
 }
 
 void TestTables::sampleToChunkRefused()
@@ -401,8 +396,8 @@ void TestTables::sampleSizes()
     QCOMPARE(capture.warnings(), QStringList());
     QCOMPARE(sizes->sizeOfRange(2, 5), 30);
     QCOMPARE(sizes->sizeOfRange(-2, 1), 10);
-    QCOMPARE(capture.warnings(), (QStringList {"Mov::SampleSizeTable: out of range 2 5 3",
-                                     "Mov::SampleSizeTable: out of range -2 1 3"}));
+    QCOMPARE(capture.warnings(),
+        (QStringList {"Mov::SampleSizeTable: out of range 2 5 3", "Mov::SampleSizeTable: out of range -2 1 3"}));
     capture.clear();
     sizes->add(40);
     QCOMPARE(capture.warnings(),
@@ -477,8 +472,8 @@ void TestTables::chunkOffsets()
     QCOMPARE(capture.warnings(), QStringList());
     QCOMPARE(table->get(-1), 0);
     QCOMPARE(table->get(3), 0);
-    QCOMPARE(capture.warnings(), (QStringList {"Mov::ChunkOffsetTable: out of range -1 3",
-                                     "Mov::ChunkOffsetTable: out of range 3 3"}));
+    QCOMPARE(capture.warnings(),
+        (QStringList {"Mov::ChunkOffsetTable: out of range -1 3", "Mov::ChunkOffsetTable: out of range 3 3"}));
 
     Contents wide(co64({Q_INT64_C(0x123456789a), 8}));
     const auto co64Table = Mov::ChunkOffsetTable::readFromCo64(wide.reader);

@@ -57,8 +57,8 @@ std::unique_ptr<EditList> editList(const QList<QList<qint64>> &edits)
     return list;
 }
 
-void assemble(Track &track, const QByteArray &children, int timescale, const QList<QList<qint64>> &edits,
-    int movieTimescale)
+void assemble(
+    Track &track, const QByteArray &children, int timescale, const QList<QList<qint64>> &edits, int movieTimescale)
 {
     track.setSampleTable(sampleTable(children));
     track.setMediaHeader(std::unique_ptr<Mov::MediaHeader>(new Mov::MediaHeader(timescale, 0)));
@@ -134,18 +134,17 @@ void TestTrack::editLists_data()
     QTest::newRow("version 1") << full(1) + be32(2) + be64(Q_UINT64_C(2220000000)) + be64(120000000) + rate
             + be64(Q_UINT64_C(0x200000000)) + be64(quint64(-1)) + rate
                                << "2220000000/120000000/65536 8589934592/-1/65536" << QStringList();
-    QTest::newRow("version 1, times past 2^32") << full(1) + be32(1) + be64(Q_UINT64_C(0x123456789)) + be64(Q_UINT64_C(
-                                                       0x100000005)) + rate
-                                                << "4886718345/4294967301/65536" << QStringList();
+    QTest::newRow("version 1, times past 2^32")
+        << full(1) + be32(1) + be64(Q_UINT64_C(0x123456789)) + be64(Q_UINT64_C(0x100000005)) + rate
+        << "4886718345/4294967301/65536" << QStringList();
     QTest::newRow("no entries") << full() + be32(0) << "null" << QStringList {"Mov::EditList: bad entry count 0"};
     QTest::newRow("negative count") << full() + be32(0xfffffffe) << "null"
                                     << QStringList {"Mov::EditList: bad entry count -2"};
     QTest::newRow("count beyond the atom") << full() + be32(2) + be32(300) + be32(0) + rate << "null"
                                            << QStringList {"Mov::EditList: entry count 2 does not fit in the atom's "
                                                            "12 bytes"};
-    QTest::newRow("version 1 entries read as version 0 would fit")
-        << full(1) + be32(1) + be32(300) + be32(0) + rate << "null"
-        << QStringList {"Mov::EditList: entry count 1 does not fit in the atom's 12 bytes"};
+    QTest::newRow("version 1 entries read as version 0 would fit") << full(1) + be32(1) + be32(300) + be32(0)
+            + rate << "null" << QStringList {"Mov::EditList: entry count 1 does not fit in the atom's 12 bytes"};
     QTest::newRow("version 2") << full(2) + be32(1) + be32(300) + be32(0) + rate << "null"
                                << QStringList {"Mov::EditList: unknown version 2"};
     QTest::newRow("no count") << full() + be16(1) << "null" << QStringList {"Reader: at end of section"};
@@ -184,7 +183,8 @@ void TestTrack::editsInEdts()
     QCOMPARE(capture.warnings(), QStringList());
     QCOMPARE(describe(edts(atom("free", "x")).get()), QString("null"));
     QCOMPARE(describe(edts(atom("elst", full() + be32(0)) + second).get()), QString("null"));
-    QCOMPARE(capture.warnings(), (QStringList {"Mov::Track: edit atom with no elst", "Mov::EditList: bad entry count 0"}));
+    QCOMPARE(
+        capture.warnings(), (QStringList {"Mov::Track: edit atom with no elst", "Mov::EditList: bad entry count 0"}));
 }
 
 void TestTrack::firstNonEmptyEntry()
@@ -212,8 +212,8 @@ void TestTrack::mediaHeaders_data()
     QTest::newRow("version 0") << full() + be32(1) + be32(2) + be32(30) + be32(300) + be32(0) << 30 << qint64(300);
     QTest::newRow("version 1, 1 MHz") << full(1) + be64(1) + be64(2) + be32(1000000) + be64(Q_UINT64_C(2220000000))
                                       << 1000000 << Q_INT64_C(2220000000);
-    QTest::newRow("version 1, past 2^40") << full(1) + be64(1) + be64(2) + be32(90000) + be64(Q_UINT64_C(1) << 41)
-                                          << 90000 << (Q_INT64_C(1) << 41);
+    QTest::newRow("version 1, past 2^40")
+        << full(1) + be64(1) + be64(2) + be32(90000) + be64(Q_UINT64_C(1) << 41) << 90000 << (Q_INT64_C(1) << 41);
 }
 
 void TestTrack::mediaHeaders()
@@ -276,25 +276,26 @@ void TestTrack::timing_data()
         << constantSamples(10, 100) << 1000 << QList<QList<qint64>> {{2000, 300}} << 1000 << false << true
         << QList<qint64> {100, 2000, 300, 7, 1} << QList<QList<qint64>> {{6, 9, 900}, {7, -1, 1000}}
         << QStringList {outOfRange.arg(7).arg(7)};
-    QTest::newRow("an edit between frames") << constantSamples(10, 100) << 1000 << QList<QList<qint64>> {{500, 250}}
-                                            << 1000 << false << true << QList<qint64> {100, 500, 250, 5, 1}
-                                            << QList<QList<qint64>> {{0, 2, 250}, {4, 6, 650}} << QStringList();
-    QTest::newRow("an edit past the samples") << constantSamples(10, 1) << 30 << QList<QList<qint64>> {{300, 20}}
-                                              << 600 << false << true << QList<qint64> {1, 15, 20, 0, 1}
-                                              << QList<QList<qint64>> {{0, -1, 20}}
-                                              << QStringList {outOfRange.arg(0).arg(0)};
+    QTest::newRow("an edit between frames")
+        << constantSamples(10, 100) << 1000 << QList<QList<qint64>> {{500, 250}} << 1000 << false << true
+        << QList<qint64> {100, 500, 250, 5, 1} << QList<QList<qint64>> {{0, 2, 250}, {4, 6, 650}} << QStringList();
+    QTest::newRow("an edit past the samples")
+        << constantSamples(10, 1) << 30 << QList<QList<qint64>> {{300, 20}} << 600 << false << true
+        << QList<qint64> {1, 15, 20, 0, 1} << QList<QList<qint64>> {{0, -1, 20}}
+        << QStringList {outOfRange.arg(0).arg(0)};
     // B-frames: the edit starts at the earliest composition time, so presented frame 0 is raw
     // sample 0 in decode order.
-    QTest::newRow("composition offsets")
-        << constantSamples(6, 512) + atom("ctts", table({{1, 1024}, {1, 2048}, {1, 512}, {3, 1024}})) << 12800
-        << QList<QList<qint64>> {{240, 1024}} << 1000 << false << true << QList<qint64> {512, 3072, 0, 6, 1}
-        << QList<QList<qint64>> {{0, 0, 0}, {5, 5, 2560}} << QStringList();
+    QTest::newRow("composition offsets") << constantSamples(6, 512)
+            + atom("ctts", table({{1, 1024}, {1, 2048}, {1, 512}, {3, 1024}}))
+                                         << 12800 << QList<QList<qint64>> {{240, 1024}} << 1000 << false << true
+                                         << QList<qint64> {512, 3072, 0, 6, 1}
+                                         << QList<QList<qint64>> {{0, 0, 0}, {5, 5, 2560}} << QStringList();
     QTest::newRow("media time 0 with a delay, covering all")
-        << constantSamples(3, 1) + atom("ctts", table({{3, 1}})) << 30 << QList<QList<qint64>> {{60, 0}} << 600
-        << false << true << QList<qint64> {1, 3, 0, 3, 1} << QList<QList<qint64>> {{2, 2, 2}} << QStringList();
+        << constantSamples(3, 1) + atom("ctts", table({{3, 1}})) << 30 << QList<QList<qint64>> {{60, 0}} << 600 << false
+        << true << QList<qint64> {1, 3, 0, 3, 1} << QList<QList<qint64>> {{2, 2, 2}} << QStringList();
     QTest::newRow("media time 0 with a delay, not covering all")
-        << constantSamples(3, 1) + atom("ctts", table({{3, 1}})) << 30 << QList<QList<qint64>> {{40, 0}} << 600
-        << false << true << QList<qint64> {1, 2, 0, 2, 1} << QList<QList<qint64>> {{1, 1, 1}}
+        << constantSamples(3, 1) + atom("ctts", table({{3, 1}})) << 30 << QList<QList<qint64>> {{40, 0}} << 600 << false
+        << true << QList<qint64> {1, 2, 0, 2, 1} << QList<QList<qint64>> {{1, 1, 1}}
         << QStringList {"Mov::Track: can't be sure if edit list  uses composition time or decode time."};
     QTest::newRow("varying durations drop the edit list")
         << atom("stts", table({{2, 10}, {1, 30}, {2, 10}})) + atom("stsc", table({{1, 5, 1}}))
@@ -304,8 +305,8 @@ void TestTrack::timing_data()
     // Frames of a varying track are its samples, also one of no duration, which its decode time
     // alone would give the next sample's place.
     QTest::newRow("a sample of no duration")
-        << atom("stts", table({{1, 10}, {1, 0}, {1, 10}})) + atom("stsc", table({{1, 1, 1}})) + atom("stsz", stsz(100, 3))
-            + atom("stco", table({{1000}, {1100}, {1200}}))
+        << atom("stts", table({{1, 10}, {1, 0}, {1, 10}})) + atom("stsc", table({{1, 1, 1}}))
+            + atom("stsz", stsz(100, 3)) + atom("stco", table({{1000}, {1100}, {1200}}))
         << 100 << none << 1000 << true << true << QList<qint64> {10, 30, 0, 3, 0}
         << QList<QList<qint64>> {{0, 0, 0}, {1, 1, 10}, {2, 2, 10}} << QStringList();
     QTest::newRow("varying durations, a kind that refuses them")
@@ -321,19 +322,19 @@ void TestTrack::timing_data()
     QTest::newRow("media time scale 0") << constantSamples(3, 1) << 0 << none << 600 << false << false
                                         << QList<qint64> {0, 0, 0, 0, 0} << QList<QList<qint64>>()
                                         << QStringList {"Mov::Track: bad media time scale 0", FailedTimings};
-    QTest::newRow("negative media time scale") << constantSamples(3, 1) << -30 << QList<QList<qint64>> {{60, 0}}
-                                               << 600 << false << false << QList<qint64> {0, 0, 0, 0, 1}
-                                               << QList<QList<qint64>>()
-                                               << QStringList {"Mov::Track: bad media time scale -30", FailedTimings};
-    QTest::newRow("movie time scale 0") << constantSamples(3, 1) << 30 << QList<QList<qint64>> {{60, 0}} << 0
-                                        << false << false << QList<qint64> {0, 0, 0, 0, 1} << QList<QList<qint64>>()
+    QTest::newRow("negative media time scale")
+        << constantSamples(3, 1) << -30 << QList<QList<qint64>> {{60, 0}} << 600 << false << false
+        << QList<qint64> {0, 0, 0, 0, 1} << QList<QList<qint64>>()
+        << QStringList {"Mov::Track: bad media time scale -30", FailedTimings};
+    QTest::newRow("movie time scale 0") << constantSamples(3, 1) << 30 << QList<QList<qint64>> {{60, 0}} << 0 << false
+                                        << false << QList<qint64> {0, 0, 0, 0, 1} << QList<QList<qint64>>()
                                         << QStringList {"Mov::Track: bad movie time scale 0", FailedTimings};
-    QTest::newRow("no time-to-sample table") << atom("stsz", stsz(4, 3)) << 30 << none << 600 << false << false
-                                             << QList<qint64> {0, 0, 0, 0, 0} << QList<QList<qint64>>()
-                                             << QStringList {"Mov::Track: no time-to-sample table", FailedTimings};
-    QTest::newRow("an empty time-to-sample table") << atom("stts", table({})) + atom("stsz", stsz(4, 3)) << 30 << none
-                                                   << 600 << false << false << QList<qint64> {0, 0, 0, 0, 0}
-                                                   << QList<QList<qint64>>() << QStringList {FailedTimings};
+    QTest::newRow("no time-to-sample table")
+        << atom("stsz", stsz(4, 3)) << 30 << none << 600 << false << false << QList<qint64> {0, 0, 0, 0, 0}
+        << QList<QList<qint64>>() << QStringList {"Mov::Track: no time-to-sample table", FailedTimings};
+    QTest::newRow("an empty time-to-sample table")
+        << atom("stts", table({})) + atom("stsz", stsz(4, 3)) << 30 << none << 600 << false << false
+        << QList<qint64> {0, 0, 0, 0, 0} << QList<QList<qint64>>() << QStringList {FailedTimings};
     QTest::newRow("durations of 0") << atom("stts", table({{3, 0}})) + atom("stsz", stsz(4, 3)) << 30
                                     << QList<QList<qint64>> {{60, 0}} << 600 << false << false
                                     << QList<qint64> {0, 3, 0, 0, 1} << QList<QList<qint64>>()
@@ -341,8 +342,8 @@ void TestTrack::timing_data()
     QTest::newRow("no samples") << atom("stts", table({{3, 1}})) << 30 << none << 600 << false << false
                                 << QList<qint64> {1, 0, 0, 0, 0} << QList<QList<qint64>>()
                                 << QStringList {FailedTimings};
-    QTest::newRow("a negative edit") << constantSamples(3, 1) << 30 << QList<QList<qint64>> {{-6000, 0}} << 600
-                                     << false << false << QList<qint64> {1, -300, 0, 0, 1} << QList<QList<qint64>>()
+    QTest::newRow("a negative edit") << constantSamples(3, 1) << 30 << QList<QList<qint64>> {{-6000, 0}} << 600 << false
+                                     << false << QList<qint64> {1, -300, 0, 0, 1} << QList<QList<qint64>>()
                                      << QStringList {FailedTimings};
     QTest::newRow("an edit too long to convert")
         << constantSamples(3, 1) << 0x40000000 << QList<QList<qint64>> {{Q_INT64_C(1) << 62, 0}} << 1 << false << false
@@ -401,15 +402,15 @@ void TestTrack::frameDurationAgainstEdits_data()
 
     // Durations 5, 5, 10, 10, 10 (starts 0, 5, 10, 20, 30); time scale 100, movie 1000.
     const QByteArray tables = atom("stts", table({{2, 5}, {3, 10}})) + atom("stsz", stsz(1, 5));
-    QTest::newRow("the next sample follows the edit start") << tables << QList<QList<qint64>> {{100, 10}} << false << 10
-                                                            << QStringList();
+    QTest::newRow("the next sample follows the edit start")
+        << tables << QList<QList<qint64>> {{100, 10}} << false << 10 << QStringList();
     QTest::newRow("the check fails") << tables << QList<QList<qint64>> {{100, 5}} << false << 0
                                      << QStringList {"Mov::Track: frame duration check failed  - unhandled edit list "
                                                      "or genuinely non-constant framerate"};
-    QTest::newRow("a kind that takes varying durations") << tables << QList<QList<qint64>> {{100, 5}} << true << 10
-                                                         << QStringList();
-    QTest::newRow("the edit starts in the last sample") << tables << QList<QList<qint64>> {{250, 35}} << false << 25
-                                                        << QStringList();
+    QTest::newRow("a kind that takes varying durations")
+        << tables << QList<QList<qint64>> {{100, 5}} << true << 10 << QStringList();
+    QTest::newRow("the edit starts in the last sample")
+        << tables << QList<QList<qint64>> {{250, 35}} << false << 25 << QStringList();
     QTest::newRow("the edit starts past the samples") << tables << QList<QList<qint64>> {{100, 40}} << false << 0
                                                       << QStringList {"Mov::Track: edit start out of range"};
 }
@@ -499,7 +500,8 @@ void TestTrack::timecodeDescriptions_data()
     QTest::addColumn<QStringList>("warnings");
 
     const auto part = [](int flags, int length) {
-        return (be32(0) + be32(quint32(flags)) + be32(30000) + be32(1001) + char(30) + QByteArray(3, '\0')).left(length);
+        return (be32(0) + be32(quint32(flags)) + be32(30000) + be32(1001) + char(30) + QByteArray(3, '\0'))
+            .left(length);
     };
     QTest::newRow("drop frame") << part(1, 20) << true << true << QStringList();
     QTest::newRow("24-hour flag") << part(2, 20) << true << false << QStringList();
@@ -565,8 +567,8 @@ void TestTrack::timecodeValues()
     QVERIFY(beyond.init());
     capture.clear();
     QCOMPARE(beyond.readTimecode(&device, 0), 0);
-    QCOMPARE(capture.warnings(), (QStringList {"Binary::Reader::createSubReader: end is after parent end 52 50",
-                                     "Reader: at end of section"}));
+    QCOMPARE(capture.warnings(),
+        (QStringList {"Binary::Reader::createSubReader: end is after parent end 52 50", "Reader: at end of section"}));
 }
 
 void TestTrack::captionTracks_data()
