@@ -95,12 +95,11 @@ void lookUp(QIODevice *device, MovFileTracks::Movie &movie)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray file = fuzzBytes(data, size);
-    QByteArray bytes = file;
+    QByteArray bytes = fuzzBytes(data, size);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
 
-    walk(Binary::Reader::bigEndian(&buffer), file, 0);
+    walk(Binary::Reader::bigEndian(&buffer), bytes, 0);
     QByteArray inflated;
     QBuffer inflatedDevice;
     MovFileTracks::Movie movie = MovFileTracks::read(&buffer, &inflated, &inflatedDevice);

@@ -12,19 +12,12 @@ namespace {
 
 std::unique_ptr<ChunkOffsetTable> readOffsets(Binary::Reader reader, int width)
 {
-    const Maybe<qint32> count = TableEntries::readCount(reader);
-    if (!count)
-        return nullptr;
-    std::unique_ptr<ChunkOffsetTable> table(new ChunkOffsetTable);
-    const bool read
-        = TableEntries::read(reader, count.value(), width, "Mov::ChunkOffsetTable:", [&](const uchar *entry) {
-              // 32-bit offsets are unsigned: above 2 GiB they stay positive.
-              table->add(width == 4 ? qint64(TableEntries::uint32At(entry)) : TableEntries::int64At(entry));
-              return true;
-          });
-    if (!read)
-        return nullptr;
-    return table;
+    return TableEntries::readTable<ChunkOffsetTable>(
+        reader, width, "Mov::ChunkOffsetTable:", [width](ChunkOffsetTable &table, const uchar *entry) {
+            // 32-bit offsets are unsigned: above 2 GiB they stay positive.
+            table.add(width == 4 ? qint64(TableEntries::uint32At(entry)) : TableEntries::int64At(entry));
+            return true;
+        });
 }
 
 } // namespace

@@ -12,17 +12,10 @@ namespace Mov {
 
 std::unique_ptr<ComposTimeToSampleTable> ComposTimeToSampleTable::readFromCtts(Binary::Reader reader)
 {
-    const Maybe<qint32> count = TableEntries::readCount(reader);
-    if (!count)
-        return nullptr;
-    std::unique_ptr<ComposTimeToSampleTable> table(new ComposTimeToSampleTable);
-    if (count.value() > 0 && count.value() <= reader.size() / 8)
-        table->m_runs.reserve(size_t(count.value()));
-    const bool read = TableEntries::read(reader, count.value(), 8, "Mov::ComposTimeToSampleTable:",
-        [&](const uchar *entry) { return table->add(TableEntries::int32At(entry), TableEntries::int32At(entry + 4)); });
-    if (!read)
-        return nullptr;
-    return table;
+    return TableEntries::readTable<ComposTimeToSampleTable>(
+        reader, 8, "Mov::ComposTimeToSampleTable:", [](ComposTimeToSampleTable &table, const uchar *entry) {
+            return table.add(TableEntries::int32At(entry), TableEntries::int32At(entry + 4));
+        });
 }
 
 bool ComposTimeToSampleTable::add(int count, int offset)

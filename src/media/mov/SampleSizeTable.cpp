@@ -64,20 +64,27 @@ void SampleSizeTable::append(int size)
     m_sizes.push_back(size);
 }
 
-void SampleSizeTable::add(int size)
+bool SampleSizeTable::refuses(int size) const
 {
     if (m_constantSize != 0) {
         qCWarning(lcLibrary) << "Mov::SampleSizeTable: refusing to add sample "
                              << "because we already have a constant size";
-        return;
-    }
-    if (qint64(m_sizes.size()) >= m_sampleCount) {
-        qCWarning(lcLibrary) << "Mov::SampleSizeTable: refusing to add sample "
-                             << "because we already have enough";
-        return;
+        return true;
     }
     if (size < 0) {
         qCWarning(lcLibrary) << "Mov::SampleSizeTable: bad size" << size;
+        return true;
+    }
+    return false;
+}
+
+void SampleSizeTable::add(int size)
+{
+    if (refuses(size))
+        return;
+    if (qint64(m_sizes.size()) >= m_sampleCount) {
+        qCWarning(lcLibrary) << "Mov::SampleSizeTable: refusing to add sample "
+                             << "because we already have enough";
         return;
     }
     append(size);
@@ -85,15 +92,8 @@ void SampleSizeTable::add(int size)
 
 void SampleSizeTable::addFragment(int size)
 {
-    if (m_constantSize != 0) {
-        qCWarning(lcLibrary) << "Mov::SampleSizeTable: refusing to add sample "
-                             << "because we already have a constant size";
+    if (refuses(size))
         return;
-    }
-    if (size < 0) {
-        qCWarning(lcLibrary) << "Mov::SampleSizeTable: bad size" << size;
-        return;
-    }
     // The count grows with the list; a table that listed fewer sizes than it counted keeps the
     // sizes of its later samples at 0.
     m_sampleCount = qMax(m_sampleCount, 0);

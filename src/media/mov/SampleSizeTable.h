@@ -36,6 +36,8 @@ public:
     qint64 sizeOfRange(int first, int end) const;
 
 private:
+    // Warns for a size that cannot be listed: under a constant size, or negative.
+    bool refuses(int size) const;
     void append(int size);
     // The sum of the listed sizes before the index (0 <= index <= listed).
     qint64 sumBefore(int index) const;

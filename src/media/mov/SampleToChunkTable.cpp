@@ -15,31 +15,22 @@ SampleToChunkTable::~SampleToChunkTable() = default;
 
 std::unique_ptr<SampleToChunkTable> SampleToChunkTable::readFromStsc(Binary::Reader reader)
 {
-    const Maybe<qint32> count = TableEntries::readCount(reader);
-    if (!count)
-        return nullptr;
-    std::unique_ptr<SampleToChunkTable> table(new SampleToChunkTable);
-    if (count.value() > 0 && count.value() <= reader.size() / 12)
-        table->m_runs.reserve(size_t(count.value()));
-    const bool read
-        = TableEntries::read(reader, count.value(), 12, "Mov::SampleToChunkTable:", [&](const uchar *entry) {
-              const qint32 firstChunk = TableEntries::int32At(entry);
-              const qint32 samplesPerChunk = TableEntries::int32At(entry + 4);
-              // The sample description index (entry + 8) is not kept.
-              if (firstChunk < 1) {
-                  qCWarning(lcLibrary) << "Mov::Reader: bad first chunk number";
-                  return false;
-              }
-              if (samplesPerChunk < 0) {
-                  qCWarning(lcLibrary) << "Mov::SampleToChunkTable: bad samples per chunk" << samplesPerChunk;
-                  return false;
-              }
-              table->add(firstChunk - 1, samplesPerChunk);
-              return true;
-          });
-    if (!read)
-        return nullptr;
-    return table;
+    return TableEntries::readTable<SampleToChunkTable>(
+        reader, 12, "Mov::SampleToChunkTable:", [](SampleToChunkTable &table, const uchar *entry) {
+            const qint32 firstChunk = TableEntries::int32At(entry);
+            const qint32 samplesPerChunk = TableEntries::int32At(entry + 4);
+            // The sample description index (entry + 8) is not kept.
+            if (firstChunk < 1) {
+                qCWarning(lcLibrary) << "Mov::Reader: bad first chunk number";
+                return false;
+            }
+            if (samplesPerChunk < 0) {
+                qCWarning(lcLibrary) << "Mov::SampleToChunkTable: bad samples per chunk" << samplesPerChunk;
+                return false;
+            }
+            table.add(firstChunk - 1, samplesPerChunk);
+            return true;
+        });
 }
 
 void SampleToChunkTable::add(int firstChunk, int samplesPerChunk)

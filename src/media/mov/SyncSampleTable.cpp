@@ -6,6 +6,19 @@
 
 namespace Mov {
 
+namespace {
+
+template<typename Table>
+std::unique_ptr<Table> readSet(Binary::Reader reader)
+{
+    std::unique_ptr<Table> table(new Table);
+    if (!table->read(reader))
+        return nullptr;
+    return table;
+}
+
+} // namespace
+
 SyncSampleTableBase::~SyncSampleTableBase() = default;
 
 bool SyncSampleTableBase::read(Binary::Reader reader)
@@ -53,20 +66,14 @@ SyncSampleTable::~SyncSampleTable() = default;
 
 std::unique_ptr<SyncSampleTable> SyncSampleTable::readFromStss(Binary::Reader reader)
 {
-    std::unique_ptr<SyncSampleTable> table(new SyncSampleTable);
-    if (!table->read(reader))
-        return nullptr;
-    return table;
+    return readSet<SyncSampleTable>(reader);
 }
 
 PartialSyncSampleTable::~PartialSyncSampleTable() = default;
 
 std::unique_ptr<PartialSyncSampleTable> PartialSyncSampleTable::readFromStps(Binary::Reader reader)
 {
-    std::unique_ptr<PartialSyncSampleTable> table(new PartialSyncSampleTable);
-    if (!table->read(reader))
-        return nullptr;
-    return table;
+    return readSet<PartialSyncSampleTable>(reader);
 }
 
 } // namespace Mov

@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include <functional>
+#include <memory>
 
 namespace Mov {
 namespace TableEntries {
@@ -21,6 +22,20 @@ Maybe<qint32> readCount(Binary::Reader &reader);
 // large piece at a time, not one field per device call.
 bool read(Binary::Reader &reader, qint64 count, int entrySize, const char *owner,
     const std::function<bool(const uchar *entry)> &take);
+
+// A table atom read into a new table: the count, then each entry handed to take(table, entry).
+// Null when the count cannot be read or does not fit, or take refuses an entry.
+template<typename Table, typename Take>
+std::unique_ptr<Table> readTable(Binary::Reader reader, int entrySize, const char *owner, Take take)
+{
+    const Maybe<qint32> count = readCount(reader);
+    if (!count)
+        return nullptr;
+    std::unique_ptr<Table> table(new Table);
+    if (!read(reader, count.value(), entrySize, owner, [&](const uchar *entry) { return take(*table, entry); }))
+        return nullptr;
+    return table;
+}
 
 inline qint32 int32At(const uchar *bytes)
 {

@@ -13,18 +13,10 @@ namespace Mov {
 
 std::unique_ptr<TimeToSampleTable> TimeToSampleTable::readFromStts(Binary::Reader reader)
 {
-    const Maybe<qint32> count = TableEntries::readCount(reader);
-    if (!count)
-        return nullptr;
-    std::unique_ptr<TimeToSampleTable> table(new TimeToSampleTable);
-    if (count.value() > 0 && count.value() <= reader.size() / 8)
-        table->m_runs.reserve(size_t(count.value()));
-    const bool read = TableEntries::read(reader, count.value(), 8, "Mov::TimeToSampleTable:", [&](const uchar *entry) {
-        return table->add(TableEntries::int32At(entry), TableEntries::int32At(entry + 4));
-    });
-    if (!read)
-        return nullptr;
-    return table;
+    return TableEntries::readTable<TimeToSampleTable>(
+        reader, 8, "Mov::TimeToSampleTable:", [](TimeToSampleTable &table, const uchar *entry) {
+            return table.add(TableEntries::int32At(entry), TableEntries::int32At(entry + 4));
+        });
 }
 
 bool TimeToSampleTable::add(int count, int duration)

@@ -159,6 +159,14 @@ const QStringList FfmpegFiles = {"h264_bframes_pcm.mov", "h264_aac.mp4", "h264_l
 const QStringList WrittenFiles
     = {"vfr_runs.mov", "fragmented_written.mp4", "compressed_header.mov", "damaged_stts_count.mov"};
 
+// A test's rows: one per file name.
+void fileRows(const QStringList &names)
+{
+    QTest::addColumn<QString>("name");
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name)) << name;
+}
+
 } // namespace
 
 class TestFiles : public QObject
@@ -180,9 +188,7 @@ private slots:
 
 void TestFiles::atomWalks_data()
 {
-    QTest::addColumn<QString>("name");
-    for (const QString &name : FfmpegFiles + WrittenFiles + QStringList {"fragmented.mp4"})
-        QTest::newRow(qPrintable(name)) << name;
+    fileRows(FfmpegFiles + WrittenFiles + QStringList {"fragmented.mp4"});
 }
 
 void TestFiles::atomWalks()
@@ -200,9 +206,7 @@ void TestFiles::atomWalks()
 
 void TestFiles::againstFfprobe_data()
 {
-    QTest::addColumn<QString>("name");
-    for (const QString &name : FfmpegFiles)
-        QTest::newRow(qPrintable(name)) << name;
+    fileRows(FfmpegFiles);
 }
 
 void TestFiles::againstFfprobe()
@@ -352,9 +356,7 @@ void TestFiles::elementaryStreamOfAac()
 
 void TestFiles::writtenFiles_data()
 {
-    QTest::addColumn<QString>("name");
-    for (const QString &name : WrittenFiles)
-        QTest::newRow(qPrintable(name)) << name;
+    fileRows(WrittenFiles);
 }
 
 void TestFiles::writtenFiles()
@@ -428,10 +430,7 @@ void TestFiles::writtenFiles()
 
 void TestFiles::cutShort_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::newRow("vfr_runs.mov") << "vfr_runs.mov";
-    QTest::newRow("h264_bframes_pcm.mov") << "h264_bframes_pcm.mov";
-    QTest::newRow("timecode_2997df.mov") << "timecode_2997df.mov";
+    fileRows({"vfr_runs.mov", "h264_bframes_pcm.mov", "timecode_2997df.mov"});
 }
 
 void TestFiles::cutShort()

@@ -2,6 +2,7 @@
 
 #include "AtomBytes.h"
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 
 #include <QBuffer>
 #include <QtTest>
@@ -30,10 +31,8 @@ QStringList walk(Parser &parser)
 
 QStringList walk(const QByteArray &bytes, bool nullIsLegalTerminator = false)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    Parser parser(&buffer);
+    BufferDevice buffer(bytes);
+    Parser parser(&buffer.buffer);
     parser.setNullIsLegalTerminator(nullIsLegalTerminator);
     return walk(parser);
 }
@@ -241,10 +240,8 @@ void TestParser::longerThanParent()
     // the parent's end; the parent's next sibling is still found.
     const QByteArray child = be32(100) + "stts" + QByteArray(8, 's');
     const QByteArray level = atom("stbl", child) + atom("free", "after");
-    QBuffer buffer;
-    buffer.setData(level);
-    buffer.open(QIODevice::ReadOnly);
-    Parser top(&buffer);
+    BufferDevice buffer(level);
+    Parser top(&buffer.buffer);
     const Atom stbl = top.firstAtom();
     QCOMPARE(describe(stbl), QString("stbl@8+16"));
 
@@ -263,25 +260,21 @@ void TestParser::contentsBetweenSteps()
 {
     // Reading a child's contents moves the shared device; the walk does not notice.
     const QByteArray level = atom("aaaa", "0123456789") + atom("bbbb", "xyz") + atom("cccc", "");
-    QBuffer buffer;
-    buffer.setData(level);
-    buffer.open(QIODevice::ReadOnly);
-    Parser parser(&buffer);
+    BufferDevice buffer(level);
+    Parser parser(&buffer.buffer);
     QStringList seen;
     for (Atom atom = parser.firstAtom(); atom.isValid(); atom = parser.nextAtom()) {
         Binary::Reader contents = parser.contentsReader(atom);
         seen << describe(atom) + "=" + QString::fromLatin1(contents.readBytes(contents.size()));
-        buffer.seek(0);
+        buffer.buffer.seek(0);
     }
     QCOMPARE(seen, (QStringList {"aaaa@8+10=0123456789", "bbbb@26+3=xyz", "cccc@37+0="}));
 }
 
 void TestParser::contentsReaderCovers()
 {
-    QBuffer buffer;
-    buffer.setData(QByteArray("pad!") + atom("outr", atom("innr", "abc")));
-    buffer.open(QIODevice::ReadOnly);
-    Parser top(Binary::Reader::bigEndian(&buffer).subReader(4, 19));
+    BufferDevice buffer(QByteArray("pad!") + atom("outr", atom("innr", "abc")));
+    Parser top(Binary::Reader::bigEndian(&buffer.buffer).subReader(4, 19));
     const Atom outer = top.firstAtom();
     QCOMPARE(describe(outer), QString("outr@12+11"));
     Binary::Reader contents = top.contentsReader(outer);
@@ -295,10 +288,8 @@ void TestParser::contentsReaderCovers()
 
 void TestParser::restartsAtFirst()
 {
-    QBuffer buffer;
-    buffer.setData(atom("aaaa", "1") + atom("bbbb", "2"));
-    buffer.open(QIODevice::ReadOnly);
-    Parser parser(&buffer);
+    BufferDevice buffer(atom("aaaa", "1") + atom("bbbb", "2"));
+    Parser parser(&buffer.buffer);
     QCOMPARE(walk(parser), (QStringList {"aaaa@8+1", "bbbb@17+1"}));
     QCOMPARE(walk(parser), (QStringList {"aaaa@8+1", "bbbb@17+1"}));
 }

@@ -56,10 +56,8 @@ QByteArray esdsContents(quint8 esFlags, quint8 streamType, int word, quint8 spec
 
 std::unique_ptr<Mov::EsDescriptor> esds(const QByteArray &contents)
 {
-    QBuffer buffer;
-    buffer.setData(contents);
-    buffer.open(QIODevice::ReadOnly);
-    return Mov::EsDescriptor::readFromEsds(Binary::Reader::bigEndian(&buffer));
+    BufferDevice buffer(contents);
+    return Mov::EsDescriptor::readFromEsds(Binary::Reader::bigEndian(&buffer.buffer));
 }
 
 } // namespace
@@ -490,10 +488,8 @@ void TestSampleTable::elementaryStream()
 void TestSampleTable::descriptorLengths()
 {
     const auto length = [](const QByteArray &bytes) {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        Binary::Reader reader = Binary::Reader::bigEndian(&buffer);
+        BufferDevice buffer(bytes);
+        Binary::Reader reader = Binary::Reader::bigEndian(&buffer.buffer);
         const Maybe<quint32> value = Mov::EsDescriptor::readLength(reader);
         return qMakePair(value, reader.posInSection());
     };

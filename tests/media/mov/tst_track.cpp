@@ -4,6 +4,7 @@
 
 #include "AtomBytes.h"
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 
 #include <QtTest>
 
@@ -25,10 +26,8 @@ public:
 
 std::unique_ptr<Mov::SampleTable> sampleTable(const QByteArray &children)
 {
-    QBuffer buffer;
-    buffer.setData(children);
-    buffer.open(QIODevice::ReadOnly);
-    return Mov::SampleTable::readFromStbl(Binary::Reader::bigEndian(&buffer));
+    BufferDevice buffer(children);
+    return Mov::SampleTable::readFromStbl(Binary::Reader::bigEndian(&buffer.buffer));
 }
 
 // The tables of n samples of one duration in chunks of one sample, 100 bytes each from 1000.
@@ -69,10 +68,8 @@ void assemble(
 
 std::unique_ptr<EditList> elst(const QByteArray &contents)
 {
-    QBuffer buffer;
-    buffer.setData(contents);
-    buffer.open(QIODevice::ReadOnly);
-    return EditList::readFromElst(Binary::Reader::bigEndian(&buffer));
+    BufferDevice buffer(contents);
+    return EditList::readFromElst(Binary::Reader::bigEndian(&buffer.buffer));
 }
 
 QString describe(const EditList *list)
@@ -171,10 +168,8 @@ void TestTrack::editLists()
 void TestTrack::editsInEdts()
 {
     const auto edts = [](const QByteArray &children) {
-        QBuffer buffer;
-        buffer.setData(children);
-        buffer.open(QIODevice::ReadOnly);
-        return EditList::readFromEdts(Binary::Reader::bigEndian(&buffer));
+        BufferDevice buffer(children);
+        return EditList::readFromEdts(Binary::Reader::bigEndian(&buffer.buffer));
     };
     const QByteArray first = atom("elst", full() + be32(1) + be32(10) + be32(0) + be32(0x10000));
     const QByteArray second = atom("elst", full() + be32(1) + be32(20) + be32(5) + be32(0x10000));
@@ -223,10 +218,8 @@ void TestTrack::mediaHeaders()
     QFETCH(qint64, duration);
 
     const auto mdhd = [](const QByteArray &bytes) {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        return Mov::MediaHeader::readFromMdhd(Binary::Reader::bigEndian(&buffer));
+        BufferDevice buffer(bytes);
+        return Mov::MediaHeader::readFromMdhd(Binary::Reader::bigEndian(&buffer.buffer));
     };
     const auto header = mdhd(contents);
     QVERIFY(header);
@@ -481,13 +474,11 @@ void TestTrack::elementaryStreamDescriptor()
 {
     Track track;
     QCOMPARE(track.mpeg4ObjectProfileIndication(), Maybe<quint8>());
-    QBuffer buffer;
     const QByteArray config = QByteArray(1, char(0x6b)) + char(0x15) + QByteArray(11, '\0');
     const QByteArray es = be16(1) + char(0) + char(4) + char(config.size()) + config;
-    buffer.setData(full() + char(3) + char(es.size()) + es);
-    buffer.open(QIODevice::ReadOnly);
+    BufferDevice buffer(full() + char(3) + char(es.size()) + es);
     MessageCapture capture;
-    track.readEsDescriptor(Binary::Reader::bigEndian(&buffer));
+    track.readEsDescriptor(Binary::Reader::bigEndian(&buffer.buffer));
     QCOMPARE(track.mpeg4ObjectProfileIndication(), Maybe<quint8>(0x6b));
     QVERIFY(track.esDescriptor());
 }
@@ -524,12 +515,10 @@ void TestTrack::timecodeDescriptions()
     QFETCH(bool, dropFrame);
     QFETCH(QStringList, warnings);
 
-    QBuffer buffer;
-    buffer.setData(specific);
-    buffer.open(QIODevice::ReadOnly);
+    BufferDevice buffer(specific);
     Mov::TimecodeTrack track;
     MessageCapture capture;
-    QCOMPARE(track.readStsdTypeSpecificPart(Binary::Reader::bigEndian(&buffer)), accepted);
+    QCOMPARE(track.readStsdTypeSpecificPart(Binary::Reader::bigEndian(&buffer.buffer)), accepted);
     QCOMPARE(track.isDropFrame(), dropFrame);
     QCOMPARE(capture.warnings(), warnings);
     QVERIFY(track.isTimecode() && !track.isCaption() && !track.isVideo() && !track.isAudio());
@@ -539,9 +528,7 @@ void TestTrack::timecodeValues()
 {
     // Three samples at 40, 44 and 48 holding frame numbers; the last only two bytes long.
     const QByteArray file = QByteArray(40, '\0') + be32(900000) + be32(0) + be16(7);
-    QBuffer device;
-    device.setData(file);
-    device.open(QIODevice::ReadOnly);
+    BufferDevice device(file);
 
     Mov::TimecodeTrack track;
     assemble(track,
@@ -550,11 +537,11 @@ void TestTrack::timecodeValues()
         25, {}, 600);
     QVERIFY(track.init());
     MessageCapture capture;
-    QCOMPARE(track.readTimecode(&device, 0), 900000);
-    QCOMPARE(track.readTimecode(&device, 1), 0);
+    QCOMPARE(track.readTimecode(&device.buffer, 0), 900000);
+    QCOMPARE(track.readTimecode(&device.buffer, 1), 0);
     QCOMPARE(capture.warnings(), QStringList());
-    QCOMPARE(track.readTimecode(&device, 2), 0);
-    QCOMPARE(track.readTimecode(&device, 3), 0);
+    QCOMPARE(track.readTimecode(&device.buffer, 2), 0);
+    QCOMPARE(track.readTimecode(&device.buffer, 3), 0);
     QCOMPARE(capture.warnings(),
         (QStringList {"Reader: at end of section", "Mov::Track::findEditedSample: out of range 3 3"}));
 
@@ -566,7 +553,7 @@ void TestTrack::timecodeValues()
         25, {}, 600);
     QVERIFY(beyond.init());
     capture.clear();
-    QCOMPARE(beyond.readTimecode(&device, 0), 0);
+    QCOMPARE(beyond.readTimecode(&device.buffer, 0), 0);
     QCOMPARE(capture.warnings(),
         (QStringList {"Binary::Reader::createSubReader: end is after parent end 52 50", "Reader: at end of section"}));
 }

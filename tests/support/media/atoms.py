@@ -338,6 +338,17 @@ def find(data, path, start=0, end=None):
 # --- whole movies ---------------------------------------------------------------------------
 
 
+def runs_of(values):
+    """Runs of equal values as (count, value), as the run-length tables hold them."""
+    runs = []
+    for v in values:
+        if runs and runs[-1][1] == v:
+            runs[-1][0] += 1
+        else:
+            runs.append([1, v])
+    return [(n, v) for n, v in runs]
+
+
 class Track:
     """A track to write: its kind, samples and how they are chunked and timed.
 
@@ -372,13 +383,7 @@ class Track:
             raise ValueError("chunks must hold every sample")
 
     def stts_entries(self):
-        runs = []
-        for d in self.durations:
-            if runs and runs[-1][1] == d:
-                runs[-1][0] += 1
-            else:
-                runs.append([1, d])
-        return [(n, d) for n, d in runs]
+        return runs_of(self.durations)
 
     def stsc_entries(self):
         rows = []
@@ -395,13 +400,7 @@ class Track:
     def stbl(self, chunk_offsets):
         children = [stsd([sample_entry(self.code, self.specific)]), stts(self.stts_entries())]
         if self.composition is not None:
-            runs = []
-            for o in self.composition:
-                if runs and runs[-1][1] == o:
-                    runs[-1][0] += 1
-                else:
-                    runs.append([1, o])
-            children.append(ctts([(n, o) for n, o in runs]))
+            children.append(ctts(runs_of(self.composition)))
         children.append(stsc(self.stsc_entries()))
         if self.constant_size:
             children.append(stsz(constant=self.constant_size, count=len(self.sizes)))
