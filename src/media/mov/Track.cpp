@@ -227,6 +227,8 @@ int Track::frameDurationFromNonConstant() const
 
 qint64 Track::firstRawIndex() const
 {
+    if (isVFR())
+        return 0;
     const Maybe<int> first = m_sampleTable ? m_sampleTable->sampleIndexForTimeQuietly(m_decodeStartTime) : Maybe<int>();
     return first ? first.value() : rawSampleCount();
 }

@@ -102,7 +102,8 @@ private:
     bool haveTimingRecords() const;
     // The edit's length converted to media units; absent when it cannot be.
     Maybe<qint64> editLengthInMediaUnits(const EditListEntry &edit) const;
-    // The raw sample that edited index 0 maps to; the raw count when it lies past the table.
+    // The raw sample that edited index 0 maps to (0 for varying durations); the raw count when it
+    // lies past the table.
     qint64 firstRawIndex() const;
 
     std::unique_ptr<SampleTable> m_sampleTable;
