@@ -176,6 +176,9 @@ zuredi_layer_rank(zuredi_ui_modal 250)
 zuredi_layer_rank(zuredi_ui_resources 250)
 zuredi_layer_rank(zuredi_ui_shortcuts 250)
 
+# MOV/MP4 reader (subsystem 22): atoms, sample tables and track timing.
+zuredi_layer_rank(zuredi_media_mov 220)
+
 # Lower libraries with GUI dependencies.
 zuredi_layer_gui(zuredi_util_icons "the desktop's file icons come from the icon theme and the widget style")
 zuredi_layer_gui(zuredi_util_images "images and pixmaps")

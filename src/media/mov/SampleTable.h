@@ -1,0 +1,101 @@
+#pragma once
+
+#include "media/mov/ChunkOffsetTable.h"
+#include "media/mov/ComposTimeToSampleTable.h"
+#include "media/mov/SampleDescriptionEntry.h"
+#include "media/mov/SampleSizeTable.h"
+#include "media/mov/SampleToChunkTable.h"
+#include "media/mov/SyncSampleTable.h"
+#include "media/mov/TimeToSampleTable.h"
+#include "util/binary/Section.h"
+
+#include <QByteArray>
+
+#include <memory>
+#include <vector>
+
+namespace Mov {
+
+// One track's sample table ("stbl"): its sample descriptions and the tables that say where each
+// sample lies, how big it is, when it is decoded and whether it is a sync sample. Samples are
+// numbered from 0. Each answer comes from the table that owns it; a table the answer needs
+// that the file lacks gives 0, false, no value or the null section. Movie fragments extend it.
+class SampleTable
+{
+public:
+    SampleTable();
+    virtual ~SampleTable();
+
+    // The contents of an "stbl" atom; null when a child that is there cannot be read. No child
+    // is required.
+    static std::unique_ptr<SampleTable> readFromStbl(Binary::Reader reader);
+    // Appends the descriptions of an "stsd" atom; false when it cannot be read or holds formats
+    // that cannot share one decoder.
+    bool readStsd(Binary::Reader reader);
+    bool entriesConsistent() const;
+
+    // Of the first sample description; empty without one.
+    QByteArray fourcc() const;
+    QByteArray stsdTypeSpecificPart() const;
+    int sampleDescriptionCount() const { return int(m_descriptions.size()); }
+
+    // Every size question is answered with this size from now on; the count still comes from
+    // the size table.
+    void setOverrideSampleSize(int size);
+
+    // The size table's count (0 without one), whatever the other tables cover.
+    int sampleCount() const;
+    int sampleSize() const;
+    int sampleDurationByIndex(int index) const;
+    qint64 sampleStartTimeByIndex(int index) const;
+    // The sample whose decode span holds the time; absent, with a warning, outside the table.
+    Maybe<int> sampleIndexForTime(qint64 time) const;
+    // The same without the warning, for callers that test the range themselves.
+    Maybe<int> sampleIndexForTimeQuietly(qint64 time) const;
+    Binary::Section findSampleForTime(qint64 time) const;
+    Binary::Section findSampleByIndex(int index) const;
+    // Up to wanted samples from the one at the time that lie back to back in its chunk, as one
+    // section, for readers of samples of one size; count is how many.
+    Binary::Section findSamplesFromTime(qint64 time, int wanted, int &count) const;
+    // The same from a sample index.
+    Binary::Section findSamplesFromIndex(int index, int wanted, int &count) const;
+    int samplesAvailableInSameChunkFrom(int index) const;
+    qint64 bytesInSampleRange(int first, int end) const;
+    int bytesInSample(int index) const;
+
+    bool haveTimeToSampleTable() const { return bool(m_timeToSample); }
+    bool haveSyncTable() const { return bool(m_sync); }
+    bool isSyncSample(int index) const;
+    bool isPartialSyncSample(int index) const;
+    bool allSamplesHaveSameDuration() const;
+    bool haveComposTimeToSampleTable() const { return bool(m_composition); }
+    int composTimeToSample(int index) const;
+    // The smallest composition time among the first samples (0 without composition offsets).
+    qint64 earliestCompositionTime() const;
+    qint64 totalTime() const;
+
+    // A fragment's run of count samples whose data starts at the offset: one time-to-sample
+    // run of the first sample's duration, one chunk, and its first sample a sync sample.
+    void beginFragment(int count, int unused, unsigned long long dataOffset);
+    void addFragmentSample(
+        unsigned long long offset, unsigned long long size, Maybe<unsigned int> first, Maybe<unsigned int> second);
+
+private:
+    std::vector<std::unique_ptr<SampleDescriptionEntry>> m_descriptions;
+    std::unique_ptr<TimeToSampleTable> m_timeToSample;
+    std::unique_ptr<SampleToChunkTable> m_sampleToChunk;
+    std::unique_ptr<SampleSizeTable> m_sizes;
+    std::unique_ptr<ChunkOffsetTable> m_chunkOffsets;
+    std::unique_ptr<SyncSampleTable> m_sync;
+    std::unique_ptr<PartialSyncSampleTable> m_partialSync;
+    std::unique_ptr<ComposTimeToSampleTable> m_composition;
+    bool m_overrideSize = false;
+    int m_overrideSampleSize = 0;
+};
+
+// Whether the code is one of the DNxHD codes.
+bool isDNxFourCC(const QByteArray &code);
+// Whether two different codes may share a track: both DNxHD.
+bool areConsistent(const QByteArray &first, const QByteArray &other);
+
+} // namespace Mov

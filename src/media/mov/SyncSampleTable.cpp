@@ -1,0 +1,79 @@
+#include "media/mov/SyncSampleTable.h"
+
+#include "media/mov/TableEntries.h"
+
+#include <algorithm>
+
+namespace Mov {
+
+namespace {
+
+template<typename Table>
+std::unique_ptr<Table> readSet(Binary::Reader reader)
+{
+    std::unique_ptr<Table> table(new Table);
+    if (!table->read(reader))
+        return nullptr;
+    return table;
+}
+
+} // namespace
+
+SyncSampleTableBase::~SyncSampleTableBase() = default;
+
+bool SyncSampleTableBase::read(Binary::Reader reader)
+{
+    const Maybe<qint32> count = TableEntries::readCount(reader);
+    if (!count)
+        return false;
+    std::vector<qint32> numbers;
+    const bool read = TableEntries::read(reader, count.value(), 4, "Mov::SyncSampleTable:", [&](const uchar *entry) {
+        numbers.push_back(TableEntries::int32At(entry));
+        return true;
+    });
+    if (!read)
+        return false;
+    // Files list them in order; sorting once keeps a disordered list cheap too.
+    if (!std::is_sorted(numbers.begin(), numbers.end()))
+        std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    if (m_numbers.empty()) {
+        m_numbers.swap(numbers);
+    } else {
+        for (const qint32 number : numbers)
+            add(number);
+    }
+    return true;
+}
+
+void SyncSampleTableBase::add(int number)
+{
+    if (m_numbers.empty() || number > m_numbers.back()) {
+        m_numbers.push_back(number);
+        return;
+    }
+    const auto at = std::lower_bound(m_numbers.begin(), m_numbers.end(), number);
+    if (at == m_numbers.end() || *at != number)
+        m_numbers.insert(at, number);
+}
+
+bool SyncSampleTableBase::contains(int number) const
+{
+    return std::binary_search(m_numbers.begin(), m_numbers.end(), number);
+}
+
+SyncSampleTable::~SyncSampleTable() = default;
+
+std::unique_ptr<SyncSampleTable> SyncSampleTable::readFromStss(Binary::Reader reader)
+{
+    return readSet<SyncSampleTable>(reader);
+}
+
+PartialSyncSampleTable::~PartialSyncSampleTable() = default;
+
+std::unique_ptr<PartialSyncSampleTable> PartialSyncSampleTable::readFromStps(Binary::Reader reader)
+{
+    return readSet<PartialSyncSampleTable>(reader);
+}
+
+} // namespace Mov

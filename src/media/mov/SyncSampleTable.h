@@ -1,0 +1,42 @@
+#pragma once
+
+#include "util/binary/Reader.h"
+
+#include <memory>
+#include <vector>
+
+namespace Mov {
+
+// A set of 1-based sample numbers, as the sync ("stss") and partial-sync ("stps") atoms list
+// them.
+class SyncSampleTableBase
+{
+public:
+    virtual ~SyncSampleTableBase();
+
+    // The contents of the atom; false when they cannot be read or the count does not fit.
+    bool read(Binary::Reader reader);
+    // Adds the number unless it is there.
+    void add(int number);
+    bool contains(int number) const;
+
+private:
+    // Sorted, without repeats.
+    std::vector<qint32> m_numbers;
+};
+
+class SyncSampleTable : public SyncSampleTableBase
+{
+public:
+    ~SyncSampleTable() override;
+    static std::unique_ptr<SyncSampleTable> readFromStss(Binary::Reader reader);
+};
+
+class PartialSyncSampleTable : public SyncSampleTableBase
+{
+public:
+    ~PartialSyncSampleTable() override;
+    static std::unique_ptr<PartialSyncSampleTable> readFromStps(Binary::Reader reader);
+};
+
+} // namespace Mov

@@ -1,0 +1,93 @@
+#include "media/mov/TimeToSampleTable.h"
+
+#include "media/mov/TableEntries.h"
+
+#include "LibraryLogging.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <limits>
+
+namespace Mov {
+
+std::unique_ptr<TimeToSampleTable> TimeToSampleTable::readFromStts(Binary::Reader reader)
+{
+    return TableEntries::readTable<TimeToSampleTable>(
+        reader, 8, "Mov::TimeToSampleTable:", [](TimeToSampleTable &table, const uchar *entry) {
+            return table.add(TableEntries::int32At(entry), TableEntries::int32At(entry + 4));
+        });
+}
+
+bool TimeToSampleTable::add(int count, int duration)
+{
+    if (count < 0 || duration < 0) {
+        qCWarning(lcLibrary) << "Mov::TimeToSampleTable: bad entry" << count << duration;
+        return false;
+    }
+    const qint64 span = qint64(count) * duration;
+    qint64 total = 0;
+    if (m_sampleCount + count > std::numeric_limits<int>::max() || __builtin_add_overflow(m_totalTime, span, &total)) {
+        qCWarning(lcLibrary) << "Mov::TimeToSampleTable: too many samples or too long" << m_sampleCount << count
+                             << m_totalTime << span;
+        return false;
+    }
+    if (!m_runs.empty() && duration != m_runs.front().duration)
+        m_allSameDuration = false;
+    const Run run {m_totalTime, int(m_sampleCount), duration};
+    if (!m_runs.empty() && m_runs.back().startTime == m_totalTime)
+        m_runs.back() = run;
+    else
+        m_runs.push_back(run);
+    m_sampleCount += count;
+    m_totalTime = total;
+    return true;
+}
+
+const TimeToSampleTable::Run *TimeToSampleTable::rangeContainingTime(qint64 time) const
+{
+    const auto after = std::upper_bound(
+        m_runs.begin(), m_runs.end(), time, [](qint64 t, const Run &run) { return t < run.startTime; });
+    return after == m_runs.begin() ? nullptr : &*(after - 1);
+}
+
+int TimeToSampleTable::sampleForTime(qint64 time) const
+{
+    if (time < 0 || time >= m_totalTime) {
+        qCWarning(lcLibrary) << "Mov::TimeToSampleTable: time" << time << "out of range" << m_totalTime;
+        time = m_totalTime - 1;
+    }
+    const Run *run = rangeContainingTime(time);
+    if (!run || run->duration <= 0)
+        return 0;
+    return int(run->firstSample + (time - run->startTime) / run->duration);
+}
+
+const TimeToSampleTable::Run *TimeToSampleTable::runForSample(int index) const
+{
+    const auto after = std::upper_bound(
+        m_runs.begin(), m_runs.end(), index, [](int i, const Run &run) { return i < run.firstSample; });
+    return after == m_runs.begin() ? nullptr : &*(after - 1);
+}
+
+int TimeToSampleTable::sampleDuration(int index) const
+{
+    const Run *run = runForSample(index);
+    return run ? run->duration : 0;
+}
+
+qint64 TimeToSampleTable::sampleStartTime(int index) const
+{
+    const Run *run = runForSample(index);
+    if (!run)
+        return 0;
+    // Past the last sample the product can pass the 64-bit range.
+    qint64 offset = 0;
+    qint64 start = 0;
+    if (__builtin_mul_overflow(qint64(run->duration), qint64(index) - run->firstSample, &offset)
+        || __builtin_add_overflow(run->startTime, offset, &start))
+        return std::numeric_limits<qint64>::max();
+    return start;
+}
+
+} // namespace Mov
