@@ -4,6 +4,7 @@
 
 #include <QDataStream>
 #include <QDebug>
+#include <QTimeZone>
 
 namespace Keb {
 
@@ -204,7 +205,14 @@ QDataStream &operator>>(QDataStream &stream, RestoreJob &job)
     stream >> job.id >> job.opaqueNumber >> job.opaqueText1 >> job.opaqueText2 >> job.name >> job.password
         >> job.userName;
     readCheckedList(stream, job.items);
-    stream >> job.restoreTargetSpace >> job.restoreTargetLocation >> job.restoreAt >> job.linkToSource >> job.state;
+    stream >> job.restoreTargetSpace >> job.restoreTargetLocation >> job.restoreAt;
+    // A time in a zone this machine does not know cannot be written again (Qt crashes), and the
+    // job goes back to the server when it is updated.
+    if (job.restoreAt.timeSpec() == Qt::TimeZone && !job.restoreAt.timeZone().isValid()) {
+        job.restoreAt = QDateTime();
+        stream.setStatus(QDataStream::ReadCorruptData);
+    }
+    stream >> job.linkToSource >> job.state;
     return readCheckedList(stream, static_cast<QList<QString> &>(job.errors));
 }
 

@@ -106,6 +106,10 @@ protected:
         readStatus(stream, method);
     }
 
+    // Sends one request and waits for its reply, with the trace line first: the transport of
+    // every call. Scripted clients in tests answer here without a server.
+    virtual QByteArray exchange(const char *method, const QByteArray &request) const;
+
     // Reads a signal packet: its index, then the arguments of the signal it stands for. A packet
     // cut short is dropped with a warning.
     class SignalReader
@@ -141,7 +145,6 @@ private slots:
     void onPingServer();
 
 private:
-    QByteArray exchange(const char *method, const QByteArray &request) const;
     void readStatus(QDataStream &stream, const char *method) const;
     void checkRead(const QDataStream &stream, const char *method) const;
     [[noreturn]] void throwMalformed(const char *method) const;

@@ -6,6 +6,7 @@
 #include <QDataStream>
 #include <QDebug>
 #include <QJsonDocument>
+#include <QTimeZone>
 #include <QtTest>
 
 #include <functional>
@@ -23,6 +24,8 @@ private slots:
     void restoreJobRoundTrip();
     void cutStreams_data();
     void cutStreams();
+    void timeZones_data();
+    void timeZones();
     void countsReserveNothing_data();
     void countsReserveNothing();
     void restoreMap_data();
@@ -175,6 +178,34 @@ void TestRestoreRecords::cutStreams()
     QDataStream::Status status;
     readBack<Keb::RestoreJob>(bytes, &status);
     QCOMPARE(status, QDataStream::ReadPastEnd);
+}
+
+void TestRestoreRecords::timeZones_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<bool>("readable");
+
+    // "Europe/Berlin" and "Nowhere/Zone" as zone ids.
+    QTest::newRow("known zone") << fromHex("0000001a 004500750072006f00700065002f004200650072006c0069006e") << true;
+    QTest::newRow("unknown zone") << fromHex("00000018 004e006f00770068006500720065002f005a006f006e0065") << false;
+}
+
+void TestRestoreRecords::timeZones()
+{
+    // A time in a zone this machine does not know would crash Qt when the job is written again.
+    QFETCH(QByteArray, zone);
+    QFETCH(bool, readable);
+    const QByteArray bytes = fromHex("00000007 ffffffff ffffffff ffffffff ffffffff ffffffff ffffffff 00000000 ffffffff"
+                                     " ffffffff 0000000000258ad3 02932e00 03")
+        + zone + fromHex("01 00000008 00000000");
+    QDataStream::Status status;
+    const Keb::RestoreJob job = readBack<Keb::RestoreJob>(bytes, &status);
+    QCOMPARE(status, readable ? QDataStream::Ok : QDataStream::ReadCorruptData);
+    QCOMPARE(job.restoreAt.isNull(), !readable);
+    if (readable) {
+        QCOMPARE(job.restoreAt.timeZone().id(), QByteArray("Europe/Berlin"));
+        QCOMPARE(written(job), bytes);
+    }
 }
 
 void TestRestoreRecords::countsReserveNothing_data()
