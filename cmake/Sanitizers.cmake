@@ -2,6 +2,9 @@
 if(ZUREDI_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
     add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+    # Instrumented test programs are large; compressed debug sections and packed relative
+    # relocations halve them, so a whole suite fits on a modest disk.
+    add_link_options(-Wl,--compress-debug-sections=zlib -Wl,-z,pack-relative-relocs)
 endif()
 if(ZUREDI_TSAN)
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
