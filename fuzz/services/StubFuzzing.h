@@ -8,6 +8,8 @@
 #include "services/rpc/ClientObject.h"
 #include "services/rpc/Exception.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace StubFuzzing {
@@ -39,5 +41,25 @@ protected:
 private:
     QByteArray m_reply;
 };
+
+// The first byte picks one of the calls, which gets the rest of the input as its reply
+// payload, or, for the next signalChoices values, the signal decoder, which takes the rest as a
+// signal packet. False, with nothing done, for the values after those.
+template<typename Stub, size_t N>
+bool callOrDecode(
+    const uint8_t *data, size_t size, const std::function<void(Stub &)> (&calls)[N], int signalChoices = 256)
+{
+    static Harness<Stub> *const stub = new Harness<Stub>;
+    if (size < 1)
+        return true;
+    const QByteArray rest = fuzzBytes(data, size, 1);
+    if (data[0] < N)
+        stub->callWith(rest, calls[data[0]]);
+    else if (data[0] < N + size_t(signalChoices))
+        stub->decode(rest);
+    else
+        return false;
+    return true;
+}
 
 } // namespace StubFuzzing

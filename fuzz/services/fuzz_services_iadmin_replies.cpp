@@ -48,27 +48,11 @@ const Call calls[] = {
     [](Stub &s) { s.getAllowRememberMe(); },
     [](Stub &s) { s.getDevicecontrolServerDetails(); },
 };
-const int callCount = int(sizeof(calls) / sizeof(calls[0]));
-
-StubFuzzing::Harness<Stub> *stub = nullptr;
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qInstallMessageHandler(quiet);
-    stub = new StubFuzzing::Harness<Stub>;
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 1)
-        return 0;
-    const QByteArray rest = fuzzBytes(data, size, 1);
-    if (data[0] < callCount)
-        stub->callWith(rest, calls[data[0]]);
-    else
-        stub->decode(rest);
+    StubFuzzing::callOrDecode(data, size, calls);
     return 0;
 }

@@ -36,7 +36,6 @@ const Call calls[] = {
     [](Stub &s) { s.getBackupRaids(); },
     [](Stub &s) { s.getBackupTapeServers(); },
 };
-const int callCount = int(sizeof(calls) / sizeof(calls[0]));
 
 template<typename T>
 bool readFrom(const QByteArray &bytes, T &value)
@@ -78,28 +77,14 @@ const RoundTrip records[] = {
 };
 const int recordCount = int(sizeof(records) / sizeof(records[0]));
 
-StubFuzzing::Harness<Stub> *stub = nullptr;
-
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qInstallMessageHandler(quiet);
-    stub = new StubFuzzing::Harness<Stub>;
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 1)
-        return 0;
-    const QByteArray rest = fuzzBytes(data, size, 1);
-    const int choice = data[0];
-    if (choice < callCount)
-        stub->callWith(rest, calls[choice]);
-    else if (choice < callCount + 16)
-        stub->decode(rest);
-    else
-        records[(choice - callCount - 16) % recordCount](rest);
+    // After the calls, 16 values pick the signal decoder and the rest a record type.
+    if (!StubFuzzing::callOrDecode(data, size, calls, 16)) {
+        const size_t firstRecord = sizeof(calls) / sizeof(calls[0]) + 16;
+        records[(data[0] - firstRecord) % recordCount](fuzzBytes(data, size, 1));
+    }
     return 0;
 }

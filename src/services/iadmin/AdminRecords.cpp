@@ -1,5 +1,7 @@
 #include "services/iadmin/AdminRecords.h"
 
+#include "util/core/StreamableMetaType.h"
+
 #include <QDataStream>
 
 namespace iadmin {
@@ -11,23 +13,16 @@ const int metaTypesRegistered = [] {
     return 0;
 }();
 
-template<typename T>
-void registerWithStreamOperators(const char *name)
-{
-    qRegisterMetaType<T>(name);
-    qRegisterMetaTypeStreamOperators<T>(name);
-}
-
 } // namespace
 
 void registerMetaTypes()
 {
-    registerWithStreamOperators<Source>("iadmin::Source");
-    registerWithStreamOperators<Codec>("iadmin::Codec");
-    registerWithStreamOperators<UserDetails>("iadmin::UserDetails");
-    registerWithStreamOperators<ProxyMountDetails>("iadmin::ProxyMountDetails");
-    registerWithStreamOperators<LoggedInUser>("iadmin::LoggedInUser");
-    registerWithStreamOperators<ChannelStatus>("iadmin::ChannelStatus");
+    registerStreamableMetaType<Source>("iadmin::Source");
+    registerStreamableMetaType<Codec>("iadmin::Codec");
+    registerStreamableMetaType<UserDetails>("iadmin::UserDetails");
+    registerStreamableMetaType<ProxyMountDetails>("iadmin::ProxyMountDetails");
+    registerStreamableMetaType<LoggedInUser>("iadmin::LoggedInUser");
+    registerStreamableMetaType<ChannelStatus>("iadmin::ChannelStatus");
     // By name only: Qt's list reader would reserve whatever count a variant from outside claims.
     // The signal declares its list as the interface names it, inside the namespace.
     qRegisterMetaType<QList<ChannelStatus>>("QList<iadmin::ChannelStatus>");

@@ -1,6 +1,7 @@
 #include "services/keb/RestoreRecords.h"
 
 #include "util/core/DataStreamLists.h"
+#include "util/core/StreamableMetaType.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -14,13 +15,6 @@ const int metaTypesRegistered = [] {
     registerMetaTypes();
     return 0;
 }();
-
-template<typename T>
-void registerWithStreamOperators(const char *name)
-{
-    qRegisterMetaType<T>(name);
-    qRegisterMetaTypeStreamOperators<T>(name);
-}
 
 // The text of a hash: its bytes as UTF-8 up to the first zero byte.
 QString hashText(const QByteArray &hash)
@@ -54,15 +48,15 @@ QMap<QString, QVariant> detailsMap(const QList<BackupDetail> &details, const Res
 
 void registerMetaTypes()
 {
-    registerWithStreamOperators<Backup>("Keb::Backup");
-    registerWithStreamOperators<BackupLocationOnKebServer>("Keb::BackupLocationOnKebServer");
-    registerWithStreamOperators<FileDetail>("Keb::FileDetail");
-    registerWithStreamOperators<BackupDetail>("Keb::BackupDetail");
-    registerWithStreamOperators<BackupRaid>("Keb::BackupRaid");
-    registerWithStreamOperators<BackupTapeServer>("Keb::BackupTapeServer");
-    registerWithStreamOperators<RestoreItem>("Keb::RestoreItem");
-    registerWithStreamOperators<RestoreJob>("Keb::RestoreJob");
-    registerWithStreamOperators<RestoreTarget>("Keb::RestoreTarget");
+    registerStreamableMetaType<Backup>("Keb::Backup");
+    registerStreamableMetaType<BackupLocationOnKebServer>("Keb::BackupLocationOnKebServer");
+    registerStreamableMetaType<FileDetail>("Keb::FileDetail");
+    registerStreamableMetaType<BackupDetail>("Keb::BackupDetail");
+    registerStreamableMetaType<BackupRaid>("Keb::BackupRaid");
+    registerStreamableMetaType<BackupTapeServer>("Keb::BackupTapeServer");
+    registerStreamableMetaType<RestoreItem>("Keb::RestoreItem");
+    registerStreamableMetaType<RestoreJob>("Keb::RestoreJob");
+    registerStreamableMetaType<RestoreTarget>("Keb::RestoreTarget");
     // The list types by name only: Qt's list reader would reserve whatever count a variant
     // from outside claims.
     qRegisterMetaType<QList<RestoreJob>>("QList<Keb::RestoreJob>");

@@ -148,8 +148,8 @@ void ClientObject::connectToServer(const QString &host, unsigned short port)
     if (!socket->waitForConnected(waitMs)) {
         const QString text = socket->errorString();
         d->socket = nullptr;
-        QObject::disconnect(socket, nullptr, this, nullptr);
         socket->abort();
+        QObject::disconnect(socket, nullptr, this, nullptr);
         socket->deleteLater();
         throw ConnectFailedException(text);
     }
@@ -179,6 +179,9 @@ void ClientObject::connectToServer(const QString &host, unsigned short port)
         throw ConnectFailedException(QStringLiteral("Unknown handshake error"));
     }
 
+    // A slot of the state signals may have disconnected meanwhile.
+    if (d->socket != socket)
+        throw ConnectFailedException(QStringLiteral("Handshake failed"));
     connect(socket, &QIODevice::readyRead, this, &ClientObject::dataReady);
     linkKeepAlive();
     // Frames that came with the answer raise no further notification.

@@ -1,4 +1,5 @@
 #include "MessageCapture.h"
+#include "StubFixture.h"
 #include "TestRpcServer.h"
 
 #include "services/iadmin/AdminServer.h"
@@ -76,17 +77,6 @@ QList<iadmin::ChannelStatus> threeChannels()
 
 const QUuid serverId(QStringLiteral("{01020304-0506-0708-090a-0b0c0d0e0f10}"));
 
-// What the call threw: its type and reason; empty when it returned.
-QPair<QString, QString> thrownBy(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const QRPC::Exception &exception) {
-        return {exception.type(), exception.reason()};
-    }
-    return {};
-}
-
 } // namespace
 
 class TestAdminServer : public QObject
@@ -112,31 +102,21 @@ private slots:
     void names();
 
 private:
-    void answer(qint32 method, const QByteArray &reply);
+    void answer(qint32 method, const QByteArray &reply) { m_fixture.answer(method, reply); }
 
-    TestRpc::Server m_server;
-    iadmin::AdminServer m_stub;
+    TestRpc::StubFixture<iadmin::AdminServer> m_fixture;
+    TestRpc::Server &m_server = m_fixture.server;
+    iadmin::AdminServer &m_stub = m_fixture.stub;
 };
 
 void TestAdminServer::initTestCase()
 {
-    QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
-    m_server.addObject(adminObject);
-    m_stub.setTimeout(10000);
-    // As the server sessions do: the server's pings then restart the keep-alive.
-    m_stub.enableKeepAlive(100000000, 100000000);
-    m_stub.connectToServer(m_server.host(), m_server.port());
-    QCOMPARE(m_server.handshakes(), QStringList {adminObject});
+    m_fixture.start();
 }
 
 void TestAdminServer::init()
 {
     m_server.clearCalls();
-}
-
-void TestAdminServer::answer(qint32 method, const QByteArray &reply)
-{
-    m_server.handle(adminObject, method, Answer::payload(reply));
 }
 
 void TestAdminServer::methods_data()
@@ -301,14 +281,7 @@ void TestAdminServer::methods()
     QFETCH(StubCall, call);
     QFETCH(QByteArray, request);
     QFETCH(QByteArray, reply);
-    const qint32 method = qFromBigEndian<qint32>(request.constData());
-    answer(method, reply);
-    call(m_stub);
-    if (QTest::currentTestFailed())
-        return;
-    const QList<TestRpc::Call> calls = m_server.calls(adminObject);
-    QCOMPARE(calls.size(), 1);
-    QCOMPARE(calls.at(0).payload.toHex(' '), request.toHex(' '));
+    m_fixture.checkCall(call, request, reply);
 }
 
 void TestAdminServer::successStatuses_data()
@@ -460,7 +433,7 @@ void TestAdminServer::malformedReplies()
     QFETCH(QByteArray, reply);
     QFETCH(QString, name);
     answer(method, reply);
-    const auto thrown = thrownBy([&] { call(m_stub); });
+    const auto thrown = TestRpc::thrownBy([&] { call(m_stub); });
     QCOMPARE(thrown.first, QStringLiteral("QRPC::MalformedReplyException"));
     QCOMPARE(thrown.second, QStringLiteral("AdminServer::%1: the reply is cut short or malformed").arg(name));
     QCOMPARE(m_stub.socketState(), QAbstractSocket::ConnectedState);
@@ -506,11 +479,7 @@ void TestAdminServer::serverSignals()
     QSignalSpy channels(&m_stub, &iadmin::AdminServer::channelStatusChanged);
     QSignalSpy users(&m_stub, &iadmin::AdminServer::loggedInUsersChanged);
     MessageCapture capture;
-    m_server.sendSignal(adminObject, payload);
-    // The reply to the ping comes after the signal packet: once the call returns, the packet is
-    // queued, and one turn of the event loop emits it.
-    m_stub.pingServer();
-    QCoreApplication::processEvents();
+    m_fixture.deliverSignal(payload);
     QTEST(int(pings.size()), "pings");
     QVariantList lists;
     for (const QList<QVariant> &arguments : qAsConst(channels))
@@ -551,9 +520,7 @@ void TestAdminServer::tracesNameTheMethodAndNeverThePassword()
     MessageCapture capture;
     m_stub.login(QStringLiteral("anna"), password, Qorm::AppZuredi, QStringLiteral("agent"));
     m_stub.getDatabaseServerDetails();
-    m_server.sendSignal(adminObject, hex("00000002"));
-    m_stub.pingServer();
-    QCoreApplication::processEvents();
+    m_fixture.deliverSignal(hex("00000002"));
     QRPC_DEBUG_CLIENT_LOGGING = false;
     QLoggingCategory::setFilterRules(QString());
     QCOMPARE(capture.debugs(),

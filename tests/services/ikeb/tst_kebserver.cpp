@@ -1,5 +1,6 @@
 #include "MessageCapture.h"
 #include "RestoreGolden.h"
+#include "StubFixture.h"
 #include "TestRpcServer.h"
 
 #include "services/ikeb/KebServer.h"
@@ -22,16 +23,6 @@ const QString kebObject = QStringLiteral("KebServer");
 QByteArray hex(const char *a, const char *b = "", const char *c = "")
 {
     return fromHex(a) + fromHex(b) + fromHex(c);
-}
-
-QPair<QString, QString> thrownBy(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const QRPC::Exception &exception) {
-        return {exception.type(), exception.reason()};
-    }
-    return {};
 }
 
 // Every signal of the stub with its arguments, in emission order, as text.
@@ -89,32 +80,22 @@ private slots:
     void tracesAndNoPassword();
 
 private:
-    void answer(qint32 method, const QByteArray &reply);
+    void answer(qint32 method, const QByteArray &reply) { m_fixture.answer(method, reply); }
 
-    TestRpc::Server m_server;
-    ikeb::KebServer m_stub;
+    TestRpc::StubFixture<ikeb::KebServer> m_fixture;
+    TestRpc::Server &m_server = m_fixture.server;
+    ikeb::KebServer &m_stub = m_fixture.stub;
 };
 
 void TestKebServer::initTestCase()
 {
-    QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
-    m_server.addObject(kebObject);
-    m_stub.setTimeout(10000);
-    // As the server sessions do: the server's pings then restart the keep-alive.
-    m_stub.enableKeepAlive(100000000, 100000000);
-    m_stub.connectToServer(m_server.host(), m_server.port());
-    QCOMPARE(m_server.handshakes(), QStringList {kebObject});
+    m_fixture.start();
     QCOMPARE(ikeb::KebServer::serverObjectNameStatic(), kebObject);
 }
 
 void TestKebServer::init()
 {
     m_server.clearCalls();
-}
-
-void TestKebServer::answer(qint32 method, const QByteArray &reply)
-{
-    m_server.handle(kebObject, method, Answer::payload(reply));
 }
 
 void TestKebServer::methods_data()
@@ -197,13 +178,7 @@ void TestKebServer::methods()
     QFETCH(StubCall, call);
     QFETCH(QByteArray, request);
     QFETCH(QByteArray, reply);
-    answer(qFromBigEndian<qint32>(request.constData()), reply);
-    call(m_stub);
-    if (QTest::currentTestFailed())
-        return;
-    const QList<TestRpc::Call> calls = m_server.calls(kebObject);
-    QCOMPARE(calls.size(), 1);
-    QCOMPARE(calls.at(0).payload.toHex(' '), request.toHex(' '));
+    m_fixture.checkCall(call, request, reply);
 }
 
 void TestKebServer::exceptions_data()
@@ -230,7 +205,7 @@ void TestKebServer::exceptions()
     QFETCH(bool, warned);
     answer(4, TestRpc::exceptionPayload(name, QStringLiteral("refused")));
     MessageCapture capture;
-    const auto thrown = thrownBy([&] { m_stub.login(QStringLiteral("anna")); });
+    const auto thrown = TestRpc::thrownBy([&] { m_stub.login(QStringLiteral("anna")); });
     QCOMPARE(thrown.first, type);
     QCOMPARE(thrown.second, warned ? name + QStringLiteral(": refused") : QStringLiteral("refused"));
     // The warning comes once.
@@ -281,7 +256,7 @@ void TestKebServer::malformedReplies()
     QFETCH(QByteArray, reply);
     QFETCH(QString, name);
     answer(method, reply);
-    const auto thrown = thrownBy([&] { call(m_stub); });
+    const auto thrown = TestRpc::thrownBy([&] { call(m_stub); });
     QCOMPARE(thrown.first, QStringLiteral("QRPC::MalformedReplyException"));
     QCOMPARE(thrown.second, QStringLiteral("KebServer::%1: the reply is cut short or malformed").arg(name));
 }
@@ -323,9 +298,7 @@ void TestKebServer::serverSignals()
     QFETCH(int, warnings);
     SignalLog log(&m_stub);
     MessageCapture capture;
-    m_server.sendSignal(kebObject, payload);
-    m_stub.pingServer();
-    QCoreApplication::processEvents();
+    m_fixture.deliverSignal(payload);
     QCOMPARE(log.lines, emitted);
     QCOMPARE(capture.warnings().size(), warnings);
 }
@@ -351,9 +324,7 @@ void TestKebServer::tracesAndNoPassword()
     Keb::RestoreJob job = KebGolden::sampleJob();
     job.password = QStringLiteral("Kb-Pa55word");
     m_stub.updateRestoreJob(job);
-    m_server.sendSignal(kebObject, hex("00000002 00000001"));
-    m_stub.pingServer();
-    QCoreApplication::processEvents();
+    m_fixture.deliverSignal(hex("00000002 00000001"));
     QRPC_DEBUG_CLIENT_LOGGING = false;
     QLoggingCategory::setFilterRules(QString());
     QCOMPARE(capture.debugs(),

@@ -107,6 +107,7 @@ private slots:
     void idsRunAcrossConnections();
     void replyPayloads_data();
     void replyPayloads();
+    void largeFramesBothWays();
     void timeOutThenLateReplyDropped();
     void timeOutMessage();
     void repliesOutOfOrder();
@@ -323,6 +324,18 @@ void TestClientObject::replyPayloads()
     QCOMPARE(reply.isNull(), payload.isNull());
     // Each frame consumed exactly its bytes: the next call is framed right.
     QCOMPARE(m_client->call(fromHex("00000001 77")), fromHex("0000 77"));
+}
+
+void TestClientObject::largeFramesBothWays()
+{
+    // Requests of 1480 bytes and more are flushed, not waited for; replies come in many reads.
+    connectClient();
+    for (const int size : {1479, 1480, 300000}) {
+        QByteArray request = fromHex("00000001");
+        for (int i = 0; request.size() < size; ++i)
+            request += char(i);
+        QCOMPARE(m_client->call(request), fromHex("0000") + request.mid(4));
+    }
 }
 
 void TestClientObject::timeOutThenLateReplyDropped()

@@ -7,12 +7,8 @@
 
 namespace TestRpc {
 
-struct AdminServerScript::State
+struct AdminState : ObjectState
 {
-    mutable std::mutex mutex;
-    Version version {3, 2, 1};
-    Version release {2023, 1, 0};
-    QString build = QStringLiteral("test-build");
     QHash<QString, QString> passwords;
     QString refusalCode;
     QString refusalMessage;
@@ -77,8 +73,13 @@ Answer channelException(const QString &message)
 } // namespace
 
 AdminServerScript::AdminServerScript(Server &server)
-    : m_server(server)
-    , m_state(std::make_shared<State>())
+    : AdminServerScript(server, std::make_shared<AdminState>())
+{
+}
+
+AdminServerScript::AdminServerScript(Server &server, std::shared_ptr<AdminState> state)
+    : ScriptedObject(server, objectName(), Version(3, 2, 1), state)
+    , m_state(std::move(state))
 {
     install();
 }
@@ -87,21 +88,11 @@ AdminServerScript::~AdminServerScript() = default;
 
 void AdminServerScript::install()
 {
-    const QString name = objectName();
+    const QString name = m_name;
     Server *server = &m_server;
     // Handlers keep the state alive: a script may end before the server does.
-    const std::shared_ptr<State> state = m_state;
-    server->addObject(name);
-
-    const auto value = [server, name, state](qint32 method, auto read) {
-        server->handle(name, method, [state, read](const Call &) {
-            std::lock_guard<std::mutex> lock(state->mutex);
-            return Answer::ok(read(*state));
-        });
-    };
-    value(1, [](const State &s) { return s.version; });
-    value(2, [](const State &s) { return s.build; });
-    value(3, [](const State &s) { return s.release; });
+    const std::shared_ptr<AdminState> state = m_state;
+    const auto value = [this, state](qint32 method, auto read) { answerFromState(method, state, read); };
 
     server->handle(name, 4, [server, name, state](const Call &call) {
         QString user;
@@ -175,7 +166,7 @@ void AdminServerScript::install()
     };
     server->handle(name, 6, channelChange(true));
     server->handle(name, 7, channelChange(false));
-    value(8, [](const State &s) { return s.channels; });
+    value(8, [](const AdminState &s) { return s.channels; });
 
     const auto perChannel = [server, name, state](qint32 method, auto read) {
         server->handle(name, method, [state, read](const Call &call) {
@@ -187,20 +178,20 @@ void AdminServerScript::install()
             return Answer::ok(read(*state, channel));
         });
     };
-    perChannel(9, [](const State &s, int channel) { return s.codecs.value(channel); });
-    perChannel(10, [](const State &s, int channel) { return s.inputs.value(channel); });
-    perChannel(11, [](const State &s, int channel) { return s.servers.value(channel); });
-    perChannel(29, [](const State &s, int channel) { return s.serverNames.value(channel); });
+    perChannel(9, [](const AdminState &s, int channel) { return s.codecs.value(channel); });
+    perChannel(10, [](const AdminState &s, int channel) { return s.inputs.value(channel); });
+    perChannel(11, [](const AdminState &s, int channel) { return s.servers.value(channel); });
+    perChannel(29, [](const AdminState &s, int channel) { return s.serverNames.value(channel); });
 
-    value(12, [](const State &s) { return s.currentLoggedInUsers(); });
-    value(13, [](const State &s) { return s.proxyMount; });
-    value(14, [](const State &s) { return s.scanMount; });
-    value(15, [](const State &s) { return s.automationMount; });
-    value(16, [](const State &s) { return s.proxyManagement; });
+    value(12, [](const AdminState &s) { return s.currentLoggedInUsers(); });
+    value(13, [](const AdminState &s) { return s.proxyMount; });
+    value(14, [](const AdminState &s) { return s.scanMount; });
+    value(15, [](const AdminState &s) { return s.automationMount; });
+    value(16, [](const AdminState &s) { return s.proxyManagement; });
     for (const int method : {17, 18, 19, 20, 21, 22, 24, 33})
-        value(method, [method](const State &s) { return s.details.value(method); });
+        value(method, [method](const AdminState &s) { return s.details.value(method); });
     for (const int method : {23, 30})
-        value(method, [method](const State &s) { return s.detailsLists.value(method); });
+        value(method, [method](const AdminState &s) { return s.detailsLists.value(method); });
 
     const auto setter = [server, name, state](qint32 method, auto write) {
         server->handle(name, method, [state, write](const Call &call) {
@@ -209,30 +200,12 @@ void AdminServerScript::install()
             return Answer::ok();
         });
     };
-    setter(25, [](State &s, const Call &call) { call.read(s.kebEnabled); });
-    value(26, [](const State &s) { return s.kebEnabled; });
-    value(27, [](const State &s) { return s.networkMode; });
-    setter(28, [](State &s, const Call &call) { call.read(s.networkMode); });
-    setter(31, [](State &s, const Call &call) { call.read(s.allowRememberMe); });
-    value(32, [](const State &s) { return s.allowRememberMe; });
-}
-
-void AdminServerScript::setVersion(const Version &version)
-{
-    std::lock_guard<std::mutex> lock(m_state->mutex);
-    m_state->version = version;
-}
-
-void AdminServerScript::setRelease(const Version &release)
-{
-    std::lock_guard<std::mutex> lock(m_state->mutex);
-    m_state->release = release;
-}
-
-void AdminServerScript::setBuild(const QString &build)
-{
-    std::lock_guard<std::mutex> lock(m_state->mutex);
-    m_state->build = build;
+    setter(25, [](AdminState &s, const Call &call) { call.read(s.kebEnabled); });
+    value(26, [](const AdminState &s) { return s.kebEnabled; });
+    value(27, [](const AdminState &s) { return s.networkMode; });
+    setter(28, [](AdminState &s, const Call &call) { call.read(s.networkMode); });
+    setter(31, [](AdminState &s, const Call &call) { call.read(s.allowRememberMe); });
+    value(32, [](const AdminState &s) { return s.allowRememberMe; });
 }
 
 void AdminServerScript::addUser(const QString &name, const QString &password)

@@ -16,6 +16,7 @@
 // the connection; each change sends channelStatusChanged to every linked client, each login or
 // logout loggedInUsersChanged.
 
+#include "ScriptedObject.h"
 #include "TestRpcServer.h"
 
 #include "services/iadmin/AdminRecords.h"
@@ -31,7 +32,9 @@
 
 namespace TestRpc {
 
-class AdminServerScript
+struct AdminState;
+
+class AdminServerScript : public ScriptedObject
 {
 public:
     // The method indexes of the service details, for setServiceDetails.
@@ -48,17 +51,11 @@ public:
         DevicecontrolServer = 33,
     };
 
+    // Answers the versions 3.2.1, 2023.1.0 and "test-build" until set.
     explicit AdminServerScript(Server &server);
     ~AdminServerScript();
-    AdminServerScript(const AdminServerScript &) = delete;
-    AdminServerScript &operator=(const AdminServerScript &) = delete;
 
     static QString objectName() { return QStringLiteral("AdminServer"); }
-
-    // 3.2.1, 2023.1.0 and "test-build" until set.
-    void setVersion(const Version &version);
-    void setRelease(const Version &release);
-    void setBuild(const QString &build);
 
     void addUser(const QString &name, const QString &password);
     // Refuses every login with "code##message" (the code alone when the message is empty); an
@@ -96,13 +93,11 @@ public:
     void setKebEnabled(bool enabled);
     bool kebEnabled() const;
 
-    struct State;
-
 private:
+    AdminServerScript(Server &server, std::shared_ptr<AdminState> state);
     void install();
 
-    Server &m_server;
-    std::shared_ptr<State> m_state;
+    std::shared_ptr<AdminState> m_state;
 };
 
 } // namespace TestRpc

@@ -7,12 +7,8 @@
 
 namespace TestRpc {
 
-struct KebServerScript::State
+struct KebState : ObjectState
 {
-    mutable std::mutex mutex;
-    Version version {3, 0, 1};
-    Version release {2023, 1, 0};
-    QString build = QStringLiteral("test-build");
     QHash<int, QString> logins; // by connection
     bool failCreate = false;
     int nextJob = 1;
@@ -28,8 +24,13 @@ struct KebServerScript::State
 };
 
 KebServerScript::KebServerScript(Server &server)
-    : m_server(server)
-    , m_state(std::make_shared<State>())
+    : KebServerScript(server, std::make_shared<KebState>())
+{
+}
+
+KebServerScript::KebServerScript(Server &server, std::shared_ptr<KebState> state)
+    : ScriptedObject(server, objectName(), Version(3, 0, 1), state)
+    , m_state(std::move(state))
 {
     install();
 }
@@ -38,20 +39,10 @@ KebServerScript::~KebServerScript() = default;
 
 void KebServerScript::install()
 {
-    const QString name = objectName();
+    const QString name = m_name;
     Server *server = &m_server;
-    const std::shared_ptr<State> state = m_state;
-    server->addObject(name);
-
-    const auto value = [server, name, state](qint32 method, auto read) {
-        server->handle(name, method, [state, read](const Call &) {
-            std::lock_guard<std::mutex> lock(state->mutex);
-            return Answer::ok(read(*state));
-        });
-    };
-    value(1, [](const State &s) { return s.version; });
-    value(2, [](const State &s) { return s.build; });
-    value(3, [](const State &s) { return s.release; });
+    const std::shared_ptr<KebState> state = m_state;
+    const auto value = [this, state](qint32 method, auto read) { answerFromState(method, state, read); };
     server->handle(name, 4, [state](const Call &call) {
         QString user;
         call.read(user);
@@ -100,20 +91,20 @@ void KebServerScript::install()
     jobChange(7, JobStateInProgress, false);
     jobChange(8, JobStateStopped, false);
     jobChange(9, JobStateInvalid, true);
-    value(10, [](const State &s) { return s.jobs.values(); });
+    value(10, [](const KebState &s) { return s.jobs.values(); });
     server->handle(name, 11, [state](const Call &call) {
         qint32 id = 0;
         call.read(id);
         std::lock_guard<std::mutex> lock(state->mutex);
         return Answer::ok(state->jobs.value(id));
     });
-    value(12, [](const State &s) { return s.targets; });
+    value(12, [](const KebState &s) { return s.targets; });
     server->handle(name, 13, [state](const Call &call) {
         std::lock_guard<std::mutex> lock(state->mutex);
         call.read(state->enabled);
         return Answer::ok();
     });
-    value(14, [](const State &s) { return s.enabled; });
+    value(14, [](const KebState &s) { return s.enabled; });
     server->handle(name, 15, [state](const Call &call) {
         Keb::BackupDetailList backups;
         call.read(backups);
@@ -131,26 +122,8 @@ void KebServerScript::install()
         }
         return Answer::ok(Keb::BackupLocationOnKebServer());
     });
-    value(17, [](const State &s) { return s.raids; });
-    value(18, [](const State &s) { return s.tapeServers; });
-}
-
-void KebServerScript::setVersion(const Version &version)
-{
-    std::lock_guard<std::mutex> lock(m_state->mutex);
-    m_state->version = version;
-}
-
-void KebServerScript::setRelease(const Version &release)
-{
-    std::lock_guard<std::mutex> lock(m_state->mutex);
-    m_state->release = release;
-}
-
-void KebServerScript::setBuild(const QString &build)
-{
-    std::lock_guard<std::mutex> lock(m_state->mutex);
-    m_state->build = build;
+    value(17, [](const KebState &s) { return s.raids; });
+    value(18, [](const KebState &s) { return s.tapeServers; });
 }
 
 QString KebServerScript::loggedInUser(int connection) const

@@ -14,6 +14,7 @@
 // the configuration of a job that exists; startRestoreJob marks it in progress and sends
 // restoreStarted.
 
+#include "ScriptedObject.h"
 #include "TestRpcServer.h"
 
 #include "services/keb/RestoreRecords.h"
@@ -28,20 +29,16 @@
 
 namespace TestRpc {
 
-class KebServerScript
+struct KebState;
+
+class KebServerScript : public ScriptedObject
 {
 public:
+    // Answers the versions 3.0.1, 2023.1.0 and "test-build" until set.
     explicit KebServerScript(Server &server);
     ~KebServerScript();
-    KebServerScript(const KebServerScript &) = delete;
-    KebServerScript &operator=(const KebServerScript &) = delete;
 
     static QString objectName() { return QStringLiteral("KebServer"); }
-
-    // 3.0.1, 2023.1.0 and "test-build" until set.
-    void setVersion(const Version &version);
-    void setRelease(const Version &release);
-    void setBuild(const QString &build);
     // The user name the connection logged in with; empty when none.
     QString loggedInUser(int connection) const;
 
@@ -65,13 +62,11 @@ public:
     // restoreProgressChanged (all items done, as many failed as errors), then restoreCompleted.
     void completeJob(int job, const QStringList &errors);
 
-    struct State;
-
 private:
+    KebServerScript(Server &server, std::shared_ptr<KebState> state);
     void install();
 
-    Server &m_server;
-    std::shared_ptr<State> m_state;
+    std::shared_ptr<KebState> m_state;
 };
 
 } // namespace TestRpc

@@ -1,5 +1,7 @@
 #include "TestRpcServer.h"
 
+#include "../StandInThread.h"
+
 #include <QHash>
 #include <QHostAddress>
 #include <QPointer>
@@ -9,7 +11,6 @@
 #include <QTimer>
 #include <QtEndian>
 
-#include <condition_variable>
 #include <mutex>
 
 namespace TestRpc {
@@ -438,82 +439,15 @@ private:
     QList<QPointer<Connection>> m_connections;
 };
 
-class ServerThread : public QThread
-{
-public:
-    explicit ServerThread(Shared *shared)
-        : m_shared(shared)
-    {
-    }
-
-    // Starts the thread and returns once the server listens (or failed to).
-    bool begin()
-    {
-        start();
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_condition.wait(lock, [this] { return m_ready; });
-        return m_listening;
-    }
-
-    // Runs a function in the server thread and waits for it; at once when called from there.
-    void inThread(const std::function<void(Core *)> &function)
-    {
-        if (QThread::currentThread() == this) {
-            function(m_core);
-            return;
-        }
-        bool done = false;
-        QMetaObject::invokeMethod(
-            m_core,
-            [&] {
-                function(m_core);
-                std::lock_guard<std::mutex> lock(m_mutex);
-                done = true;
-                m_condition.notify_all();
-            },
-            Qt::QueuedConnection);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_condition.wait(lock, [&done] { return done; });
-    }
-
-    quint16 port() const { return m_port; }
-    QString error() const { return m_error; }
-
-protected:
-    void run() override
-    {
-        Core core(m_shared);
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_listening = core.listen(0);
-            m_port = core.port();
-            m_error = core.error();
-            m_core = &core;
-            m_ready = true;
-            m_condition.notify_all();
-        }
-        if (m_listening)
-            exec();
-    }
-
-private:
-    Shared *m_shared;
-    std::mutex m_mutex;
-    std::condition_variable m_condition;
-    bool m_ready = false;
-    Core *m_core = nullptr;
-    bool m_listening = false;
-    quint16 m_port = 0;
-    QString m_error;
-};
-
 } // namespace
 
 class ServerPrivate
 {
 public:
+    using Thread = StandInThread<Core>;
+
     Shared shared;
-    std::unique_ptr<ServerThread> thread;
+    std::unique_ptr<Thread> thread;
     QString error;
     quint16 port = 0;
 
@@ -521,15 +455,6 @@ public:
     {
         if (thread)
             thread->inThread(function);
-    }
-
-    void stop()
-    {
-        if (!thread)
-            return;
-        thread->quit();
-        thread->wait();
-        thread.reset();
     }
 };
 
@@ -540,26 +465,19 @@ Server::Server()
 
 Server::~Server()
 {
-    d->stop();
+    ServerPrivate::Thread::stop(d->thread);
 }
 
 bool Server::start()
 {
-    d->stop();
-    d->thread = std::make_unique<ServerThread>(&d->shared);
-    if (!d->thread->begin()) {
-        d->error = d->thread->error();
-        d->thread->wait();
-        d->thread.reset();
-        return false;
-    }
-    d->port = d->thread->port();
-    return true;
+    Shared *shared = &d->shared;
+    return ServerPrivate::Thread::start(
+        d->thread, [shared] { return std::make_unique<Core>(shared); }, d->port, d->error);
 }
 
 void Server::stop()
 {
-    d->stop();
+    ServerPrivate::Thread::stop(d->thread);
 }
 
 QString Server::errorString() const
