@@ -143,6 +143,15 @@ zuredi_layer_rank(zuredi_model_custom 330
     "the custom fields belong to the live asset model, but they read the custom-field tables (330)")
 
 
+# RPC client and server stubs (subsystem 27) and the archive restore records (subsystem 28) that
+# the archive interface carries.
+zuredi_layer_rank(zuredi_services_rpc 270
+    "the RPC connection settings belong to the application (subsystem 30), but every server session configures its client object with them before the start-up is built")
+zuredi_layer_rank(zuredi_services_iadmin 270)
+zuredi_layer_rank(zuredi_services_keb 280)
+zuredi_layer_rank(zuredi_services_ikeb 280
+    "the archive stub (subsystem 27) streams the archive restore records (subsystem 28)")
+
 # Pictures and pixel conversion (subsystem 18): the conversion kernels.
 zuredi_layer_rank(zuredi_media_kernels 180)
 zuredi_layer_rank(zuredi_media_codeckit 180

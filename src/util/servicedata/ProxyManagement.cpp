@@ -1,5 +1,6 @@
 #include "util/servicedata/ProxyManagement.h"
 
+#include "util/core/DataStreamLists.h"
 #include "util/uuid/Uuid.h"
 
 #include <QDataStream>
@@ -125,8 +126,10 @@ QDataStream &operator<<(QDataStream &stream, const ProxyManagementConfig &config
 QDataStream &operator>>(QDataStream &stream, ProxyManagementConfig &config)
 {
     stream >> config.valid >> config.enabled >> config.deleteArchived >> config.deleteOffline >> config.deleteUnknown
-        >> config.deleteOld >> config.maximumAgeInDays >> config.excludeMediaSpaces >> config.mediaSpaces
-        >> config.scheduled >> config.startTime >> config.startDate >> config.repeat >> config.buildDetails;
+        >> config.deleteOld >> config.maximumAgeInDays >> config.excludeMediaSpaces;
+    // The configuration comes over remote calls: a count from the wire must reserve nothing.
+    readCheckedList(stream, static_cast<QList<QString> &>(config.mediaSpaces));
+    stream >> config.scheduled >> config.startTime >> config.startDate >> config.repeat >> config.buildDetails;
     return stream;
 }
 

@@ -1,6 +1,6 @@
 #include "TestHttpServer.h"
 
-#include "util/thread/ThreadSanitizer.h"
+#include "../StandInThread.h"
 
 #include <QFile>
 #include <QHostAddress>
@@ -16,7 +16,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <condition_variable>
 #include <mutex>
 
 namespace TestHttp {
@@ -564,76 +563,6 @@ private:
     QList<QPointer<Connection>> m_connections;
 };
 
-class ServerThread : public QThread
-{
-public:
-    ServerThread(Shared *shared, const Certificate *certificate)
-        : m_shared(shared)
-        , m_certificate(certificate)
-    {
-    }
-
-    // Starts the thread and returns once the server listens (or failed to).
-    bool begin()
-    {
-        start();
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_condition.wait(lock, [this] { return m_ready; });
-        return m_listening;
-    }
-
-    // Runs a function in the server thread and waits for it.
-    template<typename Function>
-    void inThread(Function function)
-    {
-        bool done = false;
-        QMetaObject::invokeMethod(m_core, Thread::queued([&] {
-            function(m_core);
-            std::lock_guard<std::mutex> lock(m_mutex);
-            done = true;
-            m_condition.notify_all();
-        }),
-            Qt::QueuedConnection);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_condition.wait(lock, [&done] { return done; });
-    }
-
-    quint16 port() const { return m_port; }
-    QString error() const { return m_error; }
-
-protected:
-    void run() override
-    {
-        {
-            Core core(m_shared, m_certificate);
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_listening = core.listen(0);
-                m_port = core.port();
-                m_error = core.error();
-                m_core = &core;
-                m_ready = true;
-                m_condition.notify_all();
-            }
-            if (m_listening)
-                exec();
-        }
-        // Everything the server did comes before stop() goes on.
-        Thread::handOver(this);
-    }
-
-private:
-    Shared *m_shared;
-    const Certificate *m_certificate;
-    std::mutex m_mutex;
-    std::condition_variable m_condition;
-    bool m_ready = false;
-    Core *m_core = nullptr;
-    bool m_listening = false;
-    quint16 m_port = 0;
-    QString m_error;
-};
-
 QRegularExpression patternFor(const QString &pathPattern)
 {
     QString expression = QRegularExpression::escape(pathPattern);
@@ -646,8 +575,10 @@ QRegularExpression patternFor(const QString &pathPattern)
 class ServerPrivate
 {
 public:
+    using Thread = StandInThread<Core>;
+
     Shared shared;
-    std::unique_ptr<ServerThread> thread;
+    std::unique_ptr<Thread> thread;
     QList<QSslCertificate> certificates;
     QString error;
     quint16 port = 0;
@@ -668,28 +599,16 @@ public:
                 return false;
             }
         }
-        thread = std::make_unique<ServerThread>(&shared, certificate);
-        if (!thread->begin()) {
-            error = thread->error();
-            thread->wait();
-            thread.reset();
+        Shared *state = &shared;
+        if (!Thread::start(
+                thread, [state, certificate] { return std::make_unique<Core>(state, certificate); }, port, error))
             return false;
-        }
-        port = thread->port();
         tls = withTls;
         certificates = withTls ? QList<QSslCertificate> {certificate->certificate} : QList<QSslCertificate> {};
         return true;
     }
 
-    void stop()
-    {
-        if (!thread)
-            return;
-        thread->quit();
-        thread->wait();
-        Thread::takeOver(thread.get());
-        thread.reset();
-    }
+    void stop() { Thread::stop(thread); }
 };
 
 Server::Server()

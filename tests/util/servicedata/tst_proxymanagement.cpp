@@ -53,6 +53,7 @@ private slots:
     void clearKeepsBuildDetails();
     void dataStreamForm();
     void dataStreamRoundTrip();
+    void mediaSpaceCountFromTheWire();
     void results();
 };
 
@@ -199,6 +200,24 @@ void TestProxyManagement::dataStreamRoundTrip()
         QVERIFY(in.atEnd());
         QCOMPARE(read, config);
         QCOMPARE(read.valid, config.valid);
+    }
+}
+
+void TestProxyManagement::mediaSpaceCountFromTheWire()
+{
+    // The configuration comes in remote replies: a media-space count that the bytes cannot hold
+    // reserves nothing and leaves the stream's error status; a list cut short is emptied.
+    const QByteArray flags = QByteArray::fromHex("010100010001"
+                                                 "0000001e"
+                                                 "01");
+    for (const QByteArray &rest : {QByteArray::fromHex("7fffffff"), QByteArray::fromHex("ffffffff"),
+             QByteArray::fromHex("00000002 00000002 0061")}) {
+        QDataStream in(flags + rest);
+        in.setVersion(QDataStream::Qt_5_15);
+        ProxyManagementConfig read;
+        in >> read;
+        QCOMPARE(in.status(), QDataStream::ReadPastEnd);
+        QVERIFY(read.mediaSpaces.isEmpty());
     }
 }
 

@@ -1,0 +1,90 @@
+// The archive stub's reply and signal decoders, and the archive records' readers. The first byte
+// picks a method, whose call gets the rest of the input as its reply payload; then the signal
+// decoder, which takes the rest as a signal packet; then a record type, read from the rest: a
+// record that reads, written and read again, is the same record.
+#include "StubFuzzing.h"
+
+#include "services/ikeb/KebServer.h"
+
+#include <QDataStream>
+
+#include <cstdint>
+
+namespace {
+
+using Stub = ikeb::KebServer;
+using Call = std::function<void(Stub &)>;
+
+const Call calls[] = {
+    [](Stub &s) { s.pingServer(); },
+    [](Stub &s) { s.version(); },
+    [](Stub &s) { s.build(); },
+    [](Stub &s) { s.release(); },
+    [](Stub &s) { s.login(QStringLiteral("anna")); },
+    [](Stub &s) { s.createRestoreJob(); },
+    [](Stub &s) { s.updateRestoreJob(Keb::RestoreJob()); },
+    [](Stub &s) { s.startRestoreJob(1); },
+    [](Stub &s) { s.stopRestoreJob(1); },
+    [](Stub &s) { s.removeRestoreJob(1); },
+    [](Stub &s) { s.getRestoreJobs(); },
+    [](Stub &s) { s.getRestoreJob(1); },
+    [](Stub &s) { s.getRestoreTargets(); },
+    [](Stub &s) { s.setEnabled(true); },
+    [](Stub &s) { s.enabled(); },
+    [](Stub &s) { s.deleteBackups({}); },
+    [](Stub &s) { s.getKebBackupLocation({}); },
+    [](Stub &s) { s.getBackupRaids(); },
+    [](Stub &s) { s.getBackupTapeServers(); },
+};
+
+template<typename T>
+bool readFrom(const QByteArray &bytes, T &value)
+{
+    QDataStream stream(bytes);
+    stream.setVersion(QDataStream::Qt_5_15);
+    stream >> value;
+    return stream.status() == QDataStream::Ok;
+}
+
+template<typename T>
+void roundTrip(const QByteArray &bytes)
+{
+    T value;
+    if (!readFrom(bytes, value))
+        return;
+    QByteArray written;
+    {
+        QDataStream stream(&written, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_5_15);
+        stream << value;
+    }
+    T again;
+    check(readFrom(written, again));
+    check(again == value);
+}
+
+using RoundTrip = void (*)(const QByteArray &);
+const RoundTrip records[] = {
+    &roundTrip<Keb::Backup>,
+    &roundTrip<Keb::BackupLocationOnKebServer>,
+    &roundTrip<Keb::FileDetail>,
+    &roundTrip<Keb::BackupDetail>,
+    &roundTrip<Keb::BackupRaid>,
+    &roundTrip<Keb::BackupTapeServer>,
+    &roundTrip<Keb::RestoreTarget>,
+    &roundTrip<Keb::RestoreItem>,
+    &roundTrip<Keb::RestoreJob>,
+};
+const int recordCount = int(sizeof(records) / sizeof(records[0]));
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    // After the calls, 16 values pick the signal decoder and the rest a record type.
+    if (!StubFuzzing::callOrDecode(data, size, calls, 16)) {
+        const size_t firstRecord = sizeof(calls) / sizeof(calls[0]) + 16;
+        records[(data[0] - firstRecord) % recordCount](fuzzBytes(data, size, 1));
+    }
+    return 0;
+}

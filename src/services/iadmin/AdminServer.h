@@ -1,0 +1,87 @@
+#pragma once
+
+#include "records/users/AppsAndFeatures.h"
+#include "services/iadmin/AdminRecords.h"
+#include "services/records/ServiceDetails.h"
+#include "services/rpc/ClientObject.h"
+#include "services/rpc/Exception.h"
+#include "util/app/Version.h"
+#include "util/servicedata/ProxyManagement.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+// The admin server's object "AdminServer": login and logout, the ingest channels, the users
+// logged in, the connection details of the other services, the storage mounts and a few
+// system-wide switches.
+namespace iadmin {
+
+QRPC_INTERFACE_EXCEPTION(LoginException)
+QRPC_INTERFACE_EXCEPTION(ChannelException)
+QRPC_INTERFACE_EXCEPTION(ServiceDetailsException)
+QRPC_INTERFACE_EXCEPTION(ProxyException)
+
+// Throws the exception a reply of this interface names: one of the four above, a transport
+// exception, or QRPC::UnknownExceptionException.
+[[noreturn]] void exceptionFactory(const QString &typeName, const QString &message);
+
+class AdminServer : public QRPC::ClientObject
+{
+    Q_OBJECT
+
+public:
+    explicit AdminServer(QObject *parent = nullptr);
+    ~AdminServer() override;
+
+    static QString serverObjectNameStatic();
+    QString serverObjectName() const override;
+
+signals:
+    void pingClient();
+    void channelStatusChanged(const QList<ChannelStatus> &status);
+    void loggedInUsersChanged();
+
+public slots:
+    void pingServer() const override;
+    Version version() const;
+    QString build() const;
+    Version release() const;
+    // Succeeds unless it throws; a refusal is a LoginException whose reason is "code##message".
+    bool login(const QString &username, const QString &password, const Qorm::App &app, const QString &userAgent);
+    void logout();
+    bool acquireChannel(int channel_id);
+    void releaseChannel(int channel_id);
+    QList<iadmin::ChannelStatus> getChannelStatus() const;
+    QList<iadmin::Codec> getUserCodecs(int channel_id) const;
+    QList<iadmin::Source> getUserInputs(int channel_id) const;
+    QUuid getServer(int channel_id) const;
+    QList<iadmin::LoggedInUser> getLoggedInUsers() const;
+    iadmin::ProxyMountDetails getProxyMountDetails() const;
+    iadmin::UserDetails getScanMountDetails() const;
+    iadmin::UserDetails getAutomationMountDetails() const;
+    ProxyManagementConfig getProxyManagementConfig() const;
+    ServiceDetails getVelmorantMasterServerDetails() const;
+    ServiceDetails getDatabaseServerDetails() const;
+    ServiceDetails getFileServerDetails() const;
+    ServiceDetails getScanServerDetails() const;
+    ServiceDetails getAutomationServerDetails() const;
+    ServiceDetails getPelorinServerDetails() const;
+    QList<ServiceDetails> getIngestServersDetails() const;
+    ServiceDetails getKebMasterServerDetails() const;
+    void setKebEnabled(const bool &enabled);
+    bool getKebEnabled() const;
+    QString getNetworkMode() const;
+    void setNetworkMode(const QString &mode);
+    QString getServerName(int channel_id) const;
+    QList<ServiceDetails> getTovaxIngestServersDetails() const;
+    void setAllowRememberMe(const bool &enabled);
+    bool getAllowRememberMe() const;
+    ServiceDetails getDevicecontrolServerDetails() const;
+
+protected:
+    void doSignalFromServer(const QByteArray &payload) override;
+    [[noreturn]] void raise(const QString &typeName, const QString &message) const override;
+};
+
+} // namespace iadmin

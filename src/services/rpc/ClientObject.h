@@ -1,0 +1,159 @@
+#pragma once
+
+#include "services/rpc/Wire.h"
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QDataStream>
+#include <QObject>
+#include <QString>
+
+class QHostAddress;
+
+// Diagnostic switches, off unless a debugger or a test turns them on: pings, the count of live
+// client objects, and a trace line per call and per server signal.
+extern "C" {
+extern bool QRPC_DEBUG_CLIENT_PING;
+extern bool QRPC_DEBUG_CLIENT_INSTANCE_COUNT;
+extern bool QRPC_DEBUG_CLIENT_LOGGING;
+}
+
+namespace QRPC {
+
+class ClientObjectPrivate;
+
+// One connection to one named object of a server: the handshake that names the object, numbered
+// request frames, replies matched to their waiters, the server's signal packets queued for the
+// stub, and pings both ways. The interface stubs derive from it; they encode the calls and
+// decode the replies and signals.
+//
+// An object and its socket belong to the thread that made it. Calls block that thread, without
+// running its event loop, until the reply, the time-out or the loss of the connection; server
+// signals that come meanwhile are emitted from the event loop afterwards. Failures throw the
+// exceptions of Exception.h.
+class ClientObject : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ClientObject(QObject *parent = nullptr);
+    ~ClientObject() override;
+
+    // The object name sent in the handshake ("AdminServer").
+    virtual QString serverObjectName() const = 0;
+    // Pings the server every pingInterval ms and emits keepAliveTimedOut() when no ping from the
+    // server came for keepAliveTimeout ms; both act only while connected.
+    virtual void enableKeepAlive(int pingInterval, int keepAliveTimeout);
+
+    // Connects and performs the handshake. A failed handshake leaves the socket open; callers
+    // then call disconnectFromServer().
+    void connectToServer(const QString &host, unsigned short port);
+    void connectToServer(const QHostAddress &address, unsigned short port);
+    // Stops the keep-alive, forgets everything of the connection and closes it. Safe at any
+    // time, also from a slot of the socket's own signals.
+    void disconnectFromServer();
+    QAbstractSocket::SocketState socketState() const;
+
+    // Sends one frame; returns its packet id.
+    int sendPacket(const QByteArray &payload) const;
+    // Blocks until the reply to the packet comes; returns its payload.
+    QByteArray waitForResponse(int packetId) const;
+
+    // Milliseconds for connecting, for the handshake's answer and for each reply; 0 gives
+    // 30000 ms for the first two and no limit for replies.
+    void setTimeout(int milliseconds);
+    int timeout() const;
+
+    bool loggingEnabled() const;
+
+public slots:
+    // Remote method 0; each stub sends it.
+    virtual void pingServer() const;
+
+signals:
+    void stateChanged(QAbstractSocket::SocketState state);
+    void error(QAbstractSocket::SocketError socketError);
+    void keepAliveTimedOut();
+
+protected:
+    // Decodes one signal packet of the server and emits the stub's signal.
+    virtual void doSignalFromServer(const QByteArray &payload) = 0;
+    // Throws the exception a reply names; each interface tries its own names first.
+    [[noreturn]] virtual void raise(const QString &typeName, const QString &message) const;
+
+    // One remote call: sends the request (index, then the arguments) and reads the reply's
+    // status and result. Throws the transport exceptions, the exception the server named, or
+    // MalformedReplyException when the reply is shorter than its result.
+    template<typename Result, typename... Args>
+    Result call(const char *method, qint32 index, const Args &...args) const
+    {
+        const QByteArray reply = exchange(method, Wire::request(index, args...));
+        QDataStream stream(reply);
+        Wire::prepare(stream);
+        readStatus(stream, method);
+        Result result {};
+        Wire::read(stream, result);
+        checkRead(stream, method);
+        return result;
+    }
+    // A call without a result; bytes after the status are ignored.
+    template<typename... Args>
+    void callVoid(const char *method, qint32 index, const Args &...args) const
+    {
+        const QByteArray reply = exchange(method, Wire::request(index, args...));
+        QDataStream stream(reply);
+        Wire::prepare(stream);
+        readStatus(stream, method);
+    }
+
+    // Sends one request and waits for its reply, with the trace line first: the transport of
+    // every call. Scripted clients in tests answer here without a server.
+    virtual QByteArray exchange(const char *method, const QByteArray &request) const;
+
+    // Reads a signal packet: its index, then the arguments of the signal it stands for. A packet
+    // cut short is dropped with a warning.
+    class SignalReader
+    {
+    public:
+        SignalReader(const ClientObject &client, const QByteArray &payload);
+        // -1 when the packet holds no index.
+        qint32 index() const { return m_index; }
+        // Writes the trace line and reads the arguments; false (with a warning) when they are
+        // not all there.
+        template<typename... Args>
+        bool read(const char *signal, Args &...args)
+        {
+            trace(signal);
+            if constexpr (sizeof...(Args) > 0)
+                (Wire::read(m_stream, args), ...);
+            return checked(signal);
+        }
+
+    private:
+        void trace(const char *signal) const;
+        bool checked(const char *signal) const;
+
+        const ClientObject &m_client;
+        QDataStream m_stream;
+        qint32 m_index = -1;
+    };
+
+private slots:
+    void slotHandleSignalPacket();
+    void dataReady();
+    void onPingClient();
+    void onPingServer();
+
+private:
+    void readStatus(QDataStream &stream, const char *method) const;
+    void checkRead(const QDataStream &stream, const char *method) const;
+    [[noreturn]] void throwMalformed(const char *method) const;
+    void linkKeepAlive();
+    void unlinkKeepAlive();
+    void dropConnection(qint32 badLength);
+
+    ClientObjectPrivate *d;
+    friend class ClientObjectPrivate;
+};
+
+} // namespace QRPC
