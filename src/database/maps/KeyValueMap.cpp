@@ -40,7 +40,7 @@ public:
     {
         const QString query = QStringLiteral("SELECT %1, %2 FROM %3.%4 WHERE( %5 )")
                                   .arg(keyColumn, valueColumn, schema, table, Util::exactlyEquals(valueColumn));
-        const QList<QVariant> row = queryRows(query, schema, 2, {value, value}).value(0);
+        const QueryRow row = queryRows(query, schema, 2, {value, value}).value(0);
         if (row.isEmpty())
             return -1;
         if (stored)
