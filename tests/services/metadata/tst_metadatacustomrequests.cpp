@@ -135,7 +135,7 @@ void TestMetadataCustomRequests::requestTargets_data()
     QTest::newRow("create a template") << Call([](Client &c) {
         auto fresh = configuration(-1, "Drama");
         return c.createCustomMetaDataConfiguration(fresh);
-    }) << QStringList {"POST " + base} << QString();
+    }) << QStringList {"POST " + base} << QString("Invalid reply");
     QTest::newRow("update an unstored template") << Call([](Client &c) {
         auto unstored = configuration(0, "Drama");
         return c.updateCustomMetaDataConfiguration(unstored);
@@ -456,9 +456,10 @@ void TestMetadataCustomRequests::createConfiguration_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("dirty");
     QTest::newRow("stored record") << Reply() << true << 1 << "Drama" << false;
-    QTest::newRow("reply without id") << Reply::json(R"({"name":"Other"})") << false << 0 << "Other" << true;
-    QTest::newRow("reply no object") << TestMetadata::oddReply(TestMetadata::OddReply::Text) << false << 0 << QString()
-                                     << false;
+    QTest::newRow("reply without id: untouched")
+        << Reply::json(R"({"name":"Other"})") << false << -1 << "Drama" << true;
+    QTest::newRow("reply no object: untouched")
+        << TestMetadata::oddReply(TestMetadata::OddReply::Text) << false << -1 << "Drama" << true;
     QTest::newRow("failed POST") << Reply::json("{}", 500) << false << -1 << "Drama" << true;
 }
 

@@ -120,7 +120,7 @@ void TestMetadataMappingRequests::requestTargets_data()
         Qorm::MetadataMapping mapping = newMapping(0, "Sony XML");
         return c.createMetadataMapping(mapping);
     }) << QStringList {"POST " + base}
-                            << QString();
+                            << QString("Invalid reply");
     QTest::newRow("get, validated") << Call([](Client &c) { return c.getMetadataMapping(7, true).name(); })
                                     << QStringList {"GET " + base + "/7?validate=true"} << QString();
     QTest::newRow("get") << Call([](Client &c) { return c.getMetadataMapping(7, false).name(); })
@@ -176,10 +176,10 @@ void TestMetadataMappingRequests::createMapping_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("dirty");
     QTest::newRow("stored, marks kept") << Reply() << true << 1 << "Sony XML" << true;
-    QTest::newRow("reply without uuid") << Reply::json(R"({"metadata_mapping_id":3,"name":"Other"})") << false << 3
-                                        << "Other" << true;
-    QTest::newRow("reply no object") << TestMetadata::oddReply(TestMetadata::OddReply::Text) << false << -1 << QString()
-                                     << false;
+    QTest::newRow("reply without uuid: untouched")
+        << Reply::json(R"({"metadata_mapping_id":3,"name":"Other"})") << false << -1 << "Sony XML" << true;
+    QTest::newRow("reply no object: untouched")
+        << TestMetadata::oddReply(TestMetadata::OddReply::Text) << false << -1 << "Sony XML" << true;
     QTest::newRow("failed POST") << Reply::json("{}", 500) << false << -1 << "Sony XML" << true;
 }
 

@@ -226,8 +226,8 @@ void TestMetadataSiteRequests::create_data()
         << true;
     QTest::newRow("site POST failed") << false << Reply::json("{}", 500) << false << -1 << true;
     QTest::newRow("end point stored, marks kept") << true << Reply() << true << 1 << true;
-    QTest::newRow("end point reply without type")
-        << true << Reply::json(R"({"endpoint_id":4,"uuid":")" + someUuidText.toUtf8() + R"("})") << false << 4 << true;
+    QTest::newRow("end point reply without type: untouched")
+        << true << Reply::json(R"({"endpoint_id":4,"uuid":")" + someUuidText.toUtf8() + R"("})") << false << -1 << true;
     QTest::newRow("end point POST failed") << true << Reply::json("{}", 500) << false << -1 << true;
 }
 

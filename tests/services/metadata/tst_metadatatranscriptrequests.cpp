@@ -293,8 +293,7 @@ void TestMetadataTranscriptRequests::createFromRecord_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<bool>("dirty");
     QTest::newRow("stored") << QByteArray(R"({"speaker_id":5,"name":"Ann"})") << 200 << true << 5 << false;
-    QTest::newRow("id 0: replaced, marks kept")
-        << QByteArray(R"({"speaker_id":0,"name":"Ann"})") << 200 << false << 0 << true;
+    QTest::newRow("id 0: untouched") << QByteArray(R"({"speaker_id":0,"name":"Ann"})") << 200 << false << -7 << true;
     QTest::newRow("failed: untouched") << QByteArray(R"({"speaker_id":5})") << 500 << false << -7 << true;
 }
 
@@ -314,7 +313,7 @@ void TestMetadataTranscriptRequests::createFromRecord()
     QCOMPARE(MetadataTest::bodyOf(m_service.server().lastRequest()).toMap().value("name").toString(), QString("mine"));
     QCOMPARE(record.getSpeakerId(), id);
     QCOMPARE(record.isDirty(), dirty);
-    QCOMPARE(record.getName(), status == 200 ? QString("Ann") : QString("mine"));
+    QCOMPARE(record.getName(), result ? QString("Ann") : QString("mine"));
 }
 
 void TestMetadataTranscriptRequests::createFromVariant_data()
