@@ -129,6 +129,8 @@ bool JSONClient::updateAssetData(Qorm::AssetData &asset)
 bool JSONClient::deleteAsset(const Qorm::AssetData &asset)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "deleteAsset", asset.assetID()))
+        return false;
     return Requests::remove(*this, scope, QString(), QStringLiteral("/assets/%1").arg(asset.assetID()));
 }
 

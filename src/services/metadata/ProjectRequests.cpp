@@ -277,6 +277,8 @@ bool JSONClient::updateProject(Qorm::ProjectData &project)
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API::updateProject:"));
+    if (!Requests::storedId(scope, "updateProject", project.databaseProjectID()))
+        return false;
     const bool uploadFailed = Requests::uploadThumbnail(*this, project, Qorm::ProjectThumbnail, ThumbnailProject,
         project.databaseProjectID(), project.image(), Requests::IdInPut::Left,
         [&project](const QString &id) { project.setThumbnailID(id); });
@@ -334,6 +336,8 @@ Qorm::ProjectEntryData JSONClient::getProjectContentsAsTree(int projectId)
 bool JSONClient::deleteProject(Qorm::ProjectData &project, bool force)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "deleteProject", project.databaseProjectID()))
+        return false;
     return Requests::remove(*this, scope, QStringLiteral("API::deleteProject:"),
         QStringLiteral("/projects/%1?force=%2").arg(project.databaseProjectID()).arg(Requests::trueFalse(force)));
 }
@@ -341,6 +345,8 @@ bool JSONClient::deleteProject(Qorm::ProjectData &project, bool force)
 bool JSONClient::deleteProjectContents(Qorm::ProjectData &project)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "deleteProjectContents", project.databaseProjectID()))
+        return false;
     return Requests::remove(*this, scope, QStringLiteral("API::deleteProjectContents:"),
         QStringLiteral("/projects/%1?contents=true").arg(project.databaseProjectID()));
 }
@@ -349,6 +355,8 @@ bool JSONClient::restoreProject(Qorm::ProjectData &project)
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API::restoreProject:"));
+    if (!Requests::storedId(scope, "restoreProject", project.databaseProjectID()))
+        return false;
     return doPut(QStringLiteral("/projects/%1/restore").arg(project.databaseProjectID()), scope, QByteArray());
 }
 
@@ -368,6 +376,8 @@ bool JSONClient::createProjectFolder(Qorm::FolderData &folder)
 bool JSONClient::updateProjectFolder(Qorm::FolderData &folder)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "updateProjectFolder", folder.databaseFolderID()))
+        return false;
     return Requests::update(*this, scope, QStringLiteral("API::updateFolderEntry:"),
         QStringLiteral("/project_folders/%1").arg(folder.databaseFolderID()), folder);
 }
@@ -375,6 +385,8 @@ bool JSONClient::updateProjectFolder(Qorm::FolderData &folder)
 bool JSONClient::deleteProjectFolder(Qorm::FolderData &folder)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "deleteProjectFolder", folder.databaseFolderID()))
+        return false;
     return Requests::remove(*this, scope, QStringLiteral("API::deleteProjectFolder:"),
         QStringLiteral("/project_folders/%1").arg(folder.databaseFolderID()));
 }

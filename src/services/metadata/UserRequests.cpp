@@ -26,11 +26,14 @@ QStringList getNames(JSONClient &client, const QString &label, const QString &pa
     return Requests::namesFromReply(reply);
 }
 
-bool changeMembers(JSONClient &client, const QString &label, const QString &path, const QList<Qorm::UserData> &users)
+bool changeMembers(JSONClient &client, const char *call, const QString &label, int groupId, const QString &path,
+    const QList<Qorm::UserData> &users)
 {
     Util::JSONClientLastError scope(&client);
     Requests::logLabel(client, label);
-    return client.doPut(path, scope, JSON::VariantToJSON(Qorm::recordListToJSON(users)));
+    if (!Requests::storedId(scope, call, groupId))
+        return false;
+    return client.doPut(path.arg(groupId), scope, JSON::VariantToJSON(Qorm::recordListToJSON(users)));
 }
 
 // Users and groups share their picture step: a marked, non-null picture goes up first and only
@@ -98,6 +101,8 @@ Qorm::UserData JSONClient::getUser(int id)
 bool JSONClient::deleteUser(const Qorm::UserData &user)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "deleteUser", user.databaseUserID()))
+        return false;
     return Requests::remove(
         *this, scope, QStringLiteral("API::deleteUser:"), QStringLiteral("/users/%1").arg(user.databaseUserID()));
 }
@@ -106,6 +111,8 @@ bool JSONClient::updateUser(Qorm::UserData &user)
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API::updateUser:"));
+    if (!Requests::storedId(scope, "updateUser", user.databaseUserID()))
+        return false;
     return updateUserOrGroup(*this, scope, ThumbnailUser, user.databaseUserID(),
         QStringLiteral("/users/%1").arg(user.databaseUserID()), user, {});
 }
@@ -167,6 +174,8 @@ bool JSONClient::updateUserGroup(Qorm::UserGroupData &group)
     Util::JSONClientLastError scope(this);
     const QString label = QStringLiteral("API::updateUserGroup:");
     Requests::logLabel(*this, label);
+    if (!Requests::storedId(scope, "updateUserGroup", group.gid()))
+        return false;
     return updateUserOrGroup(*this, scope, ThumbnailUserGroup, group.gid(),
         QStringLiteral("/groups/%1").arg(group.gid()), group, [this, &label] { Requests::logLabel(*this, label); });
 }
@@ -174,6 +183,8 @@ bool JSONClient::updateUserGroup(Qorm::UserGroupData &group)
 bool JSONClient::deleteUserGroup(int id)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "deleteUserGroup", id))
+        return false;
     return Requests::remove(*this, scope, QString(), QStringLiteral("/groups/%1").arg(id));
 }
 
@@ -197,20 +208,24 @@ QList<Qorm::UserGroupData> JSONClient::getAllUserGroups()
 QList<Qorm::UserData> JSONClient::getUsersInGroup(const Qorm::UserGroupData &group)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "getUsersInGroup", group.gid())) {
+        Requests::logLabel(*this, QStringLiteral("API::getUsersInGroup:"));
+        return {};
+    }
     return Requests::getListSingleAllowed<Qorm::UserData>(
         *this, scope, QStringLiteral("API::getUsersInGroup:"), QStringLiteral("/groups/%1/users").arg(group.gid()));
 }
 
 bool JSONClient::addUsersToGroup(const Qorm::UserGroupData &group, const QList<Qorm::UserData> &users)
 {
-    return changeMembers(
-        *this, QStringLiteral("API::addUsersToGroup:"), QStringLiteral("/groups/%1/users/add").arg(group.gid()), users);
+    return changeMembers(*this, "addUsersToGroup", QStringLiteral("API::addUsersToGroup:"), group.gid(),
+        QStringLiteral("/groups/%1/users/add"), users);
 }
 
 bool JSONClient::removeUsersFromGroup(const Qorm::UserGroupData &group, const QList<Qorm::UserData> &users)
 {
-    return changeMembers(*this, QStringLiteral("API::removeUsersFromGroup:"),
-        QStringLiteral("/groups/%1/users/remove").arg(group.gid()), users);
+    return changeMembers(*this, "removeUsersFromGroup", QStringLiteral("API::removeUsersFromGroup:"), group.gid(),
+        QStringLiteral("/groups/%1/users/remove"), users);
 }
 
 } // namespace Metadata

@@ -128,8 +128,8 @@ void TestMetadataAssetRequests::requestTargets_data()
         asset.setUuid(someUuid);
         return c.updateAsset(asset);
     }) << QStringList {"PUT /assets/" + someUuidText};
-    QTest::newRow("asset delete sends 0")
-        << Call([](Client &c) { return c.deleteAsset(storedAsset(0)); }) << QStringList {"DELETE /assets/0"};
+    QTest::newRow("asset delete") << Call([](Client &c) { return c.deleteAsset(storedAsset(5)); })
+                                  << QStringList {"DELETE /assets/5"};
     QTest::newRow("asset create") << Call([](Client &c) { return c.createAsset(storedAsset(-1)); })
                                   << QStringList {"POST /assets"};
     QTest::newRow("location create") << Call([](Client &c) { return c.createMediaSpaceLocation({}); })

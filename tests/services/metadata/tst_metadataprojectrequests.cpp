@@ -455,6 +455,7 @@ void TestMetadataProjectRequests::labels_data()
                                                          << QStringList {"API::createProjectFolder:"};
     QTest::newRow("folder updated under the entry label") << Call([](Client &c) {
         Qorm::FolderData folder;
+        folder.setDatabaseFolderID(6);
         return c.updateProjectFolder(folder);
     }) << QStringList {"API::updateFolderEntry:"} << QStringList();
     QTest::newRow("restore") << Call([](Client &c) {

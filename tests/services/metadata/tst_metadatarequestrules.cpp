@@ -7,6 +7,7 @@
 
 #include "media/core/Timecode.h"
 #include "media/streams/ProxyQuality.h"
+#include "records/assets/AssetData.h"
 #include "records/assets/CaptureData.h"
 #include "records/assets/ClipData.h"
 #include "records/assets/ClipMetaData.h"
@@ -19,8 +20,10 @@
 #include "records/logentries/LogEntryData.h"
 #include "records/mediaspaces/MediaSpaceData.h"
 #include "records/metadata/CustomMetaDataFieldData.h"
+#include "records/projects/FolderData.h"
 #include "records/projects/MobID.h"
 #include "records/projects/ProjectClipEntryData.h"
+#include "records/projects/ProjectData.h"
 #include "records/projects/ProjectEntryData.h"
 #include "records/projects/SequenceData.h"
 #include "records/projects/SequenceEntryData.h"
@@ -283,6 +286,69 @@ void TestMetadataRequestRules::unstoredIdsSendNothing_data()
     row("delete an unsaved marker", "deleteSequenceMarker: invalid id -1", [](Client &c) {
         SequenceMarkerData marker;
         return !c.deleteSequenceMarker(marker);
+    });
+
+    // Users and groups.
+    const auto user = [](int id) {
+        UserData stored(QStringLiteral("ada"), QStringLiteral("secret"));
+        stored.setDatabaseUserID(id);
+        return stored;
+    };
+    const auto group = [](int id) {
+        UserGroupData stored;
+        stored.setGroupName(QStringLiteral("editors"));
+        stored.setDatabaseID(id);
+        return stored;
+    };
+    row("delete user 0", "deleteUser: invalid id 0", [=](Client &c) { return !c.deleteUser(user(0)); });
+    row("update an unsaved user", "updateUser: invalid id -1", [=](Client &c) {
+        UserData unsaved = user(-1);
+        return !c.updateUser(unsaved);
+    });
+    row("update an unsaved group", "updateUserGroup: invalid id -1", [=](Client &c) {
+        UserGroupData unsaved = group(-1);
+        return !c.updateUserGroup(unsaved);
+    });
+    row("delete group 0", "deleteUserGroup: invalid id 0", [](Client &c) { return !c.deleteUserGroup(0); });
+    row("members of an unsaved group", "getUsersInGroup: invalid id -1",
+        [=](Client &c) { return c.getUsersInGroup(group(-1)).isEmpty(); });
+    row("add members to group 0", "addUsersToGroup: invalid id 0",
+        [=](Client &c) { return !c.addUsersToGroup(group(0), {user(4)}); });
+    row("remove members of group -1", "removeUsersFromGroup: invalid id -1",
+        [=](Client &c) { return !c.removeUsersFromGroup(group(-1), {user(4)}); });
+
+    // Projects, their folders and assets.
+    row("update an unsaved project", "updateProject: invalid id -1", [](Client &c) {
+        ProjectData project;
+        project.setName(QStringLiteral("p"));
+        return !c.updateProject(project);
+    });
+    row("delete project 0", "deleteProject: invalid id 0", [](Client &c) {
+        ProjectData project;
+        project.setDatabaseProjectID(0);
+        return !c.deleteProject(project, true);
+    });
+    row("empty an unsaved project", "deleteProjectContents: invalid id -1", [](Client &c) {
+        ProjectData project;
+        return !c.deleteProjectContents(project);
+    });
+    row("restore an unsaved project", "restoreProject: invalid id -1", [](Client &c) {
+        ProjectData project;
+        return !c.restoreProject(project);
+    });
+    row("update an unsaved folder", "updateProjectFolder: invalid id -1", [](Client &c) {
+        FolderData folder;
+        return !c.updateProjectFolder(folder);
+    });
+    row("delete folder 0", "deleteProjectFolder: invalid id 0", [](Client &c) {
+        FolderData folder;
+        folder.setDatabaseFolderID(0);
+        return !c.deleteProjectFolder(folder);
+    });
+    row("delete asset 0", "deleteAsset: invalid id 0", [](Client &c) {
+        AssetData asset;
+        asset.setAssetID(0);
+        return !c.deleteAsset(asset);
     });
 }
 

@@ -110,8 +110,8 @@ void TestMetadataUserRequests::requestTargets_data()
     QTest::newRow("user 0 sends nothing") << Call([](Client &c) { return c.getUser(0).isValid(); }) << QStringList();
     QTest::newRow("user by id") << Call([](Client &c) { return c.getUser(4).isValid(); })
                                 << QStringList {"GET /users/4"};
-    QTest::newRow("delete user 0 still sends")
-        << Call([](Client &c) { return c.deleteUser(userWithId(0)); }) << QStringList {"DELETE /users/0"};
+    QTest::newRow("delete user") << Call([](Client &c) { return c.deleteUser(userWithId(4)); })
+                                 << QStringList {"DELETE /users/4"};
     QTest::newRow("update user") << Call([](Client &c) {
         Qorm::UserData user = userWithId(4);
         return c.updateUser(user);
@@ -143,8 +143,6 @@ void TestMetadataUserRequests::requestTargets_data()
         Qorm::UserGroupData group = groupWithId(6);
         return c.updateUserGroup(group);
     }) << QStringList {"PUT /groups/6"};
-    QTest::newRow("delete group 0 still sends")
-        << Call([](Client &c) { return c.deleteUserGroup(0); }) << QStringList {"DELETE /groups/0"};
     QTest::newRow("delete group record") << Call([](Client &c) { return c.deleteUserGroup(groupWithId(6)); })
                                          << QStringList {"DELETE /groups/6"};
     QTest::newRow("group names") << Call([](Client &c) { return c.getAllUserGroupNames(); })
@@ -155,9 +153,8 @@ void TestMetadataUserRequests::requestTargets_data()
                              << QStringList {"GET /groups/6/users"};
     QTest::newRow("add members") << Call([](Client &c) { return c.addUsersToGroup(groupWithId(6), {}); })
                                  << QStringList {"PUT /groups/6/users/add"};
-    QTest::newRow("remove members of group -1")
-        << Call([](Client &c) { return c.removeUsersFromGroup(groupWithId(-1), {}); })
-        << QStringList {"PUT /groups/-1/users/remove"};
+    QTest::newRow("remove members") << Call([](Client &c) { return c.removeUsersFromGroup(groupWithId(6), {}); })
+                                    << QStringList {"PUT /groups/6/users/remove"};
 }
 
 void TestMetadataUserRequests::requestTargets()
