@@ -44,6 +44,23 @@ QMap<QString, QVariant> detailsMap(const QList<BackupDetail> &details, const Res
     return map;
 }
 
+// The job goes back to the server when it is updated, so its time must be one that is written
+// again as it was read. Qt reads a time kind it does not know as an offset of 0 and writes it
+// back as another kind; a time in a zone this machine does not know cannot be written at all (Qt
+// crashes). Either is corrupt data.
+void readRestoreTime(QDataStream &stream, QDateTime &time)
+{
+    // The kind follows the day (8 bytes) and the time of day (4 bytes).
+    const QByteArray head = stream.device() ? stream.device()->peek(13) : QByteArray();
+    const bool knownKind
+        = stream.version() < QDataStream::Qt_5_2 || head.size() < 13 || quint8(head[12]) <= Qt::TimeZone;
+    stream >> time;
+    if (!knownKind || (time.timeSpec() == Qt::TimeZone && !time.timeZone().isValid())) {
+        time = QDateTime();
+        stream.setStatus(QDataStream::ReadCorruptData);
+    }
+}
+
 } // namespace
 
 void registerMetaTypes()
@@ -199,13 +216,8 @@ QDataStream &operator>>(QDataStream &stream, RestoreJob &job)
     stream >> job.id >> job.opaqueNumber >> job.opaqueText1 >> job.opaqueText2 >> job.name >> job.password
         >> job.userName;
     readCheckedList(stream, job.items);
-    stream >> job.restoreTargetSpace >> job.restoreTargetLocation >> job.restoreAt;
-    // A time in a zone this machine does not know cannot be written again (Qt crashes), and the
-    // job goes back to the server when it is updated.
-    if (job.restoreAt.timeSpec() == Qt::TimeZone && !job.restoreAt.timeZone().isValid()) {
-        job.restoreAt = QDateTime();
-        stream.setStatus(QDataStream::ReadCorruptData);
-    }
+    stream >> job.restoreTargetSpace >> job.restoreTargetLocation;
+    readRestoreTime(stream, job.restoreAt);
     stream >> job.linkToSource >> job.state;
     return readCheckedList(stream, static_cast<QList<QString> &>(job.errors));
 }

@@ -26,6 +26,8 @@ private slots:
     void cutStreams();
     void timeZones_data();
     void timeZones();
+    void timeKinds_data();
+    void timeKinds();
     void countsReserveNothing_data();
     void countsReserveNothing();
     void restoreMap_data();
@@ -206,6 +208,34 @@ void TestRestoreRecords::timeZones()
         QCOMPARE(job.restoreAt.timeZone().id(), QByteArray("Europe/Berlin"));
         QCOMPARE(written(job), bytes);
     }
+}
+
+void TestRestoreRecords::timeKinds_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<bool>("readable");
+
+    QTest::newRow("local") << fromHex("00") << true;
+    QTest::newRow("UTC") << fromHex("01") << true;
+    QTest::newRow("offset of an hour") << fromHex("02 00000e10") << true;
+    QTest::newRow("kind 4") << fromHex("04") << false;
+    QTest::newRow("kind 30") << fromHex("1e") << false;
+}
+
+void TestRestoreRecords::timeKinds()
+{
+    // Qt reads a kind it does not know as an offset of 0 and writes it back as another kind.
+    QFETCH(QByteArray, kind);
+    QFETCH(bool, readable);
+    const QByteArray bytes = fromHex("00000007 ffffffff ffffffff ffffffff ffffffff ffffffff ffffffff 00000000 ffffffff"
+                                     " ffffffff 0000000000258ad3 02932e00")
+        + kind + fromHex("01 00000008 00000000");
+    QDataStream::Status status;
+    const Keb::RestoreJob job = readBack<Keb::RestoreJob>(bytes, &status);
+    QCOMPARE(status, readable ? QDataStream::Ok : QDataStream::ReadCorruptData);
+    QCOMPARE(job.restoreAt.isNull(), !readable);
+    if (readable)
+        QCOMPARE(written(job), bytes);
 }
 
 void TestRestoreRecords::countsReserveNothing_data()
