@@ -8,6 +8,8 @@
 #include "services/rpc/ClientObject.h"
 #include "services/rpc/Exception.h"
 
+#include <QDataStream>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -61,5 +63,35 @@ bool callOrDecode(
         return false;
     return true;
 }
+
+// A record read from the bytes as the stubs read their replies' records.
+template<typename T>
+bool readFrom(const QByteArray &bytes, T &value)
+{
+    QDataStream stream(bytes);
+    stream.setVersion(QDataStream::Qt_5_15);
+    stream >> value;
+    return stream.status() == QDataStream::Ok;
+}
+
+// A record that reads from the bytes, written and read again, is the same record.
+template<typename T>
+void roundTrip(const QByteArray &bytes)
+{
+    T value;
+    if (!readFrom(bytes, value))
+        return;
+    QByteArray written;
+    {
+        QDataStream stream(&written, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_5_15);
+        stream << value;
+    }
+    T again;
+    check(readFrom(written, again));
+    check(again == value);
+}
+
+using RoundTrip = void (*)(const QByteArray &);
 
 } // namespace StubFuzzing

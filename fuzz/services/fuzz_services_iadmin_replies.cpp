@@ -1,8 +1,10 @@
-// The admin server stub's reply and signal decoders. The first byte picks a method, whose call
-// gets the rest of the input as its reply payload, or (past the methods) the signal decoder,
-// which takes the rest as a signal packet.
+// The admin server stub's reply and signal decoders, and the admin records' readers. The first
+// byte picks a method, whose call gets the rest of the input as its reply payload; then the
+// signal decoder, which takes the rest as a signal packet; then a record type, read from the
+// rest: a record that reads, written and read again, is the same record.
 #include "StubFuzzing.h"
 
+#include "services/iadmin/AdminRecords.h"
 #include "services/iadmin/AdminServer.h"
 
 #include <cstdint>
@@ -49,10 +51,25 @@ const Call calls[] = {
     [](Stub &s) { s.getDevicecontrolServerDetails(); },
 };
 
+using StubFuzzing::roundTrip;
+const StubFuzzing::RoundTrip records[] = {
+    &roundTrip<iadmin::Source>,
+    &roundTrip<iadmin::Codec>,
+    &roundTrip<iadmin::UserDetails>,
+    &roundTrip<iadmin::ProxyMountDetails>,
+    &roundTrip<iadmin::LoggedInUser>,
+    &roundTrip<iadmin::ChannelStatus>,
+};
+const int recordCount = int(sizeof(records) / sizeof(records[0]));
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    StubFuzzing::callOrDecode(data, size, calls);
+    // After the calls, 16 values pick the signal decoder and the rest a record type.
+    if (!StubFuzzing::callOrDecode(data, size, calls, 16)) {
+        const size_t firstRecord = sizeof(calls) / sizeof(calls[0]) + 16;
+        records[(data[0] - firstRecord) % recordCount](fuzzBytes(data, size, 1));
+    }
     return 0;
 }

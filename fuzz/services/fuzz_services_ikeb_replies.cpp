@@ -5,8 +5,7 @@
 #include "StubFuzzing.h"
 
 #include "services/ikeb/KebServer.h"
-
-#include <QDataStream>
+#include "services/keb/RestoreRecords.h"
 
 #include <cstdint>
 
@@ -37,34 +36,8 @@ const Call calls[] = {
     [](Stub &s) { s.getBackupTapeServers(); },
 };
 
-template<typename T>
-bool readFrom(const QByteArray &bytes, T &value)
-{
-    QDataStream stream(bytes);
-    stream.setVersion(QDataStream::Qt_5_15);
-    stream >> value;
-    return stream.status() == QDataStream::Ok;
-}
-
-template<typename T>
-void roundTrip(const QByteArray &bytes)
-{
-    T value;
-    if (!readFrom(bytes, value))
-        return;
-    QByteArray written;
-    {
-        QDataStream stream(&written, QIODevice::WriteOnly);
-        stream.setVersion(QDataStream::Qt_5_15);
-        stream << value;
-    }
-    T again;
-    check(readFrom(written, again));
-    check(again == value);
-}
-
-using RoundTrip = void (*)(const QByteArray &);
-const RoundTrip records[] = {
+using StubFuzzing::roundTrip;
+const StubFuzzing::RoundTrip records[] = {
     &roundTrip<Keb::Backup>,
     &roundTrip<Keb::BackupLocationOnKebServer>,
     &roundTrip<Keb::FileDetail>,
