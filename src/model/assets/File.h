@@ -9,11 +9,11 @@ class QDebug;
 
 namespace Qorm {
 
+struct IdKeys;
+
 // The live object of one stored file with its locations. Valid only once a fetch of the
 // file has succeeded (or when made from a record). A load and a write-back of the same file
 // never run at once.
-struct IdKeys;
-
 class File : public Asset
 {
     Q_OBJECT

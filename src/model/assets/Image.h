@@ -9,10 +9,10 @@ class QDebug;
 
 namespace Qorm {
 
-// The live object of one stored still image. Valid only once a fetch has succeeded (or
-// when made from a record). A load and a write-back of the same image never run at once.
 struct IdKeys;
 
+// The live object of one stored still image. Valid only once a fetch has succeeded (or
+// when made from a record). A load and a write-back of the same image never run at once.
 class Image : public Asset
 {
     Q_OBJECT

@@ -207,10 +207,8 @@ QDataStream &operator>>(QDataStream &stream, LocationData &location)
     QVariant token;
     stream >> fileId >> mediaSpaceLocationId >> isArchive >> mediaSpaceName >> mediaSpaceUuid >> userName >> userPath
         >> callerPath >> lockedUntil;
-    if (stream.status() != QDataStream::Ok)
-        return stream;
     // The token's bytes are walked before Qt reads them: its own reader reserves room for any
-    // count a stream claims.
+    // count a stream claims. A stream that failed already is left as it is.
     Util::readCheckedVariant(stream, token);
     if (stream.status() != QDataStream::Ok)
         return stream;

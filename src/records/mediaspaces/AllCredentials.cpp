@@ -245,7 +245,7 @@ bool AllCredentials::maskPassword(QVariantMap &map)
             const QString text = it.value().toString();
             if (text.isEmpty() || Credentials::isMaskedSecret(text))
                 continue;
-            it.value() = Credentials::secretMask();
+            it.value() = Util::secretMask();
             qCWarning(lcLibrary) << "Hiding password, key =" << it.key();
             masked = true;
         } else {

@@ -11,15 +11,9 @@
 // and read.
 namespace Qorm::Credentials {
 
-// The text that stands for a secret in logs and displays.
-inline QString secretMask()
-{
-    return Util::secretMask();
-}
-
 // The mask when the flags ask for masking (also for an empty secret), else the secret itself
 // (empty as null).
-QVariant secretToJSON(const QString &secret, int flags, const QString &mask = secretMask());
+QVariant secretToJSON(const QString &secret, int flags, const QString &mask = Util::secretMask());
 
 // Whether a text read for a secret is a mask that a display wrote: not empty and made only of
 // "*". Such a text means "unchanged", so an editor that round-trips masked JSON keeps the secret.

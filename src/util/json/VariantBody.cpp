@@ -52,19 +52,10 @@ QVariant qvariantFromByteArray(const QByteArray &body, int version)
         return QVariant();
     }
     // The body comes from another process: it is walked first, and read only when whole.
-    {
-        QDataStream check(body);
-        check.setVersion(version);
-        if (!walkVariant(check, bodyRules())) {
-            warnBadStream();
-            return QVariant();
-        }
-    }
     QDataStream stream(body);
     stream.setVersion(version);
     QVariant value;
-    stream >> value;
-    if (stream.status() != QDataStream::Ok)
+    if (!readWalkedVariant(stream, value, bodyRules()) || stream.status() != QDataStream::Ok)
         warnBadStream();
     return value;
 }

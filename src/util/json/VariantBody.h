@@ -21,7 +21,7 @@ QVariant qvariantFromByteArray(const QByteArray &body, int streamVersion);
 
 // One value inside a larger data stream, read with the checks of qvariantFromByteArray. A value
 // those checks refuse is not read: the stream's status becomes ReadCorruptData and the value is
-// invalid.
+// invalid. A stream that is not Ok is left as it is, with the value invalid.
 QDataStream &readCheckedVariant(QDataStream &stream, QVariant &value);
 
 // A reply body read as a data stream for QVariantContentType, as JSON otherwise.

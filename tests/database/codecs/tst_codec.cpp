@@ -3,6 +3,7 @@
 #include "DatabaseTestSupport.h"
 #include "MessageCapture.h"
 #include "TestFixtures.h"
+#include "TestHelpers.h"
 
 #include "database/codecs/Codec.h"
 #include "database/core/Connection.h"
@@ -302,7 +303,7 @@ void TestCodec::fourThreadsRegisterEachPairOnce()
     for (auto &id : ids)
         id = 0;
     std::atomic<int> failures {0};
-    QVERIFY(DatabaseTest::runOnThreads(4, [&](int t) {
+    runTogether(4, [&](int t) {
         Connection::instance()->openIfNecessary();
         for (int i = 0; i < pairs; ++i) {
             const int n = (i + t) % pairs;
@@ -313,7 +314,7 @@ void TestCodec::fourThreadsRegisterEachPairOnce()
             if (codec.name() != names.at(n % names.size()))
                 ++failures;
         }
-    }));
+    });
     QCOMPARE(failures.load(), 0);
     DirectConnection direct;
     QCOMPARE(direct.count(gCodecs), pairs);

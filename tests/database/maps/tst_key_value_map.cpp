@@ -3,6 +3,7 @@
 #include "DatabaseTestSupport.h"
 #include "MessageCapture.h"
 #include "TestFixtures.h"
+#include "TestHelpers.h"
 
 #include "database/core/Connection.h"
 #include "database/maps/KeyValueMap.h"
@@ -386,7 +387,7 @@ void TestKeyValueMap::keyFromFourThreadsInsertsEachValueOnce()
     std::vector<std::atomic<int>> ids(names);
     for (auto &id : ids)
         id = 0;
-    QVERIFY(DatabaseTest::runOnThreads(4, [&](int t) {
+    runTogether(4, [&](int t) {
         for (int round = 0; round < 3; ++round) {
             for (int i = 0; i < names; ++i) {
                 const int n = (i + t) % names;
@@ -402,7 +403,7 @@ void TestKeyValueMap::keyFromFourThreadsInsertsEachValueOnce()
             }
         }
         Connection::remove();
-    }));
+    });
     QCOMPARE(failures.load(), 0);
     QCOMPARE(insertions.load(), names);
     DirectConnection direct;

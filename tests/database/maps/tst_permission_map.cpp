@@ -3,6 +3,7 @@
 #include "DatabaseTestSupport.h"
 #include "MessageCapture.h"
 #include "TestFixtures.h"
+#include "TestHelpers.h"
 
 #include "database/core/Connection.h"
 #include "database/maps/PermissionMap.h"
@@ -393,7 +394,7 @@ void TestPermissionMap::sharedByFourThreads()
     PermissionMap map = userMap();
     const QList<int> users = m_users.values();
     std::atomic<int> failures {0};
-    QVERIFY(DatabaseTest::runOnThreads(4, [&](int t) {
+    runTogether(4, [&](int t) {
         const int project = 100 + t;
         for (int round = 0; round < 5; ++round) {
             const QSet<int> members(users.cbegin(), users.cend());
@@ -405,7 +406,7 @@ void TestPermissionMap::sharedByFourThreads()
             if (!map.isVisibleToMember(project, users.first()))
                 ++failures;
         }
-    }));
+    });
     QCOMPARE(failures.load(), 0);
     DirectConnection direct;
     QCOMPARE(direct.count(gLinks), 4 * users.size());

@@ -7,12 +7,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 #include <QUuid>
-#include <thread>
-
-#include <memory>
-#include <vector>
 
 namespace DatabaseTest {
 
@@ -203,16 +198,6 @@ QStringList StatementLog::statements() const
             result.append(text);
     }
     return result;
-}
-
-bool runOnThreads(int count, const std::function<void(int)> &work)
-{
-    std::vector<std::thread> threads;
-    for (int t = 0; t < count; ++t)
-        threads.emplace_back(work, t);
-    for (std::thread &thread : threads)
-        thread.join();
-    return true;
 }
 
 int programConnectionId()

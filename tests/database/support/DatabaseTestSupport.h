@@ -106,10 +106,6 @@ private:
     MessageCapture m_capture;
 };
 
-// Runs the work on that many threads at once (each with its own connection, made by its first
-// statement) and waits for all; false when one did not end in time.
-bool runOnThreads(int count, const std::function<void(int)> &work);
-
 // The server's id of the calling thread's connection, through the program's own helpers.
 int programConnectionId();
 

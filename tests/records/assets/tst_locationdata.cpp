@@ -61,6 +61,7 @@ private slots:
 
     void dataStreamForm();
     void dataStreamRoundTrip();
+    void truncatedDataStreamLeavesTarget_data();
     void truncatedDataStreamLeavesTarget();
     void refusedTokens_data();
     void refusedTokens();
@@ -309,15 +310,30 @@ void TestLocationData::dataStreamRoundTrip()
     QCOMPARE(streamed(again), streamed(read));
 }
 
+void TestLocationData::truncatedDataStreamLeavesTarget_data()
+{
+    QTest::addColumn<int>("kept"); // bytes of the stream
+    QTest::addColumn<bool>("warns");
+    // The token's walk fails, and says so.
+    QTest::newRow("inside the token") << streamed(fullLocation()).size() - 3 << true;
+    // The stream has failed before the token: the token is not looked at.
+    QTest::newRow("inside the user name") << 40 << false;
+}
+
 void TestLocationData::truncatedDataStreamLeavesTarget()
 {
+    QFETCH(int, kept);
+    QFETCH(bool, warns);
     const QByteArray bytes = streamed(fullLocation());
-    QDataStream in(bytes.left(bytes.size() - 3));
+    QDataStream in(bytes.left(kept));
     in.setVersion(QDataStream::Qt_5_15);
     LocationData read = inSpace(1, QStringLiteral("A"), newsUuid, QStringLiteral("kept"));
+    MessageCapture capture;
     in >> read;
     QVERIFY(in.status() != QDataStream::Ok);
     QCOMPARE(read.userFullPath(), QStringLiteral("kept"));
+    QCOMPARE(capture.warnings().size(), warns ? 1 : 0);
+    QCOMPARE(capture.mentions(QStringLiteral("failed to parse qvariant datastream")), warns);
 }
 
 void TestLocationData::refusedTokens_data()

@@ -216,22 +216,32 @@ void TestJSON::repeatsKey()
 void TestJSON::repeatedKeysAreRefused_data()
 {
     QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("repeatsAsRead"); // else repeated only as Qt's reader compares keys
 
-    QTest::newRow("lists") << QByteArray(R"({"bids":["x"],"bids":["y"]})");
-    QTest::newRow("objects") << QByteArray(R"({"a":{"b":1},"a":{"c":2}})");
-    QTest::newRow("three times") << QByteArray(R"({"a":[1],"a":[2],"a":[3]})");
-    QTest::newRow("in a list") << QByteArray(R"([{"a":[1],"\u0061":[2]}])");
-    QTest::newRow("after blanks") << QByteArray(R"(  {"a":[1],"a":[2]})");
+    QTest::newRow("lists") << QByteArray(R"({"bids":["x"],"bids":["y"]})") << true;
+    QTest::newRow("objects") << QByteArray(R"({"a":{"b":1},"a":{"c":2}})") << true;
+    QTest::newRow("three times") << QByteArray(R"({"a":[1],"a":[2],"a":[3]})") << true;
+    QTest::newRow("in a list") << QByteArray(R"([{"a":[1],"\u0061":[2]}])") << true;
+    // Qt's reader takes these keys for one; JSONToVariant, which does not use it, for two.
+    QTest::newRow("raw NUL inside keys") << QByteArray("{\"x\0b\":{\"q\":1},\"x\0c\":{\"r\":1}}", 29) << false;
+    QTest::newRow("after blanks") << QByteArray(R"(  {"a":[1],"a":[2]})") << true;
 }
 
 void TestJSON::repeatedKeysAreRefused()
 {
     QFETCH(QByteArray, text);
+    QFETCH(bool, repeatsAsRead);
     MessageCapture capture;
-    QVERIFY(!JSON::JSONToVariant(text).isValid());
-    QCOMPARE(capture.warnings().size(), 1);
-    QVERIFY2(capture.warnings().first().startsWith("JSON - parse error: duplicate key"),
-        qPrintable(capture.warnings().first()));
+    const QVariant read = JSON::JSONToVariant(text);
+    if (repeatsAsRead) {
+        QVERIFY(!read.isValid());
+        QCOMPARE(capture.warnings().size(), 1);
+        QVERIFY2(capture.warnings().first().startsWith("JSON - parse error: duplicate key"),
+            qPrintable(capture.warnings().first()));
+    } else {
+        QCOMPARE(read.toMap().size(), 2);
+        QVERIFY(capture.warnings().isEmpty());
+    }
 
     QString errorText;
     QVERIFY(JSON::readDocument(text, &errorText).isNull());
