@@ -36,13 +36,6 @@ QVariant storedList()
     return Settings::instance()->value(toolbarKey(1));
 }
 
-QPixmap filled(int width, int height, const QColor &colour)
-{
-    QPixmap pixmap(width, height);
-    pixmap.fill(colour);
-    return pixmap;
-}
-
 // Where on an action's button, across the toolbar: "first" (a quarter in), "second" (three
 // quarters in), "last" (its last column or row) or "middle".
 QPoint pointOn(QToolBar *toolbar, QAction *action, const QString &where)
