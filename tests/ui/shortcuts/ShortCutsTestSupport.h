@@ -16,6 +16,11 @@
 #include <QToolBar>
 #include <QVariant>
 
+// Default commands that many of the tests use.
+const QString gUndo = QStringLiteral("misc/undo");
+const QString gRedo = QStringLiteral("misc/redo");
+const QString gSearch = QStringLiteral("misc/search");
+
 inline ShortCuts *registry()
 {
     return ShortCuts::instance();

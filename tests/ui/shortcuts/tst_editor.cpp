@@ -27,8 +27,6 @@
 
 namespace {
 
-const QString gUndo = QStringLiteral("misc/undo");
-const QString gRedo = QStringLiteral("misc/redo");
 const QString gQuit = QStringLiteral("misc/quit");
 
 } // namespace

@@ -14,9 +14,6 @@
 namespace {
 
 const QString gStep = QStringLiteral("playback/step_forwd");
-const QString gUndo = QStringLiteral("misc/undo");
-const QString gRedo = QStringLiteral("misc/redo");
-const QString gSearch = QStringLiteral("misc/search");
 const QString gHidden = QStringLiteral("test/hidden");
 
 // A store as another client may have filled it: values come back exactly as they were put in,

@@ -22,10 +22,6 @@
 
 namespace {
 
-const QString gUndo = QStringLiteral("misc/undo");
-const QString gRedo = QStringLiteral("misc/redo");
-const QString gSearch = QStringLiteral("misc/search");
-
 QAction *command(const QString &id)
 {
     return ShortCuts::instance()->getAction(id);
