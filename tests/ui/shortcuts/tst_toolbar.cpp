@@ -526,20 +526,11 @@ void TestQormToolbar::orientationWithoutLogo()
 // Moves over the toolbar's own area do not reach the window behind it.
 void TestQormToolbar::movesStayWithTheToolbar()
 {
-    struct MoveCounter : QObject
-    {
-        int moves = 0;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::MouseMove)
-                ++moves;
-            return false;
-        }
-    } counter;
+    WidgetEvents::Counter counter(QEvent::MouseMove);
     m_window->installEventFilter(&counter);
     const QPoint free(m_toolbar->width() / 2, m_toolbar->height() / 2);
     QVERIFY(WidgetEvents::mouse(m_toolbar, QEvent::MouseMove, free, Qt::NoButton, Qt::NoButton));
-    QCOMPARE(counter.moves, 0);
+    QCOMPARE(counter.count(), 0);
 }
 
 void TestQormToolbar::toolbarGoneDuringTheDrag()
