@@ -26,6 +26,8 @@ public:
     // Whether the key may go to the current command; asks the user when it moves a key.
     bool acceptKey(const QKeySequence &key);
     ShortCut currentRecord() const;
+    // Stores the record in the sandbox without every one of its keys equal to the key.
+    void storeWithoutKey(ShortCut record, const QKeySequence &key);
 
     ShortCutSelector *q;
     QFrame *frame = nullptr;
@@ -177,6 +179,14 @@ void ShortCutSelector::ShortCutSelectorPrivate::updateControls()
     listWidget->setEnabled(editable);
 }
 
+void ShortCutSelector::ShortCutSelectorPrivate::storeWithoutKey(ShortCut record, const QKeySequence &key)
+{
+    QList<QKeySequence> keys = record.currentKeySeqs();
+    keys.removeAll(key);
+    record.setCurrentKeySeqs(keys);
+    sandbox->setShortCut(record);
+}
+
 bool ShortCutSelector::ShortCutSelectorPrivate::acceptKey(const QKeySequence &key)
 {
     if (key.isEmpty()) {
@@ -217,13 +227,8 @@ void ShortCutSelector::ShortCutSelectorPrivate::assign(bool)
     if (!acceptKey(key))
         return;
     const ShortCut holder = sandbox->getShortCutByKey(key);
-    if (!holder.isEmpty()) {
-        ShortCut released = holder;
-        QList<QKeySequence> keys = released.currentKeySeqs();
-        keys.removeAll(key);
-        released.setCurrentKeySeqs(keys);
-        sandbox->setShortCut(released);
-    }
+    if (!holder.isEmpty())
+        storeWithoutKey(holder, key);
     record.setCurrentKeySeqs(record.currentKeySeqs() << key);
     sandbox->setShortCut(record);
     scLineEdit->clear();
@@ -234,12 +239,7 @@ void ShortCutSelector::ShortCutSelectorPrivate::remove(bool)
 {
     const QList<QListWidgetItem *> selected = listWidget->selectedItems();
     if (!selected.isEmpty()) {
-        const QKeySequence key = selected.first()->data(Qt::UserRole).value<QKeySequence>();
-        ShortCut record = currentRecord();
-        QList<QKeySequence> keys = record.currentKeySeqs();
-        keys.removeAll(key);
-        record.setCurrentKeySeqs(keys);
-        sandbox->setShortCut(record);
+        storeWithoutKey(currentRecord(), selected.first()->data(Qt::UserRole).value<QKeySequence>());
         q->setCurrentShortCut(currentId);
     }
     qDeleteAll(listWidget->selectedItems());

@@ -1,4 +1,5 @@
 #include "GoldenImage.h"
+#include "TestFixtures.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,7 +37,7 @@ Difference compare(const QImage &expected, const QImage &actual, int channel)
 
 bool matches(const QImage &image, const QString &golden, QString *why, const Tolerance &tolerance)
 {
-    const QString path = QDir(QString::fromLocal8Bit(qgetenv("ZUREDI_TEST_SOURCE_DIR"))).filePath(golden);
+    const QString path = TestFixtures::sourceDataPath(golden);
     if (qEnvironmentVariableIntValue("ZUREDI_UPDATE_GOLDEN") == 1) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         if (!image.save(path, "PNG")) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // Mouse and drag events sent straight to a widget, as the window system would deliver them.
-// (QTest moves the cursor instead of sending a move, and starts no drags.)
+// (QTest moves the cursor instead of sending a move, and starts no drags.) And a count of the
+// events that reach a widget.
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -66,5 +67,26 @@ inline bool drop(
     QApplication::sendEvent(widget, &event);
     return event.isAccepted();
 }
+
+// Counts the events of one type that reach the object it filters, and lets every event pass.
+class Counter : public QObject
+{
+public:
+    explicit Counter(QEvent::Type type)
+        : m_type(type)
+    {
+    }
+    int count() const { return m_count; }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++m_count;
+        return false;
+    }
+
+private:
+    const QEvent::Type m_type;
+    int m_count = 0;
+};
 
 } // namespace WidgetEvents

@@ -1,5 +1,7 @@
 // Every resource the kit's widgets load is in the program's set, of the kind and size they
 // expect: a missing one would only leave a widget without its picture, font or look.
+#include "TestFixtures.h"
+
 #include "ui/resources/KitResources.h"
 
 #include <QFile>
@@ -27,7 +29,7 @@ private:
 void TestKitResources::initTestCase()
 {
     KitResources::install();
-    QFile manifest(QStringLiteral(KIT_RESOURCES_MANIFEST));
+    QFile manifest(TestFixtures::sourceDataPath(QStringLiteral("support/ui/kit-resources.txt")));
     QVERIFY2(manifest.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(manifest.fileName()));
     while (!manifest.atEnd()) {
         const QString line = QString::fromUtf8(manifest.readLine()).trimmed();

@@ -5,12 +5,21 @@
 #include "ui/shortcuts/ShortCuts.h"
 #include "util/settings/Settings.h"
 
+#include <QColor>
+#include <QIcon>
+#include <QImage>
 #include <QKeySequence>
 #include <QList>
+#include <QPixmap>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QVariant>
+
+// Default commands that many of the tests use.
+const QString gUndo = QStringLiteral("misc/undo");
+const QString gRedo = QStringLiteral("misc/redo");
+const QString gSearch = QStringLiteral("misc/search");
 
 inline ShortCuts *registry()
 {
@@ -52,6 +61,21 @@ inline QString keyTexts(const QList<QKeySequence> &keys)
     for (const QKeySequence &key : keys)
         texts << key.toString(QKeySequence::PortableText);
     return texts.join(QStringLiteral("; "));
+}
+
+// The colour of an icon's picture in a mode, read at its middle (the fixture pictures are flat).
+inline QColor iconColour(const QIcon &icon, QIcon::Mode mode)
+{
+    const QImage image = icon.pixmap(QSize(32, 32), mode, QIcon::Off).toImage();
+    return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+// A picture of one colour, such as a toolbar's logo.
+inline QPixmap filled(int width, int height, const QColor &colour)
+{
+    QPixmap pixmap(width, height);
+    pixmap.fill(colour);
+    return pixmap;
 }
 
 inline Settings::Key overrideKey(const QString &id)

@@ -21,13 +21,6 @@ QList<QKeySequence> sequences(const QList<int> &keys)
     return result;
 }
 
-// The colour of an icon's picture in a mode, read at its middle.
-QColor iconColour(const QIcon &icon, QIcon::Mode mode)
-{
-    const QImage image = icon.pixmap(QSize(32, 32), mode, QIcon::Off).toImage();
-    return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
-}
-
 // The table as the registry must build it.
 struct Row
 {

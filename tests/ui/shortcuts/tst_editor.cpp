@@ -3,6 +3,7 @@
 #include "FixtureResources.h"
 #include "ScriptedModalCalls.h"
 #include "ShortCutsTestSupport.h"
+#include "WidgetEvents.h"
 
 #include "ui/shortcuts/QormToolbar.h"
 #include "ui/shortcuts/ShortCutEditor.h"
@@ -27,8 +28,6 @@
 
 namespace {
 
-const QString gUndo = QStringLiteral("misc/undo");
-const QString gRedo = QStringLiteral("misc/redo");
 const QString gQuit = QStringLiteral("misc/quit");
 
 } // namespace
@@ -254,16 +253,7 @@ void TestShortCutEditor::lineEditKeys()
 void TestShortCutEditor::lineEditIgnoresKeys()
 {
     QWidget parent;
-    struct KeyCounter : QObject
-    {
-        int keys = 0;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::KeyPress)
-                ++keys;
-            return false;
-        }
-    } counter;
+    WidgetEvents::Counter counter(QEvent::KeyPress);
     parent.installEventFilter(&counter);
     ShortCutLineEdit edit(&parent);
     edit.setIgnoreKeycodes({Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Escape});
@@ -274,7 +264,7 @@ void TestShortCutEditor::lineEditIgnoresKeys()
     QCOMPARE(edit.text(), QStringLiteral("F5"));
     QTest::keyClicks(&edit, QStringLiteral("ab"));
     QCOMPARE(edit.text(), QStringLiteral("B"));
-    QCOMPARE(counter.keys, 0);
+    QCOMPARE(counter.count(), 0);
     edit.setIgnoreKeycodes({});
     QTest::keyClick(&edit, Qt::Key_Return);
     QCOMPARE(edit.text(), QStringLiteral("Return"));

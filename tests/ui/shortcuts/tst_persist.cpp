@@ -23,8 +23,6 @@
 namespace {
 
 const QString gPlay = QStringLiteral("playback/toggle_play");
-const QString gUndo = QStringLiteral("misc/undo");
-const QString gRedo = QStringLiteral("misc/redo");
 const QString gNextLog = QStringLiteral("logging/next_log_entry");
 const QString gNextMarker = QStringLiteral("markers/next_marker");
 const QString gRoot = QStringLiteral("ann");

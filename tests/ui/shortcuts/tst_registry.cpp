@@ -14,9 +14,6 @@
 namespace {
 
 const QString gStep = QStringLiteral("playback/step_forwd");
-const QString gUndo = QStringLiteral("misc/undo");
-const QString gRedo = QStringLiteral("misc/redo");
-const QString gSearch = QStringLiteral("misc/search");
 const QString gHidden = QStringLiteral("test/hidden");
 
 // A store as another client may have filled it: values come back exactly as they were put in,
@@ -45,12 +42,6 @@ public:
 
     QMap<QString, QVariant> values;
 };
-
-QColor colourOf(const QIcon &icon, QIcon::Mode mode)
-{
-    const QImage image = icon.pixmap(QSize(32, 32), mode, QIcon::Off).toImage();
-    return image.isNull() ? QColor() : image.pixelColor(16, 16);
-}
 
 } // namespace
 
@@ -284,7 +275,7 @@ void TestShortCutsRegistry::setActionWithTheKeysInForce()
     const ShortCut record = registry.getShortCutByID(gStep);
     QCOMPARE(record.name(), QStringLiteral("Forward"));
     QCOMPARE(record.description(), QStringLiteral("One frame on"));
-    QCOMPARE(colourOf(record.action()->icon(), QIcon::Normal), FixtureResources::colour(":/icons/icon_stop"));
+    QCOMPARE(iconColour(record.action()->icon(), QIcon::Normal), FixtureResources::colour(":/icons/icon_stop"));
     // The action keeps its text; nothing reaches the settings.
     QCOMPARE(record.action()->text(), QStringLiteral("Step forward"));
     QVERIFY(m_store->values.isEmpty());
@@ -552,9 +543,9 @@ void TestShortCutsRegistry::createIconModes()
     ShortCuts registry;
     const QIcon icon = registry.createIcon(QStringLiteral(":/icons/icon_play_on"), QStringLiteral(":/icons/icon_play"),
         QStringLiteral(":/icons/icon_stop"));
-    QCOMPARE(colourOf(icon, QIcon::Normal), FixtureResources::colour(":/icons/icon_play"));
-    QCOMPARE(colourOf(icon, QIcon::Active), FixtureResources::colour(":/icons/icon_play_on"));
-    QCOMPARE(colourOf(icon, QIcon::Selected), FixtureResources::colour(":/icons/icon_stop"));
+    QCOMPARE(iconColour(icon, QIcon::Normal), FixtureResources::colour(":/icons/icon_play"));
+    QCOMPARE(iconColour(icon, QIcon::Active), FixtureResources::colour(":/icons/icon_play_on"));
+    QCOMPARE(iconColour(icon, QIcon::Selected), FixtureResources::colour(":/icons/icon_stop"));
 
     MessageCapture capture;
     const QIcon missing = registry.createIcon(QString(), QStringLiteral(":/icons/no_such"), QString());

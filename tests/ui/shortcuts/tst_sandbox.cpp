@@ -14,9 +14,6 @@
 
 namespace {
 
-const QString gUndo = QStringLiteral("misc/undo");
-const QString gRedo = QStringLiteral("misc/redo");
-const QString gSearch = QStringLiteral("misc/search");
 const QString gTestA = QStringLiteral("test/a");
 const QString gTestB = QStringLiteral("test/b");
 

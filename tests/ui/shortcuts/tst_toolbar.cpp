@@ -22,10 +22,6 @@
 
 namespace {
 
-const QString gUndo = QStringLiteral("misc/undo");
-const QString gRedo = QStringLiteral("misc/redo");
-const QString gSearch = QStringLiteral("misc/search");
-
 QAction *command(const QString &id)
 {
     return ShortCuts::instance()->getAction(id);
@@ -34,13 +30,6 @@ QAction *command(const QString &id)
 QVariant storedList()
 {
     return Settings::instance()->value(toolbarKey(1));
-}
-
-QPixmap filled(int width, int height, const QColor &colour)
-{
-    QPixmap pixmap(width, height);
-    pixmap.fill(colour);
-    return pixmap;
 }
 
 // Where on an action's button, across the toolbar: "first" (a quarter in), "second" (three
@@ -537,20 +526,11 @@ void TestQormToolbar::orientationWithoutLogo()
 // Moves over the toolbar's own area do not reach the window behind it.
 void TestQormToolbar::movesStayWithTheToolbar()
 {
-    struct MoveCounter : QObject
-    {
-        int moves = 0;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::MouseMove)
-                ++moves;
-            return false;
-        }
-    } counter;
+    WidgetEvents::Counter counter(QEvent::MouseMove);
     m_window->installEventFilter(&counter);
     const QPoint free(m_toolbar->width() / 2, m_toolbar->height() / 2);
     QVERIFY(WidgetEvents::mouse(m_toolbar, QEvent::MouseMove, free, Qt::NoButton, Qt::NoButton));
-    QCOMPARE(counter.moves, 0);
+    QCOMPARE(counter.count(), 0);
 }
 
 void TestQormToolbar::toolbarGoneDuringTheDrag()

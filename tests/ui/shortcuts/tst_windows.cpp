@@ -32,17 +32,6 @@
 
 namespace {
 
-const QString gUndo = QStringLiteral("misc/undo");
-const QString gRedo = QStringLiteral("misc/redo");
-const QString gSearch = QStringLiteral("misc/search");
-
-QPixmap filled(int width, int height, const QColor &colour)
-{
-    QPixmap pixmap(width, height);
-    pixmap.fill(colour);
-    return pixmap;
-}
-
 // The main window as the application builds it: the stored commands on its toolbar, the
 // window's own button and the logo behind them, and every command's action bound to it.
 class MainWindow : public QMainWindow
