@@ -2,6 +2,8 @@
 
 // Atoms as bytes, for tests that hand the MOV reader small hand-made levels and tables.
 
+#include "util/binary/Reader.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QList>
@@ -132,6 +134,19 @@ protected:
 private:
     QByteArray m_bytes;
     QList<QPair<qint64, qint64>> m_reads;
+};
+
+// A reader over the contents alone, on a device that holds them and sentinel bytes after them,
+// so that a read past the contents would be seen.
+struct Contents
+{
+    explicit Contents(const QByteArray &contents)
+        : device(contents + QByteArray(64, '\xee'))
+        , reader(Binary::Reader::bigEndian(&device).subReader(0, contents.size()))
+    {
+    }
+    RecordingDevice device;
+    Binary::Reader reader;
 };
 
 } // namespace AtomBytes
