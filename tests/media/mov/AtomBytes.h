@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QString>
 #include <QtEndian>
 
 namespace AtomBytes {
@@ -94,6 +95,12 @@ inline QByteArray stsd(const QList<QByteArray> &entries, qint64 count = -1)
     for (const QByteArray &entry : entries)
         bytes += entry;
     return bytes;
+}
+
+// A section as "start+size", or "null".
+inline QString section(const Binary::Section &s)
+{
+    return s.isNull() ? QString("null") : QString("%1+%2").arg(s.start()).arg(s.size());
 }
 
 // An open read-only device over a copy of the bytes that records the ranges read from it, so a

@@ -31,11 +31,6 @@ QByteArray fourSamples()
         + atom("stsz", stsz(0, 4, {100, 200, 300, 400})) + atom("stco", table({{1000}, {5000}}));
 }
 
-QString section(const Binary::Section &s)
-{
-    return s.isNull() ? QString("null") : QString("%1+%2").arg(s.start()).arg(s.size());
-}
-
 // The contents of an "esds" atom: the ES descriptor with the flags, the decoder configuration
 // with the stream type and, given, a 2-byte decoder-specific word.
 QByteArray esdsContents(quint8 esFlags, quint8 streamType, int word, quint8 specificTag = 5)
