@@ -170,6 +170,22 @@ bool readPlainFields(const QString &text, IsSeparator isSeparator, int fields[4]
     return true;
 }
 
+// Four fields with one separator between each: the plain form read in place, any other form
+// split at the separators and read as readFields reads it.
+template<class IsSeparator, class Separators>
+bool readSeparatedFields(const QString &text, IsSeparator isSeparator, const Separators &separators, int fields[4])
+{
+    int end = 0;
+    if (readPlainFields(text, isSeparator, fields, end) && end == text.size())
+        return true;
+    return readFields(text.split(separators, Qt::KeepEmptyParts), fields);
+}
+
+bool isColon(ushort c)
+{
+    return c == ':';
+}
+
 bool isMissingText(const QString &text)
 {
     return text.isEmpty() || text == QLatin1String(Timecode::missingText)
@@ -518,15 +534,9 @@ QString Timecode::toString(Format format) const
 
 Timecode Timecode::fromString(const QString &text, const FrameRate &rate)
 {
+    // The missing-value texts read as no fields.
     int fields[4];
-    int end = 0;
-    if (readPlainFields(
-            text, [](ushort c) { return c == ':'; }, fields, end)
-        && end == text.size())
-        return Timecode(fields[0], fields[1], fields[2], fields[3], rate);
-    if (isMissingText(text))
-        return Timecode();
-    if (!readFields(text.split(QLatin1Char(':'), Qt::KeepEmptyParts), fields))
+    if (!readSeparatedFields(text, isColon, QLatin1Char(':'), fields))
         return Timecode();
     return Timecode(fields[0], fields[1], fields[2], fields[3], rate);
 }
@@ -549,21 +559,17 @@ Timecode Timecode::fromString(const QString &text, Format format, const FrameRat
         else if (text.contains(QLatin1Char('+')))
             textRate = FrameRate(24, 1, false);
         int fields[4];
-        int end = 0;
         const auto isSeparator = [](ushort c) { return c == ':' || c == ';' || c == '/' || c == '+'; };
-        if (readPlainFields(text, isSeparator, fields, end) && end == text.size())
-            return Timecode(fields[0], fields[1], fields[2], fields[3], textRate);
         static const QRegularExpression separators(QStringLiteral("[:;/+]"));
-        if (!readFields(text.split(separators, Qt::KeepEmptyParts), fields))
+        if (!readSeparatedFields(text, isSeparator, separators, fields))
             return Timecode();
         return Timecode(fields[0], fields[1], fields[2], fields[3], textRate);
     }
     case FormatWithRate: {
         int fields[4];
         int end = 0;
-        if (readPlainFields(
-                text, [](ushort c) { return c == ':'; }, fields, end)
-            && end < text.size() && text.at(end) == QLatin1Char(':') && text.indexOf(QLatin1Char(':'), end + 1) < 0) {
+        if (readPlainFields(text, isColon, fields, end) && end < text.size() && text.at(end) == QLatin1Char(':')
+            && text.indexOf(QLatin1Char(':'), end + 1) < 0) {
             return Timecode(
                 fields[0], fields[1], fields[2], fields[3], FrameRate::fromRationalString(text.mid(end + 1)));
         }
@@ -579,12 +585,7 @@ Timecode Timecode::fromString(const QString &text, Format format, const FrameRat
         return fromFcpxText(text, rate);
     case FormatMilliseconds: {
         int fields[4];
-        int end = 0;
-        if (readPlainFields(
-                text, [](ushort c) { return c == ':'; }, fields, end)
-            && end == text.size())
-            return Timecode(fields[0], fields[1], fields[2], fields[3], FrameRate(1000, 1, false));
-        if (!readFields(text.split(QLatin1Char(':'), Qt::KeepEmptyParts), fields))
+        if (!readSeparatedFields(text, isColon, QLatin1Char(':'), fields))
             return Timecode();
         return Timecode(fields[0], fields[1], fields[2], fields[3], FrameRate(1000, 1, false));
     }

@@ -117,7 +117,7 @@ void AvFormatMediaInfo::initFileInfo(const QString &path)
         for (unsigned int i = 0; i < context->nb_streams; ++i) {
             const AVCodecParameters *parameters = context->streams[i]->codecpar;
             if (parameters->codec_type == AVMEDIA_TYPE_VIDEO) {
-                m_properties.insert(ColorRangeProperty, int(colorRangeOf(parameters->color_range)));
+                m_colorRange = int(colorRangeOf(parameters->color_range));
                 break;
             }
         }
@@ -127,14 +127,11 @@ void AvFormatMediaInfo::initFileInfo(const QString &path)
 
 int AvFormatMediaInfo::colorRange() const
 {
-    const auto found = m_properties.constFind(ColorRangeProperty);
-    if (found == m_properties.constEnd()) {
+    if (!m_colorRange) {
         qCWarning(lcLibrary) << "Unable to find metadata property";
         return 0;
     }
-    bool ok = false;
-    const int value = found.value().toInt(&ok);
-    return ok ? value : 0;
+    return m_colorRange.value();
 }
 
 } // namespace Media

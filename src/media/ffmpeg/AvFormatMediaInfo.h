@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QMap>
-#include <QVariant>
+#include "util/core/Maybe.h"
 
 class QString;
 class QUrl;
@@ -24,11 +23,10 @@ public:
     int colorRange() const;
 
 private:
-    enum Property { ColorRangeProperty = 3 };
-
     void initFileInfo(const QString &path);
 
-    QMap<int, QVariant> m_properties;
+    // Absent when the file gave no video stream.
+    Maybe<int> m_colorRange;
 };
 
 } // namespace Media

@@ -2,6 +2,7 @@
 
 // Arithmetic the kernels share. Internal to the kernels library.
 
+#include <QtEndian>
 #include <QtGlobal>
 
 #include <cstddef>
@@ -51,8 +52,7 @@ inline void readV210Block(const quint8 *line, std::ptrdiff_t lineBytes, std::ptr
     if (available > 0)
         std::memcpy(bytes, line + at, size_t(available < 16 ? available : 16));
     for (int i = 0; i < 4; ++i)
-        words[i] = quint32(bytes[4 * i]) | quint32(bytes[4 * i + 1]) << 8 | quint32(bytes[4 * i + 2]) << 16
-            | quint32(bytes[4 * i + 3]) << 24;
+        words[i] = qFromLittleEndian<quint32>(bytes + 4 * i);
 }
 
 } // namespace KernelArithmetic

@@ -150,10 +150,7 @@ unsigned int MainConceptBufStream::getPPS(CodecKit::h264_pic_par_set_s *&picture
 
 unsigned int MainConceptBufStream::flush()
 {
-    CodecKit::bufstream *stream = checkedStream(__LINE__);
-    if (!stream->copyBytes)
-        Exceptions::throwAssertion(__LINE__, SourceName);
-    const unsigned int copied = stream->copyBytes(stream, nullptr, 0);
+    const unsigned int copied = copyBytes(nullptr, 0);
     if (getParseState() & (CodecKit::PIC_ERROR_FLAG | CodecKit::INTERNAL_ERROR))
         fail("MainConceptBufStream Error flushing bufstream", __LINE__);
     return copied;

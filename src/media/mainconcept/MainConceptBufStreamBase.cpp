@@ -81,12 +81,7 @@ MainConceptBufStreamBase::~MainConceptBufStreamBase()
         qCWarning(lcLibrary) << "MainConceptBufferStream: stream unexpectedly freed by someone else";
     if (!m_done)
         qCWarning(lcLibrary) << "MainConceptBufferStream: freeing stream before it is done";
-    if (m_stream) {
-        m_stream->done(m_stream, 0);
-        delete static_cast<MainConceptBufStreamBase **>(m_stream->privateCell);
-        delete m_stream;
-        m_stream = nullptr;
-    }
+    free();
 }
 
 uint32_t MainConceptBufStreamBase::usableBytes()

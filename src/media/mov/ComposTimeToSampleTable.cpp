@@ -6,8 +6,6 @@
 
 #include <QDebug>
 
-#include <algorithm>
-
 namespace Mov {
 
 std::unique_ptr<ComposTimeToSampleTable> ComposTimeToSampleTable::readFromCtts(Binary::Reader reader)
@@ -24,11 +22,7 @@ bool ComposTimeToSampleTable::add(int count, int offset)
         qCWarning(lcLibrary) << "Mov::ComposTimeToSampleTable: bad entry" << count << offset;
         return false;
     }
-    const Run run {sampleCount(), count, offset};
-    if (!m_runs.empty() && m_runs.back().firstSample == run.firstSample)
-        m_runs.back() = run;
-    else
-        m_runs.push_back(run);
+    TableEntries::appendRun(m_runs, &Run::firstSample, Run {sampleCount(), count, offset});
     return true;
 }
 
@@ -39,9 +33,7 @@ qint64 ComposTimeToSampleTable::sampleCount() const
 
 const ComposTimeToSampleTable::Run *ComposTimeToSampleTable::entryContainingSample(qint64 index) const
 {
-    const auto after = std::upper_bound(
-        m_runs.begin(), m_runs.end(), index, [](qint64 i, const Run &run) { return i < run.firstSample; });
-    return after == m_runs.begin() ? nullptr : &*(after - 1);
+    return TableEntries::runAtOrBefore(m_runs, &Run::firstSample, index);
 }
 
 int ComposTimeToSampleTable::offsetForSample(qint64 index) const

@@ -216,15 +216,8 @@ Binary::Section SampleTable::findSampleByIndex(int index) const
     int inChunk = 0;
     m_sampleToChunk->chunkForSample(index, chunk, first, inChunk);
     const qint64 chunkOffset = m_chunkOffsets->get(chunk);
-    qint64 offsetInChunk = 0;
-    qint64 size = 0;
-    if (m_overrideSize) {
-        offsetInChunk = qint64(m_overrideSampleSize) * (qint64(index) - first);
-        size = m_overrideSampleSize;
-    } else {
-        offsetInChunk = m_sizes->sizeOfRange(first, index);
-        size = m_sizes->sizeOfSample(index);
-    }
+    const qint64 offsetInChunk = bytesInSampleRange(first, index);
+    const int size = bytesInSample(index);
     qint64 start = 0;
     if (chunkOffset < 0 || offsetInChunk < 0 || __builtin_add_overflow(chunkOffset, offsetInChunk, &start)) {
         qCWarning(lcLibrary) << "Mov::SampleTable: sample position out of range" << index << chunkOffset

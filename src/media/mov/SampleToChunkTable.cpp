@@ -6,7 +6,6 @@
 
 #include <QDebug>
 
-#include <algorithm>
 #include <limits>
 
 namespace Mov {
@@ -53,18 +52,12 @@ void SampleToChunkTable::add(int firstChunk, int samplesPerChunk)
             return;
         }
     }
-    const Run run {int(firstSample), firstChunk, samplesPerChunk};
-    if (!m_runs.empty() && m_runs.back().firstSample == run.firstSample)
-        m_runs.back() = run;
-    else
-        m_runs.push_back(run);
+    TableEntries::appendRun(m_runs, &Run::firstSample, Run {int(firstSample), firstChunk, samplesPerChunk});
 }
 
 const SampleToChunkTable::Run *SampleToChunkTable::entryContainingSample(int index) const
 {
-    const auto after = std::upper_bound(
-        m_runs.begin(), m_runs.end(), index, [](int i, const Run &run) { return i < run.firstSample; });
-    return after == m_runs.begin() ? nullptr : &*(after - 1);
+    return TableEntries::runAtOrBefore(m_runs, &Run::firstSample, index);
 }
 
 void SampleToChunkTable::chunkForSample(int index, int &chunk, int &firstSampleInChunk, int &samplesInChunk) const

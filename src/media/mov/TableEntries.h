@@ -1,13 +1,16 @@
 #pragma once
 
-// How the table atoms of a sample table read their entries (internal to this library).
+// How the table atoms of a sample table read their entries and keep their runs (internal to this
+// library).
 
 #include "util/binary/Reader.h"
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Mov {
 namespace TableEntries {
@@ -35,6 +38,26 @@ std::unique_ptr<Table> readTable(Binary::Reader reader, int entrySize, const cha
     if (!read(reader, count.value(), entrySize, owner, [&](const uchar *entry) { return take(*table, entry); }))
         return nullptr;
     return table;
+}
+
+// Runs kept in strictly rising order of a key (their first sample, or their start time): the
+// run whose key is the last at or before the value, or null when the first run starts after it.
+template<typename Run, typename Key, typename Value>
+const Run *runAtOrBefore(const std::vector<Run> &runs, Key Run::*key, Value value)
+{
+    const auto after = std::upper_bound(
+        runs.begin(), runs.end(), value, [key](const Value &v, const Run &run) { return v < run.*key; });
+    return after == runs.begin() ? nullptr : &*(after - 1);
+}
+
+// Appends the run; one that starts at the last run's key replaces it (that run covered nothing).
+template<typename Run, typename Key>
+void appendRun(std::vector<Run> &runs, Key Run::*key, const Run &run)
+{
+    if (!runs.empty() && runs.back().*key == run.*key)
+        runs.back() = run;
+    else
+        runs.push_back(run);
 }
 
 inline qint32 int32At(const uchar *bytes)

@@ -6,7 +6,6 @@
 
 #include <QDebug>
 
-#include <algorithm>
 #include <limits>
 
 namespace Mov {
@@ -34,11 +33,7 @@ bool TimeToSampleTable::add(int count, int duration)
     }
     if (!m_runs.empty() && duration != m_runs.front().duration)
         m_allSameDuration = false;
-    const Run run {m_totalTime, int(m_sampleCount), duration};
-    if (!m_runs.empty() && m_runs.back().startTime == m_totalTime)
-        m_runs.back() = run;
-    else
-        m_runs.push_back(run);
+    TableEntries::appendRun(m_runs, &Run::startTime, Run {m_totalTime, int(m_sampleCount), duration});
     m_sampleCount += count;
     m_totalTime = total;
     return true;
@@ -46,9 +41,7 @@ bool TimeToSampleTable::add(int count, int duration)
 
 const TimeToSampleTable::Run *TimeToSampleTable::rangeContainingTime(qint64 time) const
 {
-    const auto after = std::upper_bound(
-        m_runs.begin(), m_runs.end(), time, [](qint64 t, const Run &run) { return t < run.startTime; });
-    return after == m_runs.begin() ? nullptr : &*(after - 1);
+    return TableEntries::runAtOrBefore(m_runs, &Run::startTime, time);
 }
 
 int TimeToSampleTable::sampleForTime(qint64 time) const
@@ -65,9 +58,7 @@ int TimeToSampleTable::sampleForTime(qint64 time) const
 
 const TimeToSampleTable::Run *TimeToSampleTable::runForSample(int index) const
 {
-    const auto after = std::upper_bound(
-        m_runs.begin(), m_runs.end(), index, [](int i, const Run &run) { return i < run.firstSample; });
-    return after == m_runs.begin() ? nullptr : &*(after - 1);
+    return TableEntries::runAtOrBefore(m_runs, &Run::firstSample, index);
 }
 
 int TimeToSampleTable::sampleDuration(int index) const

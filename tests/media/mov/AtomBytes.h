@@ -2,10 +2,13 @@
 
 // Atoms as bytes, for tests that hand the MOV reader small hand-made levels and tables.
 
+#include "util/binary/Reader.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QString>
 #include <QtEndian>
 
 namespace AtomBytes {
@@ -94,6 +97,12 @@ inline QByteArray stsd(const QList<QByteArray> &entries, qint64 count = -1)
     return bytes;
 }
 
+// A section as "start+size", or "null".
+inline QString section(const Binary::Section &s)
+{
+    return s.isNull() ? QString("null") : QString("%1+%2").arg(s.start()).arg(s.size());
+}
+
 // An open read-only device over a copy of the bytes that records the ranges read from it, so a
 // test can tell that nothing was read outside a range.
 class RecordingDevice : public QBuffer
@@ -132,6 +141,19 @@ protected:
 private:
     QByteArray m_bytes;
     QList<QPair<qint64, qint64>> m_reads;
+};
+
+// A reader over the contents alone, on a device that holds them and sentinel bytes after them,
+// so that a read past the contents would be seen.
+struct Contents
+{
+    explicit Contents(const QByteArray &contents)
+        : device(contents + QByteArray(64, '\xee'))
+        , reader(Binary::Reader::bigEndian(&device).subReader(0, contents.size()))
+    {
+    }
+    RecordingDevice device;
+    Binary::Reader reader;
 };
 
 } // namespace AtomBytes

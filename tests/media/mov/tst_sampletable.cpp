@@ -16,11 +16,11 @@ namespace {
 struct Stbl
 {
     explicit Stbl(const QByteArray &children)
-        : device(children + QByteArray(32, '\xee'))
-        , table(SampleTable::readFromStbl(Binary::Reader::bigEndian(&device).subReader(0, children.size())))
+        : contents(children)
+        , table(SampleTable::readFromStbl(contents.reader))
     {
     }
-    RecordingDevice device;
+    Contents contents;
     std::unique_ptr<SampleTable> table;
 };
 
@@ -29,11 +29,6 @@ QByteArray fourSamples()
 {
     return atom("stsd", stsd({stsdEntry("avc1")})) + atom("stts", table({{4, 10}})) + atom("stsc", table({{1, 2, 1}}))
         + atom("stsz", stsz(0, 4, {100, 200, 300, 400})) + atom("stco", table({{1000}, {5000}}));
-}
-
-QString section(const Binary::Section &s)
-{
-    return s.isNull() ? QString("null") : QString("%1+%2").arg(s.start()).arg(s.size());
 }
 
 // The contents of an "esds" atom: the ES descriptor with the flags, the decoder configuration
@@ -112,7 +107,7 @@ void TestSampleTable::positionsAndTimes()
     QCOMPARE(t.bytesInSampleRange(1, 4), 900);
     QCOMPARE(capture.warnings(), QStringList());
     // Nothing outside the "stbl" was read.
-    QVERIFY(stbl.device.readOnlyWithin(0, fourSamples().size()));
+    QVERIFY(stbl.contents.device.readOnlyWithin(0, fourSamples().size()));
 }
 
 void TestSampleTable::runsOfSamples()
@@ -264,14 +259,14 @@ void TestSampleTable::descriptionEntries()
     QFETCH(QByteArray, specific);
     QFETCH(QStringList, warnings);
 
-    RecordingDevice device(stsdContents + QByteArray(16, '\xee'));
+    Contents at(stsdContents);
     SampleTable table;
     MessageCapture capture;
-    QCOMPARE(table.readStsd(Binary::Reader::bigEndian(&device).subReader(0, stsdContents.size())), read);
+    QCOMPARE(table.readStsd(at.reader), read);
     QCOMPARE(table.sampleDescriptionCount(), entries);
     QCOMPARE(table.stsdTypeSpecificPart(), specific);
     QCOMPARE(capture.warnings(), warnings);
-    QVERIFY(device.readOnlyWithin(0, stsdContents.size()));
+    QVERIFY(at.device.readOnlyWithin(0, stsdContents.size()));
 }
 
 void TestSampleTable::childrenThatFail_data()

@@ -19,19 +19,6 @@ Q_DECLARE_METATYPE(QList<qint64>)
 
 namespace {
 
-// A reader over the contents alone, on a device that holds them and sentinel bytes after them,
-// so that a read past the contents would be seen.
-struct Contents
-{
-    explicit Contents(const QByteArray &contents)
-        : device(contents + QByteArray(64, '\xee'))
-        , reader(Binary::Reader::bigEndian(&device).subReader(0, contents.size()))
-    {
-    }
-    RecordingDevice device;
-    Binary::Reader reader;
-};
-
 // Whether the factory for the atom type makes a table of the contents.
 bool readsTable(const QByteArray &type, const Binary::Reader &reader)
 {

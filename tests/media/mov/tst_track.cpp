@@ -84,11 +84,6 @@ QString describe(const EditList *list)
     return entries.join(' ');
 }
 
-QString section(const Binary::Section &s)
-{
-    return s.isNull() ? QString("null") : QString("%1+%2").arg(s.start()).arg(s.size());
-}
-
 const QString FailedTimings("Mov::Track::init: failed to get timings");
 
 } // namespace
