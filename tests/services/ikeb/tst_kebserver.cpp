@@ -12,6 +12,7 @@
 
 using TestRpc::Answer;
 using TestRpc::fromHex;
+using TestRpc::hex;
 
 using StubCall = std::function<void(ikeb::KebServer &)>;
 Q_DECLARE_METATYPE(StubCall)
@@ -19,11 +20,6 @@ Q_DECLARE_METATYPE(StubCall)
 namespace {
 
 const QString kebObject = QStringLiteral("KebServer");
-
-QByteArray hex(const char *a, const char *b = "", const char *c = "")
-{
-    return fromHex(a) + fromHex(b) + fromHex(c);
-}
 
 // Every signal of the stub with its arguments, in emission order, as text.
 class SignalLog : public QObject
