@@ -430,8 +430,8 @@ void TestAdminServer::malformedReplies()
     QFETCH(QString, name);
     answer(method, reply);
     const auto thrown = TestRpc::thrownBy([&] { call(m_stub); });
-    QCOMPARE(thrown.first, QStringLiteral("QRPC::MalformedReplyException"));
-    QCOMPARE(thrown.second, QStringLiteral("AdminServer::%1: the reply is cut short or malformed").arg(name));
+    QCOMPARE(thrown.type, QStringLiteral("QRPC::MalformedReplyException"));
+    QCOMPARE(thrown.reason, QStringLiteral("AdminServer::%1: the reply is cut short or malformed").arg(name));
     QCOMPARE(m_stub.socketState(), QAbstractSocket::ConnectedState);
 }
 

@@ -202,8 +202,8 @@ void TestKebServer::exceptions()
     answer(4, TestRpc::exceptionPayload(name, QStringLiteral("refused")));
     MessageCapture capture;
     const auto thrown = TestRpc::thrownBy([&] { m_stub.login(QStringLiteral("anna")); });
-    QCOMPARE(thrown.first, type);
-    QCOMPARE(thrown.second, warned ? name + QStringLiteral(": refused") : QStringLiteral("refused"));
+    QCOMPARE(thrown.type, type);
+    QCOMPARE(thrown.reason, warned ? name + QStringLiteral(": refused") : QStringLiteral("refused"));
     // The warning comes once.
     QCOMPARE(capture.warnings().size(), warned ? 1 : 0);
     if (name == QLatin1String("LoginException")) {
@@ -253,8 +253,8 @@ void TestKebServer::malformedReplies()
     QFETCH(QString, name);
     answer(method, reply);
     const auto thrown = TestRpc::thrownBy([&] { call(m_stub); });
-    QCOMPARE(thrown.first, QStringLiteral("QRPC::MalformedReplyException"));
-    QCOMPARE(thrown.second, QStringLiteral("KebServer::%1: the reply is cut short or malformed").arg(name));
+    QCOMPARE(thrown.type, QStringLiteral("QRPC::MalformedReplyException"));
+    QCOMPARE(thrown.reason, QStringLiteral("KebServer::%1: the reply is cut short or malformed").arg(name));
 }
 
 void TestKebServer::serverSignals_data()
