@@ -73,12 +73,9 @@ Qorm::FileLocationData JSONClient::getFileLocationsAt(const QString &path)
 
 Qorm::FileLocationData JSONClient::getFileLocations(int id)
 {
-    {
-        Util::JSONClientLastError scope(this);
-        Requests::logLabel(*this, QStringLiteral("API::getFileLocations:"), id);
-        if (!Requests::storedId(scope, "getFileLocations", id))
-            return Qorm::FileLocationData();
-    }
+    Requests::logLabel(*this, QStringLiteral("API::getFileLocations:"), id);
+    if (Requests::refusesId(*this, "getFileLocations", id))
+        return Qorm::FileLocationData();
     return getFileLocationsAt(QStringLiteral("/files/%1").arg(id));
 }
 

@@ -52,6 +52,14 @@ inline bool storedId(Util::JSONClientLastError &scope, const char *call, qint64 
     return false;
 }
 
+// The same check for a request whose own scope opens later: in a scope of its own, so that a
+// refusal is the last error. True when the id names no stored record.
+inline bool refusesId(Util::JSONClient &client, const char *call, qint64 id)
+{
+    Util::JSONClientLastError scope(&client);
+    return !storedId(scope, call, id);
+}
+
 // The records of a reply that is a list of them, or one record (an object) as a list of one.
 // Any other reply (no JSON, null, a number, a text) holds none and sets "Invalid reply".
 inline QVariantList recordElements(const QVariant &value, Util::JSONClientLastError &scope)

@@ -104,11 +104,8 @@ QString JSONClient::setClipAafData(int clipId, const QByteArray &data)
 {
     if (logging())
         qDebug() << "API::setClipAafData:" << clipId << data.size();
-    if (clipId <= 0) {
-        Util::JSONClientLastError scope(this);
-        Requests::storedId(scope, "setClipAafData", clipId);
+    if (Requests::refusesId(*this, "setClipAafData", clipId))
         return QString();
-    }
     return postAaf(QStringLiteral("/clips/%1/aaf").arg(clipId), data);
 }
 

@@ -25,13 +25,6 @@ QVariant multicamBody(bool multicam)
     return QVariantMap {{QStringLiteral("multicam"), multicam}};
 }
 
-// A version of a sequence not stored names no source: nothing is sent.
-bool refusedSource(JSONClient &client, const char *call, int id)
-{
-    Util::JSONClientLastError scope(&client);
-    return !Requests::storedId(scope, call, id);
-}
-
 } // namespace
 
 Qorm::SequenceData JSONClient::getSequence(int id)
@@ -142,7 +135,7 @@ Qorm::SequenceData JSONClient::versionSequence(
     int id, Qorm::SequenceData sequence, bool includeMarkers, bool approvedMarkersOnly)
 {
     Requests::logLabel(*this, QStringLiteral("API::versionSequence:"));
-    if (refusedSource(*this, "versionSequence", id))
+    if (Requests::refusesId(*this, "versionSequence", id))
         return Qorm::SequenceData();
     QString path = QStringLiteral("/sequences/%1/version").arg(id);
     if (includeMarkers) {
@@ -157,7 +150,7 @@ Qorm::SequenceData JSONClient::versionSequenceWithMarkersButNotCommentsAndOption
     int id, Qorm::SequenceData sequence, bool approved)
 {
     Requests::logLabel(*this, QStringLiteral("API::versionSequence:"));
-    if (refusedSource(*this, "versionSequence", id))
+    if (Requests::refusesId(*this, "versionSequence", id))
         return Qorm::SequenceData();
     return versionSequenceFromUrl(QStringLiteral("/sequences/%1/version?include_markers=true&approved=%2")
                                       .arg(id)
@@ -169,7 +162,7 @@ Qorm::SequenceData JSONClient::versionSequenceWithMarkersAndOptionallyComments(
     int id, Qorm::SequenceData sequence, bool comments)
 {
     Requests::logLabel(*this, QStringLiteral("API::versionSequence:"));
-    if (refusedSource(*this, "versionSequence", id))
+    if (Requests::refusesId(*this, "versionSequence", id))
         return Qorm::SequenceData();
     return versionSequenceFromUrl(
         QStringLiteral("/sequences/%1/version?include_markers=true&include_marker_comments=%2")

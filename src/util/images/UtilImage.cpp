@@ -141,15 +141,8 @@ QImage UtilImage::readImageFile(const QString &path, const QByteArray &format)
 
 QImage UtilImage::readThumbnail(const QByteArray &data)
 {
-    const QSize box(ThumbnailDecodeSide, ThumbnailDecodeSide);
-    QByteArray bytes(data);
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return QImage();
-    // The format the content shows, PNG first as the program writes them.
-    if (QImageReader::imageFormat(&buffer).isEmpty())
-        return QImage();
-    return readImage(&buffer, QByteArray(), box);
+    // The format the content shows; bytes of no format read as nothing, without a warning.
+    return readImage(data, QByteArray(), QSize(ThumbnailDecodeSide, ThumbnailDecodeSide));
 }
 
 QByteArray UtilImage::imageToByteArray(const QImage &image)

@@ -13,6 +13,7 @@
 
 using TestRpc::Answer;
 using TestRpc::fromHex;
+using TestRpc::hex;
 
 using StubCall = std::function<void(iadmin::AdminServer &)>;
 Q_DECLARE_METATYPE(StubCall)
@@ -54,11 +55,6 @@ const char versionHex[] = "00000003 00000000 00000001 ffffffff";
 const char detailsHex[] = "00 0a000005 0cea 00000004 00640062 00000004 00700077 ffffffff";
 // Three channels: 1 allowed and free (null user), 2 held by "bob", 3 allowed (empty user).
 const char channelsHex[] = "00000003 00000001 01 ffffffff 00000002 00 00000006 0062006f0062 00000003 01 00000000";
-
-QByteArray hex(const char *a, const char *b = "", const char *c = "")
-{
-    return fromHex(a) + fromHex(b) + fromHex(c);
-}
 
 ServiceDetails databaseDetails()
 {
@@ -434,8 +430,8 @@ void TestAdminServer::malformedReplies()
     QFETCH(QString, name);
     answer(method, reply);
     const auto thrown = TestRpc::thrownBy([&] { call(m_stub); });
-    QCOMPARE(thrown.first, QStringLiteral("QRPC::MalformedReplyException"));
-    QCOMPARE(thrown.second, QStringLiteral("AdminServer::%1: the reply is cut short or malformed").arg(name));
+    QCOMPARE(thrown.type, QStringLiteral("QRPC::MalformedReplyException"));
+    QCOMPARE(thrown.reason, QStringLiteral("AdminServer::%1: the reply is cut short or malformed").arg(name));
     QCOMPARE(m_stub.socketState(), QAbstractSocket::ConnectedState);
 }
 

@@ -12,6 +12,7 @@
 
 using TestRpc::Answer;
 using TestRpc::fromHex;
+using TestRpc::hex;
 
 using StubCall = std::function<void(ikeb::KebServer &)>;
 Q_DECLARE_METATYPE(StubCall)
@@ -19,11 +20,6 @@ Q_DECLARE_METATYPE(StubCall)
 namespace {
 
 const QString kebObject = QStringLiteral("KebServer");
-
-QByteArray hex(const char *a, const char *b = "", const char *c = "")
-{
-    return fromHex(a) + fromHex(b) + fromHex(c);
-}
 
 // Every signal of the stub with its arguments, in emission order, as text.
 class SignalLog : public QObject
@@ -206,8 +202,8 @@ void TestKebServer::exceptions()
     answer(4, TestRpc::exceptionPayload(name, QStringLiteral("refused")));
     MessageCapture capture;
     const auto thrown = TestRpc::thrownBy([&] { m_stub.login(QStringLiteral("anna")); });
-    QCOMPARE(thrown.first, type);
-    QCOMPARE(thrown.second, warned ? name + QStringLiteral(": refused") : QStringLiteral("refused"));
+    QCOMPARE(thrown.type, type);
+    QCOMPARE(thrown.reason, warned ? name + QStringLiteral(": refused") : QStringLiteral("refused"));
     // The warning comes once.
     QCOMPARE(capture.warnings().size(), warned ? 1 : 0);
     if (name == QLatin1String("LoginException")) {
@@ -257,8 +253,8 @@ void TestKebServer::malformedReplies()
     QFETCH(QString, name);
     answer(method, reply);
     const auto thrown = TestRpc::thrownBy([&] { call(m_stub); });
-    QCOMPARE(thrown.first, QStringLiteral("QRPC::MalformedReplyException"));
-    QCOMPARE(thrown.second, QStringLiteral("KebServer::%1: the reply is cut short or malformed").arg(name));
+    QCOMPARE(thrown.type, QStringLiteral("QRPC::MalformedReplyException"));
+    QCOMPARE(thrown.reason, QStringLiteral("KebServer::%1: the reply is cut short or malformed").arg(name));
 }
 
 void TestKebServer::serverSignals_data()

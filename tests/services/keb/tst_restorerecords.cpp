@@ -11,6 +11,7 @@
 
 #include <functional>
 
+using TestRpc::encode;
 using TestRpc::fromHex;
 using namespace KebGolden;
 
@@ -41,17 +42,7 @@ private slots:
 
 namespace {
 
-// Written and read at the version of the wire.
-template<typename T>
-QByteArray written(const T &value)
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream.setVersion(QDataStream::Qt_5_15);
-    stream << value;
-    return bytes;
-}
-
+// Read at the version of the wire, as TestRpc::encode writes.
 template<typename T>
 T readBack(const QByteArray &bytes, QDataStream::Status *status = nullptr, int *left = nullptr)
 {
@@ -76,7 +67,7 @@ struct Kind
 template<typename T>
 Kind kindOf(const T &value)
 {
-    return {[value] { return written(value); },
+    return {[value] { return encode(value); },
         [value](const QByteArray &bytes, QDataStream::Status &status, int &left) {
             return readBack<T>(bytes, &status, &left) == value;
         }};
@@ -155,12 +146,12 @@ void TestRestoreRecords::restoreJobRoundTrip()
     item.progress = 50;
     item.opaqueList = QStringList {QStringLiteral("a"), QString(), QStringLiteral("c")};
     job.items.append(item);
-    const QByteArray bytes = written(job);
+    const QByteArray bytes = encode(job);
     QDataStream::Status status;
     const Keb::RestoreJob back = readBack<Keb::RestoreJob>(bytes, &status);
     QCOMPARE(status, QDataStream::Ok);
     QVERIFY(back == job);
-    QCOMPARE(written(back), bytes);
+    QCOMPARE(encode(back), bytes);
     // A UTC time: its date, time and spec (1).
     QVERIFY(bytes.contains(fromHex("0000000000258ad3 02932e00 01")));
 }
@@ -206,7 +197,7 @@ void TestRestoreRecords::timeZones()
     QCOMPARE(job.restoreAt.isNull(), !readable);
     if (readable) {
         QCOMPARE(job.restoreAt.timeZone().id(), QByteArray("Europe/Berlin"));
-        QCOMPARE(written(job), bytes);
+        QCOMPARE(encode(job), bytes);
     }
 }
 
@@ -390,12 +381,7 @@ void TestRestoreRecords::metaTypes()
         QVERIFY2(QMetaType::type(name) != QMetaType::UnknownType, name);
     // The records travel in variants with their own stream forms.
     const QVariant value = QVariant::fromValue(sampleJob());
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out.setVersion(QDataStream::Qt_5_15);
-        out << value;
-    }
+    const QByteArray bytes = encode(value);
     QDataStream in(bytes);
     in.setVersion(QDataStream::Qt_5_15);
     QVariant back;

@@ -1,4 +1,5 @@
 #include "MessageCapture.h"
+#include "StubFixture.h"
 #include "TestRpcServer.h"
 
 #include "services/rpc/ClientObject.h"
@@ -17,6 +18,8 @@ using TestRpc::Answer;
 using TestRpc::Call;
 using TestRpc::fromHex;
 using TestRpc::Handshake;
+using TestRpc::Thrown;
+using TestRpc::thrownBy;
 
 Q_DECLARE_METATYPE(TestRpc::Handshake)
 Q_DECLARE_METATYPE(TestRpc::Answer)
@@ -59,23 +62,6 @@ protected:
 private:
     QString m_name;
 };
-
-// What the call threw: its type and reason, or empty texts when it returned.
-struct Thrown
-{
-    QString type;
-    QString reason;
-};
-
-Thrown thrownBy(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const QRPC::Exception &exception) {
-        return {exception.type(), exception.reason()};
-    }
-    return {};
-}
 
 // Runs the event loop for a stretch of time in which the client's own timers get their chance:
 // what must not happen in it does not.

@@ -20,7 +20,20 @@ struct KebState : ObjectState
     bool deleteResult = true;
     QList<Keb::BackupDetailList> deleted;
     bool enabled = true;
-    QList<Keb::RestoreItem> noItems; // what a job that does not exist holds
+
+    // Changes the job's items of that id; nothing when the job does not exist.
+    template<typename Change>
+    void changeItem(int job, const QUuid &item, Change change)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto found = jobs.find(job);
+        if (found == jobs.end())
+            return;
+        for (Keb::RestoreItem &stored : found->items) {
+            if (stored.id == item)
+                change(stored);
+        }
+    }
 };
 
 KebServerScript::KebServerScript(Server &server)
@@ -205,27 +218,13 @@ void KebServerScript::notify(const QString &text)
 
 void KebServerScript::setItemProgress(int job, const QUuid &item, int percent)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_state->mutex);
-        const auto found = m_state->jobs.find(job);
-        for (Keb::RestoreItem &stored : found != m_state->jobs.end() ? found->items : m_state->noItems) {
-            if (stored.id == item)
-                stored.progress = percent;
-        }
-    }
+    m_state->changeItem(job, item, [percent](Keb::RestoreItem &stored) { stored.progress = percent; });
     m_server.emitSignal(objectName(), 5, qint32(job), item, qint32(percent));
 }
 
 void KebServerScript::setItemState(int job, const QUuid &item, JobState state)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_state->mutex);
-        const auto found = m_state->jobs.find(job);
-        for (Keb::RestoreItem &stored : found != m_state->jobs.end() ? found->items : m_state->noItems) {
-            if (stored.id == item)
-                stored.state = state;
-        }
-    }
+    m_state->changeItem(job, item, [state](Keb::RestoreItem &stored) { stored.state = state; });
     m_server.emitSignal(objectName(), 6, qint32(job), item, state);
 }
 

@@ -9,7 +9,6 @@
 
 #include "services/rpc/Exception.h"
 
-#include <QPair>
 #include <QString>
 #include <QtEndian>
 #include <QtTest>
@@ -63,8 +62,14 @@ public:
     }
 };
 
-// What the action threw: the exception's type and reason; empty texts when it returned.
-inline QPair<QString, QString> thrownBy(const std::function<void()> &action)
+// What an action threw: the exception's type and reason; empty texts when it returned.
+struct Thrown
+{
+    QString type;
+    QString reason;
+};
+
+inline Thrown thrownBy(const std::function<void()> &action)
 {
     try {
         action();

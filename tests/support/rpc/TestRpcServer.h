@@ -62,6 +62,11 @@ QByteArray encode(const T &...values)
 
 // Hexadecimal digits to bytes; spaces and line breaks between them are ignored.
 QByteArray fromHex(const char *text);
+// Up to three texts of digits read one after the other, for payloads longer than a line.
+inline QByteArray hex(const char *a, const char *b = "", const char *c = "")
+{
+    return fromHex(a) + fromHex(b) + fromHex(c);
+}
 
 // A whole frame: the id, the payload's length (0xFFFFFFFF for a null payload) and its bytes.
 QByteArray frame(qint32 id, const QByteArray &payload);

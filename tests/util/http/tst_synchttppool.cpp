@@ -2,28 +2,17 @@
 #include "util/http/SyncHttpPool.h"
 
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 #include "TestHttpServer.h"
 
 #include <QHostAddress>
 #include <QLoggingCategory>
 #include <QThread>
 #include <QtTest>
-#include <thread>
 
 #include <atomic>
 
 using TestHttp::Reply;
-
-namespace {
-
-// Runs a function in a thread of its own and waits for that thread to end.
-template<typename Function>
-void inOtherThread(Function function)
-{
-    std::thread(function).join();
-}
-
-} // namespace
 
 class TestSyncHttpPool : public QObject
 {
@@ -77,7 +66,7 @@ void TestSyncHttpPool::otherThreadsGetTheirOwnClients()
     pool.setGlobalPool(true);
     SyncHttp *here = pool._connection("host-b", 80, Http::HTTPS, "ann", "pw", false);
     SyncHttp *there = nullptr;
-    inOtherThread([&] {
+    runInThread([&] {
         SyncHttpPool other;
         other.setGlobalPool(true);
         there = other._connection("host-b", 80, Http::HTTPS, "ann", "pw", false);
@@ -91,7 +80,7 @@ void TestSyncHttpPool::threadEndDeletesItsClients()
     std::atomic<bool> destroyed {false};
     std::atomic<bool> worked {false};
     const quint16 port = m_server.port();
-    inOtherThread([&] {
+    runInThread([&] {
         SyncHttpPool pool;
         pool.setGlobalPool(true);
         SyncHttp *client = pool._connection("127.0.0.1", port, Http::HTTP, QString(), QString(), false);

@@ -1,4 +1,5 @@
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 #include "TestHttpServer.h"
 
 #include "util/http/SyncHttp.h"
@@ -12,7 +13,6 @@
 #include <QThread>
 #include <QTranslator>
 #include <QtTest>
-#include <thread>
 
 #include <atomic>
 
@@ -243,11 +243,6 @@ const Settings::Key &ignoreSslKey()
     return key;
 }
 
-void onOtherThread(const std::function<void()> &function)
-{
-    std::thread(function).join();
-}
-
 } // namespace
 
 void TestJSONClient::initTestCase()
@@ -409,7 +404,7 @@ void TestJSONClient::connectionsComeFromThePool()
     QVERIFY(call(first, Get, false, "/x", reply));
 
     SyncHttp *other = nullptr;
-    onOtherThread([&] { other = first.getConnection(); });
+    runInThread([&] { other = first.getConnection(); });
     QVERIFY(other != connection);
 }
 
@@ -905,7 +900,7 @@ void TestJSONClient::lastErrorIsPerThread()
     Client client(m_server);
     QByteArray reply;
     QVERIFY(call(client, Get, true, "/ok", reply));
-    onOtherThread([&] {
+    runInThread([&] {
         QByteArray otherReply;
         QVERIFY(!call(client, Get, true, "/missing", otherReply));
         QCOMPARE(client.getHttpStatusCode(), 404);

@@ -213,19 +213,22 @@ void TestLastError::secretsStayOutOfSummaryAndLog_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("shown"); // a part of the summary
+    QTest::addColumn<QString>("details"); // what the details keep; empty: the body as it came
+    QTest::addColumn<QString>("error"); // the reply's "error"; empty: the details
 
     QTest::newRow("JSON body") << "/login" << QByteArray(R"({"error":"bad login","password":"hunter2"})")
-                               << R"("password":"******")";
+                               << R"("password":"******")" << QString() << "bad login";
     QTest::newRow("plain-text body") << "/login" << QByteArray("bad login: password=hunter2; token: hunter2")
-                                     << "password=******";
-    QTest::newRow("key written with an escape")
-        << "/login" << QByteArray(R"({"pass\u0077ord":"hunter2"})") << R"("password":"******")";
+                                     << "password=******" << QString() << QString();
+    QTest::newRow("key written with an escape") << "/login" << QByteArray(R"({"pass\u0077ord":"hunter2"})")
+                                                << R"("password":"******")" << QString() << QString();
     QTest::newRow("flat credentials") << "/mediaspaces" << QByteArray(R"({"smb_pass":"hunter2","apikey":"hunter2"})")
-                                      << R"("smb_pass":"******")";
+                                      << R"("smb_pass":"******")" << QString() << QString();
     // A secret setting's body is its bare value: only its size is shown.
     QTest::newRow("secret setting") << "/admin/settings/general/db-password" << QByteArray(R"("hunter2")")
-                                    << "<9 bytes>";
-    QTest::newRow("long body") << "/page" << QByteArray(5000, 'h') << "... (5000 bytes)";
+                                    << "<9 bytes>"
+                                    << "hunter2" << QString();
+    QTest::newRow("long body") << "/page" << QByteArray(5000, 'h') << "... (5000 bytes)" << QString() << QString();
 }
 
 void TestLastError::secretsStayOutOfSummaryAndLog()
@@ -233,6 +236,12 @@ void TestLastError::secretsStayOutOfSummaryAndLog()
     QFETCH(QString, path);
     QFETCH(QByteArray, body);
     QFETCH(QString, shown);
+    QFETCH(QString, details);
+    QFETCH(QString, error);
+    if (details.isEmpty())
+        details = QString::fromUtf8(body);
+    if (error.isEmpty())
+        error = details;
     Client client;
     JSONClientLastError scope(&client);
     MessageCapture capture;
@@ -245,6 +254,8 @@ void TestLastError::secretsStayOutOfSummaryAndLog()
     // The details keep the reply as it came, for the caller to read.
     QVERIFY(!client.getUserErrorMsg(true).isEmpty());
     QVERIFY(body.contains(client.getUserErrorMsg(true).toUtf8()));
+    QCOMPARE(client.getUserErrorMsg(true), details);
+    QCOMPARE(client.getErrorResponseError(), error);
 }
 
 void TestLastError::unboundScopeRecordsNothing()
