@@ -226,7 +226,7 @@ void TestRestoreRecords::timeKinds()
     QCOMPARE(status, readable ? QDataStream::Ok : QDataStream::ReadCorruptData);
     QCOMPARE(job.restoreAt.isNull(), !readable);
     if (readable)
-        QCOMPARE(written(job), bytes);
+        QCOMPARE(encode(job), bytes);
 }
 
 void TestRestoreRecords::countsReserveNothing_data()
