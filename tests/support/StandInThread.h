@@ -5,84 +5,17 @@
 // under test block their calling thread until the reply has come, so a server on that thread
 // would never answer.
 //
-// The core needs listen(quint16 port) -> bool, port() -> quint16 and error() -> QString, as
-// StandInCore below gives them.
+// The core needs listen(quint16 port) -> bool, port() -> quint16 and error() -> QString.
 
 #include "util/thread/ThreadSanitizer.h"
 
-#include <QHostAddress>
-#include <QList>
-#include <QPointer>
 #include <QString>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
 
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
-
-// What the cores of the stand-in servers share: the listening socket on 127.0.0.1 and the open
-// connections. Each connection is numbered from 1 in the shared state's "connections" (under its
-// "mutex"), made by makeConnection() and deleted with the core at the latest.
-template<typename Shared, typename Connection>
-class StandInCore : public QObject
-{
-public:
-    ~StandInCore() override
-    {
-        const auto open = m_connections;
-        for (const auto &connection : open)
-            delete connection.data();
-    }
-
-    // Listens on the port (0: a free one); true at once when already listening.
-    bool listen(quint16 port)
-    {
-        if (m_listener->isListening())
-            return true;
-        if (!m_listener->listen(QHostAddress(QHostAddress::LocalHost), port)) {
-            m_error = m_listener->errorString();
-            return false;
-        }
-        return true;
-    }
-    quint16 port() const { return m_listener->serverPort(); }
-    QString error() const { return m_error; }
-
-protected:
-    StandInCore(Shared *shared, std::unique_ptr<QTcpServer> listener)
-        : m_shared(shared)
-        , m_listener(std::move(listener))
-    {
-        connect(m_listener.get(), &QTcpServer::newConnection, this, [this] { accept(); });
-    }
-
-    // A new connection of the socket, a child of this core.
-    virtual Connection *makeConnection(QTcpSocket *socket, int serial) = 0;
-
-    Shared *m_shared;
-    const std::unique_ptr<QTcpServer> m_listener;
-    QList<QPointer<Connection>> m_connections;
-
-private:
-    void accept()
-    {
-        while (QTcpSocket *socket = m_listener->nextPendingConnection()) {
-            int serial;
-            {
-                std::lock_guard<std::mutex> lock(m_shared->mutex);
-                serial = ++m_shared->connections;
-            }
-            Connection *connection = makeConnection(socket, serial);
-            m_connections.append(connection);
-            connect(connection, &QObject::destroyed, this, [this, connection] { m_connections.removeAll(connection); });
-        }
-    }
-
-    QString m_error;
-};
 
 template<typename Core>
 class StandInThread : public QThread

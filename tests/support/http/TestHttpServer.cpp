@@ -502,33 +502,65 @@ private:
 };
 
 // Lives in the server thread: the listening socket and the open connections.
-class Core : public StandInCore<Shared, Connection>
+class Core : public QObject
 {
 public:
     Core(Shared *shared, const Certificate *certificate)
-        : StandInCore(shared, std::make_unique<Listener>(certificate))
+        : m_shared(shared)
+        , m_listener(certificate)
         , m_secure(certificate != nullptr)
     {
+        connect(&m_listener, &QTcpServer::newConnection, this, [this] { accept(); });
+    }
+    ~Core() override
+    {
+        const auto open = m_connections;
+        for (const auto &connection : open)
+            delete connection.data();
     }
 
+    bool listen(quint16 port)
+    {
+        if (m_listener.isListening())
+            return true;
+        if (!m_listener.listen(QHostAddress(QHostAddress::LocalHost), port)) {
+            m_error = m_listener.errorString();
+            return false;
+        }
+        return true;
+    }
     void close()
     {
-        m_listener->close();
+        m_listener.close();
         const auto open = m_connections;
         for (const auto &connection : open) {
             if (connection)
                 connection->drop();
         }
     }
-
-protected:
-    Connection *makeConnection(QTcpSocket *socket, int serial) override
-    {
-        return new Connection(socket, m_shared, serial, m_secure, this);
-    }
+    quint16 port() const { return m_listener.serverPort(); }
+    QString error() const { return m_error; }
 
 private:
-    const bool m_secure;
+    void accept()
+    {
+        while (QTcpSocket *socket = m_listener.nextPendingConnection()) {
+            int serial;
+            {
+                std::lock_guard<std::mutex> lock(m_shared->mutex);
+                serial = ++m_shared->connections;
+            }
+            auto *connection = new Connection(socket, m_shared, serial, m_secure, this);
+            m_connections.append(connection);
+            connect(connection, &QObject::destroyed, this, [this, connection] { m_connections.removeAll(connection); });
+        }
+    }
+
+    Shared *m_shared;
+    Listener m_listener;
+    bool m_secure;
+    QString m_error;
+    QList<QPointer<Connection>> m_connections;
 };
 
 QRegularExpression patternFor(const QString &pathPattern)

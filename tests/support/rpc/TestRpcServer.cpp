@@ -360,16 +360,35 @@ private:
 };
 
 // Lives in the server thread: the listening socket, the connections and the ping timer.
-class Core : public StandInCore<Shared, Connection>
+class Core : public QObject
 {
 public:
     explicit Core(Shared *shared)
-        : StandInCore(shared, std::make_unique<QTcpServer>())
+        : m_shared(shared)
     {
+        connect(&m_listener, &QTcpServer::newConnection, this, [this] { accept(); });
         connect(&m_pingTimer, &QTimer::timeout, this, [this] { ping(); });
     }
+    ~Core() override
+    {
+        const auto open = m_connections;
+        for (const auto &connection : open)
+            delete connection.data();
+    }
 
-    void stopListening() { m_listener->close(); }
+    bool listen(quint16 port)
+    {
+        if (m_listener.isListening())
+            return true;
+        if (!m_listener.listen(QHostAddress(QHostAddress::LocalHost), port)) {
+            m_error = m_listener.errorString();
+            return false;
+        }
+        return true;
+    }
+    void stopListening() { m_listener.close(); }
+    quint16 port() const { return m_listener.serverPort(); }
+    QString error() const { return m_error; }
 
     QList<Connection *> connections(const QString &object, bool linkedOnly) const
     {
@@ -388,13 +407,21 @@ public:
     void startPinging(int intervalMs) { m_pingTimer.start(intervalMs); }
     void stopPinging() { m_pingTimer.stop(); }
 
-protected:
-    Connection *makeConnection(QTcpSocket *socket, int serial) override
+private:
+    void accept()
     {
-        return new Connection(socket, m_shared, serial, this);
+        while (QTcpSocket *socket = m_listener.nextPendingConnection()) {
+            int serial;
+            {
+                std::lock_guard<std::mutex> lock(m_shared->mutex);
+                serial = ++m_shared->connections;
+            }
+            auto *connection = new Connection(socket, m_shared, serial, this);
+            m_connections.append(connection);
+            connect(connection, &QObject::destroyed, this, [this, connection] { m_connections.removeAll(connection); });
+        }
     }
 
-private:
     void ping()
     {
         const QByteArray bytes = signalFrame(0);
@@ -405,7 +432,11 @@ private:
         }
     }
 
+    Shared *m_shared;
+    QTcpServer m_listener;
     QTimer m_pingTimer;
+    QString m_error;
+    QList<QPointer<Connection>> m_connections;
 };
 
 } // namespace
