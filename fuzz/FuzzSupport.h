@@ -2,6 +2,7 @@
 
 // What the fuzz targets share.
 #include <QByteArray>
+#include <QDataStream>
 #include <QString>
 #include <QtGlobal>
 
@@ -24,4 +25,25 @@ inline void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
 inline QByteArray fuzzBytes(const uint8_t *data, size_t size, size_t skip = 0)
 {
     return QByteArray(reinterpret_cast<const char *>(data) + skip, int(size - skip));
+}
+
+// A value written as the services' data streams carry it.
+template<typename T>
+QByteArray streamed(const T &value)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    out << value;
+    return bytes;
+}
+
+// A value read from such a stream; false unless the stream is still whole.
+template<typename T>
+bool readStream(const QByteArray &bytes, T &value)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_5_15);
+    in >> value;
+    return in.status() == QDataStream::Ok;
 }

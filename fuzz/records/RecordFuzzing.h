@@ -17,6 +17,8 @@ namespace RecordFuzzing {
 
 using ::check;
 using ::quiet;
+using ::readStream;
+using ::streamed;
 
 // Whatever the record read, it writes JSON under each of the flags; its full form reads back to
 // a record writing the same JSON again; a copy's marks clear.
@@ -67,25 +69,6 @@ void plainRoundTrip(const QVariant &value, int maskFlag)
     Record third;
     third.fromJSON(JSON::JSONToVariant(rewritten));
     check(JSON::VariantToJSON(writtenJSON(third, 0, 0)) == rewritten);
-}
-
-template<typename Record>
-QByteArray streamed(const Record &record)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_5_15);
-    out << record;
-    return bytes;
-}
-
-template<typename Record>
-bool readStream(const QByteArray &bytes, Record &record)
-{
-    QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_5_15);
-    in >> record;
-    return in.status() == QDataStream::Ok;
 }
 
 // A record read cleanly is written in a form that reads back cleanly and writes the same bytes.

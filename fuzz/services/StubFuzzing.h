@@ -8,8 +8,6 @@
 #include "services/rpc/ClientObject.h"
 #include "services/rpc/Exception.h"
 
-#include <QDataStream>
-
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -64,34 +62,29 @@ bool callOrDecode(
     return true;
 }
 
-// A record read from the bytes as the stubs read their replies' records.
-template<typename T>
-bool readFrom(const QByteArray &bytes, T &value)
-{
-    QDataStream stream(bytes);
-    stream.setVersion(QDataStream::Qt_5_15);
-    stream >> value;
-    return stream.status() == QDataStream::Ok;
-}
-
 // A record that reads from the bytes, written and read again, is the same record.
 template<typename T>
 void roundTrip(const QByteArray &bytes)
 {
     T value;
-    if (!readFrom(bytes, value))
+    if (!readStream(bytes, value))
         return;
-    QByteArray written;
-    {
-        QDataStream stream(&written, QIODevice::WriteOnly);
-        stream.setVersion(QDataStream::Qt_5_15);
-        stream << value;
-    }
     T again;
-    check(readFrom(written, again));
+    check(readStream(streamed(value), again));
     check(again == value);
 }
 
 using RoundTrip = void (*)(const QByteArray &);
+
+// As callOrDecode with 16 values for the signal decoder; the values after them pick a record
+// type, read from the rest of the input.
+template<typename Stub, size_t N, size_t R>
+void callDecodeOrRoundTrip(
+    const uint8_t *data, size_t size, const std::function<void(Stub &)> (&calls)[N], const RoundTrip (&records)[R])
+{
+    const size_t signalChoices = 16;
+    if (!callOrDecode(data, size, calls, int(signalChoices)))
+        records[(data[0] - N - signalChoices) % R](fuzzBytes(data, size, 1));
+}
 
 } // namespace StubFuzzing

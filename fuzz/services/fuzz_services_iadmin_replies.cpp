@@ -60,16 +60,11 @@ const StubFuzzing::RoundTrip records[] = {
     &roundTrip<iadmin::LoggedInUser>,
     &roundTrip<iadmin::ChannelStatus>,
 };
-const int recordCount = int(sizeof(records) / sizeof(records[0]));
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // After the calls, 16 values pick the signal decoder and the rest a record type.
-    if (!StubFuzzing::callOrDecode(data, size, calls, 16)) {
-        const size_t firstRecord = sizeof(calls) / sizeof(calls[0]) + 16;
-        records[(data[0] - firstRecord) % recordCount](fuzzBytes(data, size, 1));
-    }
+    StubFuzzing::callDecodeOrRoundTrip(data, size, calls, records);
     return 0;
 }
