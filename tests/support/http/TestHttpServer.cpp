@@ -395,9 +395,11 @@ private:
                 }
             }
         }
-        if (handler)
+        if (handler) {
             reply = handler(request);
-        else if (!found)
+            // What the handler did comes before whatever the test reads of the server next.
+            std::lock_guard<std::mutex> lock(m_shared->mutex);
+        } else if (!found)
             reply = Reply::text(404, "no route for " + request.method + ' ' + request.path.toLatin1());
 
         const QByteArray connection = request.header("Connection").toLower();
