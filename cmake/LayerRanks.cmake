@@ -184,6 +184,9 @@ zuredi_layer_rank(zuredi_media_mxf 200)
 zuredi_layer_rank(zuredi_ui_modal 250)
 zuredi_layer_rank(zuredi_ui_resources 250)
 zuredi_layer_rank(zuredi_ui_shortcuts 250)
+zuredi_layer_rank(zuredi_ui_style 250)
+zuredi_layer_rank(zuredi_ui_widgets 250)
+zuredi_layer_rank(zuredi_ui_time 260)
 
 # MOV/MP4 reader (subsystem 22): atoms, sample tables and track timing.
 zuredi_layer_rank(zuredi_media_mov 220)
