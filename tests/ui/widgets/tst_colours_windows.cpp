@@ -133,12 +133,14 @@ void TestColourWindows::pickForTableCell()
     case Close::Cell:
         clickCell(popup, 2);
         break;
+    // Keys reach the open popup whichever window they are sent to; the popup's own window goes
+    // with the editor before the key's release.
     case Close::Return:
-        QTest::keyClick(popup->windowHandle(), Qt::Key_Right);
-        QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Right);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Return);
         break;
     case Close::Escape:
-        QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
         break;
     case Close::Outside:
         QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(window.width() - 4, window.height() - 4));
@@ -187,9 +189,9 @@ void TestColourWindows::pickWithButton()
     QTRY_VERIFY(button->hasFocus());
     QTest::keyClick(window.windowHandle(), Qt::Key_Space);
     QTRY_VERIFY(popup->isVisible());
-    QTest::keyClick(popup->windowHandle(), Qt::Key_Right);
-    QTest::keyClick(popup->windowHandle(), Qt::Key_Right);
-    QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Right);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Right);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Return);
     QTRY_VERIFY(!popup->isVisible());
     QCOMPARE(finished.count(), 2);
     QCOMPARE(button->color(), QColor(Qt::blue));
