@@ -353,8 +353,8 @@ void ImageButton::paintEvent(QPaintEvent *)
         // Twice, so a translucent background shows at double density.
         painter.drawPixmap(area, background, QRectF(background.rect()));
         painter.drawPixmap(area, background, QRectF(background.rect()));
-        offset = QPointF((background.width() - foreground.width()) / 2.0,
-            (background.height() - foreground.height()) / 2.0);
+        offset = QPointF(
+            (background.width() - foreground.width()) / 2.0, (background.height() - foreground.height()) / 2.0);
     }
 
     const QPixmap *strip = nullptr;

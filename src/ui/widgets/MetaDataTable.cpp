@@ -64,8 +64,7 @@ void MetaDataTable::MetaDataTablePrivate::onDataChanged()
 void MetaDataTable::MetaDataTablePrivate::onItemMoved(const QModelIndex &moved)
 {
     ui.tableView->clearSelection();
-    ui.tableView->selectionModel()->setCurrentIndex(
-        moved, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ui.tableView->selectionModel()->setCurrentIndex(moved, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     emit q->dataChanged();
 }
 
