@@ -36,8 +36,12 @@ QList<int> read(const QByteArray &payload, int rowCount)
     QDataStream in(payload);
     qint32 count = 0;
     in >> count;
-    if (in.status() != QDataStream::Ok || count < 0) {
+    if (in.status() != QDataStream::Ok) {
         qCWarning(lcLibrary) << "internal index: no count in" << payload.size() << "bytes";
+        return {};
+    }
+    if (count < 0) {
+        qCWarning(lcLibrary) << "internal index: negative count" << count;
         return {};
     }
     // Four bytes a row: a larger count is not what a table wrote, and is never looped over.
