@@ -40,9 +40,9 @@ TimecodeEdit::TimecodeEdit(QWidget *parent)
     , m_rate(Media::FrameRate::Rate25)
 {
     setDisplayFormat(QStringLiteral("hh:mm:ss:zzz"));
-    // The range first: a date outside the current range would be clamped into it.
-    setDateRange(firstDate, lastDate);
+    // The date first: without date sections, setting the date narrows the range to that day.
     setDate(fixedDate);
+    setDateRange(firstDate, lastDate);
     setAccessibleName(tr("Timecode"));
     connect(this, &QTimeEdit::timeChanged, this, &TimecodeEdit::onTimeChanged);
 }
@@ -93,8 +93,8 @@ void TimecodeEdit::setTimecode(const Media::Timecode &tc)
     // The line edit may show the full day, or the value may have become the range's minimum
     // through it: the special text off, the fixed date back, then the value, then the text on.
     setSpecialValueText(QString());
-    setDateRange(firstDate, lastDate);
     setDate(fixedDate);
+    setDateRange(firstDate, lastDate);
     setTime(value);
     setSpecialValueText(fullDayText());
 }
@@ -278,9 +278,11 @@ void TimecodeEdit::keyPressEvent(QKeyEvent *event)
 
 void TimecodeEdit::focusOutEvent(QFocusEvent *event)
 {
+    // The base takes in what was typed first: frame digits short of the section's three are
+    // only held as text until then, and the entry would be reported without them.
+    QTimeEdit::focusOutEvent(event);
     if (event->reason() == Qt::TabFocusReason)
         emit timecodeEdited(timecode());
-    QTimeEdit::focusOutEvent(event);
 }
 
 void TimecodeEdit::onTimeChanged(const QTime &)
