@@ -81,7 +81,7 @@ private:
         const int dotsPerMeterY = qRound(device->logicalDpiY() / 0.0254);
         auto add = [&](const QString &characters, const QRect &cell) {
             for (const QChar c : characters) {
-                QImage image(cell.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32);
+                QImage image(cell.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
                 image.setDotsPerMeterX(dotsPerMeter);
                 image.setDotsPerMeterY(dotsPerMeterY);
                 image.fill(Qt::transparent);
@@ -132,7 +132,7 @@ public:
     void updateDuration();
     QPixmap buildBackground() const;
     void openEditor();
-    void closeEditor();
+    void closeEditor(bool dropReports);
     bool editorVisible() const { return editor && editor->isVisible(); }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -172,6 +172,7 @@ public:
     TimecodeEdit *editor = nullptr;
     bool editorEnabled = false;
     Media::Timecode lastEdited;
+    bool droppingReports = false;
 };
 
 void TimeDisplayWidget::TimeDisplayWidgetPrivate::loadPictures()
@@ -216,10 +217,11 @@ void TimeDisplayWidget::TimeDisplayWidgetPrivate::layout(const QSize &size)
 
 void TimeDisplayWidget::TimeDisplayWidgetPrivate::updateDuration()
 {
+    // A range without its end has no duration (counted from in alone it would read one frame).
     if (mode == INGEST)
-        duration = Media::Timecode::inclusiveDuration(in, current);
+        duration = current.isNull() ? Media::Timecode() : Media::Timecode::inclusiveDuration(in, current);
     else if (mode == PLAYBACK)
-        duration = Media::Timecode::inclusiveDuration(in, out);
+        duration = out.isNull() ? Media::Timecode() : Media::Timecode::inclusiveDuration(in, out);
 }
 
 QPixmap TimeDisplayWidget::TimeDisplayWidgetPrivate::buildBackground() const
@@ -289,25 +291,32 @@ void TimeDisplayWidget::TimeDisplayWidgetPrivate::openEditor()
     editor->setFocus(Qt::OtherFocusReason);
 }
 
-void TimeDisplayWidget::TimeDisplayWidgetPrivate::closeEditor()
+void TimeDisplayWidget::TimeDisplayWidgetPrivate::closeEditor(bool dropReports)
 {
+    // Hiding the focused editor hands the focus on as if by Tab, and the editor would report its
+    // value: closed by Escape or a resize, that is no entry of the user's.
+    const bool wasDropping = droppingReports;
+    droppingReports = droppingReports || dropReports;
     if (editor)
         editor->hide();
+    droppingReports = wasDropping;
     lastEdited = Media::Timecode();
 }
 
 bool TimeDisplayWidget::TimeDisplayWidgetPrivate::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == editor && event->type() == QEvent::FocusOut)
-        closeEditor();
+        closeEditor(false);
     return QObject::eventFilter(watched, event);
 }
 
 void TimeDisplayWidget::TimeDisplayWidgetPrivate::onCurrentTimecodeEdited(const Media::Timecode &tc)
 {
-    if (tc == lastEdited)
+    if (droppingReports || tc == lastEdited)
         return;
-    lastEdited = tc;
+    // Tab out reports after the editor closed: that closing already forgot the last report.
+    if (editorVisible())
+        lastEdited = tc;
     emit q->currentTimecodeEdited(tc);
 }
 
@@ -429,7 +438,7 @@ void TimeDisplayWidget::paintEvent(QPaintEvent *)
 void TimeDisplayWidget::resizeEvent(QResizeEvent *event)
 {
     if (d->editorVisible())
-        d->closeEditor();
+        d->closeEditor(true);
     d->background = QPixmap();
     d->layout(size());
     QWidget::resizeEvent(event);
@@ -447,7 +456,7 @@ void TimeDisplayWidget::changeEvent(QEvent *event)
 void TimeDisplayWidget::keyReleaseEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && d->editorVisible())
-        d->closeEditor();
+        d->closeEditor(true);
     QWidget::keyReleaseEvent(event);
 }
 
