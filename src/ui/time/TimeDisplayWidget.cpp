@@ -19,6 +19,8 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include <array>
+
 namespace {
 
 struct Glyph
@@ -31,6 +33,8 @@ struct GlyphEntry
 {
     QFont font;
     QHash<ushort, Glyph> glyphs;
+    // The same glyphs by character code, for the drawing loop; filled once the map is complete.
+    std::array<const Glyph *, 128> byCode {};
 };
 
 // Font and pen, compared whole: a hash folded into one int could let two combinations meet and
@@ -92,11 +96,13 @@ private:
                 painter.setPen(pen);
                 painter.drawText(cell, Qt::AlignCenter, QString(c));
                 painter.end();
-                entry->glyphs.insert(c.unicode(), Glyph{QPixmap::fromImage(image), cell});
+                entry->glyphs.insert(c.unicode(), Glyph {QPixmap::fromImage(image), cell});
             }
         };
         add(QStringLiteral("0123456789-"), digitCell);
         add(QStringLiteral(":;.,"), separatorCell);
+        for (auto glyph = entry->glyphs.constBegin(); glyph != entry->glyphs.constEnd(); ++glyph)
+            entry->byCode[glyph.key()] = &glyph.value();
         return entry;
     }
 
@@ -210,8 +216,8 @@ void TimeDisplayWidget::TimeDisplayWidgetPrivate::layout(const QSize &size)
     outRect = inRect.translated(2 * step, 0);
     currentRect = inRect.translated(3 * step, 0);
     if (mode == DISPLAY) {
-        currentRect = QRect(size.width() / 2 - (timecodeWidth - 1) / 2,
-            size.height() / 2 - (textHeight - 1) / 2 - 3, timecodeWidth, textHeight);
+        currentRect = QRect(size.width() / 2 - (timecodeWidth - 1) / 2, size.height() / 2 - (textHeight - 1) / 2 - 3,
+            timecodeWidth, textHeight);
     }
 }
 
@@ -397,8 +403,8 @@ QSize TimeDisplayWidget::sizeHint() const
 {
     if (d->mode == DISPLAY)
         return d->currentRect.size();
-    return QSize((d->currentRect.right() - d->inRect.left()) + 2 * (d->arrowIn.width() + 8),
-        d->textHeight / 2 + 23 + 2);
+    return QSize(
+        (d->currentRect.right() - d->inRect.left()) + 2 * (d->arrowIn.width() + 8), d->textHeight / 2 + 23 + 2);
 }
 
 QSize TimeDisplayWidget::minimumSizeHint() const
@@ -411,8 +417,8 @@ void TimeDisplayWidget::drawTimeCodeText(QPainter *painter, const QRect &rect, c
     const GlyphEntry *entry = glyphCache()->entryFor(painter->font(), painter->pen(), painter->device());
     int x = rect.left();
     for (const QChar c : text) {
-        const auto glyph = entry->glyphs.constFind(c.unicode());
-        if (glyph == entry->glyphs.constEnd())
+        const Glyph *glyph = c.unicode() < entry->byCode.size() ? entry->byCode[c.unicode()] : nullptr;
+        if (!glyph)
             continue;
         painter->drawPixmap(x, rect.top(), glyph->pixmap);
         x += glyph->cell.width();

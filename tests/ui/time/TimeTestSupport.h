@@ -67,4 +67,3 @@ inline QString text(const Media::Timecode &timecode)
 }
 
 } // namespace TimeTest
-

@@ -20,8 +20,8 @@ namespace {
 class ExposedEdit : public TimecodeEdit
 {
 public:
-    using TimecodeEdit::TimecodeEdit;
     using TimecodeEdit::stepEnabled;
+    using TimecodeEdit::TimecodeEdit;
 };
 
 // A window with the field and a line edit to move the focus to.
@@ -39,7 +39,10 @@ struct Window
         edit->setFocus();
     }
 
-    bool ready() { return QTest::qWaitForWindowActive(&window) && QTest::qWaitFor([this] { return edit->hasFocus(); }); }
+    bool ready()
+    {
+        return QTest::qWaitForWindowActive(&window) && QTest::qWaitFor([this] { return edit->hasFocus(); });
+    }
 
     QLineEdit *line() const { return edit->findChild<QLineEdit *>(); }
 
@@ -140,88 +143,89 @@ void TestTimecodeEdit::typing_data()
     QTest::addColumn<QString>("expected");
 
     // Two digits fill a section and move on to the next one.
-    QTest::newRow("25: two digits to minutes")
-        << rate25() << false << "00:00:00:00" << 0 << "10" << "10:00:00:00" << 1 << "10:00:00:00";
-    QTest::newRow("25: one digit stays") << rate25() << false << "00:00:00:00" << 0 << "1" << "1:00:00:00" << 0
-                                         << "00:00:00:00";
+    QTest::newRow("25: two digits to minutes") << rate25() << false << "00:00:00:00" << 0 << "10"
+                                               << "10:00:00:00" << 1 << "10:00:00:00";
+    QTest::newRow("25: one digit stays") << rate25() << false << "00:00:00:00" << 0 << "1"
+                                         << "1:00:00:00" << 0 << "00:00:00:00";
     QTest::newRow("25: whole timecode") << rate25() << false << "00:00:00:00" << 0 << "10203004r"
                                         << "10:20:30:04" << 3 << "10:20:30:04";
-    QTest::newRow("25: Enter finishes too") << rate25() << false << "00:00:00:00" << 3 << "12e" << "00:00:00:12"
-                                            << 3 << "00:00:00:12";
-    QTest::newRow("25: frames above the rate, clamped")
-        << rate25() << false << "01:00:00:00" << 3 << "30r" << "01:00:00:24" << 3 << "01:00:00:24";
-    QTest::newRow("25: frames above the rate, wrapped")
-        << rate25() << true << "01:00:00:00" << 3 << "30r" << "01:00:00:00" << 3 << "01:00:00:00";
-    QTest::newRow("25: frame 25 wrapped") << rate25() << true << "01:00:00:00" << 3 << "25r" << "01:00:00:00" << 3
-                                          << "01:00:00:00";
-    QTest::newRow("25: last frame") << rate25() << false << "01:00:00:00" << 3 << "24r" << "01:00:00:24" << 3
-                                    << "01:00:00:24";
+    QTest::newRow("25: Enter finishes too") << rate25() << false << "00:00:00:00" << 3 << "12e"
+                                            << "00:00:00:12" << 3 << "00:00:00:12";
+    QTest::newRow("25: frames above the rate, clamped") << rate25() << false << "01:00:00:00" << 3 << "30r"
+                                                        << "01:00:00:24" << 3 << "01:00:00:24";
+    QTest::newRow("25: frames above the rate, wrapped") << rate25() << true << "01:00:00:00" << 3 << "30r"
+                                                        << "01:00:00:00" << 3 << "01:00:00:00";
+    QTest::newRow("25: frame 25 wrapped") << rate25() << true << "01:00:00:00" << 3 << "25r"
+                                          << "01:00:00:00" << 3 << "01:00:00:00";
+    QTest::newRow("25: last frame") << rate25() << false << "01:00:00:00" << 3 << "24r"
+                                    << "01:00:00:24" << 3 << "01:00:00:24";
     // Backspace empties a section; on an empty section it goes back to the one before.
-    QTest::newRow("25: Backspace empties minutes")
-        << rate25() << false << "10:20:30:04" << 1 << "b" << "10::30:04" << 1 << "10:20:30:04";
-    QTest::newRow("25: Backspace twice goes back to hours")
-        << rate25() << false << "10:20:30:04" << 1 << "bb" << "10:00:30:04" << 0 << "10:00:30:04";
-    QTest::newRow("25: back to hours and typed over")
-        << rate25() << false << "10:20:30:04" << 1 << "bb15" << "15:00:30:04" << 1 << "15:00:30:04";
-    QTest::newRow("25: Backspace in hours stays there")
-        << rate25() << false << "10:20:30:04" << 0 << "bb" << ":20:30:04" << 0 << "10:20:30:04";
+    QTest::newRow("25: Backspace empties minutes") << rate25() << false << "10:20:30:04" << 1 << "b"
+                                                   << "10::30:04" << 1 << "10:20:30:04";
+    QTest::newRow("25: Backspace twice goes back to hours") << rate25() << false << "10:20:30:04" << 1 << "bb"
+                                                            << "10:00:30:04" << 0 << "10:00:30:04";
+    QTest::newRow("25: back to hours and typed over") << rate25() << false << "10:20:30:04" << 1 << "bb15"
+                                                      << "15:00:30:04" << 1 << "15:00:30:04";
+    QTest::newRow("25: Backspace in hours stays there") << rate25() << false << "10:20:30:04" << 0 << "bb"
+                                                        << ":20:30:04" << 0 << "10:20:30:04";
     // Stepping, within the rate's frames.
-    QTest::newRow("25: step up seconds") << rate25() << false << "00:00:00:00" << 2 << "u" << "00:00:01:00" << 2
-                                         << "00:00:01:00";
-    QTest::newRow("25: step up from the last frame")
-        << rate25() << false << "00:00:00:24" << 3 << "u" << "00:00:00:24" << 3 << "00:00:00:24";
-    QTest::newRow("25: step up from the last frame, wrapped")
-        << rate25() << true << "00:00:00:24" << 3 << "u" << "00:00:00:00" << 3 << "00:00:00:00";
-    QTest::newRow("25: step down from frame 0, wrapped")
-        << rate25() << true << "00:00:00:00" << 3 << "d" << "00:00:00:24" << 3 << "00:00:00:24";
-    QTest::newRow("25: step down from frame 0") << rate25() << false << "00:00:00:00" << 3 << "d" << "00:00:00:00"
-                                                << 3 << "00:00:00:00";
+    QTest::newRow("25: step up seconds") << rate25() << false << "00:00:00:00" << 2 << "u"
+                                         << "00:00:01:00" << 2 << "00:00:01:00";
+    QTest::newRow("25: step up from the last frame") << rate25() << false << "00:00:00:24" << 3 << "u"
+                                                     << "00:00:00:24" << 3 << "00:00:00:24";
+    QTest::newRow("25: step up from the last frame, wrapped") << rate25() << true << "00:00:00:24" << 3 << "u"
+                                                              << "00:00:00:00" << 3 << "00:00:00:00";
+    QTest::newRow("25: step down from frame 0, wrapped") << rate25() << true << "00:00:00:00" << 3 << "d"
+                                                         << "00:00:00:24" << 3 << "00:00:00:24";
+    QTest::newRow("25: step down from frame 0") << rate25() << false << "00:00:00:00" << 3 << "d"
+                                                << "00:00:00:00" << 3 << "00:00:00:00";
 
-    QTest::newRow("23.976: last frame") << rate23976() << false << "00:00:00:00" << 3 << "23r" << "00:00:00:23"
-                                        << 3 << "00:00:00:23";
+    QTest::newRow("23.976: last frame") << rate23976() << false << "00:00:00:00" << 3 << "23r"
+                                        << "00:00:00:23" << 3 << "00:00:00:23";
     QTest::newRow("23.976: frame 24 clamped") << rate23976() << false << "00:00:00:00" << 3 << "24r"
                                               << "00:00:00:23" << 3 << "00:00:00:23";
-    QTest::newRow("23.976: step up wraps") << rate23976() << true << "00:00:00:23" << 3 << "u" << "00:00:00:00"
-                                           << 3 << "00:00:00:00";
+    QTest::newRow("23.976: step up wraps") << rate23976() << true << "00:00:00:23" << 3 << "u"
+                                           << "00:00:00:00" << 3 << "00:00:00:00";
 
     // Drop-frame: the first two frame numbers of each minute but every tenth do not exist.
     QTest::newRow("29.97 DF: frame 0 at a minute") << rate2997df() << false << "00:01:00:10" << 3 << "00r"
                                                    << "00:01:00:02" << 3 << "00:01:00:02";
     QTest::newRow("29.97 DF: frame 1 at a minute") << rate2997df() << false << "00:01:00:10" << 3 << "01r"
                                                    << "00:01:00:02" << 3 << "00:01:00:02";
-    QTest::newRow("29.97 DF: frame 1 at a minute, wrapped")
-        << rate2997df() << true << "00:01:00:10" << 3 << "01r" << "00:01:00:29" << 3 << "00:01:00:29";
-    QTest::newRow("29.97 DF: frame 0 at a tenth minute")
-        << rate2997df() << false << "00:10:00:10" << 3 << "00r" << "00:10:00:00" << 3 << "00:10:00:00";
+    QTest::newRow("29.97 DF: frame 1 at a minute, wrapped") << rate2997df() << true << "00:01:00:10" << 3 << "01r"
+                                                            << "00:01:00:29" << 3 << "00:01:00:29";
+    QTest::newRow("29.97 DF: frame 0 at a tenth minute") << rate2997df() << false << "00:10:00:10" << 3 << "00r"
+                                                         << "00:10:00:00" << 3 << "00:10:00:00";
     QTest::newRow("29.97 DF: frame 0 past the minute's first second")
-        << rate2997df() << false << "00:01:01:10" << 3 << "00r" << "00:01:01:00" << 3 << "00:01:01:00";
+        << rate2997df() << false << "00:01:01:10" << 3 << "00r"
+        << "00:01:01:00" << 3 << "00:01:01:00";
     QTest::newRow("29.97 DF: frame 30 clamped") << rate2997df() << false << "00:01:00:10" << 3 << "30r"
                                                 << "00:01:00:29" << 3 << "00:01:00:29";
     QTest::newRow("29.97 DF: frame 30 wrapped") << rate2997df() << true << "00:01:00:10" << 3 << "30r"
                                                 << "00:01:00:02" << 3 << "00:01:00:02";
-    QTest::newRow("29.97 DF: step down into the gap")
-        << rate2997df() << false << "00:01:00:02" << 3 << "d" << "00:01:00:02" << 3 << "00:01:00:02";
-    QTest::newRow("29.97 DF: step down into the gap, wrapped")
-        << rate2997df() << true << "00:01:00:02" << 3 << "d" << "00:01:00:29" << 3 << "00:01:00:29";
+    QTest::newRow("29.97 DF: step down into the gap") << rate2997df() << false << "00:01:00:02" << 3 << "d"
+                                                      << "00:01:00:02" << 3 << "00:01:00:02";
+    QTest::newRow("29.97 DF: step down into the gap, wrapped") << rate2997df() << true << "00:01:00:02" << 3 << "d"
+                                                               << "00:01:00:29" << 3 << "00:01:00:29";
     QTest::newRow("29.97 DF: whole timecode") << rate2997df() << false << "00:00:00:00" << 0 << "01020000r"
                                               << "01:02:00:02" << 3 << "01:02:00:02";
 
-    QTest::newRow("50: last frame") << rate50() << false << "00:00:00:00" << 3 << "49r" << "00:00:00:49" << 3
-                                    << "00:00:00:49";
-    QTest::newRow("50: frame 50 clamped") << rate50() << false << "00:00:00:00" << 3 << "50r" << "00:00:00:49"
-                                          << 3 << "00:00:00:49";
+    QTest::newRow("50: last frame") << rate50() << false << "00:00:00:00" << 3 << "49r"
+                                    << "00:00:00:49" << 3 << "00:00:00:49";
+    QTest::newRow("50: frame 50 clamped") << rate50() << false << "00:00:00:00" << 3 << "50r"
+                                          << "00:00:00:49" << 3 << "00:00:00:49";
     QTest::newRow("50: step up from the last frame") << rate50() << false << "00:00:00:49" << 3 << "u"
                                                      << "00:00:00:49" << 3 << "00:00:00:49";
 
     // At 59.94 drop-frame four frame numbers go.
     QTest::newRow("59.94 DF: frame 0 at a minute") << rate5994df() << false << "00:01:00:10" << 3 << "00r"
                                                    << "00:01:00:04" << 3 << "00:01:00:04";
-    QTest::newRow("59.94 DF: frame 3 at a minute, wrapped")
-        << rate5994df() << true << "00:01:00:10" << 3 << "03r" << "00:01:00:59" << 3 << "00:01:00:59";
+    QTest::newRow("59.94 DF: frame 3 at a minute, wrapped") << rate5994df() << true << "00:01:00:10" << 3 << "03r"
+                                                            << "00:01:00:59" << 3 << "00:01:00:59";
     QTest::newRow("59.94 DF: frame 3 at a minute") << rate5994df() << false << "00:01:00:10" << 3 << "03r"
                                                    << "00:01:00:04" << 3 << "00:01:00:04";
-    QTest::newRow("59.94 DF: frame 0 at a tenth minute")
-        << rate5994df() << false << "00:20:00:10" << 3 << "00r" << "00:20:00:00" << 3 << "00:20:00:00";
+    QTest::newRow("59.94 DF: frame 0 at a tenth minute") << rate5994df() << false << "00:20:00:10" << 3 << "00r"
+                                                         << "00:20:00:00" << 3 << "00:20:00:00";
     QTest::newRow("59.94 DF: frame 60 clamped") << rate5994df() << false << "00:01:00:10" << 3 << "60r"
                                                 << "00:01:00:59" << 3 << "00:01:00:59";
 }
@@ -384,19 +388,43 @@ void TestTimecodeEdit::durationStepping_data()
     QTest::addColumn<QString>("duration"); // "" for null
 
     // Round the hours at either end of the day lies the full day.
-    QTest::newRow("hour 23 up") << "23:00:00:00" << 0 << "u" << "24:00:00:00" << "23:59:59:24";
-    QTest::newRow("hour 0 down") << "00:10:00:00" << 0 << "d" << "24:00:00:00" << "23:59:59:24";
-    QTest::newRow("hour 22 up") << "22:00:00:00" << 0 << "u" << "23:00:00:00" << "22:59:59:24";
+    QTest::newRow("hour 23 up") << "23:00:00:00" << 0 << "u"
+                                << "24:00:00:00"
+                                << "23:59:59:24";
+    QTest::newRow("hour 0 down") << "00:10:00:00" << 0 << "d"
+                                 << "24:00:00:00"
+                                 << "23:59:59:24";
+    QTest::newRow("hour 22 up") << "22:00:00:00" << 0 << "u"
+                                << "23:00:00:00"
+                                << "22:59:59:24";
     // From the full day as from 00:00:00:00 with the section wrapping.
-    QTest::newRow("full day, hours up") << "24:00:00:00" << 0 << "u" << "00:00:00:00" << "";
-    QTest::newRow("full day, hours down") << "24:00:00:00" << 0 << "d" << "23:00:00:00" << "22:59:59:24";
-    QTest::newRow("full day, minutes up") << "24:00:00:00" << 1 << "u" << "00:01:00:00" << "00:00:59:24";
-    QTest::newRow("full day, minutes down") << "24:00:00:00" << 1 << "d" << "00:59:00:00" << "00:58:59:24";
-    QTest::newRow("full day, seconds up") << "24:00:00:00" << 2 << "u" << "00:00:01:00" << "00:00:00:24";
-    QTest::newRow("full day, seconds down") << "24:00:00:00" << 2 << "d" << "00:00:59:00" << "00:00:58:24";
-    QTest::newRow("full day, frames up") << "24:00:00:00" << 3 << "u" << "00:00:00:01" << "00:00:00:00";
-    QTest::newRow("full day, frames down") << "24:00:00:00" << 3 << "d" << "00:00:00:24" << "00:00:00:23";
-    QTest::newRow("up to the full day and back") << "23:00:00:00" << 0 << "uu" << "00:00:00:00" << "";
+    QTest::newRow("full day, hours up") << "24:00:00:00" << 0 << "u"
+                                        << "00:00:00:00"
+                                        << "";
+    QTest::newRow("full day, hours down") << "24:00:00:00" << 0 << "d"
+                                          << "23:00:00:00"
+                                          << "22:59:59:24";
+    QTest::newRow("full day, minutes up") << "24:00:00:00" << 1 << "u"
+                                          << "00:01:00:00"
+                                          << "00:00:59:24";
+    QTest::newRow("full day, minutes down") << "24:00:00:00" << 1 << "d"
+                                            << "00:59:00:00"
+                                            << "00:58:59:24";
+    QTest::newRow("full day, seconds up") << "24:00:00:00" << 2 << "u"
+                                          << "00:00:01:00"
+                                          << "00:00:00:24";
+    QTest::newRow("full day, seconds down") << "24:00:00:00" << 2 << "d"
+                                            << "00:00:59:00"
+                                            << "00:00:58:24";
+    QTest::newRow("full day, frames up") << "24:00:00:00" << 3 << "u"
+                                         << "00:00:00:01"
+                                         << "00:00:00:00";
+    QTest::newRow("full day, frames down") << "24:00:00:00" << 3 << "d"
+                                           << "00:00:00:24"
+                                           << "00:00:00:23";
+    QTest::newRow("up to the full day and back") << "23:00:00:00" << 0 << "uu"
+                                                 << "00:00:00:00"
+                                                 << "";
 }
 
 void TestTimecodeEdit::durationStepping()

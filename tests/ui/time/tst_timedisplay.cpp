@@ -159,36 +159,54 @@ void TestTimeDisplay::texts_data()
 
     const Media::Timecode null;
     const QString missing = QStringLiteral("--:--:--:--");
-    QTest::newRow("display, null") << int(TimeDisplayWidget::DISPLAY) << null << null << null << "" << "" << ""
-                                   << missing;
-    QTest::newRow("display, 25") << int(TimeDisplayWidget::DISPLAY) << null << null << tc("10:00:00:00", rate25())
-                                 << "" << "" << "" << "10:00:00:00";
+    QTest::newRow("display, null") << int(TimeDisplayWidget::DISPLAY) << null << null << null << ""
+                                   << ""
+                                   << "" << missing;
+    QTest::newRow("display, 25") << int(TimeDisplayWidget::DISPLAY) << null << null << tc("10:00:00:00", rate25()) << ""
+                                 << ""
+                                 << ""
+                                 << "10:00:00:00";
     QTest::newRow("display, 29.97 DF") << int(TimeDisplayWidget::DISPLAY) << null << null
-                                       << tc("01:02:03:04", rate2997df()) << "" << "" << "" << "01:02:03;04";
-    QTest::newRow("display, 50 odd frame") << int(TimeDisplayWidget::DISPLAY) << null << null
-                                           << tc("01:02:03:25", rate50()) << "" << "" << "" << "01:02:03.12";
-    QTest::newRow("display, 59.94 DF odd frame") << int(TimeDisplayWidget::DISPLAY) << null << null
-                                                 << tc("01:02:03:25", rate5994df()) << "" << "" << ""
-                                                 << "01:02:03,12";
-    QTest::newRow("display, 59.94 DF even frame") << int(TimeDisplayWidget::DISPLAY) << null << null
-                                                  << tc("01:02:03:24", rate5994df()) << "" << "" << ""
-                                                  << "01:02:03;12";
+                                       << tc("01:02:03:04", rate2997df()) << ""
+                                       << ""
+                                       << ""
+                                       << "01:02:03;04";
+    QTest::newRow("display, 50 odd frame")
+        << int(TimeDisplayWidget::DISPLAY) << null << null << tc("01:02:03:25", rate50()) << ""
+        << ""
+        << ""
+        << "01:02:03.12";
+    QTest::newRow("display, 59.94 DF odd frame")
+        << int(TimeDisplayWidget::DISPLAY) << null << null << tc("01:02:03:25", rate5994df()) << ""
+        << ""
+        << ""
+        << "01:02:03,12";
+    QTest::newRow("display, 59.94 DF even frame")
+        << int(TimeDisplayWidget::DISPLAY) << null << null << tc("01:02:03:24", rate5994df()) << ""
+        << ""
+        << ""
+        << "01:02:03;12";
     QTest::newRow("ingest, all null") << int(TimeDisplayWidget::INGEST) << null << null << null << missing << missing
                                       << missing << missing;
     QTest::newRow("ingest, no in point") << int(TimeDisplayWidget::INGEST) << null << null
                                          << tc("10:00:00:24", rate25()) << missing << missing << missing
                                          << "10:00:00:24";
-    QTest::newRow("ingest, in to current")
-        << int(TimeDisplayWidget::INGEST) << tc("10:00:00:00", rate25()) << null << tc("10:00:00:24", rate25())
-        << "10:00:00:00" << "00:00:01:00" << missing << "10:00:00:24";
-    QTest::newRow("playback, in to out")
-        << int(TimeDisplayWidget::PLAYBACK) << tc("10:00:00:00", rate25()) << tc("10:00:09:24", rate25())
-        << tc("10:00:05:00", rate25()) << "10:00:00:00" << "00:00:10:00" << "10:00:09:24" << "10:00:05:00";
+    QTest::newRow("ingest, in to current") << int(TimeDisplayWidget::INGEST) << tc("10:00:00:00", rate25()) << null
+                                           << tc("10:00:00:24", rate25()) << "10:00:00:00"
+                                           << "00:00:01:00" << missing << "10:00:00:24";
+    QTest::newRow("playback, in to out") << int(TimeDisplayWidget::PLAYBACK) << tc("10:00:00:00", rate25())
+                                         << tc("10:00:09:24", rate25()) << tc("10:00:05:00", rate25()) << "10:00:00:00"
+                                         << "00:00:10:00"
+                                         << "10:00:09:24"
+                                         << "10:00:05:00";
     QTest::newRow("playback, drop-frame across a minute")
         << int(TimeDisplayWidget::PLAYBACK) << tc("00:00:59:29", rate2997df()) << tc("00:01:00:02", rate2997df())
-        << tc("00:01:00:02", rate2997df()) << "00:00:59;29" << "00:00:00;02" << "00:01:00;02" << "00:01:00;02";
-    QTest::newRow("playback, no out point") << int(TimeDisplayWidget::PLAYBACK) << tc("10:00:00:00", rate25())
-                                            << null << null << "10:00:00:00" << missing << missing << missing;
+        << tc("00:01:00:02", rate2997df()) << "00:00:59;29"
+        << "00:00:00;02"
+        << "00:01:00;02"
+        << "00:01:00;02";
+    QTest::newRow("playback, no out point") << int(TimeDisplayWidget::PLAYBACK) << tc("10:00:00:00", rate25()) << null
+                                            << null << "10:00:00:00" << missing << missing << missing;
 }
 
 void TestTimeDisplay::texts()
@@ -225,13 +243,25 @@ void TestTimeDisplay::durations_data()
     QTest::addColumn<QString>("current");
     QTest::addColumn<QString>("duration");
 
-    QTest::newRow("ingest") << int(TimeDisplayWidget::INGEST) << "10:00:00:00" << "" << "10:00:00:24" << "00:00:01:00";
-    QTest::newRow("ingest, no in point") << int(TimeDisplayWidget::INGEST) << "" << "" << "10:00:00:24" << "--:--:--:--";
-    QTest::newRow("ingest, across midnight") << int(TimeDisplayWidget::INGEST) << "23:59:59:24" << ""
-                                             << "00:00:00:00" << "00:00:00:02";
-    QTest::newRow("playback") << int(TimeDisplayWidget::PLAYBACK) << "10:00:00:00" << "10:00:09:24" << "10:00:05:00"
+    QTest::newRow("ingest") << int(TimeDisplayWidget::INGEST) << "10:00:00:00"
+                            << ""
+                            << "10:00:00:24"
+                            << "00:00:01:00";
+    QTest::newRow("ingest, no in point") << int(TimeDisplayWidget::INGEST) << ""
+                                         << ""
+                                         << "10:00:00:24"
+                                         << "--:--:--:--";
+    QTest::newRow("ingest, across midnight") << int(TimeDisplayWidget::INGEST) << "23:59:59:24"
+                                             << ""
+                                             << "00:00:00:00"
+                                             << "00:00:00:02";
+    QTest::newRow("playback") << int(TimeDisplayWidget::PLAYBACK) << "10:00:00:00"
+                              << "10:00:09:24"
+                              << "10:00:05:00"
                               << "00:00:10:00";
-    QTest::newRow("playback, one frame") << int(TimeDisplayWidget::PLAYBACK) << "10:00:00:00" << "10:00:00:00" << ""
+    QTest::newRow("playback, one frame") << int(TimeDisplayWidget::PLAYBACK) << "10:00:00:00"
+                                         << "10:00:00:00"
+                                         << ""
                                          << "00:00:00:01";
 }
 
@@ -257,8 +287,8 @@ void TestTimeDisplay::durations()
         const auto shown = [&](const QString &text) { return text.isEmpty() ? missing : text; };
         const QString outShown = mode == TimeDisplayWidget::INGEST ? missing : shown(out);
         QString why;
-        QVERIFY2(sameAsOracle(grabOf(&display),
-                     oracleOf(&display, {shown(in), duration, outShown, shown(current)}), &why),
+        QVERIFY2(
+            sameAsOracle(grabOf(&display), oracleOf(&display, {shown(in), duration, outShown, shown(current)}), &why),
             qPrintable(QStringLiteral("current %1: %2").arg(currentFirst ? "first" : "last", why)));
     }
 }
@@ -312,9 +342,8 @@ void TestTimeDisplay::fontAndPenCombinationsStayApart()
         stream << pen;
         return bytes;
     };
-    auto oldKey = [&](const QFont &font, const QPen &pen) {
-        return uint(qHash(font.key()) + 65536u * qHash(penBytes(pen)));
-    };
+    auto oldKey
+        = [&](const QFont &font, const QPen &pen) { return uint(qHash(font.key()) + 65536u * qHash(penBytes(pen))); };
 
     // Two fonts whose key hashes share their low 16 bits...
     const QFont base = QApplication::font();
@@ -540,8 +569,8 @@ void TestTimeDisplay::editorOpensOnlyWhenEnabled()
     QVERIFY(!editor->hasFrame());
     QCOMPARE(editor->timecode(), tc(QStringLiteral("10:00:00:00"), rate25()));
     const QRect current = w.currentRect();
-    QCOMPARE(editor->geometry(),
-        QRect(current.left() - 2, current.top() - 1, current.width() + 27, current.height() + 1));
+    QCOMPARE(
+        editor->geometry(), QRect(current.left() - 2, current.top() - 1, current.width() + 27, current.height() + 1));
     QTRY_VERIFY(editor->hasFocus());
 
     // The current text is not drawn under the open editor.

@@ -140,7 +140,8 @@ void TestTimeWindows::displayOnItsParent()
     QVERIFY(showActive(&parent));
     QCoreApplication::processEvents();
     QString why;
-    QVERIFY2(GoldenImage::matches(parent.grab().toImage(), QStringLiteral("ui/time/golden/display-on-parent.png"), &why),
+    QVERIFY2(
+        GoldenImage::matches(parent.grab().toImage(), QStringLiteral("ui/time/golden/display-on-parent.png"), &why),
         qPrintable(why));
 }
 
