@@ -281,6 +281,11 @@ void TestTimecodeEdit::setTimecodeTakesTheRate()
     // A null timecode leaves the field without a rate, and so without a timecode.
     edit.setTimecode(Media::Timecode());
     QVERIFY(edit.timecode().isNull());
+    // Without a rate there are no frame limits: the frames are kept, not made -1.
+    QString text = QStringLiteral("01:02:03:04");
+    edit.fixup(text);
+    QCOMPARE(text, QStringLiteral("01:02:03:04"));
+    QVERIFY(edit.timecode().isNull());
 }
 
 void TestTimecodeEdit::setFrameRate_data()
