@@ -3,7 +3,6 @@
 
 #include "ui/time/TimecodeEdit.h"
 
-#include <QBuffer>
 #include <QDataStream>
 #include <QEvent>
 #include <QFontMetrics>

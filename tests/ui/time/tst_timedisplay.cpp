@@ -11,7 +11,6 @@
 #include "ui/time/TimeDisplayWidget.h"
 #include "ui/time/TimecodeEdit.h"
 
-#include <QBuffer>
 #include <QDataStream>
 #include <QHash>
 #include <QLineEdit>
