@@ -1,6 +1,7 @@
 # The fixture resource set: every path of kit-resources.txt, made at configure time. A picture
 # is an XPM of its size in one flat colour of its own (the colours of a 7 x 7 x 7 grid, greys
-# left out); a font is DejaVu Sans (fonts-dejavu-core); a text names its path in a comment.
+# left out, picked by the path); a font is DejaVu Sans (fonts-dejavu-core); a text names its
+# path in a comment.
 # ":/fixture/colours" lists each picture's colour, one "<path> #rrggbb" a line.
 
 function(zuredi_fixture_resources manifest out_qrc)
@@ -10,7 +11,7 @@ function(zuredi_fixture_resources manifest out_qrc)
     file(STRINGS ${manifest} lines)
     set(entries "")
     set(colours "")
-    set(index 0)
+    set(used "")
     foreach(line IN LISTS lines)
         if(line MATCHES "^[ \t]*(#|$)")
             continue()
@@ -28,21 +29,27 @@ function(zuredi_fixture_resources manifest out_qrc)
             endif()
             set(width ${CMAKE_MATCH_1})
             set(height ${CMAKE_MATCH_2})
-            # The next colour of the grid that is no grey; a stride through the grid (157 is prime
-            # to 343) keeps neighbours in the list far apart in colour.
+            # A colour of the grid picked by the path, so that adding pictures to the list keeps
+            # the colours of the others (and golden screenshots with them); a grey, or a colour
+            # taken by an earlier picture, steps on by a stride prime to 343.
+            string(MD5 hash "${path}")
+            string(SUBSTRING "${hash}" 0 6 hash)
+            math(EXPR cell "0x${hash} % 343")
+            set(steps 0)
             while(TRUE)
-                math(EXPR index "${index} + 1")
-                math(EXPR cell "(${index} * 157) % 343")
                 math(EXPR r "(${cell} / 49) % 7")
                 math(EXPR g "(${cell} / 7) % 7")
                 math(EXPR b "${cell} % 7")
-                if(index GREATER_EQUAL 343)
-                    message(FATAL_ERROR "${manifest}: more pictures than fixture colours")
-                endif()
-                if(NOT (r EQUAL g AND g EQUAL b))
+                if(NOT (r EQUAL g AND g EQUAL b) AND NOT cell IN_LIST used)
                     break()
                 endif()
+                math(EXPR steps "${steps} + 1")
+                if(steps GREATER_EQUAL 343)
+                    message(FATAL_ERROR "${manifest}: more pictures than fixture colours")
+                endif()
+                math(EXPR cell "(${cell} + 157) % 343")
             endwhile()
+            list(APPEND used ${cell})
             list(GET levels ${r} rr)
             list(GET levels ${g} gg)
             list(GET levels ${b} bb)
