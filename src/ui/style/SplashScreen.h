@@ -42,7 +42,7 @@ public:
     void setProgressColors(const QColor &remaining, const QColor &done);
     // The expected length of the start-up; 0 leaves the bar empty.
     void setTimeToLaunch(int milliseconds);
-    // Replaces the launch timer's clock; null restores the steady clock.
+    // Replaces the launch timer's clock (null: the steady clock); the timer waits for start().
     void setClock(Clock clock);
 
     // Starts the launch timer and shows the window.
