@@ -6,6 +6,7 @@
 static void installKitResources()
 {
     Q_INIT_RESOURCE(ui_kit_resources);
+    Q_INIT_RESOURCE(ui_kit_fonts);
 }
 
 namespace KitResources {
