@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
+#include <QTextLayout>
+#include <QVector>
 
 // Paints every match of a search text in a document with a green background.
 class Highlighter : public QSyntaxHighlighter
@@ -20,6 +22,9 @@ protected:
     void highlightBlock(const QString &text) override;
 
 private:
+    // The stretches of the text that match the pattern, touching ones joined.
+    QVector<QTextLayout::FormatRange> marksOf(const QString &text) const;
+
     QRegularExpression m_pattern;
     QTextCharFormat m_format;
 };

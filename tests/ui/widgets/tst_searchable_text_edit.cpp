@@ -8,6 +8,7 @@
 #include "ui/widgets/SearchableTextEdit.h"
 #include "ui/widgets/WrappingTextEdit.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -138,6 +139,8 @@ private slots:
     void countMatches();
     void highlightAgreesWithCount_data();
     void highlightAgreesWithCount();
+    void marksOverALongText_data() { bothKinds(); }
+    void marksOverALongText();
     void emptySearchClearsAll_data() { bothKinds(); }
     void emptySearchClearsAll();
     void countFollowsTheText_data() { bothKinds(); }
@@ -339,6 +342,45 @@ void TestSearchableTextEdit::highlightAgreesWithCount()
         QCOMPARE(s.count->text(), QStringLiteral("%1 results found").arg(expected.size()));
         QCOMPARE(SearchableText::countMatches(text, search), expected.size());
     }
+}
+
+// Marks far apart in a long text (more than five hundred lines between them) come and go with
+// the search, are laid out where they are, and follow edits of the text.
+void TestSearchableTextEdit::marksOverALongText()
+{
+    QFETCH(bool, yetAnother);
+    Searchable s(yetAnother);
+    QVERIFY(s.window->showActive());
+    QStringList lines;
+    for (int i = 0; i < 3000; ++i) {
+        const bool alpha = i == 0 || i == 10 || i == 1500 || i == 2999;
+        const bool beta = i == 5 || i == 2000;
+        lines << QStringLiteral("line %1%2%3").arg(i).arg(alpha ? " Alpha" : "").arg(beta ? " beta" : "");
+    }
+    const QString text = lines.join(QLatin1Char('\n'));
+    s.setText(text);
+    QTextDocument *const document = s.edit->document();
+
+    s.search(QStringLiteral("alpha"));
+    QCOMPARE(s.marks(), literal(text, QStringLiteral("alpha")));
+    QCOMPARE(s.marks().size(), 4);
+    for (const auto &mark : s.marks())
+        QVERIFY(!document->documentLayout()->blockBoundingRect(document->findBlock(mark.first)).isEmpty());
+
+    s.search(QStringLiteral("beta"));
+    QCOMPARE(s.marks(), literal(text, QStringLiteral("beta")));
+    QCOMPARE(s.count->text(), QStringLiteral("2 results found"));
+
+    // An edit breaks one match: the highlighter marks the changed block itself.
+    QTextCursor cursor(document->findBlockByNumber(2000));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.deletePreviousChar();
+    QCOMPARE(s.marks(), literal(s.edit->toPlainText(), QStringLiteral("beta")));
+    QCOMPARE(s.marks().size(), 1);
+    QCOMPARE(s.count->text(), QStringLiteral("1 results found"));
+
+    s.search(QString());
+    QVERIFY(s.marks().isEmpty());
 }
 
 void TestSearchableTextEdit::emptySearchClearsAll()
