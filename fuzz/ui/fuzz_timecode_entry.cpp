@@ -49,6 +49,7 @@ void checkValue(const TimecodeEdit &edit, const Media::FrameRate &rate)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
+    qInstallMessageHandler(quiet);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(*argc, *argv);
     return 0;
