@@ -85,7 +85,11 @@ Media::Timecode TimecodeEdit::timecode() const
 void TimecodeEdit::setTimecode(const Media::Timecode &tc)
 {
     m_rate = tc.frameRate();
-    const QTime value(tc.hours(), tc.minutes(), tc.seconds(), tc.frames());
+    showTime(QTime(tc.hours(), tc.minutes(), tc.seconds(), tc.frames()));
+}
+
+void TimecodeEdit::showTime(const QTime &value)
+{
     if (m_mode != DURATION) {
         setTime(value);
         return;
@@ -197,6 +201,11 @@ void TimecodeEdit::fixup(QString &text) const
 
 void TimecodeEdit::setFields(int hours, int minutes, int seconds, int frames)
 {
+    // Without a rate a timecode would be null and zero every field: the typed fields are kept.
+    if (m_rate.isNull()) {
+        showTime(QTime(hours, minutes, seconds, frames));
+        return;
+    }
     setTimecode(Media::Timecode(hours, minutes, seconds, frames, m_rate));
 }
 

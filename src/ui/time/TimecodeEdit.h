@@ -59,6 +59,8 @@ private:
     void setFullDay();
     bool showsFullDay() const;
     void setFields(int hours, int minutes, int seconds, int frames);
+    // The time in the field; in DURATION mode around the full day's special text.
+    void showTime(const QTime &value);
 
     Media::FrameRate m_rate;
     Mode m_mode = TIMECODE;

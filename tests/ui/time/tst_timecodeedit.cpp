@@ -286,6 +286,16 @@ void TestTimecodeEdit::setTimecodeTakesTheRate()
     edit.fixup(text);
     QCOMPARE(text, QStringLiteral("01:02:03:04"));
     QVERIFY(edit.timecode().isNull());
+    // Pasted without a rate, in either mode: the fields stay as typed (it once made the field
+    // and its line edit correct each other without end).
+    for (const auto mode : {TimecodeEdit::TIMECODE, TimecodeEdit::DURATION}) {
+        TimecodeEdit field;
+        field.setMode(mode);
+        field.setTimecode(Media::Timecode());
+        field.findChild<QLineEdit *>()->setText(QStringLiteral("7:9:2:999"));
+        QCOMPARE(field.time(), QTime(7, 9, 2, 999));
+        QVERIFY(field.timecode().isNull());
+    }
 }
 
 void TestTimecodeEdit::setFrameRate_data()
