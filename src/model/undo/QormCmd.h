@@ -26,7 +26,8 @@ public:
         SetTemplate = 7
     };
 
-    // The text is what the undo and redo actions show; objectId is the local id of the log
+    // The text is what the undo and redo actions show (commands translate it in the context
+    // QObject, as "Add Log", "Update Marker", ...); objectId is the local id of the log
     // entry, marker or template acted on (-1 when there is none yet). The command starts valid.
     QormCmd(const QString &text, CommandId commandId, int objectId);
     ~QormCmd() override;

@@ -6,7 +6,6 @@
 #include "model/undo/QormCmd.h"
 #include "model/undo/QormUndoStack.h"
 
-#include <QPointer>
 #include <QSignalSpy>
 #include <QTranslator>
 #include <QtTest>
@@ -524,6 +523,8 @@ void TestUndoStack::invalidation()
     journal.clear();
 
     ActionTexts actions(&stack);
+    QSignalSpy index(&stack, &QUndoStack::indexChanged);
+    QSignalSpy clean(&stack, &QUndoStack::cleanChanged);
     stack.invalidateCommands(commandId, objectId);
 
     QStringList texts = before;
@@ -540,6 +541,8 @@ void TestUndoStack::invalidation()
     if (!inactive.isEmpty())
         QCOMPARE(actions.seen.mid(actions.seen.size() - 2), (QStringList {"undo:" + undoText, "redo:" + redoText}));
     QCOMPARE(stack.index(), 6 - undos);
+    QCOMPARE(index.size(), 0);
+    QCOMPARE(clean.size(), 0);
     for (int i = 0; i < stack.count(); ++i) {
         auto *command = dynamic_cast<const QormCmd *>(stack.command(i));
         if (i == 3) {
