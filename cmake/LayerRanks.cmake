@@ -249,3 +249,8 @@ zuredi_layer_gui(zuredi_services_leader "through the service records")
 zuredi_layer_gui(zuredi_services_messages "through the service client")
 zuredi_layer_gui(zuredi_model_assets "live assets carry thumbnails (QImage)")
 zuredi_layer_gui(zuredi_model_sequences "sequences and their entries carry thumbnails (QImage)")
+
+# Undo stack, command base and signal hub (subsystem 16); the commands join the logging and
+# markers libraries.
+zuredi_layer_rank(zuredi_model_undo 160)
+zuredi_layer_gui(zuredi_model_undo "the undo stack and its commands are built on Qt's undo framework, which Qt 5 keeps in Qt Widgets")
