@@ -249,3 +249,7 @@ zuredi_layer_gui(zuredi_services_leader "through the service records")
 zuredi_layer_gui(zuredi_services_messages "through the service client")
 zuredi_layer_gui(zuredi_model_assets "live assets carry thumbnails (QImage)")
 zuredi_layer_gui(zuredi_model_sequences "sequences and their entries carry thumbnails (QImage)")
+
+# Custom metadata template provider (subsystem 43).
+zuredi_layer_rank(zuredi_ui_customui 330
+    "the template provider belongs to subsystem 43, but it holds the current template (Qorm::CustomConfiguration, zuredi_model_custom, 330)")
