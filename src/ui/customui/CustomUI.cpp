@@ -55,9 +55,8 @@ CustomUI *CustomUI::instance()
 
 CustomUI::CustomUI(QObject *parent)
     : QObject(parent)
-    , d(nullptr)
+    , d(new CustomUIImpl(this))
 {
-    d = new CustomUIImpl(this);
 }
 
 // The implementation is a Qt child and goes with it.
