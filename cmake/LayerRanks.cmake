@@ -254,3 +254,7 @@ zuredi_layer_gui(zuredi_model_sequences "sequences and their entries carry thumb
 # markers libraries.
 zuredi_layer_rank(zuredi_model_undo 160)
 zuredi_layer_gui(zuredi_model_undo "the undo stack and its commands are built on Qt's undo framework, which Qt 5 keeps in Qt Widgets")
+
+# Custom metadata template provider (subsystem 43).
+zuredi_layer_rank(zuredi_ui_customui 330
+    "the template provider belongs to subsystem 43, but it holds the current template (Qorm::CustomConfiguration, zuredi_model_custom, 330)")
