@@ -249,3 +249,15 @@ zuredi_layer_gui(zuredi_services_leader "through the service records")
 zuredi_layer_gui(zuredi_services_messages "through the service client")
 zuredi_layer_gui(zuredi_model_assets "live assets carry thumbnails (QImage)")
 zuredi_layer_gui(zuredi_model_sequences "sequences and their entries carry thumbnails (QImage)")
+
+# Metadata import and export formats (subsystem 42) so far: the asset metadata record, the
+# supplied scan metadata and the import entry points, which the asset entries hand out and the
+# device store applies.
+zuredi_layer_rank(zuredi_interchange_assetio 345
+    "the asset entries and the device store (350) carry and apply its records; it needs only the records (110 at most)")
+zuredi_layer_gui(zuredi_interchange_assetio "through the clip and log-entry records")
+
+# Asset entries (subsystem 15): browser rows over the live assets, painted with their thumbnails.
+zuredi_layer_rank(zuredi_model_entries 350
+    "the entries read the current metadata template (330) and the projects helpers (340)")
+zuredi_layer_gui(zuredi_model_entries "entries carry their thumbnails and status icons as pixmaps")
