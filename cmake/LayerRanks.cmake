@@ -250,6 +250,15 @@ zuredi_layer_gui(zuredi_services_messages "through the service client")
 zuredi_layer_gui(zuredi_model_assets "live assets carry thumbnails (QImage)")
 zuredi_layer_gui(zuredi_model_sequences "sequences and their entries carry thumbnails (QImage)")
 
+# Undo stack, command base and signal hub (subsystem 16); the commands join the logging and
+# markers libraries.
+zuredi_layer_rank(zuredi_model_undo 160)
+zuredi_layer_gui(zuredi_model_undo "the undo stack and its commands are built on Qt's undo framework, which Qt 5 keeps in Qt Widgets")
+
+# Custom metadata template provider (subsystem 43).
+zuredi_layer_rank(zuredi_ui_customui 330
+    "the template provider belongs to subsystem 43, but it holds the current template (Qorm::CustomConfiguration, zuredi_model_custom, 330)")
+
 # Metadata import and export formats (subsystem 42) so far: the asset metadata record, the
 # supplied scan metadata and the import entry points, which the asset entries hand out and the
 # device store applies.
