@@ -268,5 +268,5 @@ zuredi_layer_gui(zuredi_interchange_assetio "through the clip and log-entry reco
 
 # Asset entries (subsystem 15): browser rows over the live assets, painted with their thumbnails.
 zuredi_layer_rank(zuredi_model_entries 350
-    "the entries read the current metadata template (330) and the projects helpers (340)")
+    "the browser stores and models of this library read the current metadata template (330) and the projects helpers (340)")
 zuredi_layer_gui(zuredi_model_entries "entries carry their thumbnails and status icons as pixmaps")
