@@ -28,6 +28,15 @@ int indexOfText(const QList<CustomMetaDataFieldValuesDataValue> &values, const Q
     return -1;
 }
 
+// A value the service does not have yet. Its text is marked changed: fields are written in
+// their changed-only form, and an unmarked text would reach the service as an empty value.
+CustomMetaDataFieldValuesDataValue newValue(const QString &text)
+{
+    CustomMetaDataFieldValuesDataValue value;
+    value.setValue(text);
+    return value;
+}
+
 } // namespace
 
 CustomField::CustomField() = default;
@@ -230,7 +239,7 @@ bool CustomField::setAllowedValues(const QStringList &values)
 {
     QList<CustomMetaDataFieldValuesDataValue> made;
     for (const QString &text : values)
-        made << CustomMetaDataFieldValuesDataValue(-1, text, QString());
+        made << newValue(text);
     return writeAllowedValues(made);
 }
 
@@ -280,7 +289,7 @@ bool CustomField::addAllowedValue(const QString &value, QImage &image)
     QList<CustomMetaDataFieldValuesDataValue> values = allowedValues();
     if (indexOfText(values, value) >= 0)
         return false;
-    values << CustomMetaDataFieldValuesDataValue(-1, value, QString());
+    values << newValue(value);
     if (!writeAllowedValues(values))
         return false;
     if (image.isNull())

@@ -55,9 +55,8 @@ CustomUI *CustomUI::instance()
 
 CustomUI::CustomUI(QObject *parent)
     : QObject(parent)
-    , d(nullptr)
+    , d(new CustomUIImpl(this))
 {
-    d = new CustomUIImpl(this);
 }
 
 // The implementation is a Qt child and goes with it.
@@ -191,10 +190,9 @@ bool CustomUI::CustomUIImpl::handleMessage(const QString &name, const QVariant &
     case TemplateMessages::Action::Ignore:
         break;
     case TemplateMessages::Action::ReloadTemplate:
-        if (reading.templateId == configuration.id()) {
-            reloadConfiguration();
+        // Announced only when there is something new to follow.
+        if (reading.templateId == configuration.id() && reloadConfiguration())
             QormSignals::instance()->emitSignalTemplateChanged(reading.templateId);
-        }
         break;
     case TemplateMessages::Action::FetchTemplates:
         refetchTemplates();
@@ -209,14 +207,15 @@ bool CustomUI::CustomUIImpl::handleMessage(const QString &name, const QVariant &
     return reading.handled;
 }
 
-void CustomUI::CustomUIImpl::reloadConfiguration()
+bool CustomUI::CustomUIImpl::reloadConfiguration()
 {
     const Qorm::CustomConfiguration reloaded(configuration.id());
     if (!reloaded.isValid()) {
         qCWarning(lcLibrary) << "CustomUI: could not reload template" << configuration.id() << "- keeping it";
-        return;
+        return false;
     }
     configuration = reloaded;
+    return true;
 }
 
 void CustomUI::CustomUIImpl::refetchFields()

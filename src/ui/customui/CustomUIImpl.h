@@ -33,8 +33,8 @@ public:
 
 private:
     void chooseStartTemplate();
-    // Each keeps what it had when the service cannot be asked.
-    void reloadConfiguration();
+    // Each keeps what it had when the service cannot be asked; false then.
+    bool reloadConfiguration();
     void refetchFields();
     void refetchTemplates();
     void refetchMappings();

@@ -95,6 +95,8 @@ private slots:
     void valuePicture_data();
     void valuePicture();
     void addValueWithPicture();
+    void newValueTextsWritten_data();
+    void newValueTextsWritten();
     void typeDescription_data();
     void typeDescription();
     void fieldDescription_data();
@@ -437,6 +439,37 @@ void TestCustomField::addValueWithPicture()
     m_service.server().route("PUT", "/custom_metadata_fields/1", TestHttp::Reply::json("", 500));
     QVERIFY(!field.addAllowedValue(QStringLiteral("Black"), image));
     QCOMPARE(sent(), QStringList {"PUT /custom_metadata_fields/1"});
+}
+
+void TestCustomField::newValueTextsWritten_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QVariantList>("written");
+
+    const auto text = [](const char *value) { return QVariantMap {{"value", value}}; };
+    QTest::newRow("texts") << Change([](CustomField &f) {
+        return f.setAllowedValues(QStringList {"Red", "Blue"});
+    }) << QVariantList {text("Red"), text("Blue")};
+    QTest::newRow("added text") << Change([](CustomField &f) {
+        QImage none;
+        return f.addAllowedValue(QStringLiteral("Blue"), none);
+    }) << QVariantList {QVariantMap {{"value_id", 1}}, QVariantMap {{"value_id", 2}}, text("Blue")};
+}
+
+// Values the service does not have yet are written with their texts, though the field is
+// written in its changed-only form.
+void TestCustomField::newValueTextsWritten()
+{
+    QFETCH(Change, change);
+    QFETCH(QVariantList, written);
+
+    CustomField field(storedField(1));
+    QVERIFY(change(field));
+    const QList<TestHttp::Request> requests = m_service.server().requests();
+    QVERIFY(!requests.isEmpty());
+    QCOMPARE(requests.first().method, QByteArray("PUT"));
+    const QVariantMap allowed = JSON::JSONToVariant(requests.first().body).toMap().value("allowed_values").toMap();
+    QCOMPARE(allowed.value("values").toList(), written);
 }
 
 void TestCustomField::typeDescription_data()

@@ -64,10 +64,37 @@ QByteArray TestMetadataService::interchangeBytes(const QString &kind, const QByt
     return QByteArray("AAF\0", 4) + kind.toUtf8() + '\n' + body;
 }
 
+void TestMetadataService::setUserTemplates(const QList<int> &ids)
+{
+    QMutexLocker lock(&m_mutex);
+    m_userTemplates = ids;
+    m_userTemplatesSet = true;
+}
+
 bool TestMetadataService::handleFamily(const Request &request, const QStringList &segments, Reply &reply)
 {
     const QString first = segments.first();
     const QByteArray method = request.method;
+
+    if (first == QLatin1String("custom_metadata_configurations") && segments.size() == 1 && method == "GET"
+        && item(request, QStringLiteral("basic")) == QLatin1String("true")) {
+        const QMap<int, QVariantMap> stored = m_collections.value(first);
+        const bool all = item(request, QStringLiteral("all")) == QLatin1String("true") || !m_userTemplatesSet;
+        QVariantList list;
+        for (int id : all ? stored.keys() : m_userTemplates) {
+            if (!stored.contains(id))
+                continue;
+            QVariantMap basic;
+            for (const QString &key : {QStringLiteral("configuration_id"), QStringLiteral("name"),
+                     QStringLiteral("is_default"), QStringLiteral("is_enabled"), QStringLiteral("is_public")}) {
+                if (stored.value(id).contains(key))
+                    basic.insert(key, stored.value(id).value(key));
+            }
+            list.append(basic);
+        }
+        reply = jsonOf(list);
+        return true;
+    }
 
     if (first == QLatin1String("shared_resources")) {
         auto &resources = m_collections[first];

@@ -68,6 +68,8 @@ void TestMetadataService::reset()
     m_resourceBytes.clear();
     m_recordReplies.clear();
     m_lookupKeys.clear();
+    m_userTemplates.clear();
+    m_userTemplatesSet = false;
     m_nextId = 1;
     m_idKeys = {{QStringLiteral("log_entries"), QStringLiteral("log_entry_id")},
         {QStringLiteral("assets"), QStringLiteral("asset_id")}, {QStringLiteral("clips"), QStringLiteral("clip_id")},

@@ -28,6 +28,10 @@
 // the clips whose "master_mob_id" is among "master_mob_ids"; "/mediaspaces/<id>/defaultDir"
 // answers the space's "default_dir" and the wrapper name as a JSON text.
 //
+// Templates: GET "/custom_metadata_configurations?basic=true" answers the user's templates (all
+// stored ones unless setUserTemplates names them) as their five basic keys only;
+// "&all=true" answers every stored one.
+//
 // Odd replies, statuses, delays and dropped connections are routes on server(): routes
 // added later win over the service's own. The request log is server().requests().
 
@@ -91,6 +95,8 @@ public:
     QByteArray sharedResourceBytes(int id) const;
     // What "/interchange/<kind>" answers to a request with that body.
     static QByteArray interchangeBytes(const QString &kind, const QByteArray &body);
+    // The templates the user's list names, in its order (stored ones only); reset() lists all.
+    void setUserTemplates(const QList<int> &ids);
 
 private:
     QString idKey(const QString &collection) const;
@@ -113,4 +119,6 @@ private:
     QMap<QString, bool> m_recordReplies; // collection -> whether it assigns UUIDs
     QMap<QString, QList<QPair<QString, QString>>> m_lookupKeys;
     int m_nextId = 1;
+    QList<int> m_userTemplates;
+    bool m_userTemplatesSet = false;
 };
