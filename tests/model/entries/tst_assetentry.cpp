@@ -218,6 +218,7 @@ private slots:
     void smallThumbnail();
     void valueChangedConnections();
     void assetMetaData();
+    void debugOutput();
 
 private:
     QString volume(const QString &relative) const { return QDir(m_root).filePath(relative); }
@@ -786,6 +787,22 @@ void TestAssetEntry::assetMetaData()
     const AssetIO::AssetMetaData fromFile = AssetEntry(file).assetMetaData();
     QCOMPARE(fromFile.asset.comments(), QString("file note"));
     QCOMPARE(fromFile.clip.clipID(), -1);
+}
+
+void TestAssetEntry::debugOutput()
+{
+    const auto text = [](const auto &value) {
+        QString out;
+        QDebug debug(&out);
+        debug << value;
+        return out.trimmed();
+    };
+    const AssetEntry clipEntry(makeClip());
+    QCOMPARE(text(clipEntry), QString("Entry clip 40"));
+    QCOMPARE(text(&clipEntry), QString("Entry clip 40"));
+    QCOMPARE(text(static_cast<const AssetEntry *>(nullptr)), QString());
+    QCOMPARE(text(AssetEntry()), QString("Entry"));
+    QCOMPARE(text(AssetEntry(makeFile(fileRecord(2, Util::FileType::pdf(), {})))), QString("Entry file 2"));
 }
 
 QTEST_MAIN(TestAssetEntry)
