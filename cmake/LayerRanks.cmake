@@ -258,3 +258,15 @@ zuredi_layer_gui(zuredi_model_undo "the undo stack and its commands are built on
 # Custom metadata template provider (subsystem 43).
 zuredi_layer_rank(zuredi_ui_customui 330
     "the template provider belongs to subsystem 43, but it holds the current template (Qorm::CustomConfiguration, zuredi_model_custom, 330)")
+
+# Metadata import and export formats (subsystem 42) so far: the asset metadata record, the
+# supplied scan metadata and the import entry points, which the asset entries hand out and the
+# device store applies.
+zuredi_layer_rank(zuredi_interchange_assetio 345
+    "the asset entries and the device store (350) carry and apply its records; it needs only the records (110 at most)")
+zuredi_layer_gui(zuredi_interchange_assetio "through the clip and log-entry records")
+
+# Asset entries (subsystem 15): browser rows over the live assets, painted with their thumbnails.
+zuredi_layer_rank(zuredi_model_entries 350
+    "the browser stores and models of this library read the current metadata template (330) and the projects helpers (340)")
+zuredi_layer_gui(zuredi_model_entries "entries carry their thumbnails and status icons as pixmaps")

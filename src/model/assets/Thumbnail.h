@@ -1,8 +1,25 @@
 #pragma once
 
+#include "media/core/AspectRatio.h"
+
+#include <QColor>
 #include <QImage>
+#include <QPixmap>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
+class QPainter;
+
+namespace Util {
+class FileType;
+}
+
+// Asset thumbnails drawn the same way in every browser cell, list and dialog: the picture fitted
+// to the display aspect ratio inside a thin frame, with a column of status icons beside it and the
+// optional handles, marker handle, sequence badge and padlock. Everything here runs in the GUI
+// thread; the decoration pictures are loaded once, on first use.
 namespace MediaMetaData {
 namespace Thumbnail {
 
@@ -12,6 +29,41 @@ QImage blank();
 // The picture stored under that id on the metadata service; the blank one when the service
 // answers 404, a null image on any other failure. Blocks the caller on the request.
 QImage fetch(const QString &thumbnailID);
+
+// Clip status bits as the callers pass them; a negative flags value draws no frame and no icons.
+enum StatusFlag {
+    StatusOnline = 0x1,
+    StatusArchived = 0x2,
+    StatusLocal = 0x4,
+    StatusRecording = 0x20,
+    StatusHasSubclips = 0x80,
+    StatusHasOnlineSubclip = 0x100,
+};
+
+// The width of the status-icon column beside the picture.
+constexpr int StatusColumnWidth = 16;
+
+// Paints a thumbnail into a cell. A null pixmap with a path shows the desktop's icon of its type.
+void paint(QPainter *painter, QRect rect, Media::AspectRatio aspectRatio, QPixmap pixmap, QString path, int flags,
+    QColor markerColour, bool handles, bool sequence, int lockKind);
+// The frame and decorations around a picture area.
+void paintStatusIcons(QPainter *painter, QPoint point, QSize size, int flags, QColor markerColour, bool handles,
+    bool sequence, int lockKind);
+// A copy 16 pixels wider, the picture at its left and its decorations around it.
+QPixmap addStatusIcons(QPixmap pixmap, int flags, QColor markerColour, bool handles, bool sequence, int lockKind);
+// Paints the in and out handles onto the pixmap itself.
+void addSubClipHandles(QPixmap *pixmap, double scale);
+// Paints the pixmap centred in the rectangle, fitted with scaleToDrawInSize.
+void paintIntoRect(QPainter *painter, QRect rect, QPixmap pixmap, bool force);
+// The pixmap fitted to the size. Without force a pixmap smaller both ways is left alone.
+QPixmap scaleToDrawInSize(QPixmap pixmap, QSize size, bool force);
+// The largest size of the aspect ratio that fits the size; unchanged for an invalid or 1.0 ratio.
+QSize adjustForAspectRatio(QSize size, Media::AspectRatio aspectRatio);
+// A 33 by 21 transparent icon with the picture centred in it.
+QPixmap scaleForIcon(QPixmap pixmap);
+QPixmap scaleForIcon(QImage image);
+// The 33 by 21 icon of a file type; an empty transparent icon for the null type.
+QPixmap forFileType(Util::FileType fileType);
 
 } // namespace Thumbnail
 } // namespace MediaMetaData

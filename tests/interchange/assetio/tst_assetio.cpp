@@ -1,0 +1,275 @@
+#include "interchange/assetio/AssetMetaData.h"
+#include "interchange/assetio/MetaDataImport.h"
+#include "interchange/assetio/SuppliedMetaData.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace AssetIO;
+
+namespace {
+
+Qorm::CustomMetaDataFieldData field(const QString &key, const QString &name, QVariant::Type type,
+    Qorm::CustomMetaDataFieldData::Extends extends = Qorm::CustomMetaDataFieldData::Assets)
+{
+    Qorm::CustomMetaDataFieldData data;
+    data.setDatabaseColumnName(key);
+    data.setName(name);
+    data.setType(type);
+    data.setExtends(extends);
+    return data;
+}
+
+} // namespace
+
+class TestAssetIO : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void displayNameAndNull();
+    void toScan();
+    void suppliedClipValues();
+    void suppliedCustomValues_data();
+    void suppliedCustomValues();
+    void readImportFile_data();
+    void readImportFile();
+    void chooseImport_data();
+    void chooseImport();
+    void importFailsWithoutReader();
+
+private:
+    QTemporaryDir m_dir;
+    QString write(const QString &name, const QByteArray &bytes);
+};
+
+QString TestAssetIO::write(const QString &name, const QByteArray &bytes)
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(bytes);
+    return path;
+}
+
+void TestAssetIO::displayNameAndNull()
+{
+    AssetMetaData data;
+    QVERIFY(data.isNull());
+    QCOMPARE(data.displayName(), QString());
+    data.assetPath = "/Volumes/CARD/A001.MXF";
+    data.warnings << "a warning";
+    QCOMPARE(data.displayName(), QString("A001.MXF"));
+    QVERIFY(data.isNull());
+    QCOMPARE(data.primaryFilePath(), data.assetPath);
+
+    AssetMetaData copy = data;
+    copy.warnings << "another";
+    QCOMPARE(data.warnings.size(), 1);
+
+    // Comments of the clip's own asset record do not count; those of the record's asset do.
+    Qorm::ClipData clip;
+    clip.assetData().setComments("clip comment");
+    AssetMetaData fromClip(clip);
+    QVERIFY(fromClip.isNull());
+    ClipExport clipExport;
+    clipExport.clip = clip;
+    AssetMetaData fromExport(clipExport);
+    QVERIFY(!fromExport.isNull());
+    fromExport.asset.setComments("changed");
+    QCOMPARE(fromExport.getClipExport().clip.assetData().comments(), QString("clip comment"));
+
+    AssetMetaData a, b;
+    a.assetPath = "/x/A001.mov";
+    b.assetPath = "/y/a001.mov";
+    QVERIFY(!AssetMetaData::matchOnDisplayName(a, b));
+    QVERIFY(AssetMetaData::matchAlways(AssetMetaData(), AssetMetaData()));
+}
+
+void TestAssetIO::toScan()
+{
+    AssetMetaData data;
+    data.clip.metaData().setClipName("Name");
+    data.clip.metaData().setScene("12");
+    data.clip.metaData().setTake("3");
+    data.clip.capture().setTape("T1");
+    data.clip.capture().setProject("P");
+    data.clip.assetData().setComments("not carried");
+    data.asset.setComments("carried");
+    data.asset.setCustomData("field_1", "v");
+    const ScanAssetMetaData scan = toScanAssetMetaData(data);
+    QCOMPARE(scan.clipName, QString("Name"));
+    QCOMPARE(scan.scene, QString("12"));
+    QCOMPARE(scan.take, QString("3"));
+    QCOMPARE(scan.tape, QString("T1"));
+    QCOMPARE(scan.project, QString("P"));
+    QCOMPARE(scan.comments, QString("carried"));
+    QCOMPARE(scan.customData.value("field_1").toString(), QString("v"));
+    QCOMPARE(scan.toJSON().value("scene").toString(), QString("12"));
+}
+
+void TestAssetIO::suppliedClipValues()
+{
+    Qorm::ClipData clip;
+    clip.metaData().setClipName("Keep");
+    clip.metaData().setTake("7");
+    clip.metaData().clearDirty();
+    ScanAssetMetaData supplied;
+    supplied.scene = "12";
+    supplied.take = "7";
+    addSuppliedClipMetaData(supplied, clip);
+    QCOMPARE(clip.metaData().clipName(), QString("Keep"));
+    QCOMPARE(clip.metaData().scene(), QString("12"));
+    QVERIFY(clip.metaData().isDirty(Qorm::ClipMetaDataScene));
+    QVERIFY(!clip.metaData().isDirty(Qorm::ClipMetaDataTake));
+
+    supplied.comments = "c";
+    supplied.tape = "T";
+    supplied.project = "P";
+    supplied.clipName = "New";
+    addSuppliedClipMetaData(supplied, clip);
+    QCOMPARE(clip.assetData().comments(), QString("c"));
+    QCOMPARE(clip.capture().tape(), QString("T"));
+    QCOMPARE(clip.capture().project(), QString("P"));
+    QCOMPARE(clip.metaData().clipName(), QString("New"));
+}
+
+void TestAssetIO::suppliedCustomValues_data()
+{
+    QTest::addColumn<bool>("withFields");
+    QTest::addColumn<QVariantMap>("supplied");
+    QTest::addColumn<QVariantMap>("expected");
+    QTest::newRow("no fields: keys only")
+        << false << QVariantMap {{"field_7", "x"}, {"Reel", "r"}} << QVariantMap {{"field_7", "x"}};
+    QTest::newRow("user name first: by user name")
+        << true << QVariantMap {{"field_12", "x"}, {"Reel", "A"}} << QVariantMap {{"field_1", "A"}};
+    QTest::newRow("key first: by key") << true << QVariantMap {{"field_12", "x"}, {"reel", "A"}}
+                                       << QVariantMap {{"field_12", "x"}};
+    QTest::newRow("log-entry key not matched") << true << QVariantMap {{"field_3", "y"}} << QVariantMap {};
+    QTest::newRow("boolean by key") << true << QVariantMap {{"field_9", "FALSE"}} << QVariantMap {{"field_9", false}};
+    QTest::newRow("boolean by name") << true << QVariantMap {{"Done", "true"}} << QVariantMap {{"field_9", true}};
+    QTest::newRow("shared user name") << true << QVariantMap {{"Shot", "s"}}
+                                      << QVariantMap {{"field_20", "s"}, {"field_21", "s"}};
+}
+
+void TestAssetIO::suppliedCustomValues()
+{
+    QFETCH(bool, withFields);
+    QFETCH(QVariantMap, supplied);
+    QFETCH(QVariantMap, expected);
+    const QList<Qorm::CustomMetaDataFieldData> fields {field("field_1", "Reel", QVariant::String),
+        field("field_12", "Twelve", QVariant::String),
+        field("field_3", "Note", QVariant::String, Qorm::CustomMetaDataFieldData::Logs),
+        field("field_9", "Done", QVariant::Bool), field("field_20", "Shot", QVariant::String),
+        field("field_21", "Shot", QVariant::String)};
+    ScanAssetMetaData scan;
+    scan.customData = supplied;
+    Qorm::AssetData asset;
+    if (withFields)
+        addSuppliedCustomMetaData(scan, fields, asset);
+    else
+        addSuppliedCustomMetaData(scan, asset);
+    QCOMPARE(QVariantMap(asset.customData()), expected);
+}
+
+void TestAssetIO::readImportFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("no path") << QString() << QByteArray() << "No import file specified.";
+    QTest::newRow("missing") << "missing.xml" << QByteArray() << "The file %1 does not exist.";
+    QTest::newRow("document") << "Notes.DOCX" << QByteArray("x")
+                              << "The file %1 looks like a document.\n\nTry putting the document contents into a "
+                                 "txt file and re-importing.";
+    QTest::newRow("spreadsheet")
+        << "Sheet.Ods" << QByteArray("x")
+        << "The file %1 looks like a spreadsheet.\n\nTry exporting the contents into a csv file and re-importing.";
+    QTest::newRow("empty") << "empty.xml" << QByteArray("") << "The file %1 was empty.";
+    QTest::newRow("read") << "ok.xml" << QByteArray("<clip/>") << QString();
+}
+
+void TestAssetIO::readImportFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    QString path;
+    if (!name.isEmpty())
+        path = QTest::currentDataTag() == QLatin1String("missing") ? m_dir.filePath(name) : write(name, bytes);
+    QByteArray read;
+    QCOMPARE(AssetIO::readImportFile(path, read), error.contains("%1") ? error.arg(path) : error);
+    QCOMPARE(read, error.isEmpty() ? bytes : QByteArray());
+}
+
+void TestAssetIO::chooseImport_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("mappingFormat");
+    QTest::addColumn<int>("format");
+    QTest::newRow("fcp upper-case suffix") << "a.XML" << QByteArray("<xmeml/>") << 0 << int(ImportExportFCPXML);
+    QTest::newRow("catdv before own xml")
+        << "a.xml" << QByteArray("<r><CLIP/><clip/></r>") << 0 << int(ImportExportCatDVXML);
+    QTest::newRow("evs before own xml") << "a.xml" << QByteArray("<r><EVS_Metadatas/><clip/></r>") << 0
+                                        << int(ImportExportEVSXML);
+    QTest::newRow("broken after clip") << "a.xml" << QByteArray("<r><clip/><<") << 0 << int(ImportExportQormXML);
+    QTest::newRow("match after error") << "a.xml" << QByteArray("<r><<<clip/>") << 0 << int(ImportExportInvalid);
+    QTest::newRow("aaf by suffix") << "a.aaf" << QByteArray("junk") << 0 << int(ImportExportAAF);
+    QTest::newRow("txt unsupported") << "a.txt" << QByteArray("x") << 0 << int(ImportExportInvalid);
+    QTest::newRow("non-sidecar mapping takes all")
+        << "a.aaf" << QByteArray("junk") << int(ImportExportFilePath) << int(ImportExportFilePath);
+}
+
+void TestAssetIO::chooseImport()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, mappingFormat);
+    QFETCH(int, format);
+    QList<Qorm::MetadataMapping> mappings;
+    if (mappingFormat) {
+        Qorm::MetadataMapping mapping;
+        mapping.setBaseFormat(ImportExportFormat(mappingFormat));
+        mappings << mapping;
+    }
+    const ImportChoice choice = AssetIO::chooseImport(name, bytes, mappings);
+    QCOMPARE(int(choice.format), format);
+    QCOMPARE(choice.byMapping, mappingFormat != 0);
+}
+
+void TestAssetIO::importFailsWithoutReader()
+{
+    const QString path = write("sidecar.xml", "<xmeml/>");
+    QList<AssetMetaData> assets {AssetMetaData()};
+    assets.first().assetPath = "/kept";
+    QList<Qorm::CustomMetaDataFieldData> fields {field("field_1", "Reel", QVariant::String)};
+    Qorm::MetadataMapping unused;
+    unused.setBaseFormat(ImportExportCSV);
+    unused.setFileNameMatchRule("*.csv");
+    QList<Qorm::MetadataMapping> mappings {unused};
+    QCOMPARE(importAssetMetaData(path, assets, fields, mappings, &AssetMetaData::matchOnDisplayName),
+        readerMissingError(ImportExportFCPXML));
+    QCOMPARE(assets.size(), 1);
+    QCOMPARE(assets.first().assetPath, QString("/kept"));
+    QCOMPARE(mappings.size(), 1);
+    QCOMPARE(fields.size(), 1);
+
+    const QString text = write("notes.txt", "x");
+    QCOMPARE(importAssetMetaData(text, assets, fields, mappings, nullptr), unsupportedFormatError());
+    QCOMPARE(unsupportedFormatError(), QString("Unsupported metadata format"));
+
+    AssetMetaData one;
+    one.assetPath = "/card/A001.MXF";
+    Qorm::MetadataMapping cardMapping;
+    cardMapping.setBaseFormat(ImportExportXDCAMDevice);
+    QCOMPARE(importAssetMetaData(path, one, fields, cardMapping), readerMissingError(ImportExportXDCAMDevice));
+    QCOMPARE(one.assetPath, QString("/card/A001.MXF"));
+    QVERIFY(
+        readerMissingError(ImportExportXDCAMDevice).contains(userNameFromImportExportFormat(ImportExportXDCAMDevice)));
+    QCOMPARE(importAssetMetaData(QString(), one, fields, cardMapping), QString("No import file specified."));
+}
+
+QTEST_MAIN(TestAssetIO)
+#include "tst_assetio.moc"
