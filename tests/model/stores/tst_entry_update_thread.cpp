@@ -62,6 +62,7 @@ private slots:
     void fills();
     void missingLogEntryWarns();
     void stalledRequestHoldsNothingUp();
+    void valuesOfARemovedEntryAreDropped();
     void timerStopsWhenDone();
 
 private:
@@ -227,6 +228,41 @@ void TestEntryUpdateThread::stalledRequestHoldsNothingUp()
     QTRY_COMPARE(waiting->inTime, tc(1, 5));
     QCOMPARE(waiting->name, QStringLiteral("Goal"));
     QVERIFY(store.events.contains(QStringLiteral("dataChanged 0")));
+}
+
+// The entry is removed (and deleted) while its request waits: what comes back is dropped. A
+// later entry's values, fetched after it in the same thread, tell when that has happened.
+void TestEntryUpdateThread::valuesOfARemovedEntryAreDropped()
+{
+    QSemaphore arrived;
+    QSemaphore release;
+    const QVariantMap record = logEntryRecord(7);
+    m_service.server().route("GET", QStringLiteral("/log_entries/*"), [&](const TestHttp::Request &) {
+        arrived.release();
+        release.acquire();
+        return TestHttp::Reply::json(QJsonDocument::fromVariant(record).toJson());
+    });
+    struct Releaser
+    {
+        QSemaphore &semaphore;
+        ~Releaser() { semaphore.release(100); }
+    } releaser {release};
+
+    RecordingStore store;
+    const auto removedClip = makeClip(1, true);
+    store.addEntry(new AssetEntry(Qorm::ClipPtr(removedClip.data()), 7, -1));
+    QTRY_COMPARE(arrived.available(), 1);
+    store.remove(0);
+    QCOMPARE(store.count(), 0);
+
+    const auto keptClip = makeClip(2, true);
+    auto *kept = new AssetEntry(Qorm::ClipPtr(keptClip.data()), 7, -1);
+    store.addEntry(kept);
+    store.events.clear();
+    release.release(2);
+    QTRY_COMPARE(kept->inTime, tc(1, 5));
+    QCOMPARE(store.events, QStringList {QStringLiteral("dataChanged 0")});
+    QCOMPARE(store.count(), 1);
 }
 
 // Driven in the test's thread: a pass over complete clip entries stops the timer; an image entry
