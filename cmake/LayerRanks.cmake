@@ -270,3 +270,8 @@ zuredi_layer_gui(zuredi_interchange_assetio "through the clip and log-entry reco
 zuredi_layer_rank(zuredi_model_entries 350
     "the browser stores and models of this library read the current metadata template (330) and the projects helpers (340)")
 zuredi_layer_gui(zuredi_model_entries "entries carry their thumbnails and status icons as pixmaps")
+
+# Camera-card structures and the device monitor (subsystem 41), so far what the device store
+# asks of them: devices, their card assets and the monitor that keeps them.
+zuredi_layer_rank(zuredi_model_devices 240
+    "the device store (350) lists the devices' card clips and the preview controller of the widget kit's users asks the monitor, so it ranks below the kit (250); it needs only the file types and the import format enumeration")
