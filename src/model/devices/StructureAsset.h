@@ -81,8 +81,8 @@ private:
 class SpannedClipStructureAsset : public StructureAsset
 {
 public:
-    SpannedClipStructureAsset(const QList<StructureAssetPtr> &clips, const QList<StructureLocation> &wholeDurationAudios,
-        const Util::FileType &containerType);
+    SpannedClipStructureAsset(const QList<StructureAssetPtr> &clips,
+        const QList<StructureLocation> &wholeDurationAudios, const Util::FileType &containerType);
     QList<StructureAssetPtr> clips() const { return m_clips; }
     QList<StructureLocation> wholeDurationAudios() const { return m_wholeDurationAudios; }
     Util::FileType containerType() const { return m_containerType; }
@@ -97,8 +97,8 @@ private:
 class ImageSequenceStructureAsset : public StructureAsset
 {
 public:
-    ImageSequenceStructureAsset(
-        const QList<StructureLocation> &images, const QList<StructureLocation> &audio, const Util::FileType &containerType);
+    ImageSequenceStructureAsset(const QList<StructureLocation> &images, const QList<StructureLocation> &audio,
+        const Util::FileType &containerType);
     QList<StructureLocation> images() const { return m_images; }
     QList<StructureLocation> audio() const { return m_audio; }
     Util::FileType containerType() const { return m_containerType; }

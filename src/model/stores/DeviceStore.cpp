@@ -32,7 +32,7 @@ DeviceStore::DeviceStore(const QList<QDir> &roots, QObject *parent)
     , m_import(importSidecar)
 {
     checked_connect(QormSignals::instance(), SIGNAL(signalTemplateChanged(int)), this, SLOT(onTemplateChanged()));
-    checked_connect(DevicesMonitor::instance(), SIGNAL(deviceRemoved(Device*)), this, SLOT(onDeviceRemoved(Device*)));
+    checked_connect(DevicesMonitor::instance(), SIGNAL(deviceRemoved(Device *)), this, SLOT(onDeviceRemoved(Device *)));
     onTemplateChanged();
 }
 

@@ -53,8 +53,8 @@ void DirectoryStore::init()
     QStringList names;
     const QFileInfoList infos = m_dir.entryInfoList(QDir::Files, QDir::NoSort);
     for (const QFileInfo &info : infos) {
-        const bool taken = looksLikeAVideoFile(info)
-            || (info.suffix().isEmpty() && !Util::FileType::fromContentOnly(info).isNull());
+        const bool taken
+            = looksLikeAVideoFile(info) || (info.suffix().isEmpty() && !Util::FileType::fromContentOnly(info).isNull());
         if (taken && !seen.contains(info.fileName())) {
             seen.insert(info.fileName());
             names << info.fileName();
