@@ -271,6 +271,23 @@ zuredi_layer_rank(zuredi_model_entries 350
     "the browser stores and models of this library read the current metadata template (330) and the projects helpers (340)")
 zuredi_layer_gui(zuredi_model_entries "entries carry their thumbnails and status icons as pixmaps")
 
+# Capture markers of the asset database (subsystem 32), read with their custom values from the
+# custom-field tables (330).
+zuredi_layer_rank(zuredi_database_markers 330
+    "the capture markers belong to subsystem 32, but they read their custom values from the custom-field tables (330)")
+zuredi_layer_gui(zuredi_database_markers "markers carry a colour (QColor); through the database core")
+
+# The search service's REST client (subsystem 39), which the asset data stores (350) ask for a
+# setting; it needs only the service-client base (115) and the user record (90).
+zuredi_layer_rank(zuredi_interchange_searchclient 345
+    "the asset data stores (350) read a search-service setting with it; it needs only the service-client base and the user record")
+zuredi_layer_gui(zuredi_interchange_searchclient "through the user record, which carries a thumbnail image")
+
+# Asset data stores and their entry update thread (subsystem 15).
+zuredi_layer_rank(zuredi_model_stores 350
+    "the browser stores of subsystem 15 hold asset entries (350) and read capture markers and custom values (330)")
+zuredi_layer_gui(zuredi_model_stores "entries carry their thumbnails as pixmaps")
+
 # Camera-card structures and the device monitor (subsystem 41), so far what the device store
 # asks of them: devices, their card assets and the monitor that keeps them.
 zuredi_layer_rank(zuredi_model_devices 240
