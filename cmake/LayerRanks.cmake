@@ -270,3 +270,14 @@ zuredi_layer_gui(zuredi_interchange_assetio "through the clip and log-entry reco
 zuredi_layer_rank(zuredi_model_entries 350
     "the browser stores and models of this library read the current metadata template (330) and the projects helpers (340)")
 zuredi_layer_gui(zuredi_model_entries "entries carry their thumbnails and status icons as pixmaps")
+
+# Search descriptions and the search service client (subsystem 39), and the search UI's results
+# notifier and thread interface (subsystem 40): so far what the browser stores (350) use.
+zuredi_layer_rank(zuredi_interchange_searchdescription 110
+    "search descriptions belong to subsystem 39, but the media-space listing is built from the media-space record (110), and the stores (350) hand descriptions on")
+zuredi_layer_gui(zuredi_interchange_searchdescription "through the media-space record")
+zuredi_layer_rank(zuredi_interchange_searchclient 120
+    "the search service client belongs to subsystem 39, but it is a service client (115), and the stores (350) read a service setting through it")
+zuredi_layer_gui(zuredi_interchange_searchclient "through the user record")
+zuredi_layer_rank(zuredi_ui_search 345
+    "the search UI belongs to subsystem 40, but the browser stores (350) report through its notifier and drive its search thread")
