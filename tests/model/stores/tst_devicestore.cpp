@@ -13,6 +13,7 @@
 #include "model/devices/DevicesMonitor.h"
 #include "model/entries/AssetEntry.h"
 #include "model/sequences/Sequence.h"
+#include "model/sequences/SequenceEntry.h"
 #include "model/stores/DeviceStore.h"
 #include "model/undo/QormSignals.h"
 #include "records/metadata/CustomMetaDataConfigurationData.h"
@@ -162,7 +163,7 @@ private:
     std::unique_ptr<DeviceStore> makeStore(const QStringList &cards);
 
     QTemporaryDir m_settings;
-    TestMetadata::TestMetadataService m_service;
+    TestMetadataService m_service;
     std::unique_ptr<TestMetadata::StandInClient> m_client;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Qorm::AssetRegister> m_register;
@@ -318,8 +319,8 @@ void TestDeviceStore::spannedClipSharesOneSequence()
     }
     QVERIFY(sequence);
     QCOMPARE(sequence->sequenceType(), Qorm::Sequence::SEQUENCE_CAPTURE);
-    for (const Qorm::ClipPtr &clip : sequence->clips())
-        parts << QFileInfo(clip->files().primary().toLocalFile()).fileName();
+    for (const Qorm::SequenceEntry &part : sequence->entries())
+        parts << QFileInfo(part.clip()->files().primary().toLocalFile()).fileName();
     QCOMPARE(parts, (QStringList {"S001.MXF", "S002.MXF", "S003.MXF"}));
 }
 
