@@ -46,8 +46,7 @@ public:
     ~Writer() override
     {
         // A test that failed early lets the writer finish its chunks.
-        while (isRunning() && grow()) {
-        }
+        while (isRunning() && grow()) { }
         wait();
     }
 

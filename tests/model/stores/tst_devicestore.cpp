@@ -92,7 +92,8 @@ public:
             else
                 assets << clip;
         }
-        assets << StructureAssetPtr(new SingleFileStructureAsset(StructureLocation(self, root().filePath("INDEX.XML"))));
+        assets << StructureAssetPtr(
+            new SingleFileStructureAsset(StructureLocation(self, root().filePath("INDEX.XML"))));
         if (!parts.isEmpty())
             assets << StructureAssetPtr(new SpannedClipStructureAsset(parts, {}, Util::FileType::mxfop1a()));
         return assets;
@@ -193,8 +194,9 @@ void TestDeviceStore::initTestCase()
     m_service.put(templatesCollection, 5, templateRecord(5, false, {weather}));
     m_service.setUserTemplates({4, 5});
     m_service.put(mappingsCollection, 1,
-        {{"name", "XDCAM cards"}, {"base_format", AssetIO::stringFromImportExportFormat(AssetIO::ImportExportXDCAMDevice)},
-            {"enabled", true}, {"allow_manual_import", true}});
+        {{"name", "XDCAM cards"},
+            {"base_format", AssetIO::stringFromImportExportFormat(AssetIO::ImportExportXDCAMDevice)}, {"enabled", true},
+            {"allow_manual_import", true}});
     CommandLineParser::resetForTesting();
     CommandLineParser::addOption(
         QStringLiteral("template"), QStringLiteral("Custom MetaData template to use"), QVariant::String, QString());
@@ -290,7 +292,8 @@ void TestDeviceStore::roots()
     QTRY_COMPARE(shownNames(*store), shown);
     QStringList warned;
     for (const QString &root : notFound)
-        warned << QStringLiteral("DeviceStore: device not found for QDir( \"%1\"").arg(QDir(m_dir->path()).filePath(root));
+        warned
+            << QStringLiteral("DeviceStore: device not found for QDir( \"%1\"").arg(QDir(m_dir->path()).filePath(root));
     QStringList warnings;
     for (const QString &text : capture.warnings()) {
         if (text.startsWith(QLatin1String("DeviceStore:")))
@@ -332,11 +335,16 @@ void TestDeviceStore::sidecar_data()
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("clipName");
 
-    QTest::newRow("imported") << true << true << true << "" << "Imported A001M01";
-    QTest::newRow("no proxy") << true << true << false << "" << "Imported A001M01";
-    QTest::newRow("no sidecar") << true << false << true << "" << "";
-    QTest::newRow("import error") << true << true << true << "unreadable" << "";
-    QTest::newRow("format without mapping") << false << true << true << "" << "";
+    QTest::newRow("imported") << true << true << true << ""
+                              << "Imported A001M01";
+    QTest::newRow("no proxy") << true << true << false << ""
+                              << "Imported A001M01";
+    QTest::newRow("no sidecar") << true << false << true << ""
+                                << "";
+    QTest::newRow("import error") << true << true << true << "unreadable"
+                                  << "";
+    QTest::newRow("format without mapping") << false << true << true << ""
+                                            << "";
 }
 
 void TestDeviceStore::sidecar()
@@ -413,8 +421,8 @@ void TestDeviceStore::deviceRemoval()
     QTRY_COMPARE(store->count(), 1);
     QSignalSpy removed(store.get(), &AssetDataStore::entryRemoved);
 
-    DevicesMonitor::instance()->removeDevice(DevicesMonitor::instance()->deviceWithRootDir(
-        QDir(QDir(m_dir->path()).filePath(QStringLiteral("OTHER")))));
+    DevicesMonitor::instance()->removeDevice(
+        DevicesMonitor::instance()->deviceWithRootDir(QDir(QDir(m_dir->path()).filePath(QStringLiteral("OTHER")))));
     QCOMPARE(removed.count(), 0);
     QCOMPARE(store->count(), 1);
 
