@@ -4,7 +4,7 @@
 
 #include "LocalServices.h"
 #include "MessageCapture.h"
-#include "StoreTestSupport.h"
+#include "LocalFileSupport.h"
 #include "TestMetadataService.h"
 
 #include "model/assets/AssetDataGenerator.h"

@@ -2,7 +2,7 @@
 // directory tick reports, how new files are settled one per file tick, and a writer thread that
 // grows a file while the monitor watches it.
 
-#include "StoreTestSupport.h"
+#include "LocalFileSupport.h"
 
 #include "model/stores/DirectoryMonitorQFS.h"
 #include "util/settings/Settings.h"

@@ -3,7 +3,7 @@
 // and a folder that does not exist.
 
 #include "MessageCapture.h"
-#include "StoreTestSupport.h"
+#include "LocalFileSupport.h"
 
 #include "model/assets/AssetDataGenerator.h"
 #include "model/assets/AssetRegister.h"
