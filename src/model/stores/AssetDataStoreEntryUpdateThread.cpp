@@ -124,6 +124,12 @@ bool AssetDataStoreEntryUpdateThreadImpl::updateEntry(AssetEntry *entry)
             return true;
         watch = *found;
     }
+    return updateWatch(watch);
+}
+
+bool AssetDataStoreEntryUpdateThreadImpl::updateWatch(const Watch &watch)
+{
+    AssetEntry *entry = watch.entry;
     if (!watch.clip || !watch.clip->isValid())
         return false;
     if (!watch.needsFill)
@@ -216,7 +222,7 @@ void AssetDataStoreEntryUpdateThreadImpl::onTimeout()
     const QList<Watch> list = watches();
     bool done = true;
     for (const Watch &watch : list)
-        done = updateEntry(watch.entry) && done;
+        done = updateWatch(watch) && done;
     // Started again by the next addEntry; a pass run from another thread leaves the timer alone.
     if (done && QThread::currentThread() == thread())
         shutdown();
