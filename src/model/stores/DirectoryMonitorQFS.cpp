@@ -3,6 +3,7 @@
 #include "LibraryLogging.h"
 #include "util/core/CheckedConnect.h"
 #include "util/settings/Settings.h"
+#include "util/thread/ThreadSanitizer.h"
 
 #include <QFile>
 #include <QSet>
@@ -71,6 +72,9 @@ DirectoryMonitorQFS::DirectoryMonitorQFSPrivate::DirectoryMonitorQFSPrivate(
     // notification can come before the listing is stored and the watcher is used by one thread.
     m_listing = listFiles(m_dir);
     m_watcher.addPath(m_dir.absolutePath());
+    // Named before it starts, so the new thread takes the name without a virtual call on this
+    // object, which its destructor would race with.
+    setObjectName(QStringLiteral("DirectoryMonitor"));
     start(QThread::InheritPriority);
 }
 
@@ -79,6 +83,7 @@ DirectoryMonitorQFS::DirectoryMonitorQFSPrivate::~DirectoryMonitorQFSPrivate()
     qCDebug(lcLibrary) << "DirectoryMonitorPrivate >> DTOR";
     quit();
     wait();
+    Thread::takeOver(this);
     qCDebug(lcLibrary) << "DirectoryMonitorPrivate << DTOR";
     if (isRunning() || !isFinished())
         qCDebug(lcLibrary) << "\nDirectoryMonitorPrivate - not shutdown";
@@ -106,6 +111,8 @@ QStringList DirectoryMonitorQFS::DirectoryMonitorQFSPrivate::pendingNames() cons
 void DirectoryMonitorQFS::DirectoryMonitorQFSPrivate::run()
 {
     exec();
+    // Qt's join is not seen by the thread checker: the destructor takes this over after wait().
+    Thread::handOver(this);
 }
 
 void DirectoryMonitorQFS::DirectoryMonitorQFSPrivate::onFileChanged(const QString &path)

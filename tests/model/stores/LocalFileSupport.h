@@ -8,6 +8,7 @@
 #include "media/streams/FileDataResult.h"
 #include "media/streams/IMetadataProvider.h"
 #include "media/streams/VideoStreamInfo.h"
+#include "util/thread/ThreadSanitizer.h"
 
 #include <QFile>
 #include <QSemaphore>
@@ -65,6 +66,14 @@ public:
 protected:
     void run() override
     {
+        writeChunks();
+        // Qt's join is not seen by the thread checker: the destructor takes this over after wait().
+        Thread::handOver(this);
+    }
+
+private:
+    void writeChunks()
+    {
         QFile file(m_path);
         const bool open = file.open(QIODevice::Append);
         while (m_written.load() < m_chunks) {
@@ -78,7 +87,6 @@ protected:
         }
     }
 
-private:
     QString m_path;
     int m_chunks;
     std::atomic<int> m_written {0};
