@@ -1,0 +1,37 @@
+#pragma once
+
+#include "interchange/searchdescription/SearchDescription.h"
+#include "interchange/searchresults/SearchResults.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+namespace Search {
+
+// The process-wide broadcaster of search progress: the browser stores report starts,
+// completions and status texts here, and the widgets that show them listen. It keeps nothing;
+// every notification is a signal at once.
+class ResultsNotifier : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Made on the first call; lives until the process ends.
+    static ResultsNotifier *instance();
+
+    void notifySearchStarted(Search::Description description);
+    void notifySearchResults(Search::Description description, QList<Search::Result> results);
+    void notifySearchResults(Search::Description description, int count);
+    void notifySearchMessage(QString message);
+
+signals:
+    void searchStarted(Search::Description);
+    void searchCompleted(Search::Description, int);
+    void searchMessage(QString);
+
+private:
+    ResultsNotifier();
+};
+
+} // namespace Search
