@@ -1,0 +1,86 @@
+#pragma once
+
+#include "database/core/Field.h"
+#include "interchange/searchresults/SearchResults.h"
+
+#include <QList>
+#include <QObject>
+#include <QUuid>
+
+class AssetEntry;
+class AsetDataStoreEntryUpdateThreadManager;
+
+// The base of the browser stores. Owns its entries: the current ones are the rows the item
+// models show (row i is position i), the pending ones wait for their asset to become valid. Every
+// change of the current list is announced by signals that mirror a Qt item model's begin/end
+// calls. Lives and is used in one thread (the GUI thread).
+class AssetDataStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Starts the entry update thread and waits for its worker, so the first entries are watched
+    // too; then reads the search service's "exclude-virtual-subclips" setting (blocking).
+    explicit AssetDataStore(QObject *parent = nullptr);
+    ~AssetDataStore() override;
+
+    virtual void init() = 0;
+    virtual void refresh();
+    virtual bool filterOnExtension() const;
+    virtual bool excludeSubclips() const;
+    virtual bool supportsPaging() const;
+    virtual void setMaxPageSize(int size);
+    virtual int maxPageSize() const;
+    virtual int pages() const;
+    virtual bool setCurrentPage(int page);
+    virtual int currentPage() const;
+    virtual void setSorting(Search::SortDescription sort);
+    virtual QUuid mediaSpaceUUID() const;
+    // Shows a pending entry; concrete stores act before or instead and call this to show it.
+    virtual void entryBecameValid(AssetEntry *entry);
+    // Called after an entry was appended to the current list, before endInsert().
+    virtual void entryBecameDisplayed(AssetEntry *entry);
+
+    // Takes ownership; an entry equal to one already held is deleted at once.
+    void addEntry(AssetEntry *entry);
+    void removeEntry(AssetEntry *entry);
+    void remove(int row);
+    void entryBecameInvalid(AssetEntry *entry);
+    void clearAllEntries();
+    // A refresh: mark all, add what is found now (which clears the marks), remove what is marked.
+    void invalidateAllEntries();
+    void removeInvalidEntries();
+
+    int count() const;
+    AssetEntry *entry(int row);
+    QList<AssetEntry *> entries();
+    QList<int> indicesOf(AssetEntry *entry) const;
+
+signals:
+    void beginInsert(int row);
+    void endInsert();
+    void beginRemove(int row);
+    void endRemove();
+    void dataChanged(int row);
+    void entryRemoved(AssetEntry *entry);
+    void entryAdded(AssetEntry *entry);
+    void beginClear();
+    void endClear();
+    void pageChanged(int page);
+
+public slots:
+    void onEntryChanged(AssetEntry *entry, Qorm::Field field);
+
+protected:
+    // For concrete stores and tests: the store's entry update thread.
+    AsetDataStoreEntryUpdateThreadManager *updateThread() const { return m_updateThread; }
+
+    QList<AssetEntry *> pendingEntries;
+    QList<AssetEntry *> currentEntries;
+
+private:
+    void appendCurrent(AssetEntry *entry);
+
+    bool m_excludeSubclips = false;
+    AsetDataStoreEntryUpdateThreadManager *m_updateThread = nullptr;
+};
