@@ -183,4 +183,37 @@ QMap<QString, QVariant> CustomLogField::values(int logEntryId, const QList<Qorm:
         QStringLiteral("log_entry_id"), logEntryId, fields, true);
 }
 
+QList<Qorm::CustomMetaDataFieldData> allBasic(Extends extends)
+{
+    QList<Qorm::CustomMetaDataFieldData> fields;
+    const QList<QueryRow> rows = queryRows(
+        QStringLiteral("SELECT custom_field_id, custom_field_uuid, column_key, type FROM qorm_custom.custom_fields "
+                       "WHERE ( extends=? )"),
+        gConnection, 4, {static_cast<int>(extends)});
+    for (const QueryRow &row : rows) {
+        Qorm::CustomMetaDataFieldData field;
+        field.setCustomFieldID(Database::Util::dbIdFromVariant(row.at(0)));
+        field.setUuid(QUuid(Database::Util::toString(row.at(1))));
+        field.setDatabaseColumnName(Database::Util::toString(row.at(2)));
+        field.setType(QVariant::nameToType(Database::Util::toString(row.at(3)).toLatin1().constData()));
+        field.setExtends(extends);
+        field.clearDirty();
+        fields.append(field);
+    }
+    return fields;
+}
+
+QMap<QString, QVariant> CustomMarkerField::values(int markerId, const QList<Qorm::CustomMetaDataFieldData> &fields)
+{
+    return extendsvalues(Qorm::CustomMetaDataFieldData::Markers, QStringLiteral("link_custom_marker_data"),
+        QStringLiteral("marker_id"), markerId, fields, false);
+}
+
+QMap<QString, QVariant> CustomMarkerField::allValues(int markerId)
+{
+    if (!Database::Util::isValidDatabaseID(markerId))
+        return {};
+    return values(markerId, allBasic(Qorm::CustomMetaDataFieldData::Markers));
+}
+
 } // namespace SQL::CustomMetaDataField

@@ -53,4 +53,13 @@ namespace CustomLogField {
 QMap<QString, QVariant> values(int logEntryId, const QList<Qorm::CustomMetaDataFieldData> &fields);
 } // namespace CustomLogField
 
+// Id, UUID, column key and type of every field of a kind, in the database's row order.
+QList<Qorm::CustomMetaDataFieldData> allBasic(Extends extends);
+
+namespace CustomMarkerField {
+QMap<QString, QVariant> values(int markerId, const QList<Qorm::CustomMetaDataFieldData> &fields);
+// Every custom value of the marker by column key; empty for an id that is not valid.
+QMap<QString, QVariant> allValues(int markerId);
+} // namespace CustomMarkerField
+
 } // namespace SQL::CustomMetaDataField

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QWaitCondition>
 
+#include <atomic>
+
 // The values fetched for an entry that stands for a log entry or a capture marker. They are
 // written into the entry in the store's thread, never in the update thread, because the store
 // reads its entries without a lock.
@@ -58,8 +60,7 @@ public:
 
     // Whether that watch of the entry still stands (the entry has not been taken away since).
     bool isWatched(AssetEntry *entry, quint64 watch) const;
-    // The fetched values were written into the entry: the entry needs them no more.
-    void markFilled(AssetEntry *entry, quint64 watch);
+    // Whether the pass timer runs; readable from any thread.
     bool isTimerActive() const;
 
 signals:
@@ -91,11 +92,13 @@ private:
         bool needsFill = false;
     };
 
+    void markFilled(AssetEntry *entry, quint64 watch);
     template<class Pred>
     QList<AssetEntry *> watchedWhere(Pred pred) const;
     QList<Watch> watches() const;
 
     QTimer *m_timer = nullptr;
+    std::atomic<bool> m_timerActive {false};
     mutable QReadWriteLock m_lock;
     QList<Watch> m_entries;
     quint64 m_nextSerial = 1;
@@ -133,8 +136,12 @@ private slots:
     void onEntryFetched(AssetEntry *entry, AssetEntryFill fill);
 
 private:
+    AssetDataStoreEntryUpdateThreadImpl *claimWorker();
+    void releaseWorker();
+
     QMutex m_mutex;
     QWaitCondition m_workerChanged;
     AssetDataStoreEntryUpdateThreadImpl *m_worker = nullptr;
+    int m_busy = 0; // calls using the worker without the mutex; run() waits for them to end
     bool m_ended = false;
 };

@@ -1,0 +1,183 @@
+#include "model/stores/DeviceStore.h"
+
+#include "LibraryLogging.h"
+#include "interchange/assetio/MetaDataImport.h"
+#include "interchange/assetio/ScanAssetMetaData.h"
+#include "interchange/assetio/SuppliedMetaData.h"
+#include "media/clipfiles/ClipFiles.h"
+#include "model/devices/Device.h"
+#include "model/devices/DevicesMonitor.h"
+#include "model/devices/StructureAsset.h"
+#include "model/entries/AssetEntry.h"
+#include "model/sequences/Sequence.h"
+#include "model/undo/QormSignals.h"
+#include "ui/customui/CustomUI.h"
+#include "ui/search/ResultsNotifier.h"
+#include "util/core/CheckedConnect.h"
+#include "util/json/JSON.h"
+
+namespace {
+
+QString importSidecar(const QString &path, AssetIO::AssetMetaData &data, QList<Qorm::CustomMetaDataFieldData> &fields,
+    const Qorm::MetadataMapping &mapping)
+{
+    return AssetIO::importAssetMetaData(path, data, fields, mapping);
+}
+
+} // namespace
+
+DeviceStore::DeviceStore(const QList<QDir> &roots, QObject *parent)
+    : AssetDataStore(parent)
+    , m_roots(roots)
+    , m_import(importSidecar)
+{
+    checked_connect(QormSignals::instance(), SIGNAL(signalTemplateChanged(int)), this, SLOT(onTemplateChanged()));
+    checked_connect(DevicesMonitor::instance(), SIGNAL(deviceRemoved(Device *)), this, SLOT(onDeviceRemoved(Device *)));
+    onTemplateChanged();
+}
+
+DeviceStore::~DeviceStore() = default;
+
+void DeviceStore::setImportFunction(ImportFunction import)
+{
+    m_import = import ? std::move(import) : ImportFunction(importSidecar);
+}
+
+void DeviceStore::onTemplateChanged()
+{
+    const Qorm::CustomConfiguration configuration = CustomUI::instance()->configuration();
+    if (configuration.isValid())
+        m_templateFields = configuration.fields(Qorm::CustomMetaDataFieldData::Assets);
+    else
+        m_templateFields.clear();
+}
+
+void DeviceStore::init()
+{
+    m_shownDevices.clear();
+    Search::ResultsNotifier::instance()->notifySearchStarted(Search::Description());
+    Search::ResultsNotifier::instance()->notifySearchResults(Search::Description(), 0);
+    for (const QDir &root : qAsConst(m_roots)) {
+        if (Device *device = DevicesMonitor::instance()->deviceWithRootDir(root))
+            addDeviceClips(device);
+        else
+            qCWarning(lcLibrary) << "DeviceStore: device not found for" << root;
+    }
+}
+
+void DeviceStore::refresh()
+{
+    invalidateAllEntries();
+    init();
+    removeInvalidEntries();
+    Search::ResultsNotifier::instance()->notifySearchResults(Search::Description(), count());
+}
+
+bool DeviceStore::filterOnExtension() const
+{
+    return false;
+}
+
+void DeviceStore::addDeviceClips(Device *device)
+{
+    if (m_shownDevices.contains(device))
+        return;
+    m_shownDevices << device;
+    const QList<StructureAssetPtr> assets = device->assets();
+    for (const StructureAssetPtr &asset : assets) {
+        if (auto *single = dynamic_cast<SingleClipStructureAsset *>(asset.data()))
+            addSingleClip(single, device);
+        else if (auto *spanned = dynamic_cast<SpannedClipStructureAsset *>(asset.data()))
+            addSpannedClip(spanned, device);
+    }
+}
+
+Qorm::ClipPtr DeviceStore::makeSingleClip(SingleClipStructureAsset *asset, const Device *device)
+{
+    QList<QString> audioPaths;
+    const QList<StructureLocation> audios = asset->audios();
+    for (const StructureLocation &audio : audios)
+        audioPaths << audio.absolutePath();
+    Media::ClipFiles files;
+    files.setPrimaryFromLocalFile(asset->video().absolutePath());
+    files.setExtraAudioFromLocalFiles(audioPaths);
+    files.setContainerType(asset->containerType());
+    files.setIsFullSearchAllowed(device->isFullSearchAllowed());
+    Qorm::ClipPtr clip = Qorm::Clip::createClip(files);
+    clip->refresh(false);
+    return clip;
+}
+
+void DeviceStore::addSingleClip(SingleClipStructureAsset *asset, const Device *device)
+{
+    addEntry(new AssetEntry(makeSingleClip(asset, device)));
+}
+
+void DeviceStore::addSpannedClip(SpannedClipStructureAsset *asset, const Device *device)
+{
+    QList<Qorm::ClipPtr> clips;
+    const QList<StructureAssetPtr> parts = asset->clips();
+    for (const StructureAssetPtr &part : parts) {
+        if (auto *single = dynamic_cast<SingleClipStructureAsset *>(part.data()))
+            clips << makeSingleClip(single, device);
+    }
+    QExplicitlySharedDataPointer<Qorm::Sequence> sequence(new Qorm::Sequence(clips, Qorm::Sequence::SEQUENCE_CAPTURE));
+    for (const Qorm::ClipPtr &clip : qAsConst(clips)) {
+        auto *entry = new AssetEntry(clip);
+        entry->spannedSequence = sequence;
+        addEntry(entry);
+    }
+}
+
+void DeviceStore::entryBecameValid(AssetEntry *entry)
+{
+    if (entry && entry->clip)
+        importMetaData(entry->clip);
+    AssetDataStore::entryBecameValid(entry);
+}
+
+void DeviceStore::importMetaData(const Qorm::ClipPtr &clip)
+{
+    const QString path = clip->absoluteLocalFilePath();
+    const Device *device = DevicesMonitor::instance()->deviceContainingAbsolutePath(path);
+    if (!device)
+        return;
+    clip->setLocalProxyFilePath(device->proxyFileForVideoFile(path));
+    const Maybe<AssetIO::ImportExportFormat> format = device->metaDataImportFormat();
+    if (!format)
+        return;
+    qCDebug(lcLibrary) << "DeviceStore: device:" << AssetIO::userNameFromImportExportFormat(format.value());
+    const Maybe<Qorm::MetadataMapping> mapping = CustomUI::instance()->metadataMappingForFormat(format.value());
+    if (!mapping)
+        return;
+    qCDebug(lcLibrary) << "DeviceStore: device mapping:" << mapping.value().name();
+    const QString sidecar = device->metaDataFile(path);
+    if (sidecar.isEmpty()) {
+        qCDebug(lcLibrary) << "SingleClipScan: no metadata file for this clip";
+        return;
+    }
+    AssetIO::AssetMetaData data;
+    const QString error = m_import(sidecar, data, m_templateFields, mapping.value());
+    if (!error.isEmpty()) {
+        qCDebug(lcLibrary) << "DeviceStore: device mapping error:" << error;
+        return;
+    }
+    qCDebug(lcLibrary) << "DeviceStore: device mapping imported metadata";
+    const ScanAssetMetaData supplied = AssetIO::toScanAssetMetaData(data);
+    qCDebug(lcLibrary).noquote() << "  data:\n" << JSON::prettyPrint(supplied.toJSON());
+    Qorm::ClipData record = clip->clipData();
+    AssetIO::addSuppliedClipMetaData(supplied, record);
+    AssetIO::addSuppliedCustomMetaData(supplied, record.assetData());
+    clip->update(record);
+}
+
+void DeviceStore::entryBecameDisplayed(AssetEntry *entry)
+{
+    Search::ResultsNotifier::instance()->notifySearchResults(Search::Description(), count());
+}
+
+void DeviceStore::onDeviceRemoved(Device *device)
+{
+    if (m_shownDevices.contains(device))
+        refresh();
+}

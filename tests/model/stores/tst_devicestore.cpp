@@ -1,0 +1,428 @@
+// The device store over fake cards in temporary folders: single and spanned clips, the proxy and
+// the sidecar read by a fake import with the current template's fields, refreshing after a clip
+// left the card, and cards that are not mounted or are removed.
+
+#include "LocalServices.h"
+#include "MessageCapture.h"
+#include "StoreTestSupport.h"
+#include "TestMetadataService.h"
+
+#include "model/assets/AssetDataGenerator.h"
+#include "model/assets/AssetRegister.h"
+#include "model/devices/Device.h"
+#include "model/devices/DevicesMonitor.h"
+#include "model/entries/AssetEntry.h"
+#include "model/sequences/Sequence.h"
+#include "model/stores/DeviceStore.h"
+#include "model/undo/QormSignals.h"
+#include "records/metadata/CustomMetaDataConfigurationData.h"
+#include "services/metadata/QormAPI.h"
+#include "ui/customui/CustomUI.h"
+#include "util/app/CommandLineParser.h"
+#include "util/settings/Settings.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using Qorm::CustomMetaDataFieldData;
+
+namespace {
+
+const QString templatesCollection = QStringLiteral("custom_metadata_configurations");
+const QString fieldsCollection = QStringLiteral("custom_metadata_fields");
+const QString mappingsCollection = QStringLiteral("metadata/mappings");
+
+CustomMetaDataFieldData field(int id, const QString &key, CustomMetaDataFieldData::Extends extends)
+{
+    CustomMetaDataFieldData data;
+    data.setCustomFieldID(id);
+    data.setDatabaseColumnName(key);
+    data.setName(key);
+    data.setType(QVariant::String);
+    data.setExtends(extends);
+    data.clearDirty();
+    return data;
+}
+
+QVariantMap templateRecord(int id, bool isDefault, const QList<CustomMetaDataFieldData> &fields)
+{
+    Qorm::CustomMetaDataConfigurationData data;
+    data.setConfigurationID(id);
+    data.setName(QStringLiteral("Template %1").arg(id));
+    data.setDefault(isDefault);
+    data.setFields(fields);
+    return data.toJSON(0).toMap();
+}
+
+void writeFile(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("card media");
+}
+
+// A card whose clips are the .MXF files of its root in name order; "S" files are the parts of one
+// spanned clip. A clip's proxy is PROXY/<base>.MP4 and its sidecar <base>M01.XML, when they exist.
+class FakeCard : public Structure
+{
+public:
+    FakeCard(const QDir &root, bool withFormat)
+        : Structure(root)
+        , m_withFormat(withFormat)
+    {
+    }
+
+    bool isUnknown() const override { return false; }
+    QList<StructureAssetPtr> assets() const override
+    {
+        StructurePtr self(const_cast<FakeCard *>(this));
+        QList<StructureAssetPtr> assets;
+        QList<StructureAssetPtr> parts;
+        const QFileInfoList files = root().entryInfoList({"*.MXF"}, QDir::Files, QDir::Name);
+        for (const QFileInfo &info : files) {
+            StructureAssetPtr clip(new SingleClipStructureAsset(
+                StructureLocation(self, info.absoluteFilePath()), {}, Util::FileType::mxfop1a()));
+            if (info.fileName().startsWith(QLatin1Char('S')))
+                parts << clip;
+            else
+                assets << clip;
+        }
+        assets << StructureAssetPtr(new SingleFileStructureAsset(StructureLocation(self, root().filePath("INDEX.XML"))));
+        if (!parts.isEmpty())
+            assets << StructureAssetPtr(new SpannedClipStructureAsset(parts, {}, Util::FileType::mxfop1a()));
+        return assets;
+    }
+    QString proxyFileForVideoFile(const QString &path) const override
+    {
+        const QString proxy = root().filePath(QStringLiteral("PROXY/%1.MP4").arg(QFileInfo(path).completeBaseName()));
+        return QFileInfo::exists(proxy) ? proxy : QString();
+    }
+    QString metaDataFile(const QString &path) const override
+    {
+        const QString sidecar = root().filePath(QFileInfo(path).completeBaseName() + QStringLiteral("M01.XML"));
+        return QFileInfo::exists(sidecar) ? sidecar : QString();
+    }
+    Maybe<AssetIO::ImportExportFormat> metaDataImportFormat() const override
+    {
+        return m_withFormat ? Maybe<AssetIO::ImportExportFormat>(AssetIO::ImportExportXDCAMDevice)
+                            : Maybe<AssetIO::ImportExportFormat>();
+    }
+
+private:
+    bool m_withFormat;
+};
+
+struct ImportCall
+{
+    QString path;
+    QStringList fieldKeys;
+    QString mapping;
+};
+
+QString primaryName(const AssetEntry *entry)
+{
+    return QFileInfo(entry->clip->files().primary().toLocalFile()).fileName();
+}
+
+QStringList shownNames(AssetDataStore &store)
+{
+    QStringList names;
+    for (const AssetEntry *entry : store.entries())
+        names << primaryName(entry);
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class TestDeviceStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void roots_data();
+    void roots();
+    void spannedClipSharesOneSequence();
+    void sidecar_data();
+    void sidecar();
+    void templateChangeGivesNewFields();
+    void refreshAfterClipLeftTheCard();
+    void deviceRemoval();
+
+private:
+    QString makeCard(const QString &name, const QStringList &files, bool withFormat = true);
+    std::unique_ptr<DeviceStore> makeStore(const QStringList &cards);
+
+    QTemporaryDir m_settings;
+    TestMetadata::TestMetadataService m_service;
+    std::unique_ptr<TestMetadata::StandInClient> m_client;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Qorm::AssetRegister> m_register;
+    StoreTest::VideoProvider m_provider;
+    std::unique_ptr<Qorm::AssetDataGenerator> m_generator;
+    QList<ImportCall> m_imports;
+    QString m_importError;
+};
+
+void TestDeviceStore::initTestCase()
+{
+    QVERIFY(m_settings.isValid());
+    Settings::setConfFile(m_settings.filePath(QStringLiteral("zuredi.conf")));
+    QVERIFY(m_service.start());
+    TestMetadata::routeServicesToLocalHost();
+    m_client = std::make_unique<TestMetadata::StandInClient>(m_service.port());
+    QormAPI::setClientForTesting(m_client.get());
+    m_service.setIdKey(fieldsCollection, QStringLiteral("custom_field_id"));
+    m_service.setIdKey(templatesCollection, QStringLiteral("configuration_id"));
+    m_service.setIdKey(mappingsCollection, QStringLiteral("metadata_mapping_id"));
+    const CustomMetaDataFieldData reporter = field(1, QStringLiteral("reporter"), CustomMetaDataFieldData::Assets);
+    const CustomMetaDataFieldData shot = field(2, QStringLiteral("shot"), CustomMetaDataFieldData::Logs);
+    const CustomMetaDataFieldData weather = field(3, QStringLiteral("weather"), CustomMetaDataFieldData::Assets);
+    for (const CustomMetaDataFieldData &each : {reporter, shot, weather})
+        m_service.put(fieldsCollection, each.customFieldID(), each.toJSON(0).toMap());
+    m_service.put(templatesCollection, 4, templateRecord(4, true, {reporter, shot}));
+    m_service.put(templatesCollection, 5, templateRecord(5, false, {weather}));
+    m_service.setUserTemplates({4, 5});
+    m_service.put(mappingsCollection, 1,
+        {{"name", "XDCAM cards"}, {"base_format", AssetIO::stringFromImportExportFormat(AssetIO::ImportExportXDCAMDevice)},
+            {"enabled", true}, {"allow_manual_import", true}});
+    CommandLineParser::resetForTesting();
+    CommandLineParser::addOption(
+        QStringLiteral("template"), QStringLiteral("Custom MetaData template to use"), QVariant::String, QString());
+    CommandLineParser::instance()->parse(QStringList {QStringLiteral("zuredi")});
+    QCOMPARE(CustomUI::instance()->configuration().id(), 4);
+}
+
+void TestDeviceStore::cleanupTestCase()
+{
+    QormAPI::setClientForTesting(nullptr);
+}
+
+void TestDeviceStore::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_register = std::make_unique<Qorm::AssetRegister>();
+    m_generator = std::make_unique<Qorm::AssetDataGenerator>();
+    m_generator->setFileDataProvider(&m_provider);
+    m_imports.clear();
+    m_importError.clear();
+}
+
+void TestDeviceStore::cleanup()
+{
+    for (Device *device : DevicesMonitor::instance()->devices())
+        DevicesMonitor::instance()->removeDevice(device);
+    m_generator.reset();
+    m_register.reset();
+}
+
+QString TestDeviceStore::makeCard(const QString &name, const QStringList &files, bool withFormat)
+{
+    QDir dir(m_dir->path());
+    dir.mkpath(name + QStringLiteral("/PROXY"));
+    const QDir root(dir.filePath(name));
+    for (const QString &file : files)
+        writeFile(root.filePath(file));
+    DevicesMonitor::instance()->addDevice(new Device(root, StructurePtr(new FakeCard(root, withFormat))));
+    return root.path();
+}
+
+std::unique_ptr<DeviceStore> TestDeviceStore::makeStore(const QStringList &cards)
+{
+    QList<QDir> roots;
+    for (const QString &card : cards)
+        roots << QDir(card);
+    auto store = std::make_unique<DeviceStore>(roots);
+    store->setImportFunction([this](const QString &path, AssetIO::AssetMetaData &data,
+                                 QList<CustomMetaDataFieldData> &fields, const Qorm::MetadataMapping &mapping) {
+        ImportCall call {QFileInfo(path).fileName(), {}, mapping.name()};
+        for (const CustomMetaDataFieldData &each : fields)
+            call.fieldKeys << each.key();
+        m_imports << call;
+        if (!m_importError.isEmpty())
+            return m_importError;
+        data.clip.metaData().setClipName(QStringLiteral("Imported ") + QFileInfo(path).completeBaseName());
+        return QString();
+    });
+    return store;
+}
+
+void TestDeviceStore::roots_data()
+{
+    QTest::addColumn<QStringList>("roots");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("notFound");
+
+    QTest::newRow("one card") << QStringList {"CARD1"} << QStringList {"A001.MXF", "A002.MXF"} << QStringList();
+    QTest::newRow("two cards") << QStringList {"CARD1", "CARD2"} << QStringList {"A001.MXF", "A002.MXF", "B001.MXF"}
+                               << QStringList();
+    QTest::newRow("one not mounted") << QStringList {"GONE", "CARD2"} << QStringList {"B001.MXF"}
+                                     << QStringList {"GONE"};
+    QTest::newRow("same root twice") << QStringList {"CARD1", "CARD1"} << QStringList {"A001.MXF", "A002.MXF"}
+                                     << QStringList();
+}
+
+void TestDeviceStore::roots()
+{
+    QFETCH(QStringList, roots);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, notFound);
+
+    makeCard(QStringLiteral("CARD1"), {"A001.MXF", "A002.MXF"});
+    makeCard(QStringLiteral("CARD2"), {"B001.MXF"});
+    QStringList paths;
+    for (const QString &root : roots)
+        paths << QDir(m_dir->path()).filePath(root);
+    MessageCapture capture;
+    auto store = makeStore(paths);
+    QVERIFY(!store->filterOnExtension());
+    store->init();
+    QTRY_COMPARE(shownNames(*store), shown);
+    QStringList warned;
+    for (const QString &root : notFound)
+        warned << QStringLiteral("DeviceStore: device not found for QDir( \"%1\"").arg(QDir(m_dir->path()).filePath(root));
+    QStringList warnings;
+    for (const QString &text : capture.warnings()) {
+        if (text.startsWith(QLatin1String("DeviceStore:")))
+            warnings << text.left(text.indexOf(QLatin1String("\" ,")) + 1);
+    }
+    QCOMPARE(warnings, warned);
+}
+
+void TestDeviceStore::spannedClipSharesOneSequence()
+{
+    const QString card = makeCard(QStringLiteral("CARD"), {"A001.MXF", "S001.MXF", "S002.MXF", "S003.MXF"});
+    auto store = makeStore({card});
+    store->init();
+    QTRY_COMPARE(store->count(), 4);
+    QExplicitlySharedDataPointer<Qorm::Sequence> sequence;
+    QStringList parts;
+    for (AssetEntry *entry : store->entries()) {
+        if (!primaryName(entry).startsWith(QLatin1Char('S'))) {
+            QVERIFY(!entry->spannedSequence);
+            continue;
+        }
+        QVERIFY(entry->spannedSequence);
+        if (!sequence)
+            sequence = entry->spannedSequence;
+        QCOMPARE(entry->spannedSequence.data(), sequence.data());
+    }
+    QVERIFY(sequence);
+    QCOMPARE(sequence->sequenceType(), Qorm::Sequence::SEQUENCE_CAPTURE);
+    for (const Qorm::ClipPtr &clip : sequence->clips())
+        parts << QFileInfo(clip->files().primary().toLocalFile()).fileName();
+    QCOMPARE(parts, (QStringList {"S001.MXF", "S002.MXF", "S003.MXF"}));
+}
+
+void TestDeviceStore::sidecar_data()
+{
+    QTest::addColumn<bool>("withFormat");
+    QTest::addColumn<bool>("withSidecar");
+    QTest::addColumn<bool>("withProxy");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("clipName");
+
+    QTest::newRow("imported") << true << true << true << "" << "Imported A001M01";
+    QTest::newRow("no proxy") << true << true << false << "" << "Imported A001M01";
+    QTest::newRow("no sidecar") << true << false << true << "" << "";
+    QTest::newRow("import error") << true << true << true << "unreadable" << "";
+    QTest::newRow("format without mapping") << false << true << true << "" << "";
+}
+
+void TestDeviceStore::sidecar()
+{
+    QFETCH(bool, withFormat);
+    QFETCH(bool, withSidecar);
+    QFETCH(bool, withProxy);
+    QFETCH(QString, error);
+    QFETCH(QString, clipName);
+
+    QStringList files {"A001.MXF"};
+    if (withSidecar)
+        files << "A001M01.XML";
+    if (withProxy)
+        files << "PROXY/A001.MP4";
+    const QString card = makeCard(QStringLiteral("CARD"), files, withFormat);
+    m_importError = error;
+    auto store = makeStore({card});
+    store->init();
+    QTRY_COMPARE(store->count(), 1);
+    const Qorm::ClipPtr clip = store->entry(0)->clip;
+    QCOMPARE(clip->localProxyFile(), withProxy ? QDir(card).filePath(QStringLiteral("PROXY/A001.MP4")) : QString());
+    QCOMPARE(clip->metaData().clipName(), clipName);
+    if (withFormat && withSidecar) {
+        QCOMPARE(m_imports.size(), 1);
+        QCOMPARE(m_imports.first().path, QStringLiteral("A001M01.XML"));
+        QCOMPARE(m_imports.first().mapping, QStringLiteral("XDCAM cards"));
+        QCOMPARE(m_imports.first().fieldKeys, QStringList {"reporter"});
+    } else {
+        QVERIFY(m_imports.isEmpty());
+    }
+}
+
+void TestDeviceStore::templateChangeGivesNewFields()
+{
+    const QString card = makeCard(QStringLiteral("CARD"), {"A001.MXF", "A001M01.XML"});
+    auto store = makeStore({card});
+    QCOMPARE(store->templateFields().size(), 1);
+    CustomUI::instance()->setCurrentTemplate(5);
+    QormSignals::instance()->emitSignalTemplateChanged(5);
+    store->init();
+    QTRY_COMPARE(store->count(), 1);
+    QCOMPARE(m_imports.size(), 1);
+    QCOMPARE(m_imports.first().fieldKeys, QStringList {"weather"});
+    CustomUI::instance()->setCurrentTemplate(4);
+    QormSignals::instance()->emitSignalTemplateChanged(4);
+    QCOMPARE(store->templateFields().first().key(), QStringLiteral("reporter"));
+}
+
+void TestDeviceStore::refreshAfterClipLeftTheCard()
+{
+    const QString card = makeCard(QStringLiteral("CARD"), {"A001.MXF", "A002.MXF", "A003.MXF"});
+    auto store = makeStore({card});
+    store->init();
+    QTRY_COMPARE(store->count(), 3);
+    const QList<AssetEntry *> before = store->entries();
+    QSignalSpy removed(store.get(), &AssetDataStore::entryRemoved);
+    QSignalSpy added(store.get(), &AssetDataStore::entryAdded);
+    QVERIFY(QFile::remove(QDir(card).filePath(QStringLiteral("A002.MXF"))));
+    store->refresh();
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(added.count(), 0);
+    QCOMPARE(shownNames(*store), (QStringList {"A001.MXF", "A003.MXF"}));
+    for (AssetEntry *entry : store->entries())
+        QVERIFY(before.contains(entry));
+}
+
+void TestDeviceStore::deviceRemoval()
+{
+    const QString card = makeCard(QStringLiteral("CARD"), {"A001.MXF"});
+    makeCard(QStringLiteral("OTHER"), {"B001.MXF"});
+    auto store = makeStore({card});
+    store->init();
+    QTRY_COMPARE(store->count(), 1);
+    QSignalSpy removed(store.get(), &AssetDataStore::entryRemoved);
+
+    DevicesMonitor::instance()->removeDevice(DevicesMonitor::instance()->deviceWithRootDir(
+        QDir(QDir(m_dir->path()).filePath(QStringLiteral("OTHER")))));
+    QCOMPARE(removed.count(), 0);
+    QCOMPARE(store->count(), 1);
+
+    MessageCapture capture;
+    DevicesMonitor::instance()->removeDevice(DevicesMonitor::instance()->deviceWithRootDir(QDir(card)));
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(store->count(), 0);
+    QCOMPARE(capture.warnings().filter(QStringLiteral("DeviceStore: device not found for")).size(), 1);
+}
+
+QTEST_MAIN(TestDeviceStore)
+#include "tst_devicestore.moc"
