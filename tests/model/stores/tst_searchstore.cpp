@@ -3,6 +3,7 @@
 #include "MessageCapture.h"
 #include "TestHttpServer.h"
 #include "interchange/searchdescription/SearchDescription.h"
+#include "model/assets/AssetRegister.h"
 #include "model/entries/AssetEntry.h"
 #include "model/stores/SearchStore.h"
 #include "records/assets/ClipData.h"
@@ -262,11 +263,12 @@ void TestSearchStore::directModeKinds()
     MessageCapture capture;
     m_thread->finishDirect({result});
     addSome(store.get(), "onAddSomeMatches");
-    QCOMPARE(store->pendingCount(), pending);
+    // A sequence made by id without a register counts as valid at once.
+    QCOMPARE(store->pendingCount() + store->count(), pending);
     if (!debug.isEmpty())
         QVERIFY2(capture.contains(debug), qPrintable(capture.all().join(QLatin1Char('\n'))));
     if (pending) {
-        const AssetEntry *entry = store->pending().first();
+        const AssetEntry *entry = store->count() ? store->entry(0) : store->pending().first();
         QCOMPARE(bool(entry->clip), result.clipID != -1);
         QCOMPARE(bool(entry->sequence), result.clipID == -1 && result.sequenceID != -1);
     }
@@ -274,6 +276,8 @@ void TestSearchStore::directModeKinds()
 
 void TestSearchStore::directModeSameClipInOneBatch()
 {
+    // The register keeps one live clip per id.
+    AssetRegister assets;
     auto store = makeStore(false);
     store->init();
     // Three log entries of one clip: three entries over one live clip.
@@ -283,6 +287,7 @@ void TestSearchStore::directModeSameClipInOneBatch()
     const QList<AssetEntry *> entries = store->pending();
     QCOMPARE(entries.at(0)->logEntryID, 1);
     QCOMPARE(entries.at(2)->logEntryID, 3);
+    QCOMPARE(entries.at(0)->clip, entries.at(2)->clip);
     // The same match again merges with the entry held.
     m_thread->finishDirect({match(9, -1, -1, -1, 2)});
     addSome(store.get(), "onAddSomeMatches");
