@@ -135,6 +135,7 @@ private slots:
     void directModeKinds();
     void directModeSameClipInOneBatch();
     void initDropsResultsOfTheEarlierSearch();
+    void directModeRefreshAddsToEntriesHeld();
     void pagedModeNoResults();
     void pagedModeShowsPage();
     void pagedModeSupersededReplyIsIgnored();
@@ -312,6 +313,28 @@ void TestSearchStore::initDropsResultsOfTheEarlierSearch()
     addSome(store.get(), "onAddSomeMatches");
     QCOMPARE(store->pendingCount(), 2);
     QCOMPARE(store->pending().first()->clip->clipID(), 500);
+}
+
+void TestSearchStore::directModeRefreshAddsToEntriesHeld()
+{
+    AssetRegister assets;
+    auto store = makeStore(false);
+    store->init();
+    m_thread->finishDirect(clipMatches(3));
+    addSome(store.get(), "onAddSomeMatches");
+    QCOMPARE(store->pendingCount(), 3);
+
+    QSignalSpy started(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchStarted);
+    QSignalSpy cleared(store.get(), &AssetDataStore::beginClear);
+    store->refresh();
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(m_thread->searches.size(), 2);
+    QCOMPARE(cleared.count(), 0);
+    QCOMPARE(store->pendingCount(), 3);
+    // Matches already held merge; a match gone from the results stays until the next init().
+    m_thread->finishDirect(clipMatches(3, 2));
+    addSome(store.get(), "onAddSomeMatches");
+    QCOMPARE(store->pendingCount(), 4);
 }
 
 void TestSearchStore::pagedModeNoResults()
