@@ -1,90 +1,87 @@
 #pragma once
+// Live clips that the tests make valid and invalid, and a store that records what it announces.
 
-// What the store tests share: a scan stand-in that makes every local clip valid, and a writer
-// thread that grows a file one chunk at a time when asked.
+#include "model/assets/Clip.h"
+#include "model/entries/AssetEntry.h"
+#include "model/stores/AssetDataStore.h"
+#include "model/stores/AssetDataStoreEntryUpdateThread.h"
 
-#include "media/encodings/VideoEncoding.h"
-#include "media/streams/ContainerPos.h"
-#include "media/streams/FileDataResult.h"
-#include "media/streams/IMetadataProvider.h"
-#include "media/streams/VideoStreamInfo.h"
-
-#include <QFile>
-#include <QSemaphore>
-#include <QThread>
+#include <QStringList>
 
 #include <atomic>
 
 namespace StoreTest {
 
-// Every scanned file is a 100-frame video at 25 fps.
-class VideoProvider : public Media::IMetadataProvider
+// A clip made from its record whose validity the test sets; the update thread reads it.
+class TestClip : public Qorm::Clip
 {
 public:
-    Media::FileDataResult scan(const Media::ClipFiles &files, ScanMode mode) const override
-    {
-        Media::FileDataResult result;
-        result.frameRate = Media::FrameRate(Media::FrameRate::Rate25);
-        result.frameCount = 100;
-        result.videoTracks << Media::VideoStreamInfo(
-            Media::ContainerPos(files.primary(), 0), Media::VideoEncoding::dv25PalPro());
-        return result;
-    }
-};
-
-// Appends one chunk each time grow() is called and returns once it is written, so that a file's
-// size differs at every check until the writer is done.
-class Writer : public QThread
-{
-public:
-    Writer(const QString &path, int chunks)
-        : m_path(path)
-        , m_chunks(chunks)
+    TestClip(int clipId, bool valid)
+        : Qorm::Clip(record(clipId), false)
+        , m_valid(valid)
     {
     }
 
-    ~Writer() override
+    bool isValid() const override { return m_valid.load(); }
+    // As a load or a removal on the server does: the validity changes, then field 46.
+    void setValid(bool valid)
     {
-        // A test that failed early lets the writer finish its chunks.
-        while (isRunning() && grow()) {
-        }
-        wait();
-    }
-
-    // Called in the GUI thread; false once every chunk is written.
-    bool grow()
-    {
-        if (m_written.load() >= m_chunks)
-            return false;
-        m_ask.release();
-        m_done.acquire();
-        return true;
-    }
-    int written() const { return m_written.load(); }
-    static constexpr int ChunkSize = 4096;
-
-protected:
-    void run() override
-    {
-        QFile file(m_path);
-        const bool open = file.open(QIODevice::Append);
-        while (m_written.load() < m_chunks) {
-            m_ask.acquire();
-            if (open) {
-                file.write(QByteArray(ChunkSize, 'x'));
-                file.flush();
-            }
-            ++m_written;
-            m_done.release();
-        }
+        m_valid.store(valid);
+        emitValueChanged(Qorm::FieldValid);
     }
 
 private:
-    QString m_path;
-    int m_chunks;
-    std::atomic<int> m_written {0};
-    QSemaphore m_ask;
-    QSemaphore m_done;
+    static Qorm::ClipData record(int clipId)
+    {
+        Qorm::ClipData data;
+        data.setClipID(clipId);
+        data.metaData().setClipName(QStringLiteral("clip %1").arg(clipId));
+        return data;
+    }
+
+    std::atomic<bool> m_valid;
+};
+
+inline QExplicitlySharedDataPointer<TestClip> makeClip(int clipId, bool valid)
+{
+    return QExplicitlySharedDataPointer<TestClip>(new TestClip(clipId, valid));
+}
+
+// Records the signals of the base, and entryBecameDisplayed, in the order they come.
+class RecordingStore : public AssetDataStore
+{
+    Q_OBJECT
+
+public:
+    explicit RecordingStore(QObject *parent = nullptr)
+        : AssetDataStore(parent)
+    {
+        connect(this, &AssetDataStore::beginInsert, this,
+            [this](int row) { log(QStringLiteral("beginInsert %1").arg(row)); });
+        connect(this, &AssetDataStore::endInsert, this, [this] { log(QStringLiteral("endInsert")); });
+        connect(this, &AssetDataStore::beginRemove, this,
+            [this](int row) { log(QStringLiteral("beginRemove %1").arg(row)); });
+        connect(this, &AssetDataStore::endRemove, this, [this] { log(QStringLiteral("endRemove")); });
+        connect(this, &AssetDataStore::dataChanged, this,
+            [this](int row) { log(QStringLiteral("dataChanged %1").arg(row)); });
+        connect(this, &AssetDataStore::entryAdded, this, [this](AssetEntry *) { log(QStringLiteral("entryAdded")); });
+        connect(this, &AssetDataStore::entryRemoved, this, [this](AssetEntry *entry) {
+            // The entry is still whole while the signal runs.
+            log(QStringLiteral("entryRemoved %1").arg(entry->clip ? entry->clip->clipID() : -1));
+        });
+        connect(this, &AssetDataStore::beginClear, this, [this] { log(QStringLiteral("beginClear")); });
+        connect(this, &AssetDataStore::endClear, this, [this] { log(QStringLiteral("endClear")); });
+    }
+
+    void init() override { }
+    void entryBecameDisplayed(AssetEntry *) override { log(QStringLiteral("displayed")); }
+
+    QStringList events;
+    QList<AssetEntry *> pending() const { return pendingEntries; }
+    AsetDataStoreEntryUpdateThreadManager *thread() const { return updateThread(); }
+
+private:
+    void log(const QString &event) { events.append(event); }
 };
 
 } // namespace StoreTest

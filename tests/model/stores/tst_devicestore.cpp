@@ -4,7 +4,7 @@
 
 #include "LocalServices.h"
 #include "MessageCapture.h"
-#include "StoreTestSupport.h"
+#include "LocalFileSupport.h"
 #include "TestMetadataService.h"
 
 #include "model/assets/AssetDataGenerator.h"
@@ -13,6 +13,7 @@
 #include "model/devices/DevicesMonitor.h"
 #include "model/entries/AssetEntry.h"
 #include "model/sequences/Sequence.h"
+#include "model/sequences/SequenceEntry.h"
 #include "model/stores/DeviceStore.h"
 #include "model/undo/QormSignals.h"
 #include "records/metadata/CustomMetaDataConfigurationData.h"
@@ -91,7 +92,8 @@ public:
             else
                 assets << clip;
         }
-        assets << StructureAssetPtr(new SingleFileStructureAsset(StructureLocation(self, root().filePath("INDEX.XML"))));
+        assets << StructureAssetPtr(
+            new SingleFileStructureAsset(StructureLocation(self, root().filePath("INDEX.XML"))));
         if (!parts.isEmpty())
             assets << StructureAssetPtr(new SpannedClipStructureAsset(parts, {}, Util::FileType::mxfop1a()));
         return assets;
@@ -162,7 +164,7 @@ private:
     std::unique_ptr<DeviceStore> makeStore(const QStringList &cards);
 
     QTemporaryDir m_settings;
-    TestMetadata::TestMetadataService m_service;
+    TestMetadataService m_service;
     std::unique_ptr<TestMetadata::StandInClient> m_client;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Qorm::AssetRegister> m_register;
@@ -192,8 +194,9 @@ void TestDeviceStore::initTestCase()
     m_service.put(templatesCollection, 5, templateRecord(5, false, {weather}));
     m_service.setUserTemplates({4, 5});
     m_service.put(mappingsCollection, 1,
-        {{"name", "XDCAM cards"}, {"base_format", AssetIO::stringFromImportExportFormat(AssetIO::ImportExportXDCAMDevice)},
-            {"enabled", true}, {"allow_manual_import", true}});
+        {{"name", "XDCAM cards"},
+            {"base_format", AssetIO::stringFromImportExportFormat(AssetIO::ImportExportXDCAMDevice)}, {"enabled", true},
+            {"allow_manual_import", true}});
     CommandLineParser::resetForTesting();
     CommandLineParser::addOption(
         QStringLiteral("template"), QStringLiteral("Custom MetaData template to use"), QVariant::String, QString());
@@ -289,7 +292,8 @@ void TestDeviceStore::roots()
     QTRY_COMPARE(shownNames(*store), shown);
     QStringList warned;
     for (const QString &root : notFound)
-        warned << QStringLiteral("DeviceStore: device not found for QDir( \"%1\"").arg(QDir(m_dir->path()).filePath(root));
+        warned
+            << QStringLiteral("DeviceStore: device not found for QDir( \"%1\"").arg(QDir(m_dir->path()).filePath(root));
     QStringList warnings;
     for (const QString &text : capture.warnings()) {
         if (text.startsWith(QLatin1String("DeviceStore:")))
@@ -318,8 +322,8 @@ void TestDeviceStore::spannedClipSharesOneSequence()
     }
     QVERIFY(sequence);
     QCOMPARE(sequence->sequenceType(), Qorm::Sequence::SEQUENCE_CAPTURE);
-    for (const Qorm::ClipPtr &clip : sequence->clips())
-        parts << QFileInfo(clip->files().primary().toLocalFile()).fileName();
+    for (const Qorm::SequenceEntry &part : sequence->entries())
+        parts << QFileInfo(part.clip()->files().primary().toLocalFile()).fileName();
     QCOMPARE(parts, (QStringList {"S001.MXF", "S002.MXF", "S003.MXF"}));
 }
 
@@ -331,11 +335,16 @@ void TestDeviceStore::sidecar_data()
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("clipName");
 
-    QTest::newRow("imported") << true << true << true << "" << "Imported A001M01";
-    QTest::newRow("no proxy") << true << true << false << "" << "Imported A001M01";
-    QTest::newRow("no sidecar") << true << false << true << "" << "";
-    QTest::newRow("import error") << true << true << true << "unreadable" << "";
-    QTest::newRow("format without mapping") << false << true << true << "" << "";
+    QTest::newRow("imported") << true << true << true << ""
+                              << "Imported A001M01";
+    QTest::newRow("no proxy") << true << true << false << ""
+                              << "Imported A001M01";
+    QTest::newRow("no sidecar") << true << false << true << ""
+                                << "";
+    QTest::newRow("import error") << true << true << true << "unreadable"
+                                  << "";
+    QTest::newRow("format without mapping") << false << true << true << ""
+                                            << "";
 }
 
 void TestDeviceStore::sidecar()
@@ -412,8 +421,8 @@ void TestDeviceStore::deviceRemoval()
     QTRY_COMPARE(store->count(), 1);
     QSignalSpy removed(store.get(), &AssetDataStore::entryRemoved);
 
-    DevicesMonitor::instance()->removeDevice(DevicesMonitor::instance()->deviceWithRootDir(
-        QDir(QDir(m_dir->path()).filePath(QStringLiteral("OTHER")))));
+    DevicesMonitor::instance()->removeDevice(
+        DevicesMonitor::instance()->deviceWithRootDir(QDir(QDir(m_dir->path()).filePath(QStringLiteral("OTHER")))));
     QCOMPARE(removed.count(), 0);
     QCOMPARE(store->count(), 1);
 

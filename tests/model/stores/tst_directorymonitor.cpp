@@ -2,18 +2,18 @@
 // directory tick reports, how new files are settled one per file tick, and a writer thread that
 // grows a file while the monitor watches it.
 
+#include "LocalFileSupport.h"
+
 #include "model/stores/DirectoryMonitorQFS.h"
 #include "util/settings/Settings.h"
 
 #include <QFile>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
 
-#include <atomic>
 #include <memory>
 
 namespace {
@@ -36,51 +36,6 @@ QStringList firstArguments(const QSignalSpy &spy)
         names << arguments.first().toString();
     return names;
 }
-
-// Appends one chunk to a file each time it is asked and says when the chunk is written, so the
-// file's size differs at every file tick until the writer is done.
-class Writer : public QThread
-{
-public:
-    Writer(const QString &path, int chunks)
-        : m_path(path)
-        , m_chunks(chunks)
-    {
-    }
-
-    // Called in the GUI thread: one more chunk, written before it returns; false once done.
-    bool grow()
-    {
-        if (m_written.load() >= m_chunks)
-            return false;
-        m_ask.release();
-        m_done.acquire();
-        return true;
-    }
-    int written() const { return m_written.load(); }
-
-protected:
-    void run() override
-    {
-        QFile file(m_path);
-        if (!file.open(QIODevice::Append))
-            return;
-        while (m_written.load() < m_chunks) {
-            m_ask.acquire();
-            file.write(QByteArray(4096, 'x'));
-            file.flush();
-            ++m_written;
-            m_done.release();
-        }
-    }
-
-private:
-    QString m_path;
-    int m_chunks;
-    std::atomic<int> m_written {0};
-    QSemaphore m_ask;
-    QSemaphore m_done;
-};
 
 } // namespace
 
@@ -255,7 +210,7 @@ void TestDirectoryMonitor::growingFileReportedOnceItStops()
     const QString path = dir.filePath(QStringLiteral("copy.mov"));
     writeFile(path, QByteArray());
     const int chunks = 5;
-    Writer writer(path, chunks);
+    StoreTest::Writer writer(path, chunks);
     writer.start();
     // After each tick the writer adds a chunk, so every check sees a new size until it is done.
     connect(d->directoryTimer(), &QTimer::timeout, this, [&] { writer.grow(); });
@@ -267,7 +222,7 @@ void TestDirectoryMonitor::growingFileReportedOnceItStops()
     QTRY_COMPARE(addedSpy.count(), 1);
     QCOMPARE(addedSpy.first().first().toString(), QStringLiteral("copy.mov"));
     QCOMPARE(writtenWhenReported, chunks);
-    QCOMPARE(QFileInfo(path).size(), qint64(chunks) * 4096);
+    QCOMPARE(QFileInfo(path).size(), qint64(chunks) * StoreTest::Writer::ChunkSize);
     QTRY_VERIFY(!d->fileTimer()->isActive());
     QCOMPARE(addedSpy.count(), 1);
     QVERIFY(writer.wait());

@@ -3,7 +3,7 @@
 // and a folder that does not exist.
 
 #include "MessageCapture.h"
-#include "StoreTestSupport.h"
+#include "LocalFileSupport.h"
 
 #include "model/assets/AssetDataGenerator.h"
 #include "model/assets/AssetRegister.h"
@@ -161,11 +161,10 @@ void TestDirectoryStore::followsTheFolder_data()
     QTest::addColumn<QStringList>("shown");
 
     QTest::newRow("file copied in") << "add c.mov" << QStringList() << QStringList {"a.mov", "b.mov", "c.mov"};
-    QTest::newRow("any type once reported") << "add notes.txt" << QStringList()
-                                            << QStringList {"a.mov", "b.mov", "notes.txt"};
+    QTest::newRow("any type once reported")
+        << "add notes.txt" << QStringList() << QStringList {"a.mov", "b.mov", "notes.txt"};
     QTest::newRow("file deleted") << "remove a.mov" << QStringList {"a.mov"} << QStringList {"b.mov"};
-    QTest::newRow("file renamed") << "rename a.mov c.mov" << QStringList {"a.mov"}
-                                  << QStringList {"b.mov", "c.mov"};
+    QTest::newRow("file renamed") << "rename a.mov c.mov" << QStringList {"a.mov"} << QStringList {"b.mov", "c.mov"};
     QTest::newRow("one deleted, one copied in at once")
         << "remove b.mov;add d.mov" << QStringList {"b.mov"} << QStringList {"a.mov", "d.mov"};
 }
@@ -226,8 +225,7 @@ void TestDirectoryStore::growingFileShownOnceComplete()
     connect(d->directoryTimer(), &QTimer::timeout, this, [&] { writer.grow(); });
     connect(d->fileTimer(), &QTimer::timeout, this, [&] { writer.grow(); });
     int writtenWhenReported = -1;
-    connect(store->monitor(), &DirectoryMonitorQFS::fileAdded, this,
-        [&] { writtenWhenReported = writer.written(); });
+    connect(store->monitor(), &DirectoryMonitorQFS::fileAdded, this, [&] { writtenWhenReported = writer.written(); });
 
     QTRY_COMPARE(store->count(), 2);
     QCOMPARE(writtenWhenReported, chunks);

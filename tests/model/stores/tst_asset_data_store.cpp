@@ -1,0 +1,362 @@
+// The store base: pending and current entries over live clips made valid and invalid by the
+// test, refresh marks, clearing, and the order of what the store announces.
+#include "MessageCapture.h"
+#include "StoreTestSupport.h"
+
+#include <QPixmap>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using StoreTest::makeClip;
+using StoreTest::RecordingStore;
+using StoreTest::TestClip;
+
+namespace {
+
+using ClipPtr = QExplicitlySharedDataPointer<TestClip>;
+
+AssetEntry *entryOf(const ClipPtr &clip, int logEntryID = -1)
+{
+    if (logEntryID == -1)
+        return new AssetEntry(Qorm::ClipPtr(clip.data()));
+    // A log entry whose times are known needs no fetch.
+    const Media::Timecode in(10, 0, 0, 0, Media::FrameRate(25, 1, false));
+    return new AssetEntry(
+        Qorm::ClipPtr(clip.data()), logEntryID, QStringLiteral("log %1").arg(logEntryID), in, in, QString(), QString());
+}
+
+} // namespace
+
+class TestAssetDataStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void adding_data();
+    void adding();
+    void validity_data();
+    void validity();
+    void fieldChanges_data();
+    void fieldChanges();
+    void sharedClip();
+    void removedEntryIsForgotten();
+    void removeByRow_data();
+    void removeByRow();
+    void refresh_data();
+    void refresh();
+    void clear();
+    void addingTheSameEntryTwiceKeepsIt();
+    void excludeSubclipsWithoutSearchService();
+    void defaults();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void TestAssetDataStore::initTestCase()
+{
+    // Settings stay in a folder of the test's own.
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("config"))));
+}
+
+// Each row adds a first entry, then a second one; "pending" first entries have an invalid clip.
+void TestAssetDataStore::adding_data()
+{
+    QTest::addColumn<bool>("firstValid");
+    QTest::addColumn<bool>("secondEqual");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("pending");
+
+    const QStringList shown = {"beginInsert 0", "displayed", "endInsert", "entryAdded"};
+    QTest::newRow("valid, then another") << true << false
+                                         << (shown
+                                                + QStringList {"beginInsert 1", "displayed", "endInsert", "entryAdded"})
+                                         << 2 << 0;
+    QTest::newRow("valid, then equal") << true << true << shown << 1 << 0;
+    QTest::newRow("pending, then equal") << false << true << QStringList() << 0 << 1;
+    QTest::newRow("pending, then another valid") << false << false << shown << 1 << 1;
+}
+
+void TestAssetDataStore::adding()
+{
+    QFETCH(bool, firstValid);
+    QFETCH(bool, secondEqual);
+    QFETCH(QStringList, events);
+    QFETCH(int, count);
+    QFETCH(int, pending);
+
+    RecordingStore store;
+    const ClipPtr first = makeClip(1, firstValid);
+    const ClipPtr second = makeClip(2, true);
+    AssetEntry *kept = entryOf(first);
+    kept->invalidated = true;
+    store.addEntry(kept);
+    kept->invalidated = true;
+    store.addEntry(entryOf(secondEqual ? first : second));
+    QCOMPARE(store.events, events);
+    QCOMPARE(store.count(), count);
+    QCOMPARE(store.pending().count(), pending);
+    // An equal entry clears the mark of the one kept.
+    QCOMPARE(kept->invalidated, !secondEqual);
+}
+
+// A pending entry shown when its clip becomes valid; a current one removed when it becomes invalid.
+void TestAssetDataStore::validity_data()
+{
+    QTest::addColumn<bool>("startValid");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("pending becomes valid")
+        << false << QStringList {"beginInsert 1", "displayed", "endInsert", "entryAdded"} << 2;
+    QTest::newRow("current becomes invalid")
+        << true << QStringList {"beginRemove 1", "endRemove", "entryRemoved 2"} << 1;
+}
+
+void TestAssetDataStore::validity()
+{
+    QFETCH(bool, startValid);
+    QFETCH(QStringList, events);
+    QFETCH(int, count);
+
+    RecordingStore store;
+    const ClipPtr other = makeClip(1, true);
+    const ClipPtr clip = makeClip(2, startValid);
+    store.addEntry(entryOf(other));
+    store.addEntry(entryOf(clip));
+    store.events.clear();
+
+    clip->setValid(!startValid);
+    QTRY_COMPARE(store.events, events);
+    QCOMPARE(store.count(), count);
+    QVERIFY(store.pending().isEmpty());
+    QCOMPARE(store.entry(count - 1)->clip.data(), startValid ? other.data() : clip.data());
+}
+
+void TestAssetDataStore::fieldChanges_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<bool>("thumbsDropped");
+
+    QTest::newRow("thumbnail") << int(Qorm::FieldThumbnail) << true;
+    QTest::newRow("whole asset") << int(Qorm::FieldValid) << true;
+    QTest::newRow("status") << int(Qorm::FieldStatus) << true;
+    QTest::newRow("comments") << int(Qorm::FieldComments) << false;
+    QTest::newRow("recording") << int(Qorm::FieldRecording) << false;
+}
+
+void TestAssetDataStore::fieldChanges()
+{
+    QFETCH(int, field);
+    QFETCH(bool, thumbsDropped);
+
+    RecordingStore store;
+    const ClipPtr other = makeClip(1, true);
+    const ClipPtr clip = makeClip(2, true);
+    store.addEntry(entryOf(other));
+    store.addEntry(entryOf(clip));
+    AssetEntry *entry = store.entry(1);
+    QPixmap picture(4, 4);
+    picture.fill(Qt::red);
+    entry->thumb = picture;
+    entry->smallThumb = picture;
+    store.events.clear();
+
+    clip->emitValueChanged(Qorm::Field(field));
+    QTRY_COMPARE(store.events, QStringList {"dataChanged 1"});
+    QCOMPARE(entry->thumb.isNull(), thumbsDropped);
+    QCOMPARE(entry->smallThumb.isNull(), thumbsDropped);
+}
+
+// One change of a clip that three entries share: one notification per entry, in watch order.
+void TestAssetDataStore::sharedClip()
+{
+    RecordingStore store;
+    const ClipPtr clip = makeClip(1, true);
+    for (int id : {7, 8, 9})
+        store.addEntry(entryOf(clip, id));
+    store.events.clear();
+    QSignalSpy spy(store.thread(), &AsetDataStoreEntryUpdateThreadManager::entryChanged);
+
+    clip->emitValueChanged(Qorm::FieldValid);
+    QTRY_COMPARE(store.events, QStringList({"dataChanged 0", "dataChanged 1", "dataChanged 2"}));
+    QCOMPARE(spy.count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(spy.at(i).at(0).value<AssetEntry *>(), store.entry(i));
+        QCOMPARE(spy.at(i).at(1).value<Qorm::Field>(), Qorm::FieldValid);
+    }
+}
+
+// A change of a removed entry's clip is not relayed: a later change of a kept clip arrives alone.
+void TestAssetDataStore::removedEntryIsForgotten()
+{
+    RecordingStore store;
+    const ClipPtr gone = makeClip(1, true);
+    const ClipPtr kept = makeClip(2, true);
+    store.addEntry(entryOf(gone));
+    store.addEntry(entryOf(kept));
+    store.removeEntry(store.entry(0));
+    QCOMPARE(store.events.mid(8), QStringList({"beginRemove 0", "endRemove", "entryRemoved 1"}));
+    store.events.clear();
+    QSignalSpy spy(store.thread(), &AsetDataStoreEntryUpdateThreadManager::entryChanged);
+
+    gone->emitValueChanged(Qorm::FieldThumbnail);
+    kept->emitValueChanged(Qorm::FieldComments);
+    QVERIFY(spy.wait());
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(1).value<Qorm::Field>(), Qorm::FieldComments);
+    QCOMPARE(store.events, QStringList {"dataChanged 0"});
+}
+
+void TestAssetDataStore::removeByRow_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QList<int>>("left");
+
+    QTest::newRow("first row") << 0 << QStringList({"beginRemove 0", "endRemove", "entryRemoved 1"})
+                               << QList<int> {2, 3};
+    QTest::newRow("last row") << 2 << QStringList({"beginRemove 2", "endRemove", "entryRemoved 3"})
+                              << QList<int> {1, 2};
+    QTest::newRow("row at the count") << 3 << QStringList() << QList<int> {1, 2, 3};
+    QTest::newRow("negative row") << -1 << QStringList() << QList<int> {1, 2, 3};
+}
+
+void TestAssetDataStore::removeByRow()
+{
+    QFETCH(int, row);
+    QFETCH(QStringList, events);
+    QFETCH(QList<int>, left);
+
+    RecordingStore store;
+    QList<ClipPtr> clips;
+    for (int id : {1, 2, 3}) {
+        clips.append(makeClip(id, true));
+        store.addEntry(entryOf(clips.last()));
+    }
+    store.events.clear();
+    store.remove(row);
+    QCOMPARE(store.events, events);
+    QList<int> ids;
+    for (AssetEntry *entry : store.entries())
+        ids.append(entry->clip->clipID());
+    QCOMPARE(ids, left);
+}
+
+// Entries 1 to 3 are current, 4 pending; the refresh finds again the clips listed.
+void TestAssetDataStore::refresh_data()
+{
+    QTest::addColumn<QList<int>>("found");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QList<int>>("left");
+
+    QTest::newRow("all but one") << QList<int> {1, 3, 4}
+                                 << QStringList({"beginRemove 1", "endRemove", "entryRemoved 2"}) << QList<int> {1, 3};
+    QTest::newRow("all") << QList<int> {1, 2, 3, 4} << QStringList() << QList<int> {1, 2, 3};
+    QTest::newRow("none: pending kept") << QList<int>()
+                                        << QStringList({"beginRemove 0", "endRemove", "entryRemoved 1", "beginRemove 0",
+                                               "endRemove", "entryRemoved 2", "beginRemove 0", "endRemove",
+                                               "entryRemoved 3"})
+                                        << QList<int>();
+}
+
+void TestAssetDataStore::refresh()
+{
+    QFETCH(QList<int>, found);
+    QFETCH(QStringList, events);
+    QFETCH(QList<int>, left);
+
+    RecordingStore store;
+    QMap<int, ClipPtr> clips;
+    for (int id : {1, 2, 3, 4}) {
+        clips.insert(id, makeClip(id, id != 4));
+        store.addEntry(entryOf(clips.value(id)));
+    }
+    store.events.clear();
+
+    store.invalidateAllEntries();
+    for (int id : found)
+        store.addEntry(entryOf(clips.value(id)));
+    store.removeInvalidEntries();
+    QCOMPARE(store.events, events);
+    QList<int> ids;
+    for (AssetEntry *entry : store.entries())
+        ids.append(entry->clip->clipID());
+    QCOMPARE(ids, left);
+    QCOMPARE(store.pending().count(), 1);
+    QCOMPARE(store.pending().first()->invalidated, !found.contains(4));
+}
+
+void TestAssetDataStore::clear()
+{
+    RecordingStore store;
+    const ClipPtr one = makeClip(1, true);
+    const ClipPtr two = makeClip(2, true);
+    const ClipPtr waiting = makeClip(3, false);
+    store.addEntry(entryOf(one));
+    store.addEntry(entryOf(two));
+    store.addEntry(entryOf(waiting));
+    store.events.clear();
+
+    store.clearAllEntries();
+    QCOMPARE(store.events,
+        QStringList({"beginClear", "beginRemove 0", "endRemove", "entryRemoved 1", "beginRemove 0", "endRemove",
+            "entryRemoved 2", "endClear"}));
+    QCOMPARE(store.count(), 0);
+    QVERIFY(store.pending().isEmpty());
+
+    // The cleared pending entry is forgotten: its clip becoming valid shows nothing. A kept
+    // entry added after it tells when the update thread has passed the change on.
+    store.events.clear();
+    const ClipPtr later = makeClip(4, true);
+    store.addEntry(entryOf(later));
+    waiting->setValid(true);
+    later->emitValueChanged(Qorm::FieldComments);
+    QTRY_VERIFY(store.events.contains("dataChanged 0"));
+    QCOMPARE(store.count(), 1);
+    QCOMPARE(store.events, QStringList({"beginInsert 0", "displayed", "endInsert", "entryAdded", "dataChanged 0"}));
+}
+
+// Handing over an entry the store already holds keeps it (it is not deleted as a duplicate).
+void TestAssetDataStore::addingTheSameEntryTwiceKeepsIt()
+{
+    RecordingStore store;
+    const ClipPtr clip = makeClip(1, true);
+    AssetEntry *entry = entryOf(clip);
+    store.addEntry(entry);
+    entry->invalidated = true;
+    store.addEntry(entry);
+    QCOMPARE(store.count(), 1);
+    QCOMPARE(store.entry(0), entry);
+    QVERIFY(!entry->invalidated);
+    QCOMPARE(entry->getName(), QStringLiteral("clip 1"));
+}
+
+void TestAssetDataStore::excludeSubclipsWithoutSearchService()
+{
+    RecordingStore store;
+    QVERIFY(!store.excludeSubclips());
+}
+
+void TestAssetDataStore::defaults()
+{
+    RecordingStore store;
+    QVERIFY(store.thread()->hasWorker());
+    QVERIFY(store.filterOnExtension());
+    QVERIFY(!store.supportsPaging());
+    QCOMPARE(store.maxPageSize(), 0);
+    store.setMaxPageSize(20);
+    QCOMPARE(store.maxPageSize(), 0);
+    QCOMPARE(store.pages(), 0);
+    QVERIFY(!store.setCurrentPage(1));
+    QCOMPARE(store.currentPage(), -1);
+    QVERIFY(store.mediaSpaceUUID().isNull());
+    QCOMPARE(store.indicesOf(nullptr), QList<int>());
+}
+
+QTEST_MAIN(TestAssetDataStore)
+#include "tst_asset_data_store.moc"
