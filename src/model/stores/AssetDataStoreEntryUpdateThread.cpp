@@ -8,6 +8,7 @@
 #include "model/sequences/Sequence.h"
 #include "services/metadata/QormAPI.h"
 #include "util/core/CheckedConnect.h"
+#include "util/thread/ThreadSanitizer.h"
 
 #include <QMutexLocker>
 #include <QReadLocker>
@@ -124,6 +125,12 @@ bool AssetDataStoreEntryUpdateThreadImpl::updateEntry(AssetEntry *entry)
             return true;
         watch = *found;
     }
+    return updateWatch(watch);
+}
+
+bool AssetDataStoreEntryUpdateThreadImpl::updateWatch(const Watch &watch)
+{
+    AssetEntry *entry = watch.entry;
     if (!watch.clip || !watch.clip->isValid())
         return false;
     if (!watch.needsFill)
@@ -216,7 +223,7 @@ void AssetDataStoreEntryUpdateThreadImpl::onTimeout()
     const QList<Watch> list = watches();
     bool done = true;
     for (const Watch &watch : list)
-        done = updateEntry(watch.entry) && done;
+        done = updateWatch(watch) && done;
     // Started again by the next addEntry; a pass run from another thread leaves the timer alone.
     if (done && QThread::currentThread() == thread())
         shutdown();
@@ -286,6 +293,7 @@ AsetDataStoreEntryUpdateThreadManager::~AsetDataStoreEntryUpdateThreadManager()
     qCDebug(lcLibrary) << "EntryUpdateThreadManager::EntryUpdateThreadManager >> DTOR";
     quit();
     wait();
+    Thread::takeOver(this);
     qCDebug(lcLibrary) << "EntryUpdateThreadManager::EntryUpdateThreadManager << DTOR";
     if (isRunning() || !isFinished())
         qCDebug(lcLibrary) << "\nEntryUpdateThreadManager::EntryUpdateThreadManager - not shutdown";
@@ -364,25 +372,29 @@ bool AsetDataStoreEntryUpdateThreadManager::hasWorker()
 
 void AsetDataStoreEntryUpdateThreadManager::run()
 {
-    AssetDataStoreEntryUpdateThreadImpl worker;
-    checked_connect(&worker, SIGNAL(entryChanged(AssetEntry *, Qorm::Field)), this,
-        SIGNAL(entryChanged(AssetEntry *, Qorm::Field)));
-    checked_connect(&worker, SIGNAL(entryFetched(AssetEntry *, AssetEntryFill)), this,
-        SLOT(onEntryFetched(AssetEntry *, AssetEntryFill)));
     {
+        AssetDataStoreEntryUpdateThreadImpl worker;
+        checked_connect(&worker, SIGNAL(entryChanged(AssetEntry *, Qorm::Field)), this,
+            SIGNAL(entryChanged(AssetEntry *, Qorm::Field)));
+        checked_connect(&worker, SIGNAL(entryFetched(AssetEntry *, AssetEntryFill)), this,
+            SLOT(onEntryFetched(AssetEntry *, AssetEntryFill)));
+        {
+            QMutexLocker locker(&m_mutex);
+            m_worker = &worker;
+            m_ended = false;
+            m_workerChanged.wakeAll();
+        }
+        exec();
+        worker.shutdown();
         QMutexLocker locker(&m_mutex);
-        m_worker = &worker;
-        m_ended = false;
+        m_worker = nullptr;
+        m_ended = true;
         m_workerChanged.wakeAll();
+        while (m_busy > 0)
+            m_workerChanged.wait(&m_mutex);
     }
-    exec();
-    worker.shutdown();
-    QMutexLocker locker(&m_mutex);
-    m_worker = nullptr;
-    m_ended = true;
-    m_workerChanged.wakeAll();
-    while (m_busy > 0)
-        m_workerChanged.wait(&m_mutex);
+    // Everything this thread did comes before what the destructor does after wait().
+    Thread::handOver(this);
 }
 
 void AsetDataStoreEntryUpdateThreadManager::onEntryFetched(AssetEntry *entry, AssetEntryFill fill)

@@ -92,6 +92,7 @@ private:
         bool needsFill = false;
     };
 
+    bool updateWatch(const Watch &watch);
     void markFilled(AssetEntry *entry, quint64 watch);
     template<class Pred>
     QList<AssetEntry *> watchedWhere(Pred pred) const;
