@@ -1,8 +1,7 @@
 #pragma once
 
 // What the folder and card store tests share: a scan stand-in that makes every local clip valid,
-// and a writer
-// thread that grows a file one chunk at a time when asked.
+// and a writer thread that grows a file one chunk at a time when asked.
 
 #include "media/encodings/VideoEncoding.h"
 #include "media/streams/ContainerPos.h"

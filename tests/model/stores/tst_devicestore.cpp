@@ -2,9 +2,9 @@
 // the sidecar read by a fake import with the current template's fields, refreshing after a clip
 // left the card, and cards that are not mounted or are removed.
 
+#include "LocalFileSupport.h"
 #include "LocalServices.h"
 #include "MessageCapture.h"
-#include "LocalFileSupport.h"
 #include "TestMetadataService.h"
 
 #include "model/assets/AssetDataGenerator.h"

@@ -2,8 +2,8 @@
 // files that a writer thread grows while the monitor follows the folder, renames and removals,
 // and a folder that does not exist.
 
-#include "MessageCapture.h"
 #include "LocalFileSupport.h"
+#include "MessageCapture.h"
 
 #include "model/assets/AssetDataGenerator.h"
 #include "model/assets/AssetRegister.h"
