@@ -277,6 +277,12 @@ zuredi_layer_rank(zuredi_database_markers 330
     "the capture markers belong to subsystem 32, but they read their custom values from the custom-field tables (330)")
 zuredi_layer_gui(zuredi_database_markers "markers carry a colour (QColor); through the database core")
 
+# The search service's REST client (subsystem 39), which the asset data stores (350) ask for a
+# setting; it needs only the service-client base (115) and the user record (90).
+zuredi_layer_rank(zuredi_interchange_searchclient 345
+    "the asset data stores (350) read a search-service setting with it; it needs only the service-client base and the user record")
+zuredi_layer_gui(zuredi_interchange_searchclient "through the user record, which carries a thumbnail image")
+
 # Asset data stores and their entry update thread (subsystem 15).
 zuredi_layer_rank(zuredi_model_stores 350
     "the browser stores of subsystem 15 hold asset entries (350) and read capture markers and custom values (330)")
@@ -287,13 +293,10 @@ zuredi_layer_gui(zuredi_model_stores "entries carry their thumbnails as pixmaps"
 zuredi_layer_rank(zuredi_model_devices 240
     "the device store (350) lists the devices' card clips and the preview controller of the widget kit's users asks the monitor, so it ranks below the kit (250); it needs only the file types and the import format enumeration")
 
-# Search descriptions and the search service client (subsystem 39), and the search UI's results
-# notifier and thread interface (subsystem 40): so far what the browser stores (350) use.
+# Search descriptions (subsystem 39) and the search UI's results notifier and thread interface
+# (subsystem 40): so far what the browser stores (350) use.
 zuredi_layer_rank(zuredi_interchange_searchdescription 110
     "search descriptions belong to subsystem 39, but the media-space listing is built from the media-space record (110), and the stores (350) hand descriptions on")
 zuredi_layer_gui(zuredi_interchange_searchdescription "through the media-space record")
-zuredi_layer_rank(zuredi_interchange_searchclient 120
-    "the search service client belongs to subsystem 39, but it is a service client (115), and the stores (350) read a service setting through it")
-zuredi_layer_gui(zuredi_interchange_searchclient "through the user record")
 zuredi_layer_rank(zuredi_ui_search 345
     "the search UI belongs to subsystem 40, but the browser stores (350) report through its notifier and drive its search thread")

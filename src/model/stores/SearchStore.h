@@ -1,0 +1,63 @@
+#pragma once
+
+#include "interchange/searchdescription/SearchDescription.h"
+#include "interchange/searchresults/SearchResults.h"
+#include "model/stores/AssetDataStore.h"
+
+#include <QList>
+#include <QUuid>
+
+namespace Search {
+class ThreadInterface;
+}
+
+// The store of a search or of a media space's listing. Its search thread runs the search; the
+// results become entries ten per turn of the event loop. Direct mode (setting
+// "mediabrowser/paged-search-results" false) takes all matches as bare ids and loads each
+// asset; paged mode asks the service's result cache for one page at a time, with the records.
+class SearchStore : public AssetDataStore
+{
+    Q_OBJECT
+
+public:
+    explicit SearchStore(QObject *parent = nullptr);
+    ~SearchStore() override;
+
+    // Does not start a search; init() does.
+    void setDescription(const Search::Description &description);
+    Search::Description description() const;
+
+    void init() override;
+    void refresh() override;
+    bool supportsPaging() const override;
+    void setMaxPageSize(int size) override;
+    int maxPageSize() const override;
+    int pages() const override;
+    bool setCurrentPage(int page) override;
+    int currentPage() const override;
+    void setSorting(Search::SortDescription sort) override;
+    QUuid mediaSpaceUUID() const override;
+
+private slots:
+    void onBasicSearchCompleted(Search::Description description);
+    void onSearchCreated(const QUuid &cacheID, int total);
+    void onRangeRequestCompleted(const QUuid &requestID);
+    void onRangeRequestFailed(const QUuid &requestID);
+    void onAddSomeResults();
+    void onAddSomeMatches();
+
+private:
+    // Starts a search on the thread; without a thread nothing is found.
+    void startSearch();
+    void sendRangeRequest();
+
+    Search::ThreadInterface *m_thread = nullptr;
+    Search::Description m_description;
+    QList<Search::ResultWithData> m_pendingResults;
+    QList<Search::Result> m_pendingMatches;
+    Search::ResultRequest m_request;
+    Search::ResultFromCache m_lastPage;
+    int m_pageSize = -1;
+    Search::SortDescription m_sorting;
+    QUuid m_mediaSpaceUUID;
+};

@@ -1,0 +1,656 @@
+#include "ScriptedSearchThread.h"
+
+#include "MessageCapture.h"
+#include "TestHttpServer.h"
+#include "interchange/searchdescription/SearchDescription.h"
+#include "model/assets/AssetRegister.h"
+#include "model/entries/AssetEntry.h"
+#include "model/stores/SearchStore.h"
+#include "records/assets/ClipData.h"
+#include "services/client/ServiceMonitorAccess.h"
+#include "ui/search/ResultsNotifier.h"
+#include "util/settings/Settings.h"
+
+#include <QMutex>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(Search::Result)
+
+using namespace Qorm;
+
+namespace {
+
+void setSetting(const char *path, const QVariant &value)
+{
+    Settings::instance()->setValue(Settings::Key(path), value, Settings::MemoryStore);
+}
+
+// Sends the search service to the gateway (the stand-in), as for a service of another site.
+class GatewayMonitor : public ServiceMonitorAccess
+{
+public:
+    Qorm::ServerData host(Qorm::Service) const override
+    {
+        Qorm::ServerData server;
+        server.address = QHostAddress(QHostAddress::LocalHost);
+        server.siteUuid = site;
+        return server;
+    }
+    Cluster::ClusterData preferredCluster() const override { return Cluster::ClusterData(); }
+    int provider() const override { return UdpProvider; }
+
+    QUuid site = QUuid(QStringLiteral("{6a0e2a52-4b7c-4d43-8d6e-0b1f5b2a7c01}"));
+};
+
+// The store's pending entries (assets not valid yet) are what direct mode makes without a
+// metadata service.
+class ProbeStore : public SearchStore
+{
+public:
+    int pendingCount() const { return pendingEntries.size(); }
+    QList<AssetEntry *> pending() const { return pendingEntries; }
+};
+
+ClipData clipRecord(int clipID)
+{
+    ClipData record;
+    record.setClipID(clipID);
+    record.metaData().setClipName(QStringLiteral("clip %1").arg(clipID));
+    return record;
+}
+
+Search::ResultWithData clipResult(int clipID)
+{
+    Search::ResultWithData result;
+    result.clipID = clipID;
+    result.clipData = clipRecord(clipID);
+    return result;
+}
+
+Search::Result match(int clipID, int sequenceID, int imageID, int fileID, int logEntryID = -1)
+{
+    Search::Result result;
+    result.clipID = clipID;
+    result.sequenceID = sequenceID;
+    result.imageID = imageID;
+    result.fileID = fileID;
+    result.logEntryID = logEntryID;
+    return result;
+}
+
+QList<Search::Result> clipMatches(int count, int firstID = 1)
+{
+    QList<Search::Result> matches;
+    for (int i = 0; i < count; ++i)
+        matches.append(match(firstID + i, -1, -1, -1));
+    return matches;
+}
+
+Search::ResultFromCache page(const QUuid &cacheID, int total, int start, int count, bool complete = true)
+{
+    Search::ResultFromCache result;
+    result.cacheID = cacheID;
+    result.total = total;
+    result.start = start;
+    result.range = count;
+    result.complete = complete;
+    for (int i = 0; i < count; ++i)
+        result.results.append(clipResult(1000 + start + i));
+    return result;
+}
+
+Search::Description namedSearch(const QString &text)
+{
+    Search::Description description(text);
+    description.search.filters.append(Search::Filter(Search::CLIPNAME, Search::CONTAINS, text));
+    return description;
+}
+
+void addSome(QObject *store, const char *slot, int times = 1)
+{
+    for (int i = 0; i < times; ++i)
+        QVERIFY(QMetaObject::invokeMethod(store, slot, Qt::DirectConnection));
+}
+
+const QUuid cacheA(QStringLiteral("{11111111-2222-4333-8444-555555555555}"));
+
+} // namespace
+
+class TestSearchStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void withoutThreadNothingIsFound();
+    void directModeAddsMatchesInBatches();
+    void directModeKinds_data();
+    void directModeKinds();
+    void directModeSameClipInOneBatch();
+    void initDropsResultsOfTheEarlierSearch();
+    void directModeRefreshAddsToEntriesHeld();
+    void pagedModeNoResults();
+    void pagedModeShowsPage();
+    void pagedModeSupersededReplyIsIgnored();
+    void pagedModeIncompletePageIsAskedAgain();
+    void pagedModeFailureRerunsSearch();
+    void paging_data();
+    void paging();
+    void sorting_data();
+    void sorting();
+    void mediaSpaceUUID_data();
+    void mediaSpaceUUID();
+    void excludeVirtualSubclips_data();
+    void excludeVirtualSubclips();
+
+private:
+    std::unique_ptr<ProbeStore> makeStore(bool paged);
+
+    QTemporaryDir m_home;
+    ScriptedSearchThread *m_thread = nullptr;
+};
+
+void TestSearchStore::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+    Settings::setConfFile(m_home.filePath(QStringLiteral("client.conf")));
+    // The store base reads a search-service setting; with nowhere to ask it fails at once.
+    setSetting("client/retry-connect", false);
+}
+
+void TestSearchStore::init()
+{
+    m_thread = nullptr;
+    Search::installThreadMaker([this](QObject *parent) {
+        m_thread = new ScriptedSearchThread(parent);
+        return m_thread;
+    });
+}
+
+void TestSearchStore::cleanup()
+{
+    Search::installThreadMaker(nullptr);
+    ServiceMonitorAccess::install(nullptr);
+    setSetting("mediabrowser/paged-search-results", QVariant());
+}
+
+std::unique_ptr<ProbeStore> TestSearchStore::makeStore(bool paged)
+{
+    setSetting("mediabrowser/paged-search-results", paged);
+    auto store = std::make_unique<ProbeStore>();
+    store->setDescription(namedSearch(QStringLiteral("interview")));
+    return store;
+}
+
+void TestSearchStore::withoutThreadNothingIsFound()
+{
+    Search::installThreadMaker(nullptr);
+    MessageCapture capture;
+    ProbeStore store;
+    QVERIFY(capture.mentions(QStringLiteral("no search thread")));
+    QSignalSpy started(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchStarted);
+    store.setDescription(namedSearch(QStringLiteral("interview")));
+    store.init();
+    QCOMPARE(started.count(), 1);
+    QVERIFY(capture.mentions(QStringLiteral("nothing is searched")));
+    QCOMPARE(store.count(), 0);
+    QVERIFY(store.setCurrentPage(1));
+    QCOMPARE(store.count(), 0);
+}
+
+void TestSearchStore::directModeAddsMatchesInBatches()
+{
+    auto store = makeStore(false);
+    QVERIFY(m_thread);
+    QVERIFY(!m_thread->caching);
+    QVERIFY(store->supportsPaging());
+
+    QSignalSpy started(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchStarted);
+    QSignalSpy completed(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchCompleted);
+    store->init();
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(m_thread->searches.size(), 1);
+    QCOMPARE(m_thread->searches.first(), namedSearch(QStringLiteral("interview")));
+
+    m_thread->finishDirect(clipMatches(25));
+    QCOMPARE(m_thread->directTakes, 1);
+    QCOMPARE(completed.count(), 1);
+    QCOMPARE(completed.first().at(1).toInt(), 25);
+    QCOMPARE(store->pendingCount(), 0); // nothing before the event loop turns
+
+    const QList<int> batches {10, 20, 25, 25};
+    for (int expected : batches) {
+        addSome(store.get(), "onAddSomeMatches");
+        QCOMPARE(store->pendingCount(), expected);
+    }
+    // The clips are loaded by id: they stay pending until valid.
+    QCOMPARE(store->count(), 0);
+    QCOMPARE(store->pending().first()->clip->clipID(), 1);
+
+    // The chain also runs by itself from the event loop, and ends.
+    m_thread->finishDirect(clipMatches(12, 100));
+    QTRY_COMPARE(store->pendingCount(), 37);
+}
+
+void TestSearchStore::directModeKinds_data()
+{
+    QTest::addColumn<Search::Result>("result");
+    QTest::addColumn<int>("pending");
+    QTest::addColumn<QString>("debug");
+
+    QTest::newRow("clip wins") << match(5, 6, 7, 8) << 1 << QString();
+    QTest::newRow("sequence") << match(-1, 6, 7, 8) << 1 << "sequence: 6";
+    QTest::newRow("image") << match(-1, -1, 7, 8) << 1 << "image: 7";
+    QTest::newRow("file") << match(-1, -1, -1, 8) << 1 << "file: 8";
+    QTest::newRow("no kind skipped") << match(-1, -1, -1, -1) << 0 << QString();
+}
+
+void TestSearchStore::directModeKinds()
+{
+    QFETCH(Search::Result, result);
+    QFETCH(int, pending);
+    QFETCH(QString, debug);
+
+    auto store = makeStore(false);
+    store->init();
+    MessageCapture capture;
+    m_thread->finishDirect({result});
+    addSome(store.get(), "onAddSomeMatches");
+    // A sequence made by id without a register counts as valid at once.
+    QCOMPARE(store->pendingCount() + store->count(), pending);
+    if (!debug.isEmpty())
+        QVERIFY2(capture.contains(debug), qPrintable(capture.all().join(QLatin1Char('\n'))));
+    if (pending) {
+        const AssetEntry *entry = store->count() ? store->entry(0) : store->pending().first();
+        QCOMPARE(bool(entry->clip), result.clipID != -1);
+        QCOMPARE(bool(entry->sequence), result.clipID == -1 && result.sequenceID != -1);
+    }
+}
+
+void TestSearchStore::directModeSameClipInOneBatch()
+{
+    // The register keeps one live clip per id.
+    AssetRegister assets;
+    auto store = makeStore(false);
+    store->init();
+    // Three log entries of one clip: three entries over one live clip.
+    m_thread->finishDirect({match(9, -1, -1, -1, 1), match(9, -1, -1, -1, 2), match(9, -1, -1, -1, 3)});
+    addSome(store.get(), "onAddSomeMatches");
+    QCOMPARE(store->pendingCount(), 3);
+    const QList<AssetEntry *> entries = store->pending();
+    QCOMPARE(entries.at(0)->logEntryID, 1);
+    QCOMPARE(entries.at(2)->logEntryID, 3);
+    QCOMPARE(entries.at(0)->clip, entries.at(2)->clip);
+    // The same match again merges with the entry held.
+    m_thread->finishDirect({match(9, -1, -1, -1, 2)});
+    addSome(store.get(), "onAddSomeMatches");
+    QCOMPARE(store->pendingCount(), 3);
+}
+
+void TestSearchStore::initDropsResultsOfTheEarlierSearch()
+{
+    auto store = makeStore(false);
+    store->init();
+    m_thread->finishDirect(clipMatches(25));
+    addSome(store.get(), "onAddSomeMatches");
+    QCOMPARE(store->pendingCount(), 10);
+
+    // A new search while 15 matches of the old one wait: none of them turns up.
+    store->setDescription(namedSearch(QStringLiteral("river")));
+    store->init();
+    QCOMPARE(store->pendingCount(), 0);
+    addSome(store.get(), "onAddSomeMatches", 3);
+    QCOMPARE(store->pendingCount(), 0);
+    m_thread->finishDirect(clipMatches(2, 500));
+    addSome(store.get(), "onAddSomeMatches");
+    QCOMPARE(store->pendingCount(), 2);
+    QCOMPARE(store->pending().first()->clip->clipID(), 500);
+}
+
+void TestSearchStore::directModeRefreshAddsToEntriesHeld()
+{
+    AssetRegister assets;
+    auto store = makeStore(false);
+    store->init();
+    m_thread->finishDirect(clipMatches(3));
+    addSome(store.get(), "onAddSomeMatches");
+    QCOMPARE(store->pendingCount(), 3);
+
+    QSignalSpy started(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchStarted);
+    QSignalSpy cleared(store.get(), &AssetDataStore::beginClear);
+    store->refresh();
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(m_thread->searches.size(), 2);
+    QCOMPARE(cleared.count(), 0);
+    QCOMPARE(store->pendingCount(), 3);
+    // Matches already held merge; a match gone from the results stays until the next init().
+    m_thread->finishDirect(clipMatches(3, 2));
+    addSome(store.get(), "onAddSomeMatches");
+    QCOMPARE(store->pendingCount(), 4);
+}
+
+void TestSearchStore::pagedModeNoResults()
+{
+    auto store = makeStore(true);
+    QVERIFY(m_thread->caching);
+    store->setMaxPageSize(100);
+    store->init();
+    QSignalSpy messages(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchMessage);
+    QSignalSpy pageChanged(store.get(), &AssetDataStore::pageChanged);
+    m_thread->create(QUuid(), 0);
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.first().first().toString(), QStringLiteral("0 result(s) found"));
+    QVERIFY(m_thread->requests.isEmpty());
+    QCOMPARE(pageChanged.count(), 0);
+    QCOMPARE(store->count(), 0);
+}
+
+void TestSearchStore::pagedModeShowsPage()
+{
+    auto store = makeStore(true);
+    store->setMaxPageSize(100);
+    store->init();
+    QSignalSpy messages(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchMessage);
+    QSignalSpy pageChanged(store.get(), &AssetDataStore::pageChanged);
+    QSignalSpy added(store.get(), &AssetDataStore::entryAdded);
+
+    m_thread->create(cacheA, 250);
+    QCOMPARE(messages.takeFirst().first().toString(), QStringLiteral("250 result(s) found"));
+    QCOMPARE(m_thread->requests.size(), 1);
+    const Search::ResultRequest request = m_thread->requests.first();
+    QVERIFY(!request.requestID.isNull());
+    QCOMPARE(request.cacheID, cacheA);
+    QCOMPARE(request.start, 0);
+    QCOMPARE(request.count, 100);
+    QVERIFY(!request.sort.isValid());
+
+    m_thread->answer(request.requestID, page(cacheA, 250, 0, 25));
+    QCOMPARE(m_thread->rangeTakes, 1);
+    QCOMPARE(messages.takeFirst().first().toString(), QStringLiteral("Showing 1-25 of 250 results"));
+    QCOMPARE(pageChanged.count(), 1);
+    QCOMPARE(pageChanged.first().first().toInt(), 0);
+    QCOMPARE(store->pages(), 3);
+    QCOMPARE(store->currentPage(), 0);
+
+    // Records come with the results: the clips are valid and shown, ten per turn.
+    for (int expected : {10, 20, 25, 25}) {
+        addSome(store.get(), "onAddSomeResults");
+        QCOMPARE(store->count(), expected);
+    }
+    QCOMPARE(added.count(), 25);
+    QCOMPARE(store->entry(0)->clip->clipID(), 1000);
+    QCOMPARE(store->entry(24)->clip->clipID(), 1024);
+
+    // The next page: the old rows stay until its reply, which replaces them.
+    QVERIFY(store->setCurrentPage(2));
+    const Search::ResultRequest next = m_thread->requests.last();
+    QCOMPARE(next.start, 200);
+    QCOMPARE(next.count, 100);
+    QCOMPARE(next.cacheID, cacheA);
+    QVERIFY(next.requestID != request.requestID);
+    QCOMPARE(store->count(), 25);
+    m_thread->answer(next.requestID, page(cacheA, 250, 200, 50));
+    QCOMPARE(store->count(), 0);
+    QCOMPARE(pageChanged.last().first().toInt(), 2);
+    QCOMPARE(messages.takeFirst().first().toString(), QStringLiteral("Showing 201-250 of 250 results"));
+    QTRY_COMPARE(store->count(), 50);
+    QCOMPARE(store->entry(0)->clip->clipID(), 1200);
+}
+
+void TestSearchStore::pagedModeSupersededReplyIsIgnored()
+{
+    auto store = makeStore(true);
+    store->setMaxPageSize(100);
+    store->init();
+    m_thread->create(cacheA, 250);
+    const QUuid first = m_thread->requests.last().requestID;
+    m_thread->answer(first, page(cacheA, 250, 0, 5));
+    addSome(store.get(), "onAddSomeResults");
+    QCOMPARE(store->count(), 5);
+
+    store->setCurrentPage(1);
+    const QUuid second = m_thread->requests.last().requestID;
+    QSignalSpy pageChanged(store.get(), &AssetDataStore::pageChanged);
+    QSignalSpy cleared(store.get(), &AssetDataStore::beginClear);
+    // A late reply to the first request: taken from the thread, then dropped.
+    m_thread->answer(first, page(cacheA, 250, 0, 5));
+    QCOMPARE(m_thread->rangeTakes, 2);
+    QCOMPARE(pageChanged.count(), 0);
+    QCOMPARE(cleared.count(), 0);
+    QCOMPARE(store->count(), 5);
+    QCOMPARE(store->currentPage(), 0);
+
+    m_thread->answer(second, page(cacheA, 250, 100, 3));
+    QCOMPARE(pageChanged.count(), 1);
+    QCOMPARE(store->currentPage(), 1);
+    addSome(store.get(), "onAddSomeResults");
+    QCOMPARE(store->count(), 3);
+}
+
+void TestSearchStore::pagedModeIncompletePageIsAskedAgain()
+{
+    auto store = makeStore(true);
+    store->setMaxPageSize(100);
+    store->init();
+    m_thread->create(cacheA, 120);
+    const Search::ResultRequest first = m_thread->requests.last();
+    QSignalSpy messages(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchMessage);
+
+    m_thread->answer(first.requestID, page(cacheA, 120, 0, 37, false));
+    QCOMPARE(m_thread->requests.size(), 2);
+    const Search::ResultRequest again = m_thread->requests.last();
+    QVERIFY(again.requestID != first.requestID);
+    QCOMPARE(again.cacheID, first.cacheID);
+    QCOMPARE(again.start, first.start);
+    QCOMPARE(again.count, first.count);
+    QCOMPARE(messages.first().first().toString(), QStringLiteral("Showing 1-37 of 120 results"));
+    // The partial page is shown meanwhile.
+    QTRY_COMPARE(store->count(), 37);
+
+    m_thread->answer(again.requestID, page(cacheA, 120, 0, 100));
+    QCOMPARE(m_thread->requests.size(), 2);
+    QTRY_COMPARE(store->count(), 100);
+}
+
+void TestSearchStore::pagedModeFailureRerunsSearch()
+{
+    auto store = makeStore(true);
+    store->setMaxPageSize(100);
+    store->init();
+    m_thread->create(cacheA, 250);
+    m_thread->answer(m_thread->requests.last().requestID, page(cacheA, 250, 0, 4));
+    store->setCurrentPage(2);
+    const Search::ResultRequest failing = m_thread->requests.last();
+    QSignalSpy started(Search::ResultsNotifier::instance(), &Search::ResultsNotifier::searchStarted);
+
+    // Any failure, whatever its id, runs the search again.
+    m_thread->fail(QUuid());
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(m_thread->searches.size(), 2);
+    // The failed request is forgotten: its late reply is not shown.
+    QSignalSpy pageChanged(store.get(), &AssetDataStore::pageChanged);
+    m_thread->answer(failing.requestID, page(cacheA, 250, 200, 4));
+    QCOMPARE(pageChanged.count(), 0);
+
+    // The new cached search is asked for the same range.
+    const QUuid cacheB(QStringLiteral("{22222222-2222-4333-8444-555555555555}"));
+    m_thread->create(cacheB, 250);
+    const Search::ResultRequest retry = m_thread->requests.last();
+    QCOMPARE(retry.cacheID, cacheB);
+    QCOMPARE(retry.start, 200);
+    QCOMPARE(retry.count, 100);
+    m_thread->answer(retry.requestID, page(cacheB, 250, 200, 4));
+    QCOMPARE(pageChanged.count(), 1);
+    QCOMPARE(store->currentPage(), 2);
+}
+
+void TestSearchStore::paging_data()
+{
+    QTest::addColumn<int>("pageSize");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("current");
+
+    QTest::newRow("250 by 100, third page") << 100 << 250 << 200 << 3 << 2;
+    QTest::newRow("exact pages") << 100 << 200 << 100 << 2 << 1;
+    QTest::newRow("one short page") << 100 << 7 << 0 << 1 << 0;
+    QTest::newRow("no results") << 100 << 0 << 0 << 0 << 0;
+    QTest::newRow("page size 0") << 0 << 250 << 200 << 0 << 0;
+    // Never set: no paging, rather than a page count below zero.
+    QTest::newRow("page size unset") << -1 << 250 << 0 << 0 << 0;
+}
+
+void TestSearchStore::paging()
+{
+    QFETCH(int, pageSize);
+    QFETCH(int, total);
+    QFETCH(int, start);
+    QFETCH(int, pages);
+    QFETCH(int, current);
+
+    auto store = makeStore(true);
+    QCOMPARE(store->maxPageSize(), -1);
+    store->setMaxPageSize(pageSize);
+    QCOMPARE(store->maxPageSize(), pageSize);
+    QCOMPARE(store->pages(), 0);
+    store->init();
+    m_thread->create(cacheA, total);
+    if (total == 0)
+        return;
+    Search::ResultFromCache reply = page(cacheA, total, start, 1);
+    m_thread->answer(m_thread->requests.last().requestID, reply);
+    QCOMPARE(store->pages(), pages);
+    QCOMPARE(store->currentPage(), current);
+}
+
+void TestSearchStore::sorting_data()
+{
+    QTest::addColumn<bool>("cached");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("range");
+    QTest::addColumn<bool>("requested");
+
+    QTest::newRow("before the cached search") << false << 0 << 0 << false;
+    QTest::newRow("one page holds all") << true << 50 << 50 << false;
+    QTest::newRow("several pages") << true << 250 << 100 << true;
+}
+
+void TestSearchStore::sorting()
+{
+    QFETCH(bool, cached);
+    QFETCH(int, total);
+    QFETCH(int, range);
+    QFETCH(bool, requested);
+
+    const Search::SortDescription byName(Search::CLIPNAME, Qt::DescendingOrder);
+    auto store = makeStore(true);
+    store->setMaxPageSize(100);
+    store->init();
+    if (cached) {
+        m_thread->create(cacheA, total);
+        Search::ResultFromCache reply = page(cacheA, total, 100, range);
+        m_thread->answer(m_thread->requests.last().requestID, reply);
+    }
+    const int before = m_thread->requests.size();
+    MessageCapture capture;
+    store->setSorting(byName);
+    QVERIFY(capture.contains(QStringLiteral("setSorting CLIPNAME  DescendingOrder")));
+    QCOMPARE(m_thread->requests.size(), before + (requested ? 1 : 0));
+    if (requested) {
+        const Search::ResultRequest request = m_thread->requests.last();
+        QCOMPARE(request.sort, byName);
+        QCOMPARE(request.cacheID, cacheA);
+        QCOMPARE(request.start, 0); // the start of the request, not of the page
+        QCOMPARE(request.count, 100);
+        // The same sort again asks nothing.
+        store->setSorting(byName);
+        QCOMPARE(m_thread->requests.size(), before + 1);
+    }
+    // The chosen sort goes with every later request.
+    if (!cached)
+        m_thread->create(cacheA, 250);
+    else
+        store->setCurrentPage(1);
+    QCOMPARE(m_thread->requests.last().sort, byName);
+}
+
+void TestSearchStore::mediaSpaceUUID_data()
+{
+    QTest::addColumn<Search::Description>("description");
+    QTest::addColumn<QUuid>("uuid");
+
+    const QUuid space(QStringLiteral("{0c6f5e1d-9a4e-4a8b-b1f2-3c4d5e6f7a02}"));
+    Search::Description withSpace;
+    withSpace.search.filters.append(Search::Filter(
+        Search::MEDIA_SPACES_UUIDS, Search::EQUAL_TO, QStringList {space.toString(), QUuid().toString()}));
+    Search::Description emptyList;
+    emptyList.search.filters.append(Search::Filter(Search::MEDIA_SPACES_UUIDS, Search::EQUAL_TO, QStringList()));
+    Search::Description inChild;
+    inChild.search.children.append(withSpace.search);
+
+    QTest::newRow("filter on the space") << withSpace << space;
+    QTest::newRow("no such filter") << namedSearch(QStringLiteral("x")) << QUuid();
+    QTest::newRow("empty value") << emptyList << QUuid();
+    QTest::newRow("only in a child node") << inChild << QUuid();
+}
+
+void TestSearchStore::mediaSpaceUUID()
+{
+    QFETCH(Search::Description, description);
+    QFETCH(QUuid, uuid);
+
+    auto store = makeStore(false);
+    QCOMPARE(store->mediaSpaceUUID(), QUuid());
+    store->setDescription(description);
+    QCOMPARE(store->mediaSpaceUUID(), uuid);
+    QCOMPARE(store->description(), description);
+}
+
+void TestSearchStore::excludeVirtualSubclips_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("exclude");
+
+    QTest::newRow("true") << 200 << QByteArray("true") << true;
+    QTest::newRow("false") << 200 << QByteArray("false") << false;
+    QTest::newRow("null") << 200 << QByteArray("null") << false;
+    QTest::newRow("not stored") << 404 << QByteArray() << false;
+    QTest::newRow("server error") << 500 << QByteArray() << false;
+}
+
+void TestSearchStore::excludeVirtualSubclips()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, exclude);
+
+    TestHttp::Server server;
+    QVERIFY2(server.startTls(), qPrintable(server.errorString()));
+    TestHttp::TrustedCertificates trust(server.certificates());
+    auto monitor = std::make_shared<GatewayMonitor>();
+    ServiceMonitorAccess::install(monitor);
+    setSetting("client/gateway-port", server.port());
+    const QString path = QStringLiteral("/api/v2/%1.search/settings/search/exclude-virtual-subclips")
+                             .arg(monitor->site.toString(QUuid::WithoutBraces));
+    server.route(
+        "GET", path, status == 200 ? TestHttp::Reply::json(body) : TestHttp::Reply::text(status, "no such setting"));
+
+    auto store = makeStore(false);
+    setSetting("client/gateway-port", QVariant());
+    QCOMPARE(server.requestCount(), 1);
+    QCOMPARE(server.lastRequest().path, path);
+    QCOMPARE(store->excludeSubclips(), exclude);
+}
+
+QTEST_MAIN(TestSearchStore)
+#include "tst_searchstore.moc"
