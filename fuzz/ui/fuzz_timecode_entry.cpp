@@ -1,14 +1,22 @@
 // Pastes fuzzed text into the timecode entry field, at each rate and mode, with and without
 // wrapping, and runs the field's check and fix-up on it directly as well. The field must take
 // any text and keep its value a timecode of its rate: frames within the rate, fields on the clock.
+// The same text goes into the time display's inline editor (the timecode a user types to go to):
+// what the display reports is a timecode of its rate, and it paints afterwards; its glyph drawing
+// takes the text as well and draws only the characters it has.
 //
 // Input: a byte choosing the rate (low three bits), the mode (bit 3) and wrapping (bit 4), then
 // the text (UTF-8).
 #include "FuzzSupport.h"
+#include "ui/time/TimeDisplayWidget.h"
 #include "ui/time/TimecodeEdit.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 
 #include <cstdint>
 
@@ -43,6 +51,31 @@ void checkValue(const TimecodeEdit &edit, const Media::FrameRate &rate)
     check(tc.hours() >= 0 && tc.hours() < 24 && tc.minutes() >= 0 && tc.minutes() < 60 && tc.seconds() >= 0
         && tc.seconds() < 60);
     check(tc.frames() >= 0 && tc.frames() < 1000);
+}
+
+// Opens the display's editor with a click on the current time, pastes the text and presses
+// Return, as a user going to a timecode does; then paints the display and the text's glyphs.
+void typeIntoTheDisplay(const QString &text, const Media::FrameRate &rate)
+{
+    TimeDisplayWidget display(nullptr, TimeDisplayWidget::DISPLAY);
+    display.resize(200, 30);
+    display.setCurrentTimecodeEditorEnabled(true);
+    display.setCurrentTimecode(Media::Timecode(1, 2, 3, 4, rate));
+    QObject::connect(&display, &TimeDisplayWidget::currentTimecodeEdited,
+        [&](const Media::Timecode &tc) { check(rate.isNull() || (tc.isNull() || tc.frameRate() == rate)); });
+    const QPointF centre(display.width() / 2.0, display.height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&display, &press);
+    if (auto *editor = display.findChild<TimecodeEdit *>()) {
+        editor->findChild<QLineEdit *>()->setText(text);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &enter);
+    }
+    QImage image(display.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    display.render(&image);
+    QPainter painter(&image);
+    TimeDisplayWidget::drawTimeCodeText(&painter, image.rect(), text);
 }
 
 } // namespace
@@ -82,5 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString fixed = text;
     edit.fixup(fixed);
     checkValue(edit, rate);
+
+    typeIntoTheDisplay(text, rate);
     return 0;
 }
