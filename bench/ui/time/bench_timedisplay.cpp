@@ -48,47 +48,39 @@ QImage target()
     return image;
 }
 
-void BM_Ours_drawTimeCodeText(benchmark::State &state)
+// One text drawn textCount times a pass by draw(painter), into the target with the bench's font
+// and pen.
+template<typename Draw>
+void drawTexts(benchmark::State &state, Draw draw)
 {
     QImage image = target();
     QPainter painter(&image);
     painter.setFont(benchFont());
     painter.setPen(benchPen);
-    const QRect rect(4, 4, 190, 30);
     for (auto _ : state) {
         for (int i = 0; i < textCount; ++i)
-            TimeDisplayWidget::drawTimeCodeText(&painter, rect, sample);
+            draw(painter);
     }
     state.SetItemsProcessed(state.iterations() * textCount);
+}
+
+const QRect textRect(4, 4, 190, 30);
+
+void BM_Ours_drawTimeCodeText(benchmark::State &state)
+{
+    drawTexts(state, [](QPainter &painter) { TimeDisplayWidget::drawTimeCodeText(&painter, textRect, sample); });
 }
 
 void BM_Qt_drawText(benchmark::State &state)
 {
-    QImage image = target();
-    QPainter painter(&image);
-    painter.setFont(benchFont());
-    painter.setPen(benchPen);
-    const QRect rect(4, 4, 190, 30);
-    for (auto _ : state) {
-        for (int i = 0; i < textCount; ++i)
-            painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop, sample);
-    }
-    state.SetItemsProcessed(state.iterations() * textCount);
+    drawTexts(state, [](QPainter &painter) { painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop, sample); });
 }
 
 void BM_Qt_drawStaticText(benchmark::State &state)
 {
-    QImage image = target();
-    QPainter painter(&image);
-    painter.setFont(benchFont());
-    painter.setPen(benchPen);
     QStaticText text(sample);
     text.prepare(QTransform(), benchFont());
-    for (auto _ : state) {
-        for (int i = 0; i < textCount; ++i)
-            painter.drawStaticText(QPoint(4, 4), text);
-    }
-    state.SetItemsProcessed(state.iterations() * textCount);
+    drawTexts(state, [&text](QPainter &painter) { painter.drawStaticText(QPoint(4, 4), text); });
 }
 
 // The bar as a plain widget paints it: a cached background and four texts, laid out as the
