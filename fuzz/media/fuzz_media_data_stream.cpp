@@ -41,25 +41,6 @@
 namespace {
 
 template<typename T>
-QByteArray written(const T &value)
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream.setVersion(QDataStream::Qt_5_15);
-    stream << value;
-    return bytes;
-}
-
-template<typename T>
-QDataStream::Status readInto(const QByteArray &bytes, T &value)
-{
-    QDataStream stream(bytes);
-    stream.setVersion(QDataStream::Qt_5_15);
-    stream >> value;
-    return stream.status();
-}
-
-template<typename T>
 void debugText(const T &value)
 {
     QString text;
@@ -70,12 +51,12 @@ void debugText(const T &value)
 template<typename T>
 void roundTrip(const QByteArray &bytes, T &value)
 {
-    if (readInto(bytes, value) != QDataStream::Ok)
+    if (!readStream(bytes, value))
         return;
-    const QByteArray once = written(value);
+    const QByteArray once = streamed(value);
     T again = value;
-    check(readInto(once, again) == QDataStream::Ok);
-    check(written(again) == once);
+    check(readStream(once, again));
+    check(streamed(again) == once);
 }
 
 void useRate(const Media::FrameRate &rate)
