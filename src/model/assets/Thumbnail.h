@@ -36,6 +36,7 @@ enum StatusFlag {
     StatusArchived = 0x2,
     StatusLocal = 0x4,
     StatusRecording = 0x20,
+    StatusSubClip = 0x40,
     StatusHasSubclips = 0x80,
     StatusHasOnlineSubclip = 0x100,
 };

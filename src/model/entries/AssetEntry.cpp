@@ -19,9 +19,9 @@ using Qorm::LocationData;
 
 namespace {
 
-const int StatusOnline = 0x1;
-const int StatusLocal = 0x4;
-const int StatusSubClip = 0x40;
+using MediaMetaData::Thumbnail::StatusLocal;
+using MediaMetaData::Thumbnail::StatusOnline;
+using MediaMetaData::Thumbnail::StatusSubClip;
 
 // The first entry of the sequence when there is one and it is valid.
 bool firstValidEntry(const Qorm::SequencePtr &sequence, Qorm::SequenceEntry *entry)

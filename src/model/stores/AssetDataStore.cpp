@@ -5,6 +5,7 @@
 #include "model/entries/AssetEntry.h"
 #include "model/stores/AssetDataStoreEntryUpdateThread.h"
 #include "model/users/User.h"
+#include "ui/search/ResultsNotifier.h"
 #include "util/core/CheckedConnect.h"
 
 AssetDataStore::AssetDataStore(QObject *parent)
@@ -249,4 +250,9 @@ void AssetDataStore::onEntryChanged(AssetEntry *entry, Qorm::Field field)
     }
     for (int row : rows)
         emit dataChanged(row);
+}
+
+void AssetDataStore::notifyCount()
+{
+    Search::ResultsNotifier::instance()->notifySearchResults(Search::Description(), count());
 }

@@ -74,6 +74,8 @@ public slots:
 protected:
     // For concrete stores and tests: the store's entry update thread.
     AsetDataStoreEntryUpdateThreadManager *updateThread() const { return m_updateThread; }
+    // Tells the results notifier how many entries the store holds (stores that are no search).
+    void notifyCount();
 
     QList<AssetEntry *> pendingEntries;
     QList<AssetEntry *> currentEntries;

@@ -70,7 +70,7 @@ void DeviceStore::refresh()
     invalidateAllEntries();
     init();
     removeInvalidEntries();
-    Search::ResultsNotifier::instance()->notifySearchResults(Search::Description(), count());
+    notifyCount();
 }
 
 bool DeviceStore::filterOnExtension() const
@@ -173,7 +173,7 @@ void DeviceStore::importMetaData(const Qorm::ClipPtr &clip)
 
 void DeviceStore::entryBecameDisplayed(AssetEntry *entry)
 {
-    Search::ResultsNotifier::instance()->notifySearchResults(Search::Description(), count());
+    notifyCount();
 }
 
 void DeviceStore::onDeviceRemoved(Device *device)

@@ -10,7 +10,6 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QSet>
 
 #include <algorithm>
 
@@ -49,16 +48,13 @@ void DirectoryStore::init()
     checked_connect(m_monitor, SIGNAL(fileAdded(QString)), this, SLOT(onFileAdded(QString)));
     checked_connect(m_monitor, SIGNAL(fileRemoved(QString)), this, SLOT(onFileRemoved(QString)));
 
-    QSet<QString> seen;
     QStringList names;
     const QFileInfoList infos = m_dir.entryInfoList(QDir::Files, QDir::NoSort);
     for (const QFileInfo &info : infos) {
         const bool taken
             = looksLikeAVideoFile(info) || (info.suffix().isEmpty() && !Util::FileType::fromContentOnly(info).isNull());
-        if (taken && !seen.contains(info.fileName())) {
-            seen.insert(info.fileName());
+        if (taken)
             names << info.fileName();
-        }
     }
     // Code-unit order, case-sensitive.
     std::sort(names.begin(), names.end());
@@ -97,9 +93,4 @@ void DirectoryStore::addFile(const QString &name)
 {
     Qorm::ClipPtr clip = Qorm::Clip::createClip(QFileInfo(m_dir.absoluteFilePath(name)));
     addEntry(new AssetEntry(clip));
-}
-
-void DirectoryStore::notifyCount()
-{
-    Search::ResultsNotifier::instance()->notifySearchResults(Search::Description(), count());
 }

@@ -31,7 +31,6 @@ public slots:
 
 private:
     void addFile(const QString &name);
-    void notifyCount();
 
     QDir m_dir;
     DirectoryMonitorQFS *m_monitor = nullptr;
