@@ -13,12 +13,17 @@ namespace {
 
 QString lowerSuffix(const QString &path)
 {
-    const QString name = QFileInfo(path).fileName();
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot + 1).toLower();
+    return QFileInfo(path).suffix().toLower();
 }
 
-bool mappingTakes(const Qorm::MetadataMapping &mapping, const QString &path, const QByteArray &bytes)
+QString tooLargeError(const QString &path)
+{
+    return QObject::tr("The file %1 is too large to be a sidecar (max=%2).\n\nTry splitting the content.")
+        .arg(path)
+        .arg(MaxSidecarSize);
+}
+
+bool mappingTakes(const Qorm::MetadataMapping &mapping, const QString &path)
 {
     // Mappings of formats not read from a sidecar take every file.
     if (!mapping.isSidecarBaseFormat())
@@ -49,9 +54,7 @@ QString readImportFile(const QString &path, QByteArray &bytes)
     if (!info.exists())
         return QObject::tr("The file %1 does not exist.").arg(path);
     if (info.size() > MaxSidecarSize)
-        return QObject::tr("The file %1 is too large to be a sidecar (max=%2).\n\nTry splitting the content.")
-            .arg(path)
-            .arg(MaxSidecarSize);
+        return tooLargeError(path);
     const QString suffix = lowerSuffix(path);
     static const QStringList documents {"doc", "docx", "pdf", "rtf", "odf"};
     static const QStringList spreadsheets {"xls", "xlsx", "ods"};
@@ -69,9 +72,7 @@ QString readImportFile(const QString &path, QByteArray &bytes)
     // Read at most one byte past the limit: the file may have grown since it was looked at.
     QByteArray read = file.read(MaxSidecarSize + 1);
     if (read.size() > MaxSidecarSize)
-        return QObject::tr("The file %1 is too large to be a sidecar (max=%2).\n\nTry splitting the content.")
-            .arg(path)
-            .arg(MaxSidecarSize);
+        return tooLargeError(path);
     if (read.isEmpty())
         return QObject::tr("The file %1 was empty.").arg(path);
     bytes = read;
@@ -95,7 +96,7 @@ ImportChoice chooseImport(const QString &path, const QByteArray &bytes, const QL
 {
     ImportChoice choice;
     for (const Qorm::MetadataMapping &mapping : mappings) {
-        if (mappingTakes(mapping, path, bytes)) {
+        if (mappingTakes(mapping, path)) {
             choice.format = mapping.baseFormat();
             choice.byMapping = true;
             choice.mapping = mapping;
