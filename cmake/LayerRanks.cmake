@@ -300,3 +300,19 @@ zuredi_layer_rank(zuredi_interchange_searchdescription 110
 zuredi_layer_gui(zuredi_interchange_searchdescription "through the media-space record")
 zuredi_layer_rank(zuredi_ui_search 345
     "the search UI belongs to subsystem 40, but the browser stores (350) report through its notifier and drive its search thread")
+
+# Editing-application preference and marker palettes (subsystem 44): below the widget kit, whose
+# timeline and editors offer the palettes, and the browser models that read the preference.
+zuredi_layer_rank(zuredi_interchange_nle 240
+    "the widget kit's timeline (250) and the browser, logging and markers models offer its palettes; it needs only colours")
+zuredi_layer_gui(zuredi_interchange_nle "marker palettes are colours (QColor)")
+
+# The drag export's seam (subsystem 44): the models call it, the drag export installs itself.
+zuredi_layer_rank(zuredi_model_dragexport 345
+    "the browser, logging and markers models (350 and above) ask it for interchange files; it needs only the live clips and sequences (140)")
+zuredi_layer_gui(zuredi_model_dragexport "through the live clips and sequences")
+
+# Media browser item models, sort model and drag (subsystem 15).
+zuredi_layer_rank(zuredi_model_browser 355
+    "the browser models of subsystem 15 show the stores' entries (350)")
+zuredi_layer_gui(zuredi_model_browser "thumbnails and icons are pixmaps")

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QStringList>
+
+// The editing application that drags and exports are written for, and the marker colours that
+// each application knows.
+namespace NLE {
+
+enum NLEType {
+    NoNLE = 0,
+    AvidNLE = 1,
+    FinalCutNLE = 2,
+    PremiereNLE = 8,
+};
+
+// Never stored: every start of the program begins with NoNLE.
+void setPreferredNLE(NLEType type);
+NLEType preferredNLE();
+// Whether the preferred application could open files with these suffixes (without the dot).
+bool currentNLECouldOpen(const QStringList &suffixes);
+
+// The palette of the preferred application; without one, the colours all three share.
+QList<QColor> markerColours();
+QList<QColor> markerColours(NLEType type);
+// Every colour of the three palettes once.
+QList<QColor> allMarkerColours();
+
+namespace Avid {
+QList<QColor> markerColours();
+}
+
+namespace FCP {
+QList<QColor> markerColours();
+} // namespace FCP
+
+namespace PremierePro {
+QList<QColor> markerColours();
+// The colour code of Premiere Pro's XML markers.
+quint32 colorToPProColor(const QColor &colour);
+} // namespace PremierePro
+
+} // namespace NLE

@@ -1,0 +1,251 @@
+#include "model/browser/MediaMetaDataModel.h"
+#include "LibraryLogging.h"
+#include "model/entries/AssetEntry.h"
+#include "model/stores/AssetDataStore.h"
+#include "model/users/User.h"
+#include "records/assets/AssetData.h"
+#include "records/assets/ClipData.h"
+#include "util/files/FileSize.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// The store's sort field of each fixed column; the backups column has none.
+const Search::Field columnFields[MediaMetaDataModel::FixedColumnCount] = {
+    Search::CLIPNAME,
+    Search::FILE_SIZE,
+    Search::FRAME_SIZE,
+    Search::CAPTURED,
+    Search::MODIFIED,
+    Search::FILE_TYPE,
+    Search::VIDEO_CODEC,
+    Search::FRAME_RATE,
+    Search::CLIP_START_TIME,
+    Search::CLIP_END_TIME,
+    Search::CLIP_DURATION,
+    Search::MEDIA_SPACES_NAMES,
+    Search::DIR,
+    Search::FILENAME,
+    Search::STATUS,
+    Search::ASPECT_RATIO,
+    Search::COMMENTS,
+    Search::SCENE,
+    Search::TAKE,
+    Search::TAPE,
+    Search::PROJECT,
+    Search::NO_FIELD,
+};
+
+const char *const missingTimecode = "--:--:--:--";
+
+bool isRecording(AssetEntry *entry)
+{
+    return entry->status() & Qorm::ClipData::ClipRecording;
+}
+
+QString sizeText(AssetEntry *entry)
+{
+    if (isRecording(entry))
+        return MediaMetaDataModel::tr("Recording");
+    return FileSize::toString(quint64(entry->fileSize()), FileSize::Base1024, 2);
+}
+
+QString joined(const QVariant &value)
+{
+    QStringList texts;
+    for (const QVariant &item : value.toList())
+        texts << item.toString();
+    return texts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+MediaMetaDataModel::MediaMetaDataModel(QObject *parent)
+    : QAbstractItemModel(parent)
+{
+}
+
+MediaMetaDataModel::~MediaMetaDataModel() = default;
+
+Search::SortDescription MediaMetaDataModel::columnDescription(int) const
+{
+    return Search::SortDescription(Search::CLIPNAME, Qt::AscendingOrder);
+}
+
+void MediaMetaDataModel::setViewMode(ViewMode mode)
+{
+    if (mode == m_viewMode)
+        return;
+    beginResetModel();
+    m_viewMode = mode;
+    endResetModel();
+}
+
+bool MediaMetaDataModel::excludeSubclips() const
+{
+    return m_store && m_store->excludeSubclips();
+}
+
+bool MediaMetaDataModel::filterOnExtension() const
+{
+    return m_store && m_store->filterOnExtension();
+}
+
+int MediaMetaDataModel::columnPosition(const Search::SortDescription &description) const
+{
+    if (!description.customFieldName.isEmpty() || description.fixedField == Search::NO_FIELD)
+        return -1;
+    for (int column = 0; column < FixedColumnCount; ++column) {
+        if (columnFields[column] == description.fixedField)
+            return column;
+    }
+    return -1;
+}
+
+QStringList MediaMetaDataModel::locationLines(AssetEntry *entry, const QString &archiveSuffix)
+{
+    const Qorm::FileLocationData &file = entry->primaryFileLocationData();
+    const QFileInfo local = file.localFile();
+    if (local.exists() && !local.absoluteFilePath().isEmpty())
+        return {local.absoluteFilePath()};
+    const QString user = User::current().userName();
+    QStringList lines;
+    const auto add = [&](const QList<Qorm::LocationData> &locations, const QString &suffix) {
+        for (const Qorm::LocationData &location : locations)
+            lines << QStringLiteral("%1/%2").arg(location.mediaSpaceName(), location.userFullPath(user)) + suffix;
+    };
+    add(file.mediaSpaceLocations(), QString());
+    add(file.goneMediaSpaceLocations(), QStringLiteral(" [deleted]"));
+    add(file.archiveMediaSpaceLocations(), archiveSuffix);
+    return lines;
+}
+
+QVariant MediaMetaDataModel::displayRole(AssetEntry *entry, int column) const
+{
+    if (!entry)
+        return {};
+    const bool recording = isRecording(entry);
+    switch (column) {
+    case NameColumn: {
+        if (m_viewMode != ListViewMode)
+            return entry->getName();
+        const QString where = locationLines(entry, QStringLiteral(" [archived]")).join(QLatin1Char('\n'));
+        if (entry->hasValidClip()) {
+            if (entry->frameWidth() > 0 && entry->frameHeight() > 0) {
+                return tr("%1\n%2\n%3\n%4 (%5 x %6)")
+                    .arg(entry->getName(), where, sizeText(entry), entry->videoCodec())
+                    .arg(entry->frameWidth())
+                    .arg(entry->frameHeight());
+            }
+            const Media::Timecode length
+                = Media::Timecode::inclusiveDuration(entry->timecodeStart(), entry->timecodeEnd());
+            return tr("%1\n%2\n%3\n%4")
+                .arg(entry->getName(), where, sizeText(entry), length.toString(Media::Timecode::FormatDuration));
+        }
+        if (entry->hasValidImage()) {
+            return tr("%1\n%2\n%3 (%5 x %6)")
+                .arg(entry->getName(), where, sizeText(entry))
+                .arg(entry->frameWidth())
+                .arg(entry->frameHeight());
+        }
+        if (entry->hasValidFile())
+            return tr("%1\n%2\n%3").arg(entry->getName(), where, sizeText(entry));
+        return entry->getName();
+    }
+    case SizeColumn:
+        return sizeText(entry);
+    case ResolutionColumn:
+        if (entry->frameWidth() > 0 && entry->frameHeight() > 0)
+            return QStringLiteral("%4 x %5").arg(entry->frameWidth()).arg(entry->frameHeight());
+        return QStringLiteral("-");
+    case CapturedColumn:
+        return entry->captured().toLocalTime();
+    case ModifiedColumn:
+        return entry->modified().toLocalTime();
+    case FileTypeColumn:
+        return entry->fileType().toUpper();
+    case CodecColumn:
+        return entry->videoCodec();
+    case FrameRateColumn:
+        if (entry->timecodeStart().isNull())
+            return QStringLiteral("-");
+        return entry->timecodeStart().frameRate().toString();
+    case TimecodeStartColumn:
+        return entry->timecodeStart().toString(Media::Timecode::FormatDisplay);
+    case TimecodeEndColumn:
+        if (recording)
+            return QString::fromLatin1(missingTimecode);
+        return entry->timecodeEnd().toString(Media::Timecode::FormatDisplay);
+    case DurationColumn:
+        if (recording)
+            return QString::fromLatin1(missingTimecode);
+        return entry->duration().toString(Media::Timecode::FormatDisplay);
+    case MediaSpaceColumn:
+        return entry->mediaSpaces().join(QStringLiteral(", "));
+    case DirectoryColumn:
+        return entry->directories().join(QStringLiteral(", "));
+    case FileNameColumn:
+        return entry->primaryFileLocationData().fileName();
+    case StatusColumn:
+        return Qorm::ClipData::statusToString(Qorm::ClipData::ClipStatus(entry->status()));
+    case AspectRatioColumn:
+        if (entry->displayAspectRatio().isValid())
+            return entry->displayAspectRatio().toString();
+        return QStringLiteral("-");
+    default:
+        break;
+    }
+    const QExplicitlySharedDataPointer<Qorm::Asset> asset = entry->asset();
+    if (!asset)
+        return {};
+    switch (column) {
+    case CommentColumn:
+        return asset->assetData().comments();
+    case SceneColumn:
+        return entry->scene();
+    case TakeColumn:
+        return entry->take();
+    case TapeColumn:
+        return entry->tape();
+    case ProjectColumn:
+        return entry->project();
+    case BackupsColumn:
+        return entry->backups().join(QStringLiteral(", "));
+    default:
+        break;
+    }
+    const int custom = column - FixedColumnCount;
+    if (custom < 0 || custom >= m_customColumns.size())
+        return {};
+    const QVariant value = asset->assetData().customData(m_customColumns.at(custom).key);
+    if (value.type() == QVariant::StringList || value.type() == QVariant::List)
+        return joined(value);
+    return value;
+}
+
+void MediaMetaDataModel::rebuildCustomColumns(const char *modelName, int firstCustomColumn)
+{
+    const int oldCount = m_customColumns.size();
+    QList<CustomModelField> columns;
+    const Qorm::CustomConfiguration &configuration = CustomUI::instance()->configuration();
+    if (configuration.isValid()) {
+        qCDebug(lcLibrary) << modelName << ": using template:" << configuration.name();
+        for (const Qorm::CustomMetaDataFieldData &field : configuration.fields(Qorm::CustomMetaDataFieldData::Assets)) {
+            if (field.type() == QVariant::Map)
+                continue;
+            qCDebug(lcLibrary) << "Adding custom column:" << field.name() << field.type();
+            columns.append(CustomModelField(field));
+        }
+    }
+    const int newCount = columns.size();
+    if (newCount > oldCount)
+        beginInsertColumns(QModelIndex(), firstCustomColumn + oldCount, firstCustomColumn + newCount - 1);
+    else if (newCount < oldCount)
+        beginRemoveColumns(QModelIndex(), firstCustomColumn + newCount, firstCustomColumn + oldCount - 1);
+    m_customColumns = columns;
+    if (newCount > oldCount)
+        endInsertColumns();
+    else if (newCount < oldCount)
+        endRemoveColumns();
+}

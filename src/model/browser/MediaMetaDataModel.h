@@ -1,0 +1,144 @@
+#pragma once
+
+#include "interchange/searchresults/SearchResults.h"
+#include "media/core/AspectRatio.h"
+#include "media/core/Timecode.h"
+#include "ui/customui/CustomUI.h"
+
+#include <QAbstractItemModel>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class AssetDataStore;
+class AssetEntry;
+class QMimeData;
+
+namespace Qorm::Projects {
+struct FolderStructure;
+}
+
+// Item data roles of the browser models, read by the browser's item delegates.
+enum MediaBrowserRole : int {
+    LocalFilePathRole = Qt::UserRole,
+    StatusRole = Qt::UserRole + 12,
+    ColourRole = Qt::UserRole + 13,
+    LogEntryRole = Qt::UserRole + 14,
+    ExtensionRole = Qt::UserRole + 15,
+    HasSequenceRole = Qt::UserRole + 16,
+    SequenceLockStatusRole = Qt::UserRole + 17,
+};
+
+// The base of the media browser's item models: one numbering of the fixed columns, the view
+// modes, what each column shows for an entry, the typed row values the sort model compares, and
+// the drag of rows. A model never owns its store.
+class MediaMetaDataModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    // The browser stores the number in its settings.
+    enum ViewMode {
+        DetailsViewMode = 0,
+        IconViewMode = 1,
+        ListViewMode = 2,
+        CaptureViewMode = 4,
+        DirectoryViewMode = 5,
+    };
+    Q_ENUM(ViewMode)
+
+    enum Column {
+        NameColumn = 0,
+        SizeColumn,
+        ResolutionColumn,
+        CapturedColumn,
+        ModifiedColumn,
+        FileTypeColumn,
+        CodecColumn,
+        FrameRateColumn,
+        TimecodeStartColumn,
+        TimecodeEndColumn,
+        DurationColumn,
+        MediaSpaceColumn,
+        DirectoryColumn,
+        FileNameColumn,
+        StatusColumn,
+        AspectRatioColumn,
+        CommentColumn,
+        SceneColumn,
+        TakeColumn,
+        TapeColumn,
+        ProjectColumn,
+        BackupsColumn,
+        FixedColumnCount
+    };
+
+    explicit MediaMetaDataModel(QObject *parent = nullptr);
+    ~MediaMetaDataModel() override;
+
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+
+    virtual void setStore(AssetDataStore *store) = 0;
+    // A copy; an invalid entry for an index without one.
+    virtual AssetEntry entry(const QModelIndex &index) const = 0;
+    virtual QString displayName(const QModelIndex &index) const = 0;
+    virtual qint64 fileSize(const QModelIndex &index) const = 0;
+    virtual QDateTime captured(const QModelIndex &index) const = 0;
+    virtual QDateTime modified(const QModelIndex &index) const = 0;
+    virtual QString videoCodec(const QModelIndex &index) const = 0;
+    virtual QString mediaSpace(const QModelIndex &index) const = 0;
+    virtual QString directory(const QModelIndex &index) const = 0;
+    virtual QString fileName(const QModelIndex &index) const = 0;
+    virtual int frameWidth(const QModelIndex &index) const = 0;
+    virtual int frameHeight(const QModelIndex &index) const = 0;
+    virtual Media::AspectRatio displayAspectRatio(const QModelIndex &index) const = 0;
+    virtual Media::Timecode timecodeStart(const QModelIndex &index) const = 0;
+    virtual Media::Timecode timecodeEnd(const QModelIndex &index) const = 0;
+    virtual Media::Timecode duration(const QModelIndex &index) const = 0;
+    // The clip status bits; 0x20 is Recording.
+    virtual int status(const QModelIndex &index) const = 0;
+    virtual QString extension(const QModelIndex &index) const = 0;
+    virtual QString comments(const QModelIndex &index) const = 0;
+    virtual QString scene(const QModelIndex &index) const = 0;
+    virtual QString take(const QModelIndex &index) const = 0;
+    virtual QString tape(const QModelIndex &index) const = 0;
+    virtual QString project(const QModelIndex &index) const = 0;
+    virtual QStringList backups(const QModelIndex &index) const = 0;
+    // How the store sorts by this column.
+    virtual Search::SortDescription columnDescription(int column) const;
+
+    // An equal mode does nothing; another one resets the model.
+    void setViewMode(ViewMode mode);
+    ViewMode viewMode() const { return m_viewMode; }
+    bool excludeSubclips() const;
+    bool filterOnExtension() const;
+    // The fixed column sorted by the description's field; -1 for custom and unlisted fields.
+    int columnPosition(const Search::SortDescription &description) const;
+    // What a fixed or custom column shows for the entry.
+    QVariant displayRole(AssetEntry *entry, int column) const;
+
+    // Fills the mime data for the entries: files for editing applications, then the program's
+    // own id lists. The folder structure, when given, becomes a project file.
+    static void handleDrag(
+        QMimeData *data, const QList<AssetEntry> &entries, const Qorm::Projects::FolderStructure *structure);
+
+signals:
+    void firstEntryAdded();
+
+protected:
+    // Rebuilds the custom columns from the current template's asset fields, announcing the
+    // columns added or removed past firstCustomColumn. The debug lines name the model.
+    void rebuildCustomColumns(const char *modelName, int firstCustomColumn);
+    // The lines that say where an entry's primary file lives: its local path when the file
+    // exists here, else one line per media-space, gone and archive location.
+    static QStringList locationLines(AssetEntry *entry, const QString &archiveSuffix);
+
+    AssetDataStore *m_store = nullptr;
+    QList<CustomModelField> m_customColumns;
+
+private:
+    ViewMode m_viewMode = ListViewMode;
+};

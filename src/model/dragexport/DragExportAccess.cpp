@@ -1,0 +1,53 @@
+#include "model/dragexport/DragExportAccess.h"
+
+namespace {
+
+// Until the drag export is installed: no interchange file, no HTML export.
+class NoDragExport : public DragExportAccess
+{
+public:
+    bool alwaysDragAsGroup() const override { return false; }
+    bool canDragFile(const Qorm::ClipPtr &) const override { return true; }
+    QFileInfo createMasterClipFile(const Qorm::ClipPtr &) override { return {}; }
+    QFileInfo createSubClipFile(const Qorm::ClipPtr &, const Media::Timecode &, const Media::Timecode &,
+        const QString &, const QString &) override
+    {
+        return {};
+    }
+    QFileInfo createLogClipFile(const Qorm::ClipPtr &, int, const Media::Timecode &, const Media::Timecode &,
+        const QString &, const QString &) override
+    {
+        return {};
+    }
+    QFileInfo createMulticamFile(const QList<Qorm::ClipPtr> &) override { return {}; }
+    QFileInfo createSequenceFile(const QExplicitlySharedDataPointer<Qorm::Sequence> &) override { return {}; }
+    QFileInfo createSequenceGroupFile(const QExplicitlySharedDataPointer<Qorm::Sequence> &) override { return {}; }
+    QFileInfo createProjectFile(const Qorm::Projects::FolderStructure &) override { return {}; }
+    QString exportToHTMLFile(
+        const QAbstractItemModel *, const QList<QModelIndex> *, const QString &, ExportOption) override
+    {
+        return {};
+    }
+};
+
+std::shared_ptr<DragExportAccess> &installedAccess()
+{
+    static std::shared_ptr<DragExportAccess> access;
+    return access;
+}
+
+} // namespace
+
+DragExportAccess::~DragExportAccess() = default;
+
+void DragExportAccess::install(std::shared_ptr<DragExportAccess> access)
+{
+    installedAccess() = std::move(access);
+}
+
+DragExportAccess &DragExportAccess::instance()
+{
+    static NoDragExport none;
+    DragExportAccess *installed = installedAccess().get();
+    return installed ? *installed : none;
+}
