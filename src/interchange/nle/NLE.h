@@ -8,7 +8,8 @@
 // each application knows.
 namespace NLE {
 
-enum NLEType {
+// A fixed type: the unnamed kinds 4 and 16 are stored too.
+enum NLEType : int {
     NoNLE = 0,
     AvidNLE = 1,
     FinalCutNLE = 2,
