@@ -130,13 +130,14 @@ QVariant MediaMetaDataModel::displayRole(AssetEntry *entry, int column) const
     case NameColumn: {
         if (m_viewMode != ListViewMode)
             return entry->getName();
+        // Filled in one pass each: a name or path may itself hold "%1".
         const QString where = locationLines(entry, QStringLiteral(" [archived]")).join(QLatin1Char('\n'));
+        const QString width = QString::number(entry->frameWidth());
+        const QString height = QString::number(entry->frameHeight());
         if (entry->hasValidClip()) {
             if (entry->frameWidth() > 0 && entry->frameHeight() > 0) {
                 return tr("%1\n%2\n%3\n%4 (%5 x %6)")
-                    .arg(entry->getName(), where, sizeText(entry), entry->videoCodec())
-                    .arg(entry->frameWidth())
-                    .arg(entry->frameHeight());
+                    .arg(entry->getName(), where, sizeText(entry), entry->videoCodec(), width, height);
             }
             const Media::Timecode length
                 = Media::Timecode::inclusiveDuration(entry->timecodeStart(), entry->timecodeEnd());
@@ -144,10 +145,7 @@ QVariant MediaMetaDataModel::displayRole(AssetEntry *entry, int column) const
                 .arg(entry->getName(), where, sizeText(entry), length.toString(Media::Timecode::FormatDuration));
         }
         if (entry->hasValidImage()) {
-            return tr("%1\n%2\n%3 (%5 x %6)")
-                .arg(entry->getName(), where, sizeText(entry))
-                .arg(entry->frameWidth())
-                .arg(entry->frameHeight());
+            return tr("%1\n%2\n%3 (%5 x %6)").arg(entry->getName(), where, sizeText(entry), width, height);
         }
         if (entry->hasValidFile())
             return tr("%1\n%2\n%3").arg(entry->getName(), where, sizeText(entry));
@@ -230,7 +228,7 @@ void MediaMetaDataModel::rebuildCustomColumns(const char *modelName, int firstCu
     QList<CustomModelField> columns;
     const Qorm::CustomConfiguration &configuration = CustomUI::instance()->configuration();
     if (configuration.isValid()) {
-        qCDebug(lcLibrary) << modelName << ": using template:" << configuration.name();
+        qCDebug(lcLibrary).nospace() << modelName << ": using template: " << configuration.name();
         for (const Qorm::CustomMetaDataFieldData &field : configuration.fields(Qorm::CustomMetaDataFieldData::Assets)) {
             if (field.type() == QVariant::Map)
                 continue;
