@@ -45,23 +45,10 @@ public:
             return;
         connect(store, &AssetDataStore::beginInsert, this, [this](int row) { beginInsertRows({}, row, row); });
         connect(store, &AssetDataStore::endInsert, this, [this] { endInsertRows(); });
-        // The store's clear removes row by row inside its begin and end: one reset stands for all.
-        connect(store, &AssetDataStore::beginRemove, this, [this](int row) {
-            if (!m_clearing)
-                beginRemoveRows({}, row, row);
-        });
-        connect(store, &AssetDataStore::endRemove, this, [this] {
-            if (!m_clearing)
-                endRemoveRows();
-        });
-        connect(store, &AssetDataStore::beginClear, this, [this] {
-            m_clearing = true;
-            beginResetModel();
-        });
-        connect(store, &AssetDataStore::endClear, this, [this] {
-            endResetModel();
-            m_clearing = false;
-        });
+        connect(store, &AssetDataStore::beginRemove, this, [this](int row) { beginRemoveRows({}, row, row); });
+        connect(store, &AssetDataStore::endRemove, this, [this] { endRemoveRows(); });
+        connect(store, &AssetDataStore::beginClear, this, [this] { beginResetModel(); });
+        connect(store, &AssetDataStore::endClear, this, [this] { endResetModel(); });
     }
 
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override
@@ -71,7 +58,7 @@ public:
     QModelIndex parent(const QModelIndex &) const override { return {}; }
     int rowCount(const QModelIndex &parent = QModelIndex()) const override
     {
-        return parent.isValid() || !m_store || m_clearing ? 0 : m_store->count();
+        return parent.isValid() || !m_store ? 0 : m_store->count();
     }
     int columnCount(const QModelIndex &parent = QModelIndex()) const override
     {
@@ -126,8 +113,6 @@ private:
     {
         return index.isValid() && m_store ? m_store->entry(index.row()) : nullptr;
     }
-
-    bool m_clearing = false;
 };
 
 enum class Kind { Clip, Image, File, Sequence, Empty };
