@@ -276,6 +276,14 @@ void TestMediaMetaDataModel::rows_data()
     QTest::newRow("clip made invalid") << Kind::Clip << plain << true << false << 0x1;
     QTest::newRow("audio-only clip") << Kind::Clip << with([](ClipRecord &r) { r.essence = Essence::AudioOnly; })
                                      << false << true << 0x1;
+    QTest::newRow("virtual subclip") << Kind::Clip << with([](ClipRecord &r) { r.virtualParentClipId = 39; }) << false
+                                     << true << 0x201;
+    QTest::newRow("spanned clip of a capture") << Kind::Clip << with([](ClipRecord &r) {
+        r.captureId = 5;
+        r.captureSource = QStringLiteral("SDI 1");
+        r.chunkGroupId = 8;
+        r.chunkGroupIndex = 2;
+    }) << false << true << 0x1;
     QTest::newRow("image") << Kind::Image << plain << false << true << 0x1;
     QTest::newRow("file") << Kind::File << plain << false << true << 0x1;
     QTest::newRow("sequence") << Kind::Sequence << plain << false << true << 0x1;
@@ -293,7 +301,12 @@ void TestMediaMetaDataModel::rows()
     if (makeInvalid)
         entry->asset()->makeInvalid();
     QCOMPARE(entry->isValid(), valid);
-    QCOMPARE(entry->status() & 0x27, statusBits);
+    QCOMPARE(entry->status() & 0x227, statusBits);
+    QCOMPARE(entry->isSubclip(), bool(statusBits & 0x200));
+    if (kind == Kind::Clip) {
+        QCOMPARE(entry->clip->capture().captureID(), record.captureId);
+        QCOMPARE(entry->clip->capture().chunkGroupIndex(), record.chunkGroupIndex);
+    }
 }
 
 void TestMediaMetaDataModel::defaults()
