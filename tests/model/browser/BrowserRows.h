@@ -44,7 +44,8 @@ inline Qorm::LocationData spaceLocation(const QString &space, const QString &use
 }
 
 // One file and where it lies. The status bits follow: online with a media-space location,
-// archived with an archive location or backup, local when localPath exists.
+// archived with a media-space location made with archive set or with a backup, local when
+// localPath exists. Gone and archive locations give no bit; they only show as places.
 struct FileRecord
 {
     int fileId = 1;

@@ -43,7 +43,7 @@ void TestMediaMetaDataModel::rows_data()
     QTest::newRow("audio-only clip") << 4 << true << 0x1;
     QTest::newRow("image") << 5 << true << 0x1;
     QTest::newRow("file") << 6 << true << 0x1;
-    QTest::newRow("capture sequence") << 7 << true << 0x0;
+    QTest::newRow("capture sequence") << 7 << true << 0x1;
 }
 
 void TestMediaMetaDataModel::rows()
@@ -59,7 +59,7 @@ void TestMediaMetaDataModel::rows()
         break;
     case 2:
         clip.file.online.clear();
-        clip.file.archive = {spaceLocation(QStringLiteral("Vault"), QStringLiteral("a.mov"), 12, QUuid(), 1, true)};
+        clip.file.online = {spaceLocation(QStringLiteral("Vault"), QStringLiteral("a.mov"), 12, QUuid(), 1, true)};
         break;
     case 4:
         clip.essence = Essence::AudioOnly;
