@@ -35,7 +35,7 @@ bool groupRequested()
 
 bool finalCutProXPreferred()
 {
-    return NLE::preferredNLE() == NLE::FinalCutNLE && false; // INTERIM until NLE::FCP::preferredVersion
+    return NLE::preferredNLE() == NLE::FinalCutNLE && NLE::FCP::preferredVersion() == NLE::FCP::FCPX;
 }
 
 bool isClipEntry(const AssetEntry &entry)
