@@ -1,5 +1,6 @@
 // The drag of browser rows: the program's own id lists byte for byte, and which interchange files
 // are asked of the drag export, in which order, with what falls back to what.
+#include "DragTestSupport.h"
 #include "FakeDragExport.h"
 
 #include "interchange/nle/NLE.h"
@@ -20,118 +21,12 @@
 #include <functional>
 
 using namespace Qorm;
+using namespace DragTest;
 
 using Payloads = QMap<QString, QByteArray>;
 Q_DECLARE_METATYPE(Payloads)
 
 namespace {
-
-const Media::FrameRate Rate25(Media::FrameRate::Rate25);
-const Media::FrameRate Rate30(Media::FrameRate::Rate30);
-
-Media::Timecode tc(int hours, int seconds, const Media::FrameRate &rate = Rate25)
-{
-    return Media::Timecode(hours, 0, seconds, 0, rate);
-}
-
-struct ClipSpec
-{
-    int id = -1;
-    int assetId = -1;
-    QString name;
-    Media::Timecode start;
-    Media::Timecode end;
-    bool online = true;
-    QString localPath;
-    QImage thumbnail;
-};
-
-ClipPtr makeClip(const ClipSpec &spec)
-{
-    ClipData record;
-    record.setClipID(spec.id);
-    record.assetData().setAssetID(spec.assetId);
-    record.assetData().setThumbnail(spec.thumbnail);
-    record.metaData().setClipName(spec.name);
-    FileData file;
-    file.setFileID(spec.id + 1000);
-    QList<LocationData> locations;
-    if (spec.online)
-        locations << LocationData(spec.id + 1000, 11, QStringLiteral("Unmounted"), QUuid(), QString(),
-            QStringLiteral("clips/%1.mov").arg(spec.id), false, QDateTime(), QVariant());
-    FileLocationData location(file, locations, {}, {}, {});
-    if (!spec.localPath.isEmpty())
-        location.setLocalFile(QFileInfo(spec.localPath));
-    VideoEssenceData video;
-    video.setFileLocationData(location);
-    video.setFrameRate(spec.start.frameRate());
-    video.setTimecodeStart(spec.start);
-    video.setTimecodeEnd(spec.end);
-    record.setVideoEssence({video});
-    record.clearDirty();
-    return ClipPtr(new Clip(record, false));
-}
-
-QImage picture(const QColor &colour)
-{
-    QImage image(8, 6, QImage::Format_ARGB32);
-    image.fill(colour);
-    return image;
-}
-
-// Expected payloads, written here with a stream of their own.
-QByteArray ids(const QList<qint32> &values)
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    for (qint32 value : values)
-        stream << value;
-    return bytes;
-}
-
-QByteArray texts(const QStringList &values)
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    for (const QString &value : values)
-        stream << value;
-    return bytes;
-}
-
-QByteArray pathLists(const QList<QStringList> &lists)
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream << qint32(lists.size());
-    for (const QStringList &list : lists) {
-        stream << qint32(list.size());
-        for (const QString &path : list)
-            stream << path;
-    }
-    return bytes;
-}
-
-struct LogRecord
-{
-    qint32 clipId;
-    Media::Timecode start;
-    Media::Timecode end;
-    QString name;
-    QString comment;
-    qint32 logEntryId;
-    QImage thumbnail;
-};
-
-QByteArray logRecords(const QList<LogRecord> &records)
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream << qint32(records.size());
-    for (const LogRecord &record : records)
-        stream << record.clipId << record.start << record.end << record.name << record.comment << record.logEntryId
-               << record.thumbnail;
-    return bytes;
-}
 
 // The entries that one test row drags, by name: "c11" a whole clip, "c11:sub" part of it, and so on.
 class Fixture
@@ -233,43 +128,6 @@ public:
         QList<AssetEntry> list;
         for (const QString &token : tokens.split(QLatin1Char(' '), Qt::SkipEmptyParts))
             list << entry(token);
-        return list;
-    }
-
-    // What an entry is, for comparing lists of entries.
-    static QString describe(const AssetEntry &entry)
-    {
-        if (!entry.clips.isEmpty()) {
-            QStringList ids;
-            for (const ClipPtr &clip : entry.clips)
-                ids << QString::number(clip->clipID());
-            return QStringLiteral("group:") + ids.join(QLatin1Char(','));
-        }
-        if (entry.clip) {
-            QString text = QStringLiteral("clip:%1").arg(entry.clip->clipID());
-            if (entry.logEntryID != -1)
-                text += QStringLiteral(" log:%1").arg(entry.logEntryID);
-            if (!entry.inTime.isNull())
-                text += QStringLiteral(" %1-%2").arg(
-                    FakeDragExport::timecodeText(entry.inTime), FakeDragExport::timecodeText(entry.outTime));
-            if (!entry.comment.isEmpty())
-                text += QStringLiteral(" '%1'").arg(entry.comment);
-            return text;
-        }
-        if (entry.sequence)
-            return QStringLiteral("sequence:") + entry.sequence->name();
-        if (entry.image)
-            return QStringLiteral("image");
-        if (entry.file)
-            return QStringLiteral("file");
-        return QStringLiteral("none");
-    }
-
-    static QStringList describe(const QList<AssetEntry> &entries)
-    {
-        QStringList list;
-        for (const AssetEntry &entry : entries)
-            list << describe(entry);
         return list;
     }
 };
@@ -703,7 +561,7 @@ void TestBrowserDrag::groupClipsByStartTime()
 {
     QFETCH(QString, entries);
     QFETCH(QStringList, result);
-    QCOMPARE(Fixture::describe(::groupClipsByStartTime(fixture->entries(entries))), result);
+    QCOMPARE(describe(::groupClipsByStartTime(fixture->entries(entries))), result);
 }
 
 void TestBrowserDrag::removeDuplicateClips_data()
@@ -728,12 +586,12 @@ void TestBrowserDrag::removeDuplicateClips()
 {
     QFETCH(QString, entries);
     QFETCH(QStringList, result);
-    QCOMPARE(Fixture::describe(::removeDuplicateClips(fixture->entries(entries))), result);
+    QCOMPARE(describe(::removeDuplicateClips(fixture->entries(entries))), result);
 }
 
 void TestBrowserDrag::moveSequencesToEnd()
 {
-    QCOMPARE(Fixture::describe(::moveSequencesToEnd(fixture->entries("seq c11 seqEmpty img c12"))),
+    QCOMPARE(describe(::moveSequencesToEnd(fixture->entries("seq c11 seqEmpty img c12"))),
         (QStringList {"clip:11", "image", "clip:12", "sequence:Edit", "sequence:Empty"}));
 }
 
@@ -747,7 +605,7 @@ void TestBrowserDrag::convertAssetsToFolderItems()
     QCOMPARE(texts,
         (QStringList {
             "clip:11 10:00:01:00 10:00:02:00 'Part' ''", "sequence:Edit", "group:12,13", "clip:14 null null '' ''"}));
-    QCOMPARE(Fixture::describe(entries), (QStringList {"sequence:Empty", "image", "file"}));
+    QCOMPARE(describe(entries), (QStringList {"sequence:Empty", "image", "file"}));
 }
 
 void TestBrowserDrag::setFileNamesSkipsEmptyPaths()
