@@ -1,0 +1,52 @@
+#pragma once
+
+#include "model/assets/Clip.h"
+#include "model/projects/FolderStructure.h"
+#include "model/sequences/Sequence.h"
+
+#include <QList>
+#include <QStringList>
+#include <Qt>
+
+#include <optional>
+
+class AssetEntry;
+class QMimeData;
+
+// The drag of browser rows to editing applications: which interchange file is asked of the drag
+// export for which entries, in which order, and what falls back to what. Files that come back
+// go into the mime data as "text/uri-list".
+
+// The keyboard modifiers held during a drag (Shift groups, Alt drags an HTML table). Tests set an
+// override since nobody holds keys for them; nullopt goes back to the real keyboard.
+namespace DragKeys {
+Qt::KeyboardModifiers modifiers();
+void setOverride(std::optional<Qt::KeyboardModifiers> modifiers);
+} // namespace DragKeys
+
+void doExternalDrag(QMimeData *data, QList<AssetEntry> entries, const Qorm::Projects::FolderStructure *structure);
+
+// Clips without a local file that start at the same timecode become one group, after the entries
+// that are not grouped.
+QList<AssetEntry> groupClipsByStartTime(const QList<AssetEntry> &entries);
+// The preparation for Final Cut Pro X: the clips of the sequences first, each once, sequences
+// last.
+QList<AssetEntry> preProcessAssets(const QList<AssetEntry> &entries);
+QList<AssetEntry> addMultiClipsForSequences(const QList<AssetEntry> &entries);
+QList<AssetEntry> addClipsForSequences(const QList<AssetEntry> &entries);
+QList<AssetEntry> removeDuplicateClips(const QList<AssetEntry> &entries);
+QList<AssetEntry> moveSequencesToEnd(const QList<AssetEntry> &entries);
+// The folder items of the clips, non-empty sequences and clip groups; the entries left in the
+// list are those it did not convert.
+QList<Qorm::Projects::FolderStructureItem> convertAssetsToFolderItems(QList<AssetEntry> &entries);
+
+void dragClip(const AssetEntry &entry, QStringList &paths);
+void dragSubClip(const AssetEntry &entry, QStringList &paths);
+void dragLogClip(const AssetEntry &entry, QStringList &paths);
+void dragMultiClip(const QList<Qorm::ClipPtr> &clips, QStringList &paths);
+void dragSequence(const Qorm::SequencePtr &sequence, QStringList &paths);
+// A project file over the structure and the entries; on success the converted entries leave the
+// list.
+void dragFolder(QList<AssetEntry> &entries, Qorm::Projects::FolderStructure structure, QStringList &paths);
+// Appends each non-empty path's URL.
+void setFileNames(QMimeData *data, const QStringList &paths);
