@@ -158,7 +158,10 @@ inline Qorm::ClipData clipData(const ClipRecord &spec)
 // Valid until the test calls makeInvalid() on it (or uses invalidClip).
 inline Qorm::ClipPtr makeClip(const ClipRecord &spec = ClipRecord())
 {
-    return Qorm::ClipPtr(new Qorm::Clip(clipData(spec), false));
+    Qorm::ClipPtr clip(new Qorm::Clip(clipData(spec), false));
+    // As the register does while the clip's files are being captured.
+    clip->setRecording(spec.recording);
+    return clip;
 }
 
 inline Qorm::ClipPtr invalidClip(const ClipRecord &spec = ClipRecord())
