@@ -322,7 +322,7 @@ QVariant MediaMetaDataModel::displayRole(AssetEntry *entry, int column) const
     return value;
 }
 
-void MediaMetaDataModel::rebuildCustomColumns(const char *modelName, int firstCustomColumn)
+void MediaMetaDataModel::rebuildCustomColumns(const char *modelName, int firstCustomColumn, bool announce)
 {
     const int oldCount = m_customColumns.size();
     QList<CustomModelField> columns;
@@ -337,13 +337,15 @@ void MediaMetaDataModel::rebuildCustomColumns(const char *modelName, int firstCu
         }
     }
     const int newCount = columns.size();
-    if (newCount > oldCount)
+    const bool inserting = announce && newCount > oldCount;
+    const bool removing = announce && newCount < oldCount;
+    if (inserting)
         beginInsertColumns(QModelIndex(), firstCustomColumn + oldCount, firstCustomColumn + newCount - 1);
-    else if (newCount < oldCount)
+    else if (removing)
         beginRemoveColumns(QModelIndex(), firstCustomColumn + newCount, firstCustomColumn + oldCount - 1);
     m_customColumns = columns;
-    if (newCount > oldCount)
+    if (inserting)
         endInsertColumns();
-    else if (newCount < oldCount)
+    else if (removing)
         endRemoveColumns();
 }

@@ -130,8 +130,9 @@ signals:
 
 protected:
     // Rebuilds the custom columns from the current template's asset fields, announcing the
-    // columns added or removed past firstCustomColumn. The debug lines name the model.
-    void rebuildCustomColumns(const char *modelName, int firstCustomColumn);
+    // columns added or removed past firstCustomColumn. The debug lines name the model. A model
+    // whose current view mode shows no custom columns announces nothing (announce false).
+    void rebuildCustomColumns(const char *modelName, int firstCustomColumn, bool announce = true);
     // The lines that say where an entry's primary file lives: its local path when the file
     // exists here, else one line per media-space, gone and archive location.
     static QStringList locationLines(AssetEntry *entry, const QString &archiveSuffix);
