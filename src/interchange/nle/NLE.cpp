@@ -5,6 +5,13 @@ namespace NLE {
 namespace {
 
 NLEType preferred = NoNLE;
+FCP::FCPVersion preferredFCPVersion = FCP::FCPX;
+
+std::function<void(int)> &writerRenewal()
+{
+    static std::function<void(int)> renew;
+    return renew;
+}
 
 QList<QColor> palette(std::initializer_list<QColor> colours)
 {
@@ -91,6 +98,23 @@ QList<QColor> FCP::markerColours()
     static const QList<QColor> colours = palette({QColor(Qt::red), QColor(QStringLiteral("orange")), QColor(Qt::yellow),
         QColor(Qt::green), QColor(Qt::cyan), QColor(Qt::blue), QColor(Qt::darkMagenta), QColor(Qt::magenta)});
     return colours;
+}
+
+FCP::FCPVersion FCP::preferredVersion()
+{
+    return preferredFCPVersion;
+}
+
+void FCP::setPreferredVersion(int version)
+{
+    preferredFCPVersion = static_cast<FCPVersion>(version);
+    if (writerRenewal())
+        writerRenewal()(version);
+}
+
+void FCP::installWriterRenewal(std::function<void(int version)> renew)
+{
+    writerRenewal() = std::move(renew);
 }
 
 QList<QColor> PremierePro::markerColours()

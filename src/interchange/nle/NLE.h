@@ -4,11 +4,14 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 // The editing application that drags and exports are written for, and the marker colours that
 // each application knows.
 namespace NLE {
 
-enum NLEType {
+// A fixed type: the unnamed kinds 4 and 16 are stored too.
+enum NLEType : int {
     NoNLE = 0,
     AvidNLE = 1,
     FinalCutNLE = 2,
@@ -33,6 +36,16 @@ QList<QColor> markerColours();
 
 namespace FCP {
 QList<QColor> markerColours();
+
+// The Final Cut Pro interchange versions: 5 to 7 write FCP 7 XML, 10 Final Cut Pro X XML.
+enum FCPVersion : int { FCP5 = 5, FCP6 = 6, FCP7 = 7, FCPX = 10 };
+
+// Process-wide; FCPX until set.
+FCPVersion preferredVersion();
+// Stores the version, then has the writer factory make its writer anew for it.
+void setPreferredVersion(int version);
+// The writer factory's renewal, called with each version set; an empty function removes it.
+void installWriterRenewal(std::function<void(int version)> renew);
 } // namespace FCP
 
 namespace PremierePro {
