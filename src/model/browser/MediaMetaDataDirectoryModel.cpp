@@ -165,8 +165,7 @@ QModelIndex MediaMetaDataDirectoryModel::index(int row, int column, const QModel
         if (DirectoryModelNode *own = nodeOf(parent))
             node = own;
     }
-    // Columns past the column count have no index, as Qt's views expect.
-    if (row < 0 || row >= node->children.size() || column < 0 || column >= columnCount())
+    if (row < 0 || row >= node->children.size() || column < 0)
         return {};
     return createIndex(row, column, node->children.at(row));
 }
