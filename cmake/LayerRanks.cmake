@@ -316,3 +316,8 @@ zuredi_layer_gui(zuredi_model_dragexport "through the live clips and sequences")
 zuredi_layer_rank(zuredi_model_browser 355
     "the browser models of subsystem 15 show the stores' entries (350)")
 zuredi_layer_gui(zuredi_model_browser "thumbnails and icons are pixmaps")
+
+# Media spaces with their mount state and status icons (subsystem 36), so far in their least form.
+zuredi_layer_rank(zuredi_ingest_storage 145
+    "the media-space store belongs to subsystem 36, but the directory model (zuredi_model_browser, 355) shows its icons, so it ranks below it; in its least form it needs only the media-space provider (140)")
+zuredi_layer_gui(zuredi_ingest_storage "the status icons are pixmaps")

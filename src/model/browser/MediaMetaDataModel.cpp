@@ -7,6 +7,7 @@
 #include "records/assets/ClipData.h"
 #include "util/files/FileSize.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
@@ -35,6 +36,32 @@ const Search::Field columnFields[MediaMetaDataModel::FixedColumnCount] = {
     Search::TAPE,
     Search::PROJECT,
     Search::NO_FIELD,
+};
+
+// The header titles of the fixed columns, translated in each model's own context.
+const char *const columnTitles[MediaMetaDataModel::FixedColumnCount] = {
+    QT_TRANSLATE_NOOP("MediaMetaDataModel", "Name"),
+    QT_TRANSLATE_NOOP("MediaMetaDataModel", "Size"),
+    QT_TRANSLATE_NOOP("MediaMetaDataModel", "Res."),
+    QT_TRANSLATE_NOOP("MediaMetaDataModel", "Captured"),
+    QT_TRANSLATE_NOOP("MediaMetaDataModel", "Modified"),
+    QT_TRANSLATE_NOOP("MediaMetaDataModel", "File Type"),
+    QT_TRANSLATE_NOOP("MediaMetaDataModel", "Codec"),
+    QT_TRANSLATE_NOOP("MediaMetaDataModel", "Frame Rate"),
+    QT_TRANSLATE_NOOP("MediaMetaDataModel", "Timecode Start"),
+    QT_TRANSLATE_NOOP("MediaMetaDataModel", "Timecode End"),
+    QT_TRANSLATE_NOOP("MediaMetaDataModel", "Duration"),
+    QT_TRANSLATE_NOOP("MediaMetaDataModel", "Media Space"),
+    QT_TRANSLATE_NOOP("MediaMetaDataModel", "Directory"),
+    QT_TRANSLATE_NOOP("MediaMetaDataModel", "File Name"),
+    QT_TRANSLATE_NOOP("MediaMetaDataModel", "Status"),
+    QT_TRANSLATE_NOOP("MediaMetaDataModel", "Aspect Ratio"),
+    QT_TRANSLATE_NOOP("MediaMetaDataModel", "Comment"),
+    QT_TRANSLATE_NOOP("MediaMetaDataModel", "Scene"),
+    QT_TRANSLATE_NOOP("MediaMetaDataModel", "Take"),
+    QT_TRANSLATE_NOOP("MediaMetaDataModel", "Tape"),
+    QT_TRANSLATE_NOOP("MediaMetaDataModel", "Project"),
+    QT_TRANSLATE_NOOP("MediaMetaDataModel", "Backups"),
 };
 
 const char *const missingTimecode = "--:--:--:--";
@@ -119,6 +146,77 @@ QStringList MediaMetaDataModel::locationLines(AssetEntry *entry, const QString &
     add(file.goneMediaSpaceLocations(), QStringLiteral(" [deleted]"));
     add(file.archiveMediaSpaceLocations(), archiveSuffix);
     return lines;
+}
+
+QString MediaMetaDataModel::tooltipPathLines(AssetEntry *entry)
+{
+    // Paths and media-space names are outside text: escaped so they show as written.
+    QStringList lines = locationLines(entry, QStringLiteral(" [archive]"));
+    for (QString &line : lines)
+        line = line.toHtmlEscaped();
+    return lines.join(QStringLiteral("<br>"));
+}
+
+QVariant MediaMetaDataModel::columnTitle(const char *context, int section) const
+{
+    if (section < 0)
+        return {};
+    if (section < FixedColumnCount)
+        return QCoreApplication::translate(context, columnTitles[section]);
+    const int custom = section - FixedColumnCount;
+    if (custom >= m_customColumns.size())
+        return {};
+    return m_customColumns.at(custom).name;
+}
+
+Search::SortDescription MediaMetaDataModel::sortDescriptionOf(int column) const
+{
+    if (column >= 0 && column < FixedColumnCount) {
+        if (columnFields[column] == Search::NO_FIELD)
+            return {};
+        return Search::SortDescription(columnFields[column], Qt::AscendingOrder);
+    }
+    const int custom = column - FixedColumnCount;
+    if (custom < 0 || custom >= m_customColumns.size())
+        return {};
+    return Search::SortDescription(m_customColumns.at(custom).key, Qt::AscendingOrder);
+}
+
+CustomModelField MediaMetaDataModel::customField(int customIndex, const char *modelName) const
+{
+    if (customIndex < 0)
+        return {};
+    if (customIndex >= m_customColumns.size()) {
+        qCWarning(lcLibrary).noquote()
+            << QStringLiteral("%1::customData: no header for custom section").arg(QString::fromLatin1(modelName))
+            << customIndex;
+        return {};
+    }
+    return m_customColumns.at(customIndex);
+}
+
+int MediaMetaDataModel::customColumnOf(const QString &key, int firstCustomColumn) const
+{
+    for (int i = 0; i < m_customColumns.size(); ++i) {
+        if (m_customColumns.at(i).key == key)
+            return firstCustomColumn + i;
+    }
+    return -1;
+}
+
+Qt::Alignment MediaMetaDataModel::columnAlignment(int column)
+{
+    switch (column) {
+    case NameColumn:
+    case DirectoryColumn:
+    case FileNameColumn:
+    case CommentColumn:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    case SizeColumn:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    default:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    }
 }
 
 QVariant MediaMetaDataModel::displayRole(AssetEntry *entry, int column) const
@@ -222,7 +320,7 @@ QVariant MediaMetaDataModel::displayRole(AssetEntry *entry, int column) const
     return value;
 }
 
-void MediaMetaDataModel::rebuildCustomColumns(const char *modelName, int firstCustomColumn)
+void MediaMetaDataModel::rebuildCustomColumns(const char *modelName, int firstCustomColumn, bool announce)
 {
     const int oldCount = m_customColumns.size();
     QList<CustomModelField> columns;
@@ -237,13 +335,15 @@ void MediaMetaDataModel::rebuildCustomColumns(const char *modelName, int firstCu
         }
     }
     const int newCount = columns.size();
-    if (newCount > oldCount)
+    const bool inserting = announce && newCount > oldCount;
+    const bool removing = announce && newCount < oldCount;
+    if (inserting)
         beginInsertColumns(QModelIndex(), firstCustomColumn + oldCount, firstCustomColumn + newCount - 1);
-    else if (newCount < oldCount)
+    else if (removing)
         beginRemoveColumns(QModelIndex(), firstCustomColumn + newCount, firstCustomColumn + oldCount - 1);
     m_customColumns = columns;
-    if (newCount > oldCount)
+    if (inserting)
         endInsertColumns();
-    else if (newCount < oldCount)
+    else if (removing)
         endRemoveColumns();
 }

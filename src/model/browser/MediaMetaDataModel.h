@@ -130,11 +130,26 @@ signals:
 
 protected:
     // Rebuilds the custom columns from the current template's asset fields, announcing the
-    // columns added or removed past firstCustomColumn. The debug lines name the model.
-    void rebuildCustomColumns(const char *modelName, int firstCustomColumn);
+    // columns added or removed past firstCustomColumn. The debug lines name the model. A model
+    // whose current view mode shows no custom columns announces nothing (announce false).
+    void rebuildCustomColumns(const char *modelName, int firstCustomColumn, bool announce = true);
     // The lines that say where an entry's primary file lives: its local path when the file
     // exists here, else one line per media-space, gone and archive location.
     static QStringList locationLines(AssetEntry *entry, const QString &archiveSuffix);
+    // The path lines of the rich-text tooltips, each escaped, joined with "<br>".
+    static QString tooltipPathLines(AssetEntry *entry);
+    // The header text of a section: a fixed column's title translated in the model's context,
+    // or a custom column's name; invalid past the last custom column.
+    QVariant columnTitle(const char *context, int section) const;
+    // How the store sorts by a column: the fixed column's field (none for the backups column), or
+    // the key of a custom column numbered from FixedColumnCount.
+    Search::SortDescription sortDescriptionOf(int column) const;
+    // A copy of custom column customIndex; past the list the model's warning and an empty field.
+    CustomModelField customField(int customIndex, const char *modelName) const;
+    // firstCustomColumn plus the position of the first custom column with that key; -1 when none.
+    int customColumnOf(const QString &key, int firstCustomColumn) const;
+    // The text alignment of a column: names and paths left, the size right, the rest centred.
+    static Qt::Alignment columnAlignment(int column);
 
     AssetDataStore *m_store = nullptr;
     QList<CustomModelField> m_customColumns;
