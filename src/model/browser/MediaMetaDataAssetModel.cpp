@@ -216,6 +216,9 @@ bool MediaMetaDataAssetModel::removeRows(int row, int count, const QModelIndex &
 
 Qt::ItemFlags MediaMetaDataAssetModel::flags(const QModelIndex &index) const
 {
+    // The root takes drops but is nothing to drag (Qt's item model contract).
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
     return QAbstractItemModel::flags(index) | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
 }
 
