@@ -89,6 +89,7 @@ private slots:
     void roles_data();
     void roles();
     void unusableRows();
+    void localTimesFollowTheAsset();
     void toolTip_data();
     void toolTip();
     void headerData_data();
@@ -351,6 +352,35 @@ void TestAssetModel::unusableRows()
     }
     QVERIFY(!model.entry(foreign).isValid());
     QVERIFY(!model.entry(model.index(5, 0)).asset());
+}
+
+// The entry keeps its local times until its asset changes.
+void TestAssetModel::localTimesFollowTheAsset()
+{
+    PinnedTimeZone zone("ZUR-1");
+    TestStore store;
+    MediaMetaDataAssetModel model;
+    model.setStore(&store);
+    ClipRecord spec = clipRecord(65, QStringLiteral("Times"));
+    spec.captured = utc(2024, 1, 2, 10);
+    spec.file.modified = utc(2024, 1, 3, 10);
+    const Qorm::ClipPtr clip = clipOf(spec);
+    store.add(entryOf(clip));
+    const QModelIndex index = model.index(0, 0);
+    QCOMPARE(model.captured(index), spec.captured);
+    QCOMPARE(model.captured(index).timeSpec(), Qt::LocalTime);
+    QCOMPARE(model.captured(index).time(), QTime(11, 0));
+    QCOMPARE(model.modified(index).time(), QTime(11, 0));
+    spec.captured = utc(2024, 3, 4, 5);
+    spec.file.modified = utc(2024, 3, 5, 6);
+    Qorm::ClipData changed = clipData(spec);
+    changed.assetData().setClipID(spec.clipId);
+    clip->update(changed);
+    // A replaced record alone keeps the asset's revision; a change through a setter moves it.
+    clip->setClipName(QStringLiteral("Times 2"), Database::NoUpdate);
+    QCOMPARE(model.captured(index), spec.captured);
+    QCOMPARE(model.captured(index).time(), QTime(6, 0));
+    QCOMPARE(model.modified(index).time(), QTime(7, 0));
 }
 
 void TestAssetModel::toolTip_data()
