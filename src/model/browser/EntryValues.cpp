@@ -25,12 +25,12 @@ qint64 fileSize(AssetEntry *entry)
 
 QDateTime captured(AssetEntry *entry)
 {
-    return usable(entry) ? entry->captured().toLocalTime() : QDateTime();
+    return usable(entry) ? entry->capturedLocal() : QDateTime();
 }
 
 QDateTime modified(AssetEntry *entry)
 {
-    return usable(entry) ? entry->modified().toLocalTime() : QDateTime();
+    return usable(entry) ? entry->modifiedLocal() : QDateTime();
 }
 
 QString videoCodec(AssetEntry *entry)

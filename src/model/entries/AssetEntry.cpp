@@ -426,6 +426,23 @@ QDateTime AssetEntry::modified() const
     return time;
 }
 
+QDateTime AssetEntry::capturedLocal() const
+{
+    // captured() drops the cache first when the asset changed.
+    const QDateTime time = captured();
+    if (!m_cache.capturedLocal.computed)
+        m_cache.capturedLocal = {true, time.toLocalTime()};
+    return m_cache.capturedLocal.value;
+}
+
+QDateTime AssetEntry::modifiedLocal() const
+{
+    const QDateTime time = modified();
+    if (!m_cache.modifiedLocal.computed)
+        m_cache.modifiedLocal = {true, time.toLocalTime()};
+    return m_cache.modifiedLocal.value;
+}
+
 QString AssetEntry::videoCodec() const
 {
     checkAndInvalidate();

@@ -80,6 +80,10 @@ public:
     qint64 fileSize() const;
     QDateTime captured() const;
     QDateTime modified() const;
+    // The same in local time, converted once per asset revision: a conversion asks the C library
+    // for the zone each time, too slow for a sort that reads the value at every comparison.
+    QDateTime capturedLocal() const;
+    QDateTime modifiedLocal() const;
     QString videoCodec() const;
     int frameWidth() const;
     int frameHeight() const;
@@ -160,6 +164,8 @@ private:
         Cached<Media::FrameFormat> frameFormat;
         Cached<QDateTime> captured;
         Cached<QDateTime> modified;
+        Cached<QDateTime> capturedLocal;
+        Cached<QDateTime> modifiedLocal;
         Cached<qint64> fileSize;
         Cached<int> status;
     };

@@ -1,0 +1,101 @@
+#pragma once
+// The current template of the browser models' tests, served by the metadata stand-in: template 4
+// (the default) has a text, a map and a date asset field and a log field, 5 one asset field, 6
+// two other asset fields; template 0 is none. use() makes one current and announces it as the
+// undo commands do.
+
+#include "LocalServices.h"
+#include "TestMetadataService.h"
+
+#include "model/undo/QormSignals.h"
+#include "records/metadata/CustomMetaDataConfigurationData.h"
+#include "services/metadata/QormAPI.h"
+#include "ui/customui/CustomUI.h"
+#include "util/app/CommandLineParser.h"
+#include "util/settings/Settings.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace BrowserTemplates {
+
+inline Qorm::CustomMetaDataFieldData field(
+    int id, const QString &key, QVariant::Type type, Qorm::CustomMetaDataFieldData::Extends extends)
+{
+    Qorm::CustomMetaDataFieldData data;
+    data.setCustomFieldID(id);
+    data.setDatabaseColumnName(key);
+    data.setName(key.toUpper());
+    data.setType(type);
+    data.setExtends(extends);
+    data.clearDirty();
+    return data;
+}
+
+class Service
+{
+public:
+    // False when the stand-in could not start.
+    bool start()
+    {
+        if (!m_settings.isValid())
+            return false;
+        Settings::setConfFile(m_settings.filePath(QStringLiteral("zuredi.conf")));
+        if (!m_service.start())
+            return false;
+        TestMetadata::routeServicesToLocalHost();
+        m_client = std::make_unique<TestMetadata::StandInClient>(m_service.port());
+        QormAPI::setClientForTesting(m_client.get());
+        const QString fields = QStringLiteral("custom_metadata_fields");
+        const QString templates = QStringLiteral("custom_metadata_configurations");
+        m_service.setIdKey(fields, QStringLiteral("custom_field_id"));
+        m_service.setIdKey(templates, QStringLiteral("configuration_id"));
+        m_service.setIdKey(QStringLiteral("metadata/mappings"), QStringLiteral("metadata_mapping_id"));
+        using F = Qorm::CustomMetaDataFieldData;
+        const F reporter = field(1, QStringLiteral("reporter"), QVariant::String, F::Assets);
+        const F extra = field(2, QStringLiteral("extra"), QVariant::Map, F::Assets);
+        const F shotDate = field(3, QStringLiteral("shot_date"), QVariant::Date, F::Assets);
+        const F shot = field(4, QStringLiteral("shot"), QVariant::String, F::Logs);
+        const F weather = field(5, QStringLiteral("weather"), QVariant::String, F::Assets);
+        const F mood = field(6, QStringLiteral("mood"), QVariant::String, F::Assets);
+        const F crew = field(7, QStringLiteral("crew"), QVariant::StringList, F::Assets);
+        for (const F &each : {reporter, extra, shotDate, shot, weather, mood, crew})
+            m_service.put(fields, each.customFieldID(), each.toJSON(0).toMap());
+        m_service.put(templates, 4, record(4, true, {reporter, extra, shotDate, shot}));
+        m_service.put(templates, 5, record(5, false, {weather}));
+        m_service.put(templates, 6, record(6, false, {mood, crew}));
+        m_service.setUserTemplates({4, 5, 6});
+        CommandLineParser::resetForTesting();
+        CommandLineParser::addOption(
+            QStringLiteral("template"), QStringLiteral("Custom MetaData template to use"), QVariant::String, QString());
+        CommandLineParser::instance()->parse(QStringList {QStringLiteral("zuredi")});
+        return CustomUI::instance()->configuration().id() == 4;
+    }
+
+    void stop() { QormAPI::setClientForTesting(nullptr); }
+
+    // 0 leaves no current template.
+    static void use(int id)
+    {
+        CustomUI::instance()->setCurrentTemplate(id);
+        QormSignals::instance()->emitSignalTemplateChanged(id);
+    }
+
+private:
+    static QVariantMap record(int id, bool isDefault, const QList<Qorm::CustomMetaDataFieldData> &fields)
+    {
+        Qorm::CustomMetaDataConfigurationData data;
+        data.setConfigurationID(id);
+        data.setName(QStringLiteral("Template %1").arg(id));
+        data.setDefault(isDefault);
+        data.setFields(fields);
+        return data.toJSON(0).toMap();
+    }
+
+    QTemporaryDir m_settings;
+    TestMetadataService m_service;
+    std::unique_ptr<TestMetadata::StandInClient> m_client;
+};
+
+} // namespace BrowserTemplates
