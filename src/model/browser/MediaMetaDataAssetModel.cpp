@@ -10,57 +10,6 @@
 
 namespace {
 
-const char *const columnTitles[MediaMetaDataModel::FixedColumnCount] = {
-    QT_TRANSLATE_NOOP("MediaMetaDataAssetModel", "Name"),
-    QT_TRANSLATE_NOOP("MediaMetaDataAssetModel", "Size"),
-    QT_TRANSLATE_NOOP("MediaMetaDataAssetModel", "Res."),
-    QT_TRANSLATE_NOOP("MediaMetaDataAssetModel", "Captured"),
-    QT_TRANSLATE_NOOP("MediaMetaDataAssetModel", "Modified"),
-    QT_TRANSLATE_NOOP("MediaMetaDataAssetModel", "File Type"),
-    QT_TRANSLATE_NOOP("MediaMetaDataAssetModel", "Codec"),
-    QT_TRANSLATE_NOOP("MediaMetaDataAssetModel", "Frame Rate"),
-    QT_TRANSLATE_NOOP("MediaMetaDataAssetModel", "Timecode Start"),
-    QT_TRANSLATE_NOOP("MediaMetaDataAssetModel", "Timecode End"),
-    QT_TRANSLATE_NOOP("MediaMetaDataAssetModel", "Duration"),
-    QT_TRANSLATE_NOOP("MediaMetaDataAssetModel", "Media Space"),
-    QT_TRANSLATE_NOOP("MediaMetaDataAssetModel", "Directory"),
-    QT_TRANSLATE_NOOP("MediaMetaDataAssetModel", "File Name"),
-    QT_TRANSLATE_NOOP("MediaMetaDataAssetModel", "Status"),
-    QT_TRANSLATE_NOOP("MediaMetaDataAssetModel", "Aspect Ratio"),
-    QT_TRANSLATE_NOOP("MediaMetaDataAssetModel", "Comment"),
-    QT_TRANSLATE_NOOP("MediaMetaDataAssetModel", "Scene"),
-    QT_TRANSLATE_NOOP("MediaMetaDataAssetModel", "Take"),
-    QT_TRANSLATE_NOOP("MediaMetaDataAssetModel", "Tape"),
-    QT_TRANSLATE_NOOP("MediaMetaDataAssetModel", "Project"),
-    QT_TRANSLATE_NOOP("MediaMetaDataAssetModel", "Backups"),
-};
-
-// The search field that sorts the store like each fixed column; the backups column has none.
-const Search::Field sortFields[MediaMetaDataModel::FixedColumnCount] = {
-    Search::CLIPNAME,
-    Search::FILE_SIZE,
-    Search::FRAME_SIZE,
-    Search::CAPTURED,
-    Search::MODIFIED,
-    Search::FILE_TYPE,
-    Search::VIDEO_CODEC,
-    Search::FRAME_RATE,
-    Search::CLIP_START_TIME,
-    Search::CLIP_END_TIME,
-    Search::CLIP_DURATION,
-    Search::MEDIA_SPACES_NAMES,
-    Search::DIR,
-    Search::FILENAME,
-    Search::STATUS,
-    Search::ASPECT_RATIO,
-    Search::COMMENTS,
-    Search::SCENE,
-    Search::TAKE,
-    Search::TAPE,
-    Search::PROJECT,
-    Search::NO_FIELD,
-};
-
 const QString clipIdListType = QStringLiteral("application/clip.id.list");
 
 } // namespace
@@ -131,17 +80,7 @@ QVariant MediaMetaDataAssetModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         return toolTip(entry);
     case Qt::TextAlignmentRole:
-        switch (column) {
-        case NameColumn:
-        case DirectoryColumn:
-        case FileNameColumn:
-        case CommentColumn:
-            return int(Qt::AlignLeft | Qt::AlignVCenter);
-        case SizeColumn:
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        default:
-            return int(Qt::AlignHCenter | Qt::AlignVCenter);
-        }
+        return int(columnAlignment(column));
     case LocalFilePathRole:
         return entry->clip ? entry->clip->absoluteLocalFilePath() : QString();
     case StatusRole:
@@ -163,15 +102,11 @@ QVariant MediaMetaDataAssetModel::data(const QModelIndex &index, int role) const
 
 QString MediaMetaDataAssetModel::toolTip(AssetEntry *entry) const
 {
-    // Paths and names come from users and file systems: none of them may become markup.
-    QStringList lines = locationLines(entry, QStringLiteral(" [archive]"));
-    for (QString &line : lines)
-        line = line.toHtmlEscaped();
     const QExplicitlySharedDataPointer<Qorm::Asset> asset = entry->asset();
     const int assetID = asset ? asset->assetData().assetID() : -1;
     const int itemID = asset ? asset->assetData().databaseEntryIDOfContainedItem() : -1;
     QString text = QStringLiteral("<qt><p style='white-space:pre'>");
-    text += tr("Path: %1").arg(lines.join(QStringLiteral("<br>")));
+    text += tr("Path: %1").arg(tooltipPathLines(entry));
     text += tr("<br>Last modified: %1").arg(entry->modified().toLocalTime().toString(Qt::TextDate).toHtmlEscaped());
     text += tr("<br>Asset ID: %1").arg(assetID);
     text += tr("<br>Item Database ID: %1").arg(itemID);
@@ -188,12 +123,7 @@ QVariant MediaMetaDataAssetModel::headerData(int section, Qt::Orientation orient
 {
     if (viewMode() != DetailsViewMode || orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0)
         return {};
-    if (section < FixedColumnCount)
-        return tr(columnTitles[section]);
-    const int custom = section - FixedColumnCount;
-    if (custom >= m_customColumns.size())
-        return {};
-    return m_customColumns.at(custom).name;
+    return columnTitle("MediaMetaDataAssetModel", section);
 }
 
 bool MediaMetaDataAssetModel::dropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &)
@@ -364,17 +294,7 @@ QStringList MediaMetaDataAssetModel::backups(const QModelIndex &index) const
 
 Search::SortDescription MediaMetaDataAssetModel::columnDescription(int column) const
 {
-    if (column < 0)
-        return {};
-    if (column < FixedColumnCount) {
-        if (sortFields[column] == Search::NO_FIELD)
-            return {};
-        return Search::SortDescription(sortFields[column], Qt::AscendingOrder);
-    }
-    const int custom = column - FixedColumnCount;
-    if (custom >= m_customColumns.size())
-        return {};
-    return Search::SortDescription(m_customColumns.at(custom).key, Qt::AscendingOrder);
+    return sortDescriptionOf(column);
 }
 
 bool MediaMetaDataAssetModel::isCustomColumn(const QModelIndex &index) const
@@ -384,23 +304,14 @@ bool MediaMetaDataAssetModel::isCustomColumn(const QModelIndex &index) const
 
 int MediaMetaDataAssetModel::customColumn(const QString &key) const
 {
-    for (int i = 0; i < m_customColumns.size(); ++i) {
-        if (m_customColumns.at(i).key == key)
-            return FixedColumnCount + i;
-    }
-    return -1;
+    return customColumnOf(key, FixedColumnCount);
 }
 
 CustomModelField MediaMetaDataAssetModel::customData(const QModelIndex &index) const
 {
     if (!isCustomColumn(index))
         return {};
-    const int custom = index.column() - FixedColumnCount;
-    if (custom >= m_customColumns.size()) {
-        qCWarning(lcLibrary) << "MediaMetaDataAssetModel::customData: no header for custom section" << custom;
-        return {};
-    }
-    return m_customColumns.at(custom);
+    return customField(index.column() - FixedColumnCount, "MediaMetaDataAssetModel");
 }
 
 QVariant MediaMetaDataAssetModel::displayRole(int row, int column) const
