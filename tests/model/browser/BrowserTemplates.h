@@ -20,8 +20,9 @@
 
 namespace BrowserTemplates {
 
-inline Qorm::CustomMetaDataFieldData field(
-    int id, const QString &key, QVariant::Type type, Qorm::CustomMetaDataFieldData::Extends extends)
+// Named by its key in capitals.
+inline Qorm::CustomMetaDataFieldData field(int id, const QString &key, QVariant::Type type,
+    Qorm::CustomMetaDataFieldData::Extends extends = Qorm::CustomMetaDataFieldData::Assets)
 {
     Qorm::CustomMetaDataFieldData data;
     data.setCustomFieldID(id);
@@ -31,6 +32,16 @@ inline Qorm::CustomMetaDataFieldData field(
     data.setExtends(extends);
     data.clearDirty();
     return data;
+}
+
+inline QVariantMap templateRecord(int id, bool isDefault, const QList<Qorm::CustomMetaDataFieldData> &fields)
+{
+    Qorm::CustomMetaDataConfigurationData data;
+    data.setConfigurationID(id);
+    data.setName(QStringLiteral("Template %1").arg(id));
+    data.setDefault(isDefault);
+    data.setFields(fields);
+    return data.toJSON(0).toMap();
 }
 
 class Service
@@ -62,9 +73,9 @@ public:
         const F crew = field(7, QStringLiteral("crew"), QVariant::StringList, F::Assets);
         for (const F &each : {reporter, extra, shotDate, shot, weather, mood, crew})
             m_service.put(fields, each.customFieldID(), each.toJSON(0).toMap());
-        m_service.put(templates, 4, record(4, true, {reporter, extra, shotDate, shot}));
-        m_service.put(templates, 5, record(5, false, {weather}));
-        m_service.put(templates, 6, record(6, false, {mood, crew}));
+        m_service.put(templates, 4, templateRecord(4, true, {reporter, extra, shotDate, shot}));
+        m_service.put(templates, 5, templateRecord(5, false, {weather}));
+        m_service.put(templates, 6, templateRecord(6, false, {mood, crew}));
         m_service.setUserTemplates({4, 5, 6});
         CommandLineParser::resetForTesting();
         CommandLineParser::addOption(
@@ -83,16 +94,6 @@ public:
     }
 
 private:
-    static QVariantMap record(int id, bool isDefault, const QList<Qorm::CustomMetaDataFieldData> &fields)
-    {
-        Qorm::CustomMetaDataConfigurationData data;
-        data.setConfigurationID(id);
-        data.setName(QStringLiteral("Template %1").arg(id));
-        data.setDefault(isDefault);
-        data.setFields(fields);
-        return data.toJSON(0).toMap();
-    }
-
     QTemporaryDir m_settings;
     TestMetadataService m_service;
     std::unique_ptr<TestMetadata::StandInClient> m_client;

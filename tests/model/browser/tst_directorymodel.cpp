@@ -2,6 +2,7 @@
 // projects, cards, local folders), how the tree shrinks as entries go, what each kind of node
 // answers, and the custom columns of the current template. A model tester watches every model.
 #include "BrowserRows.h"
+#include "BrowserTemplates.h"
 #include "FixtureResources.h"
 #include "LocalServices.h"
 #include "MessageCapture.h"
@@ -49,28 +50,8 @@ const QUuid spaceA(QStringLiteral("{0000000a-0000-0000-0000-000000000000}"));
 const QUuid spaceB(QStringLiteral("{0000000b-0000-0000-0000-000000000000}"));
 const QUuid vault(QStringLiteral("{0000000c-0000-0000-0000-000000000000}"));
 
-CustomMetaDataFieldData field(
-    int id, const QString &key, CustomMetaDataFieldData::Extends extends, QVariant::Type type = QVariant::String)
-{
-    CustomMetaDataFieldData data;
-    data.setCustomFieldID(id);
-    data.setDatabaseColumnName(key);
-    data.setName(key);
-    data.setType(type);
-    data.setExtends(extends);
-    data.clearDirty();
-    return data;
-}
-
-QVariantMap templateRecord(int id, bool isDefault, const QList<CustomMetaDataFieldData> &fields)
-{
-    Qorm::CustomMetaDataConfigurationData data;
-    data.setConfigurationID(id);
-    data.setName(QStringLiteral("Template %1").arg(id));
-    data.setDefault(isDefault);
-    data.setFields(fields);
-    return data.toJSON(0).toMap();
-}
+using BrowserTemplates::field;
+using BrowserTemplates::templateRecord;
 
 Qorm::LocationData at(const QString &space, const QUuid &uuid, const QString &path, int locationId)
 {
@@ -250,12 +231,16 @@ void TestDirectoryModel::initTestCase()
     m_service.setIdKey(templatesCollection, QStringLiteral("configuration_id"));
     m_service.setIdKey(projectsCollection, QStringLiteral("project_id"));
     // Template 4: one text column (a map-typed field and a logging field make none); template 5: two.
-    const CustomMetaDataFieldData reporter = field(1, QStringLiteral("reporter"), CustomMetaDataFieldData::Assets);
-    const CustomMetaDataFieldData shot = field(2, QStringLiteral("shot"), CustomMetaDataFieldData::Logs);
+    const CustomMetaDataFieldData reporter
+        = field(1, QStringLiteral("reporter"), QVariant::String, CustomMetaDataFieldData::Assets);
+    const CustomMetaDataFieldData shot
+        = field(2, QStringLiteral("shot"), QVariant::String, CustomMetaDataFieldData::Logs);
     const CustomMetaDataFieldData extra
-        = field(3, QStringLiteral("extra"), CustomMetaDataFieldData::Assets, QVariant::Map);
-    const CustomMetaDataFieldData weather = field(4, QStringLiteral("weather"), CustomMetaDataFieldData::Assets);
-    const CustomMetaDataFieldData genre = field(5, QStringLiteral("genre"), CustomMetaDataFieldData::Assets);
+        = field(3, QStringLiteral("extra"), QVariant::Map, CustomMetaDataFieldData::Assets);
+    const CustomMetaDataFieldData weather
+        = field(4, QStringLiteral("weather"), QVariant::String, CustomMetaDataFieldData::Assets);
+    const CustomMetaDataFieldData genre
+        = field(5, QStringLiteral("genre"), QVariant::String, CustomMetaDataFieldData::Assets);
     for (const CustomMetaDataFieldData &each : {reporter, shot, extra, weather, genre})
         m_service.put(fieldsCollection, each.customFieldID(), each.toJSON(0).toMap());
     m_service.put(templatesCollection, 4, templateRecord(4, true, {reporter, shot, extra}));
@@ -765,9 +750,9 @@ void TestDirectoryModel::columnsAndHeaders_data()
     QTest::addColumn<QVariant>("first");
     QTest::addColumn<QVariant>("custom");
 
-    QTest::newRow("details") << MediaMetaDataModel::DetailsViewMode << 23 << QVariant("Name") << QVariant("reporter");
+    QTest::newRow("details") << MediaMetaDataModel::DetailsViewMode << 23 << QVariant("Name") << QVariant("REPORTER");
     QTest::newRow("directory") << MediaMetaDataModel::DirectoryViewMode << 23 << QVariant("Name")
-                               << QVariant("reporter");
+                               << QVariant("REPORTER");
     QTest::newRow("icons") << MediaMetaDataModel::IconViewMode << 1 << QVariant() << QVariant();
     QTest::newRow("list") << MediaMetaDataModel::ListViewMode << 1 << QVariant() << QVariant();
 }
@@ -836,7 +821,7 @@ void TestDirectoryModel::templateChanges()
     setTemplate(5);
     browser.model.setViewMode(MediaMetaDataModel::DetailsViewMode);
     QCOMPARE(browser.model.columnCount(), 24);
-    QCOMPARE(browser.model.headerData(23, Qt::Horizontal), QVariant("genre"));
+    QCOMPARE(browser.model.headerData(23, Qt::Horizontal), QVariant("GENRE"));
 }
 
 void TestDirectoryModel::customColumns()

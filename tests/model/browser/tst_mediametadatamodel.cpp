@@ -1,6 +1,7 @@
 // The base of the browser models: what each column shows for clips, images, files and
 // sequences, the sort columns, view modes and the custom columns of the current template.
 #include "BrowserRows.h"
+#include "BrowserTemplates.h"
 #include "LocalServices.h"
 #include "PinnedTimeZone.h"
 #include "TestMetadataService.h"
@@ -148,27 +149,8 @@ ClipRecord with(std::function<void(ClipRecord &)> change)
 const QString templatesCollection = QStringLiteral("custom_metadata_configurations");
 const QString fieldsCollection = QStringLiteral("custom_metadata_fields");
 
-CustomMetaDataFieldData field(int id, const QString &key, QVariant::Type type,
-    CustomMetaDataFieldData::Extends extends = CustomMetaDataFieldData::Assets)
-{
-    CustomMetaDataFieldData data;
-    data.setCustomFieldID(id);
-    data.setDatabaseColumnName(key);
-    data.setName(key.toUpper());
-    data.setType(type);
-    data.setExtends(extends);
-    data.clearDirty();
-    return data;
-}
-
-QVariantMap templateRecord(int id, const QList<CustomMetaDataFieldData> &fields)
-{
-    Qorm::CustomMetaDataConfigurationData data;
-    data.setConfigurationID(id);
-    data.setName(QStringLiteral("Template %1").arg(id));
-    data.setFields(fields);
-    return data.toJSON(0).toMap();
-}
+using BrowserTemplates::field;
+using BrowserTemplates::templateRecord;
 
 } // namespace
 
@@ -236,10 +218,10 @@ void TestMediaMetaDataModel::initTestCase()
     const CustomMetaDataFieldData place = field(6, "place", QVariant::String);
     for (const CustomMetaDataFieldData &each : {reporter, tags, shot, rights, aired, place})
         m_service.put(fieldsCollection, each.customFieldID(), each.toJSON(0).toMap());
-    m_service.put(templatesCollection, 1, templateRecord(1, {reporter, shot, tags}));
-    m_service.put(templatesCollection, 2, templateRecord(2, {reporter, rights, aired, tags}));
-    m_service.put(templatesCollection, 3, templateRecord(3, {place, aired, reporter}));
-    m_service.put(templatesCollection, 4, templateRecord(4, {shot, rights}));
+    m_service.put(templatesCollection, 1, templateRecord(1, false, {reporter, shot, tags}));
+    m_service.put(templatesCollection, 2, templateRecord(2, false, {reporter, rights, aired, tags}));
+    m_service.put(templatesCollection, 3, templateRecord(3, false, {place, aired, reporter}));
+    m_service.put(templatesCollection, 4, templateRecord(4, false, {shot, rights}));
     m_service.setUserTemplates({1, 2, 3, 4});
     CommandLineParser::resetForTesting();
     Settings::instance()->remove(Settings::Key("template"));
