@@ -326,3 +326,8 @@ zuredi_layer_rank(zuredi_ui_sessions 290
 # the browsers above the widget kit, so it ranks with the kit; it needs only Qt Widgets.
 zuredi_layer_rank(zuredi_ui_textzoom 250
     "the text zoom belongs to the logging panel's subsystem (16), but the widget kit's users share it; it needs only Qt Widgets")
+
+# Asset metadata model (subsystem 15): one entry's metadata as a table, with the sections the
+# metadata panel filters; it asks the admin session (290) for the user's features.
+zuredi_layer_rank(zuredi_model_assetmetadata 350
+    "the asset metadata model belongs to subsystem 15 with the other browser models, which show the asset entries (350)")
