@@ -34,7 +34,7 @@ QString trackRange(const QString &letter, int count)
 {
     if (count == 1)
         return letter + QLatin1Char('1');
-    return QStringLiteral("%11-%1%2").arg(letter).arg(count);
+    return letter + QStringLiteral("1-") + letter + QString::number(count);
 }
 
 QString timecodeText(const Media::Timecode &timecode)
@@ -144,11 +144,11 @@ public:
 
 QString Model::ModelPrivate::label(int field) const
 {
-    static const char *const labels[] = {"Name:", "Project:", "Tape:", "Scene:", "Take:", "Captured", "Modified:",
-        "Media Space:", "Backups:", "Owner:", "Status:", "Also available as:", "Video Format:", "Video File Type:",
-        "Video Codec:", "Frame Resolution:", "Aspect Ratio:", "Frame Rate:", "Video Track:", "Audio File Type:",
-        "Audio Bit Depth:", "Audio Sample Rate:", "Audio Tracks:", "Data Tracks:", "Start Timecode:",
-        "End Timecode:", "Duration:", "Mark In:", "Mark Out:", "In-Out:", "Comment:"};
+    static const char *const labels[] = {"Name:", "Project:", "Tape:", "Scene:", "Take:", "Captured",
+        "Modified:", "Media Space:", "Backups:", "Owner:", "Status:", "Also available as:", "Video Format:",
+        "Video File Type:", "Video Codec:", "Frame Resolution:", "Aspect Ratio:", "Frame Rate:", "Video Track:",
+        "Audio File Type:", "Audio Bit Depth:", "Audio Sample Rate:", "Audio Tracks:", "Data Tracks:",
+        "Start Timecode:", "End Timecode:", "Duration:", "Mark In:", "Mark Out:", "In-Out:", "Comment:"};
     if (field == FieldAlsoAvailableAs && alsoAvailable.isEmpty())
         return QString();
     if (field == FieldDataTracks && dataTracks == 0)
@@ -194,8 +194,9 @@ QVariant Model::ModelPrivate::audioFileType(int role) const
         return QStringLiteral("-");
     const Qorm::AudioEssenceData essence = entry.clip->audioEssenceData(0);
     const Media::AudioEncoding encoding = essence.encoding();
-    // A compression the catalogue does not know at all is named from its text, as "unknown" is.
-    if (encoding == Media::AudioEncoding::unknown() || encoding.isNull()) {
+    // A compression the catalogue does not know at all (no encoding) is named from its text, as
+    // the catalogue's "unknown" is.
+    if (encoding == Media::AudioEncoding::unknown() || encoding == Media::AudioEncoding()) {
         const QString compression = essence.compression().toLower();
         if (compression.contains(QLatin1String("pcm")))
             return QStringLiteral("PCM");
@@ -280,8 +281,7 @@ QVariant Model::ModelPrivate::value(int field, int role) const
         if (!rateAsFields)
             return rate.toString();
         const Maybe<Media::FrameFormat::Dominance> dominance = video.encoding().dominance();
-        const bool progressive = !dominance.isPresent()
-            || dominance.value() == Media::FrameFormat::DominanceProgressive
+        const bool progressive = !dominance.isPresent() || dominance.value() == Media::FrameFormat::DominanceProgressive
             || dominance.value() == Media::FrameFormat::DominanceProgressiveUnnamed;
         return rate.toFielddRateString(progressive);
     }
@@ -360,13 +360,18 @@ Model::Model(QObject *parent)
 
 Model::~Model() = default;
 
-int Model::rowCount(const QModelIndex &) const
+// A table: cells have no children.
+int Model::rowCount(const QModelIndex &parent) const
 {
+    if (parent.isValid())
+        return 0;
     return (d->cellCount + d->columnCount - 1) / d->columnCount;
 }
 
-int Model::columnCount(const QModelIndex &) const
+int Model::columnCount(const QModelIndex &parent) const
 {
+    if (parent.isValid())
+        return 0;
     return d->columnCount;
 }
 
@@ -424,7 +429,10 @@ QVariant Model::data(const QModelIndex &index, int role) const
 
 Qt::ItemFlags Model::flags(const QModelIndex &index) const
 {
-    if (d->readOnly || !d->entry.isValid() || !index.isValid() || index.column() % 2 == 0)
+    // The root is no cell.
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    if (d->readOnly || !d->entry.isValid() || index.column() % 2 == 0)
         return Qt::ItemIsEnabled;
     const int field = fieldOfIndex(index);
     if (d->isEditable(field))
