@@ -316,3 +316,8 @@ zuredi_layer_gui(zuredi_model_dragexport "through the live clips and sequences")
 zuredi_layer_rank(zuredi_model_browser 355
     "the browser models of subsystem 15 show the stores' entries (350)")
 zuredi_layer_gui(zuredi_model_browser "thumbnails and icons are pixmaps")
+
+# Small shared widgets (subsystem 30): the connector of buttons and actions, the warning sign,
+# the unique-name delegate, rounded outlines and the stretched header column.
+zuredi_layer_rank(zuredi_ui_shared 250
+    "they belong to the application (300), but the widget kit's icon panel draws with the rounded outlines")
