@@ -317,6 +317,11 @@ zuredi_layer_rank(zuredi_model_browser 355
     "the browser models of subsystem 15 show the stores' entries (350)")
 zuredi_layer_gui(zuredi_model_browser "thumbnails and icons are pixmaps")
 
+# Small shared widgets (subsystem 30): the connector of buttons and actions, the warning sign,
+# the unique-name delegate, rounded outlines and the stretched header column.
+zuredi_layer_rank(zuredi_ui_shared 250
+    "they belong to the application (300), but the widget kit's icon panel draws with the rounded outlines")
+
 # Admin server session (subsystem 29), so far the feature queries that the asset metadata model
 # and panels (350 and above) ask; the login fills them in.
 zuredi_layer_rank(zuredi_ui_sessions 290
