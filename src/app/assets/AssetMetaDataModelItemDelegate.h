@@ -25,13 +25,12 @@ public:
     // fills it.
     QList<QPointer<CustomUIWidget>> &customWidgets() { return m_customWidgets; }
 
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+        const QModelIndex &index) override;
+
 public slots:
     void emitCommitData();
     void emitCommitDataAndClose();
-
-protected:
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-        const QModelIndex &index) override;
 
 private:
     bool m_searchable;

@@ -24,8 +24,8 @@ EditTableView *panelTable(QWidget *form, const char *name)
     return table;
 }
 
-QVBoxLayout *headedTable(QWidget *form, const char *layoutName, const char *labelName, const char *text,
-    EditTableView *table)
+QVBoxLayout *headedTable(
+    QWidget *form, const char *layoutName, const char *labelName, const char *text, EditTableView *table)
 {
     auto *layout = new QVBoxLayout();
     layout->setObjectName(QString::fromLatin1(layoutName));

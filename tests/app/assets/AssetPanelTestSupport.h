@@ -12,8 +12,8 @@
 
 namespace PanelTest {
 
-inline const char *const toggleKeys[] = {
-    "meta-data/duration-as-timecode", "meta-data/in-out-as-timecode", "meta-data/rate-as-fields"};
+inline const char *const toggleKeys[]
+    = {"meta-data/duration-as-timecode", "meta-data/in-out-as-timecode", "meta-data/rate-as-fields"};
 
 inline void clearToggles()
 {

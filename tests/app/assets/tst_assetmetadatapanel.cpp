@@ -115,7 +115,9 @@ void TestAssetMetaDataPanel::newPanelShowsTheTray()
         QVERIFY(!table->model()->index(0, 1).data().isValid());
         QVERIFY(!table->horizontalHeader()->isVisibleTo(&panel));
         QVERIFY(table->showGrid());
-        QCOMPARE(table->verticalHeader()->defaultSectionSize(), table->fontMetrics().height() + 2);
+        // The header keeps the style's least section size.
+        QCOMPARE(table->verticalHeader()->defaultSectionSize(),
+            qMax(table->fontMetrics().height() + 2, table->verticalHeader()->minimumSectionSize()));
         QCOMPARE(table->minimumHeight(), rows.at(i) * table->verticalHeader()->defaultSectionSize() + 4);
         QCOMPARE(table->maximumHeight(), table->minimumHeight());
         QVERIFY(qobject_cast<AssetMetaDataModelItemDelegate *>(table->itemDelegate()));
@@ -211,12 +213,18 @@ void TestAssetMetaDataPanel::togglesStoredAndApplied_data()
     QTest::addColumn<QString>("offText");
     QTest::addColumn<QString>("onText");
 
-    QTest::newRow("duration") << int(Model::FieldDuration) << "timecodeTableView" << "meta-data/duration-as-timecode"
-                              << "10s" << "00:00:10:01";
-    QTest::newRow("in-out") << int(Model::FieldInOut) << "timecodeTableView" << "meta-data/in-out-as-timecode"
-                            << "2s" << "00:00:02:01";
-    QTest::newRow("rate") << int(Model::FieldFrameRate) << "videoAudioTableView" << "meta-data/rate-as-fields"
-                          << "25 fps" << "p25";
+    QTest::newRow("duration") << int(Model::FieldDuration) << "timecodeTableView"
+                              << "meta-data/duration-as-timecode"
+                              << "10s"
+                              << "00:00:10:01";
+    QTest::newRow("in-out") << int(Model::FieldInOut) << "timecodeTableView"
+                            << "meta-data/in-out-as-timecode"
+                            << "2s"
+                            << "00:00:02:01";
+    QTest::newRow("rate") << int(Model::FieldFrameRate) << "videoAudioTableView"
+                          << "meta-data/rate-as-fields"
+                          << "25 fps"
+                          << "p25";
 }
 
 // A click on the toggle cell switches the text, is stored, and reaches the next entry and panel.
@@ -264,6 +272,7 @@ void TestAssetMetaDataPanel::togglesStoredAndApplied()
     // And off again.
     view = tableNamed(panel, table);
     cell = PanelTest::cellOf(view, field);
+    WidgetEvents::press(view->viewport(), view->visualRect(cell).center());
     WidgetEvents::release(view->viewport(), view->visualRect(cell).center());
     QCOMPARE(cell.data().toString(), offText);
     QVERIFY(!PanelTest::storedToggle(qPrintable(key)));
@@ -306,17 +315,17 @@ void TestAssetMetaDataPanel::toggleEvents()
     for (const QString &name : events.split(',')) {
         std::unique_ptr<QEvent> event;
         if (name == "release")
-            event = std::make_unique<QMouseEvent>(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton,
-                Qt::NoModifier);
+            event = std::make_unique<QMouseEvent>(
+                QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         else if (name == "right-release")
-            event = std::make_unique<QMouseEvent>(QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton,
-                Qt::NoModifier);
+            event = std::make_unique<QMouseEvent>(
+                QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
         else if (name == "press")
-            event = std::make_unique<QMouseEvent>(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton,
-                Qt::NoModifier);
+            event = std::make_unique<QMouseEvent>(
+                QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         else if (name == "double")
-            event = std::make_unique<QMouseEvent>(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton,
-                Qt::NoModifier);
+            event = std::make_unique<QMouseEvent>(
+                QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         else if (name == "space")
             event = std::make_unique<QKeyEvent>(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
         else if (name == "select")
@@ -339,6 +348,7 @@ void TestAssetMetaDataPanel::readOnlyStopsToggles()
     QVERIFY(PanelTest::model(panel)->isReadOnly());
     QTableView *view = panel.ui()->timecodeTableView();
     const QModelIndex cell = PanelTest::cellOf(view, Model::FieldDuration);
+    WidgetEvents::press(view->viewport(), view->visualRect(cell).center());
     WidgetEvents::release(view->viewport(), view->visualRect(cell).center());
     QCOMPARE(cell.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     QVERIFY(!Settings::instance()->value(Settings::Key("meta-data/duration-as-timecode")).isValid());
