@@ -499,7 +499,7 @@ bool Model::setData(const QModelIndex &index, const QVariant &value, int role)
         }
         break;
     default:
-        qCWarning(lcLibrary) << "Can't update this field " << index.column();
+        qCWarning(lcLibrary).nospace() << "Can't update this field " << index.column();
         return false;
     }
     if (taken)

@@ -638,7 +638,7 @@ void TestAssetMetaDataModel::uneditableFieldWarns()
     Model model;
     model.setAsset(makeEntry(Kind::VideoClip));
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    QTest::ignoreMessage(QtWarningMsg, "Can't update this field  1");
+    QTest::ignoreMessage(QtWarningMsg, "Can't update this field 1");
     QVERIFY(!model.setData(model.index(12, 1), QStringLiteral("HD"), Qt::EditRole));
     QCOMPARE(changed.count(), 0);
 }
