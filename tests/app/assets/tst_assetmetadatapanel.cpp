@@ -16,7 +16,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QStyleFactory>
 #include <QtTest>
 
 using namespace MetaDataTest;
@@ -32,6 +35,20 @@ QTableView *tableNamed(const Panel &panel, const QString &name)
             return table;
     }
     return nullptr;
+}
+
+QImage paintCell(const QAbstractItemDelegate &delegate, QTableView *view, const QModelIndex &index)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.widget = view;
+    option.rect = QRect(0, 0, 160, 24);
+    option.state |= QStyle::State_Enabled;
+    QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    delegate.paint(&painter, option, index);
+    return image;
 }
 
 } // namespace
@@ -56,6 +73,7 @@ private slots:
     void togglesStoredAndApplied();
     void toggleEvents_data();
     void toggleEvents();
+    void toggleCellsDrawNoCheckBox();
     void readOnlyStopsToggles();
     void commentEditorCommits_data();
     void commentEditorCommits();
@@ -337,6 +355,32 @@ void TestAssetMetaDataPanel::toggleEvents()
     QCOMPARE(last, handled);
     QCOMPARE(cell.data(Qt::CheckStateRole).toInt() == Qt::Checked, toggled);
     QCOMPARE(PanelTest::storedToggle("meta-data/duration-as-timecode"), toggled);
+}
+
+// A toggle cell looks like a plain cell of the same text: the check box the model's check state
+// would bring is not drawn.
+void TestAssetMetaDataPanel::toggleCellsDrawNoCheckBox()
+{
+    Panel panel;
+    panel.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    panel.setAsset(AssetEntry(makeClip()));
+    QTableView *view = panel.ui()->timecodeTableView();
+    view->setStyle(panel.style());
+    const QModelIndex cell = PanelTest::cellOf(view, Model::FieldDuration);
+    QVERIFY(cell.data(Qt::CheckStateRole).isValid());
+    const QImage toggle = paintCell(*view->itemDelegate(), view, cell);
+
+    QStandardItemModel plain(1, 1);
+    plain.setData(plain.index(0, 0), cell.data());
+    plain.setData(plain.index(0, 0), cell.data(Qt::ForegroundRole), Qt::ForegroundRole);
+    plain.setData(plain.index(0, 0), cell.data(Qt::TextAlignmentRole), Qt::TextAlignmentRole);
+    QStyledItemDelegate base;
+    QCOMPARE(toggle, paintCell(base, view, plain.index(0, 0)));
+    // The base class would draw one.
+    QVERIFY(toggle != paintCell(base, view, cell));
+    // Other cells are the base class's.
+    const QModelIndex start = PanelTest::cellOf(view, Model::FieldStartTimecode);
+    QCOMPARE(paintCell(*view->itemDelegate(), view, start), paintCell(base, view, start));
 }
 
 void TestAssetMetaDataPanel::readOnlyStopsToggles()
