@@ -361,8 +361,10 @@ void TestAssetMetaDataPanel::toggleEvents()
 // would bring is not drawn.
 void TestAssetMetaDataPanel::toggleCellsDrawNoCheckBox()
 {
+    // The widgets do not own a style set on them: it outlives the panel.
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
     Panel panel;
-    panel.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    panel.setStyle(fusion.get());
     panel.setAsset(AssetEntry(makeClip()));
     QTableView *view = panel.ui()->timecodeTableView();
     view->setStyle(panel.style());
