@@ -34,8 +34,8 @@ const int assetId = 50;
 
 // The template "News" (4): "Story" (group 1) holds Reporter (required) and Place on its first
 // line and Rating below; "Technical" (group 2) holds Checked (required, no label page) and Notes
-// (a table, no label); Extra has no group; Tags (several values) has no editor; Shot is a log
-// field. "Stacked" (5): two fields at row 0, column 0 of one group. "Logs only" (6): no asset field.
+// (a table, no label); Extra has no group; Tags takes several values; Blob (bytes) has no editor;
+// Shot is a log field. "Stacked" (5): two fields at row 0, column 0 of one group. "Logs only" (6): no asset field.
 struct FieldSpec
 {
     int id;
@@ -66,6 +66,7 @@ inline QList<FieldSpec> fieldSpecs()
         {8, "shot", "Shot", QVariant::String, 1, 4, 0, false, true, CustomMetaDataFieldData::Logs, {}, false},
         {9, "first", "First", QVariant::String, 3, 0, 0, false, true, assets, {}, false},
         {10, "second", "Second", QVariant::String, 3, 0, 0, false, true, assets, {}, false},
+        {11, "blob", "Blob", QVariant::ByteArray, 1, 5, 0, false, true, assets, {}, false},
     };
 }
 
@@ -138,7 +139,7 @@ public:
         m_service.setIdKey(templatesCollection, QStringLiteral("configuration_id"));
         for (const FieldSpec &spec : fieldSpecs())
             m_service.put(fieldsCollection, spec.id, fieldRecord(spec).toJSON(0).toMap());
-        m_service.put(templatesCollection, 4, templateRecord(4, QStringLiteral("News"), {1, 2, 3, 4, 5, 6, 7, 8}));
+        m_service.put(templatesCollection, 4, templateRecord(4, QStringLiteral("News"), {1, 2, 3, 4, 5, 6, 7, 8, 11}));
         m_service.put(templatesCollection, 5, templateRecord(5, QStringLiteral("Stacked"), {9, 10}));
         m_service.put(templatesCollection, 6, templateRecord(6, QStringLiteral("Logs only"), {8}));
         Settings::instance()->setValue(Settings::Key("template"), 4);

@@ -143,6 +143,9 @@ void TestCustomMetaDataPanel::layout_data()
     QTest::newRow("next line") << "Rating"
                                << "Story" << 2 << 1 << "Rating:"
                                << "SpinBoxCustomUI";
+    QTest::newRow("several values") << "Tags"
+                                    << "Story" << 3 << 1 << "Tags:"
+                                    << "CheckListComboBoxCustomUI";
     QTest::newRow("other group") << "Checked"
                                  << "Technical" << 1 << 1 << "Checked:"
                                  << "CheckBoxCustomUI";
@@ -199,13 +202,14 @@ void TestCustomMetaDataPanel::fieldWithoutEditor()
     MessageCapture capture;
     Panel panel;
     QVERIFY(capture.warnings().contains(
-        QStringLiteral("CustomMetaDataPage::addCustomFieldGroup - no widget for custom field \"Tags\"")));
-    QVERIFY(!editorNamed(&panel, QStringLiteral("Tags")));
+        QStringLiteral("CustomMetaDataPage::addCustomFieldGroup - no widget for custom field \"Blob\"")));
+    QVERIFY(!editorNamed(&panel, QStringLiteral("Blob")));
     // Log fields are not the panel's.
     QVERIFY(!editorNamed(&panel, QStringLiteral("Shot")));
-    QCOMPARE(panel.findChildren<CustomUIStackedWidget *>().size(), 6);
+    QCOMPARE(panel.findChildren<CustomUIStackedWidget *>().size(), 7);
     QCOMPARE(labelTexts(&panel),
-        (QStringList {"", "Checked:", "Extra:", "Place:", "Rating:", "Reporter:", "Stack", "Story", "Technical"}));
+        (QStringList {
+            "", "Checked:", "Extra:", "Place:", "Rating:", "Reporter:", "Stack", "Story", "Tags:", "Technical"}));
 }
 
 void TestCustomMetaDataPanel::stackedFields()
@@ -246,7 +250,7 @@ void TestCustomMetaDataPanel::noAssetFields()
     QCOMPARE(labelTexts(&panel), QStringList());
     m_environment.useTemplate(4);
     QVERIFY(!panel.isHidden());
-    QCOMPARE(panel.findChildren<CustomUIStackedWidget *>().size(), 6);
+    QCOMPARE(panel.findChildren<CustomUIStackedWidget *>().size(), 7);
 }
 
 void TestCustomMetaDataPanel::loadWritesNothing()
