@@ -3,7 +3,13 @@
 #include "CustomPanelTestSupport.h"
 #include "FixtureResources.h"
 
+#include "ui/sessions/AdminServer.h"
 #include "ui/shared/WarningIcon.h"
+#include "ui/widgets/SearchableTextEdit.h"
+#include "ui/widgets/WrappingTextEdit.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
 
 #include <QApplication>
 #include <QtTest>
@@ -22,6 +28,7 @@ private slots:
     }
     void cleanupTestCase() { m_environment.stop(); }
     void editRequiredField();
+    void searchableTextCommitsOnLeaving();
 
 private:
     Environment m_environment;
@@ -57,6 +64,46 @@ void TestCustomMetaDataPanelWindow::editRequiredField()
     QCOMPARE(editor->currentWidget(), editor->label());
     QCOMPARE(editor->displayText(), QStringLiteral("Ada"));
     QCOMPARE(editor->label()->findChild<WarningIcon *>()->message(), QString());
+}
+
+void TestCustomMetaDataPanelWindow::searchableTextCommitsOnLeaving()
+{
+    // With comment search on, text fields get the editor with a find bar, which commits when the
+    // focus leaves the field (Return there ends nothing but a line).
+    // As the admin service lists its features: without case, "-" and "_".
+    Admin::Server::instance()->setOptionalFeatures({QStringLiteral("browsecommentsearch")});
+    QVERIFY(Admin::Server::instance()->isBrowseCommentSearchEnabled());
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *elsewhere = new QLineEdit(&window);
+    elsewhere->setAccessibleName(QStringLiteral("Elsewhere"));
+    layout->addWidget(elsewhere);
+    auto *panel = new CustomMetaData::Panel(&window);
+    layout->addWidget(panel);
+    const Qorm::ClipPtr clip = m_environment.clip({{"reporter", QStringLiteral("Ada")}});
+    panel->setAsset(Qorm::AssetPtr(clip.data()));
+    window.resize(760, 480);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }));
+
+    CustomUIStackedWidget *editor = editorNamed(panel, QStringLiteral("Reporter"));
+    auto *searchable = qobject_cast<YetAnotherSearchableTextEdit *>(editor->innerWidget()->widget());
+    QVERIFY(searchable);
+    QCOMPARE(searchable->textEdit()->accessibleName(), QStringLiteral("Reporter"));
+    QTest::mouseClick(editor, Qt::LeftButton, Qt::NoModifier, QPoint(editor->width() - 5, 5));
+    QTRY_VERIFY(searchable->textEdit()->hasFocus());
+    QTest::keyClick(searchable->textEdit(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(searchable->textEdit(), QStringLiteral(" Lovelace"));
+    QVERIFY(m_environment.assetWrites().isEmpty());
+
+    QTest::mouseClick(elsewhere, Qt::LeftButton);
+    QTRY_VERIFY(elsewhere->hasFocus());
+    QCOMPARE(clip->customData(QStringLiteral("reporter")), QVariant(QStringLiteral("Ada Lovelace")));
+    QCOMPARE(m_environment.assetWrites().size(), 1);
+    QCOMPARE(editorNamed(panel, QStringLiteral("Reporter"))->displayText(), QStringLiteral("Ada Lovelace"));
+    Admin::Server::instance()->setOptionalFeatures({});
 }
 
 QTEST_MAIN(TestCustomMetaDataPanelWindow)
