@@ -337,7 +337,6 @@ zuredi_layer_rank(zuredi_ui_textzoom 250
 zuredi_layer_rank(zuredi_model_assetmetadata 350
     "the asset metadata model belongs to subsystem 15 with the other browser models, which show the asset entries (350)")
 
-# The asset panels beside the browser (subsystem 15, built in the application): the metadata,
-# custom metadata and collections panels over their models.
+# The asset panels of subsystem 15, which live in the application (nothing lower creates them).
 zuredi_layer_rank(zuredi_app_assets 360
-    "the panels of subsystem 15 live in the application, but they show the asset metadata model and the asset entries (350) and nothing lower creates them")
+    "the panels of subsystem 15 belong to the application; they show the asset entries (350) and read the asset tables (310, 320)")

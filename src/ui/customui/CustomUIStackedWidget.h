@@ -1,13 +1,13 @@
 #pragma once
 
 #include "model/custom/CustomField.h"
+#include "ui/customui/CustomUIWidget.h"
 
 #include <QMetaType>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QVariant>
 
-class CustomUIWidget;
 class QLabel;
 
 // One custom-metadata value shown as read-only text (the label page, links clickable) that turns

@@ -85,9 +85,7 @@ CustomUIWidget *CustomUIWidget::createFor(const Qorm::CustomField &field, bool s
             else
                 editor = new WrappingEditCustomUI;
         } else if (multiple) {
-            // The check-list combo box of the widget kit is not built yet.
-            qCWarning(lcLibrary) << "CustomUIWidget::createFor: no editor for several values of field" << field.name();
-            return nullptr;
+            editor = new CheckListComboBoxCustomUI(values, QMetaType::QString);
         } else {
             editor = new ComboBoxCustomUI(values);
         }
@@ -124,9 +122,9 @@ CustomUIWidget *CustomUIWidget::createFor(int type, bool relative)
     case QMetaType::QUrl:
         return new LineEditCustomUI;
     case QMetaType::QStringList:
-        if (!relative)
-            return new ComboBoxCustomUI(CustomUIAllowedValues());
-        break;
+        if (relative)
+            return new CheckListComboBoxCustomUI(CustomUIAllowedValues(), QMetaType::QStringList);
+        return new ComboBoxCustomUI(CustomUIAllowedValues());
     case QMetaType::QDate:
         if (!relative)
             return new DateCustomUI;

@@ -1,6 +1,7 @@
 #include "ui/customui/CustomUIWidgets.h"
 
 #include "LibraryLogging.h"
+#include "ui/widgets/CheckListComboBox.h"
 #include "ui/widgets/ColorButton.h"
 #include "ui/widgets/MetaDataTable.h"
 #include "ui/widgets/SearchableTextEdit.h"
@@ -264,6 +265,59 @@ QStringList ComboBoxCustomUI::defaults() const
 QVariant ComboBoxCustomUI::labelValue() const
 {
     return m_box->currentText();
+}
+
+CheckListComboBoxCustomUI::CheckListComboBoxCustomUI(
+    const CustomUIAllowedValues &values, int valueType, QObject *parent)
+    : CustomUIWidget(parent)
+    , m_box(new CheckListComboBox)
+    , m_valueType(valueType)
+{
+    addAllowedValues(m_box, values);
+    setWidget(m_box);
+    connect(m_box, &CheckListComboBox::popupClosed, this, &CustomUIWidget::valueChanged);
+}
+
+QVariant CheckListComboBoxCustomUI::oneOrList(const QStringList &texts) const
+{
+    if (m_valueType == QMetaType::QString && texts.size() == 1)
+        return texts.constFirst();
+    return texts;
+}
+
+QVariant CheckListComboBoxCustomUI::value() const
+{
+    return oneOrList(m_box->checkedItems());
+}
+
+void CheckListComboBoxCustomUI::setValue(const QVariant &value)
+{
+    QStringList wanted;
+    if (value.type() == QVariant::StringList || value.type() == QVariant::List) {
+        for (const QVariant &element : value.toList())
+            wanted << element.toString();
+    } else if (value.type() == QVariant::String) {
+        wanted << value.toString();
+    }
+    qCDebug(lcLibrary) << "Set editor data:" << wanted;
+    if (wanted == m_box->checkedItems())
+        return;
+    m_box->setChecked(wanted);
+}
+
+void CheckListComboBoxCustomUI::setDefaults(QStringList values, QStringList labels)
+{
+    qCDebug(lcLibrary) << "ComboBox::setDefaults" << values << labels;
+    disconnect(m_box, &CheckListComboBox::popupClosed, this, &CustomUIWidget::valueChanged);
+    m_box->clear();
+    for (int i = 0; i < values.size(); ++i)
+        m_box->addItem(QIcon(), i < labels.size() ? labels.at(i) : values.at(i), values.at(i));
+    connect(m_box, &CheckListComboBox::popupClosed, this, &CustomUIWidget::valueChanged);
+}
+
+QVariant CheckListComboBoxCustomUI::labelValue() const
+{
+    return oneOrList(m_box->userLabelsOfCheckedItems());
 }
 
 DateTimeCustomUI::DateTimeCustomUI(QObject *parent)

@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QTime>
 
+class CheckListComboBox;
 class ColorButton;
 class MetaDataTable;
 class QCheckBox;
@@ -149,6 +150,28 @@ public:
 
 private:
     QComboBox *m_box;
+};
+
+// Several of the allowed values. A text field (value type 10) with one value checked gives that
+// text; otherwise the list of checked values.
+class CheckListComboBoxCustomUI : public CustomUIWidget
+{
+    Q_OBJECT
+
+public:
+    CheckListComboBoxCustomUI(const CustomUIAllowedValues &values, int valueType, QObject *parent = nullptr);
+    QVariant value() const override;
+    void setValue(const QVariant &value) override;
+    // Refilling reports nothing.
+    void setDefaults(QStringList values, QStringList labels) override;
+    QVariant labelValue() const override;
+    int valueType() const override { return QMetaType::QStringList; }
+
+private:
+    QVariant oneOrList(const QStringList &texts) const;
+
+    CheckListComboBox *m_box;
+    int m_valueType;
 };
 
 // The date and time kinds keep the edit's value as it changes; only the end of an edit is reported.

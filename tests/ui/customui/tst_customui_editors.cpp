@@ -8,6 +8,7 @@
 #include "model/custom/CustomField.h"
 #include "ui/customui/CustomUIStackedWidget.h"
 #include "ui/customui/CustomUIWidgets.h"
+#include "ui/widgets/CheckListComboBox.h"
 #include "ui/widgets/ColorButton.h"
 #include "ui/widgets/MetaDataTable.h"
 #include "ui/widgets/SearchableTextEdit.h"
@@ -73,6 +74,8 @@ private slots:
 
     void textValues();
     void comboValues();
+    void checkListValues_data();
+    void checkListValues();
     void tableValues_data();
     void tableValues();
     void dateValues();
@@ -101,6 +104,7 @@ void TestCustomUIEditors::typeFactory_data()
     QTest::newRow("map") << 8 << false << "MetaDataTableCustomUI";
     QTest::newRow("string") << 10 << false << "LineEditCustomUI";
     QTest::newRow("string list") << 11 << false << "ComboBoxCustomUI";
+    QTest::newRow("string list, relative") << 11 << true << "CheckListComboBoxCustomUI";
     QTest::newRow("date") << 14 << false << "DateCustomUI";
     QTest::newRow("time") << 15 << false << "TimeCustomUI";
     QTest::newRow("time, relative") << 15 << true << "TimeCustomUI";
@@ -161,8 +165,8 @@ void TestCustomUIEditors::fieldFactory_data()
     QTest::newRow("write-once date") << 14 << QStringList() << false << false << 2 << "DateCustomUI" << false;
     QTest::newRow("bool") << 1 << QStringList() << false << false << 0 << "CheckBoxCustomUI" << true;
     QTest::newRow("map") << 8 << QStringList() << false << false << 0 << "MetaDataTableCustomUI" << true;
-    // The check-list combo box is not built yet: no editor.
-    QTest::newRow("text with several values") << 10 << colours << true << false << 0 << "" << false;
+    QTest::newRow("text with several values")
+        << 10 << colours << true << false << 0 << "CheckListComboBoxCustomUI" << true;
     QTest::newRow("unknown type") << 7 << QStringList() << false << false << 0 << "" << false;
 }
 
@@ -195,7 +199,8 @@ void TestCustomUIEditors::fieldFactory()
         QCOMPARE(searchableEdit->textEdit()->accessibleName(), QStringLiteral("Reporter"));
     if (auto *box = qobject_cast<QComboBox *>(editor->widget())) {
         QCOMPARE(box->count(), allowed.size());
-        QCOMPARE(editor->defaults(), allowed);
+        // Only the one-value box gives its items back.
+        QCOMPARE(editor->defaults(), multiple ? QStringList() : allowed);
     }
 }
 
@@ -270,6 +275,47 @@ void TestCustomUIEditors::comboValues()
     QCOMPARE(combo->labelValue(), QVariant(QStringLiteral("b")));
     combo->setValue(QStringLiteral("a"));
     QCOMPARE(combo->labelValue(), QVariant(QStringLiteral("Alpha")));
+}
+
+void TestCustomUIEditors::checkListValues_data()
+{
+    QTest::addColumn<int>("valueType");
+    QTest::addColumn<QVariant>("set");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("label");
+
+    const QStringList none;
+    const QStringList two {QStringLiteral("red"), QStringLiteral("blue")};
+    QTest::newRow("text field, none") << 10 << QVariant(none) << QVariant(none) << QVariant(none);
+    QTest::newRow("text field, one as text") << 10 << QVariant(QStringLiteral("blue"))
+                                             << QVariant(QStringLiteral("blue")) << QVariant(QStringLiteral("Blue"));
+    QTest::newRow("text field, two") << 10 << QVariant(two) << QVariant(two)
+                                     << QVariant(QStringList {QStringLiteral("Red"), QStringLiteral("Blue")});
+    QTest::newRow("variant list") << 10 << QVariant(QVariantList {QStringLiteral("red")})
+                                  << QVariant(QStringLiteral("red")) << QVariant(QStringLiteral("Red"));
+    QTest::newRow("list field, one") << 11 << QVariant(QStringLiteral("blue")) << QVariant(QStringList {"blue"})
+                                     << QVariant(QStringList {"Blue"});
+    QTest::newRow("a number checks nothing") << 10 << QVariant(3) << QVariant(none) << QVariant(none);
+}
+
+void TestCustomUIEditors::checkListValues()
+{
+    QFETCH(int, valueType);
+    QFETCH(QVariant, set);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, label);
+
+    CheckListComboBoxCustomUI editor(CustomUIAllowedValues(), valueType);
+    QSignalSpy changed(&editor, &CustomUIWidget::valueChanged);
+    editor.setDefaults(QStringList {QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")},
+        QStringList {QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")});
+    editor.setValue(set);
+    QCOMPARE(editor.value(), value);
+    QCOMPARE(editor.labelValue(), label);
+    QCOMPARE(changed.size(), 0);
+    // Closing the list reports the change.
+    qobject_cast<CheckListComboBox *>(editor.widget())->hidePopup();
+    QCOMPARE(changed.size(), 1);
 }
 
 void TestCustomUIEditors::tableValues_data()
@@ -508,6 +554,15 @@ void TestCustomUIEditors::stackedComboLabel()
     QCOMPARE(stacked->value(), QVariant(QStringLiteral("a")));
     stacked->setValue(QStringLiteral("b"));
     QCOMPARE(stacked->displayText(), QStringLiteral("b"));
+
+    // A text field of several values shows the labels of the checked ones.
+    std::unique_ptr<CustomUIStackedWidget> several(CustomUIStackedWidget::createFor(
+        field(QVariant::String, {QStringLiteral("Red"), QStringLiteral("Blue"), QStringLiteral("Green")}, true),
+        false));
+    several->setValue(QStringList {QStringLiteral("Green"), QStringLiteral("Red")});
+    QCOMPARE(several->displayText(), QStringLiteral("Red, Green"));
+    several->setDisplayFormat(QStringLiteral("(%1)"));
+    QCOMPARE(several->displayText(), QStringLiteral("(Red, Green)"));
 }
 
 QTEST_MAIN(TestCustomUIEditors)
