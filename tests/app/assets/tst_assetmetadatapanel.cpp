@@ -7,6 +7,7 @@
 
 #include "app/assets/AssetMetaDataModelItemDelegate.h"
 #include "services/metadata/QormAPI.h"
+#include "ui/customui/CustomUIWidget.h"
 #include "ui/sessions/AdminServer.h"
 #include "ui/widgets/EditTableView.h"
 #include "ui/widgets/SearchableTextEdit.h"
@@ -16,6 +17,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -75,6 +77,7 @@ private slots:
     void toggleEvents();
     void toggleCellsDrawNoCheckBox();
     void readOnlyStopsToggles();
+    void customEditorsLoadAndSave();
     void commentEditorCommits_data();
     void commentEditorCommits();
     void refreshHeldWhileEditing();
@@ -406,6 +409,45 @@ void TestAssetMetaDataPanel::readOnlyStopsToggles()
 
     panel.setReadOnly(false);
     QVERIFY(!PanelTest::model(panel)->isReadOnly());
+}
+
+// A listed custom-field editor takes the cell's display value and gives its own value back; a
+// gone one is passed over.
+void TestAssetMetaDataPanel::customEditorsLoadAndSave()
+{
+    Qorm::ClipPtr clip = makeClip();
+    Panel panel;
+    panel.setAsset(AssetEntry(clip));
+    QTableView *other = panel.ui()->otherTableView();
+    auto *delegate = qobject_cast<AssetMetaDataModelItemDelegate *>(other->itemDelegate());
+    const QModelIndex cell = PanelTest::cellOf(other, Model::FieldComment);
+
+    std::unique_ptr<CustomUIWidget> gone(CustomUIWidget::createFor(QMetaType::QString, false));
+    std::unique_ptr<CustomUIWidget> custom(CustomUIWidget::createFor(QMetaType::QString, false));
+    QVERIFY(gone && custom);
+    delegate->customWidgets() << QPointer<CustomUIWidget>(gone.get()) << QPointer<CustomUIWidget>(custom.get());
+    QWidget *editor = custom->widget();
+    gone.reset();
+    QCOMPARE(customWidgetForEditor(editor, delegate->customWidgets()), custom.get());
+    QCOMPARE(customWidgetForEditor(nullptr, delegate->customWidgets()), nullptr);
+
+    delegate->setEditorData(editor, cell);
+    QCOMPARE(custom->value().toString(), QString("first take"));
+    custom->setValue(QStringLiteral("from the custom editor"));
+    delegate->setModelData(editor, other->model(), cell);
+    QCOMPARE(clip->comments(), QString("from the custom editor"));
+
+    // The commit slot names the editor that sent it.
+    QSignalSpy commits(delegate, &QAbstractItemDelegate::commitData);
+    QSignalSpy closes(delegate, &QAbstractItemDelegate::closeEditor);
+    QLineEdit sender;
+    connect(&sender, &QLineEdit::editingFinished, delegate, &AssetMetaDataModelItemDelegate::emitCommitData);
+    emit sender.editingFinished();
+    QCOMPARE(commits.count(), 1);
+    QCOMPARE(commits.at(0).at(0).value<QWidget *>(), &sender);
+    QCOMPARE(closes.count(), 0);
+    delegate->emitCommitData();
+    QCOMPARE(commits.at(1).at(0).value<QWidget *>(), nullptr);
 }
 
 void TestAssetMetaDataPanel::commentEditorCommits_data()
