@@ -321,3 +321,27 @@ zuredi_layer_gui(zuredi_model_browser "thumbnails and icons are pixmaps")
 zuredi_layer_rank(zuredi_ingest_storage 145
     "the media-space store belongs to subsystem 36, but the directory model (zuredi_model_browser, 355) shows its icons, so it ranks below it; in its least form it needs only the media-space provider (140)")
 zuredi_layer_gui(zuredi_ingest_storage "the status icons are pixmaps")
+
+# Small shared widgets (subsystem 30): the connector of buttons and actions, the warning sign,
+# the unique-name delegate, rounded outlines and the stretched header column.
+zuredi_layer_rank(zuredi_ui_shared 250
+    "they belong to the application (300), but the widget kit's icon panel draws with the rounded outlines")
+
+# Admin server session (subsystem 29), so far the feature queries that the asset metadata model
+# and panels (350 and above) ask; the login fills them in.
+zuredi_layer_rank(zuredi_ui_sessions 290
+    "only the session's feature queries so far: the logged-in user's feature mask and the installation's optional features, which the asset metadata model and panels ask")
+
+# Text zoom of the panels (subsystem 16): shared by the metadata, logging and markers panels and
+# the browsers above the widget kit, so it ranks with the kit; it needs only Qt Widgets.
+zuredi_layer_rank(zuredi_ui_textzoom 250
+    "the text zoom belongs to the logging panel's subsystem (16), but the widget kit's users share it; it needs only Qt Widgets")
+
+# Asset metadata model (subsystem 15): one entry's metadata as a table, with the sections the
+# metadata panel filters; it asks the admin session (290) for the user's features.
+zuredi_layer_rank(zuredi_model_assetmetadata 350
+    "the asset metadata model belongs to subsystem 15 with the other browser models, which show the asset entries (350)")
+
+# The asset panels of subsystem 15, which live in the application (nothing lower creates them).
+zuredi_layer_rank(zuredi_app_assets 360
+    "the panels of subsystem 15 belong to the application; they show the asset entries (350) and read the asset tables (310, 320)")
