@@ -316,3 +316,9 @@ zuredi_layer_gui(zuredi_model_dragexport "through the live clips and sequences")
 zuredi_layer_rank(zuredi_model_browser 355
     "the browser models of subsystem 15 show the stores' entries (350)")
 zuredi_layer_gui(zuredi_model_browser "thumbnails and icons are pixmaps")
+
+# Asset collections of the asset database (subsystem 31) and the image table (subsystem 32).
+zuredi_layer_rank(zuredi_database_assets 310)
+zuredi_layer_gui(zuredi_database_assets "through the database core and the asset records")
+zuredi_layer_rank(zuredi_database_images 320)
+zuredi_layer_gui(zuredi_database_images "through the database core")
