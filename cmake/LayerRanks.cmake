@@ -322,3 +322,13 @@ zuredi_layer_rank(zuredi_database_assets 310)
 zuredi_layer_gui(zuredi_database_assets "through the database core and the asset records")
 zuredi_layer_rank(zuredi_database_images 320)
 zuredi_layer_gui(zuredi_database_images "through the database core")
+
+# Admin server session (subsystem 29), so far the feature queries that the asset metadata model
+# and panels (350 and above) ask; the login fills them in.
+zuredi_layer_rank(zuredi_ui_sessions 290
+    "only the session's feature queries so far: the logged-in user's feature mask and the installation's optional features, which the asset metadata model and panels ask")
+
+# Text zoom of the panels (subsystem 16): shared by the metadata, logging and markers panels and
+# the browsers above the widget kit, so it ranks with the kit; it needs only Qt Widgets.
+zuredi_layer_rank(zuredi_ui_textzoom 250
+    "the text zoom belongs to the logging panel's subsystem (16), but the widget kit's users share it; it needs only Qt Widgets")
