@@ -332,3 +332,7 @@ zuredi_layer_rank(zuredi_ui_sessions 290
 # the browsers above the widget kit, so it ranks with the kit; it needs only Qt Widgets.
 zuredi_layer_rank(zuredi_ui_textzoom 250
     "the text zoom belongs to the logging panel's subsystem (16), but the widget kit's users share it; it needs only Qt Widgets")
+
+# The asset panels of subsystem 15, which live in the application (nothing lower creates them).
+zuredi_layer_rank(zuredi_app_assets 360
+    "the panels of subsystem 15 belong to the application; they show the asset entries (350) and read the asset tables (310, 320)")
