@@ -219,6 +219,8 @@ void TestAssetCollectionsPanel::form()
     QCOMPARE(file->stretch(0), 0);
     QCOMPARE(file->stretch(1), 1);
     QCOMPARE(panel.textZoomTarget(), &panel);
+    QVERIFY(panel.increaseFontSize());
+    QVERIFY(panel.styleSheet().contains(QLatin1String("font-size:")));
     // Without an asset it hides itself.
     QVERIFY(panel.isHidden());
     QVERIFY(!panel.asset());
