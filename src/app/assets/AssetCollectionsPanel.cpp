@@ -3,6 +3,7 @@
 
 #include "database/assets/AssetCollection.h"
 #include "database/clips/Clip.h"
+#include "database/core/Connection.h"
 #include "database/core/Transaction.h"
 #include "database/files/FileData.h"
 #include "database/images/ImageEssence.h"
@@ -243,7 +244,8 @@ void Panel::PanelPrivate::onRemoveClicked(bool)
     const int assetId = button->assetId();
 
     // The read, the removal and the write (or delete) stand or fall together: a failure leaves
-    // the collection as it was and sends nothing.
+    // the collection as it was and sends nothing. A transaction needs an open connection.
+    Database::Connection::instance(gDatabase)->openIfNecessary();
     Database::Transaction transaction(gDatabase);
     if (!transaction.isValid()) {
         qCWarning(lcLibrary) << "AssetCollections::Panel: can't begin a transaction to remove a member";

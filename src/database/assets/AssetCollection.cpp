@@ -1,6 +1,7 @@
 #include "database/assets/AssetCollection.h"
 #include "LibraryLogging.h"
 
+#include "database/core/Connection.h"
 #include "database/core/QueryHelpers.h"
 #include "database/core/Transaction.h"
 #include "util/uuid/Uuid.h"
@@ -74,7 +75,9 @@ Database::Util::UpdateResult AssetCollection::updateAssetCollection(Qorm::AssetC
     const bool membersDirty = collection.isDirty(Qorm::AssetCollectionMembers);
     if (nameDirty || membersDirty) {
         // The member rows are deleted before they are written again: a failed insert must take
-        // the delete back with it, or the collection would lose members and report success.
+        // the delete back with it, or the collection would lose members and report success. A
+        // transaction needs an open connection.
+        Database::Connection::instance(connection)->openIfNecessary();
         Database::Transaction transaction(connection);
         if (!transaction.isValid()) {
             qCWarning(lcLibrary) << "SQL::AssetCollection::updateAssetCollection: can't begin a transaction";
@@ -119,6 +122,7 @@ bool AssetCollection::deleteAssetCollection(Qorm::AssetCollectionData &collectio
     }
     // Member rows left behind would still list their assets as members of a collection that is
     // gone.
+    Database::Connection::instance(connection)->openIfNecessary();
     Database::Transaction transaction(connection);
     if (!transaction.isValid()) {
         qCWarning(lcLibrary) << "SQL::AssetCollection::deleteAssetCollection: can't begin a transaction";
