@@ -327,6 +327,12 @@ zuredi_layer_gui(zuredi_ingest_storage "the status icons are pixmaps")
 zuredi_layer_rank(zuredi_ui_shared 250
     "they belong to the application (300), but the widget kit's icon panel draws with the rounded outlines")
 
+# Asset collections of the asset database (subsystem 31) and the image table (subsystem 32).
+zuredi_layer_rank(zuredi_database_assets 310)
+zuredi_layer_gui(zuredi_database_assets "through the database core and the asset records")
+zuredi_layer_rank(zuredi_database_images 320)
+zuredi_layer_gui(zuredi_database_images "through the database core")
+
 # Admin server session (subsystem 29), so far the feature queries that the asset metadata model
 # and panels (350 and above) ask; the login fills them in.
 zuredi_layer_rank(zuredi_ui_sessions 290
@@ -341,6 +347,7 @@ zuredi_layer_rank(zuredi_ui_textzoom 250
 # metadata panel filters; it asks the admin session (290) for the user's features.
 zuredi_layer_rank(zuredi_model_assetmetadata 350
     "the asset metadata model belongs to subsystem 15 with the other browser models, which show the asset entries (350)")
+
 
 # The asset panels of subsystem 15, which live in the application (nothing lower creates them).
 zuredi_layer_rank(zuredi_app_assets 360

@@ -29,4 +29,10 @@ int Clip::clipIdForAudioOrVideoEssenceFile(int fileId)
         connection, {fileId});
 }
 
+int Clip::clipIdForAssetId(int assetId)
+{
+    return querySingleInt(QStringLiteral("SELECT clip_id FROM velmorant.clips WHERE asset_id = ?"),
+        QStringLiteral("velmorant"), {assetId});
+}
+
 } // namespace SQL

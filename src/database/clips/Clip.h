@@ -16,6 +16,9 @@ public:
     // whose audio essence does. Virtual subclips share their source's files and are left out, so
     // the file leads to the source clip. -1 when none.
     static int clipIdForAudioOrVideoEssenceFile(int fileId);
+    // The clip of the asset; -1 when none. Several clips of one asset give the first the database
+    // lists, with a warning.
+    static int clipIdForAssetId(int assetId);
 };
 
 } // namespace SQL

@@ -14,4 +14,11 @@ int FileData::fileID(const Qorm::Hash &hash)
     return Database::Util::isValidDatabaseID(id) ? id : -1;
 }
 
+int FileData::fileIdForAssetId(int assetId)
+{
+    const QList<int> ids = queryIntList(QStringLiteral("SELECT file_id FROM velmorant.files WHERE asset_id = ?"),
+        QStringLiteral("velmorant"), {assetId});
+    return ids.isEmpty() ? -1 : ids.first();
+}
+
 } // namespace SQL

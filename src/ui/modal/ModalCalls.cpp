@@ -1,6 +1,7 @@
 #include "ui/modal/ModalCalls.h"
 
 #include <QDrag>
+#include <QMenu>
 
 ModalCalls::~ModalCalls() = default;
 
@@ -18,6 +19,11 @@ QMessageBox::StandardButton ModalCalls::messageBox(const MessageBox &box)
 Qt::DropAction ModalCalls::drag(QDrag *drag, Qt::DropActions supported, Qt::DropAction defaultAction)
 {
     return drag->exec(supported, defaultAction);
+}
+
+QAction *ModalCalls::menu(QMenu *menu, const QPoint &globalPosition)
+{
+    return menu->exec(globalPosition);
 }
 
 ModalCalls *ModalCalls::real()

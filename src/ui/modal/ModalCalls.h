@@ -4,7 +4,10 @@
 #include <QString>
 #include <Qt>
 
+class QAction;
 class QDrag;
+class QMenu;
+class QPoint;
 class QWidget;
 
 // The calls of a widget that run a nested event loop until the user answers: message boxes and
@@ -31,6 +34,9 @@ public:
     virtual QMessageBox::StandardButton messageBox(const MessageBox &box);
     // Runs the drag (QDrag::exec) and gives the action the target took.
     virtual Qt::DropAction drag(QDrag *drag, Qt::DropActions supported, Qt::DropAction defaultAction);
+    // Shows the menu at the global position (QMenu::exec) until the user picks an action, which
+    // is triggered, or closes it; the action picked, or null.
+    virtual QAction *menu(QMenu *menu, const QPoint &globalPosition);
 
     // The calls that show real windows.
     static ModalCalls *real();

@@ -66,6 +66,8 @@ private slots:
     void clipIdForAudioOrVideoEssenceFile();
     void hashLeadsThroughFileToClip_data();
     void hashLeadsThroughFileToClip();
+    void clipIdForAssetId_data();
+    void clipIdForAssetId();
 
 private:
     DatabaseTest::Environment m_environment;
@@ -211,6 +213,32 @@ void TestClipLookups::hashLeadsThroughFileToClip()
     const int foundFile = SQL::FileData::fileID(hash);
     QCOMPARE(foundFile, fileId);
     QCOMPARE(SQL::Clip::clipIdForVideoEssenceFile(foundFile), clipId);
+}
+
+// addClip gives clip n the asset n + 1000.
+void TestClipLookups::clipIdForAssetId_data()
+{
+    QTest::addColumn<int>("assetId");
+    QTest::addColumn<int>("clipId");
+
+    QTest::newRow("asset of a clip") << 1502 << 502;
+    QTest::newRow("asset of a virtual subclip") << 1503 << 503;
+    QTest::newRow("asset without clip") << 1999 << -1;
+    QTest::newRow("zero") << 0 << -1;
+    QTest::newRow("none") << -1 << -1;
+}
+
+void TestClipLookups::clipIdForAssetId()
+{
+    QFETCH(int, assetId);
+    QFETCH(int, clipId);
+
+    DirectConnection direct;
+    QVERIFY(direct.empty({gClips}));
+    QVERIFY2(addClip(direct, 501), qPrintable(direct.lastError()));
+    QVERIFY(addClip(direct, 502));
+    QVERIFY(addClip(direct, 503, 501));
+    QCOMPARE(SQL::Clip::clipIdForAssetId(assetId), clipId);
 }
 
 QTEST_GUILESS_MAIN(TestClipLookups)

@@ -35,6 +35,8 @@ private slots:
     void fileIdByHash_data();
     void fileIdByHash();
     void invalidHashRunsNoStatement();
+    void fileIdForAssetId_data();
+    void fileIdForAssetId();
 
 private:
     DatabaseTest::Environment m_environment;
@@ -100,6 +102,33 @@ void TestFileData::invalidHashRunsNoStatement()
     StatementLog log;
     QCOMPARE(SQL::FileData::fileID(Hash()), -1);
     QVERIFY(log.statements().isEmpty());
+}
+
+// Files 8 and 7 belong to asset 40, 9 to asset 41; the asset's first file is the one the
+// database lists first, here the lower id.
+void TestFileData::fileIdForAssetId_data()
+{
+    QTest::addColumn<int>("assetId");
+    QTest::addColumn<int>("fileId");
+
+    QTest::newRow("asset with two files") << 40 << 7;
+    QTest::newRow("asset with one file") << 41 << 9;
+    QTest::newRow("asset without file") << 42 << -1;
+    QTest::newRow("zero") << 0 << -1;
+    QTest::newRow("none") << -1 << -1;
+}
+
+void TestFileData::fileIdForAssetId()
+{
+    QFETCH(int, assetId);
+    QFETCH(int, fileId);
+
+    DirectConnection direct;
+    const QString setAsset = QStringLiteral("UPDATE velmorant.files SET asset_id = ? WHERE file_id = ?");
+    QVERIFY2(direct.exec(setAsset, {40, 8}), qPrintable(direct.lastError()));
+    QVERIFY(direct.exec(setAsset, {40, 7}));
+    QVERIFY(direct.exec(setAsset, {41, 9}));
+    QCOMPARE(SQL::FileData::fileIdForAssetId(assetId), fileId);
 }
 
 QTEST_GUILESS_MAIN(TestFileData)

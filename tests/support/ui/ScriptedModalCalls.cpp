@@ -1,11 +1,17 @@
 #include "ScriptedModalCalls.h"
 
+#include <QAction>
+#include <QMenu>
+
 void ScriptedModalCalls::clear()
 {
     m_answers.clear();
     m_targets.clear();
     m_boxes.clear();
     m_drags = 0;
+    m_choices.clear();
+    m_menus.clear();
+    m_menuPositions.clear();
     m_unexpected.clear();
 }
 
@@ -30,4 +36,29 @@ Qt::DropAction ScriptedModalCalls::drag(QDrag *drag, Qt::DropActions, Qt::DropAc
         return m_targets.takeFirst()(drag);
     m_unexpected << QStringLiteral("drag");
     return Qt::IgnoreAction;
+}
+
+QAction *ScriptedModalCalls::menu(QMenu *menu, const QPoint &globalPosition)
+{
+    QStringList texts;
+    const QList<QAction *> actions = menu->actions();
+    for (const QAction *action : actions)
+        texts << action->text();
+    m_menus << texts;
+    m_menuPositions << globalPosition;
+    if (m_choices.isEmpty()) {
+        m_unexpected << QStringLiteral("menu: %1").arg(texts.join(QStringLiteral(", ")));
+        return nullptr;
+    }
+    const QString choice = m_choices.takeFirst();
+    if (choice.isEmpty())
+        return nullptr;
+    for (QAction *action : actions) {
+        if (action->text() == choice && action->isEnabled()) {
+            action->trigger();
+            return action;
+        }
+    }
+    m_unexpected << QStringLiteral("menu without \"%1\": %2").arg(choice, texts.join(QStringLiteral(", ")));
+    return nullptr;
 }

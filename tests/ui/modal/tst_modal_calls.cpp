@@ -7,7 +7,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDrag>
+#include <QMenu>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -37,6 +39,10 @@ private slots:
     void realBoxAnswers_data();
     void realBoxAnswers();
     void givenCallsTakeOver();
+    void realMenuTriggersPick_data();
+    void realMenuTriggersPick();
+    void scriptedMenu_data();
+    void scriptedMenu();
 };
 
 void TestModalCalls::realBoxIsPlainText()
@@ -117,6 +123,84 @@ void TestModalCalls::givenCallsTakeOver()
     QCOMPARE(ModalCalls::orReal(&calls)->drag(&drag, Qt::CopyAction | Qt::MoveAction, Qt::CopyAction), Qt::CopyAction);
     QCOMPARE(seen, QStringLiteral("this drag"));
     QCOMPARE(calls.drags(), 1);
+    QCOMPARE(calls.pending(), 0);
+}
+
+// The real menu runs until the user picks (the action is triggered) or closes it.
+void TestModalCalls::realMenuTriggersPick_data()
+{
+    QTest::addColumn<int>("pick"); // -1 closes with Escape
+    QTest::newRow("first") << 0;
+    QTest::newRow("second") << 1;
+    QTest::newRow("closed") << -1;
+}
+
+void TestModalCalls::realMenuTriggersPick()
+{
+    QFETCH(int, pick);
+    QMenu menu;
+    QAction *first = menu.addAction(QStringLiteral("Explore"));
+    QAction *second = menu.addAction(QStringLiteral("Open"));
+    QSignalSpy firstSpy(first, &QAction::triggered);
+    QSignalSpy secondSpy(second, &QAction::triggered);
+    std::function<void()> act;
+    act = [&] {
+        auto *shown = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!shown) {
+            QTimer::singleShot(0, act);
+            return;
+        }
+        if (pick < 0) {
+            QTest::keyClick(shown, Qt::Key_Escape);
+            return;
+        }
+        shown->setActiveAction(shown->actions().at(pick));
+        QTest::keyClick(shown, Qt::Key_Return);
+    };
+    QTimer::singleShot(0, act);
+    QAction *chosen = ModalCalls::real()->menu(&menu, QPoint(10, 10));
+    QCOMPARE(chosen, pick < 0 ? nullptr : menu.actions().at(pick));
+    QCOMPARE(firstSpy.count(), pick == 0 ? 1 : 0);
+    QCOMPARE(secondSpy.count(), pick == 1 ? 1 : 0);
+}
+
+void TestModalCalls::scriptedMenu_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QString>("chosen"); // empty for none
+    QTest::addColumn<int>("unexpected");
+
+    QTest::newRow("picked") << QStringList {QStringLiteral("Open")} << "Open" << 0;
+    QTest::newRow("closed") << QStringList {QString()} << "" << 0;
+    QTest::newRow("not in the menu") << QStringList {QStringLiteral("Delete")} << "" << 1;
+    QTest::newRow("disabled") << QStringList {QStringLiteral("Disabled")} << "" << 1;
+    QTest::newRow("unscripted") << QStringList {} << "" << 1;
+}
+
+void TestModalCalls::scriptedMenu()
+{
+    QFETCH(QStringList, script);
+    QFETCH(QString, chosen);
+    QFETCH(int, unexpected);
+
+    ScriptedModalCalls calls;
+    for (const QString &text : qAsConst(script))
+        calls.chooseNext(text);
+    QMenu menu;
+    QAction *explore = menu.addAction(QStringLiteral("Explore"));
+    QAction *open = menu.addAction(QStringLiteral("Open"));
+    menu.addAction(QStringLiteral("Disabled"))->setEnabled(false);
+    QSignalSpy exploreSpy(explore, &QAction::triggered);
+    QSignalSpy openSpy(open, &QAction::triggered);
+
+    QAction *picked = ModalCalls::orReal(&calls)->menu(&menu, QPoint(3, 4));
+    QCOMPARE(picked ? picked->text() : QString(), chosen);
+    QCOMPARE(openSpy.count(), chosen == QLatin1String("Open") ? 1 : 0);
+    QCOMPARE(exploreSpy.count(), 0);
+    const QList<QStringList> shown {{QStringLiteral("Explore"), QStringLiteral("Open"), QStringLiteral("Disabled")}};
+    QCOMPARE(calls.menus(), shown);
+    QCOMPARE(calls.menuPositions(), QList<QPoint> {QPoint(3, 4)});
+    QCOMPARE(calls.unexpected().size(), unexpected);
     QCOMPARE(calls.pending(), 0);
 }
 
