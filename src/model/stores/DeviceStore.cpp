@@ -133,7 +133,9 @@ void DeviceStore::entryBecameValid(AssetEntry *entry)
 {
     if (entry && entry->clip)
         importMetaData(entry->clip);
+    m_imported = entry;
     AssetDataStore::entryBecameValid(entry);
+    m_imported = nullptr;
 }
 
 void DeviceStore::importMetaData(const Qorm::ClipPtr &clip)
@@ -173,6 +175,10 @@ void DeviceStore::importMetaData(const Qorm::ClipPtr &clip)
 
 void DeviceStore::entryBecameDisplayed(AssetEntry *entry)
 {
+    // A clip whose files were read before the store took it is shown at once, without passing
+    // through entryBecameValid: its sidecar and proxy are read here instead.
+    if (entry && entry != m_imported && entry->clip)
+        importMetaData(entry->clip);
     notifyCount();
 }
 

@@ -57,4 +57,6 @@ private:
     QList<Qorm::CustomMetaDataFieldData> m_templateFields;
     QList<Device *> m_shownDevices;
     ImportFunction m_import;
+    // The entry entryBecameValid has imported while the base shows it.
+    AssetEntry *m_imported = nullptr;
 };
