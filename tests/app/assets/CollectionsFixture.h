@@ -22,6 +22,8 @@
 #include "services/metadata/QormAPI.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -57,6 +59,25 @@ inline Qorm::ClipData clipRecord(int clipId, int assetId, const QString &name)
     record.metaData().setClipName(name);
     record.clearDirty();
     return record;
+}
+
+// The live clip of asset 103 with a copy on this machine at the path (a small file is written).
+inline Qorm::ClipPtr localClipOfAsset103(const QString &path)
+{
+    QFile media(path);
+    if (!media.open(QIODevice::WriteOnly))
+        return {};
+    media.write("media");
+    media.close();
+    Qorm::ClipData record = clipRecord(clipOfAsset(103), 103, QStringLiteral("Clip 103"));
+    Qorm::VideoEssenceData video;
+    Qorm::FileLocationData file;
+    file.fileData().setFileID(77);
+    file.setLocalFile(QFileInfo(path));
+    video.setFileLocationData(file);
+    record.setVideoEssence({video});
+    record.clearDirty();
+    return Qorm::Clip::getClip(record);
 }
 
 // Settles queued reports of the broker and deferred deletes.

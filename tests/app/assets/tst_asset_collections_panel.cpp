@@ -485,19 +485,8 @@ void TestAssetCollectionsPanel::contextMenu()
 
     // Clip 13 has a copy on this machine.
     const QString local = QDir(m_dir.path()).filePath(QStringLiteral("local.mov"));
-    QFile media(local);
-    QVERIFY(media.open(QIODevice::WriteOnly));
-    media.write("media");
-    media.close();
-    Qorm::ClipData record = CollectionsTest::clipRecord(CollectionsTest::clipOfAsset(103), 103, "Clip 103");
-    Qorm::VideoEssenceData video;
-    Qorm::FileLocationData file;
-    file.fileData().setFileID(77);
-    file.setLocalFile(QFileInfo(local));
-    video.setFileLocationData(file);
-    record.setVideoEssence({video});
-    record.clearDirty();
-    const Qorm::ClipPtr localClip = Qorm::Clip::getClip(record);
+    const Qorm::ClipPtr localClip = CollectionsTest::localClipOfAsset103(local);
+    QVERIFY(localClip);
 
     QVERIFY(addCollections({"11|Day one|100c,101c,103c"}));
     auto panel = makePanel();

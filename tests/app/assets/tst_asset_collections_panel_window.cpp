@@ -69,19 +69,8 @@ void TestAssetCollectionsPanelWindow::road()
 
     // Clip 13 has a copy on this machine, so its menu offers to open it.
     const QString local = QDir(m_dir.path()).filePath(QStringLiteral("take.mov"));
-    QFile media(local);
-    QVERIFY(media.open(QIODevice::WriteOnly));
-    media.write("media");
-    media.close();
-    Qorm::ClipData record = CollectionsTest::clipRecord(CollectionsTest::clipOfAsset(103), 103, "Clip 103");
-    Qorm::VideoEssenceData video;
-    Qorm::FileLocationData file;
-    file.fileData().setFileID(77);
-    file.setLocalFile(QFileInfo(local));
-    video.setFileLocationData(file);
-    record.setVideoEssence({video});
-    record.clearDirty();
-    const Qorm::ClipPtr localClip = Qorm::Clip::getClip(record);
+    const Qorm::ClipPtr localClip = CollectionsTest::localClipOfAsset103(local);
+    QVERIFY(localClip);
     QVERIFY(Fixture::addCollection(11, QStringLiteral("Day one"),
         {{100, Qorm::ClipAssetType}, {101, Qorm::ClipAssetType}, {102, Qorm::ClipAssetType},
             {103, Qorm::ClipAssetType}}));
