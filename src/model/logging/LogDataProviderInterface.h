@@ -35,8 +35,7 @@ public slots:
     // New entries, owned by the caller: for a stored sequence (type 2) the id is its database
     // id, for the others a capture id.
     virtual QList<Logging::LogListEntry *> getEntries(
-        Qorm::Sequence::SequenceType type, int id, const QString &project) const
-        = 0;
+        Qorm::Sequence::SequenceType type, int id, const QString &project) const = 0;
     // A new entry owned by the caller, or null.
     virtual Logging::LogListEntry *getEntry(Qorm::Sequence::SequenceType type, int databaseID, bool custom) const;
     virtual bool canAddEntry(const Logging::LogListEntry &entry) const = 0;

@@ -68,6 +68,7 @@ void TestMetadataService::reset()
     m_resourceBytes.clear();
     m_recordReplies.clear();
     m_lookupKeys.clear();
+    m_listFilters.clear();
     m_userTemplates.clear();
     m_userTemplatesSet = false;
     m_nextId = 1;
@@ -118,6 +119,12 @@ void TestMetadataService::addLookupKey(const QString &collection, const QString 
 {
     QMutexLocker lock(&m_mutex);
     m_lookupKeys[collection].append(qMakePair(queryItem, field.isEmpty() ? queryItem : field));
+}
+
+void TestMetadataService::addListFilter(const QString &collection, const QString &queryItem, const QString &field)
+{
+    QMutexLocker lock(&m_mutex);
+    m_listFilters[collection].append(qMakePair(queryItem, field.isEmpty() ? queryItem : field));
 }
 
 void TestMetadataService::setIdKey(const QString &collection, const QString &key)
@@ -259,9 +266,18 @@ Reply TestMetadataService::handle(const Request &request)
     if (!haveId) {
         if (request.method != "GET")
             return Reply::text(405);
+        const QUrlQuery query = request.queryItems();
         QVariantList list;
-        for (const QVariantMap &record : records)
-            list.append(record);
+        for (const QVariantMap &record : records) {
+            bool wanted = true;
+            for (const auto &filter : m_listFilters.value(collection)) {
+                if (query.hasQueryItem(filter.first)
+                    && record.value(filter.second).toString() != query.queryItemValue(filter.first, QUrl::FullyDecoded))
+                    wanted = false;
+            }
+            if (wanted)
+                list.append(record);
+        }
         return answer(request, list);
     }
     if (!records.contains(id))

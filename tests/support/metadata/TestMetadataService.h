@@ -97,6 +97,10 @@ public:
     static QByteArray interchangeBytes(const QString &kind, const QByteArray &body);
     // The templates the user's list names, in its order (stored ones only); reset() lists all.
     void setUserTemplates(const QList<int> &ids);
+    // A GET of the collection with the query item answers, in id order, the records whose field
+    // (the item's own name unless given) holds the item's value, as "/log_entries?capture_id=7"
+    // and "/sequence_markers?sequence_id=8" do on the service; other query items are ignored.
+    void addListFilter(const QString &collection, const QString &queryItem, const QString &field = QString());
 
 private:
     QString idKey(const QString &collection) const;
@@ -121,4 +125,5 @@ private:
     int m_nextId = 1;
     QList<int> m_userTemplates;
     bool m_userTemplatesSet = false;
+    QMap<QString, QList<QPair<QString, QString>>> m_listFilters;
 };
