@@ -72,6 +72,7 @@ private slots:
     void failedUpdateIsSentAgain();
     void moveReanchors();
     void timelineShiftsTimes();
+    void moveBeforeATimelineChangeStillSendsTheAnchor();
     void entryLeavesAndComesBack_data();
     void entryLeavesAndComesBack();
     void detachedMarkerIsDeletedByTheUser();
@@ -430,6 +431,25 @@ void TestSequenceMarkers::timelineShiftsTimes()
     QCOMPARE(log.lines, QStringList {"times"});
     markers->updateNow();
     QVERIFY(requests().isEmpty());
+}
+
+void TestSequenceMarkers::moveBeforeATimelineChangeStillSendsTheAnchor()
+{
+    putMarker(5, 102, 25);
+    const SequencePtr sequence = storedSequence();
+    auto markers = markersOf(sequence);
+    Marker *marker = markers->markers().first();
+    // Into entry 103 at source 44, then the timeline changes before the tick.
+    markers->setMarkerTime(marker->id(), frame(24));
+    QVERIFY(sequence->moveEntry(sequence->entryAt(0), 2));
+    QCOMPARE(marker->time(), frame(14));
+    markers->updateNow();
+    QCOMPARE(requests(), QStringList {"PUT /sequence_markers/5"});
+    QCOMPARE(lastBody().value("sequence_entry_id").toInt(), 103);
+    QVERIFY(lastBody().contains("time_in_sequence_entry"));
+    QVERIFY(!lastBody().contains("in_time"));
+    const QVariantMap stored = m_service.record(Collection, 5);
+    QCOMPARE(stored.value("time_in_sequence_entry"), lastBody().value("time_in_sequence_entry"));
 }
 
 void TestSequenceMarkers::entryLeavesAndComesBack_data()
