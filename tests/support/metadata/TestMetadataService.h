@@ -78,6 +78,13 @@ public:
     // field (the item's own name unless given) holds the item's value, or 404; a collection may
     // have several. Without any of its items the GET answers the list as before.
     void addLookupKey(const QString &collection, const QString &queryItem, const QString &field = QString());
+    // A GET of the collection with the query item lists the records (in id order) whose field (the
+    // item's own name unless given) holds the item's value, as "/sequence_markers?sequence_id=<id>"
+    // lists the markers of one sequence. Lookup keys are asked first.
+    void addListFilter(const QString &collection, const QString &queryItem, const QString &field = QString());
+    // The next `times` requests of that method whose path starts with the prefix answer the
+    // status and change nothing; the request log still holds them.
+    void failNext(const QByteArray &method, const QString &pathPrefix, int status, int times = 1);
     // A POST to that collection answers the stored record (with its new id) instead of the id;
     // with assignUuid a record stored without a UUID (under its UUID key) is given one.
     void setPostAnswersRecord(const QString &collection, bool assignUuid = false);
@@ -97,10 +104,6 @@ public:
     static QByteArray interchangeBytes(const QString &kind, const QByteArray &body);
     // The templates the user's list names, in its order (stored ones only); reset() lists all.
     void setUserTemplates(const QList<int> &ids);
-    // A GET of the collection with the query item answers, in id order, the records whose field
-    // (the item's own name unless given) holds the item's value, as "/log_entries?capture_id=7"
-    // and "/sequence_markers?sequence_id=8" do on the service; other query items are ignored.
-    void addListFilter(const QString &collection, const QString &queryItem, const QString &field = QString());
 
 private:
     QString idKey(const QString &collection) const;
@@ -122,8 +125,16 @@ private:
     QMap<int, QByteArray> m_resourceBytes;
     QMap<QString, bool> m_recordReplies; // collection -> whether it assigns UUIDs
     QMap<QString, QList<QPair<QString, QString>>> m_lookupKeys;
+    QMap<QString, QList<QPair<QString, QString>>> m_listFilters;
+    struct Failure
+    {
+        QByteArray method;
+        QString pathPrefix;
+        int status = 500;
+        int times = 0;
+    };
+    QList<Failure> m_failures;
     int m_nextId = 1;
     QList<int> m_userTemplates;
     bool m_userTemplatesSet = false;
-    QMap<QString, QList<QPair<QString, QString>>> m_listFilters;
 };
