@@ -3,6 +3,7 @@
 #include "MetadataTestClient.h"
 #include "TestMetadataService.h"
 
+#include "model/logging/LogList.h"
 #include "model/logging/QormLogDataProvider.h"
 #include "services/metadata/QormAPI.h"
 
@@ -18,6 +19,8 @@ using MetadataTest::bodyOf;
 using MetadataTest::targets;
 using TestHttp::Reply;
 using TestHttp::Request;
+
+Q_DECLARE_METATYPE(const QMetaObject *)
 
 namespace {
 
@@ -64,6 +67,8 @@ private slots:
     void cleanupTestCase();
     void init();
 
+    void signalSignatures_data();
+    void signalSignatures();
     void answersAtOnce();
     void gangedCreatesInRecordOrder();
     void failedCreateRetriedWithoutDuplicate();
@@ -113,6 +118,29 @@ void TestQormLogDataProvider::init()
     m_service.setUuidKey("log_entries", "log_entry_uuid");
     m_service.addListFilter("log_entries", "capture_id");
     m_service.addListFilter("sequence_markers", "sequence_id");
+}
+
+// The model and the timeline connect by these signatures.
+void TestQormLogDataProvider::signalSignatures_data()
+{
+    QTest::addColumn<const QMetaObject *>("type");
+    QTest::addColumn<QByteArray>("signature");
+
+    const QMetaObject *provider = &Logging::LogDataProviderInterface::staticMetaObject;
+    const QMetaObject *list = &Logging::LogList::staticMetaObject;
+    QTest::newRow("entryAdded") << provider << QByteArray("entryAdded(Logging::LogListEntry*)");
+    QTest::newRow("entryFetched") << provider << QByteArray("entryFetched(Logging::LogListEntry*)");
+    QTest::newRow("entryEdited") << provider << QByteArray("entryEdited(Logging::LogListEntry*)");
+    QTest::newRow("entryDeleted") << provider << QByteArray("entryDeleted(int)");
+    QTest::newRow("entriesSelected") << list << QByteArray("entriesSelected(Logging::LogListEntryList)");
+    QTest::newRow("entryActivated") << list << QByteArray("entryActivated(Logging::LogListEntry)");
+}
+
+void TestQormLogDataProvider::signalSignatures()
+{
+    QFETCH(const QMetaObject *, type);
+    QFETCH(QByteArray, signature);
+    QVERIFY2(type->indexOfSignal(QMetaObject::normalizedSignature(signature)) >= 0, signature.constData());
 }
 
 // Every answer is there when the call returns: the signals stay silent, changes are collected.
