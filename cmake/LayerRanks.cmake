@@ -352,3 +352,12 @@ zuredi_layer_rank(zuredi_model_assetmetadata 350
 # The asset panels of subsystem 15, which live in the application (nothing lower creates them).
 zuredi_layer_rank(zuredi_app_assets 360
     "the panels of subsystem 15 belong to the application; they show the asset entries (350) and read the asset tables (310, 320)")
+
+# Clip and sequence markers (subsystem 17): marker entries and defaults, the marker register and
+# its message handler, the markers of stored sequences; the logging library (16) links it.
+zuredi_layer_rank(zuredi_model_markers 350
+    "the markers belong to subsystem 17, but the markers model reads the current metadata template (330) and the sequence markers keep stored sequences (140) in step with the metadata service")
+
+# Log-list entries and the log-data provider (subsystem 16).
+zuredi_layer_rank(zuredi_model_logging 350
+    "the log entries belong to subsystem 16, but the provider takes the current template's custom columns (zuredi_ui_customui, 330) and the logging library links the markers library (350)")

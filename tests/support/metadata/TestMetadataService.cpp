@@ -68,6 +68,8 @@ void TestMetadataService::reset()
     m_resourceBytes.clear();
     m_recordReplies.clear();
     m_lookupKeys.clear();
+    m_listFilters.clear();
+    m_failures.clear();
     m_userTemplates.clear();
     m_userTemplatesSet = false;
     m_nextId = 1;
@@ -118,6 +120,18 @@ void TestMetadataService::addLookupKey(const QString &collection, const QString 
 {
     QMutexLocker lock(&m_mutex);
     m_lookupKeys[collection].append(qMakePair(queryItem, field.isEmpty() ? queryItem : field));
+}
+
+void TestMetadataService::addListFilter(const QString &collection, const QString &queryItem, const QString &field)
+{
+    QMutexLocker lock(&m_mutex);
+    m_listFilters[collection].append(qMakePair(queryItem, field.isEmpty() ? queryItem : field));
+}
+
+void TestMetadataService::failNext(const QByteArray &method, const QString &pathPrefix, int status, int times)
+{
+    QMutexLocker lock(&m_mutex);
+    m_failures.append({method, pathPrefix, status, times});
 }
 
 void TestMetadataService::setIdKey(const QString &collection, const QString &key)
@@ -188,6 +202,12 @@ Reply TestMetadataService::handle(const Request &request)
     const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (segments.isEmpty())
         return Reply::text(404);
+    for (Failure &failure : m_failures) {
+        if (failure.times > 0 && failure.method == request.method && request.path.startsWith(failure.pathPrefix)) {
+            --failure.times;
+            return Reply::text(failure.status, "failing as asked");
+        }
+    }
     Reply familyReply;
     if (handleFamily(request, segments, familyReply))
         return familyReply;
@@ -259,9 +279,21 @@ Reply TestMetadataService::handle(const Request &request)
     if (!haveId) {
         if (request.method != "GET")
             return Reply::text(405);
+        // "/<collection>?<item>=<value>" lists the records whose field holds the value.
+        const QUrlQuery query = request.queryItems();
+        QList<QPair<QString, QString>> filters;
+        for (const auto &filter : m_listFilters.value(collection)) {
+            if (query.hasQueryItem(filter.first))
+                filters.append(qMakePair(filter.second, query.queryItemValue(filter.first, QUrl::FullyDecoded)));
+        }
         QVariantList list;
-        for (const QVariantMap &record : records)
-            list.append(record);
+        for (const QVariantMap &record : records) {
+            bool wanted = true;
+            for (const auto &filter : filters)
+                wanted = wanted && record.value(filter.first).toString() == filter.second;
+            if (wanted)
+                list.append(record);
+        }
         return answer(request, list);
     }
     if (!records.contains(id))

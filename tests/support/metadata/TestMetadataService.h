@@ -78,6 +78,13 @@ public:
     // field (the item's own name unless given) holds the item's value, or 404; a collection may
     // have several. Without any of its items the GET answers the list as before.
     void addLookupKey(const QString &collection, const QString &queryItem, const QString &field = QString());
+    // A GET of the collection with the query item lists the records (in id order) whose field (the
+    // item's own name unless given) holds the item's value, as "/sequence_markers?sequence_id=<id>"
+    // lists the markers of one sequence. Lookup keys are asked first.
+    void addListFilter(const QString &collection, const QString &queryItem, const QString &field = QString());
+    // The next `times` requests of that method whose path starts with the prefix answer the
+    // status and change nothing; the request log still holds them.
+    void failNext(const QByteArray &method, const QString &pathPrefix, int status, int times = 1);
     // A POST to that collection answers the stored record (with its new id) instead of the id;
     // with assignUuid a record stored without a UUID (under its UUID key) is given one.
     void setPostAnswersRecord(const QString &collection, bool assignUuid = false);
@@ -118,6 +125,15 @@ private:
     QMap<int, QByteArray> m_resourceBytes;
     QMap<QString, bool> m_recordReplies; // collection -> whether it assigns UUIDs
     QMap<QString, QList<QPair<QString, QString>>> m_lookupKeys;
+    QMap<QString, QList<QPair<QString, QString>>> m_listFilters;
+    struct Failure
+    {
+        QByteArray method;
+        QString pathPrefix;
+        int status = 500;
+        int times = 0;
+    };
+    QList<Failure> m_failures;
     int m_nextId = 1;
     QList<int> m_userTemplates;
     bool m_userTemplatesSet = false;

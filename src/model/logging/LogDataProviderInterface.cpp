@@ -1,0 +1,12 @@
+#include "LogDataProviderInterface.h"
+
+namespace Logging {
+
+void LogDataProviderInterface::init(const Media::FrameRate &) { }
+
+Logging::LogListEntry *LogDataProviderInterface::getEntry(Qorm::Sequence::SequenceType, int, bool) const
+{
+    return nullptr;
+}
+
+} // namespace Logging

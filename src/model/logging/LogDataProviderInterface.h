@@ -1,0 +1,58 @@
+#pragma once
+
+#include "media/core/FrameRate.h"
+#include "model/logging/LogListEntry.h"
+#include "model/sequences/Sequence.h"
+#include "ui/customui/CustomUI.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+namespace Logging {
+
+// Where the log-entry model loads, creates, changes and deletes its entries. A provider that
+// answers later hands its results over through the signals; one that answers every request
+// before returning never emits them.
+class LogDataProviderInterface : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+signals:
+    void entryAdded(Logging::LogListEntry *entry);
+    void entryFetched(Logging::LogListEntry *entry);
+    void entryEdited(Logging::LogListEntry *entry);
+    void entryDeleted(int databaseID);
+
+public slots:
+    // The frame rate of the shown sequence, before loading and before each flush.
+    virtual void init(const Media::FrameRate &frameRate);
+    virtual void setCustomColumns(const QList<CustomModelField> &columns) = 0;
+    // New entries, owned by the caller: for a stored sequence (type 2) the id is its database
+    // id, for the others a capture id.
+    virtual QList<Logging::LogListEntry *> getEntries(
+        Qorm::Sequence::SequenceType type, int id, const QString &project) const = 0;
+    // A new entry owned by the caller, or null.
+    virtual Logging::LogListEntry *getEntry(Qorm::Sequence::SequenceType type, int databaseID, bool custom) const;
+    virtual bool canAddEntry(const Logging::LogListEntry &entry) const = 0;
+    virtual void addEntry(Logging::LogListEntry &entry) = 0;
+    virtual void updateEntry(Logging::LogListEntry &entry) = 0;
+    virtual void deleteEntry(const Logging::LogListEntry &entry) = 0;
+    // True asks the model to send each change at once instead of collecting them.
+    virtual bool preferImmediateUpdates() const = 0;
+};
+
+// The values a new entry's record starts with.
+class LogDefaultValueProviderInterface
+{
+public:
+    virtual ~LogDefaultValueProviderInterface() = default;
+    // A null variant when the field has no default for that capture.
+    virtual QVariant defaultValue(const QString &field, int captureID) = 0;
+};
+
+} // namespace Logging

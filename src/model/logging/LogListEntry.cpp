@@ -1,0 +1,374 @@
+#include "LogListEntry.h"
+
+#include "model/assets/Thumbnail.h"
+#include "records/projects/SequenceMarkerData.h"
+
+#include <QDebug>
+
+namespace Logging {
+
+namespace {
+
+// One counter for all log-list entries of the run; ids are never reused.
+int lastLocalID = 0;
+
+const Qorm::LogEntryData &emptyRecord()
+{
+    static const Qorm::LogEntryData record;
+    return record;
+}
+
+} // namespace
+
+LogListEntry::LogListEntry()
+{
+    m_records.append(Qorm::LogEntryData());
+}
+
+LogListEntry::LogListEntry(const Qorm::LogEntryData &record)
+{
+    // A sequence marker passed here keeps only its log-entry part.
+    m_records.append(Qorm::LogEntryData(record));
+    allocate();
+}
+
+LogListEntry::LogListEntry(const QImage &thumbnail, const QString &name, const Media::Timecode &in,
+    const Media::Timecode &out, const QString &comment, int rating)
+{
+    m_records.append(Qorm::LogEntryData(thumbnail, name, in, out, comment, rating));
+    allocate();
+}
+
+LogListEntry::LogListEntry(QList<int> captureIDs, const QImage &thumbnail, const QString &name,
+    const Media::Timecode &in, const Media::Timecode &out, const QString &comment, int rating, int id)
+{
+    // An entry always holds a record, also when given no capture.
+    if (captureIDs.isEmpty())
+        captureIDs.append(-1);
+    for (int captureID : captureIDs) {
+        Qorm::LogEntryData record(thumbnail, name, in, out, comment, rating);
+        record.setCaptureID(captureID);
+        m_records.append(record);
+    }
+    allocate();
+    if (id >= 0)
+        m_id = id;
+}
+
+void LogListEntry::init()
+{
+    allocate();
+}
+
+void LogListEntry::allocate()
+{
+    m_id = ++lastLocalID;
+    m_sort = 100 * m_id;
+}
+
+int LogListEntry::readIndex(int captureID) const
+{
+    for (int i = 0; i < m_records.size(); ++i) {
+        if (m_records.at(i).captureID() == captureID)
+            return i;
+    }
+    return 0;
+}
+
+QList<int> LogListEntry::writeIndexes(int captureID) const
+{
+    QList<int> indexes;
+    for (int i = 0; i < m_records.size(); ++i) {
+        if (captureID == -1 || m_records.at(i).captureID() == captureID)
+            indexes.append(i);
+    }
+    return indexes;
+}
+
+template<typename Change>
+void LogListEntry::change(int captureID, Change &&apply)
+{
+    for (int i : writeIndexes(captureID))
+        apply(m_records[i]);
+}
+
+QString LogListEntry::comments(int captureID) const
+{
+    return m_records.at(readIndex(captureID)).comment();
+}
+
+void LogListEntry::setComments(const QString &comments, int captureID)
+{
+    change(captureID, [&](Qorm::LogEntryData &record) { record.setComment(comments); });
+}
+
+QString LogListEntry::thumbnailID(int captureID) const
+{
+    return m_records.at(readIndex(captureID)).thumbnailID();
+}
+
+void LogListEntry::setThumbnailID(const QString &thumbnailID, int captureID)
+{
+    change(captureID, [&](Qorm::LogEntryData &record) { record.setThumbnailID(thumbnailID); });
+}
+
+QImage LogListEntry::thumbnail(int captureID) const
+{
+    const int index = readIndex(captureID);
+    const Qorm::LogEntryData &stored = m_records.at(index);
+    if (!stored.thumbnailID().isEmpty() && stored.thumbnail().isNull()) {
+        // A 404 gives the blank picture, so a missing thumbnail is asked for once; any other
+        // failure leaves the picture null and the next call asks again.
+        Qorm::LogEntryData &record = m_records[index];
+        record.setThumbnail(MediaMetaData::Thumbnail::fetch(record.thumbnailID()));
+        // The picture came from the server: nothing to send back.
+        record.clearDirty(Qorm::LogEntryFieldThumbnail);
+    }
+    return m_records.at(index).thumbnail();
+}
+
+void LogListEntry::setThumbnail(const QImage &thumbnail, int captureID)
+{
+    change(captureID, [&](Qorm::LogEntryData &record) { record.setThumbnail(thumbnail); });
+}
+
+Media::Timecode LogListEntry::in(int captureID) const
+{
+    return m_records.at(readIndex(captureID)).inTime();
+}
+
+void LogListEntry::setIn(const Media::Timecode &in, int captureID)
+{
+    change(captureID, [&](Qorm::LogEntryData &record) { record.setInTime(in); });
+}
+
+Media::Timecode LogListEntry::out(int captureID) const
+{
+    return m_records.at(readIndex(captureID)).outTime();
+}
+
+void LogListEntry::setOut(const Media::Timecode &out, int captureID)
+{
+    change(captureID, [&](Qorm::LogEntryData &record) { record.setOutTime(out); });
+}
+
+Media::Timecode LogListEntry::mark(int captureID) const
+{
+    return m_records.at(readIndex(captureID)).markTime();
+}
+
+void LogListEntry::setMark(const Media::Timecode &mark, int captureID)
+{
+    change(captureID, [&](Qorm::LogEntryData &record) { record.setMarkTime(mark); });
+}
+
+int LogListEntry::rating(int captureID) const
+{
+    return m_records.at(readIndex(captureID)).rating();
+}
+
+void LogListEntry::setRating(int rating, int captureID)
+{
+    change(captureID, [&](Qorm::LogEntryData &record) { record.setRating(rating); });
+}
+
+QString LogListEntry::name(int captureID) const
+{
+    return m_records.at(readIndex(captureID)).name();
+}
+
+void LogListEntry::setName(const QString &name, int captureID)
+{
+    change(captureID, [&](Qorm::LogEntryData &record) { record.setName(name, true); });
+}
+
+QString LogListEntry::user(int captureID) const
+{
+    return m_records.at(readIndex(captureID)).user();
+}
+
+void LogListEntry::setUser(const QString &user, int captureID)
+{
+    change(captureID, [&](Qorm::LogEntryData &record) { record.setUser(user); });
+}
+
+QString LogListEntry::event(int captureID) const
+{
+    return m_records.at(readIndex(captureID)).event();
+}
+
+void LogListEntry::setEvent(const QString &event, int captureID)
+{
+    change(captureID, [&](Qorm::LogEntryData &record) { record.setEvent(event); });
+}
+
+QColor LogListEntry::color(int captureID) const
+{
+    return m_records.at(readIndex(captureID)).color();
+}
+
+void LogListEntry::setColor(const QColor &color, int)
+{
+    change(-1, [&](Qorm::LogEntryData &record) { record.setColor(color); });
+}
+
+QMap<QString, QVariant> LogListEntry::customData(int captureID) const
+{
+    return m_records.at(readIndex(captureID)).customData();
+}
+
+void LogListEntry::setCustomData(const QMap<QString, QVariant> &customData, int captureID)
+{
+    change(captureID, [&](Qorm::LogEntryData &record) { record.setCustomData(customData); });
+    m_records.first().setCustomData(customData);
+}
+
+void LogListEntry::setCustomData(const QString &field, const QVariant &value, int captureID)
+{
+    change(captureID, [&](Qorm::LogEntryData &record) { record.setCustomData(field, value); });
+}
+
+int LogListEntry::databaseID() const
+{
+    return m_records.constFirst().databaseEntryID();
+}
+
+int LogListEntry::databaseID(int captureID) const
+{
+    return m_records.at(readIndex(captureID)).databaseEntryID();
+}
+
+void LogListEntry::setDatabaseID(int databaseID)
+{
+    m_records.first().setDatabaseEntryID(databaseID);
+}
+
+void LogListEntry::setDatabaseID(int captureID, int databaseID)
+{
+    for (Qorm::LogEntryData &record : m_records) {
+        if (record.captureID() == captureID)
+            record.setDatabaseEntryID(databaseID);
+    }
+}
+
+bool LogListEntry::haveDatabaseID() const
+{
+    for (const Qorm::LogEntryData &record : qAsConst(m_records)) {
+        if (record.databaseEntryID() == -1)
+            return false;
+    }
+    return true;
+}
+
+int LogListEntry::captureID() const
+{
+    return m_records.constFirst().captureID();
+}
+
+void LogListEntry::setCaptureID(int captureID)
+{
+    m_records.first().setCaptureID(captureID);
+}
+
+QList<int> LogListEntry::captureIDs() const
+{
+    QList<int> ids;
+    for (const Qorm::LogEntryData &record : qAsConst(m_records))
+        ids.append(record.captureID());
+    return ids;
+}
+
+bool LogListEntry::haveCaptureID() const
+{
+    for (const Qorm::LogEntryData &record : qAsConst(m_records)) {
+        if (record.captureID() == -1)
+            return false;
+    }
+    return true;
+}
+
+bool LogListEntry::needsUpdate() const
+{
+    for (const Qorm::LogEntryData &record : qAsConst(m_records)) {
+        if (record.isDirty())
+            return true;
+    }
+    return false;
+}
+
+void LogListEntry::clearDirty()
+{
+    for (Qorm::LogEntryData &record : m_records)
+        record.clearDirty();
+}
+
+void LogListEntry::clearDirty(int captureID, int field)
+{
+    change(captureID, [&](Qorm::LogEntryData &record) { record.clearDirty(field); });
+}
+
+QSet<int> LogListEntry::dirty() const
+{
+    return m_records.constFirst().dirty();
+}
+
+QSet<int> LogListEntry::dirty(int captureID) const
+{
+    if (captureID == -1)
+        return m_records.constFirst().dirty();
+    for (const Qorm::LogEntryData &record : qAsConst(m_records)) {
+        if (record.captureID() == captureID)
+            return record.dirty();
+    }
+    return {};
+}
+
+const Qorm::LogEntryData &LogListEntry::data(int captureID) const
+{
+    for (const Qorm::LogEntryData &record : qAsConst(m_records)) {
+        if (record.captureID() == captureID)
+            return record;
+    }
+    return captureID == -1 ? m_records.constFirst() : emptyRecord();
+}
+
+Qorm::LogEntryData &LogListEntry::data(int captureID)
+{
+    for (Qorm::LogEntryData &record : m_records) {
+        if (record.captureID() == captureID)
+            return record;
+    }
+    if (captureID == -1)
+        return m_records.first();
+    // Belongs to no entry: whatever the caller writes into it is dropped at the next call.
+    static Qorm::LogEntryData scratch;
+    scratch = Qorm::LogEntryData();
+    return scratch;
+}
+
+void LogListEntry::setData(const Qorm::SequenceMarkerData &marker, int position)
+{
+    if (position < 0 || position >= m_records.size())
+        return;
+    m_records[position] = Qorm::LogEntryData(marker);
+}
+
+bool LogListEntry::operator==(const LogListEntry &other) const
+{
+    return m_id == other.m_id;
+}
+
+bool LogListEntry::operator==(const LogListEntry *other) const
+{
+    return other && *this == *other;
+}
+
+QDebug operator<<(QDebug debug, const LogListEntry &entry)
+{
+    QDebugStateSaver saver(debug);
+    debug.nospace() << "LogListEntry @" << static_cast<const void *>(&entry) << ":";
+    debug.space() << entry.in(-1) << entry.out(-1) << entry.comments(-1) << entry.rating(-1);
+    return debug;
+}
+
+} // namespace Logging

@@ -1,0 +1,100 @@
+#include "QormLogDataProvider.h"
+
+#include "database/core/Connection.h"
+#include "records/projects/SequenceMarkerData.h"
+#include "services/metadata/QormAPI.h"
+
+namespace Logging {
+
+namespace {
+
+LogListEntry *newEntry(const Qorm::LogEntryData &record)
+{
+    auto *entry = new LogListEntry(record);
+    entry->clearDirty();
+    return entry;
+}
+
+} // namespace
+
+QormLogDataProvider::QormLogDataProvider()
+    : LogDataProviderInterface(nullptr)
+{
+}
+
+void QormLogDataProvider::init(const Media::FrameRate &frameRate)
+{
+    // A failure to open shows on the first statement that needs the connection.
+    for (const QString &name : {QStringLiteral("velmorant"), QStringLiteral("qorm_custom")}) {
+        Database::Connection *connection = Database::Connection::instance(name);
+        if (!connection->connected())
+            connection->open();
+    }
+    m_frameRate = frameRate;
+}
+
+void QormLogDataProvider::setCustomColumns(const QList<CustomModelField> &columns)
+{
+    m_customColumns = columns;
+}
+
+QList<LogListEntry *> QormLogDataProvider::getEntries(Qorm::Sequence::SequenceType type, int id, const QString &) const
+{
+    QList<LogListEntry *> entries;
+    if (type == Qorm::Sequence::SEQUENCE_DATABASE) {
+        const QList<Qorm::SequenceMarkerData> markers = QormAPI::getSequenceMarkers(id);
+        for (const Qorm::SequenceMarkerData &marker : markers)
+            entries.append(newEntry(marker));
+    } else {
+        const QList<Qorm::LogEntryData> records = QormAPI::getLogEntriesForCapture(id);
+        for (const Qorm::LogEntryData &record : records)
+            entries.append(newEntry(record));
+    }
+    return entries;
+}
+
+LogListEntry *QormLogDataProvider::getEntry(Qorm::Sequence::SequenceType type, int databaseID, bool custom) const
+{
+    if (type == Qorm::Sequence::SEQUENCE_DATABASE) {
+        const Qorm::SequenceMarkerData marker = QormAPI::getSequenceMarker(databaseID);
+        return marker.isValid() ? newEntry(marker) : nullptr;
+    }
+    const Qorm::LogEntryData record = QormAPI::getLogEntry(databaseID, custom);
+    return record.isValid() ? newEntry(record) : nullptr;
+}
+
+bool QormLogDataProvider::canAddEntry(const LogListEntry &) const
+{
+    return true;
+}
+
+void QormLogDataProvider::addEntry(LogListEntry &entry)
+{
+    for (int captureID : entry.captureIDs()) {
+        Qorm::LogEntryData &record = entry.data(captureID);
+        // A record stored by an earlier flush stays as it is: only the captures whose create
+        // failed are tried again, so no capture gets a second stored entry.
+        if (record.databaseEntryID() != -1)
+            continue;
+        QormAPI::createLogEntry(record);
+    }
+}
+
+void QormLogDataProvider::updateEntry(LogListEntry &entry)
+{
+    for (int captureID : entry.captureIDs())
+        QormAPI::updateLogEntry(entry.data(captureID));
+}
+
+void QormLogDataProvider::deleteEntry(const LogListEntry &entry)
+{
+    for (int captureID : entry.captureIDs())
+        QormAPI::deleteLogEntry(entry.databaseID(captureID));
+}
+
+bool QormLogDataProvider::preferImmediateUpdates() const
+{
+    return false;
+}
+
+} // namespace Logging

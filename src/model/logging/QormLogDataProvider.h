@@ -1,0 +1,44 @@
+#pragma once
+
+#include "model/logging/LogDataProviderInterface.h"
+
+namespace Logging {
+
+// Carries every log-entry request to the metadata service, on the calling thread: each call
+// blocks until the service answers or times out, so the signals are never emitted. Failures
+// are not reported: a record whose create failed keeps no database id, a failed read gives an
+// empty list or null.
+class QormLogDataProvider : public LogDataProviderInterface
+{
+    Q_OBJECT
+
+public:
+    QormLogDataProvider();
+
+    QList<CustomModelField> customColumns() const { return m_customColumns; }
+    Media::FrameRate frameRate() const { return m_frameRate; }
+
+public slots:
+    // Opens the database connections the entries' custom values need, then keeps the rate.
+    void init(const Media::FrameRate &frameRate) override;
+    void setCustomColumns(const QList<CustomModelField> &columns) override;
+    // A stored sequence's markers, or a capture's log entries, each with a fresh local id and
+    // no dirty marks.
+    QList<Logging::LogListEntry *> getEntries(
+        Qorm::Sequence::SequenceType type, int id, const QString &project) const override;
+    Logging::LogListEntry *getEntry(Qorm::Sequence::SequenceType type, int databaseID, bool custom) const override;
+    bool canAddEntry(const Logging::LogListEntry &entry) const override;
+    // Creates the records that have no database id yet, in record order; each takes the
+    // stored copy with its new id.
+    void addEntry(Logging::LogListEntry &entry) override;
+    // Sends each record's marked fields.
+    void updateEntry(Logging::LogListEntry &entry) override;
+    void deleteEntry(const Logging::LogListEntry &entry) override;
+    bool preferImmediateUpdates() const override;
+
+private:
+    QList<CustomModelField> m_customColumns;
+    Media::FrameRate m_frameRate;
+};
+
+} // namespace Logging
