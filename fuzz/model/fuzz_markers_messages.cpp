@@ -15,9 +15,8 @@ namespace {
 void watch(Markers::MarkerRegister *hub)
 {
     using R = Markers::MarkerRegister;
-    QObject::connect(hub, &R::sequenceMarkerAdded, [](int sequence, int, bool local) {
-        check(sequence > 0 && !local);
-    });
+    QObject::connect(
+        hub, &R::sequenceMarkerAdded, [](int sequence, int, bool local) { check(sequence > 0 && !local); });
     for (auto signal : {&R::sequenceMarkerUpdated, &R::sequenceMarkerDeleted, &R::clipMarkerAdded,
              &R::clipMarkerUpdated, &R::clipMarkerDeleted}) {
         QObject::connect(hub, signal, [](int id, bool local) { check(id > 0 && !local); });
