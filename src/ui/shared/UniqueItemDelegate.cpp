@@ -48,6 +48,7 @@ QWidget *UniqueItemDelegateImp::createEditor(
     if (!editor)
         return editor;
     checked_connect(editor, SIGNAL(textEdited(QString)), this, SLOT(onNameEdited(QString)));
+    editor->setAccessibleName(tr("Name"));
     auto *warning = new WarningIcon(editor);
     warning->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_warning = warning;

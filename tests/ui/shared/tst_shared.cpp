@@ -345,6 +345,7 @@ void TestShared::uniqueNames()
     QWidget *editor = delegate->createEditor(&parent, QStyleOptionViewItem(), index);
     auto *edit = qobject_cast<QLineEdit *>(editor);
     QVERIFY(edit);
+    QCOMPARE(edit->accessibleName(), QStringLiteral("Name"));
     delegate->setEditorData(editor, index);
     auto *warning = edit->findChild<WarningIcon *>();
     QVERIFY(warning);
