@@ -2,6 +2,7 @@
 #include "LibraryLogging.h"
 #include "interchange/nle/NLE.h"
 #include "model/assets/Thumbnail.h"
+#include "model/browser/InternalDragData.h"
 #include "model/dragexport/DragExportAccess.h"
 #include "model/entries/AssetEntry.h"
 #include "model/mounts/MountUtils.h"
@@ -41,13 +42,6 @@ bool finalCutProXPreferred()
 bool isClipEntry(const AssetEntry &entry)
 {
     return entry.clip && entry.clips.isEmpty();
-}
-
-// In and out both set and not the clip's whole range.
-bool isSubclipRange(const AssetEntry &entry)
-{
-    return !entry.inTime.isNull() && !entry.outTime.isNull()
-        && (entry.inTime != entry.clip->timecodeStart() || entry.outTime != entry.clip->timecodeEnd());
 }
 
 // Timecode's own order goes round the clock and is no strict weak order; bins are ordered by

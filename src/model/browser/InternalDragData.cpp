@@ -30,13 +30,6 @@ struct Collected
     QList<int> fileIds;
 };
 
-// In and out both set and not the clip's whole range.
-bool isSubclipRange(const AssetEntry &entry)
-{
-    return !entry.inTime.isNull() && !entry.outTime.isNull()
-        && (entry.inTime != entry.clip->timecodeStart() || entry.outTime != entry.clip->timecodeEnd());
-}
-
 void collectClip(const AssetEntry &entry, Collected &out)
 {
     const ClipPtr &clip = entry.clip;
@@ -218,4 +211,10 @@ void createLocalPathList(QMimeData *data, const QStringList &paths)
     if (paths.isEmpty())
         return;
     setPayload(data, InternalDragMime::FilePathList, paths, false);
+}
+
+bool isSubclipRange(const AssetEntry &entry)
+{
+    return !entry.inTime.isNull() && !entry.outTime.isNull()
+        && (entry.inTime != entry.clip->timecodeStart() || entry.outTime != entry.clip->timecodeEnd());
 }

@@ -26,5 +26,7 @@ constexpr const char FilePathList[] = "application/file.path.list";
 
 // Writes the id lists, preview ids, log-entry records and local paths of the entries.
 void doInternalDrag(QMimeData *data, const QList<AssetEntry> &entries);
+// A clip entry whose in and out are both set and not the clip's whole range (a subclip).
+bool isSubclipRange(const AssetEntry &entry);
 // "application/file.path.list" with each path; nothing for no paths.
 void createLocalPathList(QMimeData *data, const QStringList &paths);
