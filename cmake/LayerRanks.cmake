@@ -361,3 +361,7 @@ zuredi_layer_rank(zuredi_model_markers 350
 # Log-list entries and the log-data provider (subsystem 16).
 zuredi_layer_rank(zuredi_model_logging 350
     "the log entries belong to subsystem 16, but the provider takes the current template's custom columns (zuredi_ui_customui, 330) and the logging library links the markers library (350)")
+
+# Preview players (subsystem 24): so far the interface that the logging panel and model hold.
+zuredi_layer_rank(zuredi_playback_players 240)
+zuredi_layer_gui(zuredi_playback_players "the preview hands out the picture it shows (QImage)")

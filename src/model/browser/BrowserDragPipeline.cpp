@@ -8,7 +8,6 @@
 #include "model/mounts/MountUtils.h"
 #include "model/sequences/SequenceEntry.h"
 
-#include <QGuiApplication>
 #include <QMimeData>
 #include <QSet>
 #include <QUrl>
@@ -22,12 +21,6 @@ using Qorm::Projects::FolderStructure;
 using Qorm::Projects::FolderStructureItem;
 
 namespace {
-
-std::optional<Qt::KeyboardModifiers> &modifierOverride()
-{
-    static std::optional<Qt::KeyboardModifiers> held;
-    return held;
-}
 
 bool groupRequested()
 {
@@ -79,22 +72,6 @@ QString nameForFile(const AssetEntry &entry)
 }
 
 } // namespace
-
-namespace DragKeys {
-
-Qt::KeyboardModifiers modifiers()
-{
-    if (modifierOverride())
-        return *modifierOverride();
-    return QGuiApplication::keyboardModifiers();
-}
-
-void setOverride(std::optional<Qt::KeyboardModifiers> modifiers)
-{
-    modifierOverride() = modifiers;
-}
-
-} // namespace DragKeys
 
 void doExternalDrag(QMimeData *data, QList<AssetEntry> entries, const FolderStructure *structure)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/assets/Clip.h"
+#include "model/dragexport/DragKeys.h"
 #include "model/projects/FolderStructure.h"
 #include "model/sequences/Sequence.h"
 
@@ -8,21 +9,12 @@
 #include <QStringList>
 #include <Qt>
 
-#include <optional>
-
 class AssetEntry;
 class QMimeData;
 
 // The drag of browser rows to editing applications: which interchange file is asked of the drag
 // export for which entries, in which order, and what falls back to what. Files that come back
 // go into the mime data as "text/uri-list".
-
-// The keyboard modifiers held during a drag (Shift groups, Alt drags an HTML table). Tests set an
-// override since nobody holds keys for them; nullopt goes back to the real keyboard.
-namespace DragKeys {
-Qt::KeyboardModifiers modifiers();
-void setOverride(std::optional<Qt::KeyboardModifiers> modifiers);
-} // namespace DragKeys
 
 void doExternalDrag(QMimeData *data, QList<AssetEntry> entries, const Qorm::Projects::FolderStructure *structure);
 

@@ -2,6 +2,7 @@
 #include "LibraryLogging.h"
 #include "model/assets/Thumbnail.h"
 #include "model/entries/AssetEntry.h"
+#include "model/logging/LogDragPayloads.h"
 #include "model/sequences/SequenceEntry.h"
 
 #include <QByteArray>
@@ -166,19 +167,6 @@ void setPreviewIds(QMimeData *data, const Collected &in)
     }
 }
 
-void setLogEntries(QMimeData *data, QList<SequenceEntry> records)
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream << qint32(records.size());
-    for (SequenceEntry &record : records) {
-        const ClipPtr clip = record.clip();
-        stream << qint32(clip ? clip->clipID() : -1) << record.start() << record.end() << record.name()
-               << record.comment() << qint32(record.logEntryID()) << record.thumbnail();
-    }
-    data->setData(QLatin1String(InternalDragMime::LogEntryList), bytes);
-}
-
 } // namespace
 
 void doInternalDrag(QMimeData *data, const QList<AssetEntry> &entries)
@@ -202,7 +190,7 @@ void doInternalDrag(QMimeData *data, const QList<AssetEntry> &entries)
         setPayload(data, InternalDragMime::ImageIdList, in.imageIds, false);
     if (!in.fileIds.isEmpty())
         setPayload(data, InternalDragMime::FileIdList, in.fileIds, false);
-    setLogEntries(data, in.records);
+    data->setData(QLatin1String(InternalDragMime::LogEntryList), Logging::writeLogEntryList(in.records));
     createLocalPathList(data, in.localPaths);
 }
 

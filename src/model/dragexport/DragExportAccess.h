@@ -33,6 +33,7 @@ public:
     virtual QFileInfo createSubClipFile(const Qorm::ClipPtr &clip, const Media::Timecode &in,
         const Media::Timecode &out, const QString &name, const QString &comment)
         = 0;
+    // Refuses a log entry that is not stored (a log entry id below 0).
     virtual QFileInfo createLogClipFile(const Qorm::ClipPtr &clip, int logEntryID, const Media::Timecode &in,
         const Media::Timecode &out, const QString &name, const QString &comment)
         = 0;

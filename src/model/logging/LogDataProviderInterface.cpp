@@ -9,4 +9,9 @@ Logging::LogListEntry *LogDataProviderInterface::getEntry(Qorm::Sequence::Sequen
     return nullptr;
 }
 
+bool LogDataProviderInterface::lastFailureWasRefusal() const
+{
+    return false;
+}
+
 } // namespace Logging

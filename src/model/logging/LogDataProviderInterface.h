@@ -39,9 +39,15 @@ public slots:
     // A new entry owned by the caller, or null.
     virtual Logging::LogListEntry *getEntry(Qorm::Sequence::SequenceType type, int databaseID, bool custom) const;
     virtual bool canAddEntry(const Logging::LogListEntry &entry) const = 0;
+    // A record that was stored takes its database id; an update that went through clears the
+    // record's marks. What failed stays as it was, for the next try.
     virtual void addEntry(Logging::LogListEntry &entry) = 0;
     virtual void updateEntry(Logging::LogListEntry &entry) = 0;
-    virtual void deleteEntry(const Logging::LogListEntry &entry) = 0;
+    // True when every record is gone from the service, also when it was gone before.
+    virtual bool deleteEntry(const Logging::LogListEntry &entry) = 0;
+    // After a call that failed: true when the service answered and refused that request, so
+    // other requests may still go through; false when it could not be reached.
+    virtual bool lastFailureWasRefusal() const;
     // True asks the model to send each change at once instead of collecting them.
     virtual bool preferImmediateUpdates() const = 0;
 };

@@ -270,6 +270,15 @@ void LogListEntry::setCaptureID(int captureID)
     m_records.first().setCaptureID(captureID);
 }
 
+bool LogListEntry::holdsDatabaseID(int databaseID) const
+{
+    for (const Qorm::LogEntryData &record : qAsConst(m_records)) {
+        if (record.databaseEntryID() == databaseID)
+            return true;
+    }
+    return false;
+}
+
 QList<int> LogListEntry::captureIDs() const
 {
     QList<int> ids;

@@ -88,6 +88,8 @@ public:
     void setDatabaseID(int captureID, int databaseID);
     // Every record is stored.
     bool haveDatabaseID() const;
+    // Some record is stored under that id (a ganged entry is stored once per capture).
+    bool holdsDatabaseID(int databaseID) const;
 
     int captureID() const;
     void setCaptureID(int captureID);

@@ -2,11 +2,14 @@
 
 #include "database/core/Connection.h"
 #include "records/projects/SequenceMarkerData.h"
+#include "services/metadata/JSONClient.h"
 #include "services/metadata/QormAPI.h"
 
 namespace Logging {
 
 namespace {
+
+const int HttpNotFound = 404;
 
 LogListEntry *newEntry(const Qorm::LogEntryData &record)
 {
@@ -86,10 +89,22 @@ void QormLogDataProvider::updateEntry(LogListEntry &entry)
         QormAPI::updateLogEntry(entry.data(captureID));
 }
 
-void QormLogDataProvider::deleteEntry(const LogListEntry &entry)
+bool QormLogDataProvider::deleteEntry(const LogListEntry &entry)
 {
-    for (int captureID : entry.captureIDs())
-        QormAPI::deleteLogEntry(entry.databaseID(captureID));
+    bool gone = true;
+    for (int captureID : entry.captureIDs()) {
+        if (!QormAPI::deleteLogEntry(entry.databaseID(captureID))
+            && QormAPI::client()->getHttpStatusCode() != HttpNotFound)
+            gone = false;
+    }
+    return gone;
+}
+
+bool QormLogDataProvider::lastFailureWasRefusal() const
+{
+    const Metadata::JSONClient *client = QormAPI::client();
+    const int status = client->getHttpStatusCode();
+    return !client->didTimeout() && status >= 400 && status < 500;
 }
 
 bool QormLogDataProvider::preferImmediateUpdates() const

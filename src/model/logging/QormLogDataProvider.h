@@ -33,7 +33,10 @@ public slots:
     void addEntry(Logging::LogListEntry &entry) override;
     // Sends each record's marked fields.
     void updateEntry(Logging::LogListEntry &entry) override;
-    void deleteEntry(const Logging::LogListEntry &entry) override;
+    // A record the service no longer has (404) counts as deleted.
+    bool deleteEntry(const Logging::LogListEntry &entry) override;
+    // The service answered the last failed request with a status below 500.
+    bool lastFailureWasRefusal() const override;
     bool preferImmediateUpdates() const override;
 
 private:

@@ -41,6 +41,9 @@ public:
     int id() const { return m_id; }
     void setID(int localId) { m_id = localId; }
     int logEntryID() const { return m_logEntryID; }
+    // The database id of the log entry this range stands for (a drag of log entries names it);
+    // -1 for none.
+    void setLogEntryID(int logEntryId) { m_logEntryID = logEntryId; }
     ClipPtr clip() const { return m_clip; }
 
     // The setters change nothing for an equal value; Immediate writes the entry at once,

@@ -3,7 +3,7 @@
 // Clips made from records for the drag tests, and the drag payloads written independently of the
 // code under test.
 
-#include "FakeDragExport.h"
+#include "dragexport/FakeDragExport.h"
 
 #include "model/assets/Clip.h"
 #include "model/entries/AssetEntry.h"

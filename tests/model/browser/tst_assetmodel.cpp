@@ -2,8 +2,8 @@
 // checked by Qt's model tester while rows come and go and the template changes; the roles, the
 // tooltip, the header, the sort descriptions, row removal and drops.
 #include "BrowserRows.h"
-#include "BrowserTemplates.h"
 #include "PinnedTimeZone.h"
+#include "StandInTemplates.h"
 
 #include "model/browser/MediaMetaDataAssetModel.h"
 #include "model/browser/MediaMetaDataSortModel.h"
@@ -107,7 +107,7 @@ private slots:
     void dataChangedOfNegativeRow();
 
 private:
-    BrowserTemplates::Service m_service;
+    StandInTemplates::Service m_service;
     QTemporaryDir m_files;
 };
 
@@ -124,7 +124,7 @@ void TestAssetModel::cleanupTestCase()
 
 void TestAssetModel::init()
 {
-    BrowserTemplates::Service::use(4);
+    StandInTemplates::Service::use(4);
 }
 
 void TestAssetModel::followsStore_data()
@@ -181,12 +181,12 @@ void TestAssetModel::followsStore()
             [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) < 0; }));
     }
 
-    BrowserTemplates::Service::use(5);
+    StandInTemplates::Service::use(5);
     QCOMPARE(model.columnCount(), 23);
-    BrowserTemplates::Service::use(0);
+    StandInTemplates::Service::use(0);
     QCOMPARE(model.columnCount(), 22);
-    BrowserTemplates::Service::use(6);
-    BrowserTemplates::Service::use(4);
+    StandInTemplates::Service::use(6);
+    StandInTemplates::Service::use(4);
     QCOMPARE(model.columnCount(), 24);
 
     store.remove(0);
@@ -228,13 +228,13 @@ void TestAssetModel::templateColumns()
     QFETCH(QStringList, titles);
     QFETCH(Ranges, inserted);
     QFETCH(Ranges, removed);
-    BrowserTemplates::Service::use(from);
+    StandInTemplates::Service::use(from);
     MediaMetaDataAssetModel model;
     model.setViewMode(MediaMetaDataModel::DetailsViewMode);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy insertedSpy(&model, &QAbstractItemModel::columnsInserted);
     QSignalSpy removedSpy(&model, &QAbstractItemModel::columnsRemoved);
-    BrowserTemplates::Service::use(to);
+    StandInTemplates::Service::use(to);
     QCOMPARE(ranges(insertedSpy), inserted);
     QCOMPARE(ranges(removedSpy), removed);
     QCOMPARE(model.columnCount(), 22 + titles.size());
@@ -520,7 +520,7 @@ void TestAssetModel::customColumnLookups()
     // An index made before the template lost a column points past the list.
     const QPersistentModelIndex stale = model.index(0, 23);
     const QModelIndex before = model.index(0, 23);
-    BrowserTemplates::Service::use(5);
+    StandInTemplates::Service::use(5);
     QVERIFY(!stale.isValid());
     QTest::ignoreMessage(QtWarningMsg, "MediaMetaDataAssetModel::customData: no header for custom section 1");
     QCOMPARE(model.customData(before).key, QString());

@@ -1,7 +1,7 @@
 // The drag of browser rows: the program's own id lists byte for byte, and which interchange files
 // are asked of the drag export, in which order, with what falls back to what.
 #include "DragTestSupport.h"
-#include "FakeDragExport.h"
+#include "dragexport/FakeDragExport.h"
 
 #include "interchange/nle/NLE.h"
 #include "model/browser/BrowserDragPipeline.h"

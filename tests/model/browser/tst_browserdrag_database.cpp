@@ -2,8 +2,8 @@
 // a sequence.
 #include "DatabaseTestSupport.h"
 #include "DragTestSupport.h"
-#include "FakeDragExport.h"
 #include "TestFixtures.h"
+#include "dragexport/FakeDragExport.h"
 
 #include "database/core/Connection.h"
 #include "interchange/nle/NLE.h"

@@ -2,8 +2,8 @@
 // rows per column with the order they must take, and every column's order on shuffled rows
 // against a reference sort of keys the test computes from its own records.
 #include "BrowserRows.h"
-#include "BrowserTemplates.h"
 #include "PinnedTimeZone.h"
+#include "StandInTemplates.h"
 
 #include "model/browser/MediaMetaDataAssetModel.h"
 #include "model/browser/MediaMetaDataSortModel.h"
@@ -388,7 +388,7 @@ private slots:
     void noSourceModel();
 
 private:
-    BrowserTemplates::Service m_service;
+    StandInTemplates::Service m_service;
 };
 
 void TestBrowserSortModel::initTestCase()

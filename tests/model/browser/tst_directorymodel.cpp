@@ -2,11 +2,11 @@
 // projects, cards, local folders), how the tree shrinks as entries go, what each kind of node
 // answers, and the custom columns of the current template. A model tester watches every model.
 #include "BrowserRows.h"
-#include "BrowserTemplates.h"
 #include "FixtureResources.h"
 #include "LocalServices.h"
 #include "MessageCapture.h"
 #include "PinnedTimeZone.h"
+#include "StandInTemplates.h"
 #include "TestMetadataService.h"
 
 #include "model/browser/MediaMetaDataDirectoryModel.h"
@@ -50,8 +50,8 @@ const QUuid spaceA(QStringLiteral("{0000000a-0000-0000-0000-000000000000}"));
 const QUuid spaceB(QStringLiteral("{0000000b-0000-0000-0000-000000000000}"));
 const QUuid vault(QStringLiteral("{0000000c-0000-0000-0000-000000000000}"));
 
-using BrowserTemplates::field;
-using BrowserTemplates::templateRecord;
+using StandInTemplates::field;
+using StandInTemplates::templateRecord;
 
 Qorm::LocationData at(const QString &space, const QUuid &uuid, const QString &path, int locationId)
 {

@@ -1,9 +1,9 @@
 // The base of the browser models: what each column shows for clips, images, files and
 // sequences, the sort columns, view modes and the custom columns of the current template.
 #include "BrowserRows.h"
-#include "BrowserTemplates.h"
 #include "LocalServices.h"
 #include "PinnedTimeZone.h"
+#include "StandInTemplates.h"
 #include "TestMetadataService.h"
 
 #include "model/browser/EntryValues.h"
@@ -149,8 +149,8 @@ ClipRecord with(std::function<void(ClipRecord &)> change)
 const QString templatesCollection = QStringLiteral("custom_metadata_configurations");
 const QString fieldsCollection = QStringLiteral("custom_metadata_fields");
 
-using BrowserTemplates::field;
-using BrowserTemplates::templateRecord;
+using StandInTemplates::field;
+using StandInTemplates::templateRecord;
 
 } // namespace
 

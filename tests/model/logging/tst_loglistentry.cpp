@@ -365,6 +365,9 @@ void TestLogListEntry::databaseIDs()
     // An unknown capture reads the first record.
     QCOMPARE(entry.databaseID(5), stored.first());
     QCOMPARE(entry.haveDatabaseID(), haveAll);
+    // Any record answers for the entry.
+    QCOMPARE(entry.holdsDatabaseID(12), stored.contains(12));
+    QVERIFY(!entry.holdsDatabaseID(13));
     // Ids are bookkeeping, not changes to send.
     QVERIFY(!entry.needsUpdate());
 }

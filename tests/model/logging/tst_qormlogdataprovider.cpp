@@ -79,6 +79,8 @@ private slots:
     void getEntry_data();
     void getEntry();
     void updatesAndDeletesPerCapture();
+    void deletionOutcomes_data();
+    void deletionOutcomes();
 
 private:
     // The requests the work sent, as "METHOD /path?query".
@@ -387,9 +389,41 @@ void TestQormLogDataProvider::updatesAndDeletesPerCapture()
     QVERIFY(!entry.needsUpdate());
     QCOMPARE(m_service.record("log_entries", 2).value("rating").toInt(), 2);
 
-    const QList<Request> deletes = sentBy([&] { provider.deleteEntry(entry); });
+    bool gone = false;
+    const QList<Request> deletes = sentBy([&] { gone = provider.deleteEntry(entry); });
     QCOMPARE(targets(deletes), (QStringList {"DELETE /log_entries/1", "DELETE /log_entries/2"}));
+    QVERIFY(gone);
     QCOMPARE(m_service.count("log_entries"), 0);
+}
+
+// Whether a deletion is done, and whether a failure means the service is out of reach.
+void TestQormLogDataProvider::deletionOutcomes_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("gone");
+    QTest::addColumn<bool>("refusal");
+
+    QTest::newRow("deleted") << 0 << true << false;
+    QTest::newRow("already gone") << 404 << true << true;
+    QTest::newRow("forbidden") << 403 << false << true;
+    QTest::newRow("service failing") << 503 << false << false;
+}
+
+void TestQormLogDataProvider::deletionOutcomes()
+{
+    QFETCH(int, status);
+    QFETCH(bool, gone);
+    QFETCH(bool, refusal);
+
+    Logging::QormLogDataProvider provider;
+    LogListEntry entry(QList<int> {7}, QImage(), QStringLiteral("take"), tc(10), tc(20), QString(), 3);
+    provider.addEntry(entry);
+    QVERIFY(entry.haveDatabaseID());
+    if (status != 0)
+        m_service.failNext("DELETE", "/log_entries", status);
+    QCOMPARE(provider.deleteEntry(entry), gone);
+    if (!gone)
+        QCOMPARE(provider.lastFailureWasRefusal(), refusal);
 }
 
 QTEST_GUILESS_MAIN(TestQormLogDataProvider)

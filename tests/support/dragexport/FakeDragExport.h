@@ -1,7 +1,8 @@
 #pragma once
 
 // A drag export for tests: every create call writes a small file into a temporary folder (unless
-// its kind is told to fail) and is recorded in order, with what it was asked for.
+// its kind is told to fail, or it is the log clip of an unstored entry) and is recorded in order,
+// with what it was asked for.
 
 #include "model/dragexport/DragExportAccess.h"
 #include "model/sequences/SequenceEntry.h"
@@ -98,10 +99,11 @@ public:
                 .arg(clipText(clip), timecodeText(in), timecodeText(out), name, comment));
     }
 
+    // Like the real export, refuses a log entry that is not stored.
     QFileInfo createLogClipFile(const Qorm::ClipPtr &clip, int logEntryID, const Media::Timecode &in,
         const Media::Timecode &out, const QString &name, const QString &comment) override
     {
-        return record(QStringLiteral("log"),
+        return record(QStringLiteral("log"), logEntryID >= 0,
             QStringLiteral("log %1 #%2 %3 %4 '%5' '%6'")
                 .arg(clipText(clip))
                 .arg(logEntryID)
@@ -151,10 +153,12 @@ public:
     }
 
 private:
-    QFileInfo record(const QString &kind, const QString &text)
+    QFileInfo record(const QString &kind, const QString &text) { return record(kind, true, text); }
+
+    QFileInfo record(const QString &kind, bool writes, const QString &text)
     {
         Call call {kind, text, QString()};
-        if (!failing.contains(kind)) {
+        if (writes && !failing.contains(kind)) {
             call.path = m_dir.filePath(QStringLiteral("%1-%2.xml").arg(kind).arg(calls.size()));
             QFile file(call.path);
             if (file.open(QIODevice::WriteOnly))

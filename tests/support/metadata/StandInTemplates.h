@@ -1,5 +1,5 @@
 #pragma once
-// The current template of the browser models' tests, served by the metadata stand-in: template 4
+// The current template of the models' tests, served by the metadata stand-in: template 4
 // (the default) has a text, a map and a date asset field and a log field, 5 one asset field, 6
 // two other asset fields; template 0 is none. use() makes one current and announces it as the
 // undo commands do.
@@ -18,7 +18,7 @@
 
 #include <memory>
 
-namespace BrowserTemplates {
+namespace StandInTemplates {
 
 // Named by its key in capitals.
 inline Qorm::CustomMetaDataFieldData field(int id, const QString &key, QVariant::Type type,
@@ -99,4 +99,4 @@ private:
     std::unique_ptr<TestMetadata::StandInClient> m_client;
 };
 
-} // namespace BrowserTemplates
+} // namespace StandInTemplates

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "LogListEntry.h"
+
+#include "model/sequences/Sequence.h"
+#include "records/logentries/LogEntryData.h"
+#include "ui/customui/CustomUI.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+
+class QMimeData;
+class PreviewInterface;
+
+namespace Qorm {
+class SequenceEntry;
+}
+
+namespace Logging {
+
+class LoggingModelPrivate;
+class LogDataProviderInterface;
+class LogDefaultValueProviderInterface;
+
+// Custom columns are values beyond ColumnFirstCustom: the fixed type makes every int a Column.
+enum Column : int {
+    ColumnNumber = 0,
+    ColumnDatabaseID = 1,
+    ColumnThumb = 2,
+    ColumnColor = 3,
+    ColumnName = 4,
+    ColumnIn = 5,
+    ColumnOut = 6,
+    ColumnMark = 7,
+    ColumnComment = 8,
+    ColumnRating = 9,
+    ColumnUser = 10,
+    ColumnEvent = 11,
+    ColumnFirstCustom = 12
+};
+
+enum Role { LocalIDRole = 257, SortRole = 258, RatingColorRole = 259, RatingRole = 260, RowStatusRole = 268 };
+
+class LoggingModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit LoggingModel(QObject *parent = nullptr);
+    ~LoggingModel() override;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // Drags of rows and drops of ranges, entries and files.
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    bool dropMimeData(
+        const QMimeData *data, Qt::DropAction action, int row, int column, const QModelIndex &parent) override;
+
+    int addEntry(const Logging::LogListEntry &entry, int id);
+    bool removeEntry(int id);
+    Logging::LogListEntry *entry(const QModelIndex &index) const;
+    Logging::LogListEntry *entry(int id) const;
+    QList<Qorm::LogEntryData> allEntries(int captureID) const;
+    QModelIndex indexForEntry(int id, int column) const;
+    QModelIndex indexForEntryByDatabaseID(int databaseID, int column) const;
+    QModelIndex indexForEntry(const Media::Timecode &in, const Media::Timecode &out) const;
+    CustomModelField customData(const QModelIndex &index) const;
+    int customColumn(const QString &key) const;
+    void refreshThumbnails();
+    void updateCaptureFiles();
+    void setReadOnly(bool readOnly);
+    void setDragReorder(bool dragReorder);
+    void setLogDefaultValueInterface(Logging::LogDefaultValueProviderInterface *provider);
+    void setLogDataProviderInterface(Logging::LogDataProviderInterface *provider);
+    void setLoggingEntryTimeout(int milliseconds);
+
+    // The state behind the table, for the code that shares it (drops, flush) and for tests.
+    LoggingModelPrivate *impl() const { return m_impl; }
+
+public slots:
+    void setSequences(const QList<Qorm::SequencePtr> &sequences);
+    // The preview that a dropped range without a picture takes its picture from; not owned.
+    void setPreviewInterface(PreviewInterface *preview);
+
+signals:
+    void entryAdded(Logging::LogListEntry *entry);
+    void entryFetched(Logging::LogListEntry *entry);
+    void selectEntryUI(Logging::LogListEntry *entry);
+    void loadEntry();
+    void filesDropped(const QList<QUrl> &urls);
+    void remoteLogEntryChangeStart();
+    void remoteLogEntryChangeEnd();
+
+private:
+    // The flush and the remote paths announce the rows they add and remove.
+    friend class LoggingModelPrivate;
+    LoggingModelPrivate *m_impl;
+};
+
+// Writes one Final Cut Pro project file for the entries and appends its URL.
+void dragFCPEntries(QList<QUrl> *urls, const QList<Qorm::SequenceEntry> &entries);
+
+} // namespace Logging

@@ -1,0 +1,688 @@
+#include "LoggingModelPrivate.h"
+
+#include "LibraryLogging.h"
+#include "LogDataProviderInterface.h"
+#include "LoggingModel.h"
+
+#include "model/custom/CustomConfiguration.h"
+#include "model/users/User.h"
+
+#include "model/markers/MarkerRegister.h"
+#include "model/sequences/SequenceEntry.h"
+#include "model/undo/QormSignals.h"
+#include "util/core/CheckedConnect.h"
+
+namespace Logging {
+
+namespace {
+
+const int StatusOnline = 0x1;
+const int StatusSourceClip = 0x80;
+const int StatusSourceOnline = 0x100;
+
+bool clipHasPeriod(const Qorm::ClipPtr &clip)
+{
+    return clip && clip->isValid() && !clip->timecodeStart().isNull() && !clip->timecodeEnd().isNull();
+}
+
+// Asked of a ganged sequence, logID() warns; such a sequence logs no single capture.
+bool logsCapture(const Qorm::SequencePtr &sequence, int captureID)
+{
+    return sequence && sequence->gangedLogIDs().isEmpty() && sequence->logID() == captureID;
+}
+
+// A ganged sequence logs each of its captures.
+bool logsCaptureOrGanged(const Qorm::SequencePtr &sequence, int captureID)
+{
+    return sequence && (sequence->gangedLogIDs().contains(captureID) || logsCapture(sequence, captureID));
+}
+
+Media::TimecodePeriod clipPeriod(const Qorm::ClipPtr &clip)
+{
+    return Media::TimecodePeriod(clip->timecodeStart(), clip->timecodeEnd());
+}
+
+} // namespace
+
+bool timecodeIsInFile(const Media::Timecode &timecode, Qorm::ClipPtr clip)
+{
+    return clip && clip->isValid() && clipPeriod(clip).contains(timecode);
+}
+
+bool timecodeIsInSequence(const Media::Timecode &timecode, Qorm::SequencePtr sequence)
+{
+    return sequence && sequence->isValid()
+        && Media::TimecodePeriod(sequence->timecodeStart(), sequence->timecodeEnd()).contains(timecode);
+}
+
+LoggingModelPrivate::LoggingModelPrivate(QObject *parent)
+    : QObject(parent)
+    , flushTimer(new FlushTimer)
+{
+    Markers::MarkerRegister *remote = Markers::MarkerRegister::instance();
+    checked_connect(remote, SIGNAL(clipLogEntryAdded(int, int)), this, SLOT(onRemoteLogEntryAdded(int, int)));
+    checked_connect(remote, SIGNAL(clipLogEntryUpdated(int, int)), this, SLOT(onRemoteLogEntryUpdated(int, int)));
+    checked_connect(remote, SIGNAL(clipLogEntryDeleted(int, int)), this, SLOT(onRemoteLogEntryDeleted(int, int)));
+}
+
+LoggingModelPrivate::~LoggingModelPrivate()
+{
+    flushTimer->stop();
+    for (const LogListEntry *entry : qAsConst(entries)) {
+        if (!entry->haveDatabaseID() || entry->needsUpdate())
+            qCWarning(lcLibrary) << "Entry was still to be updated:"
+                                 << entry->in().toString(Media::Timecode::FormatColon);
+    }
+    for (const LogListEntry *entry : qAsConst(outbox))
+        qCWarning(lcLibrary) << "Entry was still to be updated:" << entry->in().toString(Media::Timecode::FormatColon);
+    qDeleteAll(entries);
+    qDeleteAll(outbox);
+}
+
+void LoggingModelPrivate::resetTimer()
+{
+    if (flushTimer->isActive()) {
+        flushTimer->stop();
+        disconnect(flushTimer.get(), &FlushTimer::timeout, this, &LoggingModelPrivate::onTimeout);
+    }
+    connect(flushTimer.get(), &FlushTimer::timeout, this, &LoggingModelPrivate::onTimeout, Qt::UniqueConnection);
+    flushTimer->start(flushInterval + backoff);
+}
+
+void LoggingModelPrivate::setFlushTimer(std::unique_ptr<FlushTimer> timer)
+{
+    flushTimer->stop();
+    flushTimer = std::move(timer);
+    resetTimer();
+}
+
+Qorm::ClipPtr LoggingModelPrivate::clipForEntry(const LogListEntry *entry) const
+{
+    if (!entry)
+        return Qorm::ClipPtr();
+    const int captureID = entry->captureID();
+    const Media::Timecode in = entry->in();
+    for (const Qorm::SequencePtr &sequence : sequences) {
+        if (!sequence || !sequence->isValid() || !logsCapture(sequence, captureID))
+            continue;
+        const QList<Qorm::SequenceEntry> clips = sequence->entries();
+        for (const Qorm::SequenceEntry &sequenceEntry : clips) {
+            const Qorm::ClipPtr clip = sequenceEntry.clip();
+            if (clipHasPeriod(clip) && clipPeriod(clip).contains(in))
+                return clip;
+        }
+    }
+    return Qorm::ClipPtr();
+}
+
+Qorm::SequencePtr LoggingModelPrivate::sequenceForEntry(const LogListEntry *entry) const
+{
+    if (!entry)
+        return Qorm::SequencePtr();
+    const int captureID = entry->captureID();
+    for (const Qorm::SequencePtr &sequence : sequences) {
+        if (logsCaptureOrGanged(sequence, captureID))
+            return sequence;
+    }
+    return Qorm::SequencePtr();
+}
+
+Media::TimecodePeriod LoggingModelPrivate::timecodePeriod(int captureID) const
+{
+    for (const Qorm::SequencePtr &sequence : sequences) {
+        if (!logsCapture(sequence, captureID))
+            continue;
+        const Media::Timecode start = sequence->timecodeStart();
+        const Media::Timecode end = sequence->timecodeEnd();
+        if (start.isValid() && end.isValid())
+            return Media::TimecodePeriod(start, end);
+        if (start.isValid()) {
+            // Still recording: a period round the whole day, so every point lies in it and compare() orders by
+            // the distance from the start.
+            return Media::TimecodePeriod(
+                start, Media::Timecode::fromFrameCount(start.totalFrames() - 1, start.frameRate()));
+        }
+    }
+    return Media::TimecodePeriod();
+}
+
+Media::Timecode LoggingModelPrivate::nullTimecodeWithFrameRate() const
+{
+    if (sequences.isEmpty() || !sequences.first())
+        return Media::Timecode();
+    return Media::Timecode::fromFrameCount(0, sequences.first()->frameRate());
+}
+
+int LoggingModelPrivate::rowStatus(int row) const
+{
+    const LogListEntry *entry = entries.value(row, nullptr);
+    if (!entry || entry->in().isNull() || entry->out().isNull())
+        return 0;
+    const Qorm::ClipPtr clip = clipForEntry(entry);
+    if (clip && clip->isValid()) {
+        int status = clip->status();
+        // Flags, set rather than added: the clip's own word may already hold the online bit.
+        if (clip->isPeriodOnline(Media::TimecodePeriod(entry->in(), entry->out()))) {
+            status |= StatusOnline;
+            if (status & StatusSourceClip)
+                status |= StatusSourceOnline;
+        }
+        return status;
+    }
+    for (const Qorm::SequencePtr &sequence : sequences) {
+        if (sequence && sequence->isValid() && sequence->sequenceType() == Qorm::Sequence::SEQUENCE_LOGGING)
+            return StatusOnline;
+    }
+    return 0;
+}
+
+bool LoggingModelPrivate::rowIsDragable(int row) const
+{
+    const LogListEntry *entry = entries.value(row, nullptr);
+    return entry && !entry->in().isNull() && !entry->out().isNull();
+}
+
+ClipSpanList LoggingModelPrivate::decomposeEntry(const LogListEntry *entry) const
+{
+    ClipSpanList spans;
+    if (!entry || sequences.isEmpty())
+        return spans;
+    Media::TimecodePeriod remaining(entry->in(), entry->out());
+    if (!remaining.isValid())
+        return spans;
+    const int captureID = entry->captureID();
+    for (const Qorm::SequencePtr &sequence : sequences) {
+        if (!sequence || !sequence->isValid() || !logsCapture(sequence, captureID))
+            continue;
+        const QList<Qorm::SequenceEntry> clips = sequence->entries();
+        for (const Qorm::SequenceEntry &sequenceEntry : clips) {
+            const Qorm::ClipPtr clip = sequenceEntry.clip();
+            if (!clipHasPeriod(clip))
+                continue;
+            const Media::TimecodePeriod period = clipPeriod(clip);
+            const bool hasStart = period.contains(remaining.start());
+            const bool hasEnd = period.contains(remaining.end());
+            if (hasStart && hasEnd) {
+                spans << ClipSpan(clip, remaining.start(), remaining.end());
+                break;
+            }
+            if (hasStart) {
+                spans << ClipSpan(clip, remaining.start(), clip->timecodeEnd());
+                const Media::Timecode end = clip->timecodeEnd();
+                remaining = Media::TimecodePeriod(
+                    Media::Timecode::fromFrameCount(end.totalFrames() + 1, end.frameRate()), remaining.end());
+            }
+        }
+    }
+    for (const ClipSpan &span : qAsConst(spans)) {
+        qCDebug(lcLibrary) << span.clip->clipName() << span.start.toString(Media::Timecode::FormatColon)
+                           << span.end.toString(Media::Timecode::FormatColon);
+    }
+    return spans;
+}
+
+LogListEntry *LoggingModelPrivate::createEntry(const QImage &picture, const QString &name, const Media::Timecode &in,
+    const Media::Timecode &out, const QString &comment, const QColor &color, int rating,
+    const QMap<QString, QVariant> &custom, int id)
+{
+    QList<int> captureIDs;
+    if (!sequences.isEmpty() && sequences.last()) {
+        captureIDs = sequences.last()->gangedLogIDs();
+        if (captureIDs.isEmpty())
+            captureIDs << sequences.last()->logID();
+    }
+    auto *created = new LogListEntry(captureIDs, picture, name, in, out, comment, qBound(0, rating, 5), id);
+    created->setColor(color);
+    created->setCustomData(custom);
+    initializeValues(created);
+    return created;
+}
+
+void LoggingModelPrivate::initializeValues(LogListEntry *entry)
+{
+    entry->setUser(User::current().userName());
+    if (!defaultValueProvider)
+        return;
+    const QList<int> captureIDs = entry->captureIDs();
+    for (const CustomModelField &column : qAsConst(customColumns)) {
+        for (int captureID : captureIDs) {
+            const QVariant answer = defaultValueProvider->defaultValue(column.field.name(), captureID);
+            if (answer.isNull())
+                continue;
+            QVariant value = answer;
+            if (value.convert(int(column.type))) {
+                entry->setCustomData(column.key, value, captureID);
+            } else {
+                qCWarning(lcLibrary) << "LoggingModel::initializeValues: default value for" << column.field.name()
+                                     << "was wrong type" << answer;
+            }
+        }
+    }
+}
+
+void LoggingModelPrivate::updateCustomColumns()
+{
+    customColumns.clear();
+    CustomUI *custom = CustomUI::instance();
+    if (custom && custom->configuration().isValid()) {
+        const Qorm::CustomConfiguration &configuration = custom->configuration();
+        qCDebug(lcLibrary) << "LoggingModel: using template:" << configuration.name();
+        const QList<Qorm::CustomMetaDataFieldData> fields = configuration.fields(Qorm::CustomMetaDataFieldData::Logs);
+        for (const Qorm::CustomMetaDataFieldData &field : fields) {
+            const CustomModelField column(field);
+            qCDebug(lcLibrary) << "Adding custom column:" << column.name << column.type;
+            customColumns << column;
+        }
+    }
+    if (dataProvider)
+        dataProvider->setCustomColumns(customColumns);
+}
+
+bool LoggingModelPrivate::isCustomColumn(const QModelIndex &index) const
+{
+    return index.isValid() && isCustomColumn(index.column());
+}
+
+bool LoggingModelPrivate::isCustomColumn(int column) const
+{
+    return column > 11;
+}
+
+bool LoggingModelPrivate::itemIsCheckable(const QModelIndex &index) const
+{
+    if (!isCustomColumn(index))
+        return false;
+    const int custom = index.column() - 12;
+    return custom < customColumns.size() && customColumns.at(custom).type == QVariant::Bool;
+}
+
+bool LoggingModelPrivate::rowIsEditable(int) const
+{
+    return !isReadOnly();
+}
+
+bool LoggingModelPrivate::isReadOnly() const
+{
+    return readOnly || storedSequenceShown;
+}
+
+int LoggingModelPrivate::rowOfEntry(int id) const
+{
+    for (int row = 0; row < entries.size(); ++row) {
+        if (entries.at(row)->id() == id)
+            return row;
+    }
+    return -1;
+}
+
+void LoggingModelPrivate::deleteDatabaseEntry(LogListEntry *entry)
+{
+    entries.removeOne(entry);
+    if (entry->databaseID() == -1)
+        qCWarning(lcLibrary) << "No entry id - don't need to delete from the database";
+    // A ganged entry is stored once per capture: every one of those records goes.
+    const QList<int> captureIDs = entry->captureIDs();
+    for (int captureID : captureIDs) {
+        const int databaseID = entry->databaseID(captureID);
+        if (databaseID != -1 && !pendingDeletions.contains(databaseID))
+            pendingDeletions << databaseID;
+    }
+    discard(entry);
+    if (!pendingDeletions.isEmpty() && dataProvider && dataProvider->preferImmediateUpdates())
+        onTimeout();
+}
+
+void LoggingModelPrivate::addDatabaseEntry(LogListEntry *entry)
+{
+    entries.append(entry);
+    if (dataProvider && dataProvider->preferImmediateUpdates())
+        onTimeout();
+}
+
+void LoggingModelPrivate::updateDatabaseEntry(LogListEntry *)
+{
+    // The entry's marks already make it pending.
+    if (dataProvider && dataProvider->preferImmediateUpdates())
+        onTimeout();
+}
+
+bool LoggingModelPrivate::databaseEntryExistsLocally(int databaseID, bool) const
+{
+    return rowOfDatabaseID(databaseID) >= 0;
+}
+
+void LoggingModelPrivate::finalize()
+{
+    onTimeout();
+}
+
+void LoggingModelPrivate::renumberFrom(int row)
+{
+    // "No." counts the model's rows: the rows after a removed one show new numbers.
+    if (row < entries.size())
+        emit model->dataChanged(model->index(row, ColumnNumber), model->index(entries.size() - 1, ColumnNumber));
+}
+
+void LoggingModelPrivate::discard(LogListEntry *entry)
+{
+    if (flushing)
+        goneDuringFlush.insert(entry);
+    delete entry;
+}
+
+bool LoggingModelPrivate::stillToSend(const LogListEntry *entry) const
+{
+    return entry->haveCaptureID() && (!entry->haveDatabaseID() || entry->needsUpdate());
+}
+
+LoggingModelPrivate::SendResult LoggingModelPrivate::sendEntry(LogListEntry *entry)
+{
+    if (!entry->haveCaptureID()) {
+        qCWarning(lcLibrary) << "No chain id or sequence id in entry - can't insert/update";
+        return SendResult::Done;
+    }
+    const auto failure
+        = [this] { return dataProvider->lastFailureWasRefusal() ? SendResult::Refused : SendResult::Unreachable; };
+    if (!entry->haveDatabaseID()) {
+        if (!dataProvider->canAddEntry(*entry))
+            return SendResult::Done;
+        dataProvider->addEntry(*entry);
+        if (!entry->haveDatabaseID())
+            return failure();
+    }
+    if (entry->needsUpdate()) {
+        dataProvider->updateEntry(*entry);
+        if (entry->needsUpdate())
+            return failure();
+    }
+    return SendResult::Done;
+}
+
+void LoggingModelPrivate::syncFromDataProvider(const QList<Qorm::SequencePtr> &list)
+{
+    // What the flush could not send stays in the outbox instead of being lost.
+    for (LogListEntry *entry : qAsConst(entries)) {
+        if (stillToSend(entry))
+            outbox << entry;
+        else
+            discard(entry);
+    }
+    entries.clear();
+    for (const Qorm::SequencePtr &sequence : qAsConst(sequences)) {
+        if (sequence)
+            disconnect(sequence.data(), SIGNAL(validChanged(bool)), this, SLOT(onSequenceValidChanged(bool)));
+    }
+    sequences = list;
+    if (list.isEmpty())
+        return;
+    if (!dataProvider) {
+        qCWarning(lcLibrary) << "LoggingModel::sync - no log provider, can't sync";
+        return;
+    }
+    for (const Qorm::SequencePtr &sequence : list) {
+        if (!sequence)
+            continue;
+        connect(sequence.data(), SIGNAL(validChanged(bool)), this, SLOT(onSequenceValidChanged(bool)));
+        dataProvider->init(sequence->frameRate());
+        const bool stored = sequence->sequenceType() == Qorm::Sequence::SEQUENCE_DATABASE;
+        const int id = stored ? sequence->db_id() : sequence->logID();
+        entries << dataProvider->getEntries(sequence->sequenceType(), id, sequence->project());
+    }
+    restoreFromOutbox();
+}
+
+void LoggingModelPrivate::restoreFromOutbox()
+{
+    const QList<LogListEntry *> waiting = outbox;
+    for (LogListEntry *entry : waiting) {
+        bool shown = false;
+        for (const Qorm::SequencePtr &sequence : qAsConst(sequences)) {
+            if (sequence && sequence->sequenceType() != Qorm::Sequence::SEQUENCE_DATABASE
+                && logsCaptureOrGanged(sequence, entry->captureID()))
+                shown = true;
+        }
+        if (!shown)
+            continue;
+        outbox.removeOne(entry);
+        const int row = entry->haveDatabaseID() ? rowOfDatabaseID(entry->databaseID()) : -1;
+        if (row >= 0)
+            discard(entries.takeAt(row));
+        entries << entry;
+    }
+}
+
+int LoggingModelPrivate::rowOfDatabaseID(int databaseID) const
+{
+    if (databaseID == -1)
+        return -1;
+    for (int row = 0; row < entries.size(); ++row) {
+        if (entries.at(row)->holdsDatabaseID(databaseID))
+            return row;
+    }
+    return -1;
+}
+
+void LoggingModelPrivate::onTimeout()
+{
+    if (!dataProvider || flushing)
+        return;
+    // Provider calls may re-enter (a provider's signal asking for an immediate flush): the
+    // outer walk sends what the inner one would.
+    flushing = true;
+    dataProvider->init(sequences.isEmpty() || !sequences.first() ? Media::FrameRate() : sequences.first()->frameRate());
+    bool unreachable = false;
+    // A copy: provider calls may add rows, or remove them through the provider's signals. An entry
+    // removed meanwhile is skipped by a set lookup, so an idle tick over a long log stays one pass.
+    goneDuringFlush.clear();
+    const QList<LogListEntry *> walk = entries;
+    for (LogListEntry *entry : walk) {
+        if (goneDuringFlush.contains(entry))
+            continue;
+        if (sendEntry(entry) == SendResult::Unreachable) {
+            unreachable = true;
+            break;
+        }
+    }
+    const QList<LogListEntry *> waiting = outbox;
+    for (LogListEntry *entry : waiting) {
+        if (unreachable)
+            break;
+        if (goneDuringFlush.contains(entry))
+            continue;
+        if (sendEntry(entry) == SendResult::Unreachable)
+            unreachable = true;
+        else if (!stillToSend(entry) && outbox.removeOne(entry))
+            discard(entry);
+    }
+    const QList<int> ids = pendingDeletions;
+    for (int databaseID : ids) {
+        if (unreachable)
+            break;
+        LogListEntry gone;
+        gone.setDatabaseID(databaseID);
+        if (dataProvider->deleteEntry(gone))
+            pendingDeletions.removeOne(databaseID);
+        else if (!dataProvider->lastFailureWasRefusal())
+            unreachable = true;
+    }
+    flushing = false;
+    goneDuringFlush.clear();
+    // Growing pause while the service cannot be reached; back to the plain interval once a tick goes through.
+    const int nextBackoff = unreachable ? qMin(maximumBackoff, backoff == 0 ? flushInterval : backoff * 2) : 0;
+    if (nextBackoff != backoff) {
+        backoff = nextBackoff;
+        if (flushTimer->isActive())
+            resetTimer();
+    }
+}
+
+void LoggingModelPrivate::onEntryAdded(LogListEntry *entry)
+{
+    if (!entry)
+        return;
+    emit model->selectEntryUI(entry);
+    const int row = rowOfEntry(entry->id());
+    if (row >= 0)
+        emit model->dataChanged(model->index(row, ColumnNumber), model->index(row, ColumnColor));
+    QormSignals::instance()->emitSignalLogAdded(entry->id());
+}
+
+void LoggingModelPrivate::onEntryFetched(LogListEntry *entry)
+{
+    if (!entry)
+        return;
+    const QList<Qorm::SequencePtr> shown = sequences;
+    for (const Qorm::SequencePtr &sequence : shown) {
+        if (!logsCaptureOrGanged(sequence, entry->captureID()))
+            continue;
+        const int row = entries.size();
+        model->beginInsertRows(QModelIndex(), row, row);
+        entries.append(entry);
+        if (dataProvider && dataProvider->preferImmediateUpdates())
+            onTimeout();
+        model->endInsertRows();
+        return;
+    }
+    delete entry;
+}
+
+void LoggingModelPrivate::onEntryEdited(LogListEntry *entry)
+{
+    if (!entry)
+        return;
+    const int row = rowOfDatabaseID(entry->databaseID());
+    if (row < 0) {
+        qCWarning(lcLibrary) << "LoggingModelPrivate::onEntryEdited: no model entry with id" << entry->databaseID();
+        return;
+    }
+    LogListEntry *local = entries.at(row);
+    local->setThumbnail(entry->thumbnail());
+    emit model->selectEntryUI(local);
+    emit model->dataChanged(model->index(row, ColumnNumber), model->index(row, ColumnColor));
+    emit model->loadEntry();
+}
+
+void LoggingModelPrivate::onEntryDeleted(int) { }
+
+void LoggingModelPrivate::onRemoteLogEntryAdded(int captureID, int databaseID)
+{
+    if (!dataProvider) {
+        qCWarning(lcLibrary) << "LoggingModel::onRemoteLogEntryAdded - no log provider, can't add";
+        return;
+    }
+    if (sequences.isEmpty())
+        return;
+    emit model->remoteLogEntryChangeStart();
+    const QList<Qorm::SequencePtr> shown = sequences;
+    for (const Qorm::SequencePtr &sequence : shown) {
+        if (!logsCaptureOrGanged(sequence, captureID) || databaseEntryExistsLocally(databaseID, false))
+            continue;
+        LogListEntry *fetched = dataProvider->getEntry(sequence->sequenceType(), databaseID, false);
+        if (!fetched)
+            continue;
+        const int row = entries.size();
+        model->beginInsertRows(QModelIndex(), row, row);
+        entries.append(fetched);
+        model->endInsertRows();
+        QormSignals::instance()->emitSignalLogAdded(fetched->id());
+    }
+    emit model->remoteLogEntryChangeEnd();
+}
+
+void LoggingModelPrivate::onRemoteLogEntryUpdated(int captureID, int databaseID)
+{
+    if (!dataProvider) {
+        qCWarning(lcLibrary) << "LoggingModel::onRemoteLogEntryUpdated - no log provider, can't update";
+        return;
+    }
+    if (sequences.isEmpty() || rowOfDatabaseID(databaseID) < 0)
+        return;
+    LogListEntry *fetched = nullptr;
+    const QList<Qorm::SequencePtr> shown = sequences;
+    for (const Qorm::SequencePtr &sequence : shown) {
+        if (!logsCaptureOrGanged(sequence, captureID))
+            continue;
+        LogListEntry *candidate = dataProvider->getEntry(sequence->sequenceType(), databaseID, true);
+        if (!candidate)
+            return;
+        if (candidate->holdsDatabaseID(databaseID)) {
+            fetched = candidate;
+            break;
+        }
+        delete candidate;
+    }
+    // The provider's call may have changed the table.
+    const int row = rowOfDatabaseID(databaseID);
+    if (!fetched || row < 0) {
+        delete fetched;
+        return;
+    }
+    LogListEntry *local = entries.at(row);
+    mergeRemote(local, *fetched);
+    delete fetched;
+    // Every field may have changed: the whole row, so that views repaint and sorted or filtered
+    // views place the row again.
+    emit model->dataChanged(model->index(row, ColumnNumber), model->index(row, model->columnCount() - 1));
+    QormSignals::instance()->emitSignalLogUpdated(local->id());
+}
+
+void LoggingModelPrivate::mergeRemote(LogListEntry *local, const LogListEntry &fetched)
+{
+    const Qorm::LogEntryData &from = fetched.data(-1);
+    const QImage picture = fetched.thumbnail();
+    const QList<int> captureIDs = local->captureIDs();
+    for (int captureID : captureIDs) {
+        Qorm::LogEntryData &record = local->data(captureID);
+        // A field changed here and not sent yet keeps its value and its mark; the others take
+        // the stored value and are no longer pending.
+        const auto take = [&record](int field, const auto &set) {
+            if (record.isDirty(field))
+                return;
+            set();
+            record.clearDirty(field);
+        };
+        take(Qorm::LogEntryFieldInTime, [&] { record.setInTime(from.inTime()); });
+        take(Qorm::LogEntryFieldOutTime, [&] { record.setOutTime(from.outTime()); });
+        take(Qorm::LogEntryFieldMarkTime, [&] { record.setMarkTime(from.markTime()); });
+        take(Qorm::LogEntryFieldName, [&] { record.setName(from.name(), false); });
+        take(Qorm::LogEntryFieldEvent, [&] { record.setEvent(from.event()); });
+        take(Qorm::LogEntryFieldComment, [&] { record.setComment(from.comment()); });
+        take(Qorm::LogEntryFieldRating, [&] { record.setRating(from.rating()); });
+        take(Qorm::LogEntryFieldColor, [&] { record.setColor(from.color()); });
+        take(Qorm::LogEntryFieldThumbnail, [&] {
+            record.setThumbnailID(from.thumbnailID());
+            record.setThumbnail(picture);
+        });
+        QMap<QString, QVariant> custom = from.customData();
+        const QSet<QString> changedHere = record.dirtyCustomFields();
+        for (const QString &key : changedHere)
+            custom.insert(key, record.customData(key));
+        record.setCustomData(custom);
+    }
+}
+
+void LoggingModelPrivate::onRemoteLogEntryDeleted(int, int databaseID)
+{
+    if (!dataProvider) {
+        qCWarning(lcLibrary) << "LoggingModel::onRemoteLogEntryDeleted - no log provider, can't delete";
+        return;
+    }
+    if (sequences.isEmpty())
+        return;
+    const int row = rowOfDatabaseID(databaseID);
+    if (row < 0)
+        return;
+    model->beginRemoveRows(QModelIndex(), row, row);
+    LogListEntry *gone = entries.takeAt(row);
+    model->endRemoveRows();
+    renumberFrom(row);
+    QormSignals::instance()->emitSignalLogRemoved(gone->id());
+    discard(gone);
+}
+
+void LoggingModelPrivate::onSequenceValidChanged(bool)
+{
+    model->refreshThumbnails();
+}
+
+} // namespace Logging

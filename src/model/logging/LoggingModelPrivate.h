@@ -1,0 +1,133 @@
+#pragma once
+
+#include "ClipSpan.h"
+#include "FlushTimer.h"
+#include "LogListEntry.h"
+
+#include "media/core/Timecode.h"
+#include "media/core/TimecodePeriod.h"
+#include "model/assets/Clip.h"
+#include "model/sequences/Sequence.h"
+#include "ui/customui/CustomUI.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QModelIndex>
+#include <QObject>
+#include <QSet>
+
+#include <memory>
+
+class PreviewInterface;
+
+namespace Logging {
+
+class LoggingModel;
+class LogDataProviderInterface;
+class LogDefaultValueProviderInterface;
+
+bool timecodeIsInFile(const Media::Timecode &timecode, Qorm::ClipPtr clip);
+bool timecodeIsInSequence(const Media::Timecode &timecode, Qorm::SequencePtr sequence);
+
+// The state behind the logging table and what relates its entries to the clips of their captures.
+class LoggingModelPrivate : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LoggingModelPrivate(QObject *parent = nullptr);
+    ~LoggingModelPrivate() override;
+
+    Qorm::ClipPtr clipForEntry(const LogListEntry *entry) const;
+    Qorm::SequencePtr sequenceForEntry(const LogListEntry *entry) const;
+    Media::TimecodePeriod timecodePeriod(int captureID) const;
+    Media::Timecode nullTimecodeWithFrameRate() const;
+    int rowStatus(int row) const;
+    bool rowIsDragable(int row) const;
+    ClipSpanList decomposeEntry(const LogListEntry *entry) const;
+
+    LogListEntry *createEntry(const QImage &picture, const QString &name, const Media::Timecode &in,
+        const Media::Timecode &out, const QString &comment, const QColor &color, int rating,
+        const QMap<QString, QVariant> &custom, int id);
+    void initializeValues(LogListEntry *entry);
+    void updateCustomColumns();
+    bool isCustomColumn(const QModelIndex &index) const;
+    bool isCustomColumn(int column) const;
+    bool itemIsCheckable(const QModelIndex &index) const;
+    bool rowIsEditable(int row) const;
+    bool isReadOnly() const;
+    int rowOfEntry(int id) const;
+    int rowOfDatabaseID(int databaseID) const;
+    // Announces the new numbers of the rows from this one on.
+    void renumberFrom(int row);
+    // Takes the entry out of the table, deletes it and queues the stored records of every capture.
+    void deleteDatabaseEntry(LogListEntry *entry);
+    // Appends the entry without announcing a row; the caller does.
+    void addDatabaseEntry(LogListEntry *entry);
+    void updateDatabaseEntry(LogListEntry *entry);
+    bool databaseEntryExistsLocally(int databaseID, bool custom) const;
+    void finalize();
+    void resetTimer();
+    // Replaces the flush timer (tests); the flush runs on the new one from now.
+    void setFlushTimer(std::unique_ptr<FlushTimer> timer);
+    void syncFromDataProvider(const QList<Qorm::SequencePtr> &list);
+
+    enum class SendResult { Done, Refused, Unreachable };
+    // Sends one entry's addition or update.
+    SendResult sendEntry(LogListEntry *entry);
+
+public slots:
+    void onEntryAdded(Logging::LogListEntry *entry);
+    void onEntryFetched(Logging::LogListEntry *entry);
+    void onEntryEdited(Logging::LogListEntry *entry);
+    void onEntryDeleted(int databaseID);
+    void onRemoteLogEntryAdded(int captureID, int databaseID);
+    void onRemoteLogEntryUpdated(int captureID, int databaseID);
+    void onRemoteLogEntryDeleted(int captureID, int databaseID);
+    void onSequenceValidChanged(bool valid);
+    // Sends the collected changes; the flush of the timer. A call the service does not answer
+    // ends the tick: with the service down, one time-out per tick blocks the GUI thread instead
+    // of one per pending entry, and the next tick waits longer.
+    void onTimeout();
+
+private:
+    bool stillToSend(const LogListEntry *entry) const;
+    // Deletes an entry that has left the table and the outbox; a running flush skips it.
+    void discard(LogListEntry *entry);
+    // Puts entries of the outbox whose capture is shown again back in the table, in place of
+    // their stored copies.
+    void restoreFromOutbox();
+    // Takes the fetched entry's fields that the local one has not changed since the last flush.
+    static void mergeRemote(LogListEntry *local, const LogListEntry &fetched);
+
+public:
+    LoggingModel *model = nullptr;
+    QList<CustomModelField> customColumns;
+    bool readOnly = false;
+    // A stored sequence's markers are shown as entries, but only log entries are ever sent.
+    bool storedSequenceShown = false;
+    bool dragReorder = false;
+    bool acceptFileDrops = true;
+    PreviewInterface *previewInterface = nullptr;
+    LogDataProviderInterface *dataProvider = nullptr;
+    LogDefaultValueProviderInterface *defaultValueProvider = nullptr;
+    // Database ids of stored records whose deletion is still to be sent.
+    QList<int> pendingDeletions;
+    // Entries that left the table with changes still unsent; later flushes send them. Owned.
+    QList<LogListEntry *> outbox;
+    int flushInterval = 2000;
+    // After a failed flush the next one waits longer, up to maximumBackoff.
+    int backoff = 0;
+    int maximumBackoff = 60000;
+    std::unique_ptr<FlushTimer> flushTimer;
+    bool flushing = false;
+    QSet<const LogListEntry *> goneDuringFlush;
+
+    // Owned: deleted when they leave the table.
+    QList<LogListEntry *> entries;
+    QList<Qorm::SequencePtr> sequences;
+};
+
+} // namespace Logging

@@ -1,0 +1,8 @@
+#include "playback/players/PreviewInterface.h"
+
+PreviewInterface::PreviewInterface(QObject *parent)
+    : QObject(parent)
+{
+}
+
+PreviewInterface::~PreviewInterface() = default;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "media/core/FrameRate.h"
+#include "media/core/Timecode.h"
+#include "model/sequences/Sequence.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Timecodes and logging sequences the logging tests build their tables from.
+namespace LogFixtures {
+
+inline const Media::FrameRate rate25(25, 1, false);
+
+// "10:00:00:00" at 25 fps; an empty text gives the null timecode.
+inline Media::Timecode tc(const QString &text)
+{
+    if (text.isEmpty())
+        return Media::Timecode();
+    const QStringList parts = text.split(QLatin1Char(':'));
+    return Media::Timecode(parts.at(0).toInt(), parts.at(1).toInt(), parts.at(2).toInt(), parts.at(3).toInt(), rate25);
+}
+
+// A logging sequence of the capture with the given start and end (an empty end: still recording).
+inline Qorm::SequencePtr loggingSequence(const QString &start, const QString &end, int captureID = 7)
+{
+    Qorm::SequencePtr sequence(new Qorm::Sequence(QList<int> {captureID}, Qorm::Sequence::SEQUENCE_LOGGING));
+    sequence->setTimecodeStart(tc(start));
+    if (!end.isEmpty())
+        sequence->setTimecodeEnd(tc(end));
+    return sequence;
+}
+
+} // namespace LogFixtures

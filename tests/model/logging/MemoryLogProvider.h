@@ -1,0 +1,129 @@
+#pragma once
+
+// A log-data provider that stores in memory, for the logging model's tests. The next calls fail
+// as `script` says (a service that cannot be reached, or one that refuses the request); every
+// call is written to `calls` ("add 7", "update 100", "delete 100", "get 100", "entries 7").
+
+#include "model/logging/LogDataProviderInterface.h"
+#include "model/logging/LogListEntry.h"
+
+#include <QMap>
+#include <QStringList>
+
+class MemoryLogProvider : public Logging::LogDataProviderInterface
+{
+public:
+    enum class Failure { Unreachable, Refused };
+
+    QList<Failure> script;
+    // The service's copy, by database id.
+    QMap<int, Qorm::LogEntryData> stored;
+    int nextID = 100;
+    bool immediate = false;
+    bool canAdd = true;
+    int inits = 0;
+    QList<CustomModelField> columns;
+    // Written by the const readers too.
+    mutable QStringList calls;
+
+    // A stored record on capture 7 (or the given one), as another client would have made it.
+    int store(const QString &name, const Media::Timecode &in, const Media::Timecode &out, int captureID = 7)
+    {
+        Qorm::LogEntryData record(QImage(), name, in, out, QStringLiteral("stored"), 3);
+        record.setCaptureID(captureID);
+        record.setDatabaseEntryID(nextID++);
+        record.clearDirty();
+        stored.insert(record.databaseEntryID(), record);
+        return record.databaseEntryID();
+    }
+
+    void init(const Media::FrameRate &) override { ++inits; }
+    void setCustomColumns(const QList<CustomModelField> &given) override { columns = given; }
+
+    QList<Logging::LogListEntry *> getEntries(Qorm::Sequence::SequenceType, int id, const QString &) const override
+    {
+        calls << QStringLiteral("entries %1").arg(id);
+        QList<Logging::LogListEntry *> entries;
+        for (const Qorm::LogEntryData &record : stored) {
+            if (record.captureID() == id)
+                entries << fresh(record);
+        }
+        return entries;
+    }
+
+    Logging::LogListEntry *getEntry(Qorm::Sequence::SequenceType, int databaseID, bool) const override
+    {
+        calls << QStringLiteral("get %1").arg(databaseID);
+        return stored.contains(databaseID) ? fresh(stored.value(databaseID)) : nullptr;
+    }
+
+    bool canAddEntry(const Logging::LogListEntry &) const override { return canAdd; }
+
+    void addEntry(Logging::LogListEntry &entry) override
+    {
+        for (int captureID : entry.captureIDs()) {
+            if (entry.databaseID(captureID) != -1)
+                continue;
+            calls << QStringLiteral("add %1").arg(captureID);
+            if (fail())
+                return;
+            Qorm::LogEntryData &record = entry.data(captureID);
+            record.setDatabaseEntryID(nextID++);
+            record.clearDirty();
+            stored.insert(record.databaseEntryID(), record);
+        }
+    }
+
+    void updateEntry(Logging::LogListEntry &entry) override
+    {
+        for (int captureID : entry.captureIDs()) {
+            Qorm::LogEntryData &record = entry.data(captureID);
+            calls << QStringLiteral("update %1").arg(record.databaseEntryID());
+            if (fail())
+                return;
+            record.clearDirty();
+            stored.insert(record.databaseEntryID(), record);
+        }
+    }
+
+    bool deleteEntry(const Logging::LogListEntry &entry) override
+    {
+        for (int captureID : entry.captureIDs()) {
+            const int databaseID = entry.databaseID(captureID);
+            calls << QStringLiteral("delete %1").arg(databaseID);
+            if (fail())
+                return false;
+            // One that is gone already counts as deleted, as a 404 does.
+            stored.remove(databaseID);
+        }
+        return true;
+    }
+
+    bool lastFailureWasRefusal() const override { return m_lastFailure == Failure::Refused; }
+    bool preferImmediateUpdates() const override { return immediate; }
+
+    QStringList takeCalls()
+    {
+        const QStringList taken = calls;
+        calls.clear();
+        return taken;
+    }
+
+private:
+    static Logging::LogListEntry *fresh(const Qorm::LogEntryData &record)
+    {
+        auto *entry = new Logging::LogListEntry(record);
+        entry->clearDirty();
+        return entry;
+    }
+
+    bool fail()
+    {
+        if (script.isEmpty())
+            return false;
+        m_lastFailure = script.takeFirst();
+        return true;
+    }
+
+    Failure m_lastFailure = Failure::Unreachable;
+};
