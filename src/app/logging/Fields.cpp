@@ -23,12 +23,12 @@ public:
     QLabel *tape = nullptr;
 
 private:
-    static QFrame *sunkenField(QWidget *host, const QString &frameName, const QString &layoutName,
-                               const QString &labelName, QLabel **label);
+    static QFrame *sunkenField(
+        QWidget *host, const QString &frameName, const QString &layoutName, const QString &labelName, QLabel **label);
 };
 
-QFrame *Fields::FieldsPrivate::sunkenField(QWidget *host, const QString &frameName, const QString &layoutName,
-                                           const QString &labelName, QLabel **label)
+QFrame *Fields::FieldsPrivate::sunkenField(
+    QWidget *host, const QString &frameName, const QString &layoutName, const QString &labelName, QLabel **label)
 {
     auto *frame = new QFrame(host);
     frame->setObjectName(frameName);
@@ -59,16 +59,16 @@ Fields::FieldsPrivate::FieldsPrivate(QObject *parent, QWidget *host)
     labelSource = new QLabel(QCoreApplication::translate("LoggingFields", "Source:"), host);
     labelSource->setObjectName(QStringLiteral("label_source"));
     row->addWidget(labelSource);
-    frameSource = sunkenField(host, QStringLiteral("frame_source"), QStringLiteral("verticalLayout"),
-                              QStringLiteral("source"), &source);
+    frameSource = sunkenField(
+        host, QStringLiteral("frame_source"), QStringLiteral("verticalLayout"), QStringLiteral("source"), &source);
     row->addWidget(frameSource);
     row->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
 
     labelTape = new QLabel(QCoreApplication::translate("LoggingFields", "Tape"), host);
     labelTape->setObjectName(QStringLiteral("label_tape"));
     row->addWidget(labelTape);
-    frameTape = sunkenField(host, QStringLiteral("frame_tape"), QStringLiteral("verticalLayout_2"),
-                            QStringLiteral("tape"), &tape);
+    frameTape = sunkenField(
+        host, QStringLiteral("frame_tape"), QStringLiteral("verticalLayout_2"), QStringLiteral("tape"), &tape);
     row->addWidget(frameTape);
     row->addItem(new QSpacerItem(471, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
 }
@@ -78,8 +78,8 @@ Fields::Fields(QObject *parent, QWidget *host)
     , d(new FieldsPrivate(this, host))
 {
     for (QWidget *widget : {static_cast<QWidget *>(d->labelTape), static_cast<QWidget *>(d->frameTape),
-                            static_cast<QWidget *>(d->tape), static_cast<QWidget *>(d->labelSource),
-                            static_cast<QWidget *>(d->frameSource), static_cast<QWidget *>(d->source)})
+             static_cast<QWidget *>(d->tape), static_cast<QWidget *>(d->labelSource),
+             static_cast<QWidget *>(d->frameSource), static_cast<QWidget *>(d->source)})
         widget->hide();
 }
 
