@@ -29,7 +29,13 @@ public:
     Q_ENUM(ThumbnailOption)
 
     explicit LogList(QObject *parent);
+    // A list that is the process's log list stops being it when destroyed.
     ~LogList() override;
+
+    // The process's log list (the logging panel registers itself when it initializes), through
+    // which the commands and the main window reach it without linking the panel; null when none.
+    static LogList *instance();
+    static void setInstance(LogList *list);
 
     virtual int count() const = 0;
     virtual Logging::LogListEntry at(unsigned int row) const = 0;
