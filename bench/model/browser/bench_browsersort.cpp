@@ -4,8 +4,9 @@
 // typed (numbers, local date-times, the timecodes' colon texts, names compared locale-aware as
 // the browser does). Each iteration sorts from the store's order.
 #include "BrowserRows.h"
-#include "BrowserTemplates.h"
 #include "PeerRatios.h"
+#include "ProxySort.h"
+#include "metadata/StandInTemplates.h"
 
 #include "model/browser/MediaMetaDataAssetModel.h"
 #include "model/browser/MediaMetaDataSortModel.h"
@@ -83,28 +84,15 @@ void fill(TestStore &store, QStandardItemModel &plain)
     }
 }
 
-template<class Proxy>
-void sortRows(benchmark::State &state, Proxy *proxy, int column)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        proxy->sort(-1);
-        state.ResumeTiming();
-        proxy->sort(column, Qt::AscendingOrder);
-        benchmark::DoNotOptimize(proxy->index(0, 0).row());
-    }
-    state.SetItemsProcessed(state.iterations() * rowCount);
-}
-
 void BM_AssetModelSort(benchmark::State &state, int key)
 {
-    sortRows(state, g.sorted, keys[key].assetColumn);
+    sortProxyRows(state, g.sorted, keys[key].assetColumn, rowCount);
 }
 
 void BM_StandardModelSort(benchmark::State &state, int key)
 {
     g.plainSorted->setSortLocaleAware(keys[key].localeAware);
-    sortRows(state, g.plainSorted, keys[key].plainColumn);
+    sortProxyRows(state, g.plainSorted, keys[key].plainColumn, rowCount);
 }
 
 BENCHMARK_CAPTURE(BM_AssetModelSort, name, 0)->Unit(benchmark::kMillisecond);
@@ -126,7 +114,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
-    BrowserTemplates::Service service;
+    StandInTemplates::Service service;
     if (!service.start()) {
         std::fprintf(stderr, "the metadata stand-in did not give the template\n");
         return 1;

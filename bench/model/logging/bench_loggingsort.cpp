@@ -6,6 +6,7 @@
 // has nothing to send, beside one pass over the floor's rows, and one remote update applied beside
 // the same cell changed in the floor.
 #include "PeerRatios.h"
+#include "ProxySort.h"
 
 #include "model/logging/LogDataProviderInterface.h"
 #include "model/logging/LoggingModel.h"
@@ -153,30 +154,17 @@ void BM_StandardModelCommentFilter(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * rowCount);
 }
 
-template<class Proxy>
-void sortRows(benchmark::State &state, Proxy *proxy, int column)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        proxy->sort(-1);
-        state.ResumeTiming();
-        proxy->sort(column, Qt::AscendingOrder);
-        benchmark::DoNotOptimize(proxy->index(0, 0).row());
-    }
-    state.SetItemsProcessed(state.iterations() * rowCount);
-}
-
 // Column sorting on; the sort model writes the sort keys after each sort, part of its cost.
 void BM_SortModelSort(benchmark::State &state, int column)
 {
     g.sorted->setSortRole(Qt::DisplayRole);
-    sortRows(state, g.sorted, column);
+    sortProxyRows(state, g.sorted, column, rowCount);
 }
 
 void BM_StandardModelSort(benchmark::State &state, int column, bool localeAware)
 {
     g.plainSorted->setSortLocaleAware(localeAware);
-    sortRows(state, g.plainSorted, column);
+    sortProxyRows(state, g.plainSorted, column, rowCount);
 }
 
 void BM_LoggingModelIdleFlush(benchmark::State &state)

@@ -3,6 +3,8 @@
 #include "records/assets/ClipData.h"
 #include "records/assets/FileLocationData.h"
 
+#include "LogFixtures.h"
+
 #include <QtTest>
 
 using Logging::LoggingModelPrivate;
@@ -14,13 +16,8 @@ using Qorm::SequencePtr;
 
 namespace {
 
-const Media::FrameRate rate25(25, 1, false);
-
-Timecode tc(const char *text)
-{
-    const QStringList parts = QString::fromLatin1(text).split(QLatin1Char(':'));
-    return Timecode(parts.at(0).toInt(), parts.at(1).toInt(), parts.at(2).toInt(), parts.at(3).toInt(), rate25);
-}
+using LogFixtures::rate25;
+using LogFixtures::tc;
 
 ClipPtr makeClip(int clipID, int captureID, const Timecode &start, const Timecode &end, bool online)
 {

@@ -12,9 +12,11 @@
 #include "records/assets/ClipData.h"
 #include "records/assets/FileLocationData.h"
 
+#include "LogFixtures.h"
 #include <QAbstractItemModelTester>
 #include <QMimeData>
 #include <QSignalSpy>
+
 #include <QtTest>
 
 #include <memory>
@@ -30,15 +32,8 @@ using Qorm::SequencePtr;
 
 namespace {
 
-const Media::FrameRate rate25(25, 1, false);
-
-Timecode tc(const QString &text)
-{
-    if (text.isEmpty())
-        return Timecode();
-    const QStringList parts = text.split(QLatin1Char(':'));
-    return Timecode(parts.at(0).toInt(), parts.at(1).toInt(), parts.at(2).toInt(), parts.at(3).toInt(), rate25);
-}
+using LogFixtures::rate25;
+using LogFixtures::tc;
 
 QString text(const Timecode &timecode)
 {
