@@ -3,6 +3,8 @@
 namespace {
 
 bool gPushBlocked = false;
+const QormCmd *gWatched = nullptr;
+bool gWatchedDroppedAsObsolete = false;
 
 // Blocks pushes for its lifetime and then puts the flag back as it found it: a command that
 // runs another's undo or redo from its own stays blocked after the inner one returns.
@@ -39,7 +41,27 @@ QormCmd::QormCmd(const QString &text, CommandId commandId, int objectId)
     d->commandId = commandId;
 }
 
-QormCmd::~QormCmd() = default;
+QormCmd::~QormCmd()
+{
+    if (this == gWatched) {
+        gWatchedDroppedAsObsolete = isObsolete();
+        gWatched = nullptr;
+    }
+}
+
+void QormCmd::watchDeletion(const QormCmd *command)
+{
+    gWatched = command;
+    gWatchedDroppedAsObsolete = false;
+}
+
+bool QormCmd::watchedDroppedAsObsolete()
+{
+    const bool dropped = gWatchedDroppedAsObsolete;
+    gWatched = nullptr;
+    gWatchedDroppedAsObsolete = false;
+    return dropped;
+}
 
 void QormCmd::undo()
 {

@@ -44,6 +44,13 @@ public:
     // True while some command's undoImpl() or redoImpl() runs.
     static bool pushBlocked();
 
+    // The stack watches the command it pushes: Qt deletes a command that made itself obsolete
+    // in its first redo, and the push must not answer that it was taken. Only the stack calls
+    // these.
+    static void watchDeletion(const QormCmd *command);
+    // True when the watched command was deleted while obsolete; ends the watch.
+    static bool watchedDroppedAsObsolete();
+
 protected:
     // The command's work; the base does nothing.
     virtual void undoImpl();

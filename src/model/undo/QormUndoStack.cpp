@@ -36,8 +36,11 @@ bool QormUndoStack::push(QormCmd *command)
         delete command;
         return false;
     }
+    // A command that found nothing to do when it first ran (an add the list refused) marks
+    // itself obsolete, and Qt deletes it instead of keeping it.
+    QormCmd::watchDeletion(command);
     QUndoStack::push(command);
-    return true;
+    return !QormCmd::watchedDroppedAsObsolete();
 }
 
 bool QormUndoStack::push(QUndoCommand *command)

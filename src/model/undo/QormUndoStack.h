@@ -22,7 +22,8 @@ public:
 
     // Runs the command's redo and keeps it (Qt may merge it into the command before); true when
     // taken. A null command gives false; a refused one is deleted and gives false, the stack
-    // unchanged.
+    // unchanged. A command that makes itself obsolete in that first redo is dropped by Qt and
+    // gives false too.
     bool push(QormCmd *command);
     // Only QormCmd commands are taken (as above); any other is neither run nor taken over, and
     // stays the caller's.

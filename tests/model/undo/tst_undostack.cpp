@@ -107,6 +107,8 @@ private slots:
     void acceptedPush();
     void refusedPush_data();
     void refusedPush();
+    void obsoleteOnFirstRedo_data();
+    void obsoleteOnFirstRedo();
     void pushFromWithinCommand_data();
     void pushFromWithinCommand();
     void pushBlockedFlag_data();
@@ -309,6 +311,36 @@ void TestUndoStack::refusedPush()
     QCOMPARE(index.size(), 0);
     QCOMPARE(undoText.size(), 0);
     QCOMPARE(clean.size(), 0);
+}
+
+void TestUndoStack::obsoleteOnFirstRedo_data()
+{
+    QTest::addColumn<bool>("inMacro");
+    QTest::newRow("alone") << false;
+    QTest::newRow("inside a macro") << true;
+}
+
+// A command that finds in its first redo that it changed nothing makes itself obsolete: Qt drops
+// and deletes it, and the push answers that it was not taken. The next push is judged afresh.
+void TestUndoStack::obsoleteOnFirstRedo()
+{
+    QFETCH(bool, inMacro);
+
+    QStringList journal;
+    QormUndoStack stack;
+    if (inMacro)
+        stack.beginMacro(QStringLiteral("Update Logs"));
+    auto *refused = new RecordingCmd(&journal, QStringLiteral("add:1"), QStringLiteral("Add Log"), QormCmd::AddLog, -1);
+    refused->duringRedo = [refused] { refused->setObsolete(true); };
+
+    QVERIFY(!stack.push(refused));
+    QCOMPARE(journal, (QStringList {"redo add:1", "deleted add:1"}));
+
+    QVERIFY(stack.push(makeCommand(&journal, "add:2")));
+    if (inMacro)
+        stack.endMacro();
+    QCOMPARE(stack.count(), 1);
+    QCOMPARE(stack.undoText(), inMacro ? QStringLiteral("Update Logs") : QStringLiteral("Add Log"));
 }
 
 void TestUndoStack::pushFromWithinCommand_data()
