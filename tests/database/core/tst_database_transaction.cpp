@@ -315,8 +315,9 @@ void TestDatabaseTransaction::cutInsideTransactionFailsTheRest()
         QVERIFY(!transaction.commit());
     }
     QCOMPARE(relay.accepted(), 1);
-    // The server rolls back what the cut connection had begun; nothing ran in autocommit.
-    QTRY_COMPARE(direct.count(QStringLiteral("information_schema.innodb_trx")), 0);
+    // The server rolls back what the cut connection had begun; nothing ran in autocommit. It does
+    // so when its thread notices the closed socket, which on a loaded machine takes a while.
+    QTRY_COMPARE_WITH_TIMEOUT(direct.count(QStringLiteral("information_schema.innodb_trx")), 0, 60000);
     QCOMPARE(users(direct), 0);
     QVERIFY(sleeper.waits().isEmpty());
     Connection::instance()->close();
