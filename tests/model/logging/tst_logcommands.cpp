@@ -166,6 +166,7 @@ private slots:
     void update();
     void merge_data();
     void merge();
+    void noMergeIntoInactive();
 
 private:
     QormUndoStack *stack() const { return QormUndoStack::instance(); }
@@ -611,6 +612,21 @@ void TestLogCommands::merge()
     QCOMPARE(m_announced->take(), QStringList {line("updated", merged || !otherEntry ? id : other)});
     stack()->redo();
     QCOMPARE(summary(m_list->byID(id)), last);
+}
+
+void TestLogCommands::noMergeIntoInactive()
+{
+    const int id = m_list->insert(fixtureEntry(3));
+    QVERIFY(stack()->push(makeCommand(InOut, id, {"10:00:01:00", "10:00:10:00", QImage()})));
+    stack()->invalidateCommands(QormCmd::UpdateLog, id);
+    QVERIFY(stack()->push(makeCommand(InOut, id, {"10:00:02:00", "10:00:10:00", QImage()})));
+    QCOMPARE(stack()->count(), 2);
+    m_announced->take();
+
+    // The later move stays a step of its own that undo takes back.
+    stack()->undo();
+    QCOMPARE(m_list->byID(id).in(), tc("10:00:01:00"));
+    QCOMPARE(m_announced->take(), QStringList {line("updated", id)});
 }
 
 QTEST_MAIN(TestLogCommands)
