@@ -166,7 +166,7 @@ void QormCmdUpdateLog::write(const Logging::LogListEntry &entry, const Logging::
         list->setComment(entry.comments(), id);
     if (differs(entry.color(), &Entry::color))
         list->setColor(entry.color(), id);
-    // These commands never write a rating of 0.
+    // A rating of 0 is never written: a record would store it as 1.
     if (entry.rating() > 0 && differs(entry.rating(), &Entry::rating))
         list->setRating(unsigned(entry.rating()), id);
     // Undo writes the picture back whatever it is; redo only a new, non-null one.
