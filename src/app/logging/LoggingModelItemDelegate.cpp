@@ -393,6 +393,10 @@ void LoggingModelItemDelegate::setEditorData(QWidget *editor, const QModelIndex 
 
 void LoggingModelItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
+    // An editor reloaded while a command runs commits nothing: no push could be taken then, and
+    // no question may be asked.
+    if (QormCmd::pushBlocked())
+        return;
     QModelIndex sourceIndex;
     LoggingModel *logging = loggingModel(model, index, &sourceIndex);
     if (!logging)

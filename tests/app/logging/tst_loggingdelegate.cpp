@@ -174,6 +174,7 @@ private slots:
     void foreignModelWritesNothing();
     void timeChangeConfirmed_data();
     void timeChangeConfirmed();
+    void nothingWrittenInsideCommand();
     void timeEditorCommitsWhileOpen();
     void colourEditorOpensAndCloses();
     void commitSignals();
@@ -811,6 +812,36 @@ void TestLoggingDelegate::timeChangeConfirmed()
         QCOMPARE(fixture.list.byID(b).out(), tc(QStringLiteral("10:00:06:00")));
         QCOMPARE(fixture.list.byID(b).in(), tc(QStringLiteral("10:00:02:00")));
     }
+    delete editor;
+}
+
+// An editor committed while a command runs (the command's change reloading it) neither asks nor
+// pushes.
+void TestLoggingDelegate::nothingWrittenInsideCommand()
+{
+    struct Running : QormCmd
+    {
+        explicit Running(std::function<void()> work)
+            : QormCmd(QStringLiteral("Running"), NoCommand, -1)
+            , work(std::move(work))
+        {
+        }
+        void redoImpl() override { work(); }
+        std::function<void()> work;
+    };
+    Fixture fixture;
+    const int id = fixture.add(QStringLiteral("Goal"), QStringLiteral("10:00:01:00"), QStringLiteral("10:00:05:00"));
+    fixture.list.setSelection({id});
+    int questions = 0;
+    fixture.delegate.setTimeChangeConfirmation([&] { return ++questions > 0; });
+    QWidget parent;
+    const QModelIndex cell = fixture.cell(id, Logging::ColumnIn);
+    QWidget *editor = fixture.delegate.createEditor(&parent, cellOption(QRect(0, 0, 60, 24)), cell);
+    qobject_cast<TimecodeEdit *>(editor)->setTimecode(tc(QStringLiteral("10:00:02:00")));
+    QVERIFY(fixture.stack()->push(new Running([&] { fixture.delegate.setModelData(editor, &fixture.sort, cell); })));
+    QCOMPARE(questions, 0);
+    QCOMPARE(fixture.steps(), QStringList {QStringLiteral("Running")});
+    QCOMPARE(calls(fixture.list), QStringList());
     delete editor;
 }
 
