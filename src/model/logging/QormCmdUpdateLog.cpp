@@ -96,7 +96,8 @@ bool QormCmdUpdateLog::load(int id)
 bool QormCmdUpdateLog::mergeWith(const QUndoCommand *other)
 {
     const auto *newer = dynamic_cast<const QormCmdUpdateLog *>(other);
-    if (!newer || newer->m_after.id() != m_after.id())
+    // An inactive command does nothing on undo: a change merged into it could never be undone.
+    if (!newer || !isValid() || !newer->isValid() || newer->m_after.id() != m_after.id())
         return false;
     const auto changes = [](const QormCmdUpdateLog &command, auto item) {
         return (command.m_after.*item)(-1) != (command.m_before.*item)(-1);

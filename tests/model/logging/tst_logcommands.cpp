@@ -47,8 +47,8 @@ public:
             removed += line.startsWith(QLatin1String("removed"));
             updated += line.startsWith(QLatin1String("updated"));
         }
-        if (m_added.count() != added || m_removed.count() != removed || m_updated.count() != updated)
-            qWarning("the spies disagree with the recorded order");
+        QTest::qVerify(m_added.count() == added && m_removed.count() == removed && m_updated.count() == updated,
+            "spies agree with the order", "", __FILE__, __LINE__);
         m_order.clear();
         m_added.clear();
         m_removed.clear();
@@ -102,7 +102,7 @@ QString summary(const LogListEntry &entry)
         .join(QLatin1Char('|'));
 }
 
-enum Form { InOut, Texts, RatingColor, Comment, Custom, Remove };
+enum Form { InOut, Texts, RatingColor, Comment, Custom, Remove, Add };
 
 // A command of that form for the entry, from the arguments of a table row.
 QormCmd *makeCommand(Form form, int id, const QVariantList &args)
@@ -121,6 +121,8 @@ QormCmd *makeCommand(Form form, int id, const QVariantList &args)
         return new QormCmdUpdateLog(id, args.value(0).toString(), args.value(1));
     case Remove:
         return new QormCmdRemoveLog(id);
+    case Add:
+        return new QormCmdAddLog(tc(args.value(0).toString()));
     }
     return nullptr;
 }
@@ -164,6 +166,7 @@ private slots:
     void update();
     void merge_data();
     void merge();
+    void noMergeIntoInactive();
 
 private:
     QormUndoStack *stack() const { return QormUndoStack::instance(); }
@@ -353,6 +356,7 @@ void TestLogCommands::unknownEntry_data()
     QTest::addColumn<Form>("form");
     QTest::addColumn<int>("id");
     QTest::addColumn<QVariantList>("args");
+    QTest::addColumn<bool>("unregistered");
 
     const QVariantList inOut {"10:00:01:00", "10:00:11:00", QVariant()};
     const QVariantList texts {"New", "Event", "Note"};
@@ -360,14 +364,16 @@ void TestLogCommands::unknownEntry_data()
     const QVariantList comment {"Note"};
     const QVariantList custom {"camera", "B"};
     // -1 would be the current entry to the list: it names none here.
-    for (int id : {-1, 999}) {
-        const QByteArray suffix = id < 0 ? " -1" : " unknown";
-        QTest::newRow("remove" + suffix) << Remove << id << QVariantList();
-        QTest::newRow("in/out" + suffix) << InOut << id << inOut;
-        QTest::newRow("texts" + suffix) << Texts << id << texts;
-        QTest::newRow("rating and colour" + suffix) << RatingColor << id << ratingColor;
-        QTest::newRow("comment" + suffix) << Comment << id << comment;
-        QTest::newRow("custom value" + suffix) << Custom << id << custom;
+    // Unregistered: the entry exists, but no list is the process's list.
+    for (int id : {-1, 999, 0}) {
+        const bool unregistered = id == 0;
+        const QByteArray suffix = unregistered ? " without list" : id < 0 ? " -1" : " unknown";
+        QTest::newRow("remove" + suffix) << Remove << id << QVariantList() << unregistered;
+        QTest::newRow("in/out" + suffix) << InOut << id << inOut << unregistered;
+        QTest::newRow("texts" + suffix) << Texts << id << texts << unregistered;
+        QTest::newRow("rating and colour" + suffix) << RatingColor << id << ratingColor << unregistered;
+        QTest::newRow("comment" + suffix) << Comment << id << comment << unregistered;
+        QTest::newRow("custom value" + suffix) << Custom << id << custom << unregistered;
     }
 }
 
@@ -376,10 +382,15 @@ void TestLogCommands::unknownEntry()
     QFETCH(Form, form);
     QFETCH(int, id);
     QFETCH(QVariantList, args);
+    QFETCH(bool, unregistered);
 
     const int shown = m_list->insert(fixtureEntry(3));
     m_list->selectEntryByID(shown);
     const QString before = summary(m_list->byID(shown));
+    if (unregistered) {
+        id = shown;
+        Logging::LogList::setInstance(nullptr);
+    }
 
     QormCmd *command = makeCommand(form, id, args);
     QVERIFY(!command->isValid());
@@ -402,6 +413,7 @@ void TestLogCommands::entryGoneMeanwhile_data()
     QTest::newRow("custom redo") << Custom << QVariantList {"camera", "B"} << false;
     QTest::newRow("custom undo") << Custom << QVariantList {"camera", "B"} << true;
     QTest::newRow("remove redo") << Remove << QVariantList() << false;
+    QTest::newRow("add undo") << Add << QVariantList {"10:00:20:00"} << true;
 }
 
 // An entry removed behind a command's back (by another user, say): the command changes nothing
@@ -416,13 +428,16 @@ void TestLogCommands::entryGoneMeanwhile()
     const int other = m_list->insert(fixtureEntry(2));
     m_list->selectEntryByID(other);
     const QString otherBefore = summary(m_list->byID(other));
-    QVERIFY(stack()->push(makeCommand(form, id, args)));
+    QormCmd *command = makeCommand(form, id, args);
+    QVERIFY(stack()->push(command));
+    // The entry the command acts on: an add's is the one it made.
+    const int target = command->objectId();
     if (!undo)
         stack()->undo();
     m_announced->take();
     m_list->clearCalls();
 
-    QVERIFY(m_list->removeEntry(id));
+    QVERIFY(m_list->removeEntry(target));
     if (undo)
         stack()->undo();
     else
@@ -597,6 +612,21 @@ void TestLogCommands::merge()
     QCOMPARE(m_announced->take(), QStringList {line("updated", merged || !otherEntry ? id : other)});
     stack()->redo();
     QCOMPARE(summary(m_list->byID(id)), last);
+}
+
+void TestLogCommands::noMergeIntoInactive()
+{
+    const int id = m_list->insert(fixtureEntry(3));
+    QVERIFY(stack()->push(makeCommand(InOut, id, {"10:00:01:00", "10:00:10:00", QImage()})));
+    stack()->invalidateCommands(QormCmd::UpdateLog, id);
+    QVERIFY(stack()->push(makeCommand(InOut, id, {"10:00:02:00", "10:00:10:00", QImage()})));
+    QCOMPARE(stack()->count(), 2);
+    m_announced->take();
+
+    // The later move stays a step of its own that undo takes back.
+    stack()->undo();
+    QCOMPARE(m_list->byID(id).in(), tc("10:00:01:00"));
+    QCOMPARE(m_announced->take(), QStringList {line("updated", id)});
 }
 
 QTEST_MAIN(TestLogCommands)
