@@ -58,6 +58,8 @@ struct Fixture
     explicit Fixture(bool bind = true)
     {
         host.resize(900, 500);
+        // The commands reach the panel as the process's log list.
+        Logging::LogList::setInstance(&panel);
         panel.setModalCalls(&calls);
         panel.setLogDataProviderInterface(&provider);
         preview.time = tc("10:00:05:00");

@@ -32,7 +32,6 @@ private:
 void TestLoggingPanelWindow::typeALogEntry()
 {
     Fixture fixture;
-    Logging::LogList::setInstance(&fixture.panel);
     fixture.preview.time = tc("10:02:00:00");
     fixture.host.resize(900, 400);
     fixture.host.show();
@@ -68,7 +67,6 @@ void TestLoggingPanelWindow::typeALogEntry()
     QCOMPARE(record.name(), QStringLiteral("Goal"));
     QCOMPARE(record.captureID(), 7);
     QCOMPARE(record.inTime(), tc("10:02:00:00"));
-    Logging::LogList::setInstance(nullptr);
 }
 
 QTEST_MAIN(TestLoggingPanelWindow)

@@ -82,6 +82,13 @@ private slots:
     void editors();
     void storedSequenceIsReadOnly();
     void templateChangeKeepsHiddenColumnsAndSelection();
+    void deleteKey_data();
+    void deleteKey();
+    void deleteKeyRefused();
+    void nextOrCreate_data();
+    void nextOrCreate();
+    void nextOrCreateAsksOnce_data();
+    void nextOrCreateAsksOnce();
 
 private:
     StandInTemplates::Service m_templates;
@@ -502,6 +509,161 @@ void TestLoggingPanelEditing::templateChangeKeepsHiddenColumnsAndSelection()
     StandInTemplates::Service::use(4);
     QCOMPARE(fixture.model()->columnCount(), 13);
     QVERIFY(fixture.header()->isSectionHidden(Logging::ColumnMark));
+}
+
+namespace {
+
+// The window active and the table focused, as when the user works in it.
+bool focusTable(Fixture &fixture)
+{
+    fixture.host.show();
+    QApplication::setActiveWindow(&fixture.host);
+    if (!QTest::qWaitForWindowActive(&fixture.host))
+        return false;
+    fixture.table()->setFocus();
+    return QTest::qWaitFor([&fixture] { return fixture.table()->hasFocus(); });
+}
+
+} // namespace
+
+void TestLoggingPanelEditing::deleteKey_data()
+{
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("commands");
+    QTest::newRow("one row: no macro") << QList<int> {1} << "Remove Log" << 0;
+    QTest::newRow("three rows: one macro") << QList<int> {0, 2, 3} << "Remove Logs" << 3;
+}
+
+void TestLoggingPanelEditing::deleteKey()
+{
+    QFETCH(QList<int>, rows);
+    QFETCH(QString, text);
+    QFETCH(int, commands);
+    Fixture fixture;
+    const QList<int> ids = fixture.add({"10:00:00:00", "10:01:00:00", "10:02:00:00", "10:03:00:00"});
+    QVERIFY(focusTable(fixture));
+    fixture.selectRows(rows);
+    QormUndoStack *stack = QormUndoStack::instance();
+    const int before = stack->count();
+    QTest::keyClick(fixture.table(), Qt::Key_Delete);
+    QCOMPARE(stack->count(), before + 1);
+    const QUndoCommand *pushed = stack->command(stack->count() - 1);
+    QCOMPARE(pushed->text(), text);
+    QCOMPARE(pushed->childCount(), commands);
+    QCOMPARE(fixture.panel.count(), 4 - rows.size());
+    for (int row : rows)
+        QVERIFY(!fixture.panel.byID(ids.at(row)).valid());
+    // One undo brings every one back under its local id.
+    stack->undo();
+    QCOMPARE(fixture.panel.count(), 4);
+    for (int id : ids)
+        QVERIFY(fixture.panel.byID(id).valid());
+    stack->redo();
+    QCOMPARE(fixture.panel.count(), 4 - rows.size());
+}
+
+void TestLoggingPanelEditing::deleteKeyRefused()
+{
+    Fixture fixture;
+    fixture.add({"10:00:00:00", "10:01:00:00"});
+    QVERIFY(focusTable(fixture));
+    QormUndoStack *stack = QormUndoStack::instance();
+    const int before = stack->count();
+    fixture.panel.selectEntryByID(-1);
+    QTest::keyClick(fixture.table(), Qt::Key_Delete);
+    fixture.selectRows({0});
+    fixture.panel.setReadOnly(true);
+    QTest::keyClick(fixture.table(), Qt::Key_Delete);
+    fixture.panel.setReadOnly(false);
+    fixture.panel.setShortcutsEnabled(false);
+    QTest::keyClick(fixture.table(), Qt::Key_Delete);
+    QCOMPARE(stack->count(), before);
+    QCOMPARE(fixture.panel.count(), 2);
+}
+
+void TestLoggingPanelEditing::nextOrCreate_data()
+{
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("lastOut");
+    QTest::newRow("nothing selected: only the new entry") << "none" << 3 << "";
+    QTest::newRow("last without out point: closed first") << "last open" << 3 << "10:05:00:00";
+    QTest::newRow("last with out point: only the new entry") << "last closed" << 3 << "10:02:30:00";
+    QTest::newRow("not the last: the next one") << "first" << 2 << "";
+}
+
+void TestLoggingPanelEditing::nextOrCreate()
+{
+    QFETCH(QString, selected);
+    QFETCH(int, count);
+    QFETCH(QString, lastOut);
+    Fixture fixture;
+    fixture.preview.time = tc("10:05:00:00");
+    const int first = fixture.panel.addEntry(given("A", "10:00:00:00", "10:00:30:00"), -1);
+    const int last = fixture.panel.addEntry(
+        given("B", "10:02:00:00", selected == QLatin1String("last closed") ? "10:02:30:00" : ""), -1);
+    if (selected == QLatin1String("none"))
+        fixture.panel.selectEntryByID(-1);
+    else if (selected == QLatin1String("first"))
+        fixture.panel.selectEntryByID(first);
+    QormUndoStack *stack = QormUndoStack::instance();
+    const int before = stack->count();
+
+    fixture.panel.goToNextEntry(LogList::NextOrCreate);
+    QCOMPARE(fixture.panel.count(), count);
+    QCOMPARE(fixture.panel.byID(last).out(), tc(lastOut));
+    if (count == 2) {
+        QCOMPARE(stack->count(), before);
+        QCOMPARE(fixture.panel.currentEntry().id(), last);
+        return;
+    }
+    QCOMPARE(stack->count(), before + 1);
+    QCOMPARE(stack->command(stack->count() - 1)->text(), QStringLiteral("Add Log"));
+    // The new entry starts at the preview's time and is selected.
+    const Logging::LogListEntry created = fixture.panel.currentEntry();
+    QVERIFY(created.valid());
+    QVERIFY(created.id() != first && created.id() != last);
+    QCOMPARE(created.in(), tc("10:05:00:00"));
+    stack->undo();
+    QCOMPARE(fixture.panel.count(), 2);
+    stack->redo();
+    QCOMPARE(fixture.panel.byID(created.id()).in(), tc("10:05:00:00"));
+}
+
+void TestLoggingPanelEditing::nextOrCreateAsksOnce_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("count");
+    QTest::newRow("OK") << int(QMessageBox::Ok) << 2;
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel) << 1;
+}
+
+void TestLoggingPanelEditing::nextOrCreateAsksOnce()
+{
+    QFETCH(int, answer);
+    QFETCH(int, count);
+    Fixture fixture;
+    fixture.preview.time = tc("10:05:00:00");
+    const int open = fixture.panel.addEntry(given("Open", "10:00:00:00"), -1);
+    confirmTimeChanges(true);
+    fixture.calls.answerNext(QMessageBox::StandardButton(answer));
+    QormUndoStack *stack = QormUndoStack::instance();
+    const int before = stack->count();
+    fixture.panel.goToNextEntry(LogList::NextOrCreate);
+    // One question for the closing out point and the new entry together.
+    QCOMPARE(fixture.calls.boxes().size(), 1);
+    QCOMPARE(fixture.panel.count(), count);
+    QCOMPARE(stack->count(), before + count - 1);
+    QCOMPARE(fixture.panel.byID(open).out(), count == 2 ? tc("10:05:00:00") : Media::Timecode());
+    if (count == 2) {
+        // Undo and redo of the command never ask.
+        stack->undo();
+        stack->redo();
+        QCOMPARE(fixture.calls.boxes().size(), 1);
+        QCOMPARE(fixture.panel.count(), 2);
+    }
+    QCOMPARE(fixture.calls.unexpected(), QStringList());
 }
 
 QTEST_MAIN(TestLoggingPanelEditing)
