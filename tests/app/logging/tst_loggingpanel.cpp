@@ -3,6 +3,7 @@
 #include "PanelFixture.h"
 
 #include "model/logging/LogList.h"
+#include "ui/shared/HeaderStretcher.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -46,6 +47,8 @@ private slots:
     void contextMenuOffersImportAndExport();
     void filters();
     void sortingSwitch();
+    void replacedHeader();
+    void orderingSwitches();
 
 private:
     QTemporaryDir m_settings;
@@ -370,6 +373,48 @@ void TestLoggingPanel::sortingSwitch()
     QCOMPARE(fixture.shownIDs(), byName);
     fixture.panel.setSortingEnabled(true);
     QVERIFY(fixture.header()->isSortIndicatorShown());
+    QVERIFY(fixture.table()->isSortingEnabled());
+}
+
+void TestLoggingPanel::replacedHeader()
+{
+    Fixture fixture;
+    fixture.add({"10:00:00:00", "10:01:00:00"});
+    auto *stretcher = new HeaderStretcher(nullptr, Logging::ColumnComment);
+    fixture.panel.setHorizontalHeader(stretcher);
+    QCOMPARE(fixture.header(), stretcher);
+    QCOMPARE(stretcher->parent(), fixture.table());
+    QVERIFY(stretcher->sectionsMovable());
+    QVERIFY(stretcher->sectionsClickable());
+    QCOMPARE(stretcher->sectionResizeMode(Logging::ColumnIn), QHeaderView::Fixed);
+    // The new header drives the rows and the stored state.
+    stretcher->resizeSection(Logging::ColumnThumb, 216);
+    QCOMPARE(fixture.table()->rowHeight(1), 122);
+    QCOMPARE(Settings::instance()->value(key("logging/header-state")).toByteArray(), stretcher->saveState());
+    stretcher->moveSection(stretcher->visualIndex(Logging::ColumnName), 1);
+    QCOMPARE(Settings::instance()->value(key("logging/header-state")).toByteArray(), stretcher->saveState());
+    fixture.panel.moveColumn(Logging::Column(1), Logging::Column(3));
+    QCOMPARE(stretcher->visualIndex(Logging::ColumnName), 3);
+}
+
+void TestLoggingPanel::orderingSwitches()
+{
+    Fixture fixture;
+    fixture.panel.setAllowOrdering(false);
+    QVERIFY(!fixture.header()->sectionsClickable());
+    QVERIFY(!fixture.table()->dragEnabled());
+    fixture.panel.setAllowOrdering(true);
+    QVERIFY(fixture.header()->sectionsClickable());
+    QVERIFY(fixture.table()->dragEnabled());
+    fixture.panel.setDragReorder(true);
+    QVERIFY(fixture.d()->dragReorder);
+    QVERIFY(fixture.model()->impl()->dragReorder);
+    fixture.panel.setLoggingEntryTimeout(500);
+    QCOMPARE(fixture.model()->impl()->flushInterval, 500);
+    // Sorting found off is switched on again.
+    fixture.table()->setSortingEnabled(false);
+    QTest::ignoreMessage(QtWarningMsg, "LoggingPanel: sorting disabled!  Re-enabling it true true");
+    fixture.panel.restore();
     QVERIFY(fixture.table()->isSortingEnabled());
 }
 

@@ -89,6 +89,7 @@ private slots:
     void nextOrCreate();
     void nextOrCreateAsksOnce_data();
     void nextOrCreateAsksOnce();
+    void nextOrCreateWithoutPreview();
 
 private:
     StandInTemplates::Service m_templates;
@@ -664,6 +665,18 @@ void TestLoggingPanelEditing::nextOrCreateAsksOnce()
         QCOMPARE(fixture.panel.count(), 2);
     }
     QCOMPARE(fixture.calls.unexpected(), QStringList());
+}
+
+void TestLoggingPanelEditing::nextOrCreateWithoutPreview()
+{
+    Fixture fixture(false);
+    fixture.panel.setSequence(fixture.sequence);
+    QormUndoStack *stack = QormUndoStack::instance();
+    const int before = stack->count();
+    QTest::ignoreMessage(QtWarningMsg, "Logging::Panel::goToNextEntry: no preview to take the time from");
+    fixture.panel.goToNextEntry(LogList::NextOrCreate);
+    QCOMPARE(stack->count(), before);
+    QCOMPARE(fixture.panel.count(), 0);
 }
 
 QTEST_MAIN(TestLoggingPanelEditing)
