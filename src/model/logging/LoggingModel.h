@@ -73,6 +73,9 @@ public:
     QModelIndex indexForEntryByDatabaseID(int databaseID, int column) const;
     QModelIndex indexForEntry(const Media::Timecode &in, const Media::Timecode &out) const;
     CustomModelField customData(const QModelIndex &index) const;
+    // Repaints the first columns of the entry's row (thumbnail, colour), where the highlight of
+    // the entry shows; -1 and unknown ids are ignored.
+    void updateDataForEntry(int id);
     int customColumn(const QString &key) const;
     void refreshThumbnails();
     void updateCaptureFiles();

@@ -116,6 +116,26 @@ private slots:
         QVERIFY(model.flags(model.index(0, Logging::ColumnName)) & Qt::ItemIsDragEnabled);
     }
 
+    // The highlight shows in the first columns: their row is repainted, nothing for -1 or an
+    // unknown id.
+    void updateDataForEntry()
+    {
+        Fixture fixture;
+        fixture.watch();
+        LoggingModel &model = fixture.model;
+        model.addEntry(given("10:00:00:00", "10:01:00:00"), -1);
+        const int second = model.addEntry(given("10:02:00:00", "10:03:00:00"), -1);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        model.updateDataForEntry(-1);
+        model.updateDataForEntry(second + 100);
+        QCOMPARE(changed.count(), 0);
+        model.updateDataForEntry(second);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex(), model.index(1, Logging::ColumnNumber));
+        QCOMPARE(changed.first().at(1).toModelIndex(), model.index(1, Logging::ColumnColor));
+        QCOMPARE(changed.first().at(2).value<QVector<int>>(), QVector<int>());
+    }
+
     void ratingColor_data()
     {
         QTest::addColumn<int>("rating");

@@ -1,0 +1,525 @@
+#include "LoggingModelItemDelegate.h"
+
+#include "LibraryLogging.h"
+
+#include "interchange/nle/NLE.h"
+#include "media/core/Timecode.h"
+#include "model/assets/Thumbnail.h"
+#include "model/custom/CustomField.h"
+#include "model/logging/LogList.h"
+#include "model/logging/LoggingModel.h"
+#include "model/logging/QormCmdUpdateLog.h"
+#include "model/undo/QormUndoStack.h"
+#include "ui/customui/CustomUIWidget.h"
+#include "ui/time/TimecodeEdit.h"
+#include "ui/widgets/ColorEditor.h"
+#include "ui/widgets/ColorPainter.h"
+#include "ui/widgets/WrappingTextEdit.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSortFilterProxyModel>
+#include <QStyle>
+#include <QTextLayout>
+
+#include <memory>
+#include <vector>
+
+namespace Logging {
+
+namespace {
+
+const QString MarkerHandle = QStringLiteral(":/style/marker-handle");
+const QString MarkerHandleBlack = QStringLiteral(":/style/marker-handle-black");
+
+// Kept as images for the process: pixmaps must not outlive the application.
+const QImage &blackHandle()
+{
+    static const QImage picture(MarkerHandleBlack);
+    return picture;
+}
+
+const QImage &handle()
+{
+    static const QImage picture(MarkerHandle);
+    return picture;
+}
+
+// The log-entry model behind the model a view hands over, and the index in it; null when the
+// model is neither that model nor a proxy over it.
+LoggingModel *loggingModel(QAbstractItemModel *model, const QModelIndex &index, QModelIndex *sourceIndex)
+{
+    if (auto *proxy = qobject_cast<QSortFilterProxyModel *>(model)) {
+        auto *source = qobject_cast<LoggingModel *>(proxy->sourceModel());
+        if (source && sourceIndex)
+            *sourceIndex = proxy->mapToSource(index);
+        return source;
+    }
+    auto *source = qobject_cast<LoggingModel *>(model);
+    if (source && sourceIndex)
+        *sourceIndex = index;
+    return source;
+}
+
+// An editor opened on an unset text field and left empty changes nothing.
+bool sameCustomValue(const QVariant &old, const QVariant &value)
+{
+    if (!old.isValid() && value.type() == QVariant::String)
+        return value.toString().isEmpty();
+    return old == value;
+}
+
+QPoint centre(const QRect &rect)
+{
+    return QPoint(rect.left() + rect.width() / 2, rect.top() + rect.height() / 2);
+}
+
+// Pushes the commands, several as one undo step. The stack refuses commands that change
+// nothing, so the step is opened only when at least two of them do something.
+void pushAll(std::vector<std::unique_ptr<QormCmd>> commands)
+{
+    int valid = 0;
+    for (const auto &command : commands) {
+        if (command->isValid())
+            ++valid;
+    }
+    QormUndoStack *stack = QormUndoStack::instance();
+    const bool macro = valid > 1;
+    if (macro)
+        stack->beginMacro(QObject::tr("Update Logs"));
+    for (auto &command : commands)
+        stack->push(command.release());
+    if (macro)
+        stack->endMacro();
+}
+
+} // namespace
+
+LoggingModelItemDelegate::LoggingModelItemDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+LoggingModelItemDelegate::~LoggingModelItemDelegate() = default;
+
+void LoggingModelItemDelegate::setAspectRatio(Media::AspectRatio aspectRatio)
+{
+    m_aspectRatio = aspectRatio;
+}
+
+void LoggingModelItemDelegate::setHighlightRows(QList<int> ratings)
+{
+    m_highlightRatings = ratings;
+}
+
+void LoggingModelItemDelegate::highlightEntry(int id)
+{
+    m_highlightedEntry = id;
+}
+
+void LoggingModelItemDelegate::setBatchUpdateEnabled(bool enabled)
+{
+    m_batchUpdates = enabled;
+}
+
+void LoggingModelItemDelegate::setTimeChangeConfirmation(std::function<bool()> confirm)
+{
+    m_confirmTimeChange = std::move(confirm);
+}
+
+void LoggingModelItemDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const int id = index.data(LocalIDRole).toInt();
+    const int column = index.column();
+    if (column != ColumnThumb && column != ColumnColor && column != ColumnRating) {
+        QStyleOptionViewItem copy = option;
+        initStyleOption(&copy, index);
+        // The only way the style learns which entry is highlighted.
+        if (id == m_highlightedEntry)
+            copy.state |= QStyle::State_ReadOnly;
+        QStyledItemDelegate::paint(painter, copy, index);
+        paintHiglight(painter, option, index);
+        return;
+    }
+
+    paintItemBackground(painter, option, index);
+    paintHiglight(painter, option, index);
+    painter->save();
+    const QRect rect = option.rect;
+    const QPoint middle = centre(rect);
+    if (column == ColumnThumb) {
+        const QVariant decoration = index.data(Qt::DecorationRole);
+        const QPixmap picture = decoration.type() == QVariant::Image ? QPixmap::fromImage(decoration.value<QImage>())
+                                                                     : decoration.value<QPixmap>();
+        bool converted = false;
+        int status = index.data(RowStatusRole).toInt(&converted);
+        if (!converted)
+            status = 0;
+        MediaMetaData::Thumbnail::paint(
+            painter, rect.adjusted(4, 4, -4, -4), m_aspectRatio, picture, QString(), status, QColor(), false, false, 0);
+    } else if (column == ColumnColor) {
+        const QVariant value = index.data(Qt::UserRole);
+        const QColor colour = value.canConvert<QColor>() ? value.value<QColor>() : QColor();
+        if (!colour.isValid() || colour == QColor(Qt::black)) {
+            const QImage &picture = blackHandle();
+            painter->drawImage(QPoint(middle.x() - picture.width() / 2, middle.y() - picture.height() / 2), picture);
+        } else {
+            if (!m_handlePainter)
+                m_handlePainter.reset(new ColorPainter(QPixmap::fromImage(handle())));
+            m_handlePainter->paint(painter, rect, colour);
+        }
+    } else {
+        const QImage picture(QStringLiteral(":/rating/%1").arg(index.data(Qt::UserRole).toInt()));
+        if (!picture.isNull())
+            painter->drawImage(QPoint(middle.x(), middle.y() - 6), picture);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QRect size = textRectangle(nullptr, rect, option.font, text);
+        const int tw = size.width();
+        const int th = size.height();
+        const QRect textRect(
+            QPoint(middle.x() - tw, middle.y() - th / 2), QPoint(middle.x() - 1, middle.y() - th / 2 + th - 1));
+        QPalette::ColorGroup group = QPalette::Disabled;
+        if (option.state & QStyle::State_Enabled)
+            group = (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+        const QPalette::ColorRole role
+            = (option.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+        painter->setPen(option.palette.color(group, role));
+        painter->setFont(option.font);
+        painter->drawText(textRect, Qt::AlignRight | Qt::AlignVCenter, text);
+    }
+    painter->restore();
+}
+
+void LoggingModelItemDelegate::paintHiglight(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (!m_highlightRatings.contains(index.data(RatingRole).toInt()))
+        return;
+    const QVariant value = index.data(RatingColorRole);
+    const QColor colour = value.canConvert<QColor>() ? value.value<QColor>() : QColor();
+    if (!colour.isValid())
+        return;
+    const QRect rect = option.rect;
+    painter->save();
+    painter->setPen(QPen(colour));
+    painter->drawLine(rect.topLeft(), rect.topRight());
+    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter->restore();
+}
+
+void LoggingModelItemDelegate::paintItemBackground(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (option.version < 4 || option.type != QStyleOption::SO_ViewItem)
+        return;
+    QStyleOptionViewItem copy = option;
+    initStyleOption(&copy, index);
+    if (index.data(LocalIDRole).toInt() == m_highlightedEntry)
+        copy.state |= QStyle::State_ReadOnly;
+    QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &copy, painter, option.widget);
+}
+
+QRect LoggingModelItemDelegate::hitRect(const QRect &rect) const
+{
+    const QPoint middle = centre(rect);
+    return QRect(QPoint(middle.x() - 6, middle.y() - 6), QPoint(middle.x() + 17, middle.y() + 5));
+}
+
+QList<LogListEntry> LoggingModelItemDelegate::targets(const LogListEntry &edited) const
+{
+    LogList *list = LogList::instance();
+    if (!list)
+        return {};
+    const LogListEntryList selected = list->currentEntryList();
+    if (selected.contains(edited)) {
+        if (selected.size() > 1 && !m_batchUpdates)
+            return {};
+        return selected;
+    }
+    // A row edited outside the selection (a key or click on an unselected cell) is the one meant.
+    const LogListEntry listed = list->byID(edited.id());
+    return {listed.valid() ? listed : edited};
+}
+
+bool LoggingModelItemDelegate::editorEvent(
+    QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (index.column() != ColumnRating)
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+
+    const QVariant ratingValue = index.data(Qt::UserRole);
+    if (!(option.state & QStyle::State_Enabled) || !ratingValue.isValid())
+        return false;
+    QModelIndex sourceIndex;
+    LoggingModel *logging = loggingModel(model, index, &sourceIndex);
+    if (!logging)
+        return false;
+    const LogListEntry *clicked = logging->entry(sourceIndex);
+    if (!clicked)
+        return false;
+    const QList<LogListEntry> entries = targets(*clicked);
+    LogList *list = LogList::instance();
+    if (list && entries.isEmpty())
+        return false;
+
+    const int rating = ratingValue.toInt();
+    int newRating = 0;
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!hitRect(option.rect).contains(mouse->localPos().toPoint()))
+            return false;
+        // Taken, so that a double-click opens no editor; the release before it did the change.
+        if (event->type() == QEvent::MouseButtonDblClick)
+            return true;
+        newRating = rating < 5 ? rating + 1 : 1;
+        break;
+    }
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key < Qt::Key_1 || key > Qt::Key_5)
+            return false;
+        newRating = key - Qt::Key_0;
+        break;
+    }
+    default:
+        return false;
+    }
+
+    std::vector<std::unique_ptr<QormCmd>> commands;
+    for (const LogListEntry &entry : entries)
+        commands.emplace_back(new QormCmdUpdateLog(entry.id(), newRating, entry.color()));
+    pushAll(std::move(commands));
+    return true;
+}
+
+QWidget *LoggingModelItemDelegate::createEditor(
+    QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QModelIndex sourceIndex;
+    LoggingModel *logging = loggingModel(const_cast<QAbstractItemModel *>(index.model()), index, &sourceIndex);
+    if (logging) {
+        const CustomModelField field = logging->customData(sourceIndex);
+        if (!field.name.isEmpty()) {
+            // Check boxes toggle through the model.
+            if (field.type == QVariant::Bool)
+                return nullptr;
+            CustomUIWidget *custom = CustomUIWidget::createFor(Qorm::CustomField(field.field), false);
+            if (custom) {
+                QWidget *widget = custom->widget();
+                if (!widget) {
+                    qCWarning(lcLibrary) << "LoggingModelItemDelegate::createEditor - no widget for custom field";
+                    delete custom;
+                    return QStyledItemDelegate::createEditor(parent, option, index);
+                }
+                widget->setParent(parent);
+                connect(custom, &CustomUIWidget::valueChanged, this, &LoggingModelItemDelegate::emitCommitData);
+                if (auto *text = qobject_cast<WrappingTextEdit *>(widget)) {
+                    connect(text, &WrappingTextEdit::editingFinished, this,
+                        &LoggingModelItemDelegate::emitCommitDataAndClose);
+                }
+                m_customEditors.append(custom);
+                return widget;
+            }
+        }
+    }
+
+    const QString header
+        = index.model() ? index.model()->headerData(index.column(), Qt::Horizontal).toString() : QString();
+    QWidget *editor = nullptr;
+    switch (index.column()) {
+    case ColumnColor: {
+        auto *colour = new ColorEditor(parent);
+        colour->setPixmap(QPixmap::fromImage(handle()));
+        colour->setColors(NLE::markerColours());
+        const QVariant value = index.data(Qt::EditRole);
+        colour->setColor(value.canConvert<QColor>() ? value.value<QColor>() : QColor());
+        connect(colour, &ColorEditor::editingFinished, this, &LoggingModelItemDelegate::emitCommitDataAndClose);
+        colour->setAccessibleName(header);
+        colour->open();
+        return colour;
+    }
+    case ColumnIn:
+    case ColumnOut: {
+        auto *time = new TimecodeEdit(parent);
+        // Every change is committed while the editor is open.
+        connect(time, &TimecodeEdit::timecodeChanged, this, &LoggingModelItemDelegate::emitCommitData);
+        time->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        time->adjustSize();
+        editor = time;
+        break;
+    }
+    case ColumnComment: {
+        auto *text = new WrappingTextEdit(parent);
+        connect(text, &WrappingTextEdit::editingFinished, this, &LoggingModelItemDelegate::emitCommitDataAndClose);
+        editor = text;
+        break;
+    }
+    case ColumnRating:
+        // Ratings change through clicks and keys.
+        return nullptr;
+    default:
+        editor = QStyledItemDelegate::createEditor(parent, option, index);
+        break;
+    }
+    if (editor && !header.isEmpty())
+        editor->setAccessibleName(header);
+    return editor;
+}
+
+void LoggingModelItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const QVariant value = index.data(Qt::EditRole);
+    if (CustomUIWidget *custom = customWidgetForEditor(editor, m_customEditors)) {
+        custom->setValue(value);
+    } else if (auto *time = qobject_cast<TimecodeEdit *>(editor)) {
+        time->setTimecode(value.canConvert<Media::Timecode>() ? value.value<Media::Timecode>() : Media::Timecode());
+    } else if (auto *wrapping = qobject_cast<WrappingTextEdit *>(editor)) {
+        // Also the text its owner compares with when the focus leaves.
+        wrapping->setText(value.toString());
+    } else if (auto *text = qobject_cast<QTextEdit *>(editor)) {
+        text->setPlainText(value.toString());
+    } else {
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+}
+
+void LoggingModelItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    QModelIndex sourceIndex;
+    LoggingModel *logging = loggingModel(model, index, &sourceIndex);
+    if (!logging)
+        return;
+    const LogListEntry *edited = logging->entry(sourceIndex);
+    if (!edited)
+        return;
+    const QList<LogListEntry> entries = targets(*edited);
+    if (entries.isEmpty())
+        return;
+
+    std::vector<std::unique_ptr<QormCmd>> commands;
+    const int column = index.column();
+    if (CustomUIWidget *custom = customWidgetForEditor(editor, m_customEditors)) {
+        const QString key = logging->customData(sourceIndex).key;
+        const QVariant value = custom->value();
+        if (key.isEmpty() || sameCustomValue(edited->customData().value(key), value))
+            return;
+        for (const LogListEntry &entry : entries)
+            commands.emplace_back(new QormCmdUpdateLog(entry.id(), key, value));
+    } else if (column == ColumnColor) {
+        auto *colour = qobject_cast<ColorEditor *>(editor);
+        if (!colour || colour->color() == edited->color())
+            return;
+        for (const LogListEntry &entry : entries)
+            commands.emplace_back(new QormCmdUpdateLog(entry.id(), entry.rating(), colour->color()));
+    } else if (column == ColumnName) {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (!line || line->text() == edited->name())
+            return;
+        for (const LogListEntry &entry : entries)
+            commands.emplace_back(new QormCmdUpdateLog(entry.id(), line->text(), entry.event(), entry.comments()));
+    } else if (column == ColumnIn || column == ColumnOut) {
+        auto *time = qobject_cast<TimecodeEdit *>(editor);
+        if (!time)
+            return;
+        const Media::Timecode point = time->timecode();
+        if (point == (column == ColumnIn ? edited->in() : edited->out()))
+            return;
+        // Asked here, once for all the rows and before anything changes; never inside a command.
+        if (m_confirmTimeChange && !m_confirmTimeChange())
+            return;
+        for (const LogListEntry &entry : entries) {
+            if (column == ColumnIn)
+                commands.emplace_back(new QormCmdUpdateLog(entry.id(), point, entry.out(), entry.thumbnail()));
+            else
+                commands.emplace_back(new QormCmdUpdateLog(entry.id(), entry.in(), point, entry.thumbnail()));
+        }
+    } else if (column == ColumnComment) {
+        auto *text = qobject_cast<QTextEdit *>(editor);
+        if (!text || text->toPlainText() == edited->comments())
+            return;
+        for (const LogListEntry &entry : entries)
+            commands.emplace_back(new QormCmdUpdateLog(entry.id(), entry.name(), entry.event(), text->toPlainText()));
+    } else {
+        return;
+    }
+    pushAll(std::move(commands));
+}
+
+void LoggingModelItemDelegate::updateEditorGeometry(
+    QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    // The popup follows the cell.
+    if (auto *colour = qobject_cast<ColorEditor *>(editor))
+        colour->updatePopupPos();
+}
+
+QWidget *LoggingModelItemDelegate::senderEditor() const
+{
+    QObject *from = sender();
+    if (auto *custom = qobject_cast<CustomUIWidget *>(from))
+        return custom->widget();
+    return qobject_cast<QWidget *>(from);
+}
+
+void LoggingModelItemDelegate::emitCommitData()
+{
+    if (QWidget *editor = senderEditor())
+        emit commitData(editor);
+}
+
+void LoggingModelItemDelegate::emitCommitDataAndClose()
+{
+    QWidget *editor = senderEditor();
+    if (!editor)
+        return;
+    emit commitData(editor);
+    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+QSizeF doTextLayout(QTextLayout &layout, int lineWidth)
+{
+    qreal height = 0;
+    qreal width = 0;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(lineWidth);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        width = qMax(width, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return QSizeF(width, height);
+}
+
+QRect textRectangle(QPainter *, const QRect &rect, const QFont &font, const QString &text)
+{
+    QTextLayout layout(text, font);
+    const QSizeF size = doTextLayout(layout, rect.width());
+    const int margin = QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, nullptr) + 1;
+    return QRect(0, 0, qRound(size.width()) + 2 * margin, qRound(size.height()));
+}
+
+CustomUIWidget *customWidgetForEditor(QWidget *editor, const QList<QPointer<CustomUIWidget>> &editors)
+{
+    if (!editor)
+        return nullptr;
+    for (const QPointer<CustomUIWidget> &custom : editors) {
+        if (custom && custom->widget() == editor)
+            return custom.data();
+    }
+    return nullptr;
+}
+
+} // namespace Logging
