@@ -19,7 +19,6 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -73,7 +72,7 @@ Panel::PanelPrivate::PanelPrivate(Panel *panel, QWidget *host)
     loggingTableView->setEditTriggers(
         QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
 
-    installDelegate(new QStyledItemDelegate());
+    installDelegate(new LoggingModelItemDelegate(this));
 
     QHeaderView *header = loggingTableView->horizontalHeader();
     header->setSectionsMovable(true);
@@ -234,8 +233,8 @@ void Panel::PanelPrivate::applyColumnLayout()
     loggingTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
     loggingTableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     loggingTableView->setWordWrap(true);
-    delegateAspectRatio = aspectRatio();
-    applyDelegateState();
+    if (delegate)
+        delegate->setAspectRatio(aspectRatio());
     onSectionResized(ColumnThumb, 0, loggingTableView->horizontalHeader()->sectionSize(ColumnThumb));
     restoringHeader = false;
 }
@@ -258,7 +257,8 @@ void Panel::PanelPrivate::restoreHeader(const QByteArray &state)
 int Panel::PanelPrivate::thumbnailRowHeight() const
 {
     const int width = loggingTableView->horizontalHeader()->sectionSize(ColumnThumb);
-    const double ratio = delegateAspectRatio.isValid() ? delegateAspectRatio.ratio() : 1.0;
+    const Media::AspectRatio shape = delegate ? delegate->aspectRatio() : Media::AspectRatio();
+    const double ratio = shape.isValid() ? shape.ratio() : 1.0;
     return std::max(40, int((width - 16) / ratio));
 }
 
@@ -312,15 +312,7 @@ QList<int> Panel::PanelPrivate::highlightRows() const
     return ratings;
 }
 
-void Panel::PanelPrivate::applyDelegateState()
-{
-    // The delegate of the logging table takes these when it is one that draws them.
-    if (!delegate)
-        return;
-    delegate->setProperty("aspectRatio", QVariant::fromValue(delegateAspectRatio));
-}
-
-void Panel::PanelPrivate::installDelegate(QAbstractItemDelegate *given)
+void Panel::PanelPrivate::installDelegate(LoggingModelItemDelegate *given)
 {
     if (delegate) {
         loggingTableView->setItemDelegate(nullptr);
@@ -330,9 +322,10 @@ void Panel::PanelPrivate::installDelegate(QAbstractItemDelegate *given)
     if (!given)
         return;
     given->setParent(this);
-    delegateAspectRatio = aspectRatio();
-    delegateHighlightRows = highlightRows();
-    applyDelegateState();
+    given->setAspectRatio(aspectRatio());
+    given->setHighlightRows(highlightRows());
+    // Edits in the table ask the panel's question once, before their commands are pushed.
+    given->setTimeChangeConfirmation([this] { return confirmTimeChange(); });
     loggingTableView->setItemDelegate(given);
 }
 
@@ -400,16 +393,15 @@ Media::AspectRatio Panel::PanelPrivate::aspectRatio()
 
 void Panel::PanelPrivate::onAspectRatioChanged()
 {
-    delegateAspectRatio = aspectRatio();
-    applyDelegateState();
+    if (delegate)
+        delegate->setAspectRatio(aspectRatio());
     onSectionResized(ColumnThumb, 0, loggingTableView->horizontalHeader()->sectionSize(ColumnThumb));
 }
 
 void Panel::PanelPrivate::onHighlightsChanged()
 {
-    delegateHighlightRows = highlightRows();
     if (delegate)
-        loggingTableView->viewport()->update();
+        delegate->setHighlightRows(highlightRows());
 }
 
 void Panel::PanelPrivate::onModelReset()
@@ -531,7 +523,7 @@ void Panel::setModalCalls(ModalCalls *calls)
     d->modalCalls = calls;
 }
 
-void Panel::setItemDelegate(QAbstractItemDelegate *delegate)
+void Panel::setItemDelegate(LoggingModelItemDelegate *delegate)
 {
     d->installDelegate(delegate);
 }

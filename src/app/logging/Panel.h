@@ -12,7 +12,6 @@
 
 class ModalCalls;
 class PreviewInterface;
-class QAbstractItemDelegate;
 class QHeaderView;
 class QWidget;
 
@@ -20,6 +19,7 @@ namespace Logging {
 
 class LogDataProviderInterface;
 class LogDefaultValueProviderInterface;
+class LoggingModelItemDelegate;
 
 // The table in which the user sees and edits the log entries of the shown sequence (or of
 // several ganged sequences). It is the process's log list: the undo commands, the timeline and
@@ -100,7 +100,8 @@ public:
     void setModalCalls(ModalCalls *calls);
 
     // Configuration.
-    void setItemDelegate(QAbstractItemDelegate *delegate);
+    // Takes the delegate over; it asks the panel's question before time changes.
+    void setItemDelegate(Logging::LoggingModelItemDelegate *delegate);
     void setHorizontalHeader(QHeaderView *header);
     void setSectionWidth(Logging::Column column, int width);
     void setSectionTitle(Logging::Column column, const QString &title);

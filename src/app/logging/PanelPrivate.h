@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LoggingModelItemDelegate.h"
 #include "Panel.h"
 
 #include "media/core/AspectRatio.h"
@@ -47,7 +48,7 @@ public:
     void fitRowHeight(Logging::Column column, int tableRow, const QVariant &value);
     QList<int> highlightRows() const;
     void connectHeader(QHeaderView *header);
-    void installDelegate(QAbstractItemDelegate *given);
+    void installDelegate(Logging::LoggingModelItemDelegate *given);
 
     // Binding.
     void bindSequence();
@@ -103,13 +104,8 @@ public:
     QList<Logging::Column> hiddenColumns;
     QShortcut *deleteShortcut = nullptr;
     QMap<Logging::Column, int> sectionWidths;
-    QAbstractItemDelegate *delegate = nullptr;
+    Logging::LoggingModelItemDelegate *delegate = nullptr;
     bool restoringHeader = false;
-    // What the table's delegate draws with: the thumbnails' shape, the ratings whose rows are
-    // marked and the highlighted entry.
-    Media::AspectRatio delegateAspectRatio;
-    QList<int> delegateHighlightRows;
-    int highlightedID = -1;
     ModalCalls *modalCalls = nullptr;
     // The table lives on the host widget, which may go first.
     QPointer<QTableView> tableGuard;
@@ -141,5 +137,4 @@ public slots:
 
 private:
     void setupUi();
-    void applyDelegateState();
 };

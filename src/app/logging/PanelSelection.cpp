@@ -276,20 +276,20 @@ void Panel::selectEntryByDbID(int databaseID)
 
 void Panel::highlightEntry(int databaseID)
 {
-    const int old = d->highlightedID;
-    const QModelIndex index = d->model->indexForEntryByDatabaseID(databaseID, ColumnNumber);
-    const LogListEntry *logged = databaseID == -1 ? nullptr : d->model->entry(index);
-    d->highlightedID = logged ? logged->id() : -1;
-    for (int id : {old, d->highlightedID}) {
-        const QModelIndex first = d->model->indexForEntry(id, 0);
-        if (first.isValid())
-            emit d->model->dataChanged(first, d->model->index(first.row(), d->model->columnCount() - 1));
-    }
+    if (!d->delegate)
+        return;
+    const int old = d->delegate->highlightedEntry();
+    const LogListEntry *logged
+        = databaseID == -1 ? nullptr : d->model->entry(d->model->indexForEntryByDatabaseID(databaseID, ColumnNumber));
+    const int now = logged ? logged->id() : -1;
+    d->delegate->highlightEntry(now);
+    d->model->updateDataForEntry(old);
+    d->model->updateDataForEntry(now);
 }
 
 int Panel::highlightedEntry() const
 {
-    return d->highlightedID;
+    return d->delegate ? d->delegate->highlightedEntry() : -1;
 }
 
 void Panel::PanelPrivate::onTableSelectionChanged()

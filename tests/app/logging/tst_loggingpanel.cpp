@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QPointer>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -49,6 +50,7 @@ private slots:
     void sortingSwitch();
     void replacedHeader();
     void orderingSwitches();
+    void replacedDelegate();
 
 private:
     QTemporaryDir m_settings;
@@ -65,6 +67,11 @@ void TestLoggingPanel::form()
     QCOMPARE(layout->spacing(), 0);
     QCOMPARE(fixture.table()->objectName(), QStringLiteral("loggingTableView"));
     QVERIFY(!fixture.table()->accessibleName().isEmpty());
+    // The log table's delegate, a child of the private half.
+    QVERIFY(fixture.d()->delegate);
+    QCOMPARE(fixture.table()->itemDelegate(), fixture.d()->delegate);
+    QCOMPARE(fixture.d()->delegate->parent(), fixture.d());
+    QCOMPARE(fixture.d()->delegate->aspectRatio(), Media::AspectRatio(Media::AspectRatio::Display16_9));
     QVERIFY(fixture.table()->isSortingEnabled());
     QCOMPARE(fixture.header()->sortIndicatorSection(), int(Logging::ColumnColor));
     QVERIFY(fixture.header()->sectionsMovable());
@@ -208,7 +215,7 @@ void TestLoggingPanel::aspectRatioSetting()
         Settings::instance()->setValue(key("playback/display-aspect-ratio"), value);
     QTRY_COMPARE(fixture.table()->verticalHeader()->defaultSectionSize(), defaultHeight);
     QCOMPARE(fixture.table()->rowHeight(0), defaultHeight + 10);
-    QVERIFY(fixture.d()->delegateAspectRatio.isValid());
+    QVERIFY(fixture.d()->delegate->aspectRatio().isValid());
 }
 
 void TestLoggingPanel::timeColumnsSnapBack()
@@ -242,7 +249,7 @@ void TestLoggingPanel::highlightRows()
     QFETCH(QList<int>, ratings);
     Fixture fixture;
     Settings::instance()->setValue(key("logging/highlight-rows"), value);
-    QTRY_COMPARE(fixture.d()->delegateHighlightRows, ratings);
+    QTRY_COMPARE(fixture.d()->delegate->highlightRows(), ratings);
     QCOMPARE(fixture.d()->highlightRows(), ratings);
 }
 
@@ -416,6 +423,20 @@ void TestLoggingPanel::orderingSwitches()
     QTest::ignoreMessage(QtWarningMsg, "LoggingPanel: sorting disabled!  Re-enabling it true true");
     fixture.panel.restore();
     QVERIFY(fixture.table()->isSortingEnabled());
+}
+
+void TestLoggingPanel::replacedDelegate()
+{
+    Settings::instance()->setValue(key("logging/highlight-rows"), QStringLiteral("4"));
+    Fixture fixture;
+    QPointer<Logging::LoggingModelItemDelegate> old = fixture.d()->delegate;
+    auto *replacement = new Logging::LoggingModelItemDelegate(nullptr);
+    fixture.panel.setItemDelegate(replacement);
+    QVERIFY(old.isNull());
+    QCOMPARE(fixture.table()->itemDelegate(), replacement);
+    QCOMPARE(replacement->parent(), fixture.d());
+    QCOMPARE(replacement->highlightRows(), QList<int> {4});
+    QVERIFY(replacement->aspectRatio().isValid());
 }
 
 QTEST_MAIN(TestLoggingPanel)

@@ -4,6 +4,7 @@
 #include "StandInTemplates.h"
 
 #include "model/undo/QormCmd.h"
+#include "ui/time/TimecodeEdit.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -90,6 +91,8 @@ private slots:
     void nextOrCreateAsksOnce_data();
     void nextOrCreateAsksOnce();
     void nextOrCreateWithoutPreview();
+    void tableEditsAskThePanel_data();
+    void tableEditsAskThePanel();
 
 private:
     StandInTemplates::Service m_templates;
@@ -677,6 +680,49 @@ void TestLoggingPanelEditing::nextOrCreateWithoutPreview()
     fixture.panel.goToNextEntry(LogList::NextOrCreate);
     QCOMPARE(stack->count(), before);
     QCOMPARE(fixture.panel.count(), 0);
+}
+
+void TestLoggingPanelEditing::tableEditsAskThePanel_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("in");
+    QTest::newRow("OK") << int(QMessageBox::Ok) << "10:00:02:00";
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel) << "10:00:01:00";
+}
+
+void TestLoggingPanelEditing::tableEditsAskThePanel()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, in);
+    Fixture fixture;
+    const int id = fixture.panel.addEntry(given("A", "10:00:01:00", "10:00:03:00"), -1);
+    confirmTimeChanges(true);
+    fixture.calls.answerNext(QMessageBox::StandardButton(answer));
+    QormUndoStack *stack = QormUndoStack::instance();
+    const int before = stack->count();
+    // An in point typed into the table's editor.
+    QWidget parent;
+    const QModelIndex cell
+        = fixture.d()->sortModel->mapFromSource(fixture.model()->indexForEntry(id, Logging::ColumnIn));
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 90, 24);
+    QWidget *editor = fixture.d()->delegate->createEditor(&parent, option, cell);
+    QVERIFY(editor);
+    fixture.d()->delegate->setEditorData(editor, cell);
+    auto *time = qobject_cast<TimecodeEdit *>(editor);
+    QVERIFY(time);
+    time->setTimecode(tc("10:00:02:00"));
+    fixture.d()->delegate->setModelData(editor, fixture.d()->sortModel, cell);
+    // Asked once, through the panel, before the push; the command's redo asks nothing.
+    QCOMPARE(fixture.calls.boxes().size(), 1);
+    QCOMPARE(fixture.panel.byID(id).in(), tc(in));
+    QCOMPARE(stack->count(), before + (answer == QMessageBox::Ok ? 1 : 0));
+    if (answer == QMessageBox::Ok) {
+        stack->undo();
+        QCOMPARE(fixture.panel.byID(id).in(), tc("10:00:01:00"));
+        stack->redo();
+        QCOMPARE(fixture.calls.boxes().size(), 1);
+    }
 }
 
 QTEST_MAIN(TestLoggingPanelEditing)
