@@ -54,12 +54,17 @@ void TestLoggingPanelWindow::typeALogEntry()
     QTRY_VERIFY(editorOpen(table));
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     QVERIFY(editor);
-    QVERIFY(!editor->accessibleName().isEmpty() || !table->accessibleName().isEmpty());
+    QCOMPARE(editor->accessibleName(), QStringLiteral("Name"));
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("Goal"));
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY(!editorOpen(table));
     QCOMPARE(fixture.panel.byID(created.id()).name(), QStringLiteral("Goal"));
+    // Both steps are undoable.
+    QormUndoStack *stack = QormUndoStack::instance();
+    QCOMPARE(stack->count(), 2);
+    QCOMPARE(stack->command(0)->text(), QStringLiteral("Add Log"));
+    QCOMPARE(stack->command(1)->text(), QStringLiteral("Update Log"));
 
     // The model's flush hands the entry to the provider.
     QTRY_COMPARE_WITH_TIMEOUT(fixture.provider.stored.size(), 1, 10000);
