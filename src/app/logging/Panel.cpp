@@ -46,6 +46,9 @@ Settings::Key highlightRowsKey()
     return Settings::Key("logging/highlight-rows");
 }
 
+// The tallest row the thumbnail column makes.
+constexpr int MaximumRowHeight = 4096;
+
 const char *boolText(bool value)
 {
     return value ? "true" : "false";
@@ -259,7 +262,8 @@ int Panel::PanelPrivate::thumbnailRowHeight() const
     const int width = loggingTableView->horizontalHeader()->sectionSize(ColumnThumb);
     const Media::AspectRatio shape = delegate ? delegate->aspectRatio() : Media::AspectRatio();
     const double ratio = shape.isValid() ? shape.ratio() : 1.0;
-    return std::max(40, int((width - 16) / ratio));
+    // A stored ratio can be anything: a very narrow one must not give rows beyond any screen.
+    return int(std::min(std::max(40.0, (width - 16) / ratio), double(MaximumRowHeight)));
 }
 
 void Panel::PanelPrivate::updateRowHeights()

@@ -200,6 +200,8 @@ void TestLoggingPanel::aspectRatioSetting_data()
     QTest::newRow("4:3") << QVariant::fromValue(Media::AspectRatio(Media::AspectRatio::Display4_3)) << 150;
     QTest::newRow("1:1") << QVariant::fromValue(Media::AspectRatio(1, 1, Media::AspectRatio::Display)) << 200;
     QTest::newRow("unreadable: 16:9") << QVariant(QStringLiteral("wide")) << 112;
+    QTest::newRow("very narrow: capped") << QVariant::fromValue(Media::AspectRatio(1, 100000,
+        Media::AspectRatio::Display)) << 4096;
     QTest::newRow("invalid: 16:9") << QVariant::fromValue(Media::AspectRatio(0, 0, Media::AspectRatio::Display)) << 112;
 }
 
