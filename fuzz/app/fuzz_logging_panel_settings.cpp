@@ -41,6 +41,8 @@ Logging::Panel *panel = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
+    // The panel's warnings about bad stored values would bury the run's own output.
+    qInstallMessageHandler(quiet);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(*argc, *argv);
     Settings::instance()->setStore(Settings::DatabaseStore, new FuzzStore);

@@ -197,8 +197,14 @@ void Panel::PanelPrivate::resizeToSectionWidth(Column column)
 
 void Panel::PanelPrivate::resizeTimeColumns()
 {
+    // Each resize reports back here; a header that cannot take the width (a stored state can
+    // say anything) would otherwise be asked again and again.
+    if (resizingTimeColumns)
+        return;
+    resizingTimeColumns = true;
     resizeToSectionWidth(ColumnIn);
     resizeToSectionWidth(ColumnOut);
+    resizingTimeColumns = false;
 }
 
 void Panel::PanelPrivate::ensureSortingEnabled()
@@ -253,7 +259,19 @@ QByteArray Panel::PanelPrivate::saveHeaderState()
 void Panel::PanelPrivate::restoreHeader(const QByteArray &state)
 {
     restoringHeader = true;
-    loggingTableView->horizontalHeader()->restoreState(state);
+    QHeaderView *header = loggingTableView->horizontalHeader();
+    const QByteArray before = header->saveState();
+    header->restoreState(state);
+    // A state stored under another template has other custom columns. Over an empty model Qt
+    // takes it anyway and the header no longer matches the columns, so the layout stays as it
+    // was.
+    if (header->count() != sortModel->columnCount()) {
+        qCWarning(lcLibrary) << "Logging::Panel: stored header state has" << header->count() << "sections for"
+                             << sortModel->columnCount() << "columns; not restored";
+        // Sections made afresh first: the state before may hold no order to put back.
+        header->reset();
+        header->restoreState(before);
+    }
     restoringHeader = false;
 }
 

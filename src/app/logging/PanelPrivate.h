@@ -106,6 +106,7 @@ public:
     QMap<Logging::Column, int> sectionWidths;
     Logging::LoggingModelItemDelegate *delegate = nullptr;
     bool restoringHeader = false;
+    bool resizingTimeColumns = false;
     ModalCalls *modalCalls = nullptr;
     // The table lives on the host widget, which may go first.
     QPointer<QTableView> tableGuard;

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QShortcut>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -33,6 +34,9 @@ private slots:
     void instanceIsTheProcessLogList();
     void headerStateFollowsEveryChange();
     void restoreBringsBackTheLayout();
+    void headerStateOfOtherColumnsIsNotRestored_data();
+    void headerStateOfOtherColumnsIsNotRestored();
+    void headerThatCannotTakeTheTimeWidths();
     void rowHeightsFollowTheThumbnailColumn_data();
     void rowHeightsFollowTheThumbnailColumn();
     void longCommentMakesItsRowTaller();
@@ -143,6 +147,64 @@ void TestLoggingPanel::restoreBringsBackTheLayout()
     QCOMPARE(fixture.header()->sectionSize(Logging::ColumnComment), 260);
     QCOMPARE(fixture.header()->sortIndicatorSection(), int(Logging::ColumnRating));
     QCOMPARE(fixture.header()->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+void TestLoggingPanel::headerStateOfOtherColumnsIsNotRestored_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::newRow("one custom column more") << 13;
+    QTest::newRow("one column less") << 11;
+}
+
+// Whatever Qt makes of a state stored under another template, the header keeps one section per
+// column: a state that would add sections no column has leaves the layout as it was.
+void TestLoggingPanel::headerStateOfOtherColumnsIsNotRestored()
+{
+    QFETCH(int, columns);
+    {
+        // Stored under another template, by a table laid out and sorted by the user.
+        QStandardItemModel other(3, columns);
+        QTableView table;
+        table.setModel(&other);
+        table.setSortingEnabled(true);
+        QHeaderView *header = table.horizontalHeader();
+        header->setSectionsMovable(true);
+        header->resizeSection(8, 260);
+        header->moveSection(4, 9);
+        header->hideSection(1);
+        header->hideSection(7);
+        table.sortByColumn(9, Qt::DescendingOrder);
+        Settings::instance()->setValue(key("logging/header-state"), header->saveState());
+    }
+    Fixture fixture(false);
+    fixture.panel.restore();
+    QCOMPARE(fixture.header()->count(), 12);
+    QVERIFY(fixture.table()->isSortingEnabled());
+    // The columns of the next sequence still get their sections.
+    fixture.panel.setSequence(fixture.sequence);
+    fixture.panel.setInterface(&fixture.preview);
+    QCOMPARE(fixture.header()->count(), fixture.model()->columnCount());
+}
+
+// A stored state (found by fuzzing) after which the time columns never take their width: each
+// snap back reports a resize, which must not ask for the width again and again.
+void TestLoggingPanel::headerThatCannotTakeTheTimeWidths()
+{
+    const QByteArray state = QByteArray::fromHex(
+        "000000ff00000000000000010000000100000009010000000d0000000000000001000000020000000300000009000000"
+        "04000000050000000600000007000000080000000a0000000b0000000c0000000d000000000000000100000001552c00"
+        "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+        "0000000000000000000000000000000000000000000000782c2c370269642c2d3100000000000068ffffffff00000084"
+        "000000000000000d00000068000000010000000000000000000000010000000000000068000000010000000000000068"
+        "000000010000000000000068000000010000000000000068000000010000000000000000000000010000000000000104"
+        "000000010000000000000068000000010000000000000068000000010000000000000168000000000000000000000068"
+        "0000000100000000000000680000000100000000000003e80000000000");
+    Settings::instance()->setValue(key("logging/header-state"), state);
+    Fixture fixture;
+    fixture.panel.restore();
+    QCOMPARE(fixture.header()->count(), fixture.model()->columnCount());
+    fixture.header()->resizeSection(Logging::ColumnIn, 10);
+    fixture.header()->resizeSection(Logging::ColumnThumb, 216);
 }
 
 void TestLoggingPanel::rowHeightsFollowTheThumbnailColumn_data()
