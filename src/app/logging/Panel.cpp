@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -48,6 +49,74 @@ Settings::Key highlightRowsKey()
 
 // The tallest row the thumbnail column makes.
 constexpr int MaximumRowHeight = 4096;
+
+// More sections than any template gives.
+constexpr int MaximumSections = 4096;
+
+// Whether the counts a stored header state gives (read in Qt's own layout, up to its sections)
+// are within reason. Qt's reader sizes its lists by them before it could find the bytes short,
+// so a corrupt value could take all memory.
+bool plausibleHeaderState(const QByteArray &state)
+{
+    QDataStream in(state);
+    qint32 marker = 0;
+    qint32 version = 0;
+    qint32 orientation = 0;
+    qint32 order = 0;
+    qint32 sortSection = 0;
+    bool flag = false;
+    in >> marker >> version >> orientation >> order >> sortSection >> flag;
+    if (in.status() != QDataStream::Ok || marker != 0xff || version != 0)
+        return false;
+    const auto skip = [&in](quint32 count, int itemSize) {
+        if (in.status() != QDataStream::Ok || count > quint32(MaximumSections))
+            return false;
+        const int bytes = int(count) * itemSize;
+        return in.skipRawData(bytes) == bytes;
+    };
+    quint32 count = 0;
+    // Visual and logical indices, hidden sections (bits), hidden section sizes (pairs).
+    in >> count;
+    if (!skip(count, 4))
+        return false;
+    in >> count;
+    if (!skip(count, 4))
+        return false;
+    in >> count;
+    if (!skip((count + 7) / 8, 1) || count > quint32(MaximumSections))
+        return false;
+    in >> count;
+    if (!skip(count, 8))
+        return false;
+    qint32 length = 0;
+    qint32 sections = 0;
+    in >> length >> sections;
+    if (in.status() != QDataStream::Ok || sections < 0 || sections > MaximumSections)
+        return false;
+    // Five switches and six numbers, then the section items (size, run of sections, mode).
+    for (int i = 0; i < 5; ++i)
+        in >> flag;
+    qint32 number = 0;
+    for (int i = 0; i < 6; ++i)
+        in >> number;
+    in >> count;
+    if (in.status() != QDataStream::Ok || count > quint32(MaximumSections))
+        return false;
+    // Each item stands for a run of sections, which Qt lays out one by one.
+    qint64 total = 0;
+    for (quint32 i = 0; i < count; ++i) {
+        qint32 size = 0;
+        qint32 run = 0;
+        qint32 mode = 0;
+        in >> size >> run >> mode;
+        if (in.status() != QDataStream::Ok || run < 0)
+            return false;
+        total += run;
+        if (total > MaximumSections)
+            return false;
+    }
+    return true;
+}
 
 const char *boolText(bool value)
 {
@@ -258,6 +327,10 @@ QByteArray Panel::PanelPrivate::saveHeaderState()
 
 void Panel::PanelPrivate::restoreHeader(const QByteArray &state)
 {
+    if (!state.isEmpty() && !plausibleHeaderState(state)) {
+        qCWarning(lcLibrary) << "Logging::Panel: stored header state unreadable; not restored";
+        return;
+    }
     restoringHeader = true;
     QHeaderView *header = loggingTableView->horizontalHeader();
     const QByteArray before = header->saveState();

@@ -37,6 +37,7 @@ private slots:
     void headerStateOfOtherColumnsIsNotRestored_data();
     void headerStateOfOtherColumnsIsNotRestored();
     void headerThatCannotTakeTheTimeWidths();
+    void headerStateClaimingHugeCounts();
     void rowHeightsFollowTheThumbnailColumn_data();
     void rowHeightsFollowTheThumbnailColumn();
     void longCommentMakesItsRowTaller();
@@ -205,6 +206,35 @@ void TestLoggingPanel::headerThatCannotTakeTheTimeWidths()
     QCOMPARE(fixture.header()->count(), fixture.model()->columnCount());
     fixture.header()->resizeSection(Logging::ColumnIn, 10);
     fixture.header()->resizeSection(Logging::ColumnThumb, 216);
+}
+
+// A stored state (found by fuzzing) whose counts would have Qt allocate gigabytes.
+void TestLoggingPanel::headerStateClaimingHugeCounts()
+{
+    const QByteArray state = QByteArray::fromHex(
+        "000000ff00000000020000010000000100000009010000000d0000000000000001000000020000000300000009000000"
+        "04000000050000000600000007000000080000000a0000000b0000000c0000000d000000000000000100000002000000"
+        "030000000500000006000000070000000800000009000000040000000a0000000b0000000c0000000d42000000000200"
+        "000001000000680000000700000068000005140000000d0101010000000000000000000000000068ffffffff00000084"
+        "000000000000000d00000068000000010000200000000000000000010000000000000068000000010000000000000068"
+        "000000010000000000000068000000010000000000000068000000010000000000000000000000010000020000000000"
+        "60b00002295906000000070000000800000009000000040000000a0000000b0000000c0000000d420000000002000000"
+        "0100000068000000070000006800000100000000000003e80000000000");
+    Settings::instance()->setValue(key("logging/header-state"), state);
+    Fixture fixture;
+    const QByteArray before = fixture.header()->saveState();
+    QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state unreadable; not restored");
+    fixture.panel.restore();
+    QCOMPARE(fixture.header()->count(), 12);
+    QCOMPARE(fixture.header()->saveState(), before);
+    // Truncated or foreign bytes are refused the same way.
+    fixture.d()->headerState = before.left(30);
+    QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state unreadable; not restored");
+    fixture.panel.restore();
+    fixture.d()->headerState = QByteArray("not a header");
+    QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state unreadable; not restored");
+    fixture.panel.restore();
+    QCOMPARE(fixture.header()->count(), 12);
 }
 
 void TestLoggingPanel::rowHeightsFollowTheThumbnailColumn_data()
