@@ -22,6 +22,7 @@
 #include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QVector>
 
 #include <algorithm>
 
@@ -50,13 +51,14 @@ Settings::Key highlightRowsKey()
 // The tallest row the thumbnail column makes.
 constexpr int MaximumRowHeight = 4096;
 
-// More sections than any template gives.
+// More columns than any template gives.
 constexpr int MaximumSections = 4096;
 
-// Whether the counts a stored header state gives (read in Qt's own layout, up to its sections)
-// are within reason. Qt's reader sizes its lists by them before it could find the bytes short,
-// so a corrupt value could take all memory.
-bool plausibleHeaderState(const QByteArray &state)
+// Whether a stored header state (read in Qt's own layout up to its section items) describes
+// exactly these columns, consistently. Qt's reader trusts its counts and indices: it sizes its
+// lists by them and leaves a header it cannot use, so only a sound state for the columns shown
+// is handed to it.
+bool soundHeaderState(const QByteArray &state, int columns)
 {
     QDataStream in(state);
     qint32 marker = 0;
@@ -66,56 +68,75 @@ bool plausibleHeaderState(const QByteArray &state)
     qint32 sortSection = 0;
     bool flag = false;
     in >> marker >> version >> orientation >> order >> sortSection >> flag;
-    if (in.status() != QDataStream::Ok || marker != 0xff || version != 0)
+    if (in.status() != QDataStream::Ok || marker != 0xff || version != 0 || orientation != Qt::Horizontal
+        || (order != Qt::AscendingOrder && order != Qt::DescendingOrder) || columns > MaximumSections)
         return false;
-    const auto skip = [&in](quint32 count, int itemSize) {
-        if (in.status() != QDataStream::Ok || count > quint32(MaximumSections))
+    const auto ok = [&in] { return in.status() == QDataStream::Ok; };
+    const auto isMode
+        = [](qint32 mode) { return mode >= QHeaderView::Interactive && mode <= QHeaderView::ResizeToContents; };
+    // Visual and logical indices: none, or an order of all the sections.
+    for (int list = 0; list < 2; ++list) {
+        quint32 count = 0;
+        in >> count;
+        if (!ok() || (count != 0 && count != quint32(columns)))
             return false;
-        const int bytes = int(count) * itemSize;
-        return in.skipRawData(bytes) == bytes;
-    };
-    quint32 count = 0;
-    // Visual and logical indices, hidden sections (bits), hidden section sizes (pairs).
-    in >> count;
-    if (!skip(count, 4))
+        QVector<bool> seen(columns, false);
+        for (quint32 i = 0; i < count; ++i) {
+            qint32 index = -1;
+            in >> index;
+            if (!ok() || index < 0 || index >= columns || seen.at(index))
+                return false;
+            seen[index] = true;
+        }
+    }
+    // Hidden sections: none, or one bit per section; then the sizes hidden sections had.
+    quint32 bits = 0;
+    in >> bits;
+    const int bytes = int((bits + 7) / 8);
+    if (!ok() || (bits != 0 && bits != quint32(columns)) || in.skipRawData(bytes) != bytes)
         return false;
-    in >> count;
-    if (!skip(count, 4))
+    quint32 hidden = 0;
+    in >> hidden;
+    if (!ok() || hidden > quint32(columns))
         return false;
-    in >> count;
-    if (!skip((count + 7) / 8, 1) || count > quint32(MaximumSections))
-        return false;
-    in >> count;
-    if (!skip(count, 8))
-        return false;
+    for (quint32 i = 0; i < hidden; ++i) {
+        qint32 section = -1;
+        qint32 size = 0;
+        in >> section >> size;
+        if (!ok() || section < 0 || section >= columns)
+            return false;
+    }
     qint32 length = 0;
     qint32 sections = 0;
     in >> length >> sections;
-    if (in.status() != QDataStream::Ok || sections < 0 || sections > MaximumSections)
+    if (!ok() || sections != columns)
         return false;
-    // Five switches and six numbers, then the section items (size, run of sections, mode).
+    // Five switches and six numbers (the last the resize mode of all sections).
     for (int i = 0; i < 5; ++i)
         in >> flag;
     qint32 number = 0;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 5; ++i)
         in >> number;
-    in >> count;
-    if (in.status() != QDataStream::Ok || count > quint32(MaximumSections))
+    qint32 globalMode = 0;
+    in >> globalMode;
+    quint32 items = 0;
+    in >> items;
+    if (!ok() || !isMode(globalMode) || items > quint32(columns))
         return false;
-    // Each item stands for a run of sections, which Qt lays out one by one.
+    // Each item stands for a run of sections (size, run, mode); together they are the sections.
     qint64 total = 0;
-    for (quint32 i = 0; i < count; ++i) {
+    for (quint32 i = 0; i < items; ++i) {
         qint32 size = 0;
         qint32 run = 0;
         qint32 mode = 0;
         in >> size >> run >> mode;
-        if (in.status() != QDataStream::Ok || run < 0)
+        if (!ok() || run < 0 || !isMode(mode))
             return false;
         total += run;
-        if (total > MaximumSections)
+        if (total > columns)
             return false;
     }
-    return true;
+    return total == columns;
 }
 
 const char *boolText(bool value)
@@ -327,24 +348,16 @@ QByteArray Panel::PanelPrivate::saveHeaderState()
 
 void Panel::PanelPrivate::restoreHeader(const QByteArray &state)
 {
-    if (!state.isEmpty() && !plausibleHeaderState(state)) {
-        qCWarning(lcLibrary) << "Logging::Panel: stored header state unreadable; not restored";
+    // A state stored under another template has other custom columns; it, and any state that is
+    // not sound, leaves the layout as it was.
+    if (state.isEmpty() || !soundHeaderState(state, sortModel->columnCount())) {
+        if (!state.isEmpty())
+            qCWarning(lcLibrary) << "Logging::Panel: stored header state does not fit the" << sortModel->columnCount()
+                                 << "columns; not restored";
         return;
     }
     restoringHeader = true;
-    QHeaderView *header = loggingTableView->horizontalHeader();
-    const QByteArray before = header->saveState();
-    header->restoreState(state);
-    // A state stored under another template has other custom columns. Over an empty model Qt
-    // takes it anyway and the header no longer matches the columns, so the layout stays as it
-    // was.
-    if (header->count() != sortModel->columnCount()) {
-        qCWarning(lcLibrary) << "Logging::Panel: stored header state has" << header->count() << "sections for"
-                             << sortModel->columnCount() << "columns; not restored";
-        // Sections made afresh first: the state before may hold no order to put back.
-        header->reset();
-        header->restoreState(before);
-    }
+    loggingTableView->horizontalHeader()->restoreState(state);
     restoringHeader = false;
 }
 

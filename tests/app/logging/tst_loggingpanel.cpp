@@ -157,8 +157,8 @@ void TestLoggingPanel::headerStateOfOtherColumnsIsNotRestored_data()
     QTest::newRow("one column less") << 11;
 }
 
-// Whatever Qt makes of a state stored under another template, the header keeps one section per
-// column: a state that would add sections no column has leaves the layout as it was.
+// A state stored under another template leaves the layout as it was: Qt would take it over an
+// empty model, with sections no column has.
 void TestLoggingPanel::headerStateOfOtherColumnsIsNotRestored()
 {
     QFETCH(int, columns);
@@ -178,8 +178,12 @@ void TestLoggingPanel::headerStateOfOtherColumnsIsNotRestored()
         Settings::instance()->setValue(key("logging/header-state"), header->saveState());
     }
     Fixture fixture(false);
+    const int nameAt = fixture.header()->visualIndex(Logging::ColumnName);
+    QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state does not fit the 12 columns; not restored");
     fixture.panel.restore();
     QCOMPARE(fixture.header()->count(), 12);
+    QCOMPARE(fixture.header()->visualIndex(Logging::ColumnName), nameAt);
+    QVERIFY(!fixture.header()->isSectionHidden(Logging::ColumnDatabaseID));
     QVERIFY(fixture.table()->isSortingEnabled());
     // The columns of the next sequence still get their sections.
     fixture.panel.setSequence(fixture.sequence);
@@ -223,16 +227,16 @@ void TestLoggingPanel::headerStateClaimingHugeCounts()
     Settings::instance()->setValue(key("logging/header-state"), state);
     Fixture fixture;
     const QByteArray before = fixture.header()->saveState();
-    QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state unreadable; not restored");
+    QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state does not fit the 12 columns; not restored");
     fixture.panel.restore();
     QCOMPARE(fixture.header()->count(), 12);
     QCOMPARE(fixture.header()->saveState(), before);
     // Truncated or foreign bytes are refused the same way.
     fixture.d()->headerState = before.left(30);
-    QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state unreadable; not restored");
+    QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state does not fit the 12 columns; not restored");
     fixture.panel.restore();
     fixture.d()->headerState = QByteArray("not a header");
-    QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state unreadable; not restored");
+    QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state does not fit the 12 columns; not restored");
     fixture.panel.restore();
     QCOMPARE(fixture.header()->count(), 12);
 }
