@@ -47,9 +47,15 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     static QApplication app(*argc, *argv);
     Settings::instance()->setStore(Settings::DatabaseStore, new FuzzStore);
     Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
-    static QWidget host;
-    static Logging::Panel shown(nullptr, &host);
-    panel = &shown;
+    // Kept for the whole run, as the application keeps its panel.
+    auto *host = new QWidget;
+    panel = new Logging::Panel(nullptr, host);
+    Logging::Panel &shown = *panel;
+    // Qt makes its font caches on first use and keeps them: made here, not counted as a run's.
+    shown.impl()->headerState = shown.impl()->loggingTableView->horizontalHeader()->saveState();
+    shown.restore();
+    Settings::instance()->setValue(Settings::Key("logging/highlight-rows"), QStringLiteral("1"));
+    Settings::instance()->setValue(Settings::Key("playback/display-aspect-ratio"), QStringLiteral("4:3"));
     return 0;
 }
 
