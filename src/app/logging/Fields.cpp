@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QSpacerItem>
 #include <QVBoxLayout>
+#include <QVariant>
 #include <QWidget>
 
 namespace Logging {

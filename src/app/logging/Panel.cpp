@@ -1,0 +1,743 @@
+#include "Panel.h"
+#include "PanelPrivate.h"
+
+#include "LibraryLogging.h"
+#include "model/undo/QormSignals.h"
+#include "ui/modal/ModalCalls.h"
+#include "ui/shared/HeaderStretcher.h"
+#include "ui/style/SplashScreen.h"
+#include "util/core/CheckedConnect.h"
+#include "util/settings/Settings.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QVector>
+
+#include <algorithm>
+
+namespace Logging {
+
+namespace {
+
+QPointer<QWidget> s_host;
+Panel *s_instance = nullptr;
+
+Settings::Key headerStateKey()
+{
+    return Settings::Key("logging/header-state");
+}
+
+Settings::Key aspectRatioKey()
+{
+    return Settings::Key("playback/display-aspect-ratio");
+}
+
+Settings::Key highlightRowsKey()
+{
+    return Settings::Key("logging/highlight-rows");
+}
+
+// The tallest row the thumbnail column makes.
+constexpr int MaximumRowHeight = 4096;
+
+// More columns than any template gives.
+constexpr int MaximumSections = 4096;
+
+// Whether a stored header state (read in Qt's own layout up to its section items) describes
+// exactly these columns, consistently. Qt's reader trusts its counts and indices: it sizes its
+// lists by them and leaves a header it cannot use, so only a sound state for the columns shown
+// is handed to it.
+bool soundHeaderState(const QByteArray &state, int columns)
+{
+    QDataStream in(state);
+    qint32 marker = 0;
+    qint32 version = 0;
+    qint32 orientation = 0;
+    qint32 order = 0;
+    qint32 sortSection = 0;
+    bool flag = false;
+    in >> marker >> version >> orientation >> order >> sortSection >> flag;
+    if (in.status() != QDataStream::Ok || marker != 0xff || version != 0 || orientation != Qt::Horizontal
+        || (order != Qt::AscendingOrder && order != Qt::DescendingOrder) || columns > MaximumSections)
+        return false;
+    const auto ok = [&in] { return in.status() == QDataStream::Ok; };
+    const auto isMode
+        = [](qint32 mode) { return mode >= QHeaderView::Interactive && mode <= QHeaderView::ResizeToContents; };
+    // Visual and logical indices: none, or an order of all the sections.
+    for (int list = 0; list < 2; ++list) {
+        quint32 count = 0;
+        in >> count;
+        if (!ok() || (count != 0 && count != quint32(columns)))
+            return false;
+        QVector<bool> seen(columns, false);
+        for (quint32 i = 0; i < count; ++i) {
+            qint32 index = -1;
+            in >> index;
+            if (!ok() || index < 0 || index >= columns || seen.at(index))
+                return false;
+            seen[index] = true;
+        }
+    }
+    // Hidden sections: none, or one bit per section; then the sizes hidden sections had.
+    quint32 bits = 0;
+    in >> bits;
+    const int bytes = int((bits + 7) / 8);
+    if (!ok() || (bits != 0 && bits != quint32(columns)) || in.skipRawData(bytes) != bytes)
+        return false;
+    quint32 hidden = 0;
+    in >> hidden;
+    if (!ok() || hidden > quint32(columns))
+        return false;
+    for (quint32 i = 0; i < hidden; ++i) {
+        qint32 section = -1;
+        qint32 size = 0;
+        in >> section >> size;
+        if (!ok() || section < 0 || section >= columns)
+            return false;
+    }
+    qint32 length = 0;
+    qint32 sections = 0;
+    in >> length >> sections;
+    if (!ok() || sections != columns)
+        return false;
+    // Five switches and six numbers (the last the resize mode of all sections).
+    for (int i = 0; i < 5; ++i)
+        in >> flag;
+    qint32 number = 0;
+    for (int i = 0; i < 5; ++i)
+        in >> number;
+    qint32 globalMode = 0;
+    in >> globalMode;
+    quint32 items = 0;
+    in >> items;
+    if (!ok() || !isMode(globalMode) || items > quint32(columns))
+        return false;
+    // Each item stands for a run of sections (size, run, mode); together they are the sections.
+    qint64 total = 0;
+    for (quint32 i = 0; i < items; ++i) {
+        qint32 size = 0;
+        qint32 run = 0;
+        qint32 mode = 0;
+        in >> size >> run >> mode;
+        if (!ok() || run < 0 || !isMode(mode))
+            return false;
+        total += run;
+        if (total > columns)
+            return false;
+    }
+    return total == columns;
+}
+
+const char *boolText(bool value)
+{
+    return value ? "true" : "false";
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The private half: form, header and rows.
+
+Panel::PanelPrivate::PanelPrivate(Panel *panel, QWidget *host)
+    : QObject(panel)
+    , owner(panel)
+    , hostWidget(host)
+{
+    setupUi();
+
+    sortModel = new LoggingSortModel();
+    model = new LoggingModel();
+    headerState = Settings::instance()->value(headerStateKey()).toByteArray();
+
+    sortModel->setSourceModel(model);
+    loggingTableView->setModel(sortModel);
+    loggingTableView->setEditTriggers(
+        QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+
+    installDelegate(new LoggingModelItemDelegate(this));
+
+    QHeaderView *header = loggingTableView->horizontalHeader();
+    header->setSectionsMovable(true);
+    loggingTableView->setSortingEnabled(true);
+    if (sortingEnabled)
+        loggingTableView->sortByColumn(ColumnColor, Qt::AscendingOrder);
+    header->setSortIndicatorShown(sortingEnabled);
+    loggingTableView->setDragEnabled(true);
+    loggingTableView->setDragDropMode(QAbstractItemView::DragDrop);
+    loggingTableView->installEventFilter(this);
+    loggingTableView->viewport()->installEventFilter(this);
+    header->setSectionsClickable(sortingEnabled || dragReorder);
+
+    connect(header, SIGNAL(sectionResized(int, int, int)), this, SLOT(onSectionResized(int, int, int)));
+    connect(header, SIGNAL(sectionMoved(int, int, int)), this, SLOT(onSectionMoved(int, int, int)));
+    connect(header, SIGNAL(sortIndicatorChanged(int, Qt::SortOrder)), this,
+        SLOT(onSortIndicatorChanged(int, Qt::SortOrder)));
+    Settings::instance()->connectValueChanged(aspectRatioKey(), this, SLOT(onAspectRatioChanged()));
+    Settings::instance()->connectValueChanged(highlightRowsKey(), this, SLOT(onHighlightsChanged()));
+    deleteShortcut = new QShortcut(QKeySequence::Delete, loggingTableView);
+    deleteShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(deleteShortcut, SIGNAL(activated()), this, SLOT(onDeleteShortcutActivated()));
+    connect(loggingTableView, SIGNAL(doubleClicked(QModelIndex)), this, SLOT(onDoubleClicked(QModelIndex)));
+    connect(loggingTableView->selectionModel(), SIGNAL(selectionChanged(QItemSelection, QItemSelection)), this,
+        SLOT(onTableSelectionChanged()));
+    connect(model, SIGNAL(modelAboutToBeReset()), owner, SIGNAL(aboutToReset()));
+    loggingTableView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(
+        loggingTableView, SIGNAL(customContextMenuRequested(QPoint)), this, SLOT(onCustomContextMenuRequested(QPoint)));
+    connect(model, SIGNAL(filesDropped(QList<QUrl>)), this, SLOT(onFilesDropped(QList<QUrl>)));
+    checked_connect(QormSignals::instance(), SIGNAL(signalTemplateChanged(int)), this, SLOT(onTemplateChanged()));
+
+    for (Column column : {ColumnNumber, ColumnThumb, ColumnRating, ColumnIn, ColumnMark, ColumnOut})
+        resizeToSectionWidth(column);
+    header->setStretchLastSection(false);
+    header->setMinimumHeight(30);
+
+    applyColumnLayout();
+}
+
+Panel::PanelPrivate::~PanelPrivate()
+{
+    // The table goes with its host; it must not reach the models or the delegate once they
+    // are gone.
+    if (tableGuard) {
+        tableGuard->setItemDelegate(nullptr);
+        tableGuard->setModel(nullptr);
+    }
+    delete sortModel;
+    delete model;
+}
+
+void Panel::PanelPrivate::setupUi()
+{
+    if (hostWidget->objectName().isEmpty())
+        hostWidget->setObjectName(QStringLiteral("LoggingPanel"));
+    hostWidget->resize(310, 408);
+    QSizePolicy policy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(hostWidget->sizePolicy().hasHeightForWidth());
+    hostWidget->setSizePolicy(policy);
+    hostWidget->setMinimumSize(QSize(310, 0));
+    hostWidget->setBaseSize(QSize(310, 0));
+    vboxLayout = new QVBoxLayout(hostWidget);
+    vboxLayout->setSpacing(0);
+    vboxLayout->setObjectName(QStringLiteral("vboxLayout"));
+    vboxLayout->setContentsMargins(0, 0, 0, 0);
+    loggingTableView = new QTableView(hostWidget);
+    loggingTableView->setObjectName(QStringLiteral("loggingTableView"));
+    tableGuard = loggingTableView;
+    loggingTableView->setAccessibleName(QCoreApplication::translate("Logging::Panel", "Log entries"));
+    vboxLayout->addWidget(loggingTableView);
+    QMetaObject::connectSlotsByName(hostWidget);
+}
+
+bool Panel::PanelPrivate::eventFilter(QObject *watched, QEvent *event)
+{
+    // Return ends the typing of a log text elsewhere; in the table it neither edits nor
+    // triggers a shortcut.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return) {
+            event->accept();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool Panel::PanelPrivate::hasSection(Column column) const
+{
+    return loggingTableView->horizontalHeader()->visualIndex(column) != -1;
+}
+
+int Panel::PanelPrivate::sectionWidth(Column column) const
+{
+    if (sectionWidths.contains(column))
+        return sectionWidths.value(column);
+    switch (column) {
+    case ColumnNumber:
+        return 30;
+    case ColumnThumb:
+        return 65;
+    case ColumnIn:
+    case ColumnOut:
+    case ColumnMark:
+        return QFontMetrics(loggingTableView->font()).horizontalAdvance(QStringLiteral("00:00:00:00")) + 22;
+    case ColumnRating:
+        return 45;
+    default:
+        return 100;
+    }
+}
+
+void Panel::PanelPrivate::resizeToSectionWidth(Column column)
+{
+    if (hasSection(column))
+        loggingTableView->horizontalHeader()->resizeSection(column, sectionWidth(column));
+}
+
+void Panel::PanelPrivate::resizeTimeColumns()
+{
+    // Each resize reports back here; a header that cannot take the width (a stored state can
+    // say anything) would otherwise be asked again and again.
+    if (resizingTimeColumns)
+        return;
+    resizingTimeColumns = true;
+    resizeToSectionWidth(ColumnIn);
+    resizeToSectionWidth(ColumnOut);
+    resizingTimeColumns = false;
+}
+
+void Panel::PanelPrivate::ensureSortingEnabled()
+{
+    if (!loggingTableView->isSortingEnabled()) {
+        qCWarning(lcLibrary) << "LoggingPanel: sorting disabled!  Re-enabling it" << boolText(sortingEnabled)
+                             << boolText(dragReorder);
+    }
+    QHeaderView *header = loggingTableView->horizontalHeader();
+    header->setSectionsClickable(sortingEnabled || dragReorder);
+    header->setSectionsMovable(true);
+    loggingTableView->setSortingEnabled(true);
+    header->setSortIndicatorShown(sortingEnabled);
+}
+
+void Panel::PanelPrivate::applyColumnLayout()
+{
+    restoringHeader = true;
+    ensureSortingEnabled();
+    QHeaderView *header = loggingTableView->horizontalHeader();
+    const auto mode = [&](Column column, QHeaderView::ResizeMode resizeMode) {
+        if (hasSection(column))
+            header->setSectionResizeMode(column, resizeMode);
+    };
+    mode(ColumnNumber, QHeaderView::ResizeToContents);
+    mode(ColumnName, QHeaderView::ResizeToContents);
+    mode(ColumnColor, QHeaderView::ResizeToContents);
+    mode(ColumnRating, QHeaderView::ResizeToContents);
+    mode(ColumnIn, QHeaderView::Fixed);
+    mode(ColumnMark, QHeaderView::Fixed);
+    mode(ColumnOut, QHeaderView::Fixed);
+    mode(ColumnComment, QHeaderView::Interactive);
+    loggingTableView->verticalHeader()->hide();
+    loggingTableView->verticalHeader()->setDefaultSectionSize(40);
+    loggingTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    loggingTableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    loggingTableView->setWordWrap(true);
+    if (delegate)
+        delegate->setAspectRatio(aspectRatio());
+    onSectionResized(ColumnThumb, 0, loggingTableView->horizontalHeader()->sectionSize(ColumnThumb));
+    restoringHeader = false;
+}
+
+QByteArray Panel::PanelPrivate::saveHeaderState()
+{
+    const QByteArray state = loggingTableView->horizontalHeader()->saveState();
+    if (!restoringHeader)
+        Settings::instance()->setValue(headerStateKey(), state);
+    return state;
+}
+
+void Panel::PanelPrivate::restoreHeader(const QByteArray &state)
+{
+    // A state stored under another template has other custom columns; it, and any state that is
+    // not sound, leaves the layout as it was.
+    if (state.isEmpty() || !soundHeaderState(state, sortModel->columnCount())) {
+        if (!state.isEmpty())
+            qCWarning(lcLibrary) << "Logging::Panel: stored header state does not fit the" << sortModel->columnCount()
+                                 << "columns; not restored";
+        return;
+    }
+    restoringHeader = true;
+    loggingTableView->horizontalHeader()->restoreState(state);
+    restoringHeader = false;
+}
+
+int Panel::PanelPrivate::thumbnailRowHeight() const
+{
+    const int width = loggingTableView->horizontalHeader()->sectionSize(ColumnThumb);
+    const Media::AspectRatio shape = delegate ? delegate->aspectRatio() : Media::AspectRatio();
+    const double ratio = shape.isValid() ? shape.ratio() : 1.0;
+    // A stored ratio can be anything: a very narrow one must not give rows beyond any screen.
+    return int(std::min(std::max(40.0, (width - 16) / ratio), double(MaximumRowHeight)));
+}
+
+void Panel::PanelPrivate::updateRowHeights()
+{
+    const int height = thumbnailRowHeight();
+    loggingTableView->verticalHeader()->setDefaultSectionSize(height);
+    auto *stretcher = qobject_cast<HeaderStretcher *>(loggingTableView->horizontalHeader());
+    for (int row = 0; row < sortModel->rowCount(); ++row) {
+        loggingTableView->setRowHeight(row, height);
+        if (stretcher)
+            QMetaObject::invokeMethod(stretcher, "updateGeometries");
+    }
+}
+
+void Panel::PanelPrivate::fitCommentRows()
+{
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QVariant text = model->data(model->index(row, ColumnComment), Qt::DisplayRole);
+        fitRowHeight(ColumnComment, tableRow(row), text);
+    }
+}
+
+void Panel::PanelPrivate::fitRowHeight(Column column, int row, const QVariant &value)
+{
+    if (column != ColumnComment || row < 0)
+        return;
+    const QString text = value.toString();
+    int textHeight = 0;
+    if (!text.isEmpty()) {
+        const int width = loggingTableView->horizontalHeader()->sectionSize(ColumnComment) - 21;
+        textHeight = QFontMetrics(loggingTableView->font())
+                         .boundingRect(QRect(0, 0, std::max(1, width), 99999), Qt::TextWordWrap, text)
+                         .height();
+    }
+    loggingTableView->setRowHeight(row, std::max(thumbnailRowHeight(), textHeight) + 10);
+}
+
+QList<int> Panel::PanelPrivate::highlightRows() const
+{
+    const QVariant raw = Settings::instance()->value(highlightRowsKey());
+    qCDebug(lcLibrary) << "test:" << raw;
+    QList<int> ratings;
+    const QStringList parts = raw.toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        bool ok = false;
+        const int rating = part.toInt(&ok, 10);
+        if (ok && rating > 0)
+            ratings << rating;
+    }
+    return ratings;
+}
+
+void Panel::PanelPrivate::installDelegate(LoggingModelItemDelegate *given)
+{
+    if (delegate) {
+        loggingTableView->setItemDelegate(nullptr);
+        delete delegate;
+    }
+    delegate = given;
+    if (!given)
+        return;
+    given->setParent(this);
+    given->setAspectRatio(aspectRatio());
+    given->setHighlightRows(highlightRows());
+    // Edits in the table ask the panel's question once, before their commands are pushed.
+    given->setTimeChangeConfirmation([this] { return confirmTimeChange(); });
+    loggingTableView->setItemDelegate(given);
+}
+
+void Panel::PanelPrivate::connectHeader(QHeaderView *header)
+{
+    connect(header, SIGNAL(sectionResized(int, int, int)), this, SLOT(onSectionResized(int, int, int)));
+    connect(header, SIGNAL(sectionMoved(int, int, int)), this, SLOT(onSectionMoved(int, int, int)));
+    connect(header, SIGNAL(sortIndicatorChanged(int, Qt::SortOrder)), this,
+        SLOT(onSortIndicatorChanged(int, Qt::SortOrder)));
+    connect(header, SIGNAL(sectionClicked(int)), this, SLOT(onHeaderSectionClicked(int)));
+}
+
+void Panel::PanelPrivate::onIncreaseFontSize()
+{
+    qCDebug(lcLibrary) << "onincrease";
+    increaseWidgetFontSize(loggingTableView);
+    fitCommentRows();
+    resizeTimeColumns();
+}
+
+void Panel::PanelPrivate::onDecreaseFontSize()
+{
+    qCDebug(lcLibrary) << "ondecrease";
+    decreaseWidgetFontSize(loggingTableView);
+    fitCommentRows();
+    resizeTimeColumns();
+}
+
+void Panel::PanelPrivate::onHeaderSectionClicked(int) { }
+
+void Panel::PanelPrivate::onSectionResized(int section, int, int newSize)
+{
+    // The new size is the section's size by now.
+    Q_UNUSED(newSize)
+    if (section == ColumnThumb)
+        updateRowHeights();
+    fitCommentRows();
+    resizeTimeColumns();
+    saveHeaderState();
+}
+
+void Panel::PanelPrivate::onSortIndicatorChanged(int, Qt::SortOrder)
+{
+    fitCommentRows();
+    saveHeaderState();
+}
+
+void Panel::PanelPrivate::onSectionMoved(int, int, int)
+{
+    saveHeaderState();
+}
+
+Media::AspectRatio Panel::PanelPrivate::aspectRatio()
+{
+    const QVariant value = Settings::instance()->value(aspectRatioKey());
+    Media::AspectRatio ratio;
+    if (value.userType() == qMetaTypeId<Media::AspectRatio>())
+        ratio = value.value<Media::AspectRatio>();
+    else if (value.canConvert<QString>())
+        ratio = Media::AspectRatio::fromString(value.toString(), Media::AspectRatio::Display);
+    if (ratio.isValid())
+        return ratio;
+    return Media::AspectRatio(Media::AspectRatio::Display16_9);
+}
+
+void Panel::PanelPrivate::onAspectRatioChanged()
+{
+    if (delegate)
+        delegate->setAspectRatio(aspectRatio());
+    onSectionResized(ColumnThumb, 0, loggingTableView->horizontalHeader()->sectionSize(ColumnThumb));
+}
+
+void Panel::PanelPrivate::onHighlightsChanged()
+{
+    if (delegate)
+        delegate->setHighlightRows(highlightRows());
+}
+
+void Panel::PanelPrivate::onModelReset()
+{
+    for (Column column : qAsConst(hiddenColumns))
+        loggingTableView->setColumnHidden(column, true);
+    applyEditTriggers();
+}
+
+void Panel::PanelPrivate::onCustomContextMenuRequested(const QPoint &pt)
+{
+    auto *menu = new QMenu(loggingTableView);
+    QAction *import = menu->addAction(QCoreApplication::translate("Logging::Panel", "Import..."));
+    connect(import, &QAction::triggered, this, &PanelPrivate::onImport);
+    QAction *exportAction = menu->addAction(QCoreApplication::translate("Logging::Panel", "Export..."));
+    connect(exportAction, &QAction::triggered, this, &PanelPrivate::onExport);
+    ModalCalls::orReal(modalCalls)->menu(menu, loggingTableView->mapToGlobal(pt));
+    delete menu;
+}
+
+// Import and export through the panel are wired by the exchange dialogs; until then the menu's
+// actions and dropped files change nothing.
+void Panel::PanelPrivate::onFilesDropped(const QList<QUrl> &urls)
+{
+    qCDebug(lcLibrary) << "Logging::Panel: files dropped" << urls;
+}
+
+void Panel::PanelPrivate::onImport() { }
+
+void Panel::PanelPrivate::doImport(const QString &filePath)
+{
+    qCDebug(lcLibrary) << "Logging::Panel: import of" << filePath;
+}
+
+void Panel::PanelPrivate::onExport() { }
+
+// ---------------------------------------------------------------------------------------------
+// The panel: creation, wiring and configuration.
+
+void Panel::initialize(QWidget *host)
+{
+    s_host = host;
+    LogList::setInstance(instance());
+}
+
+Panel *Panel::instance()
+{
+    if (!s_instance && s_host)
+        s_instance = new Panel(nullptr, s_host);
+    return s_instance;
+}
+
+Panel::Panel(QObject *parent, QWidget *host)
+    : LogList(parent)
+    , d(new PanelPrivate(this, host))
+{
+    setTextZoomTarget(d->loggingTableView);
+    if (SplashScreen *splash = SplashScreen::instance())
+        splash->setMessage(tr("Initializing Logging..."));
+    connect(d->model, SIGNAL(loadEntry()), this, SIGNAL(loadItem()));
+    connect(d->model, SIGNAL(entryAdded(Logging::LogListEntry *)), this, SIGNAL(entryAdded(Logging::LogListEntry *)));
+    connect(
+        d->model, SIGNAL(selectEntryUI(Logging::LogListEntry *)), d, SLOT(onSelectEntryUI(Logging::LogListEntry *)));
+    connect(d->model, SIGNAL(modelReset()), d, SLOT(onModelReset()));
+    connect(d->model, SIGNAL(remoteLogEntryChangeStart()), d, SLOT(onRemoteLogEntryChangeStart()));
+    connect(d->model, SIGNAL(remoteLogEntryChangeEnd()), d, SLOT(onRemoteLogEntryChangeEnd()));
+}
+
+Panel::~Panel()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void Panel::setLogDataProviderInterface(LogDataProviderInterface *provider)
+{
+    d->model->setLogDataProviderInterface(provider);
+}
+
+void Panel::setLogDefaultValueInterface(LogDefaultValueProviderInterface *provider)
+{
+    d->model->setLogDefaultValueInterface(provider);
+}
+
+void Panel::showColumn(Column column, bool show)
+{
+    d->loggingTableView->setColumnHidden(column, !show);
+    if (show)
+        d->hiddenColumns.removeAll(column);
+    else
+        d->hiddenColumns.append(column);
+}
+
+void Panel::restore()
+{
+    d->restoreHeader(d->headerState);
+    d->applyColumnLayout();
+}
+
+bool Panel::isVisible() const
+{
+    return d->loggingTableView->isVisible();
+}
+
+bool Panel::increaseFontSize()
+{
+    d->onIncreaseFontSize();
+    return true;
+}
+
+bool Panel::decreaseFontSize()
+{
+    d->onDecreaseFontSize();
+    return true;
+}
+
+void Panel::setModalCalls(ModalCalls *calls)
+{
+    d->modalCalls = calls;
+}
+
+void Panel::setItemDelegate(LoggingModelItemDelegate *delegate)
+{
+    d->installDelegate(delegate);
+}
+
+void Panel::setHorizontalHeader(QHeaderView *header)
+{
+    header->setParent(d->loggingTableView);
+    d->loggingTableView->setHorizontalHeader(header);
+    header->setSectionsClickable(d->sortingEnabled || d->dragReorder);
+    header->setSectionsMovable(true);
+    d->connectHeader(header);
+    d->applyColumnLayout();
+}
+
+void Panel::setSectionWidth(Column column, int width)
+{
+    d->sectionWidths.insert(column, width);
+    d->resizeToSectionWidth(column);
+}
+
+void Panel::setSectionTitle(Column column, const QString &title)
+{
+    d->sortModel->sectionTitles.insert(column, title);
+    emit d->sortModel->headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void Panel::moveColumn(Column from, Column to)
+{
+    d->loggingTableView->horizontalHeader()->moveSection(from, to);
+}
+
+void Panel::setFilter(const QMap<Column, QVariant> &filter)
+{
+    const QByteArray state = d->saveHeaderState();
+    d->sortModel->filter = filter;
+    d->sortModel->selective = false;
+    d->sortModel->invalidate();
+    d->restoreHeader(state);
+    d->applyColumnLayout();
+}
+
+void Panel::setSelectiveFilter(const QMap<Column, FilterValue> &filter)
+{
+    const QByteArray state = d->saveHeaderState();
+    d->sortModel->selectiveFilter = filter;
+    d->sortModel->selective = true;
+    d->sortModel->invalidate();
+    d->restoreHeader(state);
+    d->applyColumnLayout();
+}
+
+QList<int> Panel::find(const QMap<Column, QVariant> &filter) const
+{
+    QList<int> ids;
+    if (!d->sortModel)
+        return ids;
+    for (int row : d->sortModel->matchingRows(filter)) {
+        if (const LogListEntry *logged = d->model->entry(d->model->index(row, ColumnNumber)))
+            ids << logged->id();
+    }
+    return ids;
+}
+
+void Panel::setReadOnly(bool readOnly)
+{
+    d->readOnly = readOnly;
+    d->model->setReadOnly(readOnly);
+    d->applyEditTriggers();
+}
+
+void Panel::setSortingEnabled(bool enabled)
+{
+    qCDebug(lcLibrary) << "LoggingPanel::setSortingEnabled:" << boolText(enabled);
+    d->sortingEnabled = enabled;
+    d->loggingTableView->horizontalHeader()->setSortIndicatorShown(enabled);
+    if (!d->sortModel)
+        return;
+    if (!enabled) {
+        d->loggingTableView->sortByColumn(ColumnDatabaseID, Qt::AscendingOrder);
+        d->sortModel->setSortRole(SortRole);
+    } else {
+        d->sortModel->setSortRole(Qt::DisplayRole);
+    }
+    d->sortModel->invalidate();
+}
+
+void Panel::setDragReorder(bool dragReorder)
+{
+    d->model->setDragReorder(dragReorder);
+    d->dragReorder = dragReorder;
+}
+
+void Panel::setAllowOrdering(bool allow)
+{
+    d->loggingTableView->horizontalHeader()->setSectionsClickable(allow);
+    d->loggingTableView->setDragEnabled(allow);
+}
+
+void Panel::setLoggingEntryTimeout(int milliseconds)
+{
+    d->model->setLoggingEntryTimeout(milliseconds);
+}
+
+void Panel::setShortcutsEnabled(bool enabled)
+{
+    d->deleteShortcut->setEnabled(enabled);
+}
+
+} // namespace Logging

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "LoggingModelItemDelegate.h"
+#include "Panel.h"
+
+#include "media/core/AspectRatio.h"
+
+#include <QByteArray>
+#include <QItemSelection>
+#include <QList>
+#include <QMap>
+#include <QModelIndex>
+#include <QModelIndexList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QTableView>
+#include <QUrl>
+
+class QShortcut;
+
+class QVBoxLayout;
+
+class Logging::Panel::PanelPrivate : public QObject
+{
+    Q_OBJECT
+
+public:
+    PanelPrivate(Panel *owner, QWidget *host);
+    ~PanelPrivate() override;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // Layout and header.
+    void applyColumnLayout();
+    void ensureSortingEnabled();
+    QByteArray saveHeaderState();
+    void restoreHeader(const QByteArray &state);
+    int sectionWidth(Logging::Column column) const;
+    bool hasSection(Logging::Column column) const;
+    void resizeToSectionWidth(Logging::Column column);
+    void resizeTimeColumns();
+    // The row height a thumbnail of the thumbnail column's width gives, at least 40.
+    int thumbnailRowHeight() const;
+    void updateRowHeights();
+    void fitCommentRows();
+    void fitRowHeight(Logging::Column column, int tableRow, const QVariant &value);
+    QList<int> highlightRows() const;
+    void connectHeader(QHeaderView *header);
+    void installDelegate(Logging::LoggingModelItemDelegate *given);
+
+    // Binding.
+    void bindSequence();
+    // The list of the shown single sequence (empty when none).
+    QList<Qorm::SequencePtr> singleSequenceList() const;
+    void giveModel(const QList<Qorm::SequencePtr> &sequences);
+
+    // Selection.
+    QModelIndex selectedIndex(Logging::Column column) const;
+    void selectRow(int tableRow);
+    QModelIndexList selectedSourceIndexes(Logging::Column column) const;
+    Logging::LogListEntryList selectedEntries() const;
+    // The table row of a model row; -1 when it is not shown.
+    int tableRow(int modelRow) const;
+    // The table row of the single selected entry; -1 when none or not shown.
+    int selectedEntryTableRow(bool warn) const;
+    // The model row of the single selected row; -1 when none or several.
+    int selectedModelRow() const;
+
+    // Editing.
+    bool sequenceShown() const;
+    // Edits go through the panel: neither switched read-only nor showing stored sequences.
+    bool editable() const;
+    QModelIndex targetCell(int id, Logging::Column column) const;
+    QImage previewThumbnail() const;
+    // Whether a time change may go ahead; asks through the modal calls when the setting says so.
+    bool confirmTimeChange() const;
+    void applyEditTriggers();
+    // The commands the panel pushes itself: "Add Log" at a time, "Remove Log" of an entry.
+    void pushAddLog(const Media::Timecode &in);
+    void pushRemoveLog(int id);
+
+    // The form on the host widget.
+    QVBoxLayout *vboxLayout = nullptr;
+    QTableView *loggingTableView = nullptr;
+
+    Logging::Panel *owner = nullptr;
+    QWidget *hostWidget = nullptr;
+    Logging::LoggingSortModel *sortModel = nullptr;
+    Logging::LoggingModel *model = nullptr;
+    Qorm::SequencePtr sequence;
+    bool sequenceValid = false;
+    QList<Qorm::SequencePtr> sequences;
+    PreviewInterface *preview = nullptr;
+    bool readOnly = false;
+    bool sortingEnabled = true;
+    bool dragReorder = false;
+    bool selectionWasVisible = false;
+    bool batchAdding = false;
+    QList<int> batchAddedIDs;
+    QSet<QString> lockedFields;
+    QByteArray headerState;
+    QList<Logging::Column> hiddenColumns;
+    QShortcut *deleteShortcut = nullptr;
+    QMap<Logging::Column, int> sectionWidths;
+    Logging::LoggingModelItemDelegate *delegate = nullptr;
+    bool restoringHeader = false;
+    bool resizingTimeColumns = false;
+    ModalCalls *modalCalls = nullptr;
+    // The table lives on the host widget, which may go first.
+    QPointer<QTableView> tableGuard;
+
+public slots:
+    void onTemplateChanged();
+    void onDeleteShortcutActivated();
+    void onIncreaseFontSize();
+    void onDecreaseFontSize();
+    void onTableSelectionChanged();
+    void onHeaderSectionClicked(int section);
+    void onSelectEntryUI(Logging::LogListEntry *entry);
+    void onDoubleClicked(const QModelIndex &index);
+    void onSectionResized(int section, int oldSize, int newSize);
+    void onSortIndicatorChanged(int section, Qt::SortOrder order);
+    void onSectionMoved(int section, int oldVisual, int newVisual);
+    void onSequenceValidChanged(bool valid);
+    Media::AspectRatio aspectRatio();
+    void onAspectRatioChanged();
+    void onHighlightsChanged();
+    void onModelReset();
+    void onRemoteLogEntryChangeStart();
+    void onRemoteLogEntryChangeEnd();
+    void onCustomContextMenuRequested(const QPoint &pt);
+    void onFilesDropped(const QList<QUrl> &urls);
+    void onImport();
+    void doImport(const QString &filePath);
+    void onExport();
+
+private:
+    void setupUi();
+};

@@ -1,0 +1,541 @@
+// The logging panel's structure: its form, header state, row heights, the Return filter, text
+// zoom, highlights and the context menu, offscreen over the logging model.
+#include "PanelFixture.h"
+
+#include "model/logging/LogList.h"
+#include "ui/shared/HeaderStretcher.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QPointer>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace PanelTest;
+using Logging::Panel;
+
+class TestLoggingPanel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_settings.isValid());
+        Settings::setConfFile(m_settings.filePath(QStringLiteral("zuredi.conf")));
+    }
+    void init() { clearPanelSettings(); }
+
+    void form();
+    void instanceIsTheProcessLogList();
+    void headerStateFollowsEveryChange();
+    void restoreBringsBackTheLayout();
+    void headerStateOfOtherColumnsIsNotRestored_data();
+    void headerStateOfOtherColumnsIsNotRestored();
+    void headerThatCannotTakeTheTimeWidths();
+    void headerStateClaimingHugeCounts();
+    void rowHeightsFollowTheThumbnailColumn_data();
+    void rowHeightsFollowTheThumbnailColumn();
+    void longCommentMakesItsRowTaller();
+    void aspectRatioSetting_data();
+    void aspectRatioSetting();
+    void timeColumnsSnapBack();
+    void highlightRows_data();
+    void highlightRows();
+    void returnKeyIsSwallowed();
+    void zoom_data();
+    void zoom();
+    void hiddenColumnStaysHiddenAfterReset();
+    void contextMenuOffersImportAndExport();
+    void filters();
+    void sortingSwitch();
+    void replacedHeader();
+    void orderingSwitches();
+    void replacedDelegate();
+
+private:
+    QTemporaryDir m_settings;
+};
+
+void TestLoggingPanel::form()
+{
+    Fixture fixture;
+    QCOMPARE(fixture.host.objectName(), QStringLiteral("LoggingPanel"));
+    QCOMPARE(fixture.host.minimumSize(), QSize(310, 0));
+    auto *layout = qobject_cast<QVBoxLayout *>(fixture.host.layout());
+    QVERIFY(layout);
+    QCOMPARE(layout->objectName(), QStringLiteral("vboxLayout"));
+    QCOMPARE(layout->spacing(), 0);
+    QCOMPARE(fixture.table()->objectName(), QStringLiteral("loggingTableView"));
+    QVERIFY(!fixture.table()->accessibleName().isEmpty());
+    // The log table's delegate, a child of the private half.
+    QVERIFY(fixture.d()->delegate);
+    QCOMPARE(fixture.table()->itemDelegate(), fixture.d()->delegate);
+    QCOMPARE(fixture.d()->delegate->parent(), fixture.d());
+    QCOMPARE(fixture.d()->delegate->aspectRatio(), Media::AspectRatio(Media::AspectRatio::Display16_9));
+    QVERIFY(fixture.table()->isSortingEnabled());
+    QCOMPARE(fixture.header()->sortIndicatorSection(), int(Logging::ColumnColor));
+    QVERIFY(fixture.header()->sectionsMovable());
+    QVERIFY(!fixture.header()->stretchLastSection());
+    QCOMPARE(fixture.header()->minimumHeight(), 30);
+    QVERIFY(fixture.table()->verticalHeader()->isHidden());
+    QCOMPARE(fixture.table()->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(fixture.table()->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(fixture.header()->sectionSize(Logging::ColumnThumb), 65);
+    QCOMPARE(fixture.header()->sectionResizeMode(Logging::ColumnIn), QHeaderView::Fixed);
+    QCOMPARE(fixture.header()->sectionResizeMode(Logging::ColumnComment), QHeaderView::Interactive);
+    // Zooming reaches the table.
+    QCOMPARE(fixture.panel.textZoomTarget(), fixture.table());
+    // The model's reset is forwarded.
+    QSignalSpy reset(&fixture.panel, &Panel::aboutToReset);
+    fixture.panel.setSequences({fixture.sequence});
+    QVERIFY(reset.count() >= 1);
+}
+
+void TestLoggingPanel::instanceIsTheProcessLogList()
+{
+    QCOMPARE(Panel::instance(), nullptr);
+    auto *host = new QWidget;
+    Panel::initialize(host);
+    Panel *panel = Panel::instance();
+    QVERIFY(panel);
+    QCOMPARE(Logging::LogList::instance(), panel);
+    QCOMPARE(panel->parent(), nullptr);
+    QCOMPARE(Panel::instance(), panel);
+    delete panel;
+    QCOMPARE(Logging::LogList::instance(), nullptr);
+    delete host;
+    QCOMPARE(Panel::instance(), nullptr);
+}
+
+void TestLoggingPanel::headerStateFollowsEveryChange()
+{
+    Fixture fixture;
+    const auto stored = [] { return Settings::instance()->value(key("logging/header-state")).toByteArray(); };
+    fixture.header()->resizeSection(Logging::ColumnComment, 260);
+    QCOMPARE(stored(), fixture.header()->saveState());
+    const QByteArray resized = stored();
+    fixture.header()->moveSection(fixture.header()->visualIndex(Logging::ColumnName), 10);
+    QVERIFY(stored() != resized);
+    QCOMPARE(stored(), fixture.header()->saveState());
+    const QByteArray moved = stored();
+    fixture.table()->sortByColumn(Logging::ColumnRating, Qt::DescendingOrder);
+    QVERIFY(stored() != moved);
+    QCOMPARE(stored(), fixture.header()->saveState());
+}
+
+void TestLoggingPanel::restoreBringsBackTheLayout()
+{
+    int nameAt = -1;
+    {
+        Fixture fixture;
+        fixture.header()->resizeSection(Logging::ColumnComment, 260);
+        fixture.header()->moveSection(fixture.header()->visualIndex(Logging::ColumnName), 9);
+        nameAt = fixture.header()->visualIndex(Logging::ColumnName);
+        fixture.panel.showColumn(Logging::ColumnEvent, false);
+        fixture.table()->sortByColumn(Logging::ColumnRating, Qt::DescendingOrder);
+    }
+    // A restart: the stored state is read at construction and applied by restore().
+    Fixture fixture;
+    QVERIFY(fixture.header()->visualIndex(Logging::ColumnName) != nameAt);
+    fixture.panel.restore();
+    QCOMPARE(fixture.header()->visualIndex(Logging::ColumnName), nameAt);
+    QVERIFY(fixture.header()->isSectionHidden(Logging::ColumnEvent));
+    QCOMPARE(fixture.header()->sectionSize(Logging::ColumnComment), 260);
+    QCOMPARE(fixture.header()->sortIndicatorSection(), int(Logging::ColumnRating));
+    QCOMPARE(fixture.header()->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+void TestLoggingPanel::headerStateOfOtherColumnsIsNotRestored_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::newRow("one custom column more") << 13;
+    QTest::newRow("one column less") << 11;
+}
+
+// A state stored under another template leaves the layout as it was: Qt would take it over an
+// empty model, with sections no column has.
+void TestLoggingPanel::headerStateOfOtherColumnsIsNotRestored()
+{
+    QFETCH(int, columns);
+    {
+        // Stored under another template, by a table laid out and sorted by the user.
+        QStandardItemModel other(3, columns);
+        QTableView table;
+        table.setModel(&other);
+        table.setSortingEnabled(true);
+        QHeaderView *header = table.horizontalHeader();
+        header->setSectionsMovable(true);
+        header->resizeSection(8, 260);
+        header->moveSection(4, 9);
+        header->hideSection(1);
+        header->hideSection(7);
+        table.sortByColumn(9, Qt::DescendingOrder);
+        Settings::instance()->setValue(key("logging/header-state"), header->saveState());
+    }
+    Fixture fixture(false);
+    const int nameAt = fixture.header()->visualIndex(Logging::ColumnName);
+    QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state does not fit the 12 columns; not restored");
+    fixture.panel.restore();
+    QCOMPARE(fixture.header()->count(), 12);
+    QCOMPARE(fixture.header()->visualIndex(Logging::ColumnName), nameAt);
+    QVERIFY(!fixture.header()->isSectionHidden(Logging::ColumnDatabaseID));
+    QVERIFY(fixture.table()->isSortingEnabled());
+    // The columns of the next sequence still get their sections.
+    fixture.panel.setSequence(fixture.sequence);
+    fixture.panel.setInterface(&fixture.preview);
+    QCOMPARE(fixture.header()->count(), fixture.model()->columnCount());
+}
+
+// A stored state (found by fuzzing) after which the time columns never take their width: each
+// snap back reports a resize, which must not ask for the width again and again.
+void TestLoggingPanel::headerThatCannotTakeTheTimeWidths()
+{
+    const QByteArray state = QByteArray::fromHex(
+        "000000ff00000000000000010000000100000009010000000d0000000000000001000000020000000300000009000000"
+        "04000000050000000600000007000000080000000a0000000b0000000c0000000d000000000000000100000001552c00"
+        "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+        "0000000000000000000000000000000000000000000000782c2c370269642c2d3100000000000068ffffffff00000084"
+        "000000000000000d00000068000000010000000000000000000000010000000000000068000000010000000000000068"
+        "000000010000000000000068000000010000000000000068000000010000000000000000000000010000000000000104"
+        "000000010000000000000068000000010000000000000068000000010000000000000168000000000000000000000068"
+        "0000000100000000000000680000000100000000000003e80000000000");
+    Settings::instance()->setValue(key("logging/header-state"), state);
+    Fixture fixture;
+    fixture.panel.restore();
+    QCOMPARE(fixture.header()->count(), fixture.model()->columnCount());
+    fixture.header()->resizeSection(Logging::ColumnIn, 10);
+    fixture.header()->resizeSection(Logging::ColumnThumb, 216);
+}
+
+// A stored state (found by fuzzing) whose counts would have Qt allocate gigabytes.
+void TestLoggingPanel::headerStateClaimingHugeCounts()
+{
+    const QByteArray state = QByteArray::fromHex(
+        "000000ff00000000020000010000000100000009010000000d0000000000000001000000020000000300000009000000"
+        "04000000050000000600000007000000080000000a0000000b0000000c0000000d000000000000000100000002000000"
+        "030000000500000006000000070000000800000009000000040000000a0000000b0000000c0000000d42000000000200"
+        "000001000000680000000700000068000005140000000d0101010000000000000000000000000068ffffffff00000084"
+        "000000000000000d00000068000000010000200000000000000000010000000000000068000000010000000000000068"
+        "000000010000000000000068000000010000000000000068000000010000000000000000000000010000020000000000"
+        "60b00002295906000000070000000800000009000000040000000a0000000b0000000c0000000d420000000002000000"
+        "0100000068000000070000006800000100000000000003e80000000000");
+    Settings::instance()->setValue(key("logging/header-state"), state);
+    Fixture fixture;
+    const QByteArray before = fixture.header()->saveState();
+    QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state does not fit the 12 columns; not restored");
+    fixture.panel.restore();
+    QCOMPARE(fixture.header()->count(), 12);
+    QCOMPARE(fixture.header()->saveState(), before);
+    // Truncated or foreign bytes are refused the same way.
+    fixture.d()->headerState = before.left(30);
+    QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state does not fit the 12 columns; not restored");
+    fixture.panel.restore();
+    fixture.d()->headerState = QByteArray("not a header");
+    QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state does not fit the 12 columns; not restored");
+    fixture.panel.restore();
+    QCOMPARE(fixture.header()->count(), 12);
+}
+
+void TestLoggingPanel::rowHeightsFollowTheThumbnailColumn_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("defaultHeight");
+    QTest::addColumn<int>("rowHeight");
+    QTest::newRow("216 px") << 216 << 112 << 122;
+    QTest::newRow("50 px") << 50 << 40 << 50;
+    QTest::newRow("16 px") << 16 << 40 << 50;
+}
+
+void TestLoggingPanel::rowHeightsFollowTheThumbnailColumn()
+{
+    QFETCH(int, width);
+    QFETCH(int, defaultHeight);
+    QFETCH(int, rowHeight);
+    Fixture fixture;
+    fixture.add({"10:00:00:00", "10:01:00:00", "10:02:00:00"});
+    fixture.header()->resizeSection(Logging::ColumnThumb, width);
+    QCOMPARE(fixture.table()->verticalHeader()->defaultSectionSize(), defaultHeight);
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(fixture.table()->rowHeight(row), rowHeight);
+}
+
+void TestLoggingPanel::longCommentMakesItsRowTaller()
+{
+    Fixture fixture;
+    const QList<int> ids = fixture.add({"10:00:00:00", "10:01:00:00"});
+    fixture.header()->resizeSection(Logging::ColumnThumb, 50);
+    fixture.header()->resizeSection(Logging::ColumnComment, 120);
+    const QString text = QStringLiteral("a long comment that wraps over many lines of the comment column ").repeated(4);
+    fixture.panel.setComment(text, ids.at(1));
+    const int textHeight = QFontMetrics(fixture.table()->font())
+                               .boundingRect(QRect(0, 0, 120 - 21, 99999), Qt::TextWordWrap, text)
+                               .height();
+    QVERIFY(textHeight > 40);
+    QCOMPARE(fixture.table()->rowHeight(1), textHeight + 10);
+    QCOMPARE(fixture.table()->rowHeight(0), 50);
+    // Widening the comment column refits it.
+    fixture.header()->resizeSection(Logging::ColumnComment, 3000);
+    const int wide = QFontMetrics(fixture.table()->font())
+                         .boundingRect(QRect(0, 0, 3000 - 21, 99999), Qt::TextWordWrap, text)
+                         .height();
+    QVERIFY(wide < textHeight);
+    QCOMPARE(fixture.table()->rowHeight(1), std::max(40, wide) + 10);
+}
+
+void TestLoggingPanel::aspectRatioSetting_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("defaultHeight");
+    // (216 - 16) / ratio, whole part.
+    QTest::newRow("unset: 16:9") << QVariant() << 112;
+    QTest::newRow("4:3") << QVariant::fromValue(Media::AspectRatio(Media::AspectRatio::Display4_3)) << 150;
+    QTest::newRow("1:1") << QVariant::fromValue(Media::AspectRatio(1, 1, Media::AspectRatio::Display)) << 200;
+    QTest::newRow("unreadable: 16:9") << QVariant(QStringLiteral("wide")) << 112;
+    QTest::newRow("very narrow: capped") << QVariant::fromValue(Media::AspectRatio(1, 100000,
+        Media::AspectRatio::Display)) << 4096;
+    QTest::newRow("invalid: 16:9") << QVariant::fromValue(Media::AspectRatio(0, 0, Media::AspectRatio::Display)) << 112;
+}
+
+void TestLoggingPanel::aspectRatioSetting()
+{
+    QFETCH(QVariant, value);
+    QFETCH(int, defaultHeight);
+    Fixture fixture;
+    fixture.add({"10:00:00:00"});
+    fixture.header()->resizeSection(Logging::ColumnThumb, 216);
+    // The change is followed at once.
+    if (value.isValid())
+        Settings::instance()->setValue(key("playback/display-aspect-ratio"), value);
+    QTRY_COMPARE(fixture.table()->verticalHeader()->defaultSectionSize(), defaultHeight);
+    QCOMPARE(fixture.table()->rowHeight(0), defaultHeight + 10);
+    QVERIFY(fixture.d()->delegate->aspectRatio().isValid());
+}
+
+void TestLoggingPanel::timeColumnsSnapBack()
+{
+    Fixture fixture;
+    const int width = fixture.header()->sectionSize(Logging::ColumnIn);
+    QCOMPARE(width, QFontMetrics(fixture.table()->font()).horizontalAdvance(QStringLiteral("00:00:00:00")) + 22);
+    fixture.header()->resizeSection(Logging::ColumnIn, width + 80);
+    QCOMPARE(fixture.header()->sectionSize(Logging::ColumnIn), width);
+    fixture.header()->resizeSection(Logging::ColumnOut, 10);
+    QCOMPARE(fixture.header()->sectionSize(Logging::ColumnOut), width);
+    // A width of its own holds.
+    fixture.panel.setSectionWidth(Logging::ColumnIn, 140);
+    QCOMPARE(fixture.header()->sectionSize(Logging::ColumnIn), 140);
+    fixture.header()->resizeSection(Logging::ColumnIn, 60);
+    QCOMPARE(fixture.header()->sectionSize(Logging::ColumnIn), 140);
+}
+
+void TestLoggingPanel::highlightRows_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QList<int>>("ratings");
+    QTest::newRow("mixed") << "3,x,,7,-1" << QList<int> {3, 7};
+    QTest::newRow("empty") << "" << QList<int> {};
+    QTest::newRow("zero and padded") << "0, 2 ,5,2.5" << QList<int> {2, 5};
+}
+
+void TestLoggingPanel::highlightRows()
+{
+    QFETCH(QString, value);
+    QFETCH(QList<int>, ratings);
+    Fixture fixture;
+    Settings::instance()->setValue(key("logging/highlight-rows"), value);
+    QTRY_COMPARE(fixture.d()->delegate->highlightRows(), ratings);
+    QCOMPARE(fixture.d()->highlightRows(), ratings);
+}
+
+void TestLoggingPanel::returnKeyIsSwallowed()
+{
+    Fixture fixture;
+    fixture.add({"10:00:00:00"});
+    int triggered = 0;
+    auto *shortcut = new QShortcut(QKeySequence(Qt::Key_Return), &fixture.host);
+    connect(shortcut, &QShortcut::activated, [&triggered] { ++triggered; });
+    fixture.host.show();
+    QApplication::setActiveWindow(&fixture.host);
+    QVERIFY(QTest::qWaitForWindowActive(&fixture.host));
+    fixture.table()->setFocus();
+    QTRY_VERIFY(fixture.table()->hasFocus());
+    fixture.table()->setCurrentIndex(fixture.table()->model()->index(0, Logging::ColumnName));
+    QSignalSpy activated(fixture.table(), &QAbstractItemView::activated);
+
+    QTest::keyClick(fixture.table(), Qt::Key_Return);
+    QCOMPARE(activated.count(), 0);
+    QCOMPARE(triggered, 0);
+    QVERIFY(!editorOpen(fixture.table()));
+    // Enter is not Return.
+    QTest::keyClick(fixture.table(), Qt::Key_Enter);
+    QCOMPARE(activated.count(), 1);
+}
+
+void TestLoggingPanel::zoom_data()
+{
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("increase");
+    QTest::addColumn<QString>("styleSheet");
+    QTest::newRow("15 up") << 15 << true << "font-size: 16px;";
+    QTest::newRow("16 up: no change") << 16 << true << "";
+    QTest::newRow("20 down") << 20 << false << "font-size: 16px;";
+    QTest::newRow("7 down") << 7 << false << "font-size: 6px;";
+    QTest::newRow("6 down: no change") << 6 << false << "";
+    QTest::newRow("10 down") << 10 << false << "font-size: 9px;";
+}
+
+void TestLoggingPanel::zoom()
+{
+    QFETCH(int, pixels);
+    QFETCH(bool, increase);
+    QFETCH(QString, styleSheet);
+    Fixture fixture;
+    fixture.add({"10:00:00:00"});
+    QFont font = fixture.table()->font();
+    font.setPixelSize(pixels);
+    fixture.table()->setFont(font);
+    QVERIFY(increase ? fixture.panel.increaseFontSize() : fixture.panel.decreaseFontSize());
+    QCOMPARE(fixture.table()->styleSheet(), styleSheet);
+    // The time columns follow the font.
+    fixture.table()->ensurePolished();
+    QCOMPARE(fixture.header()->sectionSize(Logging::ColumnIn),
+        QFontMetrics(fixture.table()->font()).horizontalAdvance(QStringLiteral("00:00:00:00")) + 22);
+}
+
+void TestLoggingPanel::hiddenColumnStaysHiddenAfterReset()
+{
+    Fixture fixture;
+    fixture.panel.showColumn(Logging::ColumnMark, false);
+    fixture.panel.showColumn(Logging::ColumnDatabaseID, false);
+    fixture.panel.showColumn(Logging::ColumnDatabaseID, false);
+    fixture.panel.showColumn(Logging::ColumnColor, true);
+    QCOMPARE(fixture.d()->hiddenColumns,
+        (QList<Logging::Column> {Logging::ColumnMark, Logging::ColumnDatabaseID, Logging::ColumnDatabaseID}));
+    fixture.panel.setSequences({fixture.sequence});
+    QVERIFY(fixture.header()->isSectionHidden(Logging::ColumnMark));
+    QVERIFY(fixture.header()->isSectionHidden(Logging::ColumnDatabaseID));
+    fixture.panel.showColumn(Logging::ColumnDatabaseID, true);
+    QCOMPARE(fixture.d()->hiddenColumns, QList<Logging::Column> {Logging::ColumnMark});
+    fixture.panel.setSequences({fixture.sequence});
+    QVERIFY(!fixture.header()->isSectionHidden(Logging::ColumnDatabaseID));
+    QVERIFY(fixture.header()->isSectionHidden(Logging::ColumnMark));
+}
+
+void TestLoggingPanel::contextMenuOffersImportAndExport()
+{
+    Fixture fixture;
+    fixture.add({"10:00:00:00"});
+    fixture.host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.host));
+    fixture.calls.chooseNext(QString());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 10));
+    QApplication::sendEvent(fixture.table()->viewport(), &event);
+    QCOMPARE(fixture.calls.menus(), (QList<QStringList> {{"Import...", "Export..."}}));
+    QCOMPARE(fixture.calls.unexpected(), QStringList());
+}
+
+void TestLoggingPanel::filters()
+{
+    Fixture fixture;
+    const QList<int> ids = fixture.add({"10:00:00:00", "10:01:00:00", "10:02:00:00"});
+    fixture.panel.setComment(QStringLiteral("Goal!"), ids.at(0));
+    fixture.panel.setComment(QStringLiteral("no score"), ids.at(1));
+    fixture.panel.setComment(QStringLiteral("own GOAL"), ids.at(2));
+    fixture.header()->resizeSection(Logging::ColumnComment, 222);
+    const QByteArray state = fixture.header()->saveState();
+
+    fixture.panel.setFilter({{Logging::ColumnComment, QStringLiteral("goal")}});
+    QCOMPARE(fixture.shownIDs(), (QList<int> {ids.at(0), ids.at(2)}));
+    QCOMPARE(fixture.header()->saveState(), state);
+    QCOMPARE(fixture.panel.find({{Logging::ColumnComment, QStringLiteral("score")}}), QList<int> {ids.at(1)});
+
+    fixture.panel.setSelectiveFilter({{Logging::ColumnName, Panel::FilterValue {QStringLiteral("B"), true}}});
+    QCOMPARE(fixture.shownIDs(), QList<int> {ids.at(1)});
+    fixture.panel.setFilter({});
+    QCOMPARE(fixture.panel.count(), 3);
+
+    fixture.panel.setSectionTitle(Logging::ColumnComment, QStringLiteral("Notes"));
+    QCOMPARE(fixture.table()->model()->headerData(Logging::ColumnComment, Qt::Horizontal).toString(),
+        QStringLiteral("Notes"));
+}
+
+void TestLoggingPanel::sortingSwitch()
+{
+    Fixture fixture;
+    const QList<int> ids = fixture.add({"10:00:00:00", "10:01:00:00", "10:02:00:00"});
+    fixture.panel.setName(QStringLiteral("b"), ids.at(0));
+    fixture.panel.setName(QStringLiteral("c"), ids.at(1));
+    fixture.panel.setName(QStringLiteral("a"), ids.at(2));
+    fixture.table()->sortByColumn(Logging::ColumnName, Qt::AscendingOrder);
+    const QList<int> byName {ids.at(2), ids.at(0), ids.at(1)};
+    QCOMPARE(fixture.shownIDs(), byName);
+    fixture.panel.setSortingEnabled(false);
+    QVERIFY(!fixture.header()->isSortIndicatorShown());
+    QCOMPARE(fixture.shownIDs(), byName);
+    fixture.panel.setSortingEnabled(true);
+    QVERIFY(fixture.header()->isSortIndicatorShown());
+    QVERIFY(fixture.table()->isSortingEnabled());
+}
+
+void TestLoggingPanel::replacedHeader()
+{
+    Fixture fixture;
+    fixture.add({"10:00:00:00", "10:01:00:00"});
+    auto *stretcher = new HeaderStretcher(nullptr, Logging::ColumnComment);
+    fixture.panel.setHorizontalHeader(stretcher);
+    QCOMPARE(fixture.header(), stretcher);
+    QCOMPARE(stretcher->parent(), fixture.table());
+    QVERIFY(stretcher->sectionsMovable());
+    QVERIFY(stretcher->sectionsClickable());
+    QCOMPARE(stretcher->sectionResizeMode(Logging::ColumnIn), QHeaderView::Fixed);
+    // The new header drives the rows and the stored state.
+    stretcher->resizeSection(Logging::ColumnThumb, 216);
+    QCOMPARE(fixture.table()->rowHeight(1), 122);
+    QCOMPARE(Settings::instance()->value(key("logging/header-state")).toByteArray(), stretcher->saveState());
+    stretcher->moveSection(stretcher->visualIndex(Logging::ColumnName), 1);
+    QCOMPARE(Settings::instance()->value(key("logging/header-state")).toByteArray(), stretcher->saveState());
+    fixture.panel.moveColumn(Logging::Column(1), Logging::Column(3));
+    QCOMPARE(stretcher->visualIndex(Logging::ColumnName), 3);
+}
+
+void TestLoggingPanel::orderingSwitches()
+{
+    Fixture fixture;
+    fixture.panel.setAllowOrdering(false);
+    QVERIFY(!fixture.header()->sectionsClickable());
+    QVERIFY(!fixture.table()->dragEnabled());
+    fixture.panel.setAllowOrdering(true);
+    QVERIFY(fixture.header()->sectionsClickable());
+    QVERIFY(fixture.table()->dragEnabled());
+    fixture.panel.setDragReorder(true);
+    QVERIFY(fixture.d()->dragReorder);
+    QVERIFY(fixture.model()->impl()->dragReorder);
+    fixture.panel.setLoggingEntryTimeout(500);
+    QCOMPARE(fixture.model()->impl()->flushInterval, 500);
+    // Sorting found off is switched on again.
+    fixture.table()->setSortingEnabled(false);
+    QTest::ignoreMessage(QtWarningMsg, "LoggingPanel: sorting disabled!  Re-enabling it true true");
+    fixture.panel.restore();
+    QVERIFY(fixture.table()->isSortingEnabled());
+}
+
+void TestLoggingPanel::replacedDelegate()
+{
+    Settings::instance()->setValue(key("logging/highlight-rows"), QStringLiteral("4"));
+    Fixture fixture;
+    QPointer<Logging::LoggingModelItemDelegate> old = fixture.d()->delegate;
+    auto *replacement = new Logging::LoggingModelItemDelegate(nullptr);
+    fixture.panel.setItemDelegate(replacement);
+    QVERIFY(old.isNull());
+    QCOMPARE(fixture.table()->itemDelegate(), replacement);
+    QCOMPARE(replacement->parent(), fixture.d());
+    QCOMPARE(replacement->highlightRows(), QList<int> {4});
+    QVERIFY(replacement->aspectRatio().isValid());
+}
+
+QTEST_MAIN(TestLoggingPanel)
+#include "tst_loggingpanel.moc"
