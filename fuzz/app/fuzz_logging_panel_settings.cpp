@@ -44,7 +44,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     // The panel's warnings about bad stored values would bury the run's own output.
     qInstallMessageHandler(quiet);
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
+    // Never destroyed, like the panel: Qt's font caches, which the panel's table fills, would
+    // otherwise be torn down under the widgets still using them and read as leaks at exit.
+    new QApplication(*argc, *argv);
     Settings::instance()->setStore(Settings::DatabaseStore, new FuzzStore);
     Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
     // Kept for the whole run, as the application keeps its panel.
