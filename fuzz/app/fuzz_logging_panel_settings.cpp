@@ -5,6 +5,7 @@
 // Input: a byte choosing the setting (header state bytes, highlighted ratings as text, aspect
 // ratio as text, aspect ratio as a streamed value), then its bytes.
 #include "FuzzSupport.h"
+#include "SettingsFuzzStore.h"
 #include "app/logging/Panel.h"
 #include "app/logging/PanelPrivate.h"
 #include "media/core/AspectRatio.h"
@@ -20,21 +21,6 @@
 
 namespace {
 
-class FuzzStore : public Settings::Store
-{
-public:
-    void init(const QString &) override { }
-    void set(const QString &, const QString &key, const QVariant &value) override { values.insert(key, value); }
-    QVariant get(const QString &, const QString &key) override { return values.value(key); }
-    void remove(const QString &, const QString &key) override { values.remove(key); }
-    QList<Settings::Key> keys(const QString &) override { return {}; }
-    void flush() override { }
-    void clear(const QString &) override { values.clear(); }
-    void shutdown() override { }
-
-    QMap<QString, QVariant> values;
-};
-
 Logging::Panel *panel = nullptr;
 
 } // namespace
@@ -47,7 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     // Never destroyed, like the panel: Qt's font caches, which the panel's table fills, would
     // otherwise be torn down under the widgets still using them and read as leaks at exit.
     new QApplication(*argc, *argv);
-    Settings::instance()->setStore(Settings::DatabaseStore, new FuzzStore);
+    Settings::instance()->setStore(Settings::DatabaseStore, new SettingsFuzzStore);
     Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
     // Kept for the whole run, as the application keeps its panel.
     auto *host = new QWidget;

@@ -7,6 +7,7 @@
 // (big-endian) of the override's length, the override's bytes, then the toolbar list's bytes
 // (items separated by newlines in the text forms).
 #include "FuzzSupport.h"
+#include "SettingsFuzzStore.h"
 #include "database/settings/SettingValue.h"
 #include "ui/shortcuts/KeySequences.h"
 #include "ui/shortcuts/ShortCuts.h"
@@ -20,22 +21,7 @@
 
 namespace {
 
-class FuzzStore : public Settings::Store
-{
-public:
-    void init(const QString &) override { }
-    void set(const QString &, const QString &key, const QVariant &value) override { values.insert(key, value); }
-    QVariant get(const QString &, const QString &key) override { return values.value(key); }
-    void remove(const QString &, const QString &key) override { values.remove(key); }
-    QList<Settings::Key> keys(const QString &) override { return {}; }
-    void flush() override { }
-    void clear(const QString &) override { values.clear(); }
-    void shutdown() override { }
-
-    QMap<QString, QVariant> values;
-};
-
-FuzzStore *store = nullptr;
+SettingsFuzzStore *store = nullptr;
 ShortCuts *registry = nullptr;
 
 QVariant stored(uint8_t form, const QByteArray &bytes)
@@ -80,7 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qInstallMessageHandler(quiet);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(*argc, *argv);
-    store = new FuzzStore;
+    store = new SettingsFuzzStore;
     Settings::instance()->setStore(Settings::DatabaseStore, store);
     Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
     static ShortCuts shortCuts;
