@@ -69,7 +69,8 @@ bool soundHeaderState(const QByteArray &state, int columns)
     bool flag = false;
     in >> marker >> version >> orientation >> order >> sortSection >> flag;
     if (in.status() != QDataStream::Ok || marker != 0xff || version != 0 || orientation != Qt::Horizontal
-        || (order != Qt::AscendingOrder && order != Qt::DescendingOrder) || columns > MaximumSections)
+        || (order != Qt::AscendingOrder && order != Qt::DescendingOrder) || columns > MaximumSections
+        || sortSection < -1 || sortSection >= columns)
         return false;
     const auto ok = [&in] { return in.status() == QDataStream::Ok; };
     const auto isMode

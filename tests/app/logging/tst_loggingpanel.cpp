@@ -235,6 +235,18 @@ void TestLoggingPanel::headerStateClaimingHugeCounts()
     fixture.d()->headerState = before.left(30);
     QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state does not fit the 12 columns; not restored");
     fixture.panel.restore();
+    // A sort column the table does not have: Qt would hand it to the sort model, which fails on it.
+    for (const qint32 section : {qint32(-16713994), qint32(12), qint32(-2)}) {
+        QByteArray sortedElsewhere = before;
+        QDataStream out(&sortedElsewhere, QIODevice::WriteOnly);
+        out.device()->seek(16);
+        out << section;
+        fixture.d()->headerState = sortedElsewhere;
+        QTest::ignoreMessage(
+            QtWarningMsg, "Logging::Panel: stored header state does not fit the 12 columns; not restored");
+        fixture.panel.restore();
+        QCOMPARE(fixture.header()->saveState(), before);
+    }
     fixture.d()->headerState = QByteArray("not a header");
     QTest::ignoreMessage(QtWarningMsg, "Logging::Panel: stored header state does not fit the 12 columns; not restored");
     fixture.panel.restore();
