@@ -75,22 +75,26 @@ bool SubjectModel::setData(const QModelIndex &index, const QVariant &value, int 
     return true;
 }
 
-bool SubjectModel::insertRows(int row, int, const QModelIndex &)
+// Exactly the rows asked for, or none: an insertion beyond the end appends.
+bool SubjectModel::insertRows(int row, int count, const QModelIndex &parent)
 {
+    if (parent.isValid() || count < 1)
+        return false;
     const int at = (row >= 0 && row <= m_rows.size()) ? row : m_rows.size();
-    beginInsertRows(QModelIndex(), at, at);
-    m_rows.insert(at, SubjectDescription());
+    beginInsertRows(QModelIndex(), at, at + count - 1);
+    for (int i = 0; i < count; ++i)
+        m_rows.insert(at, SubjectDescription());
     endInsertRows();
     emit itemMoved(index(at, 0));
     return true;
 }
 
-bool SubjectModel::removeRows(int row, int, const QModelIndex &)
+bool SubjectModel::removeRows(int row, int count, const QModelIndex &parent)
 {
-    if (row < 0 || row >= m_rows.size())
+    if (parent.isValid() || row < 0 || count < 1 || row >= m_rows.size() || count > m_rows.size() - row)
         return false;
-    beginRemoveRows(QModelIndex(), row, row);
-    m_rows.removeAt(row);
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    m_rows.erase(m_rows.begin() + row, m_rows.begin() + row + count);
     endRemoveRows();
     if (!m_rows.isEmpty())
         emit itemMoved(index(qMin(row, m_rows.size() - 1), 0));

@@ -309,7 +309,8 @@ void TestSubjectTable::flags()
         QCOMPARE(model.flags(index), static_cast<const QAbstractTableModel &>(model).QAbstractTableModel::flags(index));
 }
 
-// One row whatever the count; out-of-range insertions append, removals are refused.
+// Exactly the rows asked for: out-of-range insertions append, removals beyond the rows and
+// counts below one are refused.
 void TestSubjectTable::insertAndRemove()
 {
     SubjectModel model;
@@ -317,9 +318,15 @@ void TestSubjectTable::insertAndRemove()
     model.setRows(numbered(3));
     QSignalSpy moved(&model, &SubjectModel::itemMoved);
 
-    QVERIFY(model.insertRows(1, 5));
-    QCOMPARE(subjects(&model), (QStringList {"s0", "", "s1", "s2"}));
+    QVERIFY(!model.insertRows(1, 0));
+    QVERIFY(!model.insertRows(1, -1));
+    QVERIFY(!model.insertRows(1, 1, model.index(0, 0)));
+    QCOMPARE(moved.count(), 0);
+    QVERIFY(model.insertRows(1, 2));
+    QCOMPARE(subjects(&model), (QStringList {"s0", "", "", "s1", "s2"}));
     QCOMPARE(moved.takeFirst().at(0).value<QModelIndex>(), model.index(1, 0));
+    QVERIFY(model.removeRows(1, 1));
+    moved.clear();
     QVERIFY(model.insertRows(-1, 1));
     QVERIFY(model.insertRows(99, 1));
     QCOMPARE(subjects(&model), (QStringList {"s0", "", "s1", "s2", "", ""}));
@@ -328,14 +335,18 @@ void TestSubjectTable::insertAndRemove()
 
     QVERIFY(!model.removeRows(-1, 1));
     QVERIFY(!model.removeRows(6, 1));
-    QVERIFY(model.removeRows(1, 3));
+    QVERIFY(!model.removeRows(1, 0));
+    QVERIFY(!model.removeRows(4, 3));
+    QVERIFY(!model.removeRows(1, 0x7fffffff));
+    QCOMPARE(model.rowCount(), 6);
+    QVERIFY(model.removeRows(1, 1));
     QCOMPARE(subjects(&model), (QStringList {"s0", "s1", "s2", "", ""}));
     QCOMPARE(moved.takeFirst().at(0).value<QModelIndex>(), model.index(1, 0));
     // The last row removed: the new last row becomes current.
     QVERIFY(model.removeRows(4, 1));
     QCOMPARE(moved.takeFirst().at(0).value<QModelIndex>(), model.index(3, 0));
-    QVERIFY(model.removeRows(0, 1));
-    QVERIFY(model.removeRows(0, 1));
+    QVERIFY(model.removeRows(0, 2));
+    QCOMPARE(subjects(&model), (QStringList {"s2", ""}));
     QVERIFY(model.removeRows(0, 1));
     moved.clear();
     QVERIFY(model.removeRows(0, 1));
