@@ -2,6 +2,7 @@
 // shortcuts in the dialog's sandbox, the buttons, the internal drags, and the delegate's editors,
 // key check and colour cells.
 #include "FixtureResources.h"
+#include "GoldenImage.h"
 #include "MarkersTestSupport.h"
 #include "ScriptedModalCalls.h"
 
@@ -16,12 +17,14 @@
 #include "ui/widgets/ImageButton.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QDataStream>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QStyleFactory>
 #include <QtTest>
 
 #include <memory>
@@ -183,11 +186,14 @@ private slots:
     void editorsCommit();
     void colourCellPaintsTheHandle_data();
     void colourCellPaintsTheHandle();
+    void colourCellGolden_data();
+    void colourCellGolden();
 };
 
 void TestPredefMarksTable::initTestCase()
 {
     FixtureResources::install();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 }
 
 void TestPredefMarksTable::init()
@@ -695,6 +701,39 @@ void TestPredefMarksTable::colourCellPaintsTheHandle()
     else
         QVERIFY(near(centre, handle));
     QVERIFY(near(image.pixel(0, 0), background));
+}
+
+// The colour cell as the table paints it: the item panel (its selection), then the handle tinted
+// with the row's colour and centred.
+void TestPredefMarksTable::colourCellGolden_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("red") << QColor(Qt::red) << false;
+    QTest::newRow("blue_selected") << QColor(Qt::blue) << true;
+    QTest::newRow("invalid") << QColor() << false;
+}
+
+void TestPredefMarksTable::colourCellGolden()
+{
+    QFETCH(QColor, colour);
+    QFETCH(bool, selected);
+    TableFixture f(1);
+    f.model->setData(f.model->index(0, 1), colour);
+    QImage image(61, 25, QImage::Format_ARGB32);
+    image.fill(QColor(32, 36, 40));
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = image.rect();
+    option.state
+        = QStyle::State_Enabled | QStyle::State_Active | (selected ? QStyle::State_Selected : QStyle::State_None);
+    option.palette = QApplication::style()->standardPalette();
+    option.showDecorationSelected = true;
+    f.view->itemDelegate()->paint(&painter, option, f.model->index(0, 1));
+    painter.end();
+    QString why;
+    const QString golden = QStringLiteral("app/markers/golden/colour_%1.png").arg(QTest::currentDataTag());
+    QVERIFY2(GoldenImage::matches(image, golden, &why, {24, 0.03}), qPrintable(why));
 }
 
 QTEST_MAIN(TestPredefMarksTable)
