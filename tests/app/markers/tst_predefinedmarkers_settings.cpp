@@ -17,13 +17,26 @@
 #include "ui/widgets/ImageButton.h"
 #include "util/settings/Settings.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTranslator>
 #include <QtTest>
 
 using namespace MarkersTest;
 
 namespace {
+
+// A language that translates every text of every context.
+class EveryTextTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *, const char *sourceText, const char *, int) const override
+    {
+        return QStringLiteral("X-") + QString::fromUtf8(sourceText);
+    }
+};
 
 const QString gUser = QStringLiteral("ann");
 // "predefined_marks" + "/" + "desc", each joined with a slash.
@@ -55,6 +68,7 @@ private slots:
     void idsFollowPositions();
     void actionsMadeOncePerRun();
     void storedKeyComesThroughTheRegistry();
+    void namesStayUnderAnotherLanguage();
     void unreadableTextRestores_data();
     void unreadableTextRestores();
     void pageStoresTheEditedList();
@@ -251,6 +265,29 @@ void TestPredefinedMarkersSettings::storedKeyComesThroughTheRegistry()
     QCOMPARE(restored.size(), 1);
     QCOMPARE(restored.at(0).keySequence, QKeySequence(QStringLiteral("Ctrl+Alt+M")));
     Settings::instance()->remove(Settings::Key(QStringLiteral("shortcuts/") + idAt(0)));
+}
+
+// Whatever language the program runs in, the member names are the fixed ones, so a list stored
+// under one language reads under another.
+void TestPredefinedMarkersSettings::namesStayUnderAnotherLanguage()
+{
+    EveryTextTranslator translator;
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    QCOMPARE(QCoreApplication::translate("QObject", "colour"), QStringLiteral("X-colour"));
+    PredefinedMarkersSettings::storeMarkerList({marker(Qt::red, QStringLiteral("Cut"))});
+    QCOMPARE(storedText(),
+        QStringLiteral(
+            "[{\"colour\":\"#ff0000\",\"comment\":\"Cut\",\"shortcut\":\"logging/predefined_markers/marker_0\"}]"));
+    const QList<PredefinedMarkerProperties> translated = PredefinedMarkersSettings::restoreMarkerList();
+    QCoreApplication::removeTranslator(&translator);
+    removeMarkerActions();
+    const QList<PredefinedMarkerProperties> untranslated = PredefinedMarkersSettings::restoreMarkerList();
+    for (const QList<PredefinedMarkerProperties> &list : {translated, untranslated}) {
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.at(0).color, QColor(Qt::red));
+        QCOMPARE(list.at(0).comment, QStringLiteral("Cut"));
+        QCOMPARE(list.at(0).shortcutId, idAt(0));
+    }
 }
 
 void TestPredefinedMarkersSettings::unreadableTextRestores_data()
