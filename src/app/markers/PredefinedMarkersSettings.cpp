@@ -71,6 +71,16 @@ QList<PredefinedMarkerProperties> parseMarkerList(const QString &text)
         entry.color = colourOf(map.value(ColourMember));
         entry.comment = map.value(CommentMember).toString();
         entry.shortcutId = map.value(ShortcutMember).toString();
+        // Other clients write this list too. An id outside the markers' section would hand the
+        // marker another command (which the settings page then renames or removes), and an empty
+        // one an action nobody finds again: such an entry takes the id of its position.
+        if (entry.shortcutId.section(QLatin1Char('/'), 0, 1) != PREDEFINED_MARKERS_SHORTCUT_SECTION
+            || entry.shortcutId.section(QLatin1Char('/'), 2).isEmpty()) {
+            const QString own = shortcutIdForPosition(list.size());
+            qCWarning(lcLibrary) << "predefined marker" << list.size() << "stored with the shortcut id"
+                                 << entry.shortcutId << "takes" << own;
+            entry.shortcutId = own;
+        }
         list << entry;
     }
     return list;
@@ -92,10 +102,6 @@ QList<PredefinedMarkerProperties> restoreMarkerList()
         const QString name
             = QCoreApplication::translate("PredefinedMarkersSettings", "Predefined marker ") + QString::number(created);
         ++created;
-        if (entry.shortcutId.isEmpty()) {
-            qCWarning(lcLibrary) << "predefined marker without shortcut id:" << entry.comment;
-            continue;
-        }
         if (registry->createAction(entry.shortcutId, name, entry.comment, QIcon(), QKeySequence())) {
             registry->setReserved(entry.shortcutId, true);
             registry->setAllowOnToolbar(entry.shortcutId, false);

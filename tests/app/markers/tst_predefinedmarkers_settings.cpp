@@ -313,8 +313,19 @@ void TestPredefinedMarkersSettings::unreadableTextRestores_data()
     QTest::newRow("colour not text") << QStringLiteral(
         "[{\"colour\":12,\"comment\":\"n\",\"shortcut\":\"logging/predefined_markers/marker_0\"}]")
                                      << QStringList({"|n|logging/predefined_markers/marker_0"}) << 1;
-    // An element without an id cannot own an action; it is listed, and no nameless action is made.
-    QTest::newRow("elements no objects") << QStringLiteral("[1,\"x\"]") << QStringList({"||", "||"}) << 0;
+    // An entry without an id, or with the id of a command that is no predefined marker, takes the
+    // id of its position: a nameless action could not be found again, and another command's
+    // would be renamed or removed by the settings page.
+    QTest::newRow("elements no objects") << QStringLiteral(
+        "[1,\"x\"]") << QStringList({"||logging/predefined_markers/marker_0", "||logging/predefined_markers/marker_1"})
+                                         << 2;
+    QTest::newRow("another command's id")
+        << QStringLiteral("[{\"colour\":\"#ff0000\",\"comment\":\"u\",\"shortcut\":\"misc/undo\"},"
+                          "{\"colour\":\"#ff0000\",\"comment\":\"s\",\"shortcut\":\"logging/predefined_markers\"},"
+                          "{\"colour\":\"#ff0000\",\"comment\":\"t\",\"shortcut\":\"logging/predefined_markers/\"}]")
+        << QStringList({"#ff0000|u|logging/predefined_markers/marker_0",
+               "#ff0000|s|logging/predefined_markers/marker_1", "#ff0000|t|logging/predefined_markers/marker_2"})
+        << 3;
     QTest::newRow("translated member names") << QStringLiteral(
         "[{\"Farbe\":\"#ff0000\",\"Kommentar\":\"k\",\"shortcut\":\"logging/predefined_markers/marker_0\"}]")
                                              << QStringList({"||logging/predefined_markers/marker_0"}) << 1;
@@ -334,6 +345,10 @@ void TestPredefinedMarkersSettings::unreadableTextRestores()
                    .join(QLatin1Char('|'));
     QCOMPARE(got, entries);
     QCOMPARE(markerActions().size(), actions);
+    // The program's own commands are left as they were.
+    const ShortCut undo = ShortCuts::instance()->getShortCutByID(QStringLiteral("misc/undo"));
+    QVERIFY(undo.isValid());
+    QVERIFY(undo.description() != QStringLiteral("u"));
 }
 
 // The settings dialog's road: the page shows the stored list, a row is added and commented, the
