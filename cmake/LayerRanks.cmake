@@ -369,3 +369,7 @@ zuredi_layer_gui(zuredi_playback_players "the preview hands out the picture it s
 # The logging panel, its delegate and the source and tape strip (subsystem 16).
 zuredi_layer_rank(zuredi_app_logging 360
     "the panels of subsystem 16 belong to the application; they show the logging model (350)")
+
+# The predefined markers and their settings page (subsystem 17).
+zuredi_layer_rank(zuredi_app_markers 360
+    "the predefined markers belong to subsystem 17, but they are the application's: the main window's buttons and the settings dialog's page; the page takes the default marker colour (350)")
