@@ -44,20 +44,8 @@ PredefinedMarkersTable::PredefinedMarkersTablePrivate::PredefinedMarkersTablePri
     connect(model, &QAbstractItemModel::dataChanged, this, &PredefinedMarkersTablePrivate::onDataChanged);
     connect(model, &PredefMarksModel::itemMoved, this, &PredefinedMarkersTablePrivate::onItemMoved);
 
-    DropIndicatorTableView *view = ui.tableView;
-    view->setModel(model);
-    view->setAccessibleName(PredefinedMarkersTable::tr("Predefined markers"));
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->verticalHeader()->hide();
-    view->setGridStyle(Qt::NoPen);
-    view->horizontalHeader()->setSectionsClickable(false);
-    view->horizontalHeader()->setStretchLastSection(true);
-    view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
-    view->horizontalHeader()->resizeSection(0, 40);
-    view->setDragEnabled(true);
-    view->setDragDropMode(QAbstractItemView::DragDrop);
-    view->setItemDelegate(delegate);
+    setupMetaDataTableView(ui.tableView, model, PredefinedMarkersTable::tr("Predefined markers"));
+    ui.tableView->setItemDelegate(delegate);
 }
 
 void PredefinedMarkersTable::PredefinedMarkersTablePrivate::onDataChanged()
@@ -70,8 +58,7 @@ void PredefinedMarkersTable::PredefinedMarkersTablePrivate::onItemMoved(const QM
 {
     model->removeShortCuts();
     model->updateShortCuts();
-    ui.tableView->clearSelection();
-    ui.tableView->selectionModel()->setCurrentIndex(moved, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selectMovedRow(ui.tableView, moved);
     emit q->dataChanged();
 }
 

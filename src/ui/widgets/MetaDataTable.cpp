@@ -40,19 +40,7 @@ MetaDataTable::MetaDataTablePrivate::MetaDataTablePrivate(MetaDataTable *owner)
     connect(model, &QAbstractItemModel::dataChanged, this, &MetaDataTablePrivate::onDataChanged);
     connect(model, &SubjectModel::itemMoved, this, &MetaDataTablePrivate::onItemMoved);
 
-    DropIndicatorTableView *view = ui.tableView;
-    view->setModel(model);
-    view->setAccessibleName(MetaDataTable::tr("Subjects"));
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->verticalHeader()->hide();
-    view->setGridStyle(Qt::NoPen);
-    view->horizontalHeader()->setSectionsClickable(false);
-    view->horizontalHeader()->setStretchLastSection(true);
-    view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
-    view->horizontalHeader()->resizeSection(0, 40);
-    view->setDragEnabled(true);
-    view->setDragDropMode(QAbstractItemView::DragDrop);
+    setupMetaDataTableView(ui.tableView, model, MetaDataTable::tr("Subjects"));
 }
 
 void MetaDataTable::MetaDataTablePrivate::onDataChanged()
@@ -63,8 +51,7 @@ void MetaDataTable::MetaDataTablePrivate::onDataChanged()
 
 void MetaDataTable::MetaDataTablePrivate::onItemMoved(const QModelIndex &moved)
 {
-    ui.tableView->clearSelection();
-    ui.tableView->selectionModel()->setCurrentIndex(moved, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selectMovedRow(ui.tableView, moved);
     emit q->dataChanged();
 }
 

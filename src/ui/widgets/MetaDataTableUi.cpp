@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMetaObject>
 #include <QPixmap>
 #include <QSpacerItem>
@@ -86,4 +88,26 @@ void retranslateMetaDataTableUi(QFrame *, MetaDataTableUi *ui)
         text.button->setToolTip(QCoreApplication::translate("MetaDataTable", text.toolTip));
         text.button->setText(QCoreApplication::translate("MetaDataTable", "..."));
     }
+}
+
+void setupMetaDataTableView(DropIndicatorTableView *view, QAbstractItemModel *model, const QString &accessibleName)
+{
+    view->setModel(model);
+    view->setAccessibleName(accessibleName);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->verticalHeader()->hide();
+    view->setGridStyle(Qt::NoPen);
+    view->horizontalHeader()->setSectionsClickable(false);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    view->horizontalHeader()->resizeSection(0, 40);
+    view->setDragEnabled(true);
+    view->setDragDropMode(QAbstractItemView::DragDrop);
+}
+
+void selectMovedRow(DropIndicatorTableView *view, const QModelIndex &moved)
+{
+    view->clearSelection();
+    view->selectionModel()->setCurrentIndex(moved, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }

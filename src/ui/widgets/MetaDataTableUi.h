@@ -3,7 +3,10 @@
 class DropIndicatorTableView;
 class ImageButton;
 class QFrame;
+class QAbstractItemModel;
 class QHBoxLayout;
+class QModelIndex;
+class QString;
 class QSpacerItem;
 class QVBoxLayout;
 
@@ -26,3 +29,8 @@ struct MetaDataTableUi
 void setupMetaDataTableUi(QFrame *host, MetaDataTableUi *ui);
 // The form's texts (translation context "MetaDataTable").
 void retranslateMetaDataTableUi(QFrame *host, MetaDataTableUi *ui);
+// The table of such a form over its model: whole rows selected one at a time, no grid or row
+// header, a narrow fixed first column, rows dragged within the table.
+void setupMetaDataTableView(DropIndicatorTableView *view, QAbstractItemModel *model, const QString &accessibleName);
+// After a row moved or was added: that row alone selected and current.
+void selectMovedRow(DropIndicatorTableView *view, const QModelIndex &moved);
