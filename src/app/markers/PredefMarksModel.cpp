@@ -160,26 +160,18 @@ QStringList PredefMarksModel::mimeTypes() const
 
 QMimeData *PredefMarksModel::mimeData(const QModelIndexList &indexes) const
 {
-    const QList<int> rows = InternalIndex::draggedRows(indexes);
-    if (rows.isEmpty())
-        return nullptr;
-    auto *data = new QMimeData;
-    data->setData(InternalIndex::mimeType(), InternalIndex::write(rows));
-    return data;
+    return InternalIndex::mimeData(indexes);
 }
 
 bool PredefMarksModel::dropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &parent)
 {
-    if (!data || !data->hasFormat(InternalIndex::mimeType()))
+    const int first = InternalIndex::firstDroppedRow(data, m_markers.size());
+    if (first < 0)
         return false;
-    QList<int> rows = InternalIndex::read(data->data(InternalIndex::mimeType()), m_markers.size());
-    if (rows.isEmpty())
-        return false;
-    std::sort(rows.begin(), rows.end());
     const int target = parent.row();
-    if (rows.first() == target)
+    if (first == target)
         return true;
-    return moveEntry(rows.first(), target);
+    return moveEntry(first, target);
 }
 
 void PredefMarksModel::setMarkerList(const QList<PredefinedMarkerProperties> &list)

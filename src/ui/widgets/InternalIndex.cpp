@@ -1,8 +1,10 @@
 #include "ui/widgets/InternalIndex.h"
-
 #include "LibraryLogging.h"
 
 #include <QDataStream>
+#include <QMimeData>
+
+#include <algorithm>
 
 namespace InternalIndex {
 
@@ -64,6 +66,24 @@ QList<int> read(const QByteArray &payload, int rowCount)
         rows << row;
     }
     return rows;
+}
+
+QMimeData *mimeData(const QModelIndexList &indexes)
+{
+    const QList<int> rows = draggedRows(indexes);
+    if (rows.isEmpty())
+        return nullptr;
+    auto *data = new QMimeData;
+    data->setData(mimeType(), write(rows));
+    return data;
+}
+
+int firstDroppedRow(const QMimeData *data, int rowCount)
+{
+    if (!data || !data->hasFormat(mimeType()))
+        return -1;
+    const QList<int> rows = read(data->data(mimeType()), rowCount);
+    return rows.isEmpty() ? -1 : *std::min_element(rows.begin(), rows.end());
 }
 
 } // namespace InternalIndex

@@ -5,6 +5,8 @@
 #include <QModelIndexList>
 #include <QString>
 
+class QMimeData;
+
 // The payload of rows dragged inside a reorderable table ("application/internal-index"): a Qt
 // data stream, big-endian, holding a 32-bit signed count and that many 32-bit signed row numbers.
 // Other programs can drop data of the same type, so reading trusts nothing in it.
@@ -21,5 +23,11 @@ QByteArray write(const QList<int> &rows);
 // negative or more than its data holds, or a read fails) or names a row outside 0 to
 // rowCount - 1. Bytes after the counted rows are left unread.
 QList<int> read(const QByteArray &payload, int rowCount);
+
+// A drag of the rows of the indexes; null when they hold none.
+QMimeData *mimeData(const QModelIndexList &indexes);
+// The lowest row a drop names, as read() reads it; -1 when the drop is not such a payload or is
+// refused by read().
+int firstDroppedRow(const QMimeData *data, int rowCount);
 
 } // namespace InternalIndex

@@ -109,26 +109,18 @@ QStringList SubjectModel::mimeTypes() const
 
 QMimeData *SubjectModel::mimeData(const QModelIndexList &indexes) const
 {
-    const QList<int> rows = InternalIndex::draggedRows(indexes);
-    if (rows.isEmpty())
-        return nullptr;
-    auto *data = new QMimeData;
-    data->setData(InternalIndex::mimeType(), InternalIndex::write(rows));
-    return data;
+    return InternalIndex::mimeData(indexes);
 }
 
 bool SubjectModel::dropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &parent)
 {
-    if (!data || !data->hasFormat(InternalIndex::mimeType()))
+    const int first = InternalIndex::firstDroppedRow(data, m_rows.size());
+    if (first < 0)
         return false;
-    QList<int> rows = InternalIndex::read(data->data(InternalIndex::mimeType()), m_rows.size());
-    if (rows.isEmpty())
-        return false;
-    std::sort(rows.begin(), rows.end());
     const int target = parent.row();
-    if (rows.first() == target)
+    if (first == target)
         return true;
-    return moveItem(rows.first(), target);
+    return moveItem(first, target);
 }
 
 void SubjectModel::setRows(const QList<SubjectDescription> &rows)
