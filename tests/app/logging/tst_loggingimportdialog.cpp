@@ -83,6 +83,7 @@ class TestLoggingImportDialog : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void form();
@@ -113,6 +114,12 @@ QString TestLoggingImportDialog::file(const QString &name, const QByteArray &byt
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
     return path;
+}
+
+void TestLoggingImportDialog::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    Settings::setConfFile(m_dir.filePath(QStringLiteral("zuredi.conf")));
 }
 
 void TestLoggingImportDialog::init()
