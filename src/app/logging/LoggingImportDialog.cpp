@@ -316,18 +316,18 @@ void Private::onSelectImportPath()
         setPath(chosen);
 }
 
-void Private::onImportPathEdited(const QString &text)
+void Private::onImportPathEdited(const QString &)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed != text)
-        lineEdit_ImportPath->setText(trimmed);
-    // Each keystroke restarts the wait; the file is read once typing pauses.
+    // The field keeps what is typed, blanks included, so that paths with blanks can be typed;
+    // the path read is the trimmed text. Each keystroke restarts the wait: the file is read
+    // once typing pauses.
     readTimer->start();
 }
 
 void Private::onTypingPaused()
 {
-    setPath(lineEdit_ImportPath->text().trimmed());
+    checkFormatForSuffix(lineEdit_ImportPath->text().trimmed());
+    onImportFormatChanged();
 }
 
 LoggingImportDialog::LoggingImportDialog(QWidget *parent, Qt::WindowFlags flags)

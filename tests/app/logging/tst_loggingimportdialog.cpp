@@ -303,16 +303,17 @@ void TestLoggingImportDialog::specialFiles()
 
 void TestLoggingImportDialog::typedPathReadOncePaused()
 {
-    const QString path = file(QStringLiteral("typed.csv"), "one\n");
+    const QString path = file(QStringLiteral("typed notes.csv"), "one\n");
     Dialog d;
     d.path()->clear();
     QTest::keyClicks(d.path(), path);
     // Nothing read while typing.
     QCOMPARE(d.summary(), QString());
     QVERIFY(d.timer()->isActive());
-    // A blank typed at the end disappears at once.
+    // A blank typed at the end stays in the field (the next keys may be a name with blanks),
+    // and the path read is the trimmed text.
     QTest::keyClick(d.path(), Qt::Key_Space);
-    QCOMPARE(d.path()->text(), path);
+    QCOMPARE(d.path()->text(), path + QLatin1Char(' '));
     d.timer()->start(0);
     QTRY_COMPARE(d.summary(), QStringLiteral("Summary of results for %1\n\nRead 1 log entries\n\n").arg(path));
     QCOMPARE(d.checked(), QStringLiteral("radioButton_CSV"));
