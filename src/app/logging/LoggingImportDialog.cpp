@@ -27,8 +27,6 @@ namespace {
 
 // How long typing must pause before a typed path is read.
 constexpr int TypingPauseMs = 500;
-// A subtitle file names itself within its first bytes.
-constexpr qint64 SubtitleSniffBytes = 1024;
 
 QString formText(const char *text)
 {
@@ -177,11 +175,7 @@ void Private::checkFormatForSuffix(const QString &path)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return;
-        QByteArray head = file.read(SubtitleSniffBytes);
-        const int zero = head.indexOf('\0');
-        if (zero >= 0)
-            head.truncate(zero);
-        if (QString::fromUtf8(head).toLower().contains(QLatin1String("begin subtitles")))
+        if (AssetIO::looksLikeAvidSubtitle(file.read(AssetIO::AvidSubtitleHeadSize)))
             radioButton_avidSubtitle->setChecked(true);
     }
 }

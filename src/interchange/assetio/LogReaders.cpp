@@ -49,4 +49,13 @@ void clearLogEntryReaders()
     r.readers.clear();
 }
 
+bool looksLikeAvidSubtitle(const QByteArray &head)
+{
+    QByteArray text = head.left(AvidSubtitleHeadSize);
+    const int zero = text.indexOf('\0');
+    if (zero >= 0)
+        text.truncate(zero);
+    return QString::fromUtf8(text).toLower().contains(QLatin1String("begin subtitles"));
+}
+
 } // namespace AssetIO

@@ -23,4 +23,10 @@ void setLogEntryReader(ImportExportType type, ImportExportFormat format, const L
 LogEntryReader logEntryReader(ImportExportType type, ImportExportFormat format);
 void clearLogEntryReaders();
 
+// The bytes an Avid subtitle file is told by: its first ones up to a zero byte.
+constexpr int AvidSubtitleHeadSize = 1024;
+// Whether the file's first bytes name an Avid subtitle file ("begin subtitles", any case, within
+// AvidSubtitleHeadSize bytes and before any zero byte).
+bool looksLikeAvidSubtitle(const QByteArray &head);
+
 } // namespace AssetIO
