@@ -136,6 +136,11 @@ void Panel::PanelPrivate::onImport()
 void Panel::PanelPrivate::doImport(const QString &filePath)
 {
     qCDebug(lcLibrary) << "Import";
+    // What the user accepted could not be added: ask for no file then.
+    if (readOnly || !sequence) {
+        qCWarning(lcLibrary) << " - no single clip/sequence that takes edits. can't import";
+        return;
+    }
     auto dialog = std::make_unique<LoggingImportDialog>();
     dialog->setModalCalls(modalCalls);
     dialog->setImportType(AssetIO::ImportExportLogEntries);

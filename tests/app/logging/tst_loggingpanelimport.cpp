@@ -83,6 +83,8 @@ private slots:
     void addedRowsSelectedWhateverTheOrder();
     void markers();
     void guards();
+    void noDialogForWhatCannotBeImported_data();
+    void noDialogForWhatCannotBeImported();
     void drops_data();
     void drops();
     void menuImportThroughTheDialog();
@@ -216,6 +218,30 @@ void TestLoggingPanelImport::guards()
     unbound.panel.importLogEntries({record("X", "10:02:00:00")}, AssetIO::ImportOptions());
     QCOMPARE(unbound.panel.count(), 0);
     QCOMPARE(QormUndoStack::instance()->count(), 0);
+}
+
+void TestLoggingPanelImport::noDialogForWhatCannotBeImported_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("several");
+
+    QTest::newRow("read-only") << true << false;
+    QTest::newRow("several sequences shown") << false << true;
+}
+
+void TestLoggingPanelImport::noDialogForWhatCannotBeImported()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(bool, several);
+
+    Fixture fixture(!several);
+    if (several)
+        fixture.panel.setSequences({fixture.sequence, loggingSequence("11:00:00:00", "11:10:00:00", 8)});
+    fixture.panel.setReadOnly(readOnly);
+    fixture.calls.dialogNext([](QDialog *) { return int(QDialog::Accepted); });
+    QTest::ignoreMessage(QtWarningMsg, " - no single clip/sequence that takes edits. can't import");
+    fixture.d()->onImport();
+    QCOMPARE(fixture.calls.pending(), 1);
 }
 
 void TestLoggingPanelImport::drops_data()
