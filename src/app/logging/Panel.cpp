@@ -531,22 +531,6 @@ void Panel::PanelPrivate::onCustomContextMenuRequested(const QPoint &pt)
     delete menu;
 }
 
-// Import and export through the panel are wired by the exchange dialogs; until then the menu's
-// actions and dropped files change nothing.
-void Panel::PanelPrivate::onFilesDropped(const QList<QUrl> &urls)
-{
-    qCDebug(lcLibrary) << "Logging::Panel: files dropped" << urls;
-}
-
-void Panel::PanelPrivate::onImport() { }
-
-void Panel::PanelPrivate::doImport(const QString &filePath)
-{
-    qCDebug(lcLibrary) << "Logging::Panel: import of" << filePath;
-}
-
-void Panel::PanelPrivate::onExport() { }
-
 // ---------------------------------------------------------------------------------------------
 // The panel: creation, wiring and configuration.
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "interchange/assetio/ImportOptions.h"
 #include "model/logging/LogList.h"
 #include "model/logging/LoggingModel.h"
 #include "model/logging/LoggingSortModel.h"
 #include "model/sequences/Sequence.h"
+#include "records/logentries/Marker.h"
 #include "ui/textzoom/TextZoom.h"
 
 #include <QList>
@@ -118,6 +120,14 @@ public:
     void setAllowOrdering(bool allow);
     void setLoggingEntryTimeout(int milliseconds);
     void setShortcutsEnabled(bool enabled);
+
+    // Adds the records to the shown sequence as undoable commands, one undo step for the lot,
+    // after fitting them to it; the added rows end up selected. Nothing while read-only or when
+    // no single sequence is shown.
+    void importLogEntries(QList<Qorm::LogEntryData> entries, AssetIO::ImportOptions options);
+    // The markers become log entries at their times, in their colours (the default marker colour
+    // when they have none) with their comments.
+    void importMarkers(QList<Qorm::OldCaptureMarker> markers, AssetIO::ImportOptions options);
 
     class PanelPrivate;
     // The private half, for the code that shares it and for tests.

@@ -1,6 +1,8 @@
 #include "ui/modal/ModalCalls.h"
 
+#include <QDialog>
 #include <QDrag>
+#include <QFileDialog>
 #include <QMenu>
 
 ModalCalls::~ModalCalls() = default;
@@ -24,6 +26,21 @@ Qt::DropAction ModalCalls::drag(QDrag *drag, Qt::DropActions supported, Qt::Drop
 QAction *ModalCalls::menu(QMenu *menu, const QPoint &globalPosition)
 {
     return menu->exec(globalPosition);
+}
+
+QString ModalCalls::openFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+QString ModalCalls::saveFileName(QWidget *parent, const QString &caption, const QString &path, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, path, filter);
+}
+
+int ModalCalls::exec(QDialog *dialog)
+{
+    return dialog->exec();
 }
 
 ModalCalls *ModalCalls::real()

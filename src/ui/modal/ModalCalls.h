@@ -5,6 +5,7 @@
 #include <Qt>
 
 class QAction;
+class QDialog;
 class QDrag;
 class QMenu;
 class QPoint;
@@ -37,6 +38,12 @@ public:
     // Shows the menu at the global position (QMenu::exec) until the user picks an action, which
     // is triggered, or closes it; the action picked, or null.
     virtual QAction *menu(QMenu *menu, const QPoint &globalPosition);
+    // QFileDialog::getOpenFileName: the file chosen, or empty when the user cancelled.
+    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter);
+    // QFileDialog::getSaveFileName: the path chosen, or empty when the user cancelled.
+    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &path, const QString &filter);
+    // Runs a dialog the widget made (QDialog::exec) and gives its result.
+    virtual int exec(QDialog *dialog);
 
     // The calls that show real windows.
     static ModalCalls *real();

@@ -1,6 +1,7 @@
 #include "ScriptedModalCalls.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
 
 void ScriptedModalCalls::clear()
@@ -13,6 +14,9 @@ void ScriptedModalCalls::clear()
     m_menus.clear();
     m_menuPositions.clear();
     m_unexpected.clear();
+    m_files.clear();
+    m_fileDialogs.clear();
+    m_dialogs.clear();
 }
 
 QMessageBox::StandardButton ScriptedModalCalls::messageBox(const MessageBox &box)
@@ -61,4 +65,32 @@ QAction *ScriptedModalCalls::menu(QMenu *menu, const QPoint &globalPosition)
     }
     m_unexpected << QStringLiteral("menu without \"%1\": %2").arg(choice, texts.join(QStringLiteral(", ")));
     return nullptr;
+}
+
+QString ScriptedModalCalls::fileDialog(const QString &caption, const QString &place, const QString &filter)
+{
+    m_fileDialogs << QStringList {caption, place, filter};
+    if (!m_files.isEmpty())
+        return m_files.takeFirst();
+    m_unexpected << QStringLiteral("file dialog \"%1\"").arg(caption);
+    return QString();
+}
+
+QString ScriptedModalCalls::openFileName(
+    QWidget *, const QString &caption, const QString &folder, const QString &filter)
+{
+    return fileDialog(caption, folder, filter);
+}
+
+QString ScriptedModalCalls::saveFileName(QWidget *, const QString &caption, const QString &path, const QString &filter)
+{
+    return fileDialog(caption, path, filter);
+}
+
+int ScriptedModalCalls::exec(QDialog *dialog)
+{
+    if (!m_dialogs.isEmpty())
+        return m_dialogs.takeFirst()(dialog);
+    m_unexpected << QStringLiteral("dialog \"%1\"").arg(dialog->windowTitle());
+    return QDialog::Rejected;
 }

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDrag>
 #include <QMenu>
 #include <QMimeData>
@@ -43,6 +44,8 @@ private slots:
     void realMenuTriggersPick();
     void scriptedMenu_data();
     void scriptedMenu();
+    void realDialogRuns();
+    void scriptedFilesAndDialogs();
 };
 
 void TestModalCalls::realBoxIsPlainText()
@@ -202,6 +205,41 @@ void TestModalCalls::scriptedMenu()
     QCOMPARE(calls.menuPositions(), QList<QPoint> {QPoint(3, 4)});
     QCOMPARE(calls.unexpected().size(), unexpected);
     QCOMPARE(calls.pending(), 0);
+}
+
+// A dialog the widget made runs until the user closes it, and gives its result.
+void TestModalCalls::realDialogRuns()
+{
+    QDialog dialog;
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.done(7); });
+    QCOMPARE(ModalCalls::real()->exec(&dialog), 7);
+}
+
+void TestModalCalls::scriptedFilesAndDialogs()
+{
+    ScriptedModalCalls calls;
+    calls.fileNext(QStringLiteral("/tmp/a b.csv"));
+    calls.fileNext(QString());
+    QCOMPARE(calls.openFileName(nullptr, "Import", "/home/", "*.*"), QStringLiteral("/tmp/a b.csv"));
+    QCOMPARE(calls.saveFileName(nullptr, "Export", "/home/x.csv", "*.csv"), QString());
+    QCOMPARE(
+        calls.fileDialogs(), (QList<QStringList> {{"Import", "/home/", "*.*"}, {"Export", "/home/x.csv", "*.csv"}}));
+
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Shown"));
+    QDialog *seen = nullptr;
+    calls.dialogNext([&seen](QDialog *given) {
+        seen = given;
+        return int(QDialog::Accepted);
+    });
+    QCOMPARE(calls.exec(&dialog), int(QDialog::Accepted));
+    QCOMPARE(seen, &dialog);
+    QCOMPARE(calls.pending(), 0);
+    QVERIFY(calls.unexpected().isEmpty());
+    // Unscripted: cancelled, and reported.
+    QCOMPARE(calls.openFileName(nullptr, "Import", "/", "*.*"), QString());
+    QCOMPARE(calls.exec(&dialog), int(QDialog::Rejected));
+    QCOMPARE(calls.unexpected().size(), 2);
 }
 
 QTEST_MAIN(TestModalCalls)

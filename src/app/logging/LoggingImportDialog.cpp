@@ -1,0 +1,430 @@
+#include "app/logging/LoggingImportDialog.h"
+#include "LibraryLogging.h"
+#include "app/logging/LoggingImportDialogPrivate.h"
+#include "interchange/assetio/LogReaders.h"
+#include "interchange/assetio/MetaDataImport.h"
+#include "ui/customui/CustomUI.h"
+#include "ui/modal/ModalCalls.h"
+#include "util/settings/Settings.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// How long typing must pause before a typed path is read.
+constexpr int TypingPauseMs = 500;
+
+QString formText(const char *text)
+{
+    return QCoreApplication::translate("LoggingImport", text);
+}
+
+Settings::Key typeGroup(AssetIO::ImportExportType type)
+{
+    const Settings::Key group("log-import");
+    switch (type) {
+    case AssetIO::ImportExportLogEntries:
+        return group + Settings::Key("logentries");
+    case AssetIO::ImportExportMarkers:
+        return group + Settings::Key("markers");
+    default:
+        return group;
+    }
+}
+
+QString desktopFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + QDir::separator();
+}
+
+} // namespace
+
+using Private = LoggingImportDialog::LoggingImportDialogPrivate;
+
+Private::LoggingImportDialogPrivate(LoggingImportDialog *dialog)
+    : QObject(dialog)
+    , q(dialog)
+{
+}
+
+void Private::buildForm()
+{
+    if (q->objectName().isEmpty())
+        q->setObjectName(QStringLiteral("LoggingImport"));
+    q->resize(418, 419);
+    q->setWindowTitle(formText("Dialog"));
+    auto *layout = new QVBoxLayout(q);
+
+    auto *label = new QLabel(formText("Import from:"), q);
+    label->setObjectName(QStringLiteral("label"));
+    layout->addWidget(label);
+    auto *pathRow = new QHBoxLayout;
+    lineEdit_ImportPath = new QLineEdit(q);
+    lineEdit_ImportPath->setObjectName(QStringLiteral("lineEdit_ImportPath"));
+    lineEdit_ImportPath->setAccessibleName(formText("Import from"));
+    label->setBuddy(lineEdit_ImportPath);
+    pathRow->addWidget(lineEdit_ImportPath);
+    pushButton_ImportPath = new QPushButton(formText("Folder"), q);
+    pushButton_ImportPath->setObjectName(QStringLiteral("pushButton_ImportPath"));
+    pathRow->addWidget(pushButton_ImportPath);
+    layout->addLayout(pathRow);
+
+    auto *label3 = new QLabel(formText("Import as:"), q);
+    label3->setObjectName(QStringLiteral("label_3"));
+    layout->addWidget(label3);
+    auto radio = [&](const char *name, const char *text) {
+        auto *button = new QRadioButton(formText(text), q);
+        button->setObjectName(QLatin1String(name));
+        layout->addWidget(button);
+        return button;
+    };
+    radioButton_XML = radio("radioButton_XML", "XML");
+    radioButton_CSV = radio("radioButton_CSV", "CSV");
+    radioButton_Transcript = radio("radioButton_Transcript", "Transcript");
+    radioButton_avidSubtitle = radio("radioButton_avidSubtitle", "Avid Subtitle ");
+    radioButton_avidMarkers = radio("radioButton_avidMarkers", "Avid Markers ");
+    radioButton_avidLogExchange = radio("radioButton_avidLogExchange", "Avid Log Exchange (ALE)");
+
+    auto *label2 = new QLabel(formText("Summary:"), q);
+    label2->setObjectName(QStringLiteral("label_2"));
+    layout->addWidget(label2);
+    plainTextEdit = new QPlainTextEdit(q);
+    plainTextEdit->setObjectName(QStringLiteral("plainTextEdit"));
+    plainTextEdit->setMinimumSize(400, 150);
+    plainTextEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    plainTextEdit->setReadOnly(true);
+    plainTextEdit->setAccessibleName(formText("Summary"));
+    label2->setBuddy(plainTextEdit);
+    layout->addWidget(plainTextEdit);
+
+    auto *label4 = new QLabel(formText("Options:"), q);
+    label4->setObjectName(QStringLiteral("label_4"));
+    layout->addWidget(label4);
+    checkBox_replaceExisting = new QCheckBox(formText("Replace existing entries with matching timecode"), q);
+    checkBox_replaceExisting->setObjectName(QStringLiteral("checkBox_replaceExisting"));
+    layout->addWidget(checkBox_replaceExisting);
+    checkBox_absolute = new QCheckBox(formText("Treat timecodes as absolute values"), q);
+    checkBox_absolute->setObjectName(QStringLiteral("checkBox_absolute"));
+    checkBox_absolute->setToolTip(formText(
+        "Uncheck this option if the timecodes in the file being imported are relative to the start of the clip"));
+    layout->addWidget(checkBox_absolute);
+
+    buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, q);
+    buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    layout->addWidget(buttonBox);
+    connect(buttonBox, &QDialogButtonBox::accepted, q, &QDialog::accept);
+    connect(buttonBox, &QDialogButtonBox::rejected, q, &QDialog::reject);
+    buttonBox->button(QDialogButtonBox::Ok)->setText(formText("Import"));
+
+    readTimer = new QTimer(this);
+    readTimer->setObjectName(QStringLiteral("readTimer"));
+    readTimer->setSingleShot(true);
+    readTimer->setInterval(TypingPauseMs);
+    connect(readTimer, &QTimer::timeout, this, &Private::onTypingPaused);
+}
+
+AssetIO::ImportExportFormat Private::formatInForce() const
+{
+    const QList<QPair<QRadioButton *, AssetIO::ImportExportFormat>> table {{radioButton_XML, AssetIO::ImportExportXML},
+        {radioButton_CSV, AssetIO::ImportExportCSV}, {radioButton_Transcript, AssetIO::ImportExportTranscript},
+        {radioButton_avidSubtitle, AssetIO::ImportExportAvidSubtitle},
+        {radioButton_avidMarkers, AssetIO::ImportExportAvidMarkers},
+        {radioButton_avidLogExchange, AssetIO::ImportExportAvidLogExchange}};
+    for (const auto &row : table) {
+        if (row.first->isChecked())
+            return row.second;
+    }
+    return AssetIO::ImportExportInvalid;
+}
+
+QList<Qorm::CustomMetaDataFieldData> Private::customFields() const
+{
+    if (fieldSource)
+        return fieldSource();
+    return CustomUI::instance()->configuration().fields(Qorm::CustomMetaDataFieldData::Logs);
+}
+
+void Private::checkFormatForSuffix(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("csv")) {
+        radioButton_CSV->setChecked(true);
+    } else if (suffix == QLatin1String("xml")) {
+        radioButton_XML->setChecked(true);
+    } else if (suffix == QLatin1String("ale")) {
+        radioButton_avidLogExchange->setChecked(true);
+    } else if (suffix == QLatin1String("txt") && radioButton_Transcript->isEnabled()) {
+        radioButton_Transcript->setChecked(true);
+        // Only regular files: opening a FIFO or device could wait for ever.
+        if (!QFileInfo(path).isFile())
+            return;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        if (AssetIO::looksLikeAvidSubtitle(file.read(AssetIO::AvidSubtitleHeadSize)))
+            radioButton_avidSubtitle->setChecked(true);
+    }
+}
+
+void Private::setPath(const QString &path)
+{
+    readTimer->stop();
+    if (lineEdit_ImportPath->text() != path)
+        lineEdit_ImportPath->setText(path);
+    checkFormatForSuffix(path.trimmed());
+    onImportFormatChanged();
+}
+
+QString Private::readFile(const QString &path, QByteArray &bytes) const
+{
+    if (path.isEmpty())
+        return tr("No import file specified.");
+    const QFileInfo info(path);
+    if (!QFile::exists(path))
+        return tr("The file %1 does not exist.").arg(path);
+    const QString suffix = info.suffix().toLower();
+    static const QStringList documents {"doc", "docx", "pdf", "rtf", "odf"};
+    static const QStringList spreadsheets {"xls", "xlsx", "ods"};
+    if (documents.contains(suffix))
+        return tr("The file %1 looks like a document.\n\nTry putting the document contents into a txt file and "
+                  "re-importing.")
+            .arg(path);
+    if (spreadsheets.contains(suffix))
+        return tr("The file %1 looks like a spreadsheet.\n\nTry exporting the contents into a csv file and "
+                  "re-importing.")
+            .arg(path);
+    // Folders, pipes and devices are no files to import; a pipe or device might never end.
+    if (!info.isFile())
+        return tr("The file %1 is not a regular file.").arg(path);
+    if (info.size() > LoggingImportDialog::MaxFileSize)
+        return tr("The file %1 is too large to import (more than %2 MiB).")
+            .arg(path)
+            .arg(LoggingImportDialog::MaxFileSize / (1024 * 1024));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return tr("The file %1 could not be opened.").arg(path);
+    // The file may grow after the size check.
+    bytes = file.read(LoggingImportDialog::MaxFileSize + 1);
+    if (bytes.size() > LoggingImportDialog::MaxFileSize) {
+        bytes.clear();
+        return tr("The file %1 is too large to import (more than %2 MiB).")
+            .arg(path)
+            .arg(LoggingImportDialog::MaxFileSize / (1024 * 1024));
+    }
+    if (bytes.isEmpty())
+        return tr("The file %1 was empty.").arg(path);
+    return QString();
+}
+
+QString Private::rekeyCustomData()
+{
+    const QList<Qorm::CustomMetaDataFieldData> fields = customFields();
+    QList<Qorm::LogEntryData> rekeyed;
+    for (Qorm::LogEntryData entry : qAsConst(readList)) {
+        QMap<QString, QVariant> keyed;
+        const QMap<QString, QVariant> found = entry.customData();
+        QStringList unmapped;
+        for (auto it = found.cbegin(); it != found.cend(); ++it) {
+            qCDebug(lcLibrary) << "checking mapping for:" << it.key();
+            bool matched = false;
+            for (const Qorm::CustomMetaDataFieldData &field : fields) {
+                if (field.name() == it.key()) {
+                    keyed.insert(field.key(), it.value());
+                    matched = true;
+                }
+            }
+            if (!matched)
+                unmapped << it.key();
+        }
+        entry.setCustomData(keyed);
+        for (const QString &name : qAsConst(unmapped))
+            warnings << tr("No import mapping for field '%1' to Qorm custom log entry meta data field.").arg(name);
+        rekeyed << entry;
+    }
+    readList = rekeyed;
+    return QString();
+}
+
+void Private::onImportFormatChanged()
+{
+    readList.clear();
+    warnings.clear();
+    const QString path = lineEdit_ImportPath->text().trimmed();
+    QByteArray bytes;
+    const QString error = readFile(path, bytes);
+    if (!error.isEmpty()) {
+        plainTextEdit->setPlainText(error);
+        return;
+    }
+    const AssetIO::ImportExportFormat format = formatInForce();
+    const AssetIO::LogEntryReader reader = AssetIO::logEntryReader(importType, format);
+    if (!reader) {
+        qCWarning(lcLibrary) << "no reader for import format" << format << "of type" << importType;
+        plainTextEdit->setPlainText(AssetIO::readerMissingError(format));
+        return;
+    }
+    readList = reader(bytes);
+    if (!readList.isEmpty())
+        rekeyCustomData();
+
+    QString countLine;
+    if (importType == AssetIO::ImportExportMarkers) {
+        //: %n is the number of markers (0 or more)
+        countLine = tr("Read %n marker(s)", "", readList.size());
+    } else if (importType == AssetIO::ImportExportLogEntries) {
+        //: %n is the number of log entries (0 or more)
+        countLine = tr("Read %n log entries", "", readList.size());
+    }
+    QString summary = QStringLiteral("Summary of results for ") + path + QStringLiteral("\n\n") + countLine
+        + QStringLiteral("\n\n");
+    if (!warnings.isEmpty()) {
+        summary += QStringLiteral("\n") + tr("Import warnings:\n");
+        for (const QString &warning : qAsConst(warnings))
+            summary += warning + QStringLiteral("\n");
+    }
+    plainTextEdit->setPlainText(summary);
+}
+
+void Private::onSelectImportPath()
+{
+    QString start = lineEdit_ImportPath->text().trimmed();
+    if (start.isEmpty())
+        start = desktopFolder();
+    const QString chosen
+        = ModalCalls::orReal(modalCalls)->openFileName(nullptr, tr("Import"), start, QStringLiteral("*.*"));
+    if (!chosen.isEmpty())
+        setPath(chosen);
+}
+
+void Private::onImportPathEdited(const QString &)
+{
+    // The field keeps what is typed, blanks included, so that paths with blanks can be typed;
+    // the path read is the trimmed text. Each keystroke restarts the wait: the file is read
+    // once typing pauses.
+    readTimer->start();
+}
+
+void Private::onTypingPaused()
+{
+    checkFormatForSuffix(lineEdit_ImportPath->text().trimmed());
+    onImportFormatChanged();
+}
+
+LoggingImportDialog::LoggingImportDialog(QWidget *parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+    , d(new LoggingImportDialogPrivate(this))
+{
+    d->buildForm();
+    adjustSize();
+}
+
+LoggingImportDialog::~LoggingImportDialog() = default;
+
+void LoggingImportDialog::setModalCalls(ModalCalls *calls)
+{
+    d->modalCalls = calls;
+}
+
+void LoggingImportDialog::setCustomFieldSource(const std::function<QList<Qorm::CustomMetaDataFieldData>()> &source)
+{
+    d->fieldSource = source;
+}
+
+void LoggingImportDialog::setImportType(AssetIO::ImportExportType type)
+{
+    const bool logEntries = type == AssetIO::ImportExportLogEntries;
+    setWindowTitle(logEntries ? tr("Log Entries Import") : tr("Markers Import"));
+    d->importType = type;
+
+    for (QAbstractButton *button : d->formatGroup.buttons())
+        d->formatGroup.removeButton(button);
+    d->formatGroup.addButton(d->radioButton_XML, AssetIO::ImportExportXML);
+    d->formatGroup.addButton(d->radioButton_CSV, AssetIO::ImportExportCSV);
+    if (logEntries) {
+        d->formatGroup.addButton(d->radioButton_Transcript, AssetIO::ImportExportTranscript);
+        d->formatGroup.addButton(d->radioButton_avidSubtitle, AssetIO::ImportExportAvidSubtitle);
+        d->formatGroup.addButton(d->radioButton_avidLogExchange, AssetIO::ImportExportAvidLogExchange);
+    } else {
+        d->formatGroup.addButton(d->radioButton_avidMarkers, AssetIO::ImportExportAvidMarkers);
+    }
+    for (QRadioButton *button :
+        {d->radioButton_Transcript, d->radioButton_avidSubtitle, d->radioButton_avidLogExchange}) {
+        button->setVisible(logEntries);
+        button->setEnabled(logEntries);
+    }
+    d->radioButton_avidMarkers->setVisible(!logEntries);
+    d->radioButton_avidMarkers->setEnabled(!logEntries);
+    d->formatGroup.setExclusive(true);
+
+    const Settings::Key group = typeGroup(type);
+    Settings *settings = Settings::instance();
+    int format = settings->value(group + Settings::Key("format"), AssetIO::ImportExportXML).toInt();
+    if (!d->formatGroup.button(format)) {
+        qCWarning(lcLibrary) << "ImportFormat" << format << "not available.  Falling back to default:";
+        format = AssetIO::ImportExportXML;
+    }
+    d->formatGroup.button(format)->setChecked(true);
+
+    const QString folder = settings->value(group + Settings::Key("folder"), QString()).toString();
+    if (!folder.isEmpty())
+        d->setPath(folder);
+    else
+        d->lineEdit_ImportPath->setText(desktopFolder());
+
+    const AssetIO::ImportOptions defaults;
+    d->checkBox_replaceExisting->setChecked(
+        settings->value(group + Settings::Key("replace-existing"), defaults.replaceExisting).toBool());
+    d->checkBox_absolute->setChecked(
+        settings->value(group + Settings::Key("absolute"), defaults.absoluteTimecodes).toBool());
+
+    connect(&d->formatGroup, QOverload<int>::of(&QButtonGroup::buttonClicked), d,
+        &LoggingImportDialogPrivate::onImportFormatChanged, Qt::UniqueConnection);
+    connect(d->pushButton_ImportPath, &QPushButton::clicked, d, &LoggingImportDialogPrivate::onSelectImportPath,
+        Qt::UniqueConnection);
+    connect(d->lineEdit_ImportPath, &QLineEdit::textEdited, d, &LoggingImportDialogPrivate::onImportPathEdited,
+        Qt::UniqueConnection);
+}
+
+void LoggingImportDialog::setImportPath(const QString &path)
+{
+    d->setPath(path);
+}
+
+void LoggingImportDialog::accept()
+{
+    d->acceptedList = d->readList;
+    const Settings::Key group = typeGroup(d->importType);
+    Settings *settings = Settings::instance();
+    settings->setValue(group + Settings::Key("format"), static_cast<int>(d->formatInForce()));
+    settings->setValue(group + Settings::Key("folder"), d->lineEdit_ImportPath->text().trimmed());
+    settings->setValue(group + Settings::Key("replace-existing"), d->checkBox_replaceExisting->isChecked());
+    settings->setValue(group + Settings::Key("absolute"), d->checkBox_absolute->isChecked());
+    QDialog::accept();
+}
+
+QList<Qorm::LogEntryData> LoggingImportDialog::entries() const
+{
+    return d->acceptedList;
+}
+
+AssetIO::ImportOptions LoggingImportDialog::importOptions() const
+{
+    AssetIO::ImportOptions options;
+    options.replaceExisting = d->checkBox_replaceExisting->isChecked();
+    options.absoluteTimecodes = d->checkBox_absolute->isChecked();
+    return options;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "interchange/assetio/ImportOptions.h"
+#include "records/logentries/LogEntryData.h"
+#include "records/metadata/CustomMetaDataFieldData.h"
+
+#include <QDialog>
+#include <QList>
+
+#include <functional>
+
+class ModalCalls;
+
+// The modal dialog in which the user names a log-entry or marker file and its format, sees what
+// it holds and sets the import options. It reads files but changes no log: on "Import" it keeps
+// what it read for the caller. Call setImportType first, then setImportPath when the caller
+// already has a path.
+class LoggingImportDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    class LoggingImportDialogPrivate;
+
+    // Larger files are refused, not read.
+    static constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+
+    explicit LoggingImportDialog(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
+    ~LoggingImportDialog() override;
+
+    // The file chooser goes through the calls given (the real ones when null).
+    void setModalCalls(ModalCalls *calls);
+    // The custom fields that take the file's custom values; by default those of the current
+    // template that extend log entries.
+    void setCustomFieldSource(const std::function<QList<Qorm::CustomMetaDataFieldData>()> &source);
+
+    void setImportType(AssetIO::ImportExportType type);
+    void setImportPath(const QString &path);
+
+    void accept() override;
+
+    // What was read when the user pressed "Import"; empty before and after a cancel.
+    QList<Qorm::LogEntryData> entries() const;
+    AssetIO::ImportOptions importOptions() const;
+
+private:
+    LoggingImportDialogPrivate *d;
+};

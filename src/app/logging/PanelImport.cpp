@@ -1,0 +1,178 @@
+#include "LibraryLogging.h"
+#include "Panel.h"
+#include "PanelPrivate.h"
+#include "app/logging/LoggingImportDialog.h"
+#include "interchange/assetio/ImportFilter.h"
+#include "model/logging/QormCmdAddLog.h"
+#include "model/logging/QormCmdUpdateLog.h"
+#include "model/markers/MarkerDefaults.h"
+#include "model/undo/QormUndoStack.h"
+#include "ui/customui/MetaDataExportDialog.h"
+#include "ui/modal/ModalCalls.h"
+
+#include <QItemSelection>
+#include <QItemSelectionModel>
+
+#include <memory>
+
+namespace Logging {
+
+namespace {
+
+bool sameTimes(const Qorm::LogEntryData &a, const Qorm::LogEntryData &b)
+{
+    return a.inTime() == b.inTime() && a.outTime() == b.outTime();
+}
+
+// Updates the entry at R's times from R; false when no entry of the table sits there.
+bool replaceEntry(Panel::PanelPrivate *d, const Qorm::LogEntryData &record)
+{
+    const QModelIndex index = d->model->indexForEntry(record.inTime(), record.outTime());
+    const LogListEntry *entry = index.isValid() ? d->model->entry(index) : nullptr;
+    if (!entry || entry->in(-1) != record.inTime() || entry->out(-1) != record.outTime())
+        return false;
+    const int id = entry->id();
+    QormUndoStack *stack = QormUndoStack::instance();
+    // The event is not imported: a replaced entry loses its event.
+    stack->push(new QormCmdUpdateLog(id, record.name(), QString(), record.comment()));
+    stack->push(new QormCmdUpdateLog(id, record.rating(), record.color()));
+    const QMap<QString, QVariant> custom = record.customData();
+    for (auto it = custom.cbegin(); it != custom.cend(); ++it)
+        stack->push(new QormCmdUpdateLog(id, it.key(), it.value()));
+    return true;
+}
+
+// Fits the records to the shown sequence and pushes them as commands, one undo step for the
+// lot; the added rows end up selected.
+void importRecords(
+    Panel::PanelPrivate *d, const QList<Qorm::LogEntryData> &records, AssetIO::ImportOptions options, bool markers)
+{
+    const Qorm::SequencePtr sequence = d->sequence;
+    const QList<Qorm::LogEntryData> existing = d->model->allEntries(sequence->logID());
+    const Media::TimecodePeriod period(sequence->timecodeStart(), sequence->timecodeEnd());
+    const QList<Qorm::LogEntryData> kept = AssetIO::filterLogEntries(records, existing, options, period);
+    if (kept.isEmpty())
+        return;
+
+    QormUndoStack *stack = QormUndoStack::instance();
+    d->batchAdding = true;
+    d->batchAddedIDs.clear();
+    const bool macro = kept.size() > 1;
+    if (macro)
+        stack->beginMacro(markers ? Panel::tr("Import Markers") : Panel::tr("Import Logs"));
+    for (Qorm::LogEntryData record : kept) {
+        if (markers && !record.color().isValid())
+            record.setColor(Markers::defaultMarkerColor());
+        bool replaced = false;
+        if (options.replaceExisting) {
+            for (const Qorm::LogEntryData &there : existing) {
+                if (sameTimes(there, record) && replaceEntry(d, record))
+                    replaced = true;
+            }
+        }
+        if (replaced)
+            continue;
+        // The preview's picture belongs to no imported entry.
+        record.setThumbnailID(QStringLiteral("_pending_"));
+        stack->push(new QormCmdAddLog(LogListEntry(record)));
+    }
+    if (macro)
+        stack->endMacro();
+    d->batchAdding = false;
+
+    QItemSelectionModel *selection = d->loggingTableView->selectionModel();
+    selection->clearSelection();
+    QItemSelection added;
+    for (int id : qAsConst(d->batchAddedIDs)) {
+        const QModelIndex shown = d->sortModel->mapFromSource(d->model->indexForEntry(id, ColumnIn));
+        if (shown.isValid())
+            added.merge(QItemSelection(shown, shown), QItemSelectionModel::Select);
+    }
+    selection->select(added, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+} // namespace
+
+void Panel::importLogEntries(QList<Qorm::LogEntryData> entries, AssetIO::ImportOptions options)
+{
+    if (d->readOnly || !d->sequence)
+        return;
+    qCDebug(lcLibrary) << "entries:" << entries.size();
+    importRecords(d, entries, options, false);
+}
+
+void Panel::importMarkers(QList<Qorm::OldCaptureMarker> markers, AssetIO::ImportOptions options)
+{
+    if (d->readOnly || !d->sequence)
+        return;
+    qCDebug(lcLibrary) << "markers:" << markers.size();
+    QList<Qorm::LogEntryData> records;
+    for (const Qorm::OldCaptureMarker &marker : qAsConst(markers))
+        records << Qorm::LogEntryData(marker.time(), marker.comment(), marker.color());
+    importRecords(d, records, options, true);
+}
+
+void Panel::PanelPrivate::onFilesDropped(const QList<QUrl> &urls)
+{
+    qCDebug(lcLibrary) << "files dropped:" << urls;
+    if (readOnly) {
+        qCWarning(lcLibrary) << " - readonly. can't import";
+        return;
+    }
+    if (!sequence && sequences.isEmpty()) {
+        qCWarning(lcLibrary) << " - no clip/sequence. can't import";
+        return;
+    }
+    if (urls.size() == 1 && urls.first().isLocalFile())
+        doImport(urls.first().toLocalFile());
+}
+
+void Panel::PanelPrivate::onImport()
+{
+    qCDebug(lcLibrary) << "Import";
+    doImport(QString());
+}
+
+void Panel::PanelPrivate::doImport(const QString &filePath)
+{
+    qCDebug(lcLibrary) << "Import";
+    // What the user accepted could not be added: ask for no file then.
+    if (readOnly || !sequence) {
+        qCWarning(lcLibrary) << " - no single clip/sequence that takes edits. can't import";
+        return;
+    }
+    auto dialog = std::make_unique<LoggingImportDialog>();
+    dialog->setModalCalls(modalCalls);
+    dialog->setImportType(AssetIO::ImportExportLogEntries);
+    if (!filePath.isEmpty())
+        dialog->setImportPath(filePath);
+    if (ModalCalls::orReal(modalCalls)->exec(dialog.get()) != QDialog::Accepted)
+        return;
+    owner->importLogEntries(dialog->entries(), dialog->importOptions());
+}
+
+void Panel::PanelPrivate::onExport()
+{
+    qCDebug(lcLibrary) << "LoggingPanel::Export";
+    const LogListEntryList selected = owner->currentEntryList();
+    if (selected.isEmpty())
+        return;
+    QString baseName;
+    QList<Qorm::LogEntryData> records;
+    if (sequence && sequence->isValid()) {
+        baseName = sequence->name();
+        for (const LogListEntry &entry : selected)
+            records << entry.data(sequence->logID());
+    } else if (!sequences.isEmpty()) {
+        baseName = QStringLiteral("capture");
+        for (const LogListEntry &entry : selected)
+            records << entry.data(-1);
+    }
+    auto dialog = std::make_unique<MetaDataExportDialog>();
+    dialog->setExportBaseName(baseName + QStringLiteral("_logentries"));
+    dialog->setLogEntries(records);
+    dialog->init();
+    ModalCalls::orReal(modalCalls)->exec(dialog.get());
+}
+
+} // namespace Logging

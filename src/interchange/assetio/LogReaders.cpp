@@ -1,0 +1,61 @@
+#include "interchange/assetio/LogReaders.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPair>
+
+namespace AssetIO {
+
+namespace {
+
+using ReaderKey = QPair<int, int>;
+
+struct Readers
+{
+    QMutex mutex;
+    QHash<ReaderKey, LogEntryReader> readers;
+};
+
+Readers &readers()
+{
+    static Readers instance;
+    return instance;
+}
+
+} // namespace
+
+void setLogEntryReader(ImportExportType type, ImportExportFormat format, const LogEntryReader &reader)
+{
+    Readers &r = readers();
+    const QMutexLocker lock(&r.mutex);
+    if (reader)
+        r.readers.insert(ReaderKey(type, format), reader);
+    else
+        r.readers.remove(ReaderKey(type, format));
+}
+
+LogEntryReader logEntryReader(ImportExportType type, ImportExportFormat format)
+{
+    Readers &r = readers();
+    const QMutexLocker lock(&r.mutex);
+    return r.readers.value(ReaderKey(type, format));
+}
+
+void clearLogEntryReaders()
+{
+    Readers &r = readers();
+    const QMutexLocker lock(&r.mutex);
+    r.readers.clear();
+}
+
+bool looksLikeAvidSubtitle(const QByteArray &head)
+{
+    QByteArray text = head.left(AvidSubtitleHeadSize);
+    const int zero = text.indexOf('\0');
+    if (zero >= 0)
+        text.truncate(zero);
+    return QString::fromUtf8(text).toLower().contains(QLatin1String("begin subtitles"));
+}
+
+} // namespace AssetIO

@@ -1,0 +1,42 @@
+#include "ui/customui/MetaDataExportDialog.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+MetaDataExportDialog::MetaDataExportDialog(QWidget *parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+{
+    setObjectName(QStringLiteral("MetaDataExportDialog"));
+    auto *layout = new QVBoxLayout(this);
+    m_summary = new QLabel(this);
+    m_summary->setObjectName(QStringLiteral("label_summary"));
+    m_summary->setWordWrap(true);
+    layout->addWidget(m_summary);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, Qt::Horizontal, this);
+    buttons->setObjectName(QStringLiteral("buttonBox"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+void MetaDataExportDialog::setExportBaseName(const QString &name)
+{
+    if (!name.isEmpty())
+        m_baseName = name;
+}
+
+void MetaDataExportDialog::setLogEntries(const QList<Qorm::LogEntryData> &entries)
+{
+    m_logEntries = entries;
+    setWindowTitle(tr("Markers Export"));
+}
+
+void MetaDataExportDialog::init()
+{
+    //: %n is the number of log entries to export, %1 the proposed file name
+    m_summary->setText(tr("%n log entries would be exported as %1.\n\nNo export format is available in this "
+                          "version, so nothing can be written.",
+        "", m_logEntries.size())
+                           .arg(m_baseName));
+    adjustSize();
+}

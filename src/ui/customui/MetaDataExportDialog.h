@@ -1,0 +1,34 @@
+#pragma once
+
+#include "records/logentries/LogEntryData.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class QLabel;
+
+// The dialog that exports metadata records to a file. So far it takes the records and the
+// proposed file name and tells the user that no export format is available in this version;
+// the formats and the writing join it later.
+class MetaDataExportDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit MetaDataExportDialog(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
+
+    // The base of the proposed file name; an empty text is ignored.
+    void setExportBaseName(const QString &name);
+    QString exportBaseName() const { return m_baseName; }
+    // Exports these log-entry records.
+    void setLogEntries(const QList<Qorm::LogEntryData> &entries);
+    QList<Qorm::LogEntryData> logEntries() const { return m_logEntries; }
+    // Prepares the dialog once its inputs are set.
+    void init();
+
+private:
+    QString m_baseName;
+    QList<Qorm::LogEntryData> m_logEntries;
+    QLabel *m_summary = nullptr;
+};

@@ -1,0 +1,440 @@
+#include "ScriptedModalCalls.h"
+
+#include "app/logging/LoggingImportDialog.h"
+#include "interchange/assetio/LogReaders.h"
+#include "interchange/assetio/MetaDataImport.h"
+#include "util/settings/Settings.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using namespace AssetIO;
+
+namespace {
+
+const char *const settingPaths[] = {"log-import/logentries/format", "log-import/logentries/folder",
+    "log-import/logentries/replace-existing", "log-import/logentries/absolute", "log-import/markers/format",
+    "log-import/markers/folder", "log-import/markers/replace-existing", "log-import/markers/absolute"};
+
+QVariant setting(const char *path)
+{
+    return Settings::instance()->value(Settings::Key(path));
+}
+
+// A reader that gives one entry per line of the file, named by the line.
+QList<Qorm::LogEntryData> linesReader(const QByteArray &bytes)
+{
+    QList<Qorm::LogEntryData> entries;
+    for (const QByteArray &line : bytes.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        Qorm::LogEntryData entry;
+        entry.setName(QString::fromUtf8(line), true);
+        entries << entry;
+    }
+    return entries;
+}
+
+struct Dialog
+{
+    explicit Dialog(ImportExportType type = ImportExportLogEntries)
+    {
+        dialog.setModalCalls(&calls);
+        dialog.setCustomFieldSource([this] { return fields; });
+        dialog.setImportType(type);
+    }
+    QLineEdit *path() const { return dialog.findChild<QLineEdit *>("lineEdit_ImportPath"); }
+    QString summary() const { return dialog.findChild<QPlainTextEdit *>("plainTextEdit")->toPlainText(); }
+    QRadioButton *radio(const QString &name) const { return dialog.findChild<QRadioButton *>(name); }
+    QCheckBox *box(const QString &name) const { return dialog.findChild<QCheckBox *>(name); }
+    QTimer *timer() const { return dialog.findChild<QTimer *>("readTimer"); }
+    QString checked() const
+    {
+        for (const char *name : {"radioButton_XML", "radioButton_CSV", "radioButton_Transcript",
+                 "radioButton_avidSubtitle", "radioButton_avidMarkers", "radioButton_avidLogExchange"}) {
+            if (radio(name)->isChecked())
+                return name;
+        }
+        return QString();
+    }
+    void press(QDialogButtonBox::StandardButton which)
+    {
+        dialog.findChild<QDialogButtonBox *>("buttonBox")->button(which)->click();
+    }
+
+    ScriptedModalCalls calls;
+    QList<Qorm::CustomMetaDataFieldData> fields;
+    LoggingImportDialog dialog;
+};
+
+} // namespace
+
+class TestLoggingImportDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void form();
+    void pathWithBlanks();
+    void formatFromSuffix_data();
+    void formatFromSuffix();
+    void failures_data();
+    void failures();
+    void specialFiles_data();
+    void specialFiles();
+    void typedPathReadOncePaused();
+    void fileChooser();
+    void customFieldsRekeyed();
+    void choicesKeptPerType();
+    void storedFormatNotOffered();
+    void cancelStoresNothing();
+    void acceptAfterEmptyFile();
+
+private:
+    QTemporaryDir m_dir;
+    QString file(const QString &name, const QByteArray &bytes);
+};
+
+QString TestLoggingImportDialog::file(const QString &name, const QByteArray &bytes)
+{
+    const QString path = m_dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void TestLoggingImportDialog::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    Settings::setConfFile(m_dir.filePath(QStringLiteral("zuredi.conf")));
+}
+
+void TestLoggingImportDialog::init()
+{
+    for (const char *path : settingPaths)
+        Settings::instance()->remove(Settings::Key(path));
+    clearLogEntryReaders();
+    for (ImportExportFormat format : {ImportExportXML, ImportExportCSV, ImportExportTranscript,
+             ImportExportAvidSubtitle, ImportExportAvidLogExchange})
+        setLogEntryReader(ImportExportLogEntries, format, linesReader);
+    setLogEntryReader(ImportExportMarkers, ImportExportAvidMarkers, linesReader);
+}
+
+void TestLoggingImportDialog::cleanup()
+{
+    clearLogEntryReaders();
+}
+
+void TestLoggingImportDialog::form()
+{
+    Dialog d;
+    QCOMPARE(d.dialog.objectName(), QStringLiteral("LoggingImport"));
+    QVERIFY(!d.path()->accessibleName().isEmpty());
+    QCOMPARE(d.dialog.findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok)->text(),
+        QStringLiteral("Import"));
+    QVERIFY(d.radio("radioButton_Transcript")->isEnabled());
+    QVERIFY(!d.radio("radioButton_avidMarkers")->isEnabled());
+    QCOMPARE(d.checked(), QStringLiteral("radioButton_XML"));
+    // Nothing stored: the desktop folder, nothing read, the default options.
+    QVERIFY(d.path()->text().endsWith(QDir::separator()));
+    QCOMPARE(d.summary(), QString());
+    QCOMPARE(d.box("checkBox_replaceExisting")->isChecked(), false);
+    QCOMPARE(d.box("checkBox_absolute")->isChecked(), true);
+
+    Dialog markers(ImportExportMarkers);
+    QCOMPARE(markers.dialog.windowTitle(), QStringLiteral("Markers Import"));
+    QVERIFY(!markers.radio("radioButton_Transcript")->isEnabled());
+    QVERIFY(markers.radio("radioButton_avidMarkers")->isEnabled());
+}
+
+void TestLoggingImportDialog::pathWithBlanks()
+{
+    const QString path = file(QStringLiteral("my log notes.csv"), "first\nsecond\n");
+    Dialog d;
+    d.dialog.setImportPath(QStringLiteral("  ") + path + QStringLiteral(" "));
+    QCOMPARE(d.checked(), QStringLiteral("radioButton_CSV"));
+    QCOMPARE(d.summary(), QStringLiteral("Summary of results for %1\n\nRead 2 log entries\n\n").arg(path));
+    d.press(QDialogButtonBox::Ok);
+    QCOMPARE(d.dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(d.dialog.entries().size(), 2);
+    QCOMPARE(d.dialog.entries()[1].name(), QStringLiteral("second"));
+    QCOMPARE(setting("log-import/logentries/folder").toString(), path);
+}
+
+void TestLoggingImportDialog::formatFromSuffix_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("checked");
+
+    const int entries = ImportExportLogEntries;
+    const int markers = ImportExportMarkers;
+    const QByteArray pad1000(1000, 'x');
+    const QByteArray pad1030(1030, 'x');
+    QTest::newRow("CSV upper case") << entries << "NOTES.CSV" << QByteArray("a\n") << "radioButton_CSV";
+    QTest::newRow("XML mixed case") << entries << "Notes.Xml" << QByteArray("a\n") << "radioButton_XML";
+    QTest::newRow("ALE upper case") << entries << "REEL.ALE" << QByteArray("a\n") << "radioButton_avidLogExchange";
+    QTest::newRow("text is a transcript")
+        << entries << "talk.TXT" << QByteArray("[00:01] hi\n") << "radioButton_Transcript";
+    QTest::newRow("subtitles at the start")
+        << entries << "subs.txt" << QByteArray("@ BEGIN Subtitles\n") << "radioButton_avidSubtitle";
+    QTest::newRow("subtitles before byte 1024")
+        << entries << "subs.txt" << QByteArray(pad1000 + "begin subtitles") << "radioButton_avidSubtitle";
+    QTest::newRow("subtitles across byte 1024")
+        << entries << "subs.txt" << QByteArray(pad1000 + "xxxxxxxxxxxxbegin subtitles") << "radioButton_Transcript";
+    QTest::newRow("subtitles after byte 1024")
+        << entries << "subs.txt" << QByteArray(pad1030 + "begin subtitles") << "radioButton_Transcript";
+    QTest::newRow("subtitles after a zero byte")
+        << entries << "subs.txt" << QByteArray("abc\0 begin subtitles", 21) << "radioButton_Transcript";
+    QTest::newRow("other suffix keeps the format") << entries << "notes.dat" << QByteArray("a\n") << "radioButton_XML";
+    QTest::newRow("markers: text changes nothing")
+        << markers << "subs.txt" << QByteArray("begin subtitles") << "radioButton_XML";
+    QTest::newRow("markers: ALE not offered") << markers << "reel.ale" << QByteArray("a\n") << "radioButton_XML";
+    QTest::newRow("markers: CSV") << markers << "m.csv" << QByteArray("a\n") << "radioButton_CSV";
+}
+
+void TestLoggingImportDialog::formatFromSuffix()
+{
+    QFETCH(int, type);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, checked);
+
+    const QString path = file(name, bytes);
+    Dialog d {ImportExportType(type)};
+    d.dialog.setImportPath(path);
+    QCOMPARE(d.checked(), checked);
+}
+
+void TestLoggingImportDialog::failures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("create");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("blanks only") << "   " << false << "No import file specified.";
+    QTest::newRow("missing") << "gone.csv" << false << "The file %1 does not exist.";
+    QTest::newRow("missing document") << "Notes.docx" << false << "The file %1 does not exist.";
+    QTest::newRow("document") << "Notes.DOCX" << true
+                              << "The file %1 looks like a document.\n\nTry putting the document contents into a "
+                                 "txt file and re-importing.";
+    QTest::newRow("spreadsheet") << "Sheet.ODS" << true
+                                 << "The file %1 looks like a spreadsheet.\n\nTry exporting the contents into a csv "
+                                    "file and re-importing.";
+    QTest::newRow("empty") << "empty.csv" << true << "The file %1 was empty.";
+}
+
+void TestLoggingImportDialog::failures()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, create);
+    QFETCH(QString, message);
+
+    QString path = name;
+    if (!name.trimmed().isEmpty())
+        path = create ? file(name, name == "empty.csv" ? QByteArray() : QByteArray("a\n")) : m_dir.filePath(name);
+    Dialog d;
+    d.dialog.setImportPath(path);
+    QCOMPARE(d.summary(), message.contains("%1") ? message.arg(path) : message);
+}
+
+void TestLoggingImportDialog::specialFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+
+    const QString notRegular = QStringLiteral("The file %1 is not a regular file.");
+    QTest::newRow("directory") << "directory" << notRegular;
+    QTest::newRow("FIFO") << "fifo" << notRegular;
+    QTest::newRow("FIFO named .txt") << "fifo.txt" << notRegular;
+    QTest::newRow("character device") << "device" << notRegular;
+    QTest::newRow("past the bound") << "large"
+                                    << QStringLiteral("The file %1 is too large to import (more than 64 MiB).");
+    QTest::newRow("at the bound") << "bound" << QStringLiteral("Summary of results for %1\n\nRead 2 log entries\n\n");
+    QTest::newRow("no reader for the format") << "noreader" << readerMissingError(ImportExportAvidLogExchange);
+}
+
+void TestLoggingImportDialog::specialFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+
+    QString path;
+    if (kind == "directory") {
+        path = m_dir.filePath("folder.csv");
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind.startsWith("fifo")) {
+        path = m_dir.filePath(kind + ".csv");
+        if (kind.endsWith(".txt"))
+            path = m_dir.filePath(kind);
+        QFile::remove(path);
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == "device") {
+        path = QStringLiteral("/dev/zero");
+    } else if (kind == "large" || kind == "bound") {
+        path = file(kind + ".csv", "a\n");
+        QFile f(path);
+        // Sparse: no disk space needed.
+        QVERIFY(f.resize(LoggingImportDialog::MaxFileSize + (kind == "large" ? 1 : 0)));
+    } else {
+        path = file("reel.ale", "a\n");
+        setLogEntryReader(ImportExportLogEntries, ImportExportAvidLogExchange, nullptr);
+    }
+    Dialog d;
+    d.dialog.setImportPath(path);
+    QCOMPARE(d.summary(), message.contains("%1") ? message.arg(path) : message);
+    d.press(QDialogButtonBox::Ok);
+    QVERIFY(d.dialog.entries().size() <= 2);
+}
+
+void TestLoggingImportDialog::typedPathReadOncePaused()
+{
+    const QString path = file(QStringLiteral("typed notes.csv"), "one\n");
+    Dialog d;
+    d.path()->clear();
+    QTest::keyClicks(d.path(), path);
+    // Nothing read while typing.
+    QCOMPARE(d.summary(), QString());
+    QVERIFY(d.timer()->isActive());
+    // A blank typed at the end stays in the field (the next keys may be a name with blanks),
+    // and the path read is the trimmed text.
+    QTest::keyClick(d.path(), Qt::Key_Space);
+    QCOMPARE(d.path()->text(), path + QLatin1Char(' '));
+    d.timer()->start(0);
+    QTRY_COMPARE(d.summary(), QStringLiteral("Summary of results for %1\n\nRead 1 log entries\n\n").arg(path));
+    QCOMPARE(d.checked(), QStringLiteral("radioButton_CSV"));
+    // A click on a format reads again at once.
+    d.radio("radioButton_Transcript")->click();
+    QCOMPARE(d.checked(), QStringLiteral("radioButton_Transcript"));
+    QVERIFY(d.summary().contains("Read 1 log entries"));
+}
+
+void TestLoggingImportDialog::fileChooser()
+{
+    const QString path = file(QStringLiteral("chosen.ale"), "a\nb\n");
+    Dialog d;
+    const QString before = d.path()->text();
+    d.calls.fileNext(QString());
+    d.dialog.findChild<QPushButton *>("pushButton_ImportPath")->click();
+    QCOMPARE(d.path()->text(), before);
+    d.calls.fileNext(path);
+    d.dialog.findChild<QPushButton *>("pushButton_ImportPath")->click();
+    QCOMPARE(d.path()->text(), path);
+    QCOMPARE(d.checked(), QStringLiteral("radioButton_avidLogExchange"));
+    QVERIFY(d.summary().contains("Read 2 log entries"));
+    QCOMPARE(d.calls.fileDialogs().size(), 2);
+    QCOMPARE(d.calls.fileDialogs()[0], (QStringList {"Import", before, "*.*"}));
+    QVERIFY(d.calls.unexpected().isEmpty());
+}
+
+void TestLoggingImportDialog::customFieldsRekeyed()
+{
+    setLogEntryReader(ImportExportLogEntries, ImportExportCSV, [](const QByteArray &) {
+        QList<Qorm::LogEntryData> entries;
+        for (int i = 0; i < 2; ++i) {
+            Qorm::LogEntryData entry;
+            entry.setCustomData(QMap<QString, QVariant> {{"Camera", "A"}, {"Lens", "50"}, {"take_no", 3}});
+            entries << entry;
+        }
+        return entries;
+    });
+    Dialog d;
+    Qorm::CustomMetaDataFieldData camera;
+    camera.setName(QStringLiteral("Camera"));
+    camera.setDatabaseColumnName(QStringLiteral("camera_no"));
+    Qorm::CustomMetaDataFieldData take;
+    take.setName(QStringLiteral("Take"));
+    take.setDatabaseColumnName(QStringLiteral("take_no"));
+    d.fields = {camera, take};
+    const QString path = file(QStringLiteral("custom.csv"), "x\n");
+    d.dialog.setImportPath(path);
+    const QString lens
+        = QStringLiteral("No import mapping for field 'Lens' to Qorm custom log entry meta data field.\n");
+    const QString takeKey
+        = QStringLiteral("No import mapping for field 'take_no' to Qorm custom log entry meta data field.\n");
+    QCOMPARE(d.summary(),
+        QStringLiteral("Summary of results for %1\n\nRead 2 log entries\n\n\nImport warnings:\n").arg(path) + lens
+            + takeKey + lens + takeKey);
+    d.press(QDialogButtonBox::Ok);
+    const QList<Qorm::LogEntryData> entries = d.dialog.entries();
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries[0].customData(), (QMap<QString, QVariant> {{"camera_no", "A"}}));
+    QVERIFY(!entries[0].hasDirtyCustomFields());
+}
+
+void TestLoggingImportDialog::choicesKeptPerType()
+{
+    const QString path = file(QStringLiteral("kept.ale"), "a\n");
+    {
+        Dialog d;
+        d.dialog.setImportPath(path);
+        d.box("checkBox_replaceExisting")->click();
+        d.box("checkBox_absolute")->click();
+        QCOMPARE(d.dialog.importOptions().replaceExisting, true);
+        QCOMPARE(d.dialog.importOptions().absoluteTimecodes, false);
+        d.press(QDialogButtonBox::Ok);
+    }
+    QCOMPARE(setting("log-import/logentries/format").toInt(), int(ImportExportAvidLogExchange));
+    {
+        Dialog again;
+        QCOMPARE(again.path()->text(), path);
+        QCOMPARE(again.checked(), QStringLiteral("radioButton_avidLogExchange"));
+        QVERIFY(again.summary().contains("Read 1 log entries"));
+        QCOMPARE(again.box("checkBox_replaceExisting")->isChecked(), true);
+        QCOMPARE(again.box("checkBox_absolute")->isChecked(), false);
+    }
+    Dialog markers(ImportExportMarkers);
+    QCOMPARE(markers.checked(), QStringLiteral("radioButton_XML"));
+    QCOMPARE(markers.summary(), QString());
+    QCOMPARE(markers.dialog.importOptions().replaceExisting, false);
+    QCOMPARE(markers.dialog.importOptions().absoluteTimecodes, true);
+}
+
+void TestLoggingImportDialog::storedFormatNotOffered()
+{
+    Settings::instance()->setValue(Settings::Key("log-import/logentries/format"), int(ImportExportAvidMarkers));
+    QTest::ignoreMessage(QtWarningMsg, "ImportFormat 22 not available.  Falling back to default:");
+    Dialog d;
+    QCOMPARE(d.checked(), QStringLiteral("radioButton_XML"));
+}
+
+void TestLoggingImportDialog::cancelStoresNothing()
+{
+    const QString path = file(QStringLiteral("cancelled.csv"), "a\n");
+    Dialog d;
+    d.dialog.setImportPath(path);
+    d.box("checkBox_replaceExisting")->click();
+    d.press(QDialogButtonBox::Cancel);
+    QCOMPARE(d.dialog.result(), int(QDialog::Rejected));
+    QVERIFY(d.dialog.entries().isEmpty());
+    for (const char *p : settingPaths)
+        QVERIFY2(!setting(p).isValid(), p);
+}
+
+void TestLoggingImportDialog::acceptAfterEmptyFile()
+{
+    const QString path = file(QStringLiteral("nothing.csv"), QByteArray());
+    Dialog d;
+    d.dialog.setImportPath(path);
+    d.press(QDialogButtonBox::Ok);
+    QVERIFY(d.dialog.entries().isEmpty());
+    QCOMPARE(setting("log-import/logentries/folder").toString(), path);
+    QCOMPARE(setting("log-import/logentries/format").toInt(), int(ImportExportCSV));
+}
+
+QTEST_MAIN(TestLoggingImportDialog)
+#include "tst_loggingimportdialog.moc"

@@ -1,0 +1,357 @@
+// Imports into the logging panel and exports from it: undoable commands in one step, the added
+// rows selected, the import options, drops and the menu's dialogs, offscreen over the logging
+// model.
+#include "PanelFixture.h"
+
+#include "app/logging/LoggingImportDialog.h"
+#include "interchange/assetio/LogReaders.h"
+#include "model/markers/MarkerDefaults.h"
+#include "ui/customui/MetaDataExportDialog.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace PanelTest;
+using Logging::Panel;
+
+namespace {
+
+Qorm::LogEntryData record(const QString &name, const QString &in, const QString &out = QString())
+{
+    Qorm::LogEntryData data;
+    data.setName(name, true);
+    data.setInTime(tc(in));
+    data.setOutTime(out.isEmpty() ? Media::Timecode() : tc(out));
+    data.setComment(name + QStringLiteral(" said"));
+    return data;
+}
+
+AssetIO::ImportOptions importOptions(bool replace, bool absolute)
+{
+    AssetIO::ImportOptions o;
+    o.replaceExisting = replace;
+    o.absoluteTimecodes = absolute;
+    return o;
+}
+
+// Sorted: the order of rows is the table's business.
+QStringList names(const Fixture &fixture)
+{
+    QStringList all;
+    for (int row = 0; row < fixture.panel.count(); ++row)
+        all << fixture.panel.at(row).name(-1);
+    all.sort();
+    return all;
+}
+
+QStringList selectedNames(const Fixture &fixture)
+{
+    QStringList selected;
+    for (const Logging::LogListEntry &entry : fixture.panel.currentEntryList())
+        selected << entry.name(-1);
+    selected.sort();
+    return selected;
+}
+
+} // namespace
+
+class TestLoggingPanelImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        Settings::setConfFile(m_dir.filePath(QStringLiteral("zuredi.conf")));
+    }
+    void init()
+    {
+        clearPanelSettings();
+        for (const char *path : {"log-import/logentries/format", "log-import/logentries/folder"})
+            Settings::instance()->remove(key(path));
+        QormUndoStack::instance()->clear();
+    }
+    void cleanup() { AssetIO::clearLogEntryReaders(); }
+
+    void options_data();
+    void options();
+    void severalAreOneUndoStep();
+    void oneIsItsOwnStep();
+    void addedRowsSelectedWhateverTheOrder();
+    void markers();
+    void guards();
+    void noDialogForWhatCannotBeImported_data();
+    void noDialogForWhatCannotBeImported();
+    void drops_data();
+    void drops();
+    void menuImportThroughTheDialog();
+    void cancelledDialogImportsNothing();
+    void exportHandsTheSelection();
+    void exportWithoutSelectionOpensNothing();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestLoggingPanelImport::options_data()
+{
+    QTest::addColumn<Qorm::LogEntryData>("imported");
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<bool>("absolute");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("selected");
+
+    // The table holds A from 10:01:00:00 to 10:02:00:00; the sequence runs to 10:10:00:00.
+    // When nothing is added the selection (A) is left alone.
+    const QStringList onlyA {"A"};
+    QTest::newRow("inside") << record("N", "10:05:00:00") << false << true << QStringList {"A", "N"}
+                            << QStringList {"N"};
+    QTest::newRow("outside") << record("N", "00:00:10:00") << false << true << onlyA << onlyA;
+    QTest::newRow("relative") << record("N", "00:00:10:00") << false << false << QStringList {"A", "N"}
+                              << QStringList {"N"};
+    QTest::newRow("relative past the end") << record("N", "00:10:00:01") << false << false << onlyA << onlyA;
+    QTest::newRow("same times dropped") << record("N", "10:01:00:00", "10:02:00:00") << false << true << onlyA << onlyA;
+    QTest::newRow("same times replace") << record("N", "10:01:00:00", "10:02:00:00") << true << true
+                                        << QStringList {"N"} << QStringList();
+    QTest::newRow("same in, other out") << record("N", "10:01:00:00", "10:03:00:00") << false << true
+                                        << QStringList {"A", "N"} << QStringList {"N"};
+}
+
+void TestLoggingPanelImport::options()
+{
+    QFETCH(Qorm::LogEntryData, imported);
+    QFETCH(bool, replace);
+    QFETCH(bool, absolute);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, selected);
+
+    Fixture fixture;
+    fixture.add({"10:01:00:00"});
+    fixture.panel.setEventName(QStringLiteral("goal"), fixture.panel.at(0).id());
+    fixture.selectRows({0});
+    fixture.panel.importLogEntries({imported}, importOptions(replace, absolute));
+    QCOMPARE(::names(fixture), names);
+    QCOMPARE(selectedNames(fixture), selected);
+    if (replace) {
+        // Updated in place: name, comment; the event is not imported.
+        const Logging::LogListEntry entry = fixture.panel.at(0);
+        QCOMPARE(entry.comments(-1), QStringLiteral("N said"));
+        QCOMPARE(entry.event(-1), QString());
+    }
+}
+
+void TestLoggingPanelImport::severalAreOneUndoStep()
+{
+    Fixture fixture;
+    QormUndoStack *stack = QormUndoStack::instance();
+    fixture.panel.importLogEntries(
+        {record("X", "10:02:00:00"), record("Y", "10:03:00:00"), record("Z", "10:04:00:00")}, AssetIO::ImportOptions());
+    QCOMPARE(names(fixture), (QStringList {"X", "Y", "Z"}));
+    QCOMPARE(stack->count(), 1);
+    QCOMPARE(stack->undoText(), QStringLiteral("Import Logs"));
+    stack->undo();
+    QCOMPARE(fixture.panel.count(), 0);
+    stack->redo();
+    QCOMPARE(names(fixture), (QStringList {"X", "Y", "Z"}));
+}
+
+void TestLoggingPanelImport::oneIsItsOwnStep()
+{
+    Fixture fixture;
+    QormUndoStack *stack = QormUndoStack::instance();
+    fixture.panel.importLogEntries({record("X", "10:02:00:00")}, AssetIO::ImportOptions());
+    QCOMPARE(stack->count(), 1);
+    QVERIFY(stack->undoText() != QStringLiteral("Import Logs"));
+    stack->undo();
+    QCOMPARE(fixture.panel.count(), 0);
+}
+
+void TestLoggingPanelImport::addedRowsSelectedWhateverTheOrder()
+{
+    Fixture fixture;
+    fixture.add({"10:00:30:00", "10:08:00:00"});
+    fixture.table()->sortByColumn(Logging::ColumnIn, Qt::DescendingOrder);
+    QList<Qorm::LogEntryData> five;
+    for (int i = 1; i <= 5; ++i)
+        five << record(QStringLiteral("N%1").arg(i), QStringLiteral("10:0%1:00:00").arg(i + 1));
+    fixture.panel.importLogEntries(five, AssetIO::ImportOptions());
+    QCOMPARE(fixture.panel.count(), 7);
+    QCOMPARE(selectedNames(fixture), (QStringList {"N1", "N2", "N3", "N4", "N5"}));
+}
+
+void TestLoggingPanelImport::markers()
+{
+    Fixture fixture;
+    QormUndoStack *stack = QormUndoStack::instance();
+    const QList<Qorm::OldCaptureMarker> markers {
+        Qorm::OldCaptureMarker(tc("10:02:00:00"), QStringLiteral("no colour"), QColor()),
+        Qorm::OldCaptureMarker(tc("10:03:00:00"), QStringLiteral("blue"), Qt::blue),
+        Qorm::OldCaptureMarker(tc("11:00:00:00"), QStringLiteral("outside"), Qt::red)};
+    fixture.panel.importMarkers(markers, AssetIO::ImportOptions());
+    QCOMPARE(fixture.panel.count(), 2);
+    const bool firstIsPlain = fixture.panel.at(0).comments(-1) == QStringLiteral("no colour");
+    const Logging::LogListEntry plain = fixture.panel.at(firstIsPlain ? 0 : 1);
+    const Logging::LogListEntry blue = fixture.panel.at(firstIsPlain ? 1 : 0);
+    QCOMPARE(plain.comments(-1), QStringLiteral("no colour"));
+    QCOMPARE(plain.color(-1), Markers::defaultMarkerColor());
+    QCOMPARE(plain.in(-1), tc("10:02:00:00"));
+    QVERIFY(plain.out(-1).isNull());
+    QCOMPARE(blue.comments(-1), QStringLiteral("blue"));
+    QCOMPARE(blue.color(-1), QColor(Qt::blue));
+    QCOMPARE(stack->undoText(), QStringLiteral("Import Markers"));
+}
+
+void TestLoggingPanelImport::guards()
+{
+    {
+        Fixture fixture;
+        fixture.panel.setReadOnly(true);
+        fixture.panel.importLogEntries({record("X", "10:02:00:00")}, AssetIO::ImportOptions());
+        fixture.panel.importMarkers(
+            {Qorm::OldCaptureMarker(tc("10:02:00:00"), QString(), Qt::red)}, AssetIO::ImportOptions());
+        QCOMPARE(fixture.panel.count(), 0);
+    }
+    Fixture unbound(false);
+    unbound.panel.importLogEntries({record("X", "10:02:00:00")}, AssetIO::ImportOptions());
+    QCOMPARE(unbound.panel.count(), 0);
+    QCOMPARE(QormUndoStack::instance()->count(), 0);
+}
+
+void TestLoggingPanelImport::noDialogForWhatCannotBeImported_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("several");
+
+    QTest::newRow("read-only") << true << false;
+    QTest::newRow("several sequences shown") << false << true;
+}
+
+void TestLoggingPanelImport::noDialogForWhatCannotBeImported()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(bool, several);
+
+    Fixture fixture(!several);
+    if (several)
+        fixture.panel.setSequences({fixture.sequence, loggingSequence("11:00:00:00", "11:10:00:00", 8)});
+    fixture.panel.setReadOnly(readOnly);
+    fixture.calls.dialogNext([](QDialog *) { return int(QDialog::Accepted); });
+    QTest::ignoreMessage(QtWarningMsg, " - no single clip/sequence that takes edits. can't import");
+    fixture.d()->onImport();
+    QCOMPARE(fixture.calls.pending(), 1);
+}
+
+void TestLoggingPanelImport::drops_data()
+{
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<bool>("dialog");
+
+    const QUrl file = QUrl::fromLocalFile(QStringLiteral("/tmp/dropped log.csv"));
+    QTest::newRow("one local file") << QList<QUrl> {file} << false << QString() << true;
+    QTest::newRow("two files") << QList<QUrl> {file, QUrl::fromLocalFile("/tmp/b.csv")} << false << QString() << false;
+    QTest::newRow("remote URL") << QList<QUrl> {QUrl("https://example.com/a.csv")} << false << QString() << false;
+    QTest::newRow("read-only") << QList<QUrl> {file} << true << " - readonly. can't import" << false;
+}
+
+void TestLoggingPanelImport::drops()
+{
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, warning);
+    QFETCH(bool, dialog);
+
+    Fixture fixture;
+    fixture.panel.setReadOnly(readOnly);
+    QString path;
+    fixture.calls.dialogNext([&](QDialog *shown) {
+        path = shown->findChild<QLineEdit *>("lineEdit_ImportPath")->text();
+        return int(QDialog::Rejected);
+    });
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    emit fixture.model()->filesDropped(urls);
+    QCOMPARE(fixture.calls.pending(), dialog ? 0 : 1);
+    if (dialog)
+        QCOMPARE(path, urls.first().toLocalFile());
+}
+
+void TestLoggingPanelImport::menuImportThroughTheDialog()
+{
+    AssetIO::setLogEntryReader(AssetIO::ImportExportLogEntries, AssetIO::ImportExportCSV, [](const QByteArray &) {
+        return QList<Qorm::LogEntryData> {record("P", "00:00:01:00"), record("Q", "00:00:02:00")};
+    });
+    const QString path = m_dir.filePath(QStringLiteral("menu import.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("two\n");
+    file.close();
+
+    Fixture fixture;
+    fixture.calls.chooseNext(QStringLiteral("Import..."));
+    fixture.calls.dialogNext([&](QDialog *shown) {
+        auto *dialog = qobject_cast<LoggingImportDialog *>(shown);
+        dialog->setCustomFieldSource([] { return QList<Qorm::CustomMetaDataFieldData>(); });
+        dialog->setImportPath(path);
+        dialog->findChild<QCheckBox *>("checkBox_absolute")->click();
+        dialog->accept();
+        return int(QDialog::Accepted);
+    });
+    emit fixture.table()->customContextMenuRequested(QPoint(5, 5));
+    QVERIFY2(fixture.calls.unexpected().isEmpty(), qPrintable(fixture.calls.unexpected().join('\n')));
+    QCOMPARE(names(fixture), (QStringList {"P", "Q"}));
+    QVERIFY(fixture.model()->indexForEntry(tc("10:00:01:00"), Media::Timecode()).isValid());
+    QCOMPARE(selectedNames(fixture), (QStringList {"P", "Q"}));
+}
+
+void TestLoggingPanelImport::cancelledDialogImportsNothing()
+{
+    Fixture fixture;
+    fixture.calls.dialogNext([](QDialog *) { return int(QDialog::Rejected); });
+    fixture.d()->onImport();
+    QCOMPARE(fixture.calls.pending(), 0);
+    QCOMPARE(fixture.panel.count(), 0);
+    QCOMPARE(QormUndoStack::instance()->count(), 0);
+}
+
+void TestLoggingPanelImport::exportHandsTheSelection()
+{
+    Fixture fixture;
+    fixture.sequence->setName(QStringLiteral("Reel 4"), false);
+    fixture.add({"10:01:00:00", "10:03:00:00", "10:05:00:00"});
+    fixture.selectRows({0, 2});
+    QString baseName;
+    QString title;
+    QList<Qorm::LogEntryData> records;
+    fixture.calls.dialogNext([&](QDialog *shown) {
+        auto *dialog = qobject_cast<MetaDataExportDialog *>(shown);
+        baseName = dialog->exportBaseName();
+        records = dialog->logEntries();
+        title = dialog->windowTitle();
+        return int(QDialog::Rejected);
+    });
+    fixture.calls.chooseNext(QStringLiteral("Export..."));
+    emit fixture.table()->customContextMenuRequested(QPoint(5, 5));
+    QCOMPARE(fixture.calls.pending(), 0);
+    QCOMPARE(baseName, QStringLiteral("Reel 4_logentries"));
+    QCOMPARE(title, QStringLiteral("Markers Export"));
+    QCOMPARE(records.size(), 2);
+    QCOMPARE(records[0].name(), QStringLiteral("A"));
+    QCOMPARE(records[1].name(), QStringLiteral("C"));
+}
+
+void TestLoggingPanelImport::exportWithoutSelectionOpensNothing()
+{
+    Fixture fixture;
+    fixture.add({"10:01:00:00"});
+    fixture.selectRows({});
+    fixture.d()->onExport();
+    QVERIFY(fixture.calls.unexpected().isEmpty());
+}
+
+QTEST_MAIN(TestLoggingPanelImport)
+#include "tst_loggingpanelimport.moc"
