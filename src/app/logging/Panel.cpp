@@ -375,12 +375,13 @@ void Panel::PanelPrivate::updateRowHeights()
 {
     const int height = thumbnailRowHeight();
     loggingTableView->verticalHeader()->setDefaultSectionSize(height);
-    auto *stretcher = qobject_cast<HeaderStretcher *>(loggingTableView->horizontalHeader());
-    for (int row = 0; row < sortModel->rowCount(); ++row) {
+    const int rows = sortModel->rowCount();
+    for (int row = 0; row < rows; ++row)
         loggingTableView->setRowHeight(row, height);
-        if (stretcher)
-            QMetaObject::invokeMethod(stretcher, "updateGeometries");
-    }
+    // A stretching header recomputes its sections once the rows have their heights.
+    auto *stretcher = qobject_cast<HeaderStretcher *>(loggingTableView->horizontalHeader());
+    if (stretcher && rows > 0)
+        QMetaObject::invokeMethod(stretcher, "updateGeometries");
 }
 
 void Panel::PanelPrivate::fitCommentRows()
