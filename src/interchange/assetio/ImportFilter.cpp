@@ -15,27 +15,28 @@ bool sameTime(const Media::Timecode &a, const Media::Timecode &b)
     return a == b;
 }
 
+// A time of an imported file at the target's rate; relative times are counted from the period's
+// start. Only the rate changes, so a null time lands on 00:00:00:00 at that rate.
+Media::Timecode placedTime(Media::Timecode time, ImportOptions options, const Media::TimecodePeriod &period)
+{
+    time.setFrameRate(period.frameRate());
+    if (!options.absoluteTimecodes && !time.isNull())
+        time += period.start();
+    return time;
+}
+
 } // namespace
 
 QList<Qorm::LogEntryData> filterLogEntries(const QList<Qorm::LogEntryData> &imported,
     const QList<Qorm::LogEntryData> &existing, ImportOptions options, const Media::TimecodePeriod &period)
 {
-    const Media::FrameRate rate = period.frameRate();
     QList<Qorm::LogEntryData> result;
     for (const Qorm::LogEntryData &entry : imported) {
         Qorm::LogEntryData copy = entry;
-        // Only the rate changes, so a null in time lands on 00:00:00:00.
-        Media::Timecode inTime = entry.inTime();
-        inTime.setFrameRate(rate);
-        Media::Timecode outTime = entry.outTime();
-        if (!outTime.isNull())
-            outTime.setFrameRate(rate);
-        if (!options.absoluteTimecodes) {
-            if (!inTime.isNull())
-                inTime += period.start();
-            if (!outTime.isNull())
-                outTime += period.start();
-        }
+        const Media::Timecode inTime = placedTime(entry.inTime(), options, period);
+        // An entry without an out point keeps none.
+        const Media::Timecode outTime
+            = entry.outTime().isNull() ? entry.outTime() : placedTime(entry.outTime(), options, period);
         copy.setInTime(inTime);
         copy.setOutTime(outTime);
 
@@ -63,14 +64,10 @@ QList<Qorm::LogEntryData> filterLogEntries(const QList<Qorm::LogEntryData> &impo
 QList<Qorm::OldCaptureMarker> filterCaptureMarkers(const QList<Qorm::OldCaptureMarker> &imported,
     const QList<Qorm::OldCaptureMarker> &existing, ImportOptions options, const Media::TimecodePeriod &period)
 {
-    const Media::FrameRate rate = period.frameRate();
     QList<Qorm::OldCaptureMarker> result;
     for (const Qorm::OldCaptureMarker &marker : imported) {
         Qorm::OldCaptureMarker copy = marker;
-        Media::Timecode time = marker.time();
-        time.setFrameRate(rate);
-        if (!options.absoluteTimecodes && !time.isNull())
-            time += period.start();
+        const Media::Timecode time = placedTime(marker.time(), options, period);
         copy.setTime(time);
 
         if (!period.contains(time)) {
