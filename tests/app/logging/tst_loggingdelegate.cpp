@@ -845,21 +845,28 @@ void TestLoggingDelegate::nothingWrittenInsideCommand()
     delete editor;
 }
 
+// Shows the fixture in the view with the entry selected and opens the editor of its cell.
+static QModelIndex editSelectedEntry(Fixture &fixture, QTableView &view, int id, int column)
+{
+    fixture.list.setSelection({id});
+    view.setModel(&fixture.sort);
+    view.setItemDelegate(&fixture.delegate);
+    view.resize(900, 200);
+    view.show();
+    const QModelIndex cell = fixture.cell(id, column);
+    view.setCurrentIndex(cell);
+    view.edit(cell);
+    return cell;
+}
+
 // In a table offscreen: each change in an open time editor is a command at once, and the changes
 // of one point form one undo step.
 void TestLoggingDelegate::timeEditorCommitsWhileOpen()
 {
     Fixture fixture;
     const int id = fixture.add(QStringLiteral("Goal"), QStringLiteral("10:00:01:00"), QStringLiteral("10:00:05:00"));
-    fixture.list.setSelection({id});
     QTableView view;
-    view.setModel(&fixture.sort);
-    view.setItemDelegate(&fixture.delegate);
-    view.resize(900, 200);
-    view.show();
-    const QModelIndex cell = fixture.cell(id, Logging::ColumnIn);
-    view.setCurrentIndex(cell);
-    view.edit(cell);
+    const QModelIndex cell = editSelectedEntry(fixture, view, id, Logging::ColumnIn);
     auto *time = qobject_cast<TimecodeEdit *>(view.indexWidget(cell));
     QVERIFY(time);
     QCOMPARE(fixture.stack()->count(), 0);
@@ -880,15 +887,8 @@ void TestLoggingDelegate::colourEditorOpensAndCloses()
 {
     Fixture fixture;
     const int id = fixture.add(QStringLiteral("Goal"), QStringLiteral("10:00:01:00"), QStringLiteral("10:00:05:00"));
-    fixture.list.setSelection({id});
     QTableView view;
-    view.setModel(&fixture.sort);
-    view.setItemDelegate(&fixture.delegate);
-    view.resize(900, 200);
-    view.show();
-    const QModelIndex cell = fixture.cell(id, Logging::ColumnColor);
-    view.setCurrentIndex(cell);
-    view.edit(cell);
+    const QModelIndex cell = editSelectedEntry(fixture, view, id, Logging::ColumnColor);
     auto *colour = qobject_cast<ColorEditor *>(view.indexWidget(cell));
     QVERIFY(colour);
     bool popupShown = false;
