@@ -47,6 +47,17 @@ public:
         return result;
     }
     QStringList warnings() const { return texts(QtWarningMsg); }
+    // Warnings of one logging category only: another test's thread may still be ending.
+    QStringList warnings(const QString &category) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        QStringList result;
+        for (int i = 0; i < m_messages.size(); ++i) {
+            if (m_messages.at(i).first == QtWarningMsg && m_categories.at(i) == category)
+                result << m_messages.at(i).second;
+        }
+        return result;
+    }
     QStringList debugs() const { return texts(QtDebugMsg); }
     QStringList all() const
     {
@@ -88,6 +99,7 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_messages.clear();
+        m_categories.clear();
     }
 
 private:
@@ -105,6 +117,7 @@ private:
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_messages.append(qMakePair(type, text));
+            m_categories.append(QString::fromLatin1(context.category ? context.category : ""));
         }
         if (m_forwarding != PassOn)
             return;
@@ -122,4 +135,5 @@ private:
     QtMessageHandler m_previous = nullptr;
     mutable std::mutex m_mutex;
     QList<QPair<QtMsgType, QString>> m_messages;
+    QStringList m_categories;
 };

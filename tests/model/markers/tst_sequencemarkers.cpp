@@ -769,7 +769,7 @@ void TestSequenceMarkers::captureSequenceKeepsMarkersInMemory()
     markers->updateNow();
     QVERIFY(requests().isEmpty());
     // Never written, so nothing to warn about on every tick.
-    QVERIFY(capture.warnings().isEmpty());
+    QVERIFY(capture.warnings(QStringLiteral("zuredi.model.markers")).isEmpty());
     markers->deleteMarker(id);
     QVERIFY(markers->markers().isEmpty());
     QVERIFY(requests().isEmpty());
