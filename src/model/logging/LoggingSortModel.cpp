@@ -1,7 +1,7 @@
 #include "LoggingSortModel.h"
 
 #include "LibraryLogging.h"
-#include "LogTimeOrder.h"
+#include "media/core/TimecodePeriodOrder.h"
 
 namespace Logging {
 
@@ -144,15 +144,15 @@ bool LoggingSortModel::lessThan(const QModelIndex &left, const QModelIndex &righ
     case ColumnNumber:
     case ColumnThumb:
     case ColumnIn:
-        return timeLessInPeriod(period, l->in(), r->in());
+        return Media::timeLessInPeriod(period, l->in(), r->in());
     case ColumnName:
         return QString::localeAwareCompare(
                    left.data(Qt::DisplayRole).toString(), right.data(Qt::DisplayRole).toString())
             < 0;
     case ColumnOut:
-        return timeLessInPeriod(period, l->out(), r->out());
+        return Media::timeLessInPeriod(period, l->out(), r->out());
     case ColumnMark:
-        return timeLessInPeriod(period, l->mark(), r->mark());
+        return Media::timeLessInPeriod(period, l->mark(), r->mark());
     case ColumnComment:
         return l->comments() < r->comments();
     case ColumnRating:

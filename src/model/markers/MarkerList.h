@@ -14,7 +14,13 @@ class MarkerList : public QObject
 
 public:
     explicit MarkerList(QObject *parent = nullptr);
+    // A list that is the process's marker list stops being it when destroyed.
     ~MarkerList() override;
+
+    // The process's marker list (the markers panel registers itself when it is created), through
+    // which the commands reach it without linking the panel; null when none.
+    static MarkerList *instance();
+    static void setInstance(MarkerList *list);
 
     // Adds a marker; the id of the added marker or -1.
     virtual int addEntry(const Markers::MarkerListEntry &entry, int id) = 0;

@@ -1,5 +1,5 @@
 #include "MessageCapture.h"
-#include "model/logging/LogTimeOrder.h"
+#include "media/core/TimecodePeriodOrder.h"
 
 #include <QtTest>
 
@@ -24,7 +24,7 @@ const TimecodePeriod acrossMidnight(tc(23, 50), tc(0, 20));
 
 } // namespace
 
-class TestLogTimeOrder : public QObject
+class TestTimecodePeriodOrder : public QObject
 {
     Q_OBJECT
 
@@ -35,7 +35,7 @@ private slots:
     void sortsInRecordingOrder();
 };
 
-void TestLogTimeOrder::pairs_data()
+void TestTimecodePeriodOrder::pairs_data()
 {
     QTest::addColumn<TimecodePeriod>("period");
     QTest::addColumn<Timecode>("a");
@@ -64,7 +64,7 @@ void TestLogTimeOrder::pairs_data()
 }
 
 // Each pair both ways; the comparison logs nothing.
-void TestLogTimeOrder::pairs()
+void TestTimecodePeriodOrder::pairs()
 {
     QFETCH(TimecodePeriod, period);
     QFETCH(Timecode, a);
@@ -73,13 +73,13 @@ void TestLogTimeOrder::pairs()
     QFETCH(bool, greater);
 
     MessageCapture messages;
-    QCOMPARE(Logging::timeLessInPeriod(period, a, b), less);
-    QCOMPARE(Logging::timeLessInPeriod(period, b, a), greater);
-    QVERIFY(!Logging::timeLessInPeriod(period, a, a));
+    QCOMPARE(Media::timeLessInPeriod(period, a, b), less);
+    QCOMPARE(Media::timeLessInPeriod(period, b, a), greater);
+    QVERIFY(!Media::timeLessInPeriod(period, a, a));
     QCOMPARE(messages.texts(QtWarningMsg), QStringList());
 }
 
-void TestLogTimeOrder::sortsInRecordingOrder_data()
+void TestTimecodePeriodOrder::sortsInRecordingOrder_data()
 {
     QTest::addColumn<QList<Timecode>>("expected");
 
@@ -88,12 +88,12 @@ void TestLogTimeOrder::sortsInRecordingOrder_data()
 }
 
 // Every starting order sorts to the one order: the comparison is a strict weak order.
-void TestLogTimeOrder::sortsInRecordingOrder()
+void TestTimecodePeriodOrder::sortsInRecordingOrder()
 {
     QFETCH(QList<Timecode>, expected);
 
     const auto less
-        = [](const Timecode &a, const Timecode &b) { return Logging::timeLessInPeriod(acrossMidnight, a, b); };
+        = [](const Timecode &a, const Timecode &b) { return Media::timeLessInPeriod(acrossMidnight, a, b); };
     QList<Timecode> times = expected;
     std::reverse(times.begin(), times.end());
     for (int turn = 0; turn < times.size(); ++turn) {
@@ -104,5 +104,5 @@ void TestLogTimeOrder::sortsInRecordingOrder()
     }
 }
 
-QTEST_GUILESS_MAIN(TestLogTimeOrder)
-#include "tst_logtimeorder.moc"
+QTEST_GUILESS_MAIN(TestTimecodePeriodOrder)
+#include "tst_timecodeperiodorder.moc"

@@ -1,8 +1,8 @@
-#include "model/logging/LogTimeOrder.h"
+#include "media/core/TimecodePeriodOrder.h"
 
 #include <tuple>
 
-namespace Logging {
+namespace Media {
 
 namespace {
 
@@ -29,4 +29,4 @@ bool timeLessInPeriod(const Media::TimecodePeriod &period, const Media::Timecode
     return sortKey(period, a) < sortKey(period, b);
 }
 
-} // namespace Logging
+} // namespace Media
