@@ -86,6 +86,9 @@ public:
 
     void stop() { QormAPI::setClientForTesting(nullptr); }
 
+    // For tests that put templates and fields of their own.
+    TestMetadataService &metadata() { return m_service; }
+
     // 0 leaves no current template.
     static void use(int id)
     {
