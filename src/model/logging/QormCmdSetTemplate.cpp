@@ -1,13 +1,51 @@
 #include "QormCmdSetTemplate.h"
+#include "LibraryLogging.h"
+#include "model/logging/LogList.h"
+#include "model/markers/MarkerList.h"
 
-// TODO(template command): placeholder until the command is written.
+#include "database/core/DatabaseUtil.h"
+#include "model/custom/CustomConfiguration.h"
+#include "model/undo/QormSignals.h"
+#include "ui/customui/CustomUI.h"
+
+#include <QObject>
+
 QormCmdSetTemplate::QormCmdSetTemplate(int templateId)
-    : QormCmd(QStringLiteral("Set Template"), SetTemplate, templateId)
+    : QormCmd(QObject::tr("Set Template"), SetTemplate, templateId)
     , m_newTemplateId(templateId)
 {
-    setValid(false);
+    // 0 is no template; any other id must be one the service delivers.
+    const bool loadable = templateId == 0
+        || (Database::Util::isValidDatabaseID(templateId) && Qorm::CustomConfiguration(templateId).isValid());
+    if (!loadable) {
+        qCWarning(lcLibrary) << "Set Template: no template" << templateId;
+        setValid(false);
+        return;
+    }
+    const Qorm::CustomConfiguration &current = CustomUI::instance()->configuration();
+    if (current.isValid())
+        m_oldTemplateId = current.id();
+    if (m_oldTemplateId == m_newTemplateId)
+        setValid(false);
 }
 
-void QormCmdSetTemplate::undoImpl() { }
-void QormCmdSetTemplate::redoImpl() { }
-void QormCmdSetTemplate::apply(int) { }
+void QormCmdSetTemplate::redoImpl()
+{
+    apply(m_newTemplateId);
+}
+
+void QormCmdSetTemplate::undoImpl()
+{
+    apply(m_oldTemplateId);
+}
+
+void QormCmdSetTemplate::apply(int templateId)
+{
+    CustomUI::instance()->setCurrentTemplate(templateId);
+    if (Logging::LogList *logs = Logging::LogList::instance())
+        logs->setCurrentTemplate(templateId);
+    // The markers panel exists only when some window hosts it.
+    if (Markers::MarkerList *markers = Markers::MarkerList::instance())
+        markers->setCurrentTemplate(templateId);
+    QormSignals::instance()->emitSignalTemplateChanged(templateId);
+}

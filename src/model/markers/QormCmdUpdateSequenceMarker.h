@@ -25,6 +25,10 @@ protected:
     void redoImpl() override;
 
 private:
+    // Sets colour, comment and time of the entry's marker, when the list still holds it, and
+    // announces the change.
+    static void write(const Markers::MarkerListEntry &entry);
+
     Markers::MarkerListEntry m_before;
     Markers::MarkerListEntry m_after;
 };

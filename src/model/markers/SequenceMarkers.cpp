@@ -516,6 +516,13 @@ void SequenceMarkers::deleteMarker(int id)
         d->deleteDatabaseEntry(marker, true);
 }
 
+bool SequenceMarkers::leavesOnDelete(int id) const
+{
+    // A user's removal always leaves the list: at once, or (when the service cannot be reached)
+    // to wait for its deletion outside it.
+    return d->markerByID(id) != nullptr;
+}
+
 void SequenceMarkers::setMarkerTime(int id, const Media::Timecode &time)
 {
     Marker *marker = d->markerByID(id);

@@ -53,6 +53,9 @@ public:
         const Media::Timecode &time, QColor color, QString comment, QMap<QString, QVariant> customData, int id);
     // The user's removal: deleted on the service and from the list.
     void deleteMarker(int id);
+    // Whether deleteMarker takes the marker out of the list, asked before it is called so that
+    // a view hears of a removal only when one happens.
+    bool leavesOnDelete(int id) const;
     void setMarkerTime(int id, const Media::Timecode &time);
     void setMarkerComments(int id, const QString &comment);
     void setMarkerColor(int id, const QColor &color);
