@@ -13,7 +13,7 @@
 #include "ui/customui/CustomUIWidget.h"
 #include "ui/time/TimecodeEdit.h"
 #include "ui/widgets/ColorEditor.h"
-#include "ui/widgets/ColorPainter.h"
+#include "ui/widgets/MarkerHandlePainter.h"
 #include "ui/widgets/WrappingTextEdit.h"
 
 #include <QAbstractSpinBox>
@@ -32,22 +32,6 @@
 namespace Logging {
 
 namespace {
-
-const QString MarkerHandle = QStringLiteral(":/style/marker-handle");
-const QString MarkerHandleBlack = QStringLiteral(":/style/marker-handle-black");
-
-// Kept as images for the process: pixmaps must not outlive the application.
-const QImage &blackHandle()
-{
-    static const QImage picture(MarkerHandleBlack);
-    return picture;
-}
-
-const QImage &handle()
-{
-    static const QImage picture(MarkerHandle);
-    return picture;
-}
 
 // The log-entry model behind the model a view hands over, and the index in it; null when the
 // model is neither that model nor a proxy over it.
@@ -78,23 +62,10 @@ QPoint centre(const QRect &rect)
     return QPoint(rect.left() + rect.width() / 2, rect.top() + rect.height() / 2);
 }
 
-// Pushes the commands, several as one undo step. The stack refuses commands that change
-// nothing, so the step is opened only when at least two of them do something.
+// Pushes the commands, several as one undo step.
 void pushAll(std::vector<std::unique_ptr<QormCmd>> commands)
 {
-    int valid = 0;
-    for (const auto &command : commands) {
-        if (command->isValid())
-            ++valid;
-    }
-    QormUndoStack *stack = QormUndoStack::instance();
-    const bool macro = valid > 1;
-    if (macro)
-        stack->beginMacro(QObject::tr("Update Logs"));
-    for (auto &command : commands)
-        stack->push(command.release());
-    if (macro)
-        stack->endMacro();
+    QormUndoStack::instance()->pushAll(std::move(commands), QObject::tr("Update Logs"));
 }
 
 } // namespace
@@ -165,14 +136,7 @@ void LoggingModelItemDelegate::paint(
     } else if (column == ColumnColor) {
         const QVariant value = index.data(Qt::UserRole);
         const QColor colour = value.canConvert<QColor>() ? value.value<QColor>() : QColor();
-        if (!colour.isValid() || colour == QColor(Qt::black)) {
-            const QImage &picture = blackHandle();
-            painter->drawImage(QPoint(middle.x() - picture.width() / 2, middle.y() - picture.height() / 2), picture);
-        } else {
-            if (!m_handlePainter)
-                m_handlePainter.reset(new ColorPainter(QPixmap::fromImage(handle())));
-            m_handlePainter->paint(painter, rect, colour);
-        }
+        m_handlePainter.paint(painter, rect, colour);
     } else {
         const QImage picture(QStringLiteral(":/rating/%1").arg(index.data(Qt::UserRole).toInt()));
         if (!picture.isNull())
@@ -337,7 +301,7 @@ QWidget *LoggingModelItemDelegate::createEditor(
     switch (index.column()) {
     case ColumnColor: {
         auto *colour = new ColorEditor(parent);
-        colour->setPixmap(QPixmap::fromImage(handle()));
+        colour->setPixmap(MarkerHandlePainter::handle());
         colour->setColors(NLE::markerColours());
         const QVariant value = index.data(Qt::EditRole);
         colour->setColor(value.canConvert<QColor>() ? value.value<QColor>() : QColor());
@@ -517,13 +481,7 @@ QRect textRectangle(QPainter *, const QRect &rect, const QFont &font, const QStr
 
 CustomUIWidget *customWidgetForEditor(QWidget *editor, const QList<QPointer<CustomUIWidget>> &editors)
 {
-    if (!editor)
-        return nullptr;
-    for (const QPointer<CustomUIWidget> &custom : editors) {
-        if (custom && custom->widget() == editor)
-            return custom.data();
-    }
-    return nullptr;
+    return CustomUIWidget::forWidget(editor, editors);
 }
 
 } // namespace Logging

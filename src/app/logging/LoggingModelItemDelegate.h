@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/core/AspectRatio.h"
+#include "ui/widgets/MarkerHandlePainter.h"
 
 #include <QList>
 #include <QPointer>
@@ -10,7 +11,6 @@
 #include <functional>
 #include <memory>
 
-class ColorPainter;
 class CustomUIWidget;
 class QTextLayout;
 
@@ -84,8 +84,7 @@ private:
     int m_highlightedEntry = -1;
     bool m_batchUpdates = true;
     std::function<bool()> m_confirmTimeChange;
-    // Made on first use: tinted handles are kept per colour.
-    mutable std::unique_ptr<ColorPainter> m_handlePainter;
+    MarkerHandlePainter m_handlePainter;
 };
 
 // Lays the text out in lines of the width, one under the other; the widest line's natural

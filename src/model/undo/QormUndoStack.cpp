@@ -50,6 +50,26 @@ bool QormUndoStack::push(QUndoCommand *command)
     return false;
 }
 
+int QormUndoStack::pushAll(std::vector<std::unique_ptr<QormCmd>> commands, const QString &macroText)
+{
+    int valid = 0;
+    for (const auto &command : commands) {
+        if (command && command->isValid())
+            ++valid;
+    }
+    const bool macro = valid > 1;
+    if (macro)
+        beginMacro(macroText);
+    int taken = 0;
+    for (auto &command : commands) {
+        if (push(command.release()))
+            ++taken;
+    }
+    if (macro)
+        endMacro();
+    return taken;
+}
+
 void QormUndoStack::invalidateCommands(int commandId, int objectId)
 {
     for (int i = 0; i < count(); ++i) {

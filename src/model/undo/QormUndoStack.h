@@ -2,6 +2,9 @@
 
 #include <QUndoStack>
 
+#include <memory>
+#include <vector>
+
 class QormCmd;
 class QUndoCommand;
 
@@ -28,6 +31,10 @@ public:
     // Only QormCmd commands are taken (as above); any other is neither run nor taken over, and
     // stays the caller's.
     bool push(QUndoCommand *command);
+    // Pushes the commands in order, as one undo step named macroText when more than one of them
+    // is valid: an edit of several rows is undone at once, and the invalid commands (rows that
+    // already hold the value) are refused as by push. The number taken.
+    int pushAll(std::vector<std::unique_ptr<QormCmd>> commands, const QString &macroText);
 
     // Every valid command of the kind acting on the object becomes invalid and its text is
     // marked inactive. Only the stack's top-level commands are looked at, not the commands

@@ -45,6 +45,17 @@ QWidget *CustomUIWidget::widget() const
     return m_editor.data();
 }
 
+CustomUIWidget *CustomUIWidget::forWidget(QWidget *widget, const QList<QPointer<CustomUIWidget>> &editors)
+{
+    if (!widget)
+        return nullptr;
+    for (const QPointer<CustomUIWidget> &editor : editors) {
+        if (editor && editor->widget() == widget)
+            return editor.data();
+    }
+    return nullptr;
+}
+
 void CustomUIWidget::setDefaults(QList<QVariant>) { }
 
 void CustomUIWidget::setDefaults(QStringList, QStringList) { }

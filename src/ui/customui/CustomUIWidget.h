@@ -34,6 +34,9 @@ public:
     // of dates and several-value lists.
     static CustomUIWidget *createFor(int type, bool relative);
     static CustomUIWidget *createFor(QMetaType::Type type, bool relative);
+    // The first live editor of the list whose widget is the given one; null when none. Item
+    // delegates keep the editors they made this way to know them again by their widgets.
+    static CustomUIWidget *forWidget(QWidget *widget, const QList<QPointer<CustomUIWidget>> &editors);
 
     virtual QVariant value() const = 0;
     virtual void setValue(const QVariant &value) = 0;

@@ -10,6 +10,9 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 struct Kind
@@ -119,6 +122,8 @@ private slots:
     void savedState_data();
     void savedState();
     void clearDeletesEveryCommand();
+    void pushAllGroupsValidCommands_data();
+    void pushAllGroupsValidCommands();
     void oneStackForTheProgram();
 };
 
@@ -726,6 +731,49 @@ void TestUndoStack::clearDeletesEveryCommand()
     QCOMPARE(index.size(), 1);
     QCOMPARE(index.at(0).at(0).toInt(), 0);
     QCOMPARE(actions.seen, (QStringList {"undo:", "redo:"}));
+}
+
+// An edit of several rows: one undo step when two or more of its commands do something, the
+// invalid ones refused as by push.
+void TestUndoStack::pushAllGroupsValidCommands_data()
+{
+    QTest::addColumn<QStringList>("specs");
+    QTest::addColumn<int>("taken");
+    QTest::addColumn<QStringList>("steps"); // top-level texts; a macro with its children's count
+    QTest::newRow("none") << QStringList() << 0 << QStringList();
+    QTest::newRow("one") << QStringList {"updateMarker:1"} << 1 << QStringList {"Update Marker"};
+    QTest::newRow("three") << QStringList {"updateMarker:1", "updateMarker:2", "updateMarker:3"} << 3
+                           << QStringList {"Update Markers/3"};
+    QTest::newRow("one of two valid") << QStringList {"updateMarker:1:i", "updateMarker:2"} << 1
+                                      << QStringList {"Update Marker"};
+    QTest::newRow("two of three valid") << QStringList {"updateMarker:1", "updateMarker:2:i", "updateMarker:3"} << 2
+                                        << QStringList {"Update Markers/2"};
+    QTest::newRow("all invalid") << QStringList {"updateMarker:1:i", "updateMarker:2:i"} << 0 << QStringList();
+}
+
+void TestUndoStack::pushAllGroupsValidCommands()
+{
+    QFETCH(QStringList, specs);
+    QFETCH(int, taken);
+    QFETCH(QStringList, steps);
+    QStringList journal;
+    QormUndoStack stack;
+    std::vector<std::unique_ptr<QormCmd>> commands;
+    for (const QString &spec : specs)
+        commands.emplace_back(makeCommand(&journal, spec));
+    QCOMPARE(stack.pushAll(std::move(commands), QStringLiteral("Update Markers")), taken);
+    QStringList texts;
+    for (int i = 0; i < stack.count(); ++i) {
+        const QUndoCommand *step = stack.command(i);
+        texts << (step->childCount() ? step->text() + QLatin1Char('/') + QString::number(step->childCount())
+                                     : step->text());
+    }
+    QCOMPARE(texts, steps);
+    // One undo takes the whole edit back.
+    journal.clear();
+    stack.undo();
+    QCOMPARE(journal.filter(QStringLiteral("undo ")).size(), taken);
+    QCOMPARE(stack.canUndo(), false);
 }
 
 void TestUndoStack::oneStackForTheProgram()

@@ -1,0 +1,96 @@
+// The markers table's road in a real window (run under Xvfb): the user double-clicks a marker's
+// comment, types a new one and presses Return; it lands as "Update Marker" on the undo stack and
+// reaches the marker.
+#include "FixtureResources.h"
+#include "MarkersDelegateSupport.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QtTest>
+
+using namespace MarkersDelegateTest;
+using Markers::MarkersModel;
+
+namespace {
+
+// The table as the panel shows it; the delegate reads the view's selection as it reads the panel's.
+struct Table
+{
+    explicit Table(Fixture &fixture)
+    {
+        view.setModel(&fixture.sort);
+        view.setItemDelegate(&fixture.delegate);
+        view.setSelectionBehavior(QAbstractItemView::SelectRows);
+        view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        view.setEditTriggers(
+            QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+        view.verticalHeader()->setDefaultSectionSize(40);
+        view.horizontalHeader()->setStretchLastSection(true);
+        view.resize(700, 240);
+        fixture.delegate.selection = view.selectionModel();
+    }
+
+    bool show()
+    {
+        view.show();
+        view.raise();
+        view.activateWindow();
+        return QTest::qWaitFor([this] { return QApplication::activeWindow() == &view; });
+    }
+
+    QPoint centre(const QModelIndex &index) const { return view.visualRect(index).center(); }
+
+    QTableView view;
+};
+
+} // namespace
+
+class TestMarkersDelegateWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "run under Xvfb");
+        FixtureResources::install();
+        QVERIFY(m_templates.start());
+    }
+    void cleanupTestCase() { m_templates.stop(); }
+    void commentByTyping();
+
+private:
+    StandInTemplates::Service m_templates;
+};
+
+void TestMarkersDelegateWindow::commentByTyping()
+{
+    Fixture fixture;
+    const int goal = fixture.add(25, QStringLiteral("Goal"));
+    const int other = fixture.add(50, QStringLiteral("Corner"));
+    Table table(fixture);
+    QVERIFY(table.show());
+
+    const QModelIndex comment = fixture.cell(goal, MarkersModel::ColumnComment);
+    QTest::mouseDClick(table.view.viewport(), Qt::LeftButton, {}, table.centre(comment));
+    QLineEdit *editor = nullptr;
+    QTRY_VERIFY((editor = qobject_cast<QLineEdit *>(QApplication::focusWidget())));
+    QCOMPARE(editor->text(), QStringLiteral("Goal"));
+    QVERIFY(!editor->accessibleName().isEmpty());
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Penalty"));
+    QTest::keyClick(editor, Qt::Key_Return);
+
+    QTRY_VERIFY(!table.view.indexWidget(comment));
+    QCOMPARE(fixture.steps(), QStringList {QStringLiteral("Update Marker")});
+    QCOMPARE(fixture.entry(goal).comment, QStringLiteral("Penalty"));
+    QCOMPARE(fixture.entry(other).comment, QStringLiteral("Corner"));
+    QCOMPARE(comment.data().toString(), QStringLiteral("Penalty"));
+    fixture.stack()->undo();
+    QCOMPARE(fixture.entry(goal).comment, QStringLiteral("Goal"));
+}
+
+QTEST_MAIN(TestMarkersDelegateWindow)
+#include "tst_markersdelegate_window.moc"
