@@ -1,5 +1,6 @@
 #include "MarkersModelItemDelegate.h"
 #include "MarkersModelItemDelegatePrivate.h"
+#include "PanelPrivate.h"
 
 #include "LibraryLogging.h"
 
@@ -272,7 +273,11 @@ void MarkersModelItemDelegate::updateEditorGeometry(
 
 QModelIndexList MarkersModelItemDelegate::selectedRows() const
 {
-    // The panel is written alongside; until it is linked here there is no selection to read.
+    // The panel whose table this is (its private half owns the delegate), else the process's.
+    if (auto *owner = qobject_cast<Panel::PanelPrivate *>(parent()))
+        return owner->panel->selectedRows();
+    if (Panel *panel = Panel::instance())
+        return panel->selectedRows();
     return {};
 }
 
