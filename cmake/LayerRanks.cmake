@@ -372,4 +372,4 @@ zuredi_layer_rank(zuredi_app_logging 360
 
 # The predefined markers and their settings page (subsystem 17).
 zuredi_layer_rank(zuredi_app_markers 360
-    "the predefined markers belong to subsystem 17, but they are the application's: the main window's buttons and the settings dialog's page; the page takes the default marker colour (350)")
+    "the predefined markers belong to subsystem 17, but they are the application's: the main window's buttons and the settings dialog's page; the page takes the default marker colour (350); the markers panel takes the log import dialog of the logging panel (360), its twin")

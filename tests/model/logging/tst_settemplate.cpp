@@ -6,6 +6,7 @@
 #include "markers/MemoryMarkerList.h"
 
 #include "model/logging/QormCmdSetTemplate.h"
+#include "model/markers/QormCmdAddSequenceMarker.h"
 #include "model/undo/QormSignals.h"
 #include "model/undo/QormUndoStack.h"
 
@@ -48,6 +49,7 @@ private slots:
     void refused();
     void switchUndoRedo_data();
     void switchUndoRedo();
+    void leavesTheStackAlone();
 
 private:
     QormUndoStack *stack() const { return QormUndoStack::instance(); }
@@ -175,6 +177,23 @@ void TestSetTemplate::switchUndoRedo()
         QCOMPARE(logs->operations(), threeTimes);
     if (markers)
         QCOMPARE(markers->operations(), threeTimes);
+}
+
+// Clearing the stack before a switch is the caller's business: the command keeps what came before.
+void TestSetTemplate::leavesTheStackAlone()
+{
+    Markers::MemoryMarkerList markers;
+    QVERIFY(stack()->push(new QormCmdAddSequenceMarker(Markers::MarkerListEntry(
+        Media::Timecode(10, 0, 0, 0, Media::FrameRate(25, 1, false)), QStringLiteral("Goal"), QColor(Qt::red)))));
+    QVERIFY(stack()->push(new QormCmdSetTemplate(5)));
+    QCOMPARE(stack()->count(), 2);
+    QCOMPARE(markers.count(), 1);
+
+    stack()->undo();
+    QCOMPARE(currentTemplate(), 4);
+    stack()->undo();
+    QCOMPARE(markers.count(), 0);
+    stack()->clear();
 }
 
 QTEST_MAIN(TestSetTemplate)

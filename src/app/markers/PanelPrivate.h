@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Panel.h"
+
+#include "model/markers/MarkersModel.h"
+#include "model/markers/MarkersSortModel.h"
+
+#include <QList>
+#include <QModelIndex>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTableView>
+#include <QUrl>
+
+class QAbstractItemDelegate;
+class QShortcut;
+class QVBoxLayout;
+
+class Markers::Panel::PanelPrivate : public QObject
+{
+    Q_OBJECT
+
+public:
+    PanelPrivate(Panel *owner, QWidget *host);
+    ~PanelPrivate() override;
+
+    // Edits need a valid, writable sequence shown on a panel that is not read-only.
+    bool writable() const;
+    // Removals are refused by a read-only panel or a valid read-only sequence.
+    bool removable() const;
+
+    void selectRow(int viewRow);
+    // The table index of the single selected row in that column; invalid for none or several.
+    QModelIndex selectedIndex(int column) const;
+    Markers::MarkerListEntryList currentEntryList() const;
+    void goToEntry(int direction);
+    // The model cell of a setter's target: the single selected row for -1, else the marker's.
+    QModelIndex targetCell(int id, int column) const;
+    void importMarkerList(const QList<Qorm::OldCaptureMarker> &markers, AssetIO::ImportOptions options);
+
+    // The form on the host widget.
+    QVBoxLayout *vboxLayout = nullptr;
+    QTableView *loggingTableView = nullptr;
+
+    Markers::Panel *panel = nullptr;
+    QWidget *parentWidget = nullptr;
+    Markers::MarkersModel *model = nullptr;
+    Markers::MarkersSortModel *sortModel = nullptr;
+    bool sequenceValid = false;
+    Qorm::SequencePtr sequence;
+    bool readOnly = false;
+    bool importing = false;
+    QList<int> importedIDs;
+    QAbstractItemDelegate *delegate = nullptr;
+    QShortcut *deleteShortcut = nullptr;
+    ModalCalls *modalCalls = nullptr;
+    // The table lives on the host widget, which may go first.
+    QPointer<QTableView> tableGuard;
+
+public slots:
+    void onDeleteShortcutActivated();
+    void onModelSelectionChanged();
+    void onDoubleClicked(const QModelIndex &index);
+    void onSequenceValidChanged(bool b);
+    void onTemplateChanged();
+    void onCustomContextMenuRequested(const QPoint &pt);
+    void onFilesDropped(const QList<QUrl> &urls);
+    void onImport();
+    void doImport(const QString &filePath);
+    void onExport();
+
+public:
+    // Hands the shown sequence to the sort model and the model again.
+    void reload();
+
+private:
+    void setupUi();
+};

@@ -1,0 +1,609 @@
+// The markers panel offscreen over a stored sequence's markers on the metadata stand-in: the
+// Delete key's commands, removal and the selection it leaves, navigation by time, selection by
+// id, the setters, read-only refusals, drops, the import through the log import dialog and the
+// export dialog, the template's columns and the text zoom.
+#include "MarkersPanelFixture.h"
+
+#include "app/logging/LoggingImportDialog.h"
+#include "interchange/assetio/LogReaders.h"
+#include "model/markers/MarkerDefaults.h"
+#include "ui/customui/MetaDataExportDialog.h"
+#include "util/settings/Settings.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace MarkersPanelTest;
+using Markers::Panel;
+
+namespace {
+
+// The stand-in's template whose one field extends markers.
+constexpr int MarkerTemplate = 7;
+
+const QStringList Three {"10:00:00:00", "10:00:05:00", "10:00:20:00"};
+
+Qorm::OldCaptureMarker marker(const QString &time, const QString &comment, const QColor &colour = QColor())
+{
+    return Qorm::OldCaptureMarker(tc(time), comment, colour);
+}
+
+AssetIO::ImportOptions replacing(bool replace)
+{
+    AssetIO::ImportOptions options;
+    options.replaceExisting = replace;
+    return options;
+}
+
+bool focusTable(Fixture &fixture)
+{
+    fixture.host.show();
+    QApplication::setActiveWindow(&fixture.host);
+    if (!QTest::qWaitForWindowActive(&fixture.host))
+        return false;
+    fixture.table()->setFocus();
+    return QTest::qWaitFor([&fixture] { return fixture.table()->hasFocus(); });
+}
+
+} // namespace
+
+class TestMarkersPanel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { m_env.stop(); }
+    void init();
+    void cleanup() { AssetIO::clearLogEntryReaders(); }
+
+    void instanceOnlyAfterInitialize();
+    void showsTheStoredMarkersInTimeOrder();
+    void deleteKey_data();
+    void deleteKey();
+    void deleteKeyRefused();
+    void removeEntryKeepsTheRowSelected();
+    void removeEntryByID();
+    void navigation_data();
+    void navigation();
+    void selectEntryByID();
+    void selectionSignals();
+    void setters();
+    void addEntrySelectsTheNewRow();
+    void readOnlyRefusals_data();
+    void readOnlyRefusals();
+    void contextMenuOffersImportAndExport();
+    void drops_data();
+    void drops();
+    void importThroughTheDialog();
+    void importOptions_data();
+    void importOptions();
+    void importRefused();
+    void cancelledDialogImportsNothing();
+    void exportHandsTheSelection();
+    void exportWithoutSelectionOpensNothing();
+    void templateChangeAddsAColumn();
+    void textZoom();
+
+private:
+    Environment m_env;
+    QTemporaryDir m_dir;
+};
+
+void TestMarkersPanel::initTestCase()
+{
+    qRegisterMetaType<Markers::MarkerListEntry>();
+    qRegisterMetaType<Markers::MarkerListEntryList>();
+    QVERIFY(m_dir.isValid());
+    QVERIFY(m_env.start());
+    using F = Qorm::CustomMetaDataFieldData;
+    const F take = StandInTemplates::field(8, QStringLiteral("take"), QVariant::String, F::Markers);
+    TestMetadataService &service = m_env.templates.metadata();
+    service.put(QStringLiteral("custom_metadata_fields"), 8, take.toJSON(0).toMap());
+    service.put(QStringLiteral("custom_metadata_configurations"), MarkerTemplate,
+        StandInTemplates::templateRecord(MarkerTemplate, false, {take}));
+    service.setUserTemplates({4, 5, 6, MarkerTemplate});
+}
+
+void TestMarkersPanel::init()
+{
+    for (const char *path : {"log-import/markers/format", "log-import/markers/folder"})
+        Settings::instance()->remove(Settings::Key(path));
+    StandInTemplates::Service::use(4);
+    QormUndoStack::instance()->clear();
+}
+
+void TestMarkersPanel::instanceOnlyAfterInitialize()
+{
+    QVERIFY(!Panel::instance());
+    QVERIFY(!Markers::MarkerList::instance());
+    auto *host = new QWidget;
+    Panel::initialize(host);
+    Panel *created = Panel::instance();
+    QVERIFY(created);
+    QCOMPARE(Panel::instance(), created);
+    // It is the process's marker list from its creation.
+    QCOMPARE(Markers::MarkerList::instance(), created);
+    QCOMPARE(host->objectName(), QStringLiteral("MarkersPanel"));
+    delete created;
+    QVERIFY(!Markers::MarkerList::instance());
+    delete host;
+    QVERIFY(!Panel::instance());
+}
+
+void TestMarkersPanel::showsTheStoredMarkersInTimeOrder()
+{
+    Fixture fixture(m_env, {"10:00:20:00", "10:00:00:00", "10:00:05:00"});
+    QCOMPARE(fixture.comments(), (QStringList {"m2", "m3", "m1"}));
+    QCOMPARE(fixture.panel.at(0).time, tc("10:00:00:00"));
+    const Markers::MarkerListEntry first = fixture.panel.at(0);
+    QCOMPARE(fixture.panel.byID(first.id()).comment, QStringLiteral("m2"));
+    QCOMPARE(fixture.panel.byID(987654).id(), -1);
+    QCOMPARE(fixture.table()->model()->columnCount(), 4);
+}
+
+void TestMarkersPanel::deleteKey_data()
+{
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("commands");
+    QTest::newRow("one row: no macro") << QList<int> {1} << "Remove Marker" << 0;
+    QTest::newRow("three rows: one macro") << QList<int> {0, 1, 2} << "Remove Markers" << 3;
+}
+
+void TestMarkersPanel::deleteKey()
+{
+    QFETCH(QList<int>, rows);
+    QFETCH(QString, text);
+    QFETCH(int, commands);
+    Fixture fixture(m_env, {"10:00:00:00", "10:00:05:00", "10:00:20:00", "10:00:30:00"});
+    QList<int> ids;
+    for (int row = 0; row < 4; ++row)
+        ids << fixture.panel.at(row).id();
+    QVERIFY(focusTable(fixture));
+    fixture.selectRows(rows);
+    QormUndoStack *stack = QormUndoStack::instance();
+    QTest::keyClick(fixture.table(), Qt::Key_Delete);
+    QCOMPARE(stack->count(), 1);
+    QCOMPARE(stack->command(0)->text(), text);
+    QCOMPARE(stack->command(0)->childCount(), commands);
+    QCOMPARE(fixture.panel.count(), 4 - rows.size());
+    for (int row : rows)
+        QCOMPARE(fixture.panel.byID(ids.at(row)).id(), -1);
+    // One undo brings every one back under its local id.
+    stack->undo();
+    QCOMPARE(fixture.panel.count(), 4);
+    for (int id : qAsConst(ids))
+        QCOMPARE(fixture.panel.byID(id).id(), id);
+    stack->redo();
+    QCOMPARE(fixture.panel.count(), 4 - rows.size());
+}
+
+void TestMarkersPanel::deleteKeyRefused()
+{
+    Fixture fixture(m_env, Three);
+    QVERIFY(focusTable(fixture));
+    // Nothing selected: nothing to remove.
+    QTest::keyClick(fixture.table(), Qt::Key_Delete);
+    fixture.selectRows({0});
+    fixture.panel.setReadOnly(true);
+    QTest::keyClick(fixture.table(), Qt::Key_Delete);
+    fixture.panel.setReadOnly(false);
+    fixture.sequence->setReadOnly(true);
+    QTest::keyClick(fixture.table(), Qt::Key_Delete);
+    QCOMPARE(QormUndoStack::instance()->count(), 0);
+    QCOMPARE(fixture.panel.count(), 3);
+}
+
+void TestMarkersPanel::removeEntryKeepsTheRowSelected()
+{
+    Fixture fixture(m_env, Three);
+    const int middle = fixture.panel.at(1).id();
+    fixture.selectRows({1});
+    QCOMPARE(fixture.panel.removeEntry(), middle);
+    QCOMPARE(fixture.comments(), (QStringList {"m1", "m3"}));
+    QCOMPARE(fixture.selectedRows(), QList<int> {1});
+    QCOMPARE(fixture.selectedComments(), QStringList {"m3"});
+    // Nothing or several selected: nothing removed.
+    fixture.selectRows({});
+    QCOMPARE(fixture.panel.removeEntry(), -1);
+    fixture.selectRows({0, 1});
+    QTest::ignoreMessage(QtWarningMsg, "MarkersPanel - multiple selected rows");
+    QCOMPARE(fixture.panel.removeEntry(), -1);
+    QCOMPARE(fixture.panel.count(), 2);
+}
+
+void TestMarkersPanel::removeEntryByID()
+{
+    Fixture fixture(m_env, Three);
+    const int first = fixture.panel.at(0).id();
+    QTest::ignoreMessage(QtWarningMsg, "Markers::Panel::removeEntry: invalid id for entry: 987654");
+    QVERIFY(!fixture.panel.removeEntry(987654));
+    QVERIFY(fixture.panel.removeEntry(first));
+    QCOMPARE(fixture.comments(), (QStringList {"m2", "m3"}));
+    QCOMPARE(fixture.selectedComments(), QStringList {"m2"});
+}
+
+void TestMarkersPanel::navigation_data()
+{
+    QTest::addColumn<QStringList>("times");
+    QTest::addColumn<QList<int>>("selected"); // table rows
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QList<int>>("expected");
+
+    const QList<int> none;
+    QTest::newRow("middle, next") << Three << QList<int> {1} << 1 << QList<int> {2};
+    QTest::newRow("middle, previous") << Three << QList<int> {1} << -1 << QList<int> {0};
+    QTest::newRow("last, next: stays") << Three << QList<int> {2} << 1 << QList<int> {2};
+    QTest::newRow("first, previous: stays") << Three << QList<int> {0} << -1 << QList<int> {0};
+    const QStringList twice {"10:00:00:00", "10:00:00:00", "10:00:05:00"};
+    QTest::newRow("same time skipped, next") << twice << QList<int> {0} << 1 << QList<int> {2};
+    QTest::newRow("same time skipped, previous") << twice << QList<int> {1} << -1 << QList<int> {1};
+    QTest::newRow("nothing selected") << Three << none << 1 << none;
+    QTest::newRow("several selected") << Three << QList<int> {0, 1} << 1 << QList<int> {0, 1};
+}
+
+void TestMarkersPanel::navigation()
+{
+    QFETCH(QStringList, times);
+    QFETCH(QList<int>, selected);
+    QFETCH(int, direction);
+    QFETCH(QList<int>, expected);
+    Fixture fixture(m_env, times);
+    fixture.selectRows(selected);
+    if (selected.size() > 1)
+        QTest::ignoreMessage(QtWarningMsg, "MarkersPanel - multiple selected rows");
+    if (direction > 0)
+        fixture.panel.goToNextEntry();
+    else
+        fixture.panel.goToPreviousEntry();
+    QCOMPARE(fixture.selectedRows(), expected);
+}
+
+void TestMarkersPanel::selectEntryByID()
+{
+    Fixture fixture(m_env, Three);
+    const int last = fixture.panel.at(2).id();
+    fixture.panel.selectEntryByID(last);
+    QCOMPARE(fixture.selectedRows(), QList<int> {2});
+    QTest::ignoreMessage(QtWarningMsg, "Markers::Panel::selectEntry: invalid index for entry: 987654");
+    fixture.panel.selectEntryByID(987654);
+    QCOMPARE(fixture.selectedRows(), QList<int> {2});
+    fixture.panel.selectEntryByID(-1);
+    QCOMPARE(fixture.selectedRows(), QList<int>());
+
+    // By the stored record's id.
+    const int stored = fixture.panel.at(0).dbID;
+    QVERIFY(stored > 0);
+    fixture.panel.selectEntryByDbID(stored);
+    QCOMPARE(fixture.selectedRows(), QList<int> {0});
+    QTest::ignoreMessage(QtWarningMsg, "Markers::Panel::selectEntry: invalid db id for entry: 987654");
+    fixture.panel.selectEntryByDbID(987654);
+    QCOMPARE(fixture.selectedRows(), QList<int> {0});
+}
+
+void TestMarkersPanel::selectionSignals()
+{
+    Fixture fixture(m_env, Three);
+    QSignalSpy selected(&fixture.panel, &Markers::MarkerList::markersSelected);
+    QSignalSpy activated(&fixture.panel, &Markers::MarkerList::markerActivated);
+    fixture.selectRows({0, 2});
+    QVERIFY(!selected.isEmpty());
+    QCOMPARE(selected.last().at(0).value<Markers::MarkerListEntryList>().size(), 2);
+    emit fixture.table()->doubleClicked(fixture.table()->model()->index(1, 1));
+    // The first selected marker, whatever was clicked.
+    QCOMPARE(activated.size(), 1);
+    const auto entry = activated.first().at(0).value<Markers::MarkerListEntry>();
+    QCOMPARE(entry.comment, fixture.panel.currentEntryList().first().comment);
+    fixture.selectRows({});
+    emit fixture.table()->doubleClicked(fixture.table()->model()->index(1, 1));
+    QCOMPARE(activated.size(), 1);
+}
+
+void TestMarkersPanel::setters()
+{
+    Fixture fixture(m_env, Three);
+    const int first = fixture.panel.at(0).id();
+    fixture.selectRows({1});
+    // -1: the selected row.
+    fixture.panel.setComments(QStringLiteral("changed"), -1);
+    QCOMPARE(fixture.panel.at(1).comment, QStringLiteral("changed"));
+    fixture.panel.setColor(Qt::blue, first);
+    QCOMPARE(fixture.panel.byID(first).color, QColor(Qt::blue));
+    QCOMPARE(fixture.selectedRows(), QList<int> {0});
+    // Later than the others: the marker moves to the last row, which is selected.
+    fixture.panel.setTimecode(tc("10:01:00:00"), first);
+    QCOMPARE(fixture.panel.byID(first).time, tc("10:01:00:00"));
+    QCOMPARE(fixture.panel.at(2).id(), first);
+    QCOMPARE(fixture.selectedRows(), QList<int> {2});
+    // No single selected row, an unknown id: nothing.
+    fixture.selectRows({});
+    fixture.panel.setComments(QStringLiteral("lost"), -1);
+    fixture.panel.setComments(QStringLiteral("lost"), 987654);
+    QVERIFY(!fixture.comments().contains(QStringLiteral("lost")));
+}
+
+void TestMarkersPanel::addEntrySelectsTheNewRow()
+{
+    Fixture fixture(m_env, Three);
+    const int id
+        = fixture.panel.addEntry(Markers::MarkerListEntry(tc("10:00:10:00"), QStringLiteral("new"), Qt::yellow), -1);
+    QVERIFY(id != -1);
+    QCOMPARE(fixture.comments(), (QStringList {"m1", "m2", "new", "m3"}));
+    QCOMPARE(fixture.panel.byID(id).comment, QStringLiteral("new"));
+    QCOMPARE(fixture.selectedRows(), QList<int> {2});
+    // At the same time as another: its own row is the selected one.
+    const int twin
+        = fixture.panel.addEntry(Markers::MarkerListEntry(tc("10:00:05:00"), QStringLiteral("twin"), Qt::yellow), -1);
+    QCOMPARE(fixture.selectedComments(), QStringList {"twin"});
+    QCOMPARE(fixture.panel.currentEntryList().first().id(), twin);
+}
+
+void TestMarkersPanel::readOnlyRefusals_data()
+{
+    QTest::addColumn<bool>("panelReadOnly");
+    QTest::addColumn<bool>("sequenceReadOnly");
+    QTest::newRow("read-only panel") << true << false;
+    QTest::newRow("read-only sequence") << false << true;
+}
+
+void TestMarkersPanel::readOnlyRefusals()
+{
+    QFETCH(bool, panelReadOnly);
+    QFETCH(bool, sequenceReadOnly);
+    Fixture fixture(m_env, Three);
+    fixture.panel.setReadOnly(panelReadOnly);
+    fixture.sequence->setReadOnly(sequenceReadOnly);
+    const int first = fixture.panel.at(0).id();
+    fixture.selectRows({0});
+    QCOMPARE(fixture.panel.addEntry(Markers::MarkerListEntry(tc("10:00:10:00"), QString(), Qt::red), -1), -1);
+    QCOMPARE(fixture.panel.removeEntry(), -1);
+    QVERIFY(!fixture.panel.removeEntry(first));
+    fixture.panel.setComments(QStringLiteral("changed"), first);
+    fixture.panel.setColor(Qt::blue, first);
+    fixture.panel.setTimecode(tc("10:01:00:00"), first);
+    fixture.panel.importMarkers({marker("10:02:00:00", "imported", Qt::red)}, replacing(false));
+    fixture.host.show();
+    fixture.panel.editComment();
+    QVERIFY(!editorOpen(fixture.table()));
+    QCOMPARE(fixture.comments(), (QStringList {"m1", "m2", "m3"}));
+    const Markers::MarkerListEntry kept = fixture.panel.byID(first);
+    QCOMPARE(kept.color, QColor(Qt::red));
+    QCOMPARE(kept.time, tc("10:00:00:00"));
+    QCOMPARE(QormUndoStack::instance()->count(), 0);
+}
+
+void TestMarkersPanel::contextMenuOffersImportAndExport()
+{
+    Fixture fixture(m_env, Three);
+    fixture.panel.setReadOnly(true);
+    fixture.calls.chooseNext(QString());
+    emit fixture.table()->customContextMenuRequested(QPoint(5, 5));
+    QCOMPARE(fixture.calls.menus().size(), 1);
+    QCOMPARE(fixture.calls.menus().first(), (QStringList {"Import...", "Export..."}));
+    QCOMPARE(fixture.calls.menuPositions().first(), fixture.table()->mapToGlobal(QPoint(5, 5)));
+}
+
+void TestMarkersPanel::drops_data()
+{
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("dialog");
+
+    const QUrl file = QUrl::fromLocalFile(QStringLiteral("/tmp/dropped markers.csv"));
+    QTest::newRow("one local file") << QList<QUrl> {file} << false << true;
+    QTest::newRow("two files") << QList<QUrl> {file, QUrl::fromLocalFile("/tmp/b.csv")} << false << false;
+    QTest::newRow("remote URL") << QList<QUrl> {QUrl("https://example.com/a.csv")} << false << false;
+    QTest::newRow("read-only") << QList<QUrl> {file} << true << false;
+}
+
+void TestMarkersPanel::drops()
+{
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(bool, readOnly);
+    QFETCH(bool, dialog);
+
+    Fixture fixture(m_env, Three);
+    fixture.panel.setReadOnly(readOnly);
+    QString path;
+    int type = -1;
+    fixture.calls.dialogNext([&](QDialog *shown) {
+        path = shown->findChild<QLineEdit *>("lineEdit_ImportPath")->text();
+        type = int(qobject_cast<LoggingImportDialog *>(shown) != nullptr);
+        return int(QDialog::Rejected);
+    });
+    if (readOnly)
+        QTest::ignoreMessage(QtWarningMsg, " - readonly. can't import");
+    emit fixture.d()->model->filesDropped(urls);
+    QCOMPARE(fixture.calls.pending(), dialog ? 0 : 1);
+    if (dialog) {
+        QCOMPARE(type, 1);
+        QCOMPARE(path, urls.first().toLocalFile());
+    }
+    QCOMPARE(fixture.panel.count(), 3);
+}
+
+void TestMarkersPanel::importThroughTheDialog()
+{
+    AssetIO::setLogEntryReader(AssetIO::ImportExportMarkers, AssetIO::ImportExportCSV, [](const QByteArray &) {
+        Qorm::LogEntryData plain(tc("00:01:00:00"), QStringLiteral("P"), QColor());
+        plain.setCustomData(QStringLiteral("take"), QStringLiteral("3"));
+        return QList<Qorm::LogEntryData> {plain, Qorm::LogEntryData(tc("00:02:00:00"), QStringLiteral("Q"), Qt::blue),
+            Qorm::LogEntryData(tc("11:00:00:00"), QStringLiteral("outside"), Qt::blue)};
+    });
+    const QString path = m_dir.filePath(QStringLiteral("markers import.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("three\n");
+    file.close();
+
+    Fixture fixture(m_env, Three);
+    fixture.selectRows({0});
+    fixture.calls.chooseNext(QStringLiteral("Import..."));
+    fixture.calls.dialogNext([&](QDialog *shown) {
+        auto *dialog = qobject_cast<LoggingImportDialog *>(shown);
+        dialog->setCustomFieldSource([] { return QList<Qorm::CustomMetaDataFieldData>(); });
+        dialog->setImportPath(path);
+        dialog->accept();
+        return int(QDialog::Accepted);
+    });
+    emit fixture.table()->customContextMenuRequested(QPoint(5, 5));
+    QVERIFY2(fixture.calls.unexpected().isEmpty(), qPrintable(fixture.calls.unexpected().join('\n')));
+    QCOMPARE(fixture.comments(), (QStringList {"P", "Q", "m1", "m2", "m3"}));
+    QCOMPARE(fixture.selectedComments(), (QStringList {"P", "Q"}));
+    const Markers::MarkerListEntry plain = fixture.panel.at(0);
+    QCOMPARE(plain.time, tc("00:01:00:00"));
+    QCOMPARE(plain.color, Markers::defaultMarkerColor());
+    QCOMPARE(plain.customData(QStringLiteral("take")), QVariant(QStringLiteral("3")));
+    QCOMPARE(fixture.panel.at(1).color, QColor(Qt::blue));
+    // One step, undone as one.
+    QormUndoStack *stack = QormUndoStack::instance();
+    QCOMPARE(stack->count(), 1);
+    QCOMPARE(stack->undoText(), QStringLiteral("Import Markers"));
+    QCOMPARE(stack->command(0)->childCount(), 2);
+    stack->undo();
+    QCOMPARE(fixture.comments(), (QStringList {"m1", "m2", "m3"}));
+}
+
+void TestMarkersPanel::importOptions_data()
+{
+    QTest::addColumn<QList<Qorm::OldCaptureMarker>>("imported");
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<QStringList>("comments");
+    QTest::addColumn<QString>("undoText");
+
+    const QStringList three {"m1", "m2", "m3"};
+    QTest::newRow("one: its own step") << QList<Qorm::OldCaptureMarker> {marker("10:00:10:00", "N", Qt::red)} << false
+                                       << QStringList {"m1", "m2", "N", "m3"} << "Add Marker";
+    QTest::newRow("at an existing marker's time: dropped")
+        << QList<Qorm::OldCaptureMarker> {marker("10:00:05:00", "N", Qt::red)} << false << three << "";
+    // The existing marker stays; the imported one joins it.
+    QTest::newRow("at an existing marker's time, replace: both")
+        << QList<Qorm::OldCaptureMarker> {marker("10:00:05:00", "N", Qt::red)} << true
+        << QStringList {"m1", "m2", "N", "m3"} << "Add Marker";
+    QTest::newRow("outside the sequence: dropped")
+        << QList<Qorm::OldCaptureMarker> {marker("10:20:00:00", "N", Qt::red)} << false << three << "";
+}
+
+void TestMarkersPanel::importOptions()
+{
+    QFETCH(QList<Qorm::OldCaptureMarker>, imported);
+    QFETCH(bool, replace);
+    QFETCH(QStringList, comments);
+    QFETCH(QString, undoText);
+    Fixture fixture(m_env, Three);
+    fixture.selectRows({0});
+    fixture.panel.importMarkers(imported, replacing(replace));
+    QStringList shown = fixture.comments();
+    // Same times: the order between them is the sort's business.
+    if (replace)
+        std::sort(shown.begin(), shown.end());
+    QStringList wanted = comments;
+    if (replace)
+        std::sort(wanted.begin(), wanted.end());
+    QCOMPARE(shown, wanted);
+    QormUndoStack *stack = QormUndoStack::instance();
+    QCOMPARE(stack->count(), undoText.isEmpty() ? 0 : 1);
+    if (!undoText.isEmpty()) {
+        QCOMPARE(stack->undoText(), undoText);
+        QCOMPARE(fixture.selectedComments(), QStringList {"N"});
+    } else {
+        QCOMPARE(fixture.selectedComments(), QStringList {"m1"});
+    }
+}
+
+void TestMarkersPanel::importRefused()
+{
+    Fixture unbound(m_env, Three, false);
+    unbound.panel.importMarkers({marker("00:00:10:00", "N", Qt::red)}, replacing(false));
+    QCOMPARE(unbound.panel.count(), 0);
+    // No dialog for an import that could not be added.
+    QTest::ignoreMessage(QtWarningMsg, " - no sequence that takes edits. can't import");
+    unbound.d()->onImport();
+    QCOMPARE(unbound.calls.pending(), 0);
+    QVERIFY(unbound.calls.unexpected().isEmpty());
+    QCOMPARE(QormUndoStack::instance()->count(), 0);
+}
+
+void TestMarkersPanel::cancelledDialogImportsNothing()
+{
+    Fixture fixture(m_env, Three);
+    fixture.calls.dialogNext([](QDialog *) { return int(QDialog::Rejected); });
+    fixture.d()->onImport();
+    QCOMPARE(fixture.calls.pending(), 0);
+    QCOMPARE(fixture.panel.count(), 3);
+    QCOMPARE(QormUndoStack::instance()->count(), 0);
+}
+
+void TestMarkersPanel::exportHandsTheSelection()
+{
+    Fixture fixture(m_env, Three);
+    fixture.sequence->setName(QStringLiteral("Match"), false);
+    fixture.panel.setColor(Qt::blue, fixture.panel.at(2).id());
+    fixture.selectRows({0, 2});
+    QString baseName;
+    QList<Qorm::LogEntryData> records;
+    fixture.calls.dialogNext([&](QDialog *shown) {
+        auto *dialog = qobject_cast<MetaDataExportDialog *>(shown);
+        baseName = dialog->exportBaseName();
+        records = dialog->logEntries();
+        return int(QDialog::Rejected);
+    });
+    fixture.calls.chooseNext(QStringLiteral("Export..."));
+    emit fixture.table()->customContextMenuRequested(QPoint(5, 5));
+    QCOMPARE(fixture.calls.pending(), 0);
+    QCOMPARE(baseName, QStringLiteral("Match_markers"));
+    QCOMPARE(records.size(), 2);
+    std::sort(records.begin(), records.end(),
+        [](const Qorm::LogEntryData &a, const Qorm::LogEntryData &b) { return a.comment() < b.comment(); });
+    QCOMPARE(records[0].inTime(), tc("10:00:00:00"));
+    QCOMPARE(records[0].comment(), QStringLiteral("m1"));
+    QCOMPARE(records[0].color(), QColor(Qt::red));
+    QCOMPARE(records[0].name(), QString());
+    QCOMPARE(records[1].inTime(), tc("10:00:20:00"));
+    QCOMPARE(records[1].comment(), QStringLiteral("m3"));
+    QCOMPARE(records[1].color(), QColor(Qt::blue));
+}
+
+void TestMarkersPanel::exportWithoutSelectionOpensNothing()
+{
+    Fixture fixture(m_env, Three);
+    fixture.selectRows({});
+    fixture.d()->onExport();
+    QVERIFY(fixture.calls.unexpected().isEmpty());
+}
+
+void TestMarkersPanel::templateChangeAddsAColumn()
+{
+    Fixture fixture(m_env, Three);
+    QAbstractItemModel *shown = fixture.table()->model();
+    QCOMPARE(shown->columnCount(), 4);
+    fixture.selectRows({1});
+    StandInTemplates::Service::use(MarkerTemplate);
+    QCOMPARE(shown->columnCount(), 5);
+    QCOMPARE(shown->headerData(4, Qt::Horizontal).toString(), QStringLiteral("TAKE"));
+    QCOMPARE(fixture.selectedRows(), QList<int> {1});
+    QCOMPARE(fixture.selectedComments(), QStringList {"m2"});
+    StandInTemplates::Service::use(4);
+    QCOMPARE(shown->columnCount(), 4);
+    QCOMPARE(fixture.selectedRows(), QList<int> {1});
+}
+
+void TestMarkersPanel::textZoom()
+{
+    Fixture fixture(m_env, Three);
+    const QString before = fixture.table()->styleSheet();
+    QVERIFY(fixture.panel.increaseFontSize());
+    const QString larger = fixture.table()->styleSheet();
+    QVERIFY(larger.contains(QStringLiteral("font-size")));
+    QVERIFY(larger != before);
+    QVERIFY(fixture.panel.decreaseFontSize());
+    QVERIFY(fixture.table()->styleSheet() != larger);
+}
+
+QTEST_MAIN(TestMarkersPanel)
+#include "tst_markerspanel.moc"
