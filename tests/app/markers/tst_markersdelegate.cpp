@@ -280,29 +280,36 @@ void TestMarkersDelegate::editsReachMeantRows_data()
 {
     QTest::addColumn<QList<int>>("selected"); // markers 0, 1, 2 (in time order)
     QTest::addColumn<int>("edited");
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("comments"); // of markers 0, 1, 2 afterwards
-    QTest::newRow("the one selected") << QList<int> {0} << 0 << QStringList {"Update Marker"}
+    const QString same = QStringLiteral("Same");
+    QTest::newRow("the one selected") << QList<int> {0} << 0 << same << QStringList {"Update Marker"}
                                       << QStringList {"Same", "second", "Same"};
     QTest::newRow("three selected, one step")
-        << QList<int> {0, 1, 2} << 1 << QStringList {"Update Markers[Update Marker,Update Marker]"}
-        << QStringList {"Same", "Same", "Same"};
-    QTest::newRow("two selected") << QList<int> {1, 0} << 0
+        << QList<int> {0, 1, 2} << 1 << QStringLiteral("New")
+        << QStringList {"Update Markers[Update Marker,Update Marker,Update Marker]"}
+        << QStringList {"New", "New", "New"};
+    QTest::newRow("two selected") << QList<int> {1, 0} << 0 << same
                                   << QStringList {"Update Markers[Update Marker,Update Marker]"}
                                   << QStringList {"Same", "Same", "Same"};
     QTest::newRow("edited outside the selection")
-        << QList<int> {1, 2} << 0 << QStringList {"Update Marker"} << QStringList {"Same", "second", "Same"};
-    QTest::newRow("nothing selected") << QList<int>() << 1 << QStringList {"Update Marker"}
+        << QList<int> {1, 2} << 0 << same << QStringList {"Update Marker"} << QStringList {"Same", "second", "Same"};
+    QTest::newRow("nothing selected") << QList<int>() << 1 << same << QStringList {"Update Marker"}
                                       << QStringList {"first", "Same", "Same"};
-    // The marker already holding the comment gets a command the stack refuses.
-    QTest::newRow("one selected holds it")
-        << QList<int> {0, 2} << 0 << QStringList {"Update Marker"} << QStringList {"Same", "second", "Same"};
+    // The marker already holding the comment gets a command the stack refuses, the others change.
+    QTest::newRow("one of three holds it")
+        << QList<int> {0, 1, 2} << 1 << same << QStringList {"Update Markers[Update Marker,Update Marker]"}
+        << QStringList {"Same", "Same", "Same"};
+    QTest::newRow("one of two holds it") << QList<int> {0, 2} << 0 << same << QStringList {"Update Marker"}
+                                         << QStringList {"Same", "second", "Same"};
 }
 
 void TestMarkersDelegate::editsReachMeantRows()
 {
     QFETCH(QList<int>, selected);
     QFETCH(int, edited);
+    QFETCH(QString, typed);
     QFETCH(QStringList, steps);
     QFETCH(QStringList, comments);
     Fixture fixture;
@@ -318,7 +325,7 @@ void TestMarkersDelegate::editsReachMeantRows()
 
     QWidget parent;
     QWidget *editor = openEditor(fixture, &parent, ids.at(edited), MarkersModel::ColumnComment);
-    type(editor, QStringLiteral("Same"));
+    type(editor, typed);
     fixture.delegate.setModelData(editor, &fixture.sort, fixture.cell(ids.at(edited), MarkersModel::ColumnComment));
 
     QCOMPARE(fixture.steps(), steps);

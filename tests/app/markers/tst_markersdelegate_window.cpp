@@ -74,6 +74,8 @@ void TestMarkersDelegateWindow::commentByTyping()
     QVERIFY(table.show());
 
     const QModelIndex comment = fixture.cell(goal, MarkersModel::ColumnComment);
+    QTest::mouseClick(table.view.viewport(), Qt::LeftButton, {}, table.centre(comment));
+    QCOMPARE(table.view.selectionModel()->selectedRows(), QModelIndexList {fixture.cell(goal, 0)});
     QTest::mouseDClick(table.view.viewport(), Qt::LeftButton, {}, table.centre(comment));
     QLineEdit *editor = nullptr;
     QTRY_VERIFY((editor = qobject_cast<QLineEdit *>(QApplication::focusWidget())));
