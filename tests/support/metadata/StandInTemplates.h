@@ -86,6 +86,9 @@ public:
 
     void stop() { QormAPI::setClientForTesting(nullptr); }
 
+    // For tests that keep more records on the same stand-in.
+    TestMetadataService &service() { return m_service; }
+
     // 0 leaves no current template.
     static void use(int id)
     {
