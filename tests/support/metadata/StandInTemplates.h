@@ -88,6 +88,8 @@ public:
 
     // For tests that put templates and fields of their own.
     TestMetadataService &metadata() { return m_service; }
+    // For tests that keep more records on the same stand-in.
+    TestMetadataService &service() { return m_service; }
 
     // 0 leaves no current template.
     static void use(int id)
