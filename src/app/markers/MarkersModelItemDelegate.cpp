@@ -1,5 +1,6 @@
 #include "MarkersModelItemDelegate.h"
 #include "MarkersModelItemDelegatePrivate.h"
+#include "Panel.h"
 
 #include "LibraryLogging.h"
 
@@ -272,8 +273,8 @@ void MarkersModelItemDelegate::updateEditorGeometry(
 
 QModelIndexList MarkersModelItemDelegate::selectedRows() const
 {
-    // The panel is written alongside; until it is linked here there is no selection to read.
-    return {};
+    Panel *panel = Panel::instance();
+    return panel ? panel->selectedRows() : QModelIndexList();
 }
 
 CustomUIWidget *customWidgetForEditor(QWidget *editor, const QList<QPointer<CustomUIWidget>> &editors)
