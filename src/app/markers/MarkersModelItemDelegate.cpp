@@ -1,6 +1,7 @@
 #include "MarkersModelItemDelegate.h"
 #include "MarkersModelItemDelegatePrivate.h"
 #include "Panel.h"
+#include "PanelPrivate.h"
 
 #include "LibraryLogging.h"
 
@@ -273,8 +274,12 @@ void MarkersModelItemDelegate::updateEditorGeometry(
 
 QModelIndexList MarkersModelItemDelegate::selectedRows() const
 {
-    Panel *panel = Panel::instance();
-    return panel ? panel->selectedRows() : QModelIndexList();
+    // The panel whose table this is (its private half owns the delegate), else the process's.
+    if (auto *owner = qobject_cast<Panel::PanelPrivate *>(parent()))
+        return owner->panel->selectedRows();
+    if (Panel *panel = Panel::instance())
+        return panel->selectedRows();
+    return {};
 }
 
 CustomUIWidget *customWidgetForEditor(QWidget *editor, const QList<QPointer<CustomUIWidget>> &editors)

@@ -1,6 +1,8 @@
 #include "Panel.h"
 #include "PanelPrivate.h"
 
+#include "MarkersModelItemDelegate.h"
+
 #include "LibraryLogging.h"
 #include "media/core/TimecodePeriod.h"
 #include "model/markers/QormCmdRemoveSequenceMarker.h"
@@ -16,7 +18,6 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QShortcut>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -49,8 +50,7 @@ Panel::PanelPrivate::PanelPrivate(Panel *owner, QWidget *host)
 
     loggingTableView->setEditTriggers(
         QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-    // TODO(delegate): the markers item delegate takes this place once it is written.
-    delegate = new QStyledItemDelegate(this);
+    delegate = new MarkersModelItemDelegate(this);
     loggingTableView->setItemDelegate(delegate);
     loggingTableView->setSortingEnabled(true);
     loggingTableView->sortByColumn(MarkersModel::ColumnTime, Qt::AscendingOrder);

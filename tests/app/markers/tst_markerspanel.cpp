@@ -82,11 +82,13 @@ private slots:
     void importThroughTheDialog();
     void importOptions_data();
     void importOptions();
+    void importKeepsCustomValues();
     void importRefused();
     void cancelledDialogImportsNothing();
     void exportHandsTheSelection();
     void exportWithoutSelectionOpensNothing();
     void templateChangeAddsAColumn();
+    void textZoom_data();
     void textZoom();
 
 private:
@@ -430,9 +432,8 @@ void TestMarkersPanel::drops()
 void TestMarkersPanel::importThroughTheDialog()
 {
     AssetIO::setLogEntryReader(AssetIO::ImportExportMarkers, AssetIO::ImportExportCSV, [](const QByteArray &) {
-        Qorm::LogEntryData plain(tc("00:01:00:00"), QStringLiteral("P"), QColor());
-        plain.setCustomData(QStringLiteral("take"), QStringLiteral("3"));
-        return QList<Qorm::LogEntryData> {plain, Qorm::LogEntryData(tc("00:02:00:00"), QStringLiteral("Q"), Qt::blue),
+        return QList<Qorm::LogEntryData> {Qorm::LogEntryData(tc("00:01:00:00"), QStringLiteral("P"), QColor()),
+            Qorm::LogEntryData(tc("00:02:00:00"), QStringLiteral("Q"), Qt::blue),
             Qorm::LogEntryData(tc("11:00:00:00"), QStringLiteral("outside"), Qt::blue)};
     });
     const QString path = m_dir.filePath(QStringLiteral("markers import.csv"));
@@ -458,7 +459,6 @@ void TestMarkersPanel::importThroughTheDialog()
     const Markers::MarkerListEntry plain = fixture.panel.at(0);
     QCOMPARE(plain.time, tc("00:01:00:00"));
     QCOMPARE(plain.color, Markers::defaultMarkerColor());
-    QCOMPARE(plain.customData(QStringLiteral("take")), QVariant(QStringLiteral("3")));
     QCOMPARE(fixture.panel.at(1).color, QColor(Qt::blue));
     // One step, undone as one.
     QormUndoStack *stack = QormUndoStack::instance();
@@ -514,6 +514,17 @@ void TestMarkersPanel::importOptions()
     } else {
         QCOMPARE(fixture.selectedComments(), QStringList {"m1"});
     }
+}
+
+void TestMarkersPanel::importKeepsCustomValues()
+{
+    StandInTemplates::Service::use(MarkerTemplate);
+    Fixture fixture(m_env, Three);
+    Qorm::OldCaptureMarker taken = marker("10:00:10:00", "N", Qt::red);
+    taken.setCustomData(QStringLiteral("take"), QStringLiteral("3"));
+    fixture.panel.importMarkers({taken}, replacing(false));
+    QCOMPARE(fixture.panel.at(2).comment, QStringLiteral("N"));
+    QCOMPARE(fixture.panel.at(2).customData(QStringLiteral("take")), QVariant(QStringLiteral("3")));
 }
 
 void TestMarkersPanel::importRefused()
@@ -593,16 +604,25 @@ void TestMarkersPanel::templateChangeAddsAColumn()
     QCOMPARE(fixture.selectedRows(), QList<int> {1});
 }
 
+void TestMarkersPanel::textZoom_data()
+{
+    QTest::addColumn<bool>("increase");
+    QTest::addColumn<QString>("styleSheet");
+    // The logging panel's step, from ten pixels.
+    QTest::newRow("up") << true << "font-size: 11px;";
+    QTest::newRow("down") << false << "font-size: 9px;";
+}
+
 void TestMarkersPanel::textZoom()
 {
+    QFETCH(bool, increase);
+    QFETCH(QString, styleSheet);
     Fixture fixture(m_env, Three);
-    const QString before = fixture.table()->styleSheet();
-    QVERIFY(fixture.panel.increaseFontSize());
-    const QString larger = fixture.table()->styleSheet();
-    QVERIFY(larger.contains(QStringLiteral("font-size")));
-    QVERIFY(larger != before);
-    QVERIFY(fixture.panel.decreaseFontSize());
-    QVERIFY(fixture.table()->styleSheet() != larger);
+    QFont font = fixture.table()->font();
+    font.setPixelSize(10);
+    fixture.table()->setFont(font);
+    QVERIFY(increase ? fixture.panel.increaseFontSize() : fixture.panel.decreaseFontSize());
+    QCOMPARE(fixture.table()->styleSheet(), styleSheet);
 }
 
 QTEST_MAIN(TestMarkersPanel)
