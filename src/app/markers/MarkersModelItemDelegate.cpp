@@ -1,5 +1,6 @@
 #include "MarkersModelItemDelegate.h"
 #include "MarkersModelItemDelegatePrivate.h"
+#include "Panel.h"
 #include "PanelPrivate.h"
 
 #include "LibraryLogging.h"

@@ -111,20 +111,52 @@ private:
     QModelIndexList selectedRows() const override { return selection ? selection->selectedRows() : rows; }
 };
 
+// The texts of the undo stack's steps and, for a macro, of its commands:
+// "Update Markers[Update Marker,Update Marker]".
+inline QStringList stepTexts()
+{
+    const QormUndoStack *stack = QormUndoStack::instance();
+    QStringList texts;
+    for (int i = 0; i < stack->count(); ++i) {
+        const QUndoCommand *step = stack->command(i);
+        QString text = step->text();
+        if (step->childCount() > 0) {
+            QStringList children;
+            for (int c = 0; c < step->childCount(); ++c)
+                children << step->child(c)->text();
+            text += QLatin1Char('[') + children.join(QLatin1Char(',')) + QLatin1Char(']');
+        }
+        texts << text;
+    }
+    return texts;
+}
+
+// A capture of 100 seconds from 01:00:00:00 shown as a sequence: its markers stay in memory.
+// The register must be running.
+inline Qorm::SequencePtr captureSequence()
+{
+    SequenceTest::ClipSpec spec;
+    spec.id = 2;
+    spec.captureId = 44;
+    spec.start = 90000;
+    spec.frames = 2500;
+    return Qorm::SequencePtr(
+        new Qorm::Sequence(QList<Qorm::ClipPtr> {SequenceTest::makeClip(spec)}, Qorm::Sequence::SEQUENCE_CAPTURE));
+}
+
+// The register of the live clips, shut down so that nothing loads or writes behind the tests' backs.
+struct Assets
+{
+    Assets() { assets.finaliseUpdatesAndShutdown(); }
+    Qorm::AssetRegister assets;
+};
+
 struct Fixture
 {
     Fixture()
     {
         QormUndoStack::instance()->clear();
-        // Nothing loads or writes the sequences behind the tests' backs.
-        assets.finaliseUpdatesAndShutdown();
-        SequenceTest::ClipSpec spec;
-        spec.id = 2;
-        spec.captureId = 44;
-        spec.start = 90000; // 01:00:00:00
-        spec.frames = 2500;
-        sequence = Qorm::SequencePtr(
-            new Qorm::Sequence(QList<Qorm::ClipPtr> {SequenceTest::makeClip(spec)}, Qorm::Sequence::SEQUENCE_CAPTURE));
+        sequence = captureSequence();
         model.setSequence(sequence);
         sort.sequence = sequence;
         sort.setSourceModel(&model);
@@ -152,26 +184,9 @@ struct Fixture
     }
 
     QormUndoStack *stack() const { return QormUndoStack::instance(); }
-    // The texts of the stack's steps and, for a macro, of its commands:
-    // "Update Markers[Update Marker,Update Marker]".
-    QStringList steps() const
-    {
-        QStringList texts;
-        for (int i = 0; i < stack()->count(); ++i) {
-            const QUndoCommand *step = stack()->command(i);
-            QString text = step->text();
-            if (step->childCount() > 0) {
-                QStringList children;
-                for (int c = 0; c < step->childCount(); ++c)
-                    children << step->child(c)->text();
-                text += QLatin1Char('[') + children.join(QLatin1Char(',')) + QLatin1Char(']');
-            }
-            texts << text;
-        }
-        return texts;
-    }
+    QStringList steps() const { return stepTexts(); }
 
-    Qorm::AssetRegister assets;
+    Assets assets;
     Qorm::SequencePtr sequence;
     Markers::MarkersModel model;
     Markers::MarkersSortModel sort;

@@ -6,6 +6,8 @@
 #include "GoldenImage.h"
 #include "MarkersDelegateSupport.h"
 
+#include "app/markers/Panel.h"
+#include "app/markers/PanelPrivate.h"
 #include "model/undo/QormCmd.h"
 #include "ui/customui/CustomUIWidget.h"
 #include "ui/time/TimecodeEdit.h"
@@ -108,6 +110,8 @@ private slots:
     void editsReachMeantRows_data();
     void editsReachMeantRows();
     void withoutPanelTheEditedRowAlone();
+    void panelSelectionIsRead_data();
+    void panelSelectionIsRead();
     void unchangedEditPushesNothing();
     void customValueGoesToTheModel();
     void foreignModelWritesNothing();
@@ -368,6 +372,63 @@ void TestMarkersDelegate::withoutPanelTheEditedRowAlone()
     QCOMPARE(fixture.entry(a).comment, QStringLiteral("changed"));
     QCOMPARE(fixture.stack()->count(), 2);
     delete editor;
+}
+
+// With a markers panel the delegate reads the panel's selection: every selected marker when the
+// edited one is among them, else the edited one alone.
+void TestMarkersDelegate::panelSelectionIsRead_data()
+{
+    QTest::addColumn<QList<int>>("selected"); // table rows 0, 1, 2
+    QTest::addColumn<int>("edited");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("comments"); // of rows 0, 1, 2 afterwards
+    QTest::newRow("two selected") << QList<int> {0, 2} << 2
+                                  << QStringList {"Update Markers[Update Marker,Update Marker]"}
+                                  << QStringList {"New", "second", "New"};
+    QTest::newRow("edited outside") << QList<int> {0, 2} << 1 << QStringList {"Update Marker"}
+                                    << QStringList {"first", "New", "third"};
+}
+
+void TestMarkersDelegate::panelSelectionIsRead()
+{
+    QFETCH(QList<int>, selected);
+    QFETCH(int, edited);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, comments);
+    QormUndoStack::instance()->clear();
+    Assets assets;
+    auto *host = new QWidget;
+    Markers::Panel::initialize(host);
+    Markers::Panel *panel = Markers::Panel::instance();
+    QVERIFY(panel);
+    panel->setSequence(captureSequence());
+    for (const QString &comment : {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")})
+        QVERIFY(
+            panel->addEntry(Markers::MarkerListEntry(frame(90000 + 10 * (panel->count() + 1)), comment, Qt::red), -1)
+            >= 0);
+    QTableView *table = panel->impl()->loggingTableView;
+    for (int row : selected)
+        table->selectionModel()->select(
+            table->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    MarkersModelItemDelegate delegate;
+    QWidget parent;
+    const QModelIndex cell = table->model()->index(edited, MarkersModel::ColumnComment);
+    QWidget *editor = delegate.createEditor(&parent, cellOption(QRect(0, 0, 80, 24)), cell);
+    delegate.setEditorData(editor, cell);
+    type(editor, QStringLiteral("New"));
+    delegate.setModelData(editor, table->model(), cell);
+
+    QStringList after;
+    for (int row = 0; row < panel->count(); ++row)
+        after << panel->at(unsigned(row)).comment;
+    QCOMPARE(after, comments);
+    QCOMPARE(stepTexts(), steps);
+    QormUndoStack::instance()->clear();
+    delete editor;
+    delete panel;
+    delete host;
+    QVERIFY(!Markers::Panel::instance());
 }
 
 void TestMarkersDelegate::unchangedEditPushesNothing()
