@@ -1,8 +1,12 @@
-// The markers table's road in a real window (run under Xvfb): the user double-clicks a marker's
+// The markers table's roads in a real window (run under Xvfb): the user double-clicks a marker's
 // comment, types a new one and presses Return; it lands as "Update Marker" on the undo stack and
-// reaches the marker.
+// reaches the marker. In the markers panel, two selected markers get one comment through the edit
+// key, in one undo step.
 #include "FixtureResources.h"
 #include "MarkersDelegateSupport.h"
+
+#include "app/markers/Panel.h"
+#include "app/markers/PanelPrivate.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -60,6 +64,7 @@ private slots:
     }
     void cleanupTestCase() { m_templates.stop(); }
     void commentByTyping();
+    void selectedMarkersInThePanel();
 
 private:
     StandInTemplates::Service m_templates;
@@ -92,6 +97,50 @@ void TestMarkersDelegateWindow::commentByTyping()
     QCOMPARE(comment.data().toString(), QStringLiteral("Penalty"));
     fixture.stack()->undo();
     QCOMPARE(fixture.entry(goal).comment, QStringLiteral("Goal"));
+}
+
+void TestMarkersDelegateWindow::selectedMarkersInThePanel()
+{
+    QormUndoStack::instance()->clear();
+    Assets assets;
+    QWidget host;
+    host.resize(700, 300);
+    Markers::Panel panel(nullptr, &host);
+    // The commands reach the panel as the process's marker list.
+    Markers::MarkerList::setInstance(&panel);
+    panel.setSequence(captureSequence());
+    for (const QString &comment : {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}) {
+        const Markers::MarkerListEntry entry(SequenceTest::frame(90000 + 10 * (panel.count() + 1)), comment, Qt::red);
+        QVERIFY(panel.addEntry(entry, -1) >= 0);
+    }
+    QTableView *table = panel.impl()->loggingTableView;
+    host.show();
+    host.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+
+    const auto comment = [table](int row) { return table->model()->index(row, MarkersModel::ColumnComment); };
+    const auto centre = [table](const QModelIndex &index) { return table->visualRect(index).center(); };
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centre(comment(0)));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, centre(comment(2)));
+    QCOMPARE(panel.selectedRows().size(), 2);
+    QTest::keyClick(table, Qt::Key_F2);
+    QLineEdit *editor = nullptr;
+    QTRY_VERIFY((editor = qobject_cast<QLineEdit *>(QApplication::focusWidget())));
+    QCOMPARE(editor->text(), QStringLiteral("third"));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Both"));
+    QTest::keyClick(editor, Qt::Key_Return);
+
+    QTRY_VERIFY(!table->indexWidget(comment(2)));
+    QCOMPARE(stepTexts(), QStringList {QStringLiteral("Update Markers[Update Marker,Update Marker]")});
+    QStringList comments;
+    for (int row = 0; row < panel.count(); ++row)
+        comments << panel.at(unsigned(row)).comment;
+    QCOMPARE(comments, (QStringList {"Both", "second", "Both"}));
+    QormUndoStack::instance()->undo();
+    QCOMPARE(panel.at(0).comment, QStringLiteral("first"));
+    QCOMPARE(panel.at(2).comment, QStringLiteral("third"));
+    QormUndoStack::instance()->clear();
 }
 
 QTEST_MAIN(TestMarkersDelegateWindow)
