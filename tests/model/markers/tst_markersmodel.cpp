@@ -92,6 +92,7 @@ private slots:
     void invalidatedMarkerThatStaysKeepsItsRow();
     void editedOutOfEveryEntryLeaves();
     void columnsFollowTheTemplate();
+    void sortsCustomColumnsByTheirText();
     void cells_data();
     void cells();
     void checkBoxAndEmptyComment();
@@ -373,6 +374,20 @@ void TestMarkersModel::columnsFollowTheTemplate()
     StandInTemplates::Service::use(0);
     m_model->setSequence(m_sequence);
     QCOMPARE(m_model->columnCount(), 4);
+}
+
+void TestMarkersModel::sortsCustomColumnsByTheirText()
+{
+    StandInTemplates::Service::use(MarkerTemplate);
+    putMarker(1, 101, 2, QStringLiteral("one"), Qt::red, {{"take", "T3"}});
+    putMarker(2, 102, 22, QStringLiteral("two"), Qt::red, {{"take", "T1"}});
+    putMarker(3, 103, 42, QStringLiteral("three"), Qt::red, {{"take", "T2"}});
+    show(storedSequence());
+    m_sorted->sort(MarkersModel::FirstCustomColumn, Qt::AscendingOrder);
+    QStringList comments;
+    for (int row = 0; row < m_sorted->rowCount(); ++row)
+        comments << m_sorted->index(row, MarkersModel::ColumnComment).data().toString();
+    QCOMPARE(comments, QStringList({"two", "three", "one"}));
 }
 
 void TestMarkersModel::cells_data()
