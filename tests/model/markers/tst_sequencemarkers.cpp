@@ -620,6 +620,7 @@ void TestSequenceMarkers::unsentMarkerIsRemovedLocally()
     m_service.failNext("POST", QStringLiteral("/sequence_markers/"), 500);
     const int id = markers->addMarker(frame(15), Qt::blue, QString(), {}, -1);
     clearRequests();
+    QVERIFY(markers->leavesOnDelete(id));
     markers->deleteMarker(id);
     QVERIFY(markers->markers().isEmpty());
     markers->updateNow();
@@ -648,8 +649,12 @@ void TestSequenceMarkers::deletion()
     const int id = markers->markers().first()->id();
     if (status)
         m_service.failNext("DELETE", QStringLiteral("/sequence_markers/5"), status);
+    // Asked before: it leaves whatever the service will say; an unknown id has nothing to leave.
+    QVERIFY(markers->leavesOnDelete(id));
+    QVERIFY(!markers->leavesOnDelete(id + 1000));
     markers->deleteMarker(id);
     markers->deleteMarker(id + 1000);
+    QVERIFY(!markers->leavesOnDelete(id));
     QCOMPARE(requests(), QStringList {"DELETE /sequence_markers/5"});
     // Out of the list at once, whatever the service said.
     QCOMPARE(databaseIds(*markers), QList<int> {6});

@@ -86,8 +86,9 @@ public:
 
     void stop() { QormAPI::setClientForTesting(nullptr); }
 
-    // For tests that put templates and fields of their own.
+    // For tests that keep more records (templates, fields, markers) on the same stand-in.
     TestMetadataService &metadata() { return m_service; }
+    TestMetadataService &service() { return m_service; }
 
     // 0 leaves no current template.
     static void use(int id)
