@@ -5,6 +5,7 @@
 #include "MarkersPanelFixture.h"
 
 #include "app/logging/LoggingImportDialog.h"
+#include "app/markers/MarkersModelItemDelegate.h"
 #include "interchange/assetio/LogReaders.h"
 #include "model/markers/MarkerDefaults.h"
 #include "ui/customui/MetaDataExportDialog.h"
@@ -73,6 +74,7 @@ private slots:
     void selectEntryByID();
     void selectionSignals();
     void setters();
+    void delegateEditsTheSelectedMarkers();
     void addEntrySelectsTheNewRow();
     void readOnlyRefusals_data();
     void readOnlyRefusals();
@@ -327,6 +329,28 @@ void TestMarkersPanel::setters()
     fixture.panel.setComments(QStringLiteral("lost"), -1);
     fixture.panel.setComments(QStringLiteral("lost"), 987654);
     QVERIFY(!fixture.comments().contains(QStringLiteral("lost")));
+}
+
+void TestMarkersPanel::delegateEditsTheSelectedMarkers()
+{
+    Fixture fixture(m_env, Three);
+    fixture.selectRows({0, 2});
+    QAbstractItemModel *shown = fixture.table()->model();
+    const QModelIndex cell = shown->index(0, Markers::MarkersModel::ColumnComment);
+    QAbstractItemDelegate *delegate = fixture.table()->itemDelegate();
+    QVERIFY(qobject_cast<Markers::MarkersModelItemDelegate *>(delegate));
+    QWidget parent;
+    std::unique_ptr<QWidget> editor(delegate->createEditor(&parent, QStyleOptionViewItem(), cell));
+    auto *line = qobject_cast<QLineEdit *>(editor.get());
+    QVERIFY(line);
+    line->setText(QStringLiteral("both"));
+    delegate->setModelData(line, shown, cell);
+    // The panel's selection: one step for both selected markers.
+    QormUndoStack *stack = QormUndoStack::instance();
+    QCOMPARE(stack->count(), 1);
+    QCOMPARE(stack->undoText(), QStringLiteral("Update Markers"));
+    QCOMPARE(stack->command(0)->childCount(), 2);
+    QCOMPARE(fixture.comments(), (QStringList {"both", "m2", "both"}));
 }
 
 void TestMarkersPanel::addEntrySelectsTheNewRow()

@@ -1,8 +1,17 @@
-// The markers panel's road in a real window: the user clicks a marker, presses Delete, and undoes
-// it; the marker is back under the same local id.
+// The markers panel's roads in a real window: the user clicks a marker, presses Delete, and undoes
+// it (the marker is back under the same local id); the user drops a file, sees what the import
+// dialog read and presses "Import" (the markers join the table, selected, as one undo step).
 #include "MarkersPanelFixture.h"
 
+#include "app/logging/LoggingImportDialog.h"
+#include "interchange/assetio/LogReaders.h"
+
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace MarkersPanelTest;
@@ -14,10 +23,13 @@ class TestMarkersPanelWindow : public QObject
 private slots:
     void initTestCase() { QVERIFY(m_env.start()); }
     void cleanupTestCase() { m_env.stop(); }
+    void cleanup() { AssetIO::clearLogEntryReaders(); }
     void deleteAndUndo();
+    void dropAndImport();
 
 private:
     Environment m_env;
+    QTemporaryDir m_dir;
 };
 
 void TestMarkersPanelWindow::deleteAndUndo()
@@ -46,6 +58,53 @@ void TestMarkersPanelWindow::deleteAndUndo()
     QCOMPARE(back.id(), middle.id());
     QCOMPARE(back.time, middle.time);
     QCOMPARE(back.color, middle.color);
+}
+
+void TestMarkersPanelWindow::dropAndImport()
+{
+    // One marker per line, at minutes 1, 2, ... of the sequence.
+    AssetIO::setLogEntryReader(AssetIO::ImportExportMarkers, AssetIO::ImportExportCSV, [](const QByteArray &bytes) {
+        QList<Qorm::LogEntryData> markers;
+        int minute = 0;
+        for (const QByteArray &line : bytes.split('\n')) {
+            if (!line.isEmpty())
+                markers << Qorm::LogEntryData(tc(QStringLiteral("00:%1:00:00").arg(++minute, 2, 10, QLatin1Char('0'))),
+                    QString::fromUtf8(line), QColor());
+        }
+        return markers;
+    });
+    QVERIFY(m_dir.isValid());
+    const QString dropped = m_dir.filePath(QStringLiteral("dropped markers.csv"));
+    QFile file(dropped);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("kick off\nfoul\n");
+    file.close();
+
+    Fixture fixture(m_env, {"10:00:00:00"});
+    fixture.host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.host));
+    fixture.calls.dialogNext([&](QDialog *shown) {
+        auto *dialog = qobject_cast<LoggingImportDialog *>(shown);
+        dialog->setCustomFieldSource([] { return QList<Qorm::CustomMetaDataFieldData>(); });
+        dialog->show();
+        if (!QTest::qWaitForWindowExposed(dialog))
+            return int(QDialog::Rejected);
+        auto *summary = dialog->findChild<QPlainTextEdit *>("plainTextEdit");
+        if (!QTest::qWaitFor([&] { return !summary->toPlainText().isEmpty(); })) {
+            qWarning() << "nothing read:" << summary->toPlainText();
+            return int(QDialog::Rejected);
+        }
+        QPushButton *import = dialog->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok);
+        QTest::mouseClick(import, Qt::LeftButton);
+        return dialog->result();
+    });
+    emit fixture.d()->model->filesDropped({QUrl::fromLocalFile(dropped)});
+
+    QVERIFY2(fixture.calls.unexpected().isEmpty(), qPrintable(fixture.calls.unexpected().join('\n')));
+    QCOMPARE(fixture.calls.pending(), 0);
+    QCOMPARE(fixture.comments(), (QStringList {"kick off", "foul", "m1"}));
+    QCOMPARE(fixture.selectedComments(), (QStringList {"foul", "kick off"}));
+    QCOMPARE(QormUndoStack::instance()->undoText(), QStringLiteral("Import Markers"));
 }
 
 QTEST_MAIN(TestMarkersPanelWindow)
