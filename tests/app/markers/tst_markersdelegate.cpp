@@ -566,10 +566,17 @@ void TestMarkersDelegate::colourEditorOpensAndCloses()
     auto *colour = qobject_cast<ColorEditor *>(view.indexWidget(cell));
     QVERIFY(colour);
     QCOMPARE(colour->color(), QColor(255, 0, 0));
-    bool popupShown = false;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        popupShown |= top->inherits("ColorPopup") && top->isVisible();
-    QVERIFY(popupShown);
+    QWidget *popup = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->inherits("ColorPopup") && top->isVisible())
+            popup = top;
+    }
+    QVERIFY(popup);
+    // The popup follows the cell when the editor is placed anew.
+    const QPoint before = popup->pos();
+    QStyleOptionViewItem moved = cellOption(view.visualRect(cell).translated(0, 60));
+    fixture.delegate.updateEditorGeometry(colour, moved, cell);
+    QCOMPARE(popup->pos(), before + QPoint(0, 60));
     QSignalSpy closed(&fixture.delegate, &QAbstractItemDelegate::closeEditor);
     colour->setColor(QColor(0, 255, 0));
     emit colour->editingFinished();

@@ -86,9 +86,8 @@ public:
 
     void stop() { QormAPI::setClientForTesting(nullptr); }
 
-    // For tests that put templates and fields of their own.
+    // For tests that keep more records (templates, fields, markers) on the same stand-in.
     TestMetadataService &metadata() { return m_service; }
-    // For tests that keep more records on the same stand-in.
     TestMetadataService &service() { return m_service; }
 
     // 0 leaves no current template.
