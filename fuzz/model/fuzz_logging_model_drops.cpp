@@ -1,43 +1,20 @@
 // Drops fuzzed bytes onto the logging table as each format it takes (other programs drop there
 // too): the first byte chooses the format and reorder mode, the second the drop row. A drop adds
 // at most one row, a refused one changes nothing, and a reorder never adds or removes rows.
+#include "CaptureSequence.h"
 #include "FuzzSupport.h"
 #include "model/logging/LogDragPayloads.h"
 #include "model/logging/LogListEntry.h"
 #include "model/logging/LoggingModel.h"
 #include "model/logging/LoggingModelPrivate.h"
-#include "records/assets/ClipData.h"
 
 #include <QGuiApplication>
 #include <QMimeData>
 
 #include <cstdint>
 
-namespace {
-
-const Media::FrameRate rate25(25, 1, false);
-
-Media::Timecode tc(int hours, int minutes)
-{
-    return Media::Timecode(hours, minutes, 0, 0, rate25);
-}
-
-// Capture 7: one clip from 10:00 to 10:10.
-Qorm::SequencePtr capture()
-{
-    Qorm::ClipData record;
-    record.setClipID(11);
-    record.capture().setCaptureID(7);
-    Qorm::VideoEssenceData video;
-    video.setFrameRate(rate25);
-    video.setTimecodeStart(tc(10, 0));
-    video.setTimecodeEnd(tc(10, 10));
-    record.setVideoEssence({video});
-    return Qorm::SequencePtr(new Qorm::Sequence(
-        QList<Qorm::ClipPtr> {Qorm::ClipPtr(new Qorm::Clip(record, false))}, Qorm::Sequence::SEQUENCE_CAPTURE));
-}
-
-} // namespace
+using FuzzCapture::capture;
+using FuzzCapture::tc;
 
 // Pictures of dropped ranges are scaled and kept as images the views paint.
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)

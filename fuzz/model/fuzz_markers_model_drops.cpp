@@ -1,41 +1,18 @@
 // Drops fuzzed bytes onto the markers table as each format a drag may carry (other programs drop
 // there too): the first byte chooses the formats. Log entries are refused unread, files are
 // handed on as the data names them, and a drop never adds or removes a row.
+#include "CaptureSequence.h"
 #include "FuzzSupport.h"
 #include "model/markers/MarkerListEntry.h"
 #include "model/markers/MarkersModel.h"
-#include "records/assets/ClipData.h"
 
 #include <QGuiApplication>
 #include <QMimeData>
 
 #include <cstdint>
 
-namespace {
-
-const Media::FrameRate rate25(25, 1, false);
-
-Media::Timecode tc(int hours, int minutes)
-{
-    return Media::Timecode(hours, minutes, 0, 0, rate25);
-}
-
-// Capture 7: one clip from 10:00 to 10:10; its markers stay in memory.
-Qorm::SequencePtr capture()
-{
-    Qorm::ClipData record;
-    record.setClipID(11);
-    record.capture().setCaptureID(7);
-    Qorm::VideoEssenceData video;
-    video.setFrameRate(rate25);
-    video.setTimecodeStart(tc(10, 0));
-    video.setTimecodeEnd(tc(10, 10));
-    record.setVideoEssence({video});
-    return Qorm::SequencePtr(new Qorm::Sequence(
-        QList<Qorm::ClipPtr> {Qorm::ClipPtr(new Qorm::Clip(record, false))}, Qorm::Sequence::SEQUENCE_CAPTURE));
-}
-
-} // namespace
+using FuzzCapture::capture;
+using FuzzCapture::tc;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {

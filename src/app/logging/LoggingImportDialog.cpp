@@ -324,6 +324,19 @@ void Private::onTypingPaused()
     onImportFormatChanged();
 }
 
+std::unique_ptr<LoggingImportDialog> LoggingImportDialog::ask(
+    ModalCalls *calls, AssetIO::ImportExportType type, const QString &path)
+{
+    auto dialog = std::make_unique<LoggingImportDialog>();
+    dialog->setModalCalls(calls);
+    dialog->setImportType(type);
+    if (!path.isEmpty())
+        dialog->setImportPath(path);
+    if (ModalCalls::orReal(calls)->exec(dialog.get()) != QDialog::Accepted)
+        return nullptr;
+    return dialog;
+}
+
 LoggingImportDialog::LoggingImportDialog(QWidget *parent, Qt::WindowFlags flags)
     : QDialog(parent, flags)
     , d(new LoggingImportDialogPrivate(this))
@@ -391,8 +404,8 @@ void LoggingImportDialog::setImportType(AssetIO::ImportExportType type)
     d->checkBox_absolute->setChecked(
         settings->value(group + Settings::Key("absolute"), defaults.absoluteTimecodes).toBool());
 
-    connect(&d->formatGroup, QOverload<int>::of(&QButtonGroup::buttonClicked), d,
-        &LoggingImportDialogPrivate::onImportFormatChanged, Qt::UniqueConnection);
+    connect(&d->formatGroup, &QButtonGroup::idClicked, d, &LoggingImportDialogPrivate::onImportFormatChanged,
+        Qt::UniqueConnection);
     connect(d->pushButton_ImportPath, &QPushButton::clicked, d, &LoggingImportDialogPrivate::onSelectImportPath,
         Qt::UniqueConnection);
     connect(d->lineEdit_ImportPath, &QLineEdit::textEdited, d, &LoggingImportDialogPrivate::onImportPathEdited,

@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 
 class ModalCalls;
 
@@ -27,6 +28,11 @@ public:
 
     explicit LoggingImportDialog(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
     ~LoggingImportDialog() override;
+
+    // What both panels do to import: a dialog of the type, on the path when there is one, run
+    // through the calls. The accepted dialog to read, or null when the user cancelled.
+    static std::unique_ptr<LoggingImportDialog> ask(
+        ModalCalls *calls, AssetIO::ImportExportType type, const QString &path);
 
     // The file chooser goes through the calls given (the real ones when null).
     void setModalCalls(ModalCalls *calls);

@@ -141,12 +141,8 @@ void Panel::PanelPrivate::doImport(const QString &filePath)
         qCWarning(lcLibrary) << " - no single clip/sequence that takes edits. can't import";
         return;
     }
-    auto dialog = std::make_unique<LoggingImportDialog>();
-    dialog->setModalCalls(modalCalls);
-    dialog->setImportType(AssetIO::ImportExportLogEntries);
-    if (!filePath.isEmpty())
-        dialog->setImportPath(filePath);
-    if (ModalCalls::orReal(modalCalls)->exec(dialog.get()) != QDialog::Accepted)
+    const auto dialog = LoggingImportDialog::ask(modalCalls, AssetIO::ImportExportLogEntries, filePath);
+    if (!dialog)
         return;
     owner->importLogEntries(dialog->entries(), dialog->importOptions());
 }

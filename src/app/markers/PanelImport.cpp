@@ -46,12 +46,8 @@ void Panel::PanelPrivate::doImport(const QString &filePath)
         qCWarning(lcLibrary) << " - no sequence that takes edits. can't import";
         return;
     }
-    auto dialog = std::make_unique<LoggingImportDialog>();
-    dialog->setModalCalls(modalCalls);
-    dialog->setImportType(AssetIO::ImportExportMarkers);
-    if (!filePath.isEmpty())
-        dialog->setImportPath(filePath);
-    if (ModalCalls::orReal(modalCalls)->exec(dialog.get()) != QDialog::Accepted)
+    const auto dialog = LoggingImportDialog::ask(modalCalls, AssetIO::ImportExportMarkers, filePath);
+    if (!dialog)
         return;
     // The dialog reads log-entry records; a marker is the in point of one.
     QList<Qorm::OldCaptureMarker> markers;

@@ -37,11 +37,7 @@ inline bool useMarkersTemplate(StandInTemplates::Service &service)
     using F = Qorm::CustomMetaDataFieldData;
     const F flag = StandInTemplates::field(21, QStringLiteral("flag"), QVariant::Bool, F::Markers);
     const F take = StandInTemplates::field(22, QStringLiteral("take"), QVariant::String, F::Markers);
-    for (const F &each : {flag, take})
-        service.metadata().put(QStringLiteral("custom_metadata_fields"), each.customFieldID(), each.toJSON(0).toMap());
-    service.metadata().put(QStringLiteral("custom_metadata_configurations"), MarkersTemplate,
-        StandInTemplates::templateRecord(MarkersTemplate, false, {flag, take}));
-    service.metadata().setUserTemplates({4, 5, 6, MarkersTemplate});
+    service.putTemplate(MarkersTemplate, {flag, take});
     StandInTemplates::Service::use(MarkersTemplate);
     return CustomUI::instance()->configuration().id() == MarkersTemplate;
 }

@@ -47,7 +47,7 @@ public:
     {
         if (!templates.start())
             return false;
-        TestMetadataService &service = templates.metadata();
+        TestMetadataService &service = templates.service();
         service.setIdKey(markersCollection(), QStringLiteral("sequence_marker_id"));
         service.setUuidKey(markersCollection(), QStringLiteral("sequence_marker_uuid"));
         service.addListFilter(markersCollection(), QStringLiteral("sequence_id"));
@@ -135,7 +135,7 @@ struct Fixture
         record.setTimeInSequenceEntry(tc(time));
         record.setComment(comment);
         record.setColor(colour);
-        env.templates.metadata().put(markersCollection(), id, record.toJSON(0).toMap());
+        env.templates.service().put(markersCollection(), id, record.toJSON(0).toMap());
         return id;
     }
 

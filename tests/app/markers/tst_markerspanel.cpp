@@ -106,11 +106,7 @@ void TestMarkersPanel::initTestCase()
     QVERIFY(m_env.start());
     using F = Qorm::CustomMetaDataFieldData;
     const F take = StandInTemplates::field(8, QStringLiteral("take"), QVariant::String, F::Markers);
-    TestMetadataService &service = m_env.templates.metadata();
-    service.put(QStringLiteral("custom_metadata_fields"), 8, take.toJSON(0).toMap());
-    service.put(QStringLiteral("custom_metadata_configurations"), MarkerTemplate,
-        StandInTemplates::templateRecord(MarkerTemplate, false, {take}));
-    service.setUserTemplates({4, 5, 6, MarkerTemplate});
+    m_env.templates.putTemplate(MarkerTemplate, {take});
 }
 
 void TestMarkersPanel::init()

@@ -145,10 +145,7 @@ void TestMarkersModel::initTestCase()
     const F take = StandInTemplates::field(20, QStringLiteral("take"), QVariant::String, F::Markers);
     const F approved = StandInTemplates::field(21, QStringLiteral("approved"), QVariant::Bool, F::Markers);
     const F shot = StandInTemplates::field(22, QStringLiteral("scene"), QVariant::String, F::Logs);
-    for (const F &each : {take, approved, shot})
-        service.put(QStringLiteral("custom_metadata_fields"), each.customFieldID(), each.toJSON(0).toMap());
-    service.put(QStringLiteral("custom_metadata_configurations"), MarkerTemplate,
-        StandInTemplates::templateRecord(MarkerTemplate, false, {take, shot, approved}));
+    m_templates.putTemplate(MarkerTemplate, {take, shot, approved});
 }
 
 void TestMarkersModel::cleanupTestCase()

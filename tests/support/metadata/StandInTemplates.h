@@ -87,8 +87,18 @@ public:
     void stop() { QormAPI::setClientForTesting(nullptr); }
 
     // For tests that keep more records (templates, fields, markers) on the same stand-in.
-    TestMetadataService &metadata() { return m_service; }
     TestMetadataService &service() { return m_service; }
+
+    // Puts the fields and a template of them on the stand-in, and offers it to the user beside
+    // 4, 5 and 6.
+    void putTemplate(int id, const QList<Qorm::CustomMetaDataFieldData> &fields)
+    {
+        for (const Qorm::CustomMetaDataFieldData &each : fields)
+            m_service.put(QStringLiteral("custom_metadata_fields"), each.customFieldID(), each.toJSON(0).toMap());
+        m_service.put(QStringLiteral("custom_metadata_configurations"), id, templateRecord(id, false, fields));
+        m_offered << id;
+        m_service.setUserTemplates(m_offered);
+    }
 
     // 0 leaves no current template.
     static void use(int id)
@@ -101,6 +111,7 @@ private:
     QTemporaryDir m_settings;
     TestMetadataService m_service;
     std::unique_ptr<TestMetadata::StandInClient> m_client;
+    QList<int> m_offered {4, 5, 6};
 };
 
 } // namespace StandInTemplates
