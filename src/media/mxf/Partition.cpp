@@ -26,7 +26,7 @@ QString debugText(const T &object)
 {
     QString text;
     QDebug(&text) << object;
-    return text;
+    return text.trimmed();
 }
 
 } // namespace
@@ -190,9 +190,7 @@ void Partition::parseSourcePackage(KeyValue item)
     m_lastSequenceWaits = false;
 }
 
-void Partition::parseEssenceDescription(KeyValue)
-{
-}
+void Partition::parseEssenceDescription(KeyValue) { }
 
 void Partition::parseTrack(KeyValue item)
 {

@@ -53,8 +53,8 @@ QByteArray be16(quint16 value)
 
 QByteArray packValue()
 {
-    return be16(1) + be16(3) + be32(1) + be64(0) + be64(0) + be64(0) + be64(0) + be64(0) + be32(0) + be64(0)
-        + be32(1) + hex("060e2b34040101010d01020101010900") + array(0, 16, {});
+    return be16(1) + be16(3) + be32(1) + be64(0) + be64(0) + be64(0) + be64(0) + be64(0) + be32(0) + be64(0) + be32(1)
+        + hex("060e2b34040101010d01020101010900") + array(0, 16, {});
 }
 
 QByteArray pack(const Key &key = Key::closedCompleteHeader())
@@ -102,7 +102,8 @@ QByteArray clip(int number)
 
 QByteArray timecode(int number)
 {
-    return set(Key::timecodeComponent(), entry(0x3C0A, uid(number)) + entry(0x1502, be16(25)) + entry(0x1501, be64(90000)));
+    return set(
+        Key::timecodeComponent(), entry(0x3C0A, uid(number)) + entry(0x1502, be16(25)) + entry(0x1501, be64(90000)));
 }
 
 QByteArray picture()
@@ -311,13 +312,11 @@ void TestMxfWalk::walk_data()
     QTest::addColumn<Sets>("sets");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("usual order") << usualSets()
-                                 << "M{t11:s12[c13] t21:s22[|tc23]} S{t31:s32[c33]}v1a2d1";
-    QTest::newRow("fill, preface and unknown sets between")
-        << Sets {fill(), set(Key::preface(), entry(0x3C0A, uid(1))), material(3, {11}), fill(0), track(11, 12),
-               set(Key::identification(), entry(0x3C0A, uid(2))), sequence(12, {13}), fill(100), clip(13),
-               set(Key::essenceDescription(), entry(0x3C0A, uid(3))), set(Key::contentStorage(), {})}
-        << "M{t11:s12[c13]}";
+    QTest::newRow("usual order") << usualSets() << "M{t11:s12[c13] t21:s22[|tc23]} S{t31:s32[c33]}v1a2d1";
+    QTest::newRow("fill, preface and unknown sets between") << Sets {fill(), set(Key::preface(), entry(0x3C0A, uid(1))),
+        material(3, {11}), fill(0), track(11, 12), set(Key::identification(), entry(0x3C0A, uid(2))),
+        sequence(12, {13}), fill(100), clip(13), set(Key::essenceDescription(), entry(0x3C0A, uid(3))),
+        set(Key::contentStorage(), {})} << "M{t11:s12[c13]}";
     QTest::newRow("out of order") << outOfOrderSets() << "M{t11:s12[c13|tc14] t21:s22[c23]}";
     QTest::newRow("sequence before its track")
         << Sets {material(3, {11}), sequence(12, {13}), clip(13), track(11, 12)} << "M{t11:s12[c13]}";
@@ -327,49 +326,40 @@ void TestMxfWalk::walk_data()
         << Sets {material(3, {11}), track(11, 12), clip(13), sequence(12, {13})} << "M{t11:s12[]u[c13]}";
     QTest::newRow("timecode with a track but no sequence")
         << Sets {material(3, {11}), track(11, 12), timecode(14), sequence(12, {14})} << "M{t11:s12[|tc14]}";
-    QTest::newRow("waiting timecode leaves one met in order")
-        << Sets {material(3, {11}), timecode(14), track(11, 12), sequence(12, {14, 15}), timecode(15)}
-        << "M{t11:s12[|tc15]}";
-    QTest::newRow("two tracks before their sequences")
-        << Sets {material(3, {11, 21}), track(11, 12), track(21, 22), sequence(12, {13}), clip(13),
-               sequence(22, {23}), clip(23)}
-        << "M{t11:s12[c13] t21:s22[c23]}";
-    QTest::newRow("two tracks before their sequences, the second's first")
-        << Sets {material(3, {11, 21}), track(11, 12), track(21, 22), sequence(22, {23}), clip(23),
-               sequence(12, {13, 14}), timecode(14), clip(13)}
-        << "M{t11:s12[c13|tc14] t21:s22[c23]}";
+    QTest::newRow("waiting timecode leaves one met in order") << Sets {material(3, {11}), timecode(14), track(11, 12),
+        sequence(12, {14, 15}), timecode(15)} << "M{t11:s12[|tc15]}";
+    QTest::newRow("two tracks before their sequences") << Sets {material(3, {11, 21}), track(11, 12), track(21, 22),
+        sequence(12, {13}), clip(13), sequence(22, {23}), clip(23)}
+                                                       << "M{t11:s12[c13] t21:s22[c23]}";
+    QTest::newRow("two tracks before their sequences, the second's first") << Sets {material(3, {11, 21}),
+        track(11, 12), track(21, 22), sequence(22, {23}), clip(23), sequence(12, {13, 14}), timecode(14), clip(13)}
+                                                                           << "M{t11:s12[c13|tc14] t21:s22[c23]}";
     QTest::newRow("a track naming no sequence takes the next")
         << Sets {material(3, {11}), track(11, 0), sequence(12, {13}), clip(13)} << "M{t11:s12[c13]}";
     QTest::newRow("orphan track before any package")
         << Sets {track(11, 12), sequence(12, {13}), clip(13), material(3, {11})} << "M{}";
-    QTest::newRow("orphan track no package names")
-        << Sets {material(3, {11}), track(11, 12), sequence(12, {13}), clip(13), track(99, 98),
-               sequence(98, {97}), clip(97)}
-        << "M{t11:s12[c13]}";
-    QTest::newRow("track of the material package met in a source package")
-        << Sets {material(3, {11}), source(1, {31}), track(11, 12), sequence(12, {13}), clip(13),
-               essenceContainerData(1)}
-        << "M{t11:s12[c13]} S{}";
-    QTest::newRow("second material package replaces the first")
-        << Sets {material(3, {11}), track(11, 12), sequence(12, {13}), clip(13), material(4, {21}), track(21, 22),
-               sequence(22, {23}), clip(23)}
-        << "M{t21:s22[c23]}";
+    QTest::newRow("orphan track no package names") << Sets {material(3, {11}), track(11, 12), sequence(12, {13}),
+        clip(13), track(99, 98), sequence(98, {97}), clip(97)}
+                                                   << "M{t11:s12[c13]}";
+    QTest::newRow("track of the material package met in a source package") << Sets {material(3, {11}), source(1, {31}),
+        track(11, 12), sequence(12, {13}), clip(13), essenceContainerData(1)}
+                                                                           << "M{t11:s12[c13]} S{}";
+    QTest::newRow("second material package replaces the first") << Sets {material(3, {11}), track(11, 12),
+        sequence(12, {13}), clip(13), material(4, {21}), track(21, 22), sequence(22, {23}), clip(23)}
+                                                                << "M{t21:s22[c23]}";
     QTest::newRow("duplicate track set") << Sets {material(3, {11}), track(11, 12), track(11, 12), sequence(12, {13}),
-                                                 clip(13)}
-                                         << "M{t11 t11:s12[c13]}";
-    QTest::newRow("duplicate sequence and clip sets")
-        << Sets {material(3, {11}), track(11, 12), sequence(12, {13}), clip(13), sequence(12, {13}), clip(13)}
-        << "M{t11:s12[c13]:s12[c13]}";
+        clip(13)} << "M{t11 t11:s12[c13]}";
+    QTest::newRow("duplicate sequence and clip sets") << Sets {material(3, {11}), track(11, 12), sequence(12, {13}),
+        clip(13), sequence(12, {13}), clip(13)} << "M{t11:s12[c13]:s12[c13]}";
     QTest::newRow("duplicate waiting sets")
         << Sets {material(3, {11}), sequence(12, {13}), clip(13), sequence(12, {13}), clip(13), track(11, 12)}
         << "M{t11:s12[c13,c13]:s12[]}";
-    QTest::newRow("second timecode component replaces the first")
-        << Sets {material(3, {11}), track(11, 12), sequence(12, {14, 15}), timecode(14), timecode(15)}
-        << "M{t11:s12[|tc15]}";
+    QTest::newRow("second timecode component replaces the first") << Sets {material(3, {11}), track(11, 12),
+        sequence(12, {14, 15}), timecode(14), timecode(15)} << "M{t11:s12[|tc15]}";
     QTest::newRow("track naming itself as its sequence")
         << Sets {material(3, {11}), track(11, 11), sequence(12, {13}), clip(13)} << "M{t11}";
-    QTest::newRow("sequence naming itself") << Sets {material(3, {11}), sequence(12, {12}), clip(12), track(11, 12)}
-                                            << "M{t11:s12[c12]}";
+    QTest::newRow("sequence naming itself")
+        << Sets {material(3, {11}), sequence(12, {12}), clip(12), track(11, 12)} << "M{t11:s12[c12]}";
     QTest::newRow("descriptors before any package")
         << Sets {picture(), sound(), data(), data(), material(3, {}), picture()} << "M{}v1a0d0 uv1 ua1 ud2";
     QTest::newRow("nothing but a primer") << Sets {primer()} << "";
@@ -397,8 +387,8 @@ void TestMxfWalk::warnings_data()
     QTest::newRow("sequence outside track")
         << Sets {material(3, {11}), sequence(12, {})}
         << QStringList {"Mxf::Partition: sequence outside track. Will attempt association", " - sequence:"};
-    QTest::newRow("source clip outside track")
-        << Sets {clip(13)} << QStringList {"Mxf::Partition: source clip outside track. Will attempt association source clip:"};
+    QTest::newRow("source clip outside track") << Sets {
+        clip(13)} << QStringList {"Mxf::Partition: source clip outside track. Will attempt association source clip:"};
     QTest::newRow("timecode component outside sequence")
         << Sets {material(3, {11}), track(11, 12), timecode(14)}
         << QStringList {"Mxf::Partition: timecode component outside sequence. Will attempt association",
@@ -469,16 +459,16 @@ void TestMxfWalk::essenceStart_data()
     const QByteArray picture = pack() + sets + element(pictureElement, 300) + element(pictureElement, 300);
     const QByteArray system = pack() + sets + element(systemItem, 20) + element(pictureElement, 300);
     for (const auto wrapping : {Mxf::FrameWrapped, Mxf::SonyCustomWrapped}) {
-        QTest::addRow("picture element, wrapping %d", wrapping) << picture << int(wrapping) << Maybe<long long>(at)
-                                                                << Maybe<long long>();
-        QTest::addRow("system item, wrapping %d", wrapping) << system << int(wrapping) << Maybe<long long>(at)
-                                                            << Maybe<long long>();
+        QTest::addRow("picture element, wrapping %d", wrapping)
+            << picture << int(wrapping) << Maybe<long long>(at) << Maybe<long long>();
+        QTest::addRow("system item, wrapping %d", wrapping)
+            << system << int(wrapping) << Maybe<long long>(at) << Maybe<long long>();
     }
     // The value begins after the 16-byte key and the 3-byte length.
-    QTest::newRow("picture element, clip-wrapped") << picture << int(Mxf::ClipWrapped) << Maybe<long long>(at + 19)
-                                                   << Maybe<long long>(300);
-    QTest::newRow("system item, clip-wrapped") << system << int(Mxf::ClipWrapped) << Maybe<long long>(at + 17)
-                                               << Maybe<long long>(20);
+    QTest::newRow("picture element, clip-wrapped")
+        << picture << int(Mxf::ClipWrapped) << Maybe<long long>(at + 19) << Maybe<long long>(300);
+    QTest::newRow("system item, clip-wrapped")
+        << system << int(Mxf::ClipWrapped) << Maybe<long long>(at + 17) << Maybe<long long>(20);
     // A clip-wrapped element that the file cuts still gives where the essence begins.
     QTest::newRow("clip-wrapped element past the end")
         << picture.left(int(at) + 100) << int(Mxf::ClipWrapped) << Maybe<long long>(at + 19) << Maybe<long long>(300);
@@ -515,8 +505,7 @@ void TestMxfWalk::lastProcessedKey_data()
     QTest::newRow("pack alone") << pack() << -1LL;
     QTest::newRow("fill before the next pack") << pack() + sets + pack(Key::openCompleteBody()) << fillAt;
     QTest::newRow("sets to the end of the file") << pack() + sets << fillAt;
-    QTest::newRow("stops at the essence element") << pack() + sets + element() + material(4, {})
-                                                   << first + sets.size();
+    QTest::newRow("stops at the essence element") << pack() + sets + element() + material(4, {}) << first + sets.size();
 }
 
 void TestMxfWalk::lastProcessedKey()
@@ -570,8 +559,8 @@ void TestMxfWalk::importSettings_data()
 
     QTest::newRow("later value wins") << Sets {importSetting("Gamma", "1.8"), importSetting("Gamma", "2.2")}
                                       << QVariantMap {{"Gamma", "2.2"}};
-    QTest::newRow("empty value changes nothing") << Sets {importSetting("Gamma", "1.8"), importSetting("Gamma", "")}
-                                                 << QVariantMap {{"Gamma", "1.8"}};
+    QTest::newRow("empty value changes nothing")
+        << Sets {importSetting("Gamma", "1.8"), importSetting("Gamma", "")} << QVariantMap {{"Gamma", "1.8"}};
     QTest::newRow("a set without its value")
         << Sets {importSetting("A", "1"), set(Key::importCategory(), entry(0x5001, be16('B')))}
         << QVariantMap {{"A", "1"}};
@@ -596,8 +585,8 @@ void TestMxfWalk::essenceAndTapePackages_data()
 
     QTest::newRow("essence and tape") << Sets {source(1, {}), source(2, {}), essenceContainerData(2)} << 2 << 1;
     QTest::newRow("essence alone") << Sets {source(1, {}), essenceContainerData(1)} << 1 << 0;
-    QTest::newRow("three source packages") << Sets {source(1, {}), source(2, {}), source(4, {}), essenceContainerData(1)}
-                                           << 1 << 0;
+    QTest::newRow("three source packages")
+        << Sets {source(1, {}), source(2, {}), source(4, {}), essenceContainerData(1)} << 1 << 0;
     QTest::newRow("linked package missing") << Sets {source(1, {}), source(2, {}), essenceContainerData(5)} << 0 << 0;
     QTest::newRow("last container data without a link")
         << Sets {source(1, {}), source(2, {}), essenceContainerData(1), essenceContainerData(0)} << 0 << 0;
