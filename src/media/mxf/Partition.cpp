@@ -81,8 +81,9 @@ void Partition::walk()
             return;
         }
         // A set cut by the end of the file would be read in part, its references lost: the
-        // walk keeps what lies whole before it.
-        if (item.valueSection().end() > m_file->fileSize()) {
+        // walk keeps what lies whole before it. A file being recorded may have grown since.
+        const long long end = item.valueSection().end();
+        if (end > m_file->fileSize() && m_file->data(end - 1, 1).isEmpty()) {
             qCWarning(lcLibrary) << "Mxf::Partition: item runs past the end of the file:" << item;
             return;
         }

@@ -290,6 +290,7 @@ private slots:
     void warnings();
     void truncation_data();
     void truncation();
+    void growingFile();
     void essenceStart_data();
     void essenceStart();
     void lastProcessedKey_data();
@@ -445,6 +446,17 @@ void TestMxfWalk::truncation()
     QVERIFY(walked.parsed);
     QCOMPARE(walked.text(), expected);
     QVERIFY(walked.partition.essenceStart().isAbsent());
+}
+
+// A file being recorded: the sets written after the file was opened are read whole.
+void TestMxfWalk::growingFile()
+{
+    MemoryFile mxf(pack() + material(3, {11}));
+    mxf.device.bytes() += track(11, 12) + sequence(12, {13}) + clip(13) + element();
+    Partition partition(&mxf.file, 0, Mxf::FrameWrapped);
+    QVERIFY(partition.parse());
+    QCOMPARE(describe(partition), QStringLiteral("M{t11:s12[c13]}"));
+    QVERIFY(partition.essenceStart().isPresent());
 }
 
 void TestMxfWalk::essenceStart_data()
