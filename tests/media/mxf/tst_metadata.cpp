@@ -101,7 +101,9 @@ QVariantMap accessors(const Mxf::VideoEssenceDescriptor &d)
         {"storedHeight", d.storedHeight()}, {"resolutionId", d.resolutionId()},
         {"aspectRatioNumerator", d.aspectRatioNumerator()}, {"aspectRatioDenominator", d.aspectRatioDenominator()},
         {"avidFrameSize", d.avidFrameSize()}, {"avidStartInEssence", d.avidStartInEssence()},
-        {"encodingKey", d.encodingKey().toByteArray().toHex()}};
+        {"encodingKey", d.encodingKey().toByteArray().toHex()},
+        // The image size has no accessor of its own.
+        {"imageSize", d.toJSON().toMap().value("didImageSize")}};
     if (d.frameLayout().isPresent())
         map.insert("frameLayout", d.frameLayout().value().asInt());
     if (d.componentDepth().isPresent())
@@ -396,7 +398,7 @@ void TestMxfMetadata::pictureDescriptor_data()
                                            {"aspectRatioDenominator", 9}, {"avidFrameSize", 622592},
                                            {"avidStartInEssence", 4}, {"encodingKey", mpegCoding.toHex()},
                                            {"frameLayout", 1}, {"componentDepth", 10}, {"horizontalSubsampling", 2},
-                                           {"verticalSubsampling", 1}}
+                                           {"verticalSubsampling", 1}, {"imageSize", 155648000}}
                                     << QStringList();
     // Without the primer the three properties filed under dynamic tags are not found.
     QTest::newRow("no primer") << fullPictureEntries() << false
@@ -410,9 +412,9 @@ void TestMxfMetadata::pictureDescriptor_data()
     // A duration past 32 bits is clamped, not cut to its low half (which would give 5 frames).
     QTest::newRow("duration past 32 bits")
         << entry(0x3002, hex("0000000100000005")) << true << QVariantMap {{"duration", intMax}} << QStringList();
-    QTest::newRow("sizes past 32 bits") << entry(frameSampleSizeTag, be64(0x180000000LL))
-            + entry(imageSizeTag, be64(quint64(-0x180000000LL)))
-                                        << true << QVariantMap {{"avidFrameSize", intMax}} << QStringList();
+    QTest::newRow("sizes past 32 bits")
+        << entry(frameSampleSizeTag, be64(0x180000000LL)) + entry(imageSizeTag, be64(quint64(-0x180000000LL))) << true
+        << QVariantMap {{"avidFrameSize", intMax}, {"imageSize", std::numeric_limits<int>::min()}} << QStringList();
     QTest::newRow("4-byte duration above the int range")
         << entry(0x3002, hex("ffffffff")) << true << QVariantMap {{"duration", intMax}} << QStringList();
     QTest::newRow("negative duration") << entry(0x3002, be64(quint64(-1))) << true << QVariantMap {{"duration", -1}}
@@ -445,7 +447,8 @@ void TestMxfMetadata::pictureDescriptor()
 
     const QVariantMap defaults {{"duration", 0}, {"sampleRateNumerator", 0}, {"sampleRateDenominator", 0},
         {"storedWidth", 0}, {"storedHeight", 0}, {"resolutionId", 0}, {"aspectRatioNumerator", 0},
-        {"aspectRatioDenominator", 0}, {"avidFrameSize", 0}, {"avidStartInEssence", 0}, {"encodingKey", QByteArray()}};
+        {"aspectRatioDenominator", 0}, {"avidFrameSize", 0}, {"avidStartInEssence", 0}, {"encodingKey", QByteArray()},
+        {"imageSize", 0}};
     MessageCapture capture;
     SetFile file(entries, withPrimer);
     const Mxf::VideoEssenceDescriptor descriptor(file.primer, file.set);
