@@ -97,8 +97,8 @@ long long Partitions::bodyPartitionEssenceStart(int index) const
 
 int Partitions::segmentsDurationSum() const
 {
-    return int(qBound<long long>(std::numeric_limits<int>::min(), m_segmentsDurationSum,
-        std::numeric_limits<int>::max()));
+    return int(
+        qBound<long long>(std::numeric_limits<int>::min(), m_segmentsDurationSum, std::numeric_limits<int>::max()));
 }
 
 void Partitions::applyExtraEssenceOffset(int bytes)
