@@ -28,6 +28,8 @@ struct Part
     // Where its previous-partition field points: -1 the partition before, else that partition
     // of the layout; -2 a byte inside the essence before it (no pack).
     int previous = -1;
+    // Value bytes of each essence element.
+    int elementBytes = 32;
 };
 
 enum class Rip { None, Good, WrongKey, PastTheFile };
@@ -91,12 +93,17 @@ struct Built
 const int packSize = 16 + 1 + 88;
 const int elementSize = 16 + 1 + 32;
 
+qint64 essenceSize(const Part &part)
+{
+    return part.elements * (16 + 1 + part.elementBytes);
+}
+
 // The header holds one item besides its pack, as writers' headers hold metadata.
 const QByteArray headerItem = klv(Key::klvFill().toByteArray(), QByteArray(8, '\0'));
 
 qint64 partSize(const Part &part)
 {
-    qint64 size = packSize + part.elements * elementSize + (part.kind == 'H' ? headerItem.size() : 0);
+    qint64 size = packSize + essenceSize(part) + (part.kind == 'H' ? headerItem.size() : 0);
     for (const auto &s : part.segments)
         size += segment(s.first, s.second).size();
     return size;
@@ -136,9 +143,9 @@ Built build(const Layout &layout, Mxf::WrappingType wrapping = Mxf::FrameWrapped
         built.lastSegment << last;
         built.essence << (part.elements == 0 ? -1 : built.bytes.size() + (wrapping == Mxf::ClipWrapped ? 17 : 0));
         for (int e = 0; e < part.elements; ++e)
-            built.bytes += klv(pictureElement, QByteArray(32, '\x11'));
+            built.bytes += klv(pictureElement, QByteArray(part.elementBytes, '\x11'));
         if (part.bodySid != 0)
-            bodyOffset += part.elements * elementSize;
+            bodyOffset += essenceSize(part);
     }
     if (layout.rip != Rip::None) {
         QByteArray value;
@@ -226,7 +233,7 @@ void compareBodies(const Partitions &partitions, const Layout &layout, const Bui
             offsets << bodyOffset;
         }
         if (part.bodySid != 0)
-            bodyOffset += part.elements * elementSize;
+            bodyOffset += essenceSize(part);
     }
     QList<qint64> gotStarts;
     QList<qint64> gotOffsets;
@@ -452,20 +459,20 @@ void TestMxfPartitions::clipWrapped()
 {
     MessageCapture messages;
     const Layout layout {
-        {header(), Part {'B', 1, {}, 1, -1}, Part {'B', 1, {}, 3, -1}, footerPart()}, true, Rip::None, 0, -1};
+        {header(), Part {'B', 1, {}, 1, -1, 40}, Part {'B', 1, {}, 3, -1, 24}, footerPart()}, true, Rip::None, 0, -1};
     const Built built = build(layout, Mxf::ClipWrapped);
     Found found(built, Mxf::ClipWrapped);
     QVERIFY(found.ok);
     QCOMPARE(found.partitions.bodyPartitionCount(), 2);
     QCOMPARE(found.partitions.bodyPartitionEssenceStart(0), built.essence.at(1));
     QCOMPARE(found.partitions.bodyPartitionEssenceStart(1), built.essence.at(2));
-    // The last in the file is visited first backwards.
-    QCOMPARE(found.partitions.essenceLength(), 32LL);
+    // The last in the file is visited first backwards, the first forwards.
+    QCOMPARE(found.partitions.essenceLength(), 24LL);
     QVERIFY(messages.contains(
         QStringLiteral("Multiple body partitions with clip-wrapping - essence length will be wrong")));
 
     Found forwards(built, Mxf::ClipWrapped, true);
-    QCOMPARE(forwards.partitions.essenceLength(), 32LL);
+    QCOMPARE(forwards.partitions.essenceLength(), 40LL);
 
     Found frameWrapped(build(layout), Mxf::FrameWrapped);
     QCOMPARE(frameWrapped.partitions.essenceLength(), 0LL);
