@@ -392,6 +392,8 @@ void TestMxfPartitions::truncation_data()
 
     QTest::newRow("footer named") << Layout {usualParts(), true, Rip::Good, 0, -1};
     QTest::newRow("footer not named") << Layout {usualParts(), false, Rip::None, 0, -1};
+    QTest::newRow("essence in the header")
+        << Layout {{header(1, {}, 3), body(), body(), footerPart()}, true, Rip::Good, 0, -1};
     QTest::newRow("indexed") << Layout {
         {header(), body({{0, 100}}), body({{100, 50}}), footerPart({{0, 150}})}, true, Rip::Good, 0, -1};
 }
