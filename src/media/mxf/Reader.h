@@ -2,6 +2,7 @@
 
 #include "media/mxf/File.h"
 #include "media/mxf/IReader.h"
+#include "media/mxf/Package.h"
 
 #include <QList>
 #include <QMap>
@@ -13,7 +14,6 @@ class QIODevice;
 namespace Mxf {
 
 class AudioEssenceDescriptor;
-class Package;
 class Partition;
 class Partitions;
 class VideoEssenceDescriptor;
