@@ -1,8 +1,10 @@
 """MXF files written by the KLV writer (klv.py), each holding one form a reader must take.
 
-Beside every file NAME.mxf lies NAME.expected.json: what the writer put there (partition
-offsets, the clip's duration, edit rate, timecode start and tracks, and each frame's element key
-offsets and sizes), so the tests compare against the writer and not against the reader.
+Beside every file NAME.mxf lies NAME.expected.json: what the writer put there, so the tests
+compare against the writer and not against the reader: the clip's duration, edit rate, timecode
+start (frames), tracks and picture size; run_in, the bytes before the header pack; partitions,
+each partition's offset as the packs give it (counted after the run-in); frames (groups in the
+Sony custom files), each frame's [key offset in the file, value length] per element.
 """
 
 import json
@@ -232,13 +234,15 @@ def rip_none():
 
 
 def rip_wrong_key():
-    """The header's footer field is 0 and the file's last four bytes point at the footer pack, not
-    at a random index pack."""
+    """The header's footer field is 0 and the file ends in a fill item whose last four bytes point
+    at the footer pack, not at a random index pack."""
     clip = Clip(8)
     w = klv.Writer()
     found = two_bodies(w, clip)
     data, expected = done(w, clip, found, header_names_footer=False, with_rip=False)
-    return data + (len(data) + 4 - w.partitions[-1][0]).to_bytes(4, "big"), expected
+    total = 16 + 5 + 16
+    pointer = (len(data) + total - w.partitions[-1][0]).to_bytes(4, "big")
+    return data + klv.klv(klv.FILL, bytes(12) + pointer, 4), expected
 
 
 def rip_empty():
