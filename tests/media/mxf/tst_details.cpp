@@ -662,8 +662,15 @@ void TestMxfDetails::ffmpegFiles_data()
 
     QTest::newRow("OP1a DNxHD with PCM") << "mxf_op1a_dnxhd_pcm.mxf" << OperationalPattern::Op1a;
     QTest::newRow("OP-Atom DNxHD") << "mxf_opatom_dnxhd.mxf" << OperationalPattern::OpAtom;
-    QTest::newRow("D-10 with AES3") << "mxf_d10_pcm.mxf" << OperationalPattern::Op1a;
+    QTest::newRow("D-10 with PCM") << "mxf_d10_pcm.mxf" << OperationalPattern::Op1a;
     QTest::newRow("long-GOP MPEG-2") << "mxf_op1a_mpeg2_long_gop.mxf" << OperationalPattern::Op1a;
+    QTest::newRow("OP1a DNxHD with four PCM tracks, timecode")
+        << "mxf_op1a_dnxhd_4pcm_tc.mxf" << OperationalPattern::Op1a;
+    QTest::newRow("OP-Atom picture, timecode") << "mxf_opatom_dnxhd_tc.mxf" << OperationalPattern::OpAtom;
+    QTest::newRow("OP-Atom sound, timecode") << "mxf_opatom_pcm_tc.mxf" << OperationalPattern::OpAtom;
+    QTest::newRow("D-10 with AES3, timecode") << "mxf_d10_aes3_tc.mxf" << OperationalPattern::Op1a;
+    QTest::newRow("XDCAM-like long-GOP, several partitions, timecode")
+        << "mxf_xdcam_mpeg2_422_long_gop_tc.mxf" << OperationalPattern::Op1a;
 }
 
 void TestMxfDetails::ffmpegFiles()
@@ -684,8 +691,8 @@ void TestMxfDetails::ffmpegFiles()
     QProcess probe;
     probe.start(ffprobe,
         {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"), QStringLiteral("-show_format"),
-            QStringLiteral("-of"), QStringLiteral("json"), path});
-    QVERIFY(probe.waitForFinished(60000));
+            QStringLiteral("-show_packets"), QStringLiteral("-of"), QStringLiteral("json"), path});
+    QVERIFY(probe.waitForFinished(120000));
     QCOMPARE(probe.exitCode(), 0);
     const QJsonObject probed = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
     QJsonObject video;
@@ -697,6 +704,12 @@ void TestMxfDetails::ffmpegFiles()
         else if (s.value(QStringLiteral("codec_type")) == QStringLiteral("audio"))
             sounds << s;
     }
+    long long firstPacket = -1;
+    for (const QJsonValue packet : probed.value(QStringLiteral("packets")).toArray()) {
+        const long long pos = packet.toObject().value(QStringLiteral("pos")).toString().toLongLong();
+        if (firstPacket < 0 || pos < firstPacket)
+            firstPacket = pos;
+    }
 
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -704,25 +717,28 @@ void TestMxfDetails::ffmpegFiles()
     QCOMPARE(details.operationalPattern(), pattern);
 
     QCOMPARE(details.haveVideo(), !video.isEmpty());
-    const QStringList rate = video.value(QStringLiteral("r_frame_rate")).toString().split(QLatin1Char('/'));
-    QCOMPARE(rate.size(), 2);
-    QCOMPARE(qint64(details.sampleRateNumerator()) * rate.at(1).toInt(),
-        qint64(rate.at(0).toInt()) * details.sampleRateDenominator());
-    // The stream's time base is one frame: its duration counts frames.
-    QCOMPARE(video.value(QStringLiteral("time_base")).toString(),
-        QStringLiteral("%1/%2").arg(details.sampleRateDenominator()).arg(details.sampleRateNumerator()));
-    QCOMPARE(details.duration(), video.value(QStringLiteral("duration_ts")).toInt());
-    QCOMPARE(details.storedWidth(), video.value(QStringLiteral("width")).toInt());
-    // The writer stores the height rounded up to whole macroblocks, of one field when the
-    // frame is stored as two.
-    const int probedHeight = video.value(QStringLiteral("height")).toInt();
-    const bool fields = details.frameLayout() == Maybe<Mxf::FrameLayout>(Mxf::FrameLayout::separateFields());
-    QCOMPARE(details.storedHeight() * (fields ? 2 : 1), (probedHeight + 15) / 16 * 16);
-    const QString bits = video.value(QStringLiteral("bits_per_raw_sample")).toString();
-    if (bits != QStringLiteral("N/A") && !bits.isEmpty())
-        QCOMPARE(details.componentDepth(), Maybe<int>(bits.toInt()));
+    if (!video.isEmpty()) {
+        const QStringList rate = video.value(QStringLiteral("r_frame_rate")).toString().split(QLatin1Char('/'));
+        QCOMPARE(rate.size(), 2);
+        QCOMPARE(qint64(details.sampleRateNumerator()) * rate.at(1).toInt(),
+            qint64(rate.at(0).toInt()) * details.sampleRateDenominator());
+        // The stream's time base is one frame: its duration counts frames.
+        QCOMPARE(video.value(QStringLiteral("time_base")).toString(),
+            QStringLiteral("%1/%2").arg(details.sampleRateDenominator()).arg(details.sampleRateNumerator()));
+        QCOMPARE(details.duration(), video.value(QStringLiteral("duration_ts")).toInt());
+        QCOMPARE(details.storedWidth(), video.value(QStringLiteral("width")).toInt());
+        // The writer stores the height rounded up to whole macroblocks, of one field when the
+        // frame is stored as two.
+        const int probedHeight = video.value(QStringLiteral("height")).toInt();
+        const bool fields = details.frameLayout() == Maybe<Mxf::FrameLayout>(Mxf::FrameLayout::separateFields());
+        QCOMPARE(details.storedHeight() * (fields ? 2 : 1), (probedHeight + 15) / 16 * 16);
+        const QString bits = video.value(QStringLiteral("bits_per_raw_sample")).toString();
+        if (bits != QStringLiteral("N/A") && !bits.isEmpty())
+            QCOMPARE(details.componentDepth(), Maybe<int>(bits.toInt()));
+        QVERIFY(details.videoDescriptor().isValid());
+    }
 
-    // The start timecode as a frame count at the whole frame rate.
+    // The start timecode as a frame count; every file runs at 25 frames a second.
     const QStringList timecode = probed.value(QStringLiteral("format"))
                                      .toObject()
                                      .value(QStringLiteral("tags"))
@@ -731,21 +747,29 @@ void TestMxfDetails::ffmpegFiles()
                                      .toString()
                                      .split(QRegularExpression(QStringLiteral("[:;]")));
     QCOMPARE(timecode.size(), 4);
-    const int fps
-        = (details.sampleRateNumerator() + details.sampleRateDenominator() - 1) / details.sampleRateDenominator();
     const long long start
-        = ((timecode.at(0).toLongLong() * 60 + timecode.at(1).toInt()) * 60 + timecode.at(2).toInt()) * fps
+        = ((timecode.at(0).toLongLong() * 60 + timecode.at(1).toInt()) * 60 + timecode.at(2).toInt()) * 25
         + timecode.at(3).toInt();
     QCOMPARE(details.startTimecode(), start);
     QCOMPARE(details.isDropFrameTimecode(), Maybe<bool>(false));
 
-    QCOMPARE(!details.audioDescriptors().isEmpty(), !sounds.isEmpty());
+    // The essence of a file with one body partition starts at or before its first packet.
+    if (details.essenceOffset() != 0) {
+        QVERIFY(firstPacket >= 0);
+        QVERIFY(details.essenceOffset() <= firstPacket);
+    }
+
+    QCOMPARE(details.audioDescriptors().isEmpty(), sounds.isEmpty());
     if (!sounds.isEmpty()) {
         const QJsonObject first = sounds.first();
         QCOMPARE(details.audioFrequency(), first.value(QStringLiteral("sample_rate")).toString().toInt());
         QCOMPARE(details.audioQuantizationBits(), first.value(QStringLiteral("bits_per_sample")).toInt());
         QCOMPARE(details.audioChannelCount(), first.value(QStringLiteral("channels")).toInt());
-        QVERIFY(details.haveAllForAudio());
+        int channels = 0;
+        for (const QJsonObject &s : sounds)
+            channels += s.value(QStringLiteral("channels")).toInt();
+        QCOMPARE(details.audioTotalChannelCount(), channels);
+        QCOMPARE(details.haveAllForAudio(), details.essenceOffset() != 0);
     }
 #endif
 }
