@@ -10,6 +10,7 @@
 #include "MxfTestSupport.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -295,6 +296,8 @@ private slots:
     void compact();
     void ffmpegFiles_data();
     void ffmpegFiles();
+    void klvWriterFiles_data();
+    void klvWriterFiles();
 };
 
 void TestMxfDetails::pattern_data()
@@ -771,6 +774,57 @@ void TestMxfDetails::ffmpegFiles()
         QCOMPARE(details.audioTotalChannelCount(), channels);
         QCOMPARE(details.haveAllForAudio(), details.essenceOffset() != 0);
     }
+#endif
+}
+
+void TestMxfDetails::klvWriterFiles_data()
+{
+    QTest::addColumn<QString>("name");
+
+#ifdef ZUREDI_MEDIA_FILES_DIR
+    const QDir dir(QStringLiteral(ZUREDI_MEDIA_FILES_DIR));
+    for (const QString &expected :
+        dir.entryList({QStringLiteral("mxf_klv_*.expected.json")}, QDir::Files, QDir::Name)) {
+        const QString name = expected.chopped(int(qstrlen(".expected.json")));
+        QTest::newRow(qPrintable(name)) << name;
+    }
+#endif
+}
+
+void TestMxfDetails::klvWriterFiles()
+{
+    QFETCH(QString, name);
+#ifdef ZUREDI_MEDIA_FILES_DIR
+    // The writer's own account of each file: its duration, edit rate, picture size and
+    // timecode start.
+    QFile expectedFile(mediaFile(name + QStringLiteral(".expected.json")));
+    QVERIFY(expectedFile.open(QIODevice::ReadOnly));
+    const QJsonObject expected = QJsonDocument::fromJson(expectedFile.readAll()).object();
+
+    QFile file(mediaFile(name + QStringLiteral(".mxf")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    Mxf::DetailsReader details(&file, false);
+    const bool sony = expected.value(QStringLiteral("run_in")).toInt() == 8;
+    QCOMPARE(details.operationalPattern(), sony ? OperationalPattern::OpSonyCustom : OperationalPattern::Op1a);
+    // A cycle of partition links ends the backward walk before the header: the closed footer,
+    // which holds no packages, is the metadata partition.
+    if (name.contains(QStringLiteral("partition_cycle")) || name.contains(QStringLiteral("partition_self_link"))) {
+        QVERIFY(details.clipName().isNull());
+        QCOMPARE(details.startTimecode(), 0LL);
+        return;
+    }
+    QCOMPARE(details.startTimecode(), expected.value(QStringLiteral("timecode_start")).toVariant().toLongLong());
+    // Without essence container data no source package is the essence package, and its
+    // descriptors are not looked at.
+    if (!details.haveVideo())
+        return;
+    QCOMPARE(details.duration(), expected.value(QStringLiteral("duration")).toInt());
+    const QJsonArray rate = expected.value(QStringLiteral("edit_rate")).toArray();
+    QCOMPARE(details.sampleRateNumerator(), rate.at(0).toInt());
+    QCOMPARE(details.sampleRateDenominator(), rate.at(1).toInt());
+    const QJsonArray size = expected.value(QStringLiteral("picture_size")).toArray();
+    QCOMPARE(details.storedWidth(), size.at(0).toInt());
+    QCOMPARE(details.storedHeight(), size.at(1).toInt());
 #endif
 }
 
