@@ -100,13 +100,14 @@ struct Pack
     quint64 footer = 0;
     quint32 bodySid = 1;
     QByteArray label = patternLabel("0101");
+    quint64 indexByteCount = 0;
 };
 
 QByteArray pack(const Pack &p)
 {
     return set(p.key,
-        be16(1) + be16(3) + be32(1) + be64(p.thisPartition) + be64(p.previous) + be64(p.footer) + be64(0) + be64(0)
-            + be32(0) + be64(0) + be32(p.bodySid) + p.label + array(0, 16, {}));
+        be16(1) + be16(3) + be32(1) + be64(p.thisPartition) + be64(p.previous) + be64(p.footer) + be64(0)
+            + be64(p.indexByteCount) + be32(0) + be64(0) + be32(p.bodySid) + p.label + array(0, 16, {}));
 }
 
 QByteArray material(int number, const QList<int> &trackRefs, const QString &name = QStringLiteral("clip"))
@@ -217,8 +218,9 @@ QByteArray headerOnly(const Sets &sets, const QByteArray &label = patternLabel("
 }
 
 // A header partition (with essence unless its body SID is 0) and a footer, each with its own sets.
-QByteArray headerAndFooter(
-    const Key &headerKey, const Sets &headerSets, const Key &footerKey, const Sets &footerSets, quint32 bodySid = 1)
+// A footer that names itself as the previous partition ends the backward walk before the header.
+QByteArray headerAndFooter(const Key &headerKey, const Sets &headerSets, const Key &footerKey, const Sets &footerSets,
+    quint32 bodySid = 1, bool footerLinksItself = false)
 {
     Pack header;
     header.key = headerKey;
@@ -229,6 +231,7 @@ QByteArray headerAndFooter(
     Pack footer;
     footer.key = footerKey;
     footer.thisPartition = footerOffset;
+    footer.previous = footerLinksItself ? footerOffset : 0;
     footer.footer = footerOffset;
     footer.bodySid = 0;
     return pack(header) + headerBody + pack(footer) + joined(footerSets);
@@ -251,6 +254,21 @@ QByteArray sonyFile(const Sets &sets)
     footer.bodySid = 0;
     footer.label = header.label;
     return runIn + pack(header) + headerBody + pack(footer);
+}
+
+QByteArray indexSegment()
+{
+    return set(Key::indexTableSegment(),
+        entry(0x3F0B, rational(25, 1)) + entry(0x3F0C, be64(0)) + entry(0x3F0D, be64(1)) + entry(0x3F05, be32(32))
+            + entry(0x3F06, be32(2)) + entry(0x3F07, be32(1)));
+}
+
+// A header partition with an index segment between its sets and its essence.
+QByteArray headerWithIndex(const Sets &sets)
+{
+    Pack p;
+    p.indexByteCount = quint64(indexSegment().size());
+    return pack(p) + joined(sets) + indexSegment() + element();
 }
 
 struct Details
@@ -366,31 +384,45 @@ void TestMxfDetails::metadataPartition_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("clipName");
+    QTest::addColumn<bool>("noMetadata");
 
     const Sets header {material(3, {}, QStringLiteral("header"))};
     const Sets footer {material(3, {}, QStringLiteral("footer"))};
     QTest::newRow("closed header, closed footer")
-        << headerAndFooter(Key::closedCompleteHeader(), header, Key::closedCompleteFooter(), footer) << "header";
+        << headerAndFooter(Key::closedCompleteHeader(), header, Key::closedCompleteFooter(), footer) << "header"
+        << false;
     QTest::newRow("open header, closed footer")
-        << headerAndFooter(Key::openCompleteHeader(), header, Key::closedCompleteFooter(), footer) << "footer";
+        << headerAndFooter(Key::openCompleteHeader(), header, Key::closedCompleteFooter(), footer) << "footer" << false;
     QTest::newRow("open header, open footer")
-        << headerAndFooter(Key::openIncompleteHeader(), header, Key::openCompleteFooter(), footer) << "header";
+        << headerAndFooter(Key::openIncompleteHeader(), header, Key::openCompleteFooter(), footer) << "header" << false;
     QTest::newRow("header alone, open") << [&] {
         Pack p;
         p.key = Key::openIncompleteHeader();
         return pack(p) + joined(header) + element();
-    }() << "header";
+    }() << "header" << false;
+    QTest::newRow("only a closed footer found")
+        << headerAndFooter(Key::closedCompleteHeader(), header, Key::closedCompleteFooter(), footer, 1, true)
+        << "footer" << false;
+    QTest::newRow("only an open footer found")
+        << headerAndFooter(Key::closedCompleteHeader(), header, Key::openCompleteFooter(), footer, 1, true) << QString()
+        << true;
 }
 
 void TestMxfDetails::metadataPartition()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, clipName);
+    QFETCH(bool, noMetadata);
 
     MessageCapture messages;
     Details details(bytes);
     QCOMPARE(details.reader.clipName(), clipName);
-    QVERIFY(!messages.warnings(category).contains(QStringLiteral("Mxf::Reader: no metadata partition")));
+    QCOMPARE(messages.warnings(category).contains(QStringLiteral("Mxf::Reader: no metadata partition")), noMetadata);
+    if (noMetadata) {
+        QVERIFY(details.reader.importSettings().isEmpty());
+        QVERIFY(!details.reader.haveVideo());
+        QVERIFY(details.reader.audioDescriptors().isEmpty());
+    }
 }
 
 void TestMxfDetails::details_data()
@@ -597,6 +629,14 @@ void TestMxfDetails::streamDescriptors()
         QCOMPARE(QVariant(soundData), details.reader.audioDescriptors().at(i).mxfData());
         QCOMPARE(audio.at(i).fileMobId(), umidText(1));
     }
+
+    // With an index in the header: its offset, counted from the essence.
+    const QByteArray indexed = headerWithIndex(op1aSets({picture(0)}));
+    const QVariantMap withIndex = Details(indexed).reader.videoDescriptor().mxfData().toMap();
+    const long long indexedEssence = indexed.lastIndexOf(pictureElement);
+    QCOMPARE(withIndex.value(QStringLiteral("dataOffset")).toLongLong(), indexedEssence);
+    QCOMPARE(withIndex.value(QStringLiteral("frameIndexOffset")).toLongLong(),
+        indexed.indexOf(Key::indexTableSegment().toByteArray()) - indexedEssence);
 
     // Without a picture descriptor: no MXF data, the mob ids all the same.
     Details noPicture(headerOnly(op1aSets({sound(2)})));
