@@ -62,23 +62,27 @@ bool DumbKlvPacketReader::readOnePacket()
         const KeyValue item = readEssenceKv();
         if (item.isNull())
             return false;
-        const int expected = m_frames.isEmpty() || m_frames.last().size() >= components ? 0 : m_frames.last().size();
-        if (item.key() == m_componentKeys.at(expected)) {
-            if (expected == 0)
-                m_frames.append(QList<DeviceSection>());
-            m_frames.last().append(item.valueSection());
-            return true;
+        const bool frameDone = m_frames.isEmpty() || m_frames.last().size() >= components;
+        const int expected = frameDone ? 0 : m_frames.last().size();
+        const int component = m_componentKeys.indexOf(item.key());
+        if (component != expected) {
+            qCWarning(lcLibrary) << "DumbKlvPacketReader: key didn't match expected";
+            // Any other element, or one already stored for the frame, is dropped.
+            if (component < 0 || (component < expected && component != 0))
+                continue;
         }
-        qCWarning(lcLibrary) << "DumbKlvPacketReader: key didn't match expected";
-        // A frame that lacks an element ends where the next one begins: its missing packets
-        // are empty, and later frames keep their places.
-        if (item.key() == m_componentKeys.first()) {
+        // A frame lacking elements ends where the next one begins and keeps its later ones:
+        // the missing packets are empty, and later frames keep their places.
+        if (component == 0 && !frameDone) {
             while (m_frames.last().size() < components)
                 m_frames.last().append(DeviceSection());
-            m_frames.append(QList<DeviceSection> {item.valueSection()});
-            return true;
         }
-        // Any other item is dropped.
+        if (component == 0 || frameDone)
+            m_frames.append(QList<DeviceSection>());
+        while (m_frames.last().size() < component)
+            m_frames.last().append(DeviceSection());
+        m_frames.last().append(item.valueSection());
+        return true;
     }
 }
 
