@@ -38,7 +38,11 @@ QByteArray DumbPacketReader::getPacket(int, int frame)
     // Past the last frame lie the bytes after the essence, not a frame.
     if (frame < 0 || frame >= frameCount())
         return QByteArray();
-    const long long position = m_start + (long long)frame * m_frameSize;
+    long long position = 0;
+    if (__builtin_add_overflow(m_start, (long long)frame * m_frameSize, &position)) {
+        qCWarning(lcLibrary) << "Mxf::DumbPacketReader: failed to seek to" << m_start;
+        return QByteArray();
+    }
     if (!m_device->seek(position)) {
         qCWarning(lcLibrary) << "Mxf::DumbPacketReader: failed to seek to" << position;
         return QByteArray();
