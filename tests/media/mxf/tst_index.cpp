@@ -105,6 +105,8 @@ private slots:
     void offsets_data();
     void offsets();
     void genericContainerToFileOffsets();
+    void extraEssenceOffset_data();
+    void extraEssenceOffset();
     void initialisation_data();
     void initialisation();
     void frameTypes_data();
@@ -149,6 +151,13 @@ void TestMxfIndex::packets_data()
     QTest::newRow("CBR, Sony custom offsets 8 bytes short")
         << FileBuilder().runIn(QByteArray(8, '\0')).header().body(0, essence).footer({cbr(0, 6, pictureUnit)}).build()
         << int(Mxf::SonyCustomWrapped) << 0 << 1 << packets;
+
+    QByteArray rawFrames;
+    for (const QByteArray &packet : packets)
+        rawFrames += packet;
+    QTest::newRow("CBR, clip-wrapped")
+        << FileBuilder().header().body(0, element(pictureKey, rawFrames)).footer({cbr(0, 6, pictureSize)}).build()
+        << int(Mxf::ClipWrapped) << 0 << 1 << packets;
 
     // A system item and essence indexed as one component: the first edit unit's elements name
     // the components.
@@ -303,6 +312,45 @@ void TestMxfIndex::genericContainerToFileOffsets()
     // Frame 50 is the element of the second partition.
     QCOMPARE(file.index.getPacket(0, 50), QByteArray(100, 'b'));
     QCOMPARE(file.index.getComponentKey(0).toByteArray(), pictureKey);
+}
+
+void TestMxfIndex::extraEssenceOffset_data()
+{
+    QTest::addColumn<bool>("constant");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("shift");
+
+    QTest::newRow("CBR moves the essence start") << true << 512 << 512;
+    QTest::newRow("VBR ignores it") << false << 512 << 0;
+}
+
+void TestMxfIndex::extraEssenceOffset()
+{
+    QFETCH(bool, constant);
+    QFETCH(int, offset);
+    QFETCH(int, shift);
+
+    // 512 bytes lie before the frames, counted in the essence.
+    QByteArrayList packets;
+    const QByteArray essence = element(soundKey, QByteArray(512 - 21, 'p')) + cbrPictures(0, 3, &packets);
+    QByteArrayList entries;
+    for (int f = 0; f < 4; ++f)
+        entries << indexEntry(0, 0, 0, quint64(512 + f * pictureUnit));
+    const Segment segment = constant ? cbr(0, 4, pictureUnit) : vbr(0, 4, entries);
+    MessageCapture capture;
+    IndexFile file(FileBuilder().header().body(0, essence).footer({segment}).build());
+    file.index.setExtraEssenceOffset(offset);
+    QVERIFY(file.index.init());
+    const long long start = file.index.genericContainerOffsetToFileOffset(0);
+    IndexFile plain(FileBuilder().header().body(0, essence).footer({segment}).build());
+    QVERIFY(plain.index.init());
+    QCOMPARE(start - plain.index.genericContainerOffsetToFileOffset(0), (long long)shift);
+    if (constant) {
+        for (int f = 0; f < 4; ++f)
+            QCOMPARE(file.index.getPacket(0, f), packets.at(f));
+    } else {
+        QCOMPARE(file.index.getPacket(0, 2), packets.at(2));
+    }
 }
 
 void TestMxfIndex::initialisation_data()
