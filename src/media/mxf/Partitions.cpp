@@ -35,12 +35,14 @@ bool Partitions::init()
 
     // An offset that names no whole partition pack is refused and the next source is tried,
     // so that a file cut short still yields the partitions before the cut.
+    bool footerRefused = false;
     long long offset = footerPosFromHeader();
     if (offset != 0) {
         offset = fromPack(offset);
         if (partitionPackAt(offset) < 0) {
             qCWarning(lcLibrary) << "Mxf::Partitions: no partition pack at the footer offset" << offset;
             offset = 0;
+            footerRefused = true;
         }
     }
     if (offset == 0 && m_wrapping != SonyCustomWrapped) {
@@ -49,6 +51,7 @@ bool Partitions::init()
             qCWarning(lcLibrary) << "Mxf::Partitions: no partition pack at the random index pack's last offset"
                                  << offset;
             offset = 0;
+            footerRefused = true;
         }
     }
 
@@ -68,7 +71,9 @@ bool Partitions::init()
         qCWarning(lcLibrary) << "Mxf::Index: failed to find any partition";
         return false;
     }
-    if (item.valueAsPartitionPack().bodySid() != 0)
+    // A file whose footer went missing has partitions after the header: they are found
+    // forwards, up to where the file ends.
+    if (item.valueAsPartitionPack().bodySid() != 0 && !footerRefused)
         walkPartitionsBackwards(0);
     else
         walkPartitionsForwards(0);
@@ -97,8 +102,8 @@ long long Partitions::bodyPartitionEssenceStart(int index) const
 
 int Partitions::segmentsDurationSum() const
 {
-    return int(qBound<long long>(std::numeric_limits<int>::min(), m_segmentsDurationSum,
-        std::numeric_limits<int>::max()));
+    return int(
+        qBound<long long>(std::numeric_limits<int>::min(), m_segmentsDurationSum, std::numeric_limits<int>::max()));
 }
 
 void Partitions::applyExtraEssenceOffset(int bytes)
@@ -157,22 +162,29 @@ long long Partitions::fromPack(long long offset) const
 
 long long Partitions::partitionPackAt(long long offset)
 {
-    if (offset < 0 || offset >= m_file->fileSize())
-        return -1;
     if (m_runIn < 0)
         m_runIn = m_file->firstKeyValue().keyOffset();
-    // The device's offsets count from the first byte, a run-in included, the pack's from the
-    // header pack: the pack found after the run-in is the one meant.
+    // The device's offsets count from the first byte, a run-in included, the packs' from the
+    // header pack: the pack that lies the run-in further on is the one meant.
+    long long start = wholePartitionPackAt(offset);
+    if (start < 0 && m_runIn > 0 && offset <= std::numeric_limits<long long>::max() - m_runIn)
+        start = wholePartitionPackAt(offset + m_runIn);
+    return start;
+}
+
+long long Partitions::wholePartitionPackAt(long long offset)
+{
+    if (offset < 0 || offset >= m_file->fileSize())
+        return -1;
     const KeyValue item = m_file->keyValueAt(offset);
-    if (item.isNull() || !item.key().isPartition()
-        || (item.keyOffset() != offset && item.keyOffset() != offset + m_runIn))
+    if (item.isNull() || item.keyOffset() != offset || !item.key().isPartition())
         return -1;
     // A pack cut by the end of the file would read as zeros; a file being recorded may have
     // grown since it was opened.
     const long long end = item.valueSection().end();
     if (end > m_file->fileSize() && m_file->data(end - 1, 1).isEmpty())
         return -1;
-    return item.keyOffset();
+    return offset;
 }
 
 Partition *Partitions::parsePartition(long long offset)

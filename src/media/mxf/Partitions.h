@@ -60,6 +60,7 @@ private:
     long long fromPack(long long offset) const;
     // The device offset of the whole partition pack that the offset names, or -1.
     long long partitionPackAt(long long offset);
+    long long wholePartitionPackAt(long long offset);
     // A parsed partition at the offset, or null.
     Partition *parsePartition(long long offset);
     void walkPartitionsForwards(long long offset);
