@@ -212,7 +212,16 @@ void TestMxfFiles::sameAsTheWalker_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("partitions");
     for (const auto &file : QList<QPair<const char *, int>> {{"mxf_op1a_dnxhd_pcm.mxf", 2}, {"mxf_opatom_dnxhd.mxf", 3},
-             {"mxf_d10_pcm.mxf", 2}, {"mxf_op1a_mpeg2_long_gop.mxf", 3}, {"mxf_klv_forms.mxf", 3}})
+             {"mxf_d10_pcm.mxf", 2}, {"mxf_op1a_mpeg2_long_gop.mxf", 3}, {"mxf_klv_forms.mxf", 3},
+             {"mxf_op1a_dnxhd_4pcm_tc.mxf", 2}, {"mxf_opatom_dnxhd_tc.mxf", 3}, {"mxf_opatom_pcm_tc.mxf", 3},
+             {"mxf_d10_aes3_tc.mxf", 2}, {"mxf_xdcam_mpeg2_422_long_gop_tc.mxf", 5},
+             {"mxf_klv_sets_out_of_order.mxf", 3}, {"mxf_klv_sets_duplicated.mxf", 3}, {"mxf_klv_orphan_tracks.mxf", 3},
+             {"mxf_klv_partition_self_link.mxf", 4}, {"mxf_klv_partition_cycle.mxf", 4}, {"mxf_klv_rip_only.mxf", 4},
+             {"mxf_klv_rip_empty.mxf", 4}, {"mxf_klv_index_doubled_entries.mxf", 3},
+             {"mxf_klv_index_doubled_duration.mxf", 3}, {"mxf_klv_index_multi_slice.mxf", 4},
+             {"mxf_klv_index_duration_wrap.mxf", 3}, {"mxf_klv_unindexed_op1a.mxf", 3},
+             {"mxf_klv_unindexed_missing_element.mxf", 3}, {"mxf_klv_sony_custom_groups.mxf", 3},
+             {"mxf_klv_sony_custom_one_group.mxf", 3}})
         QTest::newRow(file.first) << QString::fromLatin1(file.first) << file.second;
 }
 
@@ -290,7 +299,9 @@ void TestMxfFiles::truncated_data()
 {
     QTest::addColumn<QString>("name");
     for (const char *name : {"mxf_op1a_dnxhd_pcm.mxf", "mxf_opatom_dnxhd.mxf", "mxf_d10_pcm.mxf",
-             "mxf_op1a_mpeg2_long_gop.mxf", "mxf_klv_forms.mxf"})
+             "mxf_op1a_mpeg2_long_gop.mxf", "mxf_klv_forms.mxf", "mxf_opatom_pcm_tc.mxf",
+             "mxf_klv_sets_out_of_order.mxf", "mxf_klv_index_multi_slice.mxf", "mxf_klv_rip_wrong_key.mxf",
+             "mxf_klv_rip_length_outside.mxf", "mxf_klv_sony_custom_groups.mxf"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 

@@ -30,6 +30,29 @@ SOUND_ELEMENT = bytes.fromhex("060e2b34010201010d01030116010100")
 # Operational pattern labels.
 OP1A = bytes.fromhex("060e2b34040101010d01020101010900")
 OP_ATOM = bytes.fromhex("060e2b34040101020d01020110030000")
+# The Sony custom pattern: item complexity 40, package complexity 01.
+OP_SONY_CUSTOM = bytes.fromhex("060e2b34040101010d01020140010000")
+
+
+def set_key(code):
+    """A header metadata set key of ST 377-1 (byte 15 tells the set)."""
+    return bytes.fromhex("060e2b34025301010d0101010101") + bytes([code, 0x00])
+
+
+CONTENT_STORAGE = set_key(0x18)
+ESSENCE_CONTAINER_DATA = set_key(0x23)
+MATERIAL_PACKAGE = set_key(0x36)
+SOURCE_PACKAGE = set_key(0x37)
+TRACK = set_key(0x3B)
+SEQUENCE = set_key(0x0F)
+SOURCE_CLIP = set_key(0x11)
+TIMECODE_COMPONENT = set_key(0x14)
+WAVE_DESCRIPTOR = set_key(0x48)
+MULTIPLE_DESCRIPTOR = set_key(0x44)
+# Data definitions of sequences and their components.
+PICTURE_DEF = bytes.fromhex("060e2b34040101010103020201000000")
+SOUND_DEF = bytes.fromhex("060e2b34040101010103020202000000")
+TIMECODE_DEF = bytes.fromhex("060e2b34040101010103020101000000")
 
 HEADER, BODY, FOOTER = 2, 3, 4
 OPEN_INCOMPLETE, CLOSED_INCOMPLETE, OPEN_COMPLETE, CLOSED_COMPLETE = 1, 2, 3, 4
@@ -168,6 +191,88 @@ def index_segment(length_size=4, **fields):
     return local_set(INDEX_SEGMENT, index_segment_entries(**fields), length_size)
 
 
+# Header metadata sets; uid(n) and umid(n) give fixed identifiers, so files are the same on every run.
+
+
+def uid(n):
+    return bytes.fromhex("5a7e0000000011d3") + struct.pack(">Q", n)
+
+
+def umid(n):
+    return bytes.fromhex("060a2b340101010501010d2013000000") + uid(n)
+
+
+def preface(instance, content_storage, op=OP1A):
+    return local_set(PREFACE, [(0x3C0A, instance), (0x3B03, content_storage), (0x3B09, op)])
+
+
+def content_storage(instance, packages, essence_data=()):
+    return local_set(CONTENT_STORAGE, [(0x3C0A, instance), (0x1901, array(packages, 16)),
+                                       (0x1902, array(list(essence_data), 16))])
+
+
+def essence_container_data(instance, package_umid, index_sid=1, body_sid=1):
+    """Links the source package whose essence the container of body_sid holds."""
+    return local_set(ESSENCE_CONTAINER_DATA, [(0x3C0A, instance), (0x2701, package_umid),
+                                              (0x3F06, struct.pack(">I", index_sid)),
+                                              (0x3F07, struct.pack(">I", body_sid))])
+
+
+def package(key, instance, package_umid, tracks, name="", descriptor=None):
+    entries = [(0x3C0A, instance), (0x4401, package_umid), (0x4403, array(tracks, 16))]
+    if name:
+        entries.append((0x4402, name.encode("utf-16-be")))
+    if descriptor is not None:
+        entries.append((0x4701, descriptor))
+    return local_set(key, entries)
+
+
+def track(instance, track_id, sequence, edit_rate=(25, 1), origin=0, number=0):
+    return local_set(TRACK, [(0x3C0A, instance), (0x4801, struct.pack(">I", track_id)),
+                             (0x4804, struct.pack(">I", number)), (0x4B01, struct.pack(">ii", *edit_rate)),
+                             (0x4B02, struct.pack(">q", origin)), (0x4803, sequence)])
+
+
+def sequence(instance, data_def, duration, components):
+    return local_set(SEQUENCE, [(0x3C0A, instance), (0x0201, data_def), (0x0202, struct.pack(">q", duration)),
+                                (0x1001, array(components, 16))])
+
+
+def source_clip(instance, data_def, duration, package_umid=bytes(32), track_id=0, start=0):
+    return local_set(SOURCE_CLIP, [(0x3C0A, instance), (0x0201, data_def), (0x0202, struct.pack(">q", duration)),
+                                   (0x1201, struct.pack(">q", start)), (0x1101, package_umid),
+                                   (0x1102, struct.pack(">I", track_id))])
+
+
+def timecode_component(instance, duration, start, base=25, drop=False):
+    return local_set(TIMECODE_COMPONENT, [(0x3C0A, instance), (0x0201, TIMECODE_DEF),
+                                          (0x0202, struct.pack(">q", duration)), (0x1501, struct.pack(">q", start)),
+                                          (0x1502, struct.pack(">H", base)), (0x1503, bytes([int(drop)]))])
+
+
+def multiple_descriptor(instance, duration, descriptors, rate=(25, 1)):
+    return local_set(MULTIPLE_DESCRIPTOR, [(0x3C0A, instance), (0x3002, struct.pack(">q", duration)),
+                                           (0x3001, struct.pack(">ii", *rate)), (0x3F01, array(descriptors, 16))])
+
+
+def cdci_descriptor(instance, duration, width, height, rate=(25, 1), depth=8, coding=None, track_id=1):
+    entries = [(0x3C0A, instance), (0x3006, struct.pack(">I", track_id)), (0x3002, struct.pack(">q", duration)),
+               (0x3001, struct.pack(">ii", *rate)),
+               (0x3203, struct.pack(">I", width)), (0x3202, struct.pack(">I", height)), (0x320C, b"\x00"),
+               (0x3301, struct.pack(">I", depth)), (0x3302, struct.pack(">I", 2))]
+    if coding is not None:
+        entries.append((0x3201, coding))
+    return local_set(CDCI_DESCRIPTOR, entries)
+
+
+def wave_descriptor(instance, duration, channels=1, bits=16, rate=(25, 1), track_id=2):
+    return local_set(WAVE_DESCRIPTOR, [(0x3C0A, instance), (0x3006, struct.pack(">I", track_id)),
+                                       (0x3002, struct.pack(">q", duration)),
+                                       (0x3001, struct.pack(">ii", *rate)), (0x3D03, struct.pack(">ii", 48000, 1)),
+                                       (0x3D07, struct.pack(">I", channels)), (0x3D01, struct.pack(">I", bits)),
+                                       (0x3D0A, struct.pack(">H", channels * bits // 8))])
+
+
 def rip(entries, length_size=4):
     """The random index pack of (body SID, offset) entries, its overall length last."""
     body = b"".join(struct.pack(">Iq", sid, offset) for sid, offset in entries)
@@ -206,14 +311,21 @@ class Writer:
         self.pack_values.append(offset + len(item) - len(value))
         return self.add(item)
 
-    def finish(self, with_rip=True):
-        """Patches every pack's footer offset (the last partition) and adds the random index pack."""
+    def finish(self, with_rip=True, header_names_footer=True):
+        """Patches every pack's footer offset (the last partition; in the header pack 0 when
+        header_names_footer is false) and adds the random index pack."""
         footer = self.partitions[-1][0]
-        for value in self.pack_values:
-            self.data[value + 24:value + 32] = struct.pack(">q", footer)
+        for n, value in enumerate(self.pack_values):
+            named = footer if n > 0 or header_names_footer else 0
+            self.data[value + 24:value + 32] = struct.pack(">q", named)
         if with_rip:
             self.add(rip([(sid, offset) for offset, sid in self.partitions]))
         return bytes(self.data)
+
+    def set_previous(self, partition, previous):
+        """Points partition n's previous-partition field at an offset (damage)."""
+        value = self.pack_values[partition]
+        self.data[value + 16:value + 24] = struct.pack(">q", previous)
 
 
 # Damage on demand.

@@ -1,13 +1,20 @@
 """The MXF files of the media_files fixture.
 
 ffmpeg makes real ones, a few frames each: OP1a DNxHD with PCM, OP-Atom DNxHD, D-10 with PCM, and
-a long-GOP MPEG-2 OP1a whose index lists every frame. The KLV writer (klv.py) makes one that holds
+a long-GOP MPEG-2 OP1a whose index lists every frame; and, each with a timecode start, OP1a DNxHD
+with four PCM tracks, OP-Atom picture and sound files, D-10 with four AES3 channels, and an
+XDCAM-like long-GOP MPEG-2 4:2:2 file of 560 frames (three body partitions, an index segment in
+each after the first and in the footer). Beside every ffmpeg file NAME.mxf lies
+NAME.ffprobe.json, ffprobe's streams, format and packets (a packet's pos is its element's key
+offset), as the tests' independent oracle. The KLV writer (klv.py) makes one that holds
 the forms a reader must take: a run-in, every BER length form, fill, a primer, local sets of
 every value kind, body partitions with essence, constant and variable bit-rate index segments
 with slices and doubled entries, and the random index pack.
 """
 
+import json
 import os
+import shutil
 import struct
 import subprocess
 
@@ -32,6 +39,36 @@ FFMPEG_FILES = {
     "mxf_op1a_mpeg2_long_gop.mxf": [
         "-f", "lavfi", "-i", "testsrc=size=352x288:rate=25:duration=0.4",
         "-c:v", "mpeg2video", "-g", "6", "-bf", "2", "-b:v", "2M", "-f", "mxf"],
+    # Picture and four mono sound tracks (four sound elements in every content package).
+    "mxf_op1a_dnxhd_4pcm_tc.mxf": [
+        "-f", "lavfi", "-i", "testsrc=size=1920x1080:rate=25:duration=0.12",
+        "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=0.12",
+        "-filter_complex", "[1:a]asplit=4[a0][a1][a2][a3]", "-map", "0:v", "-map", "[a0]", "-map", "[a1]",
+        "-map", "[a2]", "-map", "[a3]", "-c:v", "dnxhd", "-b:v", "36M", "-pix_fmt", "yuv422p", "-c:a", "pcm_s16le",
+        "-timecode", "10:00:00:00", "-f", "mxf"],
+    # OP-Atom keeps each track in a file of its own: the picture file and a sound file.
+    "mxf_opatom_dnxhd_tc.mxf": [
+        "-f", "lavfi", "-i", "testsrc=size=1920x1080:rate=25:duration=0.12",
+        "-c:v", "dnxhd", "-b:v", "36M", "-pix_fmt", "yuv422p", "-timecode", "10:00:00:00", "-f", "mxf_opatom"],
+    "mxf_opatom_pcm_tc.mxf": [
+        "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=0.12",
+        "-c:a", "pcm_s16le", "-timecode", "10:00:00:00", "-f", "mxf_opatom"],
+    # D-10 wraps its four sound channels in one AES3 element per content package.
+    "mxf_d10_aes3_tc.mxf": [
+        "-f", "lavfi", "-i", "testsrc=size=720x608:rate=25:duration=0.12",
+        "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=0.12",
+        "-c:v", "mpeg2video", "-pix_fmt", "yuv422p", "-b:v", "50M", "-minrate", "50M", "-maxrate", "50M",
+        "-bufsize", "2000000", "-rc_init_occupancy", "2000000", "-g", "1", "-intra_vlc", "1",
+        "-non_linear_quant", "1", "-flags", "+ildct+low_delay", "-dc", "10", "-ps", "1", "-qmin", "1",
+        "-qmax", "12", "-top", "1", "-c:a", "pcm_s16le", "-ac", "4", "-d10_channelcount", "4",
+        "-timecode", "10:00:00:00", "-f", "mxf_d10"],
+    # ffmpeg starts a body partition at the first closed GOP after every 250 frames and puts the
+    # index of the partition before it into it.
+    "mxf_xdcam_mpeg2_422_long_gop_tc.mxf": [
+        "-f", "lavfi", "-i", "testsrc=size=176x144:rate=25:duration=22.4",
+        "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=22.4",
+        "-c:v", "mpeg2video", "-pix_fmt", "yuv422p", "-g", "12", "-bf", "2", "-q:v", "20", "-c:a", "pcm_s16le",
+        "-timecode", "01:00:00:00", "-f", "mxf"],
 }
 
 
@@ -121,10 +158,31 @@ def write_once(target, produce):
     os.replace(partial, target)
 
 
+def ffprobe_program(ffmpeg):
+    """The ffprobe beside the given ffmpeg, else the one on the path."""
+    beside = os.path.join(os.path.dirname(ffmpeg), "ffprobe")
+    return beside if os.path.isfile(beside) else shutil.which("ffprobe")
+
+
+def write_probe(ffprobe, mxf, target):
+    """ffprobe's streams, format and packets of mxf as JSON, the file named without its folder."""
+    out = subprocess.run([ffprobe, "-v", "error", "-show_streams", "-show_format", "-show_packets", "-of", "json",
+                          mxf], check=True, capture_output=True).stdout
+    probe = json.loads(out)
+    probe.get("format", {})["filename"] = os.path.basename(mxf)
+    with open(target, "w") as f:
+        json.dump(probe, f, indent=1, sort_keys=True)
+        f.write("\n")
+
+
 def make(out_dir, ffmpeg):
+    ffprobe = ffprobe_program(ffmpeg)
     for name, arguments in FFMPEG_FILES.items():
-        write_once(os.path.join(out_dir, name), lambda path, a=arguments: subprocess.run(
+        target = os.path.join(out_dir, name)
+        write_once(target, lambda path, a=arguments: subprocess.run(
             [ffmpeg, "-v", "error", "-y", *a, "-fflags", "+bitexact", "-flags", "+bitexact", path], check=True))
+        write_once(os.path.splitext(target)[0] + ".ffprobe.json",
+                   lambda path, t=target: write_probe(ffprobe, t, path))
     for name, build in WRITTEN_FILES.items():
         def write(path, b=build):
             with open(path, "wb") as f:
