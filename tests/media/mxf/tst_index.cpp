@@ -6,6 +6,9 @@
 #include "MxfFileBuilder.h"
 #include "MxfTestSupport.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 using Mxf::Index;
@@ -84,6 +87,20 @@ struct IndexFile
     Index index;
 };
 
+QJsonObject jsonFile(const QString &name)
+{
+    QFile file(QStringLiteral(ZUREDI_MEDIA_FILES_DIR "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return QJsonObject();
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QByteArray mediaFile(const QString &name)
+{
+    QFile file(QStringLiteral(ZUREDI_MEDIA_FILES_DIR "/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 bool anyContains(const QStringList &texts, const QString &part)
 {
     for (const QString &text : texts) {
@@ -118,6 +135,10 @@ private slots:
     void segmentTableGivesTheWalksAnswers_data();
     void segmentTableGivesTheWalksAnswers();
     void indexPacketReader();
+    void writerFiles_data();
+    void writerFiles();
+    void ffmpegFiles_data();
+    void ffmpegFiles();
 };
 
 void TestMxfIndex::packets_data()
@@ -627,6 +648,125 @@ void TestMxfIndex::indexPacketReader()
     QCOMPARE(severalReader.componentCount(), 2);
     QVERIFY(severalReader.constantPacketSize().isAbsent());
     QCOMPARE(severalReader.getComponentKey(1).toByteArray(), pictureKey);
+}
+
+void TestMxfIndex::writerFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    // The components the index sees: a CBR segment without delta entries indexes one.
+    QTest::addColumn<int>("components");
+    // From this frame on, the segment lacks the slices of the components after the first: they
+    // have no packet.
+    QTest::addColumn<int>("slicesLackingFrom");
+
+    QTest::newRow("doubled entries") << "mxf_klv_index_doubled_entries" << 2 << -1;
+    QTest::newRow("doubled duration") << "mxf_klv_index_doubled_duration" << 2 << -1;
+    QTest::newRow("multi-slice deltas") << "mxf_klv_index_multi_slice" << 3 << 4;
+    QTest::newRow("durations past 32 bits") << "mxf_klv_index_duration_wrap" << 1 << -1;
+    QTest::newRow("sets out of order") << "mxf_klv_sets_out_of_order" << 2 << -1;
+    QTest::newRow("cyclic partition links") << "mxf_klv_partition_cycle" << 2 << -1;
+    QTest::newRow("no random index pack") << "mxf_klv_rip_none" << 2 << -1;
+}
+
+// Files of the KLV writer: each frame's elements where the writer put them.
+void TestMxfIndex::writerFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(int, components);
+    QFETCH(int, slicesLackingFrom);
+
+    const QJsonObject expected = jsonFile(name + ".expected.json");
+    const QJsonArray frames = expected.value("frames").toArray();
+    QVERIFY(!frames.isEmpty());
+    MessageCapture capture;
+    IndexFile file(mediaFile(name + ".mxf"), Mxf::FrameWrapped, expected.value("duration").toInt());
+    QVERIFY(file.index.init());
+    QCOMPARE(file.index.frameCount(), frames.size());
+    QCOMPARE(file.index.editRateNumerator(), expected.value("edit_rate").toArray().at(0).toInt());
+    QCOMPARE(file.index.componentCount(), components);
+    for (int f = 0; f < frames.size(); ++f) {
+        const QJsonArray elements = frames.at(f).toArray();
+        for (int c = 0; c < components; ++c) {
+            if (slicesLackingFrom >= 0 && f >= slicesLackingFrom && c > 0) {
+                QVERIFY(file.index.getPacket(c, f).isEmpty());
+                continue;
+            }
+            const Mxf::KeyValue item = file.index.getEssenceKeyValue(file.index.offsetInGenericContainer(c, f));
+            QCOMPARE(item.keyOffset(), qint64(elements.at(c).toArray().at(0).toDouble()));
+            QCOMPARE(item.valueLength(), qint64(elements.at(c).toArray().at(1).toDouble()));
+            QCOMPARE(file.index.getPacket(c, f).size(), elements.at(c).toArray().at(1).toInt());
+        }
+    }
+}
+
+void TestMxfIndex::ffmpegFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("wrapping");
+    // ffmpeg hands D-10 sound on as PCM, not as the AES3 element's bytes.
+    QTest::addColumn<bool>("soundSizes");
+
+    QTest::newRow("OP1a DNxHD and PCM") << "mxf_op1a_dnxhd_pcm" << int(Mxf::FrameWrapped) << true;
+    QTest::newRow("OP1a DNxHD and four PCM") << "mxf_op1a_dnxhd_4pcm_tc" << int(Mxf::FrameWrapped) << true;
+    QTest::newRow("D-10 and PCM") << "mxf_d10_pcm" << int(Mxf::FrameWrapped) << false;
+    QTest::newRow("D-10 and AES3") << "mxf_d10_aes3_tc" << int(Mxf::FrameWrapped) << false;
+    QTest::newRow("long-GOP MPEG-2") << "mxf_op1a_mpeg2_long_gop" << int(Mxf::FrameWrapped) << true;
+    QTest::newRow("XDCAM-like, several body partitions")
+        << "mxf_xdcam_mpeg2_422_long_gop_tc" << int(Mxf::FrameWrapped) << true;
+    // ffmpeg's OP-Atom segment carries two delta entries, both 0: two components at one place.
+    // (Its OP-Atom sound is indexed per sample, which ffprobe groups into packets per frame.)
+    QTest::newRow("OP-Atom DNxHD") << "mxf_opatom_dnxhd" << int(Mxf::ClipWrapped) << true;
+    QTest::newRow("OP-Atom DNxHD with timecode") << "mxf_opatom_dnxhd_tc" << int(Mxf::ClipWrapped) << true;
+}
+
+// Files of ffmpeg against ffprobe's packets: where each lies, its size, whether it is a key
+// frame. A packet's pos is its element's key offset, or for clip-wrapped essence its first byte.
+void TestMxfIndex::ffmpegFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(int, wrapping);
+    QFETCH(bool, soundSizes);
+
+    const QJsonArray probed = jsonFile(name + ".ffprobe.json").value("packets").toArray();
+    QVERIFY(!probed.isEmpty());
+    QMap<qint64, QJsonObject> byPosition;
+    QList<QJsonObject> pictures;
+    for (const QJsonValue &value : probed) {
+        const QJsonObject packet = value.toObject();
+        byPosition.insert(packet.value("pos").toString().toLongLong(), packet);
+        if (packet.value("codec_type").toString() == "video")
+            pictures << packet;
+    }
+
+    MessageCapture capture;
+    IndexFile file(mediaFile(name + ".mxf"), Mxf::WrappingType(wrapping));
+    QVERIFY(file.index.init());
+    QSet<qint64> found;
+    for (int f = 0; f < file.index.frameCount(); ++f) {
+        for (int c = 0; c < file.index.componentCount(); ++c) {
+            const Index::OffsetAndSize range = file.index.offsetInGenericContainer(c, f);
+            qint64 position = file.index.genericContainerOffsetToFileOffset(range.offset);
+            qint64 size = range.size;
+            if (wrapping != Mxf::ClipWrapped) {
+                const Mxf::KeyValue item = file.index.getEssenceKeyValue(range);
+                // System items are not packets to ffprobe.
+                if (!item.key().isEssenceDictionary())
+                    continue;
+                position = item.keyOffset();
+                size = item.valueLength();
+            }
+            QVERIFY2(byPosition.contains(position),
+                qPrintable(QString("frame %1 component %2 at %3").arg(f).arg(c).arg(position)));
+            const QJsonObject packet = byPosition.value(position);
+            if (soundSizes || packet.value("codec_type").toString() == "video")
+                QCOMPARE(size, packet.value("size").toString().toLongLong());
+            QCOMPARE(qint64(file.index.getPacket(c, f).size()), size);
+            found.insert(position);
+        }
+    }
+    QCOMPARE(found.size(), probed.size());
+    for (int f = 0; f < pictures.size(); ++f)
+        QCOMPARE(file.index.isKeyFrame(f), pictures.at(f).value("flags").toString().contains('K'));
 }
 
 QTEST_GUILESS_MAIN(TestMxfIndex)
