@@ -6,6 +6,9 @@
 #include "MxfFileBuilder.h"
 #include "MxfTestSupport.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 using namespace MxfTest;
@@ -51,6 +54,28 @@ QByteArray groups(int count)
     return bytes;
 }
 
+QJsonObject expectedOf(const QString &name)
+{
+    QFile file(QStringLiteral(ZUREDI_MEDIA_FILES_DIR "/") + name + ".expected.json");
+    if (!file.open(QIODevice::ReadOnly))
+        return QJsonObject();
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QByteArray mediaFile(const QString &name)
+{
+    QFile file(QStringLiteral(ZUREDI_MEDIA_FILES_DIR "/") + name + ".mxf");
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The bytes of a writer's element: [key offset, value length], the value behind a four-byte
+// length.
+QByteArray valueOf(const QByteArray &bytes, const QJsonValue &element)
+{
+    const QJsonArray pair = element.toArray();
+    return bytes.mid(pair.at(0).toInt() + 21, pair.at(1).toInt());
+}
+
 bool anyContains(const QStringList &texts, const QString &part)
 {
     for (const QString &text : texts) {
@@ -75,6 +100,10 @@ private slots:
     void klvWalkWithoutEssence();
     void sonyCustomGroups_data();
     void sonyCustomGroups();
+    void writerFilesWithoutIndex_data();
+    void writerFilesWithoutIndex();
+    void writerSonyCustomFiles_data();
+    void writerSonyCustomFiles();
 };
 
 void TestMxfPackets::constantSize_data()
@@ -248,6 +277,67 @@ void TestMxfPackets::sonyCustomGroups()
     }
     QVERIFY(reader.getPacket(2, 0).isEmpty());
     QVERIFY(reader.getPacket(-1, 0).isEmpty());
+}
+
+void TestMxfPackets::writerFilesWithoutIndex_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("unindexed OP1a") << "mxf_klv_unindexed_op1a";
+    QTest::newRow("frame 7 lacks its second sound") << "mxf_klv_unindexed_missing_element";
+}
+
+// The KLV walk over the writer's files: every element it wrote, an element it left out empty.
+void TestMxfPackets::writerFilesWithoutIndex()
+{
+    QFETCH(QString, name);
+
+    const QJsonObject expected = expectedOf(name);
+    const QJsonArray frames = expected.value("frames").toArray();
+    QVERIFY(!frames.isEmpty());
+    const QByteArray bytes = mediaFile(name);
+    GuardedBuffer device(bytes);
+    MessageCapture capture;
+    Mxf::DumbKlvPacketReader reader(&device, expected.value("duration").toInt());
+    QCOMPARE(reader.componentCount(), 3);
+    QCOMPARE(reader.frameCount(), frames.size());
+    for (int f = 0; f < frames.size(); ++f) {
+        const QJsonArray elements = frames.at(f).toArray();
+        // The writer lists a frame's elements in order, without the one it left out.
+        QList<QByteArray> values;
+        for (const QJsonValue &element : elements)
+            values << valueOf(bytes, element);
+        if (elements.size() < 3)
+            values << QByteArray();
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(reader.getPacket(c, f), values.at(c));
+    }
+}
+
+void TestMxfPackets::writerSonyCustomFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("125 frames in groups of 50") << "mxf_klv_sony_custom_groups";
+    QTest::newRow("one group") << "mxf_klv_sony_custom_one_group";
+}
+
+void TestMxfPackets::writerSonyCustomFiles()
+{
+    QFETCH(QString, name);
+
+    const QJsonObject expected = expectedOf(name);
+    const QJsonArray groups = expected.value("groups").toArray();
+    QVERIFY(!groups.isEmpty());
+    const QByteArray bytes = mediaFile(name);
+    GuardedBuffer device(bytes);
+    MessageCapture capture;
+    Mxf::OpSonyCustomKlvPacketReader reader(
+        &device, expected.value("duration").toInt(), expected.value("frames_per_group").toInt());
+    QCOMPARE(reader.componentCount(), 2);
+    for (int g = 0; g < groups.size(); ++g) {
+        for (int c = 0; c < 2; ++c)
+            QCOMPARE(reader.getPacket(c, g), valueOf(bytes, groups.at(g).toArray().at(c)));
+    }
+    QVERIFY(reader.getPacket(0, groups.size()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestMxfPackets)
