@@ -321,12 +321,12 @@ Index::OffsetAndSize Index::offsetInGenericContainerVbrClipWrapped(int component
     if (range.offset < 0 || !hasSegments() || componentCount() != 1)
         return range;
     long long end = 0;
-    if (frame + 1 == m_frameCount)
+    if ((long long)frame + 1 == m_frameCount)
         end = m_partitions->essenceLength();
     else
         end = offsetInGenericContainerVbrFrameWrapped(component, frame + 1).offset;
-    const long long size = end - range.offset;
-    if (end < 0 || size < 0) {
+    long long size = 0;
+    if (end < 0 || __builtin_sub_overflow(end, range.offset, &size) || size < 0) {
         qCWarning(lcLibrary) << "Mxf::Index: out of order entries" << component << frame << range.offset << end;
         return OffsetAndSize {-1, -1};
     }

@@ -561,6 +561,16 @@ void TestMxfIndex::clipWrappedEntriesOutOfOrder()
     QVERIFY(anyContains(capture.warnings(), "Mxf::Index: out of order entries 0 1 200 100"));
     QVERIFY(file.index.getPacket(0, 1).isEmpty());
     QCOMPARE(file.index.getPacket(0, 0), QByteArray(200, 'c'));
+
+    // Stream offsets at either end of the 64-bit range: no size, no packet.
+    const QByteArrayList extreme {indexEntry(0, 0, 0, 10), indexEntry(0, 0, 0, 0x7FFFFFFFFFFFFFF0ULL),
+        indexEntry(0, 0, 0, 0x8FFFFFFFFFFFFFFFULL)};
+    IndexFile far(
+        FileBuilder().header().body(0, element(pictureKey, QByteArray(300, 'c'))).footer({vbr(0, 3, extreme)}).build(),
+        Mxf::ClipWrapped);
+    QVERIFY(far.index.init());
+    for (int f = 0; f < 3; ++f)
+        QVERIFY(far.index.getPacket(0, f).isEmpty());
 }
 
 void TestMxfIndex::segmentTableGivesTheWalksAnswers_data()
