@@ -14,7 +14,7 @@ DumbPacketReader::DumbPacketReader(QIODevice *device, long long start, long long
     , m_length(length)
     , m_frameSize(frameSize)
 {
-    Q_ASSERT(frameSize > 0);
+    // A size of 0 or less, read from a damaged file, makes a reader without frames.
     if (m_frameSize <= 0 || m_length % m_frameSize != 0)
         qCWarning(lcLibrary) << "Mxf::DumbPacketReader: frame size does not divide length";
 }

@@ -11,7 +11,7 @@ namespace Mxf {
 class DumbPacketReader : public PacketReader
 {
 public:
-    // frameSize must be above 0.
+    // A frame size of 0 or less gives a reader without frames.
     DumbPacketReader(QIODevice *device, long long start, long long length, int frameSize);
     int componentCount() const override { return 1; }
     int frameCount() const override;

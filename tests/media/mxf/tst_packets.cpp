@@ -125,6 +125,7 @@ void TestMxfPackets::constantSize_data()
     QTest::newRow("before the first frame") << 4096LL << 900LL << 300 << 3 << -1 << -1LL << QString();
     QTest::newRow("a frame the file lacks")
         << 5800LL << 600LL << 300 << 2 << 0 << -1LL << "Mxf::DumbPacketReader: failed to read 300 bytes at 5800";
+    QTest::newRow("a frame size below 1: no frames") << 4096LL << 1000LL << -300 << 0 << 0 << -1LL << divides;
     QTest::newRow("a start past the file")
         << 7000LL << 600LL << 300 << 2 << 1 << -1LL << "Mxf::DumbPacketReader: failed to";
 }
