@@ -38,7 +38,9 @@ struct Part
     int elementBytes = 32;
 };
 
-enum class Rip { None, Good, WrongKey, PastTheFile };
+// A random index pack: none, as writers write it, under another key, with its last entry past
+// the file, with two bytes too many, or without the footer's entry.
+enum class Rip { None, Good, WrongKey, PastTheFile, BadLength, NoFooterEntry };
 
 // A whole file: partitions laid out in order, the footer named in the header or not, a random
 // index pack, and bytes before the header that the packs' offsets do not count.
@@ -155,7 +157,8 @@ Built build(const Layout &layout, Mxf::WrappingType wrapping = Mxf::FrameWrapped
     }
     if (layout.rip != Rip::None) {
         QByteArray value;
-        for (int i = 0; i < layout.parts.size(); ++i) {
+        const int entries = layout.parts.size() - (layout.rip == Rip::NoFooterEntry ? 1 : 0);
+        for (int i = 0; i < entries; ++i) {
             qint64 offset = stated(built.packs.at(i));
             if (layout.rip == Rip::PastTheFile && i == layout.parts.size() - 1)
                 offset = built.bytes.size() + 1000;
@@ -163,6 +166,8 @@ Built build(const Layout &layout, Mxf::WrappingType wrapping = Mxf::FrameWrapped
         }
         const QByteArray key
             = layout.rip == Rip::WrongKey ? Key::primer().toByteArray() : Key::randomIndexPack().toByteArray();
+        if (layout.rip == Rip::BadLength)
+            value += QByteArray(2, '\0');
         // The overall length counts the key, a four-byte length field and the value.
         value += be32(quint32(16 + 5 + value.size() + 4));
         built.bytes += klv(key, value, 4);
@@ -330,6 +335,9 @@ void TestMxfPartitions::walk_data()
     row("header names the footer, random index pack too", parts(usualParts(), true, Rip::Good), {0, 1, 2, 3});
     row("random index pack of another key", parts(usualParts(), false, Rip::WrongKey), {0, 1, 2, 3}, {},
         "Mxf::Index: unexpected key for random index pack");
+    row("random index pack of a wrong length", parts(usualParts(), false, Rip::BadLength), {0, 1, 2, 3}, {},
+        "Mxf::Parser: unexpected size of random index pack");
+    row("random index pack without the footer", parts(usualParts(), false, Rip::NoFooterEntry), {0, 1, 2});
     row("no footer named: forwards", parts(usualParts(), false), {0, 1, 2, 3});
     row("forwards on request", parts(usualParts(), true, Rip::Good), {0, 1, 2, 3}, {}, {}, Mxf::FrameWrapped, true);
     row("forwards stops at a partition without items",
