@@ -1,9 +1,11 @@
 #include "media/mxf/Index.h"
 
-#include "media/mxf/EditUnitLayout.h"
 #include "media/mxf/File.h"
+#include "media/mxf/IndexedEditUnitLayout.h"
+#include "media/mxf/ParsedEditUnitLayout.h"
 #include "media/mxf/Partition.h"
 #include "media/mxf/Partitions.h"
+#include "media/mxf/SingleComponentEditUnitLayout.h"
 
 #include "LibraryLogging.h"
 
