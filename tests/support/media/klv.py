@@ -48,6 +48,7 @@ SEQUENCE = set_key(0x0F)
 SOURCE_CLIP = set_key(0x11)
 TIMECODE_COMPONENT = set_key(0x14)
 WAVE_DESCRIPTOR = set_key(0x48)
+MULTIPLE_DESCRIPTOR = set_key(0x44)
 # Data definitions of sequences and their components.
 PICTURE_DEF = bytes.fromhex("060e2b34040101010103020201000000")
 SOUND_DEF = bytes.fromhex("060e2b34040101010103020202000000")
@@ -205,8 +206,16 @@ def preface(instance, content_storage, op=OP1A):
     return local_set(PREFACE, [(0x3C0A, instance), (0x3B03, content_storage), (0x3B09, op)])
 
 
-def content_storage(instance, packages):
-    return local_set(CONTENT_STORAGE, [(0x3C0A, instance), (0x1901, array(packages, 16))])
+def content_storage(instance, packages, essence_data=()):
+    return local_set(CONTENT_STORAGE, [(0x3C0A, instance), (0x1901, array(packages, 16)),
+                                       (0x1902, array(list(essence_data), 16))])
+
+
+def essence_container_data(instance, package_umid, index_sid=1, body_sid=1):
+    """Links the source package whose essence the container of body_sid holds."""
+    return local_set(ESSENCE_CONTAINER_DATA, [(0x3C0A, instance), (0x2701, package_umid),
+                                              (0x3F06, struct.pack(">I", index_sid)),
+                                              (0x3F07, struct.pack(">I", body_sid))])
 
 
 def package(key, instance, package_umid, tracks, name="", descriptor=None):
@@ -241,8 +250,14 @@ def timecode_component(instance, duration, start, base=25, drop=False):
                                           (0x1502, struct.pack(">H", base)), (0x1503, bytes([int(drop)]))])
 
 
-def cdci_descriptor(instance, duration, width, height, rate=(25, 1), depth=8, coding=None):
-    entries = [(0x3C0A, instance), (0x3002, struct.pack(">q", duration)), (0x3001, struct.pack(">ii", *rate)),
+def multiple_descriptor(instance, duration, descriptors, rate=(25, 1)):
+    return local_set(MULTIPLE_DESCRIPTOR, [(0x3C0A, instance), (0x3002, struct.pack(">q", duration)),
+                                           (0x3001, struct.pack(">ii", *rate)), (0x3F01, array(descriptors, 16))])
+
+
+def cdci_descriptor(instance, duration, width, height, rate=(25, 1), depth=8, coding=None, track_id=1):
+    entries = [(0x3C0A, instance), (0x3006, struct.pack(">I", track_id)), (0x3002, struct.pack(">q", duration)),
+               (0x3001, struct.pack(">ii", *rate)),
                (0x3203, struct.pack(">I", width)), (0x3202, struct.pack(">I", height)), (0x320C, b"\x00"),
                (0x3301, struct.pack(">I", depth)), (0x3302, struct.pack(">I", 2))]
     if coding is not None:
@@ -250,8 +265,9 @@ def cdci_descriptor(instance, duration, width, height, rate=(25, 1), depth=8, co
     return local_set(CDCI_DESCRIPTOR, entries)
 
 
-def wave_descriptor(instance, duration, channels=1, bits=16, rate=(25, 1)):
-    return local_set(WAVE_DESCRIPTOR, [(0x3C0A, instance), (0x3002, struct.pack(">q", duration)),
+def wave_descriptor(instance, duration, channels=1, bits=16, rate=(25, 1), track_id=2):
+    return local_set(WAVE_DESCRIPTOR, [(0x3C0A, instance), (0x3006, struct.pack(">I", track_id)),
+                                       (0x3002, struct.pack(">q", duration)),
                                        (0x3001, struct.pack(">ii", *rate)), (0x3D03, struct.pack(">ii", 48000, 1)),
                                        (0x3D07, struct.pack(">I", channels)), (0x3D01, struct.pack(">I", bits)),
                                        (0x3D0A, struct.pack(">H", channels * bits // 8))])

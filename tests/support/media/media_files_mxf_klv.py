@@ -30,15 +30,17 @@ DELTAS = [(0, 0, 0), (0, 0, item(PICTURE_SIZE))]
 
 class Clip:
     """The header metadata of a clip: a material package with a timecode, a picture and a sound
-    track, and a source package with the picture and sound tracks of the essence and their two
-    descriptors. sets is a dict of name to set, order the usual order of the names."""
+    track, and a source package (which the essence container data links) with the picture and
+    sound tracks of the essence and their two descriptors. sets is a dict of name to set, order
+    the usual order of the names."""
 
     def __init__(self, duration, op=klv.OP1A, rate=RATE):
         self.duration, self.op, self.rate = duration, op, rate
         d = duration
         self.sets = {
             "preface": klv.preface(uid(1), uid(2), op),
-            "storage": klv.content_storage(uid(2), [uid(3), uid(4)]),
+            "storage": klv.content_storage(uid(2), [uid(3), uid(4)], [uid(5)]),
+            "essence_data": klv.essence_container_data(uid(5), SOURCE),
             "material": klv.package(klv.MATERIAL_PACKAGE, uid(3), MATERIAL, [uid(10), uid(20), uid(30)], "clip"),
             "m_tc_track": klv.track(uid(10), 1, uid(11), rate),
             "m_tc_seq": klv.sequence(uid(11), klv.TIMECODE_DEF, d, [uid(12)]),
@@ -49,13 +51,14 @@ class Clip:
             "m_a_track": klv.track(uid(30), 3, uid(31), rate),
             "m_a_seq": klv.sequence(uid(31), klv.SOUND_DEF, d, [uid(32)]),
             "m_a_clip": klv.source_clip(uid(32), klv.SOUND_DEF, d, SOURCE, 2),
-            "source": klv.package(klv.SOURCE_PACKAGE, uid(4), SOURCE, [uid(40), uid(50)], "essence"),
+            "source": klv.package(klv.SOURCE_PACKAGE, uid(4), SOURCE, [uid(40), uid(50)], "essence", uid(62)),
             "s_v_track": klv.track(uid(40), 1, uid(41), rate, number=0x15010500),
             "s_v_seq": klv.sequence(uid(41), klv.PICTURE_DEF, d, [uid(42)]),
             "s_v_clip": klv.source_clip(uid(42), klv.PICTURE_DEF, d),
             "s_a_track": klv.track(uid(50), 2, uid(51), rate, number=0x16010100),
             "s_a_seq": klv.sequence(uid(51), klv.SOUND_DEF, d, [uid(52)]),
             "s_a_clip": klv.source_clip(uid(52), klv.SOUND_DEF, d),
+            "descriptors": klv.multiple_descriptor(uid(62), d, [uid(60), uid(61)], rate),
             "picture": klv.cdci_descriptor(uid(60), d, 320, 240, rate),
             "sound": klv.wave_descriptor(uid(61), d, 1, 16, rate),
         }
@@ -139,9 +142,10 @@ def sets_out_of_order():
     """Each package's tracks come before their sequences, the sequences in reverse order, so a
     sequence must go to the track that names it, not to the last track read."""
     clip = Clip(8)
-    order = ["preface", "storage", "material", "m_tc_track", "m_v_track", "m_a_track",
+    order = ["preface", "storage", "essence_data", "material", "m_tc_track", "m_v_track", "m_a_track",
              "m_a_seq", "m_a_clip", "m_v_seq", "m_v_clip", "m_tc_seq", "m_tc",
-             "source", "s_v_track", "s_a_track", "s_a_seq", "s_a_clip", "s_v_seq", "s_v_clip", "picture", "sound"]
+             "source", "s_v_track", "s_a_track", "s_a_seq", "s_a_clip", "s_v_seq", "s_v_clip", "descriptors", "picture",
+             "sound"]
     w = klv.Writer()
     return done(w, clip, standard(w, clip, order))
 
@@ -165,7 +169,8 @@ def orphan_tracks():
     clip.sets["orphan_track"] = klv.track(uid(70), 9, uid(71), RATE)
     clip.sets["orphan_seq"] = klv.sequence(uid(71), klv.PICTURE_DEF, 8, [uid(72)])
     clip.sets["orphan_clip"] = klv.source_clip(uid(72), klv.PICTURE_DEF, 8)
-    clip.sets["source"] = klv.package(klv.SOURCE_PACKAGE, uid(4), SOURCE, [uid(40), uid(50), uid(80)], "essence")
+    clip.sets["source"] = klv.package(klv.SOURCE_PACKAGE, uid(4), SOURCE, [uid(40), uid(50), uid(80)], "essence",
+                                      uid(62))
     order = list(clip.order)
     at = order.index("m_tc_track")
     order[at:at] = ["orphan_track", "orphan_seq", "orphan_clip"]
