@@ -198,6 +198,7 @@ zuredi_layer_gui(zuredi_media_streams "file data results carry their thumbnail a
 zuredi_layer_gui(zuredi_media_pictures "a picture can be made from an image (QImage)")
 zuredi_layer_gui(zuredi_media_kernels "through the pictures they convert")
 zuredi_layer_gui(zuredi_media_pictures_utils "pictures are turned into images (QImage)")
+zuredi_layer_gui(zuredi_media_mxf "the details reader builds the stream descriptors of the media streams")
 zuredi_layer_gui(zuredi_media_readers "decoders hand out pictures and containers thumbnails (QImage)")
 zuredi_layer_gui(zuredi_media_decoders "through the decoder interfaces")
 zuredi_layer_gui(zuredi_media_containers "through the container interfaces")
