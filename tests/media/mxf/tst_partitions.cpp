@@ -5,6 +5,12 @@
 #include "MessageCapture.h"
 #include "MxfTestSupport.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QtTest>
 
 #include <limits>
@@ -247,6 +253,30 @@ void compareBodies(const Partitions &partitions, const Layout &layout, const Bui
 
 const QString category = QStringLiteral("zuredi.media.mxf");
 
+// The KLV writer's walker's account of a file, written apart from the parser.
+QJsonObject walkerWalk(const QString &path)
+{
+    QProcess walker;
+    walker.start(QStringLiteral(ZUREDI_KLV_WALKER), {QStringLiteral("walk"), path});
+    if (!walker.waitForFinished(60000) || walker.exitCode() != 0)
+        return QJsonObject();
+    return QJsonDocument::fromJson(walker.readAllStandardOutput()).object();
+}
+
+long long number(const QJsonValue &value)
+{
+    return static_cast<long long>(value.toDouble());
+}
+
+// The partitions found, as the device offsets of their packs.
+QList<qint64> packOffsets(const Partitions &partitions, qint64 runIn)
+{
+    QList<qint64> offsets;
+    for (const Mxf::Partition *partition : partitions.partitions())
+        offsets << partition->pack().thisPartition() + runIn;
+    return offsets;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Layout)
@@ -260,6 +290,8 @@ class TestMxfPartitions : public QObject
 private slots:
     void walk_data();
     void walk();
+    void files_data();
+    void files();
     void truncation_data();
     void truncation();
     void durationSum_data();
@@ -384,6 +416,83 @@ void TestMxfPartitions::walk()
     QCOMPARE(places(unindexed.partitions, built, layout.runIn), expected);
     QVERIFY(unindexed.partitions.segments().isEmpty());
     QCOMPARE(unindexed.partitions.segmentsDurationSum(), 0);
+}
+
+void TestMxfPartitions::files_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Mxf::WrappingType>("wrapping");
+    QTest::newRow("op1a") << "mxf_op1a_dnxhd_pcm.mxf" << Mxf::FrameWrapped;
+    QTest::newRow("op-atom") << "mxf_opatom_dnxhd.mxf" << Mxf::ClipWrapped;
+    QTest::newRow("d-10") << "mxf_d10_pcm.mxf" << Mxf::FrameWrapped;
+    QTest::newRow("long gop") << "mxf_op1a_mpeg2_long_gop.mxf" << Mxf::FrameWrapped;
+    QTest::newRow("klv forms") << "mxf_klv_forms.mxf" << Mxf::FrameWrapped;
+}
+
+// Files made by ffmpeg and the KLV writer, against the walker: every partition pack is found,
+// backwards and forwards, and a cut at any pack keeps the partitions before it.
+void TestMxfPartitions::files()
+{
+    QFETCH(QString, name);
+    QFETCH(Mxf::WrappingType, wrapping);
+    const QString path = QStringLiteral(ZUREDI_MEDIA_FILES_DIR "/") + name;
+    const QJsonObject walk = walkerWalk(path);
+    QVERIFY2(!walk.isEmpty(), qPrintable(path));
+    const qint64 runIn = number(walk["run_in"]);
+
+    QList<qint64> packs;
+    QList<qint64> bodyPacks;
+    QList<qint64> essenceItems;
+    for (const QJsonValue &value : walk["items"].toArray()) {
+        const QJsonObject item = value.toObject();
+        if (item.contains("partition")) {
+            packs << number(item["key_offset"]);
+            if (number(item["partition"]["body_sid"]) != 0)
+                bodyPacks << packs.last();
+        }
+        essenceItems << number(item[wrapping == Mxf::ClipWrapped ? "value_offset" : "key_offset"]);
+    }
+    QVERIFY(packs.size() >= 2);
+    packs << number(walk["size"]);
+
+    QFile device(path);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    const QByteArray bytes = device.readAll();
+    MessageCapture messages;
+    for (bool forwards : {false, true}) {
+        const Built built {bytes, {}, {}, {}};
+        Found found(built, wrapping, forwards);
+        QVERIFY(found.ok);
+        QCOMPARE(packOffsets(found.partitions, runIn), packs.mid(0, packs.size() - 1));
+        QVERIFY(found.partitions.header() != nullptr);
+        QVERIFY(found.partitions.footer() != nullptr);
+        // Each body partition's essence starts at one of its own items.
+        QCOMPARE(found.partitions.bodyPartitionCount(), bodyPacks.size());
+        for (int i = 0; i < bodyPacks.size(); ++i) {
+            const qint64 start = found.partitions.bodyPartitionEssenceStart(i);
+            QVERIFY(essenceItems.contains(start));
+            QVERIFY(start > bodyPacks.at(i));
+            QVERIFY(start < packs.at(packs.indexOf(bodyPacks.at(i)) + 1));
+        }
+        // The segments kept backwards run from edit unit 0 without a gap.
+        if (!forwards) {
+            qint64 end = 0;
+            for (const Mxf::IndexTableSegment &segment : found.partitions.segments()) {
+                QCOMPARE(segment.indexStartPosition(), end);
+                end += segment.indexDuration();
+            }
+            QCOMPARE(qint64(found.partitions.segmentsDurationSum()), end);
+        }
+    }
+
+    for (int cut = 0; cut + 1 < packs.size(); ++cut) {
+        for (int into : {0, 20}) {
+            const Built built {bytes.left(int(packs.at(cut)) + into), {}, {}, {}};
+            Found found(built, wrapping);
+            QCOMPARE(found.ok, cut > 0);
+            QCOMPARE(packOffsets(found.partitions, runIn), packs.mid(0, cut));
+        }
+    }
 }
 
 void TestMxfPartitions::truncation_data()
