@@ -1,22 +1,32 @@
 // One hour of OP1a at 25 frames per second (176x144 long-GOP MPEG-2 and four mono PCM tracks,
-// 90,000 content packages of five elements; ffmpeg starts a body partition with an index segment
-// about every 250 frames, some 360 partitions), beside FFmpeg's libavformat on the same file:
+// 90,000 content packages of a system item and five elements; ffmpeg starts a body partition
+// with an index segment about every 250 frames, some 360 partitions), beside FFmpeg's
+// libavformat on the same file:
 // - open: ours the details reader and the index's init; the peer avformat_open_input and
 //   avformat_find_stream_info;
 // - packets: every component of every frame through the index packet reader; the peer
 //   av_read_frame to the end. Opening is not timed here; items per second are packets.
-// The file is made by the ffmpeg tool (a minute encoded, then looped by stream copy) into a
-// folder kept between runs, and read from the page cache.
+// The file (1.6 GB) is made by the ffmpeg tool (a minute encoded, then looped by stream copy)
+// into a folder kept between runs, $ZUREDI_BENCH_FILES or zuredi-bench-mxf in the temporary
+// folder, and read from the page cache.
 //
 // bench_media_mxf [benchmark flags]            both sides, repeated, with their ratios
 // bench_media_mxf --make FILE                  makes the file (if missing) and stops
 // bench_media_mxf --once ours|ffmpeg open|packets FILE
 //                                              one side once, to time as a whole process
+#include "media/mxf/DetailsReader.h"
+#include "media/mxf/File.h"
+#include "media/mxf/Index.h"
+#include "media/mxf/IndexPacketReader.h"
+#include "media/mxf/OperationalPattern.h"
+#include "media/mxf/WrappingType.h"
+
 #include "PeerRatios.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QProcess>
 
 #include <benchmark/benchmark.h>
@@ -34,42 +44,75 @@ extern "C" {
 namespace {
 
 constexpr int Frames = 90000;
-constexpr int Components = 5;
+constexpr int OurComponents = 6;
+constexpr int PeerStreams = 5;
 
 QString g_path;
 
 // --- Our side ---------------------------------------------------------------------------------
 //
-// The place where our MXF reading plugs in. Until the details reader, the index and the index
-// packet reader are in the parser library, oursAvailable is false and the benchmarks of our side
-// are skipped; the peer's run as they are. To plug in:
-// - OursClip holds the opened file (a QFile), the details reader, the index and the index packet
-//   reader;
-// - oursOpen constructs the details reader over the file (which parses the header metadata), then
-//   an index with the wrapping its pattern asks for, hands it the clip's duration and inits it;
-// - oursReadPackets asks the packet reader for every component of every frame, component first,
-//   then frame, counting the packets (non-empty) and their bytes.
-
-constexpr bool oursAvailable = false;
+// Opening does what the MXF container does: the details reader over the file (which parses the
+// header metadata), then an index with the wrapping its pattern asks for, given the clip's
+// duration and the Avid start in essence, and its init. Reading asks the index packet reader for
+// every component of every frame, component first, then frame.
 
 struct OursClip
 {
+    QFile device;
+    std::unique_ptr<Mxf::DetailsReader> details;
+    std::unique_ptr<Mxf::File> file;
+    std::unique_ptr<Mxf::Index> index;
+    std::unique_ptr<Mxf::IndexPacketReader> packets;
 };
 
-// Null when the file does not open.
+Mxf::WrappingType wrappingFor(Mxf::OperationalPattern pattern)
+{
+    switch (pattern) {
+    case Mxf::OperationalPattern::OpAtom:
+    case Mxf::OperationalPattern::Op1b:
+        return Mxf::ClipWrapped;
+    case Mxf::OperationalPattern::OpSonyCustom:
+        return Mxf::SonyCustomWrapped;
+    default:
+        return Mxf::FrameWrapped;
+    }
+}
+
+// Null when the file does not open or has no usable index.
 std::unique_ptr<OursClip> oursOpen(const QString &path)
 {
-    Q_UNUSED(path);
-    return nullptr;
+    auto clip = std::make_unique<OursClip>();
+    clip->device.setFileName(path);
+    if (!clip->device.open(QIODevice::ReadOnly))
+        return nullptr;
+    clip->details = std::make_unique<Mxf::DetailsReader>(&clip->device, false);
+    clip->file = std::make_unique<Mxf::File>(&clip->device);
+    clip->index = std::make_unique<Mxf::Index>(clip->file.get(), wrappingFor(clip->details->operationalPattern()));
+    if (clip->details->duration() > 0)
+        clip->index->setExternalDuration(clip->details->duration());
+    if (clip->details->avidStartInEssence() > 0)
+        clip->index->setExtraEssenceOffset(clip->details->avidStartInEssence());
+    if (!clip->index->init())
+        return nullptr;
+    clip->packets = std::make_unique<Mxf::IndexPacketReader>(clip->index.get());
+    return clip;
 }
 
 // False when a packet could not be read.
 bool oursReadPackets(OursClip &clip, long long &packets, long long &bytes)
 {
-    Q_UNUSED(clip);
-    Q_UNUSED(packets);
-    Q_UNUSED(bytes);
-    return false;
+    const int frames = clip.packets->frameCount();
+    const int components = clip.packets->componentCount();
+    for (int frame = 0; frame < frames; ++frame) {
+        for (int component = 0; component < components; ++component) {
+            const QByteArray packet = clip.packets->getPacket(component, frame);
+            if (packet.isEmpty())
+                return false;
+            ++packets;
+            bytes += packet.size();
+        }
+    }
+    return true;
 }
 
 // --- The peer ---------------------------------------------------------------------------------
@@ -141,11 +184,12 @@ QString defaultPath()
 
 // --- Benchmarks -------------------------------------------------------------------------------
 
-// Every reading must give the packet count of the first, which must be every component of every
-// frame.
-bool samePackets(benchmark::State &state, long long packets)
+// Every reading must give every element of every frame. ffmpeg's edit units begin with a system
+// item, which the index lists as a component of its own and FFmpeg's demuxer passes over: ours
+// reads six packets a frame, the peer five.
+bool allPackets(benchmark::State &state, long long packets, int components)
 {
-    if (packets != static_cast<long long>(Frames) * Components) {
+    if (packets != static_cast<long long>(Frames) * components) {
         state.SkipWithError("wrong packet count");
         return false;
     }
@@ -154,10 +198,6 @@ bool samePackets(benchmark::State &state, long long packets)
 
 void BM_Mxf_open(benchmark::State &state)
 {
-    if (!oursAvailable) {
-        state.SkipWithError("our MXF reading is not plugged in yet");
-        return;
-    }
     for (auto _ : state) {
         std::unique_ptr<OursClip> clip = oursOpen(g_path);
         if (!clip) {
@@ -183,10 +223,6 @@ void BM_FFmpeg_mxf_open(benchmark::State &state)
 
 void BM_Mxf_packets(benchmark::State &state)
 {
-    if (!oursAvailable) {
-        state.SkipWithError("our MXF reading is not plugged in yet");
-        return;
-    }
     long long total = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -206,7 +242,7 @@ void BM_Mxf_packets(benchmark::State &state)
             state.SkipWithError("a packet could not be read");
             return;
         }
-        if (!samePackets(state, packets))
+        if (!allPackets(state, packets, OurComponents))
             return;
         total += packets;
     }
@@ -234,7 +270,7 @@ void BM_FFmpeg_mxf_packets(benchmark::State &state)
             state.SkipWithError("a read failed before the end");
             return;
         }
-        if (!samePackets(state, packets))
+        if (!allPackets(state, packets, PeerStreams))
             return;
         total += packets;
     }
@@ -260,10 +296,6 @@ int runOnce(const char *side, const char *work, const QString &path)
         return read ? EXIT_SUCCESS : EXIT_FAILURE;
     }
     if (std::strcmp(side, "ours") == 0) {
-        if (!oursAvailable) {
-            std::fprintf(stderr, "our MXF reading is not plugged in yet\n");
-            return 3;
-        }
         std::unique_ptr<OursClip> clip = oursOpen(path);
         if (!clip)
             return EXIT_FAILURE;
@@ -287,6 +319,8 @@ BENCHMARK(BM_FFmpeg_mxf_packets)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     av_log_set_level(AV_LOG_ERROR);
+    // The partitions announce each index segment they keep; printing that would be timed too.
+    QLoggingCategory::setFilterRules(QStringLiteral("zuredi.*.debug=false"));
     if (argc == 3 && std::strcmp(argv[1], "--make") == 0)
         return makeFile(QFile::decodeName(argv[2])) ? EXIT_SUCCESS : EXIT_FAILURE;
     if (argc == 5 && std::strcmp(argv[1], "--once") == 0) {
@@ -301,8 +335,6 @@ int main(int argc, char **argv)
         return EXIT_FAILURE;
     }
     std::fprintf(stderr, "MXF file: %s, %lld bytes\n", qPrintable(g_path), QFileInfo(g_path).size());
-    if (!oursAvailable)
-        std::fprintf(stderr, "our MXF reading is not plugged in yet: only FFmpeg's side runs\n");
     return Bench::runWithPeers(
         argc, argv, {{"BM_Mxf_open", "BM_FFmpeg_mxf_open"}, {"BM_Mxf_packets", "BM_FFmpeg_mxf_packets"}});
 }

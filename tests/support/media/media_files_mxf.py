@@ -22,13 +22,16 @@ import klv
 
 # Bit-exact output: no clock time or random identifiers, so a file is the same on every run.
 FFMPEG_FILES = {
+    # OP1a DNxHD and stereo PCM.
     "mxf_op1a_dnxhd_pcm.mxf": [
         "-f", "lavfi", "-i", "testsrc=size=1920x1080:rate=25:duration=0.12",
         "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=0.12",
         "-c:v", "dnxhd", "-b:v", "36M", "-pix_fmt", "yuv422p", "-c:a", "pcm_s16le", "-ac", "2", "-f", "mxf"],
+    # OP-Atom DNxHD.
     "mxf_opatom_dnxhd.mxf": [
         "-f", "lavfi", "-i", "testsrc=size=1920x1080:rate=25:duration=0.12",
         "-c:v", "dnxhd", "-b:v", "36M", "-pix_fmt", "yuv422p", "-f", "mxf_opatom"],
+    # D-10 (IMX 50) and one PCM channel.
     "mxf_d10_pcm.mxf": [
         "-f", "lavfi", "-i", "testsrc=size=720x608:rate=25:duration=0.12",
         "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=0.12",
@@ -36,24 +39,25 @@ FFMPEG_FILES = {
         "-bufsize", "2000000", "-rc_init_occupancy", "2000000", "-g", "1", "-intra_vlc", "1",
         "-non_linear_quant", "1", "-flags", "+ildct+low_delay", "-dc", "10", "-ps", "1", "-qmin", "1",
         "-qmax", "12", "-top", "1", "-c:a", "pcm_s16le", "-f", "mxf_d10"],
+    # Ten frames of long-GOP MPEG-2, one index entry each.
     "mxf_op1a_mpeg2_long_gop.mxf": [
         "-f", "lavfi", "-i", "testsrc=size=352x288:rate=25:duration=0.4",
         "-c:v", "mpeg2video", "-g", "6", "-bf", "2", "-b:v", "2M", "-f", "mxf"],
-    # Picture and four mono sound tracks (four sound elements in every content package).
+    # OP1a DNxHD and four mono PCM tracks, timecode 10:00:00:00.
     "mxf_op1a_dnxhd_4pcm_tc.mxf": [
         "-f", "lavfi", "-i", "testsrc=size=1920x1080:rate=25:duration=0.12",
         "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=0.12",
         "-filter_complex", "[1:a]asplit=4[a0][a1][a2][a3]", "-map", "0:v", "-map", "[a0]", "-map", "[a1]",
         "-map", "[a2]", "-map", "[a3]", "-c:v", "dnxhd", "-b:v", "36M", "-pix_fmt", "yuv422p", "-c:a", "pcm_s16le",
         "-timecode", "10:00:00:00", "-f", "mxf"],
-    # OP-Atom keeps each track in a file of its own: the picture file and a sound file.
+    # OP-Atom keeps each track in a file of its own: the picture file, then the sound file.
     "mxf_opatom_dnxhd_tc.mxf": [
         "-f", "lavfi", "-i", "testsrc=size=1920x1080:rate=25:duration=0.12",
         "-c:v", "dnxhd", "-b:v", "36M", "-pix_fmt", "yuv422p", "-timecode", "10:00:00:00", "-f", "mxf_opatom"],
     "mxf_opatom_pcm_tc.mxf": [
         "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=0.12",
         "-c:a", "pcm_s16le", "-timecode", "10:00:00:00", "-f", "mxf_opatom"],
-    # D-10 wraps its four sound channels in one AES3 element per content package.
+    # D-10 with four channels in one AES3 element per content package.
     "mxf_d10_aes3_tc.mxf": [
         "-f", "lavfi", "-i", "testsrc=size=720x608:rate=25:duration=0.12",
         "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=0.12",
@@ -62,8 +66,7 @@ FFMPEG_FILES = {
         "-non_linear_quant", "1", "-flags", "+ildct+low_delay", "-dc", "10", "-ps", "1", "-qmin", "1",
         "-qmax", "12", "-top", "1", "-c:a", "pcm_s16le", "-ac", "4", "-d10_channelcount", "4",
         "-timecode", "10:00:00:00", "-f", "mxf_d10"],
-    # ffmpeg starts a body partition at the first closed GOP after every 250 frames and puts the
-    # index of the partition before it into it.
+    # 560 frames of 4:2:2 long GOP and PCM: three body partitions, an index segment every ~250 frames.
     "mxf_xdcam_mpeg2_422_long_gop_tc.mxf": [
         "-f", "lavfi", "-i", "testsrc=size=176x144:rate=25:duration=22.4",
         "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=22.4",
@@ -145,6 +148,7 @@ def klv_forms():
 
 
 WRITTEN_FILES = {
+    # Run-in, every BER length form, fill, primer, local sets, VBR and CBR segments, RIP.
     "mxf_klv_forms.mxf": klv_forms,
 }
 

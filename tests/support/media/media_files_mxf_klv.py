@@ -414,24 +414,43 @@ def sony_custom_one_group():
     return sony_custom(30)
 
 
+# One line each; the builders' comments say more.
 FILES = {
+    # Two tracks of each package precede their sequences, which come in reverse order.
     "mxf_klv_sets_out_of_order.mxf": sets_out_of_order,
+    # A material track with its sequence and clip, and the picture descriptor, stored twice.
     "mxf_klv_sets_duplicated.mxf": sets_duplicated,
+    # A track no package lists, and a source package listing a track that is not there.
     "mxf_klv_orphan_tracks.mxf": orphan_tracks,
+    # The second body partition's previous-partition field points at itself.
     "mxf_klv_partition_self_link.mxf": partition_self_link,
+    # The first body partition points back at the footer: footer, body 2, body 1, footer.
     "mxf_klv_partition_cycle.mxf": partition_cycle,
+    # Header footer field 0; the RIP's last entry is the footer.
     "mxf_klv_rip_only.mxf": rip_only,
+    # Header footer field 0 and no RIP: only a forward walk finds the partitions.
     "mxf_klv_rip_none.mxf": rip_none,
+    # Header footer field 0; the last four bytes (of a fill item) point at the footer pack.
     "mxf_klv_rip_wrong_key.mxf": rip_wrong_key,
+    # Header footer field 0; a RIP without entries.
     "mxf_klv_rip_empty.mxf": rip_empty,
+    # Header footer field 0; the RIP's overall length reaches before the file's start.
     "mxf_klv_rip_length_outside.mxf": rip_length_outside,
+    # 8 frames, index duration 8, 16 entries: every frame listed twice.
     "mxf_klv_index_doubled_entries.mxf": index_doubled_entries,
+    # 8 frames, index duration 16, 16 entries: every frame counted twice.
     "mxf_klv_index_doubled_duration.mxf": index_doubled_duration,
+    # Three slices with slice offsets, then a later segment with one slice only.
     "mxf_klv_index_multi_slice.mxf": index_multi_slice,
+    # Two CBR segments whose durations sum past 2^31 - 1.
     "mxf_klv_index_duration_wrap.mxf": index_duration_wrap,
+    # Ten frames of picture and two sounds, no index segment.
     "mxf_klv_unindexed_op1a.mxf": unindexed_op1a,
+    # As the unindexed file, frame 7 lacking its second sound element.
     "mxf_klv_unindexed_missing_element.mxf": unindexed_missing_element,
+    # Sony custom: offsets 8 short, 125 frames in three groups of 50.
     "mxf_klv_sony_custom_groups.mxf": sony_custom_groups,
+    # Sony custom: offsets 8 short, 30 frames in one group.
     "mxf_klv_sony_custom_one_group.mxf": sony_custom_one_group,
 }
 
