@@ -9,10 +9,21 @@
 #include <QByteArray>
 #include <QDebug>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 namespace MxfTest {
+
+// Whether some text holds the part (a warning among those captured).
+inline bool anyContains(const QStringList &texts, const QString &part)
+{
+    for (const QString &text : texts) {
+        if (text.contains(part))
+            return true;
+    }
+    return false;
+}
 
 inline QByteArray hex(const char *text)
 {

@@ -7,6 +7,7 @@
 #include "media/mxf/VideoEssenceDescriptor.h"
 
 #include "MessageCapture.h"
+#include "MxfMediaFiles.h"
 #include "MxfTestSupport.h"
 
 #include <QBuffer>
@@ -287,7 +288,7 @@ const QString category = QStringLiteral("zuredi.media.mxf");
 #ifdef ZUREDI_MEDIA_FILES_DIR
 QString mediaFile(const QString &name)
 {
-    return QStringLiteral(ZUREDI_MEDIA_FILES_DIR "/") + name;
+    return MxfMediaFiles::path(name);
 }
 #endif
 

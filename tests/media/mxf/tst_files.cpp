@@ -7,6 +7,7 @@
 #include "media/mxf/Primer.h"
 
 #include "MessageCapture.h"
+#include "MxfMediaFiles.h"
 #include "MxfTestSupport.h"
 
 #include <QFile>
@@ -24,15 +25,7 @@ namespace {
 
 const QString filesDir = QStringLiteral(ZUREDI_MEDIA_FILES_DIR);
 
-// The walker's account of a file.
-QJsonObject walkerWalk(const QString &path)
-{
-    QProcess walker;
-    walker.start(QStringLiteral(ZUREDI_KLV_WALKER), {QStringLiteral("walk"), path});
-    if (!walker.waitForFinished(60000) || walker.exitCode() != 0)
-        return QJsonObject();
-    return QJsonDocument::fromJson(walker.readAllStandardOutput()).object();
-}
+using MxfMediaFiles::walkerWalk;
 
 QString hexOf(const Key &key)
 {

@@ -4,6 +4,7 @@
 
 #include "MessageCapture.h"
 #include "MxfFileBuilder.h"
+#include "MxfMediaFiles.h"
 #include "MxfTestSupport.h"
 
 #include <QJsonArray>
@@ -87,28 +88,8 @@ struct IndexFile
     Index index;
 };
 
-QJsonObject jsonFile(const QString &name)
-{
-    QFile file(QStringLiteral(ZUREDI_MEDIA_FILES_DIR "/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
-QByteArray mediaFile(const QString &name)
-{
-    QFile file(QStringLiteral(ZUREDI_MEDIA_FILES_DIR "/") + name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool anyContains(const QStringList &texts, const QString &part)
-{
-    for (const QString &text : texts) {
-        if (text.contains(part))
-            return true;
-    }
-    return false;
-}
+using MxfMediaFiles::bytes;
+using MxfMediaFiles::json;
 
 } // namespace
 
@@ -685,11 +666,11 @@ void TestMxfIndex::writerFiles()
     QFETCH(int, components);
     QFETCH(int, slicesLackingFrom);
 
-    const QJsonObject expected = jsonFile(name + ".expected.json");
+    const QJsonObject expected = json(name + ".expected.json");
     const QJsonArray frames = expected.value("frames").toArray();
     QVERIFY(!frames.isEmpty());
     MessageCapture capture;
-    IndexFile file(mediaFile(name + ".mxf"), Mxf::FrameWrapped, expected.value("duration").toInt());
+    IndexFile file(bytes(name + ".mxf"), Mxf::FrameWrapped, expected.value("duration").toInt());
     QVERIFY(file.index.init());
     QCOMPARE(file.index.frameCount(), frames.size());
     QCOMPARE(file.index.editRateNumerator(), expected.value("edit_rate").toArray().at(0).toInt());
@@ -737,7 +718,7 @@ void TestMxfIndex::ffmpegFiles()
     QFETCH(int, wrapping);
     QFETCH(bool, soundSizes);
 
-    const QJsonArray probed = jsonFile(name + ".ffprobe.json").value("packets").toArray();
+    const QJsonArray probed = json(name + ".ffprobe.json").value("packets").toArray();
     QVERIFY(!probed.isEmpty());
     QMap<qint64, QJsonObject> byPosition;
     QList<QJsonObject> pictures;
@@ -749,7 +730,7 @@ void TestMxfIndex::ffmpegFiles()
     }
 
     MessageCapture capture;
-    IndexFile file(mediaFile(name + ".mxf"), Mxf::WrappingType(wrapping));
+    IndexFile file(bytes(name + ".mxf"), Mxf::WrappingType(wrapping));
     QVERIFY(file.index.init());
     QSet<qint64> found;
     for (int f = 0; f < file.index.frameCount(); ++f) {

@@ -4,6 +4,7 @@
 
 #include "MessageCapture.h"
 #include "MxfFileBuilder.h"
+#include "MxfMediaFiles.h"
 #include "MxfTestSupport.h"
 
 #include <QJsonArray>
@@ -56,16 +57,12 @@ QByteArray groups(int count)
 
 QJsonObject expectedOf(const QString &name)
 {
-    QFile file(QStringLiteral(ZUREDI_MEDIA_FILES_DIR "/") + name + ".expected.json");
-    if (!file.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    return QJsonDocument::fromJson(file.readAll()).object();
+    return MxfMediaFiles::json(name + ".expected.json");
 }
 
 QByteArray mediaFile(const QString &name)
 {
-    QFile file(QStringLiteral(ZUREDI_MEDIA_FILES_DIR "/") + name + ".mxf");
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return MxfMediaFiles::bytes(name + ".mxf");
 }
 
 // The bytes of a writer's element: [key offset, value length], the value behind a four-byte
@@ -74,15 +71,6 @@ QByteArray valueOf(const QByteArray &bytes, const QJsonValue &element)
 {
     const QJsonArray pair = element.toArray();
     return bytes.mid(pair.at(0).toInt() + 21, pair.at(1).toInt());
-}
-
-bool anyContains(const QStringList &texts, const QString &part)
-{
-    for (const QString &text : texts) {
-        if (text.contains(part))
-            return true;
-    }
-    return false;
 }
 
 } // namespace

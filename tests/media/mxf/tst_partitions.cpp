@@ -3,6 +3,7 @@
 #include "media/mxf/Partitions.h"
 
 #include "MessageCapture.h"
+#include "MxfMediaFiles.h"
 #include "MxfTestSupport.h"
 
 #include <QBuffer>
@@ -258,15 +259,7 @@ void compareBodies(const Partitions &partitions, const Layout &layout, const Bui
 
 const QString category = QStringLiteral("zuredi.media.mxf");
 
-// The KLV writer's walker's account of a file, written apart from the parser.
-QJsonObject walkerWalk(const QString &path)
-{
-    QProcess walker;
-    walker.start(QStringLiteral(ZUREDI_KLV_WALKER), {QStringLiteral("walk"), path});
-    if (!walker.waitForFinished(60000) || walker.exitCode() != 0)
-        return QJsonObject();
-    return QJsonDocument::fromJson(walker.readAllStandardOutput()).object();
-}
+using MxfMediaFiles::walkerWalk;
 
 long long number(const QJsonValue &value)
 {

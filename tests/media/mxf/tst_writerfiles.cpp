@@ -12,6 +12,7 @@
 #include "media/mxf/VideoEssenceDescriptor.h"
 
 #include "MessageCapture.h"
+#include "MxfMediaFiles.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -29,11 +30,7 @@ const QString filesDir = QStringLiteral(ZUREDI_MEDIA_FILES_DIR);
 
 QJsonObject expectation(const QString &name)
 {
-    QFile file(
-        filesDir + QLatin1Char('/') + QString(name).replace(QStringLiteral(".mxf"), QStringLiteral(".expected.json")));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
+    return MxfMediaFiles::json(QString(name).replace(QStringLiteral(".mxf"), QStringLiteral(".expected.json")));
 }
 
 // JSON numbers are doubles: exact up to 2^53, beyond any offset here.
