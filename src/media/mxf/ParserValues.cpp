@@ -65,7 +65,7 @@ LocalSet Parser::parseLocalSet(const DeviceSection &section)
             break;
         }
         unsigned char header[4];
-        if (!seekTo(section.start() + p) || m_device->read(reinterpret_cast<char *>(header), 4) != 4)
+        if (!seekTo(section.start() + p) || readHere(reinterpret_cast<char *>(header), 4) != 4)
             return LocalSet();
         p += 4;
         const TwoByteTag tag(header[0], header[1]);
@@ -99,7 +99,7 @@ quint64 Parser::unsignedFromSection(const DeviceSection &section, int width, con
     if (length <= 0)
         return 0;
     unsigned char bytes[8] = {};
-    const qint64 got = qMax<qint64>(0, m_device->read(reinterpret_cast<char *>(bytes), length));
+    const qint64 got = readHere(reinterpret_cast<char *>(bytes), length);
     // A value cut short by the end of the file keeps its leading bytes.
     for (qint64 missing = got; missing < length; ++missing)
         qCWarning(lcLibrary) << "failed to read char";
@@ -161,7 +161,7 @@ QByteArray Parser::contentsOfSection(const DeviceSection &section)
         return QByteArray();
     }
     QByteArray bytes(int(length), Qt::Uninitialized);
-    if (m_device->read(bytes.data(), length) != length) {
+    if (readHere(bytes.data(), length) != length) {
         qCWarning(lcLibrary) << "failed to read" << length << "bytes";
         return QByteArray();
     }
