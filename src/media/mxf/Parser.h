@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QUuid>
+#include <QVector>
 
 class QIODevice;
 
@@ -83,7 +84,8 @@ public:
     QList<QUuid> parseUuidArray(const DeviceSection &section);
     QList<DeltaEntry> parseDeltaEntryArray(const DeviceSection &section);
     DeltaEntry parseDeltaEntry(const DeviceSection &section, bool &ok);
-    QList<IndexEntry> parseIndexEntryArray(int sliceCount, const DeviceSection &section);
+    // A vector: a table lists an entry per edit unit, thousands of them.
+    QVector<IndexEntry> parseIndexEntryArray(int sliceCount, const DeviceSection &section);
     IndexEntry parseIndexEntry(int sliceCount, const DeviceSection &section, bool &ok);
 
     PartitionPack parsePartitionPack(int packKlvSize, const DeviceSection &section);
@@ -120,8 +122,8 @@ private:
     bool arrayElements(const DeviceSection &section, const char *name, int requiredLength, QByteArray &elements,
         quint32 &count, quint32 &length);
     // The elements of an array, each decoded from its bytes and its length.
-    template<typename T, typename Decode>
-    QList<T> decodeArray(
+    template<typename List, typename Decode>
+    List decodeArray(
         const DeviceSection &section, const char *name, int requiredLength, long long shortestElement, Decode decode);
 
     QIODevice *m_device;
