@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(set.valueAsInt32Array(tag).size() <= section.length() / 4);
         check(set.valueAsUuidArray(tag).size() <= section.length());
         check(set.valueAsDeltaEntryArray(tag).size() <= section.length() / 6);
-        const QList<Mxf::IndexEntry> entries = set.valueAsIndexEntryArray(tag, sliceCount);
+        const QVector<Mxf::IndexEntry> entries = set.valueAsIndexEntryArray(tag, sliceCount);
         check(entries.size() <= section.length() / 11);
         for (const Mxf::IndexEntry &entry : entries)
             check(entry.sliceOffsets().size() == qMax(0, sliceCount - 1));

@@ -296,8 +296,8 @@ long long Index::offsetInContentPackageVbr(int component, const IndexEntry &entr
         return 0;
     }
     const int slice = m_layout->sliceNum(component);
-    const QList<unsigned int> sliceOffsets = entry.sliceOffsets();
-    const long long sliceOffset = slice >= 1 && slice <= sliceOffsets.size() ? sliceOffsets.at(slice - 1) : 0;
+    const long long sliceOffset
+        = slice >= 1 && slice <= entry.sliceOffsetCount() ? static_cast<unsigned int>(entry.sliceOffset(slice)) : 0;
     return sliceOffset + m_layout->delta(component);
 }
 
@@ -309,7 +309,7 @@ Index::OffsetAndSize Index::offsetInGenericContainerVbrFrameWrapped(int componen
     // The layout comes from the first segment; an entry of a later one may lack its slice.
     if (component >= 0 && component < componentCount()) {
         const int slice = m_layout->sliceNum(component);
-        if (slice < 0 || slice > entry.sliceOffsets().size())
+        if (slice < 0 || slice > entry.sliceOffsetCount())
             return OffsetAndSize {-1, -1};
     }
     OffsetAndSize range;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QVarLengthArray>
 
 namespace Mxf {
 
@@ -35,12 +36,20 @@ public:
     IndexEntry() = default;
     IndexEntry(int temporalOffset, int keyFrameOffset, unsigned char flags, long long streamOffset,
         const QList<unsigned int> &sliceOffsets)
+        : IndexEntry(temporalOffset, keyFrameOffset, flags, streamOffset, nullptr, 0)
+    {
+        for (unsigned int offset : sliceOffsets)
+            m_sliceOffsets.append(offset);
+    }
+    IndexEntry(int temporalOffset, int keyFrameOffset, unsigned char flags, long long streamOffset,
+        const unsigned int *sliceOffsets, int sliceOffsetCount)
         : m_temporalOffset(temporalOffset)
         , m_keyFrameOffset(keyFrameOffset)
         , m_flags(flags)
         , m_streamOffset(streamOffset)
-        , m_sliceOffsets(sliceOffsets)
     {
+        if (sliceOffsetCount > 0)
+            m_sliceOffsets.append(sliceOffsets, sliceOffsetCount);
     }
 
     int temporalOffset() const { return m_temporalOffset; }
@@ -49,7 +58,11 @@ public:
     long long streamOffset() const { return m_streamOffset; }
     // 0 for slice 0 and for a slice the entry does not hold.
     int sliceOffset(int slice) const;
-    QList<unsigned int> sliceOffsets() const { return m_sliceOffsets; }
+    int sliceOffsetCount() const { return m_sliceOffsets.size(); }
+    QList<unsigned int> sliceOffsets() const
+    {
+        return QList<unsigned int>(m_sliceOffsets.cbegin(), m_sliceOffsets.cend());
+    }
 
     // For segments that list every frame twice: halves both offsets when both are even.
     void adjustForDoubledEntries();
@@ -59,7 +72,9 @@ private:
     int m_keyFrameOffset = 0;
     unsigned char m_flags = 0;
     long long m_streamOffset = 0;
-    QList<unsigned int> m_sliceOffsets;
+    // Files have a few slices: their offsets are kept inline, so that a table of thousands of
+    // entries costs no allocation each.
+    QVarLengthArray<unsigned int, 3> m_sliceOffsets;
 };
 
 } // namespace Mxf

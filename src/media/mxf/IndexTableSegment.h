@@ -4,6 +4,7 @@
 #include "media/mxf/LocalSet.h"
 
 #include <QList>
+#include <QVector>
 
 namespace Mxf {
 
@@ -24,7 +25,7 @@ public:
     int indexSid() const { return m_indexSid; }
     int bodySid() const { return m_bodySid; }
     QList<DeltaEntry> deltaEntries() const { return m_deltaEntries; }
-    QList<IndexEntry> entries() const { return m_entries; }
+    const QVector<IndexEntry> &entries() const { return m_entries; }
 
     // 1 without delta entries, else the highest slice they name plus 1.
     int sliceCount() const;
@@ -43,7 +44,7 @@ private:
     int m_indexSid = 0;
     int m_bodySid = 0;
     QList<DeltaEntry> m_deltaEntries;
-    QList<IndexEntry> m_entries;
+    QVector<IndexEntry> m_entries;
 };
 
 } // namespace Mxf

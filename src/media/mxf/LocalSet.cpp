@@ -129,10 +129,10 @@ QList<DeltaEntry> LocalSet::valueAsDeltaEntryArray(TwoByteTag tag) const
     return find(tag, section) ? m_parser->parseDeltaEntryArray(section) : QList<DeltaEntry>();
 }
 
-QList<IndexEntry> LocalSet::valueAsIndexEntryArray(TwoByteTag tag, int sliceCount) const
+QVector<IndexEntry> LocalSet::valueAsIndexEntryArray(TwoByteTag tag, int sliceCount) const
 {
     DeviceSection section;
-    return find(tag, section) ? m_parser->parseIndexEntryArray(sliceCount, section) : QList<IndexEntry>();
+    return find(tag, section) ? m_parser->parseIndexEntryArray(sliceCount, section) : QVector<IndexEntry>();
 }
 
 } // namespace Mxf

@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QString>
 #include <QUuid>
+#include <QVector>
 
 namespace Mxf {
 
@@ -57,7 +58,7 @@ public:
     QList<qint32> valueAsInt32Array(TwoByteTag tag) const;
     QList<QUuid> valueAsUuidArray(TwoByteTag tag) const;
     QList<DeltaEntry> valueAsDeltaEntryArray(TwoByteTag tag) const;
-    QList<IndexEntry> valueAsIndexEntryArray(TwoByteTag tag, int sliceCount) const;
+    QVector<IndexEntry> valueAsIndexEntryArray(TwoByteTag tag, int sliceCount) const;
 
 private:
     // The tag's range, when the set has a parser and holds the tag.

@@ -4,6 +4,7 @@
 
 #include <QIODevice>
 
+#include <cstring>
 #include <limits>
 
 namespace Mxf {
@@ -15,6 +16,9 @@ constexpr long long forwardScanLimit = 0x9FFFFF;
 constexpr int forwardScanChunk = 16384;
 constexpr long long backwardScanLimit = 999999999;
 constexpr int backwardScanBlock = 1600000;
+// The window of device bytes that reads are served from; reads as long or longer go to the
+// device whole.
+constexpr int windowCapacity = 16384;
 
 } // namespace
 
@@ -37,7 +41,72 @@ bool Parser::holds(long long end)
 
 bool Parser::seekTo(long long offset)
 {
-    return holds(offset) && m_device->seek(offset);
+    if (!holds(offset))
+        return false;
+    m_pos = offset;
+    return true;
+}
+
+bool Parser::positionDevice(long long offset)
+{
+    return m_device->pos() == offset || m_device->seek(offset);
+}
+
+void Parser::fillWindow(long long offset, qint64 wanted)
+{
+    if (m_window.size() != windowCapacity)
+        m_window.resize(windowCapacity);
+    m_windowStart = offset;
+    m_windowLength = 0;
+    // The size is asked again only when the bytes wanted lie past the size known.
+    holds(offset > std::numeric_limits<long long>::max() - wanted ? std::numeric_limits<long long>::max()
+                                                                  : offset + wanted);
+    const qint64 room = qMin<qint64>(windowCapacity, m_knownSize - offset);
+    if (room <= 0 || !positionDevice(offset))
+        return;
+    const qint64 got = m_device->read(m_window.data(), room);
+    if (got > 0)
+        m_windowLength = int(got);
+}
+
+qint64 Parser::readAt(long long offset, char *data, qint64 length)
+{
+    if (offset < 0 || length <= 0)
+        return 0;
+    qint64 done = 0;
+    while (done < length) {
+        const long long at = offset + done;
+        const qint64 rest = length - done;
+        if (at >= m_windowStart && at < m_windowStart + m_windowLength) {
+            const qint64 count = qMin<qint64>(rest, m_windowStart + m_windowLength - at);
+            std::memcpy(data + done, m_window.constData() + (at - m_windowStart), size_t(count));
+            done += count;
+            continue;
+        }
+        if (rest < windowCapacity) {
+            fillWindow(at, rest);
+            if (m_windowLength == 0)
+                break;
+            continue;
+        }
+        // A long read goes to the device as it stands, not through the window.
+        if (!positionDevice(at))
+            break;
+        const qint64 got = m_device->read(data + done, rest);
+        if (got <= 0)
+            break;
+        done += got;
+        if (got < rest)
+            break;
+    }
+    return done;
+}
+
+qint64 Parser::readHere(char *data, qint64 length)
+{
+    const qint64 got = readAt(m_pos, data, length);
+    m_pos += got;
+    return got;
 }
 
 KeyValue Parser::firstKeyValue()
@@ -66,10 +135,12 @@ KeyValue Parser::keyValueAtNoFiller(long long offset)
 long long Parser::runIn()
 {
     if (m_runIn == -1) {
-        const long long position = m_device->pos();
-        if (seekTo(0) && searchToNextKey())
-            m_runIn = m_device->pos();
-        m_device->seek(position);
+        const long long position = m_pos;
+        const long long devicePosition = m_device->pos();
+        if (seekTo(0) && scanToNextKey())
+            m_runIn = m_pos;
+        m_pos = position;
+        positionDevice(devicePosition);
     }
     return m_runIn == -1 ? 0 : m_runIn;
 }
@@ -85,22 +156,22 @@ KeyValue Parser::nextKeyValueInner(bool skipFill)
         return KeyValue();
     }
     for (;;) {
-        if (m_device->atEnd())
+        if (!holds(m_pos + 1))
             return KeyValue();
-        const long long keyOffset = m_device->pos();
+        const long long keyOffset = m_pos;
         KeyFailure failure = KeyFailure::None;
         const KeyValue item = parseKLV(failure);
         if (item.isNull()) {
             // Bytes that are no key may hide the start of one: scan again from the next byte.
             if (failure == KeyFailure::NotAKey && !seekTo(keyOffset + 1))
                 return KeyValue();
-            if (!searchToNextKey())
+            if (!scanToNextKey())
                 return KeyValue();
             continue;
         }
         if (skipFill && item.key() == Key::klvFill()) {
             qCDebug(lcLibrary) << "skipping fill";
-            if (!searchToNextKey())
+            if (!scanToNextKey())
                 return KeyValue();
             continue;
         }
@@ -111,20 +182,23 @@ KeyValue Parser::nextKeyValueInner(bool skipFill)
 
 KeyValue Parser::parseKLV()
 {
+    m_pos = m_device->pos();
     KeyFailure failure = KeyFailure::None;
-    return parseKLV(failure);
+    const KeyValue item = parseKLV(failure);
+    positionDevice(m_pos);
+    return item;
 }
 
 KeyValue Parser::parseKLV(KeyFailure &failure)
 {
-    const long long keyOffset = m_device->pos();
+    const long long keyOffset = m_pos;
     const Key key = parseKey(failure);
     if (key.isNull())
         return KeyValue();
-    const long long length = parseLength();
+    const long long length = readLength();
     if (length < 0)
         return KeyValue();
-    const long long valueStart = m_device->pos();
+    const long long valueStart = m_pos;
     // A value end past what 64 bits hold would move the next key start backwards.
     if (length > std::numeric_limits<long long>::max() - valueStart)
         return KeyValue();
@@ -133,14 +207,17 @@ KeyValue Parser::parseKLV(KeyFailure &failure)
 
 Key Parser::parseKey()
 {
+    m_pos = m_device->pos();
     KeyFailure failure = KeyFailure::None;
-    return parseKey(failure);
+    const Key key = parseKey(failure);
+    positionDevice(m_pos);
+    return key;
 }
 
 Key Parser::parseKey(KeyFailure &failure)
 {
     char bytes[16];
-    if (m_device->read(bytes, 16) != 16) {
+    if (readHere(bytes, 16) != 16) {
         qCWarning(lcLibrary) << "failed to read 16 bytes of key";
         failure = KeyFailure::Short;
         return Key();
@@ -155,15 +232,23 @@ Key Parser::parseKey(KeyFailure &failure)
 
 long long Parser::parseLength()
 {
+    m_pos = m_device->pos();
+    const long long length = readLength();
+    positionDevice(m_pos);
+    return length;
+}
+
+long long Parser::readLength()
+{
     char first;
-    if (!m_device->getChar(&first))
+    if (readHere(&first, 1) != 1)
         return -1;
     const auto form = static_cast<unsigned char>(first);
     if (form < 0x80)
         return form;
     const int count = form & 0x7F;
     unsigned char bytes[127];
-    if (count > 0 && m_device->read(reinterpret_cast<char *>(bytes), count) != count)
+    if (count > 0 && readHere(reinterpret_cast<char *>(bytes), count) != count)
         return -1;
     // Beyond eight bytes only the last eight count.
     quint64 length = 0;
@@ -177,17 +262,25 @@ long long Parser::parseLength()
 
 bool Parser::searchToNextKey()
 {
-    const long long origin = m_device->pos();
+    m_pos = m_device->pos();
+    const bool found = scanToNextKey();
+    positionDevice(m_pos);
+    return found;
+}
+
+bool Parser::scanToNextKey()
+{
+    const long long origin = m_pos;
     QByteArray buffer;
     long long discarded = 0;
     for (;;) {
-        if (m_device->atEnd() || discarded > forwardScanLimit) {
+        if (!holds(m_pos + 1) || discarded > forwardScanLimit) {
             qCWarning(lcLibrary) << "no key found before eof or limit";
             return false;
         }
         const int kept = buffer.size();
         buffer.resize(kept + forwardScanChunk);
-        const qint64 got = m_device->read(buffer.data() + kept, forwardScanChunk);
+        const qint64 got = readHere(buffer.data() + kept, forwardScanChunk);
         if (got <= 0) {
             qCWarning(lcLibrary) << "failed to read";
             return false;
@@ -239,7 +332,7 @@ long long Parser::reverseFindKey(QList<Key> keys)
             return -1;
         }
         const long long blockStart = qMax(0LL, blockEnd - backwardScanBlock);
-        if (!seekTo(blockStart))
+        if (!holds(blockStart) || !m_device->seek(blockStart))
             return -1;
         block.resize(int(blockEnd - blockStart));
         const qint64 got = m_device->read(block.data(), block.size());
@@ -254,8 +347,9 @@ long long Parser::reverseFindKey(QList<Key> keys)
                 continue;
             const Key found = Key::fromSixteenChars(data + p);
             if (keys.contains(found)) {
-                m_device->seek(blockStart + p);
-                return blockStart + p;
+                m_pos = blockStart + p;
+                m_device->seek(m_pos);
+                return m_pos;
             }
         }
         if (blockStart == 0)

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QUuid>
+#include <QVector>
 
 class QIODevice;
 
@@ -22,8 +23,11 @@ namespace Mxf {
 // Reads an MXF file on a random-access device as KLV items, and decodes values on demand.
 // Every length, count and offset that comes from the file is checked against what the device
 // holds before it is used to read or allocate, so a damaged or hostile file costs no more than
-// its own size. Every operation seeks before it reads (searchToNextKey excepted: it starts where
-// the device stands); nothing here restores the device position.
+// its own size. Reads go through a window of the device's bytes, so that walking items and
+// decoding values costs no seek or read per field; the window holds only bytes the device
+// gave, so a file being recorded is read further as it grows. The device forms (parseKLV,
+// parseKey, parseLength, searchToNextKey) start where the device stands and leave it where
+// they stopped; nothing else keeps or restores the device position.
 class Parser
 {
 public:
@@ -80,7 +84,8 @@ public:
     QList<QUuid> parseUuidArray(const DeviceSection &section);
     QList<DeltaEntry> parseDeltaEntryArray(const DeviceSection &section);
     DeltaEntry parseDeltaEntry(const DeviceSection &section, bool &ok);
-    QList<IndexEntry> parseIndexEntryArray(int sliceCount, const DeviceSection &section);
+    // A vector: a table lists an entry per edit unit, thousands of them.
+    QVector<IndexEntry> parseIndexEntryArray(int sliceCount, const DeviceSection &section);
     IndexEntry parseIndexEntry(int sliceCount, const DeviceSection &section, bool &ok);
 
     PartitionPack parsePartitionPack(int packKlvSize, const DeviceSection &section);
@@ -91,12 +96,24 @@ private:
     Parser &operator=(const Parser &) = delete;
 
     enum class KeyFailure { None, Short, NotAKey };
+    // These read at the parser's own position, m_pos, and move it on.
     KeyValue parseKLV(KeyFailure &failure);
     Key parseKey(KeyFailure &failure);
+    long long readLength();
+    bool scanToNextKey();
+    // Up to length bytes from the offset, fewer where the device ends or fails; the count.
+    qint64 readAt(long long offset, char *data, qint64 length);
+    // readAt at the parser's position, which moves on by the count.
+    qint64 readHere(char *data, qint64 length);
+    // Makes the window start at the offset and hold up to its capacity; the bytes it already
+    // holds from there are kept, so that reading on through a file reads it in order.
+    void fillWindow(long long offset, qint64 wanted);
+    // Moves the device to the offset unless it stands there already.
+    bool positionDevice(long long offset);
     // Whether the device holds bytes up to end; asks the device again only when the size it
     // gave before is too small, since a file being recorded grows.
     bool holds(long long end);
-    // Seeks to an offset from 0 up to the end of the device.
+    // Moves the parser's position to an offset from 0 up to the end of the device.
     bool seekTo(long long offset);
     // Up to W bytes of an integer value in one read, big-endian, missing bytes as 0.
     quint64 unsignedFromSection(const DeviceSection &section, int width, const char *longerMessage);
@@ -105,12 +122,16 @@ private:
     bool arrayElements(const DeviceSection &section, const char *name, int requiredLength, QByteArray &elements,
         quint32 &count, quint32 &length);
     // The elements of an array, each decoded from its bytes and its length.
-    template<typename T, typename Decode>
-    QList<T> decodeArray(
+    template<typename List, typename Decode>
+    List decodeArray(
         const DeviceSection &section, const char *name, int requiredLength, long long shortestElement, Decode decode);
 
     QIODevice *m_device;
     long long m_knownSize = 0;
+    long long m_pos = 0;
+    QByteArray m_window;
+    long long m_windowStart = 0;
+    int m_windowLength = 0;
     long long m_nextKeyStart = 0;
     long long m_runIn = -1;
 };

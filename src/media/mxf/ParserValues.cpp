@@ -44,11 +44,11 @@ long long indexEntrySize(int sliceCount)
 
 IndexEntry decodeIndexEntry(const char *bytes, int sliceCount)
 {
-    QList<unsigned int> sliceOffsets;
+    QVarLengthArray<unsigned int, 3> sliceOffsets;
     for (int j = 0; j + 1 < sliceCount; ++j)
-        sliceOffsets << static_cast<unsigned int>(bigEndian(bytes + 11 + 4 * j, 4));
+        sliceOffsets.append(static_cast<unsigned int>(bigEndian(bytes + 11 + 4 * j, 4)));
     return IndexEntry(static_cast<qint8>(bytes[0]), static_cast<qint8>(bytes[1]), static_cast<unsigned char>(bytes[2]),
-        static_cast<qint64>(bigEndian(bytes + 3, 8)), sliceOffsets);
+        static_cast<qint64>(bigEndian(bytes + 3, 8)), sliceOffsets.constData(), sliceOffsets.size());
 }
 
 } // namespace
@@ -65,7 +65,7 @@ LocalSet Parser::parseLocalSet(const DeviceSection &section)
             break;
         }
         unsigned char header[4];
-        if (!seekTo(section.start() + p) || m_device->read(reinterpret_cast<char *>(header), 4) != 4)
+        if (!seekTo(section.start() + p) || readHere(reinterpret_cast<char *>(header), 4) != 4)
             return LocalSet();
         p += 4;
         const TwoByteTag tag(header[0], header[1]);
@@ -99,7 +99,7 @@ quint64 Parser::unsignedFromSection(const DeviceSection &section, int width, con
     if (length <= 0)
         return 0;
     unsigned char bytes[8] = {};
-    const qint64 got = qMax<qint64>(0, m_device->read(reinterpret_cast<char *>(bytes), length));
+    const qint64 got = readHere(reinterpret_cast<char *>(bytes), length);
     // A value cut short by the end of the file keeps its leading bytes.
     for (qint64 missing = got; missing < length; ++missing)
         qCWarning(lcLibrary) << "failed to read char";
@@ -161,7 +161,7 @@ QByteArray Parser::contentsOfSection(const DeviceSection &section)
         return QByteArray();
     }
     QByteArray bytes(int(length), Qt::Uninitialized);
-    if (m_device->read(bytes.data(), length) != length) {
+    if (readHere(bytes.data(), length) != length) {
         qCWarning(lcLibrary) << "failed to read" << length << "bytes";
         return QByteArray();
     }
@@ -250,14 +250,14 @@ bool Parser::arrayElements(const DeviceSection &section, const char *name, int r
     return quint64(elements.size()) == needed;
 }
 
-template<typename T, typename Decode>
-QList<T> Parser::decodeArray(
+template<typename List, typename Decode>
+List Parser::decodeArray(
     const DeviceSection &section, const char *name, int requiredLength, long long shortestElement, Decode decode)
 {
     QByteArray elements;
     quint32 count = 0;
     quint32 length = 0;
-    QList<T> list;
+    List list;
     // An element too short for its kind fails the whole array, without a further message.
     if (!arrayElements(section, name, requiredLength, elements, count, length)
         || (count > 0 && length < shortestElement))
@@ -270,13 +270,13 @@ QList<T> Parser::decodeArray(
 
 QList<qint32> Parser::parseInt32Array(const DeviceSection &section)
 {
-    return decodeArray<qint32>(section, "parseInt32Array", 4, 4,
+    return decodeArray<QList<qint32>>(section, "parseInt32Array", 4, 4,
         [](const char *element, quint32) { return static_cast<qint32>(bigEndian(element, 4)); });
 }
 
 QList<QUuid> Parser::parseUuidArray(const DeviceSection &section)
 {
-    return decodeArray<QUuid>(section, "parseUuidArray", 0, 0, [](const char *element, quint32 length) {
+    return decodeArray<QList<QUuid>>(section, "parseUuidArray", 0, 0, [](const char *element, quint32 length) {
         if (length != 16) {
             qCWarning(lcLibrary) << "Mxf::Parser: unexpected size of uuid value";
             return QUuid();
@@ -287,7 +287,7 @@ QList<QUuid> Parser::parseUuidArray(const DeviceSection &section)
 
 QList<DeltaEntry> Parser::parseDeltaEntryArray(const DeviceSection &section)
 {
-    return decodeArray<DeltaEntry>(
+    return decodeArray<QList<DeltaEntry>>(
         section, "parseDeltaEntryArray", 0, 6, [](const char *element, quint32) { return decodeDeltaEntry(element); });
 }
 
@@ -303,9 +303,9 @@ DeltaEntry Parser::parseDeltaEntry(const DeviceSection &section, bool &ok)
     return decodeDeltaEntry(bytes.constData());
 }
 
-QList<IndexEntry> Parser::parseIndexEntryArray(int sliceCount, const DeviceSection &section)
+QVector<IndexEntry> Parser::parseIndexEntryArray(int sliceCount, const DeviceSection &section)
 {
-    return decodeArray<IndexEntry>(section, "parseIndexEntryArray", 0, indexEntrySize(sliceCount),
+    return decodeArray<QVector<IndexEntry>>(section, "parseIndexEntryArray", 0, indexEntrySize(sliceCount),
         [sliceCount](const char *element, quint32) { return decodeIndexEntry(element, sliceCount); });
 }
 

@@ -53,6 +53,7 @@ private slots:
     void randomIndexPackFromTheLastFourBytes_data();
     void randomIndexPackFromTheLastFourBytes();
     void growingDevice();
+    void readsThroughASharedAndGrowingDevice();
     void reverseFindKey_data();
     void reverseFindKey();
     void valueOperationsOfTheNullItem();
@@ -302,6 +303,43 @@ void TestMxfKlv::growingDevice()
     QCOMPARE(mxf.file.randomIndexPack().keyOffset(), 18LL);
     QCOMPARE(mxf.file.reverseFindKey({Key::randomIndexPack()}), 18LL);
     QCOMPARE(mxf.file.nextKeyValue().isNull(), true);
+}
+
+// Two files over one device, as the details reader and the index are, each find their items and
+// values whatever the other did to the device position, across window borders and with values
+// longer than a window; bytes appended after a read are found too.
+void TestMxfKlv::readsThroughASharedAndGrowingDevice()
+{
+    QList<QByteArray> values;
+    QByteArray bytes;
+    for (const int size : {5000, 7000, 20000, 3, 16384, 9000, 40000, 1}) {
+        values << QByteArray(size, char('a' + values.size()));
+        bytes += klv(values.size() % 2 ? otherKey : anyKey, values.last());
+    }
+    GuardedBuffer device(bytes);
+    Mxf::File first(&device);
+    Mxf::File second(&device);
+    KeyValue a = first.firstKeyValue();
+    KeyValue b = second.firstKeyValue();
+    for (int i = 0; i < values.size(); ++i) {
+        QVERIFY(!a.isNull() && !b.isNull());
+        QCOMPARE(a.keyOffset(), b.keyOffset());
+        QCOMPARE(a.valueData(), values.at(i));
+        QCOMPARE(b.valueData(), values.at(i));
+        a = first.nextKeyValue();
+        b = second.nextKeyValue();
+    }
+    QVERIFY(a.isNull() && b.isNull());
+    // Reading the device itself between them moves it too.
+    QCOMPARE(first.keyValueAt(0).valueData(), values.first());
+    device.seek(bytes.size() - 1);
+    QCOMPARE(first.nextKeyValue().valueData(), values.at(1));
+
+    const QByteArray later = klv(otherKey, "later");
+    device.bytes().append(later);
+    QCOMPARE(first.keyValueAt(bytes.size()).valueData(), QByteArray("later"));
+    QCOMPARE(first.data(bytes.size() - 1, 2), values.last() + later.left(1));
+    QVERIFY(device.largestRead() <= 40000);
 }
 
 // The backward search finds the listed key nearest the end of the device, in small files,

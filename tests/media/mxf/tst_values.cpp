@@ -82,7 +82,7 @@ QString deltaText(const QList<Mxf::DeltaEntry> &entries)
     return texts.join(QLatin1Char(' '));
 }
 
-QString indexText(const QList<Mxf::IndexEntry> &entries)
+QString indexText(const QVector<Mxf::IndexEntry> &entries)
 {
     QStringList texts;
     for (const Mxf::IndexEntry &e : entries) {
