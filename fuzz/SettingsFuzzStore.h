@@ -21,3 +21,13 @@ public:
 
     QMap<QString, QVariant> values;
 };
+
+// Makes a new memory store the database store and the default one, so that every setting the
+// code under test reads or writes stays in memory; the store lives as long as the program.
+inline SettingsFuzzStore *installSettingsFuzzStore()
+{
+    auto *store = new SettingsFuzzStore;
+    Settings::instance()->setStore(Settings::DatabaseStore, store);
+    Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
+    return store;
+}

@@ -33,8 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     // Never destroyed, like the panel: Qt's font caches, which the panel's table fills, would
     // otherwise be torn down under the widgets still using them and read as leaks at exit.
     new QApplication(*argc, *argv);
-    Settings::instance()->setStore(Settings::DatabaseStore, new SettingsFuzzStore);
-    Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
+    installSettingsFuzzStore();
     // Kept for the whole run, as the application keeps its panel.
     auto *host = new QWidget;
     panel = new Logging::Panel(nullptr, host);

@@ -104,9 +104,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Never destroyed: the registry's actions live as long as the program.
     new QApplication(*argc, *argv);
-    Settings::instance()->setStore(Settings::DatabaseStore, new SettingsFuzzStore);
     // The registry reads the users' keys from the default store: the same memory, no file.
-    Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
+    installSettingsFuzzStore();
     ShortCuts::instance();
     return 0;
 }

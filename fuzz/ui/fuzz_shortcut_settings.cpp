@@ -66,9 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qInstallMessageHandler(quiet);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(*argc, *argv);
-    store = new SettingsFuzzStore;
-    Settings::instance()->setStore(Settings::DatabaseStore, store);
-    Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
+    store = installSettingsFuzzStore();
     static ShortCuts shortCuts;
     registry = &shortCuts;
     return 0;

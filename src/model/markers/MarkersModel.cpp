@@ -158,10 +158,16 @@ int MarkersModel::MarkersModelPrivate::sequenceKind() const
     return sequence->sequenceType() == Qorm::Sequence::SEQUENCE_DATABASE ? 1 : 0;
 }
 
+bool MarkersModel::MarkersModelPrivate::concerns(const char *slot, int id, bool local, int kind) const
+{
+    qCDebug(lcLibrary) << slot << id << (local ? "true" : "false");
+    return !local && sequenceKind() == kind;
+}
+
 void MarkersModel::MarkersModelPrivate::onLocalSequenceMarkerAdded(int sequence_id, int, bool local)
 {
-    qCDebug(lcLibrary) << "MarkersModel::onLocalSequenceMarkersChanged" << sequence_id << (local ? "true" : "false");
-    if (local || sequenceKind() != 1 || markers->sequence()->db_id() != sequence_id)
+    if (!concerns("MarkersModel::onLocalSequenceMarkersChanged", sequence_id, local, 1)
+        || markers->sequence()->db_id() != sequence_id)
         return;
     markers->refresh();
     syncRows();
@@ -169,8 +175,8 @@ void MarkersModel::MarkersModelPrivate::onLocalSequenceMarkerAdded(int sequence_
 
 void MarkersModel::MarkersModelPrivate::onLocalClipMarkerAdded(int capture_id, bool local)
 {
-    qCDebug(lcLibrary) << "MarkersModel::onLocalClipMarkerAdded" << capture_id << (local ? "true" : "false");
-    if (local || sequenceKind() != 0 || markers->sequence()->logID() != capture_id)
+    if (!concerns("MarkersModel::onLocalClipMarkerAdded", capture_id, local, 0)
+        || markers->sequence()->logID() != capture_id)
         return;
     markers->refresh();
     syncRows();
@@ -178,9 +184,7 @@ void MarkersModel::MarkersModelPrivate::onLocalClipMarkerAdded(int capture_id, b
 
 void MarkersModel::MarkersModelPrivate::onLocalSequenceMarkerUpdated(int sequence_marker_id, bool local)
 {
-    qCDebug(lcLibrary) << "MarkersModel::onLocalSequenceMarkersChanged" << sequence_marker_id
-                       << (local ? "true" : "false");
-    if (local || sequenceKind() != 1)
+    if (!concerns("MarkersModel::onLocalSequenceMarkersChanged", sequence_marker_id, local, 1))
         return;
     markers->refreshMarker(sequence_marker_id);
     syncRows();
@@ -188,8 +192,7 @@ void MarkersModel::MarkersModelPrivate::onLocalSequenceMarkerUpdated(int sequenc
 
 void MarkersModel::MarkersModelPrivate::onLocalClipMarkerUpdated(int capture_marker_id, bool local)
 {
-    qCDebug(lcLibrary) << "MarkersModel::onLocalClipMarkersChanged" << capture_marker_id << (local ? "true" : "false");
-    if (local || sequenceKind() != 0)
+    if (!concerns("MarkersModel::onLocalClipMarkersChanged", capture_marker_id, local, 0))
         return;
     markers->refreshMarker(capture_marker_id);
     syncRows();
@@ -197,9 +200,7 @@ void MarkersModel::MarkersModelPrivate::onLocalClipMarkerUpdated(int capture_mar
 
 void MarkersModel::MarkersModelPrivate::onLocalSequenceMarkerDeleted(int sequence_marker_id, bool local)
 {
-    qCDebug(lcLibrary) << "MarkersModel::onLocalSequenceMarkerDeleted" << sequence_marker_id
-                       << (local ? "true" : "false");
-    if (local || sequenceKind() != 1)
+    if (!concerns("MarkersModel::onLocalSequenceMarkerDeleted", sequence_marker_id, local, 1))
         return;
     markers->removeMarker(sequence_marker_id);
     syncRows();
@@ -207,8 +208,7 @@ void MarkersModel::MarkersModelPrivate::onLocalSequenceMarkerDeleted(int sequenc
 
 void MarkersModel::MarkersModelPrivate::onLocalClipMarkerDeleted(int capture_marker_id, bool local)
 {
-    qCDebug(lcLibrary) << "MarkersModel::onLocalClipMarkerDeleted" << capture_marker_id << (local ? "true" : "false");
-    if (local || sequenceKind() != 0)
+    if (!concerns("MarkersModel::onLocalClipMarkerDeleted", capture_marker_id, local, 0))
         return;
     markers->removeMarker(capture_marker_id);
     syncRows();

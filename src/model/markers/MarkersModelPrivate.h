@@ -61,6 +61,9 @@ private slots:
 private:
     // The sequence of the markers when it is stored (true) or a capture (false); none gives -1.
     int sequenceKind() const;
+    // Logs a notification of the register; whether it came from another client and names a
+    // sequence of that kind.
+    bool concerns(const char *slot, int id, bool local, int kind) const;
 };
 
 } // namespace Markers
