@@ -346,7 +346,12 @@ ButtonPanel::ButtonPanel(QWidget *parent, Qt::WindowFlags flags)
     }
 }
 
-ButtonPanel::~ButtonPanel() = default;
+ButtonPanel::~ButtonPanel()
+{
+    // An open editor finishes as its focus leaves while the widgets go: the panel is gone by then.
+    if (d->lineEdit)
+        disconnect(d->lineEdit, nullptr, d, nullptr);
+}
 
 void ButtonPanel::setTitle(const QString &title)
 {

@@ -33,15 +33,15 @@ QStringList readValueLines(QIODevice *device, int maxLines)
         return lines;
     qint64 budget = MaximumTextBytes;
     while (lines.size() < maxLines && budget > 0) {
-        // Room for the longest line with its "\r\n".
-        const QByteArray chunk = device->readLine(qMin<qint64>(budget, MaximumLineBytes + 2));
+        // Room for the longest line with its "\r\n" (readLine keeps one byte for a terminating zero).
+        const QByteArray chunk = device->readLine(qMin<qint64>(budget, MaximumLineBytes + 2) + 1);
         if (chunk.isEmpty())
             break;
         budget -= chunk.size();
         if (!chunk.endsWith('\n') && !device->atEnd()) {
             // Too long (or cut by the budget): the rest of the line goes unread into nothing.
             while (budget > 0) {
-                const QByteArray rest = device->readLine(qMin<qint64>(budget, 64 * 1024));
+                const QByteArray rest = device->readLine(qMin<qint64>(budget, 64 * 1024) + 1);
                 if (rest.isEmpty())
                     break;
                 budget -= rest.size();

@@ -286,7 +286,11 @@ IconPanel::IconPanel(QWidget *parent, Qt::WindowFlags flags)
     connect(d->view, &IconPanelView::imageEditTriggered, d, &IconPanelPrivate::onImageEditTriggered);
 }
 
-IconPanel::~IconPanel() = default;
+IconPanel::~IconPanel()
+{
+    // An open editor commits as its focus leaves while the widgets go: the panel is gone by then.
+    disconnect(d->model, nullptr, d, nullptr);
+}
 
 void IconPanel::setTitle(const QString &) { }
 

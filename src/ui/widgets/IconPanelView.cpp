@@ -64,6 +64,18 @@ void IconPanelView::mousePressEvent(QMouseEvent *event)
     QListView::mousePressEvent(event);
 }
 
+void IconPanelView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (d->editable) {
+        QListView::mouseDoubleClickEvent(event);
+        return;
+    }
+    // The view would forget the pressed cell and let the release after a double click go.
+    QMouseEvent press(QEvent::MouseButtonPress, event->localPos(), event->windowPos(), event->screenPos(),
+        event->button(), event->buttons(), event->modifiers(), event->source());
+    mousePressEvent(&press);
+}
+
 bool IconPanelView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
     // A programmatic edit (all triggers) always opens the text editor.

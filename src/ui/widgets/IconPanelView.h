@@ -25,6 +25,8 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    // Not editable: a second press, so that its release toggles the cell back.
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:
