@@ -111,16 +111,7 @@ void ButtonPanel::ButtonPanelPrivate::buildForm()
     auto *horizontalLayout56 = new QHBoxLayout;
     horizontalLayout56->setObjectName(QStringLiteral("horizontalLayout_56"));
     horizontalLayout56->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    lockButton = new ImageButton(labelFrame);
-    lockButton->setObjectName(QStringLiteral("lock_button"));
-    lockButton->setEnabled(true);
-    lockButton->setCheckable(true);
-    lockButton->setChecked(true);
-    lockButton->setProperty("image", QPixmap(QStringLiteral(":/buttons/lock")));
-    lockButton->setProperty("pressedImage", QPixmap(QStringLiteral(":/buttons/lock_on")));
-    lockButton->setProperty("hoverImage", QPixmap(QStringLiteral(":/buttons/lock_hover")));
-    lockButton->setProperty("pressedHoverImage", QPixmap(QStringLiteral(":/buttons/lock_on_hover")));
-    lockButton->setToolTip(ButtonPanel::tr("Lock"));
+    lockButton = panel->createLockButton(labelFrame);
     horizontalLayout56->addWidget(lockButton);
     verticalLayout2->addLayout(horizontalLayout56);
     verticalLayout2->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
@@ -142,8 +133,6 @@ void ButtonPanel::ButtonPanelPrivate::buildForm()
     grid->setSpacing(1);
     frameLayout->addLayout(grid);
     frameLayout->addStretch(1);
-
-    connect(lockButton, &QAbstractButton::clicked, panel, &FieldsPanel::lockChanged);
 }
 
 QPushButton *ButtonPanel::ButtonPanelPrivate::newButton()

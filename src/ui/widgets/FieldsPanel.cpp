@@ -1,5 +1,7 @@
 #include "ui/widgets/FieldsPanel.h"
 
+#include "ui/widgets/ImageButton.h"
+
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -33,6 +35,22 @@ bool FieldsPanel::locked() const
 }
 
 void FieldsPanel::showLockIcon(bool) { }
+
+ImageButton *FieldsPanel::createLockButton(QWidget *parent)
+{
+    auto *button = new ImageButton(parent);
+    button->setObjectName(QStringLiteral("lock_button"));
+    button->setEnabled(true);
+    button->setCheckable(true);
+    button->setChecked(true);
+    button->setProperty("image", QPixmap(QStringLiteral(":/buttons/lock")));
+    button->setProperty("pressedImage", QPixmap(QStringLiteral(":/buttons/lock_on")));
+    button->setProperty("hoverImage", QPixmap(QStringLiteral(":/buttons/lock_hover")));
+    button->setProperty("pressedHoverImage", QPixmap(QStringLiteral(":/buttons/lock_on_hover")));
+    button->setToolTip(tr("Lock"));
+    connect(button, &QAbstractButton::clicked, this, &FieldsPanel::lockChanged);
+    return button;
+}
 
 void FieldsPanel::dragEnterEvent(QDragEnterEvent *event)
 {

@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QStringList>
 
+class ImageButton;
+
 // The panel of one custom metadata field's allowed values, from which the user picks the value,
 // or values, of the item being logged with a click. What a value or the lock means belongs to
 // the caller; a panel knows strings and pictures only. While editable it takes local files
@@ -51,6 +53,10 @@ signals:
     void lockChanged(bool locked);
 
 protected:
+    // The lock button both panels show: checkable, checked, drawn from the lock pictures; its
+    // clicks reach lockChanged().
+    ImageButton *createLockButton(QWidget *parent);
+
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;

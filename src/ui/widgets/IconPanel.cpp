@@ -108,16 +108,7 @@ void IconPanel::IconPanelPrivate::buildForm()
     layout->addWidget(view, 1);
     layout->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
-    lockButton = new ImageButton(panel);
-    lockButton->setObjectName(QStringLiteral("lock_button"));
-    lockButton->setEnabled(true);
-    lockButton->setCheckable(true);
-    lockButton->setChecked(true);
-    lockButton->setProperty("image", QPixmap(QStringLiteral(":/buttons/lock")));
-    lockButton->setProperty("pressedImage", QPixmap(QStringLiteral(":/buttons/lock_on")));
-    lockButton->setProperty("hoverImage", QPixmap(QStringLiteral(":/buttons/lock_hover")));
-    lockButton->setProperty("pressedHoverImage", QPixmap(QStringLiteral(":/buttons/lock_on_hover")));
-    lockButton->setToolTip(IconPanel::tr("Lock"));
+    lockButton = panel->createLockButton(panel);
     layout->addWidget(lockButton);
 }
 
@@ -278,7 +269,6 @@ IconPanel::IconPanel(QWidget *parent, Qt::WindowFlags flags)
     , d(new IconPanelPrivate(this))
 {
     d->buildForm();
-    connect(d->lockButton, &QAbstractButton::clicked, this, &FieldsPanel::lockChanged);
     d->view->setIconSize(QSize(65, 45));
     d->view->setSpacing(4);
     d->updateViewSize();

@@ -4,33 +4,14 @@
 
 #include <QAbstractItemModel>
 #include <QKeyEvent>
-#include <QLinearGradient>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QTextLayout>
 
 namespace {
-
-// Lays the text out in lines as wide as the box; the size the lines take.
-QSizeF layOut(QTextLayout &layout, qreal lineWidth)
-{
-    qreal height = 0;
-    qreal widthUsed = 0;
-    layout.beginLayout();
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(lineWidth);
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-        widthUsed = qMax(widthUsed, line.naturalTextWidth());
-    }
-    layout.endLayout();
-    return QSizeF(widthUsed, height);
-}
 
 // Each line of the text (lines parted by U+2028) elided to the width.
 QString elidedLines(const QString &text, const QFontMetrics &metrics, Qt::TextElideMode mode, int width)
@@ -45,16 +26,16 @@ QString elidedLines(const QString &text, const QFontMetrics &metrics, Qt::TextEl
 void drawText(QPainter *painter, const QStyleOptionViewItem &option, const QRect &box)
 {
     QTextOption textOption;
-    textOption.setWrapMode(option.features & QStyleOptionViewItem::WrapText ? QTextOption::WordWrap
-                                                                            : QTextOption::ManualWrap);
+    textOption.setWrapMode(
+        option.features & QStyleOptionViewItem::WrapText ? QTextOption::WordWrap : QTextOption::ManualWrap);
     textOption.setTextDirection(option.direction);
     textOption.setAlignment(QStyle::visualAlignment(option.direction, option.displayAlignment));
     QTextLayout layout(option.text, option.font);
     layout.setTextOption(textOption);
-    QSizeF size = layOut(layout, box.width());
+    QSizeF size = UtilPainting::layOutText(layout, box.width());
     if (box.width() < size.width() || box.height() < size.height()) {
         layout.setText(elidedLines(option.text, QFontMetrics(option.font), option.textElideMode, box.width()));
-        size = layOut(layout, box.width());
+        size = UtilPainting::layOutText(layout, box.width());
     }
     const QSize layoutSize(box.width(), int(size.height()));
     const QRect placed = QStyle::alignedRect(option.direction, option.displayAlignment, layoutSize, box);
@@ -101,7 +82,13 @@ QPixmap IconPanelItemDelegate::filling(const QPixmap &picture, const QSize &size
     QPixmap cut;
     if (QPixmapCache::find(key, &cut))
         return cut;
-    const QPixmap scaled = picture.scaled(
+    QPixmap source = picture;
+    // A picture many times the cell's size (a 1080p still) is first brought to four times it
+    // quickly: smoothing from there looks the same and costs a fraction.
+    const QSize coarse = size * 4;
+    if (smooth && picture.width() > 2 * coarse.width() && picture.height() > 2 * coarse.height())
+        source = picture.scaled(coarse, Qt::KeepAspectRatioByExpanding, Qt::FastTransformation);
+    const QPixmap scaled = source.scaled(
         size, Qt::KeepAspectRatioByExpanding, smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
     cut = scaled.copy(QRect(QPoint(0, 0), size).intersected(scaled.rect()));
     QPixmapCache::insert(key, cut);

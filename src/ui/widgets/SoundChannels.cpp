@@ -44,7 +44,8 @@ SoundChannels::SoundChannelsPrivate::SoundChannelsPrivate(SoundChannels *owner)
         meters[channel] = new AudioChannel(owner);
         labels[channel] = new QLabel(owner);
         sliders[channel] = new LevelSlider(owner);
-        sliders[channel]->setAccessibleName(channel == 0 ? SoundChannels::tr("Left gain") : SoundChannels::tr("Right gain"));
+        sliders[channel]->setAccessibleName(
+            channel == 0 ? SoundChannels::tr("Left gain") : SoundChannels::tr("Right gain"));
         toggles[channel] = new ImageButton(owner);
         toggles[channel]->setCheckable(true);
         toggles[channel]->setChecked(true);
@@ -57,7 +58,8 @@ SoundChannels::SoundChannelsPrivate::SoundChannelsPrivate(SoundChannels *owner)
         grid->addWidget(labels[channel], 1, channel, Qt::AlignHCenter);
         grid->addWidget(sliders[channel], 2, channel, Qt::AlignHCenter);
         grid->addWidget(toggles[channel], 3, channel, Qt::AlignHCenter);
-        connect(sliders[channel], &QAbstractSlider::valueChanged, this, &SoundChannelsPrivate::onLevelSliderValueChanged);
+        connect(
+            sliders[channel], &QAbstractSlider::valueChanged, this, &SoundChannelsPrivate::onLevelSliderValueChanged);
         connect(toggles[channel], &QAbstractButton::clicked, this, &SoundChannelsPrivate::onAudioToggleChanged);
     }
 }

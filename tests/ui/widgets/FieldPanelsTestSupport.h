@@ -38,9 +38,8 @@ inline QList<QPushButton *> valueButtons(ButtonPanel &panel)
         grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
         cells.append({row, column, button});
     }
-    std::sort(cells.begin(), cells.end(), [](const Cell &a, const Cell &b) {
-        return a.column != b.column ? a.column < b.column : a.row < b.row;
-    });
+    std::sort(cells.begin(), cells.end(),
+        [](const Cell &a, const Cell &b) { return a.column != b.column ? a.column < b.column : a.row < b.row; });
     for (const Cell &cell : qAsConst(cells))
         buttons << cell.button;
     return buttons;

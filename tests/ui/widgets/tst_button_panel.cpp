@@ -83,6 +83,7 @@ private slots:
     void editLabel();
     void editingSwallowsClicksAndDelete();
     void notEditableDoesNotEdit();
+    void closedWhileEditing();
     void droppedFiles_data();
     void droppedFiles();
     void dropsOnlyWhileEditable();
@@ -179,8 +180,8 @@ void TestButtonPanel::setSelected_data()
     QTest::newRow("multi, other case") << multi << QStringList() << QStringList {"B"} << QStringList() << false;
     QTest::newRow("multi, none") << multi << QStringList {"a", "b"} << QStringList() << QStringList() << false;
     QTest::newRow("single") << single << QStringList() << QStringList {"b"} << QStringList {"b"} << false;
-    QTest::newRow("single, two: the later wins") << single << QStringList() << QStringList {"c", "a"}
-                                                 << QStringList {"c"} << true;
+    QTest::newRow("single, two: the later wins")
+        << single << QStringList() << QStringList {"c", "a"} << QStringList {"c"} << true;
     // The entry shown has no value: no button may stay checked.
     QTest::newRow("single, none") << single << QStringList {"b"} << QStringList() << QStringList() << false;
     QTest::newRow("single, unknown") << single << QStringList {"b"} << QStringList {"z"} << QStringList() << false;
@@ -301,8 +302,8 @@ void TestButtonPanel::editLabel_data()
     QTest::newRow("rename") << abc << 1 << "bee" << QStringList {"changed 1 bee"} << QStringList {"a", "bee", "c"};
     QTest::newRow("same text") << abc << 1 << "b" << QStringList() << abc;
     QTest::newRow("cleared last") << abc << 2 << "" << QStringList {"removed 2"} << QStringList {"a", "b"};
-    QTest::newRow("cleared, then trailing blanks") << QStringList {"a", "b", ""} << 0 << ""
-                                                   << QStringList {"removed 0", "removed 1"} << QStringList {"b"};
+    QTest::newRow("cleared, then trailing blanks")
+        << QStringList {"a", "b", ""} << 0 << "" << QStringList {"removed 0", "removed 1"} << QStringList {"b"};
     QTest::newRow("first blank appends") << abc << 3 << "d" << QStringList {"added d"}
                                          << QStringList {"a", "b", "c", "d"};
     QTest::newRow("first blank left blank") << abc << 3 << "" << QStringList() << abc;
@@ -384,6 +385,24 @@ void TestButtonPanel::notEditableDoesNotEdit()
     QVERIFY(!editor(panel));
 }
 
+// The editor finishes as the panel goes; the panel is gone by then and says nothing.
+void TestButtonPanel::closedWhileEditing()
+{
+    auto panel = std::make_unique<ButtonPanel>();
+    panel->setEditable(true);
+    panel->setValues({"a"}, {});
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+    PanelLog log(panel.get());
+    doubleClick(valueButtons(*panel).at(0));
+    QLineEdit *edit = editor(*panel);
+    QVERIFY(edit);
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, QStringLiteral("bc"));
+    panel.reset();
+    QVERIFY(log.lines.isEmpty());
+}
+
 void TestButtonPanel::droppedFiles_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -402,10 +421,10 @@ void TestButtonPanel::droppedFiles_data()
     QTest::newRow("no last newline") << QByteArray("x\ny") << QStringList {"x", "y"};
     QTest::newRow("too long a line skipped")
         << QByteArray("x\n") + QByteArray(5000, 'z') + QByteArray("\ny\n") << QStringList {"x", "y"};
-    QTest::newRow("longest line kept") << QByteArray(1024, 'k') + "\r\n" << QStringList {QString(1024, QLatin1Char('k'))};
+    QTest::newRow("longest line kept") << QByteArray(1024, 'k') + "\r\n"
+                                       << QStringList {QString(1024, QLatin1Char('k'))};
     // Past the first megabyte nothing is read.
-    QTest::newRow("read no further than a megabyte")
-        << QByteArray(2 * 1024 * 1024, ' ') + "\nlate\n" << QStringList();
+    QTest::newRow("read no further than a megabyte") << QByteArray(2 * 1024 * 1024, ' ') + "\nlate\n" << QStringList();
     QTest::newRow("utf-8") << QByteArray("caf\xc3\xa9\n") << QStringList {QStringLiteral("caf\u00e9")};
 }
 

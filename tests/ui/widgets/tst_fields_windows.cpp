@@ -6,6 +6,7 @@
 #include "FieldPanelsTestSupport.h"
 #include "FixtureResources.h"
 #include "GoldenImage.h"
+#include "RealWindows.h"
 
 #include "ui/widgets/ButtonPanel.h"
 #include "ui/widgets/CheckListComboBox.h"
@@ -20,25 +21,6 @@
 
 namespace {
 
-bool showActive(QWidget *window)
-{
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
-}
-
-QPoint inWindow(QWidget *widget, const QPoint &point)
-{
-    return widget->mapTo(widget->window(), point);
-}
-
-void typeText(QWidget *window, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(window->windowHandle(), c.toLatin1());
-}
-
 QPixmap flat(const QColor &colour, const QSize &size)
 {
     QPixmap pixmap(size);
@@ -52,7 +34,7 @@ QPoint cellPoint(IconPanel &panel, int row, bool label)
     IconPanelView *view = panel.view();
     const QRect cell = view->visualRect(view->model()->index(row, 0));
     const QPoint point = label ? QPoint(cell.center().x(), cell.bottom() - 4) : cell.topLeft() + QPoint(8, 8);
-    return inWindow(view->viewport(), point);
+    return RealWindows::inWindow(view->viewport(), point);
 }
 
 } // namespace
@@ -94,7 +76,7 @@ void TestFieldsWindows::iconPanelLooks()
         {flat(QColor(200, 40, 40), QSize(160, 90)), QPixmap(), QPixmap(), flat(QColor(40, 160, 60), QSize(30, 60))});
     panel->setSelected({"Corner"});
     window.setFixedSize(24 + 4 * 69 + 11 + 24, 73);
-    QVERIFY(showActive(&window));
+    QVERIFY(RealWindows::showActive(&window));
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QString why;
     GoldenImage::Tolerance tolerance;
@@ -113,7 +95,7 @@ void TestFieldsWindows::pickOnIconPanel()
     auto *panel = new IconPanel(&window);
     layout->addWidget(panel);
     panel->setValues({"Goal", "Corner", "Foul"}, {});
-    QVERIFY(showActive(&window));
+    QVERIFY(RealWindows::showActive(&window));
     PanelLog log(panel);
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, cellPoint(*panel, 0, false));
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, cellPoint(*panel, 2, true));
@@ -133,20 +115,20 @@ void TestFieldsWindows::renameOnIconPanel()
     panel->setEditable(true);
     panel->setValues({"Goal", "Corner"}, {});
     window.resize(400, 200);
-    QVERIFY(showActive(&window));
+    QVERIFY(RealWindows::showActive(&window));
     PanelLog log(panel);
     QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, cellPoint(*panel, 1, true));
     QLineEdit *editor = nullptr;
     QTRY_VERIFY((editor = panel->view()->findChild<QLineEdit *>()) && editor->hasFocus());
     QTest::keyClick(window.windowHandle(), Qt::Key_A, Qt::ControlModifier);
-    typeText(&window, QStringLiteral("Penalty"));
+    RealWindows::type(&window, QStringLiteral("Penalty"));
     QTest::keyClick(window.windowHandle(), Qt::Key_Return);
     QTRY_COMPARE(log.lines, QStringList {"changed 1 Penalty"});
 
     // And a new value through the empty cell at the end.
     QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, cellPoint(*panel, 2, true));
     QTRY_VERIFY((editor = panel->view()->findChild<QLineEdit *>()) && editor->hasFocus());
-    typeText(&window, QStringLiteral("Save"));
+    RealWindows::type(&window, QStringLiteral("Save"));
     QTest::keyClick(window.windowHandle(), Qt::Key_Return);
     QTRY_COMPARE(log.lines, (QStringList {"changed 1 Penalty", "added Save"}));
     QTRY_COMPARE(panel->view()->model()->rowCount(), 4);
@@ -161,12 +143,14 @@ void TestFieldsWindows::pickOnButtonPanel()
     panel->setSelectionMode(QAbstractItemView::SingleSelection);
     panel->setTitle(QStringLiteral("Shot"));
     panel->setValues({"Wide", "Close", "Medium"}, {});
-    QVERIFY(showActive(&window));
+    QVERIFY(RealWindows::showActive(&window));
     PanelLog log(panel);
     const QList<QPushButton *> buttons = valueButtons(*panel);
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, inWindow(buttons.at(1), buttons.at(1)->rect().center()));
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+        RealWindows::inWindow(buttons.at(1), buttons.at(1)->rect().center()));
     QTRY_COMPARE(panel->selected(), QStringList {"Close"});
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, inWindow(buttons.at(2), buttons.at(2)->rect().center()));
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+        RealWindows::inWindow(buttons.at(2), buttons.at(2)->rect().center()));
     QTRY_COMPARE(panel->selected(), QStringList {"Medium"});
     QCOMPARE(log.lines, (QStringList {"selection", "selection"}));
 }
@@ -179,15 +163,16 @@ void TestFieldsWindows::renameOnButtonPanel()
     layout->addWidget(panel);
     panel->setEditable(true);
     panel->setValues({"Wide", "Close"}, {});
-    QVERIFY(showActive(&window));
+    QVERIFY(RealWindows::showActive(&window));
     PanelLog log(panel);
     QPushButton *button = valueButtons(*panel).at(0);
-    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, inWindow(button, button->rect().center()));
+    QTest::mouseDClick(
+        window.windowHandle(), Qt::LeftButton, {}, RealWindows::inWindow(button, button->rect().center()));
     QLineEdit *editor = nullptr;
     QTRY_VERIFY((editor = panel->findChild<QLineEdit *>()) && editor->hasFocus());
     QCOMPARE(editor->text(), QStringLiteral("Wide"));
     QTest::keyClick(window.windowHandle(), Qt::Key_A, Qt::ControlModifier);
-    typeText(&window, QStringLiteral("Extreme"));
+    RealWindows::type(&window, QStringLiteral("Extreme"));
     QTest::keyClick(window.windowHandle(), Qt::Key_Return);
     QTRY_COMPARE(log.lines, QStringList {"changed 0 Extreme"});
     QCOMPARE(valueButtons(*panel).at(0)->text(), QStringLiteral("Extreme"));
@@ -206,10 +191,10 @@ void TestFieldsWindows::checkEntriesInTheList()
     box->addItem(QStringLiteral("Grace"), QStringLiteral("2"));
     box->addItem(QStringLiteral("Linus"), QStringLiteral("3"));
     window.resize(240, 60);
-    QVERIFY(showActive(&window));
+    QVERIFY(RealWindows::showActive(&window));
     QSignalSpy closed(box, &CheckListComboBox::popupClosed);
 
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, inWindow(box, box->rect().center()));
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, RealWindows::inWindow(box, box->rect().center()));
     QAbstractItemView *list = box->view();
     QTRY_VERIFY(list->isVisible());
     QWindow *popup = list->window()->windowHandle();

@@ -135,6 +135,7 @@ private slots:
     void lockHidesItsSpacer();
 
     void renameInPlace();
+    void closedWhileEditing();
     void addThroughEmptyCell();
     void pictureFromDialog_data();
     void pictureFromDialog();
@@ -360,6 +361,22 @@ void TestIconPanel::renameInPlace()
     QTest::keyClick(editor, Qt::Key_Return);
     // The delegate commits once the key is handled.
     QTRY_COMPARE(log.lines, QStringList {"changed 1 bee"});
+}
+
+// The editor commits as the panel goes; the panel is gone by then and says nothing.
+void TestIconPanel::closedWhileEditing()
+{
+    auto panel = std::make_unique<IconPanel>();
+    panel->setEditable(true);
+    panel->setValues({"a"}, {});
+    QVERIFY(showPanel(*panel));
+    PanelLog log(panel.get());
+    doubleClick(*panel, inLabel(*panel, 0));
+    QLineEdit *editor = nullptr;
+    QTRY_VERIFY((editor = panel->view()->findChild<QLineEdit *>()));
+    QTest::keyClicks(editor, QStringLiteral("bc"));
+    panel.reset();
+    QVERIFY(log.lines.isEmpty());
 }
 
 void TestIconPanel::addThroughEmptyCell()

@@ -165,8 +165,8 @@ void TestImageLabel::drops_data()
     QTest::newRow("picture file") << QStringList {"green.png"} << false << QColor(Qt::green) << true;
     QTest::newRow("first is no picture") << QStringList {"notes.txt", "green.png"} << false << QColor(Qt::green)
                                          << true;
-    QTest::newRow("first of two pictures") << QStringList {"blue.png", "green.png"} << false << QColor(Qt::blue)
-                                           << true;
+    QTest::newRow("first of two pictures")
+        << QStringList {"blue.png", "green.png"} << false << QColor(Qt::blue) << true;
     QTest::newRow("missing file") << QStringList {"missing.png"} << false << QColor() << false;
     QTest::newRow("declares gigabytes") << QStringList {"huge.jpg"} << false << QColor() << false;
     QTest::newRow("a folder") << QStringList {"folder"} << false << QColor() << false;

@@ -5,14 +5,11 @@
 // password rules: the dialog never holds nor compares the current password, passwords are taken
 // untrimmed and refuse white space, and a confirmation that does not match saves nothing.
 #include "FixtureResources.h"
-#include "LocalServices.h"
 #include "MetadataTestClient.h"
 #include "ScriptedModalCalls.h"
-#include "TestFilesService.h"
-#include "TestMetadataService.h"
+#include "StandInServices.h"
 #include "WidgetEvents.h"
 
-#include "services/metadata/QormAPI.h"
 #include "ui/widgets/ImageLabel.h"
 #include "ui/widgets/UserButton.h"
 #include "ui/widgets/UserDetailsDialog.h"
@@ -24,8 +21,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QtTest>
-
-#include <memory>
 
 namespace {
 
@@ -42,8 +37,8 @@ QByteArray png(const QSize &size, const QColor &colour = Qt::red)
     return bytes;
 }
 
-Qorm::UserData storedUser(const QString &displayName = QStringLiteral("Ada Lovelace"),
-    const QString &thumbnail = QString())
+Qorm::UserData storedUser(
+    const QString &displayName = QStringLiteral("Ada Lovelace"), const QString &thumbnail = QString())
 {
     Qorm::UserData user(QStringLiteral("ada"), QStringLiteral("secret"));
     user.setDatabaseUserID(gUserId);
@@ -106,30 +101,24 @@ private slots:
     void addingNewFromTemplate();
 
 private:
-    QStringList sent() const;
-    QVariantMap lastPut() const;
+    QStringList sent();
+    QVariantMap lastPut();
 
-    TestMetadataService m_service;
-    TestFilesService m_files {&m_service};
-    std::unique_ptr<TestMetadata::StandInClient> m_client;
+    TestMetadata::StandInServices m_standIns;
+    TestMetadataService &m_service = m_standIns.service;
+    TestFilesService &m_files = m_standIns.files;
     ScriptedModalCalls m_calls;
 };
 
 void TestUserWidgets::initTestCase()
 {
     FixtureResources::install();
-    QVERIFY(m_service.start());
-    QVERIFY(m_files.start());
-    m_client = std::make_unique<TestMetadata::StandInClient>(m_service.port());
-    QormAPI::setClientForTesting(m_client.get());
-    Metadata::JSONClient::setFilesHttpPortForTesting(m_files.port());
-    TestMetadata::routeServicesToLocalHost();
+    QVERIFY(m_standIns.start());
 }
 
 void TestUserWidgets::cleanupTestCase()
 {
-    Metadata::JSONClient::setFilesHttpPortForTesting(0);
-    QormAPI::setClientForTesting(nullptr);
+    m_standIns.stop();
 }
 
 void TestUserWidgets::init()
@@ -144,14 +133,14 @@ void TestUserWidgets::init()
 }
 
 // What reached the metadata service, in order, as "METHOD path".
-QStringList TestUserWidgets::sent() const
+QStringList TestUserWidgets::sent()
 {
-    return MetadataTest::targets(const_cast<TestMetadataService &>(m_service).server().requests());
+    return MetadataTest::targets(m_service.server().requests());
 }
 
-QVariantMap TestUserWidgets::lastPut() const
+QVariantMap TestUserWidgets::lastPut()
 {
-    const QList<TestHttp::Request> requests = const_cast<TestMetadataService &>(m_service).server().requests();
+    const QList<TestHttp::Request> requests = m_service.server().requests();
     for (int i = requests.size() - 1; i >= 0; --i) {
         if (requests.at(i).method == "PUT")
             return MetadataTest::bodyOf(requests.at(i)).toMap();
@@ -163,8 +152,10 @@ void TestUserWidgets::buttonText_data()
 {
     QTest::addColumn<QString>("displayName");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("display name") << "Ada Lovelace" << "Ada Lovelace";
-    QTest::newRow("no display name") << "" << "ada";
+    QTest::newRow("display name") << "Ada Lovelace"
+                                  << "Ada Lovelace";
+    QTest::newRow("no display name") << ""
+                                     << "ada";
 }
 
 void TestUserWidgets::buttonText()
@@ -206,7 +197,8 @@ void TestUserWidgets::buttonPicture()
     QCOMPARE(m_files.server().requestCount(), fetches);
     // The fetched picture is kept with the record, but not as a change of it.
     QVERIFY(!button.user().isDirty());
-    QCOMPARE(button.user().thumbnail().isNull(), thumbnail != QLatin1String("big") && thumbnail != QLatin1String("small"));
+    QCOMPARE(
+        button.user().thumbnail().isNull(), thumbnail != QLatin1String("big") && thumbnail != QLatin1String("small"));
 }
 
 void TestUserWidgets::buttonRunsDialog_data()
@@ -293,8 +285,7 @@ void TestUserWidgets::accessibleNames()
     QStringList names;
     for (QLineEdit *edit : edits)
         names << edit->accessibleName();
-    QCOMPARE(names,
-        (QStringList {"User name", "Password", "Confirm password", "Display name", "Email", "Status"}));
+    QCOMPARE(names, (QStringList {"User name", "Password", "Confirm password", "Display name", "Email", "Status"}));
 }
 
 // Only the changed fields go, trimmed; never a password the user did not type.
@@ -313,7 +304,8 @@ void TestUserWidgets::saveSendsChangedFields()
     QCOMPARE(body.value("email").toString(), QStringLiteral("ada@example.org"));
     QVERIFY(!body.contains("password"));
     QVERIFY(!body.contains("status"));
-    QCOMPARE(m_service.record(QStringLiteral("users"), gUserId).value("fullname").toString(), QStringLiteral("Countess"));
+    QCOMPARE(
+        m_service.record(QStringLiteral("users"), gUserId).value("fullname").toString(), QStringLiteral("Countess"));
     QCOMPARE(dialog.user().fullDisplayName(), QStringLiteral("Countess"));
     QVERIFY(m_calls.boxes().isEmpty());
 }
@@ -354,8 +346,9 @@ void TestUserWidgets::newPictureGoesUpFirst()
     clickOk(dialog);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     // Thumbnail kind 7, a user's, named by the client.
-    QCOMPARE(sent(), (QStringList {QStringLiteral("POST /thumbnail/user/%1").arg(gUserId),
-                         QStringLiteral("PUT /users/%1").arg(gUserId)}));
+    QCOMPARE(sent(),
+        (QStringList {
+            QStringLiteral("POST /thumbnail/user/%1").arg(gUserId), QStringLiteral("PUT /users/%1").arg(gUserId)}));
     const QImage uploaded = QImage::fromData(m_service.server().requests().at(0).body);
     QCOMPARE(uploaded.size(), QSize(177, 88));
     QVERIFY(!dialog.user().thumbnailID().isEmpty());
@@ -402,13 +395,25 @@ void TestUserWidgets::passwords_data()
     QTest::addColumn<QString>("sentPassword"); // "-": no password sent; "": no request
     QTest::addColumn<QString>("warning");
 
-    QTest::newRow("untouched") << "=" << "=" << true << true << "-" << "";
-    QTest::newRow("untouched, nothing else") << "=" << "=" << false << true << "" << "";
-    QTest::newRow("new, confirmed") << "n3w!pass" << "n3w!pass" << false << true << "n3w!pass" << "";
+    QTest::newRow("untouched") << "="
+                               << "=" << true << true << "-"
+                               << "";
+    QTest::newRow("untouched, nothing else") << "="
+                                             << "=" << false << true << ""
+                                             << "";
+    QTest::newRow("new, confirmed") << "n3w!pass"
+                                    << "n3w!pass" << false << true << "n3w!pass"
+                                    << "";
     // Not compared with the current one, which the dialog never holds.
-    QTest::newRow("same as the current") << "secret" << "secret" << false << true << "secret" << "";
-    QTest::newRow("not confirmed") << "n3w" << "n3x" << true << false << "" << "Passwords do not match";
-    QTest::newRow("only the confirmation") << "=" << "n3w" << true << false << "" << "Passwords do not match";
+    QTest::newRow("same as the current") << "secret"
+                                         << "secret" << false << true << "secret"
+                                         << "";
+    QTest::newRow("not confirmed") << "n3w"
+                                   << "n3x" << true << false << ""
+                                   << "Passwords do not match";
+    QTest::newRow("only the confirmation") << "="
+                                           << "n3w" << true << false << ""
+                                           << "Passwords do not match";
 }
 
 void TestUserWidgets::passwords()
@@ -474,13 +479,31 @@ void TestUserWidgets::addingNew_data()
     QTest::addColumn<QString>("confirmation");
     QTest::addColumn<QString>("warning"); // empty: accepted
 
-    QTest::newRow("both wrong") << "" << "a" << "b" << "You must supply a user name\nPasswords do not match";
-    QTest::newRow("no name") << "" << "a" << "a" << "You must supply a user name";
-    QTest::newRow("not confirmed") << "grace" << "a" << "b" << "Passwords do not match";
-    QTest::newRow("complete") << "grace" << "pw" << "pw" << "";
-    QTest::newRow("no password") << "grace" << "" << "" << "";
+    QTest::newRow("both wrong") << ""
+                                << "a"
+                                << "b"
+                                << "You must supply a user name\nPasswords do not match";
+    QTest::newRow("no name") << ""
+                             << "a"
+                             << "a"
+                             << "You must supply a user name";
+    QTest::newRow("not confirmed") << "grace"
+                                   << "a"
+                                   << "b"
+                                   << "Passwords do not match";
+    QTest::newRow("complete") << "grace"
+                              << "pw"
+                              << "pw"
+                              << "";
+    QTest::newRow("no password") << "grace"
+                                 << ""
+                                 << ""
+                                 << "";
     // Only letters, digits and underscores can be typed.
-    QTest::newRow("name refuses spaces and hyphens") << "gr ace-h_1" << "pw" << "pw" << "";
+    QTest::newRow("name refuses spaces and hyphens") << "gr ace-h_1"
+                                                     << "pw"
+                                                     << "pw"
+                                                     << "";
 }
 
 // A new user is only checked and kept for the caller: nothing goes to the service.
