@@ -5,6 +5,7 @@
 // password rules: the dialog never holds nor compares the current password, passwords are taken
 // untrimmed and refuse white space, and a confirmation that does not match saves nothing.
 #include "FixtureResources.h"
+#include "HostilePictures.h"
 #include "MetadataTestClient.h"
 #include "ScriptedModalCalls.h"
 #include "StandInServices.h"
@@ -15,7 +16,6 @@
 #include "ui/widgets/UserDetailsDialog.h"
 #include "util/json/JSON.h"
 
-#include <QBuffer>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMimeData>
@@ -25,17 +25,6 @@
 namespace {
 
 const int gUserId = 5;
-
-QByteArray png(const QSize &size, const QColor &colour = Qt::red)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 Qorm::UserData storedUser(
     const QString &displayName = QStringLiteral("Ada Lovelace"), const QString &thumbnail = QString())
@@ -127,8 +116,10 @@ void TestUserWidgets::init()
     m_service.put(QStringLiteral("users"), gUserId,
         {{"username", "ada"}, {"fullname", "Ada Lovelace"}, {"email", "ada@example.com"}});
     m_files.server().clearRequests();
-    m_files.putFile(ResourceLocation::ResourceTypeImages, QStringLiteral("big"), png(QSize(64, 32)));
-    m_files.putFile(ResourceLocation::ResourceTypeImages, QStringLiteral("small"), png(QSize(16, 16), Qt::blue));
+    m_files.putFile(ResourceLocation::ResourceTypeImages, QStringLiteral("big"),
+        HostilePictures::encoded(QSize(64, 32), "PNG", Qt::red));
+    m_files.putFile(ResourceLocation::ResourceTypeImages, QStringLiteral("small"),
+        HostilePictures::encoded(QSize(16, 16), "PNG", Qt::blue));
     m_calls.clear();
 }
 
