@@ -123,9 +123,7 @@ int IndexedMxfStream::gopStartAtOrAfter(int frame) const
     return clampToInt(stored - m_mxfOffset);
 }
 
-void IndexedMxfStream::mxfAdaptPacket(QByteArray &)
-{
-}
+void IndexedMxfStream::mxfAdaptPacket(QByteArray &) { }
 
 Mem::ConstSection IndexedMxfStream::mxfGetPacketByIndex(int frame)
 {

@@ -43,9 +43,9 @@ Data MxfDataStream::getData()
             qCWarning(lcLibrary) << "10-bit anc packet ignored";
             continue;
         }
-        packets.append(AncPacket(packet.lineNumber(), packet.vanc(), fieldType(packet), coding(packet),
-            bitDepth(packet), packet.hasParityError(), packet.did(), packet.sdidOrDbn(),
-            packet.dataExcludingDidSdidAndCount()));
+        packets.append(
+            AncPacket(packet.lineNumber(), packet.vanc(), fieldType(packet), coding(packet), bitDepth(packet),
+                packet.hasParityError(), packet.did(), packet.sdidOrDbn(), packet.dataExcludingDidSdidAndCount()));
     }
     return Data(packets, ancEncoding());
 }

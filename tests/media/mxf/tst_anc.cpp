@@ -162,9 +162,10 @@ void TestMxfAnc::userDataWords_data()
     QTest::addColumn<int>("did");
     QTest::addColumn<int>("sdid");
 
-    QTest::newRow("as many as the count says") << QByteArray("\x61\x01\x04wxyz\0\0\0", 11) << 7 << QByteArray("wxyz")
-                                               << 0x61 << 0x01;
-    QTest::newRow("count past the payload") << QByteArray("\x61\x01\x04wx", 5) << 20 << QByteArray("wx") << 0x61 << 0x01;
+    QTest::newRow("as many as the count says")
+        << QByteArray("\x61\x01\x04wxyz\0\0\0", 11) << 7 << QByteArray("wxyz") << 0x61 << 0x01;
+    QTest::newRow("count past the payload")
+        << QByteArray("\x61\x01\x04wx", 5) << 20 << QByteArray("wx") << 0x61 << 0x01;
     QTest::newRow("count below 3") << QByteArray("\x61\x01\x04wx", 5) << 2 << QByteArray("wx") << 0x61 << 0x01;
     QTest::newRow("count exactly 3") << QByteArray("\x61\x01\x00wx", 5) << 3 << QByteArray() << 0x61 << 0x01;
     QTest::newRow("three bytes") << QByteArray("\x61\x01\x00", 3) << 3 << QByteArray() << 0x61 << 0x01;
@@ -212,8 +213,7 @@ void TestMxfAnc::frames_data()
     QTest::newRow("one byte") << QByteArray(1, '\0') << QList<int>() << QStringList {atEnd};
     QTest::newRow("no packets") << ancElement({}) << QList<int>() << QStringList();
     QTest::newRow("two packets") << ancElement({first, second}) << QList<int> {9, 10} << QStringList();
-    QTest::newRow("fewer announced than held")
-        << ancElement({first, second}, 1) << QList<int> {9} << QStringList();
+    QTest::newRow("fewer announced than held") << ancElement({first, second}, 1) << QList<int> {9} << QStringList();
     QTest::newRow("an empty array") << ancElement({empty, first}) << QList<int> {12, 9} << QStringList();
     QTest::newRow("a 1-bit packet second of three")
         << ancElement({first, oneBit, second}) << QList<int> {9}

@@ -68,7 +68,8 @@ void TestMxfDataStream::oneFramePerCall()
     const Media::Data first = stream.getData();
     QCOMPARE(int(first.encodingId()), 300);
     QCOMPARE(describe(first),
-        QStringList {QStringLiteral("line 9 VANC field 1 coding 1 depth 1 parity 0 did 97 sdid 1 words 3132333435363738")});
+        QStringList {
+            QStringLiteral("line 9 VANC field 1 coding 1 depth 1 parity 0 did 97 sdid 1 words 3132333435363738")});
     QCOMPARE(stream.pos(), 1);
     QCOMPARE(describe(stream.getData()),
         QStringList {QStringLiteral("line 572 HANC field 3 coding 1 depth 1 parity 1 did 69 sdid 1 words 51")});
@@ -142,9 +143,8 @@ void TestMxfDataStream::klvWriterFile()
     // The ANC data elements of the KLV writer's file through the index, against what it wrote.
     QByteArray bytes = MxfMediaFiles::bytes(QStringLiteral("mxf_klv_anc_data.mxf"));
     QVERIFY(!bytes.isEmpty());
-    const QJsonArray expected = MxfMediaFiles::json(QStringLiteral("mxf_klv_anc_data.expected.json"))
-                                    .value(QStringLiteral("anc"))
-                                    .toArray();
+    const QJsonArray expected
+        = MxfMediaFiles::json(QStringLiteral("mxf_klv_anc_data.expected.json")).value(QStringLiteral("anc")).toArray();
     QCOMPARE(expected.size(), 6);
     QBuffer device(&bytes);
     QVERIFY(device.open(QIODevice::ReadOnly));

@@ -277,8 +277,8 @@ void TestMxfEncoding::match_data()
     QTest::newRow("no rate") << "" << K::SMPTE_VC3_720P_1250() << 0 << 1280 << 720 << full << 10 << none << "" << 0;
 
     // Sizes: a field's height is doubled, and 1088 lines are 1080.
-    QTest::newRow("separate fields 544 high") << "25/1" << K::SMPTE_VC3_1080I_1243() << 0 << 1920 << 544 << fields
-                                              << 8 << none << V::dnx185mbit1080i50().internalName() << 1;
+    QTest::newRow("separate fields 544 high") << "25/1" << K::SMPTE_VC3_1080I_1243() << 0 << 1920 << 544 << fields << 8
+                                              << none << V::dnx185mbit1080i50().internalName() << 1;
     QTest::newRow("a segmented frame") << "25/1" << K::SMPTE_VC3_1080I_1242() << 0 << 1920 << 540 << segmented << 8
                                        << none << V::dnx120mbit1080i50().internalName() << 1;
     QTest::newRow("full frame 1088 high") << "25/1" << K::SMPTE_VC3_1080P_1238() << 0 << 1920 << 1088 << full << 8
@@ -291,27 +291,26 @@ void TestMxfEncoding::match_data()
     QTest::newRow("pass 2: a compression id without a row")
         << "24000/1001" << withByte14(K::SMPTE_VC3(), 0x7F) << 0 << 1920 << 1080 << full << 10 << none
         << V::dnx175Xmbit1080p23976().internalName() << 2;
-    QTest::newRow("pass 3: the label's row of another size") << "25/1" << K::avid_IMX50p() << 0 << 720 << 256 << fields
-                                                             << 8 << none << V::imx50Pal().internalName() << 3;
+    QTest::newRow("pass 3: the label's row of another size")
+        << "25/1" << K::avid_IMX50p() << 0 << 720 << 256 << fields << 8 << none << V::imx50Pal().internalName() << 3;
     QTest::newRow("pass 4: no row of the size, nor of the label")
         << "24000/1001" << withByte14(K::SMPTE_VC3(), 0x7F) << 0 << 1280 << 720 << full << 10 << none
         << V::dnx175Xmbit1080p23976().internalName() << 4;
-    QTest::newRow("no pass: an unknown label") << "25/1" << K::sony_RAWSQ() << 0 << 4096 << 2160 << full << 12 << none
-                                               << "" << 0;
+    QTest::newRow("no pass: an unknown label")
+        << "25/1" << K::sony_RAWSQ() << 0 << 4096 << 2160 << full << 12 << none << "" << 0;
 
     // Generic VC-3 rows: depth, scan and frame size in bytes tell the flavours apart.
     const int dnx175 = V::dnx175mbit1080p23976().byteCount().value();
     QTest::newRow("generic VC-3 at depth 8") << "24000/1001" << K::SMPTE_VC3() << 0 << 1920 << 1080 << full << 8
                                              << dnx175 << V::dnx175mbit1080p23976().internalName() << 1;
-    QTest::newRow("generic Avid DNxHD at depth 8") << "24000/1001" << K::avid_DNxHD() << 0 << 1920 << 1080 << full
-                                                   << 8 << dnx175 << V::dnx175mbit1080p23976().internalName() << 1;
+    QTest::newRow("generic Avid DNxHD at depth 8") << "24000/1001" << K::avid_DNxHD() << 0 << 1920 << 1080 << full << 8
+                                                   << dnx175 << V::dnx175mbit1080p23976().internalName() << 1;
     // Without a depth or a packet size the generic rows do not answer; byte 14 set to 01 makes
     // the label of id 1235.
-    QTest::newRow("generic VC-3 without a depth") << "24000/1001" << K::SMPTE_VC3() << 0 << 1920 << 1080 << full
-                                                  << 0 << dnx175 << V::dnx175Xmbit1080p23976().internalName() << 2;
-    QTest::newRow("generic VC-3 without a packet size")
-        << "24000/1001" << K::SMPTE_VC3() << 0 << 1920 << 1080 << full << 8 << none
-        << V::dnx175Xmbit1080p23976().internalName() << 2;
+    QTest::newRow("generic VC-3 without a depth") << "24000/1001" << K::SMPTE_VC3() << 0 << 1920 << 1080 << full << 0
+                                                  << dnx175 << V::dnx175Xmbit1080p23976().internalName() << 2;
+    QTest::newRow("generic VC-3 without a packet size") << "24000/1001" << K::SMPTE_VC3() << 0 << 1920 << 1080 << full
+                                                        << 8 << none << V::dnx175Xmbit1080p23976().internalName() << 2;
     QTest::newRow("generic VC-3 interlaced") << "24000/1001" << K::SMPTE_VC3() << 0 << 1920 << 540 << fields << 8
                                              << dnx175 << V::dnx175Xmbit1080p23976().internalName() << 2;
     const int dnx145 = V::dnx145mbit1080i60().byteCount().value();
@@ -319,8 +318,8 @@ void TestMxfEncoding::match_data()
                                                       << 8 << dnx145 << V::dnx145mbit1080i60().internalName() << 1;
     // At 50 frames a compression id without a row of its own has no row under byte 14 set to
     // 01 either.
-    QTest::newRow("50 frames and 1238") << "50/1" << K::SMPTE_VC3_1080P_1238() << 0 << 1920 << 1080 << full << 8
-                                        << none << "" << 0;
+    QTest::newRow("50 frames and 1238") << "50/1" << K::SMPTE_VC3_1080P_1238() << 0 << 1920 << 1080 << full << 8 << none
+                                        << "" << 0;
     QTest::newRow("50 frames, thin raster under either label form")
         << "50/1" << K::SMPTE_VC3_TR_1080P_1259() << 0 << 1440 << 1080 << full << 8 << none
         << V::dnx165mbitTr1080p50().internalName() << 1;
@@ -330,35 +329,35 @@ void TestMxfEncoding::match_data()
 
     // The Avid resolution id (of a thin-raster flavour, 1440 wide).
     const int dnx165 = V::dnx165mbitTr1080p50().byteCount().value();
-    QTest::newRow("Avid DNxHD with id 1259") << "50/1" << K::avid_DNxHD() << 1259 << 1440 << 1080 << full << 8
-                                             << dnx165 << V::dnx165mbitTr1080p50().internalName() << 1;
-    QTest::newRow("Avid DNxHD with id 1258") << "50/1" << K::avid_DNxHD() << 1258 << 1440 << 1080 << full << 8
-                                             << dnx165 << "" << 0;
-    QTest::newRow("another label with id 1259") << "50/1" << K::SMPTE_VC3_1080P_1238() << 1259 << 1440 << 1080
-                                                << full << 8 << dnx165 << V::dnx165mbitTr1080p50().internalName() << 1;
+    QTest::newRow("Avid DNxHD with id 1259") << "50/1" << K::avid_DNxHD() << 1259 << 1440 << 1080 << full << 8 << dnx165
+                                             << V::dnx165mbitTr1080p50().internalName() << 1;
+    QTest::newRow("Avid DNxHD with id 1258")
+        << "50/1" << K::avid_DNxHD() << 1258 << 1440 << 1080 << full << 8 << dnx165 << "" << 0;
+    QTest::newRow("another label with id 1259") << "50/1" << K::SMPTE_VC3_1080P_1238() << 1259 << 1440 << 1080 << full
+                                                << 8 << dnx165 << V::dnx165mbitTr1080p50().internalName() << 1;
     QTest::newRow("no label, id 1259") << "50/1" << unlabelled << 1259 << 1440 << 1080 << full << 8 << dnx165
                                        << V::dnx165mbitTr1080p50().internalName() << 1;
-    QTest::newRow("id 1259, another byte count") << "50/1" << unlabelled << 1259 << 1440 << 1080 << full << 8
-                                                 << dnx165 + 1 << "" << 0;
+    QTest::newRow("id 1259, another byte count")
+        << "50/1" << unlabelled << 1259 << 1440 << 1080 << full << 8 << dnx165 + 1 << "" << 0;
 
     // DNxHR: the HQX rows by depth, the 4:4:4 rows whatever the depth.
     QTest::newRow("DNxHR HQX at depth 12") << "25/1" << K::avid_DNxHR_Hqx() << 0 << 3840 << 2160 << full << 12 << none
                                            << V::dnxhrHqx_12().internalName() << 1;
-    QTest::newRow("DNxHR HQX at depth 10") << "25/1" << K::avid_DNxHR_Hqx_2() << 0 << 3840 << 2160 << full << 10
-                                           << none << V::dnxhrHqx_10().internalName() << 1;
+    QTest::newRow("DNxHR HQX at depth 10") << "25/1" << K::avid_DNxHR_Hqx_2() << 0 << 3840 << 2160 << full << 10 << none
+                                           << V::dnxhrHqx_10().internalName() << 1;
     // At depth 8 neither HQX row answers, and byte 14 set to 01 gives the label of id 1235.
     QTest::newRow("DNxHR HQX at depth 8") << "25/1" << K::avid_DNxHR_Hqx() << 0 << 3840 << 2160 << full << 8 << none
                                           << V::dnx185Xmbit1080p25().internalName() << 4;
-    QTest::newRow("DNxHR 444 at depth 12") << "60000/1001" << K::avid_DNxHR_444_3() << 0 << 3840 << 2160 << full
-                                           << 12 << none << V::dnxhr444_10().internalName() << 1;
+    QTest::newRow("DNxHR 444 at depth 12") << "60000/1001" << K::avid_DNxHR_444_3() << 0 << 3840 << 2160 << full << 12
+                                           << none << V::dnxhr444_10().internalName() << 1;
 
     // Rows of one table only.
     QTest::newRow("H.263 proxy at 25") << "25/1" << K::avidH263Proxy() << 0 << 352 << 288 << full << 8 << none
                                        << V::sonympeg4Proxy25().internalName() << 1;
-    QTest::newRow("H.263 proxy at 29.97") << "30000/1001" << K::avidH263Proxy() << 0 << 352 << 240 << full << 8
-                                          << none << V::sonympeg4Proxy2997().internalName() << 1;
-    QTest::newRow("H.263 proxy at 23.976") << "24000/1001" << K::avidH263Proxy() << 0 << 352 << 240 << full << 8
-                                           << none << "" << 0;
+    QTest::newRow("H.263 proxy at 29.97") << "30000/1001" << K::avidH263Proxy() << 0 << 352 << 240 << full << 8 << none
+                                          << V::sonympeg4Proxy2997().internalName() << 1;
+    QTest::newRow("H.263 proxy at 23.976")
+        << "24000/1001" << K::avidH263Proxy() << 0 << 352 << 240 << full << 8 << none << "" << 0;
 
     // XDCAM HD: the scan counts at 25 frames, not at 24.
     QTest::newRow("XDCAM HD 35 at 25 interlaced") << "25/1" << K::xdcamHd420Vbr() << 0 << 1440 << 540 << fields << 8
@@ -372,10 +371,10 @@ void TestMxfEncoding::match_data()
 
     // Without a coding label: the 8-bit Avid uncompressed rows, by size and scan, and only while
     // the size is compared.
-    QTest::newRow("no label, 1080 interlaced at 25") << "25/1" << unlabelled << 0 << 1920 << 540 << fields << 8
-                                                     << none << V::avidUncompressed1080i().internalName() << 1;
-    QTest::newRow("no label, 1080 progressive at 25") << "25/1" << unlabelled << 0 << 1920 << 1080 << full << 8
-                                                      << none << V::avidUncompressed1080p().internalName() << 1;
+    QTest::newRow("no label, 1080 interlaced at 25") << "25/1" << unlabelled << 0 << 1920 << 540 << fields << 8 << none
+                                                     << V::avidUncompressed1080i().internalName() << 1;
+    QTest::newRow("no label, 1080 progressive at 25") << "25/1" << unlabelled << 0 << 1920 << 1080 << full << 8 << none
+                                                      << V::avidUncompressed1080p().internalName() << 1;
     QTest::newRow("no label, PAL interlaced") << "25/1" << unlabelled << 0 << 720 << 296 << fields << 8 << none
                                               << V::avidUncompressedPalSdInterlaced().internalName() << 1;
     QTest::newRow("no label, PAL progressive") << "25/1" << unlabelled << 0 << 720 << 592 << full << 8 << none
@@ -389,12 +388,10 @@ void TestMxfEncoding::match_data()
                                           << V::avidUncompressed720p().internalName() << 1;
     QTest::newRow("no label, 720p at 59.94") << "60000/1001" << unlabelled << 0 << 1280 << 720 << full << 8 << none
                                              << V::avidUncompressed720p().internalName() << 1;
-    QTest::newRow("no label, 1080 at 50") << "50/1" << unlabelled << 0 << 1920 << 1080 << full << 8 << none << ""
-                                          << 0;
-    QTest::newRow("no label, 720p interlaced") << "25/1" << unlabelled << 0 << 1280 << 360 << fields << 8 << none
-                                               << "" << 0;
-    QTest::newRow("no label, another size") << "25/1" << unlabelled << 0 << 1000 << 500 << full << 8 << none << ""
-                                            << 0;
+    QTest::newRow("no label, 1080 at 50") << "50/1" << unlabelled << 0 << 1920 << 1080 << full << 8 << none << "" << 0;
+    QTest::newRow("no label, 720p interlaced")
+        << "25/1" << unlabelled << 0 << 1280 << 360 << fields << 8 << none << "" << 0;
+    QTest::newRow("no label, another size") << "25/1" << unlabelled << 0 << 1000 << 500 << full << 8 << none << "" << 0;
 
     // A descriptor without a frame layout counts as full frame.
     QTest::newRow("no frame layout") << "25/1" << K::SMPTE_VC3_1080P_1238() << 0 << 1920 << 1080 << none << 8 << none
@@ -543,8 +540,9 @@ void TestMxfEncoding::unusableDescriptors()
         const QString warning = messages.warnings().constFirst();
         QVERIFY2(warning.startsWith(QStringLiteral("MxfContainer: no encoding for FrameRate [ 48 / 1 , drop: false ]")),
             qPrintable(warning));
-        for (const QString &part : {K::SMPTE_VC3_1080P_1238().toHexString(), QStringLiteral("1920x1080 interlaced 1238"),
-                 packetSize ? QStringLiteral("917504") : QStringLiteral("[not present]")})
+        for (const QString &part :
+            {K::SMPTE_VC3_1080P_1238().toHexString(), QStringLiteral("1920x1080 interlaced 1238"),
+                packetSize ? QStringLiteral("917504") : QStringLiteral("[not present]")})
             QVERIFY2(warning.contains(part), qPrintable(warning));
     }
 }

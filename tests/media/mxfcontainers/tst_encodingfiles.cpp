@@ -39,10 +39,10 @@ void TestMxfEncodingFiles::ffmpegFiles_data()
     QTest::newRow("DNxHD at 59.94") << "mxf_op1a_dnxhd_5994" << false << V::dnx90mbit1080p60().internalName();
     QTest::newRow("OP-Atom DNxHD") << "mxf_opatom_dnxhd" << true << V::dnx36mbit1080p25().internalName();
     QTest::newRow("D-10") << "mxf_d10_pcm" << false << V::imx50Pal().internalName();
-    QTest::newRow("long-GOP MPEG-2 4:2:2") << "mxf_xdcam_mpeg2_422_long_gop_tc" << false
-                                           << V::mpeg2Generic422LongGopPalSd().internalName();
-    QTest::newRow("long-GOP MPEG-2 4:2:0") << "mxf_op1a_mpeg2_long_gop" << false
-                                           << V::mpeg2Generic420LongGopPalSd().internalName();
+    QTest::newRow("long-GOP MPEG-2 4:2:2")
+        << "mxf_xdcam_mpeg2_422_long_gop_tc" << false << V::mpeg2Generic422LongGopPalSd().internalName();
+    QTest::newRow("long-GOP MPEG-2 4:2:0")
+        << "mxf_op1a_mpeg2_long_gop" << false << V::mpeg2Generic420LongGopPalSd().internalName();
     QTest::newRow("DV 25 625/50") << "mxf_op1a_dv25_pal" << false << V::dv25PalConsumer().internalName();
     QTest::newRow("DV 25 525/60") << "mxf_op1a_dv25_ntsc" << false << V::dv25Ntsc().internalName();
     QTest::newRow("DV 50 625/50") << "mxf_op1a_dv50_pal" << false << V::dv50Pal().internalName();
