@@ -8,12 +8,15 @@
 // bench_media_mxfcontainers [benchmark flags]   both sides, repeated, with their ratios
 // bench_media_mxfcontainers --once qt|filled    a whole process that starts Qt and exits, the
 //                                               second filling the tables and the registry first
+//                                               and printing how long that took
+//                                               and printing how long that took
 #include "media/mxf/Key.h"
 #include "media/mxfcontainers/EncodingTables.h"
 
 #include "PeerRatios.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -66,9 +69,16 @@ int main(int argc, char **argv)
         }
         QCoreApplication application(argc, argv);
         if (filled) {
-            const bool ready
-                = Media::EncodingTables::forWholeFps(25) != nullptr && !Mxf::KeyName::registeredNames().isEmpty();
-            return ready ? EXIT_SUCCESS : EXIT_FAILURE;
+            // The first fill of the process, with what it pays the first time only.
+            QElapsedTimer timer;
+            timer.start();
+            const bool tables = Media::EncodingTables::forWholeFps(25) != nullptr;
+            const qint64 tablesDone = timer.nsecsElapsed();
+            const bool names = !Mxf::KeyName::registeredNames().isEmpty();
+            const qint64 namesDone = timer.nsecsElapsed();
+            std::fprintf(
+                stderr, "tables %lld us, key names %lld us\n", tablesDone / 1000, (namesDone - tablesDone) / 1000);
+            return tables && names ? EXIT_SUCCESS : EXIT_FAILURE;
         }
         return EXIT_SUCCESS;
     }

@@ -79,6 +79,19 @@ public:
         return add(own, encoding);
     }
 
+    // The XDCAM HD and MPEG-2 4:2:2 I-frame rows of the 25 and 30 frame tables, told apart by
+    // size and scan.
+    TableBuilder &xdcamHdAndIFrame()
+    {
+        add(K::xdcamHd420Cbr(), {V::xdcamHdExSpCbr1080i(), V::xdcamHdExSpCbr720p()}, dominance);
+        add(K::xdcamHd420Vbr(),
+            {V::xdcamHdHqVbr1080i(), V::xdcamHdHqVbr1080p(), V::xdcamExHqVbr1080i(), V::xdcamExHqVbr1080p(),
+                V::xdcamExHqVbr720p()},
+            dominance);
+        add(K::xdcamHd422(), {V::xdcamHd422Cbr1080i(), V::xdcamHd422Cbr1080p(), V::xdcamHd422Cbr720p()}, dominance);
+        return add(K::mpeg2422IFrame(), {V::mpeg2422ICbr1080i(), V::mpeg2422ICbr1080p()}, dominance);
+    }
+
     // The last rows of every table, with the Sony MPEG-4 proxy of the 25 and 30 frame tables.
     TableBuilder &commonTail(const VideoEncoding &sonyProxy)
     {
@@ -177,13 +190,7 @@ EncodingTable build25()
     t.add(K::avidDV100_PAL_1080i(), V::dv100Pal1080i());
     t.add(K::avidDV100_PAL_Qorm(), V::dv100Pal1080i());
     t.add(K::avidDV100_PAL_1080p(), V::dv100Pal1080p());
-    t.add(K::xdcamHd420Cbr(), {V::xdcamHdExSpCbr1080i(), V::xdcamHdExSpCbr720p()}, dominance);
-    t.add(K::xdcamHd420Vbr(),
-        {V::xdcamHdHqVbr1080i(), V::xdcamHdHqVbr1080p(), V::xdcamExHqVbr1080i(), V::xdcamExHqVbr1080p(),
-            V::xdcamExHqVbr720p()},
-        dominance);
-    t.add(K::xdcamHd422(), {V::xdcamHd422Cbr1080i(), V::xdcamHd422Cbr1080p(), V::xdcamHd422Cbr720p()}, dominance);
-    t.add(K::mpeg2422IFrame(), {V::mpeg2422ICbr1080i(), V::mpeg2422ICbr1080p()}, dominance);
+    t.xdcamHdAndIFrame();
     t.add(K::mpeg2Generic420LongGop(), V::mpeg2Generic420LongGopPalSd());
     t.add(K::mpeg2Generic422LongGop(), V::mpeg2Generic422LongGopPalSd());
     t.add(K::avid2_1p(), V::jfif2To1SepPal());
@@ -244,13 +251,7 @@ EncodingTable build30()
     t.add(K::avidDV100_NTSC_720p_p2(), V::dv100Ntsc720p());
     t.add(K::avidDV100_NTSC_1080i(), V::dv100Ntsc1080i());
     t.add(K::avidDV100_NTSC_Qorm(), V::dv100Ntsc1080i());
-    t.add(K::xdcamHd420Cbr(), {V::xdcamHdExSpCbr1080i(), V::xdcamHdExSpCbr720p()}, dominance);
-    t.add(K::xdcamHd420Vbr(),
-        {V::xdcamHdHqVbr1080i(), V::xdcamHdHqVbr1080p(), V::xdcamExHqVbr1080i(), V::xdcamExHqVbr1080p(),
-            V::xdcamExHqVbr720p()},
-        dominance);
-    t.add(K::xdcamHd422(), {V::xdcamHd422Cbr1080i(), V::xdcamHd422Cbr1080p(), V::xdcamHd422Cbr720p()}, dominance);
-    t.add(K::mpeg2422IFrame(), {V::mpeg2422ICbr1080i(), V::mpeg2422ICbr1080p()}, dominance);
+    t.xdcamHdAndIFrame();
     t.add(K::mpeg2Generic420LongGop(), V::mpeg2Generic420LongGopNtscSd());
     t.add(K::mpeg2Generic422LongGop(), V::mpeg2Generic422LongGopNtscSd());
     t.add(K::avid2_1n(), V::jfif2To1SepNtsc());
