@@ -1,3 +1,4 @@
+#include "IngestGolden.h"
 #include "MessageCapture.h"
 
 #include "ingest/records/Source.h"
@@ -8,104 +9,14 @@ using Ingest::Source;
 
 namespace {
 
-const QUuid serverId(QStringLiteral("{01020304-0506-0708-090a-0b0c0d0e0f10}"));
-const QUuid moduleId(QStringLiteral("{a0a1a2a3-a4a5-a6a7-a8a9-aaabacadaeaf}"));
+using IngestGolden::fullSource;
+using IngestGolden::fullSourceBytes;
+using IngestGolden::hd1080i25;
+using IngestGolden::moduleId;
+using IngestGolden::serverId;
+using IngestGolden::shortestSourceBytes;
+
 const QUuid otherModule(QStringLiteral("{b0b1b2b3-b4b5-b6b7-b8b9-babbbcbdbebf}"));
-
-Media::FrameFormat hd1080i25()
-{
-    Media::FrameFormat format;
-    format.setSize(Media::FrameSize(1920, 1080));
-    format.setFrameRate(Media::FrameRate(25, 1, false));
-    format.setDominance(Media::FrameFormat::DominanceTopFieldFirst);
-    format.setPixelPacking(Media::FrameFormat::PackingYUV422);
-    return format;
-}
-
-// A source with every streamed member away from its default.
-Source fullSource()
-{
-    Source source(moduleId, QStringLiteral("p"), QStringLiteral("in"), 3);
-    source.setServerID(serverId);
-    source.setFrameFormat(hd1080i25());
-    QBitArray channels(32);
-    channels.setBit(0);
-    channels.setBit(1);
-    source.setAudioInfo(Media::AudioInfo(channels, 0, 48000, 24));
-    source.setAudioSource(Ingest::AudioSourceAESEBU);
-    source.setTimecodeSource(Ingest::TimecodeSourceRS422);
-    source.setHasAncData(true);
-    source.setHasDeviceControl(Ingest::DeviceTypeVTR, true);
-    source.setFrameSyncMode(Ingest::FrameSyncRepeat);
-    source.setRs422Port(Ingest::Rs422Port4);
-    source.setRouterOutput(-3);
-    return source;
-}
-
-// fullSource() as the Part gives its sixteen values, written out by hand.
-QByteArray fullSourceBytes()
-{
-    return QByteArray::fromHex(
-        // server id, plug-in "p", module id, internal name "in", channel 3, null user name
-        "0102030405060708090a0b0c0d0e0f10"
-        "00000002"
-        "0070"
-        "a0a1a2a3a4a5a6a7a8a9aaabacadaeaf"
-        "00000004"
-        "0069006e"
-        "00000003"
-        "ffffffff"
-        // frame format: 1, 1920, 1080, the shown rectangle (0, 0, 1919, 1079), 25/1 without
-        // drop frame, top field first, packing 5
-        "00000001"
-        "00000780"
-        "00000438"
-        "00000000000000000000077f00000437"
-        "000000190000000100"
-        "03"
-        "05"
-        // audio: 32 channel bits (0 and 1), no samples, 48000 Hz, 24 bits
-        "00000020"
-        "03000000"
-        "00000000"
-        "0000bb80"
-        "00000018"
-        // AES/EBU, RS-422 timecode, anc data, VTR, repeat, port 4, no router, output -3
-        "00000002"
-        "00000004"
-        "01"
-        "01"
-        "00000002"
-        "00000008"
-        "00"
-        "fffffffd");
-}
-
-// The shortest form a source can take: null texts, the unversioned frame format, no channels.
-QByteArray shortestSourceBytes()
-{
-    return QByteArray::fromHex("00000000000000000000000000000000"
-                               "ffffffff"
-                               "a0a1a2a3a4a5a6a7a8a9aaabacadaeaf"
-                               "ffffffff"
-                               "00000007"
-                               "ffffffff"
-                               "00000000"
-                               "00000000"
-                               "000000190000000100"
-                               "00"
-                               "00"
-                               "00000000"
-                               "000000000000000000000000"
-                               "00000001"
-                               "00000001"
-                               "00"
-                               "00"
-                               "00000000"
-                               "00000000"
-                               "00"
-                               "ffffffff");
-}
 
 template<typename T>
 QByteArray streamed(const T &value)

@@ -1,3 +1,4 @@
+#include "IngestGolden.h"
 #include "MessageCapture.h"
 
 #include "ingest/records/JobDescription.h"
@@ -12,37 +13,10 @@ using namespace Ingest;
 
 namespace {
 
-const QUuid jobId(QStringLiteral("{10111213-1415-1617-1819-1a1b1c1d1e1f}"));
-const QUuid sourceA(QStringLiteral("{20212223-2425-2627-2829-2a2b2c2d2e2f}"));
-const QUuid sourceB(QStringLiteral("{30313233-3435-3637-3839-3a3b3c3d3e3f}"));
-
-JobDescription sampleJob()
-{
-    JobDescription job;
-    job.jobID = jobId;
-    job.sourceIDs = {sourceA, sourceB};
-    job.channel = 5;
-    job.user = QStringLiteral("ann");
-    job.jobType = JobTypeScheduled;
-    job.state = JobStateInProgress;
-    job.lastValue = 9;
-    return job;
-}
-
-// sampleJob() in the order of its stream form, by hand.
-QByteArray sampleJobBytes()
-{
-    return QByteArray::fromHex("101112131415161718191a1b1c1d1e1f"
-                               "00000002"
-                               "202122232425262728292a2b2c2d2e2f"
-                               "303132333435363738393a3b3c3d3e3f"
-                               "00000005"
-                               "00000006"
-                               "0061006e006e"
-                               "00000004"
-                               "00000008"
-                               "00000009");
-}
+using IngestGolden::sampleJob;
+using IngestGolden::sampleJobBytes;
+using IngestGolden::sourceA;
+using IngestGolden::sourceB;
 
 template<typename T>
 QByteArray streamed(const T &value)

@@ -1,3 +1,4 @@
+#include "IngestGolden.h"
 #include "MessageCapture.h"
 
 #include "ingest/records/OutputFormat.h"
@@ -23,8 +24,7 @@ OutputFormat video(const QString &formatID, const VideoEncoding &encoding, const
 
 OutputFormat wav()
 {
-    return OutputFormat(QStringLiteral("wav"), QStringLiteral("pcm24"), QStringLiteral("WAV 24"),
-        Media::AudioEncoding::pcm24LittleEndian(), false, true, false, false, true, Qorm::WAV);
+    return IngestGolden::wavFormat();
 }
 
 OutputFormat rewrap()
@@ -304,25 +304,7 @@ void TestOutputFormat::wrapperNames()
 
 void TestOutputFormat::streamGolden()
 {
-    const QByteArray expected = QByteArray::fromHex(
-        // "wav", "pcm24", "WAV 24"
-        "00000006"
-        "007700610076"
-        "0000000a"
-        "00700063006d00320034"
-        "0000000c"
-        "005700410056002000320034"
-        // the null video encoding: id 0, a null geometry
-        "00000000"
-        "ffffffffffffffff"
-        "ffffffffffffffffffffffffffffffff"
-        // "pcm24le", then the null rate
-        "0000000e"
-        "00700063006d00320034006c0065"
-        "ffffffffffffffff00"
-        // proxy, visible, ZDW, rewrap, can rewrap to, wrapper 10
-        "0001000001"
-        "0000000a");
+    const QByteArray expected = IngestGolden::wavFormatBytes();
     QCOMPARE(streamed(wav()).toHex(), expected.toHex());
     OutputFormat read;
     QCOMPARE(readInto(expected, read), QDataStream::Ok);

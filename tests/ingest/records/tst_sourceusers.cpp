@@ -1,3 +1,5 @@
+#include "IngestGolden.h"
+
 #include "ingest/records/AcquiredSource.h"
 #include "ingest/records/SourceUser.h"
 
@@ -7,18 +9,10 @@ using namespace Ingest;
 
 namespace {
 
-const QUuid sourceA(QStringLiteral("{20212223-2425-2627-2829-2a2b2c2d2e2f}"));
-const QUuid sourceB(QStringLiteral("{30313233-3435-3637-3839-3a3b3c3d3e3f}"));
-
-// ("bo", 3, sourceA, server use) by hand.
-QByteArray acquiredBytes()
-{
-    return QByteArray::fromHex("00000004"
-                               "0062006f"
-                               "00000003"
-                               "202122232425262728292a2b2c2d2e2f"
-                               "00000002");
-}
+using IngestGolden::acquiredBytes;
+using IngestGolden::sampleAcquired;
+using IngestGolden::sourceA;
+using IngestGolden::sourceB;
 
 template<typename T>
 QByteArray streamed(const T &value)
@@ -88,7 +82,7 @@ void TestSourceUsers::acquiredJson()
 
 void TestSourceUsers::acquiredGolden()
 {
-    const AcquiredSource source(QStringLiteral("bo"), 3, sourceA, SourceUseServer);
+    const AcquiredSource source = sampleAcquired();
     QCOMPARE(streamed(source).toHex(), acquiredBytes().toHex());
     AcquiredSource read;
     QCOMPARE(readInto(acquiredBytes(), read), QDataStream::Ok);
