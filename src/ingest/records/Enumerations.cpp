@@ -85,8 +85,8 @@ QString audioSourceToUserString(AudioSource source)
 
 AudioSource stringToAudioSource(const QString &text)
 {
-    static const std::pair<AudioSource, const char *> table[] = {
-        {AudioSourceAIV, "AIV"}, {AudioSourceAESEBU, "AES/EBU"}};
+    static const std::pair<AudioSource, const char *> table[]
+        = {{AudioSourceAIV, "AIV"}, {AudioSourceAESEBU, "AES/EBU"}};
     const AudioSource source = fromText(text, table, Qt::CaseInsensitive, AudioSourceNone);
     if (source == AudioSourceNone)
         qCWarning(lcLibrary) << "unknown audio source:" << text;
@@ -131,8 +131,8 @@ QString audioLevelStandardToUserString(AudioLevelStandard standard)
 
 AudioLevelStandard stringToAudioLevelStandard(const QString &text)
 {
-    static const std::pair<AudioLevelStandard, const char *> table[] = {
-        {AudioLevelStandardSMPTE, "SMPTE"}, {AudioLevelStandardEBU, "EBU"}};
+    static const std::pair<AudioLevelStandard, const char *> table[]
+        = {{AudioLevelStandardSMPTE, "SMPTE"}, {AudioLevelStandardEBU, "EBU"}};
     const AudioLevelStandard standard = fromText(text, table, Qt::CaseInsensitive, AudioLevelStandardNone);
     if (standard == AudioLevelStandardNone)
         qCWarning(lcLibrary) << "unknown audio level standard:" << text;
@@ -177,8 +177,8 @@ QString DeviceTypeToString(DeviceType type)
 
 DeviceType DeviceTypeFromString(QString text)
 {
-    static const std::pair<DeviceType, const char *> table[] = {
-        {DeviceTypeNone, "none"}, {DeviceTypeVTR, "vtr"}, {DeviceTypeVideoRouter, "video router"}};
+    static const std::pair<DeviceType, const char *> table[]
+        = {{DeviceTypeNone, "none"}, {DeviceTypeVTR, "vtr"}, {DeviceTypeVideoRouter, "video router"}};
     return fromText(text, table, Qt::CaseSensitive, DeviceTypeNone);
 }
 
@@ -214,9 +214,9 @@ QString frameSyncModeToUserString(FrameSyncMode mode)
 
 FrameSyncMode stringToFrameSyncMode(const QString &text)
 {
-    static const std::pair<FrameSyncMode, const char *> table[] = {{FrameSyncRepeat, "frame-sync-repeat"},
-        {FrameSyncResample, "frame-sync-resample"}, {FrameSyncDisabled, "frame-sync-disabled"},
-        {FrameSyncNone, "frame-sync-none"}};
+    static const std::pair<FrameSyncMode, const char *> table[]
+        = {{FrameSyncRepeat, "frame-sync-repeat"}, {FrameSyncResample, "frame-sync-resample"},
+            {FrameSyncDisabled, "frame-sync-disabled"}, {FrameSyncNone, "frame-sync-none"}};
     for (const auto &entry : table) {
         if (text.compare(QLatin1String(entry.second), Qt::CaseInsensitive) == 0)
             return entry.first;
@@ -347,8 +347,8 @@ Rs422Ports stringListToRs422Ports(const QStringList &texts)
 
 QList<Rs422Port> allPorts()
 {
-    return {Rs422PortNone, Rs422Port1, Rs422Port2, Rs422Port3, Rs422Port4, Rs422Port5, Rs422Port6, Rs422Port7,
-        Rs422Port8};
+    return {
+        Rs422PortNone, Rs422Port1, Rs422Port2, Rs422Port3, Rs422Port4, Rs422Port5, Rs422Port6, Rs422Port7, Rs422Port8};
 }
 
 QString sourceTypeToString(SourceType type)

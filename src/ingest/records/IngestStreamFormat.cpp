@@ -24,7 +24,8 @@ QVariant IngestStreamFormat::toJSON() const
         const Media::FrameSize size = m_frameFormat.size();
         map.insert(QStringLiteral("video"),
             QVariantMap {{QStringLiteral("width"), size.width()}, {QStringLiteral("height"), size.height()},
-                {QStringLiteral("pixel_packing"), Media::FrameFormat::pixelPackingAsString(m_frameFormat.pixelPacking())},
+                {QStringLiteral("pixel_packing"),
+                    Media::FrameFormat::pixelPackingAsString(m_frameFormat.pixelPacking())},
                 {QStringLiteral("frame_size_in_bytes"), QVariant::fromValue<quint64>(m_frameSizeInBytes)},
                 {QStringLiteral("socket_path"), m_videoSocketPath}});
     }

@@ -26,8 +26,8 @@ QDataStream &operator<<(QDataStream &stream, const JobDescription &description)
     stream << description.jobID << qint32(description.sourceIDs.size());
     for (const QUuid &id : description.sourceIDs)
         stream << id;
-    return stream << description.channel << description.user << qint32(description.jobType)
-                  << qint32(description.state) << description.lastValue;
+    return stream << description.channel << description.user << qint32(description.jobType) << qint32(description.state)
+                  << description.lastValue;
 }
 
 QDataStream &operator>>(QDataStream &stream, JobDescription &description)

@@ -104,9 +104,8 @@ bool JobEventData::fromJSON(const QVariant &value)
 
 bool JobEventData::operator==(const JobEventData &other) const
 {
-    return m_severity == other.m_severity && m_messageKey == other.m_messageKey
-        && m_description == other.m_description && m_timecode == other.m_timecode && m_time == other.m_time
-        && m_type == other.m_type;
+    return m_severity == other.m_severity && m_messageKey == other.m_messageKey && m_description == other.m_description
+        && m_timecode == other.m_timecode && m_time == other.m_time && m_type == other.m_type;
 }
 
 QDebug operator<<(QDebug debug, const JobEventData &event)

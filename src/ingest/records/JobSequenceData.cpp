@@ -60,10 +60,9 @@ bool JobSequenceData::fromJSON(const QVariant &value)
 
 bool JobSequenceData::operator==(const JobSequenceData &other) const
 {
-    return m_projectId == other.m_projectId && m_folderId == other.m_folderId
-        && m_sequenceName == other.m_sequenceName && m_sequenceId == other.m_sequenceId
-        && m_currentCamera == other.m_currentCamera && m_switchTime == other.m_switchTime
-        && m_entriesAdded == other.m_entriesAdded;
+    return m_projectId == other.m_projectId && m_folderId == other.m_folderId && m_sequenceName == other.m_sequenceName
+        && m_sequenceId == other.m_sequenceId && m_currentCamera == other.m_currentCamera
+        && m_switchTime == other.m_switchTime && m_entriesAdded == other.m_entriesAdded;
 }
 
 } // namespace Ingest

@@ -56,8 +56,8 @@ bool SourceConfigurationData::fromJSON(const QVariant &value)
     m_fixed = map.contains(fixedKey) ? map.value(fixedKey).toBool() : true;
     // Read only when present: a missing key read as one property would hand the server back a
     // property with no key when an input is added from this configuration.
-    m_properties = map.contains(propertiesKey) ? sourcePropertiesFromJSON(map.value(propertiesKey))
-                                               : QList<SourceProperty>();
+    m_properties
+        = map.contains(propertiesKey) ? sourcePropertiesFromJSON(map.value(propertiesKey)) : QList<SourceProperty>();
     return true;
 }
 

@@ -97,8 +97,8 @@ void fillTable()
         QStringLiteral("Enables Ingest to chunk if Midnight timecode detected (23:59:59:xx > 00:00:00:00)"), 3);
     addInputCheck(InputCheckFramerateChange, QStringLiteral("Framerate change"),
         QStringLiteral("Enables Ingest to stop if frame rate change is detected"), 4);
-    add(SourceProperty(QStringLiteral("Audio level standard"), QStringLiteral("audio-level-standard"),
-            QVariant::String, QStringLiteral("SMPTE"),
+    add(SourceProperty(QStringLiteral("Audio level standard"), QStringLiteral("audio-level-standard"), QVariant::String,
+            QStringLiteral("SMPTE"),
             optionsOf(allAudioLevelStandards(), audioLevelStandardToString, audioLevelStandardToUserString)),
         QStringLiteral("Audio standard used to for conversion of digital audio levels"));
 }
@@ -148,9 +148,9 @@ bool SourceProperty::isValidValue(const QVariant &value, QString &error) const
                         .arg(QString::fromLatin1(value.typeName()), key(), expectedName);
             return false;
         }
-        qCWarning(lcLibrary).noquote()
-            << QStringLiteral("SourceProperty::isValidValue - key: '%1', accept value type: '%2', excepted: '%3'")
-                   .arg(key(), QString::fromLatin1(value.typeName()), expectedName);
+        qCWarning(lcLibrary).noquote() << QStringLiteral(
+            "SourceProperty::isValidValue - key: '%1', accept value type: '%2', excepted: '%3'")
+                                              .arg(key(), QString::fromLatin1(value.typeName()), expectedName);
     }
     if (options().isNull())
         return true;

@@ -39,8 +39,8 @@ QSet<QUuid> SourceUser::usedSources(SourceUse use) const
 {
     QSet<QUuid> ids;
     for (const AcquiredSource &source : m_sources) {
-        const bool held = use == SourceUseNone ? source.acquiredFor == SourceUses()
-                                               : (source.acquiredFor & use) == SourceUses(use);
+        const bool held
+            = use == SourceUseNone ? source.acquiredFor == SourceUses() : (source.acquiredFor & use) == SourceUses(use);
         if (held)
             ids.insert(source.id);
     }

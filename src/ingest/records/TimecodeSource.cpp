@@ -60,8 +60,8 @@ QString timecodeSourceToUserString(TimecodeSource source)
 TimecodeSource stringToTimecodeSource(const QString &text)
 {
     // The order of the comparisons is the server's.
-    for (TimecodeSource source : {TimecodeSourceVITC, TimecodeSourceLTC, TimecodeSourceRS422, TimecodeSourceTimeOfDay,
-             TimecodeSourceExternal}) {
+    for (TimecodeSource source :
+        {TimecodeSourceVITC, TimecodeSourceLTC, TimecodeSourceRS422, TimecodeSourceTimeOfDay, TimecodeSourceExternal}) {
         if (text.compare(timecodeSourceToString(source), Qt::CaseInsensitive) == 0)
             return source;
     }
@@ -93,8 +93,8 @@ QStringList timecodeSourcesToUserStringList(TimecodeSources sources)
 
 QList<TimecodeSource> allTimecodeSources()
 {
-    return {TimecodeSourceVITC, TimecodeSourceLTC, TimecodeSourceRS422, TimecodeSourceExternal,
-        TimecodeSourceTimeOfDay};
+    return {
+        TimecodeSourceVITC, TimecodeSourceLTC, TimecodeSourceRS422, TimecodeSourceExternal, TimecodeSourceTimeOfDay};
 }
 
 TimecodeSources stringListToTimecodeSources(const QStringList &texts)

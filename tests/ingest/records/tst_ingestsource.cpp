@@ -84,8 +84,8 @@ void TestIngestSource::defaultSource()
     QVERIFY(source.currentTimecode().isNull());
     QVERIFY(source.properties().isAbsent());
     const QVariantMap json = source.toJSON().toMap();
-    for (const char *key : {"router_output", "type", "type_display_name", "input_user_name", "properties",
-             "streaming", "has_transport_control", "anc_data", "frame_sync_mode", "rs422_port"})
+    for (const char *key : {"router_output", "type", "type_display_name", "input_user_name", "properties", "streaming",
+             "has_transport_control", "anc_data", "frame_sync_mode", "rs422_port"})
         QVERIFY2(!json.contains(key), key);
     QCOMPARE(json.value("input_id").toString(), QStringLiteral("00000000-0000-0000-0000-000000000000"));
     QCOMPARE(json.value("server_uuid").toString(), QStringLiteral("00000000-0000-0000-0000-000000000000"));
@@ -246,8 +246,8 @@ void TestIngestSource::matching_data()
     // Two null ids match, but an element without a plug-in does not count as found.
     Source nullModule(QUuid(), QString(), QString(), 0);
     Source nullStored(QUuid(), QStringLiteral("p"), QString(), 3);
-    QTest::newRow("null ids: the position decides") << QList<Source> {nullModule, byPosition} << nullStored << false
-                                                    << 1;
+    QTest::newRow("null ids: the position decides")
+        << QList<Source> {nullModule, byPosition} << nullStored << false << 1;
 }
 
 void TestIngestSource::matching()
@@ -336,8 +336,7 @@ void TestIngestSource::listCounts_data()
         << QByteArray::fromHex("00000003") + shortest + shortest << false << 0;
     QTest::newRow("a count of 2^32 - 1 reserves nothing") << QByteArray::fromHex("ffffffff") << false << 0;
     QTest::newRow("empty list") << QByteArray::fromHex("00000000") << true << 0;
-    QTest::newRow("a source cut short") << QByteArray::fromHex("00000001") + fullSourceBytes().left(120) << false
-                                        << 0;
+    QTest::newRow("a source cut short") << QByteArray::fromHex("00000001") + fullSourceBytes().left(120) << false << 0;
 }
 
 void TestIngestSource::listCounts()
@@ -376,9 +375,9 @@ void TestIngestSource::debugText()
     qDebug() << fullSource();
     const QString text = capture.texts(QtDebugMsg).value(0);
     int at = 0;
-    for (const char *label : {"Source:", "p", "in", "on", "3", "VtrControl:", "true", "Format:", "Audio:",
-             "Audio Source:", "Channels:", "2", "Timecode:", "Timecode Source:", "FrameSync:", "Frame sync mode:",
-             "Rs422Port:", "RS-422 port:", "RouterControl:", "false", "RouterOutput:", "-3"}) {
+    for (const char *label : {"Source:", "p", "in", "on", "3", "VtrControl:", "true",
+             "Format:", "Audio:", "Audio Source:", "Channels:", "2", "Timecode:", "Timecode Source:", "FrameSync:",
+             "Frame sync mode:", "Rs422Port:", "RS-422 port:", "RouterControl:", "false", "RouterOutput:", "-3"}) {
         const int found = text.indexOf(QLatin1String(label), at);
         QVERIFY2(found >= 0, qPrintable(QStringLiteral("%1 in %2").arg(QLatin1String(label), text)));
         at = found + int(strlen(label));

@@ -266,8 +266,7 @@ void TestIngestVocabulary::setsToLists_data()
     QTest::newRow("no ports") << "rs422" << 0 << QStringList();
     QTest::newRow("all timecode sources")
         << "timecode sources" << 31 << QStringList {"vitc", "ltc", "rs422", "external", "timeofday"};
-    QTest::newRow("VITC and LTC: one user text")
-        << "timecode sources user" << 3 << QStringList {"Embedded VITC"};
+    QTest::newRow("VITC and LTC: one user text") << "timecode sources user" << 3 << QStringList {"Embedded VITC"};
     QTest::newRow("LTC and house timecode, user texts")
         << "timecode sources user" << 10 << QStringList {"Embedded VITC", "External \"House\" Timecode"};
     QTest::newRow("input checks") << "input checks" << 20 << QStringList {"signal-loss", "framerate-change"};

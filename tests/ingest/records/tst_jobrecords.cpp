@@ -119,8 +119,9 @@ void TestJobRecords::eventJson()
         QStringLiteral("storage"));
     event.setTime(QDateTime(QDate(2024, 3, 1), QTime(12, 30, 15, 250), Qt::UTC));
     QVariantMap map = event.toJSON().toMap();
-    QCOMPARE(map, (QVariantMap {{"severity", "warning"}, {"message_key", "DISK_LOW"}, {"description", "disk low"},
-                      {"time", "2024-03-01T12:30:15Z"}, {"type", "storage"}}));
+    QCOMPARE(map,
+        (QVariantMap {{"severity", "warning"}, {"message_key", "DISK_LOW"}, {"description", "disk low"},
+            {"time", "2024-03-01T12:30:15Z"}, {"type", "storage"}}));
     JobEventData read;
     QVERIFY(read.fromJSON(map));
     QCOMPARE(read.severity(), JobEventData::SeverityWarning);
@@ -220,8 +221,8 @@ void TestJobRecords::sequenceJson_data()
     QTest::newRow("no sequence yet") << -1 << -1 << QStringList {"project_id", "sequence_name"};
     QTest::newRow("in a folder") << -1 << 3 << QStringList {"folder_id", "project_id", "sequence_name"};
     QTest::newRow("with its sequence") << 12 << -1
-                                       << QStringList {"current_camera", "entries_added", "project_id",
-                                              "sequence_id", "sequence_name", "switch_time"};
+                                       << QStringList {"current_camera", "entries_added", "project_id", "sequence_id",
+                                              "sequence_name", "switch_time"};
 }
 
 void TestJobRecords::sequenceJson()
@@ -302,11 +303,10 @@ void TestJobRecords::descriptionLists_data()
     QTest::newRow("the second cut short")
         << QByteArray::fromHex("00000002") + sampleJobBytes() + sampleJobBytes().left(50) << false << 0;
     // The fewest bytes a description takes: no source ids and a null user.
-    QTest::newRow("two of the shortest")
-        << QByteArray::fromHex("00000002") + QByteArray(16, '\0') + QByteArray::fromHex("00000000ffffffffffffffff")
-            + QByteArray(12, '\0') + QByteArray(16, '\0') + QByteArray::fromHex("00000000ffffffffffffffff")
-            + QByteArray(12, '\0')
-        << true << 2;
+    QTest::newRow("two of the shortest") << QByteArray::fromHex("00000002") + QByteArray(16, '\0')
+            + QByteArray::fromHex("00000000ffffffffffffffff") + QByteArray(12, '\0') + QByteArray(16, '\0')
+            + QByteArray::fromHex("00000000ffffffffffffffff") + QByteArray(12, '\0')
+                                         << true << 2;
 }
 
 void TestJobRecords::descriptionLists()

@@ -137,16 +137,15 @@ void TestOutputFormat::suitability_data()
 
     QTest::newRow("same rate") << video("a", VideoEncoding::xdcamHd422Cbr1080i()) << rate25 << true;
     QTest::newRow("other rate") << video("a", VideoEncoding::xdcamHd422Cbr1080i()) << rate2997 << false;
-    QTest::newRow("drop frame differs")
-        << video("a", VideoEncoding::xdcamHd422Cbr1080i(), FrameRate(30000, 1001, true)) << rate2997 << false;
+    QTest::newRow("drop frame differs") << video("a", VideoEncoding::xdcamHd422Cbr1080i(), FrameRate(30000, 1001, true))
+                                        << rate2997 << false;
     QTest::newRow("any rate") << video("a", VideoEncoding::xdcamHd422Cbr1080i(), FrameRate()) << rate2997 << true;
     QTest::newRow("audio only, any rate") << wav() << rate2997 << true;
-    QTest::newRow("invisible: nothing")
-        << video("a", VideoEncoding::xdcamHd422Cbr1080i(), FrameRate(), Qorm::MXF, "x", false) << rate25 << false;
-    QTest::newRow("invisible audio: nothing")
-        << OutputFormat("wav", "x", "x", Media::AudioEncoding::pcm16LittleEndian(), false, false, false, false, false,
-               Qorm::WAV)
-        << rate25 << false;
+    QTest::newRow("invisible: nothing") << video("a", VideoEncoding::xdcamHd422Cbr1080i(), FrameRate(), Qorm::MXF, "x",
+        false) << rate25 << false;
+    QTest::newRow("invisible audio: nothing") << OutputFormat(
+        "wav", "x", "x", Media::AudioEncoding::pcm16LittleEndian(), false, false, false, false, false, Qorm::WAV)
+                                              << rate25 << false;
 }
 
 void TestOutputFormat::suitability()
@@ -224,11 +223,12 @@ void TestOutputFormat::filters()
     const QList<OutputFormat> formats {video("576i", VideoEncoding::imx50Pal()),
         video("720p", VideoEncoding::xdcamHd422Cbr720p()), video("1080i", VideoEncoding::xdcamHd422Cbr1080i()), wav(),
         rewrap()};
-    QCOMPARE(ids(OutputFormat::filterOutCodecsLessThan(formats, 720)),
-        (QStringList {"720p", "1080i", "pcm24", "rewrap"}));
-    QCOMPARE(ids(OutputFormat::filterOutCodecsGreaterThan(formats, 720)),
-        (QStringList {"576i", "720p", "pcm24", "rewrap"}));
-    QCOMPARE(ids(OutputFormat::filterOutProgressiveCodecs(formats)), (QStringList {"576i", "1080i", "pcm24", "rewrap"}));
+    QCOMPARE(
+        ids(OutputFormat::filterOutCodecsLessThan(formats, 720)), (QStringList {"720p", "1080i", "pcm24", "rewrap"}));
+    QCOMPARE(
+        ids(OutputFormat::filterOutCodecsGreaterThan(formats, 720)), (QStringList {"576i", "720p", "pcm24", "rewrap"}));
+    QCOMPARE(
+        ids(OutputFormat::filterOutProgressiveCodecs(formats)), (QStringList {"576i", "1080i", "pcm24", "rewrap"}));
     QCOMPARE(ids(OutputFormat::filterOutInterlacedCodecs(formats)), (QStringList {"720p", "pcm24", "rewrap"}));
     QCOMPARE(ids(OutputFormat::filterOutRewrapCodecs(formats)), (QStringList {"576i", "720p", "1080i", "pcm24"}));
     QCOMPARE(formats.size(), 5);
@@ -313,8 +313,8 @@ void TestOutputFormat::streamGolden()
 
 void TestOutputFormat::streamRoundTrip()
 {
-    for (const OutputFormat &format : {video("1080i", VideoEncoding::xdcamHd422Cbr1080i()), wav(), rewrap(),
-             OutputFormat()}) {
+    for (const OutputFormat &format :
+        {video("1080i", VideoEncoding::xdcamHd422Cbr1080i()), wav(), rewrap(), OutputFormat()}) {
         OutputFormat read = video("other", VideoEncoding::imx50Pal());
         QCOMPARE(readInto(streamed(format), read), QDataStream::Ok);
         compareMembers(read, format);

@@ -80,10 +80,9 @@ void TestSourceProperties::table_data()
     QTest::newRow("transport-control") << "transport-control"
                                        << "Transport control" << flag << QVariant(false) << QStringList()
                                        << QStringList() << true << -1;
-    QTest::newRow("reset-if-no-video-signal")
-        << "reset-if-no-video-signal"
-        << "Reset the channel if there is no video signal" << flag << QVariant(true) << QStringList() << QStringList()
-        << true << -1;
+    QTest::newRow("reset-if-no-video-signal") << "reset-if-no-video-signal"
+                                              << "Reset the channel if there is no video signal" << flag
+                                              << QVariant(true) << QStringList() << QStringList() << true << -1;
     QTest::newRow("router-control") << "router-control"
                                     << "Router control" << flag << QVariant(true) << QStringList() << QStringList()
                                     << false << -1;
@@ -101,20 +100,19 @@ void TestSourceProperties::table_data()
     QTest::newRow("input-checks-timecode-repeat")
         << "input-checks-timecode-repeat"
         << "Timecode repeats" << flag << QVariant(false) << QStringList() << QStringList() << true << 1;
-    QTest::newRow("input-checks-signal-loss") << "input-checks-signal-loss"
-                                              << "Loss of signal" << flag << QVariant(false) << QStringList()
-                                              << QStringList() << true << 2;
+    QTest::newRow("input-checks-signal-loss")
+        << "input-checks-signal-loss"
+        << "Loss of signal" << flag << QVariant(false) << QStringList() << QStringList() << true << 2;
     QTest::newRow("input-checks-crossing-midnight")
         << "input-checks-crossing-midnight"
         << "Timecode crossing midnight" << flag << QVariant(false) << QStringList() << QStringList() << true << 3;
     QTest::newRow("input-checks-framerate-change")
         << "input-checks-framerate-change"
         << "Framerate change" << flag << QVariant(false) << QStringList() << QStringList() << true << 4;
-    QTest::newRow("audio-level-standard") << "audio-level-standard"
-                                          << "Audio level standard" << text << QVariant("SMPTE")
-                                          << QStringList {"EBU", "SMPTE"}
-                                          << QStringList {"EBU (18 dB of headroom)", "SMPTE (20 dB of headroom)"}
-                                          << true << -1;
+    QTest::newRow("audio-level-standard")
+        << "audio-level-standard"
+        << "Audio level standard" << text << QVariant("SMPTE") << QStringList {"EBU", "SMPTE"}
+        << QStringList {"EBU (18 dB of headroom)", "SMPTE (20 dB of headroom)"} << true << -1;
 }
 
 void TestSourceProperties::table()
@@ -184,7 +182,8 @@ void TestSourceProperties::valueChecks_data()
 
     const QString allPorts = QStringLiteral("none,port1,port2,port3,port4,port5,port6,port7,port8");
     for (const QString &port : allPorts.split(QLatin1Char(',')))
-        QTest::addRow("rs422 %s", qPrintable(port)) << "rs422-control" << QVariant(port) << true << "" << "";
+        QTest::addRow("rs422 %s", qPrintable(port)) << "rs422-control" << QVariant(port) << true << ""
+                                                    << "";
     QTest::newRow("rs422 user text")
         << "rs422-control" << QVariant("Port 1") << false
         << QStringLiteral("Invalid value: Port 1, key: rs422-control, options: %1").arg(allPorts) << "";
@@ -211,7 +210,8 @@ void TestSourceProperties::valueChecks_data()
     QTest::newRow("map to bool") << "auto-recovery" << QVariant(QVariantMap {{"a", 1}}) << false
                                  << "Invalid value type: 'QVariantMap', key: 'auto-recovery', expected type: 'bool'"
                                  << "";
-    QTest::newRow("bool") << "input-checks-signal-loss" << QVariant(true) << true << "" << "";
+    QTest::newRow("bool") << "input-checks-signal-loss" << QVariant(true) << true << ""
+                          << "";
 }
 
 void TestSourceProperties::valueChecks()
@@ -333,8 +333,8 @@ void TestSourceProperties::userSettings_data()
 
     QTest::newRow("none pass") << QList<SourceProperty>() << true << "";
     QTest::newRow("good values") << QList<SourceProperty> {withValue("rs422-control", "port4"),
-        withValue("audio-source", "AIV")} << true
-                                 << "";
+        withValue("audio-source", "AIV")}
+                                 << true << "";
     SourceProperty unknown;
     unknown.fromJSON(QVariantMap {{"key", "colour"}, {"value", "red"}});
     QTest::newRow("a key the configuration does not define")
@@ -342,10 +342,10 @@ void TestSourceProperties::userSettings_data()
     QTest::newRow("stops at the first failure")
         << QList<SourceProperty> {withValue("audio-source", "AIV"), withValue("rs422-control", "port9"),
                withValue("audio-source", "bad")}
-        << false << "Invalid value: port9, key: rs422-control, options: none,port1,port2,port3,port4,port5,port6,port7,port8";
-    QTest::newRow("a setting without a value")
-        << QList<SourceProperty> {SourceProperty::property("audio-source")} << false
-        << "Value is not present, key: audio-source";
+        << false
+        << "Invalid value: port9, key: rs422-control, options: none,port1,port2,port3,port4,port5,port6,port7,port8";
+    QTest::newRow("a setting without a value") << QList<SourceProperty> {SourceProperty::property("audio-source")}
+                                               << false << "Value is not present, key: audio-source";
 }
 
 void TestSourceProperties::userSettings()
@@ -354,8 +354,7 @@ void TestSourceProperties::userSettings()
     QFETCH(bool, valid);
     QFETCH(QString, error);
     SourceConfigurationData definitions;
-    definitions.setProperties(
-        {SourceProperty::property("rs422-control"), SourceProperty::property("audio-source")});
+    definitions.setProperties({SourceProperty::property("rs422-control"), SourceProperty::property("audio-source")});
     SourceConfigurationData user;
     user.setProperties(settings);
     QString reason;

@@ -67,8 +67,9 @@ void TestSourceUsers::acquiredJson()
 {
     const AcquiredSource source(QStringLiteral("bo"), 3, sourceA, SourceUseServer);
     const QVariantMap map = source.toJSON().toMap();
-    QCOMPARE(map, (QVariantMap {{"user", "bo"}, {"channel", 3}, {"id", "20212223-2425-2627-2829-2a2b2c2d2e2f"},
-                      {"acquired_for", 2}}));
+    QCOMPARE(map,
+        (QVariantMap {
+            {"user", "bo"}, {"channel", 3}, {"id", "20212223-2425-2627-2829-2a2b2c2d2e2f"}, {"acquired_for", 2}}));
     // The server names the id "input_id": what toJSON wrote reads back without it.
     const AcquiredSource back = AcquiredSource::fromJSON(map);
     QCOMPARE(back.user, QStringLiteral("bo"));
@@ -100,13 +101,12 @@ void TestSourceUsers::acquiredLists_data()
     QTest::newRow("negative count") << QByteArray::fromHex("80000000") + acquiredBytes() << true << 0;
     QTest::newRow("more than the bytes hold") << QByteArray::fromHex("00000002") + acquiredBytes() << false << 0;
     QTest::newRow("2^31 - 1 claimed") << QByteArray::fromHex("7fffffff") << false << 0;
-    QTest::newRow("two of the shortest (null users)")
-        << QByteArray::fromHex("00000002") + QByteArray::fromHex("ffffffff00000001") + QByteArray(20, '\0')
-            + QByteArray::fromHex("ffffffff00000001") + QByteArray(20, '\0')
-        << true << 2;
+    QTest::newRow("two of the shortest (null users)") << QByteArray::fromHex("00000002")
+            + QByteArray::fromHex("ffffffff00000001") + QByteArray(20, '\0') + QByteArray::fromHex("ffffffff00000001")
+            + QByteArray(20, '\0') << true << 2;
     QTest::newRow("the second cut short")
-        << QByteArray::fromHex("00000002") + acquiredBytes() + acquiredBytes().left(20) + QByteArray(10, '\0')
-        << false << 0;
+        << QByteArray::fromHex("00000002") + acquiredBytes() + acquiredBytes().left(20) + QByteArray(10, '\0') << false
+        << 0;
 }
 
 void TestSourceUsers::acquiredLists()

@@ -95,14 +95,13 @@ void TestCaptureJob::methods_data()
     QTest::newRow("pingServer") << JobCall([](J &j) { j.pingServer(); }) << hex("00000000") << hex("0000");
     QTest::newRow("linkToModule: the job id") << JobCall([](J &j) { j.linkToModule(IngestGolden::jobId); })
                                               << hex("00000001 101112131415161718191a1b1c1d1e1f") << hex("0000");
-    QTest::newRow("unlinkFromModule") << JobCall([](J &j) { j.unlinkFromModule(); }) << hex("00000002")
-                                      << hex("0000");
+    QTest::newRow("unlinkFromModule") << JobCall([](J &j) { j.unlinkFromModule(); }) << hex("00000002") << hex("0000");
     QTest::newRow("start") << JobCall([](J &j) { j.start(); }) << hex("00000003") << hex("0000");
     QTest::newRow("stop") << JobCall([](J &j) { j.stop(); }) << hex("00000004") << hex("0000");
     QTest::newRow("getCaptureID") << JobCall([](J &j) { QCOMPARE(j.getCaptureID(), 17); }) << hex("00000005")
                                   << hex("0000 00000011");
-    QTest::newRow("getCurrentTime") << JobCall([](J &j) { QCOMPARE(j.getCurrentTime(), tenOClock); })
-                                    << hex("00000006") << fromHex("0000") + IngestGolden::tenOClockBytes();
+    QTest::newRow("getCurrentTime") << JobCall([](J &j) { QCOMPARE(j.getCurrentTime(), tenOClock); }) << hex("00000006")
+                                    << fromHex("0000") + IngestGolden::tenOClockBytes();
     QTest::newRow("chunkNow taken") << JobCall([](J &j) { QVERIFY(j.chunkNow(tenOClock)); })
                                     << fromHex("00000007") + IngestGolden::tenOClockBytes() << hex("0000 01");
     QTest::newRow("chunkNow refused") << JobCall([](J &j) { QVERIFY(!j.chunkNow(Media::Timecode())); })
@@ -160,10 +159,10 @@ void TestCaptureJob::serverSignals_data()
     const QByteArray path = hex("00000004 0061 002f");
     const QByteArray time = IngestGolden::tenOClockBytes();
     QTest::newRow("0 pingClient") << hex("00000000") << QStringList {"pingClient"} << 0;
-    QTest::newRow("1 recordingStarted: path, start") << fromHex("00000001") + path + time
-                                                     << QStringList {"recordingStarted a/ 10:00:00:00:25/1"} << 0;
-    QTest::newRow("2 recordingFinalized") << fromHex("00000002") + path + time
-                                          << QStringList {"recordingFinalized a/ 10:00:00:00:25/1"} << 0;
+    QTest::newRow("1 recordingStarted: path, start")
+        << fromHex("00000001") + path + time << QStringList {"recordingStarted a/ 10:00:00:00:25/1"} << 0;
+    QTest::newRow("2 recordingFinalized")
+        << fromHex("00000002") + path + time << QStringList {"recordingFinalized a/ 10:00:00:00:25/1"} << 0;
     QTest::newRow("3 recordingFailed: path, message")
         << fromHex("00000003") + path + hex("00000002 0078") << QStringList {"recordingFailed a/ x"} << 0;
     QTest::newRow("4 diskFillingUp: space, then frames")
@@ -233,10 +232,10 @@ void TestCaptureJob::signalsByName()
 {
     // The ingest job links these by signature.
     const QMetaObject *meta = m_fixture.stub.metaObject();
-    for (const char *signature : {"pingClient()", "recordingStarted(QString,Media::Timecode)",
-             "recordingFinalized(QString,Media::Timecode)", "recordingFailed(QString,QString)",
-             "diskFillingUp(QString,int)", "diskFilledUp(QString,Media::Timecode)", "recordingTerminated(int,QString)",
-             "jobChanged()", "stateChanged(JobState)", "progressChanged(int)"})
+    for (const char *signature :
+        {"pingClient()", "recordingStarted(QString,Media::Timecode)", "recordingFinalized(QString,Media::Timecode)",
+            "recordingFailed(QString,QString)", "diskFillingUp(QString,int)", "diskFilledUp(QString,Media::Timecode)",
+            "recordingTerminated(int,QString)", "jobChanged()", "stateChanged(JobState)", "progressChanged(int)"})
         QVERIFY2(meta->indexOfSignal(signature) >= 0, signature);
     QCOMPARE(meta->indexOfSignal("pingClient()"), meta->methodOffset());
     QCOMPARE(meta->method(meta->indexOfSignal("recordingTerminated(int,QString)")).parameterNames(),

@@ -87,9 +87,9 @@ void TestIngestControl::controlMethods_data()
     QTest::newRow("getSourceFormats") << ControlCall([](C &c) {
         QCOMPARE(c.getSourceFormats(), (QStringList {"a", "b"}));
     }) << hex("00000004") << hex("0000 00000002 00000002 0061 00000002 0062");
-    QTest::newRow("getValue: an int variant") << ControlCall([](C &c) {
-        QCOMPARE(c.getValue(QStringLiteral("k")), QVariant(5));
-    }) << hex("00000005 00000002 006b") << hex("0000 00000002 00 00000005");
+    QTest::newRow("getValue: an int variant")
+        << ControlCall([](C &c) { QCOMPARE(c.getValue(QStringLiteral("k")), QVariant(5)); })
+        << hex("00000005 00000002 006b") << hex("0000 00000002 00 00000005");
     QTest::newRow("setValue: key, then the variant")
         << ControlCall([](C &c) { QVERIFY(!c.setValue(QStringLiteral("k"), true)); })
         << hex("00000006 00000002 006b 00000001 00 01") << hex("0000 00");
@@ -100,16 +100,15 @@ void TestIngestControl::controlMethods_data()
         QCOMPARE(c.getFrameTime(), Media::Timecode(10, 0, 0, 0, IngestGolden::rate25));
     }) << hex("00000008") << fromHex("0000") + IngestGolden::tenOClockBytes();
     const char *transport[] = {"play", "stop", "pause", "rew", "ffwd", "start", "end"};
-    const std::function<void(C &)> commands[] = {[](C &c) { c.play(); }, [](C &c) { c.stop(); },
-        [](C &c) { c.pause(); }, [](C &c) { c.rew(); }, [](C &c) { c.ffwd(); }, [](C &c) { c.start(); },
-        [](C &c) { c.end(); }};
+    const std::function<void(C &)> commands[]
+        = {[](C &c) { c.play(); }, [](C &c) { c.stop(); }, [](C &c) { c.pause(); }, [](C &c) { c.rew(); },
+            [](C &c) { c.ffwd(); }, [](C &c) { c.start(); }, [](C &c) { c.end(); }};
     for (int i = 0; i < 7; ++i) {
-        QTest::addRow("%s", transport[i]) << ControlCall(commands[i])
-                                          << TestRpc::encode(qint32(9 + i)) << hex("0000");
+        QTest::addRow("%s", transport[i]) << ControlCall(commands[i]) << TestRpc::encode(qint32(9 + i)) << hex("0000");
     }
-    QTest::newRow("seek: a timecode") << ControlCall([](C &c) {
-        c.seek(Media::Timecode(10, 0, 0, 0, IngestGolden::rate25));
-    }) << fromHex("00000010") + IngestGolden::tenOClockBytes() << hex("0000");
+    QTest::newRow("seek: a timecode") << ControlCall(
+        [](C &c) { c.seek(Media::Timecode(10, 0, 0, 0, IngestGolden::rate25)); })
+                                      << fromHex("00000010") + IngestGolden::tenOClockBytes() << hex("0000");
     QTest::newRow("shuttle 2.5: eight bytes of a double")
         << ControlCall([](C &c) { c.shuttle(2.5); }) << hex("00000011 4004000000000000") << hex("0000");
     QTest::newRow("jog") << ControlCall([](C &c) { c.jog(3); }) << hex("00000012 00000003") << hex("0000");
@@ -137,8 +136,8 @@ void TestIngestControl::pluginMethods_data()
     QTest::newRow("pingServer") << PluginCall([](P &p) { p.pingServer(); }) << hex("00000000") << hex("0000");
     QTest::newRow("linkToPlugin") << PluginCall([](P &p) { p.linkToPlugin(QStringLiteral("sdi")); })
                                   << hex("00000001 00000006 007300640069") << hex("0000");
-    QTest::newRow("getTotalSources") << PluginCall([](P &p) { QCOMPARE(p.getTotalSources(), 8); })
-                                     << hex("00000002") << hex("0000 00000008");
+    QTest::newRow("getTotalSources") << PluginCall([](P &p) { QCOMPARE(p.getTotalSources(), 8); }) << hex("00000002")
+                                     << hex("0000 00000008");
 }
 
 void TestIngestControl::pluginMethods()
@@ -169,10 +168,9 @@ void TestIngestControl::outputMethods_data()
         << fromHex("00000002") + moduleHex + hex("00000008 0032 0035 002f 0031") << oneFormat;
     QTest::newRow("getAllOutputFormats") << OutputCall([isWav](O &o) { isWav(o.getAllOutputFormats()); })
                                          << hex("00000003") << oneFormat;
-    QTest::newRow("getValue: key and a variant source") << OutputCall([](O &o) {
-        QCOMPARE(o.getValue(QStringLiteral("k"), 3), QVariant(QStringLiteral("x")));
-    }) << hex("00000004 00000002 006b 00000002 00 00000003")
-                                                        << hex("0000 0000000a 00 00000002 0078");
+    QTest::newRow("getValue: key and a variant source")
+        << OutputCall([](O &o) { QCOMPARE(o.getValue(QStringLiteral("k"), 3), QVariant(QStringLiteral("x"))); })
+        << hex("00000004 00000002 006b 00000002 00 00000003") << hex("0000 0000000a 00 00000002 0078");
     QTest::newRow("setValue: key, variant, then the source as 32 bits")
         << OutputCall([](O &o) { QVERIFY(o.setValue(QStringLiteral("k"), 1, 3)); })
         << hex("00000005 00000002 006b 00000002 00 00000001 00000003") << hex("0000 01");

@@ -175,10 +175,10 @@ void TestIngestScripts::sourcesAndTheirUse()
 
 void TestIngestScripts::captureJobsByFilter()
 {
-    m_ingest->setCaptureJobs({job("{00000000-0000-0000-0000-000000000001}", "ann", 1, Ingest::JobTypeUser,
-                                  JobStateInProgress),
-        job("{00000000-0000-0000-0000-000000000002}", "ann", 2, Ingest::JobTypeScheduled, JobStatePending),
-        job("{00000000-0000-0000-0000-000000000003}", "bob", 1, Ingest::JobTypeUser, JobStateComplete)});
+    m_ingest->setCaptureJobs(
+        {job("{00000000-0000-0000-0000-000000000001}", "ann", 1, Ingest::JobTypeUser, JobStateInProgress),
+            job("{00000000-0000-0000-0000-000000000002}", "ann", 2, Ingest::JobTypeScheduled, JobStatePending),
+            job("{00000000-0000-0000-0000-000000000003}", "bob", 1, Ingest::JobTypeUser, JobStateComplete)});
     const auto count = [this](const QString &user, int channel, Ingest::JobTypes types, JobStates states) {
         return m_stub->getCaptureJobs(user, channel, types, states).size();
     };
@@ -216,8 +216,8 @@ void TestIngestScripts::outputFormatsAndPreviewModules()
         Qorm::MXF);
     m_ingest->setOutputFormats({xdcam, ntsc, IngestGolden::wavFormat()});
     QCOMPARE(m_stub->getOutputFormats().size(), 3);
-    QCOMPARE(m_stub->getSuitableOutputFormats(moduleId, QStringLiteral("25/1")), (QList<Ingest::OutputFormat> {xdcam,
-        IngestGolden::wavFormat()}));
+    QCOMPARE(m_stub->getSuitableOutputFormats(moduleId, QStringLiteral("25/1")),
+        (QList<Ingest::OutputFormat> {xdcam, IngestGolden::wavFormat()}));
     QVERIFY(m_stub->getSuitableOutputFormats(QUuid::createUuid(), QStringLiteral("25/1")).isEmpty());
     Media::FrameFormat ntscFrames;
     ntscFrames.setFrameRate(Media::FrameRate(30000, 1001, false));
@@ -231,8 +231,8 @@ void TestIngestScripts::outputFormatsAndPreviewModules()
     QVERIFY(!output.isNull());
     QCOMPARE(m_ingest->outputModules(), QList<QUuid> {output});
     QCOMPARE(m_ingest->outputModuleConfig(output).toMap(), config);
-    QCOMPARE(thrownType([&] { m_stub->connectInputToOutput(otherModule, output); }),
-        QStringLiteral("ConnectionException"));
+    QCOMPARE(
+        thrownType([&] { m_stub->connectInputToOutput(otherModule, output); }), QStringLiteral("ConnectionException"));
     m_stub->connectInputToOutput(moduleId, output);
     QCOMPARE(m_ingest->connectedInput(output), moduleId);
     m_stub->disconnectOutput(output);

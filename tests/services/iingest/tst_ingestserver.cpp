@@ -121,8 +121,8 @@ void TestIngestServer::methods_data()
                         << hex("0000 0102030405060708090a0b0c0d0e0f10");
     QTest::newRow("routerID: none") << ServerCall([](S &s) { QVERIFY(s.routerID().isNull()); }) << hex("00000005")
                                     << fromHex("0000") + QByteArray(16, '\0');
-    QTest::newRow("setRouterID") << ServerCall([](S &s) { s.setRouterID(moduleId); })
-                                 << fromHex("00000006") + moduleHex << hex("0000");
+    QTest::newRow("setRouterID") << ServerCall([](S &s) { s.setRouterID(moduleId); }) << fromHex("00000006") + moduleHex
+                                 << hex("0000");
     QTest::newRow("channels") << ServerCall([](S &s) { QCOMPARE(s.channels(), 4); }) << hex("00000007")
                               << hex("0000 00000004");
     QTest::newRow("login: user, then password")
@@ -141,43 +141,47 @@ void TestIngestServer::methods_data()
     QTest::newRow("getSuitableOutputFormats for a source: index 12")
         << ServerCall([](S &s) { QVERIFY(s.getSuitableOutputFormats(moduleId, QStringLiteral("25/1")).isEmpty()); })
         << fromHex("0000000c") + moduleHex + hex("00000008 0032 0035 002f 0031") << hex("0000 00000000");
-    QTest::newRow("getSuitableOutputFormats for a frame format: index 13") << ServerCall([](S &s) {
-        QCOMPARE(s.getSuitableOutputFormats(hd1080i25()).size(), 1);
-    }) << fromHex("0000000d") + hd1080i25Bytes()
-                                                                           << fromHex("0000 00000001")
-            + wavFormatBytes();
-    QTest::newRow("getIngestPlugins") << ServerCall([](S &s) {
-        QCOMPARE(s.getIngestPlugins(), QStringList {"sdi"});
-    }) << hex("0000000e") << hex("0000 00000001 00000006 007300640069");
+    QTest::newRow("getSuitableOutputFormats for a frame format: index 13")
+        << ServerCall([](S &s) { QCOMPARE(s.getSuitableOutputFormats(hd1080i25()).size(), 1); })
+        << fromHex("0000000d") + hd1080i25Bytes() << fromHex("0000 00000001") + wavFormatBytes();
+    QTest::newRow("getIngestPlugins") << ServerCall([](S &s) { QCOMPARE(s.getIngestPlugins(), QStringList {"sdi"}); })
+                                      << hex("0000000e") << hex("0000 00000001 00000006 007300640069");
     QTest::newRow("getOutputPlugins") << ServerCall([](S &s) { QVERIFY(s.getOutputPlugins().isEmpty()); })
                                       << hex("0000000f") << hex("0000 00000000");
-    QTest::newRow("createOutputModule: name, auth, configuration") << ServerCall([](S &s) {
-        QCOMPARE(s.createOutputModule(QStringLiteral("rawsocket"), QString(), QVariantMap {{"connection-id", "c"}}),
-            moduleId);
-    }) << hex("00000010 00000012 0072006100770073006f0063006b00650074 ffffffff",
-              "00000008 00 00000001 0000001a 0063006f006e006e0065006300740069006f006e002d00690064",
-              "0000000a 00 00000002 0063")
-                                                                   << fromHex("0000") + moduleHex;
+    QTest::newRow("createOutputModule: name, auth, configuration")
+        << ServerCall([](S &s) {
+               QCOMPARE(
+                   s.createOutputModule(QStringLiteral("rawsocket"), QString(), QVariantMap {{"connection-id", "c"}}),
+                   moduleId);
+           })
+        << hex("00000010 00000012 0072006100770073006f0063006b00650074 ffffffff",
+               "00000008 00 00000001 0000001a 0063006f006e006e0065006300740069006f006e002d00690064",
+               "0000000a 00 00000002 0063")
+        << fromHex("0000") + moduleHex;
     QTest::newRow("destroyOutputModule") << ServerCall([](S &s) { s.destroyOutputModule(moduleId); })
                                          << fromHex("00000011") + moduleHex << hex("0000");
-    QTest::newRow("connectInputToOutput: input first") << ServerCall([](S &s) {
-        s.connectInputToOutput(moduleId, IngestGolden::jobId);
-    }) << fromHex("00000012") + moduleHex + jobHex << hex("0000");
+    QTest::newRow("connectInputToOutput: input first")
+        << ServerCall([](S &s) { s.connectInputToOutput(moduleId, IngestGolden::jobId); })
+        << fromHex("00000012") + moduleHex + jobHex << hex("0000");
     QTest::newRow("disconnectOutput") << ServerCall([](S &s) { s.disconnectOutput(moduleId); })
                                       << fromHex("00000013") + moduleHex << hex("0000");
     QTest::newRow("getIngestModule") << ServerCall([](S &s) {
         QCOMPARE(s.getIngestModule(QStringLiteral("sdi"), QVariant()), moduleId);
-    }) << hex("00000014 00000006 007300640069 00000000 01") << fromHex("0000") + moduleHex;
-    QTest::newRow("getDirectoryListing: two entries, the first with sub-folders") << ServerCall([](S &s) {
-        const QList<iingest::Directory> listing = s.getDirectoryListing(QStringLiteral("//a/"), QStringLiteral("k"));
-        QCOMPARE(listing.size(), 2);
-        QVERIFY((listing.at(0) == iingest::Directory {QStringLiteral("x"), true, false}));
-        QVERIFY((listing.at(1) == iingest::Directory {QStringLiteral("y"), false, true}));
-    }) << hex("00000015 00000008 002f002f0061002f 00000002 006b")
-                                                                                  << hex("0000 00000002 00000002 0078 01 00 00000002 0079 00 01");
-    QTest::newRow("makeDirectory") << ServerCall([](S &s) {
-        QVERIFY(s.makeDirectory(QStringLiteral("a/n"), QStringLiteral("k")));
-    }) << hex("00000016 00000006 0061002f006e 00000002 006b") << hex("0000 01");
+    }) << hex("00000014 00000006 007300640069 00000000 01")
+                                     << fromHex("0000") + moduleHex;
+    QTest::newRow("getDirectoryListing: two entries, the first with sub-folders")
+        << ServerCall([](S &s) {
+               const QList<iingest::Directory> listing
+                   = s.getDirectoryListing(QStringLiteral("//a/"), QStringLiteral("k"));
+               QCOMPARE(listing.size(), 2);
+               QVERIFY((listing.at(0) == iingest::Directory {QStringLiteral("x"), true, false}));
+               QVERIFY((listing.at(1) == iingest::Directory {QStringLiteral("y"), false, true}));
+           })
+        << hex("00000015 00000008 002f002f0061002f 00000002 006b")
+        << hex("0000 00000002 00000002 0078 01 00 00000002 0079 00 01");
+    QTest::newRow("makeDirectory") << ServerCall(
+        [](S &s) { QVERIFY(s.makeDirectory(QStringLiteral("a/n"), QStringLiteral("k"))); })
+                                   << hex("00000016 00000006 0061002f006e 00000002 006b") << hex("0000 01");
     const Util::MountPoint share(QStringLiteral("media"), Qorm::SMBCredentials());
     QTest::newRow("mount: the tag 14, then the mount point's JSON in a variant")
         << ServerCall([share](S &s) { s.mount(share); })
@@ -186,36 +190,31 @@ void TestIngestServer::methods_data()
                              << hex("00000018 00000002 006b") << hex("0000");
     QTest::newRow("isMounted") << ServerCall([](S &s) { QVERIFY(s.isMounted(QStringLiteral("k"))); })
                                << hex("00000019 00000002 006b") << hex("0000 01");
-    QTest::newRow("mounted") << ServerCall([](S &s) { QCOMPARE(s.mounted(), QStringList {"k"}); })
-                             << hex("0000001a") << hex("0000 00000001 00000002 006b");
+    QTest::newRow("mounted") << ServerCall([](S &s) { QCOMPARE(s.mounted(), QStringList {"k"}); }) << hex("0000001a")
+                             << hex("0000 00000001 00000002 006b");
     QTest::newRow("getMountDiskInfo: three sizes and a percentage") << ServerCall([](S &s) {
         const DiskInfo info = s.getMountDiskInfo(QStringLiteral("k"));
         QCOMPARE(info.total, quint64(1000));
         QCOMPARE(info.used, quint64(250));
         QCOMPARE(info.available, quint64(750));
         QCOMPARE(info.usagePercent, 25);
-    }) << hex("0000001b 00000002 006b")
-                                                                    << hex("0000 00000000000003e8 00000000000000fa",
-                                                                           "00000000000002ee 00000019");
-    QTest::newRow("acquireSource: channel, id, use") << ServerCall([](S &s) {
-        QVERIFY(s.acquireSource(5, moduleId, 0));
-    }) << fromHex("0000001c 00000005") + moduleHex + hex("00000000") << hex("0000 01");
-    QTest::newRow("acquireSource refused") << ServerCall([](S &s) { QVERIFY(!s.acquireSource(5, moduleId, 0)); })
-                                           << fromHex("0000001c 00000005") + moduleHex + hex("00000000")
-                                           << hex("0000 00");
+    }) << hex("0000001b 00000002 006b") << hex("0000 00000000000003e8 00000000000000fa", "00000000000002ee 00000019");
+    QTest::newRow("acquireSource: channel, id, use")
+        << ServerCall([](S &s) { QVERIFY(s.acquireSource(5, moduleId, 0)); })
+        << fromHex("0000001c 00000005") + moduleHex + hex("00000000") << hex("0000 01");
+    QTest::newRow("acquireSource refused")
+        << ServerCall([](S &s) { QVERIFY(!s.acquireSource(5, moduleId, 0)); })
+        << fromHex("0000001c 00000005") + moduleHex + hex("00000000") << hex("0000 00");
     QTest::newRow("releaseSource") << ServerCall([](S &s) { s.releaseSource(-1, moduleId, 2); })
                                    << fromHex("0000001d ffffffff") + moduleHex + hex("00000002") << hex("0000");
     QTest::newRow("getSourceUse") << ServerCall([](S &s) {
         QCOMPARE(s.getSourceUse(), (Ingest::AcquiredSourceList {sampleAcquired(), sampleAcquired()}));
     }) << hex("0000001e") << fromHex("0000 00000002") + acquiredBytes() + acquiredBytes();
     QTest::newRow("getCaptureJobs: every user and channel, types 7, states 15") << ServerCall([](S &s) {
-        const Ingest::JobDescriptionList jobs
-            = s.getCaptureJobs(QString(), -1, Ingest::JobTypeAny, JobStates(JobStateConfiguring | JobStateConfigured
-                                                                      | JobStatePending | JobStateInProgress));
+        const Ingest::JobDescriptionList jobs = s.getCaptureJobs(QString(), -1, Ingest::JobTypeAny,
+            JobStates(JobStateConfiguring | JobStateConfigured | JobStatePending | JobStateInProgress));
         QCOMPARE(jobs, Ingest::JobDescriptionList {sampleJob()});
-    }) << hex("0000001f ffffffff ffffffff 00000007 0000000f")
-                                                                                 << fromHex("0000 00000001")
-            + sampleJobBytes();
+    }) << hex("0000001f ffffffff ffffffff 00000007 0000000f") << fromHex("0000 00000001") + sampleJobBytes();
     QTest::newRow("getCaptureJobs: one user's jobs on a channel") << ServerCall([](S &s) {
         QVERIFY(s.getCaptureJobs(QStringLiteral("ann"), 5, Ingest::JobTypeUser, JobStateAny).isEmpty());
     }) << hex("0000001f 00000006 0061006e006e 00000005 00000001 000001ff")
@@ -223,8 +222,8 @@ void TestIngestServer::methods_data()
     QTest::newRow("checkIngestServerDetails: a map") << ServerCall([](S &s) {
         QCOMPARE(s.checkIngestServerDetails().toMap(), (QVariantMap {{"n", 1}}));
     }) << hex("00000020") << hex("0000 00000008 00 00000001 00000002 006e 00000002 00 00000001");
-    QTest::newRow("streamingPort") << ServerCall([](S &s) { QCOMPARE(s.streamingPort(), 12115); })
-                                   << hex("00000021") << hex("0000 00002f53");
+    QTest::newRow("streamingPort") << ServerCall([](S &s) { QCOMPARE(s.streamingPort(), 12115); }) << hex("00000021")
+                                   << hex("0000 00002f53");
 }
 
 void TestIngestServer::methods()
@@ -243,12 +242,12 @@ void TestIngestServer::exceptions_data()
 
     using S = iingest::IngestServer;
     QTest::newRow("login") << 8 << ServerCall([](S &s) { s.login("a", "b"); }) << "LoginException";
-    QTest::newRow("createOutputModule")
-        << 16 << ServerCall([](S &s) { s.createOutputModule("x", {}, {}); }) << "ModuleException";
+    QTest::newRow("createOutputModule") << 16 << ServerCall([](S &s) { s.createOutputModule("x", {}, {}); })
+                                        << "ModuleException";
     QTest::newRow("connectInputToOutput")
         << 18 << ServerCall([](S &s) { s.connectInputToOutput({}, {}); }) << "ConnectionException";
-    QTest::newRow("getDirectoryListing")
-        << 21 << ServerCall([](S &s) { s.getDirectoryListing("/", "k"); }) << "DirectoryListingException";
+    QTest::newRow("getDirectoryListing") << 21 << ServerCall([](S &s) { s.getDirectoryListing("/", "k"); })
+                                         << "DirectoryListingException";
     QTest::newRow("makeDirectory") << 22 << ServerCall([](S &s) { s.makeDirectory("a", "k"); })
                                    << "DirectoryCreationException";
     QTest::newRow("mount") << 23 << ServerCall([](S &s) { s.mount(Util::MountPoint()); }) << "MountException";
@@ -256,8 +255,8 @@ void TestIngestServer::exceptions_data()
     QTest::newRow("getCaptureJobs") << 31 << ServerCall([](S &s) {
         s.getCaptureJobs({}, -1, Ingest::JobTypeAny, JobStateAny);
     }) << "ModuleException";
-    QTest::newRow("a name no method declares") << 11 << ServerCall([](S &s) { s.getOutputFormats(); })
-                                               << "ControlException";
+    QTest::newRow("a name no method declares")
+        << 11 << ServerCall([](S &s) { s.getOutputFormats(); }) << "ControlException";
 }
 
 void TestIngestServer::exceptions()
@@ -286,30 +285,28 @@ void TestIngestServer::malformedReplies_data()
     QTest::addColumn<QString>("name");
 
     using S = iingest::IngestServer;
-    QTest::newRow("sources claiming 2^31 - 1") << 10 << ServerCall([](S &s) { s.getIngestSources(); })
-                                               << hex("0000 7fffffff") << "getIngestSources";
+    QTest::newRow("sources claiming 2^31 - 1")
+        << 10 << ServerCall([](S &s) { s.getIngestSources(); }) << hex("0000 7fffffff") << "getIngestSources";
     QTest::newRow("sources: one more than there are")
         << 10 << ServerCall([](S &s) { s.getIngestSources(); })
         << fromHex("0000 00000002") + IngestGolden::shortestSourceBytes() << "getIngestSources";
-    QTest::newRow("source use claiming 2^31 - 1") << 30 << ServerCall([](S &s) { s.getSourceUse(); })
-                                                  << hex("0000 7fffffff") << "getSourceUse";
+    QTest::newRow("source use claiming 2^31 - 1")
+        << 30 << ServerCall([](S &s) { s.getSourceUse(); }) << hex("0000 7fffffff") << "getSourceUse";
     QTest::newRow("jobs: the second cut short")
         << 31 << ServerCall([](S &s) { s.getCaptureJobs({}, -1, Ingest::JobTypeAny, JobStateAny); })
         << fromHex("0000 00000002") + IngestGolden::sampleJobBytes() + IngestGolden::sampleJobBytes().left(60)
         << "getCaptureJobs";
     QTest::newRow("a job claiming 2^31 - 1 sources")
         << 31 << ServerCall([](S &s) { s.getCaptureJobs({}, -1, Ingest::JobTypeAny, JobStateAny); })
-        << fromHex("0000 00000001") + IngestGolden::sampleJobBytes().left(16) + hex("7fffffff")
-            + QByteArray(40, '\0')
+        << fromHex("0000 00000001") + IngestGolden::sampleJobBytes().left(16) + hex("7fffffff") + QByteArray(40, '\0')
         << "getCaptureJobs";
     QTest::newRow("listing cut in an entry") << 21 << ServerCall([](S &s) { s.getDirectoryListing("/", "k"); })
                                              << hex("0000 00000001 00000002 0078 01") << "getDirectoryListing";
     QTest::newRow("disk information cut short") << 27 << ServerCall([](S &s) { s.getMountDiskInfo("k"); })
                                                 << hex("0000 00000000000003e8") << "getMountDiskInfo";
     // A module id read as null would pass for a refusal the server never gave.
-    QTest::newRow("module id cut short")
-        << 16 << ServerCall([](S &s) { s.createOutputModule("rawsocket", {}, {}); }) << hex("0000 a0a1a2a3")
-        << "createOutputModule";
+    QTest::newRow("module id cut short") << 16 << ServerCall([](S &s) { s.createOutputModule("rawsocket", {}, {}); })
+                                         << hex("0000 a0a1a2a3") << "createOutputModule";
     QTest::newRow("port missing") << 33 << ServerCall([](S &s) { s.streamingPort(); }) << hex("0000")
                                   << "streamingPort";
 }
@@ -344,8 +341,7 @@ void TestIngestServer::serverSignals_data()
         << hex("00000002 ffffffff") << QStringList {"sourcesInUseChanged "} << 0;
     QTest::newRow("3 sourceChanged") << fromHex("00000003") + moduleHex << QStringList {"sourceChanged " + module} << 0;
     QTest::newRow("4 sourceAdded") << fromHex("00000004") + moduleHex << QStringList {"sourceAdded " + module} << 0;
-    QTest::newRow("5 sourceRemoved") << fromHex("00000005") + moduleHex << QStringList {"sourceRemoved " + module}
-                                     << 0;
+    QTest::newRow("5 sourceRemoved") << fromHex("00000005") + moduleHex << QStringList {"sourceRemoved " + module} << 0;
     QTest::newRow("6 jobCreated") << fromHex("00000006") + moduleHex << QStringList {"jobCreated " + module} << 0;
     QTest::newRow("7 jobDestroyed") << fromHex("00000007") + moduleHex << QStringList {"jobDestroyed " + module} << 0;
     QTest::newRow("8 recordingJobsChanged") << fromHex("00000008 00000001") + IngestGolden::sampleJobBytes()
@@ -382,7 +378,8 @@ void TestIngestServer::queuedLists()
     thread.start();
     m_fixture.deliverSignal(fromHex("00000008 00000001") + IngestGolden::sampleJobBytes());
     m_fixture.deliverSignal(fromHex("00000002 00000001") + IngestGolden::acquiredBytes());
-    QMetaObject::invokeMethod(&follower, [&thread] { thread.quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &follower, [&thread] { thread.quit(); }, Qt::QueuedConnection);
     QVERIFY(thread.wait(10000));
     QCOMPARE(follower.lines, (QStringList {"recordingJobsChanged ann:2", "sourcesInUseChanged bo@3"}));
 }

@@ -134,9 +134,11 @@ void IngestControlScript::install()
                 std::lock_guard<std::mutex> lock(state->mutex);
                 Deck *deck = state->linked(call.connection);
                 if (!deck)
-                    return Answer::exception(QStringLiteral("ControlException"), QStringLiteral("not linked to a module"));
+                    return Answer::exception(
+                        QStringLiteral("ControlException"), QStringLiteral("not linked to a module"));
                 if (!deck->control.testFlag(Ingest::DeviceTypeVTR))
-                    return Answer::exception(QStringLiteral("ControlException"), QStringLiteral("no transport control"));
+                    return Answer::exception(
+                        QStringLiteral("ControlException"), QStringLiteral("no transport control"));
                 QString text = QLatin1String(command.text);
                 speed = command.speed;
                 if (method == 16) {

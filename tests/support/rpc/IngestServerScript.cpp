@@ -1,8 +1,8 @@
 #include "IngestServerScript.h"
 
 #include "media/core/FrameFormat.h"
-#include "services/iingest/Directory.h"
 #include "records/mediaspaces/MountPoint.h"
+#include "services/iingest/Directory.h"
 
 #include <QHash>
 #include <QMap>
@@ -329,8 +329,8 @@ void IngestServerScript::install()
         {
             std::lock_guard<std::mutex> lock(state->mutex);
             const QString user = state->logins.value(call.connection);
-            const auto held = std::find_if(state->sourceUse.begin(), state->sourceUse.end(),
-                [&](const Ingest::AcquiredSource &source) {
+            const auto held = std::find_if(
+                state->sourceUse.begin(), state->sourceUse.end(), [&](const Ingest::AcquiredSource &source) {
                     return source.id == id && source.user == user && source.channel == channel;
                 });
             if (user.isEmpty() || held == state->sourceUse.end())
@@ -460,8 +460,8 @@ void IngestServerScript::removeSource(const QUuid &moduleID)
                           [&moduleID](const Ingest::Source &source) { return source.moduleID() == moduleID; }),
             sources.end());
         auto &use = m_state->sourceUse;
-        const auto kept = std::remove_if(
-            use.begin(), use.end(), [&moduleID](const Ingest::AcquiredSource &source) { return source.id == moduleID; });
+        const auto kept = std::remove_if(use.begin(), use.end(),
+            [&moduleID](const Ingest::AcquiredSource &source) { return source.id == moduleID; });
         held = kept != use.end();
         use.erase(kept, use.end());
     }
@@ -506,8 +506,8 @@ void IngestServerScript::removeCaptureJob(const QUuid &id)
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
         auto &jobs = m_state->jobs;
-        jobs.erase(std::remove_if(jobs.begin(), jobs.end(),
-                       [&id](const Ingest::JobDescription &job) { return job.jobID == id; }),
+        jobs.erase(std::remove_if(
+                       jobs.begin(), jobs.end(), [&id](const Ingest::JobDescription &job) { return job.jobID == id; }),
             jobs.end());
     }
     m_server.emitSignal(objectName(), 7, id);
