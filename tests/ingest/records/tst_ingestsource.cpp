@@ -1,5 +1,6 @@
 #include "IngestGolden.h"
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 
 #include "ingest/records/Source.h"
 
@@ -17,25 +18,6 @@ using IngestGolden::serverId;
 using IngestGolden::shortestSourceBytes;
 
 const QUuid otherModule(QStringLiteral("{b0b1b2b3-b4b5-b6b7-b8b9-babbbcbdbebf}"));
-
-template<typename T>
-QByteArray streamed(const T &value)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_5_15);
-    out << value;
-    return bytes;
-}
-
-template<typename T>
-QDataStream::Status read(const QByteArray &bytes, T &value)
-{
-    QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_5_15);
-    in >> value;
-    return in.status();
-}
 
 Source named(const QString &plugin, int channel, const QString &internal = QString(), const QString &user = QString())
 {
@@ -290,9 +272,9 @@ void TestIngestSource::sortOrder()
 
 void TestIngestSource::streamGolden()
 {
-    QCOMPARE(streamed(fullSource()).toHex(), fullSourceBytes().toHex());
+    QCOMPARE(streamedBytes(fullSource()).toHex(), fullSourceBytes().toHex());
     Source source;
-    QCOMPARE(read(fullSourceBytes(), source), QDataStream::Ok);
+    QCOMPARE(readStreamed(fullSourceBytes(), source), QDataStream::Ok);
     QVERIFY(source == fullSource());
 }
 
@@ -305,7 +287,7 @@ void TestIngestSource::streamKeepsWhatDoesNotTravel()
     Ingest::IngestStreamFormat stream;
     stream.setName(QStringLiteral("kept"));
     source.setStreamFormat(stream);
-    QCOMPARE(read(fullSourceBytes(), source), QDataStream::Ok);
+    QCOMPARE(readStreamed(fullSourceBytes(), source), QDataStream::Ok);
     QCOMPARE(source.sourceType(), Ingest::SourceTypeStream);
     QVERIFY(source.properties().isPresent());
     QCOMPARE(source.streamFormat().name(), QStringLiteral("kept"));
@@ -317,7 +299,7 @@ void TestIngestSource::streamCutShortChangesNothing()
 {
     Source source = fullSource();
     source.setUserName(QStringLiteral("mine"));
-    QVERIFY(read(shortestSourceBytes().left(60), source) != QDataStream::Ok);
+    QVERIFY(readStreamed(shortestSourceBytes().left(60), source) != QDataStream::Ok);
     QCOMPARE(source.userName(), QStringLiteral("mine"));
     QCOMPARE(source.moduleID(), moduleId);
 }
@@ -345,7 +327,7 @@ void TestIngestSource::listCounts()
     QFETCH(bool, ok);
     QFETCH(int, count);
     QList<Source> sources {Source()};
-    QCOMPARE(read(bytes, sources) == QDataStream::Ok, ok);
+    QCOMPARE(readStreamed(bytes, sources) == QDataStream::Ok, ok);
     QCOMPARE(sources.size(), count);
     if (ok && count) {
         QCOMPARE(sources.at(0).sourceChannel(), 7u);
@@ -358,15 +340,15 @@ void TestIngestSource::variant()
     const QVariant value = QVariant::fromValue(fullSource());
     QCOMPARE(QMetaType::type("Ingest::Source"), value.userType());
     QVariant back;
-    QCOMPARE(read(streamed(value), back), QDataStream::Ok);
+    QCOMPARE(readStreamed(streamedBytes(value), back), QDataStream::Ok);
     QVERIFY(back.value<Source>() == fullSource());
     const QVariant list = QVariant::fromValue(QList<Source> {fullSource(), Source()});
-    QCOMPARE(read(streamed(list), back), QDataStream::Ok);
+    QCOMPARE(readStreamed(streamedBytes(list), back), QDataStream::Ok);
     QCOMPARE(back.value<QList<Source>>().size(), 2);
     // A stored list that claims more sources than it holds reads as nothing, without making room for them.
     const QByteArray claimed
-        = streamed(QVariant::fromValue(QList<Source>())).chopped(4) + QByteArray::fromHex("7fffffff");
-    QVERIFY(read(claimed, back) != QDataStream::Ok);
+        = streamedBytes(QVariant::fromValue(QList<Source>())).chopped(4) + QByteArray::fromHex("7fffffff");
+    QVERIFY(readStreamed(claimed, back) != QDataStream::Ok);
 }
 
 void TestIngestSource::debugText()

@@ -1,4 +1,5 @@
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 
 #include "ingest/records/Enumerations.h"
 #include "ingest/records/IngestStreamFormat.h"
@@ -63,22 +64,10 @@ int parsed(const QString &kind, const QString &text)
 }
 
 template<typename T>
-QByteArray streamed(const T &value)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_5_15);
-    out << value;
-    return bytes;
-}
-
-template<typename T>
 T readFrom(const QByteArray &bytes)
 {
-    QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_5_15);
     T value {};
-    in >> value;
+    readStreamed(bytes, value);
     return value;
 }
 
@@ -365,19 +354,19 @@ void TestIngestVocabulary::headroom()
 
 void TestIngestVocabulary::streamForm()
 {
-    QCOMPARE(streamed(Rs422Ports(Rs422Port1 | Rs422Port8)).toHex(), QByteArray("00000081"));
-    QCOMPARE(streamed(JobTypes(JobTypeAny)).toHex(), QByteArray("00000007"));
-    QCOMPARE(streamed(DeviceTypeVideoRouter).toHex(), QByteArray("00000002"));
-    QCOMPARE(streamed(TimecodeSourceTimeOfDay).toHex(), QByteArray("00000010"));
-    QCOMPARE(streamed(InputChecks(InputCheckSignalLoss)).toHex(), QByteArray("00000004"));
-    QCOMPARE(streamed(FrameSyncMode(-1)).toHex(), QByteArray("ffffffff"));
+    QCOMPARE(streamedBytes(Rs422Ports(Rs422Port1 | Rs422Port8)).toHex(), QByteArray("00000081"));
+    QCOMPARE(streamedBytes(JobTypes(JobTypeAny)).toHex(), QByteArray("00000007"));
+    QCOMPARE(streamedBytes(DeviceTypeVideoRouter).toHex(), QByteArray("00000002"));
+    QCOMPARE(streamedBytes(TimecodeSourceTimeOfDay).toHex(), QByteArray("00000010"));
+    QCOMPARE(streamedBytes(InputChecks(InputCheckSignalLoss)).toHex(), QByteArray("00000004"));
+    QCOMPARE(streamedBytes(FrameSyncMode(-1)).toHex(), QByteArray("ffffffff"));
 
     // Whatever number arrives is kept, and a set reads what a single value wrote.
     const FrameSyncMode five = readFrom<FrameSyncMode>(QByteArray::fromHex("00000005"));
     QCOMPARE(int(five), 5);
     QCOMPARE(frameSyncModeToString(five), QStringLiteral("unknown"));
-    QCOMPARE(int(readFrom<Rs422Ports>(streamed(Rs422Port3))), 4);
-    QCOMPARE(int(readFrom<AudioSource>(streamed(AudioSources(3)))), 3);
+    QCOMPARE(int(readFrom<Rs422Ports>(streamedBytes(Rs422Port3))), 4);
+    QCOMPARE(int(readFrom<AudioSource>(streamedBytes(AudioSources(3)))), 3);
     // A stream cut short leaves 0.
     QCOMPARE(int(readFrom<JobType>(QByteArray::fromHex("0000"))), 0);
 }
@@ -405,9 +394,9 @@ void TestIngestVocabulary::streamedVariants()
     };
     for (const auto &entry : values) {
         QCOMPARE(QMetaType::type(entry.first), entry.second.userType());
-        const QVariant back = readFrom<QVariant>(streamed(entry.second));
+        const QVariant back = readFrom<QVariant>(streamedBytes(entry.second));
         QCOMPARE(back.userType(), entry.second.userType());
-        QVERIFY2(back == entry.second || streamed(back) == streamed(entry.second), entry.first);
+        QVERIFY2(back == entry.second || streamedBytes(back) == streamedBytes(entry.second), entry.first);
     }
     // The source type has no registration of its own.
     QCOMPARE(QMetaType::type("Ingest::SourceType"), int(QMetaType::UnknownType));

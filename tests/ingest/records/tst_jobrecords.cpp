@@ -1,5 +1,6 @@
 #include "IngestGolden.h"
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 
 #include "ingest/records/JobDescription.h"
 #include "ingest/records/JobEventData.h"
@@ -17,25 +18,6 @@ using IngestGolden::sampleJob;
 using IngestGolden::sampleJobBytes;
 using IngestGolden::sourceA;
 using IngestGolden::sourceB;
-
-template<typename T>
-QByteArray streamed(const T &value)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_5_15);
-    out << value;
-    return bytes;
-}
-
-template<typename T>
-QDataStream::Status readInto(const QByteArray &bytes, T &value)
-{
-    QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_5_15);
-    in >> value;
-    return in.status();
-}
 
 } // namespace
 
@@ -266,9 +248,9 @@ void TestJobRecords::sequenceFromJson()
 
 void TestJobRecords::descriptionGolden()
 {
-    QCOMPARE(streamed(sampleJob()).toHex(), sampleJobBytes().toHex());
+    QCOMPARE(streamedBytes(sampleJob()).toHex(), sampleJobBytes().toHex());
     JobDescription read;
-    QCOMPARE(readInto(sampleJobBytes(), read), QDataStream::Ok);
+    QCOMPARE(readStreamed(sampleJobBytes(), read), QDataStream::Ok);
     QVERIFY(read == sampleJob());
     const JobDescription none;
     QCOMPARE(none.channel, -1);
@@ -279,13 +261,13 @@ void TestJobRecords::descriptionAppendsSourceIds()
 {
     JobDescription read;
     read.sourceIDs = {sourceB};
-    QCOMPARE(readInto(sampleJobBytes(), read), QDataStream::Ok);
+    QCOMPARE(readStreamed(sampleJobBytes(), read), QDataStream::Ok);
     QCOMPARE(read.sourceIDs, (QList<QUuid> {sourceB, sourceA, sourceB}));
     // A count the bytes left cannot hold reads none of the ids.
     QByteArray claimed = sampleJobBytes();
     claimed.replace(16, 4, QByteArray::fromHex("7fffffff"));
     JobDescription refused;
-    QCOMPARE(readInto(claimed, refused), QDataStream::ReadCorruptData);
+    QCOMPARE(readStreamed(claimed, refused), QDataStream::ReadCorruptData);
     QVERIFY(refused.sourceIDs.isEmpty());
 }
 
@@ -316,7 +298,7 @@ void TestJobRecords::descriptionLists()
     QFETCH(int, appended);
     // Read into a list that holds two already: they stay, the new ones follow.
     JobDescriptionList list {JobDescription(), JobDescription()};
-    QCOMPARE(readInto(bytes, list) == QDataStream::Ok, ok);
+    QCOMPARE(readStreamed(bytes, list) == QDataStream::Ok, ok);
     QCOMPARE(list.size(), 2 + appended);
     QVERIFY(list.at(0) == JobDescription());
     if (appended && bytes.size() > 100)
@@ -328,9 +310,9 @@ void TestJobRecords::descriptionVariants()
     QCOMPARE(QMetaType::type("Ingest::JobDescription"), qMetaTypeId<JobDescription>());
     QCOMPARE(QMetaType::type("Ingest::JobDescriptionList"), qMetaTypeId<JobDescriptionList>());
     const JobDescriptionList jobs {sampleJob(), JobDescription()};
-    QCOMPARE(streamed(jobs), QByteArray::fromHex("00000002") + sampleJobBytes() + streamed(JobDescription()));
+    QCOMPARE(streamedBytes(jobs), QByteArray::fromHex("00000002") + sampleJobBytes() + streamedBytes(JobDescription()));
     QVariant back;
-    QCOMPARE(readInto(streamed(QVariant::fromValue(jobs)), back), QDataStream::Ok);
+    QCOMPARE(readStreamed(streamedBytes(QVariant::fromValue(jobs)), back), QDataStream::Ok);
     QCOMPARE(back.value<JobDescriptionList>(), jobs);
 }
 

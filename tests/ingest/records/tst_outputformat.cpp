@@ -1,5 +1,6 @@
 #include "IngestGolden.h"
 #include "MessageCapture.h"
+#include "TestHelpers.h"
 
 #include "ingest/records/OutputFormat.h"
 
@@ -64,25 +65,6 @@ void compareMembers(const OutputFormat &a, const OutputFormat &b)
     QCOMPARE(a.isRewrapPseudoFormat(), b.isRewrapPseudoFormat());
     QCOMPARE(a.canRewrapTo(), b.canRewrapTo());
     QCOMPARE(a.wrapper(), b.wrapper());
-}
-
-template<typename T>
-QByteArray streamed(const T &value)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_5_15);
-    out << value;
-    return bytes;
-}
-
-template<typename T>
-QDataStream::Status readInto(const QByteArray &bytes, T &value)
-{
-    QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_5_15);
-    in >> value;
-    return in.status();
 }
 
 } // namespace
@@ -305,9 +287,9 @@ void TestOutputFormat::wrapperNames()
 void TestOutputFormat::streamGolden()
 {
     const QByteArray expected = IngestGolden::wavFormatBytes();
-    QCOMPARE(streamed(wav()).toHex(), expected.toHex());
+    QCOMPARE(streamedBytes(wav()).toHex(), expected.toHex());
     OutputFormat read;
-    QCOMPARE(readInto(expected, read), QDataStream::Ok);
+    QCOMPARE(readStreamed(expected, read), QDataStream::Ok);
     compareMembers(read, wav());
 }
 
@@ -316,12 +298,13 @@ void TestOutputFormat::streamRoundTrip()
     for (const OutputFormat &format :
         {video("1080i", VideoEncoding::xdcamHd422Cbr1080i()), wav(), rewrap(), OutputFormat()}) {
         OutputFormat read = video("other", VideoEncoding::imx50Pal());
-        QCOMPARE(readInto(streamed(format), read), QDataStream::Ok);
+        QCOMPARE(readStreamed(streamedBytes(format), read), QDataStream::Ok);
         compareMembers(read, format);
     }
     // A stream cut short leaves the format as it was.
     OutputFormat kept = wav();
-    QVERIFY(readInto(streamed(video("1080i", VideoEncoding::xdcamHd422Cbr1080i())).left(30), kept) != QDataStream::Ok);
+    QVERIFY(readStreamed(streamedBytes(video("1080i", VideoEncoding::xdcamHd422Cbr1080i())).left(30), kept)
+        != QDataStream::Ok);
     compareMembers(kept, wav());
 }
 
@@ -330,8 +313,8 @@ void TestOutputFormat::invisibleDebugLine()
     QLoggingCategory::setFilterRules(QStringLiteral("zuredi.ingest.records.debug=true"));
     MessageCapture capture;
     OutputFormat read;
-    readInto(streamed(video("x", VideoEncoding(), rate25, Qorm::MXF, "Hidden", false)), read);
-    readInto(streamed(wav()), read);
+    readStreamed(streamedBytes(video("x", VideoEncoding(), rate25, Qorm::MXF, "Hidden", false)), read);
+    readStreamed(streamedBytes(wav()), read);
     QLoggingCategory::setFilterRules(QString());
     QCOMPARE(capture.texts(QtDebugMsg), QStringList {"invisible: \"Hidden\""});
 }
@@ -340,7 +323,7 @@ void TestOutputFormat::variant()
 {
     QCOMPARE(QMetaType::type("Ingest::OutputFormat"), qMetaTypeId<OutputFormat>());
     QVariant back;
-    QCOMPARE(readInto(streamed(QVariant::fromValue(wav())), back), QDataStream::Ok);
+    QCOMPARE(readStreamed(streamedBytes(QVariant::fromValue(wav())), back), QDataStream::Ok);
     compareMembers(back.value<OutputFormat>(), wav());
 }
 

@@ -1,4 +1,5 @@
 #include "IngestGolden.h"
+#include "TestHelpers.h"
 
 #include "ingest/records/AcquiredSource.h"
 #include "ingest/records/SourceUser.h"
@@ -13,25 +14,6 @@ using IngestGolden::acquiredBytes;
 using IngestGolden::sampleAcquired;
 using IngestGolden::sourceA;
 using IngestGolden::sourceB;
-
-template<typename T>
-QByteArray streamed(const T &value)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_5_15);
-    out << value;
-    return bytes;
-}
-
-template<typename T>
-QDataStream::Status readInto(const QByteArray &bytes, T &value)
-{
-    QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_5_15);
-    in >> value;
-    return in.status();
-}
 
 } // namespace
 
@@ -84,9 +66,9 @@ void TestSourceUsers::acquiredJson()
 void TestSourceUsers::acquiredGolden()
 {
     const AcquiredSource source = sampleAcquired();
-    QCOMPARE(streamed(source).toHex(), acquiredBytes().toHex());
+    QCOMPARE(streamedBytes(source).toHex(), acquiredBytes().toHex());
     AcquiredSource read;
-    QCOMPARE(readInto(acquiredBytes(), read), QDataStream::Ok);
+    QCOMPARE(readStreamed(acquiredBytes(), read), QDataStream::Ok);
     QVERIFY(read == source);
 }
 
@@ -115,10 +97,10 @@ void TestSourceUsers::acquiredLists()
     QFETCH(bool, ok);
     QFETCH(int, appended);
     AcquiredSourceList list {AcquiredSource(QStringLiteral("kept"), 1, sourceB, SourceUseClient)};
-    QCOMPARE(readInto(bytes, list) == QDataStream::Ok, ok);
+    QCOMPARE(readStreamed(bytes, list) == QDataStream::Ok, ok);
     QCOMPARE(list.size(), 1 + appended);
     QCOMPARE(list.at(0).user, QStringLiteral("kept"));
-    QCOMPARE(streamed(AcquiredSourceList {list.at(0)}).left(4), QByteArray::fromHex("00000001"));
+    QCOMPARE(streamedBytes(AcquiredSourceList {list.at(0)}).left(4), QByteArray::fromHex("00000001"));
 }
 
 void TestSourceUsers::variants()
@@ -129,16 +111,16 @@ void TestSourceUsers::variants()
     QCOMPARE(QMetaType::type("Ingest::SourceUseList"), qMetaTypeId<SourceUseList>());
     const AcquiredSourceList list {AcquiredSource(QStringLiteral("bo"), 3, sourceA, SourceUseServer)};
     QVariant back;
-    QCOMPARE(readInto(streamed(QVariant::fromValue(list)), back), QDataStream::Ok);
+    QCOMPARE(readStreamed(streamedBytes(QVariant::fromValue(list)), back), QDataStream::Ok);
     QCOMPARE(back.value<AcquiredSourceList>(), list);
     const SourceUseList uses {SourceUseClient, SourceUseServer};
-    QCOMPARE(streamed(uses).toHex(), QByteArray("000000020000000100000002"));
-    QCOMPARE(readInto(streamed(QVariant::fromValue(uses)), back), QDataStream::Ok);
+    QCOMPARE(streamedBytes(uses).toHex(), QByteArray("000000020000000100000002"));
+    QCOMPARE(readStreamed(streamedBytes(QVariant::fromValue(uses)), back), QDataStream::Ok);
     QCOMPARE(back.value<SourceUseList>(), uses);
     // A stored list of uses that claims more than it holds is refused before room is made.
     const QByteArray claimed
-        = streamed(QVariant::fromValue(SourceUseList())).chopped(4) + QByteArray::fromHex("fffffff0");
-    QVERIFY(readInto(claimed, back) != QDataStream::Ok);
+        = streamedBytes(QVariant::fromValue(SourceUseList())).chopped(4) + QByteArray::fromHex("fffffff0");
+    QVERIFY(readStreamed(claimed, back) != QDataStream::Ok);
 }
 
 void TestSourceUsers::acquireUnites()
