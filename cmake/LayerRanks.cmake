@@ -148,6 +148,7 @@ zuredi_layer_rank(zuredi_model_custom 330
 zuredi_layer_rank(zuredi_services_rpc 270
     "the RPC connection settings belong to the application (subsystem 30), but every server session configures its client object with them before the start-up is built")
 zuredi_layer_rank(zuredi_services_iadmin 270)
+zuredi_layer_rank(zuredi_services_iingest 270)
 zuredi_layer_rank(zuredi_services_keb 280)
 zuredi_layer_rank(zuredi_services_ikeb 280
     "the archive stub (subsystem 27) streams the archive restore records (subsystem 28)")
