@@ -455,9 +455,13 @@ void TestTrack::fragmentsGrowTheFrames()
         30000, {{20, 0}}, 600);
     QVERIFY(track.init());
     QCOMPARE(track.editedSampleCount(), 1);
-    track.beginFragment(3, 9000);
-    for (int size : {10, 20, 30})
-        track.addFragmentSample(9000, quint64(size), Maybe<unsigned int>(1u), Maybe<unsigned int>());
+    Mov::FragmentRun run;
+    for (quint32 size : {10, 20, 30}) {
+        Mov::FragmentSample sample;
+        sample.size = size;
+        run.samples.push_back(sample);
+    }
+    track.addFragmentRun(9000, run);
     QCOMPARE(track.rawSampleCount(), 4);
     QCOMPARE(track.editedSampleCount(), 4);
     QCOMPARE(track.editDuration(), 4004.0);
