@@ -203,6 +203,42 @@ QByteArray trackBytes(QIODevice *device, const Mov::Track &track)
     return all;
 }
 
+// The file cut at each position: the reader keeps what lies before the cut, and every table cut
+// short is refused, so each track it keeps has samples of the whole file's same track, or fewer,
+// never others.
+void compareCutShort(const QByteArray &whole, const QSet<qint64> &cuts)
+{
+    QBuffer wholeDevice;
+    wholeDevice.setData(whole);
+    wholeDevice.open(QIODevice::ReadOnly);
+    MessageCapture capture;
+    const Movie reference = MovieFiles::read(&wholeDevice);
+    for (qint64 cut : cuts) {
+        if (cut <= 0 || cut >= whole.size())
+            continue;
+        QBuffer device;
+        device.setData(whole.left(int(cut)));
+        device.open(QIODevice::ReadOnly);
+        const Movie movie = MovieFiles::read(&device);
+        for (size_t t = 0; t < movie.byIndex.size(); ++t) {
+            const Mov::Track *track = movie.byIndex[t];
+            if (!track)
+                continue;
+            const Mov::Track *full = reference.at(int(t));
+            QVERIFY2(full, qPrintable(QString("cut at %1: track %2 not in the whole file").arg(cut).arg(t)));
+            QCOMPARE(MovieFiles::kindOf(*track), MovieFiles::kindOf(*full));
+            QVERIFY(track->rawSampleCount() <= full->rawSampleCount());
+            for (int i = 0; i < track->rawSampleCount(); ++i) {
+                const Binary::Section sample = track->sampleTable()->findSampleByIndex(i);
+                QVERIFY2(sample.isNull() || sample == full->sampleTable()->findSampleByIndex(i),
+                    qPrintable(QString("cut at %1, track %2, sample %3").arg(cut).arg(t).arg(i)));
+                QCOMPARE(
+                    track->sampleTable()->sampleStartTimeByIndex(i), full->sampleTable()->sampleStartTimeByIndex(i));
+            }
+        }
+    }
+}
+
 } // namespace
 
 class TestFiles : public QObject
@@ -710,45 +746,13 @@ void TestFiles::cutAtAtomBoundaries()
 {
     QFETCH(QString, name);
 
-    // The file cut where an atom starts or ends, or in its header: the reader keeps what lies
-    // before the cut, so each track it keeps has samples of the whole file's same track, or
-    // fewer, never others.
+    // The file cut where an atom starts or ends, or in its header.
     QFile file(MovieFiles::path(name));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray whole = file.readAll();
     QSet<qint64> cuts;
     boundaries(MovieFiles::readJson(MovieFiles::path(name) + ".atoms.json").toArray(), cuts);
     QVERIFY(!cuts.isEmpty());
-    QBuffer wholeDevice;
-    wholeDevice.setData(whole);
-    wholeDevice.open(QIODevice::ReadOnly);
-    MessageCapture capture;
-    const Movie reference = MovieFiles::read(&wholeDevice);
-
-    for (qint64 cut : cuts) {
-        if (cut <= 0 || cut >= whole.size())
-            continue;
-        QBuffer device;
-        device.setData(whole.left(int(cut)));
-        device.open(QIODevice::ReadOnly);
-        const Movie movie = MovieFiles::read(&device);
-        for (size_t t = 0; t < movie.byIndex.size(); ++t) {
-            const Mov::Track *track = movie.byIndex[t];
-            if (!track)
-                continue;
-            const Mov::Track *full = reference.at(int(t));
-            QVERIFY2(full, qPrintable(QString("cut at %1: track %2 not in the whole file").arg(cut).arg(t)));
-            QCOMPARE(MovieFiles::kindOf(*track), MovieFiles::kindOf(*full));
-            QVERIFY(track->rawSampleCount() <= full->rawSampleCount());
-            for (int i = 0; i < track->rawSampleCount(); ++i) {
-                const Binary::Section sample = track->sampleTable()->findSampleByIndex(i);
-                QVERIFY2(sample.isNull() || sample == full->sampleTable()->findSampleByIndex(i),
-                    qPrintable(QString("cut at %1, track %2, sample %3").arg(cut).arg(t).arg(i)));
-                QCOMPARE(
-                    track->sampleTable()->sampleStartTimeByIndex(i), full->sampleTable()->sampleStartTimeByIndex(i));
-            }
-        }
-    }
+    compareCutShort(file.readAll(), cuts);
 }
 
 void TestFiles::cutShort_data()
@@ -760,37 +764,16 @@ void TestFiles::cutShort()
 {
     QFETCH(QString, name);
 
-    // The file cut after every byte from its header on: every table cut short is refused, so a
-    // track read from what is left has the whole file's samples, or fewer of them, never others.
+    // The file cut after every byte from its header on.
     QFile file(MovieFiles::path(name));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray whole = file.readAll();
-    QBuffer wholeDevice;
-    wholeDevice.setData(whole);
-    wholeDevice.open(QIODevice::ReadOnly);
-    MessageCapture capture;
-    const Movie reference = MovieFiles::read(&wholeDevice);
     const qint64 moovStart = whole.indexOf("moov") - 4;
     QVERIFY(moovStart > 0);
-
-    for (qint64 cut = moovStart; cut < whole.size(); ++cut) {
-        QBuffer device;
-        device.setData(whole.left(int(cut)));
-        device.open(QIODevice::ReadOnly);
-        const Movie movie = MovieFiles::read(&device);
-        for (size_t t = 0; t < movie.byIndex.size(); ++t) {
-            const Mov::Track *track = movie.byIndex[t];
-            if (!track)
-                continue;
-            const Mov::Track &full = *reference.at(int(t));
-            QVERIFY(track->rawSampleCount() <= full.rawSampleCount());
-            for (int i = 0; i < track->rawSampleCount(); ++i) {
-                const Binary::Section sample = track->sampleTable()->findSampleByIndex(i);
-                QVERIFY2(sample.isNull() || sample == full.sampleTable()->findSampleByIndex(i),
-                    qPrintable(QString("cut at %1, track %2, sample %3").arg(cut).arg(t).arg(i)));
-            }
-        }
-    }
+    QSet<qint64> cuts;
+    for (qint64 cut = moovStart; cut < whole.size(); ++cut)
+        cuts << cut;
+    compareCutShort(whole, cuts);
 }
 
 QTEST_GUILESS_MAIN(TestFiles)
