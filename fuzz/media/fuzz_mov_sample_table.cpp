@@ -77,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const int count = choices.ConsumeIntegralInRange(0, 20);
         for (int s = 0; s < count; ++s) {
             Mov::FragmentSample sample;
+            sample.count = choices.ConsumeIntegralInRange<quint32>(1, 1000);
             sample.size = choices.ConsumeIntegral<quint32>();
             if (choices.ConsumeBool())
                 sample.duration = choices.ConsumeIntegral<quint32>();

@@ -127,14 +127,14 @@ bool TrackRun::read(const QByteArray &contents, const TrackFragmentHeader &heade
     }
     run.run.flagsKnown = (flags & SampleFlagsPresent) || sampleFlags;
     run.run.compositionKnown = flags & CompositionOffsetPresent;
-    // Without per-sample fields nothing in the atom bounds the count.
+    // Without per-sample fields nothing in the atom bounds the count: the samples after the
+    // first are held as one, alike.
     if (qint64(count) > maxSamples) {
-        why = QString("of %1 samples: more than the file has bytes for").arg(count);
+        why = QString("of %1 samples: more than the file can hold").arg(count);
         return false;
     }
-    run.run.samples.resize(count);
-    for (quint32 i = 0; i < count; ++i) {
-        FragmentSample &sample = run.run.samples[i];
+    const auto sampleAt = [&](quint32 i) {
+        FragmentSample sample;
         Maybe<quint32> thisFlags = (i == 0 && firstFlags) ? firstFlags : sampleFlags;
         sample.duration = duration;
         sample.size = size.valueOr(0);
@@ -155,8 +155,22 @@ bool TrackRun::read(const QByteArray &contents, const TrackFragmentHeader &heade
             at += 4;
         }
         sample.sync = !(thisFlags.valueOr(0) & NonSyncSample);
-        run.bytes += sample.size;
+        return sample;
+    };
+    if (recordSize == 0) {
+        if (count > 0)
+            run.run.samples.push_back(sampleAt(0));
+        if (count > 1) {
+            run.run.samples.push_back(sampleAt(1));
+            run.run.samples.back().count = count - 1;
+        }
+    } else {
+        run.run.samples.reserve(count);
+        for (quint32 i = 0; i < count; ++i)
+            run.run.samples.push_back(sampleAt(i));
     }
+    for (const FragmentSample &sample : run.run.samples)
+        run.bytes += qint64(sample.size) * sample.count;
     return true;
 }
 

@@ -104,7 +104,7 @@ bool erase(std::vector<std::unique_ptr<Kind>> &tracks, const Track *track)
 Reader::Reader(QIODevice *device)
 {
     m_fileSize = device ? qMax<qint64>(device->size(), 0) : 0;
-    m_fragmentSampleBudget = m_fileSize;
+    m_fragmentSampleBudget = m_fileSize / BytesPerFragmentSample;
     if (device)
         readTopLevel(device, false);
     finishWaitingTracks();
@@ -278,6 +278,7 @@ void Reader::readTraf(Binary::Reader reader, qint64 moofStart, qint64 &previousE
     for (Atom atom = parser.firstAtom(); atom.isValid(); atom = parser.nextAtom()) {
         if (atom.type() == Tfhd) {
             header = Fragments::TrackFragmentHeader::read(parser.contentsReader(atom));
+            track = nullptr;
             if (!header)
                 continue;
             track = m_tracksById.value(header.value().trackId);
@@ -316,8 +317,7 @@ void Reader::readTrun(
     }
     if (run.run.samples.empty())
         return;
-    // A sample that takes no bytes still counts as one against what the file can hold.
-    const qint64 samples = qint64(run.run.samples.size());
+    const qint64 samples = run.run.sampleCount();
     const auto inFile = [&](qint64 position) { return position >= 0 && position <= m_fileSize - run.bytes; };
     qint64 position = runEnd;
     if (base < 0) {

@@ -58,6 +58,10 @@ private:
     // The compressed movie header and the XML text are refused above this size.
     static const int MaxInflatedSize = 64 * 1024 * 1024;
     static const int MaxXmlSize = 64 * 1024 * 1024;
+    // Fragment samples are allowed one for every this many bytes of the file: a sample's fields
+    // in its run take at least as many, and the samples of runs without them lie in the file.
+    // Counts from the file so cannot make the tables outgrow it.
+    static const int BytesPerFragmentSample = 4;
 
     // Compressed: the device holds an inflated movie header, whose fragments would be
     // nonsense.
@@ -101,8 +105,7 @@ private:
 
     // The file's size: fragment samples must lie in it.
     qint64 m_fileSize = 0;
-    // Fragment samples still allowed: no more than the file has bytes, so that counts from the
-    // file cannot make the tables outgrow it.
+    // Fragment samples still allowed.
     qint64 m_fragmentSampleBudget = 0;
     bool m_inCompressedHeader = false;
 };

@@ -345,16 +345,21 @@ std::vector<FragmentGroup> groupsOf(const FragmentRun &run, int unit, int firstD
     bool warned = false;
     for (size_t i = 0; i < run.samples.size(); ++i) {
         const FragmentSample &sample = run.samples[i];
-        const bool sync = run.flagsKnown ? sample.sync : i == 0;
         if (unit <= 0) {
+            const qint64 duration = sample.duration ? qint64(sample.duration.value()) : firstDuration;
+            // Without flags the run's first sample is its only sync sample.
+            const bool firstOnly = !run.flagsKnown && i == 0;
             appendGroup(groups,
-                {1, sample.size, sample.duration ? qint64(sample.duration.value()) : firstDuration, sync,
+                {firstOnly ? 1 : qint64(sample.count), sample.size, duration, run.flagsKnown ? sample.sync : firstOnly,
                     sample.compositionOffset});
+            if (firstOnly)
+                appendGroup(groups, {qint64(sample.count) - 1, sample.size, duration, false, sample.compositionOffset});
             continue;
         }
         // A sample of sound holds sample sets, each lasting as long as the track's sets do (its
         // first sample's duration); a sample that says it lasts otherwise keeps its sets, and
-        // the difference, which sets of one duration cannot hold, is reported.
+        // the difference, which sets of one duration cannot hold, is reported. Sets are all
+        // sync samples.
         const qint64 sets = sample.size / unit;
         if (sets <= 0)
             continue;
@@ -370,8 +375,7 @@ std::vector<FragmentGroup> groupsOf(const FragmentRun &run, int unit, int firstD
                                  << sample.duration.value() << "units, not" << sets * setDuration;
             warned = true;
         }
-        appendGroup(groups, {1, unit, setDuration, sync, sample.compositionOffset});
-        appendGroup(groups, {sets - 1, unit, setDuration, false, sample.compositionOffset});
+        appendGroup(groups, {sets * sample.count, unit, setDuration, true, sample.compositionOffset});
     }
     return groups;
 }
@@ -402,8 +406,8 @@ bool SampleTable::addFragmentRun(qint64 position, const FragmentRun &run)
         for (const FragmentGroup &group : groups)
             m_timeToSample->addFragment(int(group.count), int(group.duration));
     }
-    // Sound counted in sample sets never makes a sync table: its sets are all sync samples.
-    if (m_sync || (run.flagsKnown && unit <= 0)) {
+    // Sound counted in sample sets leaves the sync table alone: its sets are all sync samples.
+    if (unit <= 0 && (m_sync || run.flagsKnown)) {
         const bool allSync = std::all_of(groups.begin(), groups.end(), [](const FragmentGroup &g) { return g.sync; });
         if (!m_sync && !allSync) {
             // Without a table every sample so far was a sync sample.

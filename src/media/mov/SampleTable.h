@@ -16,9 +16,11 @@
 
 namespace Mov {
 
-// One sample of a movie fragment's run, as the run's flags and the defaults give it.
+// One sample of a movie fragment's run, as the run's flags and the defaults give it, or several
+// alike (a run without fields of its own per sample holds its count of the defaults).
 struct FragmentSample
 {
+    quint32 count = 1;
     quint32 size = 0;
     // Absent: the duration of the track's first sample (of its first sample set, for sound
     // whose samples are sample sets).
@@ -35,6 +37,14 @@ struct FragmentRun
     // defaults); without them the run's first sample is taken as its only sync sample.
     bool flagsKnown = false;
     bool compositionKnown = false;
+
+    qint64 sampleCount() const
+    {
+        qint64 count = 0;
+        for (const FragmentSample &sample : samples)
+            count += sample.count;
+        return count;
+    }
 };
 
 // One track's sample table ("stbl"): its sample descriptions and the tables that say where each

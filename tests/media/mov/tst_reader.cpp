@@ -131,7 +131,8 @@ public:
         : m_prefix(prefix)
         , m_size(size)
     {
-        open(QIODevice::ReadOnly);
+        // Unbuffered, so that the position is where readData reads.
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     qint64 size() const override { return m_size; }
     bool isSequential() const override { return false; }
@@ -183,6 +184,9 @@ private slots:
     void compressedHeaders();
     void compressedHeaderLimits();
     void metaXml();
+    void tracksWaitingForFragments();
+    void dataOffsetsPast2GiB();
+    void longRunsOfAlikeSamples();
 };
 
 void TestReader::noMovie()
@@ -436,6 +440,90 @@ void TestReader::metaXml()
     QCOMPARE(reader.metaXml(), QByteArray());
     QCOMPARE(capture.warnings(),
         QStringList {"Mov::Reader: xml text of 68157436 bytes is more than 67108864 bytes, ignored"});
+}
+
+void TestReader::tracksWaitingForFragments()
+{
+    // A movie in fragments whose header holds no samples: a track whose fragments never come
+    // has no timing and is dropped; one whose fragments come is kept.
+    const QByteArray empty = atom("stbl",
+        atom("stsd", stsd({videoDescription()})) + atom("stts", table({})) + atom("stsc", table({}))
+            + atom("stsz", stsz(0, 0)) + atom("stco", table({})));
+    const auto emptyTrak = [&](quint32 id) {
+        return atom("trak",
+            tkhd(id)
+                + atom("mdia",
+                    mdhd() + hdlr("vide") + atom("minf", atom("vmhd", full(0, 1) + QByteArray(8, '\0')) + empty)));
+    };
+    const QByteArray mvex = atom("mvex", atom("trex", full() + be32(2) + be32(1) + be32(1) + be32(10) + be32(0)));
+    const QByteArray header = movie(mvhd() + emptyTrak(1) + emptyTrak(2) + mvex);
+    const QByteArray run = atom("trun", full(0, 0x1) + be32(3) + be32(0));
+    const QByteArray fragment = atom("moof", atom("traf", atom("tfhd", full(0, 0x1) + be32(2) + be64(0)) + run));
+    MessageCapture capture;
+    Read read(header + fragment + atom("mdat", QByteArray(30, 'x')));
+    QCOMPARE(kinds(read.reader), QString("video 1"));
+    const Mov::VideoTrack &kept = *read.reader.videoTracks().at(0);
+    QCOMPARE(kept.trackId(), 2u);
+    QCOMPARE(kept.frameCount(), 3);
+    QCOMPARE(section(kept.findFrame(2)), QString("20+10"));
+    QCOMPARE(capture.warnings(), QStringList {"Mov::Track::init: failed to get timings"});
+}
+
+void TestReader::dataOffsetsPast2GiB()
+{
+    // A data offset is signed; one that only read unsigned lies in the file (a run 4 GiB past
+    // a base of 0) is taken so.
+    const QByteArray mvex = atom("mvex", atom("trex", full() + be32(1) + be32(1) + be32(1) + be32(16) + be32(0)));
+    const QByteArray header = movie(mvhd() + videoTrak() + mvex);
+    const auto moof = [](quint32 offset) {
+        return atom("moof",
+            atom("traf",
+                atom("tfhd", full(0, 0x1) + be32(1) + be64(0)) + atom("trun", full(0, 0x1) + be32(1) + be32(offset))));
+    };
+    const qint64 size = Q_INT64_C(5) << 30;
+    const QByteArray prefix = header + moof(0xfffffff0u) + moof(0x20) + be32(1) + "mdat";
+    ZerosDevice device(prefix + be64(quint64(size - prefix.size() + 8)), size);
+    MessageCapture capture;
+    Mov::Reader reader(&device);
+    QCOMPARE(kinds(reader), QString("video 0"));
+    const Mov::VideoTrack &track = *reader.videoTracks().at(0);
+    QCOMPARE(track.rawSampleCount(), 6);
+    QCOMPARE(section(track.sampleTable()->findSampleByIndex(4)), QString("4294967280+16"));
+    QCOMPARE(section(track.sampleTable()->findSampleByIndex(5)), QString("32+16"));
+    QCOMPARE(capture.warnings(), QStringList());
+}
+
+void TestReader::longRunsOfAlikeSamples()
+{
+    // A run without fields per sample holds its count of the defaults: a hundred million samples
+    // of 4 bytes in a file that holds them are read as one, not one by one; more than the file
+    // can hold (one for each 4 of its bytes) are refused.
+    const QByteArray empty = atom("stbl",
+        atom("stsd", stsd({videoDescription()})) + atom("stts", table({})) + atom("stsc", table({}))
+            + atom("stsz", stsz(0, 0)) + atom("stco", table({})));
+    const QByteArray trak = atom("trak",
+        tkhd(1)
+            + atom(
+                "mdia", mdhd() + hdlr("vide") + atom("minf", atom("vmhd", full(0, 1) + QByteArray(8, '\0')) + empty)));
+    const QByteArray mvex = atom("mvex", atom("trex", full() + be32(1) + be32(1) + be32(1) + be32(4) + be32(0)));
+    const auto moof = [](quint32 count) {
+        return atom("moof",
+            atom("traf",
+                atom("tfhd", full(0, 0x1) + be32(1) + be64(1 << 20))
+                    + atom("trun", full(0, 0x1) + be32(count) + be32(0))));
+    };
+    const qint64 size = Q_INT64_C(512) << 20;
+    const QByteArray prefix = movie(mvhd() + trak + mvex) + moof(100000000) + moof(200000000) + be32(1) + "mdat";
+    ZerosDevice device(prefix + be64(quint64(size - prefix.size() + 8)), size);
+    MessageCapture capture;
+    Mov::Reader reader(&device);
+    QCOMPARE(kinds(reader), QString("video 0"));
+    const Mov::VideoTrack &track = *reader.videoTracks().at(0);
+    QCOMPARE(track.frameCount(), 100000000);
+    QCOMPARE(section(track.findFrame(99999999)), QString("%1+4").arg((1 << 20) + Q_INT64_C(399999996)));
+    QCOMPARE(track.timeForEditedIndex(99999999), Q_INT64_C(99999999));
+    QCOMPARE(capture.warnings(),
+        QStringList {"Mov::Reader: track run of 200000000 samples: more than the file can hold refused"});
 }
 
 QTEST_GUILESS_MAIN(TestReader)

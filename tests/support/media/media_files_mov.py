@@ -559,7 +559,7 @@ def fragments_refused_movie():
     described = {"movie_timescale": 600, "tracks": [
         {"kind": "video", "code": "avc1", "timescale": 30000, "trackId": 1, "samples": samples, "sync": [1, 2, 3]}],
         "warnings": [
-            "Mov::Reader: track run of 2147483647 samples: more than the file has bytes for refused",
+            "Mov::Reader: track run of 2147483647 samples: more than the file can hold refused",
             "Mov::Reader: track run of 1000 samples does not fit in its 20 bytes refused",
             "Mov::Reader: track run of 2 samples, 3 bytes at %d does not lie in the file of %d bytes, refused"
             % (base + (1 << 30), file_size)]}
