@@ -197,6 +197,13 @@ zuredi_layer_rank(zuredi_ui_time 260)
 # MOV/MP4 reader (subsystem 22): atoms, sample tables, tracks, the movie reader and the MOV
 # encoding table.
 zuredi_layer_rank(zuredi_media_mov 220)
+# The MOV container with its streams and the AVC and HEVC byte-stream transformers.
+zuredi_layer_rank(zuredi_media_movcontainers 220)
+zuredi_layer_gui(zuredi_media_movcontainers "through the reading framework's stream interfaces")
+
+# The H.264 NAL unit parser belongs to the external-codec decoders (subsystem 23).
+zuredi_layer_rank(zuredi_media_h264 215
+    "the H.264 NAL unit parser belongs to the external-codec decoders (230), but it needs only memory sections, and the MOV containers' AVC transformer (220) reads NAL units with it")
 
 # Lower libraries with GUI dependencies.
 zuredi_layer_gui(zuredi_util_icons "the desktop's file icons come from the icon theme and the widget style")

@@ -8,6 +8,7 @@
 #include "media/decoders/ImageSeqDecoder.h"
 #include "media/ffmpeg/AvFormatMediaInfo.h"
 #include "media/ffmpeg/AvFormatProtocolHandler.h"
+#include "media/movcontainers/MovContainer.h"
 #include "media/r3d/R3dContainer.h"
 #include "media/r3d/R3dRegistration.h"
 #include "media/readers/ContainerFactory.h"
@@ -40,6 +41,7 @@ void registerImageSequences()
 void registerContainers()
 {
     using namespace ContainerFactory;
+    setMaker(MovRow, [](const ClipFiles &files) -> Container * { return new MovContainer(files); });
     setMaker(WavRow, [](const ClipFiles &files) -> Container * { return new WavContainer(files); });
     setMaker(AiffRow, [](const ClipFiles &files) -> Container * { return new AiffContainer(files); });
     setMaker(RawRow, [](const ClipFiles &files) -> Container * { return new RawContainer(files); });
