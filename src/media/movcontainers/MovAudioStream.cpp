@@ -75,7 +75,7 @@ AudioEncoding MovAudioStream::encodingForFourCC(const FourCC &code) const
         return AudioEncoding::ac3();
     if (code.equalsOrEquivalentTo("ec-3"))
         return AudioEncoding::eac3();
-    qCWarning(lcLibrary) << "Media::MovAudioStream: unhandled audio" << code;
+    qCWarning(lcLibrary) << "Media::MovAudioStream: unhandled audio" << m_track->fourcc();
     return AudioEncoding::unknown();
 }
 
@@ -117,8 +117,11 @@ AudioEncoding MovAudioStream::mp4aEncoding() const
 Binary::Section MovAudioStream::movFindMoreData(int &count)
 {
     const qint64 position = movPos();
-    if (!m_track->isCompressed())
-        return m_track->findUncompressedFrames(int(position), MaxUncompressedSampleSets, count);
+    if (!m_track->isCompressed()) {
+        // Not past the stream's end, which an edit may put before the last sample.
+        const int wanted = int(qMin<qint64>(MaxUncompressedSampleSets, movSampleCount() - position));
+        return m_track->findUncompressedFrames(int(position), wanted, count);
+    }
     const Binary::Section frame = m_track->findCompressedFrame(position);
     if (frame.isNull()) {
         count = 0;
