@@ -86,6 +86,16 @@ bool IndexedMxfStream::mxfSeek(int frame)
     return true;
 }
 
+bool IndexedMxfStream::mxfSeekToGroup(int frame, int framesPerGroup)
+{
+    const long long stored = (long long)frame + m_mxfOffset;
+    if (framesPerGroup <= 0 || stored < 0 || stored >= storedFrameCount())
+        return false;
+    m_nextFrame = int(stored / framesPerGroup);
+    m_buffer->flush(m_nextFrame);
+    return true;
+}
+
 Maybe<int> IndexedMxfStream::gopStartToDecode(int frame) const
 {
     if (!haveGopInfo())

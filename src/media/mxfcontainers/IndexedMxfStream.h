@@ -60,6 +60,9 @@ protected:
     Mxf::PacketReader *packetReader() const { return m_packetReader; }
     // For a stream made without a reader; the buffer is emptied and reading starts at frame 0.
     void setPacketReader(Mxf::PacketReader *packetReader);
+    // For readers whose packets hold groups of frames: any stored frame, as mxfSeek() takes
+    // it, moves to the packet of its group.
+    bool mxfSeekToGroup(int frame, int framesPerGroup);
 
 private:
     IndexedMxfStream(const IndexedMxfStream &) = delete;
