@@ -149,7 +149,7 @@ bool MxfContainer::initPacketReader(Mxf::DetailsReader &details)
     }
     if (!m_packetReader) {
         qCWarning(lcLibrary) << "Media::MxfContainer: failed to find an index "
-                                       << "and not enough info to use a dumb packet reader";
+                             << "and not enough info to use a dumb packet reader";
         return false;
     }
     return true;
@@ -196,8 +196,8 @@ void MxfContainer::createVideoStream(int track, Mxf::DetailsReader &details)
     stream->setContainerPos(ContainerPos(files().primary(), track));
     const long long origin = int(details.sourcePackageTrackOrigin(track));
     if (m_startOffset != 0 && origin != 0)
-        qCWarning(lcLibrary) << "MxfContainer::createVideoStream: video startOffset_ " << m_startOffset
-                                       << " origin " << origin << " both non-zero is not yet handled";
+        qCWarning(lcLibrary) << "MxfContainer::createVideoStream: video startOffset_ " << m_startOffset << " origin "
+                             << origin << " both non-zero is not yet handled";
     stream->setMxfOffset(mxfOffsetFor(origin));
     addVideoStream(stream);
 }

@@ -11,8 +11,8 @@ class Op1aAudioStream : public IndexedMxfStream, public MxfAudioStream
 {
 public:
     // The reader is not owned.
-    Op1aAudioStream(
-        Mxf::PacketReader *packetReader, int component, int channelCount, int sampleRate, const AudioEncoding &encoding);
+    Op1aAudioStream(Mxf::PacketReader *packetReader, int component, int channelCount, int sampleRate,
+        const AudioEncoding &encoding);
 
     Mem::ConstSection getPacketByIndex(int index) override;
     Mem::ConstSection getData() override;

@@ -62,8 +62,8 @@ bool OpAtomAudioStream::init()
     m_bytesPerSample = bits / 8;
     m_channelCount = details.audioTotalChannelCount();
     if (hasSampleLayout() && m_essenceLength % bytesPerSampleSet() == 0) {
-        qCDebug(lcLibrary) << "OpAtomAudioStream: essence at" << m_essenceOffset << "essence length"
-                           << m_essenceLength << "offset frames" << m_offsetFrames;
+        qCDebug(lcLibrary) << "OpAtomAudioStream: essence at" << m_essenceOffset << "essence length" << m_essenceLength
+                           << "offset frames" << m_offsetFrames;
         return true;
     }
     qCWarning(lcLibrary) << "OpAtomAudioReader: bad essence length, partial sample set";

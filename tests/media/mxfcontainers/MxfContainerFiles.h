@@ -28,8 +28,8 @@ inline QUrl url(const QString &name)
 }
 
 // A clip of fixture files, typed as the program types a local file (by its content).
-inline Media::ClipFiles clip(const QString &primary, const QStringList &extraAudio = QStringList(),
-    const QStringList &extraData = QStringList())
+inline Media::ClipFiles clip(
+    const QString &primary, const QStringList &extraAudio = QStringList(), const QStringList &extraData = QStringList())
 {
     Media::ClipFiles files;
     files.setPrimary(url(primary));

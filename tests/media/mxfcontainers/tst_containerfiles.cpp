@@ -123,9 +123,9 @@ void TestMxfContainerFiles::ffmpegFiles_data()
 
     using A = Media::AudioEncoding;
     const QString op1a4 = QStringLiteral("mxf_op1a_dnxhd_4pcm_tc");
-    QTest::newRow("OP1a DNxHD, four PCM tracks")
-        << op1a4 << QStringList() << false << false
-        << QStringList {op1a4 + ":1", op1a4 + ":2", op1a4 + ":3", op1a4 + ":4"} << A::pcm16LittleEndian() << true << true;
+    QTest::newRow("OP1a DNxHD, four PCM tracks") << op1a4 << QStringList() << false << false
+                                                 << QStringList {op1a4 + ":1", op1a4 + ":2", op1a4 + ":3", op1a4 + ":4"}
+                                                 << A::pcm16LittleEndian() << true << true;
     QTest::newRow("OP-Atom DNxHD, two mono PCM files")
         << "mxf_opatom_dnxhd_tc" << QStringList {"mxf_opatom_pcm_tc.mxf", "mxf_opatom_pcm24_tc.mxf"} << true << false
         << QStringList {"mxf_opatom_pcm_tc:0", "mxf_opatom_pcm24_tc:0"} << A::pcm16LittleEndian() << true << true;
@@ -138,7 +138,8 @@ void TestMxfContainerFiles::ffmpegFiles_data()
         << QStringList {"mxf_xdcam_mpeg2_422_long_gop_tc:1"} << A::pcm16LittleEndian() << true << false;
     QTest::newRow("OP1a without its index, allowed")
         << "mxf_op1a_dnxhd_4pcm_unindexed" << QStringList() << false << true
-        << QStringList {op1a4 + ":1", op1a4 + ":2", op1a4 + ":3", op1a4 + ":4"} << A::pcm16LittleEndian() << true << true;
+        << QStringList {op1a4 + ":1", op1a4 + ":2", op1a4 + ":3", op1a4 + ":4"} << A::pcm16LittleEndian() << true
+        << true;
 }
 
 void TestMxfContainerFiles::ffmpegFiles()
@@ -170,8 +171,8 @@ void TestMxfContainerFiles::ffmpegFiles()
     QCOMPARE(container->dataStreamCount(), 0);
     QCOMPARE(container->frameCount(), video.value("duration_ts").toInt());
     const Media::FrameRate rate = container->frameRate();
-    QCOMPARE(QStringLiteral("%1/%2").arg(rate.numerator()).arg(rate.denominator()),
-        video.value("r_frame_rate").toString());
+    QCOMPARE(
+        QStringLiteral("%1/%2").arg(rate.numerator()).arg(rate.denominator()), video.value("r_frame_rate").toString());
     // The generic long-GOP encodings carry the standard picture's size, not this one's: the
     // decoder tells the picture's own.
     if (sizedEncoding)
@@ -235,7 +236,8 @@ void TestMxfContainerFiles::gopSeeks()
 
     const QJsonObject probe = MxfMediaFiles::json(name + ".ffprobe.json");
     const QByteArray file = MxfMediaFiles::bytes(name + ".mxf");
-    const QList<ProbedPacket> video = probedPackets(probe, probedStreams(probe, "video").first().value("index").toInt());
+    const QList<ProbedPacket> video
+        = probedPackets(probe, probedStreams(probe, "video").first().value("index").toInt());
     const QList<QJsonObject> probedAudio = probedStreams(probe, "audio");
     const QList<ProbedPacket> sound = probedAudio.isEmpty()
         ? QList<ProbedPacket>()
