@@ -456,10 +456,10 @@ def anc_frames():
     return frames
 
 
-def anc_data():
+def anc_data(clip=None):
     """Six frames of a picture element and an ST 436 ANC data element each, with a VBR index in
     the footer."""
-    clip = Clip(6)
+    clip = clip or Clip(6)
     anc = anc_frames()
     w = klv.Writer()
     w.partition(klv.HEADER, klv.CLOSED_COMPLETE, op=clip.op)
@@ -574,6 +574,13 @@ def sony_proxy_start_offset():
     return sony_proxy(125, (25, 1), 50, (352, 288), 25, start=10)
 
 
+def op1a_anc():
+    """The ANC file's frames in a clip whose picture the tables know, starting 1 frame into the
+    essence."""
+    data, expected = anc_data(container_clip(6, start=1))
+    return data, container_expected(expected, None, 1)
+
+
 def opatom_sound(sets, channels, bits, extra_bytes=0, sample_rate=(48000, 1)):
     """A sound file of an OP-Atom clip: its sound descriptor, and the essence clip-wrapped in one
     element of sets sample sets (and extra_bytes more), each sample the low bytes of its sample
@@ -683,6 +690,8 @@ FILES = {
     "mxf_klv_op1a_origins.mxf": op1a_origins,
     # As above, the material package starting 2 frames into the essence.
     "mxf_klv_op1a_start_offset.mxf": op1a_start_offset,
+    # The ANC file's frames with a picture the tables know, starting 1 frame in.
+    "mxf_klv_op1a_anc.mxf": op1a_anc,
     # OP1a sound without a picture.
     "mxf_klv_op1a_sound_only.mxf": op1a_sound_only,
     # Sony custom MPEG-4 proxies behind 8 zero bytes: PAL at 25, NTSC at 30000/1001, and PAL
