@@ -4,11 +4,14 @@
 // container factory), and reading their streams the way the decoders do.
 
 #include "media/mxfcontainers/MxfContainer.h"
+#include "media/pictures/OwnedPicture.h"
 #include "media/readers/Container.h"
 #include "media/readers/ContainerFactory.h"
+#include "media/readers/DecoderSelection.h"
 #include "media/readers/Stream.h"
 #include "util/filetypes/FileType.h"
 
+#include "FakeDecoders.h"
 #include "MxfMediaFiles.h"
 
 #include <QByteArray>
@@ -114,6 +117,26 @@ inline QByteArray probedBytes(const QByteArray &file, const ProbedPacket &packet
         at += 16 + 1 + (first & 0x80 ? first & 0x7f : 0);
     }
     return file.mid(int(at), packet.size);
+}
+
+// Every video row of the decoder selection makes a stand-in decoder that takes each packet whole
+// and hands out a small picture for it, so that readers deliver frames.
+inline void installPictureDecoders()
+{
+    for (int row = 0; row < Media::DecoderSelection::VideoRowCount; ++row)
+        Media::DecoderSelection::setVideoMaker(Media::DecoderSelection::VideoRow(row),
+            [](const Media::VideoDecoderRequest &request) -> Media::VideoDecoder * {
+                static Media::OwnedPicture picture(Media::FrameFormat::PackingBGRA,
+                    Media::FrameFormat::DominanceProgressive, Media::FrameFormat::PhysicalDominanceUndefined,
+                    Media::FrameGeometry::simple(Media::FrameSize(16, 8)), Media::ColorTable());
+                auto *decoder = new Fakes::FakeVideoDecoder(request.encoding);
+                decoder->picture = picture.picture();
+                Media::VideoEncoding output = request.encoding;
+                output.setGeometry(picture.picture().geometry(), true);
+                output.setPixelPacking(Media::FrameFormat::PackingBGRA, true);
+                decoder->setDecoderOutputEncoding(output);
+                return decoder;
+            });
 }
 
 } // namespace MxfContainerFiles

@@ -46,11 +46,16 @@ const char arrirawLabel[] = "060e2b340401010d0f01020201010100";
 const char timecodeSetKey[] = "060e2b34025301010d01010101011400";
 const char unknownSetKey[] = "060e2b34025301010d01010101017f00";
 // The sound descriptor's quantisation bits (tag 3d01), 16.
-const char sixteenBits[] = "3d010004" "00000010";
+const char sixteenBits[] = "3d010004"
+                           "00000010";
 // The picture descriptor's aspect ratio (tag 320e), 4/3.
-const char fourByThree[] = "320e0008" "00000004" "00000003";
+const char fourByThree[] = "320e0008"
+                           "00000004"
+                           "00000003";
 // The index segment's edit rate (tag 3f0b), 25/1.
-const char indexRate25[] = "3f0b0008" "00000019" "00000001";
+const char indexRate25[] = "3f0b0008"
+                           "00000019"
+                           "00000001";
 
 // The first byte of a packet the writer wrote: its frame plus its component.
 int firstByte(const Mem::ConstSection &section)
@@ -126,11 +131,10 @@ void TestMxfContainer::containerOfThePattern_data()
     QTest::addColumn<QString>("container");
     QTest::addColumn<bool>("warnsOfAudioFiles");
 
-    QTest::newRow("OP-Atom takes its audio files") << "mxf_opatom_dnxhd_tc.mxf" << QByteArray() << QByteArray()
-                                                   << "OpAtomContainer" << false;
+    QTest::newRow("OP-Atom takes its audio files")
+        << "mxf_opatom_dnxhd_tc.mxf" << QByteArray() << QByteArray() << "OpAtomContainer" << false;
     QTest::newRow("OP1a") << "mxf_klv_op1a_origins.mxf" << QByteArray() << QByteArray() << "Op1aContainer" << true;
-    QTest::newRow("OP1b") << "mxf_klv_op1a_origins.mxf" << hex(op1aLabel) << hex(op1bLabel) << "Op1aContainer"
-                          << true;
+    QTest::newRow("OP1b") << "mxf_klv_op1a_origins.mxf" << hex(op1aLabel) << hex(op1bLabel) << "Op1aContainer" << true;
     QTest::newRow("Sony custom") << "mxf_klv_sony_proxy_25.mxf" << QByteArray() << QByteArray()
                                  << "OpSonyCustomContainer" << true;
 }
@@ -161,9 +165,9 @@ void TestMxfContainer::containerOfThePattern()
     std::unique_ptr<Media::Container> made(Media::MxfContainer::create(files));
     QVERIFY(made);
     const QString name = dynamic_cast<Media::OpSonyCustomContainer *>(made.get()) ? "OpSonyCustomContainer"
-        : dynamic_cast<Media::Op1aContainer *>(made.get())                      ? "Op1aContainer"
-        : dynamic_cast<Media::OpAtomContainer *>(made.get())                    ? "OpAtomContainer"
-                                                                                : "";
+        : dynamic_cast<Media::Op1aContainer *>(made.get())                        ? "Op1aContainer"
+        : dynamic_cast<Media::OpAtomContainer *>(made.get())                      ? "OpAtomContainer"
+                                                                                  : "";
     QCOMPARE(name, container);
     QCOMPARE(capture.warnings().count("audio urls supplied with op1a - will be ignored"), warnsOfAudioFiles ? 1 : 0);
     QVERIFY(made->initialize());
@@ -275,8 +279,8 @@ void TestMxfContainer::dropFrameGuess_data()
     QTest::addColumn<bool>("dropFrame");
     QTest::addColumn<QStringList>("warnings");
 
-    QTest::newRow("29.97 without timecode") << "mxf_klv_sony_proxy_2997" << false << true
-                                            << QStringList {"Mxf::Container: guessed drop frame = true"};
+    QTest::newRow("29.97 without timecode")
+        << "mxf_klv_sony_proxy_2997" << false << true << QStringList {"Mxf::Container: guessed drop frame = true"};
     QTest::newRow("25 without timecode") << "mxf_klv_op1a_origins" << false << false
                                          << QStringList {"Mxf::Container: guessed drop frame = false"};
     QTest::newRow("29.97 with a non-drop timecode") << "mxf_klv_sony_proxy_2997" << true << false << QStringList();
@@ -312,16 +316,28 @@ void TestMxfContainer::ratesAndRatios_data()
     QTest::addColumn<QString>("warning");
 
     QTest::newRow("4:3") << QByteArray() << QByteArray() << true << true << 4 << 3 << "";
-    QTest::newRow("8:6 is reduced") << hex(fourByThree) << hex("320e0008" "00000008" "00000006") << true << true << 4
-                                    << 3 << "";
-    QTest::newRow("no aspect ratio (0/0)")
-        << hex(fourByThree) << hex("320e0008" "00000000" "00000000") << true << true << 0 << 1 << "";
+    QTest::newRow("8:6 is reduced") << hex(fourByThree)
+                                    << hex("320e0008"
+                                           "00000008"
+                                           "00000006")
+                                    << true << true << 4 << 3 << "";
+    QTest::newRow("no aspect ratio (0/0)") << hex(fourByThree)
+                                           << hex("320e0008"
+                                                  "00000000"
+                                                  "00000000")
+                                           << true << true << 0 << 1 << "";
     QTest::newRow("aspect ratio without denominator")
-        << hex(fourByThree) << hex("320e0008" "00000004" "00000000") << true << false << 0 << 0
-        << "MxfContainer: aspect ratio 4 / 0 has no denominator; no display aspect ratio";
+        << hex(fourByThree)
+        << hex("320e0008"
+               "00000004"
+               "00000000")
+        << true << false << 0 << 0 << "MxfContainer: aspect ratio 4 / 0 has no denominator; no display aspect ratio";
     QTest::newRow("edit rate without denominator")
-        << hex(indexRate25) << hex("3f0b0008" "00000019" "00000000") << false << false << 0 << 0
-        << "MxfContainer: edit rate 25 / 0 has no denominator; no frame rate";
+        << hex(indexRate25)
+        << hex("3f0b0008"
+               "00000019"
+               "00000000")
+        << false << false << 0 << 0 << "MxfContainer: edit rate 25 / 0 has no denominator; no frame rate";
 }
 
 // A rational whose denominator is 0 is no rate and no ratio; the clip does not open without a
@@ -356,8 +372,9 @@ void TestMxfContainer::ratesAndRatios()
 
 void TestMxfContainer::unhandledQuantisationIgnoresAudio()
 {
-    const QByteArray bytes
-        = patched(MxfMediaFiles::bytes("mxf_klv_op1a_origins.mxf"), hex(sixteenBits), hex("3d010004" "00000014"));
+    const QByteArray bytes = patched(MxfMediaFiles::bytes("mxf_klv_op1a_origins.mxf"), hex(sixteenBits),
+        hex("3d010004"
+            "00000014"));
     QVERIFY(!bytes.isEmpty());
     MessageCapture capture;
     std::unique_ptr<Media::MxfContainer> container = openBytes(bytes);
@@ -370,8 +387,8 @@ void TestMxfContainer::unhandledQuantisationIgnoresAudio()
 
 void TestMxfContainer::arrirawStream()
 {
-    const QByteArray bytes = patched(MxfMediaFiles::bytes("mxf_klv_op1a_origins.mxf"), hex(jpeg2000Label),
-        hex(arrirawLabel));
+    const QByteArray bytes
+        = patched(MxfMediaFiles::bytes("mxf_klv_op1a_origins.mxf"), hex(jpeg2000Label), hex(arrirawLabel));
     QVERIFY(!bytes.isEmpty());
     std::unique_ptr<Media::MxfContainer> container = openBytes(bytes);
     QVERIFY(container);
@@ -383,7 +400,8 @@ void TestMxfContainer::arrirawStream()
     MessageCapture capture;
     QCOMPARE(stream->getData().size(), 0);
     QCOMPARE(stream->getData().size(), 0);
-    QCOMPARE(capture.warnings(), QStringList(QVector<QString>(2, "MxfArriRawVideoStream: not available on this OS (yet)").toList()));
+    QCOMPARE(capture.warnings(),
+        QStringList(QVector<QString>(2, "MxfArriRawVideoStream: not available on this OS (yet)").toList()));
     QVERIFY(container->seek(3));
     QCOMPARE(stream->pos(), 3);
 

@@ -7,14 +7,12 @@
 #include "media/mxfcontainers/MxfContainer.h"
 #include "media/mxfcontainers/Op1aContainer.h"
 #include "media/mxfcontainers/OpAtomContainer.h"
-#include "media/pictures/OwnedPicture.h"
 #include "media/readers/DecoderSelection.h"
 #include "media/readers/GeneralReader.h"
 #include "media/readers/Reader.h"
 #include "media/registration/MediaReading.h"
 #include "media/streams/Frame.h"
 
-#include "FakeDecoders.h"
 #include "MessageCapture.h"
 #include "MxfContainerFiles.h"
 
@@ -85,21 +83,7 @@ private slots:
 void TestMxfContainerFiles::initTestCase()
 {
     Media::registerMediaReading();
-    for (int row = 0; row < Media::DecoderSelection::VideoRowCount; ++row)
-        Media::DecoderSelection::setVideoMaker(Media::DecoderSelection::VideoRow(row),
-            [](const Media::VideoDecoderRequest &request) -> Media::VideoDecoder * {
-                // A small picture for every frame, so that the reader delivers frames.
-                auto *decoder = new Fakes::FakeVideoDecoder(request.encoding);
-                static Media::OwnedPicture picture(Media::FrameFormat::PackingBGRA,
-                    Media::FrameFormat::DominanceProgressive, Media::FrameFormat::PhysicalDominanceUndefined,
-                    Media::FrameGeometry::simple(Media::FrameSize(16, 8)), Media::ColorTable());
-                decoder->picture = picture.picture();
-                Media::VideoEncoding output = request.encoding;
-                output.setGeometry(picture.picture().geometry(), true);
-                output.setPixelPacking(Media::FrameFormat::PackingBGRA, true);
-                decoder->setDecoderOutputEncoding(output);
-                return decoder;
-            });
+    installPictureDecoders();
 }
 
 void TestMxfContainerFiles::cleanupTestCase()

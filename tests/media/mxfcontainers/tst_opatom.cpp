@@ -232,7 +232,8 @@ void TestMxfOpAtom::ancDataFile()
         QCOMPARE(data.packets().size(), packets.size());
         for (int i = 0; i < packets.size(); ++i) {
             QCOMPARE(int(data.packets().at(i).lineNumber()), packets.at(i).toObject().value("line").toInt());
-            QCOMPARE(data.packets().at(i).dataExcludingDidSdidAndCount().toHex(), packets.at(i).toObject().value("words").toString().toLatin1());
+            QCOMPARE(data.packets().at(i).dataExcludingDidSdidAndCount().toHex(),
+                packets.at(i).toObject().value("words").toString().toLatin1());
         }
     }
     // The picture has three frames.
