@@ -1,14 +1,8 @@
-// One hour of OP1a at 25 frames per second (176x144 long-GOP MPEG-2 and four mono PCM tracks,
-// 90,000 content packages of a system item and five elements; ffmpeg starts a body partition
-// with an index segment about every 250 frames, some 360 partitions), beside FFmpeg's
-// libavformat on the same file:
+// Our MXF parser beside FFmpeg's libavformat on the hour of OP1a (HourOfOp1a.h):
 // - open: ours the details reader and the index's init; the peer avformat_open_input and
 //   avformat_find_stream_info;
 // - packets: every component of every frame through the index packet reader; the peer
 //   av_read_frame to the end. Opening is not timed here; items per second are packets.
-// The file (1.6 GB) is made by the ffmpeg tool (a minute encoded, then looped by stream copy)
-// into a folder kept between runs, $ZUREDI_BENCH_FILES or zuredi-bench-mxf in the temporary
-// folder, and read from the page cache.
 //
 // bench_media_mxf [benchmark flags]            both sides, repeated, with their ratios
 // bench_media_mxf --make FILE                  makes the file (if missing) and stops
@@ -21,18 +15,16 @@
 #include "media/mxf/OperationalPattern.h"
 #include "media/mxf/WrappingType.h"
 
+#include "HourOfOp1a.h"
 #include "PeerRatios.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QProcess>
 
 #include <benchmark/benchmark.h>
 
 extern "C" {
-#include <libavformat/avformat.h>
 #include <libavutil/log.h>
 }
 
@@ -43,9 +35,9 @@ extern "C" {
 
 namespace {
 
-constexpr int Frames = 90000;
+using namespace HourOfOp1a;
+
 constexpr int OurComponents = 6;
-constexpr int PeerStreams = 5;
 
 QString g_path;
 
@@ -113,73 +105,6 @@ bool oursReadPackets(OursClip &clip, long long &packets, long long &bytes)
         }
     }
     return true;
-}
-
-// --- The peer ---------------------------------------------------------------------------------
-
-AVFormatContext *ffmpegOpen(const QString &path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    AVFormatContext *format = nullptr;
-    if (avformat_open_input(&format, name.constData(), nullptr, nullptr) < 0)
-        return nullptr;
-    if (avformat_find_stream_info(format, nullptr) < 0) {
-        avformat_close_input(&format);
-        return nullptr;
-    }
-    return format;
-}
-
-// Reads to the end; false when a read fails before it.
-bool ffmpegReadPackets(AVFormatContext *format, long long &packets, long long &bytes)
-{
-    AVPacket *packet = av_packet_alloc();
-    int status = 0;
-    while ((status = av_read_frame(format, packet)) >= 0) {
-        ++packets;
-        bytes += packet->size;
-        av_packet_unref(packet);
-    }
-    av_packet_free(&packet);
-    return status == AVERROR_EOF;
-}
-
-// --- The file ---------------------------------------------------------------------------------
-
-bool run(const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QStringLiteral("ffmpeg"), QStringList {"-v", "error", "-y"} + arguments);
-    return process.waitForFinished(900000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// Made through a temporary name, so that a run cut short leaves no half file to be reused.
-bool makeFile(const QString &path)
-{
-    if (QFileInfo::exists(path))
-        return true;
-    const QString piece = path + QStringLiteral(".minute.mxf");
-    const QString partial = path + QStringLiteral(".partial.mxf");
-    const QStringList minute {"-f", "lavfi", "-i", "testsrc=size=176x144:rate=25:duration=60", "-f", "lavfi", "-i",
-        "sine=frequency=440:sample_rate=48000:duration=60", "-filter_complex", "[1:a]asplit=4[a0][a1][a2][a3]", "-map",
-        "0:v", "-map", "[a0]", "-map", "[a1]", "-map", "[a2]", "-map", "[a3]", "-c:v", "mpeg2video", "-pix_fmt",
-        "yuv420p", "-g", "12", "-bf", "2", "-q:v", "10", "-c:a", "pcm_s16le", "-f", "mxf", piece};
-    const bool made = run(minute)
-        && run({"-stream_loop", "59", "-i", piece, "-map", "0", "-c", "copy", "-f", "mxf", partial})
-        && QFile::rename(partial, path);
-    QFile::remove(piece);
-    QFile::remove(partial);
-    return made;
-}
-
-QString defaultPath()
-{
-    QString folder = qEnvironmentVariable("ZUREDI_BENCH_FILES");
-    if (folder.isEmpty())
-        folder = QDir::temp().filePath(QStringLiteral("zuredi-bench-mxf"));
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(QStringLiteral("op1a_mpeg2_4pcm_hour.mxf"));
 }
 
 // --- Benchmarks -------------------------------------------------------------------------------

@@ -130,7 +130,7 @@ int IndexedMxfStream::gopStartAtOrAfter(int frame) const
         if (m_packetReader->isKeyFrame(int(s)))
             return clampToInt(s - m_mxfOffset);
     }
-    return clampToInt(stored - m_mxfOffset);
+    return mxfFrameCount();
 }
 
 void IndexedMxfStream::mxfAdaptPacket(QByteArray &) { }
@@ -145,7 +145,8 @@ Mem::ConstSection IndexedMxfStream::mxfGetPacketByIndex(int frame)
 
 int IndexedMxfStream::mxfFrameCount() const
 {
-    return clampToInt(storedFrameCount() - m_mxfOffset);
+    // An offset beyond the stored frames leaves none.
+    return clampToInt(std::max(0LL, storedFrameCount() - m_mxfOffset));
 }
 
 int IndexedMxfStream::mxfPos() const

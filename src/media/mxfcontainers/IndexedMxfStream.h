@@ -47,6 +47,7 @@ public:
     // The buffered packet of a shown frame; empty when it is not (or no longer) buffered.
     Mem::ConstSection mxfGetPacketByIndex(int frame);
     AVCodecContext *mxfAvCodecContext() { return nullptr; }
+    // The stored frames from the first one shown on; never negative.
     int mxfFrameCount() const;
     int mxfPos() const;
     int mxfDisplayDelta(int frame) const;

@@ -20,6 +20,9 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+#include <limits>
+
 namespace Media {
 
 Container *MxfContainer::create(const ClipFiles &files)
@@ -65,8 +68,13 @@ bool MxfContainer::initialize()
     m_videoDescriptors.clear();
     m_audioDescriptors.clear();
     if (!m_produceAllVideo) {
-        m_startOffset = details.offsetFromStart();
-        qCDebug(lcLibrary) << "MxfContainer::initialize() start offset " << m_startOffset;
+        const long long offset = details.offsetFromStart();
+        qCDebug(lcLibrary) << "MxfContainer::initialize() start offset " << offset;
+        // A clip cannot start before its first stored frame.
+        if (offset < 0)
+            qCWarning(lcLibrary) << "MxfContainer: start offset" << offset << "before the essence, ignored";
+        else
+            m_startOffset = offset;
     }
     if (details.haveVideo() && !initVideo(details))
         return false;
@@ -204,7 +212,13 @@ void MxfContainer::createVideoStream(int track, Mxf::DetailsReader &details)
 
 unsigned int MxfContainer::mxfOffsetFor(long long origin) const
 {
-    return (unsigned int)(m_startOffset != 0 ? m_startOffset : origin);
+    return asMxfOffset(m_startOffset != 0 ? m_startOffset : origin);
+}
+
+unsigned int MxfContainer::asMxfOffset(long long frames)
+{
+    // An origin before the essence counts from its start; one beyond every frame leaves none.
+    return (unsigned int)std::clamp<long long>(frames, 0, std::numeric_limits<unsigned int>::max());
 }
 
 void MxfContainer::addVideoStream(MxfVideoStream *stream)

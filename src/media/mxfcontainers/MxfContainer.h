@@ -75,7 +75,7 @@ public:
 
     // Null before initialize() and for a clip without picture essence.
     Mxf::PacketReader *packetReader() const { return m_packetReader.get(); }
-    // Stored frames before the first frame shown.
+    // Stored frames before the first frame shown; never negative.
     long long startOffset() const { return m_startOffset; }
 
 protected:
@@ -93,6 +93,8 @@ protected:
     // Where a stream of a track with the origin starts: the start offset when there is one,
     // else the origin.
     unsigned int mxfOffsetFor(long long origin) const;
+    // A count of stored frames as an MXF offset: from 0 to the largest offset.
+    static unsigned int asMxfOffset(long long frames);
 
     // A new index over the file, not yet initialised.
     virtual Mxf::Index *createIndex(Mxf::File *file) = 0;

@@ -74,7 +74,7 @@ void OpAtomContainer::initAudioStreams(Mxf::DetailsReader &)
             continue;
         }
         stream->setContainerPos(ContainerPos(url, 0));
-        stream->setMxfOffset((unsigned int)startOffset());
+        stream->setMxfOffset(asMxfOffset(startOffset()));
         addAudioStream(stream);
     }
 }

@@ -17,7 +17,7 @@ void OpSonyCustomContainer::createVideoStream(int track, Mxf::DetailsReader &)
 {
     auto *stream = new MxfSonyCustomVideoStream(packetReader(), track, videoEncoding());
     stream->setContainerPos(ContainerPos(files().primary(), track));
-    stream->setMxfOffset((unsigned int)startOffset());
+    stream->setMxfOffset(asMxfOffset(startOffset()));
     addVideoStream(stream);
 }
 

@@ -78,6 +78,8 @@ private slots:
     void missingPrimaryFile();
     void startOffsetAndOrigins_data();
     void startOffsetAndOrigins();
+    void startOutsideTheEssence_data();
+    void startOutsideTheEssence();
     void seekMovesEveryStream();
     void dropFrameGuess_data();
     void dropFrameGuess();
@@ -253,6 +255,46 @@ void TestMxfContainer::startOffsetAndOrigins()
     QVERIFY(container->seek(3));
     QCOMPARE(firstByte(container->videoStream(0)->getData()), 3 + videoOffset);
     QCOMPARE(firstByte(audio->getData()), 3 + audioOffset + 1);
+}
+
+void TestMxfContainer::startOutsideTheEssence_data()
+{
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<long long>("startOffset");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<QString>("warning");
+
+    // The picture's source track has origin 1, of 8 stored frames.
+    QTest::newRow("before the essence") << hex("fffffffffffffffe") << 0LL << 7
+                                        << "MxfContainer: start offset -2 before the essence, ignored";
+    QTest::newRow("beyond every frame") << hex("0000000000000064") << 100LL << 0 << "";
+    QTest::newRow("beyond the largest offset") << hex("0000001000000000") << 0x1000000000LL << 0 << "";
+}
+
+// A material package that starts before the essence or after its last frame: no frames before
+// the first, none at all after the last.
+void TestMxfContainer::startOutsideTheEssence()
+{
+    QFETCH(QByteArray, start);
+    QFETCH(long long, startOffset);
+    QFETCH(int, frames);
+    QFETCH(QString, warning);
+
+    // Both material source clips start at frame 2.
+    QByteArray bytes = MxfMediaFiles::bytes("mxf_klv_op1a_start_offset.mxf");
+    const QByteArray from = hex("12010008"
+                                "0000000000000002");
+    QCOMPARE(bytes.count(from), 2);
+    bytes.replace(from, hex("12010008") + start);
+    MessageCapture capture;
+    std::unique_ptr<Media::MxfContainer> container = openBytes(bytes);
+    QVERIFY(container);
+    QCOMPARE(container->startOffset(), startOffset);
+    QCOMPARE(container->frameCount(), frames);
+    QCOMPARE(container->audioStream(0)->getData().size() > 0, true);
+    QCOMPARE(container->seek(0), frames > 0);
+    if (!warning.isEmpty())
+        QVERIFY(capture.warnings().contains(warning));
 }
 
 void TestMxfContainer::seekMovesEveryStream()
