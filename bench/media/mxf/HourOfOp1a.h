@@ -9,16 +9,28 @@
 // into a folder kept between runs, $ZUREDI_BENCH_FILES or zuredi-bench-mxf in the temporary
 // folder, and read from the page cache.
 
+#include "PeerRatios.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
+#include <benchmark/benchmark.h>
+
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 }
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace HourOfOp1a {
 
@@ -62,32 +74,149 @@ inline QString defaultPath()
     return QDir(folder).filePath(QStringLiteral("op1a_mpeg2_4pcm_hour.mxf"));
 }
 
-// The peer's opening: avformat_open_input and avformat_find_stream_info; null on failure.
-inline AVFormatContext *ffmpegOpen(const QString &path)
+// The file the benchmarks read.
+inline QString &benchFile()
 {
-    const QByteArray name = QFile::encodeName(path);
-    AVFormatContext *format = nullptr;
-    if (avformat_open_input(&format, name.constData(), nullptr, nullptr) < 0)
-        return nullptr;
-    if (avformat_find_stream_info(format, nullptr) < 0) {
-        avformat_close_input(&format);
-        return nullptr;
-    }
-    return format;
+    static QString path;
+    return path;
 }
 
-// The peer's reading: av_read_frame to the end; false when a read fails before it.
-inline bool ffmpegReadPackets(AVFormatContext *format, long long &packets, long long &bytes)
+// The peer's side: avformat_open_input and avformat_find_stream_info, then av_read_frame to the
+// end.
+struct FfmpegClip
+{
+    AVFormatContext *format = nullptr;
+    ~FfmpegClip() { avformat_close_input(&format); }
+};
+
+// Null on failure.
+inline std::unique_ptr<FfmpegClip> ffmpegOpen(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    auto clip = std::make_unique<FfmpegClip>();
+    if (avformat_open_input(&clip->format, name.constData(), nullptr, nullptr) < 0)
+        return nullptr;
+    if (avformat_find_stream_info(clip->format, nullptr) < 0)
+        return nullptr;
+    return clip;
+}
+
+// False when a read fails before the end.
+inline bool ffmpegReadPackets(FfmpegClip &clip, long long &packets, long long &bytes)
 {
     AVPacket *packet = av_packet_alloc();
     int status = 0;
-    while ((status = av_read_frame(format, packet)) >= 0) {
+    while ((status = av_read_frame(clip.format, packet)) >= 0) {
         ++packets;
         bytes += packet->size;
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
     return status == AVERROR_EOF;
+}
+
+// Opening, timed whole: open gives the clip, null when it cannot.
+template<typename Open>
+void timeOpen(benchmark::State &state, Open open)
+{
+    for (auto _ : state) {
+        auto clip = open(benchFile());
+        if (!clip) {
+            state.SkipWithError("cannot open the file");
+            return;
+        }
+        benchmark::DoNotOptimize(clip.get());
+    }
+}
+
+// Reading every packet of an opened clip, its opening and closing not timed; a reading must give
+// packetsPerFrame packets for every frame. Items per second are packets.
+template<typename Open, typename Read>
+void timePackets(benchmark::State &state, Open open, Read read, int packetsPerFrame)
+{
+    long long total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto clip = open(benchFile());
+        state.ResumeTiming();
+        if (!clip) {
+            state.SkipWithError("cannot open the file");
+            return;
+        }
+        long long packets = 0;
+        long long bytes = 0;
+        const bool whole = read(*clip, packets, bytes);
+        state.PauseTiming();
+        clip.reset();
+        state.ResumeTiming();
+        if (!whole) {
+            state.SkipWithError("the reading failed");
+            return;
+        }
+        if (packets != static_cast<long long>(Frames) * packetsPerFrame) {
+            state.SkipWithError("wrong packet count");
+            return;
+        }
+        total += packets;
+    }
+    state.SetItemsProcessed(total);
+}
+
+inline void BM_FFmpeg_mxf_open(benchmark::State &state)
+{
+    timeOpen(state, ffmpegOpen);
+}
+
+inline void BM_FFmpeg_mxf_packets(benchmark::State &state)
+{
+    timePackets(state, ffmpegOpen, ffmpegReadPackets, PeerStreams);
+}
+
+// One side once, for timing as a whole process; the exit status tells whether it read the file.
+template<typename Open, typename Read>
+int runOnce(bool packets, const QString &path, Open open, Read read)
+{
+    auto clip = open(path);
+    if (!clip)
+        return EXIT_FAILURE;
+    long long count = 0;
+    long long bytes = 0;
+    const bool whole = !packets || read(*clip, count, bytes);
+    if (packets)
+        std::printf("%lld packets, %lld bytes\n", count, bytes);
+    return whole ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+// What a benchmark's main does with its command line:
+//   NAME [benchmark flags]              both sides, repeated, with their ratios
+//   NAME --make FILE                    makes the file (if missing) and stops
+//   NAME --once ours|ffmpeg open|packets FILE
+//                                       one side once (once(ours, packets, FILE), else the peer)
+template<typename Once>
+int benchmarkMain(int argc, char **argv, Once once, const std::vector<Bench::Peer> &peers)
+{
+    av_log_set_level(AV_LOG_ERROR);
+    // The partitions announce each index segment they keep; printing that would be timed too.
+    QLoggingCategory::setFilterRules(QStringLiteral("zuredi.*.debug=false"));
+    if (argc == 3 && std::strcmp(argv[1], "--make") == 0)
+        return makeFile(QFile::decodeName(argv[2])) ? EXIT_SUCCESS : EXIT_FAILURE;
+    if (argc == 5 && std::strcmp(argv[1], "--once") == 0) {
+        const bool ours = std::strcmp(argv[2], "ours") == 0;
+        const bool packets = std::strcmp(argv[3], "packets") == 0;
+        if ((!ours && std::strcmp(argv[2], "ffmpeg") != 0) || (!packets && std::strcmp(argv[3], "open") != 0)) {
+            std::fprintf(stderr, "usage: %s --once ours|ffmpeg open|packets FILE\n", argv[0]);
+            return 2;
+        }
+        const QString path = QFile::decodeName(argv[4]);
+        return ours ? once(packets, path) : runOnce(packets, path, ffmpegOpen, ffmpegReadPackets);
+    }
+    benchFile() = defaultPath();
+    if (!makeFile(benchFile())) {
+        std::fprintf(stderr, "cannot make the MXF file with ffmpeg\n");
+        return EXIT_FAILURE;
+    }
+    std::fprintf(stderr, "MXF file: %s, %lld bytes\n", qPrintable(benchFile()), QFileInfo(benchFile()).size());
+    return Bench::runWithPeers(argc, argv, peers);
 }
 
 } // namespace HourOfOp1a

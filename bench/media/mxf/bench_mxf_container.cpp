@@ -7,9 +7,7 @@
 //   consumeData, a packet of each stream in turn as a player takes them; the peer av_read_frame
 //   to the end. Opening is not timed here; items per second are packets.
 //
-// bench_media_mxf_container [benchmark flags]   both sides, repeated, with their ratios
-// bench_media_mxf_container --once ours|ffmpeg open|packets FILE
-//                                               one side once, to time as a whole process
+// Its command line is that of HourOfOp1a::benchmarkMain.
 #include "media/clipfiles/ClipFiles.h"
 #include "media/readers/Container.h"
 #include "media/readers/Stream.h"
@@ -17,29 +15,17 @@
 #include "util/filetypes/FileType.h"
 
 #include "HourOfOp1a.h"
-#include "PeerRatios.h"
 
-#include <QFileInfo>
-#include <QLoggingCategory>
 #include <QUrl>
 
 #include <benchmark/benchmark.h>
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace {
 
 using namespace HourOfOp1a;
-
-QString g_path;
 
 // --- Our side ---------------------------------------------------------------------------------
 
@@ -83,149 +69,27 @@ bool oursReadPackets(Media::Container &container, long long &packets, long long 
 
 // --- Benchmarks -------------------------------------------------------------------------------
 
-bool allPackets(benchmark::State &state, long long packets)
-{
-    if (packets != static_cast<long long>(Frames) * PeerStreams) {
-        state.SkipWithError("wrong packet count");
-        return false;
-    }
-    return true;
-}
-
 void BM_MxfContainer_open(benchmark::State &state)
 {
-    for (auto _ : state) {
-        std::unique_ptr<Media::Container> container = oursOpen(g_path);
-        if (!container) {
-            state.SkipWithError("cannot open the file");
-            return;
-        }
-        benchmark::DoNotOptimize(container.get());
-    }
-}
-
-void BM_FFmpeg_mxf_open(benchmark::State &state)
-{
-    for (auto _ : state) {
-        AVFormatContext *format = ffmpegOpen(g_path);
-        if (!format) {
-            state.SkipWithError("cannot open the file");
-            return;
-        }
-        benchmark::DoNotOptimize(format->nb_streams);
-        avformat_close_input(&format);
-    }
+    timeOpen(state, oursOpen);
 }
 
 void BM_MxfContainer_packets(benchmark::State &state)
 {
-    long long total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::unique_ptr<Media::Container> container = oursOpen(g_path);
-        state.ResumeTiming();
-        if (!container) {
-            state.SkipWithError("cannot open the file");
-            return;
-        }
-        long long packets = 0;
-        long long bytes = 0;
-        const bool read = oursReadPackets(*container, packets, bytes);
-        state.PauseTiming();
-        container.reset();
-        state.ResumeTiming();
-        if (!read) {
-            state.SkipWithError("not the streams of the file");
-            return;
-        }
-        if (!allPackets(state, packets))
-            return;
-        total += packets;
-    }
-    state.SetItemsProcessed(total);
-}
-
-void BM_FFmpeg_mxf_packets(benchmark::State &state)
-{
-    long long total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        AVFormatContext *format = ffmpegOpen(g_path);
-        state.ResumeTiming();
-        if (!format) {
-            state.SkipWithError("cannot open the file");
-            return;
-        }
-        long long packets = 0;
-        long long bytes = 0;
-        const bool read = ffmpegReadPackets(format, packets, bytes);
-        state.PauseTiming();
-        avformat_close_input(&format);
-        state.ResumeTiming();
-        if (!read) {
-            state.SkipWithError("a read failed before the end");
-            return;
-        }
-        if (!allPackets(state, packets))
-            return;
-        total += packets;
-    }
-    state.SetItemsProcessed(total);
-}
-
-// One side once, for timing as a whole process; the exit status tells whether it read the file.
-int runOnce(const char *side, const char *work, const QString &path)
-{
-    const bool packets = std::strcmp(work, "packets") == 0;
-    if (!packets && std::strcmp(work, "open") != 0)
-        return 2;
-    long long count = 0;
-    long long bytes = 0;
-    bool read = false;
-    if (std::strcmp(side, "ffmpeg") == 0) {
-        AVFormatContext *format = ffmpegOpen(path);
-        if (!format)
-            return EXIT_FAILURE;
-        read = !packets || ffmpegReadPackets(format, count, bytes);
-        avformat_close_input(&format);
-    } else if (std::strcmp(side, "ours") == 0) {
-        std::unique_ptr<Media::Container> container = oursOpen(path);
-        if (!container)
-            return EXIT_FAILURE;
-        read = !packets || oursReadPackets(*container, count, bytes);
-    } else {
-        return 2;
-    }
-    if (packets)
-        std::printf("%lld packets, %lld bytes\n", count, bytes);
-    return read ? EXIT_SUCCESS : EXIT_FAILURE;
+    timePackets(state, oursOpen, oursReadPackets, PeerStreams);
 }
 
 } // namespace
 
 BENCHMARK(BM_MxfContainer_open)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FFmpeg_mxf_open)->Unit(benchmark::kMillisecond);
+BENCHMARK(HourOfOp1a::BM_FFmpeg_mxf_open)->Name("BM_FFmpeg_mxf_open")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MxfContainer_packets)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FFmpeg_mxf_packets)->Unit(benchmark::kMillisecond);
+BENCHMARK(HourOfOp1a::BM_FFmpeg_mxf_packets)->Name("BM_FFmpeg_mxf_packets")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    av_log_set_level(AV_LOG_ERROR);
-    // The partitions announce each index segment they keep; printing that would be timed too.
-    QLoggingCategory::setFilterRules(QStringLiteral("zuredi.*.debug=false"));
     Media::registerMediaReading();
-    if (argc == 5 && std::strcmp(argv[1], "--once") == 0) {
-        const int status = runOnce(argv[2], argv[3], QFile::decodeName(argv[4]));
-        if (status == 2)
-            std::fprintf(stderr, "usage: %s --once ours|ffmpeg open|packets FILE\n", argv[0]);
-        return status;
-    }
-    g_path = defaultPath();
-    if (!makeFile(g_path)) {
-        std::fprintf(stderr, "cannot make the MXF file with ffmpeg\n");
-        return EXIT_FAILURE;
-    }
-    std::fprintf(stderr, "MXF file: %s, %lld bytes\n", qPrintable(g_path), QFileInfo(g_path).size());
-    return Bench::runWithPeers(argc, argv,
+    return HourOfOp1a::benchmarkMain(argc, argv,
+        [](bool packets, const QString &path) { return HourOfOp1a::runOnce(packets, path, oursOpen, oursReadPackets); },
         {{"BM_MxfContainer_open", "BM_FFmpeg_mxf_open"}, {"BM_MxfContainer_packets", "BM_FFmpeg_mxf_packets"}});
 }

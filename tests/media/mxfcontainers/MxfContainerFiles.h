@@ -63,6 +63,12 @@ inline QByteArray bytesOf(const Mem::ConstSection &section)
     return section.size() > 0 ? QByteArray(section.constCharPtr(), section.size()) : QByteArray();
 }
 
+// The first byte of a packet; -1 for none. The KLV writer fills its elements with one byte.
+inline int firstByte(const Mem::ConstSection &section)
+{
+    return section.size() > 0 ? int(section.constUcharPtr()[0]) : -1;
+}
+
 // Everything a stream delivers from where it stands, packet by packet, as decoders take it; at
 // most limit packets.
 inline QList<QByteArray> readAll(Media::Stream *stream, int limit = 100000)

@@ -57,12 +57,6 @@ const char indexRate25[] = "3f0b0008"
                            "00000019"
                            "00000001";
 
-// The first byte of a packet the writer wrote: its frame plus its component.
-int firstByte(const Mem::ConstSection &section)
-{
-    return section.size() > 0 ? int(section.constUcharPtr()[0]) : -1;
-}
-
 } // namespace
 
 class TestMxfContainer : public QObject

@@ -30,11 +30,6 @@ int packetRead(Media::Stream *stream, ScriptedPacketReader &reader)
     return reader.packetsAsked.isEmpty() ? -1 : reader.packetsAsked.last();
 }
 
-int firstByte(const Mem::ConstSection &section)
-{
-    return section.size() > 0 ? int(section.constUcharPtr()[0]) : -1;
-}
-
 } // namespace
 
 class TestMxfSonyCustom : public QObject

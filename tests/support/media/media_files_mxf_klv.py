@@ -534,16 +534,21 @@ def op1a_start_offset():
     return op1a_file(start=2, origins=(1, 3))
 
 
+def sound_only(clip):
+    """The clip made a clip of sound: its packages without the picture track, the source package
+    described by the sound descriptor alone. The order of its sets."""
+    clip.sets["material"] = klv.package(klv.MATERIAL_PACKAGE, uid(3), MATERIAL, [uid(10), uid(30)], "clip")
+    clip.sets["source"] = klv.package(klv.SOURCE_PACKAGE, uid(4), SOURCE, [uid(50)], "essence", uid(61))
+    return [name for name in clip.order
+            if not name.startswith(("m_v_", "s_v_")) and name not in ("descriptors", "picture")]
+
+
 def op1a_sound_only():
     """Eight frames of sound and no picture track or descriptor; no index."""
     clip = container_clip(8)
-    clip.sets["material"] = klv.package(klv.MATERIAL_PACKAGE, uid(3), MATERIAL, [uid(10), uid(30)], "clip")
-    clip.sets["source"] = klv.package(klv.SOURCE_PACKAGE, uid(4), SOURCE, [uid(50)], "essence", uid(61))
-    order = [name for name in clip.order
-             if not name.startswith(("m_v_", "s_v_")) and name not in ("descriptors", "picture")]
     w = klv.Writer()
     w.partition(klv.HEADER, klv.CLOSED_COMPLETE)
-    w.add(clip.header(order))
+    w.add(clip.header(sound_only(clip)))
     w.partition(klv.BODY, klv.CLOSED_COMPLETE, body_sid=1)
     found = write_frames(w, 0, 8, keys=(klv.SOUND_ELEMENT,), sizes=(SOUND_SIZE,))
     w.partition(klv.FOOTER, klv.CLOSED_COMPLETE)
@@ -588,9 +593,7 @@ def opatom_sound(sets, channels, bits, extra_bytes=0, sample_rate=(48000, 1)):
     256). No index."""
     clip = Clip(sets, op=klv.OP_ATOM)
     clip.sets["sound"] = klv.wave_descriptor(uid(61), sets, channels, bits, RATE, sample_rate=sample_rate)
-    clip.sets["source"] = klv.package(klv.SOURCE_PACKAGE, uid(4), SOURCE, [uid(50)], "essence", uid(61))
-    order = [name for name in clip.order
-             if not name.startswith(("m_v_", "s_v_")) and name not in ("descriptors", "picture")]
+    order = sound_only(clip)
     width = bits // 8
     essence = bytes((3 * n + c + b) & 0xFF for n in range(sets) for c in range(channels) for b in range(width))
     essence += bytes(extra_bytes)
