@@ -14,6 +14,7 @@ import klv
 from klv import uid, umid
 
 RATE = (25, 1)
+PATTERN_NAMES = {klv.OP1A: "op1a", klv.OP_ATOM: "opatom", klv.OP_SONY_CUSTOM: "sonycustom"}
 # 10:00:00:00 at 25 frames per second.
 TIMECODE_START = 10 * 3600 * 25
 MATERIAL, SOURCE = umid(1), umid(2)
@@ -36,6 +37,7 @@ class Clip:
 
     def __init__(self, duration, op=klv.OP1A, rate=RATE):
         self.duration, self.op, self.rate = duration, op, rate
+        self.picture_size = (320, 240)
         d = duration
         self.sets = {
             "preface": klv.preface(uid(1), uid(2), op),
@@ -72,7 +74,8 @@ class Clip:
     def expected(self, **more):
         out = {"duration": self.duration, "edit_rate": list(self.rate), "timecode_start": TIMECODE_START,
                "material_tracks": [[1, "timecode"], [2, "picture"], [3, "sound"]],
-               "source_tracks": [[1, "picture"], [2, "sound"]], "picture_size": [320, 240]}
+               "source_tracks": [[1, "picture"], [2, "sound"]], "picture_size": list(self.picture_size),
+               "pattern": PATTERN_NAMES[self.op]}
         out.update(more)
         return out
 
@@ -508,6 +511,7 @@ def container_clip(duration, op=klv.OP1A, rate=RATE, start=0, origins=(0, 0), si
     clip.sets["s_v_track"] = klv.track(uid(40), 1, uid(41), rate, origin=origins[0], number=0x15010500)
     clip.sets["s_a_track"] = klv.track(uid(50), 2, uid(51), rate, origin=origins[1], number=0x16010100)
     clip.sets["picture"] = klv.cdci_descriptor(uid(60), d, *size, rate, coding=coding, aspect=(4, 3))
+    clip.picture_size = size
     clip.sets["sound"] = klv.wave_descriptor(uid(61), d, 1, bits, rate)
     return clip
 
