@@ -121,7 +121,7 @@ void FileLayer::initFromExistingFiles()
         if (lruInitInsert(time, block)) {
             m_fileNames[block] = name;
         } else {
-            qCWarning(lcLibrary).noquote() << "Cache::FileLayer: block not accepted - removing " << name;
+            qCWarning(lcLibrary).nospace() << "Cache::FileLayer: block not accepted - removing " << name;
             file.remove();
         }
     }

@@ -298,10 +298,13 @@ HttpWrapper *HttpLayer::findOrCreateHttp(const QString &host, quint16 port)
     return client;
 }
 
-int HttpLayer::clientCount() const
+QList<QPair<QString, quint16>> HttpLayer::clientAddresses() const
 {
     QMutexLocker locker(&m_clientsMutex);
-    return int(m_clients.size());
+    QList<QPair<QString, quint16>> addresses;
+    for (const auto &client : m_clients)
+        addresses.append({client.first.first, client.first.second});
+    return addresses;
 }
 
 } // namespace Cache

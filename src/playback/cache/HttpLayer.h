@@ -3,6 +3,8 @@
 #include "playback/cache/Layer.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QMap>
 #include <QNetworkRequest>
 #include <QMutex>
@@ -57,7 +59,8 @@ public:
     QUrl urlForFile(const QUuid &fileId) const;
     HttpWrapper *findOrCreateHttp(const QString &host, quint16 port);
     int timeout() const { return m_timeout; }
-    int clientCount() const;
+    // The host and port of each client made so far.
+    QList<QPair<QString, quint16>> clientAddresses() const;
 
     // The port a URL is asked on: its own, else its scheme's default.
     static quint16 portOf(const QUrl &url);

@@ -107,18 +107,21 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex);
         const QString name = QUrl::fromPercentEncoding(request.path.mid(int(qstrlen("/proxy/"))).toLatin1());
+        if (request.method == "HEAD") {
+            ++heads;
+        } else if (request.method == "GET") {
+            ++gets;
+            ranges << request.header("Range");
+        }
         File file;
         Reply reply;
         if (!find(name, file)) {
             reply = Reply::text(404, "no such proxy file");
         } else if (request.method == "HEAD") {
-            ++heads;
             reply = faults.headError ? Reply::text(faults.headError, {}, {}) : Reply::text(200, {}, {});
             if (!faults.headError)
                 reply.withHeader("Content-Length", QByteArray::number(sizeOf(file)));
         } else if (request.method == "GET") {
-            ++gets;
-            ranges << request.header("Range");
             reply = answerGet(request, file);
         } else {
             reply = Reply::text(405);
