@@ -148,6 +148,8 @@ public:
             return body(Reply::text(200, bytesOf(file, 0, size), "application/octet-stream"));
         qint64 first = match.captured(1).toLongLong();
         qint64 last = match.captured(2).isEmpty() ? size - 1 : qMin(size - 1, match.captured(2).toLongLong());
+        if (faults.stallFrom >= 0 && first >= faults.stallFrom)
+            return Reply::stall();
         if (first >= size || last < first)
             return Reply::text(416, {}, {}).withHeader("Content-Range", "bytes */" + QByteArray::number(size));
         if (faults.wrongContentRange && last + 1 < size) {

@@ -42,6 +42,7 @@ public:
         int delayMs = 0; // every answer this much later
         qint64 bytesPerSecond = 0; // bodies no faster than this (0: at once)
         bool stall = false; // GETs are never answered
+        qint64 stallFrom = -1; // GETs of ranges that start here or later are never answered
         bool cutMidBody = false; // GETs: half the body, then the connection closes
         bool wrongContentRange = false; // GETs: the range sent one byte on, and named so
         bool rangeNotSatisfiable = false; // GETs: 416
