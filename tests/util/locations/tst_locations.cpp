@@ -63,6 +63,8 @@ private slots:
     void privateFolders();
     void tightenOwnFolder_data();
     void tightenOwnFolder();
+    void privateFolderProblem_data();
+    void privateFolderProblem();
 };
 
 void TestLocations::confPaths_data()
@@ -329,6 +331,48 @@ void TestLocations::tightenOwnFolder()
         QVERIFY(::stat(QFile::encodeName(target).constData(), &status) == 0);
         QCOMPARE(int(status.st_mode & 0777), modeAfter);
     }
+}
+
+void TestLocations::privateFolderProblem_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("problem"); // how the problem begins; empty for none
+    QTest::newRow("owner only") << "folder" << 0700 << QString();
+    QTest::newRow("open to all") << "folder" << 0755 << "others may use it (mode 0755)";
+    QTest::newRow("open to the group") << "folder" << 0750 << "others may use it (mode 0750)";
+    QTest::newRow("owner cannot write") << "folder" << 0500 << "its owner cannot read, write and enter it";
+    QTest::newRow("link to a folder") << "link" << 0700 << "it is a symbolic link";
+    QTest::newRow("file") << "file" << 0600 << "it is not a folder";
+    QTest::newRow("missing") << "missing" << 0 << "No such file or directory";
+    QTest::newRow("someone else's") << "other owner" << 0700 << "it belongs to another user (65534)";
+}
+
+void TestLocations::privateFolderProblem()
+{
+    QFETCH(QString, what);
+    QFETCH(int, mode);
+    QFETCH(QString, problem);
+    if (what == "other owner" && ::geteuid() != 0)
+        QSKIP("giving a folder to another user needs root");
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString target = root.filePath("target");
+    const QString path = what == "link" ? root.filePath("link") : target;
+    if (what == "file") {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (what != "missing") {
+        QVERIFY(QDir().mkpath(target));
+    }
+    if (what == "link")
+        QVERIFY(QFile::link(target, path));
+    if (what == "other owner")
+        QVERIFY(::chown(QFile::encodeName(target).constData(), 65534, 65534) == 0);
+    if (what != "missing")
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), mode_t(mode)) == 0);
+    const QString found = ::privateFolderProblem(path);
+    QVERIFY2(problem.isEmpty() ? found.isEmpty() : found.startsWith(problem), qPrintable(found));
 }
 
 QTEST_GUILESS_MAIN(TestLocations)
