@@ -9,7 +9,6 @@
 
 namespace Cache {
 
-
 // One chain of block-cache layers, bottom first; what the rest of the program reads cached
 // files through. Files are named by a file id that the concrete caches make from their URLs;
 // their locations are handed to the chain's HTTP layers while devices read them. Any thread

@@ -14,7 +14,7 @@ QDebug operator<<(QDebug debug, const FileSection &section)
 {
     QDebugStateSaver saver(debug);
     debug.nospace().noquote() << "FileSection(" << section.fileId().toString() << ", " << section.start() << ", "
-                    << section.size() << ')';
+                              << section.size() << ')';
     return debug;
 }
 

@@ -120,8 +120,8 @@ QNetworkRequest HttpLayer::networkRequest(const QUrl &url, const QByteArray &ran
     request.setRawHeader("Connection", "Keep-Alive");
     if (!range.isEmpty())
         request.setRawHeader("Range", range);
-    request.setRawHeader("Host",
-        QStringLiteral("%1:%2").arg(hostForHeader(url.host(QUrl::FullyDecoded))).arg(portOf(url)).toUtf8());
+    request.setRawHeader(
+        "Host", QStringLiteral("%1:%2").arg(hostForHeader(url.host(QUrl::FullyDecoded))).arg(portOf(url)).toUtf8());
     return request;
 }
 

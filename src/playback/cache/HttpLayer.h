@@ -4,10 +4,10 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QPair>
 #include <QMap>
-#include <QNetworkRequest>
 #include <QMutex>
+#include <QNetworkRequest>
+#include <QPair>
 #include <QString>
 #include <QUrl>
 

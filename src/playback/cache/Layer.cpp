@@ -74,14 +74,11 @@ bool Layer::prepareSection(const FileSection &requested, FileSection &section, q
     return true;
 }
 
-namespace {
-
-// Whether a block has the length its place in a file of that size gives it; a stale or short
-// block would shift everything joined after it.
-bool hasItsLength(const QByteArray &block, const FileBlock &name, qint64 start, int blockSize, qint64 fileSize)
+bool Layer::hasItsLength(const QByteArray &block, const FileBlock &name)
 {
-    const qint64 expected = qMin<qint64>(blockSize, fileSize - start);
-    if (block.size() == expected)
+    // The size as it is now: a file that grew while the section was read keeps its new blocks.
+    const int expected = block.isEmpty() ? 0 : sizeOfBlock(name);
+    if (!block.isEmpty() && block.size() == expected)
         return true;
     if (!block.isEmpty())
         qCWarning(lcLibrary) << "Cache::Layer - block of the wrong length" << name << block.size() << "bytes, not"
@@ -89,37 +86,7 @@ bool hasItsLength(const QByteArray &block, const FileBlock &name, qint64 start, 
     return false;
 }
 
-} // namespace
-
-QByteArray Layer::getSection(const FileSection &requested)
-{
-    FileSection section;
-    qint64 size = 0;
-    int first = 0;
-    int last = 0;
-    if (!prepareSection(requested, section, size, first, last))
-        return QByteArray();
-
-    QByteArray result;
-    for (int index = first;; ++index) {
-        const FileBlock name(section.fileId(), index);
-        const QByteArray block = getBlock(name);
-        const qint64 blockStart = startOfBlock(index);
-        if (!hasItsLength(block, name, blockStart, m_blockSize, size))
-            return QByteArray();
-        const int from = index == first ? int(section.start() - blockStart) : 0;
-        const int to = index == last ? int(section.exclusiveEnd() - blockStart) : block.size();
-        if (first == last)
-            return from == 0 && to == block.size() ? block : block.mid(from, to - from);
-        if (index == first)
-            result.reserve(int(section.size()));
-        result.append(block.constData() + from, to - from);
-        if (index == last)
-            return result;
-    }
-}
-
-bool Layer::prefetchSection(const FileSection &requested)
+bool Layer::walkBlocks(const FileSection &requested, const BlockVisit &visit)
 {
     FileSection section;
     qint64 size = 0;
@@ -129,10 +96,39 @@ bool Layer::prefetchSection(const FileSection &requested)
         return false;
     for (int index = first; index <= last; ++index) {
         const FileBlock name(section.fileId(), index);
-        if (!hasItsLength(getBlock(name), name, startOfBlock(index), m_blockSize, size))
+        const QByteArray block = getBlock(name);
+        if (!hasItsLength(block, name))
             return false;
+        const qint64 blockStart = startOfBlock(index);
+        const int from = index == first ? int(section.start() - blockStart) : 0;
+        const int to = index == last ? int(section.exclusiveEnd() - blockStart) : block.size();
+        // A block cut short by a file that shrank meanwhile ends the section early: none of it.
+        if (to > block.size() || (index < last && block.size() != m_blockSize))
+            return false;
+        visit(block, from, to, first == last ? 0 : section.size());
     }
     return true;
+}
+
+QByteArray Layer::getSection(const FileSection &requested)
+{
+    QByteArray result;
+    const bool whole = walkBlocks(requested, [&result](const QByteArray &block, int from, int to, qint64 joinedSize) {
+        if (joinedSize == 0) {
+            // One block: the stored bytes themselves when the section is the whole block.
+            result = from == 0 && to == block.size() ? block : block.mid(from, to - from);
+            return;
+        }
+        if (result.isEmpty())
+            result.reserve(int(joinedSize));
+        result.append(block.constData() + from, to - from);
+    });
+    return whole ? result : QByteArray();
+}
+
+bool Layer::prefetchSection(const FileSection &requested)
+{
+    return walkBlocks(requested, [](const QByteArray &, int, int, qint64) {});
 }
 
 QByteArray Layer::getBlock(const FileBlock &block)
@@ -158,7 +154,8 @@ QByteArray Layer::fetchAndInsertFromLower(const FileBlock &block)
     m_fetching.insert(block);
     m_mutex.unlock();
     // The layer below cuts the range at the end of the file and may use blocks of its own size.
-    const QByteArray bytes = m_lowerLayer->getSection(FileSection(block.fileId, startOfBlock(block.index), m_blockSize));
+    const QByteArray bytes
+        = m_lowerLayer->getSection(FileSection(block.fileId, startOfBlock(block.index), m_blockSize));
     m_mutex.lock();
     if (!bytes.isEmpty())
         insertBlock(block, bytes);

@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QWaitCondition>
 
+#include <functional>
 #include <set>
 
 namespace Cache {
@@ -45,10 +46,7 @@ public:
     int blockSize() const { return m_blockSize; }
 
     qint64 startOfBlock(int index) const { return qint64(index) * m_blockSize; }
-    Position blockContaining(qint64 offset) const
-    {
-        return {offset / m_blockSize, int(offset % m_blockSize)};
-    }
+    Position blockContaining(qint64 offset) const { return {offset / m_blockSize, int(offset % m_blockSize)}; }
     int offsetInBlock(int index, qint64 offset) const { return int(offset - startOfBlock(index)); }
 
     // The size from this layer or the first one below that knows it; -1 when none does.
@@ -79,6 +77,14 @@ private:
 
     // The section cut to the file, with the range of its blocks; false when nothing is to be read.
     bool prepareSection(const FileSection &requested, FileSection &section, qint64 &fileSize, int &first, int &last);
+    // Gets the section's blocks in turn and hands each over with the part of it in the section
+    // (from, to) and the section's size when it spans blocks (0 when it lies in one); false when
+    // nothing is to be read or a block cannot be had.
+    using BlockVisit = std::function<void(const QByteArray &block, int from, int to, qint64 joinedSize)>;
+    bool walkBlocks(const FileSection &requested, const BlockVisit &visit);
+    // Whether a block has the length the file's size gives it; a stale or short block would shift
+    // everything joined after it.
+    bool hasItsLength(const QByteArray &block, const FileBlock &name);
 
     const int m_blockSize;
     Layer *m_lowerLayer = nullptr;

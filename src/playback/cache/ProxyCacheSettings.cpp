@@ -9,11 +9,6 @@
 
 namespace {
 
-Settings::Key groupKey(const char *name)
-{
-    return Settings::Key("proxy-file-cache", Settings::Key::Reset) + Settings::Key(name, Settings::Key::Reset);
-}
-
 int intValue(const Settings::Key &key, int defaultValue)
 {
     bool ok = false;
@@ -35,46 +30,9 @@ constexpr int maxBlockSizeK = 1024 * 1024;
 
 } // namespace
 
-Settings::Key ProxyCacheSettings::blockSizeKey()
+Settings::Key ProxyCacheSettings::key(const char *name)
 {
-    static const Settings::Key key = groupKey("block-size-k");
-    return key;
-}
-
-Settings::Key ProxyCacheSettings::fileBlocksKey()
-{
-    static const Settings::Key key = groupKey("file-blocks");
-    return key;
-}
-
-Settings::Key ProxyCacheSettings::memBlocksKey()
-{
-    static const Settings::Key key = groupKey("mem-blocks");
-    return key;
-}
-
-Settings::Key ProxyCacheSettings::prefetchBlocksKey()
-{
-    static const Settings::Key key = groupKey("prefetch-blocks");
-    return key;
-}
-
-Settings::Key ProxyCacheSettings::fileCacheEnabledKey()
-{
-    static const Settings::Key key = groupKey("file-cache-enabled");
-    return key;
-}
-
-Settings::Key ProxyCacheSettings::clearOnReloadKey()
-{
-    static const Settings::Key key = groupKey("clear-cache-on-reload");
-    return key;
-}
-
-Settings::Key ProxyCacheSettings::clearOnReloadIfChangedKey()
-{
-    static const Settings::Key key = groupKey("clear-cache-on-reload-if-changed");
-    return key;
+    return Settings::Key("proxy-file-cache", Settings::Key::Reset) + Settings::Key(name, Settings::Key::Reset);
 }
 
 ProxyCacheSettings ProxyCacheSettings::read()

@@ -21,13 +21,16 @@ struct ProxyCacheSettings
 
     static ProxyCacheSettings read();
 
-    static Settings::Key blockSizeKey(); // "block-size-k", in units of 1024 bytes
-    static Settings::Key fileBlocksKey();
-    static Settings::Key memBlocksKey();
-    static Settings::Key prefetchBlocksKey();
-    static Settings::Key fileCacheEnabledKey(); // local settings file
-    static Settings::Key clearOnReloadKey(); // local settings file
-    static Settings::Key clearOnReloadIfChangedKey(); // local settings file
+    // "proxy-file-cache/<name>".
+    static Settings::Key key(const char *name);
+    static Settings::Key blockSizeKey() { return key("block-size-k"); } // in units of 1024 bytes
+    static Settings::Key fileBlocksKey() { return key("file-blocks"); }
+    static Settings::Key memBlocksKey() { return key("mem-blocks"); }
+    static Settings::Key prefetchBlocksKey() { return key("prefetch-blocks"); }
+    // These three are read from the local settings file.
+    static Settings::Key fileCacheEnabledKey() { return key("file-cache-enabled"); }
+    static Settings::Key clearOnReloadKey() { return key("clear-cache-on-reload"); }
+    static Settings::Key clearOnReloadIfChangedKey() { return key("clear-cache-on-reload-if-changed"); }
 
     static bool fileCacheEnabled();
     static bool clearOnReload();

@@ -15,6 +15,9 @@
 
 namespace CacheTests {
 
+inline const QUuid fileA(QStringLiteral("{0b1c56a4-34a7-4a4b-9a29-3bd2f3b4fe01}"));
+inline const QUuid fileB(QStringLiteral("{7f00aa11-0000-4000-8000-000000000002}"));
+
 // Bytes that differ at every offset of a small file (each its offset modulo a prime).
 inline QByteArray patterned(int size)
 {
@@ -108,6 +111,22 @@ private:
     QList<QUuid> m_cleared;
     QStringList *m_destroyed;
     QString m_name;
+};
+
+// A layer over a bottom layer of the same block size, bound as auto &[bottom, layer] = stack.
+template<typename L>
+struct Over
+{
+    template<typename... Limits>
+    explicit Over(int blockSize, Limits... limits)
+        : bottom(blockSize)
+        , layer(blockSize, limits...)
+    {
+        layer.setLowerLayer(&bottom);
+    }
+
+    FakeBottom bottom;
+    L layer;
 };
 
 } // namespace CacheTests

@@ -15,12 +15,12 @@
 
 using namespace Cache;
 using CacheTests::FakeBottom;
+using CacheTests::fileA;
+using CacheTests::fileB;
 using CacheTests::patterned;
+using MemStack = CacheTests::Over<MemLayer>;
 
 namespace {
-
-const QUuid fileA(QStringLiteral("{0b1c56a4-34a7-4a4b-9a29-3bd2f3b4fe01}"));
-const QUuid fileB(QStringLiteral("{7f00aa11-0000-4000-8000-000000000002}"));
 
 // A bottom layer whose blocks wait for the gate, so that several threads meet while a block is
 // being fetched.
@@ -162,10 +162,9 @@ void TestCacheCore::sizeOfBlock()
     QFETCH(int, fileSize);
     QFETCH(int, index);
     QFETCH(int, size);
-    FakeBottom bottom(1000);
+    MemStack stack(1000, 10);
+    auto &[bottom, mem] = stack;
     bottom.setFile(fileA, patterned(fileSize));
-    MemLayer mem(1000, 10);
-    mem.setLowerLayer(&bottom);
     QCOMPARE(mem.sizeOfBlock(FileBlock(fileA, index)), size);
     QCOMPARE(mem.fileSize(fileA), qint64(fileSize));
     QCOMPARE(mem.startOfBlock(index), qint64(index) * 1000);
@@ -176,9 +175,8 @@ void TestCacheCore::sizeOfBlock()
 
 void TestCacheCore::sizeOfBlockOfUnknownFile()
 {
-    FakeBottom bottom(1000);
-    MemLayer mem(1000, 10);
-    mem.setLowerLayer(&bottom);
+    MemStack stack(1000, 10);
+    auto &[bottom, mem] = stack;
     MessageCapture capture;
     QCOMPARE(mem.sizeOfBlock(FileBlock(fileA, 0)), -1);
     QCOMPARE(mem.fileSize(fileA), -1LL);
@@ -208,12 +206,12 @@ void TestCacheCore::getSection()
     QFETCH(qint64, size);
     QFETCH(QList<int>, asked);
     const QByteArray content = patterned(2500);
-    FakeBottom bottom(1000);
+    MemStack stack(1000, 10);
+    auto &[bottom, mem] = stack;
     bottom.setFile(fileA, content);
-    MemLayer mem(1000, 10);
-    mem.setLowerLayer(&bottom);
 
-    const QByteArray expected = start < 0 || start >= content.size() ? QByteArray() : content.mid(int(start), int(size));
+    const QByteArray expected
+        = start < 0 || start >= content.size() ? QByteArray() : content.mid(int(start), int(size));
     QCOMPARE(mem.getSection(FileSection(fileA, start, size)), expected);
     QCOMPARE(bottom.askedIndexes(), asked);
     // Served from memory the second time.
@@ -225,11 +223,10 @@ void TestCacheCore::getSection()
 
 void TestCacheCore::failingBlockEmptiesTheSection()
 {
-    FakeBottom bottom(1000);
+    MemStack stack(1000, 10);
+    auto &[bottom, mem] = stack;
     bottom.setFile(fileA, patterned(2500));
     bottom.setFailing({1});
-    MemLayer mem(1000, 10);
-    mem.setLowerLayer(&bottom);
     QCOMPARE(mem.getSection(FileSection(fileA, 500, 2000)), QByteArray());
     QCOMPARE(mem.prefetchSection(FileSection(fileA, 500, 2000)), false);
     // Nothing is kept for the failed block: the next read asks below again.
@@ -242,9 +239,8 @@ void TestCacheCore::failingBlockEmptiesTheSection()
 
 void TestCacheCore::unknownFile()
 {
-    FakeBottom bottom(1000);
-    MemLayer mem(1000, 10);
-    mem.setLowerLayer(&bottom);
+    MemStack stack(1000, 10);
+    auto &[bottom, mem] = stack;
     MessageCapture capture;
     QCOMPARE(mem.getSection(FileSection(fileA, 0, 10)), QByteArray());
     QCOMPARE(mem.prefetchSection(FileSection(fileA, 0, 10)), false);
@@ -258,12 +254,12 @@ void TestCacheCore::leastRecentlyUsed_data()
     QTest::addColumn<QList<int>>("reads"); // blocks read in turn, through a layer of 3
     QTest::addColumn<QList<int>>("held"); // least recently used first
     QTest::addColumn<QList<int>>("asked");
-    QTest::newRow("a fourth block evicts the oldest") << QList<int> {0, 1, 2, 3} << QList<int> {1, 2, 3}
-                                                      << QList<int> {0, 1, 2, 3};
+    QTest::newRow("a fourth block evicts the oldest")
+        << QList<int> {0, 1, 2, 3} << QList<int> {1, 2, 3} << QList<int> {0, 1, 2, 3};
     QTest::newRow("a read moves a block to the newest place")
         << QList<int> {0, 1, 2, 0, 3} << QList<int> {2, 0, 3} << QList<int> {0, 1, 2, 3};
-    QTest::newRow("reads reverse the order") << QList<int> {0, 1, 2, 2, 1, 0} << QList<int> {2, 1, 0}
-                                             << QList<int> {0, 1, 2};
+    QTest::newRow("reads reverse the order")
+        << QList<int> {0, 1, 2, 2, 1, 0} << QList<int> {2, 1, 0} << QList<int> {0, 1, 2};
     QTest::newRow("an evicted block is fetched again")
         << QList<int> {0, 1, 2, 3, 0} << QList<int> {2, 3, 0} << QList<int> {0, 1, 2, 3, 0};
 }
@@ -273,10 +269,9 @@ void TestCacheCore::leastRecentlyUsed()
     QFETCH(QList<int>, reads);
     QFETCH(QList<int>, held);
     QFETCH(QList<int>, asked);
-    FakeBottom bottom(100);
+    MemStack stack(100, 3);
+    auto &[bottom, mem] = stack;
     bottom.setFile(fileA, patterned(1000));
-    MemLayer mem(100, 3);
-    mem.setLowerLayer(&bottom);
     for (int index : reads)
         QCOMPARE(mem.getSection(FileSection(fileA, index * 100, 100)), patterned(1000).mid(index * 100, 100));
     QCOMPARE(indexesOf(mem.heldBlocks()), held);
@@ -297,9 +292,8 @@ void TestCacheCore::initInsert_data()
                                   << QList<int> {0, 9};
     QTest::newRow("a block taken") << QList<qint64> {5, 7} << QList<int> {0, 0} << QList<bool> {true, false}
                                    << QList<int> {0, 9};
-    QTest::newRow("beyond the limit the oldest goes")
-        << QList<qint64> {1, 2, 3, 40} << QList<int> {0, 1, 2, 3} << QList<bool> {true, true, true, true}
-        << QList<int> {2, 3, 9};
+    QTest::newRow("beyond the limit the oldest goes") << QList<qint64> {1, 2, 3, 40} << QList<int> {0, 1, 2, 3}
+                                                      << QList<bool> {true, true, true, true} << QList<int> {2, 3, 9};
 }
 
 void TestCacheCore::initInsert()
@@ -308,10 +302,9 @@ void TestCacheCore::initInsert()
     QFETCH(QList<int>, indexes);
     QFETCH(QList<bool>, accepted);
     QFETCH(QList<int>, held);
-    FakeBottom bottom(100);
+    MemStack stack(100, 3);
+    auto &[bottom, mem] = stack;
     bottom.setFile(fileA, patterned(1000));
-    MemLayer mem(100, 3);
-    mem.setLowerLayer(&bottom);
     for (int i = 0; i < times.size(); ++i)
         QCOMPARE(mem.lruInitInsert(times.at(i), FileBlock(fileA, indexes.at(i))), accepted.at(i));
     // A block used now is newer than every recorded time.
@@ -321,10 +314,9 @@ void TestCacheCore::initInsert()
 
 void TestCacheCore::insertingAHeldBlockKeepsOneEntry()
 {
-    FakeBottom bottom(100);
+    MemStack stack(100, 3);
+    auto &[bottom, mem] = stack;
     bottom.setFile(fileA, patterned(1000));
-    MemLayer mem(100, 3);
-    mem.setLowerLayer(&bottom);
     mem.insertBlock(FileBlock(fileA, 0), patterned(100));
     mem.insertBlock(FileBlock(fileA, 1), patterned(100));
     mem.insertBlock(FileBlock(fileA, 0), patterned(100));
@@ -344,12 +336,11 @@ void TestCacheCore::limitBelowOneIsOne()
 {
     QFETCH(int, limit);
     MessageCapture capture;
-    FakeBottom bottom(100);
+    MemStack stack(100, limit);
+    auto &[bottom, mem] = stack;
     bottom.setFile(fileA, patterned(1000));
-    MemLayer mem(100, limit);
-    mem.setLowerLayer(&bottom);
-    QCOMPARE(capture.warnings(),
-        QStringList {QStringLiteral("Cache: a layer limit of %1 blocks is taken as 1").arg(limit)});
+    QCOMPARE(
+        capture.warnings(), QStringList {QStringLiteral("Cache: a layer limit of %1 blocks is taken as 1").arg(limit)});
     QCOMPARE(mem.maxBlocks(), 1);
     QVERIFY(!mem.getSection(FileSection(fileA, 0, 100)).isEmpty());
     QVERIFY(!mem.getSection(FileSection(fileA, 100, 100)).isEmpty());
@@ -380,10 +371,9 @@ void TestCacheCore::oneFetchPerBlockAcrossThreads()
 
 void TestCacheCore::blockOfTheWrongLengthIsFetchedAgain()
 {
-    FakeBottom bottom(1000);
+    MemStack stack(1000, 10);
+    auto &[bottom, mem] = stack;
     bottom.setFile(fileA, patterned(2500));
-    MemLayer mem(1000, 10);
-    mem.setLowerLayer(&bottom);
     QCOMPARE(mem.getSection(FileSection(fileA, 2000, 500)), patterned(2500).mid(2000));
 
     // The file has grown: the short last block kept from before no longer fits it.

@@ -12,13 +12,29 @@
 
 using namespace Cache;
 using CacheTests::FakeBottom;
+using CacheTests::fileA;
+using CacheTests::fileB;
 using CacheTests::patterned;
 
 namespace {
 
-const QUuid fileA(QStringLiteral("{0b1c56a4-34a7-4a4b-9a29-3bd2f3b4fe01}"));
-const QUuid fileB(QStringLiteral("{7f00aa11-0000-4000-8000-000000000002}"));
 const QString idA = fileA.toString();
+
+// A file layer over a bottom layer of 1000-byte blocks, in a folder of its own; bound as
+// auto &[folder, bottom, layer] = stack.
+struct FileStack
+{
+    explicit FileStack(int limit)
+        : bottom(1000)
+        , layer(QDir(folder.path()), 1000, limit)
+    {
+        layer.setLowerLayer(&bottom);
+    }
+
+    QTemporaryDir folder;
+    FakeBottom bottom;
+    FileLayer layer;
+};
 
 // A block file's name, written by hand as the format says.
 QString nameOf(const QString &time, const QString &id, const QString &offset, const QString &size)
@@ -68,12 +84,12 @@ void TestFileLayer::names_data()
     QTest::addColumn<int>("size");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("readBack");
-    QTest::newRow("block 3 of 1 MiB blocks") << 0x2aLL << 0x300000LL << 0x100000 << nameOf("0000002a", idA,
-        "0000000000300000", "00100000") << true;
+    QTest::newRow("block 3 of 1 MiB blocks")
+        << 0x2aLL << 0x300000LL << 0x100000 << nameOf("0000002a", idA, "0000000000300000", "00100000") << true;
     QTest::newRow("a short last block") << 0LL << 0x500000LL << 0x1234
                                         << nameOf("00000000", idA, "0000000000500000", "00001234") << true;
-    QTest::newRow("a time of nine digits") << 0x123456789LL << 0LL << 16
-                                           << nameOf("123456789", idA, "0000000000000000", "00000010") << false;
+    QTest::newRow("a time of nine digits")
+        << 0x123456789LL << 0LL << 16 << nameOf("123456789", idA, "0000000000000000", "00000010") << false;
 }
 
 void TestFileLayer::names()
@@ -105,8 +121,8 @@ void TestFileLayer::parseFilename_data()
     QTest::newRow("lower case") << nameOf("0000002a", idA, offset, "00100000") << true;
     QTest::newRow("upper-case digits") << nameOf("0000002A", idA.toUpper(), offset.toUpper(), "00100000") << true;
     QTest::newRow("a time of 7 digits") << nameOf("000002a", idA, offset, "00100000") << false;
-    QTest::newRow("an unbraced file id") << nameOf("0000002a", fileA.toString(QUuid::WithoutBraces), offset,
-        "00100000") << false;
+    QTest::newRow("an unbraced file id") << nameOf("0000002a", fileA.toString(QUuid::WithoutBraces), offset, "00100000")
+                                         << false;
     QTest::newRow("an offset of 15 digits") << nameOf("0000002a", idA, offset.mid(1), "00100000") << false;
     QTest::newRow("characters after the size") << nameOf("0000002a", idA, offset, "00100000") + ".tmp" << false;
     QTest::newRow("another prefix case") << nameOf("0000002a", idA, offset, "00100000").replace(0, 1, "D") << false;
@@ -146,12 +162,12 @@ void TestFileLayer::startupScan_data()
     const auto name = [](qint64 time, const QUuid &id, qint64 offset, int size) {
         return FileLayer::filenameFor(time, id, offset, size);
     };
-    QTest::newRow("a block file") << QStringList {name(0x2a, fileA, 3 * 1024, 1024)} << QList<int> {1024} << 1024
-                                  << 10 << QStringList {"#0"} << 1 << 1 << QList<int> {3} << QStringList();
+    QTest::newRow("a block file") << QStringList {name(0x2a, fileA, 3 * 1024, 1024)} << QList<int> {1024} << 1024 << 10
+                                  << QStringList {"#0"} << 1 << 1 << QList<int> {3} << QStringList();
     QTest::newRow("kept in the order of their times")
         << QStringList {name(9, fileA, 0, 1024), name(3, fileA, 1024, 1024), name(5, fileA, 2048, 100)}
-        << QList<int> {1024, 1024, 100} << 1024 << 10 << QStringList {"#0", "#1", "#2"} << 3 << 3 << QList<int> {1, 2, 0}
-        << QStringList();
+        << QList<int> {1024, 1024, 100} << 1024 << 10 << QStringList {"#0", "#1", "#2"} << 3 << 3
+        << QList<int> {1, 2, 0} << QStringList();
     QTest::newRow("other names are left alone")
         << QStringList {"notes.txt", nameOf("000002a", idA, hex(0, 16), hex(1024, 8)),
                nameOf("0000002a", fileA.toString(QUuid::WithoutBraces), hex(0, 16), hex(1024, 8))}
@@ -168,19 +184,19 @@ void TestFileLayer::startupScan_data()
     QTest::newRow("off a block boundary")
         << QStringList {name(1, fileA, 100, 1024)} << QList<int> {1024} << 1024 << 10 << QStringList() << 0 << 0
         << QList<int>()
-        << QStringList {
-               "Cache::FileLayer: does not start on a block boundary #", "Cache::FileLayer: removing file #"};
+        << QStringList {"Cache::FileLayer: does not start on a block boundary #", "Cache::FileLayer: removing file #"};
     QTest::newRow("two files of one block")
         << QStringList {name(1, fileA, 0, 1024), name(2, fileA, 0, 1024)} << QList<int> {1024, 1024} << 1024 << 10
-        << QStringList() << 1 << 1 << QList<int> {0} << QStringList {"Cache::FileLayer: block not accepted - removing #"};
+        << QStringList() << 1 << 1 << QList<int> {0}
+        << QStringList {"Cache::FileLayer: block not accepted - removing #"};
     QTest::newRow("two blocks of one time")
         << QStringList {name(1, fileA, 0, 1024), name(1, fileB, 0, 1024)} << QList<int> {1024, 1024} << 1024 << 10
-        << QStringList() << 1 << 1 << QList<int> {0} << QStringList {"Cache::FileLayer: block not accepted - removing #"};
-    QTest::newRow("more files than the limit")
-        << QStringList {name(1, fileA, 0, 1024), name(2, fileA, 1024, 1024), name(3, fileA, 2048, 1024),
-               name(4, fileA, 3072, 1024), name(5, fileA, 4096, 1024)}
-        << QList<int> {1024, 1024, 1024, 1024, 1024} << 1024 << 3 << QStringList() << 3 << 3 << QList<int>()
-        << QStringList();
+        << QStringList() << 1 << 1 << QList<int> {0}
+        << QStringList {"Cache::FileLayer: block not accepted - removing #"};
+    QTest::newRow("more files than the limit") << QStringList {name(1, fileA, 0, 1024), name(2, fileA, 1024, 1024),
+        name(3, fileA, 2048, 1024), name(4, fileA, 3072, 1024), name(5, fileA, 4096, 1024)}
+                                               << QList<int> {1024, 1024, 1024, 1024, 1024} << 1024 << 3
+                                               << QStringList() << 3 << 3 << QList<int>() << QStringList();
     QTest::newRow("blocks of a larger block size")
         << QStringList {name(1, fileA, 0, 2048), name(2, fileA, 2048, 2048), name(3, fileA, 4096, 300)}
         << QList<int> {2048, 2048, 300} << 1024 << 10 << QStringList {"#2"} << 1 << 1 << QList<int> {4}
@@ -255,12 +271,10 @@ void TestFileLayer::restartServesFromDisk()
 
 void TestFileLayer::evictionDeletesFiles()
 {
-    QTemporaryDir folder;
+    FileStack stack(2);
+    auto &[folder, bottom, layer] = stack;
     QVERIFY(folder.isValid());
-    FakeBottom bottom(1000);
     bottom.setFile(fileA, patterned(3000));
-    FileLayer layer(QDir(folder.path()), 1000, 2);
-    layer.setLowerLayer(&bottom);
     QCOMPARE(layer.getSection(FileSection(fileA, 0, 3000)), patterned(3000));
     const QStringList files = filesIn(folder.path());
     QCOMPARE(files.size(), 2);
@@ -280,12 +294,10 @@ void TestFileLayer::blockFileGoneBehindTheLayer()
 {
     QFETCH(bool, truncated);
     QFETCH(QString, warning);
-    QTemporaryDir folder;
+    FileStack stack(10);
+    auto &[folder, bottom, layer] = stack;
     QVERIFY(folder.isValid());
-    FakeBottom bottom(1000);
     bottom.setFile(fileA, patterned(1500));
-    FileLayer layer(QDir(folder.path()), 1000, 10);
-    layer.setLowerLayer(&bottom);
     QCOMPARE(layer.getSection(FileSection(fileA, 1000, 500)), patterned(1500).mid(1000));
     const QString file = folder.filePath(filesIn(folder.path()).value(0));
     if (truncated)
@@ -306,12 +318,10 @@ void TestFileLayer::blockFileGoneBehindTheLayer()
 
 void TestFileLayer::blockThatCannotBeWrittenIsServedNotKept()
 {
-    QTemporaryDir folder;
+    FileStack stack(10);
+    auto &[folder, bottom, layer] = stack;
     QVERIFY(folder.isValid());
-    FakeBottom bottom(1000);
     bottom.setFile(fileA, patterned(1000));
-    FileLayer layer(QDir(folder.path()), 1000, 10);
-    layer.setLowerLayer(&bottom);
     // A folder where the first block's file (written at time 0) is to go.
     const QString blocked = FileLayer::filenameFor(0, fileA, 0, 1000);
     QVERIFY(QDir(folder.path()).mkdir(blocked));
@@ -331,13 +341,11 @@ void TestFileLayer::blockThatCannotBeWrittenIsServedNotKept()
 
 void TestFileLayer::clearDeletesOnlyThatFile()
 {
-    QTemporaryDir folder;
+    FileStack stack(10);
+    auto &[folder, bottom, layer] = stack;
     QVERIFY(folder.isValid());
-    FakeBottom bottom(1000);
     bottom.setFile(fileA, patterned(2000));
     bottom.setFile(fileB, patterned(1500));
-    FileLayer layer(QDir(folder.path()), 1000, 10);
-    layer.setLowerLayer(&bottom);
     QVERIFY(!layer.getSection(FileSection(fileA, 0, 2000)).isEmpty());
     QVERIFY(!layer.getSection(FileSection(fileB, 0, 1500)).isEmpty());
     QCOMPARE(filesIn(folder.path()).size(), 4);

@@ -167,9 +167,10 @@ void TestHttpLayer::faultSwitches_data()
     QTest::newRow("cut mid-body") << faults << false << "http request failed";
     faults = Faults();
     faults.wrongContentRange = true;
-    QTest::newRow("wrong Content-Range") << faults << false
-                                         << "Cache::HttpLayer - block refused: wrong content range \"bytes 65537-131072/163840\" for bytes "
-                                            "65536 to 131071";
+    QTest::newRow("wrong Content-Range")
+        << faults << false
+        << "Cache::HttpLayer - block refused: wrong content range \"bytes 65537-131072/163840\" for bytes "
+           "65536 to 131071";
     faults = Faults();
     faults.rangeNotSatisfiable = true;
     QTest::newRow("416") << faults << false << "http request failed";
@@ -180,8 +181,8 @@ void TestHttpLayer::faultSwitches_data()
     QTest::newRow("503") << faults << false << "http request failed";
     faults = Faults();
     faults.contentRange = Faults::ContentRange::Missing;
-    QTest::newRow("Content-Range missing") << faults << false
-                                           << "Cache::HttpLayer - block refused: a partial reply without a content range";
+    QTest::newRow("Content-Range missing")
+        << faults << false << "Cache::HttpLayer - block refused: a partial reply without a content range";
     faults = Faults();
     faults.stall = true;
     QTest::newRow("no answer: the time-out") << faults << false << "Cache::HttpLayer - http request aborted";
@@ -191,6 +192,8 @@ void TestHttpLayer::faultSwitches_data()
     faults = Faults();
     faults.ignoreRange = true;
     QTest::newRow("Range ignored: cut from the whole file") << faults << true << QString();
+    faults.growBy = 1000; // the whole file is now more than its size
+    QTest::newRow("Range ignored: more than the whole file") << faults << false << "http request failed";
     faults = Faults();
     faults.contentRange = Faults::ContentRange::UnknownTotal;
     QTest::newRow("Content-Range with an unknown total") << faults << true << QString();
@@ -270,21 +273,18 @@ void TestHttpLayer::blockReplies_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<qint64>("total");
     QTest::newRow("206 exact") << 206 << QByteArray("bytes 100-199/1000") << 100 << 100LL << 100 << true << 1000LL;
-    QTest::newRow("206 upper case") << 206 << QByteArray("BYTES 100-199/1000") << 100 << 100LL << 100 << true
-                                    << 1000LL;
+    QTest::newRow("206 upper case") << 206 << QByteArray("BYTES 100-199/1000") << 100 << 100LL << 100 << true << 1000LL;
     QTest::newRow("206 unknown total") << 206 << QByteArray("bytes 100-199/*") << 100 << 100LL << 100 << true << -1LL;
     QTest::newRow("206 another start") << 206 << QByteArray("bytes 101-200/1000") << 100 << 100LL << 100 << false
                                        << -1LL;
-    QTest::newRow("206 another end") << 206 << QByteArray("bytes 100-198/1000") << 99 << 100LL << 100 << false
-                                     << -1LL;
-    QTest::newRow("206 short body") << 206 << QByteArray("bytes 100-199/1000") << 60 << 100LL << 100 << false
-                                    << -1LL;
+    QTest::newRow("206 another end") << 206 << QByteArray("bytes 100-198/1000") << 99 << 100LL << 100 << false << -1LL;
+    QTest::newRow("206 short body") << 206 << QByteArray("bytes 100-199/1000") << 60 << 100LL << 100 << false << -1LL;
     QTest::newRow("206 without Content-Range") << 206 << QByteArray() << 100 << 100LL << 100 << false << -1LL;
     QTest::newRow("206 unit only") << 206 << QByteArray("bytes */1000") << 100 << 100LL << 100 << false << -1LL;
     QTest::newRow("206 another unit") << 206 << QByteArray("items 100-199/1000") << 100 << 100LL << 100 << false
                                       << -1LL;
-    QTest::newRow("206 end beyond the total") << 206 << QByteArray("bytes 100-199/150") << 100 << 100LL << 100
-                                              << false << -1LL;
+    QTest::newRow("206 end beyond the total")
+        << 206 << QByteArray("bytes 100-199/150") << 100 << 100LL << 100 << false << -1LL;
     QTest::newRow("206 signed numbers") << 206 << QByteArray("bytes +100-199/1000") << 100 << 100LL << 100 << false
                                         << -1LL;
     QTest::newRow("200 whole file") << 200 << QByteArray() << 1000 << 100LL << 100 << true << -1LL;
@@ -302,8 +302,8 @@ void TestHttpLayer::blockReplies()
     QFETCH(qint64, total);
     // The body of a 206 starts at the block; that of a 200 at the file's start.
     const qint64 bodyStart = status == 206 ? start : 0;
-    const HttpLayer::BlockReply reply = HttpLayer::readBlockReply(
-        status, contentRange, TestHttp::generatedBytes(bodyStart, bodySize), start, length);
+    const HttpLayer::BlockReply reply
+        = HttpLayer::readBlockReply(status, contentRange, TestHttp::generatedBytes(bodyStart, bodySize), start, length);
     QCOMPARE(reply.bytes, accepted ? TestHttp::generatedBytes(start, length) : QByteArray());
     QCOMPARE(reply.problem.isEmpty(), accepted);
     QCOMPARE(reply.totalSize, total);

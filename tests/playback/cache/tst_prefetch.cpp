@@ -107,7 +107,8 @@ void TestPrefetch::readsAheadTwoBlocks()
 {
     Chain chain;
     const QUuid id = chain.add(m_files.url("twenty.mov"));
-    QCOMPARE(chain.cache.getSection(FileSection(id, 10 * block + 5, 100)), TestHttp::generatedBytes(10 * block + 5, 100));
+    QCOMPARE(
+        chain.cache.getSection(FileSection(id, 10 * block + 5, 100)), TestHttp::generatedBytes(10 * block + 5, 100));
     QTRY_VERIFY(chain.prefetch->isIdle(id));
     QCOMPARE(chain.held(id), (QList<int> {10, 11, 12}));
     QCOMPARE(m_files.getCount(), 3);

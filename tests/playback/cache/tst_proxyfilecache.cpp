@@ -152,10 +152,10 @@ void TestProxyFileCache::init()
 
 void TestProxyFileCache::cleanup()
 {
-    for (const Settings::Key &key : {ProxyCacheSettings::blockSizeKey(), ProxyCacheSettings::fileBlocksKey(),
-             ProxyCacheSettings::memBlocksKey(), ProxyCacheSettings::prefetchBlocksKey(),
-             ProxyCacheSettings::fileCacheEnabledKey(), ProxyCacheSettings::clearOnReloadKey(),
-             ProxyCacheSettings::clearOnReloadIfChangedKey()})
+    for (const Settings::Key &key :
+        {ProxyCacheSettings::blockSizeKey(), ProxyCacheSettings::fileBlocksKey(), ProxyCacheSettings::memBlocksKey(),
+            ProxyCacheSettings::prefetchBlocksKey(), ProxyCacheSettings::fileCacheEnabledKey(),
+            ProxyCacheSettings::clearOnReloadKey(), ProxyCacheSettings::clearOnReloadIfChangedKey()})
         setSetting(key, QVariant());
     Media::Reader::setUrlOpener(new Media::UrlOpener);
 }
@@ -199,13 +199,13 @@ void TestProxyFileCache::chains()
     QFETCH(QStringList, debugs);
     QFETCH(QStringList, warnings);
     if (!key.isEmpty())
-        setSetting(Settings::Key("proxy-file-cache") + Settings::Key(key.toUtf8().constData()), value);
+        setSetting(ProxyCacheSettings::key(key.toUtf8().constData()), value);
     MessageCapture capture;
     ProxyFileCache caches;
     QCOMPARE(kindsOf(*caches.primaryCache()), primary);
     QCOMPARE(kindsOf(*caches.indexCache()), (QStringList {"http", "mem", "prefetch"}));
-    for (const Cache::Cache *cache : {static_cast<Cache::Cache *>(caches.primaryCache()),
-             static_cast<Cache::Cache *>(caches.indexCache())}) {
+    for (const Cache::Cache *cache :
+        {static_cast<Cache::Cache *>(caches.primaryCache()), static_cast<Cache::Cache *>(caches.indexCache())}) {
         for (Cache::Layer *layer : cache->layers())
             QCOMPARE(layer->blockSize(), blockSize);
         QCOMPARE(cache->findLayer<Cache::HttpLayer>()->timeout(), 15000);
@@ -229,8 +229,8 @@ void TestProxyFileCache::cacheFolder_data()
     QTest::addColumn<QString>("warning");
     QTest::newRow("nothing: made private") << "nothing" << true << QString();
     QTest::newRow("an open folder: tightened") << "open folder" << true << QString();
-    QTest::newRow("someone else's folder") << "other owner" << false
-                                           << "ProxyFilePrimaryCache: cannot access path %1 - it belongs to another user";
+    QTest::newRow("someone else's folder")
+        << "other owner" << false << "ProxyFilePrimaryCache: cannot access path %1 - it belongs to another user";
     QTest::newRow("a file in its place") << "file" << false << "ProxyFilePrimaryCache: could not create path %1";
     QTest::newRow("a link in its place") << "link" << false
                                          << "ProxyFilePrimaryCache: cannot access path %1 - it is a symbolic link";
@@ -283,9 +283,9 @@ void TestProxyFileCache::fileIds_data()
     QTest::newRow("with a query") << "http://files:12010/proxy/a/b%20c.mov?index=true" << id;
     QTest::newRow("written unencoded") << "http://files:12010/proxy/a/b c.mov" << id;
     QTest::newRow("another path") << "http://files:12010/proxy/a/b%20d.mov"
-                                  << "{" + QUuid::createUuidV5(QUuid("bbb3e1d0-f2b8-4f82-85d9-03e619f3cb1a"),
-                                               QByteArray("/proxy/a/b d.mov"))
-                                               .toString(QUuid::WithoutBraces)
+                                  << "{"
+            + QUuid::createUuidV5(QUuid("bbb3e1d0-f2b8-4f82-85d9-03e619f3cb1a"), QByteArray("/proxy/a/b d.mov"))
+                  .toString(QUuid::WithoutBraces)
             + "}";
 }
 
@@ -304,12 +304,17 @@ void TestProxyFileCache::routing_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("goesTo"); // "primary", "index", "file" or "none"
     QTest::addColumn<QString>("warning");
-    QTest::newRow("a proxy file") << "http://127.0.0.1:1/proxy/a.mov" << "primary" << QString();
-    QTest::newRow("an index file") << "http://127.0.0.1:1/proxy/a.mov?index=true" << "index" << QString();
-    QTest::newRow("index in upper case") << "http://127.0.0.1:1/proxy/a.mov?index=TRUE" << "primary" << QString();
-    QTest::newRow("index among others") << "http://127.0.0.1:1/proxy/a.mov?x=1&index=true" << "index" << QString();
+    QTest::newRow("a proxy file") << "http://127.0.0.1:1/proxy/a.mov"
+                                  << "primary" << QString();
+    QTest::newRow("an index file") << "http://127.0.0.1:1/proxy/a.mov?index=true"
+                                   << "index" << QString();
+    QTest::newRow("index in upper case") << "http://127.0.0.1:1/proxy/a.mov?index=TRUE"
+                                         << "primary" << QString();
+    QTest::newRow("index among others") << "http://127.0.0.1:1/proxy/a.mov?x=1&index=true"
+                                        << "index" << QString();
     QTest::newRow("a local file") << QUrl::fromLocalFile("/tmp/a.mov").toString() << "file" << QString();
-    QTest::newRow("another scheme") << "ftp://127.0.0.1/proxy/a.mov" << "none"
+    QTest::newRow("another scheme") << "ftp://127.0.0.1/proxy/a.mov"
+                                    << "none"
                                     << "UrlOpener: unhandled url scheme QUrl(\"ftp://127.0.0.1/proxy/a.mov\")";
 }
 
@@ -388,7 +393,7 @@ void TestProxyFileCache::changedFiles()
     QFETCH(bool, fresh);
     setSetting(ProxyCacheSettings::blockSizeKey(), 16);
     if (!key.isEmpty())
-        setSetting(Settings::Key("proxy-file-cache") + Settings::Key(key.toUtf8().constData()), value);
+        setSetting(ProxyCacheSettings::key(key.toUtf8().constData()), value);
     const QByteArray before = QByteArray(40 * 1024, 'o');
     const QByteArray after = QByteArray(newSize, 'n');
     m_files.addFile("changing.mov", before);
@@ -441,7 +446,8 @@ void TestProxyFileCache::openerOutlivesTheCaches()
     MessageCapture capture;
     QVERIFY(!openUrl(m_files.url("late.mov")));
     QCOMPARE(capture.warnings(category),
-        QStringList {QStringLiteral("CacheUrlOpener: the proxy file caches are gone \"%1\"").arg(m_files.url("late.mov"))});
+        QStringList {
+            QStringLiteral("CacheUrlOpener: the proxy file caches are gone \"%1\"").arg(m_files.url("late.mov"))});
     QTemporaryDir folder;
     QVERIFY(writeFile(folder.filePath("local.wav"), "local"));
     std::unique_ptr<QIODevice> local = openUrl(QUrl::fromLocalFile(folder.filePath("local.wav")).toString());

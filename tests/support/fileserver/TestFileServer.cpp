@@ -189,7 +189,11 @@ FileServer::FileServer()
 {
 }
 
-FileServer::~FileServer() = default;
+FileServer::~FileServer()
+{
+    // The server thread answers from the files: it ends before they go.
+    d->server.stop();
+}
 
 bool FileServer::start()
 {

@@ -243,6 +243,29 @@ int modeOf(const QString &path)
     return int(info.st_mode & 0777);
 }
 
+// What a folder test finds at its path: "folder", "link" (to a folder), "file", "missing" or
+// "other owner" (a folder of user 65534), the mode given to it or to the link's folder
+// ("target" in the root). The path, or an empty text when it could not be made.
+QString makeEntry(const QTemporaryDir &root, const QString &what, int mode)
+{
+    const QString target = root.filePath("target");
+    const QString path = what == "link" ? root.filePath("link") : target;
+    bool made = true;
+    if (what == "file") {
+        QFile file(target);
+        made = file.open(QIODevice::WriteOnly);
+    } else if (what != "missing") {
+        made = QDir().mkpath(target);
+    }
+    if (what == "link")
+        made = made && QFile::link(target, path);
+    if (what == "other owner")
+        made = made && ::chown(QFile::encodeName(target).constData(), 65534, 65534) == 0;
+    if (what != "missing")
+        made = made && ::chmod(QFile::encodeName(target).constData(), mode_t(mode)) == 0;
+    return made ? path : QString();
+}
+
 } // namespace
 
 void TestLocations::privateFolders_data()
@@ -309,19 +332,8 @@ void TestLocations::tightenOwnFolder()
     QTemporaryDir root;
     QVERIFY(root.isValid());
     const QString target = root.filePath("target");
-    const QString path = what == "link" ? root.filePath("link") : target;
-    if (what == "file") {
-        QFile file(target);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    } else if (what != "missing") {
-        QVERIFY(QDir().mkpath(target));
-    }
-    if (what == "link")
-        QVERIFY(QFile::link(target, path));
-    if (what == "other owner")
-        QVERIFY(::chown(QFile::encodeName(target).constData(), 65534, 65534) == 0);
-    if (what != "missing")
-        QVERIFY(::chmod(QFile::encodeName(target).constData(), mode_t(mode)) == 0);
+    const QString path = makeEntry(root, what, mode);
+    QVERIFY(!path.isEmpty());
 
     QString error;
     QCOMPARE(int(::tightenOwnFolder(path, &error)), result);
@@ -357,20 +369,8 @@ void TestLocations::privateFolderProblem()
         QSKIP("giving a folder to another user needs root");
     QTemporaryDir root;
     QVERIFY(root.isValid());
-    const QString target = root.filePath("target");
-    const QString path = what == "link" ? root.filePath("link") : target;
-    if (what == "file") {
-        QFile file(target);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    } else if (what != "missing") {
-        QVERIFY(QDir().mkpath(target));
-    }
-    if (what == "link")
-        QVERIFY(QFile::link(target, path));
-    if (what == "other owner")
-        QVERIFY(::chown(QFile::encodeName(target).constData(), 65534, 65534) == 0);
-    if (what != "missing")
-        QVERIFY(::chmod(QFile::encodeName(target).constData(), mode_t(mode)) == 0);
+    const QString path = makeEntry(root, what, mode);
+    QVERIFY(!path.isEmpty());
     const QString found = ::privateFolderProblem(path);
     QVERIFY2(problem.isEmpty() ? found.isEmpty() : found.startsWith(problem), qPrintable(found));
 }
