@@ -1,10 +1,10 @@
 // The proxy block cache over the file server's stand-in, with the chain of the primary proxy
 // cache (HTTP, block files, 50 blocks in memory, read-ahead of 2; 1 MiB blocks).
 //
-// Play: a 1 GB proxy read frame by frame as a player reads it, at a proxy's bit rate, once
-// straight through and once with a seek every 10 s of media (each 10 s stretch once, in random
-// order). Media time runs faster than the wall clock (the reader takes 200 MB/s), which keeps the
-// reader, as in playback, slower than the network. Counters: bytes fetched from the server per
+// Play: a 1 GB proxy read frame by frame as a player reads it, at a proxy's bit rate, straight
+// through and with a seek every 10 s of media (to each 10 s stretch once, in random order, and to
+// a random third of them). Media time runs faster than the wall clock (the reader takes 50 MB/s),
+// which keeps the reader, as in playback, slower than the network. Counters: bytes fetched from the server per
 // byte played, and the block hit ratio: the share of the reader's block requests that the memory
 // or file layer served (after waiting for a read-ahead already under way, if need be), not the
 // server on the reader's own request. One run each; they are measures, not timings.
@@ -48,7 +48,7 @@ constexpr qint64 proxySize = qint64(1) << 30;
 constexpr qint64 regionSize = qint64(256) << 20;
 constexpr qint64 memRegionSize = qint64(40) << 20;
 constexpr int readSize = 64 * 1024;
-constexpr double readerBytesPerSecond = 200e6;
+constexpr double readerBytesPerSecond = 50e6;
 
 TestHttp::FileServer *g_files = nullptr;
 QString g_localFile;
@@ -80,7 +80,17 @@ struct Chain
         cache.addLayer(new Cache::FileLayer(QDir(folder), blockSize, 2000));
         mem = new Cache::MemLayer(blockSize, 50);
         cache.addLayer(mem);
-        cache.addLayer(new Cache::PrefetchLayer(blockSize, 2));
+        prefetch = new Cache::PrefetchLayer(blockSize, 2);
+        cache.addLayer(prefetch);
+    }
+
+    // Waits for the read-ahead of every file to end.
+    void settle() const
+    {
+        for (const QUuid &id : prefetch->prefetchedFiles()) {
+            while (!prefetch->isIdle(id))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     std::unique_ptr<Cache::IODevice> open(const QString &url)
@@ -92,6 +102,7 @@ struct Chain
     Cache::Cache cache;
     CountingHttpLayer *http;
     Cache::MemLayer *mem;
+    Cache::PrefetchLayer *prefetch;
 };
 
 // The reader's side of a device: how many block requests its reads made.
@@ -161,6 +172,7 @@ void BM_CacheWarm(benchmark::State &state, qint64 size)
         return;
     }
     readRegion(state, *device, 0, size);
+    chain.settle();
     const qint64 fetched = g_files->bodyBytes();
     for (auto _ : state)
         readRegion(state, *device, 0, size);
@@ -199,7 +211,8 @@ void BM_CurlRanges(benchmark::State &state)
     curl_easy_cleanup(easy);
 }
 
-void BM_LocalFile(benchmark::State &state)
+// The floor: the same bytes in a local file, the same stretch in the same reads.
+void BM_LocalFile(benchmark::State &state, qint64 size)
 {
     QFile file(g_localFile);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -207,23 +220,26 @@ void BM_LocalFile(benchmark::State &state)
         return;
     }
     for (auto _ : state)
-        readRegion(state, file, 0, regionSize);
-    state.SetBytesProcessed(int64_t(state.iterations()) * regionSize);
+        readRegion(state, file, 0, size);
+    state.SetBytesProcessed(int64_t(state.iterations()) * size);
 }
 
-// A player's reads of the proxy at a bit rate: frames of 1/25 s, straight through or with a
-// seek every 10 s of media.
+// A player's reads of the proxy at a bit rate: frames of 1/25 s, straight through (pattern 0),
+// or with a seek every 10 s of media: to every 10 s stretch once, in random order (1), or to a
+// random third of them (2).
 void BM_Play(benchmark::State &state)
 {
     const qint64 bitRate = state.range(0) * 1000000;
-    const bool seeking = state.range(1) != 0;
+    const int pattern = int(state.range(1));
     const qint64 frameBytes = bitRate / 8 / 25;
-    const qint64 stretchBytes = frameBytes * 25 * 10;
+    const qint64 stretchBytes = pattern == 0 ? proxySize : frameBytes * 25 * 10;
     std::vector<qint64> starts;
-    for (qint64 at = 0; at < proxySize; at += seeking ? stretchBytes : proxySize)
+    for (qint64 at = 0; at < proxySize; at += stretchBytes)
         starts.push_back(at);
     std::mt19937 random(1234);
     std::shuffle(starts.begin(), starts.end(), random);
+    if (pattern == 2)
+        starts.resize(starts.size() / 3);
 
     for (auto _ : state) {
         QTemporaryDir folder;
@@ -241,7 +257,7 @@ void BM_Play(benchmark::State &state)
         const auto begin = std::chrono::steady_clock::now();
         for (qint64 start : starts) {
             device.seek(start);
-            const qint64 end = qMin(proxySize, start + (seeking ? stretchBytes : proxySize));
+            const qint64 end = qMin(proxySize, start + stretchBytes);
             for (qint64 at = start; at < end; at += frameBytes) {
                 const qint64 read = device.read(frame.data(), qMin(frameBytes, end - at));
                 if (read <= 0) {
@@ -254,6 +270,7 @@ void BM_Play(benchmark::State &state)
             }
         }
         state.counters["fetched_per_played"] = double(g_files->bodyBytes()) / double(played);
+        state.counters["unplayed_MB"] = double(g_files->bodyBytes() - played) / 1e6;
         state.counters["hit_ratio"] = 1.0 - double(chain.http->readerFetches) / double(device.blockRequests);
         state.counters["seeks"] = double(starts.size() - 1);
         state.counters["played_MB"] = double(played) / 1e6;
@@ -264,11 +281,12 @@ BENCHMARK(BM_CacheCold)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTi
 BENCHMARK_CAPTURE(BM_CacheWarm, memory, memRegionSize)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_CacheWarm, disk, regionSize)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CurlRanges)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LocalFile)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_LocalFile, memory, memRegionSize)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_LocalFile, disk, regionSize)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Bit rates of an H.264 proxy (8 Mbit/s) and a ProRes Proxy or DNxHD 36 one (45 Mbit/s).
 BENCHMARK(BM_Play)
-    ->ArgsProduct({{8, 45}, {0, 1}})
-    ->ArgNames({"mbps", "seeking"})
+    ->ArgsProduct({{8, 45}, {0, 1, 2}})
+    ->ArgNames({"mbps", "pattern"})
     ->Iterations(1)
     ->Repetitions(1)
     ->Unit(benchmark::kSecond)
@@ -290,7 +308,6 @@ int main(int argc, char **argv)
     files.addGenerated("big.mov", proxySize);
     g_files = &files;
 
-    // The floor: the same bytes in a local file.
     QTemporaryDir local;
     g_localFile = local.filePath("big.mov");
     QFile file(g_localFile);
@@ -301,8 +318,8 @@ int main(int argc, char **argv)
     file.close();
 
     const int result = Bench::runWithPeers(argc, argv,
-        {{"BM_CacheCold", "BM_CurlRanges"}, {"BM_CacheWarm/memory", "BM_LocalFile"},
-            {"BM_CacheWarm/disk", "BM_LocalFile"}});
+        {{"BM_CacheCold", "BM_CurlRanges"}, {"BM_CacheWarm/memory", "BM_LocalFile/memory"},
+            {"BM_CacheWarm/disk", "BM_LocalFile/disk"}});
     g_files = nullptr;
     curl_global_cleanup();
     return result;

@@ -138,7 +138,7 @@ QByteArray FileLayer::lruGetBlock(const FileBlock &block)
         qCWarning(lcLibrary) << "Cache::FileLayer - couldn't open file for reading" << name << file.errorString();
         return QByteArray();
     }
-    const int expected = sizeOfBlock(block);
+    const int expected = knownSizeOfBlock(block);
     if (expected < 0)
         return QByteArray();
     // Told by the file's length first, so that a file grown behind the layer's back is not read.

@@ -36,17 +36,23 @@ qint64 Layer::fileSize(const QUuid &fileId)
     return -1;
 }
 
-int Layer::sizeOfBlock(const FileBlock &block)
+int Layer::knownSizeOfBlock(const FileBlock &block)
 {
     const qint64 size = fileSize(block.fileId);
-    if (size < 0) {
-        qCWarning(lcLibrary) << "Cache::Layer failed to get file size" << block;
+    if (size < 0)
         return -1;
-    }
     const qint64 start = startOfBlock(block.index);
     if (block.index < 0 || start >= size)
         return 0;
     return int(qMin<qint64>(m_blockSize, size - start));
+}
+
+int Layer::sizeOfBlock(const FileBlock &block)
+{
+    const int size = knownSizeOfBlock(block);
+    if (size < 0)
+        qCWarning(lcLibrary) << "Cache::Layer failed to get file size" << block;
+    return size;
 }
 
 bool Layer::prepareSection(const FileSection &requested, FileSection &section, qint64 &fileSize, int &first, int &last)
@@ -76,11 +82,14 @@ bool Layer::prepareSection(const FileSection &requested, FileSection &section, q
 
 bool Layer::hasItsLength(const QByteArray &block, const FileBlock &name)
 {
-    // The size as it is now: a file that grew while the section was read keeps its new blocks.
-    const int expected = block.isEmpty() ? 0 : sizeOfBlock(name);
-    if (!block.isEmpty() && block.size() == expected)
+    if (block.isEmpty())
+        return false;
+    // The size as it is now: a file that grew while the section was read keeps its new blocks. A
+    // file no longer known (its last device has gone) has nothing to join.
+    const int expected = knownSizeOfBlock(name);
+    if (block.size() == expected)
         return true;
-    if (!block.isEmpty())
+    if (expected >= 0)
         qCWarning(lcLibrary) << "Cache::Layer - block of the wrong length" << name << block.size() << "bytes, not"
                              << expected;
     return false;

@@ -54,6 +54,8 @@ public:
     // The bytes the block holds: the block size, less for the last block, 0 past the end; -1
     // (with a warning) when no layer knows the file's size.
     int sizeOfBlock(const FileBlock &block);
+    // The same, without a warning: a file's location may go while its blocks are being read.
+    int knownSizeOfBlock(const FileBlock &block);
 
     // The range's bytes, cut at the end of the file: whole or not at all (an empty array when a
     // block cannot be had or has the wrong length).

@@ -16,7 +16,7 @@ QByteArray MemLayer::lruGetBlock(const FileBlock &block)
     const auto stored = m_blocks.find(block);
     if (stored == m_blocks.end())
         return QByteArray();
-    const int expected = sizeOfBlock(block);
+    const int expected = knownSizeOfBlock(block);
     if (expected >= 0 && stored->second.size() != expected) {
         qCWarning(lcLibrary) << "Cache::MemLayer - dropping a block of the wrong length" << block
                              << stored->second.size() << "bytes, not" << expected;
