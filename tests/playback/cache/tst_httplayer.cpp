@@ -206,7 +206,7 @@ void TestHttpLayer::faultSwitches()
     QFETCH(bool, served);
     QFETCH(QString, warning);
     const int block = 64 * 1024;
-    Chain chain(block, 1000);
+    Chain chain(block, 3000);
     const QUuid id = chain.add(m_files.url("small.mov"));
     // Two blocks from the second one on: the last, short one included.
     const FileSection section(id, block + 100, block + 1000);

@@ -156,7 +156,7 @@ void TestPrefetch::shutDownWithAStalledServer()
 {
     MessageCapture capture;
     {
-        Chain chain(300);
+        Chain chain(2000);
         const QUuid id = chain.add(m_files.url("twenty.mov"));
         Faults faults;
         faults.stallFrom = block;
