@@ -178,6 +178,11 @@ zuredi_layer_rank(zuredi_media_registration 235
 # MXF parser (subsystem 20).
 zuredi_layer_rank(zuredi_media_mxf 200)
 
+# MXF containers and essence tables (subsystem 21): the streams over the parser's packet readers
+# and the encoding matcher.
+zuredi_layer_rank(zuredi_media_mxfcontainers 210)
+zuredi_layer_gui(zuredi_media_mxfcontainers "through the reading framework's stream interfaces")
+
 # Widget kit, style and shortcuts (subsystem 25); time and token widgets (subsystem 26). The
 # kit links nothing of the asset entries, log entries and markers (subsystems 15 to 17): their
 # panels live in the application and use the kit from above.
