@@ -374,6 +374,8 @@ zuredi_layer_rank(zuredi_model_logging 350
 # Preview players (subsystem 24): so far the interface that the logging panel and model hold.
 zuredi_layer_rank(zuredi_playback_players 240)
 zuredi_layer_gui(zuredi_playback_players "the preview hands out the picture it shows (QImage)")
+zuredi_layer_rank(zuredi_playback_cache 240)
+zuredi_layer_gui(zuredi_playback_cache "through the reading framework's opener")
 
 # The logging panel, its delegate and the source and tape strip (subsystem 16).
 zuredi_layer_rank(zuredi_app_logging 360
