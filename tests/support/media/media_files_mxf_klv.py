@@ -459,9 +459,9 @@ def anc_frames():
     return frames
 
 
-def anc_data(clip=None):
-    """Six frames of a picture element and an ST 436 ANC data element each, with a VBR index in
-    the footer."""
+def anc_data(clip=None, with_picture=True):
+    """Six frames of a picture element (unless without) and an ST 436 ANC data element each, with
+    a VBR index in the footer."""
     clip = clip or Clip(6)
     anc = anc_frames()
     w = klv.Writer()
@@ -471,11 +471,12 @@ def anc_data(clip=None):
     start = w.tell()
     found = []
     for frame, (element, _, _) in enumerate(anc):
-        found.append([[w.add(klv.klv(klv.PICTURE_ELEMENT, picture(frame), 4)), PICTURE_SIZE],
-                      [w.add(klv.klv(klv.ANC_ELEMENT, element, 4)), len(element)]])
+        elements = [[w.add(klv.klv(klv.PICTURE_ELEMENT, picture(frame), 4)), PICTURE_SIZE]] if with_picture else []
+        found.append(elements + [[w.add(klv.klv(klv.ANC_ELEMENT, element, 4)), len(element)]])
     entries = [(0, 0, 0xC0, elements[0][0] - start, []) for elements in found]
+    deltas = [(0, 0, 0), (0, 0, item(PICTURE_SIZE))] if with_picture else [(0, 0, 0)]
     segment = klv.index_segment(edit_rate=clip.rate, start=0, duration=len(found), index_sid=1, body_sid=1,
-                                delta_entries=[(0, 0, 0), (0, 0, item(PICTURE_SIZE))], index_entries=entries)
+                                delta_entries=deltas, index_entries=entries)
     w.partition(klv.FOOTER, klv.CLOSED_COMPLETE, index_sid=1, index_bytes=len(segment), op=clip.op)
     w.add(segment)
     data, expected = done(w, clip, found)
@@ -635,22 +636,7 @@ def opatom_pcm20():
 def opatom_anc():
     """The data file of an OP-Atom clip: the six ST 436 ANC data elements of the ANC file alone,
     one per frame, with a VBR index in the footer."""
-    clip = Clip(6, op=klv.OP_ATOM)
-    anc = anc_frames()
-    w = klv.Writer()
-    w.partition(klv.HEADER, klv.CLOSED_COMPLETE, op=clip.op)
-    w.add(clip.header())
-    w.partition(klv.BODY, klv.CLOSED_COMPLETE, body_sid=1, op=clip.op)
-    start = w.tell()
-    found = [[[w.add(klv.klv(klv.ANC_ELEMENT, element, 4)), len(element)]] for element, _, _ in anc]
-    entries = [(0, 0, 0xC0, elements[0][0] - start, []) for elements in found]
-    segment = klv.index_segment(edit_rate=clip.rate, start=0, duration=len(found), index_sid=1, body_sid=1,
-                                delta_entries=[(0, 0, 0)], index_entries=entries)
-    w.partition(klv.FOOTER, klv.CLOSED_COMPLETE, index_sid=1, index_bytes=len(segment), op=clip.op)
-    w.add(segment)
-    data, expected = done(w, clip, found)
-    expected["anc"] = [{"packets": packets, "ten_bit": ten_bit} for _, packets, ten_bit in anc]
-    return data, expected
+    return anc_data(Clip(6, op=klv.OP_ATOM), with_picture=False)
 
 
 # One line each; the builders' comments say more.
