@@ -174,7 +174,7 @@ zuredi_layer_rank(zuredi_media_ffmpeg 230)
 # The registration fills the reading framework's tables with the containers and decoders of
 # every media library, so it ranks above all of them.
 zuredi_layer_rank(zuredi_media_registration 235
-    "it registers the containers and decoders of the reading framework (190) and of the external-codec decoders (230)")
+    "it registers the containers and decoders of the reading framework (190), the MXF containers (210) and the external-codec decoders (230)")
 
 # MXF parser (subsystem 20).
 zuredi_layer_rank(zuredi_media_mxf 200)
@@ -381,6 +381,8 @@ zuredi_layer_rank(zuredi_model_logging 350
 # Preview players (subsystem 24): so far the interface that the logging panel and model hold.
 zuredi_layer_rank(zuredi_playback_players 240)
 zuredi_layer_gui(zuredi_playback_players "the preview hands out the picture it shows (QImage)")
+zuredi_layer_rank(zuredi_playback_cache 240)
+zuredi_layer_gui(zuredi_playback_cache "through the reading framework's opener")
 
 # The logging panel, its delegate and the source and tape strip (subsystem 16).
 zuredi_layer_rank(zuredi_app_logging 360
