@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (length == 0 && rest.size() == before)
             break;
         check(rest.size() < before);
-        check(unit.size() == 0
-            || (unit.constUcharPtr() >= data && unit.constUcharPtr() + unit.size() <= data + size));
+        check(unit.size() == 0 || (unit.constUcharPtr() >= data && unit.constUcharPtr() + unit.size() <= data + size));
         check(length == -1 ? rest.size() == 0 : length == unit.size());
         unsigned char refIdc = 0xff;
         unsigned char type = 0xff;

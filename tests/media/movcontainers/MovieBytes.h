@@ -81,8 +81,8 @@ inline QByteArray soundV0(int channels, int bits, int rate, const QByteArray &ex
 inline QByteArray soundV1(int channels, int bits, int rate, int bytesPerPacket, const QByteArray &extra = {})
 {
     return be16(1) + be16(0) + be32(0) + be16(quint16(channels)) + be16(quint16(bits)) + be16(0) + be16(0)
-        + be32(quint32(rate) << 16) + be32(1) + be32(quint32(bytesPerPacket))
-        + be32(quint32(bytesPerPacket * channels)) + be32(2) + extra;
+        + be32(quint32(rate) << 16) + be32(1) + be32(quint32(bytesPerPacket)) + be32(quint32(bytesPerPacket * channels))
+        + be32(2) + extra;
 }
 
 // flags: 1 float, 2 big-endian.
@@ -184,11 +184,12 @@ inline QByteArray trak(const Track &track, int trackId, const QList<qint64> &chu
     const QByteArray dataHdlr = atom("hdlr", full() + "dhlr" + "alis" + QByteArray(12, '\0'));
     const QByteArray dinf = atom("dinf", atom("dref", full() + be32(1) + atom("alis", full(0, 1))));
     const QByteArray minf = atom("minf", mediaHeader(track) + dataHdlr + dinf + stbl(track, chunkOffsets));
-    const QByteArray mdhd = atom("mdhd", full() + be32(0) + be32(0) + be32(quint32(track.timescale))
-            + be32(quint32(duration)) + be16(0x55c4) + be16(0));
-    const QByteArray matrix = be32(0x10000) + be32(0) + be32(0) + be32(0) + be32(0x10000) + be32(0) + be32(0) + be32(0)
-        + be32(0x40000000);
-    const QByteArray tkhd = atom("tkhd", full(0, 0xf) + be32(0) + be32(0) + be32(quint32(trackId)) + be32(0)
+    const QByteArray mdhd = atom("mdhd",
+        full() + be32(0) + be32(0) + be32(quint32(track.timescale)) + be32(quint32(duration)) + be16(0x55c4) + be16(0));
+    const QByteArray matrix
+        = be32(0x10000) + be32(0) + be32(0) + be32(0) + be32(0x10000) + be32(0) + be32(0) + be32(0) + be32(0x40000000);
+    const QByteArray tkhd = atom("tkhd",
+        full(0, 0xf) + be32(0) + be32(0) + be32(quint32(trackId)) + be32(0)
             + be32(quint32(duration * 600 / qMax(track.timescale, 1))) + QByteArray(8, '\0') + be16(0) + be16(0)
             + be16(0) + be16(0) + matrix + be32(0) + be32(0));
     return atom("trak", tkhd + atom("mdia", mdhd + hdlr + minf));
@@ -228,10 +229,11 @@ inline QByteArray movie(const QList<Track> &tracks, const QByteArray &extraMoov 
             duration += d;
         longest = qMax(longest, duration * 600 / qMax(tracks.at(t).timescale, 1));
     }
-    const QByteArray matrix = be32(0x10000) + be32(0) + be32(0) + be32(0) + be32(0x10000) + be32(0) + be32(0) + be32(0)
-        + be32(0x40000000);
-    const QByteArray mvhd = atom("mvhd", full() + be32(0) + be32(0) + be32(600) + be32(quint32(longest)) + be32(0x10000)
-            + be16(0x100) + QByteArray(10, '\0') + matrix + QByteArray(24, '\0') + be32(quint32(tracks.size() + 1)));
+    const QByteArray matrix
+        = be32(0x10000) + be32(0) + be32(0) + be32(0) + be32(0x10000) + be32(0) + be32(0) + be32(0) + be32(0x40000000);
+    const QByteArray mvhd = atom("mvhd",
+        full() + be32(0) + be32(0) + be32(600) + be32(quint32(longest)) + be32(0x10000) + be16(0x100)
+            + QByteArray(10, '\0') + matrix + QByteArray(24, '\0') + be32(quint32(tracks.size() + 1)));
     return ftyp + atom("mdat", data) + atom("moov", mvhd + traks + extraMoov);
 }
 

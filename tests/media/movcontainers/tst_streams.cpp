@@ -193,41 +193,37 @@ void TestMovStreams::soundEncodings_data()
     using namespace MovieBytes;
     QTest::newRow("sowt") << sound("sowt", soundV0(2, 16, 48000)) << A::pcm16LittleEndian() << "";
     QTest::newRow("twos") << sound("twos", soundV0(2, 16, 48000)) << A::pcm16BigEndian() << "";
-    QTest::newRow("in24, version 1") << sound("in24", soundV1(2, 24, 48000, 3), 16, 8, 6) << A::pcm24BigEndian()
-                                     << "";
-    QTest::newRow("in24, version 1 with enda") << sound("in24", soundV1(2, 24, 48000, 3, littleEndianWave("in24")), 16,
-                                                      8, 6)
-                                               << A::pcm24LittleEndian() << "";
+    QTest::newRow("in24, version 1") << sound("in24", soundV1(2, 24, 48000, 3), 16, 8, 6) << A::pcm24BigEndian() << "";
+    QTest::newRow("in24, version 1 with enda")
+        << sound("in24", soundV1(2, 24, 48000, 3, littleEndianWave("in24")), 16, 8, 6) << A::pcm24LittleEndian() << "";
     QTest::newRow("in24, version 0") << sound("in24", soundV0(2, 24, 48000), 16, 8, 6) << A::pcm24LittleEndian() << "";
-    QTest::newRow("s24b, version 1") << sound("s24b", soundV1(2, 24, 48000, 3), 16, 8, 6) << A::pcm24BigEndian()
-                                     << "";
-    QTest::newRow("in32, version 1") << sound("in32", soundV1(2, 32, 48000, 4), 16, 8, 8) << A::pcm32BigEndian()
-                                     << "";
+    QTest::newRow("s24b, version 1") << sound("s24b", soundV1(2, 24, 48000, 3), 16, 8, 6) << A::pcm24BigEndian() << "";
+    QTest::newRow("in32, version 1") << sound("in32", soundV1(2, 32, 48000, 4), 16, 8, 8) << A::pcm32BigEndian() << "";
     QTest::newRow("in32, version 0") << sound("in32", soundV0(2, 32, 48000), 16, 8, 8) << A::pcm32LittleEndian() << "";
-    QTest::newRow("fl32, version 1") << sound("fl32", soundV1(2, 32, 48000, 4), 16, 8, 8)
-                                     << A::pcm32FloatBigEndian() << "";
-    QTest::newRow("f32l, version 1") << sound("f32l", soundV1(2, 32, 48000, 4), 16, 8, 8)
-                                     << A::pcm32FloatBigEndian() << "";
-    QTest::newRow("f32b, version 1") << sound("f32b", soundV1(2, 32, 48000, 4), 16, 8, 8)
-                                     << A::pcm32FloatBigEndian() << "";
+    QTest::newRow("fl32, version 1") << sound("fl32", soundV1(2, 32, 48000, 4), 16, 8, 8) << A::pcm32FloatBigEndian()
+                                     << "";
+    QTest::newRow("f32l, version 1") << sound("f32l", soundV1(2, 32, 48000, 4), 16, 8, 8) << A::pcm32FloatBigEndian()
+                                     << "";
+    QTest::newRow("f32b, version 1") << sound("f32b", soundV1(2, 32, 48000, 4), 16, 8, 8) << A::pcm32FloatBigEndian()
+                                     << "";
     QTest::newRow("fl32, version 0") << sound("fl32", soundV0(2, 32, 48000), 16, 8, 8) << A::pcm32FloatLittleEndian()
                                      << "";
-    QTest::newRow("lpcm float, big-endian") << sound("lpcm", soundV2(2, 48000, 32, 3), 16, 8, 8)
-                                            << A::pcm32FloatBigEndian() << "";
-    QTest::newRow("lpcm float, little-endian") << sound("lpcm", soundV2(2, 48000, 32, 1), 16, 8, 8)
-                                               << A::pcm32FloatLittleEndian() << "";
-    QTest::newRow("lpcm 32-bit integers") << sound("lpcm", soundV2(2, 48000, 32, 0), 16, 8, 8)
-                                          << A::pcm32LittleEndian() << "";
-    QTest::newRow("lpcm 24-bit big-endian") << sound("lpcm", soundV2(2, 48000, 24, 2), 16, 8, 6) << A::pcm24BigEndian()
-                                            << "";
-    QTest::newRow("lpcm 16-bit, the float flag not asked") << sound("lpcm", soundV2(2, 48000, 16, 1), 16, 8, 4)
-                                                           << A::pcm16LittleEndian() << "";
+    QTest::newRow("lpcm float, big-endian")
+        << sound("lpcm", soundV2(2, 48000, 32, 3), 16, 8, 8) << A::pcm32FloatBigEndian() << "";
+    QTest::newRow("lpcm float, little-endian")
+        << sound("lpcm", soundV2(2, 48000, 32, 1), 16, 8, 8) << A::pcm32FloatLittleEndian() << "";
+    QTest::newRow("lpcm 32-bit integers")
+        << sound("lpcm", soundV2(2, 48000, 32, 0), 16, 8, 8) << A::pcm32LittleEndian() << "";
+    QTest::newRow("lpcm 24-bit big-endian")
+        << sound("lpcm", soundV2(2, 48000, 24, 2), 16, 8, 6) << A::pcm24BigEndian() << "";
+    QTest::newRow("lpcm 16-bit, the float flag not asked")
+        << sound("lpcm", soundV2(2, 48000, 16, 1), 16, 8, 4) << A::pcm16LittleEndian() << "";
     QTest::newRow("lpcm 8-bit") << sound("lpcm", soundV2(2, 48000, 8, 0), 16, 8, 2) << A::unknown()
                                 << "Media::MovAudioStream: lpcm with unhandled bytes per sample 1";
     QTest::newRow("mp4a, MPEG-4 audio") << compressedSound("mp4a", esds(0x40)) << A::aac() << "";
     QTest::newRow("mp4a of another object type") << compressedSound("mp4a", esds(0x6b)) << A::unknown() << "";
-    QTest::newRow("mp4a without descriptor") << compressedSound("mp4a", QByteArray()) << A::unknown()
-                                             << "MovAudioStream: mp4a without profile indication";
+    QTest::newRow("mp4a without descriptor")
+        << compressedSound("mp4a", QByteArray()) << A::unknown() << "MovAudioStream: mp4a without profile indication";
 }
 
 void TestMovStreams::soundEncodings()
@@ -326,8 +322,8 @@ void TestMovStreams::seekToSample()
     QCOMPARE(bytesOf(stream.getData()), track.payload(99));
     QCOMPARE(bytesOf(stream.getPacketByIndex(99)), track.payload(99));
     QVERIFY(stream.seekToSample(25));
-    QCOMPARE(bytesOf(stream.getData()), track.payload(25) + track.payload(26) + track.payload(27) + track.payload(28)
-            + track.payload(29));
+    QCOMPARE(bytesOf(stream.getData()),
+        track.payload(25) + track.payload(26) + track.payload(27) + track.payload(28) + track.payload(29));
 }
 
 void TestMovStreams::captions()
@@ -424,13 +420,16 @@ void TestMovStreams::videoEncodings_data()
         << prores << false << Media::VideoEncoding::proResVanilla().internalName() << "";
     Track mp4v = video(2, 25, 1, "mp4v");
     mp4v.specific = visualSpecific(64, 48, 24, esds(0x21));
-    QTest::newRow("MPEG-4 part 2, unsafe allowed") << mp4v << true << Media::VideoEncoding::mpeg4().internalName() << "";
-    QTest::newRow("MPEG-4 part 2, unsafe not allowed")
-        << mp4v << false << "" << "Media::MovEncoding: won't do arbitrary mpeg4 part 2";
+    QTest::newRow("MPEG-4 part 2, unsafe allowed")
+        << mp4v << true << Media::VideoEncoding::mpeg4().internalName() << "";
+    QTest::newRow("MPEG-4 part 2, unsafe not allowed") << mp4v << false << ""
+                                                       << "Media::MovEncoding: won't do arbitrary mpeg4 part 2";
     mp4v.specific = visualSpecific(64, 48, 24, esds(0x65));
-    QTest::newRow("MPEG-2 4:2:2 profile in mp4v") << mp4v << true << "" << "Media::MovEncoding: don't know profile 101";
+    QTest::newRow("MPEG-2 4:2:2 profile in mp4v") << mp4v << true << ""
+                                                  << "Media::MovEncoding: don't know profile 101";
     mp4v.specific = visualSpecific(64, 48);
-    QTest::newRow("mp4v without descriptor") << mp4v << true << "" << "Media::MovEncoding: no profile for mp4v";
+    QTest::newRow("mp4v without descriptor") << mp4v << true << ""
+                                             << "Media::MovEncoding: no profile for mp4v";
 }
 
 void TestMovStreams::videoEncodings()
@@ -460,11 +459,16 @@ void TestMovStreams::xdcamExInMp4v_data()
     QTest::addColumn<bool>("progressive");
     QTest::addColumn<QString>("encoding");
 
-    QTest::newRow("1440x1080 interlaced") << 1440 << 1080 << false << Media::VideoEncoding::xdcamHdExSpCbr1080i().internalName();
-    QTest::newRow("1440x1080 progressive") << 1440 << 1080 << true << Media::VideoEncoding::xdcamHdExSpCbr1080p().internalName();
-    QTest::newRow("1920x1080 interlaced") << 1920 << 1080 << false << Media::VideoEncoding::xdcamExHqVbr1080i().internalName();
-    QTest::newRow("1920x1080 progressive") << 1920 << 1080 << true << Media::VideoEncoding::xdcamExHqVbr1080p().internalName();
-    QTest::newRow("1280x720 progressive") << 1280 << 720 << true << Media::VideoEncoding::xdcamExHqVbr720p().internalName();
+    QTest::newRow("1440x1080 interlaced")
+        << 1440 << 1080 << false << Media::VideoEncoding::xdcamHdExSpCbr1080i().internalName();
+    QTest::newRow("1440x1080 progressive")
+        << 1440 << 1080 << true << Media::VideoEncoding::xdcamHdExSpCbr1080p().internalName();
+    QTest::newRow("1920x1080 interlaced")
+        << 1920 << 1080 << false << Media::VideoEncoding::xdcamExHqVbr1080i().internalName();
+    QTest::newRow("1920x1080 progressive")
+        << 1920 << 1080 << true << Media::VideoEncoding::xdcamExHqVbr1080p().internalName();
+    QTest::newRow("1280x720 progressive")
+        << 1280 << 720 << true << Media::VideoEncoding::xdcamExHqVbr720p().internalName();
     QTest::newRow("1280x720 interlaced") << 1280 << 720 << false << "";
     QTest::newRow("720x576") << 720 << 576 << false << "";
 }
@@ -477,9 +481,11 @@ void TestMovStreams::xdcamExInMp4v()
     QFETCH(bool, progressive);
     QFETCH(QString, encoding);
 
-    const QByteArray picture = MpegVideoBytes::stream(
-        QString("seq:%1x%2 seqext:%3 gop pic:I pce:%4:%3 slice").arg(width).arg(height).arg(progressive ? 1 : 0)
-            .arg(progressive ? "frame" : "top"));
+    const QByteArray picture = MpegVideoBytes::stream(QString("seq:%1x%2 seqext:%3 gop pic:I pce:%4:%3 slice")
+                                                          .arg(width)
+                                                          .arg(height)
+                                                          .arg(progressive ? 1 : 0)
+                                                          .arg(progressive ? "frame" : "top"));
     Track track = MovieBytes::video(2, 25, 1, "mp4v");
     track.specific = MovieBytes::visualSpecific(width, height, 24, MovieBytes::esds(0x61));
     track.payloads = {picture, picture};
@@ -505,7 +511,9 @@ void TestMovStreams::codecConfigurationNeeded_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("warning");
 
-    const QByteArray avcC = QByteArray::fromHex("0164001effe1000667" "64001eacd9" "01000468ebe3cb");
+    const QByteArray avcC = QByteArray::fromHex("0164001effe1000667"
+                                                "64001eacd9"
+                                                "01000468ebe3cb");
     QTest::newRow("avc1 with avcC") << QByteArray("avc1") << AtomBytes::atom("avcC", avcC) << true << "";
     QTest::newRow("avc1 without avcC") << QByteArray("avc1") << QByteArray() << false
                                        << "MovVideoStream: h264/avc with no avcC data";
@@ -653,17 +661,17 @@ void TestMovStreams::gopStarts_data()
     QTest::addColumn<int>("atOrAfter");
 
     const QList<int> none {-1};
-    QTest::newRow("partial sync samples only: the second met") << 1200 << QList<int>() << QList<int> {700, 900} << 1000
-                                                               << false << 700 << 1200;
+    QTest::newRow("partial sync samples only: the second met")
+        << 1200 << QList<int>() << QList<int> {700, 900} << 1000 << false << 700 << 1200;
     QTest::newRow("a sync sample before the second partial one")
         << 1200 << QList<int> {950} << QList<int> {700, 900} << 1000 << false << 950 << 1200;
     QTest::newRow("a sync sample after the first partial one counts first")
         << 1200 << QList<int> {0, 800} << QList<int> {700, 900} << 1000 << false << 800 << 1200;
-    QTest::newRow("the second partial sample far back") << 1200 << QList<int>() << QList<int> {650, 1000} << 1000
-                                                        << false << 650 << 1000;
+    QTest::newRow("the second partial sample far back")
+        << 1200 << QList<int>() << QList<int> {650, 1000} << 1000 << false << 650 << 1000;
     QTest::newRow("one GOP of 1200 frames") << 1200 << QList<int> {0} << none << 1000 << false << 0 << 1200;
-    QTest::newRow("a sync sample ends the walk at once") << 30 << QList<int> {0, 12, 24} << none << 30 << false << 24
-                                                         << 30;
+    QTest::newRow("a sync sample ends the walk at once")
+        << 30 << QList<int> {0, 12, 24} << none << 30 << false << 24 << 30;
     QTest::newRow("on a sync sample") << 30 << QList<int> {0, 12, 24} << none << 24 << false << 24 << 24;
     QTest::newRow("just before one") << 30 << QList<int> {0, 12, 24} << none << 23 << false << 12 << 24;
     QTest::newRow("from past the end") << 1200 << QList<int> {0, 1100} << none << 5000 << false << 1100 << 5000;
@@ -671,7 +679,8 @@ void TestMovStreams::gopStarts_data()
     QTest::newRow("a negative frame") << 100 << QList<int> {0} << none << -1 << false << -1 << 0;
     QTest::newRow("the next sync sample far ahead") << 1200 << QList<int> {0, 1000} << none << 2 << false << 0 << 1000;
     QTest::newRow("a partial sync sample ahead") << 100 << QList<int> {0} << QList<int> {8} << 2 << false << 0 << 8;
-    QTest::newRow("no sync table, long GOPs assumed, near the start") << 1200 << none << none << 100 << true << 0 << 100;
+    QTest::newRow("no sync table, long GOPs assumed, near the start")
+        << 1200 << none << none << 100 << true << 0 << 100;
     QTest::newRow("no sync table, long GOPs assumed") << 1200 << none << none << 500 << true << 200 << 500;
     QTest::newRow("no sync table: every frame") << 1200 << none << none << 500 << false << 500 << 500;
 }
@@ -732,8 +741,8 @@ void TestMovStreams::gopStartsAgainstTheWalk()
         }
         QByteArray edit;
         if (firstSample > 0) {
-            const QByteArray entry = AtomBytes::be32(quint32((samples - firstSample) * 24)) + AtomBytes::be32(quint32(firstSample))
-                + AtomBytes::be32(0x10000);
+            const QByteArray entry = AtomBytes::be32(quint32((samples - firstSample) * 24))
+                + AtomBytes::be32(quint32(firstSample)) + AtomBytes::be32(0x10000);
             edit = AtomBytes::atom("edts", AtomBytes::atom("elst", AtomBytes::full() + AtomBytes::be32(1) + entry));
         }
         const QByteArray bytes = MovieBytes::movie({track});
@@ -757,8 +766,8 @@ void TestMovStreams::gopStartsAgainstTheWalk()
             const QString where = QString("round %1, frame %2").arg(round).arg(frame);
             QVERIFY2(stream.gopStartToDecode(frame, false) == walkedGopStart(*videoTrack, frame), qPrintable(where));
             if (frame <= videoTrack->frameCount())
-                QVERIFY2(stream.gopStartAtOrAfter(frame) == walkedGopStartAtOrAfter(*videoTrack, frame),
-                    qPrintable(where));
+                QVERIFY2(
+                    stream.gopStartAtOrAfter(frame) == walkedGopStartAtOrAfter(*videoTrack, frame), qPrintable(where));
         }
     }
 }

@@ -185,7 +185,8 @@ void TestTransformerFiles::decodesAsLibavcodecDoes()
         const QList<QByteArray> got = decode(id, ours(*transformer, start, tail));
         QVERIFY2(!expected.isEmpty(), qPrintable(QString("from sample %1").arg(start)));
         QVERIFY2(got.size() == expected.size(),
-            qPrintable(QString("from sample %1: %2 pictures, %3 expected").arg(start).arg(got.size()).arg(expected.size())));
+            qPrintable(
+                QString("from sample %1: %2 pictures, %3 expected").arg(start).arg(got.size()).arg(expected.size())));
         for (int i = 0; i < got.size(); ++i)
             QVERIFY2(got.at(i) == expected.at(i), qPrintable(QString("picture %1 from sample %2").arg(i).arg(start)));
     }

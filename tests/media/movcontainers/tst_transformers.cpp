@@ -53,7 +53,8 @@ struct HevcArray
 QByteArray hevcRecord(const QList<HevcArray> &arrays, int lengthSizeMinusOne = 3)
 {
     // Version, profile and level fields, then the frame rate and length size byte.
-    QByteArray record = QByteArray::fromHex("010160000000900000000000" "5df000fcfdf8f80000");
+    QByteArray record = QByteArray::fromHex("010160000000900000000000"
+                                            "5df000fcfdf8f80000");
     record.append(char(0x0c | lengthSizeMinusOne));
     record.append(char(arrays.size()));
     for (const HevcArray &array : arrays) {
@@ -126,8 +127,8 @@ void TestTransformers::avcInit_data()
     QTest::addColumn<QString>("warning");
 
     QTest::newRow("one set of each") << avcRecord({sps}, {pps}) << true << 4 << 1 << 1 << "";
-    QTest::newRow("two sequence sets, length size 1") << avcRecord({sps, otherSps}, {pps}, 0) << true << 1 << 2 << 1
-                                                      << "";
+    QTest::newRow("two sequence sets, length size 1")
+        << avcRecord({sps, otherSps}, {pps}, 0) << true << 1 << 2 << 1 << "";
     QTest::newRow("length size 3") << avcRecord({sps}, {pps}, 2) << true << 3 << 1 << 1 << "";
     QTest::newRow("7 bytes, no sets") << QByteArray::fromHex("0164001effe000") << true << 4 << 0 << 0 << "";
     QTest::newRow("a set of length 0") << avcRecord({QByteArray()}, {pps}) << true << 4 << 1 << 1 << "";
@@ -138,8 +139,8 @@ void TestTransformers::avcInit_data()
     QTest::newRow("5 bytes") << QByteArray::fromHex("0164001eff") << false << 4 << 0 << 0
                              << "MovAvcToH264ByteStream: config too short";
     QTest::newRow("empty") << QByteArray() << false << 0 << 0 << 0 << "";
-    QTest::newRow("6 bytes: the picture count is missing") << QByteArray::fromHex("0164001effe0") << false << 4 << 0
-                                                           << 0 << "";
+    QTest::newRow("6 bytes: the picture count is missing")
+        << QByteArray::fromHex("0164001effe0") << false << 4 << 0 << 0 << "";
     QTest::newRow("a set cut short") << avcRecord({sps}, {pps}).left(10) << false << 4 << 1 << 0 << "";
 }
 
@@ -184,23 +185,23 @@ void TestTransformers::avcByteStreams_data()
         << QStringList();
     QTest::newRow("a P slice gets no sets") << record << sample({sliceP5}) << shortCode + sliceP5 << QStringList();
     QTest::newRow("in-band sets replace the record's")
-        << record << sample({otherSps, otherPps, idr7})
-        << longCode + otherSps + longCode + otherPps + shortCode + idr7 << QStringList {inBandSps, inBandPps};
+        << record << sample({otherSps, otherPps, idr7}) << longCode + otherSps + longCode + otherPps + shortCode + idr7
+        << QStringList {inBandSps, inBandPps};
     QTest::newRow("an in-band PPS replaces only the record's PPS")
         << record << sample({otherPps, idr7}) << longCode + otherPps + longCode + sps + shortCode + idr7
         << QStringList {inBandPps};
     QTest::newRow("a set after the I slice is written too")
-        << record << sample({idr7, otherPps}) << longCode + sps + longCode + pps + shortCode + idr7 + longCode + otherPps
-        << QStringList {inBandPps};
-    QTest::newRow("non-IDR I slice of type 7") << record << sample({nonIdrI7})
-                                               << longCode + sps + longCode + pps + shortCode + nonIdrI7 << QStringList();
-    QTest::newRow("non-IDR I slice of type 2") << record << sample({nonIdrI2})
-                                               << longCode + sps + longCode + pps + shortCode + nonIdrI2 << QStringList();
+        << record << sample({idr7, otherPps})
+        << longCode + sps + longCode + pps + shortCode + idr7 + longCode + otherPps << QStringList {inBandPps};
+    QTest::newRow("non-IDR I slice of type 7")
+        << record << sample({nonIdrI7}) << longCode + sps + longCode + pps + shortCode + nonIdrI7 << QStringList();
+    QTest::newRow("non-IDR I slice of type 2")
+        << record << sample({nonIdrI2}) << longCode + sps + longCode + pps + shortCode + nonIdrI2 << QStringList();
     QTest::newRow("SI slices (4 and 9) are no I slices")
         << record << sample({sliceSi4, sliceSi9}) << shortCode + sliceSi4 + shortCode + sliceSi9 << QStringList();
-    QTest::newRow("two I slices: sets once") << record << sample({nonIdrI2, nonIdrI7})
-                                             << longCode + sps + longCode + pps + shortCode + nonIdrI2 + shortCode
-            + nonIdrI7 << QStringList();
+    QTest::newRow("two I slices: sets once")
+        << record << sample({nonIdrI2, nonIdrI7})
+        << longCode + sps + longCode + pps + shortCode + nonIdrI2 + shortCode + nonIdrI7 << QStringList();
     QTest::newRow("a unit of length 0 is a bare start code")
         << record << sample({sliceP5, QByteArray(), sliceP5}) << shortCode + sliceP5 + shortCode + shortCode + sliceP5
         << QStringList();
@@ -212,9 +213,9 @@ void TestTransformers::avcByteStreams_data()
     QTest::newRow("a length of 2^31 ends the sample")
         << record << sample({sliceP5}) + QByteArray::fromHex("80000000") + sliceP5 << shortCode + sliceP5
         << QStringList {"MovAvcToH264ByteStream NAL size invalid."};
-    QTest::newRow("two stray bytes at the end") << record << sample({aud, sliceP5}) + QByteArray::fromHex("0001")
-                                                << longCode + aud + shortCode + sliceP5
-                                                << QStringList {"MovAvcToH264ByteStream not enough bytes for NAL length"};
+    QTest::newRow("two stray bytes at the end")
+        << record << sample({aud, sliceP5}) + QByteArray::fromHex("0001") << longCode + aud + shortCode + sliceP5
+        << QStringList {"MovAvcToH264ByteStream not enough bytes for NAL length"};
     QTest::newRow("a unit past the end") << record << sample({aud}) + QByteArray::fromHex("00000009") + sliceP5
                                          << longCode + aud
                                          << QStringList {"MovAvcToH264ByteStream NAL size past end of packet."};
@@ -238,7 +239,8 @@ void TestTransformers::avcByteStreams()
     const QByteArray copy = sample;
     const Mem::BlockRef block = Mem::BlockRef::unowned(const_cast<char *>(copy.constData()), copy.size());
     const QList<Mem::ConstSection> units = transformer.findNalUnits(block.constSection());
-    QCOMPARE(transformer.rebuildEncodedNals(transformer.configNals(), units).copyToByteArray().toHex(), expected.toHex());
+    QCOMPARE(
+        transformer.rebuildEncodedNals(transformer.configNals(), units).copyToByteArray().toHex(), expected.toHex());
 }
 
 // A sample of units shorter than their start codes needs more than twice its size.
@@ -266,7 +268,8 @@ void TestTransformers::hevcInit_data()
     const QByteArray unitPps = hevcUnit(34);
     const QByteArray full = hevcRecord({{32, {vps}}, {33, {unitSps}}, {34, {unitPps}}});
     QTest::newRow("VPS, SPS and PPS") << full << true << 4 << 3 << "";
-    QTest::newRow("length size 2, an array of two") << hevcRecord({{34, {unitPps, unitPps}}}, 1) << true << 2 << 2 << "";
+    QTest::newRow("length size 2, an array of two")
+        << hevcRecord({{34, {unitPps, unitPps}}}, 1) << true << 2 << 2 << "";
     QTest::newRow("an array without units") << hevcRecord({{39, {}}, {34, {unitPps}}}) << true << 4 << 1 << "";
     QTest::newRow("no arrays, padded to 32 bytes") << hevcRecord({}) + QByteArray(9, '\0') << true << 4 << 0 << "";
     QTest::newRow("31 bytes") << full.left(31) << false << 0 << 0 << "MovHevcToH265ByteStream: config too short";
@@ -321,12 +324,12 @@ void TestTransformers::hevcByteStreams_data()
 
     QTest::newRow("sample 0: the record's units before the IDR picture, after the SEI")
         << record << 0 << sample({prefixSei, idr}) << longCode + prefixSei + sets + shortCode + idr << QStringList();
-    QTest::newRow("a later sample without IRAP picture") << record << 7 << sample({trail, trail2})
-                                                         << longCode + trail + shortCode + trail2 << QStringList();
-    QTest::newRow("a later CRA picture gets them") << record << 5 << sample({cra}) << sets + longCode + cra
-                                                   << QStringList();
-    QTest::newRow("a later IDR picture gets them") << record << 10 << sample({idr, trail})
-                                                   << sets + longCode + idr + shortCode + trail << QStringList();
+    QTest::newRow("a later sample without IRAP picture")
+        << record << 7 << sample({trail, trail2}) << longCode + trail + shortCode + trail2 << QStringList();
+    QTest::newRow("a later CRA picture gets them")
+        << record << 5 << sample({cra}) << sets + longCode + cra << QStringList();
+    QTest::newRow("a later IDR picture gets them")
+        << record << 10 << sample({idr, trail}) << sets + longCode + idr + shortCode + trail << QStringList();
     QTest::newRow("in-band sets before the picture keep theirs")
         << record << 5 << sample({vps, otherSps, unitPps, idr})
         << longCode + vps + shortCode + otherSps + shortCode + unitPps + shortCode + idr << QStringList();
@@ -339,23 +342,22 @@ void TestTransformers::hevcByteStreams_data()
         << record << 3 << sample({trail, hevcUnit(62), trail2}) << longCode + trail + shortCode + trail2
         << QStringList {"Unsupported Dolby Vision NALU, shall be ignored for now!"};
     QTest::newRow("unknown units are dropped")
-        << record << 3 << sample({hevcUnit(63), hevcUnit(10), hevcUnit(41), trail})
-        << longCode + trail
-        << QStringList {"Unknown NALU, shall be ignored!", "Unknown NALU, shall be ignored!",
-               "Unknown NALU, shall be ignored!"};
-    QTest::newRow("units of length 0 are dropped") << record << 3 << sample({QByteArray(), trail, QByteArray()})
-                                                   << longCode + trail << QStringList();
-    QTest::newRow("no arrays: sample 0 as it is") << hevcRecord({}) + QByteArray(9, '\0') << 0 << sample({idr})
-                                                  << longCode + idr << QStringList();
+        << record << 3 << sample({hevcUnit(63), hevcUnit(10), hevcUnit(41), trail}) << longCode + trail
+        << QStringList {
+               "Unknown NALU, shall be ignored!", "Unknown NALU, shall be ignored!", "Unknown NALU, shall be ignored!"};
+    QTest::newRow("units of length 0 are dropped")
+        << record << 3 << sample({QByteArray(), trail, QByteArray()}) << longCode + trail << QStringList();
+    QTest::newRow("no arrays: sample 0 as it is")
+        << hevcRecord({}) + QByteArray(9, '\0') << 0 << sample({idr}) << longCode + idr << QStringList();
     QTest::newRow("a length past the end ends the sample")
         << record << 3 << sample({trail}) + QByteArray::fromHex("00000009") + trail << longCode + trail
         << QStringList {"Media::MovHevcToH265ByteStream: NAL size past end of packet."};
     QTest::newRow("a length of 2^31 ends the sample")
         << record << 3 << sample({trail}) + QByteArray::fromHex("80000000") << longCode + trail
         << QStringList {"Media::MovHevcToH265ByteStream: NAL size invalid."};
-    QTest::newRow("stray bytes at the end") << record << 3 << sample({trail}) + QByteArray::fromHex("00")
-                                            << longCode + trail
-                                            << QStringList {"Media::MovHevcToH265ByteStream: not enough bytes for NAL length"};
+    QTest::newRow("stray bytes at the end")
+        << record << 3 << sample({trail}) + QByteArray::fromHex("00") << longCode + trail
+        << QStringList {"Media::MovHevcToH265ByteStream: not enough bytes for NAL length"};
     QTest::newRow("an empty sample 0 holds the record's units") << record << 0 << QByteArray() << sets << QStringList();
 }
 
@@ -408,7 +410,8 @@ void TestTransformers::hevcValidTypes()
         if (Media::isValidHEVCNal(unsigned(type)))
             kept << type;
     }
-    QCOMPARE(kept, (QList<int> {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17, 18, 19, 20, 21, 32, 33, 34, 35, 36, 37, 38, 39, 40}));
+    QCOMPARE(
+        kept, (QList<int> {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17, 18, 19, 20, 21, 32, 33, 34, 35, 36, 37, 38, 39, 40}));
     QCOMPARE(capture.warnings().size(), 70 - kept.size());
     QCOMPARE(capture.warnings().count("Unsupported Dolby Vision NALU, shall be ignored for now!"), 1);
 }

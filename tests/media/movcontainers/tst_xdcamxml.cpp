@@ -16,8 +16,8 @@ QByteArray document(const QString &table, const QString &changes, const QString 
 
 QByteArray withTable(const QString &tcFps, const QString &halfStep, const QString &entries)
 {
-    return document(QString("<LtcChangeTable tcFps=\"%1\" halfStep=\"%2\">%3</LtcChangeTable>")
-                        .arg(tcFps, halfStep, entries),
+    return document(
+        QString("<LtcChangeTable tcFps=\"%1\" halfStep=\"%2\">%3</LtcChangeTable>").arg(tcFps, halfStep, entries),
         QString());
 }
 
@@ -64,8 +64,8 @@ void TestXdcamExXml::startTimecode_data()
                                         << QList<int> {3, 2, 1, 14, 50, 1, 0} << "";
     QTest::newRow("24: frames carry through seconds, minutes and hours, which wrap")
         << withTable("24", "false", entry("0", "29595923")) << true << QList<int> {0, 0, 0, 5, 24000, 1001, 0} << "";
-    QTest::newRow("hours taken modulo 40") << withTable("25", "false", entry("0", "00000063")) << true
-                                           << QList<int> {23, 0, 0, 0, 25, 1, 0} << "";
+    QTest::newRow("hours taken modulo 40")
+        << withTable("25", "false", entry("0", "00000063")) << true << QList<int> {23, 0, 0, 0, 25, 1, 0} << "";
     QTest::newRow("flag bits on minutes and seconds")
         << withTable("25", "false", entry("0", "01938501")) << true << QList<int> {1, 5, 13, 1, 25, 1, 0} << "";
     QTest::newRow("24 with half steps is not handled")
@@ -81,10 +81,10 @@ void TestXdcamExXml::startTimecode_data()
                               << "MovXdcamExXml: no LtcChangeTable";
     QTest::newRow("no entries") << withTable("25", "false", QString()) << true << QList<int> {-1}
                                 << "MovXdcamExXml: no LtcChange entries";
-    QTest::newRow("another root element") << document("<LtcChangeTable tcFps=\"25\" halfStep=\"false\">" + first
-                                                          + "</LtcChangeTable>",
-                                                 QString(), "NonRealTimeMetadata")
-                                          << false << QList<int> {-1} << "";
+    QTest::newRow("another root element")
+        << document("<LtcChangeTable tcFps=\"25\" halfStep=\"false\">" + first + "</LtcChangeTable>", QString(),
+               "NonRealTimeMetadata")
+        << false << QList<int> {-1} << "";
     QTest::newRow("malformed") << QByteArray("<NonRealTimeMeta><LtcChangeTable>") << false << QList<int> {-1}
                                << "MovXdcamExXml:";
 }
@@ -123,15 +123,24 @@ void TestXdcamExXml::parseFps_data()
     QTest::addColumn<QString>("halfStep");
     QTest::addColumn<int>("fps");
 
-    QTest::newRow("24") << "24" << "false" << 24;
-    QTest::newRow("25") << "25" << "false" << 25;
-    QTest::newRow("30") << "30" << "false" << 30;
-    QTest::newRow("50") << "25" << "true" << 50;
-    QTest::newRow("60") << "30" << "true" << 60;
-    QTest::newRow("24 half steps") << "24" << "true" << 0;
-    QTest::newRow("29.97 as text") << "29.97" << "false" << 0;
-    QTest::newRow("missing half step") << "25" << "" << 0;
-    QTest::newRow("case counts") << "25" << "False" << 0;
+    QTest::newRow("24") << "24"
+                        << "false" << 24;
+    QTest::newRow("25") << "25"
+                        << "false" << 25;
+    QTest::newRow("30") << "30"
+                        << "false" << 30;
+    QTest::newRow("50") << "25"
+                        << "true" << 50;
+    QTest::newRow("60") << "30"
+                        << "true" << 60;
+    QTest::newRow("24 half steps") << "24"
+                                   << "true" << 0;
+    QTest::newRow("29.97 as text") << "29.97"
+                                   << "false" << 0;
+    QTest::newRow("missing half step") << "25"
+                                       << "" << 0;
+    QTest::newRow("case counts") << "25"
+                                 << "False" << 0;
 }
 
 void TestXdcamExXml::parseFps()
