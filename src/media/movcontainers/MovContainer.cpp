@@ -3,6 +3,7 @@
 #include "media/mov/Reader.h"
 #include "media/movcontainers/MovAudioStream.h"
 #include "media/movcontainers/MovDataStream.h"
+#include "media/movcontainers/MovReadAheadDevice.h"
 #include "media/movcontainers/MovVideoStream.h"
 #include "media/movcontainers/MovXdcamExXml.h"
 #include "media/streams/AudioSamplePositioner.h"
@@ -62,9 +63,10 @@ bool MovContainer::setExternalReader(void *reader)
 
 bool MovContainer::initialize()
 {
-    m_device.reset(createAndOpenIODeviceForUrl(files().primary()));
-    if (!m_device)
+    QIODevice *opened = createAndOpenIODeviceForUrl(files().primary());
+    if (!opened)
         return false;
+    m_device.reset(new MovReadAheadDevice(opened));
     if (!m_reader) {
         Timer timer(QStringLiteral("mov read"), true);
         m_reader.reset(new Mov::Reader(m_device.get()));

@@ -71,15 +71,23 @@ OwnedPacket *MovStream::readFromDevice(const Binary::Section &section)
 {
     // The sizes come from the file's tables: a size the file cannot hold is refused before any
     // memory is taken for it.
-    const qint64 fileSize = m_device ? m_device->size() : 0;
-    if (section.start() < 0 || section.size() < 0
-        || section.size() > std::numeric_limits<int>::max() - OwnedPacket::padding || section.start() > fileSize
-        || section.size() > fileSize - section.start()) {
-        qCWarning(lcLibrary) << "MovStream: section does not lie in the file" << section.start() << section.size()
-                             << fileSize;
-        return nullptr;
+    // The size is asked again only for a section past the size last seen (asking costs a system
+    // call a packet; a growing file only grows).
+    const auto liesIn = [&section](qint64 fileSize) {
+        return section.start() >= 0 && section.size() >= 0
+            && section.size() <= std::numeric_limits<int>::max() - OwnedPacket::padding && section.start() <= fileSize
+            && section.size() <= fileSize - section.start();
+    };
+    if (!liesIn(m_knownFileSize)) {
+        m_knownFileSize = m_device ? m_device->size() : 0;
+        if (!liesIn(m_knownFileSize)) {
+            qCWarning(lcLibrary) << "MovStream: section does not lie in the file" << section.start() << section.size()
+                                 << m_knownFileSize;
+            return nullptr;
+        }
     }
-    if (!m_device->seek(section.start())) {
+    // Samples read in the order they lie need no seek.
+    if (m_device->pos() != section.start() && !m_device->seek(section.start())) {
         qCWarning(lcLibrary) << "MovStream: failed to seek to" << section.start();
         return nullptr;
     }

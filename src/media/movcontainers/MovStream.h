@@ -56,6 +56,7 @@ private:
     QIODevice *m_device;
     std::unique_ptr<StreamPacketBuffer> m_buffer;
     qint64 m_pos = 0;
+    qint64 m_knownFileSize = -1;
 };
 
 } // namespace Media
