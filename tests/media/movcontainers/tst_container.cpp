@@ -181,6 +181,8 @@ private slots:
     void rateAndStartTimecode();
     void rateFromTheVideo_data();
     void rateFromTheVideo();
+    void timing_data();
+    void timing();
     void soundAfterSeeks_data();
     void soundAfterSeeks();
     void seekPastTheSound();
@@ -370,6 +372,36 @@ void TestMovContainer::rateFromTheVideo()
     QCOMPARE(rateText(container->frameRate()), rate);
     QCOMPARE(container->frameRate().isDropFrame(), dropFrame);
     QVERIFY(container->startTimecode().isNull());
+}
+
+void TestMovContainer::timing_data()
+{
+    QTest::addColumn<QList<int>>("durations");
+    QTest::addColumn<bool>("vfr");
+    QTest::addColumn<qint64>("unitsOfFrame2");
+
+    QTest::newRow("constant: frames of the rate's denominator")
+        << QList<int> {1001, 1001, 1001, 1001} << false << qint64(2002);
+    QTest::newRow("variable: the samples' own times") << QList<int> {1001, 1002, 1001, 1002} << true << qint64(2003);
+}
+
+// Frame times in units: from the clip's rate, or from the video's samples when they vary.
+void TestMovContainer::timing()
+{
+    QFETCH(QList<int>, durations);
+    QFETCH(bool, vfr);
+    QFETCH(qint64, unitsOfFrame2);
+
+    MovieBytes::Track video = MovieBytes::video(durations.size(), 30000);
+    video.durations = durations;
+    m_opener->serve(memoryClip, MovieBytes::movie({video}));
+    std::unique_ptr<Media::MovContainer> container = opened(memoryFiles());
+    QVERIFY(container);
+    QCOMPARE(container->vfr(), vfr);
+    QCOMPARE(container->getFramePosInUnits(2), unitsOfFrame2);
+    QCOMPARE(container->getFramePosFromUnit(unitsOfFrame2), 2);
+    QCOMPARE(container->getFramePosFromUnit(unitsOfFrame2 - 1), 1);
+    QCOMPARE(container->avgFrameRate(), vfr ? movVideo(*container)->avgFrameRate() : container->frameRate());
 }
 
 void TestMovContainer::soundAfterSeeks_data()
