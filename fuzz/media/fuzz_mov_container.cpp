@@ -3,8 +3,7 @@
 // a growing proxy's index refresher does), then the clip's answers, the first packets of every
 // stream, a seek to the last frame and the GOP questions. No packet may hold more than the file
 // with its byte-stream start codes.
-#include "FuzzSupport.h"
-#include "MemoryUrlOpener.h"
+#include "ClipFuzzing.h"
 #include "media/mov/Reader.h"
 #include "media/movcontainers/MovContainer.h"
 #include "media/readers/Stream.h"
@@ -19,28 +18,6 @@ namespace {
 
 const QUrl primary(QStringLiteral("file:///fuzz/clip.mov"));
 
-Fakes::MemoryUrlOpener &opener()
-{
-    static Fakes::MemoryUrlOpener *installed = [] {
-        auto *memory = new Fakes::MemoryUrlOpener(true);
-        Media::Container::setUrlOpener(memory);
-        return memory;
-    }();
-    return *installed;
-}
-
-void readPackets(Media::Stream *stream, long long limit)
-{
-    for (int packet = 0; packet < 3; ++packet) {
-        const Mem::ConstSection data = stream->getData();
-        check(data.size() <= limit);
-        if (data.size() <= 0)
-            return;
-        stream->consumeData(data.size() / 2);
-        stream->consumeData(data.size());
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -51,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes = fuzzBytes(data, size, 1);
     // Length fields of one byte become start codes of four.
     const long long limit = 4LL * bytes.size() + 64;
-    opener().serve(primary, bytes);
+    ClipFuzzing::memoryOpener().serve(primary, bytes);
     Media::ClipFiles files;
     files.setPrimary(primary);
 
@@ -89,14 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         container->seek(seekTo);
         for (int i = 0; i < container->videoStreamCount(); ++i) {
             Media::VideoStream *stream = container->videoStream(i);
-            readPackets(stream, limit);
+            ClipFuzzing::readPackets(stream, limit);
             check(stream->getPacketByIndex(seekTo).size() <= limit);
             stream->displayDelta(seekTo);
         }
         for (int i = 0; i < container->audioStreamCount(); ++i) {
             Media::AudioStream *stream = container->audioStream(i);
             stream->info();
-            readPackets(stream, limit);
+            ClipFuzzing::readPackets(stream, limit);
         }
         for (int i = 0; i < container->dataStreamCount(); ++i) {
             Media::DataStream *stream = container->dataStream(i);

@@ -6,12 +6,11 @@ Files written with the atom writer (atoms.py) hold what ffmpeg does not write: X
 metadata, and a timecode track beside it.
 """
 
-import json
 import os
-import shutil
 import subprocess
 
 import atoms
+from media_probe import ffprobe_program, write_once, write_probe
 
 FOLDER = "movcontainers"
 
@@ -85,29 +84,6 @@ WRITTEN_FILES = {
     "xdcam_xml_and_timecode.mov": lambda: prores_movie(
         25, 1, extra_tracks=[timecode_track(900, 25, 1)], xml=xdcam_xml("25", "false", "12345601")),
 }
-
-
-def ffprobe_program(ffmpeg):
-    beside = os.path.join(os.path.dirname(ffmpeg), "ffprobe")
-    return beside if os.path.isfile(beside) else shutil.which("ffprobe")
-
-
-def write_once(target, produce):
-    if os.path.exists(target):
-        return
-    partial = target + ".partial"
-    produce(partial)
-    os.replace(partial, target)
-
-
-def write_probe(ffprobe, movie, target):
-    out = subprocess.run([ffprobe, "-v", "error", "-show_streams", "-show_format", "-show_packets", "-of", "json",
-                          movie], check=True, capture_output=True).stdout
-    probe = json.loads(out)
-    probe.get("format", {})["filename"] = os.path.basename(movie)
-    with open(target, "w") as f:
-        json.dump(probe, f, indent=1, sort_keys=True)
-        f.write("\n")
 
 
 def make(out_dir, ffmpeg):
