@@ -109,8 +109,8 @@ private:
         av_channel_layout_default(&context->ch_layout, stream->m_parser.channels);
         if (stream->m_mode != Raw)
             return;
-        const std::vector<uint8_t> config = audioSpecificConfig(
-            stream->m_parser.objectType, stream->m_parser.sampleRate, stream->m_parser.channels);
+        const std::vector<uint8_t> config
+            = audioSpecificConfig(stream->m_parser.objectType, stream->m_parser.sampleRate, stream->m_parser.channels);
         if (config.empty())
             return;
         context->extradata = static_cast<uint8_t *>(av_mallocz(config.size() + AV_INPUT_BUFFER_PADDING_SIZE));

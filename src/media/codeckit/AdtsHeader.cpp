@@ -5,8 +5,8 @@ namespace CodecKit {
 
 namespace {
 
-constexpr int SampleRates[13] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000,
-    7350};
+constexpr int SampleRates[13]
+    = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000, 7350};
 constexpr int ConfigurationChannels[8] = {0, 1, 2, 3, 4, 5, 6, 8};
 
 } // namespace

@@ -221,7 +221,11 @@ void AudioKitStream::deliverPending()
     if (!m_inCopy || !space || !pcmWaiting())
         return;
     const size_t room = outputSize() > m_written ? outputSize() - m_written : 0;
-    const size_t n = std::min(room, m_pending.size() - m_pendingOffset);
+    size_t n = std::min(room, m_pending.size() - m_pendingOffset);
+    // Whole sample sets only, so that what the user cuts into sets keeps its channels.
+    const size_t set = size_t(std::max(m_outChannels, 1)) * size_t(bytesOfWord(m_word));
+    if (n < m_pending.size() - m_pendingOffset)
+        n -= n % set;
     std::memcpy(space + m_written, m_pending.data() + m_pendingOffset, n);
     m_written += n;
     m_pendingOffset += n;
@@ -382,8 +386,8 @@ void AudioKitStream::takeFrame(const AVFrame *decoded)
     const size_t reserved = size_t(most) * size_t(m_outChannels) * converted;
     bool direct = false;
     uint8_t *target = reserveOutput(reserved, &direct);
-    const int sets = swr_convert(swr, &target, most, const_cast<const uint8_t **>(decoded->extended_data),
-        decoded->nb_samples);
+    const int sets
+        = swr_convert(swr, &target, most, const_cast<const uint8_t **>(decoded->extended_data), decoded->nb_samples);
     if (sets < 0) {
         commitOutput(reserved, 0, direct);
         message(MessageError, "cannot convert the decoded samples");

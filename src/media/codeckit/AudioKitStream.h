@@ -106,7 +106,6 @@ protected:
 
     const CallbackRecord *m_callbacks;
 
-
 private:
     void beginCopy();
     void endCopy();

@@ -46,7 +46,7 @@ bool readMpegAudioHeader(const uint8_t *bytes, size_t size, MpegAudioHeader *hea
     h.layer = 4 - layerBits;
     h.crc = (bytes[1] & 1) == 0;
     const int kbps = h.version == MpegAudioHeader::Mpeg1 ? Mpeg1BitRates[h.layer - 1][bitRateIndex]
-                                                          : Mpeg2BitRates[h.layer - 1][bitRateIndex];
+                                                         : Mpeg2BitRates[h.layer - 1][bitRateIndex];
     h.bitRate = kbps * 1000;
     const int shift = h.version == MpegAudioHeader::Mpeg1 ? 0 : (h.version == MpegAudioHeader::Mpeg2 ? 1 : 2);
     h.sampleRate = Mpeg1SampleRates[sampleRateIndex] >> shift;

@@ -71,8 +71,8 @@ private:
         m_header.channels = header.channels;
         setHeaderRead();
         setOutput(Pcm16, header.channels, header.sampleRate);
-        const AVCodecID codec = header.layer == 1 ? AV_CODEC_ID_MP1
-                                                  : (header.layer == 2 ? AV_CODEC_ID_MP2 : AV_CODEC_ID_MP3);
+        const AVCodecID codec
+            = header.layer == 1 ? AV_CODEC_ID_MP1 : (header.layer == 2 ? AV_CODEC_ID_MP2 : AV_CODEC_ID_MP3);
         m_failed = !openDecoder(codec, nullptr, nullptr, nullptr);
         return !m_failed;
     }

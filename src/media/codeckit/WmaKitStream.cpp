@@ -49,8 +49,8 @@ protected:
             message(MessageError, "no description of the stream");
             return 1;
         }
-        static const AVCodecID codecs[] = {AV_CODEC_ID_NONE, AV_CODEC_ID_WMAV1, AV_CODEC_ID_WMAV2, AV_CODEC_ID_WMAPRO,
-            AV_CODEC_ID_WMALOSSLESS};
+        static const AVCodecID codecs[]
+            = {AV_CODEC_ID_NONE, AV_CODEC_ID_WMAV1, AV_CODEC_ID_WMAV2, AV_CODEC_ID_WMAPRO, AV_CODEC_ID_WMALOSSLESS};
         setOutput(Pcm16, m_stream.channels, m_stream.sampleRate);
         if (!openDecoder(codecs[m_stream.codec], setUp, this, nullptr))
             return 1;

@@ -35,8 +35,8 @@ uint32_t MainConceptAacAudioDecoder::initFrameParser(CodecKit::bufstream *stream
     // for interleaved 16-bit samples.
     unsigned char record[128];
     std::memset(record, 0xFF, sizeof record);
-    const int32_t fields[][2] = {{0, 2}, {4, 1}, {8, outSpec().frequency()}, {12, outSpec().channelCount()}, {68, 2},
-        {72, 1}};
+    const int32_t fields[][2]
+        = {{0, 2}, {4, 1}, {8, outSpec().frequency()}, {12, outSpec().channelCount()}, {68, 2}, {72, 1}};
     for (const auto &field : fields)
         std::memcpy(record + field[0], &field[1], sizeof(int32_t));
     return request(stream, CodecKit::AuxInitFrameParser, record, sizeof record);

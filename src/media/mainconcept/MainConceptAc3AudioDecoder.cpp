@@ -91,8 +91,8 @@ const Name CompressionModes[] = {
     {2, "Line out mode"},
     {3, "RF mode"},
 };
-const Name StereoModes[] = {
-    {0, "Automatically detect"}, {1, "2/0 Dolby Surround compatible (Lt, Rt)"}, {2, "2/0 Stereo (Lo, Ro)"}};
+const Name StereoModes[]
+    = {{0, "Automatically detect"}, {1, "2/0 Dolby Surround compatible (Lt, Rt)"}, {2, "2/0 Stereo (Lo, Ro)"}};
 const Name DualMonoModes[] = {{0, "Reproduce as stereo"}, {1, "Reproduce channel 1 as mono"},
     {2, "Reproduce channel 2 as mono"}, {3, "Mix channel 1 and channel 2 as mono"}};
 const Name DecorrelatorModes[] = {{0, "Decorrelation off"}, {1, "Guided (feed-forward) decorrelation (unsupported)"},
@@ -147,7 +147,7 @@ struct WordPacking
 
 const WordPacking &platform16()
 {
-    static const WordPacking word{CodecKit::DDP_OPT_SI_PCM_SAMPLES,
+    static const WordPacking word {CodecKit::DDP_OPT_SI_PCM_SAMPLES,
         Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? AudioPacking::le16() : AudioPacking::be16()};
     return word;
 }
@@ -277,9 +277,8 @@ uint32_t MainConceptAc3AudioDecoder::parseInit(CodecKit::bufstream *stream)
 
     CodecKit::DdpSettings &kit = m_settings;
     auto invalid = [](const char *setting, int value, const char *ending) {
-        qCWarning(lcLibrary).nospace().noquote()
-            << "MainConceptAc3AudioDecoder::parseInit: the setting '" << setting << "' is invalid (" << value
-            << "); " << ending;
+        qCWarning(lcLibrary).nospace().noquote() << "MainConceptAc3AudioDecoder::parseInit: the setting '" << setting
+                                                 << "' is invalid (" << value << "); " << ending;
     };
     if (config.outputNumChannels != kit.outputChannels) {
         if (config.outputNumChannels > 8) {
@@ -514,27 +513,28 @@ void MainConceptAc3AudioDecoder::readHeader()
     CodecKit::DdpProductionInfo info;
     if (request(CodecKit::AuxProductionInfo, &info, sizeof info) == 0) {
         qCDebug(lcLibrary).nospace().noquote()
-            << "MainConceptAc3AudioDecoder: production info:" << "\n\tbitstream mode:" << info.bitstreamMode
-            << "\n\tcopyright bit:" << info.copyright << "\n\torigin bitstream:" << info.originalBitstream
-            << "\n\tDolby Surround mode:" << info.surroundMode << "\n\tDolby Surround EX mode:" << info.surroundExMode
-            << "\n\tDolby Headphone encoded flag:" << info.headphoneMode << "\n\tlanguage code:"
-            << info.languageCode[0] << "," << info.languageCode[1] << "\n\taudio production info:"
+            << "MainConceptAc3AudioDecoder: production info:"
+            << "\n\tbitstream mode:" << info.bitstreamMode << "\n\tcopyright bit:" << info.copyright
+            << "\n\torigin bitstream:" << info.originalBitstream << "\n\tDolby Surround mode:" << info.surroundMode
+            << "\n\tDolby Surround EX mode:" << info.surroundExMode
+            << "\n\tDolby Headphone encoded flag:" << info.headphoneMode << "\n\tlanguage code:" << info.languageCode[0]
+            << "," << info.languageCode[1] << "\n\taudio production info:"
             << "\n\t              audio production info exists:" << info.productionInfoExists
-            << "\n\t              room type:" << info.roomType << "\n\t              mixing level:"
-            << info.mixingLevel << "\n\t              A/D converter type:" << info.converterType
+            << "\n\t              room type:" << info.roomType << "\n\t              mixing level:" << info.mixingLevel
+            << "\n\t              A/D converter type:" << info.converterType
             << "\n\tSource sample rate code:" << info.sourceSampleRateCode;
     }
     if (!m_header)
         return;
     const CodecKit::DdpHeader &header = *m_header;
     qCDebug(lcLibrary).nospace().noquote()
-        << "MainConceptAc3AudioDecoder: AC3 header:" << "\n\tsample rate code:"
-        << named(SampleRateCodes, header.sampleRateCode) << "\n\taudio rate:" << header.sampleRate
-        << "\n\tchannel mode:" << channelModeText(header.channelMode) << "\n\tLFE channel:" << header.lfe
-        << "\n\tsample size:" << header.sampleSize << "\n\tframe size code:" << header.frameSizeCode
-        << "\n\taudio bitrate:" << header.bitRate << "\n\tbytes per sample:" << header.bytesPerSample
-        << "\n\tchannels:" << header.channels << "\n\tsamples in frame:" << header.samplesInFrame
-        << "\n\tbytes in frame:" << header.bytesInFrame;
+        << "MainConceptAc3AudioDecoder: AC3 header:"
+        << "\n\tsample rate code:" << named(SampleRateCodes, header.sampleRateCode)
+        << "\n\taudio rate:" << header.sampleRate << "\n\tchannel mode:" << channelModeText(header.channelMode)
+        << "\n\tLFE channel:" << header.lfe << "\n\tsample size:" << header.sampleSize
+        << "\n\tframe size code:" << header.frameSizeCode << "\n\taudio bitrate:" << header.bitRate
+        << "\n\tbytes per sample:" << header.bytesPerSample << "\n\tchannels:" << header.channels
+        << "\n\tsamples in frame:" << header.samplesInFrame << "\n\tbytes in frame:" << header.bytesInFrame;
 
     // What the kit writes: the packing of its word size (whose sample size the header
     // gives), at the header's rate and channels.

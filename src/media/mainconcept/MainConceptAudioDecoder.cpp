@@ -104,8 +104,8 @@ int MainConceptAudioDecoder::startWithHeader(Mem::ConstSection data)
         fail("MainConceptAudioDecoder: didn't get header");
         return taken;
     }
-    const AudioSpec found(AudioPacking(header->bitsPerSample, AudioPacking::LittleEndian), header->sampleRate,
-        header->channels);
+    const AudioSpec found(
+        AudioPacking(header->bitsPerSample, AudioPacking::LittleEndian), header->sampleRate, header->channels);
     if (found != m_spec) {
         qCWarning(lcLibrary) << "MainConceptAudioDecoder: audio spec found in header doesn't match the expected spec:"
                              << "found:" << found << "expected:" << m_spec;

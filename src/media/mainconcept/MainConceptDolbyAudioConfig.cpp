@@ -34,9 +34,8 @@ MainConceptDolbyAudioConfig &MainConceptDolbyAudioConfig::fromSettings(Settings 
     clear();
     if (!settings)
         return *this;
-    auto integer = [settings](const char *key, int fallback) {
-        return settings->value(Settings::Key(key), fallback).toInt();
-    };
+    auto integer
+        = [settings](const char *key, int fallback) { return settings->value(Settings::Key(key), fallback).toInt(); };
     outputNumChannels = uint8_t(integer("dolby/output-num-channels", 0));
     stereoOutputMode = uint8_t(integer("dolby/stereo-output-mode", 0));
     compressionMode = int8_t(integer("dolby/compression-mode", -1));

@@ -54,8 +54,8 @@ int MainConceptDolbyAudioDecoder::initialize()
 {
     deleteWorkers();
     AudioDecoder::initialize();
-    QList<QVariantMap> configs{m_config};
-    QList<AudioSpec> specs{outSpec()};
+    QList<QVariantMap> configs {m_config};
+    QList<AudioSpec> specs {outSpec()};
     const auto raw = m_config.constFind(QStringLiteral("produce_raw_decoded_audio"));
     if (!m_config.isEmpty() && raw != m_config.constEnd() && raw->toBool()) {
         const int bits = m_config.value(QStringLiteral("output_sample_size"), 16).toInt();

@@ -434,13 +434,20 @@ void TestMainConceptAudioDecoders::truncatedAndCorruptedFrames_data()
     QTest::addColumn<QString>("damage");
     QTest::addColumn<int>("lostFrames");
 
-    QTest::newRow("MP2 cut short") << Mpeg << "stereo.mp2" << "cut" << 1;
-    QTest::newRow("MP2 damaged") << Mpeg << "stereo.mp2" << "damage" << 0;
-    QTest::newRow("MP2 garbage") << Mpeg << "stereo.mp2" << "garbage" << 0;
-    QTest::newRow("ADTS cut short") << Aac << "stereo.aac" << "cut" << 1;
-    QTest::newRow("ADTS garbage") << Aac << "stereo.aac" << "garbage" << 0;
-    QTest::newRow("raw AAC damaged") << Aac << "stereo.mp4" << "damage" << -1;
-    QTest::newRow("WMA cut short") << Wma << "stereo.wma" << "cut" << -1;
+    QTest::newRow("MP2 cut short") << Mpeg << "stereo.mp2"
+                                   << "cut" << 1;
+    QTest::newRow("MP2 damaged") << Mpeg << "stereo.mp2"
+                                 << "damage" << 0;
+    QTest::newRow("MP2 garbage") << Mpeg << "stereo.mp2"
+                                 << "garbage" << 0;
+    QTest::newRow("ADTS cut short") << Aac << "stereo.aac"
+                                    << "cut" << 1;
+    QTest::newRow("ADTS garbage") << Aac << "stereo.aac"
+                                  << "garbage" << 0;
+    QTest::newRow("raw AAC damaged") << Aac << "stereo.mp4"
+                                     << "damage" << -1;
+    QTest::newRow("WMA cut short") << Wma << "stereo.wma"
+                                   << "cut" << -1;
 }
 
 // Damaged data costs at most the frames it hits; what comes before it is as ffmpeg decodes it.

@@ -171,8 +171,8 @@ void TestMainConceptDolby::againstFfmpeg_data()
                                         << QStringList {"-downmix", "stereo"} << 2;
     QTest::newRow("E-AC-3 5.1 to mono") << "surround.eac3" << QVariantMap {{"dolby/output-num-channels", 1}}
                                         << QVariantMap() << QStringList {"-downmix", "mono"} << 1;
-    QTest::newRow("cut scale") << "surround.ac3" << QVariantMap {{"dolby/dynamic-range-scale-hi", 50}}
-                               << QVariantMap() << QStringList {"-drc_scale", "0.5"} << 6;
+    QTest::newRow("cut scale") << "surround.ac3" << QVariantMap {{"dolby/dynamic-range-scale-hi", 50}} << QVariantMap()
+                               << QStringList {"-drc_scale", "0.5"} << 6;
     QTest::newRow("boost scale alone") << "surround.eac3" << QVariantMap()
                                        << QVariantMap {{"dynamic_range_scale_low", 25}}
                                        << QStringList {"-drc_scale", "0.25"} << 6;
@@ -228,8 +228,7 @@ void TestMainConceptDolby::rawOutputs()
     MainConceptDolbyAudioDecoder decoder(packets->sampleRate, packets->channels, config);
     const AudioTestMedia::Decoded decoded = decodeAll(decoder, packets->packets, true);
     QCOMPARE(decoder.workerCount(), 2);
-    QCOMPARE(decoder.outRawSpec(),
-        AudioSpec(AudioPacking(sampleSize, AudioPacking::ByteOrder(byteOrder)), 48000, 6));
+    QCOMPARE(decoder.outRawSpec(), AudioSpec(AudioPacking(sampleSize, AudioPacking::ByteOrder(byteOrder)), 48000, 6));
     QVERIFY(decoded.out == reference(file("surround.ac3"), "s16le"));
     const QByteArray expected = reference(file("surround.ac3"), format);
     QCOMPARE(decoded.raw.size(), expected.size());
@@ -354,48 +353,46 @@ void TestMainConceptDolby::settingsReachTheKit_data()
 
     const QString invalid = "MainConceptAc3AudioDecoder::parseInit: the setting '%1' is invalid (%2); ";
     const QString defaultUsed = "; a default value will be used";
-    QTest::newRow("output channels 9")
-        << QVariantMap {{"dolby/output-num-channels", 9}} << QVariantMap() << "channels" << 0
-        << invalid.arg("output-num-channels").arg(9) + "must be between 0 and 8; a proper default value will be used";
+    QTest::newRow("output channels 9") << QVariantMap {{"dolby/output-num-channels", 9}} << QVariantMap() << "channels"
+                                       << 0
+                                       << invalid.arg("output-num-channels").arg(9)
+            + "must be between 0 and 8; a proper default value will be used";
     QTest::newRow("output channels 300 keep the low 8 bits")
         << QVariantMap {{"dolby/output-num-channels", 300}} << QVariantMap() << "channels" << 0
         << invalid.arg("output-num-channels").arg(44) + "must be between 0 and 8; a proper default value will be used";
-    QTest::newRow("output channels from the map")
-        << QVariantMap {{"dolby/output-num-channels", 6}} << QVariantMap {{"output_num_channels", 1}} << "channels"
-        << 1 << "";
-    QTest::newRow("compression mode 7")
-        << QVariantMap {{"dolby/compression-mode", 7}} << QVariantMap() << "compression" << 0
-        << invalid.arg("compression-mode").arg(7)
+    QTest::newRow("output channels from the map") << QVariantMap {{"dolby/output-num-channels", 6}}
+                                                  << QVariantMap {{"output_num_channels", 1}} << "channels" << 1 << "";
+    QTest::newRow("compression mode 7") << QVariantMap {{"dolby/compression-mode", 7}} << QVariantMap() << "compression"
+                                        << 0
+                                        << invalid.arg("compression-mode").arg(7)
             + "must be either -1 (auto), 0 (analog dialnorm), 1 (digital dialnorm), 2 (line out mode) or 3 (RF mode)"
             + defaultUsed;
-    QTest::newRow("compression mode 2") << QVariantMap {{"dolby/compression-mode", 2}} << QVariantMap()
-                                        << "compression" << 2 << "";
+    QTest::newRow("compression mode 2") << QVariantMap {{"dolby/compression-mode", 2}} << QVariantMap() << "compression"
+                                        << 2 << "";
     QTest::newRow("high scale from the map, low from the settings")
         << QVariantMap {{"dolby/dynamic-range-scale-low", 30}} << QVariantMap {{"dynamic_range_scale_hi", 50}}
         << "scales" << 3050 << "";
-    QTest::newRow("low scale 150")
-        << QVariantMap {{"dolby/dynamic-range-scale-low", 150}} << QVariantMap() << "scales" << -1
-        << invalid.arg("dynamic-range-scale-low").arg(150)
+    QTest::newRow("low scale 150") << QVariantMap {{"dolby/dynamic-range-scale-low", 150}} << QVariantMap() << "scales"
+                                   << -1
+                                   << invalid.arg("dynamic-range-scale-low").arg(150)
             + "must be either -1 (auto), or between 0 and 100; a default value will be used";
-    QTest::newRow("high scale -5")
-        << QVariantMap() << QVariantMap {{"dynamic_range_scale_hi", -5}} << "scales" << -100
-        << invalid.arg("dynamic-range-scale-hi").arg(-5)
+    QTest::newRow("high scale -5") << QVariantMap() << QVariantMap {{"dynamic_range_scale_hi", -5}} << "scales" << -100
+                                   << invalid.arg("dynamic-range-scale-hi").arg(-5)
             + "must be either -1 (auto), or between 0 and 100; a default value will be used";
-    QTest::newRow("concealment off") << QVariantMap {{"dolby/error-conceal-flag", false}} << QVariantMap()
-                                     << "conceal" << 0 << "";
+    QTest::newRow("concealment off") << QVariantMap {{"dolby/error-conceal-flag", false}} << QVariantMap() << "conceal"
+                                     << 0 << "";
     QTest::newRow("concealment from the map") << QVariantMap {{"dolby/error-conceal-flag", false}}
                                               << QVariantMap {{"error_conceal_flag", true}} << "conceal" << 1 << "";
-    QTest::newRow("block repeats -2")
-        << QVariantMap {{"dolby/error-conceal-block-repeats", -2}} << QVariantMap() << "repeats" << 0
-        << invalid.arg("error-conceal-block-repeats").arg(-2)
+    QTest::newRow("block repeats -2") << QVariantMap {{"dolby/error-conceal-block-repeats", -2}} << QVariantMap()
+                                      << "repeats" << 0
+                                      << invalid.arg("error-conceal-block-repeats").arg(-2)
             + "must be either -1 (repeat as many times as required), 0 (mute) or the specific num ber of blocks "
               "that will be repeated"
             + defaultUsed;
     QTest::newRow("block repeats 4") << QVariantMap {{"dolby/error-conceal-block-repeats", 4}} << QVariantMap()
                                      << "repeats" << 4 << "";
-    QTest::newRow("stereo mode 3")
-        << QVariantMap {{"dolby/stereo-output-mode", 3}} << QVariantMap() << "stereo" << 0
-        << invalid.arg("stereo-output-mode").arg(3)
+    QTest::newRow("stereo mode 3") << QVariantMap {{"dolby/stereo-output-mode", 3}} << QVariantMap() << "stereo" << 0
+                                   << invalid.arg("stereo-output-mode").arg(3)
             + "must be either 0 (auto detect), 1 (2/0 Lt, Rt) or 2 (Lt, Rt)" + defaultUsed;
     QTest::newRow("stereo mode 2") << QVariantMap {{"dolby/stereo-output-mode", 2}} << QVariantMap() << "stereo" << 2
                                    << "";
@@ -484,8 +481,8 @@ void TestMainConceptDolby::failuresStayFinal_data()
                                       << "MainConceptAc3AudioDecoder: didn't get AC3 frame header";
     QTest::newRow("frame parser refused") << false << uint32_t(CodecKit::AuxParseAudioHeader) << 0u << 1
                                           << "MainConceptAc3AudioDecoder: initFrameParser failed";
-    QTest::newRow("output space refused") << false << uint32_t(CodecKit::AuxParseFrames) << 0u << 1
-                                          << "MainConceptAc3AudioDecoder: PARSE_FRAMES failed";
+    QTest::newRow("output space refused")
+        << false << uint32_t(CodecKit::AuxParseFrames) << 0u << 1 << "MainConceptAc3AudioDecoder: PARSE_FRAMES failed";
     QTest::newRow("parse error") << false << 0u << uint32_t(CodecKit::PARSE_ERR_FLAG) << 1
                                  << "MainConceptAc3AudioDecoder: parse frame failed";
 }
@@ -667,9 +664,10 @@ void TestMainConceptDolby::headerInformationIsLogged()
     MessageCapture capture;
     MainConceptDolbyAudioDecoder decoder(48000, 6, QVariant());
     QCOMPARE(decodeAll(decoder, packets->packets.mid(0, 2)).initialized, 2);
-    QVERIFY(capture.mentions("MainConceptAc3AudioDecoder: AC3 header:\n\tsample rate code:48 kHz (0)\n\taudio "
-                             "rate:48000\n\tchannel mode:DDP_AUDIOMODE_3_2 {  (L,C,R,l,r) 5 channels total } (7)\n\tLFE "
-                             "channel:1\n\tsample size:16"));
+    QVERIFY(
+        capture.mentions("MainConceptAc3AudioDecoder: AC3 header:\n\tsample rate code:48 kHz (0)\n\taudio "
+                         "rate:48000\n\tchannel mode:DDP_AUDIOMODE_3_2 {  (L,C,R,l,r) 5 channels total } (7)\n\tLFE "
+                         "channel:1\n\tsample size:16"));
     QVERIFY(capture.mentions("\n\tchannels:6\n\tsamples in frame:1536\n\tbytes in frame:1792"));
     QVERIFY(capture.mentions("\n\t              room type:1\n\t              mixing level:20"));
 }
@@ -684,13 +682,12 @@ void TestMainConceptDolby::dolbyWorkers_data()
     QTest::newRow("raw as the normal output")
         << QVariantMap {{"produce_raw_decoded_audio", true}, {"output_sample_size", 16}, {"byte_order", 0}} << 1
         << AudioPacking::le16();
-    QTest::newRow("raw without a packing") << QVariantMap {{"produce_raw_decoded_audio", true}} << 1
-                                           << AudioPacking::le16();
-    QTest::newRow("raw not asked for")
-        << QVariantMap {{"produce_raw_decoded_audio", false}, {"output_sample_size", 24}} << 1 << AudioPacking::le16();
-    QTest::newRow("raw big-endian")
-        << QVariantMap {{"produce_raw_decoded_audio", true}, {"output_sample_size", 16}, {"byte_order", 1}} << 2
-        << AudioPacking::be16();
+    QTest::newRow("raw without a packing")
+        << QVariantMap {{"produce_raw_decoded_audio", true}} << 1 << AudioPacking::le16();
+    QTest::newRow("raw not asked for") << QVariantMap {{"produce_raw_decoded_audio", false}, {"output_sample_size", 24}}
+                                       << 1 << AudioPacking::le16();
+    QTest::newRow("raw big-endian") << QVariantMap {{"produce_raw_decoded_audio", true}, {"output_sample_size", 16},
+        {"byte_order", 1}} << 2 << AudioPacking::be16();
     QTest::newRow("raw 24-bit") << QVariantMap {{"produce_raw_decoded_audio", true}, {"output_sample_size", 24}} << 2
                                 << AudioPacking::le24();
 }

@@ -66,7 +66,8 @@ void TestMainConceptDolbyConfig::fromSettings_data()
                                << QList<int> {0, 0, -1, 6, 2, 3, 20, 80, 0, 5};
     QTest::newRow("300 channels keep the low 8 bits")
         << QVariantMap {{"dolby/output-num-channels", 300}} << QList<int> {0, 0, -1, 44, 0, -1, -1, -1, 1, -1};
-    QTest::newRow("values as text") << QVariantMap {{"dolby/compression-mode", "2"}, {"dolby/error-conceal-flag", "false"}}
+    QTest::newRow("values as text") << QVariantMap {{"dolby/compression-mode", "2"},
+        {"dolby/error-conceal-flag", "false"}}
                                     << QList<int> {0, 0, -1, 0, 0, 2, -1, -1, 0, -1};
     QTest::newRow("a repeat count below -128 wraps")
         << QVariantMap {{"dolby/error-conceal-block-repeats", -130}} << QList<int> {0, 0, -1, 0, 0, -1, -1, -1, 1, 126};
@@ -100,17 +101,15 @@ void TestMainConceptDolbyConfig::fromJSON_data()
 
     QTest::newRow("empty") << QVariantMap() << constructed;
     QTest::newRow("every key") << QVariantMap {{"output_word_size", 2}, {"output_mode", 7}, {"output_lfe", 1},
-        {"output_num_channels", 2}, {"stereo_output_mode", 1}, {"compression_mode", 0},
-        {"dynamic_range_scale_low", 10}, {"dynamic_range_scale_hi", 90}, {"error_conceal_flag", false},
-        {"error_conceal_block_repeats", 0}}
+        {"output_num_channels", 2}, {"stereo_output_mode", 1}, {"compression_mode", 0}, {"dynamic_range_scale_low", 10},
+        {"dynamic_range_scale_hi", 90}, {"error_conceal_flag", false}, {"error_conceal_block_repeats", 0}}
                                << QList<int> {2, 7, 1, 2, 1, 0, 10, 90, 0, 0};
     QTest::newRow("high scale alone") << QVariantMap {{"dynamic_range_scale_hi", 50}}
                                       << QList<int> {0, 0, -1, 0, 0, -1, -1, 50, 1, -1};
     QTest::newRow("keys of the decoder itself are not fields")
         << QVariantMap {{"produce_raw_decoded_audio", true}, {"byte_order", 1}} << constructed;
-    QTest::newRow("8-bit fields keep the low 8 bits")
-        << QVariantMap {{"output_num_channels", 258}, {"output_mode", 129}}
-        << QList<int> {0, -127, -1, 2, 0, -1, -1, -1, 1, -1};
+    QTest::newRow("8-bit fields keep the low 8 bits") << QVariantMap {{"output_num_channels", 258},
+        {"output_mode", 129}} << QList<int> {0, -127, -1, 2, 0, -1, -1, -1, 1, -1};
 }
 
 void TestMainConceptDolbyConfig::fromJSON()
