@@ -4,7 +4,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/mem.h>
 }
 
 #include <cstring>
@@ -111,13 +110,7 @@ private:
             return;
         const std::vector<uint8_t> config
             = audioSpecificConfig(stream->m_parser.objectType, stream->m_parser.sampleRate, stream->m_parser.channels);
-        if (config.empty())
-            return;
-        context->extradata = static_cast<uint8_t *>(av_mallocz(config.size() + AV_INPUT_BUFFER_PADDING_SIZE));
-        if (!context->extradata)
-            return;
-        std::memcpy(context->extradata, config.data(), config.size());
-        context->extradata_size = int(config.size());
+        setCodecData(context, config.data(), config.size());
     }
 
     AacFrameParser m_parser;

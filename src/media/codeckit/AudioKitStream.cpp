@@ -301,6 +301,17 @@ bool AudioKitStream::openDecoder(
     return true;
 }
 
+void AudioKitStream::setCodecData(AVCodecContext *context, const uint8_t *bytes, size_t size)
+{
+    if (size == 0 || size > size_t(INT32_MAX) - AV_INPUT_BUFFER_PADDING_SIZE)
+        return;
+    context->extradata = static_cast<uint8_t *>(av_mallocz(size + AV_INPUT_BUFFER_PADDING_SIZE));
+    if (!context->extradata)
+        return;
+    std::memcpy(context->extradata, bytes, size);
+    context->extradata_size = int(size);
+}
+
 void AudioKitStream::closeDecoder()
 {
     avcodec_free_context(&m_codec);

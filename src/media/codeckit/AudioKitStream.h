@@ -67,6 +67,8 @@ protected:
     // cannot. A decoder already open is closed first.
     bool openDecoder(int codecId, void (*setUp)(AVCodecContext *, void *), void *setUpContext, AVDictionary **options);
     bool decoderOpen() const { return m_codec != nullptr; }
+    // Gives the context a padded copy of the codec data (the set-up of openDecoder).
+    static void setCodecData(AVCodecContext *context, const uint8_t *bytes, size_t size);
     // Sends the frame and converts what comes out; false when the decoder refused it.
     bool decode(const uint8_t *bytes, size_t size);
     // Silence for the samples of a frame that could not be decoded; false when the output's

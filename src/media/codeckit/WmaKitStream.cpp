@@ -3,7 +3,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/mem.h>
 }
 
 #include <cstring>
@@ -101,13 +100,7 @@ private:
         context->block_align = stream.blockAlign;
         context->bit_rate = stream.bitRate;
         context->bits_per_coded_sample = stream.bitsPerSample;
-        if (stream.codecData.empty())
-            return;
-        context->extradata = static_cast<uint8_t *>(av_mallocz(stream.codecData.size() + AV_INPUT_BUFFER_PADDING_SIZE));
-        if (!context->extradata)
-            return;
-        std::memcpy(context->extradata, stream.codecData.data(), stream.codecData.size());
-        context->extradata_size = int(stream.codecData.size());
+        setCodecData(context, stream.codecData.data(), stream.codecData.size());
     }
 
     StreamBlock m_stream;

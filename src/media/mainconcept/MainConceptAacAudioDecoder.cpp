@@ -9,11 +9,6 @@ MainConceptAacAudioDecoder::MainConceptAacAudioDecoder(int sampleRate, int chann
 {
 }
 
-AudioSpec MainConceptAacAudioDecoder::outRawSpec() const
-{
-    return outSpec();
-}
-
 CodecKit::bufstream *MainConceptAacAudioDecoder::openInAudioStream()
 {
     return CodecKit::createDecoderAAC(&m_context.callbacks, 0, nullptr);

@@ -11,8 +11,6 @@ class MainConceptAacAudioDecoder : public MainConceptAudioDecoder
 public:
     MainConceptAacAudioDecoder(int sampleRate, int channelCount);
 
-    AudioSpec outRawSpec() const override;
-
 protected:
     CodecKit::bufstream *openInAudioStream() override;
     bool shouldParseHeader() const override;

@@ -68,6 +68,11 @@ AudioSpec MainConceptAudioDecoder::outSpec() const
     return m_spec;
 }
 
+AudioSpec MainConceptAudioDecoder::outRawSpec() const
+{
+    return m_spec;
+}
+
 int MainConceptAudioDecoder::samplesAvailableCount() const
 {
     return m_fifo.samplesAvailableCount();

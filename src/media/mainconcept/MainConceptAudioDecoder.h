@@ -25,6 +25,8 @@ public:
     // The rate and channels given at construction, or those of the stream's header once an
     // MPEG audio decoder has read it.
     AudioSpec outSpec() const override;
+    // The same as outSpec: these kits decode into one packing.
+    AudioSpec outRawSpec() const override;
     // The input bytes the kit took.
     int decodeData(Mem::ConstSection data) override;
     int samplesAvailableCount() const override;

@@ -20,11 +20,6 @@ int MainConceptMpegAudioDecoder::initializeWithData(Mem::ConstSection data, int 
     return state() == 1 ? 2 : 1;
 }
 
-AudioSpec MainConceptMpegAudioDecoder::outRawSpec() const
-{
-    return outSpec();
-}
-
 CodecKit::bufstream *MainConceptMpegAudioDecoder::openInAudioStream()
 {
     return CodecKit::createDecoderMpegAudio(&m_context.callbacks, 0, nullptr);

@@ -16,7 +16,6 @@ public:
     // Decodes the data; 2 once the header is read, 1 while it is not, 0 when nothing was taken
     // or decoding failed.
     int initializeWithData(Mem::ConstSection data, int &bytesUsed) override;
-    AudioSpec outRawSpec() const override;
 
 protected:
     CodecKit::bufstream *openInAudioStream() override;

@@ -21,11 +21,6 @@ int MainConceptWmaAudioDecoder::initialize()
     return MainConceptAudioDecoder::initialize();
 }
 
-AudioSpec MainConceptWmaAudioDecoder::outRawSpec() const
-{
-    return outSpec();
-}
-
 CodecKit::bufstream *MainConceptWmaAudioDecoder::openInAudioStream()
 {
     return CodecKit::open_WMAin_Audio_stream_ex(&m_context.callbacks, 0, nullptr);

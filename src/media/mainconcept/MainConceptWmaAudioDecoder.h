@@ -16,7 +16,6 @@ public:
     MainConceptWmaAudioDecoder(int sampleRate, int channelCount, const AVCodecContext *codecContext);
 
     int initialize() override;
-    AudioSpec outRawSpec() const override;
 
 protected:
     CodecKit::bufstream *openInAudioStream() override;

@@ -51,6 +51,20 @@ struct Messages
     }
 };
 
+// The frame parser record as the AAC decoder fills it.
+AacFrameParser aacParser(int sampleRate, int channels)
+{
+    AacFrameParser parser;
+    std::memset(&parser, 0xFF, sizeof parser);
+    parser.objectType = 2;
+    parser.detectAdts = 1;
+    parser.sampleRate = sampleRate;
+    parser.channels = channels;
+    parser.bytesPerSample = 2;
+    parser.interleaved = 1;
+    return parser;
+}
+
 bufstream *create(Kit kit, const CallbackRecord *callbacks)
 {
     switch (kit) {
@@ -91,14 +105,7 @@ bool start(Kit kind, Started &s, const CallbackRecord *callbacks, const AudioTes
         return false;
     switch (kind) {
     case Aac: {
-        AacFrameParser parser;
-        std::memset(&parser, 0xFF, sizeof parser);
-        parser.objectType = 2;
-        parser.detectAdts = 1;
-        parser.sampleRate = packets.sampleRate;
-        parser.channels = packets.channels;
-        parser.bytesPerSample = 2;
-        parser.interleaved = 1;
+        AacFrameParser parser = aacParser(packets.sampleRate, packets.channels);
         return request(s.kit, AuxParseInit) == 0 && request(s.kit, AuxInitFrameParser, &parser, sizeof parser) == 0
             && request(s.kit, AuxParseFrames, &s.output, sizeof s.output) == 0;
     }
@@ -387,14 +394,7 @@ void TestAudioKit::rawAacThatCannotBeDescribed()
 {
     Messages messages;
     bufstream *kit = createDecoderAAC(&messages.record, 0, nullptr);
-    AacFrameParser parser;
-    std::memset(&parser, 0xFF, sizeof parser);
-    parser.objectType = 2;
-    parser.detectAdts = 1;
-    parser.sampleRate = 48000;
-    parser.channels = 7;
-    parser.bytesPerSample = 2;
-    parser.interleaved = 1;
+    AacFrameParser parser = aacParser(48000, 7);
     QCOMPARE(request(kit, AuxInitFrameParser, &parser, sizeof parser), 0u);
     AudioOutput output;
     QByteArray buffer(1000, '\0');
