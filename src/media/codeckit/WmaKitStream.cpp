@@ -64,7 +64,8 @@ protected:
 
     FrameSpan findFrame(const uint8_t *, size_t size) override
     {
-        const size_t packet = size_t(m_stream.blockAlign);
+        // Without a stream there is no packet size: the bytes are taken and dropped.
+        const size_t packet = m_stream.blockAlign > 0 ? size_t(m_stream.blockAlign) : size;
         return {size >= packet, 0, packet};
     }
 
