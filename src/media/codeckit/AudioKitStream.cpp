@@ -161,6 +161,15 @@ uint32_t AudioKitStream::copyBytes(const uint8_t *data, uint32_t count)
         endCopy();
         return 0;
     }
+    if (m_input.empty()) {
+        // A frame wholly in the bytes given is decoded where it lies.
+        const FrameSpan span = findFrame(data, count);
+        if (span.whole && span.length > 0) {
+            frame(data + span.start, span.length);
+            endCopy();
+            return uint32_t(span.start + span.length);
+        }
+    }
     const size_t before = m_input.size();
     m_input.insert(m_input.end(), data, data + count);
     const FrameSpan span = findFrame(m_input.data(), m_input.size());
