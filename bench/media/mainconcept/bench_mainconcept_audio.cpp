@@ -119,21 +119,24 @@ long long packetsPerHour(const Encoded &encoded)
 void runOurs(Media::AudioDecoder &decoder, const Encoded &encoded, long long packets, QByteArray *kept = nullptr,
     int keptPackets = 0)
 {
+    // The packets as a container hands them out: blocks made before reading starts.
     QList<QByteArray> bytes = encoded.packets;
+    QList<Mem::BlockRef> blocks;
+    for (QByteArray &packet : bytes)
+        blocks << Mem::BlockRef::unowned(packet.data(), packet.size());
     Media::OwnedInterleavedAudio out(decoder.outSpec(), 8 * encoded.frameSets);
     for (long long p = 0; p < packets; ++p) {
-        QByteArray &packet = bytes[int(p % bytes.size())];
-        const Mem::BlockRef block = Mem::BlockRef::unowned(packet.data(), packet.size());
-        Mem::ConstSection rest = block.constSection();
-        while (rest.size() > 0) {
+        Mem::ConstSection rest = blocks.at(int(p % blocks.size())).constSection();
+        for (;;) {
             const int used = decoder.decodeData(rest);
             const int available = qMin(decoder.samplesAvailableCount(), out.audio().sampleSetCount());
             if (available > 0) {
-                decoder.takeSamples(out.audio().left(available), Media::InterleavedAudio());
+                const Media::InterleavedAudio taken = out.audio().left(available);
+                decoder.takeSamples(taken, Media::InterleavedAudio());
                 if (kept && p < keptPackets)
-                    *kept += out.audio().left(available).data().copyToByteArray();
+                    *kept += taken.data().copyToByteArray();
             }
-            if (used == 0 && available == 0)
+            if ((used == 0 && available == 0) || used >= rest.size())
                 break;
             rest = rest.toEndFrom(used);
         }

@@ -178,7 +178,8 @@ MainConceptAc3AudioDecoder::MainConceptAc3AudioDecoder(
     // Room for the longest frame of the kit's most channels in the packing's stored samples.
     const int frameBytes = FrameSampleSets * MostChannels * qMax(spec.packing().bytesPerStoredSample(), 2);
     m_block = Mem::BlockRef::allocate(qMax(LeastBlockBytes, frameBytes));
-    m_free = m_block.section();
+    m_blockSection = m_block.section();
+    m_blockBytes = m_blockSection.uint8Ptr();
     std::memset(static_cast<void *>(&m_settings), 0, sizeof m_settings);
 }
 
@@ -252,7 +253,7 @@ void MainConceptAc3AudioDecoder::fail(const char *message)
 int MainConceptAc3AudioDecoder::initialize()
 {
     fillCallbacks();
-    m_free = m_block.section();
+    m_written = 0;
     m_stream = openInAudioStream();
     if (!m_stream) {
         fail("MainConceptAc3AudioDecoder: failed to open stream");
@@ -389,7 +390,7 @@ void MainConceptAc3AudioDecoder::clear()
 {
     m_fifo.clear();
     // PCM of a frame cut short by the seek is not glued to the next one.
-    m_free = m_block.section();
+    m_written = 0;
     if (m_state != 3)
         m_state = 0;
 }
@@ -456,12 +457,11 @@ int MainConceptAc3AudioDecoder::decode(Mem::ConstSection data)
             m_headerParsed = true;
         }
         const AudioSpec spec = outSpec();
-        const int written = int(m_free.span().start() - m_block.section().span().start());
         const qint64 setBytes = spec.bytesForSets(1);
-        const int sets = setBytes > 0 ? int(written / setBytes) : 0;
+        const int sets = setBytes > 0 ? int(m_written / setBytes) : 0;
         if (sets > 0)
-            m_fifo.push(InterleavedAudio(spec, sets, m_block.section().left(int(spec.bytesForSets(sets)))));
-        m_free = m_block.section();
+            m_fifo.push(InterleavedAudio(spec, sets, m_blockSection.left(int(spec.bytesForSets(sets)))));
+        m_written = 0;
     }
     if (pushed.flags & CodecKit::PARSE_ERR_FLAG) {
         qCWarning(lcLibrary) << "MainConceptAc3AudioDecoder: parse frame failed";
@@ -477,8 +477,8 @@ MainConceptAc3AudioDecoder::Pushed MainConceptAc3AudioDecoder::push(Mem::ConstSe
     if (!bytes)
         return pushed;
     for (;;) {
-        m_descriptor.bytes = m_free.uint8Ptr();
-        m_descriptor.size = uint64_t(qMax(m_free.size(), 0));
+        m_descriptor.bytes = m_blockBytes ? m_blockBytes + m_written : nullptr;
+        m_descriptor.size = m_blockBytes ? uint64_t(m_block->size() - m_written) : 0;
         const uint64_t space = m_descriptor.size;
         // The kit is told where to write before every input, also on the first start: it has
         // no other way to learn it.
@@ -491,8 +491,7 @@ MainConceptAc3AudioDecoder::Pushed MainConceptAc3AudioDecoder::push(Mem::ConstSe
         pushed.flags = request(CodecKit::AuxCleanParseState, nullptr, 0);
         const uint64_t reported = m_descriptor.size;
         const uint64_t written = (pushed.flags & CodecKit::PARSE_ERR_FLAG) ? 0 : qMin(reported, space);
-        if (written > 0)
-            m_free = m_free.toEndFrom(int(written));
+        m_written += int(written);
         if (taken != 0) {
             pushed.taken = qBound(0, taken, data.size());
             return pushed;

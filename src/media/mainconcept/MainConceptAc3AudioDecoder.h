@@ -80,7 +80,10 @@ private:
     QVariantMap m_config;
     int m_state = 0;
     Mem::BlockRef m_block;
-    Mem::Section m_free;
+    Mem::Section m_blockSection;
+    uint8_t *m_blockBytes = nullptr;
+    // The free part of the block starts after the bytes written.
+    int m_written = 0;
     AudioFifo m_fifo;
     bool m_headerParsed = false;
     AudioPacking m_packing;

@@ -15,6 +15,8 @@ MainConceptAudioDecoder::MainConceptAudioDecoder(const QString &name, int sample
     : AudioDecoder(sampleRate, channelCount)
     , m_context(name, MainConceptContext::instanceText(this))
     , m_outputBuffer(Mem::BlockRef::allocate(qMax(channelCount, 1) * OutputBytesPerChannel))
+    , m_outputSection(m_outputBuffer.section())
+    , m_outputBytes(m_outputSection.uint8Ptr())
     , m_spec(AudioDecoder::outSpec())
     , m_fifo(m_spec)
 {
@@ -127,7 +129,7 @@ int MainConceptAudioDecoder::startWithHeader(Mem::ConstSection data)
         fail("MainConceptAudioDecoder: initFrameParser failed");
         return taken;
     }
-    m_descriptor.bytes = m_outputBuffer.section().uint8Ptr();
+    m_descriptor.bytes = m_outputBytes;
     m_descriptor.size = uint32_t(m_outputBuffer->size());
     if (request(m_stream, CodecKit::AuxParseFrames, &m_descriptor, sizeof m_descriptor) != 0) {
         fail("MainConceptAudioDecoder: PARSE_FRAMES failed");
@@ -146,7 +148,7 @@ int MainConceptAudioDecoder::startWithConfiguration(Mem::ConstSection data)
         fail("MainConceptAudioDecoder: initFrameParser failed");
         return 0;
     }
-    m_descriptor.bytes = m_outputBuffer.section().uint8Ptr();
+    m_descriptor.bytes = m_outputBytes;
     m_descriptor.size = uint32_t(m_outputBuffer->size());
     if (request(m_stream, CodecKit::AuxParseFrames, &m_descriptor, sizeof m_descriptor) != 0) {
         fail("MainConceptAudioDecoder: PARSE_FRAMES failed");
@@ -166,7 +168,7 @@ int MainConceptAudioDecoder::decodeFrames(Mem::ConstSection data)
 
 int MainConceptAudioDecoder::feed(Mem::ConstSection data)
 {
-    m_descriptor.bytes = m_outputBuffer.section().uint8Ptr();
+    m_descriptor.bytes = m_outputBytes;
     m_descriptor.size = uint32_t(m_outputBuffer->size());
     const uint8_t *bytes = data.constUint8Ptr();
     if (!bytes)
@@ -181,7 +183,7 @@ void MainConceptAudioDecoder::collect()
     const int sets = m_spec.bytesPerSampleSet() > 0 ? written / m_spec.bytesPerSampleSet() : 0;
     if (sets <= 0)
         return;
-    m_fifo.push(InterleavedAudio(m_spec, sets, m_outputBuffer.section().left(int(m_spec.bytesForSets(sets)))));
+    m_fifo.push(InterleavedAudio(m_spec, sets, m_outputSection.left(int(m_spec.bytesForSets(sets)))));
 }
 
 } // namespace Media
