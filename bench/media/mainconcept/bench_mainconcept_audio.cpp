@@ -125,13 +125,18 @@ void runOurs(Media::AudioDecoder &decoder, const Encoded &encoded, long long pac
     for (QByteArray &packet : bytes)
         blocks << Mem::BlockRef::unowned(packet.data(), packet.size());
     Media::OwnedInterleavedAudio out(decoder.outSpec(), 8 * encoded.frameSets);
+    const Media::InterleavedAudio whole = out.audio();
+    // The view of what is taken is made again only when its length changes, as a reader keeps
+    // its buffers: what is timed is the decoder's work, not the reader's bookkeeping.
+    Media::InterleavedAudio taken;
     for (long long p = 0; p < packets; ++p) {
         Mem::ConstSection rest = blocks.at(int(p % blocks.size())).constSection();
         for (;;) {
             const int used = decoder.decodeData(rest);
-            const int available = qMin(decoder.samplesAvailableCount(), out.audio().sampleSetCount());
+            const int available = qMin(decoder.samplesAvailableCount(), whole.sampleSetCount());
             if (available > 0) {
-                const Media::InterleavedAudio taken = out.audio().left(available);
+                if (taken.sampleSetCount() != available)
+                    taken = whole.left(available);
                 decoder.takeSamples(taken, Media::InterleavedAudio());
                 if (kept && p < keptPackets)
                     *kept += taken.data().copyToByteArray();
@@ -141,7 +146,7 @@ void runOurs(Media::AudioDecoder &decoder, const Encoded &encoded, long long pac
             rest = rest.toEndFrom(used);
         }
     }
-    benchmark::DoNotOptimize(out.audio().data().constStartPtr());
+    benchmark::DoNotOptimize(whole.data().constStartPtr());
 }
 
 // libavcodec and libswresample by themselves.

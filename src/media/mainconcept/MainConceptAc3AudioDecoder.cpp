@@ -178,8 +178,7 @@ MainConceptAc3AudioDecoder::MainConceptAc3AudioDecoder(
     // Room for the longest frame of the kit's most channels in the packing's stored samples.
     const int frameBytes = FrameSampleSets * MostChannels * qMax(spec.packing().bytesPerStoredSample(), 2);
     m_block = Mem::BlockRef::allocate(qMax(LeastBlockBytes, frameBytes));
-    m_blockSection = m_block.section();
-    m_blockBytes = m_blockSection.uint8Ptr();
+    m_blockBytes = m_block.section().uint8Ptr();
     std::memset(static_cast<void *>(&m_settings), 0, sizeof m_settings);
 }
 
@@ -459,8 +458,9 @@ int MainConceptAc3AudioDecoder::decode(Mem::ConstSection data)
         const AudioSpec spec = outSpec();
         const qint64 setBytes = spec.bytesForSets(1);
         const int sets = setBytes > 0 ? int(m_written / setBytes) : 0;
-        if (sets > 0)
-            m_fifo.push(InterleavedAudio(spec, sets, m_blockSection.left(int(spec.bytesForSets(sets)))));
+        // The FIFO reads stored sets; a packing with padding would need more than was written.
+        if (sets > 0 && spec.bytesForStoredSets(sets) <= m_written)
+            m_fifo.push(spec, sets, m_blockBytes);
         m_written = 0;
     }
     if (pushed.flags & CodecKit::PARSE_ERR_FLAG) {

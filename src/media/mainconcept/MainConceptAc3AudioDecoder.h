@@ -80,7 +80,7 @@ private:
     QVariantMap m_config;
     int m_state = 0;
     Mem::BlockRef m_block;
-    Mem::Section m_blockSection;
+    // The block's bytes, kept by the block.
     uint8_t *m_blockBytes = nullptr;
     // The free part of the block starts after the bytes written.
     int m_written = 0;

@@ -15,8 +15,7 @@ MainConceptAudioDecoder::MainConceptAudioDecoder(const QString &name, int sample
     : AudioDecoder(sampleRate, channelCount)
     , m_context(name, MainConceptContext::instanceText(this))
     , m_outputBuffer(Mem::BlockRef::allocate(qMax(channelCount, 1) * OutputBytesPerChannel))
-    , m_outputSection(m_outputBuffer.section())
-    , m_outputBytes(m_outputSection.uint8Ptr())
+    , m_outputBytes(m_outputBuffer.section().uint8Ptr())
     , m_spec(AudioDecoder::outSpec())
     , m_fifo(m_spec)
 {
@@ -183,7 +182,7 @@ void MainConceptAudioDecoder::collect()
     const int sets = m_spec.bytesPerSampleSet() > 0 ? written / m_spec.bytesPerSampleSet() : 0;
     if (sets <= 0)
         return;
-    m_fifo.push(InterleavedAudio(m_spec, sets, m_outputSection.left(int(m_spec.bytesForSets(sets)))));
+    m_fifo.push(m_spec, sets, m_outputBytes);
 }
 
 } // namespace Media

@@ -66,8 +66,7 @@ private:
 
     int m_state = 0;
     Mem::BlockRef m_outputBuffer;
-    // The whole buffer, and its bytes, as the kit is given them.
-    Mem::Section m_outputSection;
+    // The buffer's bytes, kept by the buffer, as the kit is given them.
     uint8_t *m_outputBytes = nullptr;
     CodecKit::AudioOutput m_descriptor;
     CodecKit::bufstream *m_stream = nullptr;

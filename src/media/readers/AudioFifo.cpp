@@ -23,7 +23,9 @@ AudioFifo::Entry AudioFifo::shared(const OwnedInterleavedAudio &audio)
     Entry entry;
     entry.block = audio;
     const InterleavedAudio view = audio.audio();
-    entry.bytes = view.data().isNull() ? nullptr : view.data().ucharPtr();
+    entry.spec = view.spec();
+    const Mem::Section data = view.data();
+    entry.bytes = data.isNull() ? nullptr : data.ucharPtr();
     entry.capacity = entry.bytes ? view.sampleSetCount() : 0;
     entry.count = entry.capacity;
     return entry;
@@ -31,34 +33,45 @@ AudioFifo::Entry AudioFifo::shared(const OwnedInterleavedAudio &audio)
 
 void AudioFifo::push(const InterleavedAudio &audio)
 {
-    if (m_spec.isNull())
-        m_spec = audio.spec();
     const int sets = audio.sampleSetCount();
-    if (sets <= 0)
+    const Mem::Section data = audio.data();
+    const unsigned char *source = sets > 0 && !data.isNull() ? data.constUcharPtr() : nullptr;
+    if (sets > 0 && (!source || data.size() < audio.spec().bytesForStoredSets(sets))) {
+        qCWarning(lcLibrary) << "AudioFifo::push: audio without its samples";
         return;
-    const qint64 bytes = audio.spec().bytesForStoredSets(sets);
-    const unsigned char *source = audio.data().isNull() ? nullptr : audio.data().constUcharPtr();
-    if (!source || audio.data().size() < bytes) {
+    }
+    push(audio.spec(), sets, source);
+}
+
+void AudioFifo::push(const AudioSpec &spec, int sampleSets, const unsigned char *bytes)
+{
+    if (m_spec.isNull())
+        m_spec = spec;
+    if (sampleSets <= 0)
+        return;
+    if (!bytes) {
         qCWarning(lcLibrary) << "AudioFifo::push: audio without its samples";
         return;
     }
     Entry *last = m_entries.empty() ? nullptr : &m_entries.back();
-    const bool fits = last && last->own && last->block.audio().spec() == audio.spec()
-        && last->start + last->count + sets <= last->capacity;
+    const bool fits
+        = last && last->own && last->spec == spec && last->start + last->count + sampleSets <= last->capacity;
     if (!fits) {
         Entry entry;
-        entry.block = OwnedInterleavedAudio(audio.spec(), RoomForPushes * sets);
+        entry.spec = spec;
+        entry.block = OwnedInterleavedAudio(spec, RoomForPushes * sampleSets);
         entry.bytes = entry.block.audio().data().ucharPtr();
         if (!entry.bytes)
             return;
-        entry.capacity = RoomForPushes * sets;
+        entry.capacity = RoomForPushes * sampleSets;
         entry.own = true;
         m_entries.push_back(entry);
         last = &m_entries.back();
     }
-    std::memcpy(last->bytes + audio.spec().bytesForStoredSets(last->start + last->count), source, size_t(bytes));
-    last->count += sets;
-    m_count += sets;
+    std::memcpy(last->bytes + spec.bytesForStoredSets(last->start + last->count), bytes,
+        size_t(spec.bytesForStoredSets(sampleSets)));
+    last->count += sampleSets;
+    m_count += sampleSets;
 }
 
 void AudioFifo::pushBack(const OwnedInterleavedAudio &audio)
@@ -83,14 +96,15 @@ void AudioFifo::take(InterleavedAudio dest)
     if (wanted <= 0)
         return;
     const AudioSpec spec = dest.spec();
-    unsigned char *target = dest.data().isNull() ? nullptr : dest.data().ucharPtr();
-    const qint64 room = target ? dest.data().size() : 0;
+    const Mem::Section data = dest.data();
+    unsigned char *target = data.isNull() ? nullptr : data.ucharPtr();
+    const qint64 room = target ? data.size() : 0;
     qint64 written = 0;
     while (wanted > 0 && !m_entries.empty()) {
         Entry &first = m_entries.front();
         const int k = qMin(first.count, wanted);
         const qint64 bytes = spec.bytesForStoredSets(k);
-        if (first.block.audio().spec() != spec)
+        if (first.spec != spec)
             qCWarning(lcLibrary) << "AudioFifo::takeSamples: samples of another spec left out";
         else if (target && written + bytes <= room)
             std::memcpy(target + written, first.bytes + spec.bytesForStoredSets(first.start), size_t(bytes));

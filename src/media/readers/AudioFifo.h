@@ -18,6 +18,9 @@ public:
 
     // Copies the samples; empty audio only sets a null spec.
     void push(const InterleavedAudio &audio);
+    // The same for sets of the spec stored one after the other from bytes, which the caller
+    // keeps valid for the call.
+    void push(const AudioSpec &spec, int sampleSets, const unsigned char *bytes);
     // Share the samples without copying.
     void pushBack(const OwnedInterleavedAudio &audio);
     void pushFront(const OwnedInterleavedAudio &audio);
@@ -34,6 +37,7 @@ private:
     // used again, so that a decoder that pushes a frame and has it taken allocates nothing.
     struct Entry
     {
+        AudioSpec spec;
         OwnedInterleavedAudio block;
         // The block's bytes, kept by the block; sets are copied by pointer, since the views'
         // bookkeeping costs more than the copy of a frame.
