@@ -151,6 +151,7 @@ zuredi_layer_rank(zuredi_services_iadmin 270)
 zuredi_layer_rank(zuredi_services_keb 280)
 zuredi_layer_rank(zuredi_services_ikeb 280
     "the archive stub (subsystem 27) streams the archive restore records (subsystem 28)")
+zuredi_layer_rank(zuredi_services_admin 280)
 
 # Pictures and pixel conversion (subsystem 18): the conversion kernels.
 zuredi_layer_rank(zuredi_media_kernels 180)

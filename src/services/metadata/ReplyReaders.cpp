@@ -118,15 +118,7 @@ QString pathSegment(const QString &text)
 
 QString querySuffix(const QUrlQuery &query)
 {
-    // QUrlQuery leaves "+", "/" and "?" as they are; a server may read "+" as a space, so
-    // every item is encoded here, each key and value as a whole.
-    QStringList items;
-    const auto pairs = query.queryItems(QUrl::FullyDecoded);
-    for (const auto &pair : pairs)
-        items.append(pathSegment(pair.first) + QLatin1Char('=') + pathSegment(pair.second));
-    if (items.isEmpty())
-        return QString();
-    return QLatin1Char('?') + items.join(QLatin1Char('&'));
+    return Util::JSONClient::querySuffix(query);
 }
 
 } // namespace Metadata::Requests
