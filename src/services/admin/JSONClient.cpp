@@ -231,7 +231,7 @@ Util::MountPoint JSONClient::getAdminMountPoint(const QUuid &mediaSpace)
 
 QList<ServiceDetails> JSONClient::serviceDetailsList(Qorm::Service service)
 {
-    qDebug() << "serviceDetailsList:" << service;
+    qDebug().noquote() << "serviceDetailsList:" << service;
     Util::JSONClientLastError scope(this);
     QByteArray reply;
     if (!doGet(serviceDetailsPath + Qorm::nameFromService(service) + QStringLiteral("?list=true"), scope, reply))
@@ -262,7 +262,7 @@ ServiceDetails JSONClient::serviceDetailsAt(const QString &path)
 
 ServiceDetails JSONClient::serviceDetails(Qorm::Service service)
 {
-    qDebug() << "serviceDetails:" << service;
+    qDebug().noquote() << "serviceDetails:" << service;
     return serviceDetailsAt(serviceDetailsPath + Qorm::nameFromService(service));
 }
 
@@ -270,7 +270,7 @@ ServiceDetails JSONClient::serviceDetails(Qorm::Service service, const QHostAddr
 {
     if (host.isNull())
         return serviceDetails(service);
-    qDebug() << "serviceDetails:" << service;
+    qDebug().noquote() << "serviceDetails:" << service;
     const DirectHost direct(m_address, m_useGateway, m_retry, host);
     return serviceDetailsAt(serviceDetailsPath + Qorm::nameFromService(service));
 }

@@ -154,7 +154,7 @@ private:
     ServiceDetails serviceDetailsAt(const QString &path);
     int mediaSpaces(const QString &path, const char *caller, QList<Qorm::MediaSpaceData> &mediaSpaces);
     QStringList mediaSpaceUsers(const QString &path);
-    Qorm::UserData user(const QString &path);
+    Qorm::UserData userAt(const QString &path);
     QList<Qorm::UserData> users(const QString &label, const QString &path);
     bool createUser(Qorm::UserData &user, int flags);
     Qorm::UserLoginResult loginOrLogout(const QString &path, const Qorm::UserLoginRequest &request);

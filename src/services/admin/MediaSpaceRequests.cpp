@@ -51,7 +51,8 @@ int JSONClient::mediaSpaces(const QString &path, const char *caller, QList<Qorm:
             list.append(space);
             continue;
         }
-        const QString shown = JSON::prettyPrint(space.toJSON(Qorm::SystemData::MaskPasswords));
+        // The storage's passwords stay out of the log.
+        const QString shown = QString::fromUtf8(JSON::maskSecrets(JSON::prettyPrint(space.toJSON(0)).toUtf8()));
         const QString line = QStringLiteral("JSONClient::%1() discards invalid media space data").arg(caller);
         if (all)
             qCDebug(lcLibrary).noquote() << line << shown;
@@ -102,34 +103,33 @@ QList<QUuid> JSONClient::getUserMediaSpacesIDs()
     return ids;
 }
 
+// An empty path is a refused argument: nothing is sent.
 QStringList JSONClient::mediaSpaceUsers(const QString &path)
 {
     Util::JSONClientLastError scope(this);
     QByteArray reply;
-    if (!doGet(path, scope, reply))
+    if (path.isEmpty() || !doGet(path, scope, reply))
         return {};
     return JSON::JSONToVariant(reply).toStringList();
 }
 
 QStringList JSONClient::getAdminMediaSpacesUsers(const Qorm::MediaSpaceData &mediaSpace)
 {
-    if (!mediaSpace.isValid())
+    if (!mediaSpace.isValid()) {
+        Util::JSONClientLastError scope(this);
         return {};
+    }
     return getAdminMediaSpacesUsers(mediaSpace.mediaSpaceUUID());
 }
 
 QStringList JSONClient::getAdminMediaSpacesUsers(const QUuid &mediaSpace)
 {
-    if (mediaSpace.isNull())
-        return {};
-    return mediaSpaceUsers(mediaSpacePath(mediaSpace) + QStringLiteral("/users"));
+    return mediaSpaceUsers(mediaSpace.isNull() ? QString() : mediaSpacePath(mediaSpace) + QStringLiteral("/users"));
 }
 
 QStringList JSONClient::getAdminMediaSpacesUsers(int mediaSpaceId)
 {
-    if (mediaSpaceId <= 0)
-        return {};
-    return mediaSpaceUsers(mediaSpacePath(mediaSpaceId) + QStringLiteral("/users"));
+    return mediaSpaceUsers(mediaSpaceId <= 0 ? QString() : mediaSpacePath(mediaSpaceId) + QStringLiteral("/users"));
 }
 
 QList<Qorm::UserPolicyEntry> JSONClient::getAdminMediaSpacesUserPolicies(int mediaSpaceId, bool bypassCache)

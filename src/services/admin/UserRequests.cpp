@@ -43,7 +43,7 @@ bool JSONClient::createUser_Test(Qorm::UserData &user)
     return createUser(user, Qorm::SystemData::DirtyOnly);
 }
 
-Qorm::UserData JSONClient::user(const QString &path)
+Qorm::UserData JSONClient::userAt(const QString &path)
 {
     Util::JSONClientLastError scope(this);
     return getUserData(path, scope);
@@ -56,22 +56,22 @@ Qorm::UserData JSONClient::getUser(const QString &userName)
 
 Qorm::UserData JSONClient::getUserWithGroupPermissions(const QString &userName)
 {
-    return user(byName(userName));
+    return userAt(byName(userName));
 }
 
 Qorm::UserData JSONClient::getUserWithoutGroupPermissions(const QString &userName)
 {
-    return user(byName(userName, {{QStringLiteral("permissions"), QStringLiteral("user")}}));
+    return userAt(byName(userName, {{QStringLiteral("permissions"), QStringLiteral("user")}}));
 }
 
 Qorm::UserData JSONClient::getUserWithJustGroupPermissions(const QString &userName)
 {
-    return user(byName(userName, {{QStringLiteral("permissions"), QStringLiteral("group")}}));
+    return userAt(byName(userName, {{QStringLiteral("permissions"), QStringLiteral("group")}}));
 }
 
 Qorm::UserData JSONClient::getUserWithDetails(const QString &userName, const QString &details)
 {
-    return user(Requests::withQuery(usersPath, {{QStringLiteral("details"), details}, {userNameKey, userName}}));
+    return userAt(Requests::withQuery(usersPath, {{QStringLiteral("details"), details}, {userNameKey, userName}}));
 }
 
 Qorm::UserData JSONClient::getUser(int userId)
@@ -85,7 +85,7 @@ Qorm::UserData JSONClient::getUserWithGroupPermissions(int userId)
         Util::JSONClientLastError scope(this);
         return Qorm::UserData();
     }
-    return user(userPath(userId));
+    return userAt(userPath(userId));
 }
 
 bool JSONClient::deleteUser(const Qorm::UserData &user)
@@ -134,7 +134,13 @@ QList<Qorm::UserData> JSONClient::users(const QString &label, const QString &pat
     QByteArray reply;
     if (!doGet(path, scope, reply))
         return {};
-    return Qorm::userListFromJSON(JSON::JSONToVariant(reply));
+    const QVariant value = JSON::JSONToVariant(reply);
+    // No JSON, or a bare scalar, holds no users; a caller must not take it for an empty list.
+    if (value.userType() != QMetaType::QVariantList && value.userType() != QMetaType::QVariantMap) {
+        scope.set(QStringLiteral("Invalid reply"));
+        return {};
+    }
+    return Qorm::userListFromJSON(value);
 }
 
 QList<Qorm::UserData> JSONClient::getAllUsers()

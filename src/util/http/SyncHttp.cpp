@@ -112,8 +112,7 @@ bool SyncHttp::SyncHttpImpl::run(WrappableHttpRequest &request, const QString &p
     networkThread->call(&request);
     qCDebug(lcHttpSync) << "SyncHttp::makeRequest( req =" << operation << ") after call";
 
-    // Qt's texts quote the URL, whose query may carry a password.
-    errorString = Http::textForLog(request.errorString());
+    errorString = request.errorString();
     statusCode = request.statusCode();
     returnedHeaders = request.returnedHeaders();
     timedOut = request.timedOut();

@@ -296,7 +296,9 @@ QString TestAdminService::authenticate(const Request &request, Reply &refusal) c
         refusal = problem(401, QStringLiteral("Unauthorized"));
         return QString();
     }
-    if (user->sessionEnd.isValid() && m_now >= user->sessionEnd) {
+    // A login starts a new session whatever became of the last one.
+    const bool loggingIn = request.method == "PUT" && request.path == QLatin1String("/login");
+    if (!loggingIn && user->sessionEnd.isValid() && m_now >= user->sessionEnd) {
         refusal = loginResult(401, QStringLiteral("not_logged_in"), QStringLiteral("the session has expired"));
         return QString();
     }
@@ -601,6 +603,8 @@ Reply TestAdminService::serviceDetailsReply(const Request &request, const QStrin
                 = it.value().type() == QVariant::List ? it.value().toList() : QVariantList {it.value()};
             for (const QVariant &entry : entries) {
                 QVariantMap details = entry.toMap();
+                if (details.isEmpty())
+                    continue;
                 details.insert(QStringLiteral("service"), it.key());
                 if (flag(query, QStringLiteral("status")))
                     details.insert(QStringLiteral("status"), QStringLiteral("running"));

@@ -3,8 +3,8 @@
 // An in-memory admin service over TLS on 127.0.0.1, for the admin client's tests.
 //
 // Every request must carry Basic authentication of a user of its table (addUser): an unknown
-// user or a wrong password answers 401, and so does every request of a user whose leased login
-// has ended on the service's clock (setNow, advance) until the next login. Requests with the
+// user or a wrong password answers 401, and so does every request but a login of a user whose
+// leased login has ended on the service's clock (setNow, advance), until the next login. Requests with the
 // query item "admin" set to "true" need an administrator (the user's own flag or a group's):
 // others get 403. A reply is a data-stream QVariant when the request's Accept header asks for
 // "application/x-qvariant", JSON otherwise.
@@ -121,7 +121,6 @@ private:
         QVariantMap record;
         QStringList groups;
         QDateTime sessionEnd; // null: no lease running
-        bool leaseEnded = false;
     };
     struct Group
     {
