@@ -22,11 +22,11 @@ const QString prefix = QStringLiteral("Qorm");
 // The product words of "Qorm<Product>-..." names.
 App productFromWord(const QString &word)
 {
-    static const QList<QPair<QString, App>> words = {{QStringLiteral("browse"), AppBrowse},
-        {QStringLiteral("control"), AppControl}, {QStringLiteral("zuredi"), AppZuredi},
-        {QStringLiteral("automation"), AppAutomation}, {QStringLiteral("panel"), AppPanel},
-        {QStringLiteral("premierepanel"), AppPanel}, {QStringLiteral("resolvepanel"), AppPanel},
-        {QStringLiteral("story"), AppStory}};
+    static const QList<QPair<QString, App>> words
+        = {{QStringLiteral("browse"), AppBrowse}, {QStringLiteral("control"), AppControl},
+            {QStringLiteral("zuredi"), AppZuredi}, {QStringLiteral("automation"), AppAutomation},
+            {QStringLiteral("panel"), AppPanel}, {QStringLiteral("premierepanel"), AppPanel},
+            {QStringLiteral("resolvepanel"), AppPanel}, {QStringLiteral("story"), AppStory}};
     for (const auto &entry : words) {
         if (entry.first == word)
             return entry.second;
@@ -137,9 +137,8 @@ bool ClientPackage::fromJSON(const QVariant &value)
 
 bool ClientPackage::operator==(const ClientPackage &other) const
 {
-    return product == other.product && version == other.version && build == other.build
-        && platform == other.platform && fileName == other.fileName && localUrl == other.localUrl
-        && gatewayUrl == other.gatewayUrl;
+    return product == other.product && version == other.version && build == other.build && platform == other.platform
+        && fileName == other.fileName && localUrl == other.localUrl && gatewayUrl == other.gatewayUrl;
 }
 
 QList<ClientPackage> ClientPackage::filter(const QList<ClientPackage> &packages, App app, const QString &platformText)

@@ -82,23 +82,22 @@ QUuid JSONClient::createConfigurationJob(const QString &name, const QVariant &va
     return createJob(setupPath + Requests::segment(name), noValue ? QByteArray() : JSON::VariantToJSON(value));
 }
 
-QVariantMap JSONClient::jobMap(const QString &path)
+template<class Job>
+Job JSONClient::readJob(const QString &path)
 {
     Util::JSONClientLastError scope(this);
+    Job job;
     QByteArray reply;
     if (!doGet(path, scope, reply))
-        return {};
+        return job;
     const QVariant value = JSON::JSONToVariant(reply);
-    return value.userType() == QMetaType::QVariantMap ? value.toMap() : QVariantMap();
+    job.fromJSON(value.userType() == QMetaType::QVariantMap ? value : QVariant(QVariantMap()));
+    return job;
 }
 
 Qorm::DaemonConfigurationJob JSONClient::getConfigurationJob(const QUuid &job)
 {
-    const QVariantMap map = jobMap(setupJobPath(job));
-    Qorm::DaemonConfigurationJob read;
-    if (!map.isEmpty())
-        read.fromJSON(map);
-    return read;
+    return readJob<Qorm::DaemonConfigurationJob>(setupJobPath(job));
 }
 
 bool JSONClient::deleteConfigurationJob(const QUuid &job)
@@ -131,11 +130,7 @@ QUuid JSONClient::createDatabaseBackupJob()
 
 Qorm::BasicJob JSONClient::getDatabaseBackupJob(const QUuid &job)
 {
-    const QVariantMap map = jobMap(backupJobPathOf(job));
-    Qorm::BasicJob read;
-    if (!map.isEmpty())
-        read.fromJSON(map);
-    return read;
+    return readJob<Qorm::BasicJob>(backupJobPathOf(job));
 }
 
 bool JSONClient::deleteDatabaseBackupJob(const QUuid &job)

@@ -92,8 +92,8 @@ bool DatabaseBackupData::fromJSON(const QVariant &value, QString &error)
         m_day = map.value(dayKey).toInt();
     if (map.contains(timeKey)) {
         const QVariant time = map.value(timeKey);
-        m_time = time.userType() == QMetaType::QString ? QTime::fromString(time.toString(), Qt::ISODate)
-                                                        : time.toTime();
+        m_time
+            = time.userType() == QMetaType::QString ? QTime::fromString(time.toString(), Qt::ISODate) : time.toTime();
         if (!m_time.isValid()) {
             qCWarning(lcLibrary).noquote() << "Invalid backup_time field: " << time.toString();
             error = QStringLiteral("backup_time: %1 is invalid").arg(time.toString());

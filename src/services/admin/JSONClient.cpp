@@ -129,21 +129,38 @@ Util::MountPoint JSONClient::mountPoint(const QString &path)
     return mountPoint;
 }
 
-int JSONClient::mountPoints(const QString &path, QList<Util::MountPoint> &mountPoints)
+bool JSONClient::getDecoded(const QString &path, Util::JSONClientLastError &scope, QVariant &value)
 {
-    Util::JSONClientLastError scope(this);
     const QString accept = qvariantAccept();
     QByteArray reply;
     if (!doGet(path, scope, reply, accept))
-        return 0;
+        return false;
     // Decoded by the type asked for: JSON where a data stream was asked for does not read.
-    const QVariant value = Util::qvariantFromContent(reply, accept);
+    value = Util::qvariantFromContent(reply, accept);
+    return true;
+}
+
+bool JSONClient::getList(const QString &path, Util::JSONClientLastError &scope, QVariantList &elements)
+{
+    QVariant value;
+    if (!getDecoded(path, scope, value))
+        return false;
     if (value.userType() != QMetaType::QVariantList) {
         scope.set(QStringLiteral("Invalid reply"));
-        return 0;
+        return false;
     }
+    elements = value.toList();
+    return true;
+}
+
+int JSONClient::mountPoints(const QString &path, QList<Util::MountPoint> &mountPoints)
+{
+    Util::JSONClientLastError scope(this);
+    QVariantList elements;
+    if (!getList(path, scope, elements))
+        return 0;
     mountPoints.clear();
-    for (const QVariant &element : value.toList()) {
+    for (const QVariant &element : elements) {
         // Objects lacking fields still name mount points; a number or a text names none.
         if (element.userType() != QMetaType::QVariantMap)
             continue;
@@ -162,8 +179,8 @@ Util::MountPoint JSONClient::getUserMountPointByName(const QString &name)
 Util::MountPoint JSONClient::getUserMountPointByName(
     const QString &name, const QString &userName, const QString &password)
 {
-    return mountPoint(
-        Requests::withQuery(mountPointsPath, Requests::Items {{QStringLiteral("name"), name}} + credentialItems(userName, password)));
+    return mountPoint(Requests::withQuery(
+        mountPointsPath, Requests::Items {{QStringLiteral("name"), name}} + credentialItems(userName, password)));
 }
 
 Util::MountPoint JSONClient::getUserMountPoint(const QUuid &mediaSpace)
@@ -211,11 +228,10 @@ QList<Util::MountPoint> JSONClient::getAllMountPoints()
 QList<Util::ServerInfo> JSONClient::getAllServers()
 {
     Util::JSONClientLastError scope(this);
-    const QString accept = qvariantAccept();
-    QByteArray reply;
-    if (!doGet(QStringLiteral("/mountpoints/servers"), scope, reply, accept))
+    QVariant value;
+    if (!getDecoded(QStringLiteral("/mountpoints/servers"), scope, value))
         return {};
-    return Qorm::serverInfoListFromJSON(Util::qvariantFromContent(reply, accept));
+    return Qorm::serverInfoListFromJSON(value);
 }
 
 Util::MountPoint JSONClient::getAdminMountPointByName(const QString &name)

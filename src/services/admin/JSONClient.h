@@ -148,6 +148,10 @@ public:
 private:
     // The accept type of the requests whose replies may come as a data stream.
     QString qvariantAccept() const;
+    // GET with that accept type, the reply decoded by it.
+    bool getDecoded(const QString &path, Util::JSONClientLastError &scope, QVariant &value);
+    // The same for a reply that must be a list; anything else sets "Invalid reply".
+    bool getList(const QString &path, Util::JSONClientLastError &scope, QVariantList &elements);
     Util::MountPoint mountPoint(const QString &path);
     int mountPoints(const QString &path, QList<Util::MountPoint> &mountPoints);
     Util::MountPoint serviceMountPoint(const QString &path);
@@ -159,7 +163,9 @@ private:
     bool createUser(Qorm::UserData &user, int flags);
     Qorm::UserLoginResult loginOrLogout(const QString &path, const Qorm::UserLoginRequest &request);
     QUuid createJob(const QString &path, const QByteArray &body);
-    QVariantMap jobMap(const QString &path);
+    // The job a GET reads; a reply that is no object reads as a job of state 0.
+    template<class Job>
+    Job readJob(const QString &path);
 };
 
 } // namespace Admin

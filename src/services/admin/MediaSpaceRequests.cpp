@@ -31,18 +31,12 @@ QString mediaSpacePath(const QUuid &uuid)
 int JSONClient::mediaSpaces(const QString &path, const char *caller, QList<Qorm::MediaSpaceData> &list)
 {
     Util::JSONClientLastError scope(this);
-    const QString accept = qvariantAccept();
-    QByteArray reply;
-    if (!doGet(path, scope, reply, accept))
+    QVariantList elements;
+    if (!getList(path, scope, elements))
         return 0;
-    const QVariant value = Util::qvariantFromContent(reply, accept);
-    if (value.userType() != QMetaType::QVariantList) {
-        scope.set(QStringLiteral("Invalid reply"));
-        return 0;
-    }
     const bool all = qstrcmp(caller, "getAllMediaSpaces") == 0;
     list.clear();
-    for (const QVariant &element : value.toList()) {
+    for (const QVariant &element : elements) {
         Qorm::MediaSpaceData space;
         if (!space.fromJSON(element))
             continue;
@@ -91,12 +85,11 @@ QList<Qorm::MediaSpaceData> JSONClient::getUserMediaSpaces()
 QList<QUuid> JSONClient::getUserMediaSpacesIDs()
 {
     Util::JSONClientLastError scope(this);
-    const QString accept = qvariantAccept();
-    QByteArray reply;
-    if (!doGet(QStringLiteral("/mediaspaces?idsonly=true"), scope, reply, accept))
+    QVariant value;
+    if (!getDecoded(QStringLiteral("/mediaspaces?idsonly=true"), scope, value))
         return {};
     QList<QUuid> ids;
-    const QStringList texts = Util::qvariantFromContent(reply, accept).toStringList();
+    const QStringList texts = value.toStringList();
     ids.reserve(texts.size());
     for (const QString &text : texts)
         ids.append(QUuid(text));
@@ -222,8 +215,7 @@ Qorm::MediaSpaceData JSONClient::getAdminMediaSpaceByID(
     return getMediaSpace(Requests::withQuery(mediaSpacePath(mediaSpaceId), items), scope);
 }
 
-Qorm::MediaSpaceData JSONClient::getAdminMediaSpaceByUuid(
-    const QUuid &mediaSpace, bool withUsers, bool withPermissions)
+Qorm::MediaSpaceData JSONClient::getAdminMediaSpaceByUuid(const QUuid &mediaSpace, bool withUsers, bool withPermissions)
 {
     Util::JSONClientLastError scope(this);
     if (mediaSpace.isNull()) {

@@ -71,8 +71,8 @@ bool UserLoginRequest::fromJSON(const QVariant &value)
 
 bool UserLoginRequest::operator==(const UserLoginRequest &other) const
 {
-    return user == other.user && password == other.password && application == other.application
-        && host == other.host && lease == other.lease;
+    return user == other.user && password == other.password && application == other.application && host == other.host
+        && lease == other.lease;
 }
 
 QDebug operator<<(QDebug debug, const UserLoginRequest &request)

@@ -131,16 +131,7 @@ QList<Qorm::UserData> JSONClient::users(const QString &label, const QString &pat
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, label);
-    QByteArray reply;
-    if (!doGet(path, scope, reply))
-        return {};
-    const QVariant value = JSON::JSONToVariant(reply);
-    // No JSON, or a bare scalar, holds no users; a caller must not take it for an empty list.
-    if (value.userType() != QMetaType::QVariantList && value.userType() != QMetaType::QVariantMap) {
-        scope.set(QStringLiteral("Invalid reply"));
-        return {};
-    }
-    return Qorm::userListFromJSON(value);
+    return getUserList(path, scope);
 }
 
 QList<Qorm::UserData> JSONClient::getAllUsers()

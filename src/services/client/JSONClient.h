@@ -72,6 +72,9 @@ public:
     // (marks included) only when it reads as a valid user; any other reply leaves the caller's
     // user as it was and fails with "Invalid reply".
     bool postUser(const QString &path, Util::JSONClientLastError &scope, UserData &user, int flags);
+    // GET of a JSON list of users, or of one user as a list of one, read by userListFromJSON; a
+    // reply that is neither (no JSON, null, a number, a text) holds none and sets "Invalid reply".
+    QList<UserData> getUserList(const QString &path, Util::JSONClientLastError &scope);
 
     bool useGateway() const { return m_useGateway; }
     // Switching the gateway on also stops data-stream bodies.

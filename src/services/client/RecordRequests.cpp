@@ -60,11 +60,24 @@ bool JSONClient::postUser(const QString &path, Util::JSONClientLastError &scope,
     return takeStoredRecord(scope, reply, user, UserData());
 }
 
+QList<UserData> JSONClient::getUserList(const QString &path, Util::JSONClientLastError &scope)
+{
+    QByteArray reply;
+    if (!doGet(path, scope, reply))
+        return {};
+    const QVariant value = JSON::JSONToVariant(reply);
+    // A caller must not take a reply that holds no users for an empty list.
+    if (value.userType() != QMetaType::QVariantList && value.userType() != QMetaType::QVariantMap) {
+        scope.set(QStringLiteral("Invalid reply"));
+        return {};
+    }
+    return userListFromJSON(value);
+}
+
 QList<UserData> userListFromJSON(const QVariant &value)
 {
     QList<UserData> users;
-    const QVariantList elements
-        = value.userType() == QMetaType::QVariantList ? value.toList() : QVariantList {value};
+    const QVariantList elements = value.userType() == QMetaType::QVariantList ? value.toList() : QVariantList {value};
     users.reserve(elements.size());
     for (const QVariant &element : elements) {
         // An element that is no user object reads as a user without id: it names no user.

@@ -75,7 +75,8 @@ QUrl SyncHttp::SyncHttpImpl::createUrl(const QString &path) const
         url.setPort(port);
     url.setHost(host, QUrl::DecodedMode);
     if (!url.isValid())
-        qCWarning(lcHttpSync) << "SyncHttp::createUrl( path =" << Http::pathForLog(path) << ") invalid url:" << Http::urlForLog(url);
+        qCWarning(lcHttpSync) << "SyncHttp::createUrl( path =" << Http::pathForLog(path)
+                              << ") invalid url:" << Http::urlForLog(url);
     qCDebug(lcHttpSync) << "SyncHttp::createUrl( path =" << Http::pathForLog(path) << ") url: " << Http::urlForLog(url);
     return url;
 }
@@ -295,8 +296,8 @@ bool SyncHttp::syncGet(const QString &path, QByteArray &out, const QString &acce
 
 bool SyncHttp::syncGetWithData(const QString &path, const QByteArray &body, QByteArray &out, const QString &acceptType)
 {
-    qCDebug(lcHttpSync) << "SyncHttp::syncGetWithData( path =" << Http::pathForLog(path) << " ) data =" << Http::bodyForLog(path, body)
-                        << ", content type:" << acceptType << ")";
+    qCDebug(lcHttpSync) << "SyncHttp::syncGetWithData( path =" << Http::pathForLog(path)
+                        << " ) data =" << Http::bodyForLog(path, body) << ", content type:" << acceptType << ")";
     QNetworkRequest request = d->prepare(path);
     if (!acceptType.isEmpty())
         d->setStandard(request, "Accept", acceptType);
@@ -309,7 +310,8 @@ bool SyncHttp::syncGetPartialContent(const QString &path, QByteArray &out, quint
 {
     if (length == 0) {
         // "bytes=a-(a-1)" is no range at all; ask for nothing rather than for the whole body.
-        qCWarning(lcHttpSync) << "SyncHttp::syncGetPartialContent( path =" << Http::pathForLog(path) << ") empty range at" << offset;
+        qCWarning(lcHttpSync) << "SyncHttp::syncGetPartialContent( path =" << Http::pathForLog(path)
+                              << ") empty range at" << offset;
         out.clear();
         return false;
     }

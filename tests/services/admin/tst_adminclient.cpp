@@ -28,8 +28,8 @@ const QByteArray qvariant(Util::QVariantContentType);
 
 QVariantMap smbSpace(int id, const QString &name, const QUuid &uuid)
 {
-    return {{"mediaspace_id", id}, {"uuid", uuid.toString(QUuid::WithoutBraces)}, {"name", name},
-        {"mount_type", "smb"}, {"project_type", "unmanaged"},
+    return {{"mediaspace_id", id}, {"uuid", uuid.toString(QUuid::WithoutBraces)}, {"name", name}, {"mount_type", "smb"},
+        {"project_type", "unmanaged"},
         {"credentials", QVariantMap {{"smb_user", "smbuser"}, {"smb_pass", "smb-secret"}, {"smb_share", name}}}};
 }
 
@@ -112,15 +112,16 @@ void TestAdminClient::init()
     m_service.reset();
     TestAdmin::addUsers(m_service);
     m_service.addMediaSpace(smbSpace(7, QStringLiteral("News"), spaceUuid), {"ada", "grace"});
-    m_service.addMediaSpace(smbSpace(8, oddName, QUuid(QStringLiteral("{2e5dab3f-6c80-4f72-9b4e-30ad1c7f8b26}"))),
-        {"ada"});
+    m_service.addMediaSpace(
+        smbSpace(8, oddName, QUuid(QStringLiteral("{2e5dab3f-6c80-4f72-9b4e-30ad1c7f8b26}"))), {"ada"});
 }
 
 void TestAdminClient::constructors()
 {
     Qorm::UserData user(QStringLiteral("grace"), QStringLiteral("hunter2"));
     const QList<std::shared_ptr<Admin::JSONClient>> clients {std::make_shared<Admin::JSONClient>("grace", "hunter2"),
-        std::make_shared<Admin::JSONClient>(user), std::make_shared<Admin::JSONClient>(Credentials("grace", "hunter2"))};
+        std::make_shared<Admin::JSONClient>(user),
+        std::make_shared<Admin::JSONClient>(Credentials("grace", "hunter2"))};
     for (const auto &client : clients) {
         QCOMPARE(client->user(), QStringLiteral("grace"));
         QCOMPARE(client->pass(), QStringLiteral("hunter2"));
@@ -148,16 +149,17 @@ void TestAdminClient::requests_data()
     QTest::addColumn<QByteArray>("accept");
 
     const QByteArray none;
-    QTest::newRow("mount point by name")
-        << Call([](StandInClient &c) { return c.getUserMountPointByName(oddName).mediaSpaceName(); })
-        << "GET /mountpoints?name=" + oddEncoded << none;
+    QTest::newRow("mount point by name") << Call(
+        [](StandInClient &c) { return c.getUserMountPointByName(oddName).mediaSpaceName(); })
+                                         << "GET /mountpoints?name=" + oddEncoded << none;
     QTest::newRow("mount point by empty name")
         << Call([](StandInClient &c) { return c.getUserMountPointByName(QString()).mediaSpaceName(); })
         << "GET /mountpoints?name=" << none;
     QTest::newRow("mount point by name as another user")
         << Call([](StandInClient &c) { return c.getUserMountPointByName("News", "grace", "p&w d").mediaSpaceName(); })
         << "GET /mountpoints?name=News&user=grace&pass=p%26w%20d" << none;
-    QTest::newRow("mount point") << Call([](StandInClient &c) { return c.getUserMountPoint(spaceUuid).mediaSpaceName(); })
+    QTest::newRow("mount point") << Call(
+        [](StandInClient &c) { return c.getUserMountPoint(spaceUuid).mediaSpaceName(); })
                                  << "GET /mountpoints/" + spaceText << none;
     QTest::newRow("mount point of the null uuid")
         << Call([](StandInClient &c) { return c.getUserMountPoint(QUuid()).mediaSpaceName(); })
@@ -185,21 +187,21 @@ void TestAdminClient::requests_data()
     QTest::newRow("admin mount point by name")
         << Call([](StandInClient &c) { return c.getAdminMountPointByName(oddName).mediaSpaceName(); })
         << "GET /mountpoints?name=" + oddEncoded + "&admin=true" << none;
-    QTest::newRow("admin mount point")
-        << Call([](StandInClient &c) { return c.getAdminMountPoint(spaceUuid).mediaSpaceName(); })
-        << "GET /mountpoints/" + spaceText + "?admin=true" << none;
-    QTest::newRow("details list")
-        << Call([](StandInClient &c) { return c.serviceDetailsList(Qorm::IngestService).size(); })
-        << "GET /service-details/ingest?list=true" << none;
+    QTest::newRow("admin mount point") << Call(
+        [](StandInClient &c) { return c.getAdminMountPoint(spaceUuid).mediaSpaceName(); })
+                                       << "GET /mountpoints/" + spaceText + "?admin=true" << none;
+    QTest::newRow("details list") << Call(
+        [](StandInClient &c) { return c.serviceDetailsList(Qorm::IngestService).size(); })
+                                  << "GET /service-details/ingest?list=true" << none;
     QTest::newRow("all details") << Call([](StandInClient &c) { return c.serviceDetails(false).size(); })
                                  << "GET /service-details" << none;
     QTest::newRow("all details with status") << Call([](StandInClient &c) { return c.serviceDetails(true).size(); })
                                              << "GET /service-details?status=true" << none;
     QTest::newRow("details") << Call([](StandInClient &c) { return c.serviceDetails(Qorm::AmqpService).isValid(); })
                              << "GET /service-details/amqp" << none;
-    QTest::newRow("details, null host")
-        << Call([](StandInClient &c) { return c.serviceDetails(Qorm::SsoService, QHostAddress()).isValid(); })
-        << "GET /service-details/sso" << none;
+    QTest::newRow("details, null host") << Call([](StandInClient &c) {
+        return c.serviceDetails(Qorm::SsoService, QHostAddress()).isValid();
+    }) << "GET /service-details/sso" << none;
     QTest::newRow("proxy mount point") << Call([](StandInClient &c) { return c.proxyMountPoint().isValid(); })
                                        << "GET /service-details/proxy_smb" << none;
     QTest::newRow("files mount point") << Call([](StandInClient &c) { return c.filesMountPoint().isValid(); })
@@ -243,23 +245,36 @@ void TestAdminClient::mountPoint_data()
     QTest::addColumn<QString>("user"); // the client's, with its password
     QTest::addColumn<QString>("name"); // of the mount point read
     QTest::addColumn<QString>("error"); // the start of the last error
-    QTest::newRow("by name") << Call([](StandInClient &c) { return c.getUserMountPointByName(oddName).mediaSpaceName(); })
-                             << "ada" << oddName << "";
+    QTest::newRow("by name") << Call([](StandInClient &c) {
+        return c.getUserMountPointByName(oddName).mediaSpaceName();
+    }) << "ada" << oddName << "";
     QTest::newRow("by uuid") << Call([](StandInClient &c) { return c.getUserMountPoint(spaceUuid).mediaSpaceName(); })
-                             << "ada" << "News" << "";
-    QTest::newRow("as another user")
-        << Call([](StandInClient &c) { return c.getUserMountPoint(spaceUuid, "grace", "hunter2").mediaSpaceName(); })
-        << "ada" << "News" << "";
+                             << "ada"
+                             << "News"
+                             << "";
+    QTest::newRow("as another user") << Call([](StandInClient &c) {
+        return c.getUserMountPoint(spaceUuid, "grace", "hunter2").mediaSpaceName();
+    }) << "ada"
+                                     << "News"
+                                     << "";
     QTest::newRow("as another user with a wrong password")
         << Call([](StandInClient &c) { return c.getUserMountPoint(spaceUuid, "grace", "wrong").mediaSpaceName(); })
-        << "ada" << "" << "GET '/mountpoints/" + spaceText + "?user=grace&pass=******' failed.";
-    QTest::newRow("unknown uuid")
-        << Call([](StandInClient &c) { return c.getUserMountPoint(QUuid::createUuid()).mediaSpaceName(); }) << "ada"
-        << "" << "GET '/mountpoints/";
-    QTest::newRow("admin by name") << Call([](StandInClient &c) { return c.getAdminMountPointByName("News").mediaSpaceName(); })
-                                   << "ada" << "News" << "";
+        << "ada"
+        << ""
+        << "GET '/mountpoints/" + spaceText + "?user=grace&pass=******' failed.";
+    QTest::newRow("unknown uuid") << Call([](StandInClient &c) {
+        return c.getUserMountPoint(QUuid::createUuid()).mediaSpaceName();
+    }) << "ada"
+                                  << ""
+                                  << "GET '/mountpoints/";
+    QTest::newRow("admin by name") << Call([](StandInClient &c) {
+        return c.getAdminMountPointByName("News").mediaSpaceName();
+    }) << "ada"
+                                   << "News"
+                                   << "";
     QTest::newRow("admin by name, not an administrator")
-        << Call([](StandInClient &c) { return c.getAdminMountPointByName("News").mediaSpaceName(); }) << "grace" << ""
+        << Call([](StandInClient &c) { return c.getAdminMountPointByName("News").mediaSpaceName(); }) << "grace"
+        << ""
         << "GET '/mountpoints?name=News&admin=true' failed.";
 }
 
@@ -291,8 +306,8 @@ void TestAdminClient::mountPointLists_data()
     QTest::newRow("empty list") << Reply::json("[]") << false << "" << 0 << false;
     QTest::newRow("failed GET") << Reply::json("[]", 500) << false << "untouched" << 0 << true;
     QTest::newRow("no list") << Reply::json(R"({"media_space_name":"a"})") << false << "untouched" << 0 << true;
-    QTest::newRow("JSON where a data stream was asked for") << Reply::json(JSON::VariantToJSON(three)) << true
-                                                            << "untouched" << 0 << true;
+    QTest::newRow("JSON where a data stream was asked for")
+        << Reply::json(JSON::VariantToJSON(three)) << true << "untouched" << 0 << true;
 }
 
 void TestAdminClient::mountPointLists()
@@ -367,14 +382,16 @@ void TestAdminClient::passwordsOfMountPointsAreMasked()
 
 void TestAdminClient::servers()
 {
-    m_service.setServers({QVariantMap {{"serverName", "nas1"}, {"interfaces", QVariantList {QVariantMap {{"address", "10.0.0.5"}, {"mask", 24}}}}},
+    m_service.setServers({QVariantMap {{"serverName", "nas1"},
+                              {"interfaces", QVariantList {QVariantMap {{"address", "10.0.0.5"}, {"mask", 24}}}}},
         QVariantMap {{"serverName", "nas2"}}, 5});
     StandInClient client(m_service.port());
     QList<Util::ServerInfo> servers = client.getAllServers();
     QCOMPARE(servers.size(), 2); // the number names no server
     QCOMPARE(servers.at(0).serverName(), QStringLiteral("nas1"));
     QCOMPARE(servers.at(0).address(), QHostAddress(QStringLiteral("10.0.0.5")));
-    m_service.server().route("GET", "/mountpoints/servers", Reply::text(200, Util::qvariantToByteArray(QVariantMap {{"serverName", "one"}}), qvariant));
+    m_service.server().route("GET", "/mountpoints/servers",
+        Reply::text(200, Util::qvariantToByteArray(QVariantMap {{"serverName", "one"}}), qvariant));
     servers = client.getAllServers();
     QCOMPARE(servers.size(), 1);
     QCOMPARE(servers.at(0).serverName(), QStringLiteral("one"));
@@ -420,7 +437,8 @@ void TestAdminClient::oneServiceDetails_data()
     QTest::addColumn<bool>("error");
     QTest::newRow("details") << Reply::json(JSON::VariantToJSON(details("10.0.0.1", 5672))) << "10.0.0.1" << false;
     QTest::newRow("empty object") << Reply::json("{}") << "" << false;
-    QTest::newRow("a list") << Reply::json(JSON::VariantToJSON(QVariantList {details("10.0.0.1", 5672)})) << "" << false;
+    QTest::newRow("a list") << Reply::json(JSON::VariantToJSON(QVariantList {details("10.0.0.1", 5672)})) << ""
+                            << false;
     QTest::newRow("not found") << Reply::json(R"({"details":"no"})", 404) << "" << true;
 }
 
@@ -446,7 +464,8 @@ void TestAdminClient::serviceMountPoints_data()
 {
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<QString>("name");
-    const QVariantMap mount {{"media_space_name", "proxies"}, {"space_type", "smb"}, {"space_structure_type", "unmanaged"}};
+    const QVariantMap mount {
+        {"media_space_name", "proxies"}, {"space_type", "smb"}, {"space_structure_type", "unmanaged"}};
     QTest::newRow("with a mount") << QVariant(details("10.0.0.1", 445, {{"mount", mount}})) << "proxies";
     QTest::newRow("details without a mount") << QVariant(details("10.0.0.1", 445)) << "";
     QTest::newRow("none") << QVariant() << "";

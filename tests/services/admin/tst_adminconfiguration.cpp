@@ -106,42 +106,48 @@ void TestAdminConfiguration::requests_data()
         request.user = "grace";
         request.application = Qorm::AppZuredi;
         return int(c.logout(request).result);
-    }) << "PUT /logout" << QByteArray(R"({"app":"zuredi","user":"grace"})") << json;
+    }) << "PUT /logout" << QByteArray(R"({"app":"zuredi","user":"grace"})")
+                            << json;
     QTest::newRow("service details") << Call([](StandInClient &c) {
         ServiceDetails details;
         details.address = QHostAddress("10.0.0.3");
         details.port = 5672;
         return c.setServiceDetails(Qorm::AmqpService, details);
-    }) << "PUT /service-details/amqp"
-       << QByteArray(R"({"address":"10.0.0.3","password":"","port":5672,"username":""})") << json;
-    QTest::newRow("configuration job")
-        << Call([](StandInClient &c) { return c.createConfigurationJob("time zone/x", QVariantMap {{"a", 1}}).toString(); })
-        << "POST /configuration/setup/time%20zone%2Fx" << QByteArray(R"({"a":1})") << json;
+    }) << "PUT /service-details/amqp" << QByteArray(R"({"address":"10.0.0.3","password":"","port":5672,"username":""})")
+                                     << json;
+    QTest::newRow("configuration job") << Call([](StandInClient &c) {
+        return c.createConfigurationJob("time zone/x", QVariantMap {{"a", 1}}).toString();
+    }) << "POST /configuration/setup/time%20zone%2Fx"
+                                       << QByteArray(R"({"a":1})") << json;
     QTest::newRow("configuration job, empty name")
         << Call([](StandInClient &c) { return c.createConfigurationJob(QString(), QVariant()).toString(); })
         << "POST /configuration/setup/" << QByteArray() << json;
-    QTest::newRow("read configuration job") << Call([](StandInClient &c) { return int(c.getConfigurationJob(jobUuid).state()); })
-                                            << "GET /configuration/setup/" + jobText << QByteArray() << QByteArray();
+    QTest::newRow("read configuration job")
+        << Call([](StandInClient &c) { return int(c.getConfigurationJob(jobUuid).state()); })
+        << "GET /configuration/setup/" + jobText << QByteArray() << QByteArray();
     QTest::newRow("read configuration job of the null uuid")
         << Call([](StandInClient &c) { return int(c.getConfigurationJob(QUuid()).state()); })
         << "GET /configuration/setup/00000000-0000-0000-0000-000000000000" << QByteArray() << QByteArray();
-    QTest::newRow("delete configuration job") << Call([](StandInClient &c) { return c.deleteConfigurationJob(jobUuid); })
-                                              << "DELETE /configuration/setup/" + jobText << QByteArray() << QByteArray();
+    QTest::newRow("delete configuration job")
+        << Call([](StandInClient &c) { return c.deleteConfigurationJob(jobUuid); })
+        << "DELETE /configuration/setup/" + jobText << QByteArray() << QByteArray();
     QTest::newRow("notifications") << Call([](StandInClient &c) { return c.getNotifications().size(); })
                                    << "GET /notifications" << QByteArray() << QByteArray();
     QTest::newRow("backup job") << Call([](StandInClient &c) { return c.createDatabaseBackupJob().toString(); })
                                 << "POST /configuration/database/backup/job" << QByteArray() << json;
-    QTest::newRow("read backup job") << Call([](StandInClient &c) { return int(c.getDatabaseBackupJob(jobUuid).state()); })
-                                     << "GET /configuration/database/backup/job/" + jobText << QByteArray() << QByteArray();
+    QTest::newRow("read backup job") << Call([](StandInClient &c) {
+        return int(c.getDatabaseBackupJob(jobUuid).state());
+    }) << "GET /configuration/database/backup/job/" + jobText
+                                     << QByteArray() << QByteArray();
     QTest::newRow("delete backup job") << Call([](StandInClient &c) { return c.deleteDatabaseBackupJob(jobUuid); })
                                        << "DELETE /configuration/database/backup/job/" + jobText << QByteArray()
                                        << QByteArray();
-    QTest::newRow("backup schedule") << Call([](StandInClient &c) {
-        return c.updateDatabaseBackupConfiguration(Qorm::DatabaseBackupData());
-    }) << "PUT /configuration/database/backup"
-       << QByteArray(R"({"backup_time":"02:00:00","day_of_week_or_month":1,"enabled":true,"frequency":"daily",)"
-                     R"("num_backups":10})")
-       << json;
+    QTest::newRow("backup schedule")
+        << Call([](StandInClient &c) { return c.updateDatabaseBackupConfiguration(Qorm::DatabaseBackupData()); })
+        << "PUT /configuration/database/backup"
+        << QByteArray(R"({"backup_time":"02:00:00","day_of_week_or_month":1,"enabled":true,"frequency":"daily",)"
+                      R"("num_backups":10})")
+        << json;
     QTest::newRow("read backup schedule")
         << Call([](StandInClient &c) { return c.getDatabaseBackupConfiguration().numBackups(); })
         << "GET /configuration/database/backup" << QByteArray() << QByteArray();
@@ -170,11 +176,13 @@ void TestAdminConfiguration::login_data()
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("status");
-    QTest::newRow("success") << "grace" << "hunter2" << int(Qorm::UserLoginResult::Success) << "welcome" << 200;
-    QTest::newRow("bad password") << "grace" << "guess" << int(Qorm::UserLoginResult::BadPassword)
-                                  << "the password is wrong" << 401;
-    QTest::newRow("unknown user") << "nobody" << "x" << int(Qorm::UserLoginResult::UnknownQormUser) << "no such user"
-                                  << 404;
+    QTest::newRow("success") << "grace"
+                             << "hunter2" << int(Qorm::UserLoginResult::Success) << "welcome" << 200;
+    QTest::newRow("bad password") << "grace"
+                                  << "guess" << int(Qorm::UserLoginResult::BadPassword) << "the password is wrong"
+                                  << 401;
+    QTest::newRow("unknown user") << "nobody"
+                                  << "x" << int(Qorm::UserLoginResult::UnknownQormUser) << "no such user" << 404;
 }
 
 void TestAdminConfiguration::login()
@@ -287,7 +295,8 @@ void TestAdminConfiguration::configurationBodies_data()
     QTest::addColumn<QByteArray>("body");
     QTest::newRow("null value: no body") << QVariant() << QByteArray();
     QTest::newRow("text abc") << QVariant(QStringLiteral("abc")) << QByteArray(R"("abc")");
-    QTest::newRow("map") << QVariant(QVariantMap {{"zone", "UTC"}, {"ntp", true}}) << QByteArray(R"({"ntp":true,"zone":"UTC"})");
+    QTest::newRow("map") << QVariant(QVariantMap {{"zone", "UTC"}, {"ntp", true}})
+                         << QByteArray(R"({"ntp":true,"zone":"UTC"})");
     QTest::newRow("list") << QVariant(QVariantList {1, "two"}) << QByteArray(R"([1,"two"])");
     QTest::newRow("false") << QVariant(false) << QByteArray("false");
     QTest::newRow("number") << QVariant(12) << QByteArray("12");
@@ -457,8 +466,8 @@ void TestAdminConfiguration::backupScheduleReplies_data()
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<int>("frequency");
     QTest::addColumn<bool>("error");
-    QTest::newRow("partial reply keeps the defaults") << Reply::json(R"({"frequency":"monthly"})") << 10 << true << 3
-                                                      << false;
+    QTest::newRow("partial reply keeps the defaults")
+        << Reply::json(R"({"frequency":"monthly"})") << 10 << true << 3 << false;
     QTest::newRow("stops at an unknown frequency")
         << Reply::json(R"({"enabled":false,"frequency":"hourly","num_backups":4})") << 10 << false << 0 << false;
     QTest::newRow("failed GET") << Reply::json(R"({"num_backups":4})", 500) << 10 << true << 1 << true;

@@ -28,8 +28,8 @@ const QByteArray qvariant(Util::QVariantContentType);
 
 QVariantMap space(int id, const QString &name, const QUuid &uuid)
 {
-    return {{"mediaspace_id", id}, {"uuid", uuid.toString(QUuid::WithoutBraces)}, {"name", name},
-        {"mount_type", "smb"}, {"project_type", "unmanaged"},
+    return {{"mediaspace_id", id}, {"uuid", uuid.toString(QUuid::WithoutBraces)}, {"name", name}, {"mount_type", "smb"},
+        {"project_type", "unmanaged"},
         {"credentials", QVariantMap {{"smb_user", "u"}, {"smb_pass", "smb-secret"}, {"smb_share", name}}}};
 }
 
@@ -90,8 +90,8 @@ void TestAdminMediaSpaces::init()
 {
     m_service.reset();
     TestAdmin::addUsers(m_service);
-    m_service.addMediaSpace(space(7, QStringLiteral("News"), newsUuid), {"ada", "grace"}, {{"grace", true}, {"ada", false}},
-        {{"editors", true}});
+    m_service.addMediaSpace(space(7, QStringLiteral("News"), newsUuid), {"ada", "grace"},
+        {{"grace", true}, {"ada", false}}, {{"editors", true}});
     m_service.addMediaSpace(space(8, oddName, sportUuid), {"ada"});
 }
 
@@ -106,7 +106,8 @@ void TestAdminMediaSpaces::requests_data()
     QTest::newRow("all with users") << Call([](StandInClient &c) {
         QList<Qorm::MediaSpaceData> list;
         return c.getAllMediaSpaces(list, true);
-    }) << "GET /mediaspaces/all?users=true" << qvariant;
+    }) << "GET /mediaspaces/all?users=true"
+                                    << qvariant;
     QTest::newRow("user's") << Call([](StandInClient &c) { return c.getUserMediaSpaces().size(); })
                             << "GET /mediaspaces" << qvariant;
     QTest::newRow("ids") << Call([](StandInClient &c) { return c.getUserMediaSpacesIDs().size(); })
@@ -115,15 +116,15 @@ void TestAdminMediaSpaces::requests_data()
                                    << "GET /mediaspaces/" + newsText + "/users" << none;
     QTest::newRow("users by id") << Call([](StandInClient &c) { return c.getAdminMediaSpacesUsers(7); })
                                  << "GET /mediaspaces/7/users" << none;
-    QTest::newRow("user policies")
-        << Call([](StandInClient &c) { return c.getAdminMediaSpacesUserPolicies(7, false).size(); })
-        << "GET /mediaspaces/7/users?admin=true&permission=true" << none;
+    QTest::newRow("user policies") << Call(
+        [](StandInClient &c) { return c.getAdminMediaSpacesUserPolicies(7, false).size(); })
+                                   << "GET /mediaspaces/7/users?admin=true&permission=true" << none;
     QTest::newRow("user policies, bypassing the cache")
         << Call([](StandInClient &c) { return c.getAdminMediaSpacesUserPolicies(7, true).size(); })
         << "GET /mediaspaces/7/users?admin=true&permission=true&cache=false" << none;
-    QTest::newRow("group policies")
-        << Call([](StandInClient &c) { return c.getAdminMediaSpacesGroupPolicies(7, false).size(); })
-        << "GET /mediaspaces/7?admin=true&groups=true" << none;
+    QTest::newRow("group policies") << Call(
+        [](StandInClient &c) { return c.getAdminMediaSpacesGroupPolicies(7, false).size(); })
+                                    << "GET /mediaspaces/7?admin=true&groups=true" << none;
     QTest::newRow("group policies, bypassing the cache")
         << Call([](StandInClient &c) { return c.getAdminMediaSpacesGroupPolicies(7, true).size(); })
         << "GET /mediaspaces/7?admin=true&groups=true&cache=false" << none;
@@ -131,9 +132,11 @@ void TestAdminMediaSpaces::requests_data()
                              << "GET /mediaspaces/" + newsText << none;
     QTest::newRow("by id") << Call([](StandInClient &c) { return c.getMediaSpaceByID(7, false).name(); })
                            << "GET /mediaspaces/7" << none;
-    QTest::newRow("by id, bypassing the cache") << Call([](StandInClient &c) { return c.getMediaSpaceByID(7, true).name(); })
-                                                << "GET /mediaspaces/7?cache=false" << none;
-    QTest::newRow("admin by name") << Call([](StandInClient &c) { return c.getAdminMediaSpaceByName(oddName, false, false).name(); })
+    QTest::newRow("by id, bypassing the cache")
+        << Call([](StandInClient &c) { return c.getMediaSpaceByID(7, true).name(); })
+        << "GET /mediaspaces/7?cache=false" << none;
+    QTest::newRow("admin by name") << Call(
+        [](StandInClient &c) { return c.getAdminMediaSpaceByName(oddName, false, false).name(); })
                                    << "GET /mediaspaces?name=" + oddEncoded + "&admin=true" << none;
     QTest::newRow("admin by name with users and permissions")
         << Call([](StandInClient &c) { return c.getAdminMediaSpaceByName("News", true, true).name(); })
@@ -141,7 +144,8 @@ void TestAdminMediaSpaces::requests_data()
     QTest::newRow("admin online by name")
         << Call([](StandInClient &c) { return c.getAdminOnlineMediaSpaceByName(oddName).name(); })
         << "GET /mediaspaces?name=" + oddEncoded + "&admin=true&online=true" << none;
-    QTest::newRow("admin by id") << Call([](StandInClient &c) { return c.getAdminMediaSpaceByID(7, false, false, false).name(); })
+    QTest::newRow("admin by id") << Call(
+        [](StandInClient &c) { return c.getAdminMediaSpaceByID(7, false, false, false).name(); })
                                  << "GET /mediaspaces/7?admin=true" << none;
     QTest::newRow("admin by id, everything")
         << Call([](StandInClient &c) { return c.getAdminMediaSpaceByID(7, true, true, true).name(); })
@@ -149,10 +153,11 @@ void TestAdminMediaSpaces::requests_data()
     QTest::newRow("admin by id, permissions only")
         << Call([](StandInClient &c) { return c.getAdminMediaSpaceByID(7, false, true, false).name(); })
         << "GET /mediaspaces/7?admin=true&permission=true" << none;
-    QTest::newRow("admin by uuid")
-        << Call([](StandInClient &c) { return c.getAdminMediaSpaceByUuid(newsUuid, true, false).name(); })
-        << "GET /mediaspaces/" + newsText + "?admin=true&users=true" << none;
-    QTest::newRow("by name") << Call([](StandInClient &c) { return c.getMediaSpaceByName(oddName, false, false, false).name(); })
+    QTest::newRow("admin by uuid") << Call(
+        [](StandInClient &c) { return c.getAdminMediaSpaceByUuid(newsUuid, true, false).name(); })
+                                   << "GET /mediaspaces/" + newsText + "?admin=true&users=true" << none;
+    QTest::newRow("by name") << Call(
+        [](StandInClient &c) { return c.getMediaSpaceByName(oddName, false, false, false).name(); })
                              << "GET /mediaspaces?name=" + oddEncoded + "&online=true" << none;
     QTest::newRow("by name, count from the database")
         << Call([](StandInClient &c) { return c.getMediaSpaceByName("News", false, true, true).name(); })
@@ -188,8 +193,8 @@ void TestAdminMediaSpaces::guards_data()
         record.setMediaSpaceUUID(newsUuid);
         return c.getAdminMediaSpacesUsers(record);
     }) << "";
-    QTest::newRow("users of the null uuid") << Call([](StandInClient &c) { return c.getAdminMediaSpacesUsers(QUuid()); })
-                                            << "";
+    QTest::newRow("users of the null uuid")
+        << Call([](StandInClient &c) { return c.getAdminMediaSpacesUsers(QUuid()); }) << "";
     QTest::newRow("users of id 0") << Call([](StandInClient &c) { return c.getAdminMediaSpacesUsers(0); }) << "";
     QTest::newRow("user policies of id -1")
         << Call([](StandInClient &c) { return c.getAdminMediaSpacesUserPolicies(-1, true).size(); }) << "";
@@ -198,20 +203,21 @@ void TestAdminMediaSpaces::guards_data()
     QTest::newRow("null uuid") << Call([](StandInClient &c) { return c.getMediaSpaceByUuid(QUuid()).isValid(); }) << "";
     QTest::newRow("id 0") << Call([](StandInClient &c) { return c.getMediaSpaceByID(0, false).isValid(); })
                           << "invalid media space id";
-    QTest::newRow("admin, empty name")
-        << Call([](StandInClient &c) { return c.getAdminMediaSpaceByName(QString(), true, true).isValid(); })
-        << "invalid media space name";
+    QTest::newRow("admin, empty name") << Call([](StandInClient &c) {
+        return c.getAdminMediaSpaceByName(QString(), true, true).isValid();
+    }) << "invalid media space name";
     QTest::newRow("admin online, empty name")
         << Call([](StandInClient &c) { return c.getAdminOnlineMediaSpaceByName(QString()).isValid(); })
         << "invalid media space name";
-    QTest::newRow("admin, id -4")
-        << Call([](StandInClient &c) { return c.getAdminMediaSpaceByID(-4, true, true, true).isValid(); })
-        << "invalid media space id";
-    QTest::newRow("admin, null uuid")
-        << Call([](StandInClient &c) { return c.getAdminMediaSpaceByUuid(QUuid(), false, false).isValid(); })
-        << "invalid media space id";
-    QTest::newRow("empty name") << Call([](StandInClient &c) { return c.getMediaSpaceByName(QString(), true, true, true).isValid(); })
-                                << "";
+    QTest::newRow("admin, id -4") << Call([](StandInClient &c) {
+        return c.getAdminMediaSpaceByID(-4, true, true, true).isValid();
+    }) << "invalid media space id";
+    QTest::newRow("admin, null uuid") << Call([](StandInClient &c) {
+        return c.getAdminMediaSpaceByUuid(QUuid(), false, false).isValid();
+    }) << "invalid media space id";
+    QTest::newRow("empty name") << Call([](StandInClient &c) {
+        return c.getMediaSpaceByName(QString(), true, true, true).isValid();
+    }) << "";
 }
 
 void TestAdminMediaSpaces::guards()
@@ -278,7 +284,8 @@ void TestAdminMediaSpaces::listsKeepOnlyValidSpaces_data()
     QTest::addColumn<bool>("all");
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("type");
-    QTest::newRow("all") << true << "JSONClient::getAllMediaSpaces() discards invalid media space data" << int(QtDebugMsg);
+    QTest::newRow("all") << true << "JSONClient::getAllMediaSpaces() discards invalid media space data"
+                         << int(QtDebugMsg);
     QTest::newRow("user's") << false << "JSONClient::getUserMediaSpaces() discards invalid media space data"
                             << int(QtWarningMsg);
 }

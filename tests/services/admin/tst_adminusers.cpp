@@ -238,7 +238,8 @@ void TestAdminUsers::readsOneUser_data()
     QTest::newRow("a list") << Reply::json(R"([{"user_id":4}])") << -1 << "Invalid reply";
     QTest::newRow("a number") << Reply::json("4") << -1 << "Invalid reply";
     QTest::newRow("an HTML page") << Reply::text(200, "<html></html>", "text/html") << -1 << "Invalid reply";
-    QTest::newRow("not found") << Reply::json(R"({"details":"no user"})", 404) << -1 << "GET '/users?username=kim' failed.";
+    QTest::newRow("not found") << Reply::json(R"({"details":"no user"})", 404) << -1
+                               << "GET '/users?username=kim' failed.";
     QTest::newRow("cut short") << Reply::closeMidReply(R"({"user_id":4,"username":"kim"})") << -1
                                << "GET '/users?username=kim' failed.";
 }

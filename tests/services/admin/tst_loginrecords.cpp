@@ -68,10 +68,10 @@ void TestLoginRecords::resultNames_data()
 {
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("name");
-    const QList<QPair<int, QString>> rows = {{1, "no_app_specified"}, {3, "already_logged_in"}, {4, "no_database"},
-        {5, "unknown_velmorant_user"}, {6, "unknown_qorm_user"}, {7, "no_velmorant"}, {8, "bad_password"},
-        {9, "suspended"}, {11, "success"}, {12, "not_logged_in"}, {13, "app_not_enabled_for_user"},
-        {14, "not_an_administrator"}};
+    const QList<QPair<int, QString>> rows
+        = {{1, "no_app_specified"}, {3, "already_logged_in"}, {4, "no_database"}, {5, "unknown_velmorant_user"},
+            {6, "unknown_qorm_user"}, {7, "no_velmorant"}, {8, "bad_password"}, {9, "suspended"}, {11, "success"},
+            {12, "not_logged_in"}, {13, "app_not_enabled_for_user"}, {14, "not_an_administrator"}};
     for (const auto &row : rows)
         QTest::addRow("%d", row.first) << row.first << row.second;
 }
@@ -96,7 +96,8 @@ void TestLoginRecords::unknownResultNameWarns()
     QCOMPARE(int(Qorm::internalNameToResult(QStringLiteral("Success"))), 0);
     QCOMPARE(int(Qorm::internalNameToResult(QString())), 0);
     QCOMPARE(capture.warnings(),
-        QStringList({"internalNameToMap: unknown LoginResultEnum: Success", "internalNameToMap: unknown LoginResultEnum: "}));
+        QStringList(
+            {"internalNameToMap: unknown LoginResultEnum: Success", "internalNameToMap: unknown LoginResultEnum: "}));
 }
 
 void TestLoginRecords::resultJSON_data()
@@ -155,7 +156,8 @@ void TestLoginRecords::resultReading()
 void TestLoginRecords::tokenJSON()
 {
     AdminLoginToken token;
-    QCOMPARE(text(token.toJSON()), QByteArray(R"({"pass":"","token":"00000000-0000-0000-0000-000000000000","user":""})"));
+    QCOMPARE(
+        text(token.toJSON()), QByteArray(R"({"pass":"","token":"00000000-0000-0000-0000-000000000000","user":""})"));
     QVERIFY(!token.isValid());
     token.user = QStringLiteral("ada");
     token.password = QStringLiteral("hunter2");
@@ -163,7 +165,8 @@ void TestLoginRecords::tokenJSON()
     token.expiry = noon;
     QVERIFY(token.isValid());
     QCOMPARE(text(token.toJSON()),
-        QByteArray(R"({"expires":"2026-03-02T12:00:05Z","pass":"hunter2","token":"6f1c2c53-86c4-4b4e-9b1e-0a5c2f3b4d5e","user":"ada"})"));
+        QByteArray(
+            R"({"expires":"2026-03-02T12:00:05Z","pass":"hunter2","token":"6f1c2c53-86c4-4b4e-9b1e-0a5c2f3b4d5e","user":"ada"})"));
     AdminLoginToken back;
     QVERIFY(back.fromJSON(token.toJSON()));
     QCOMPARE(back.user, token.user);
@@ -182,8 +185,8 @@ void TestLoginRecords::tokenReading_data()
     QTest::newRow("token not a uuid") << QByteArray(R"({"user":"a","pass":"p","token":"abc"})") << false << true;
     QTest::newRow("no password") << QByteArray(R"({"user":"a","token":"6f1c2c53-86c4-4b4e-9b1e-0a5c2f3b4d5e"})")
                                  << false << true;
-    QTest::newRow("expiry that does not parse") << QByteArray(R"({"user":"a","pass":"p","expires":"soon"})") << false
-                                                << false;
+    QTest::newRow("expiry that does not parse")
+        << QByteArray(R"({"user":"a","pass":"p","expires":"soon"})") << false << false;
     QTest::newRow("no object") << QByteArray("[]") << false << true;
 }
 
@@ -226,7 +229,8 @@ void TestLoginRecords::requestJSON_data()
     full.host = QHostAddress(QStringLiteral("10.0.0.7"));
     full.lease = 300;
     QTest::newRow("full") << full
-                          << QByteArray(R"({"app":"zuredi","host":"10.0.0.7","lease":300,"password":"pw","user":"ada"})");
+                          << QByteArray(
+                                 R"({"app":"zuredi","host":"10.0.0.7","lease":300,"password":"pw","user":"ada"})");
     UserLoginRequest noLease = full;
     noLease.lease = 0;
     noLease.host = QHostAddress();
@@ -357,8 +361,8 @@ void TestLoginRecords::logoutReading_data()
     QTest::newRow("one object is a list of one")
         << QByteArray(R"({"sessions":{"app":"zuredi","host":"10.0.0.2"}})")
         << QList<UserLoginSession> {UserLoginSession(Qorm::AppZuredi, QHostAddress(QStringLiteral("10.0.0.2")))};
-    QTest::newRow("absent is one empty session") << QByteArray(R"({"username":"ada"})")
-                                                 << QList<UserLoginSession> {UserLoginSession()};
+    QTest::newRow("absent is one empty session")
+        << QByteArray(R"({"username":"ada"})") << QList<UserLoginSession> {UserLoginSession()};
     QTest::newRow("empty array") << QByteArray(R"({"sessions":[]})") << QList<UserLoginSession>();
     QTest::newRow("elements kept whatever they hold")
         << QByteArray(R"({"sessions":[3,{"app":"browse"}]})")

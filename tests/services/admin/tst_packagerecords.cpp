@@ -60,29 +60,55 @@ void TestPackageRecords::fileNames_data()
     QTest::addColumn<QString>("platform");
     QTest::addColumn<QStringList>("warnings");
     const QStringList none;
-    QTest::newRow("zuredi for mac") << "QormZuredi-2.1.3-45.dmg" << 4 << "2.1.3" << "45" << "mac" << none;
-    QTest::newRow("lower-case prefix, windows") << "qormbrowse-1.0-7.msi" << 1 << "1.0" << "7" << "windows" << none;
-    QTest::newRow("appimage is independent here") << "QormZuredi-2.1.3-45.AppImage" << 4 << "2.1.3" << "45"
-                                                 << "independent" << none;
-    QTest::newRow("premiere panel") << "QormPremierePanel-3.2-9.zxp" << 32 << "3.2" << "9" << "independent" << none;
-    QTest::newRow("story, exe") << "QORMStory-5.0.1-100.exe" << 64 << "5.0.1" << "100" << "windows" << none;
-    QTest::newRow("sendto is no client") << "QormSendto-1.0-1.pkg" << 0 << "" << "" << "" << none;
-    QTest::newRow("daemon is no client") << "QormDaemon-1.0-1.pkg" << 0 << "" << "" << "" << none;
-    QTest::newRow("sdna in an unlisted product") << "QormSdnaTool-1.0-1.pkg" << 0 << "" << "" << "" << none;
-    QTest::newRow("unexpected product") << "QormFoo-1.0-1.pkg" << 0 << "1.0" << "1" << "mac"
-                                        << QStringList {"ClientPackage: unexpected product foo 0"};
-    QTest::newRow("two parts") << "QormZuredi-2.1.dmg" << 0 << "" << "" << "" << none;
+    QTest::newRow("zuredi for mac") << "QormZuredi-2.1.3-45.dmg" << 4 << "2.1.3"
+                                    << "45"
+                                    << "mac" << none;
+    QTest::newRow("lower-case prefix, windows") << "qormbrowse-1.0-7.msi" << 1 << "1.0"
+                                                << "7"
+                                                << "windows" << none;
+    QTest::newRow("appimage is independent here") << "QormZuredi-2.1.3-45.AppImage" << 4 << "2.1.3"
+                                                  << "45"
+                                                  << "independent" << none;
+    QTest::newRow("premiere panel") << "QormPremierePanel-3.2-9.zxp" << 32 << "3.2"
+                                    << "9"
+                                    << "independent" << none;
+    QTest::newRow("story, exe") << "QORMStory-5.0.1-100.exe" << 64 << "5.0.1"
+                                << "100"
+                                << "windows" << none;
+    QTest::newRow("sendto is no client") << "QormSendto-1.0-1.pkg" << 0 << ""
+                                         << ""
+                                         << "" << none;
+    QTest::newRow("daemon is no client") << "QormDaemon-1.0-1.pkg" << 0 << ""
+                                         << ""
+                                         << "" << none;
+    QTest::newRow("sdna in an unlisted product") << "QormSdnaTool-1.0-1.pkg" << 0 << ""
+                                                 << ""
+                                                 << "" << none;
+    QTest::newRow("unexpected product") << "QormFoo-1.0-1.pkg" << 0 << "1.0"
+                                        << "1"
+                                        << "mac" << QStringList {"ClientPackage: unexpected product foo 0"};
+    QTest::newRow("two parts") << "QormZuredi-2.1.dmg" << 0 << ""
+                               << ""
+                               << "" << none;
     QTest::newRow("connect after the product step")
-        << "QormConnect-2.1.3-45.dmg" << 4096 << "2.1.3" << "45" << "mac"
-        << QStringList {"ClientPackage: unexpected product connect 0"};
-    QTest::newRow("connect with a build") << "connect-2.1.3+45ab.dmg" << 4096 << "2.1.3" << "45ab" << "mac" << none;
-    QTest::newRow("connect for linux") << "Connect-10.2.0+7f-x86_64.AppImage" << 4096 << "10.2.0" << "7f" << "linux"
-                                       << none;
-    QTest::newRow("connect, digits in the name before the version")
-        << "connect2-v3-4.5.6+beef.pkg" << 4096 << "4.5.6" << "beef" << "mac" << none;
-    QTest::newRow("reconnect is a connect name") << "reconnect-1.2+3.zip" << 4096 << "1.2" << "3" << "independent"
-                                                 << none;
-    QTest::newRow("neither") << "Photos-1.0-2.dmg" << 0 << "" << "" << "" << none;
+        << "QormConnect-2.1.3-45.dmg" << 4096 << "2.1.3"
+        << "45"
+        << "mac" << QStringList {"ClientPackage: unexpected product connect 0"};
+    QTest::newRow("connect with a build") << "connect-2.1.3+45ab.dmg" << 4096 << "2.1.3"
+                                          << "45ab"
+                                          << "mac" << none;
+    QTest::newRow("connect for linux") << "Connect-10.2.0+7f-x86_64.AppImage" << 4096 << "10.2.0"
+                                       << "7f"
+                                       << "linux" << none;
+    QTest::newRow("connect, digits in the name before the version") << "connect2-v3-4.5.6+beef.pkg" << 4096 << "4.5.6"
+                                                                    << "beef"
+                                                                    << "mac" << none;
+    QTest::newRow("reconnect is a connect name") << "reconnect-1.2+3.zip" << 4096 << "1.2"
+                                                 << "3"
+                                                 << "independent" << none;
+    QTest::newRow("neither") << "Photos-1.0-2.dmg" << 0 << ""
+                             << ""
+                             << "" << none;
 }
 
 void TestPackageRecords::fileNames()
@@ -107,8 +133,9 @@ void TestPackageRecords::fileNames()
 void TestPackageRecords::packageJSON()
 {
     ClientPackage made(QStringLiteral("QormZuredi-2.1.3-45.dmg"));
-    QCOMPARE(text(made.toJSON()), QByteArray(R"({"build":"45","filename":"QormZuredi-2.1.3-45.dmg",)"
-                                             R"("platform":"mac","product":"zuredi","version":"2.1.3"})"));
+    QCOMPARE(text(made.toJSON()),
+        QByteArray(R"({"build":"45","filename":"QormZuredi-2.1.3-45.dmg",)"
+                   R"("platform":"mac","product":"zuredi","version":"2.1.3"})"));
     ClientPackage back;
     QVERIFY(back.fromJSON(made.toJSON()));
     QCOMPARE(back, made);
@@ -161,8 +188,9 @@ void TestPackageRecords::filter()
 void TestPackageRecords::backupDefaults()
 {
     DatabaseBackupData schedule;
-    QCOMPARE(text(schedule.toJSON()), QByteArray(R"({"backup_time":"02:00:00","day_of_week_or_month":1,)"
-                                                 R"("enabled":true,"frequency":"daily","num_backups":10})"));
+    QCOMPARE(text(schedule.toJSON()),
+        QByteArray(R"({"backup_time":"02:00:00","day_of_week_or_month":1,)"
+                   R"("enabled":true,"frequency":"daily","num_backups":10})"));
     schedule.setBackupDir(QDir(QStringLiteral("/srv/backups")));
     schedule.setNumBackups(3);
     schedule.setEnabled(false);
@@ -174,8 +202,8 @@ void TestPackageRecords::backupDefaults()
 void TestPackageRecords::backupFrequencyTexts()
 {
     QCOMPARE(DatabaseBackupData::backupFrequencyToString(DatabaseBackupData::Weekly), QStringLiteral("weekly"));
-    QCOMPARE(DatabaseBackupData::backupFrequencyToString(DatabaseBackupData::BackupFrequency(7)),
-        QStringLiteral("invalid"));
+    QCOMPARE(
+        DatabaseBackupData::backupFrequencyToString(DatabaseBackupData::BackupFrequency(7)), QStringLiteral("invalid"));
     QCOMPARE(DatabaseBackupData::backupFrequencyFromString(QStringLiteral("monthly")), DatabaseBackupData::Monthly);
     QCOMPARE(DatabaseBackupData::backupFrequencyFromString(QStringLiteral("Monthly")), DatabaseBackupData::Invalid);
     QCOMPARE(DatabaseBackupData::backupFrequencyFromString(QStringLiteral("invalid")), DatabaseBackupData::Invalid);
@@ -195,7 +223,8 @@ void TestPackageRecords::backupReading_data()
                       R"("num_backups":10})")
         << none;
     QTest::newRow("weekly without a time keeps 02:00")
-        << QByteArray(R"({"frequency":"weekly","day_of_week_or_month":3,"num_backups":4,"enabled":false})") << true << ""
+        << QByteArray(R"({"frequency":"weekly","day_of_week_or_month":3,"num_backups":4,"enabled":false})") << true
+        << ""
         << QByteArray(R"({"backup_time":"02:00:00","day_of_week_or_month":3,"enabled":false,"frequency":"weekly",)"
                       R"("num_backups":4})")
         << none;
@@ -205,7 +234,8 @@ void TestPackageRecords::backupReading_data()
                       R"("frequency":"daily","num_backups":10})")
         << none;
     QTest::newRow("capitalised frequency")
-        << QByteArray(R"({"enabled":false,"frequency":"Daily","num_backups":2})") << false << "frequency: Daily is invalid"
+        << QByteArray(R"({"enabled":false,"frequency":"Daily","num_backups":2})") << false
+        << "frequency: Daily is invalid"
         << QByteArray(R"({"backup_time":"02:00:00","day_of_week_or_month":1,"enabled":false,"frequency":"invalid",)"
                       R"("num_backups":10})")
         << QStringList {"Invalid frequency field:  Daily"};
@@ -213,12 +243,12 @@ void TestPackageRecords::backupReading_data()
                                     << QByteArray(R"({"backup_time":"02:00:00","day_of_week_or_month":1,)"
                                                   R"("enabled":true,"frequency":"invalid","num_backups":10})")
                                     << QStringList {"Invalid frequency field:  "};
-    QTest::newRow("25:00")
-        << QByteArray(R"({"frequency":"monthly","backup_time":"25:00","num_backups":2})") << false
-        << "backup_time: 25:00 is invalid"
-        << QByteArray(R"({"backup_time":"","day_of_week_or_month":1,"enabled":true,"frequency":"monthly",)"
-                      R"("num_backups":10})")
-        << QStringList {"Invalid backup_time field:  25:00"};
+    QTest::newRow("25:00") << QByteArray(R"({"frequency":"monthly","backup_time":"25:00","num_backups":2})") << false
+                           << "backup_time: 25:00 is invalid"
+                           << QByteArray(
+                                  R"({"backup_time":"","day_of_week_or_month":1,"enabled":true,"frequency":"monthly",)"
+                                  R"("num_backups":10})")
+                           << QStringList {"Invalid backup_time field:  25:00"};
     QTest::newRow("no object") << QByteArray("[1]") << false << "backup configuration: not an object"
                                << QByteArray(R"({"backup_time":"02:00:00","day_of_week_or_month":1,"enabled":true,)"
                                              R"("frequency":"daily","num_backups":10})")

@@ -57,8 +57,7 @@ private slots:
 void TestStatusRecords::notificationJSON()
 {
     QCOMPARE(text(NotificationData().toJSON()),
-        QByteArray(
-            R"({"description":null,"expires":null,"image":null,"presentation":null,"title":null,"uuid":null})"));
+        QByteArray(R"({"description":null,"expires":null,"image":null,"presentation":null,"title":null,"uuid":null})"));
     NotificationData full;
     full.identity = QUuid(serverUuid);
     full.title = QStringLiteral("Upgrade");
@@ -114,7 +113,8 @@ void TestStatusRecords::serverChannelUseJSON()
         QByteArray(R"({"channels":{},"role":"","server":"00000000-0000-0000-0000-000000000000"})"));
     const ServerChannelUse use = channelUse({{2, "ada"}, {10, ""}});
     QCOMPARE(text(use.toJSON()),
-        QByteArray(R"({"channels":{"10":"","2":"ada"},"role":"main","server":"6f1c2c53-86c4-4b4e-9b1e-0a5c2f3b4d5e"})"));
+        QByteArray(
+            R"({"channels":{"10":"","2":"ada"},"role":"main","server":"6f1c2c53-86c4-4b4e-9b1e-0a5c2f3b4d5e"})"));
     ServerChannelUse back;
     QVERIFY(back.fromJSON(use.toJSON()));
     QCOMPARE(back, use);
@@ -129,24 +129,33 @@ void TestStatusRecords::serverChannelUseReading_data()
     QTest::addColumn<QString>("role");
     const QByteArray server = R"("server":"6f1c2c53-86c4-4b4e-9b1e-0a5c2f3b4d5e")";
     QTest::newRow("whole, role folded") << QByteArray("{" + server + R"(,"channels":{"1":"ada","3":""},"role":"MaIn"})")
-                                        << true << QStringList() << "1=ada,3=,5=kept" << "main";
+                                        << true << QStringList() << "1=ada,3=,5=kept"
+                                        << "main";
     QTest::newRow("no role: quiet") << QByteArray("{" + server + R"(,"channels":{"1":"ada"}})") << false
-                                    << QStringList() << "5=kept" << "old";
+                                    << QStringList() << "5=kept"
+                                    << "old";
     QTest::newRow("server no uuid") << QByteArray(R"({"server":"x","channels":{"1":"a"},"role":"r"})") << false
-                                    << QStringList {"invalid server id"} << "5=kept" << "old";
+                                    << QStringList {"invalid server id"} << "5=kept"
+                                    << "old";
     QTest::newRow("no channels") << QByteArray("{" + server + R"(,"channels":{},"role":"r"})") << false
-                                 << QStringList {"no channels specified"} << "5=kept" << "old";
+                                 << QStringList {"no channels specified"} << "5=kept"
+                                 << "old";
     QTest::newRow("channel 0") << QByteArray("{" + server + R"(,"channels":{"0":"a"},"role":"r"})") << false
-                               << QStringList {"invalid channel 0"} << "5=kept" << "old";
+                               << QStringList {"invalid channel 0"} << "5=kept"
+                               << "old";
     QTest::newRow("-1 comes first in text order")
         << QByteArray("{" + server + R"(,"channels":{"-1":"a","3":"b"},"role":"r"})") << false
-        << QStringList {"invalid channel -1"} << "5=kept" << "old";
+        << QStringList {"invalid channel -1"} << "5=kept"
+        << "old";
     QTest::newRow("1 stored before x") << QByteArray("{" + server + R"(,"channels":{"1":"a","x":"b"},"role":"r"})")
-                                       << false << QStringList {"invalid channel x"} << "1=a,5=kept" << "old";
+                                       << false << QStringList {"invalid channel x"} << "1=a,5=kept"
+                                       << "old";
     QTest::newRow("replaces a number") << QByteArray("{" + server + R"(,"channels":{"5":"new"},"role":"r"})") << true
-                                       << QStringList() << "5=new" << "r";
+                                       << QStringList() << "5=new"
+                                       << "r";
     QTest::newRow("a number beyond int") << QByteArray("{" + server + R"(,"channels":{"99999999999":"a"},"role":"r"})")
-                                         << false << QStringList {"invalid channel 99999999999"} << "5=kept" << "old";
+                                         << false << QStringList {"invalid channel 99999999999"} << "5=kept"
+                                         << "old";
 }
 
 void TestStatusRecords::serverChannelUseReading()

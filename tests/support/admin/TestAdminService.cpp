@@ -155,7 +155,8 @@ void TestAdminService::addMediaSpace(const QVariantMap &space, const QStringList
     const QMap<QString, bool> &userPolicies, const QMap<QString, bool> &groupPolicies)
 {
     QMutexLocker lock(&m_mutex);
-    m_spaces.insert(space.value(QStringLiteral("mediaspace_id")).toInt(), {space, members, userPolicies, groupPolicies});
+    m_spaces.insert(
+        space.value(QStringLiteral("mediaspace_id")).toInt(), {space, members, userPolicies, groupPolicies});
 }
 
 void TestAdminService::setServers(const QVariantList &servers)
@@ -668,7 +669,8 @@ Reply TestAdminService::jobs(const Request &request, const QStringList &segments
         }
         return problem(405, QStringLiteral("not allowed"));
     }
-    const bool starts = request.method == "POST" && ((setup && segments.size() <= 3) || (backupJob && segments.size() == 4));
+    const bool starts
+        = request.method == "POST" && ((setup && segments.size() <= 3) || (backupJob && segments.size() == 4));
     if (starts) {
         const QUuid id = QUuid::createUuid();
         Job job;

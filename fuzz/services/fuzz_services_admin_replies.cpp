@@ -1,0 +1,129 @@
+// Sends the admin client's requests to a local server that answers every request with the
+// fuzzed bytes, so each request reads the reply its own way (mount points, servers, service
+// details, the cluster secret, media spaces and their members, users and user names, login
+// results, job UUIDs and jobs, notifications, the backup schedule). The first byte picks the
+// request, the second whether the reply is a data stream and its status; the rest is the body.
+#include "FuzzSupport.h"
+#include "PlainAdminClient.h"
+#include "TestHttpServer.h"
+
+#include "records/users/UserDataPatch.h"
+#include "services/admin/JSONClient.h"
+#include "util/json/VariantBody.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <cstdint>
+#include <functional>
+
+namespace {
+
+using LocalClient = TestAdmin::PlainClient;
+
+QMutex replyLock;
+QByteArray replyBody;
+QByteArray replyType;
+int replyStatus = 200;
+
+// Kept to the end of the process: destroyed after Qt's own globals they would crash at exit.
+QCoreApplication *application = nullptr;
+TestHttp::Server *server = nullptr;
+LocalClient *client = nullptr;
+
+const QUuid someUuid(QStringLiteral("{1d4c9a2e-5b7f-4e61-8a3d-2f9c0b6e7a15}"));
+
+using Call = std::function<void(LocalClient &)>;
+
+const Call calls[] = {
+    // JSONClient.cpp: mount points, servers, service details and the cluster secret
+    [](LocalClient &c) { c.getUserMountPointByName(QStringLiteral("a b"), QStringLiteral("u"), QStringLiteral("p")); },
+    [](LocalClient &c) { c.getUserMountPoint(someUuid); },
+    [](LocalClient &c) {
+        QList<Util::MountPoint> list;
+        c.getUserMountPoints(list);
+    },
+    [](LocalClient &c) { c.getAllMountPoints(); },
+    [](LocalClient &c) { c.getAllServers(); },
+    [](LocalClient &c) { c.serviceDetailsList(Qorm::IngestService); },
+    [](LocalClient &c) { c.serviceDetails(true); },
+    [](LocalClient &c) { c.serviceDetails(Qorm::AmqpService); },
+    [](LocalClient &c) { c.serviceDetails(Qorm::SsoService, QHostAddress(QHostAddress::LocalHost)); },
+    [](LocalClient &c) { c.proxyMountPoint(); },
+    [](LocalClient &c) { c.getClusterSecret(); },
+    // MediaSpaceRequests.cpp: media spaces
+    [](LocalClient &c) {
+        QList<Qorm::MediaSpaceData> list;
+        c.getAllMediaSpaces(list, true);
+    },
+    [](LocalClient &c) { c.getUserMediaSpaces(); },
+    [](LocalClient &c) { c.getUserMediaSpacesIDs(); },
+    [](LocalClient &c) { c.getAdminMediaSpacesUsers(3); },
+    [](LocalClient &c) { c.getAdminMediaSpacesUserPolicies(3, true); },
+    [](LocalClient &c) { c.getAdminMediaSpacesGroupPolicies(3, false); },
+    [](LocalClient &c) { c.getMediaSpaceByID(3, true); },
+    [](LocalClient &c) { c.getMediaSpaceByName(QStringLiteral("n"), true, true, false); },
+    // UserRequests.cpp: users
+    [](LocalClient &c) { c.getUser(QStringLiteral("ada")); },
+    [](LocalClient &c) { c.getUser(4); },
+    [](LocalClient &c) {
+        Qorm::UserData user(QStringLiteral("lin"), QStringLiteral("pw"));
+        c.createUser(user);
+    },
+    [](LocalClient &c) {
+        Qorm::UserData user(QStringLiteral("lin"), QStringLiteral("pw"));
+        user.setDatabaseUserID(4);
+        user.setEmail(QStringLiteral("x"));
+        c.updateUser(user);
+    },
+    [](LocalClient &c) { c.getAllUsers(); },
+    [](LocalClient &c) { c.getAllUserNames(); },
+    // ConfigurationRequests.cpp: logins, jobs, notifications and backups
+    [](LocalClient &c) {
+        Qorm::UserLoginRequest request;
+        request.user = QStringLiteral("ada");
+        request.password = QStringLiteral("secret");
+        c.login(request);
+    },
+    [](LocalClient &c) {
+        c.createConfigurationJob(QStringLiteral("ntp"), QVariantMap {{QStringLiteral("a"), 1}});
+    },
+    [](LocalClient &c) { c.getConfigurationJob(someUuid); },
+    [](LocalClient &c) { c.getNotifications(); },
+    [](LocalClient &c) { c.createDatabaseBackupJob(); },
+    [](LocalClient &c) { c.getDatabaseBackupJob(someUuid); },
+    [](LocalClient &c) { c.getDatabaseBackupConfiguration(); },
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qInstallMessageHandler(quiet);
+    application = new QCoreApplication(*argc, *argv);
+    server = new TestHttp::Server;
+    if (!server->start())
+        qFatal("fuzz_services_admin_replies: the local server did not start");
+    server->route("*", QStringLiteral("/*"), [](const TestHttp::Request &) {
+        QMutexLocker locker(&replyLock);
+        return TestHttp::Reply::text(replyStatus, replyBody, replyType);
+    });
+    client = new LocalClient(server->port());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    {
+        QMutexLocker locker(&replyLock);
+        replyBody = fuzzBytes(data, size, 2);
+        replyType = (data[1] & 1) ? QByteArray(Util::QVariantContentType) : QByteArray("application/json");
+        replyStatus = (data[1] & 2) ? 401 : 200;
+    }
+    calls[data[0] % (sizeof(calls) / sizeof(calls[0]))](*client);
+    server->clearRequests();
+    return 0;
+}
