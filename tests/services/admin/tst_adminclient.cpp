@@ -1,4 +1,5 @@
 #include "AdminTestClient.h"
+#include "AdminTestFixture.h"
 #include "MessageCapture.h"
 #include "TestAdminService.h"
 
@@ -61,14 +62,14 @@ QString names(const QList<Util::MountPoint> &mountPoints)
 
 // The admin client's request pattern and its mount-point, service-details and cluster-secret
 // requests against the admin stand-in.
-class TestAdminClient : public QObject
+class TestAdminClient : public AdminTestFixture
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase();
-    void init();
+protected:
+    void seed() override;
 
+private slots:
     void constructors();
     void requests_data();
     void requests();
@@ -95,22 +96,10 @@ private slots:
     void clusterSecret();
     void transportFaults_data();
     void transportFaults();
-
-private:
-    TestAdminService m_service;
-    std::unique_ptr<TestHttp::TrustedCertificates> m_trust;
 };
 
-void TestAdminClient::initTestCase()
+void TestAdminClient::seed()
 {
-    QVERIFY2(m_service.start(), qPrintable(m_service.server().errorString()));
-    m_trust = std::make_unique<TestHttp::TrustedCertificates>(m_service.certificates());
-}
-
-void TestAdminClient::init()
-{
-    m_service.reset();
-    TestAdmin::addUsers(m_service);
     m_service.addMediaSpace(smbSpace(7, QStringLiteral("News"), spaceUuid), {"ada", "grace"});
     m_service.addMediaSpace(
         smbSpace(8, oddName, QUuid(QStringLiteral("{2e5dab3f-6c80-4f72-9b4e-30ad1c7f8b26}"))), {"ada"});
@@ -534,7 +523,7 @@ void TestAdminClient::directHostChecksCertificates()
     m_service.setServiceDetails("sso", details("10.0.0.8", 8443));
     // A user of its own: no connection that another test verified is at hand.
     m_service.addUser(3, "tls", "tls-pw");
-    m_trust.reset();
+    distrustStandIn();
     {
         StandInClient client(QHostAddress(QStringLiteral("127.0.0.2")), m_service.port(), "tls", "tls-pw");
         const ServiceDetails read = client.serviceDetails(Qorm::SsoService, QHostAddress(QHostAddress::LocalHost));
@@ -544,7 +533,7 @@ void TestAdminClient::directHostChecksCertificates()
         client.setIgnoreSSLErrors(true);
         QVERIFY(client.serviceDetails(Qorm::SsoService, QHostAddress(QHostAddress::LocalHost)).isValid());
     }
-    m_trust = std::make_unique<TestHttp::TrustedCertificates>(m_service.certificates());
+    trustStandIn();
 }
 
 void TestAdminClient::clusterSecret_data()

@@ -1,4 +1,5 @@
 #include "AdminTestClient.h"
+#include "AdminTestFixture.h"
 #include "MessageCapture.h"
 #include "TestAdminService.h"
 
@@ -42,14 +43,11 @@ QVariantMap bodyOf(const TestHttp::Request &request)
 
 // The admin client's login, service-details, configuration-job, notification and database
 // backup requests against the admin stand-in.
-class TestAdminConfiguration : public QObject
+class TestAdminConfiguration : public AdminTestFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-
     void requests_data();
     void requests();
     void login_data();
@@ -72,23 +70,7 @@ private slots:
     void backupSchedule();
     void backupScheduleReplies_data();
     void backupScheduleReplies();
-
-private:
-    TestAdminService m_service;
-    std::unique_ptr<TestHttp::TrustedCertificates> m_trust;
 };
-
-void TestAdminConfiguration::initTestCase()
-{
-    QVERIFY2(m_service.start(), qPrintable(m_service.server().errorString()));
-    m_trust = std::make_unique<TestHttp::TrustedCertificates>(m_service.certificates());
-}
-
-void TestAdminConfiguration::init()
-{
-    m_service.reset();
-    TestAdmin::addUsers(m_service);
-}
 
 void TestAdminConfiguration::requests_data()
 {

@@ -1,4 +1,5 @@
 #include "AdminTestClient.h"
+#include "AdminTestFixture.h"
 #include "MessageCapture.h"
 #include "TestAdminService.h"
 
@@ -53,14 +54,14 @@ QStringList policiesOf(const QList<Entry> &entries)
 } // namespace
 
 // The admin client's media-space queries against the admin stand-in.
-class TestAdminMediaSpaces : public QObject
+class TestAdminMediaSpaces : public AdminTestFixture
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase();
-    void init();
+protected:
+    void seed() override;
 
+private slots:
     void requests_data();
     void requests();
     void guards_data();
@@ -74,22 +75,10 @@ private slots:
     void listsUntouchedOnFailure();
     void ids();
     void membersAndPolicies();
-
-private:
-    TestAdminService m_service;
-    std::unique_ptr<TestHttp::TrustedCertificates> m_trust;
 };
 
-void TestAdminMediaSpaces::initTestCase()
+void TestAdminMediaSpaces::seed()
 {
-    QVERIFY2(m_service.start(), qPrintable(m_service.server().errorString()));
-    m_trust = std::make_unique<TestHttp::TrustedCertificates>(m_service.certificates());
-}
-
-void TestAdminMediaSpaces::init()
-{
-    m_service.reset();
-    TestAdmin::addUsers(m_service);
     m_service.addMediaSpace(space(7, QStringLiteral("News"), newsUuid), {"ada", "grace"},
         {{"grace", true}, {"ada", false}}, {{"editors", true}});
     m_service.addMediaSpace(space(8, oddName, sportUuid), {"ada"});

@@ -1,4 +1,5 @@
 #include "AdminTestClient.h"
+#include "AdminTestFixture.h"
 #include "MessageCapture.h"
 #include "TestAdminService.h"
 
@@ -61,14 +62,14 @@ QStringList labels(const MessageCapture &capture)
 } // namespace
 
 // The admin client's user requests and its raw verbs against the admin stand-in.
-class TestAdminUsers : public QObject
+class TestAdminUsers : public AdminTestFixture
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase();
-    void init();
+protected:
+    void seed() override;
 
+private slots:
     void requests_data();
     void requests();
     void labels_data();
@@ -90,22 +91,10 @@ private slots:
     void userNames_data();
     void userNames();
     void rawVerbs();
-
-private:
-    TestAdminService m_service;
-    std::unique_ptr<TestHttp::TrustedCertificates> m_trust;
 };
 
-void TestAdminUsers::initTestCase()
+void TestAdminUsers::seed()
 {
-    QVERIFY2(m_service.start(), qPrintable(m_service.server().errorString()));
-    m_trust = std::make_unique<TestHttp::TrustedCertificates>(m_service.certificates());
-}
-
-void TestAdminUsers::init()
-{
-    m_service.reset();
-    TestAdmin::addUsers(m_service);
     m_service.addUser(5, oddName, QStringLiteral("x"), {}, false, {{"fullname", "Odd One"}});
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 // What the admin client's tests share: the client on the stand-in's port at 127.0.0.1 (HTTPS,
-// the stand-in's certificate trusted through TestHttp::TrustedCertificates as a real server's
-// would be, one attempt per request), the users they log in as, and readers of what the
-// stand-in received.
+// one attempt per request), the users they log in as, and readers of what the stand-in
+// received.
 
+#include "RequestTargets.h"
 #include "TestAdminService.h"
 #include "TestHttpServer.h"
 
@@ -42,19 +42,7 @@ inline void addUsers(TestAdminService &service)
     service.addUser(2, QStringLiteral("grace"), QStringLiteral("hunter2"), {QStringLiteral("editors")});
 }
 
-// The path with its query, as sent.
-inline QString target(const TestHttp::Request &request)
-{
-    return request.query.isEmpty() ? request.path : request.path + QLatin1Char('?') + request.query;
-}
-
-// "GET /x?y" for each request, in order.
-inline QStringList targets(const QList<TestHttp::Request> &requests)
-{
-    QStringList lines;
-    for (const TestHttp::Request &request : requests)
-        lines.append(QString::fromLatin1(request.method) + QLatin1Char(' ') + target(request));
-    return lines;
-}
+using TestHttp::target;
+using TestHttp::targets;
 
 } // namespace TestAdmin
