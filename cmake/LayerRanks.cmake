@@ -148,6 +148,7 @@ zuredi_layer_rank(zuredi_model_custom 330
 zuredi_layer_rank(zuredi_services_rpc 270
     "the RPC connection settings belong to the application (subsystem 30), but every server session configures its client object with them before the start-up is built")
 zuredi_layer_rank(zuredi_services_iadmin 270)
+zuredi_layer_rank(zuredi_services_iingest 270)
 zuredi_layer_rank(zuredi_services_keb 280)
 zuredi_layer_rank(zuredi_services_ikeb 280
     "the archive stub (subsystem 27) streams the archive restore records (subsystem 28)")
@@ -178,6 +179,11 @@ zuredi_layer_rank(zuredi_media_registration 235
 
 # MXF parser (subsystem 20).
 zuredi_layer_rank(zuredi_media_mxf 200)
+
+# MXF containers and essence tables (subsystem 21): the streams over the parser's packet readers
+# and the encoding matcher.
+zuredi_layer_rank(zuredi_media_mxfcontainers 210)
+zuredi_layer_gui(zuredi_media_mxfcontainers "through the reading framework's stream interfaces")
 
 # Widget kit, style and shortcuts (subsystem 25); time and token widgets (subsystem 26). The
 # kit links nothing of the asset entries, log entries and markers (subsystems 15 to 17): their
