@@ -9,15 +9,11 @@
 #include <QLoggingCategory>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
+using TestAdmin::Call;
 using TestAdmin::StandInClient;
 using TestHttp::Reply;
-
-using Call = std::function<QVariant(StandInClient &)>;
-Q_DECLARE_METATYPE(Call)
-Q_DECLARE_METATYPE(TestHttp::Reply)
 
 namespace {
 

@@ -8,15 +8,9 @@
 
 #include <QtTest>
 
-#include <functional>
-#include <memory>
-
+using TestAdmin::Call;
 using TestAdmin::StandInClient;
 using TestHttp::Reply;
-
-using Call = std::function<QVariant(StandInClient &)>;
-Q_DECLARE_METATYPE(Call)
-Q_DECLARE_METATYPE(TestHttp::Reply)
 
 namespace {
 

@@ -11,7 +11,10 @@
 #include "services/admin/JSONClient.h"
 
 #include <QHostAddress>
+#include <QMetaType>
 #include <QStringList>
+
+#include <functional>
 
 namespace TestAdmin {
 
@@ -45,4 +48,10 @@ inline void addUsers(TestAdminService &service)
 using TestHttp::target;
 using TestHttp::targets;
 
+// One request of a table of cases, and what it gives back.
+using Call = std::function<QVariant(StandInClient &)>;
+
 } // namespace TestAdmin
+
+Q_DECLARE_METATYPE(TestAdmin::Call)
+Q_DECLARE_METATYPE(TestHttp::Reply)
