@@ -195,7 +195,8 @@ zuredi_layer_rank(zuredi_ui_style 250)
 zuredi_layer_rank(zuredi_ui_widgets 250)
 zuredi_layer_rank(zuredi_ui_time 260)
 
-# MOV/MP4 reader (subsystem 22): atoms, sample tables and track timing.
+# MOV/MP4 reader (subsystem 22): atoms, sample tables, tracks, the movie reader and the MOV
+# encoding table.
 zuredi_layer_rank(zuredi_media_mov 220)
 
 # Lower libraries with GUI dependencies.
@@ -206,6 +207,7 @@ zuredi_layer_gui(zuredi_media_pictures "a picture can be made from an image (QIm
 zuredi_layer_gui(zuredi_media_kernels "through the pictures they convert")
 zuredi_layer_gui(zuredi_media_pictures_utils "pictures are turned into images (QImage)")
 zuredi_layer_gui(zuredi_media_mxf "the details reader builds the stream descriptors of the media streams")
+zuredi_layer_gui(zuredi_media_mov "palettised video tracks hand out the picture kit's colour tables")
 zuredi_layer_gui(zuredi_media_readers "decoders hand out pictures and containers thumbnails (QImage)")
 zuredi_layer_gui(zuredi_media_decoders "through the decoder interfaces")
 zuredi_layer_gui(zuredi_media_containers "through the container interfaces")
@@ -373,6 +375,8 @@ zuredi_layer_rank(zuredi_model_logging 350
 # Preview players (subsystem 24): so far the interface that the logging panel and model hold.
 zuredi_layer_rank(zuredi_playback_players 240)
 zuredi_layer_gui(zuredi_playback_players "the preview hands out the picture it shows (QImage)")
+zuredi_layer_rank(zuredi_playback_cache 240)
+zuredi_layer_gui(zuredi_playback_cache "through the reading framework's opener")
 
 # The logging panel, its delegate and the source and tape strip (subsystem 16).
 zuredi_layer_rank(zuredi_app_logging 360
