@@ -3,17 +3,11 @@
 // details, the cluster secret, media spaces and their members, users and user names, login
 // results, job UUIDs and jobs, notifications, the backup schedule). The first byte picks the
 // request, the second whether the reply is a data stream and its status; the rest is the body.
-#include "FuzzSupport.h"
 #include "PlainAdminClient.h"
-#include "TestHttpServer.h"
+#include "ReplyFuzzing.h"
 
 #include "records/users/UserDataPatch.h"
 #include "services/admin/JSONClient.h"
-#include "util/json/VariantBody.h"
-
-#include <QCoreApplication>
-#include <QMutex>
-#include <QMutexLocker>
 
 #include <cstdint>
 #include <functional>
@@ -22,19 +16,11 @@ namespace {
 
 using LocalClient = TestAdmin::PlainClient;
 
-QMutex replyLock;
-QByteArray replyBody;
-QByteArray replyType;
-int replyStatus = 200;
-
-// Kept to the end of the process: destroyed after Qt's own globals they would crash at exit.
-QCoreApplication *application = nullptr;
-TestHttp::Server *server = nullptr;
-LocalClient *client = nullptr;
+ReplyFuzzing::Harness<LocalClient> harness;
 
 const QUuid someUuid(QStringLiteral("{1d4c9a2e-5b7f-4e61-8a3d-2f9c0b6e7a15}"));
 
-using Call = std::function<void(LocalClient &)>;
+using Call = ReplyFuzzing::Harness<LocalClient>::Call;
 
 const Call calls[] = {
     // JSONClient.cpp: mount points, servers, service details and the cluster secret
@@ -101,29 +87,12 @@ const Call calls[] = {
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qInstallMessageHandler(quiet);
-    application = new QCoreApplication(*argc, *argv);
-    server = new TestHttp::Server;
-    if (!server->start())
-        qFatal("fuzz_services_admin_replies: the local server did not start");
-    server->route("*", QStringLiteral("/*"), [](const TestHttp::Request &) {
-        QMutexLocker locker(&replyLock);
-        return TestHttp::Reply::text(replyStatus, replyBody, replyType);
-    });
-    client = new LocalClient(server->port());
+    harness.start(argc, argv, "fuzz_services_admin_replies");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 2)
-        return 0;
-    {
-        QMutexLocker locker(&replyLock);
-        replyBody = fuzzBytes(data, size, 2);
-        replyType = (data[1] & 1) ? QByteArray(Util::QVariantContentType) : QByteArray("application/json");
-        replyStatus = (data[1] & 2) ? 401 : 200;
-    }
-    calls[data[0] % (sizeof(calls) / sizeof(calls[0]))](*client);
-    server->clearRequests();
+    harness.run(data, size, calls, true);
     return 0;
 }

@@ -151,15 +151,7 @@ QStringList JSONClient::getAllUserNames()
     QByteArray reply;
     if (!doGet(usersPath, scope, reply))
         return {};
-    const QVariant names = JSON::JSONToVariant(reply);
-    if (names.userType() == QMetaType::QString)
-        return {names.toString()};
-    if (names.userType() != QMetaType::QVariantList)
-        return {};
-    QStringList list;
-    for (const QVariant &name : names.toList())
-        list.append(name.toString());
-    return list;
+    return Qorm::namesFromReply(reply);
 }
 
 bool JSONClient::proxyGet(const QString &path, QByteArray &reply)

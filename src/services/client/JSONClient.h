@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QStringList>
 #include <QUuid>
 #include <QVariantMap>
 
@@ -110,6 +111,9 @@ private:
 // The users of a decoded reply: a list gives its elements, any other value is read as one; only
 // JSON objects that read as valid users (an id above 0) are kept, unmarked, in reply order.
 QList<UserData> userListFromJSON(const QVariant &value);
+// The names of a JSON reply: a list gives each element as text, one text a list of one;
+// anything else gives none.
+QStringList namesFromReply(const QByteArray &reply);
 
 // The path prefix of a service's "settings" resource: "/daemon", "/admin", "/metadata",
 // "/qc" for morvat, empty for every other service.

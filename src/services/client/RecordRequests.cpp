@@ -88,4 +88,19 @@ QList<UserData> userListFromJSON(const QVariant &value)
     return users;
 }
 
+QStringList namesFromReply(const QByteArray &reply)
+{
+    const QVariant value = JSON::JSONToVariant(reply);
+    if (value.userType() == QMetaType::QString)
+        return {value.toString()};
+    QStringList names;
+    if (value.userType() != QMetaType::QVariantList)
+        return names;
+    const QVariantList elements = value.toList();
+    names.reserve(elements.size());
+    for (const QVariant &element : elements)
+        names.append(element.toString());
+    return names;
+}
+
 } // namespace Qorm

@@ -68,20 +68,6 @@ Qorm::OwnerData ownerFromReply(const QByteArray &reply)
     return owner;
 }
 
-QStringList namesFromReply(const QByteArray &reply)
-{
-    const QVariant value = JSON::JSONToVariant(reply);
-    if (value.type() == QVariant::String)
-        return {value.toString()};
-    QStringList names;
-    if (value.type() != QVariant::List)
-        return names;
-    const QVariantList elements = value.toList();
-    for (const QVariant &element : elements)
-        names.append(element.toString());
-    return names;
-}
-
 QList<Qorm::AssetEventData> assetEventsFromReply(const QByteArray &reply)
 {
     QList<Qorm::AssetEventData> events;

@@ -23,7 +23,7 @@ QStringList getNames(JSONClient &client, const QString &label, const QString &pa
     QByteArray reply;
     if (!client.doGet(path, scope, reply))
         return {};
-    return Requests::namesFromReply(reply);
+    return Qorm::namesFromReply(reply);
 }
 
 // Only valid users: an element that is no user object would read as a user without id.
