@@ -4,6 +4,7 @@
 // records, data stream or JSON, ids of creates, comment ids, users, custom fields, media spaces,
 // projects, files, images, transcripts). The first byte picks the request, the second whether
 // the reply is a data stream; the rest is the reply body.
+#include "PlainServiceClient.h"
 #include "ReplyFuzzing.h"
 
 #include "records/assets/AssetCollectionData.h"
@@ -42,19 +43,7 @@
 namespace {
 
 // One attempt per request, plain HTTP to the local server.
-class LocalClient : public Metadata::JSONClient
-{
-public:
-    explicit LocalClient(quint16 port)
-        : Metadata::JSONClient(QHostAddress(QHostAddress::LocalHost), QStringLiteral("ada"), QStringLiteral("secret"))
-    {
-        m_portSet = true;
-        m_port = port;
-        m_connectionMode = Http::HTTP;
-        setRetryEnabled(false);
-        setTimeout(5);
-    }
-};
+using LocalClient = TestHttp::PlainServiceClient<Metadata::JSONClient>;
 
 ReplyFuzzing::Harness<LocalClient> harness;
 
