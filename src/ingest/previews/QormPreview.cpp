@@ -9,8 +9,6 @@ QormPreview::QormPreview(MediaPlayerWidget *widget, QObject *parent)
 
 QormPreview::~QormPreview() = default;
 
-void QormPreview::setInputModule(Server *, const QUuid &)
-{
-}
+void QormPreview::setInputModule(Server *, const QUuid &) { }
 
 } // namespace Ingest

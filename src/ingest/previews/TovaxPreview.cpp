@@ -9,8 +9,6 @@ TovaxPreview::TovaxPreview(MediaPlayerWidget *widget, QObject *parent)
 
 TovaxPreview::~TovaxPreview() = default;
 
-void TovaxPreview::setPreviewDescription(const PreviewDescription &)
-{
-}
+void TovaxPreview::setPreviewDescription(const PreviewDescription &) { }
 
 } // namespace Ingest

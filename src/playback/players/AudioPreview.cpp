@@ -17,10 +17,6 @@ Media::Timecode AudioPreview::currentTime() const
     return Media::Timecode();
 }
 
-void AudioPreview::setClip(Qorm::ClipPtr)
-{
-}
+void AudioPreview::setClip(Qorm::ClipPtr) { }
 
-void AudioPreview::setLevels(Media::AudioLevels)
-{
-}
+void AudioPreview::setLevels(Media::AudioLevels) { }

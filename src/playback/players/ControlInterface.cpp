@@ -20,6 +20,4 @@ Media::Timecode ControlInterface::currentTime() const
     return Media::Timecode();
 }
 
-void ControlInterface::reset()
-{
-}
+void ControlInterface::reset() { }

@@ -5,7 +5,6 @@
 
 #include <QPointer>
 
-
 // The base of the previews that show pictures in a media player widget. So far the least the
 // preview controller uses: the widget it shows in and the reset that empties it.
 class ControlInterface : public PreviewInterface

@@ -20,6 +20,4 @@ QString HttpFileStreamer::proxyFilePath(const Qorm::ClipPtr &clip)
         .arg(ProxyLocation::pathForProxyFilename(name));
 }
 
-void HttpFileStreamer::setClip(Qorm::ClipPtr)
-{
-}
+void HttpFileStreamer::setClip(Qorm::ClipPtr) { }

@@ -7,6 +7,4 @@ LocalFilePlayer::LocalFilePlayer(MediaPlayerWidget *widget, QObject *parent)
 
 LocalFilePlayer::~LocalFilePlayer() = default;
 
-void LocalFilePlayer::setClip(Qorm::ClipPtr, QString, QStringList)
-{
-}
+void LocalFilePlayer::setClip(Qorm::ClipPtr, QString, QStringList) { }

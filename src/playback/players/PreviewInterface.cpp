@@ -12,6 +12,4 @@ PreviewInterface::State PreviewInterface::state() const
     return Invalid;
 }
 
-void PreviewInterface::toStart()
-{
-}
+void PreviewInterface::toStart() { }

@@ -7,6 +7,4 @@ SequencePlayer::SequencePlayer(MediaPlayerWidget *widget, QObject *parent)
 
 SequencePlayer::~SequencePlayer() = default;
 
-void SequencePlayer::setSequence(Qorm::SequencePtr)
-{
-}
+void SequencePlayer::setSequence(Qorm::SequencePtr) { }

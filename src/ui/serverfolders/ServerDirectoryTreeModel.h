@@ -50,10 +50,10 @@ public:
 
     class ServerDirectoryTreeModelPrivate;
 
-    ServerDirectoryTreeModel(const QHostAddress &server, quint16 port, const Qorm::MediaSpaceData &space,
-        QObject *parent = nullptr);
-    ServerDirectoryTreeModel(const QList<QHostAddress> &servers, quint16 port, const Qorm::MediaSpaceData &space,
-        QObject *parent = nullptr);
+    ServerDirectoryTreeModel(
+        const QHostAddress &server, quint16 port, const Qorm::MediaSpaceData &space, QObject *parent = nullptr);
+    ServerDirectoryTreeModel(
+        const QList<QHostAddress> &servers, quint16 port, const Qorm::MediaSpaceData &space, QObject *parent = nullptr);
     ~ServerDirectoryTreeModel() override;
 
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;

@@ -483,7 +483,8 @@ void StringTokenPropertiesWidget::onTokenTypeSelected()
         m_token = StringToken::fixedText(QStringLiteral("-"));
         break;
     case StringToken::AllowedValues:
-        m_token = StringToken::allowedValues({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, QString());
+        m_token
+            = StringToken::allowedValues({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, QString());
         break;
     case StringToken::Number:
         m_token = StringToken::number(0, 9999, 0, 0);

@@ -54,8 +54,7 @@ StringTokensEditor::StringTokensEditor(const QList<StringToken::TokenType> &type
 
     checked_connect(m_list, SIGNAL(selectionChanged(StringToken)), this, SLOT(onSelectionChanged(StringToken)));
     checked_connect(m_list, SIGNAL(layoutChanged()), this, SLOT(onLayoutChanged()));
-    checked_connect(m_panel, SIGNAL(tokenPropertiesEdited(StringToken)), this,
-        SLOT(onPropertiesEdited(StringToken)));
+    checked_connect(m_panel, SIGNAL(tokenPropertiesEdited(StringToken)), this, SLOT(onPropertiesEdited(StringToken)));
     checked_connect(m_add, SIGNAL(clicked(bool)), this, SLOT(onAdd(bool)));
     checked_connect(m_remove, SIGNAL(clicked(bool)), this, SLOT(onRemove(bool)));
 }
