@@ -1,5 +1,7 @@
 #include "ingest/records/CaptureDescription.h"
 
+#include "util/core/DataStreamLists.h"
+
 #include <QDataStream>
 #include <QDebug>
 
@@ -70,9 +72,15 @@ QDataStream &operator<<(QDataStream &stream, const CaptureDescription &descripti
 
 QDataStream &operator>>(QDataStream &stream, CaptureDescription &description)
 {
-    stream >> description.sourceNames >> description.serverId >> description.channel >> description.jobId
-        >> description.captureId >> description.clipName >> description.start;
+    readCheckedList(stream, description.sourceNames);
+    stream >> description.serverId >> description.channel >> description.jobId >> description.captureId
+        >> description.clipName >> description.start;
     return stream;
+}
+
+QDataStream &operator>>(QDataStream &stream, CaptureDescriptionList &descriptions)
+{
+    return readCheckedList(stream, descriptions);
 }
 
 QDebug operator<<(QDebug debug, const CaptureDescription &description)

@@ -39,9 +39,11 @@ public:
 
 using CaptureDescriptionList = QList<CaptureDescription>;
 
-// The fields in their order, in Qt's standard forms.
+// The fields in their order, in Qt's standard forms. Lists are read without trusting their
+// counts: room is made as elements arrive.
 QDataStream &operator<<(QDataStream &stream, const CaptureDescription &description);
 QDataStream &operator>>(QDataStream &stream, CaptureDescription &description);
+QDataStream &operator>>(QDataStream &stream, CaptureDescriptionList &descriptions);
 QDebug operator<<(QDebug debug, const CaptureDescription &description);
 
 Q_DECLARE_METATYPE(CaptureDescription)
