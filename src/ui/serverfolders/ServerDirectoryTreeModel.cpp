@@ -366,9 +366,9 @@ QDebug operator<<(QDebug debug, const Directory &directory)
 {
     const QDebugStateSaver saver(debug);
     const bool children = directory.fetched ? !directory.children.isEmpty() : directory.hasSubdirectories;
-    debug.nospace() << QString(debugDepth, QLatin1Char(' ')) << "Directory: " << directory.name << " "
-                    << (children ? "true" : "false") << " " << static_cast<const void *>(directory.parent) << " ["
-                    << static_cast<const void *>(&directory) << "]";
+    debug.nospace().noquote() << QString(debugDepth, QLatin1Char(' ')) << "Directory: " << directory.name << " "
+                              << (children ? "true" : "false") << " " << static_cast<const void *>(directory.parent)
+                              << " [" << static_cast<const void *>(&directory) << "]";
     for (const Directory *child : directory.children) {
         ++debugDepth;
         debug << "\n" << *child;
