@@ -238,13 +238,15 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == widget && event->type() == ShowFrameEvent::eventType) {
-            const auto *frame = static_cast<ShowFrameEvent *>(event);
-            emit preview->currentTimeChanged(frame->timecode());
-            emit preview->audioLevelsChanged(frame->levels());
-            return true;
-        }
-        return false;
+        if (watched != widget || event->type() != ShowFrameEvent::eventType)
+            return false;
+        // The type is QEvent::User, which other code may post too.
+        const auto *frame = dynamic_cast<ShowFrameEvent *>(event);
+        if (!frame)
+            return false;
+        emit preview->currentTimeChanged(frame->timecode());
+        emit preview->audioLevelsChanged(frame->levels());
+        return true;
     }
 };
 
