@@ -113,9 +113,10 @@ void CustomTabWidget::showCloseButton(int index, bool show)
             keep << i;
     }
     keep << index;
-    // Switching the closable mode off and on gives every tab a new button.
-    bar->setTabsClosable(false);
-    bar->setTabsClosable(true);
+    // Switching the closable mode off and on gives every tab a new button. The tab widget's own
+    // switch does it, so that the buttons' clicks reach its tabCloseRequested as well.
+    setTabsClosable(false);
+    setTabsClosable(true);
     for (int i = 0; i < bar->count(); ++i) {
         if (keep.contains(i))
             continue;
