@@ -148,6 +148,7 @@ zuredi_layer_rank(zuredi_model_custom 330
 zuredi_layer_rank(zuredi_services_rpc 270
     "the RPC connection settings belong to the application (subsystem 30), but every server session configures its client object with them before the start-up is built")
 zuredi_layer_rank(zuredi_services_iadmin 270)
+zuredi_layer_rank(zuredi_services_iingest 270)
 zuredi_layer_rank(zuredi_services_keb 280)
 zuredi_layer_rank(zuredi_services_ikeb 280
     "the archive stub (subsystem 27) streams the archive restore records (subsystem 28)")
@@ -173,7 +174,7 @@ zuredi_layer_rank(zuredi_media_ffmpeg 230)
 # The registration fills the reading framework's tables with the containers and decoders of
 # every media library, so it ranks above all of them.
 zuredi_layer_rank(zuredi_media_registration 235
-    "it registers the containers and decoders of the reading framework (190) and of the external-codec decoders (230)")
+    "it registers the containers and decoders of the reading framework (190), the MXF containers (210) and the external-codec decoders (230)")
 
 # MXF parser (subsystem 20).
 zuredi_layer_rank(zuredi_media_mxf 200)
@@ -198,7 +199,8 @@ zuredi_layer_rank(zuredi_ui_serverfolders 250
 zuredi_layer_rank(zuredi_ui_preview 250
     "the preview controller belongs to the application (300), but the widget kit's ingest display widget plays through it")
 
-# MOV/MP4 reader (subsystem 22): atoms, sample tables and track timing.
+# MOV/MP4 reader (subsystem 22): atoms, sample tables, tracks, the movie reader and the MOV
+# encoding table.
 zuredi_layer_rank(zuredi_media_mov 220)
 
 # Lower libraries with GUI dependencies.
@@ -209,6 +211,7 @@ zuredi_layer_gui(zuredi_media_pictures "a picture can be made from an image (QIm
 zuredi_layer_gui(zuredi_media_kernels "through the pictures they convert")
 zuredi_layer_gui(zuredi_media_pictures_utils "pictures are turned into images (QImage)")
 zuredi_layer_gui(zuredi_media_mxf "the details reader builds the stream descriptors of the media streams")
+zuredi_layer_gui(zuredi_media_mov "palettised video tracks hand out the picture kit's colour tables")
 zuredi_layer_gui(zuredi_media_readers "decoders hand out pictures and containers thumbnails (QImage)")
 zuredi_layer_gui(zuredi_media_decoders "through the decoder interfaces")
 zuredi_layer_gui(zuredi_media_containers "through the container interfaces")
@@ -376,6 +379,8 @@ zuredi_layer_rank(zuredi_model_logging 350
 # Preview players (subsystem 24): so far the interface that the logging panel and model hold.
 zuredi_layer_rank(zuredi_playback_players 240)
 zuredi_layer_gui(zuredi_playback_players "the preview hands out the picture it shows (QImage), and the media player widget is a widget")
+zuredi_layer_rank(zuredi_playback_cache 240)
+zuredi_layer_gui(zuredi_playback_cache "through the reading framework's opener")
 
 # The live previews of ingest servers (subsystem 36), so far in their least form: controls of the
 # media player widget (240) that the preview controller (250) makes.
