@@ -1,7 +1,8 @@
 // The token template editor and the chip row in real windows (run under Xvfb), driven through the
 // window as the window system delivers input: a template composed with the add and remove
 // buttons, typed properties, a type chosen in the type list and a chip dragged over another; and
-// a name filled in by typing into the chips.
+// a name filled in by typing into the chips; a list token's values and a time format set in the
+// panel.
 #include "FixtureResources.h"
 #include "RealWindows.h"
 #include "TokensTestSupport.h"
@@ -13,6 +14,7 @@
 #include "ui/widgets/ImageButton.h"
 
 #include <QAbstractItemView>
+#include <QDate>
 #include <QSignalSpy>
 #include <QStyleFactory>
 #include <QVBoxLayout>
@@ -37,6 +39,7 @@ private slots:
     void initTestCase();
     void composeATemplate();
     void fillInAName();
+    void listAndTimeProperties();
 };
 
 void TestTokensWindows::initTestCase()
@@ -118,7 +121,8 @@ void TestTokensWindows::fillInAName()
     auto *layout = new QVBoxLayout(&window);
     auto *list = new StringTokenListWidget(&window);
     layout->addWidget(list);
-    list->setTokens({StringToken::fixedText("CAM-"), StringToken::freeText(QString()), StringToken::number(1, 99, 2, 1)});
+    list->setTokens(
+        {StringToken::fixedText("CAM-"), StringToken::freeText(QString()), StringToken::number(1, 99, 2, 1)});
     window.resize(420, 80);
     QVERIFY(RealWindows::showActive(&window));
     QSignalSpy edited(list, &StringTokenListWidget::textEdited);
@@ -138,6 +142,59 @@ void TestTokensWindows::fillInAName()
     QTest::keyClick(window.windowHandle(), Qt::Key_Up);
     QTRY_COMPARE(edited.count(), 2);
     QCOMPARE(list->text(), "CAM-Goal02");
+}
+
+// A list token's values typed in the panel and one chosen in its chip; a time token's format
+// chosen from the panel's list.
+void TestTokensWindows::listAndTimeProperties()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *editor = new StringTokensEditor(StringToken::allTokenTypes(), &window);
+    layout->addWidget(editor);
+    editor->setTokens({StringToken::allowedValues({"Home"}, QString()), StringToken::time("yy")});
+    window.resize(560, 260);
+    QVERIFY(RealWindows::showActive(&window));
+    StringTokenListWidget *list = editor->tokenList();
+    const auto &form = editor->propertiesPanel()->form();
+
+    // A chip is selected by a press beside its editor, on the strip under it.
+    const auto select = [&](int index) {
+        QWidget *chip = chipAt(list, index);
+        RealWindows::click(chip, QPoint(chip->width() / 2, chip->height() - 4));
+    };
+    select(0);
+    QTRY_COMPARE(list->currentIndex(), 0);
+    QTRY_VERIFY(form.lineEdit_allowed_values->isVisible());
+    RealWindows::click(form.lineEdit_allowed_values);
+    QTRY_VERIFY(form.lineEdit_allowed_values->hasFocus());
+    QTest::keyClick(window.windowHandle(), Qt::Key_End);
+    RealWindows::type(&window, ",Away");
+    QTRY_COMPARE(list->token(0).allowedValues(), (QStringList {"Home", "Away"}));
+
+    // The value chosen in the chip's own list with the keys.
+    QComboBox *choice = chipAt(list, 0)->comboBox();
+    QVERIFY(choice);
+    QCOMPARE(choice->count(), 2);
+    RealWindows::click(choice);
+    QTRY_VERIFY(choice->view()->isVisible());
+    QWindow *popup = choice->view()->window()->windowHandle();
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    QTRY_COMPARE(list->token(0).value(), "Away");
+
+    // The time chip takes the format chosen in the panel.
+    select(1);
+    QTRY_COMPARE(list->currentIndex(), 1);
+    QTRY_VERIFY(form.comboBox_time->isVisible());
+    QCOMPARE(form.comboBox_time->currentData().toString(), "yy");
+    RealWindows::click(form.comboBox_time);
+    QTRY_VERIFY(form.comboBox_time->view()->isVisible());
+    popup = form.comboBox_time->view()->window()->windowHandle();
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    QTRY_COMPARE(list->token(1).format(), "yyyy");
+    QCOMPARE(shown(*chipAt(list, 1)), QDate::currentDate().toString("yyyy"));
 }
 
 QTEST_MAIN(TestTokensWindows)

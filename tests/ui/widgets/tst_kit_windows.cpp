@@ -2,15 +2,23 @@
 // tree in real windows (run under Xvfb), driven through the window as the window system delivers
 // input: a leaf picked from the real menu with the keys and an entry copied; tabs clicked with the
 // right button, double clicked and closed; a dock's close called off with Escape; a dialog moved
-// by its title; folders opened, chosen and activated in the tree.
+// by its title; folders opened, chosen and activated in the tree; a live source shown in the
+// ingest display; and the drag area's strips against golden pictures.
 #include "FixtureResources.h"
+#include "GoldenImage.h"
 #include "RealWindows.h"
+#include "playback/FakePreviewPlayers.h"
 #include "serverfolders/MemoryDirectoryClient.h"
 
+#include "playback/players/MediaPlayerWidget.h"
+#include "playback/players/ShowFrameEvent.h"
 #include "records/mediaspaces/MountPoint.h"
+#include "ui/preview/Preview.h"
 #include "ui/widgets/CustomTabWidget.h"
 #include "ui/widgets/DockWidget.h"
+#include "ui/widgets/DragArea.h"
 #include "ui/widgets/FramelessDialog.h"
+#include "ui/widgets/IngestDisplayWidget.h"
 #include "ui/widgets/ServerDirTree.h"
 #include "ui/widgets/SubMenuComboBox.h"
 
@@ -29,6 +37,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -100,6 +109,9 @@ private slots:
     void callOffADocksClose();
     void moveAFramelessDialog();
     void chooseAFolder();
+    void watchALiveSource();
+    void dragAreaStrips_data();
+    void dragAreaStrips();
 };
 
 void TestKitWindows::initTestCase()
@@ -303,6 +315,85 @@ void TestKitWindows::chooseAFolder()
     QTest::keyClick(window.windowHandle(), Qt::Key_Return);
     QTRY_COMPARE(chosen.count(), 2);
     QCOMPARE(chosen.at(1).at(0).toString(), "/Matches/Semi");
+}
+
+// A source shown live: the frames that the player thread posts give the time and the levels, the
+// picture fills the frame, and closing the window announces the end.
+void TestKitWindows::watchALiveSource()
+{
+    FakePlayers::Script script;
+    FakePlayers::Makers makers(&script);
+    auto *window = new QWidget;
+    auto *layout = new QVBoxLayout(window);
+    auto *display = new IngestDisplayWidget(window);
+    display->preview()->setPlayers(&makers);
+    layout->addWidget(display);
+    window->resize(320, 200);
+    QVERIFY(RealWindows::showActive(window));
+    QSignalSpy time(display, &IngestDisplayWidget::currentTimeChanged);
+    QSignalSpy levels(display, &IngestDisplayWidget::audioLevelsChanged);
+
+    alignas(8) static char server[8];
+    display->setIngest(reinterpret_cast<Ingest::Server *>(server), QUuid::createUuid());
+    QCOMPARE(display->playerWidget()->controlInterface(), makers.qorm.data());
+    QVERIFY(display->playerWidget()->isMuted());
+    QCOMPARE(time.count(), 1);
+
+    const Media::Timecode at(10, 0, 0, 0, Media::FrameRate(25, 1, false));
+    std::thread player([widget = display->playerWidget(), at] {
+        QCoreApplication::postEvent(widget, new ShowFrameEvent(at, Media::AudioLevels(2, 0.25)));
+    });
+    player.join();
+    QTRY_COMPARE(time.count(), 2);
+    QCOMPARE(time.at(1).at(0).value<Media::Timecode>(), at);
+    QCOMPARE(levels.at(1).at(0).value<Media::AudioLevels>().channel(1), 0.25);
+
+    QImage picture(64, 36, QImage::Format_RGB32);
+    picture.fill(QColor("#2080c0"));
+    display->playerWidget()->push(picture);
+    QTRY_COMPARE(display->playerWidget()->grab().toImage().pixelColor(display->playerWidget()->rect().center()),
+        QColor("#2080c0"));
+
+    delete window;
+    QCOMPARE(time.count(), 3);
+    QVERIFY(time.at(2).at(0).value<Media::Timecode>().isNull());
+    QVERIFY(makers.qorm.isNull());
+}
+
+void TestKitWindows::dragAreaStrips_data()
+{
+    QTest::addColumn<bool>("selectable");
+    QTest::addColumn<QString>("golden");
+    QTest::newRow("under the selection") << true << "ui/widgets/golden/drag-area-selection.png";
+    QTest::newRow("under every item") << false << "ui/widgets/golden/drag-area-all.png";
+}
+
+// Plain coloured items, so that only the strips' painting is compared.
+void TestKitWindows::dragAreaStrips()
+{
+    QFETCH(bool, selectable);
+    QFETCH(QString, golden);
+    DragArea area;
+    for (const char *colour : {"#405060", "#506070", "#607080"}) {
+        // The item keeps its bottom margin free for the strip, as a chip does.
+        auto *item = new QWidget;
+        item->setFixedSize(50, 40);
+        auto *face = new QWidget(item);
+        face->setAutoFillBackground(true);
+        QPalette palette = face->palette();
+        palette.setColor(QPalette::Window, QColor(colour));
+        face->setPalette(palette);
+        auto *faceLayout = new QVBoxLayout(item);
+        faceLayout->setContentsMargins(0, 0, 0, 0);
+        faceLayout->addWidget(face);
+        area.addItem(item);
+    }
+    area.resize(220, 60);
+    area.setSelectable(selectable);
+    area.setCurrentIndex(1);
+    QVERIFY(RealWindows::showActive(&area));
+    QString why;
+    QVERIFY2(GoldenImage::matches(area.grab().toImage(), golden, &why), qPrintable(why));
 }
 
 QTEST_MAIN(TestKitWindows)
