@@ -148,6 +148,26 @@ public:
     void detach() { widget->setControlInterface(nullptr); }
     void attach() { widget->setControlInterface(currentPlayer()); }
 
+    // The start both clip slots share: false, with the preview cleared, for a null or invalid
+    // clip. The current clip stays the old one then.
+    bool beginClip(const Qorm::ClipPtr &clip)
+    {
+        detach();
+        if (clip && clip->isValid())
+            return true;
+        switchMode(ModeNone);
+        emptyLocal();
+        return false;
+    }
+    // And their end: the player attached and at its start, the clip the current one.
+    void finishClip(const Qorm::ClipPtr &clip)
+    {
+        attach();
+        if (ControlInterface *current = currentPlayer())
+            current->toStart();
+        currentClip = clip;
+    }
+
     void emptyLocal()
     {
         if (localPlayer)
@@ -396,15 +416,8 @@ void Preview::setLevels(Media::AudioLevels levels)
 
 void Preview::setDeviceFile(Qorm::ClipPtr clip)
 {
-    if (clip == d->currentClip)
+    if (clip == d->currentClip || !d->beginClip(clip))
         return;
-    d->detach();
-    if (!clip || !clip->isValid()) {
-        // The current clip stays the old one.
-        d->switchMode(ModeNone);
-        d->emptyLocal();
-        return;
-    }
     if (!clip->absoluteLocalFilePath().isEmpty() && clip->clipID() != -1) {
         // No message when the file does not play.
         d->playLocal(clip, MountUtils::resolvedClipPaths(clip, MountUtils::MountedOnly));
@@ -412,23 +425,13 @@ void Preview::setDeviceFile(Qorm::ClipPtr clip)
         d->switchMode(ModeProxyStream);
         d->chooseSource(clip);
     }
-    d->attach();
-    if (ControlInterface *current = d->currentPlayer())
-        current->toStart();
-    d->currentClip = clip;
+    d->finishClip(clip);
 }
 
 void Preview::setPlaybackClip(Qorm::ClipPtr clip)
 {
-    if (clip == d->currentClip)
+    if (clip == d->currentClip || !d->beginClip(clip))
         return;
-    d->detach();
-    if (!clip || !clip->isValid()) {
-        // The current clip stays the old one.
-        d->switchMode(ModeNone);
-        d->emptyLocal();
-        return;
-    }
     if (clip->hasAudio() && !clip->hasVideo()) {
         d->switchMode(ModeAudioOnly);
         const QImage thumbnail = clip->thumbnail();
@@ -438,10 +441,7 @@ void Preview::setPlaybackClip(Qorm::ClipPtr clip)
         d->switchMode(ModeProxyStream);
     }
     d->chooseSource(clip);
-    d->attach();
-    if (ControlInterface *current = d->currentPlayer())
-        current->toStart();
-    d->currentClip = clip;
+    d->finishClip(clip);
 }
 
 void Preview::setPlaybackSequence(Qorm::SequencePtr sequence)

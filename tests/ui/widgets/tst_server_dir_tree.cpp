@@ -32,6 +32,20 @@ void fill(MemoryDirectoryServers &servers)
     servers.add(server.toString(), key, "e");
 }
 
+// A tree of the server's folders of "Sport" over the folders above.
+struct SportTree
+{
+    SportTree()
+    {
+        fill(servers);
+        tree.setMediaSpace(space("Sport"));
+        tree.setServer(server);
+    }
+
+    MemoryDirectoryServers servers;
+    ServerDirTree tree;
+};
+
 } // namespace
 
 class TestServerDirTree : public QObject
@@ -82,11 +96,8 @@ void TestServerDirTree::portAndSpaceAtTheNextTree()
 
 void TestServerDirTree::selectingByCode()
 {
-    MemoryDirectoryServers servers;
-    fill(servers);
-    ServerDirTree tree;
-    tree.setMediaSpace(space("Sport"));
-    tree.setServer(server);
+    SportTree fixture;
+    ServerDirTree &tree = fixture.tree;
     tree.resize(300, 300);
     tree.show();
     QAbstractItemModel *model = tree.model();
@@ -115,11 +126,8 @@ void TestServerDirTree::selectingByCode()
 
 void TestServerDirTree::activationReports()
 {
-    MemoryDirectoryServers servers;
-    fill(servers);
-    ServerDirTree tree;
-    tree.setMediaSpace(space("Sport"));
-    tree.setServer(server);
+    SportTree fixture;
+    ServerDirTree &tree = fixture.tree;
     tree.resize(300, 300);
     tree.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tree));
@@ -133,11 +141,8 @@ void TestServerDirTree::activationReports()
 
 void TestServerDirTree::currentItemIsTheSelection()
 {
-    MemoryDirectoryServers servers;
-    fill(servers);
-    ServerDirTree tree;
-    tree.setMediaSpace(space("Sport"));
-    tree.setServer(server);
+    SportTree fixture;
+    ServerDirTree &tree = fixture.tree;
     QSignalSpy chosen(&tree, &ServerDirTree::dirChosen);
     const QModelIndex e = tree.directoryModel()->index(server, "e");
     tree.setCurrentIndex(e);
@@ -147,11 +152,8 @@ void TestServerDirTree::currentItemIsTheSelection()
 
 void TestServerDirTree::creatingSelectsTheNewFolder()
 {
-    MemoryDirectoryServers servers;
-    fill(servers);
-    ServerDirTree tree;
-    tree.setMediaSpace(space("Sport"));
-    tree.setServer(server);
+    SportTree fixture;
+    ServerDirTree &tree = fixture.tree;
     tree.setSelected(server, "a/b");
     QVERIFY(!tree.createDir(QString()));
     QVERIFY(!tree.createDir("../up"));
@@ -162,7 +164,7 @@ void TestServerDirTree::creatingSelectsTheNewFolder()
     QCOMPARE(tree.currentIndex().data().toString(), "Match 1");
     QVERIFY(tree.isExpanded(tree.currentIndex().parent()));
 
-    servers.server(server.toString()).makingRefused = true;
+    fixture.servers.server(server.toString()).makingRefused = true;
     QVERIFY(!tree.createDir("Match 2"));
     QCOMPARE(tree.currentDir(), "/a/b/Match 1");
 }

@@ -75,6 +75,23 @@ void fill(QStandardItemModel &model)
     model.appendRow(branch("Weather", {"Rain", "Goal"}));
 }
 
+// A box over the tree above (or an empty model), whose menus the calls answer.
+struct Box
+{
+    explicit Box(bool filled = true)
+    {
+        if (filled)
+            fill(model);
+        box.setModel(&model);
+        box.setModalCalls(&calls);
+    }
+
+    QStandardItemModel model;
+    SubMenuComboBox box;
+    PathMenuCalls calls;
+    QSignalSpy activated {&box, QOverload<int>::of(&QComboBox::activated)};
+};
+
 } // namespace
 
 class TestSubMenuComboBox : public QObject
@@ -93,13 +110,8 @@ private slots:
 
 void TestSubMenuComboBox::chooseALeafDeepDown()
 {
-    QStandardItemModel model;
-    fill(model);
-    SubMenuComboBox box;
-    box.setModel(&model);
-    PathMenuCalls calls;
-    box.setModalCalls(&calls);
-    QSignalSpy activated(&box, QOverload<int>::of(&QComboBox::activated));
+    Box fixture;
+    auto &[model, box, calls, activated] = fixture;
 
     calls.path = "Sports/Football/Corner";
     box.showPopup();
@@ -127,12 +139,8 @@ void TestSubMenuComboBox::chooseALeafDeepDown()
 
 void TestSubMenuComboBox::sameTextInTwoBranches()
 {
-    QStandardItemModel model;
-    fill(model);
-    SubMenuComboBox box;
-    box.setModel(&model);
-    PathMenuCalls calls;
-    box.setModalCalls(&calls);
+    Box fixture;
+    auto &[model, box, calls, activated] = fixture;
 
     calls.path = "Weather/Goal";
     box.showPopup();
@@ -147,13 +155,9 @@ void TestSubMenuComboBox::sameTextInTwoBranches()
 
 void TestSubMenuComboBox::menuOfTheWholeTree()
 {
-    QStandardItemModel model;
-    fill(model);
-    SubMenuComboBox box;
+    Box fixture;
+    auto &[model, box, calls, activated] = fixture;
     box.resize(180, 30);
-    box.setModel(&model);
-    PathMenuCalls calls;
-    box.setModalCalls(&calls);
     QMenu *seen = nullptr;
     QStringList sportsTexts;
     calls.whileOpen = [&](QMenu *menu) {
@@ -182,14 +186,9 @@ void TestSubMenuComboBox::menuOfTheWholeTree()
 
 void TestSubMenuComboBox::dismissing()
 {
-    QStandardItemModel model;
-    fill(model);
-    SubMenuComboBox box;
-    box.setModel(&model);
+    Box fixture;
+    auto &[model, box, calls, activated] = fixture;
     box.setCurrentIndex(1);
-    PathMenuCalls calls;
-    box.setModalCalls(&calls);
-    QSignalSpy activated(&box, QOverload<int>::of(&QComboBox::activated));
     QSignalSpy current(&box, QOverload<int>::of(&QComboBox::currentIndexChanged));
     box.showPopup();
     QCOMPARE(calls.menus, 1);
@@ -200,13 +199,9 @@ void TestSubMenuComboBox::dismissing()
 
 void TestSubMenuComboBox::emptyModel()
 {
-    QStandardItemModel model;
-    SubMenuComboBox box;
-    box.setModel(&model);
-    PathMenuCalls calls;
+    Box fixture(false);
+    auto &[model, box, calls, activated] = fixture;
     calls.path = "Anything";
-    box.setModalCalls(&calls);
-    QSignalSpy activated(&box, QOverload<int>::of(&QComboBox::activated));
     box.showPopup();
     QVERIFY(calls.topTexts.isEmpty());
     QCOMPARE(activated.count(), 0);
@@ -216,13 +211,8 @@ void TestSubMenuComboBox::emptyModel()
 // place; with none left nothing is chosen.
 void TestSubMenuComboBox::itemGoneWhileOpen()
 {
-    QStandardItemModel model;
-    fill(model);
-    SubMenuComboBox box;
-    box.setModel(&model);
-    PathMenuCalls calls;
-    box.setModalCalls(&calls);
-    QSignalSpy activated(&box, QOverload<int>::of(&QComboBox::activated));
+    Box fixture;
+    auto &[model, box, calls, activated] = fixture;
 
     calls.path = "Weather/Goal";
     calls.whileOpen = [&](QMenu *) { model.item(2)->removeRow(1); };
@@ -240,10 +230,8 @@ void TestSubMenuComboBox::itemGoneWhileOpen()
 
 void TestSubMenuComboBox::copyKey()
 {
-    QStandardItemModel model;
-    fill(model);
-    SubMenuComboBox box;
-    box.setModel(&model);
+    Box fixture;
+    SubMenuComboBox &box = fixture.box;
     QMenu *menu = box.buildMenu(nullptr, QModelIndex(), QString());
     QGuiApplication::clipboard()->setText("before");
 
