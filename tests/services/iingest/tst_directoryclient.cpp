@@ -89,6 +89,8 @@ void TestDirectoryClient::init()
 void TestDirectoryClient::cleanup()
 {
     m_server.setRefusing(false);
+    m_server.setHandshake(TestRpc::IngestServerScript::objectName(), TestRpc::Handshake::Ready);
+    Settings::instance()->remove(Settings::Key("qrpc-timeout"));
 }
 
 void TestDirectoryClient::foldersListedAndMade()
@@ -120,22 +122,32 @@ void TestDirectoryClient::foldersListedAndMade()
 void TestDirectoryClient::failures_data()
 {
     QTest::addColumn<bool>("refusing");
+    QTest::addColumn<bool>("silent");
     QTest::addColumn<QString>("mediaSpace");
     QTest::addColumn<QString>("warning");
 
-    QTest::newRow("server not listening") << true << "Sport"
+    QTest::newRow("server not listening") << true << false << "Sport"
                                           << "[connectToServer] - caught exception: \"QRPC::ConnectFailedException\"";
+    // Within the time-out of the RPC settings.
+    QTest::newRow("server silent after the object's name")
+        << false << true << "Sport"
+        << "[connectToServer] - caught exception: \"QRPC::ConnectFailedException\" \"Handshake timed out\"";
     QTest::newRow("media space the server does not know")
-        << false << "Studio"
+        << false << false << "Studio"
         << "[getDirectoryListing] - caught exception: \"DirectoryListingException\"";
 }
 
 void TestDirectoryClient::failures()
 {
     QFETCH(bool, refusing);
+    QFETCH(bool, silent);
     QFETCH(QString, mediaSpace);
     QFETCH(QString, warning);
     QVERIFY(m_server.setRefusing(refusing));
+    if (silent) {
+        Settings::instance()->setValue(Settings::Key("qrpc-timeout"), 200);
+        m_server.setHandshake(TestRpc::IngestServerScript::objectName(), TestRpc::Handshake::NoAnswer);
+    }
     Qorm::MediaSpaceData space;
     space.setName(mediaSpace);
 
