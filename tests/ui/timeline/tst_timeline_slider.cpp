@@ -39,6 +39,7 @@ private slots:
     void waitingInPointCommitsOnceReported();
     void waitingInPointCommitsOnTheCursorsFrame();
     void removedLogEntryNoLongerWaits();
+    void proximityAnnouncesTheNearestEntry();
 
     void logEntries();
     void logEntryVisibility_data();
@@ -371,6 +372,26 @@ void TestTimelineSlider::removedLogEntryNoLongerWaits()
         timeline.slider->setCurrentTimecode(frame(40));
         QCOMPARE(in.count(), 0);
     }
+}
+
+void TestTimelineSlider::proximityAnnouncesTheNearestEntry()
+{
+    // At 25 fps: the next entry counts within 12 frames, the one announced stays within 25.
+    Timeline timeline;
+    timeline.slider->setStartAndEnd(frames(1000));
+    timeline.slider->addLogEntry(1, frame(100), Media::Timecode(), QImage(), QString(), Qt::red);
+    timeline.slider->addLogEntry(2, frame(300), frame(400), QImage(), QString(), Qt::red);
+    QSignalSpy near(QormSignals::instance(), &QormSignals::signalMarkerInProximity);
+    timeline.slider->setCurrentTimecode(frame(90));
+    QCOMPARE(near.count(), 1);
+    QCOMPARE(near.last().at(0).toInt(), 1);
+    timeline.slider->setCurrentTimecode(frame(110));
+    QCOMPARE(near.count(), 1);
+    timeline.slider->setCurrentTimecode(frame(130));
+    QCOMPARE(near.count(), 2);
+    QCOMPARE(near.last().at(0).toInt(), -1);
+    timeline.slider->setCurrentTimecode(frame(295));
+    QCOMPARE(near.last().at(0).toInt(), 2);
 }
 
 void TestTimelineSlider::logEntries()

@@ -5,34 +5,21 @@
 #include "FixtureResources.h"
 #include "GoldenImage.h"
 #include "RealWindows.h"
+#include "TestFont.h"
 #include "TimelineTestSupport.h"
 
 #include "interchange/nle/NLE.h"
+#include "ui/shortcuts/ShortCuts.h"
 #include "ui/timeline/MarkerPopup.h"
 
-#include <QFontDatabase>
+#include <QAction>
+
 #include <QLineEdit>
-#include <QStyleFactory>
 #include <QtTest>
 
 using namespace TimelineTestSupport;
 
 namespace {
-
-bool useTestFont()
-{
-    static const int id
-        = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    if (families.isEmpty())
-        return false;
-    QFont font(families.first());
-    font.setPixelSize(11);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    QApplication::setFont(font);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    return true;
-}
 
 // The player: goes wherever the timeline asks and reports the position back.
 void followThePlayer(TimelineSlider *slider)
@@ -62,14 +49,18 @@ private slots:
 
     void pickAndTrim();
     void commentThroughThePopup();
+
+private:
+    LocalSettings m_settings;
 };
 
 void TestTimelineWindows::initTestCase()
 {
     QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"),
         "real windows: run through tests/support/ui/run-under-xvfb");
+    QVERIFY(m_settings.isValid());
     FixtureResources::install();
-    QVERIFY(useTestFont());
+    QVERIFY(TestFont::use(11));
     NLE::setPreferredNLE(NLE::NoNLE);
 }
 
@@ -160,6 +151,19 @@ void TestTimelineWindows::pickAndTrim()
     QCOMPARE(trimOut.last().at(0).value<Media::Timecode>(), frame(101));
     QCOMPARE(timeline.slider->trimOut(), frame(101));
     QTRY_COMPARE(timeline.d->cursor->inFrame(), 101.0);
+
+    // The window also carries the step command (as the main window does); with the trim-out
+    // handle selected the arrow key reaches the handle, not the command.
+    QAction *step = ShortCuts::instance()->getAction(QStringLiteral("playback/step_forwd"));
+    timeline.view.addAction(step);
+    QSignalSpy stepped(step, &QAction::triggered);
+    QVERIFY(timeline.d->trimOutMark->isSelected());
+    timeline.slider->setFocus();
+    QTest::keyClick(window, Qt::Key_Right);
+    QTRY_COMPARE(timeline.slider->trimOut(), frame(102));
+    QCOMPARE(stepped.count(), 0);
+    QCOMPARE(trimOut.last().at(0).value<Media::Timecode>(), frame(102));
+    timeline.view.removeAction(step);
 }
 
 void TestTimelineWindows::commentThroughThePopup()
