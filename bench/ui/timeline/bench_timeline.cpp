@@ -59,7 +59,7 @@ struct Scene
 
     QGraphicsScene scene;
     QGraphicsView view;
-    QImage image{viewSize, QImage::Format_ARGB32_Premultiplied};
+    QImage image {viewSize, QImage::Format_ARGB32_Premultiplied};
 };
 
 // An hour's period with the log entries spread over it and the sequence entries laid end to end.
@@ -104,7 +104,8 @@ void BM_Qt_followPlainRects(benchmark::State &state)
     Scene scene;
     const double scale = (viewSize.width() - 18) / 90000.0;
     for (int i = 0; i < sequenceCount; ++i) {
-        auto *item = scene.scene.addRect(9 + i * 300 * scale, 22.5, 299 * scale, 9, Qt::NoPen, QColor(0x50, 0x50, 0x50));
+        auto *item
+            = scene.scene.addRect(9 + i * 300 * scale, 22.5, 299 * scale, 9, Qt::NoPen, QColor(0x50, 0x50, 0x50));
         item->setOpacity(0.7);
     }
     for (int i = 0; i < logCount; ++i) {
