@@ -18,6 +18,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
@@ -191,6 +192,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The proximity announcements would fill the console.
+    QLoggingCategory::setFilterRules(QStringLiteral("zuredi.ui.timeline.debug=false"));
     if (!checkSameWork())
         return EXIT_FAILURE;
     const std::vector<Bench::Peer> peers = {
