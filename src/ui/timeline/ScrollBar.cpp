@@ -30,6 +30,8 @@ void ScrollBar::detach()
 {
     m_slider = nullptr;
     d = nullptr;
+    // Nothing left to scroll; the scene keeps the bar until it goes itself.
+    hide();
 }
 
 int ScrollBar::total() const

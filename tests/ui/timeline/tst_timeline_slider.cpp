@@ -27,6 +27,7 @@ private slots:
     void tickUnits_data();
     void tickUnits();
     void zeroFramePeriod();
+    void sliderGoesBeforeItsScene();
 
     void nullEndMakesThirtySeconds();
     void labelsShowTheEnds();
@@ -196,6 +197,21 @@ void TestTimelineSlider::zeroFramePeriod()
     QVERIFY(qIsFinite(timeline.slider->zoomScale()));
     timeline.slider->setCurrentTimecode(tc(1, 0, 0, 0));
     QCOMPARE(timeline.d->cursor->inFrame(), 0.0);
+}
+
+void TestTimelineSlider::sliderGoesBeforeItsScene()
+{
+    // The scroll bar belongs to the scene; once the slider is gone it hides and reaches nothing.
+    Timeline timeline;
+    timeline.slider->setStartAndEnd(frames(1000));
+    timeline.slider->setZoomScale(4.0);
+    ScrollBar *bar = timeline.d->scrollBar;
+    QVERIFY(bar->isVisible());
+    delete timeline.slider;
+    timeline.slider = nullptr;
+    QVERIFY(timeline.scene.items().contains(bar));
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(bar->boundingRect().width(), 0.0);
 }
 
 void TestTimelineSlider::nullEndMakesThirtySeconds()
