@@ -194,7 +194,8 @@ void TestTimelineWindows::commentThroughThePopup()
     popup->commentEdit()->selectAll();
     for (const QChar c : QStringLiteral("good take"))
         QTest::keyClick(popup->windowHandle(), c.toLatin1());
-    QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+    // Escape closes the popup, and its window goes with it: the key's release reaches no window.
+    QTest::keyPress(popup->windowHandle(), Qt::Key_Escape);
     QTRY_VERIFY(!popup);
     QCOMPARE(comments.count(), 1);
     QCOMPARE(comments.at(0).at(0).toString(), QStringLiteral("good take"));
