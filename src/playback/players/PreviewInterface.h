@@ -8,14 +8,16 @@
 
 // Anything that can be previewed and driven like a tape deck: file and sequence players, the
 // audio-only preview and the live ingest previews. Panels, the transport controls and the
-// timeline hold it without owning it, call its slots and follow its signals.
+// timeline hold it without owning it, call its slots and follow its signals. Beyond the picture
+// and the time, each operation has a least form (nothing to play, no control, nothing recorded)
+// that a player overrides as it comes to do more.
 class PreviewInterface : public QObject
 {
     Q_OBJECT
 
 public:
     // The play states; the meta-type "PreviewInterface::State" carries them across threads.
-    enum State {
+    enum State : int {
         // Nothing to play.
         Invalid = 0,
         Stopped = 1,
@@ -34,35 +36,40 @@ public:
     // The picture shown now; null when there is none.
     virtual QImage getImage() const = 0;
     virtual Media::Timecode currentTime() const = 0;
-    virtual bool canRecord() const = 0;
-    virtual bool haveTransportControl() const = 0;
-    virtual bool isReadOnly() const = 0;
-    virtual bool isIngest() const = 0;
-    virtual PreviewInterface::State state() const = 0;
-    virtual bool isPlaying() const = 0;
-    virtual bool isRecording() const = 0;
-    virtual double speed() const = 0;
-    virtual void setAspectRatio(const Media::AspectRatio &ratio) = 0;
+    // Invalid until the player has something to play.
+    virtual State state() const;
+    virtual bool canRecord() const;
+    virtual bool haveTransportControl() const;
+    virtual bool isReadOnly() const;
+    virtual bool isIngest() const;
+    // Playing, forwards or backwards, at any speed (or recording).
+    virtual bool isPlaying() const;
+    virtual bool isRecording() const;
+    // The signed playing speed; 0 while stopped.
+    virtual double speed() const;
+    virtual void setAspectRatio(const Media::AspectRatio &ratio);
 
 public slots:
-    virtual void toStart() = 0;
-    virtual void toEnd() = 0;
-    virtual void rewind() = 0;
-    virtual void forward() = 0;
-    virtual void framesBack(int n) = 0;
-    virtual void framesForward(int n) = 0;
-    virtual void stop() = 0;
-    virtual void play() = 0;
+    // To the in point, else the first frame.
+    virtual void toStart();
+    virtual void toEnd();
+    virtual void rewind();
+    virtual void forward();
+    virtual void framesBack(int n);
+    virtual void framesForward(int n);
+    virtual void stop();
+    virtual void play();
     // A signed speed; 0 stops.
-    virtual void shuttle(double speed) = 0;
-    virtual bool startRecord() = 0;
-    virtual bool stopRecord() = 0;
-    // Splits the running recording at the time; a null timecode means now.
-    virtual bool chunkNow(const Media::Timecode &time) = 0;
-    virtual void seek(const Media::Timecode &time) = 0;
-    virtual void setInTime(const Media::Timecode &time) = 0;
-    virtual void setOutTime(const Media::Timecode &time) = 0;
-    virtual void setStartTime(const Media::Timecode &time) = 0;
+    virtual void shuttle(double speed);
+    // Whether a recording started, or stopped.
+    virtual bool startRecord();
+    virtual bool stopRecord();
+    // Splits the running recording at the time; a null timecode means now. Whether it split.
+    virtual bool chunkNow(const Media::Timecode &time);
+    virtual void seek(const Media::Timecode &time);
+    virtual void setInTime(const Media::Timecode &time);
+    virtual void setOutTime(const Media::Timecode &time);
+    virtual void setStartTime(const Media::Timecode &time);
 
 signals:
     void durationChanged();
