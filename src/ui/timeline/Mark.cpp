@@ -332,6 +332,10 @@ void Mark::slotInteractionTimerTimeout()
 
 QVariant Mark::itemChange(GraphicsItemChange change, const QVariant &value)
 {
+    // Selected marks take more room (the big marker handle, a sequence entry's trim room), also
+    // when the scene clears the selection.
+    if (change == ItemSelectedChange)
+        prepareGeometryChange();
     return QGraphicsObject::itemChange(change, value);
 }
 

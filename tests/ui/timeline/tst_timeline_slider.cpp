@@ -448,6 +448,14 @@ void TestTimelineSlider::logEntries()
     timeline.slider->removeLogEntry(9);
     QCOMPARE(timeline.d->marks.size(), 5);
 
+    // Selected, a marker takes the big handle's room, and gives it back when the scene clears
+    // the selection.
+    const QRectF small = two->boundingRect();
+    timeline.slider->selectLog(2);
+    QVERIFY(two->boundingRect().width() > small.width());
+    timeline.scene.clearSelection();
+    QCOMPARE(two->boundingRect(), small);
+
     timeline.slider->removeLogEntry(1);
     QVERIFY(!timeline.d->findMark(Mark::LogEntry, 1));
     QCOMPARE(timeline.slider->selectedLog(), -1);
