@@ -199,6 +199,7 @@ zuredi_layer_rank(zuredi_ui_serverfolders 250
     "the server directory tree model belongs to subsystem 29, but the widget kit's server directory tree shows it")
 zuredi_layer_rank(zuredi_ui_preview 250
     "the preview controller belongs to the application (300), but the widget kit's ingest display widget plays through it")
+zuredi_layer_rank(zuredi_ui_timeline 260)
 
 # MOV/MP4 reader (subsystem 22): atoms, sample tables, tracks, the movie reader and the MOV
 # encoding table.
@@ -403,3 +404,8 @@ zuredi_layer_rank(zuredi_app_logging 360
 # The predefined markers and their settings page (subsystem 17).
 zuredi_layer_rank(zuredi_app_markers 360
     "the predefined markers belong to subsystem 17, but they are the application's: the main window's buttons and the settings dialog's page; the page takes the default marker colour (350); the markers panel takes the log import dialog of the logging panel (360), its twin")
+
+# The logging-panel action handler of the widget kit carries its commands out on the log and marker
+# lists the panels register.
+zuredi_layer_rank(zuredi_ui_loggingactions 360
+    "a command of the widget kit (subsystem 25), but it acts on the log and marker lists of subsystems 16 and 17 (350)")
