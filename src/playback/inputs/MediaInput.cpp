@@ -141,3 +141,8 @@ bool MediaInput::isProxy() const
 {
     return d->proxy;
 }
+
+const Media::Reader *MediaInput::reader() const
+{
+    return d->reader.get();
+}

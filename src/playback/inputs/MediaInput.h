@@ -45,6 +45,8 @@ public:
     QUrl mediaUrl() const;
     QList<QUrl> extraAudioUrls() const;
     bool isProxy() const;
+    // The reader init() made, as it configured it; null before.
+    const Media::Reader *reader() const;
 
 private:
     MediaInput(const QUrl &media, const QList<QUrl> &extraAudio, bool proxy);
