@@ -37,10 +37,10 @@ class NullAudioPlayer : public AudioPlayer
 {
 public:
     bool init() override { return true; }
-    void push(Media::InterleavedAudio) override {}
-    void play() override {}
+    void push(Media::InterleavedAudio) override { }
+    void play() override { }
     qint64 stop() override { return 0; }
-    void blockingPlayToFinishThenStop() override {}
+    void blockingPlayToFinishThenStop() override { }
     qint64 sampleSetsPlayed() const override { return 0; }
-    void autoPlayAtPacketCount(int) override {}
+    void autoPlayAtPacketCount(int) override { }
 };

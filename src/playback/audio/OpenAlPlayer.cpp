@@ -160,8 +160,8 @@ void OpenAlPlayer::pushToOneSource(unsigned int sourceIndex, Media::InterleavedA
     const ALenum format = mono ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
 
     const Mem::Section bytes = target.data();
-    al().bufferData(buffer, format, bytes.constStartPtr(), ALsizei(target.spec().bytesForSets(sets)),
-        ALsizei(audio.frequency()));
+    al().bufferData(
+        buffer, format, bytes.constStartPtr(), ALsizei(target.spec().bytesForSets(sets)), ALsizei(audio.frequency()));
     if (checkError(QStringLiteral("alBufferData")))
         return;
     al().sourceQueueBuffers(m_sources[sourceIndex], 1, &buffer);

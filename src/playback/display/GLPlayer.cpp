@@ -88,8 +88,7 @@ QString glString(QOpenGLFunctions *functions, GLenum name)
 void clearGlErrors(QOpenGLFunctions *functions)
 {
     // Bounded: a lost context reports the same error for ever.
-    for (int i = 0; i < 32 && functions->glGetError() != GL_NO_ERROR; ++i) {
-    }
+    for (int i = 0; i < 32 && functions->glGetError() != GL_NO_ERROR; ++i) { }
 }
 
 QString shaderInfoLog(QOpenGLFunctions *functions, GLuint shader)
@@ -391,8 +390,7 @@ QSize GLPlayer::targetSize(const QSize &available) const
         current = d->currentPicture;
     }
     const Media::Picture &picture = current.picture();
-    return targetSize(
-        available, displaySizeOf(picture), picture.displayAspectRatio(), d->aspectRatio, d->imageScaling);
+    return targetSize(available, displaySizeOf(picture), picture.displayAspectRatio(), d->aspectRatio, d->imageScaling);
 }
 
 QImage GLPlayer::getImage() const
@@ -405,10 +403,10 @@ QImage GLPlayer::getImage() const
     const Media::Picture &picture = current.picture();
     if (picture.isNull())
         return QImage();
-    const QSize target = targetSize(
-        size(), displaySizeOf(picture), picture.displayAspectRatio(), d->aspectRatio, d->imageScaling);
-    return picture.convertDisplayToQImage().scaled(target, Qt::IgnoreAspectRatio,
-        target.height() > 32 ? Qt::SmoothTransformation : Qt::FastTransformation);
+    const QSize target
+        = targetSize(size(), displaySizeOf(picture), picture.displayAspectRatio(), d->aspectRatio, d->imageScaling);
+    return picture.convertDisplayToQImage().scaled(
+        target, Qt::IgnoreAspectRatio, target.height() > 32 ? Qt::SmoothTransformation : Qt::FastTransformation);
 }
 
 QPointF GLPlayer::getImagePos(const QPoint &point)
@@ -500,8 +498,8 @@ void GLPlayer::paintGL()
         return;
     QOpenGLFunctions_2_0 *gl = d->legacy;
 
-    QSize target = targetSize(
-        size(), displaySizeOf(picture), picture.displayAspectRatio(), d->aspectRatio, d->imageScaling);
+    QSize target
+        = targetSize(size(), displaySizeOf(picture), picture.displayAspectRatio(), d->aspectRatio, d->imageScaling);
     int w = target.width();
     int h = target.height();
 
@@ -513,8 +511,8 @@ void GLPlayer::paintGL()
         w -= w % 2;
         h -= h % 2;
         glDisable(GL_TEXTURE_2D);
-        gl->glColor3f(GLfloat(d->borderColour.redF()), GLfloat(d->borderColour.greenF()),
-            GLfloat(d->borderColour.blueF()));
+        gl->glColor3f(
+            GLfloat(d->borderColour.redF()), GLfloat(d->borderColour.greenF()), GLfloat(d->borderColour.blueF()));
         const GLfloat x = GLfloat(w + 2) / 2;
         const GLfloat y = GLfloat(h + 2) / 2;
         gl->glBegin(GL_POLYGON);

@@ -52,8 +52,7 @@ bool GLTextureBuilder::build(const Media::Picture &picture, bool npotTextures, P
     if (picture.isNull() || display.width() <= 0 || display.height() <= 0)
         return false;
 
-    Media::Picture *current
-        = &workingPicture(m_planar, picture.dominance(), picture.physicalDominance(), display);
+    Media::Picture *current = &workingPicture(m_planar, picture.dominance(), picture.physicalDominance(), display);
     if (current->isNull())
         return false;
     Media::PictureUtils::convertDisplay(*current, picture);
@@ -69,8 +68,7 @@ bool GLTextureBuilder::build(const Media::Picture &picture, bool npotTextures, P
     const QSize texture = textureSize(display, npotTextures);
     const QSize currentSize(current->displaySize().width(), current->displaySize().height());
     if (texture != currentSize) {
-        Media::Picture &scaled
-            = workingPicture(m_scaled, current->dominance(), current->physicalDominance(), texture);
+        Media::Picture &scaled = workingPicture(m_scaled, current->dominance(), current->physicalDominance(), texture);
         m_scaler.scaleAndConvert(scaled, *current);
         current = &scaled;
     }

@@ -5,31 +5,23 @@
 
 Player::~Player() = default;
 
-void Player::push(QImage)
-{
-}
+void Player::push(QImage) { }
 
-void Player::reset()
-{
-}
+void Player::reset() { }
 
 QImage Player::getImage() const
 {
     return QImage();
 }
 
-void Player::setImageScaling(bool)
-{
-}
+void Player::setImageScaling(bool) { }
 
 QPointF Player::getImagePos(const QPoint &)
 {
     return QPointF(0, 0);
 }
 
-void Player::setBorderColor(const QColor &)
-{
-}
+void Player::setBorderColor(const QColor &) { }
 
 QPointF relativePositionInCentredPicture(const QPoint &point, const QSize &widget, const QSize &picture)
 {

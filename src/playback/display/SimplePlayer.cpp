@@ -60,8 +60,8 @@ void SimplePlayer::showImage(const QImage &source, const QSize &pictureSize, Fil
 
     QImage shown = source;
     if (target.width() >= 0 && target.height() >= 0 && !source.isNull() && target != source.size())
-        shown = source.scaled(target, Qt::IgnoreAspectRatio,
-            filter == Filter::Fast ? Qt::FastTransformation : Qt::SmoothTransformation);
+        shown = source.scaled(
+            target, Qt::IgnoreAspectRatio, filter == Filter::Fast ? Qt::FastTransformation : Qt::SmoothTransformation);
 
     if (!d->mutex.tryLock())
         return;
@@ -70,7 +70,8 @@ void SimplePlayer::showImage(const QImage &source, const QSize &pictureSize, Fil
     d->mutex.unlock();
     // Queued, so that a push from the player thread repaints on the GUI thread; dropped when
     // the display is gone by then.
-    QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { update(); }, Qt::QueuedConnection);
 }
 
 void SimplePlayer::push(Media::Picture picture)

@@ -118,9 +118,7 @@ Media::Frame MediaInput::getFrame()
     return frame;
 }
 
-void MediaInput::refresh()
-{
-}
+void MediaInput::refresh() { }
 
 void MediaInput::setDisplayAspectRatio(const Media::AspectRatio &ratio)
 {

@@ -110,18 +110,17 @@ void TestGLPlayer::targetSize_data()
     const AspectRatio narrow(AspectRatio::Display4_3);
     QTest::newRow("1080 in 1000 x 600") << QSize(1000, 600) << QSize(1920, 1080) << none << none << false
                                         << QSize(1000, 562);
-    QTest::newRow("forced 16:9, unscaled") << QSize(2000, 1000) << QSize(720, 576) << none << wide << false
-                                           << QSize(1024, 576);
+    QTest::newRow("forced 16:9, unscaled")
+        << QSize(2000, 1000) << QSize(720, 576) << none << wide << false << QSize(1024, 576);
     QTest::newRow("picture's 16:9") << QSize(2000, 1000) << QSize(720, 576) << wide << none << false
                                     << QSize(1024, 576);
-    QTest::newRow("forced over the picture's") << QSize(2000, 1000) << QSize(720, 576) << wide << narrow << false
-                                               << QSize(768, 576);
+    QTest::newRow("forced over the picture's")
+        << QSize(2000, 1000) << QSize(720, 576) << wide << narrow << false << QSize(768, 576);
     QTest::newRow("square forced: the picture's") << QSize(2000, 1000) << QSize(720, 576) << wide
                                                   << AspectRatio(AspectRatio::Square) << false << QSize(1024, 576);
-    QTest::newRow("no ratio: the display size's") << QSize(2000, 1000) << QSize(720, 576) << none << none << false
-                                                  << QSize(720, 576);
-    QTest::newRow("scaling enlarges") << QSize(704, 576) << QSize(352, 288) << none << none << true
-                                      << QSize(704, 576);
+    QTest::newRow("no ratio: the display size's")
+        << QSize(2000, 1000) << QSize(720, 576) << none << none << false << QSize(720, 576);
+    QTest::newRow("scaling enlarges") << QSize(704, 576) << QSize(352, 288) << none << none << true << QSize(704, 576);
     QTest::newRow("too tall") << QSize(2000, 400) << QSize(720, 576) << none << none << false << QSize(500, 400);
     QTest::newRow("no picture") << QSize(640, 480) << QSize() << none << none << false << QSize(640, 480);
 }
@@ -236,10 +235,8 @@ void TestGLPlayer::textureSizes()
 void TestGLPlayer::textureOfPlanarPicture()
 {
     // A planar 4:4:4 picture is only interleaved: Y', Cb, Cr of each pixel in turn.
-    const Media::OwnedPicture picture
-        = TestPictures::drawn(QSize(64, 32), FrameFormat::PackingYUV444P, [](int x, int y) {
-              return qRgb(x * 4, y * 8, 255 - x * 2);
-          });
+    const Media::OwnedPicture picture = TestPictures::drawn(
+        QSize(64, 32), FrameFormat::PackingYUV444P, [](int x, int y) { return qRgb(x * 4, y * 8, 255 - x * 2); });
     GLTextureBuilder builder;
     QVERIFY(builder.build(picture.picture(), true, GLTextureBuilder::Packing::YCbCr));
     QCOMPARE(builder.size(), QSize(64, 32));
@@ -260,7 +257,8 @@ void TestGLPlayer::textureKeepsOneField()
     // Even lines one colour, odd lines another: only the even ones reach the texture, in order.
     const QRgb even = qRgb(200, 40, 40);
     const QRgb odd = qRgb(20, 40, 220);
-    const Media::OwnedPicture picture = TestPictures::drawn(QSize(64, 480), FrameFormat::PackingYUV422P,
+    const Media::OwnedPicture picture = TestPictures::drawn(
+        QSize(64, 480), FrameFormat::PackingYUV422P,
         [&](int x, int y) { return y % 2 ? odd : qRgb(200, 40 + (y / 2) % 100, 40 + x); },
         FrameFormat::DominanceTopFieldFirst);
     GLTextureBuilder builder;
@@ -283,8 +281,8 @@ void TestGLPlayer::rgbTextureMatchesLibswscale()
     QVERIFY(builder.build(bars.picture(), true, GLTextureBuilder::Packing::Rgb));
     QCOMPARE(builder.size(), QSize(320, 240));
     const QImage expected = TestPictures::swscaleRgb(bars.picture());
-    const QImage ours(reinterpret_cast<const uchar *>(builder.bytes().constData()), 320, 240, 320 * 3,
-        QImage::Format_RGB888);
+    const QImage ours(
+        reinterpret_cast<const uchar *>(builder.bytes().constData()), 320, 240, 320 * 3, QImage::Format_RGB888);
     for (int bar = 0; bar < 8; ++bar) {
         const int x = bar * 40 + 20;
         QVERIFY2(TestPictures::channelDifference(ours.pixel(x, 120), expected.pixel(x, 120)) <= 3,
@@ -300,8 +298,8 @@ void TestGLPlayer::textureOfOddWidths()
     QVERIFY(builder.build(bars.picture(), true, GLTextureBuilder::Packing::Rgb));
     QCOMPARE(builder.size(), QSize(1024, 512));
     QCOMPARE(builder.bytes().size(), 1024 * 512 * 3);
-    const QImage ours(reinterpret_cast<const uchar *>(builder.bytes().constData()), 1024, 512, 1024 * 3,
-        QImage::Format_RGB888);
+    const QImage ours(
+        reinterpret_cast<const uchar *>(builder.bytes().constData()), 1024, 512, 1024 * 3, QImage::Format_RGB888);
     for (int bar = 0; bar < 8; ++bar) {
         const int x = bar * 128 + 64;
         for (int y : {20, 256, 490})
@@ -328,9 +326,11 @@ void TestGLPlayer::shaderSources_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected"); // "file", "resource" or ""
 
-    QTest::newRow("built in") << false << "" << "FragmentShader"
+    QTest::newRow("built in") << false << ""
+                              << "FragmentShader"
                               << "resource";
-    QTest::newRow("built in vertex shader") << false << "" << "VertexShader"
+    QTest::newRow("built in vertex shader") << false << ""
+                                            << "VertexShader"
                                             << "resource";
     // Files replace the built-in shaders only while debugging them, and only from the user's
     // settings folder.
@@ -385,8 +385,8 @@ void TestGLPlayer::shaderSources()
     } else if (expected == "resource") {
         QVERIFY2(source.contains("void main()") && !source.contains("from a file"), qPrintable(source));
         if (name == "FragmentShader") {
-            for (const char *uniform : {"uniform float R;", "uniform float G;", "uniform float B;",
-                     "uniform float Brightness;"})
+            for (const char *uniform :
+                {"uniform float R;", "uniform float G;", "uniform float B;", "uniform float Brightness;"})
                 QVERIFY(source.contains(QLatin1String(uniform)));
             QVERIFY(!source.contains("#version"));
         }

@@ -8,7 +8,6 @@
 
 using Media::AspectRatio;
 
-
 namespace {
 
 // Counts its paints.
@@ -77,17 +76,17 @@ void TestSimplePlayer::targetSize_data()
     const AspectRatio none;
     const AspectRatio wide(AspectRatio::Display16_9);
     QTest::newRow("fits, unscaled") << QSize(720, 576) << QSize(1000, 800) << none << false << QSize(720, 576);
-    QTest::newRow("forced 16:9, then fitted") << QSize(720, 576) << QSize(1000, 800) << wide << false
-                                              << QSize(1000, 562);
+    QTest::newRow("forced 16:9, then fitted")
+        << QSize(720, 576) << QSize(1000, 800) << wide << false << QSize(1000, 562);
     QTest::newRow("forced 16:9, fits") << QSize(720, 576) << QSize(2000, 1000) << wide << false << QSize(1024, 576);
     QTest::newRow("scaling enlarges") << QSize(352, 288) << QSize(704, 576) << none << true << QSize(704, 576);
     QTest::newRow("scaling shrinks too") << QSize(720, 576) << QSize(360, 400) << none << true << QSize(360, 288);
     QTest::newRow("too tall") << QSize(720, 576) << QSize(1000, 400) << none << false << QSize(500, 400);
     QTest::newRow("too wide") << QSize(720, 576) << QSize(700, 800) << none << false << QSize(700, 560);
-    QTest::newRow("square is no forced ratio") << QSize(720, 576) << QSize(1000, 800)
-                                               << AspectRatio(AspectRatio::Square) << false << QSize(720, 576);
-    QTest::newRow("4:3 forced") << QSize(720, 576) << QSize(1000, 800) << AspectRatio(AspectRatio::Display4_3)
-                                << false << QSize(768, 576);
+    QTest::newRow("square is no forced ratio")
+        << QSize(720, 576) << QSize(1000, 800) << AspectRatio(AspectRatio::Square) << false << QSize(720, 576);
+    QTest::newRow("4:3 forced") << QSize(720, 576) << QSize(1000, 800) << AspectRatio(AspectRatio::Display4_3) << false
+                                << QSize(768, 576);
 }
 
 void TestSimplePlayer::targetSize()
@@ -209,8 +208,8 @@ void TestSimplePlayer::borderFrame()
     // The picture lies at (40, 30) to (359, 269); the lines run along its top, bottom and left
     // rows and one past its right edge.
     QImage framed = player.grab().toImage();
-    for (const QPoint &point : {QPoint(40, 30), QPoint(200, 30), QPoint(200, 269), QPoint(40, 150), QPoint(360, 150),
-             QPoint(360, 269)})
+    for (const QPoint &point :
+        {QPoint(40, 30), QPoint(200, 30), QPoint(200, 269), QPoint(40, 150), QPoint(360, 150), QPoint(360, 269)})
         QVERIFY2(framed.pixel(point) == red, qPrintable(QString("%1,%2").arg(point.x()).arg(point.y())));
     QVERIFY(TestPictures::channelDifference(framed.pixel(41, 31), TestPictures::barColour(0)) <= 6);
 

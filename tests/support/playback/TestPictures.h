@@ -76,7 +76,8 @@ inline Media::OwnedPicture bars(const QSize &size,
     Media::FrameFormat::Dominance dominance = Media::FrameFormat::DominanceProgressive)
 {
     const int width = size.width();
-    return drawn(size, packing, [width](int x, int) { return barColour(barAt(x, width)); }, dominance);
+    return drawn(
+        size, packing, [width](int x, int) { return barColour(barAt(x, width)); }, dominance);
 }
 
 // libswscale's full-range RGB of a planar 8-bit picture, at its size or another.
@@ -87,8 +88,8 @@ inline QImage swscaleRgb(const Media::Picture &picture, QSize to = QSize())
         to = from;
     const AVPixelFormat format
         = picture.pixelPacking() == Media::FrameFormat::PackingYUV422P ? AV_PIX_FMT_YUV422P : AV_PIX_FMT_YUV444P;
-    SwsContext *context = sws_getContext(from.width(), from.height(), format, to.width(), to.height(),
-        AV_PIX_FMT_RGB24, SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    SwsContext *context = sws_getContext(from.width(), from.height(), format, to.width(), to.height(), AV_PIX_FMT_RGB24,
+        SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
     if (!context)
         return QImage();
     QImage image(to, QImage::Format_RGB888);
