@@ -1,5 +1,6 @@
 #include "playback/display/SimplePlayer.h"
 
+#include "GoldenImage.h"
 #include "TestPictures.h"
 
 #include <QtTest>
@@ -63,6 +64,7 @@ private slots:
     void settingsAndResizesShowAgain();
     void pushFromThePlayerThread();
     void readyImages();
+    void golden();
 };
 
 void TestSimplePlayer::targetSize_data()
@@ -268,6 +270,23 @@ void TestSimplePlayer::readyImages()
     player.push(QImage());
     QVERIFY(player.getImage().isNull());
     QCOMPARE(pixelAt(player, 200, 150), background);
+}
+
+void TestSimplePlayer::golden()
+{
+    // 75% bars, 16:9 forced on a 4:3 picture, in a green frame.
+    SimplePlayer player;
+    prepare(player, QSize(240, 160));
+    player.setBorderColor(Qt::green);
+    player.setAspectRatio(AspectRatio(AspectRatio::Display16_9));
+    player.push(TestPictures::bars(QSize(160, 120)).picture());
+    QTRY_COMPARE(player.getImage().size(), QSize(213, 120));
+    QString why;
+    GoldenImage::Tolerance tolerance;
+    tolerance.channel = 8;
+    QVERIFY2(GoldenImage::matches(player.grab().toImage().convertToFormat(QImage::Format_RGB32),
+                 QStringLiteral("playback/display/golden/simpleplayer_bars_framed.png"), &why, tolerance),
+        qPrintable(why));
 }
 
 QTEST_MAIN(TestSimplePlayer)
