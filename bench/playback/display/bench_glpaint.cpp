@@ -2,7 +2,7 @@
 // conversion to 4:4:4, the drop to one field, the packing into three bytes a pixel (RGB on the
 // CPU path, Y'CbCr for the shader path) and, where a GL context can be made (run it under
 // tests/support/ui/run-under-xvfb), the texture upload; beside one libswscale context making the
-// same 1920 × 540 RGB, with and without the same upload.
+// same 1920 × 540 RGB on one thread, with and without the same upload.
 #include "PeerRatios.h"
 #include "playback/display/GLTextureBuilder.h"
 
@@ -112,9 +112,15 @@ void BM_Swscale(benchmark::State &state, bool upload)
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_GLTexture, rgb, GLTextureBuilder::Packing::Rgb, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GLTexture, ycbcr, GLTextureBuilder::Packing::YCbCr, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Swscale, rgb, false)->Unit(benchmark::kMillisecond);
+// Wall-clock time throughout: the display's conversions run in bands on the global thread pool,
+// which the processor time of the benchmark's own thread would leave out.
+BENCHMARK_CAPTURE(BM_GLTexture, rgb, GLTextureBuilder::Packing::Rgb, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_GLTexture, ycbcr, GLTextureBuilder::Packing::YCbCr, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Swscale, rgb, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_GLTexture, rgb_upload, GLTextureBuilder::Packing::Rgb, true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -91,25 +91,21 @@ void clearGlErrors(QOpenGLFunctions *functions)
     for (int i = 0; i < 32 && functions->glGetError() != GL_NO_ERROR; ++i) { }
 }
 
-QString shaderInfoLog(QOpenGLFunctions *functions, GLuint shader)
+// The compile log of a shader or the link log of a program.
+QString infoLog(QOpenGLFunctions *functions, GLuint object, bool program)
 {
     GLint length = 0;
-    functions->glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    if (program)
+        functions->glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    else
+        functions->glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
     if (length < 1)
         return QStringLiteral("no info log");
     QByteArray log(length, '\0');
-    functions->glGetShaderInfoLog(shader, length, nullptr, log.data());
-    return shaderText(log);
-}
-
-QString programInfoLog(QOpenGLFunctions *functions, GLuint program)
-{
-    GLint length = 0;
-    functions->glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    if (length < 1)
-        return QStringLiteral("no info log");
-    QByteArray log(length, '\0');
-    functions->glGetProgramInfoLog(program, length, nullptr, log.data());
+    if (program)
+        functions->glGetProgramInfoLog(object, length, nullptr, log.data());
+    else
+        functions->glGetShaderInfoLog(object, length, nullptr, log.data());
     return shaderText(log);
 }
 
@@ -202,7 +198,7 @@ void GLPlayer::GLPlayerPrivate::buildProgram()
     if (compiled)
         qCDebug(lcLibrary) << "Vertex shader compiled";
     else
-        qCDebug(lcLibrary).noquote() << "Failed to compile the vertex shader" << shaderInfoLog(f, vertexShader);
+        qCDebug(lcLibrary).noquote() << "Failed to compile the vertex shader" << infoLog(f, vertexShader, false);
 
     compiled = 0;
     f->glCompileShader(fragmentShader);
@@ -210,7 +206,7 @@ void GLPlayer::GLPlayerPrivate::buildProgram()
     if (compiled)
         qCDebug(lcLibrary) << "Fragment shader compiled";
     else
-        qCWarning(lcLibrary).noquote() << "Failed to compile the fragment shader" << shaderInfoLog(f, fragmentShader);
+        qCWarning(lcLibrary).noquote() << "Failed to compile the fragment shader" << infoLog(f, fragmentShader, false);
 
     // Errors left by earlier calls are not the attachments'.
     clearGlErrors(f);
@@ -226,7 +222,7 @@ void GLPlayer::GLPlayerPrivate::buildProgram()
     f->glGetProgramiv(program, GL_LINK_STATUS, &linked);
     // A failed link sets no error state of its own; its status says it.
     if (f->glGetError() != GL_NO_ERROR || !linked)
-        qCWarning(lcLibrary).noquote() << "Failed to link program" << programInfoLog(f, program);
+        qCWarning(lcLibrary).noquote() << "Failed to link program" << infoLog(f, program, true);
 
     const char *const names[4] = {"R", "G", "B", "Brightness"};
     for (int i = 0; i < 4; ++i)

@@ -6,6 +6,8 @@
 
 #include <QDebug>
 
+#include <limits>
+
 namespace {
 
 // Keeps the working picture when it already has the packing, dominances and geometry.
@@ -66,6 +68,11 @@ bool GLTextureBuilder::build(const Media::Picture &picture, bool npotTextures, P
     }
 
     const QSize texture = textureSize(display, npotTextures);
+    // A size a file declares must not wrap the byte count.
+    if (qint64(texture.width()) * texture.height() * 3 > std::numeric_limits<int>::max()) {
+        qCWarning(lcLibrary) << "GLTextureBuilder: picture too large for a texture:" << display;
+        return false;
+    }
     const QSize currentSize(current->displaySize().width(), current->displaySize().height());
     if (texture != currentSize) {
         Media::Picture &scaled = workingPicture(m_scaled, current->dominance(), current->physicalDominance(), texture);

@@ -7,6 +7,7 @@
 #include "util/settings/Settings.h"
 
 #include "GoldenImage.h"
+#include "MessageCapture.h"
 #include "RealWindows.h"
 #include "TestPictures.h"
 
@@ -328,6 +329,16 @@ void TestGLPlayerWindow::doubleClickRebuildsTheShader()
     RealWindows::doubleClick(&player, QPoint(100, 75));
     QTRY_COMPARE(opaque(player.grabFramebuffer().pixel(30, 75)), qRgb(255, 0, 255));
     QCOMPARE(opaque(player.grabFramebuffer().pixel(100, 75)), qRgb(255, 0, 255));
+
+    // A shader that does not compile is only logged; the display goes on.
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("void main() { this is no GLSL }\n");
+    file.close();
+    MessageCapture capture;
+    RealWindows::doubleClick(&player, QPoint(100, 75));
+    QTRY_VERIFY(capture.mentions("Failed to compile the fragment shader"));
+    QVERIFY(capture.mentions("Failed to link program"));
+    player.grabFramebuffer();
 }
 
 void TestGLPlayerWindow::doubleClickOnTheCpuPathRepaints()
