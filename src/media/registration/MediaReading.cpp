@@ -8,6 +8,7 @@
 #include "media/decoders/ImageSeqDecoder.h"
 #include "media/ffmpeg/AvFormatMediaInfo.h"
 #include "media/ffmpeg/AvFormatProtocolHandler.h"
+#include "media/mainconcept/MainConceptAudioRegistration.h"
 #include "media/mxfcontainers/MxfContainer.h"
 #include "media/r3d/R3dContainer.h"
 #include "media/r3d/R3dRegistration.h"
@@ -70,6 +71,7 @@ void registerMediaReading()
     registerUncompressedDecoders();
     registerImageSequences();
     registerR3dDecoder();
+    registerMainConceptAudioDecoders();
     registerFFmpeg();
 }
 
