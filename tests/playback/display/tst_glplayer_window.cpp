@@ -104,6 +104,7 @@ class TestGLPlayerWindow : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void cleanup();
     void shownPictures_data();
     void shownPictures();
@@ -119,9 +120,34 @@ private slots:
     void golden();
 
 private:
+    // One window per colour path, shared by the tests that need no display of their own (a
+    // context costs seconds on the software renderer under the sanitizers); each use starts
+    // from the defaults with nothing shown.
+    GLPlayer *sharedDisplay(Path path, const QSize &size);
+
     QTemporaryDir m_dir;
     QString m_settingsFolder;
+    std::unique_ptr<GLPlayer> m_shared[2];
 };
+
+GLPlayer *TestGLPlayerWindow::sharedDisplay(Path path, const QSize &size)
+{
+    std::unique_ptr<GLPlayer> &player = m_shared[int(path)];
+    if (!player) {
+        choosePath(path);
+        player = std::make_unique<GLPlayer>();
+        if (!showDisplay(*player, size))
+            return nullptr;
+    }
+    player->setBorderColor(QColor());
+    player->setAspectRatio(AspectRatio());
+    player->setImageScaling(false);
+    player->push(Media::Picture());
+    player->resize(size);
+    if (!QTest::qWaitFor([&] { return player->size() == size; }))
+        return nullptr;
+    return player.get();
+}
 
 void TestGLPlayerWindow::initTestCase()
 {
@@ -129,6 +155,12 @@ void TestGLPlayerWindow::initTestCase()
     m_settingsFolder = m_dir.filePath("config");
     QVERIFY(QDir().mkpath(m_settingsFolder));
     Settings::setConfFile(m_settingsFolder + "/zuredi.conf");
+}
+
+void TestGLPlayerWindow::cleanupTestCase()
+{
+    for (auto &player : m_shared)
+        player.reset();
 }
 
 void TestGLPlayerWindow::cleanup()
@@ -149,14 +181,14 @@ void TestGLPlayerWindow::shownPictures()
 {
     QFETCH(Path, path);
     QFETCH(int, tolerance);
-    choosePath(path);
-    GLPlayer player;
-    QVERIFY(showDisplay(player, QSize(400, 300)));
-    QCOMPARE(player.usesShaders(), path == Path::Shader);
+    GLPlayer *player = sharedDisplay(path, QSize(400, 300));
+    QVERIFY(player);
+    QCOMPARE(player->usesShaders(), path == Path::Shader);
     const Media::OwnedPicture bars = TestPictures::bars(QSize(320, 240));
-    player.push(bars.picture());
-    QTRY_COMPARE(player.textureSize(), QSize(320, 240));
-    const QImage shown = player.grabFramebuffer();
+    player->push(bars.picture());
+    // Grabbing paints.
+    const QImage shown = player->grabFramebuffer();
+    QCOMPARE(player->textureSize(), QSize(320, 240));
     const QImage expected = expectedImage(bars.picture(), path == Path::Shader);
     // Centred at (40, 30), pixel for pixel; bar by bar away from the edges where chroma mixes.
     for (int bar = 0; bar < 8; ++bar) {
@@ -182,12 +214,11 @@ void TestGLPlayerWindow::shaderAndCpuPathsAgree()
         [](int x, int y) { return qRgb(40 + x * 3 / 4, 30 + y, 220 - x / 2); });
     QImage images[2];
     for (Path path : {Path::Shader, Path::Cpu}) {
-        choosePath(path);
-        GLPlayer player;
-        QVERIFY(showDisplay(player, QSize(256, 128)));
-        player.push(picture.picture());
-        QTRY_COMPARE(player.textureSize(), QSize(256, 128));
-        images[int(path)] = player.grabFramebuffer();
+        GLPlayer *player = sharedDisplay(path, QSize(256, 128));
+        QVERIFY(player);
+        player->push(picture.picture());
+        images[int(path)] = player->grabFramebuffer();
+        QCOMPARE(player->textureSize(), QSize(256, 128));
     }
     QCOMPARE(images[0].size(), images[1].size());
     // Apart from the range of Y' the two paths compute the same colours.
@@ -257,18 +288,16 @@ void TestGLPlayerWindow::borderFrame()
     QFETCH(QColor, colour);
     QFETCH(QRect, picture);
     QFETCH(QRect, frame);
-    choosePath(Path::Cpu);
-    GLPlayer player;
-    QVERIFY(showDisplay(player, QSize(400, 300)));
-    player.setImageScaling(scaling);
-    player.setBorderColor(colour);
+    GLPlayer *player = sharedDisplay(Path::Cpu, QSize(400, 300));
+    QVERIFY(player);
+    player->setImageScaling(scaling);
+    player->setBorderColor(colour);
     // One flat colour, so that every pixel of the picture is known.
     const QRgb grey = qRgb(128, 128, 128);
     const Media::OwnedPicture flat
         = TestPictures::drawn(QSize(320, 240), FrameFormat::PackingYUV444P, [&](int, int) { return grey; });
-    player.push(flat.picture());
-    QTRY_VERIFY(!player.textureSize().isEmpty());
-    const QImage shown = player.grabFramebuffer();
+    player->push(flat.picture());
+    const QImage shown = player->grabFramebuffer();
     const auto isPicture
         = [&](const QPoint &p) { return TestPictures::channelDifference(shown.pixel(p), grey) <= cpuTolerance; };
     for (const QPoint &corner : {picture.topLeft(), picture.topRight(), picture.bottomLeft(), picture.bottomRight()})
@@ -373,14 +402,12 @@ void TestGLPlayerWindow::golden()
     // 75% bars, 16:9 forced on a 4:3 picture, in a green frame.
     QFETCH(Path, path);
     QFETCH(QString, golden);
-    choosePath(path);
-    GLPlayer player;
-    QVERIFY(showDisplay(player, QSize(240, 160)));
-    player.setBorderColor(Qt::green);
-    player.setAspectRatio(AspectRatio(AspectRatio::Display16_9));
-    player.push(TestPictures::bars(QSize(160, 120)).picture());
-    QTRY_VERIFY(!player.textureSize().isEmpty());
-    QImage shown = player.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    GLPlayer *player = sharedDisplay(path, QSize(240, 160));
+    QVERIFY(player);
+    player->setBorderColor(Qt::green);
+    player->setAspectRatio(AspectRatio(AspectRatio::Display16_9));
+    player->push(TestPictures::bars(QSize(160, 120)).picture());
+    QImage shown = player->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     QString why;
     GoldenImage::Tolerance tolerance;
     tolerance.channel = 8;
