@@ -21,13 +21,13 @@ ControlInterface *MediaPlayerWidget::controlInterface() const
     return m_control;
 }
 
-void MediaPlayerWidget::push(const QImage &image)
+void MediaPlayerWidget::push(QImage image)
 {
     m_image = image;
     update();
 }
 
-void MediaPlayerWidget::push(const Media::Picture &)
+void MediaPlayerWidget::push(Media::Picture)
 {
     m_image = QImage();
     update();

@@ -2,6 +2,7 @@
 
 #include "media/audio/AudioLevels.h"
 #include "media/core/AspectRatio.h"
+#include "playback/display/Player.h"
 
 #include <QFrame>
 #include <QImage>
@@ -16,7 +17,7 @@ class ControlInterface;
 // The picture area of a preview: the attached control drives it, and still pictures can be
 // pushed to it. So far its least form: it keeps what it is given and paints the last still
 // image; the player thread and the displays join it with the players.
-class MediaPlayerWidget : public QFrame
+class MediaPlayerWidget : public QFrame, public Player
 {
     Q_OBJECT
 
@@ -29,14 +30,14 @@ public:
     ControlInterface *controlInterface() const;
 
     // A still image, shown scaled as the widget's settings say.
-    virtual void push(const QImage &image);
+    void push(QImage image) override;
     // A decoded picture; so far an empty one only clears what is shown.
-    virtual void push(const Media::Picture &picture);
-    virtual void setAspectRatio(const Media::AspectRatio &ratio);
+    void push(Media::Picture picture) override;
+    void setAspectRatio(const Media::AspectRatio &ratio) override;
     Media::AspectRatio aspectRatio() const { return m_aspectRatio; }
-    virtual void setImageScaling(bool scaling);
+    void setImageScaling(bool scaling) override;
     bool imageScaling() const { return m_imageScaling; }
-    virtual QImage getImage() const { return m_image; }
+    QImage getImage() const override { return m_image; }
 
     double speed() const { return m_speed; }
     bool isMuted() const { return m_muted; }
