@@ -3,9 +3,9 @@
 // A control over a scripted frame input whose rate, range and answers the test sets; it
 // counts the state events the player thread posts to it and its shutdowns.
 
+#include "ScriptedFrameInput.h"
 #include "playback/players/ControlInterface.h"
 #include "playback/players/StateChangeEvent.h"
-#include "ScriptedFrameInput.h"
 
 #include <QEvent>
 

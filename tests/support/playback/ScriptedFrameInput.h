@@ -13,7 +13,6 @@
 #include <QMutexLocker>
 #include <QVector>
 
-
 class ScriptedFrameInput : public FrameInput
 {
 public:
