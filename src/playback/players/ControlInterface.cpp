@@ -19,6 +19,9 @@ ControlInterface::ControlInterface(MediaPlayerWidget *widget, QObject *parent)
 ControlInterface::~ControlInterface()
 {
     qCDebug(lcLibrary) << "ControlInterface DTOR >>";
+    // The player thread must not read a control half gone: it lets go between two steps.
+    if (m_widget && m_widget->controlInterface() == this)
+        m_widget->setControlInterface(nullptr);
     // Not the virtual reset: the derived part is gone already.
     ControlInterface::reset();
     qCDebug(lcLibrary) << "ControlInterface DTOR <<";

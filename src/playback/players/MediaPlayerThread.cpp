@@ -337,7 +337,9 @@ void MediaPlayerThread::setLevels(Media::AudioLevels levels)
 void MediaPlayerThread::run()
 {
     qCDebug(lcLibrary) << "player thread running";
-    d->audioPlayer.reset(AudioSystem::instance()->createUniversalPlayer());
+    // Without an audio output the pictures still play, silently.
+    AudioSystem *audio = AudioSystem::instanceIfAny();
+    d->audioPlayer.reset(audio ? audio->createUniversalPlayer() : new NullAudioPlayer);
     d->audioPlayer->autoPlayAtPacketCount(1);
     d->postState();
     d->position = -1;
