@@ -11,6 +11,7 @@
 #include "media/ffmpeg/AvFormatMediaInfo.h"
 #include "media/ffmpeg/AvFormatProtocolHandler.h"
 #include "media/mainconcept/MainConceptAudioRegistration.h"
+#include "media/movcontainers/MovContainer.h"
 #include "media/mxfcontainers/MxfContainer.h"
 #include "media/r3d/R3dContainer.h"
 #include "media/r3d/R3dRegistration.h"
@@ -44,6 +45,7 @@ void registerImageSequences()
 void registerContainers()
 {
     using namespace ContainerFactory;
+    setMaker(MovRow, [](const ClipFiles &files) -> Container * { return new MovContainer(files); });
     setMaker(WavRow, [](const ClipFiles &files) -> Container * { return new WavContainer(files); });
     setMaker(AiffRow, [](const ClipFiles &files) -> Container * { return new AiffContainer(files); });
     setMaker(RawRow, [](const ClipFiles &files) -> Container * { return new RawContainer(files); });
