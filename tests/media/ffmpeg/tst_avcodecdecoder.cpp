@@ -1,10 +1,10 @@
 #include "media/ffmpeg/AvCodecDecoder.h"
 
+#include "DecodedFrames.h"
 #include "MediaTools.h"
 #include "MessageCapture.h"
 #include "TestHelpers.h"
 
-#include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -16,30 +16,12 @@ extern "C" {
 #include <memory>
 
 using namespace Media;
+using TestMedia::hasWarning;
+using TestMedia::pictureMd5;
 
 namespace {
 
 const QString video25 = QStringLiteral("testsrc=size=64x48:rate=25");
-
-bool hasWarning(const MessageCapture &capture, const QString &start)
-{
-    for (const QString &warning : capture.warnings()) {
-        if (warning.startsWith(start))
-            return true;
-    }
-    return false;
-}
-
-QByteArray pictureMd5(Picture picture)
-{
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    for (int index = 0; index < picture.planes(); ++index) {
-        Plane &plane = picture.plane(index);
-        for (int line = 0; line < plane.lineCount(); ++line)
-            hash.addData(plane.line(line).constCharPtr(), plane.validBytesPerLine());
-    }
-    return hash.result().toHex();
-}
 
 // The video packets of a file as libavformat reads them, and its first video stream's context.
 struct Demuxed
@@ -115,7 +97,10 @@ private slots:
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
-    QList<QByteArray> frameMd5s(const QString &name);
+    QList<QByteArray> frameMd5s(const QString &name) const
+    {
+        return TestMedia::frameMd5s(QStringLiteral(ZUREDI_FFMPEG), path(name));
+    }
 
     QTemporaryDir m_dir;
 };
@@ -143,20 +128,6 @@ void TestAvCodecDecoder::initTestCase()
     height = 48;
     QVERIFY(bottomUp.seek(header + 8));
     QCOMPARE(bottomUp.write(reinterpret_cast<const char *>(&height), 4), qint64(4));
-}
-
-QList<QByteArray> TestAvCodecDecoder::frameMd5s(const QString &name)
-{
-    QByteArray output;
-    QList<QByteArray> md5s;
-    if (!TestMedia::runTool(QStringLiteral(ZUREDI_FFMPEG),
-            {"-v", "error", "-i", path(name), "-map", "0:v:0", "-c:v", "rawvideo", "-f", "framemd5", "-"}, &output))
-        return md5s;
-    for (const QByteArray &line : output.split('\n')) {
-        if (!line.isEmpty() && !line.startsWith('#'))
-            md5s << line.split(',').last().trimmed();
-    }
-    return md5s;
 }
 
 void TestAvCodecDecoder::decodesEveryFrame_data()

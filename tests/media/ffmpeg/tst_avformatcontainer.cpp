@@ -6,13 +6,13 @@
 #include "media/readers/Stream.h"
 #include "media/registration/MediaReading.h"
 
+#include "DecodedFrames.h"
 #include "HttpMediaOpener.h"
 #include "MediaTools.h"
 #include "MessageCapture.h"
 #include "TestHelpers.h"
 #include "TestHttpServer.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -27,6 +27,8 @@ extern "C" {
 Q_DECLARE_METATYPE(Util::FileType)
 
 using namespace Media;
+using TestMedia::hasWarning;
+using TestMedia::pictureMd5;
 
 namespace {
 
@@ -62,33 +64,12 @@ const QList<Fixture> &fixtures()
     return list;
 }
 
-bool hasWarning(const MessageCapture &capture, const QString &start)
-{
-    for (const QString &warning : capture.warnings()) {
-        if (warning.startsWith(start))
-            return true;
-    }
-    return false;
-}
-
 ClipFiles clipOf(const QUrl &url, const Util::FileType &type)
 {
     ClipFiles files;
     files.setPrimary(url);
     files.setContainerType(type);
     return files;
-}
-
-// The MD5 of a picture's visible bytes, plane after plane, as ffmpeg's framemd5 prints it.
-QByteArray pictureMd5(Picture picture)
-{
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    for (int index = 0; index < picture.planes(); ++index) {
-        Plane &plane = picture.plane(index);
-        for (int line = 0; line < plane.lineCount(); ++line)
-            hash.addData(plane.line(line).constCharPtr(), plane.validBytesPerLine());
-    }
-    return hash.result().toHex();
 }
 
 } // namespace
@@ -124,7 +105,10 @@ private:
     QUrl urlOf(const QString &name, bool http) const { return TestMedia::mediaUrl(m_server, m_dir.path(), name, http); }
     std::unique_ptr<Container> open(const QString &name, const Util::FileType &type, bool http = false);
     int ffprobeFrameCount(const QString &name);
-    QList<QByteArray> frameMd5s(const QString &name);
+    QList<QByteArray> frameMd5s(const QString &name) const
+    {
+        return TestMedia::frameMd5s(QStringLiteral(ZUREDI_FFMPEG), path(name));
+    }
 
     QTemporaryDir m_dir;
     TestHttp::Server m_server;
@@ -172,21 +156,6 @@ int TestAvFormatContainer::ffprobeFrameCount(const QString &name)
             &output))
         return -1;
     return output.trimmed().toInt();
-}
-
-QList<QByteArray> TestAvFormatContainer::frameMd5s(const QString &name)
-{
-    QByteArray output;
-    QList<QByteArray> md5s;
-    if (!TestMedia::runTool(QStringLiteral(ZUREDI_FFMPEG),
-            {"-v", "error", "-i", path(name), "-map", "0:v:0", "-c:v", "rawvideo", "-f", "framemd5", "-"}, &output))
-        return md5s;
-    for (const QByteArray &line : output.split('\n')) {
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        md5s << line.split(',').last().trimmed();
-    }
-    return md5s;
 }
 
 void TestAvFormatContainer::opensEachKind_data()
