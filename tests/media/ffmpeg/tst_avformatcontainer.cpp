@@ -3,6 +3,8 @@
 #include "media/ffmpeg/AvFormatProtocolHandler.h"
 #include "media/readers/Container.h"
 #include "media/readers/DecoderSelection.h"
+#include "media/readers/FrameStream.h"
+#include "media/readers/Reader.h"
 #include "media/readers/Stream.h"
 #include "media/registration/MediaReading.h"
 
@@ -99,6 +101,9 @@ private slots:
     void encodingTypes();
     void failedSeekKeepsThePosition();
     void packetsStayUntilTheSeek();
+    void throughTheReader_data();
+    void throughTheReader();
+    void xdcamInSonyMxf();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -129,6 +134,10 @@ void TestAvFormatContainer::initTestCase()
         {"-t", "1", "-c:v", "mpeg4", "-c:a", "ac3", "-f", "avi"}, path("ac3.avi")));
     QVERIFY(TestMedia::makeMedia(QStringLiteral(ZUREDI_FFMPEG), {video25},
         {"-t", "1", "-c:v", "rawvideo", "-pix_fmt", "yuv444p", "-f", "avi"}, path("yuv444.avi")));
+    QVERIFY(TestMedia::makeMedia(QStringLiteral(ZUREDI_FFMPEG), {"testsrc=size=1920x1080:rate=25"},
+        {"-frames:v", "3", "-c:v", "mpeg2video", "-pix_fmt", "yuv420p", "-flags", "+ilme+ildct", "-top", "1", "-b:v",
+            "35M", "-f", "mxf"},
+        path("xdcam.mxf")));
     QVERIFY(m_server.start());
     TestMedia::serveFolder(m_server, m_dir.path());
     AvFormatProtocolHandler::init(&m_opener);
@@ -489,6 +498,43 @@ void TestAvFormatContainer::packetsStayUntilTheSeek()
     QCOMPARE(video->getPacketByIndex(0).size(), 0);
     QVERIFY(video->getData().size() > 0);
     QVERIFY(video->getPacketByIndex(12).size() > 0);
+}
+
+void TestAvFormatContainer::throughTheReader_data()
+{
+    TestMedia::addLocalAndHttpRows();
+}
+
+// The whole road a player takes: the reader over the factory's container and decoder, seeking
+// back and forth.
+void TestAvFormatContainer::throughTheReader()
+{
+    QFETCH(bool, http);
+    const QList<QByteArray> md5s = frameMd5s("mpeg4.avi");
+    ClipFiles files = clipOf(urlOf("mpeg4.avi", http), Util::FileType::avi());
+    std::unique_ptr<Reader> reader(Reader::create(files));
+    QVERIFY(reader);
+    QVERIFY(reader->initialize());
+    FrameStream *stream = reader->frameStream();
+    QVERIFY(stream);
+    QCOMPARE(stream->frameCount(), md5s.size());
+    for (int frame : {30, 5, 12, 11, 49, 0, 1, 2}) {
+        QVERIFY(stream->seek(frame));
+        const Frame decoded = stream->getFrame();
+        QVERIFY(!decoded.picture().isNull());
+        QVERIFY2(pictureMd5(decoded.picture()) == md5s.at(frame), qPrintable(QString::number(frame)));
+    }
+}
+
+void TestAvFormatContainer::xdcamInSonyMxf()
+{
+    // A Sony custom MXF file's MPEG-2 is told apart by its size, packing and field order.
+    std::unique_ptr<Container> container = open("xdcam.mxf", Util::FileType::mxfopsonycustom());
+    QVERIFY(container);
+    QCOMPARE(int(container->videoEncoding().type()), int(VideoEncoding::TypeXDCAM));
+    QCOMPARE(container->videoEncoding().encodedSize(), FrameSize(1920, 1080));
+    QCOMPARE(container->frameCount(), 3);
+    QVERIFY(container->isXdCamMpeg2());
 }
 
 QTEST_GUILESS_MAIN(TestAvFormatContainer)
