@@ -101,6 +101,9 @@ private slots:
     void encodingTypes();
     void failedSeekKeepsThePosition();
     void packetsStayUntilTheSeek();
+    void displayAspectRatios_data();
+    void displayAspectRatios();
+    void unknownSoundDropped();
     void throughTheReader_data();
     void throughTheReader();
     void xdcamInSonyMxf();
@@ -134,6 +137,8 @@ void TestAvFormatContainer::initTestCase()
         {"-t", "1", "-c:v", "mpeg4", "-c:a", "ac3", "-f", "avi"}, path("ac3.avi")));
     QVERIFY(TestMedia::makeMedia(QStringLiteral(ZUREDI_FFMPEG), {video25},
         {"-t", "1", "-c:v", "rawvideo", "-pix_fmt", "yuv444p", "-f", "avi"}, path("yuv444.avi")));
+    QVERIFY(TestMedia::makeMedia(QStringLiteral(ZUREDI_FFMPEG), {video25},
+        {"-t", "0.2", "-c:v", "rawvideo", "-pix_fmt", "yuv420p", "-f", "avi"}, path("raw.avi")));
     QVERIFY(TestMedia::makeMedia(QStringLiteral(ZUREDI_FFMPEG), {"testsrc=size=1920x1080:rate=25"},
         {"-frames:v", "3", "-c:v", "mpeg2video", "-pix_fmt", "yuv420p", "-flags", "+ilme+ildct", "-top", "1", "-b:v",
             "35M", "-f", "mxf"},
@@ -498,6 +503,55 @@ void TestAvFormatContainer::packetsStayUntilTheSeek()
     QCOMPARE(video->getPacketByIndex(0).size(), 0);
     QVERIFY(video->getData().size() > 0);
     QVERIFY(video->getPacketByIndex(12).size() > 0);
+}
+
+void TestAvFormatContainer::displayAspectRatios_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Util::FileType>("type");
+    QTest::addColumn<int>("numerator");
+    QTest::addColumn<int>("denominator");
+    QTest::addColumn<int>("encodingType");
+    QTest::newRow("square pixels") << "mpeg4.avi" << Util::FileType::avi() << 4 << 3
+                                   << int(VideoEncoding::TypeSonyMpeg4Proxy);
+    QTest::newRow("PAL DV") << "dv.dv" << Util::FileType::dv() << 4 << 3 << int(VideoEncoding::TypeDV);
+    // Raw video in AVI tells no pixel shape: known, but 0:1.
+    QTest::newRow("no sample aspect") << "raw.avi" << Util::FileType::avi() << 0 << 1
+                                      << int(VideoEncoding::TypeQuickTimeUncompressed);
+}
+
+void TestAvFormatContainer::displayAspectRatios()
+{
+    QFETCH(QString, name);
+    QFETCH(Util::FileType, type);
+    QFETCH(int, numerator);
+    QFETCH(int, denominator);
+    QFETCH(int, encodingType);
+    std::unique_ptr<Container> container = open(name, type);
+    QVERIFY(container);
+    const Maybe<AspectRatio> ratio = container->displayAspectRatio();
+    QVERIFY(ratio.isPresent());
+    QCOMPARE(ratio.value().numerator(), numerator);
+    QCOMPARE(ratio.value().denominator(), denominator);
+    QCOMPARE(int(ratio.value().type()), int(AspectRatio::Display));
+    QCOMPARE(int(container->videoEncoding().type()), encodingType);
+}
+
+void TestAvFormatContainer::unknownSoundDropped()
+{
+    MessageCapture capture;
+    std::unique_ptr<Container> container = open("ac3.avi", Util::FileType::avi());
+    QVERIFY(container);
+    QCOMPARE(container->audioStreamCount(), 0);
+    QVERIFY(hasWarning(capture, "AvFormatAudioStream: don't know codec"));
+    // Its packets are thrown away as they are read.
+    VideoStream *video = container->videoStream(0);
+    int packets = 0;
+    for (Mem::ConstSection data = video->getData(); data.size() > 0; data = video->getData()) {
+        video->consumeData(data.size());
+        ++packets;
+    }
+    QCOMPARE(packets, container->frameCount());
 }
 
 void TestAvFormatContainer::throughTheReader_data()
