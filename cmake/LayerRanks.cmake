@@ -167,6 +167,8 @@ zuredi_layer_rank(zuredi_media_containers 190)
 zuredi_layer_rank(zuredi_media_r3d 190)
 
 # External-codec decoders (subsystem 23): the codec-kit wrappers and the FFmpeg pieces.
+zuredi_layer_rank(zuredi_media_h264 215
+    "the H.264 NAL unit parser belongs to subsystem 23, but the MOV reader (220) classifies AVC samples with it; it needs only memory sections")
 zuredi_layer_rank(zuredi_media_mainconcept 230)
 zuredi_layer_rank(zuredi_media_ffmpeg 230)
 

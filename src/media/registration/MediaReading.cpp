@@ -8,6 +8,7 @@
 #include "media/decoders/ImageSeqDecoder.h"
 #include "media/ffmpeg/AvFormatMediaInfo.h"
 #include "media/ffmpeg/AvFormatProtocolHandler.h"
+#include "media/mainconcept/VideoDecoderRegistration.h"
 #include "media/r3d/R3dContainer.h"
 #include "media/r3d/R3dRegistration.h"
 #include "media/readers/ContainerFactory.h"
@@ -68,6 +69,7 @@ void registerMediaReading()
     registerUncompressedDecoders();
     registerImageSequences();
     registerR3dDecoder();
+    registerMainConceptVideoDecoders();
     registerFFmpeg();
 }
 

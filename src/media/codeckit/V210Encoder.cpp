@@ -1,0 +1,75 @@
+#include "media/codeckit/V210Encoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+}
+
+#include <cstring>
+
+namespace Media {
+namespace CodecKit {
+
+struct V210Encoder::Private
+{
+    ~Private()
+    {
+        avcodec_free_context(&encoder);
+        av_packet_free(&packet);
+    }
+
+    AVCodecContext *encoder = nullptr;
+    AVPacket *packet = av_packet_alloc();
+};
+
+V210Encoder::V210Encoder()
+    : d(new Private)
+{
+}
+
+V210Encoder::~V210Encoder() = default;
+
+int V210Encoder::lineBytes(int width)
+{
+    return (width + 47) / 48 * 128;
+}
+
+bool V210Encoder::encode(const AVFrame *frame, uint8_t *destination, int stride)
+{
+    const int width = frame->width;
+    const int height = frame->height;
+    const int line = lineBytes(width);
+    if (!d->packet || frame->format != AV_PIX_FMT_YUV422P10LE || width % 2 != 0 || stride < line)
+        return false;
+    if (!d->encoder || d->encoder->width != width || d->encoder->height != height) {
+        avcodec_free_context(&d->encoder);
+        const AVCodec *codec = avcodec_find_encoder(AV_CODEC_ID_V210);
+        if (!codec || !(d->encoder = avcodec_alloc_context3(codec)))
+            return false;
+        d->encoder->width = width;
+        d->encoder->height = height;
+        d->encoder->pix_fmt = AV_PIX_FMT_YUV422P10LE;
+        d->encoder->time_base = AVRational {1, 25};
+        if (avcodec_open2(d->encoder, codec, nullptr) < 0) {
+            avcodec_free_context(&d->encoder);
+            return false;
+        }
+    }
+    av_packet_unref(d->packet);
+    const bool encoded = avcodec_send_frame(d->encoder, frame) >= 0
+        && avcodec_receive_packet(d->encoder, d->packet) >= 0 && d->packet->size >= line * height;
+    if (encoded) {
+        if (stride == line) {
+            std::memcpy(destination, d->packet->data, size_t(line) * size_t(height));
+        } else {
+            for (int y = 0; y < height; ++y)
+                std::memcpy(destination + std::ptrdiff_t(y) * stride, d->packet->data + std::ptrdiff_t(y) * line,
+                    size_t(line));
+        }
+    }
+    av_packet_unref(d->packet);
+    return encoded;
+}
+
+} // namespace CodecKit
+} // namespace Media
