@@ -141,12 +141,14 @@ struct ScalerKey
     int destinationWidth = 0;
     int destinationHeight = 0;
     int field = 0; // 0 the whole frame, 1 the top field, 2 the bottom field
+    bool sourceFull = false;
+    bool destinationFull = false;
     bool operator==(const ScalerKey &other) const
     {
         return sourceFormat == other.sourceFormat && sourceWidth == other.sourceWidth
             && sourceHeight == other.sourceHeight && destinationFormat == other.destinationFormat
             && destinationWidth == other.destinationWidth && destinationHeight == other.destinationHeight
-            && field == other.field;
+            && field == other.field && sourceFull == other.sourceFull && destinationFull == other.destinationFull;
     }
 };
 
@@ -170,8 +172,8 @@ struct FrameWriter::Private
     SwsContext *scalerFor(const ScalerKey &key);
     int convert(AVFrame *destination, const AVFrame *source, AVPixelFormat sourceFormat, bool sourceFull,
         bool destinationFull, int colorspace);
-    int scale(AVFrame *destination, const AVFrame *source, const ScalerKey &key, bool sourceFull,
-        bool destinationFull, int colorspace);
+    int scale(AVFrame *destination, const AVFrame *source, const ScalerKey &key, bool sourceFull, bool destinationFull,
+        int colorspace);
 
     Scaler scalers[3];
     AVFrame *packed = nullptr; // the 10-bit 4:2:2 picture packed into "v210"
@@ -197,6 +199,11 @@ SwsContext *FrameWriter::Private::scalerFor(const ScalerKey &key)
     av_opt_set_int(context, "dst_format", key.destinationFormat, 0);
     av_opt_set_int(context, "sws_flags", SWS_BICUBIC, 0);
     av_opt_set_int(context, "threads", 0, 0);
+    // Known before the set-up, so that no range-blind shortcut is chosen for a range change.
+    if (!isRgb(key.sourceFormat))
+        av_opt_set_int(context, "src_range", key.sourceFull ? 1 : 0, 0);
+    if (!isRgb(key.destinationFormat))
+        av_opt_set_int(context, "dst_range", key.destinationFull ? 1 : 0, 0);
     // 4:2:0 chroma of a field sits a quarter of a chroma line lower (top) or higher (bottom).
     if (key.field != 0) {
         const int position = key.field == 1 ? 64 : 192;
@@ -263,9 +270,11 @@ int FrameWriter::Private::convert(AVFrame *destination, const AVFrame *source, A
     key.destinationFormat = destinationFormat;
     key.destinationWidth = destination->width;
     key.destinationHeight = destination->height;
+    key.sourceFull = sourceFull;
+    key.destinationFull = destinationFull;
     // Interlaced lines that are resampled vertically keep to their own field.
-    const bool resampledVertically = source->height != destination->height
-        || chromaShift(sourceFormat) != chromaShift(destinationFormat);
+    const bool resampledVertically
+        = source->height != destination->height || chromaShift(sourceFormat) != chromaShift(destinationFormat);
     const bool byField = source->interlaced_frame && resampledVertically && source->height % 2 == 0
         && destination->height % 2 == 0 && source->height >= 4 && destination->height >= 4;
     if (!byField) {
@@ -284,8 +293,7 @@ int FrameWriter::Private::convert(AVFrame *destination, const AVFrame *source, A
                 sourceField->linesize[plane] = source->linesize[plane] * 2;
             }
             if (destination->data[plane]) {
-                destinationField->data[plane]
-                    = destination->data[plane] + (field - 1) * destination->linesize[plane];
+                destinationField->data[plane] = destination->data[plane] + (field - 1) * destination->linesize[plane];
                 destinationField->linesize[plane] = destination->linesize[plane] * 2;
             }
         }
@@ -343,8 +351,8 @@ int FrameWriter::write(const AVFrame *picture, const frame_tt &destination, Rang
     const int colorspace = isRgb(sourceFormat) != isRgb(format) ? int(picture->colorspace) : AVCOL_SPC_UNSPECIFIED;
 
     // A picture a few lines short of the descriptor goes to its top lines, unscaled.
-    const bool padded = picture->width == width && picture->height < height
-        && height - picture->height < MaxPaddedLines;
+    const bool padded
+        = picture->width == width && picture->height < height && height - picture->height < MaxPaddedLines;
     const int windowHeight = padded ? picture->height : height;
 
     // The descriptor's planes, or for "v210" the planar picture to pack.

@@ -110,8 +110,8 @@ void AccessUnitCutter::feed(const uint8_t *data, size_t size, const UnitSink &un
     while (left > 0) {
         uint8_t *out = nullptr;
         int outSize = 0;
-        const int used = av_parser_parse2(
-            m_parser, m_context, &out, &outSize, at, left, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+        const int used
+            = av_parser_parse2(m_parser, m_context, &out, &outSize, at, left, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
         if (used < 0)
             break;
         at += used;

@@ -7,9 +7,8 @@ KitStream::KitStream(const CallbackRecord *callbacks)
     : m_callbacks(callbacks)
 {
     m_record.privateCell = this;
-    m_record.copyBytes = [](bufstream *record, uint8_t *data, uint32_t count) {
-        return of(record)->copyBytes(data, count);
-    };
+    m_record.copyBytes
+        = [](bufstream *record, uint8_t *data, uint32_t count) { return of(record)->copyBytes(data, count); };
     m_record.auxInfo = [](bufstream *record, uint32_t offset, uint32_t id, void *info, uint32_t infoSize) {
         return of(record)->auxInfo(offset, id, info, infoSize);
     };

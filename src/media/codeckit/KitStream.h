@@ -22,7 +22,7 @@ public:
 
     // A new T(record, arguments...) in memory from the record; its record, or null when T
     // cannot work (isUsable() false) or there is no memory.
-    template <class T, class... Arguments>
+    template<class T, class... Arguments>
     static bufstream *create(const CallbackRecord *callbacks, Arguments &&...arguments)
     {
         void *memory = allocate(callbacks, sizeof(T));

@@ -63,8 +63,8 @@ bool V210Encoder::encode(const AVFrame *frame, uint8_t *destination, int stride)
             std::memcpy(destination, d->packet->data, size_t(line) * size_t(height));
         } else {
             for (int y = 0; y < height; ++y)
-                std::memcpy(destination + std::ptrdiff_t(y) * stride, d->packet->data + std::ptrdiff_t(y) * line,
-                    size_t(line));
+                std::memcpy(
+                    destination + std::ptrdiff_t(y) * stride, d->packet->data + std::ptrdiff_t(y) * line, size_t(line));
         }
     }
     av_packet_unref(d->packet);

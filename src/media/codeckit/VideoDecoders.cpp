@@ -34,7 +34,7 @@ class SequenceParameterSetScanner
 {
 public:
     // Calls found(unit, size) for each set, its header byte first.
-    template <class Found>
+    template<class Found>
     void scan(const uint8_t *data, size_t size, Found found)
     {
         for (size_t i = 0; i < size; ++i) {
@@ -80,7 +80,7 @@ public:
     }
 
 private:
-    template <class Found>
+    template<class Found>
     void finish(Found found)
     {
         m_collecting = false;
@@ -154,8 +154,7 @@ uint32_t VideoStreamDecoder::copyBytes(uint8_t *data, uint32_t count)
         m_readyFromEnd = false;
     }
     if (m_id == AV_CODEC_ID_H264)
-        m_scanner.scan(
-            data, count, [this](const uint8_t *unit, size_t size) { sequenceParameterSet(unit, size); });
+        m_scanner.scan(data, count, [this](const uint8_t *unit, size_t size) { sequenceParameterSet(unit, size); });
     m_cutter.feed(data, count, [this](const uint8_t *unit, int size) { decode(unit, size); });
     if (!m_ready && !m_pictures.empty()) {
         m_ready = std::move(m_pictures.front());
@@ -329,8 +328,8 @@ bufstream *createDecoderJ2K(const CallbackRecord *callbacks, int32_t, void *)
 int DecompressBuffer_MJPG(const uint8_t *source, uint32_t sourceSize, uint8_t *destination, int32_t stride,
     int32_t width, int32_t height, int32_t, uint32_t fourcc, int32_t, void *)
 {
-    if (!source || sourceSize == 0 || sourceSize > uint32_t(INT32_MAX) || !destination || width <= 0
-        || height <= 0 || stride <= 0)
+    if (!source || sourceSize == 0 || sourceSize > uint32_t(INT32_MAX) || !destination || width <= 0 || height <= 0
+        || stride <= 0)
         return -1;
     frame_tt frame;
     frame.width = uint32_t(width);
@@ -340,8 +339,8 @@ int DecompressBuffer_MJPG(const uint8_t *source, uint32_t sourceSize, uint8_t *d
     frame.strides[0] = stride;
     const FourccDescription *description = fourccDescription(fourcc);
     FrameLayout layout;
-    if (!FrameWriter::supports(fourcc) || !description
-        || layoutFrame(fourcc, width, height, &layout) != LayoutOk || layout.planeCount != 1)
+    if (!FrameWriter::supports(fourcc) || !description || layoutFrame(fourcc, width, height, &layout) != LayoutOk
+        || layout.planeCount != 1)
         return -1;
 
     thread_local MjpegDecoder decoder;

@@ -115,8 +115,9 @@ QByteArray MainConceptAvcIntraDecoder::getSPSPPSHeader() const
     }
     const QByteArray block = getStockSPSPPSHeader(prefix + rate + QStringLiteral(".bin"));
     if (block.isEmpty())
-        qCWarning(lcLibrary).nospace() << "MainConceptAvcIntraDecoder::getSPSPPSHeader: resource file was empty for rate "
-                                       << m_rate << " and encoding " << encoding();
+        qCWarning(lcLibrary).nospace()
+            << "MainConceptAvcIntraDecoder::getSPSPPSHeader: resource file was empty for rate " << m_rate
+            << " and encoding " << encoding();
     return block;
 }
 

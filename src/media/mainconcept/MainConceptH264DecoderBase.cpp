@@ -120,6 +120,14 @@ bool MainConceptH264DecoderBase::buildOutputFrame()
     return true;
 }
 
+bool MainConceptH264DecoderBase::prepareOutputFrame()
+{
+    if (m_outFrame)
+        return true;
+    const unsigned int ready = CodecKit::PIC_DECODED_FLAG | CodecKit::PIC_FULL_FLAG | CodecKit::PIC_VALID_FLAG;
+    return (bufstream().getParseState() & ready) == ready && buildOutputFrame();
+}
+
 int MainConceptH264DecoderBase::handleDecoderState()
 {
     MainConceptBufStream &stream = bufstream();

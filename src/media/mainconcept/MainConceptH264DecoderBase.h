@@ -38,6 +38,7 @@ protected:
     // Allocates nothing: the first picture makes the output frame.
     bool preAllocateFrame() override;
     int handleDecoderState() override;
+    bool prepareOutputFrame() override;
 
     void fillInfoFromSPS(const CodecKit::h264_seq_par_set_s &sps);
     // Sets a dominance the encoding lacks from the picture's parameters.

@@ -91,6 +91,11 @@ FrameGeometry MainConceptVideoDecoder::outGeometry() const
     return geometry.withFullSize(size.withHeight(size.height() + (size.height() & 1)));
 }
 
+bool MainConceptVideoDecoder::prepareOutputFrame()
+{
+    return m_outFrame != nullptr;
+}
+
 bool MainConceptVideoDecoder::fetchPicture()
 {
     return m_outFrame && bufstream().getPic(*m_outFrame->frame()) == 0;
@@ -116,8 +121,8 @@ int MainConceptVideoDecoder::feedDecoder(Mem::ConstSection data, int &consumed, 
         const unsigned int taken = stream.copyBytes(bytes + consumed, size - consumed);
         if (taken == 0 || taken > unsigned(size - consumed)) {
             // A kit that takes nothing would hold the loop for ever: the rest counts as lost.
-            qCWarning(lcLibrary).nospace().noquote() << m_context.name << "::feedDecoder: the decoder took " << taken << " of "
-                                           << size - consumed << " bytes; dropping them";
+            qCWarning(lcLibrary).nospace().noquote() << m_context.name << "::feedDecoder: the decoder took " << taken
+                                                     << " of " << size - consumed << " bytes; dropping them";
             consumed = size;
             ++errors;
             return 0;
@@ -156,7 +161,7 @@ bool MainConceptVideoDecoder::flush()
     int count = 0;
     for (;;) {
         const unsigned int more = stream.flush();
-        if (fetchPicture()) {
+        if (prepareOutputFrame() && fetchPicture()) {
             cacheDecodedPicture(*m_outFrame);
             ++count;
         }
@@ -188,8 +193,7 @@ void MainConceptVideoDecoder::notifySeeked()
 {
     MainConceptBufStream &stream = bufstream();
     qCDebug(lcLibrary) << "MainConceptVideoDecoder: decoder was notified about a seek";
-    while (stream.flush() != 0) {
-    }
+    while (stream.flush() != 0) { }
     stream.fullInit(decoderParseOptions());
     m_queue.clear();
     m_current.reset();

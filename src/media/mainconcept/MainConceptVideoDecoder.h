@@ -46,6 +46,10 @@ protected:
     virtual bool needsPreload() const;
     // 0 a decoding error, 1 no new picture, 2 a picture was queued.
     virtual int handleDecoderState();
+    // Whether there is an output frame for the picture the kit holds at the end of the data; a
+    // subclass that makes its frame for the first picture makes it here when no picture came
+    // before (a stream shorter than the kit's delay).
+    virtual bool prepareOutputFrame();
 
     // The copy loop behind decodeSomeData and the subclasses' initialisation.
     int feedDecoder(Mem::ConstSection data, int &consumed, int &errors);

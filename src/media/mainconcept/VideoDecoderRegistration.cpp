@@ -12,16 +12,18 @@ namespace Media {
 void registerMainConceptVideoDecoders()
 {
     using namespace DecoderSelection;
-    setVideoMaker(H264Row,
-        [](const VideoDecoderRequest &request) -> VideoDecoder * { return new MainConceptH264Decoder(request.encoding); });
+    setVideoMaker(H264Row, [](const VideoDecoderRequest &request) -> VideoDecoder * {
+        return new MainConceptH264Decoder(request.encoding);
+    });
     setVideoMaker(AvcIntraRow, [](const VideoDecoderRequest &request) -> VideoDecoder * {
         return new MainConceptAvcIntraDecoder(request.encoding, request.rate);
     });
     setVideoMaker(Mpeg2Row, [](const VideoDecoderRequest &request) -> VideoDecoder * {
         return new MainConceptMpeg2Decoder(request.encoding);
     });
-    setVideoMaker(Jpeg2000Row,
-        [](const VideoDecoderRequest &request) -> VideoDecoder * { return new MainConceptJ2KDecoder(request.encoding); });
+    setVideoMaker(Jpeg2000Row, [](const VideoDecoderRequest &request) -> VideoDecoder * {
+        return new MainConceptJ2KDecoder(request.encoding);
+    });
     setVideoMaker(MjpegRow, [](const VideoDecoderRequest &request) -> VideoDecoder * {
         return new MainConceptMJPEGDecoder(request.encoding);
     });

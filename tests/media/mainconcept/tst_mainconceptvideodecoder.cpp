@@ -117,8 +117,8 @@ QByteArray mdpmPacket(int offset, const QByteArray &pack, int size = 1024)
     return packet;
 }
 
-CodecKit::h264_seq_par_set_s spsOf(int widthMbs, int heightMapUnits, int frameMbsOnly, int chroma, int lumaDepth,
-    int chromaDepth, int cropBottom = 0)
+CodecKit::h264_seq_par_set_s spsOf(
+    int widthMbs, int heightMapUnits, int frameMbsOnly, int chroma, int lumaDepth, int chromaDepth, int cropBottom = 0)
 {
     CodecKit::h264_seq_par_set_s sps;
     sps.pic_width_in_mbs_minus1 = uint32_t(widthMbs - 1);
@@ -209,13 +209,15 @@ void TestMainConceptVideoDecoder::kitThatDoesNotOpen()
 {
     ScriptedDecoder decoder(nullptr, sized(VideoEncoding::miscMpeg2(), 16, 8));
     MessageCapture capture;
-    QVERIFY(thrownText([&] { decoder.initialize(); })
-                .startsWith(QLatin1String("MainConceptVideoDecoder: Failed to create video stream at: ")));
+    QVERIFY(thrownText([&] {
+        decoder.initialize();
+    }).startsWith(QLatin1String("MainConceptVideoDecoder: Failed to create video stream at: ")));
     int consumed = 0;
     int errors = 0;
     Bytes data(QByteArray(4, 'x'));
-    QVERIFY(thrownText([&] { decoder.decodeSomeData(data.section(), consumed, errors); })
-                .startsWith(QLatin1String("Qorm Assertion at: ")));
+    QVERIFY(thrownText([&] {
+        decoder.decodeSomeData(data.section(), consumed, errors);
+    }).startsWith(QLatin1String("Qorm Assertion at: ")));
 }
 
 void TestMainConceptVideoDecoder::copySteps_data()
@@ -230,24 +232,20 @@ void TestMainConceptVideoDecoder::copySteps_data()
 
     const QString decodingError
         = QStringLiteral("MainConceptVideoDecoder::handleDecoderState Decoding error, the stream might have errors");
-    QTest::newRow("one step, no picture") << QList<int>() << QList<States>() << QList<unsigned int>() << 1 << 0 << 0
-                                          << QStringList();
+    QTest::newRow("one step, no picture")
+        << QList<int>() << QList<States>() << QList<unsigned int>() << 1 << 0 << 0 << QStringList();
     QTest::newRow("one step, a picture") << QList<int>() << QList<States> {{Ready}} << QList<unsigned int>() << 2 << 0
                                          << 1 << QStringList();
-    QTest::newRow("three steps, two pictures")
-        << QList<int> {3, 4} << QList<States> {{Ready}, {}, {Header, Ready}} << QList<unsigned int>() << 2 << 0 << 2
-        << QStringList();
-    QTest::newRow("a picture, then nothing") << QList<int> {5} << QList<States> {{Ready}, {}} << QList<unsigned int>()
-                                             << 1 << 0 << 1 << QStringList();
-    QTest::newRow("an error in the last step")
-        << QList<int> {5} << QList<States> {{Ready}, {Error}} << QList<unsigned int>() << 0 << 1 << 1
-        << QStringList {decodingError};
-    QTest::newRow("an error, then a picture")
-        << QList<int> {5} << QList<States> {{Error}, {Ready}} << QList<unsigned int>() << 2 << 1 << 1
-        << QStringList {decodingError};
+    QTest::newRow("three steps, two pictures") << QList<int> {3, 4} << QList<States> {{Ready}, {}, {Header, Ready}}
+                                               << QList<unsigned int>() << 2 << 0 << 2 << QStringList();
+    QTest::newRow("a picture, then nothing")
+        << QList<int> {5} << QList<States> {{Ready}, {}} << QList<unsigned int>() << 1 << 0 << 1 << QStringList();
+    QTest::newRow("an error in the last step") << QList<int> {5} << QList<States> {{Ready}, {Error}}
+                                               << QList<unsigned int>() << 0 << 1 << 1 << QStringList {decodingError};
+    QTest::newRow("an error, then a picture") << QList<int> {5} << QList<States> {{Error}, {Ready}}
+                                              << QList<unsigned int>() << 2 << 1 << 1 << QStringList {decodingError};
     QTest::newRow("a picture the kit will not give, then one it gives")
-        << QList<int>() << QList<States> {{Ready, Ready}} << QList<unsigned int> {3, 0} << 2 << 0 << 1
-        << QStringList();
+        << QList<int>() << QList<States> {{Ready, Ready}} << QList<unsigned int> {3, 0} << 2 << 0 << 1 << QStringList();
     QTest::newRow("the kit takes nothing")
         << QList<int> {0} << QList<States>() << QList<unsigned int>() << 0 << 1 << 0
         << QStringList {"ScriptedDecoder::feedDecoder: the decoder took 0 of 10 bytes; dropping them"};
@@ -386,8 +384,8 @@ void TestMainConceptVideoDecoder::seekDropsEverything()
     decoder.notifySeeked();
     QVERIFY(!decoder.haveFrame());
     // What the kit still held is dropped unfetched, and the kit parses headers again.
-    QCOMPARE(withoutStateReads(kit.calls),
-        (QStringList {"end", "end", "end", "options 0", "init", "headers", "frames"}));
+    QCOMPARE(
+        withoutStateReads(kit.calls), (QStringList {"end", "end", "end", "options 0", "init", "headers", "frames"}));
     kit.statesAfterCopy = {{Ready}};
     decoder.decodeSomeData(data.section(), consumed, errors);
     QCOMPARE(pictureNumber(decoder.frame()), 3);
@@ -426,13 +424,13 @@ void TestMainConceptVideoDecoder::sequenceParameterSets_data()
                                   << FrameFormat::PackingUYVY10 << "picture 320x240" << 0;
     QTest::newRow("10-bit luma, 8-bit chroma") << spsOf(20, 15, 1, 1, 10, 8) << FrameSize(320, 240) << 8
                                                << FrameFormat::PackingYUV422P << "picture 320x240" << 0;
-    QTest::newRow("12-bit") << spsOf(20, 15, 1, 3, 12, 12) << FrameSize(320, 240) << 12
-                            << FrameFormat::PackingYUV444P12 << "picture 320x240" << 0;
+    QTest::newRow("12-bit") << spsOf(20, 15, 1, 3, 12, 12) << FrameSize(320, 240) << 12 << FrameFormat::PackingYUV444P12
+                            << "picture 320x240" << 0;
     CodecKit::h264_seq_par_set_s full = spsOf(20, 15, 1, 1, 8, 8);
     full.vui_parameters_present_flag = 1;
     full.video_full_range_flag = 1;
-    QTest::newRow("full range") << full << FrameSize(320, 240) << 8 << FrameFormat::PackingYUV422P
-                                << "picture 320x240" << int(VideoEncoding::ColorRangeFull);
+    QTest::newRow("full range") << full << FrameSize(320, 240) << 8 << FrameFormat::PackingYUV422P << "picture 320x240"
+                                << int(VideoEncoding::ColorRangeFull);
 }
 
 void TestMainConceptVideoDecoder::sequenceParameterSets()
@@ -567,8 +565,8 @@ void TestMainConceptVideoDecoder::mdpmTimecode_data()
     QTest::addColumn<QString>("timecode");
     const QByteArray timecode("\x13\x12\x34\x56\x10", 5);
     QTest::newRow("timecode entry") << mdpmPacket(100, "MDPM\x01" + timecode) << "10:56:34:12";
-    QTest::newRow("after another entry")
-        << mdpmPacket(100, QByteArray("MDPM\x02\x18\x00\x00\x00\x00", 10) + timecode) << "10:56:34:12";
+    QTest::newRow("after another entry") << mdpmPacket(100, QByteArray("MDPM\x02\x18\x00\x00\x00\x00", 10) + timecode)
+                                         << "10:56:34:12";
     QTest::newRow("more entries than the count")
         << mdpmPacket(100, QByteArray("MDPM\x01\x18\x00\x00\x00\x00", 10) + timecode) << "";
     QTest::newRow("a negative count") << mdpmPacket(100, "MDPM\x80" + timecode) << "";
@@ -593,8 +591,8 @@ void TestMainConceptVideoDecoder::mdpmTimecode()
     QCOMPARE(metadata.hasTimecode, !timecode.isEmpty());
     if (!timecode.isEmpty()) {
         const Timecode &found = metadata.timecode;
-        QCOMPARE(QString::asprintf("%02d:%02d:%02d:%02d", found.hours(), found.minutes(), found.seconds(),
-                     found.frames()),
+        QCOMPARE(
+            QString::asprintf("%02d:%02d:%02d:%02d", found.hours(), found.minutes(), found.seconds(), found.frames()),
             timecode);
         QVERIFY(metadata.timecode.frameRate().isNull());
     }
@@ -620,9 +618,8 @@ void TestMainConceptVideoDecoder::h264FrameType_data()
     QTest::newRow("SP slice, guessed from its bytes")
         << start + "\x09\x10" + start + "\x41\x90" << FrameTypeI
         << "MainConceptH264Decoder::frameType( assumed to be I ) nal_unit_type = 1, slice_type = 3, data = ";
-    QTest::newRow("nothing known")
-        << QByteArray("\x00\x00\x01\x0e\x00", 5) << FrameTypeI
-        << "MainConceptH264Decoder::frameType( UNKNOWN ) nal_unit_type = 14, slice_type = -1, data = ";
+    QTest::newRow("nothing known") << QByteArray("\x00\x00\x01\x0e\x00",
+        5) << FrameTypeI << "MainConceptH264Decoder::frameType( UNKNOWN ) nal_unit_type = 14, slice_type = -1, data = ";
 }
 
 void TestMainConceptVideoDecoder::h264FrameType()
@@ -652,11 +649,14 @@ void TestMainConceptVideoDecoder::avcIntraStockBlocks_data()
     QTest::addColumn<int>("result");
 
     QTest::newRow("100 1080i at 29.97") << VideoEncoding::avcIntra100Mbit1080i() << FrameRate(30000, 1001, false)
-                                        << "100-1080i30.bin" << "" << 2;
+                                        << "100-1080i30.bin"
+                                        << "" << 2;
     QTest::newRow("50 720p at 23.976") << VideoEncoding::avcIntra50Mbit720p() << FrameRate(24000, 1001, false)
-                                       << "50-720p23976.bin" << "" << 2;
-    QTest::newRow("long GOP 50 1080p at 25") << VideoEncoding::avcLong50Mbit1080p() << FrameRate(25, 1, false)
-                                             << "50-1080p25.bin" << "" << 2;
+                                       << "50-720p23976.bin"
+                                       << "" << 2;
+    QTest::newRow("long GOP 50 1080p at 25")
+        << VideoEncoding::avcLong50Mbit1080p() << FrameRate(25, 1, false) << "50-1080p25.bin"
+        << "" << 2;
     QTest::newRow("no block for 50 1080p at 60")
         << VideoEncoding::avcIntra50Mbit1080p() << FrameRate(60000, 1001, false) << ""
         << "MainConceptAvcIntraDecoder::getStockSPSPPSHeader: failed to open initdata resource: "

@@ -76,7 +76,8 @@ unsigned int ScriptedKitStream::auxInfo(uint32_t offset, uint32_t id, void *info
         FrameLayout layout;
         if (layoutFrame(frame->fourcc, frame->width, frame->height, &layout) == LayoutOk) {
             for (int plane = 0; plane < layout.planeCount; ++plane)
-                std::memset(frame->planes[plane], picturesWritten & 0xFF, size_t(layout.strides[plane]) * layout.lines[plane]);
+                std::memset(
+                    frame->planes[plane], picturesWritten & 0xFF, size_t(layout.strides[plane]) * layout.lines[plane]);
         }
         return 0;
     }
