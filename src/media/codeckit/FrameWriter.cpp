@@ -5,6 +5,7 @@
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/macros.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
@@ -21,6 +22,9 @@ namespace {
 constexpr int MaxSide = 16384;
 // A picture at most this many lines shorter than the descriptor is padded, not scaled.
 constexpr int MaxPaddedLines = 16;
+// libswscale's vector code may write a line's bytes up to this alignment (as libavutil pads its
+// own lines); lines with less room are scaled into a buffer of the writer's and copied.
+constexpr int ScalerLineAlignment = 64;
 
 // For each libavcodec plane, the descriptor plane that holds it: three-plane descriptors keep the
 // picture's third plane second (Y, Cr, Cb, and R, B, G for planar RGB).
@@ -167,6 +171,7 @@ struct FrameWriter::Private
         for (Scaler &scaler : scalers)
             sws_freeContext(scaler.context);
         av_frame_free(&packed);
+        av_frame_free(&scaled);
     }
 
     SwsContext *scalerFor(const ScalerKey &key);
@@ -175,8 +180,12 @@ struct FrameWriter::Private
     int scale(AVFrame *destination, const AVFrame *source, const ScalerKey &key, bool sourceFull, bool destinationFull,
         int colorspace);
 
+    // A picture of the format and size in memory of the writer's, kept for the next one.
+    AVFrame *scratch(AVFrame *&frame, AVPixelFormat format, int width, int height);
+
     Scaler scalers[3];
     AVFrame *packed = nullptr; // the 10-bit 4:2:2 picture packed into "v210"
+    AVFrame *scaled = nullptr; // what libswscale wrote, for descriptors with tight lines
     V210Encoder v210;
 };
 
@@ -307,6 +316,24 @@ int FrameWriter::Private::convert(AVFrame *destination, const AVFrame *source, A
     return result;
 }
 
+AVFrame *FrameWriter::Private::scratch(AVFrame *&frame, AVPixelFormat format, int width, int height)
+{
+    if (!frame || frame->format != format || frame->width != width || frame->height != height) {
+        av_frame_free(&frame);
+        frame = av_frame_alloc();
+        if (!frame)
+            return nullptr;
+        frame->format = format;
+        frame->width = width;
+        frame->height = height;
+        if (av_frame_get_buffer(frame, ScalerLineAlignment) < 0) {
+            av_frame_free(&frame);
+            return nullptr;
+        }
+    }
+    return av_frame_make_writable(frame) < 0 ? nullptr : frame;
+}
+
 FrameWriter::FrameWriter()
     : d(new Private)
 {
@@ -355,42 +382,42 @@ int FrameWriter::write(const AVFrame *picture, const frame_tt &destination, Rang
         = picture->width == width && picture->height < height && height - picture->height < MaxPaddedLines;
     const int windowHeight = padded ? picture->height : height;
 
-    // The descriptor's planes, or for "v210" the planar picture to pack.
+    // The descriptor's planes; for "v210" the planar picture to pack, and for descriptors whose
+    // lines leave libswscale too little room, the writer's own copy of them.
     AVFrame *window = nullptr;
+    bool copyOut = false;
     FrameView view;
     if (v210) {
-        if (!d->packed || d->packed->width != width || d->packed->height != windowHeight) {
-            av_frame_free(&d->packed);
-            d->packed = av_frame_alloc();
-            if (!d->packed)
-                return WriteFailed;
-            d->packed->format = AV_PIX_FMT_YUV422P10LE;
-            d->packed->width = width;
-            d->packed->height = windowHeight;
-            if (av_frame_get_buffer(d->packed, 0) < 0) {
-                av_frame_free(&d->packed);
-                return WriteFailed;
-            }
-        }
-        if (av_frame_make_writable(d->packed) < 0)
-            return WriteFailed;
-        window = d->packed;
+        window = d->scratch(d->packed, AV_PIX_FMT_YUV422P10LE, width, windowHeight);
     } else {
-        window = view.frame;
-        if (!window)
-            return WriteFailed;
-        window->format = format;
-        window->width = width;
-        window->height = windowHeight;
-        for (int plane = 0; plane < planes; ++plane) {
-            window->data[plane] = destination.planes[target->planes[plane]];
-            window->linesize[plane] = destination.strides[target->planes[plane]];
+        const bool plainCopy = sourceFormat == format && sourceFull == destinationFull && picture->width == width
+            && picture->height == windowHeight;
+        bool roomy = true;
+        for (int plane = 0; plane < planes; ++plane)
+            roomy &= destination.strides[target->planes[plane]] >= FFALIGN(lineBytes[plane], ScalerLineAlignment);
+        if (plainCopy || roomy) {
+            window = view.frame;
+            if (window) {
+                window->format = format;
+                window->width = width;
+                window->height = windowHeight;
+                for (int plane = 0; plane < planes; ++plane) {
+                    window->data[plane] = destination.planes[target->planes[plane]];
+                    window->linesize[plane] = destination.strides[target->planes[plane]];
+                }
+                // libswscale writes into a frame only through a buffer reference; this one owns
+                // nothing.
+                window->buf[0] = av_buffer_create(destination.planes[target->planes[0]], 1, noFree, nullptr, 0);
+                if (!window->buf[0])
+                    window = nullptr;
+            }
+        } else {
+            window = d->scratch(d->scaled, format, width, windowHeight);
+            copyOut = true;
         }
-        // libswscale writes into a frame only through a buffer reference; this one owns nothing.
-        window->buf[0] = av_buffer_create(destination.planes[target->planes[0]], 1, noFree, nullptr, 0);
-        if (!window->buf[0])
-            return WriteFailed;
     }
+    if (!window)
+        return WriteFailed;
 
     int result = WriteOk;
     const bool direct = v210 && sourceFormat == AV_PIX_FMT_YUV422P10LE && picture->width == width
@@ -401,6 +428,12 @@ int FrameWriter::write(const AVFrame *picture, const frame_tt &destination, Rang
         AVFrame *packed = direct ? const_cast<AVFrame *>(picture) : window;
         if (!d->v210.encode(packed, destination.planes[0], destination.strides[0]))
             result = WriteFailed;
+    }
+    if (result == WriteOk && copyOut) {
+        for (int plane = 0; plane < planes; ++plane)
+            av_image_copy_plane(destination.planes[target->planes[plane]], destination.strides[target->planes[plane]],
+                window->data[plane], window->linesize[plane], lineBytes[plane],
+                planeLines(format, plane, windowHeight));
     }
     if (result != WriteOk || windowHeight == height)
         return result;

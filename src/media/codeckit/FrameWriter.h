@@ -21,8 +21,11 @@ enum WriteResult : int {
 // scaled into it, except one a few lines shorter than the descriptor (a coded height rounded up
 // by the container), which lands at the top with its last lines repeated below. Pictures of
 // interlaced frames whose lines must be resampled are resampled field by field; 4:2:0 chroma is
-// taken as MPEG-2 sites it. Scaling is bicubic. One thread at a time; keeps its scalers and
-// buffers between pictures of one geometry.
+// taken as MPEG-2 sites it. Scaling is bicubic. A descriptor's plane is its lines times its
+// stride; where every stride reaches the line's bytes rounded up to 64, libswscale writes straight
+// into the planes and may use that padding, else the writer scales into memory of its own and
+// copies the lines' bytes. One thread at a time; keeps its scalers and buffers between pictures
+// of one geometry.
 class FrameWriter
 {
 public:

@@ -7,9 +7,10 @@ namespace CodecKit {
 
 namespace {
 
-// The largest picture any level allows is 139264 macroblocks; this bounds each side well above
-// what a real stream carries, so sizes from damaged data stay far from overflowing anything.
+// The largest frame any level allows (6.2) is 139264 macroblocks; each side is bounded as well,
+// so sizes from damaged data stay far from overflowing anything.
 constexpr uint32_t MaxMacroblocksPerSide = 1024;
+constexpr uint64_t MaxMacroblocksPerFrame = 139264;
 // Parameter sets are small; a longer unit is not one.
 constexpr size_t MaxUnitSize = 4096;
 
@@ -278,7 +279,10 @@ bool readSequenceParameterSet(const uint8_t *nalUnit, size_t size, h264_seq_par_
         sps.frame_crop_bottom_offset = reader.ue();
     }
     if (reader.overrun() || sps.max_num_ref_frames > 16 || sps.pic_width_in_mbs_minus1 >= MaxMacroblocksPerSide
-        || sps.pic_height_in_map_units_minus1 >= MaxMacroblocksPerSide)
+        || sps.pic_height_in_map_units_minus1 >= MaxMacroblocksPerSide
+        || uint64_t(sps.pic_width_in_mbs_minus1 + 1) * (sps.pic_height_in_map_units_minus1 + 1)
+                * (2 - sps.frame_mbs_only_flag)
+            > MaxMacroblocksPerFrame)
         return false;
 
     // Cropping that would leave nothing is ignored, as decoders do.

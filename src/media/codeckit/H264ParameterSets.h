@@ -76,7 +76,8 @@ struct h264_seq_par_set_s
 // Reads the sequence parameter set NAL unit (its header byte first, type 7) with its
 // emulation-prevention bytes in place; the high-profile fields are read for every profile that
 // carries them. False, leaving the record as it was, when the unit is not a sequence parameter
-// set, ends before the picture size, or holds a value outside the standard's range.
+// set, ends before the picture size, or holds a value outside the standard's range (a frame
+// larger than the highest level allows among them).
 bool readSequenceParameterSet(const uint8_t *nalUnit, size_t size, h264_seq_par_set_s *sequenceParameters);
 
 } // namespace CodecKit

@@ -10,6 +10,12 @@ extern "C" {
 namespace Media {
 namespace CodecKit {
 
+namespace {
+
+constexpr int64_t MaxPixels = 8192 * 4352;
+
+} // namespace
+
 KitCodec::KitCodec(AVCodecID id, const CallbackRecord *callbacks, int threadCount,
     const std::function<void(AVCodecContext *)> &configure, AVDictionary **options)
 {
@@ -22,7 +28,10 @@ KitCodec::KitCodec(AVCodecID id, const CallbackRecord *callbacks, int threadCoun
     if (!m_context || !m_packet || !m_frame)
         return;
     m_route.reset(new LogRoute(m_context, callbacks));
+    // Also the messages of the copies made for frame threads (see LogRoute).
+    m_context->opaque = m_context;
     m_context->thread_count = threadCount;
+    m_context->max_pixels = MaxPixels;
     if (configure)
         configure(m_context);
     m_open = avcodec_open2(m_context, codec, options) == 0;

@@ -24,7 +24,8 @@ namespace CodecKit {
 
 // A libavcodec decoder that a kit object decodes with (video and audio decoders alike): its
 // messages go to the object's callback record, and it picks its thread count itself, as the
-// ffmpeg tool does, unless one is given.
+// ffmpeg tool does, unless one is given. Pictures larger than 8192 x 4352 (the largest H.264
+// level's) are refused rather than allocated.
 class KitCodec
 {
 public:

@@ -148,8 +148,10 @@ uint32_t VideoStreamDecoder::copyBytes(uint8_t *data, uint32_t count)
     if (!data || count == 0)
         return endOfData();
     if (m_ended) {
-        // A new run after the end of the data.
+        // A new run after the end of the data: what the last one left goes.
         m_codec.reset();
+        m_pictures.clear();
+        m_ready.reset();
         m_ended = false;
         m_readyFromEnd = false;
     }
@@ -177,8 +179,9 @@ uint32_t VideoStreamDecoder::endOfData()
     if (!m_ready && !m_pictures.empty()) {
         m_ready = std::move(m_pictures.front());
         m_pictures.pop_front();
-        m_readyFromEnd = true;
     }
+    // From now on the ready picture counts as one this call offered.
+    m_readyFromEnd = m_ready != nullptr;
     return uint32_t(m_pictures.size());
 }
 
