@@ -12,6 +12,7 @@
 
 #include "PeerRatios.h"
 
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -124,8 +125,8 @@ void timeFFmpeg(benchmark::State &state, const Stream &stream, const QStringList
     const QRegularExpression rtime(QStringLiteral("rtime=([0-9.]+)s"));
     for (auto _ : state) {
         QByteArray errors;
-        if (!run(
-                QStringList {"-v", "error", "-benchmark", "-i", stream.path} + output + QStringList {"-f", "null", "-"},
+        if (!run(QStringList {"-hide_banner", "-nostats", "-v", "info", "-benchmark", "-i", stream.path} + output
+                    + QStringList {"-f", "null", "-"},
                 &errors)) {
             state.SkipWithError("ffmpeg failed");
             break;
@@ -183,6 +184,8 @@ BENCHMARK(BM_FFmpeg_XDCAM_1080i_yuv422p)->Unit(benchmark::kMillisecond)->UseManu
 int main(int argc, char **argv)
 {
     av_log_set_level(AV_LOG_ERROR);
+    // The decoders' progress lines would bury the figures.
+    QLoggingCategory::setFilterRules(QStringLiteral("zuredi.*.debug=false"));
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "cannot make a temporary folder\n");

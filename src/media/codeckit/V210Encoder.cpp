@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/buffer.h>
 #include <libavutil/frame.h>
 }
 
@@ -10,16 +11,47 @@ extern "C" {
 namespace Media {
 namespace CodecKit {
 
+namespace {
+
+// Packet memory of one size, reused from picture to picture rather than taken fresh each time.
+struct PacketPool
+{
+    AVBufferPool *pool = nullptr;
+    int size = 0;
+};
+
+int pooledPacket(AVCodecContext *context, AVPacket *packet, int)
+{
+    auto *packets = static_cast<PacketPool *>(context->opaque);
+    const int size = int(packet->size) + AV_INPUT_BUFFER_PADDING_SIZE;
+    if (!packets->pool || packets->size < size) {
+        av_buffer_pool_uninit(&packets->pool);
+        packets->pool = av_buffer_pool_init(size_t(size), nullptr);
+        packets->size = size;
+    }
+    AVBufferRef *buffer = packets->pool ? av_buffer_pool_get(packets->pool) : nullptr;
+    if (!buffer)
+        return AVERROR(ENOMEM);
+    packet->buf = buffer;
+    packet->data = buffer->data;
+    std::memset(packet->data + packet->size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+    return 0;
+}
+
+} // namespace
+
 struct V210Encoder::Private
 {
     ~Private()
     {
         avcodec_free_context(&encoder);
         av_packet_free(&packet);
+        av_buffer_pool_uninit(&packets.pool);
     }
 
     AVCodecContext *encoder = nullptr;
     AVPacket *packet = av_packet_alloc();
+    PacketPool packets;
 };
 
 V210Encoder::V210Encoder()
@@ -50,6 +82,10 @@ bool V210Encoder::encode(const AVFrame *frame, uint8_t *destination, int stride)
         d->encoder->height = height;
         d->encoder->pix_fmt = AV_PIX_FMT_YUV422P10LE;
         d->encoder->time_base = AVRational {1, 25};
+        if (codec->capabilities & AV_CODEC_CAP_DR1) {
+            d->encoder->opaque = &d->packets;
+            d->encoder->get_encode_buffer = pooledPacket;
+        }
         if (avcodec_open2(d->encoder, codec, nullptr) < 0) {
             avcodec_free_context(&d->encoder);
             return false;
