@@ -1,6 +1,7 @@
 #include "media/codeckit/ColorConverter.h"
 #include "LibraryLogging.h"
 
+#include "media/codeckit/ScalerColorDetails.h"
 #include "media/codeckit/V210Encoder.h"
 
 extern "C" {
@@ -351,25 +352,8 @@ int ColorConverter::Private::scale(const ScalerView &destination, const ScalerVi
         scalers[field] = scaler;
         if (!scaler)
             return ResultScalerFailed;
-        int *inverseTable = nullptr;
-        int *table = nullptr;
-        int sourceRange = 0;
-        int destinationRange = 0;
-        int brightness = 0;
-        int contrast = 1 << 16;
-        int saturation = 1 << 16;
-        if (sws_getColorspaceDetails(
-                scaler, &inverseTable, &sourceRange, &table, &destinationRange, &brightness, &contrast, &saturation)
-            < 0) {
-            inverseTable = const_cast<int *>(sws_getCoefficients(SWS_CS_DEFAULT));
-            table = inverseTable;
-        }
-        if (source.yuv)
-            sourceRange = sourceFrame.colorRange == RangeFull ? 1 : 0;
-        if (destination.yuv)
-            destinationRange = destinationFrame.colorRange == RangeFull ? 1 : 0;
-        sws_setColorspaceDetails(
-            scaler, inverseTable, sourceRange, table, destinationRange, brightness, contrast, saturation);
+        setScalerColorDetails(scaler, source.yuv, sourceFrame.colorRange == RangeFull, destination.yuv,
+            destinationFrame.colorRange == RangeFull);
         if (sws_scale(scaler, sourcePlanes, sourceStrides, 0, sourceHeight, destinationPlanes, destinationStrides) <= 0)
             return ResultScalerFailed;
     }

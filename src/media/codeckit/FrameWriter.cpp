@@ -1,5 +1,6 @@
 #include "media/codeckit/FrameWriter.h"
 
+#include "media/codeckit/ScalerColorDetails.h"
 #include "media/codeckit/V210Encoder.h"
 
 extern "C" {
@@ -234,25 +235,9 @@ int FrameWriter::Private::scale(AVFrame *destination, const AVFrame *source, con
     SwsContext *scaler = scalerFor(key);
     if (!scaler)
         return WriteFailed;
-    int *inverseTable = nullptr;
-    int *table = nullptr;
-    int sourceRange = 0;
-    int destinationRange = 0;
-    int brightness = 0;
-    int contrast = 1 << 16;
-    int saturation = 1 << 16;
-    sws_getColorspaceDetails(
-        scaler, &inverseTable, &sourceRange, &table, &destinationRange, &brightness, &contrast, &saturation);
-    if (colorspace != AVCOL_SPC_UNSPECIFIED && colorspace != AVCOL_SPC_RGB) {
-        inverseTable = const_cast<int *>(sws_getCoefficients(colorspace));
-        table = inverseTable;
-    }
-    if (!isRgb(key.sourceFormat))
-        sourceRange = sourceFull ? 1 : 0;
-    if (!isRgb(key.destinationFormat))
-        destinationRange = destinationFull ? 1 : 0;
-    sws_setColorspaceDetails(
-        scaler, inverseTable, sourceRange, table, destinationRange, brightness, contrast, saturation);
+    const bool matrixGiven = colorspace != AVCOL_SPC_UNSPECIFIED && colorspace != AVCOL_SPC_RGB;
+    setScalerColorDetails(scaler, !isRgb(key.sourceFormat), sourceFull, !isRgb(key.destinationFormat), destinationFull,
+        matrixGiven ? sws_getCoefficients(colorspace) : nullptr);
     return sws_scale_frame(scaler, destination, source) < 0 ? int(WriteFailed) : int(WriteOk);
 }
 
