@@ -148,6 +148,7 @@ zuredi_layer_rank(zuredi_model_custom 330
 zuredi_layer_rank(zuredi_services_rpc 270
     "the RPC connection settings belong to the application (subsystem 30), but every server session configures its client object with them before the start-up is built")
 zuredi_layer_rank(zuredi_services_iadmin 270)
+zuredi_layer_rank(zuredi_services_iingest 270)
 zuredi_layer_rank(zuredi_services_keb 280)
 zuredi_layer_rank(zuredi_services_ikeb 280
     "the archive stub (subsystem 27) streams the archive restore records (subsystem 28)")
@@ -180,6 +181,11 @@ zuredi_layer_rank(zuredi_media_registration 235
 # MXF parser (subsystem 20).
 zuredi_layer_rank(zuredi_media_mxf 200)
 
+# MXF containers and essence tables (subsystem 21): the streams over the parser's packet readers
+# and the encoding matcher.
+zuredi_layer_rank(zuredi_media_mxfcontainers 210)
+zuredi_layer_gui(zuredi_media_mxfcontainers "through the reading framework's stream interfaces")
+
 # Widget kit, style and shortcuts (subsystem 25); time and token widgets (subsystem 26). The
 # kit links nothing of the asset entries, log entries and markers (subsystems 15 to 17): their
 # panels live in the application and use the kit from above.
@@ -190,7 +196,8 @@ zuredi_layer_rank(zuredi_ui_style 250)
 zuredi_layer_rank(zuredi_ui_widgets 250)
 zuredi_layer_rank(zuredi_ui_time 260)
 
-# MOV/MP4 reader (subsystem 22): atoms, sample tables and track timing.
+# MOV/MP4 reader (subsystem 22): atoms, sample tables, tracks, the movie reader and the MOV
+# encoding table.
 zuredi_layer_rank(zuredi_media_mov 220)
 
 # Lower libraries with GUI dependencies.
@@ -201,6 +208,7 @@ zuredi_layer_gui(zuredi_media_pictures "a picture can be made from an image (QIm
 zuredi_layer_gui(zuredi_media_kernels "through the pictures they convert")
 zuredi_layer_gui(zuredi_media_pictures_utils "pictures are turned into images (QImage)")
 zuredi_layer_gui(zuredi_media_mxf "the details reader builds the stream descriptors of the media streams")
+zuredi_layer_gui(zuredi_media_mov "palettised video tracks hand out the picture kit's colour tables")
 zuredi_layer_gui(zuredi_media_readers "decoders hand out pictures and containers thumbnails (QImage)")
 zuredi_layer_gui(zuredi_media_decoders "through the decoder interfaces")
 zuredi_layer_gui(zuredi_media_containers "through the container interfaces")
@@ -368,6 +376,8 @@ zuredi_layer_rank(zuredi_model_logging 350
 # Preview players (subsystem 24): so far the interface that the logging panel and model hold.
 zuredi_layer_rank(zuredi_playback_players 240)
 zuredi_layer_gui(zuredi_playback_players "the preview hands out the picture it shows (QImage)")
+zuredi_layer_rank(zuredi_playback_cache 240)
+zuredi_layer_gui(zuredi_playback_cache "through the reading framework's opener")
 
 # The logging panel, its delegate and the source and tape strip (subsystem 16).
 zuredi_layer_rank(zuredi_app_logging 360

@@ -1,10 +1,12 @@
 // Walks fuzzed bytes as a MOV or MP4 file: every level of atoms, each contents reader checked to
 // lie inside its parent and to read back the file's own bytes; each table, edit list, media
-// header, sample description and elementary stream descriptor handed to its reader; each track
-// assembled and its edited frames looked up, its timecode read from the file.
+// header, sample description, elementary stream descriptor, user data and track handed to its
+// reader.
 #include "FuzzSupport.h"
-#include "MovFileTracks.h"
 #include "media/mov/EsDescriptor.h"
+#include "media/mov/Parser.h"
+#include "media/mov/Track.h"
+#include "media/mov/UserData.h"
 
 #include <QBuffer>
 
@@ -46,6 +48,10 @@ void readContents(const Mov::AtomType &type, const Binary::Reader &contents)
         Mov::SampleTable::readFromStbl(contents);
     else if (kind == "stsd")
         Mov::SampleTable().readStsd(contents);
+    else if (kind == "udta")
+        Mov::UserData {contents};
+    else if (kind == "trak")
+        Mov::Track::readFromTrak(contents, 600, 0, 0, true);
 }
 
 void walk(const Binary::Reader &level, const QByteArray &file, int depth)
@@ -65,32 +71,6 @@ void walk(const Binary::Reader &level, const QByteArray &file, int depth)
     }
 }
 
-void lookUp(QIODevice *device, MovFileTracks::Movie &movie)
-{
-    for (MovFileTracks::FileTrack &fileTrack : movie.tracks) {
-        Mov::Track *track = fileTrack.track.get();
-        if (!track)
-            continue;
-        const int count = track->editedSampleCount();
-        check(count >= 0 && count <= qMax(track->rawSampleCount(), 0));
-        for (int i = -1; i <= qMin(count, 40); ++i) {
-            track->timeForEditedIndex(i);
-            const Maybe<int> raw = track->rawIndexForEditedIndex(i);
-            check(!raw || (i >= 0 && i < count));
-            track->findEditedSample(i);
-            int found = 0;
-            track->findEditedSamples(i, 8, found);
-            check(found >= 0 && found <= 8);
-        }
-        if (track->isTimecode())
-            static_cast<Mov::TimecodeTrack *>(track)->readTimecode(device, 0);
-        track->beginFragment(2, 64);
-        track->addFragmentSample(64, 10, Maybe<unsigned int>(), Maybe<unsigned int>());
-        track->addFragmentSample(64, 20, Maybe<unsigned int>(), Maybe<unsigned int>());
-        check(track->editedSampleCount() >= 0);
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -100,9 +80,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     buffer.open(QIODevice::ReadOnly);
 
     walk(Binary::Reader::bigEndian(&buffer), bytes, 0);
-    QByteArray inflated;
-    QBuffer inflatedDevice;
-    MovFileTracks::Movie movie = MovFileTracks::read(&buffer, &inflated, &inflatedDevice);
-    lookUp(&buffer, movie);
     return 0;
 }

@@ -1,6 +1,6 @@
 // Reads fuzzed bytes as the contents of a sample-table atom ("stbl") and makes lookups chosen by
 // the input's first bytes: samples by time and by index, runs of samples, sizes, sync and
-// composition answers, fragments added; then a track over the table with fuzzed time scales and
+// composition answers, fragment runs added; then a track over the table with fuzzed time scales and
 // edits, and its edited frames. A sample found for a time must span that time.
 #include "FuzzSupport.h"
 #include "media/mov/Track.h"
@@ -71,11 +71,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const int runs = choices.ConsumeIntegralInRange(0, 3);
     for (int r = 0; r < runs; ++r) {
-        const int count = choices.ConsumeIntegralInRange(-1, 20);
-        table->beginFragment(count, -1, choices.ConsumeIntegral<unsigned long long>());
-        for (int s = 0; s < count; ++s)
-            table->addFragmentSample(
-                0, choices.ConsumeIntegral<unsigned long long>(), Maybe<unsigned int>(), Maybe<unsigned int>());
+        Mov::FragmentRun run;
+        run.flagsKnown = choices.ConsumeBool();
+        run.compositionKnown = choices.ConsumeBool();
+        const int count = choices.ConsumeIntegralInRange(0, 20);
+        for (int s = 0; s < count; ++s) {
+            Mov::FragmentSample sample;
+            sample.count = choices.ConsumeIntegralInRange<quint32>(1, 1000);
+            sample.size = choices.ConsumeIntegral<quint32>();
+            if (choices.ConsumeBool())
+                sample.duration = choices.ConsumeIntegral<quint32>();
+            sample.sync = choices.ConsumeBool();
+            sample.compositionOffset = choices.ConsumeIntegral<qint32>();
+            run.samples.push_back(sample);
+        }
+        const int before = table->sampleCount();
+        const qint64 time = table->totalTime();
+        if (!table->addFragmentRun(choices.ConsumeIntegral<qint64>(), run)) {
+            check(table->sampleCount() == before && table->totalTime() == time);
+        }
     }
     lookUp(*table, choices);
 

@@ -88,6 +88,27 @@ inline QVariant streamedVariant(const QVariant &value)
     return in.status() == QDataStream::Ok ? back : QVariant();
 }
 
+// A value in the data-stream form the services use (Qt 5.15's version, big-endian).
+template<typename T>
+QByteArray streamedBytes(const T &value)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    out << value;
+    return bytes;
+}
+
+// Reads the value from bytes in that form; the stream's status afterwards.
+template<typename T>
+QDataStream::Status readStreamed(const QByteArray &bytes, T &value)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_5_15);
+    in >> value;
+    return in.status();
+}
+
 // Runs the function in a thread of its own and waits for that thread to end. (A standard thread:
 // its end is joined in a way ThreadSanitizer sees, unlike QThread::wait() in an uninstrumented Qt.)
 inline void runInThread(const std::function<void()> &function)

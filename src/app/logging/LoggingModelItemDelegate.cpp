@@ -11,6 +11,7 @@
 #include "model/logging/QormCmdUpdateLog.h"
 #include "model/undo/QormUndoStack.h"
 #include "ui/customui/CustomUIWidget.h"
+#include "ui/shared/UtilPainting.h"
 #include "ui/time/TimecodeEdit.h"
 #include "ui/widgets/ColorEditor.h"
 #include "ui/widgets/MarkerHandlePainter.h"
@@ -455,20 +456,7 @@ void LoggingModelItemDelegate::emitCommitDataAndClose()
 
 QSizeF doTextLayout(QTextLayout &layout, int lineWidth)
 {
-    qreal height = 0;
-    qreal width = 0;
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(lineWidth);
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-        width = qMax(width, line.naturalTextWidth());
-    }
-    layout.endLayout();
-    return QSizeF(width, height);
+    return UtilPainting::layOutText(layout, lineWidth);
 }
 
 QRect textRectangle(QPainter *, const QRect &rect, const QFont &font, const QString &text)

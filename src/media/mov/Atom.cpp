@@ -6,7 +6,7 @@
 
 namespace Mov {
 
-Atom::Atom(const AtomType &type, qint64 contentStart, qint64 contentSize)
+Atom::Atom(const AtomType &type, qint64 contentStart, qint64 contentSize, int headerSize)
 {
     if (type.isNull()) {
         qCWarning(lcLibrary) << "Mov::Atom: constructed with null type";
@@ -15,6 +15,7 @@ Atom::Atom(const AtomType &type, qint64 contentStart, qint64 contentSize)
     m_type = type;
     m_contentStart = contentStart;
     m_contentSize = contentSize;
+    m_headerSize = headerSize;
 }
 
 QDebug operator<<(QDebug debug, const Atom &atom)

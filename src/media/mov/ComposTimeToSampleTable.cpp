@@ -6,6 +6,8 @@
 
 #include <QDebug>
 
+#include <limits>
+
 namespace Mov {
 
 std::unique_ptr<ComposTimeToSampleTable> ComposTimeToSampleTable::readFromCtts(Binary::Reader reader)
@@ -21,6 +23,12 @@ bool ComposTimeToSampleTable::add(int count, int offset)
     if (count < 0) {
         qCWarning(lcLibrary) << "Mov::ComposTimeToSampleTable: bad entry" << count << offset;
         return false;
+    }
+    // Samples of the last run's offset extend it: fragments add their samples a run at a time.
+    if (!m_runs.empty() && m_runs.back().offset == offset
+        && count <= std::numeric_limits<int>::max() - m_runs.back().sampleCount) {
+        m_runs.back().sampleCount += count;
+        return true;
     }
     TableEntries::appendRun(m_runs, &Run::firstSample, Run {sampleCount(), count, offset});
     return true;

@@ -31,10 +31,11 @@ std::unique_ptr<MediaHeader> MediaHeader::readFromMdhd(Binary::Reader reader)
             return nullptr;
         duration = value.value();
     } else {
-        const Maybe<qint32> value = reader.readInt32();
+        // Unsigned: media may last past 2^31 units.
+        const Maybe<quint32> value = reader.readUint32();
         if (!value)
             return nullptr;
-        duration = value.value();
+        duration = qint64(value.value());
     }
     return std::unique_ptr<MediaHeader>(new MediaHeader(timescale.value(), duration));
 }

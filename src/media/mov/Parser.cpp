@@ -118,7 +118,7 @@ Atom Parser::parseAtom()
         header = ExtendedHeaderSize;
     }
     m_nextAtomPos = saturatingAdd(m_nextAtomPos, total);
-    return Atom(AtomType::fromCode(code.value()), m_reader.absolutePos(), total - header);
+    return Atom(AtomType::fromCode(code.value()), m_reader.absolutePos(), total - header, int(header));
 }
 
 } // namespace Mov

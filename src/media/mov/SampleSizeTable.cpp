@@ -19,6 +19,7 @@ const int SumStride = 64;
 
 SampleSizeTable::SampleSizeTable(int constantSize, int sampleCount)
     : m_constantSize(constantSize)
+    , m_constantCount(constantSize != 0 ? qMax(sampleCount, 0) : 0)
     , m_sampleCount(sampleCount)
 {
 }
@@ -90,21 +91,33 @@ void SampleSizeTable::add(int size)
     append(size);
 }
 
-void SampleSizeTable::addFragment(int size)
+void SampleSizeTable::addFragment(int size, int count, bool sizeMatters)
 {
-    if (refuses(size))
+    if (count <= 0)
         return;
-    // The count grows with the list; a table that listed fewer sizes than it counted keeps the
-    // sizes of its later samples at 0.
+    if (size < 0) {
+        qCWarning(lcLibrary) << "Mov::SampleSizeTable: bad size" << size;
+        return;
+    }
     m_sampleCount = qMax(m_sampleCount, 0);
-    if (m_sampleCount == std::numeric_limits<int>::max()) {
+    if (count > std::numeric_limits<int>::max() - m_sampleCount) {
         qCWarning(lcLibrary) << "Mov::SampleSizeTable: too many samples";
         return;
     }
-    while (qint64(m_sizes.size()) < m_sampleCount)
+    const bool onlyConstant = m_sizes.empty() && m_constantCount == m_sampleCount;
+    if (onlyConstant && m_sampleCount == 0 && size > 0)
+        m_constantSize = size;
+    if (onlyConstant && m_constantSize != 0 && (size == m_constantSize || !sizeMatters)) {
+        m_constantCount += count;
+        m_sampleCount += count;
+        return;
+    }
+    // A table that listed fewer sizes than it counted keeps the sizes of its later samples at 0.
+    while (m_constantCount + qint64(m_sizes.size()) < m_sampleCount)
         append(0);
-    ++m_sampleCount;
-    append(size);
+    m_sampleCount += count;
+    for (int i = 0; i < count; ++i)
+        append(size);
 }
 
 qint64 SampleSizeTable::sumBefore(int index) const
@@ -125,27 +138,36 @@ int SampleSizeTable::sizeOfSample(int index) const
         qCWarning(lcLibrary) << "Mov::SampleSizeTable: out of range" << index << m_sampleCount;
         return 0;
     }
-    if (m_constantSize != 0)
+    if (index < m_constantCount)
         return m_constantSize;
     // A count larger than the sizes listed so far (an "stsz" read without its sizes is not
     // kept, but add() may still be filling it) gives 0 for the rest.
-    return size_t(index) < m_sizes.size() ? m_sizes[size_t(index)] : 0;
+    const size_t listed = size_t(index - m_constantCount);
+    return listed < m_sizes.size() ? m_sizes[listed] : 0;
+}
+
+qint64 SampleSizeTable::listedRange(int first, int end) const
+{
+    const int listed = int(m_sizes.size());
+    return sumBefore(qMin(end, listed)) - sumBefore(qMin(first, listed));
 }
 
 qint64 SampleSizeTable::sizeOfRange(int first, int end) const
 {
     if (end <= first)
         return 0;
-    if (m_constantSize != 0)
-        return qint64(m_constantSize) * (qint64(end) - first);
     const int inFirst = qBound(0, first, m_sampleCount);
     const int inEnd = qBound(0, end, m_sampleCount);
+    // A wholly constant table answers for any range, as its samples all have the one size.
+    if (m_constantSize != 0 && m_constantCount == m_sampleCount)
+        return qint64(m_constantSize) * (qint64(end) - first);
     if (inFirst != first || inEnd != end)
         qCWarning(lcLibrary) << "Mov::SampleSizeTable: out of range" << first << end << m_sampleCount;
     if (inEnd <= inFirst)
         return 0;
-    const int listed = int(m_sizes.size());
-    return sumBefore(qMin(inEnd, listed)) - sumBefore(qMin(inFirst, listed));
+    const qint64 constantPart
+        = qint64(m_constantSize) * (qMin(inEnd, m_constantCount) - qMin(inFirst, m_constantCount));
+    return constantPart + listedRange(qMax(inFirst - m_constantCount, 0), qMax(inEnd - m_constantCount, 0));
 }
 
 } // namespace Mov

@@ -309,23 +309,139 @@ qint64 SampleTable::earliestCompositionTime() const
     return earliest;
 }
 
-void SampleTable::beginFragment(int count, int, unsigned long long dataOffset)
+namespace {
+
+// Consecutive samples of a fragment run that the tables take alike.
+struct FragmentGroup
 {
-    if (m_timeToSample)
-        m_timeToSample->addFragment(count, m_timeToSample->sampleDuration(0));
-    if (m_sync && sampleCount() < std::numeric_limits<int>::max())
-        m_sync->add(sampleCount() + 1);
-    if (m_sampleToChunk)
-        m_sampleToChunk->add(m_chunkOffsets ? m_chunkOffsets->count() : 0, count);
-    if (m_chunkOffsets)
-        m_chunkOffsets->add(qint64(dataOffset));
+    qint64 count;
+    qint64 size;
+    qint64 duration;
+    bool sync;
+    qint32 compositionOffset;
+
+    bool continues(const FragmentGroup &other) const
+    {
+        return size == other.size && duration == other.duration && sync == other.sync
+            && compositionOffset == other.compositionOffset;
+    }
+};
+
+void appendGroup(std::vector<FragmentGroup> &groups, const FragmentGroup &group)
+{
+    if (group.count <= 0)
+        return;
+    if (!groups.empty() && groups.back().continues(group))
+        groups.back().count += group.count;
+    else
+        groups.push_back(group);
 }
 
-void SampleTable::addFragmentSample(
-    unsigned long long, unsigned long long size, Maybe<unsigned int>, Maybe<unsigned int>)
+// The run's samples as groups of the tables' samples: sample sets of the unit size for sound
+// counted so (unit > 0), the samples themselves otherwise.
+std::vector<FragmentGroup> groupsOf(const FragmentRun &run, int unit, int firstDuration)
 {
-    if (m_sizes)
-        m_sizes->addFragment(qint32(quint32(size)));
+    std::vector<FragmentGroup> groups;
+    bool warned = false;
+    for (size_t i = 0; i < run.samples.size(); ++i) {
+        const FragmentSample &sample = run.samples[i];
+        if (unit <= 0) {
+            const qint64 duration = sample.duration ? qint64(sample.duration.value()) : firstDuration;
+            // Without flags the run's first sample is its only sync sample.
+            const bool firstOnly = !run.flagsKnown && i == 0;
+            appendGroup(groups,
+                {firstOnly ? 1 : qint64(sample.count), sample.size, duration, run.flagsKnown ? sample.sync : firstOnly,
+                    sample.compositionOffset});
+            if (firstOnly)
+                appendGroup(groups, {qint64(sample.count) - 1, sample.size, duration, false, sample.compositionOffset});
+            continue;
+        }
+        // A sample of sound holds sample sets, each lasting as long as the track's sets do (its
+        // first sample's duration); a sample that says it lasts otherwise keeps its sets, and
+        // the difference, which sets of one duration cannot hold, is reported. Sets are all
+        // sync samples.
+        const qint64 sets = sample.size / unit;
+        if (sets <= 0)
+            continue;
+        const qint64 setDuration = firstDuration > 0 ? firstDuration
+            : sample.duration                        ? qMax<qint64>(sample.duration.value() / sets, 1)
+                                                     : 1;
+        if (!warned && sample.size % unit != 0) {
+            qCWarning(lcLibrary) << "Mov::SampleTable: fragment sample of" << sample.size << "bytes is not"
+                                 << "a whole number of sample sets of" << unit << "bytes";
+            warned = true;
+        } else if (!warned && sample.duration && sample.duration.value() != sets * setDuration) {
+            qCWarning(lcLibrary) << "Mov::SampleTable: fragment sample of" << sets << "sample sets lasts"
+                                 << sample.duration.value() << "units, not" << sets * setDuration;
+            warned = true;
+        }
+        appendGroup(groups, {sets * sample.count, unit, setDuration, true, sample.compositionOffset});
+    }
+    return groups;
+}
+
+} // namespace
+
+bool SampleTable::addFragmentRun(qint64 position, const FragmentRun &run)
+{
+    const int unit = m_overrideSize ? m_overrideSampleSize : 0;
+    const std::vector<FragmentGroup> groups = groupsOf(run, unit, sampleDurationByIndex(0));
+    if (groups.empty())
+        return true;
+    const qint64 first = qMax(sampleCount(), 0);
+    qint64 count = 0;
+    qint64 time = totalTime();
+    for (const FragmentGroup &group : groups) {
+        count += group.count;
+        const bool fits = group.size <= std::numeric_limits<int>::max()
+            && group.duration <= std::numeric_limits<int>::max() && count <= std::numeric_limits<int>::max() - first;
+        qint64 span = 0;
+        if (!fits || __builtin_mul_overflow(group.count, group.duration, &span)
+            || __builtin_add_overflow(time, span, &time)) {
+            qCWarning(lcLibrary) << "Mov::SampleTable: fragment run refused: too many samples or too long";
+            return false;
+        }
+    }
+    if (m_timeToSample) {
+        for (const FragmentGroup &group : groups)
+            m_timeToSample->addFragment(int(group.count), int(group.duration));
+    }
+    // Sound counted in sample sets leaves the sync table alone: its sets are all sync samples.
+    if (unit <= 0 && (m_sync || run.flagsKnown)) {
+        const bool allSync = std::all_of(groups.begin(), groups.end(), [](const FragmentGroup &g) { return g.sync; });
+        if (!m_sync && !allSync) {
+            // Without a table every sample so far was a sync sample.
+            m_sync.reset(new SyncSampleTable);
+            for (qint64 number = 1; number <= first; ++number)
+                m_sync->add(int(number));
+        }
+        if (m_sync) {
+            qint64 number = first;
+            for (const FragmentGroup &group : groups) {
+                for (qint64 k = 0; group.sync && k < group.count; ++k)
+                    m_sync->add(int(number + k + 1));
+                number += group.count;
+            }
+        }
+    }
+    if (m_sampleToChunk)
+        m_sampleToChunk->add(m_chunkOffsets ? m_chunkOffsets->count() : 0, int(count));
+    if (m_chunkOffsets)
+        m_chunkOffsets->add(position);
+    if (m_sizes) {
+        for (const FragmentGroup &group : groups)
+            m_sizes->addFragment(int(group.size), int(group.count), unit <= 0);
+    }
+    if (m_composition || run.compositionKnown) {
+        if (!m_composition)
+            m_composition.reset(new ComposTimeToSampleTable);
+        // Samples before the run that the table does not cover had no offset.
+        if (m_composition->sampleCount() < first)
+            m_composition->add(int(first - m_composition->sampleCount()), 0);
+        for (const FragmentGroup &group : groups)
+            m_composition->add(int(group.count), run.compositionKnown ? group.compositionOffset : 0);
+    }
+    return true;
 }
 
 } // namespace Mov

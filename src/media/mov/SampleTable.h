@@ -16,6 +16,37 @@
 
 namespace Mov {
 
+// One sample of a movie fragment's run, as the run's flags and the defaults give it, or several
+// alike (a run without fields of its own per sample holds its count of the defaults).
+struct FragmentSample
+{
+    quint32 count = 1;
+    quint32 size = 0;
+    // Absent: the duration of the track's first sample (of its first sample set, for sound
+    // whose samples are sample sets).
+    Maybe<quint32> duration;
+    bool sync = true;
+    qint32 compositionOffset = 0;
+};
+
+// The samples of one run, which lie back to back in the file.
+struct FragmentRun
+{
+    std::vector<FragmentSample> samples;
+    // Whether sample flags were given (by the run, its fragment's header or the track's
+    // defaults); without them the run's first sample is taken as its only sync sample.
+    bool flagsKnown = false;
+    bool compositionKnown = false;
+
+    qint64 sampleCount() const
+    {
+        qint64 count = 0;
+        for (const FragmentSample &sample : samples)
+            count += sample.count;
+        return count;
+    }
+};
+
 // One track's sample table ("stbl"): its sample descriptions and the tables that say where each
 // sample lies, how big it is, when it is decoded and whether it is a sync sample. Samples are
 // numbered from 0. Each answer comes from the table that owns it; a table the answer needs
@@ -74,11 +105,13 @@ public:
     qint64 earliestCompositionTime() const;
     qint64 totalTime() const;
 
-    // A fragment's run of count samples whose data starts at the offset: one time-to-sample
-    // run of the first sample's duration, one chunk, and its first sample a sync sample.
-    void beginFragment(int count, int unused, unsigned long long dataOffset);
-    void addFragmentSample(
-        unsigned long long offset, unsigned long long size, Maybe<unsigned int> first, Maybe<unsigned int> second);
+    // A movie fragment's run whose data starts at the position: its samples are appended, the
+    // run becomes one chunk, and the sync and composition tables follow the samples' flags and
+    // offsets (made when the run needs them). The samples of uncompressed sound, which the
+    // table counts in sample sets of the override size, are counted in sample sets here too.
+    // False, with a warning and nothing changed, when the samples would pass the largest count
+    // or time.
+    bool addFragmentRun(qint64 position, const FragmentRun &run);
 
 private:
     std::vector<std::unique_ptr<SampleDescriptionEntry>> m_descriptions;

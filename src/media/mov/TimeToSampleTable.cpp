@@ -33,7 +33,10 @@ bool TimeToSampleTable::add(int count, int duration)
     }
     if (!m_runs.empty() && duration != m_runs.front().duration)
         m_allSameDuration = false;
-    TableEntries::appendRun(m_runs, &Run::startTime, Run {m_totalTime, int(m_sampleCount), duration});
+    // A run of the last run's duration extends it (fragments add their samples a run at a time);
+    // runs of no duration keep the replacing above.
+    if (m_runs.empty() || m_runs.back().duration != duration || duration == 0)
+        TableEntries::appendRun(m_runs, &Run::startTime, Run {m_totalTime, int(m_sampleCount), duration});
     m_sampleCount += count;
     m_totalTime = total;
     return true;

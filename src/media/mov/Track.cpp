@@ -150,8 +150,19 @@ void Track::initWithoutEditList()
 void Track::initWithEditList()
 {
     m_frameDuration = frameDurationWithEditList();
-    m_editDuration = double(editDurationFromEditList());
+    // The header of a movie written in fragments cannot know how long its edit lasts: an edit
+    // of no duration there lasts as long as the media.
+    if (m_inFragmentedMovie && m_editList->getFirstNonEmptyEntry().trackDuration() == 0)
+        m_editDuration = editDuration();
+    else
+        m_editDuration = double(editDurationFromEditList());
     m_decodeStartTime = decodeStartTimeWithEditList();
+}
+
+bool Track::initAfterFragments()
+{
+    m_awaitsFragments = false;
+    return init();
 }
 
 Maybe<qint64> Track::editLengthInMediaUnits(const EditListEntry &edit) const
@@ -295,18 +306,10 @@ void Track::readEsDescriptor(Binary::Reader reader)
     m_esDescriptor = EsDescriptor::readFromEsds(reader);
 }
 
-void Track::beginFragment(int count, unsigned long long dataOffset)
+void Track::addFragmentRun(qint64 position, const FragmentRun &run)
 {
-    if (m_sampleTable)
-        m_sampleTable->beginFragment(count, -1, dataOffset);
-}
-
-void Track::addFragmentSample(
-    unsigned long long offset, unsigned long long size, Maybe<unsigned int> first, Maybe<unsigned int> second)
-{
-    if (!m_sampleTable)
+    if (!m_sampleTable || !m_sampleTable->addFragmentRun(position, run))
         return;
-    m_sampleTable->addFragmentSample(offset, size, first, second);
     m_editDuration = editDuration();
 }
 

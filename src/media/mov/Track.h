@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/mov/AtomType.h"
 #include "media/mov/EditList.h"
 #include "media/mov/EsDescriptor.h"
 #include "media/mov/MediaHeader.h"
@@ -24,6 +25,20 @@ public:
     Track();
     virtual ~Track();
 
+    // One "trak" atom's contents read into a track of its kind with its timing; null when the
+    // track is not of a known kind or cannot be read. In a movie of fragments, a track whose
+    // header holds no samples yet is returned without its timing: initAfterFragments() fixes
+    // it once the fragments are read.
+    static std::unique_ptr<Track> readFromTrak(
+        Binary::Reader reader, int movieTimescale, qint64 movieDuration, int index, bool inFragmentedMovie = false);
+    static std::unique_ptr<Track> readFromMdia(Binary::Reader reader);
+    // The kind by the header atom of the media information ("vmhd", "smhd", "gmhd", "nmhd"),
+    // with its sample table and first sample description.
+    static std::unique_ptr<Track> readFromMinf(Binary::Reader reader, const AtomType &handlerSubtype);
+    static std::unique_ptr<Track> readFromGmhd(Binary::Reader reader, const AtomType &handlerSubtype);
+    // The handler's component subtype; null when the handler cannot be read.
+    static AtomType readFromHdlr(Binary::Reader reader);
+
     // The media header's time scale; 0 without one.
     virtual int timescale() const;
     virtual bool isVideo() const { return false; }
@@ -47,12 +62,20 @@ public:
     void setMovieValues(int movieTimescale, qint64 movieDuration);
     // The track header's 36 matrix bytes, in reversed byte order.
     void setMatrix(const QByteArray &matrix) { m_matrix = matrix; }
+    // The track header's track ID, by which movie fragments name the track; 0 for none.
+    void setTrackId(quint32 id) { m_trackId = id; }
+    // An edit of no duration in a movie of fragments lasts as long as the media.
+    void setInFragmentedMovie(bool fragmented) { m_inFragmentedMovie = fragmented; }
 
     // Derives the timing; false (the track is to be dropped) when the track has no time scale,
     // no time-to-sample table, or ends up without a positive frame or edit duration.
     bool init();
     void initWithoutEditList();
     void initWithEditList();
+    // Whether the timing waits for the samples of the movie's fragments.
+    bool awaitsFragments() const { return m_awaitsFragments; }
+    // The timing of a track that waited for its fragments; false when it still has none.
+    bool initAfterFragments();
 
     SampleTable *sampleTable() const { return m_sampleTable.get(); }
     const MediaHeader *mediaHeader() const { return m_mediaHeader.get(); }
@@ -61,6 +84,8 @@ public:
     qint64 movieDuration() const { return m_movieDuration; }
     QByteArray matrix() const { return m_matrix; }
     int index() const { return m_index; }
+    quint32 trackId() const { return m_trackId; }
+    bool inFragmentedMovie() const { return m_inFragmentedMovie; }
     // The first sample description's code; empty without one.
     QByteArray fourcc() const;
     double frameDuration() const { return m_frameDuration; }
@@ -90,10 +115,9 @@ public:
 
     void readEsDescriptor(Binary::Reader reader);
 
-    // A movie fragment's run and its samples; the edited frames grow with them.
-    void beginFragment(int count, unsigned long long dataOffset);
-    void addFragmentSample(
-        unsigned long long offset, unsigned long long size, Maybe<unsigned int> first, Maybe<unsigned int> second);
+    // A movie fragment's run read by its flags: its samples' sizes, durations, sync flags and composition
+    // offsets, back to back from the position.
+    void addFragmentRun(qint64 position, const FragmentRun &run);
 
 private:
     Q_DISABLE_COPY(Track)
@@ -113,6 +137,9 @@ private:
     std::unique_ptr<MediaHeader> m_mediaHeader;
     QByteArray m_matrix;
     int m_index = -1;
+    quint32 m_trackId = 0;
+    bool m_inFragmentedMovie = false;
+    bool m_awaitsFragments = false;
     std::unique_ptr<EditList> m_editList;
     qint64 m_decodeStartTime = 0;
     double m_editDuration = 0;

@@ -104,28 +104,31 @@ QList<KeyName> keyNameTable()
     };
 }
 
-// Both name tables, entered once; a key named twice keeps its first name.
 const QMap<Key, QString> &registry()
 {
-    static const QMap<Key, QString> names = [] {
-        QMap<Key, QString> map;
-        for (const QList<KeyName> &table : {keyNameTable(), essenceCodingNames()}) {
-            for (const KeyName &entry : table) {
-                const auto existing = map.constFind(entry.key());
-                if (existing != map.constEnd()) {
-                    qCWarning(lcLibrary) << "Mxf::KeyName duplicate" << entry.key().toHexString() << existing.value()
-                                         << entry.name();
-                    continue;
-                }
-                map.insert(entry.key(), entry.name());
-            }
-        }
-        return map;
-    }();
+    static const QMap<Key, QString> names = KeyName::buildRegistry();
     return names;
 }
 
 } // namespace
+
+// Both name tables; a key named twice keeps its first name.
+QMap<Key, QString> KeyName::buildRegistry()
+{
+    QMap<Key, QString> map;
+    for (const QList<KeyName> &table : {keyNameTable(), essenceCodingNames()}) {
+        for (const KeyName &entry : table) {
+            const auto existing = map.constFind(entry.key());
+            if (existing != map.constEnd()) {
+                qCWarning(lcLibrary) << "Mxf::KeyName duplicate" << entry.key().toHexString() << existing.value()
+                                     << entry.name();
+                continue;
+            }
+            map.insert(entry.key(), entry.name());
+        }
+    }
+    return map;
+}
 
 Key Key::fromSixteenByteArray(const QByteArray &bytes)
 {

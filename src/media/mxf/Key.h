@@ -166,6 +166,8 @@ public:
     static QString nameOfKey(const Key &key);
     // The whole registry.
     static QMap<Key, QString> registeredNames();
+    // The registry built afresh, as its first use builds it.
+    static QMap<Key, QString> buildRegistry();
 
 private:
     Key m_key;

@@ -3,6 +3,7 @@
 #include "LibraryLogging.h"
 
 #include <limits>
+#include <utility>
 
 namespace Media {
 
@@ -35,8 +36,8 @@ int OwnedPacket::usedOffset() const
     return address % 16 == 0 ? 0 : int(16 - address % 16);
 }
 
-ByteArrayPacket::ByteArrayPacket(const QByteArray &bytes)
-    : m_array(bytes)
+ByteArrayPacket::ByteArrayPacket(QByteArray bytes)
+    : m_array(std::move(bytes))
 {
     m_array.detach();
     m_block = Mem::BlockRef::unowned(m_array.data(), m_array.size());

@@ -42,11 +42,12 @@ private:
     Mem::Section m_section;
 };
 
-// A byte array that another reader produced, detached so that the packet owns its bytes.
+// A byte array that another reader produced, detached so that the packet owns its bytes. An
+// array handed over whole (moved in) is kept without a copy.
 class ByteArrayPacket : public AbstractPacket
 {
 public:
-    explicit ByteArrayPacket(const QByteArray &bytes);
+    explicit ByteArrayPacket(QByteArray bytes);
 
     Mem::ConstSection data() override;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ingest/records/OutputFormat.h"
 #include "records/metadata/CustomMetaDataConfigurationData.h"
 
 #include <QList>
@@ -48,8 +49,7 @@ public:
     // Without a restriction everything is enabled. A format is enabled by a listed codec of
     // the same wrapper and the same name as the format's user-visible name.
     bool isFormatEnabled(Qorm::Wrapper wrapper, const QString &username) const;
-    template<class OutputFormat>
-    bool isFormatEnabled(const OutputFormat &format) const
+    bool isFormatEnabled(const Ingest::OutputFormat &format) const
     {
         return isFormatEnabled(format.wrapper(), format.username());
     }

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <type_traits>
+
 // How values cross the connection: Qt's data stream at Qt 5.15's version, big-endian, each type
 // with its own operators. Lists and variants from the wire are read with the checked readers,
 // which allocate only as elements arrive.
@@ -25,10 +27,22 @@ void read(QDataStream &stream, T &value)
     stream >> value;
 }
 
+// A record type whose list form is its own (a signed count, say) specialises this to true; its
+// lists are then read with their own operator, which must bound the count by the bytes left.
+template<typename T>
+struct HasOwnListReader : std::false_type
+{
+};
+
 template<typename T>
 void read(QDataStream &stream, QList<T> &list)
 {
-    readCheckedList(stream, list);
+    if constexpr (HasOwnListReader<T>::value) {
+        list.clear();
+        stream >> list;
+    } else {
+        readCheckedList(stream, list);
+    }
 }
 
 inline void read(QDataStream &stream, QStringList &list)

@@ -1,5 +1,7 @@
 #include "UtilPainting.h"
 
+#include <QTextLayout>
+
 namespace UtilPainting {
 
 QPainterPath makeRoundedCorners(const QRect &rect, int radius, bool squareTop)
@@ -23,6 +25,24 @@ QPainterPath makeRoundedCorners(const QRect &rect, int radius, bool squareTop)
     path.lineTo(radius, h);
     path.cubicTo(d, h, 0, h - d, 0, h - radius);
     return path;
+}
+
+QSizeF layOutText(QTextLayout &layout, qreal lineWidth)
+{
+    qreal height = 0;
+    qreal widthUsed = 0;
+    layout.beginLayout();
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(lineWidth);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        widthUsed = qMax(widthUsed, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return QSizeF(widthUsed, height);
 }
 
 } // namespace UtilPainting

@@ -2,6 +2,9 @@
 
 #include <QPainterPath>
 #include <QRect>
+#include <QSizeF>
+
+class QTextLayout;
 
 namespace UtilPainting {
 
@@ -9,5 +12,9 @@ namespace UtilPainting {
 // is not used). With squareTop the two top corners stay square. It starts and ends at the left
 // edge, radius above the bottom.
 QPainterPath makeRoundedCorners(const QRect &rect, int radius, bool squareTop);
+
+// Lays the layout's text out in lines of the width, one under the other, as item views lay out
+// their texts; the widest line's natural width and the lines' total height.
+QSizeF layOutText(QTextLayout &layout, qreal lineWidth);
 
 } // namespace UtilPainting

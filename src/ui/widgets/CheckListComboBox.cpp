@@ -67,6 +67,7 @@ QStringList CheckListComboBox::checkedItems() const
 
 void CheckListComboBox::showPopup()
 {
+    m_pressedInList = false;
     if (auto *items = qobject_cast<QStandardItemModel *>(model())) {
         for (int row = 0; row < items->rowCount(); ++row) {
             if (QStandardItem *item = items->item(row))
@@ -90,9 +91,16 @@ bool CheckListComboBox::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusOut:
         emit popupClosed();
         return false;
+    case QEvent::MouseButtonPress:
+        m_pressedInList = true;
+        return false;
     case QEvent::MouseButtonRelease: {
+        // The release of the click that opened the list lands on the entry under the pointer:
+        // only a click in the list toggles.
+        const bool clicked = m_pressedInList;
+        m_pressedInList = false;
         const QModelIndex index = view()->currentIndex();
-        if (index.isValid()) {
+        if (clicked && index.isValid()) {
             auto *items = qobject_cast<QStandardItemModel *>(model());
             if (QStandardItem *item = items ? items->item(index.row(), index.column()) : nullptr)
                 item->setCheckState(item->checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked);

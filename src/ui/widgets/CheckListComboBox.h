@@ -31,4 +31,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_pressedInList = false;
 };

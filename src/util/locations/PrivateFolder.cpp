@@ -33,3 +33,22 @@ FolderTightening tightenOwnFolder(const QString &path, QString *error)
         *error = QString::fromLocal8Bit(::strerror(errno));
     return FolderTightening::Failed;
 }
+
+QString privateFolderProblem(const QString &path)
+{
+    struct stat status = {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return QString::fromLocal8Bit(::strerror(errno));
+    if (S_ISLNK(status.st_mode))
+        return QStringLiteral("it is a symbolic link");
+    if (!S_ISDIR(status.st_mode))
+        return QStringLiteral("it is not a folder");
+    if (status.st_uid != ::geteuid())
+        return QStringLiteral("it belongs to another user (%1)").arg(status.st_uid);
+    if ((status.st_mode & 077) != 0)
+        return QStringLiteral("others may use it (mode %1)").arg(status.st_mode & 0777, 4, 8, QLatin1Char('0'));
+    if ((status.st_mode & 0700) != 0700)
+        return QStringLiteral("its owner cannot read, write and enter it (mode %1)")
+            .arg(status.st_mode & 0777, 4, 8, QLatin1Char('0'));
+    return QString();
+}

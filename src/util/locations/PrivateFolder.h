@@ -18,3 +18,8 @@ enum class FolderTightening {
 // only, as a new one would be. Folders of other users and links are left as they are. On
 // failure, error gets the reason.
 FolderTightening tightenOwnFolder(const QString &path, QString *error = nullptr);
+
+// Why the folder cannot hold files of the user's that no one else may read, or an empty text
+// when it can: it must be a folder (not a link) of the effective user, open to its owner and
+// closed to everyone else.
+QString privateFolderProblem(const QString &path);

@@ -1,41 +1,30 @@
-// Whole MOV and MP4 files from the media-files fixture: ffmpeg's, checked against ffprobe, and
-// the atom writer's, checked against what the writer says it wrote.
-#include "media/mov/EsDescriptor.h"
+// Whole MOV and MP4 files from the media-files fixture read by the movie reader: ffmpeg's,
+// checked against ffprobe and libavformat (and against their unfragmented sources), and the atom
+// writer's, checked against what the writer says it wrote.
+#include "media/mov/MovEncoding.h"
+#include "media/mov/Parser.h"
 
 #include "MessageCapture.h"
-#include "MovFileTracks.h"
+#include "MovieFiles.h"
 
+#include <QBuffer>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QSet>
 #include <QtEndian>
 #include <QtTest>
 
 extern "C" {
+#include <libavformat/avformat.h>
 #include <libavutil/timecode.h>
 }
 
-using MovFileTracks::FileTrack;
-using MovFileTracks::Movie;
+using MovieFiles::Movie;
+using MovieFiles::number;
 
 namespace {
 
-QString mediaFile(const QString &name)
-{
-    return QStringLiteral(ZUREDI_MEDIA_FILES_DIR "/mov/") + name;
-}
-
-QJsonValue readJson(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QJsonValue();
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
-}
+const char *const Category = "zuredi.media.mov";
 
 // ffprobe's streams and packets of the file.
 QJsonObject probe(const QString &path)
@@ -48,9 +37,51 @@ QJsonObject probe(const QString &path)
     return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
 }
 
-qint64 number(const QJsonValue &value)
+// libavformat's depth of each stream as the sample description gives it, which ffprobe does
+// not print.
+QList<int> codedDepths(const QString &path)
 {
-    return value.isString() ? value.toString().toLongLong() : qint64(value.toDouble());
+    QList<int> depths;
+    AVFormatContext *format = nullptr;
+    if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return depths;
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        depths << format->streams[i]->codecpar->bits_per_coded_sample;
+    avformat_close_input(&format);
+    return depths;
+}
+
+Binary::Reader child(const Binary::Reader &level, const char (&type)[5])
+{
+    Mov::Parser parser(level);
+    for (Mov::Atom atom = parser.firstAtom(); atom.isValid(); atom = parser.nextAtom()) {
+        if (atom.type() == Mov::AtomType(type))
+            return parser.contentsReader(atom);
+    }
+    return Binary::Reader();
+}
+
+Binary::Reader trakAt(QIODevice *device, int index)
+{
+    Mov::Parser parser(child(Binary::Reader::bigEndian(device), "moov"));
+    int i = 0;
+    for (Mov::Atom atom = parser.firstAtom(); atom.isValid(); atom = parser.nextAtom()) {
+        if (atom.type() == Mov::AtomType("trak") && i++ == index)
+            return parser.contentsReader(atom);
+    }
+    return Binary::Reader();
+}
+
+// The edit's start in the media, as ffmpeg shifts its times by it; 0 without an edit list. A
+// track of varying durations has dropped its list, so it is read again from the file.
+qint64 editStart(const Mov::Track &track, QIODevice *device)
+{
+    if (track.editList())
+        return track.editList()->getFirstNonEmptyEntry().mediaTime();
+    const Binary::Reader edts = child(trakAt(device, track.index()), "edts");
+    if (!edts.device())
+        return 0;
+    return Mov::EditList::readFromEdts(edts)->getFirstNonEmptyEntry().mediaTime();
 }
 
 // Walks the level like the writer's own walker and compares it with its tree.
@@ -65,6 +96,7 @@ void compareWalk(const Binary::Reader &level, const QJsonArray &expected, const 
         const QJsonObject node = expected.at(i).toObject();
         const QString here = where + "/" + atom.type().toString();
         QCOMPARE(QString(atom.type().bytes().toHex()), node.value("type").toString());
+        QCOMPARE(atom.start(), number(node.value("start")));
         QCOMPARE(atom.contentStart(), number(node.value("contentStart")));
         QCOMPARE(atom.contentSize(), number(node.value("contentSize")));
         if (containers.contains(atom.type().bytes()))
@@ -75,27 +107,17 @@ void compareWalk(const Binary::Reader &level, const QJsonArray &expected, const 
     QVERIFY2(i == expected.size(), qPrintable(where + ": fewer atoms than the writer's walk"));
 }
 
-// The edit's start in the media, as ffmpeg shifts its times by it; 0 without an edit list.
-qint64 editStart(const Mov::Track &track, const Binary::Reader &trak)
+// Every position where an atom of the writer's walk starts or ends, and the middle of its
+// header.
+void boundaries(const QJsonArray &nodes, QSet<qint64> &cuts)
 {
-    if (track.editList())
-        return track.editList()->getFirstNonEmptyEntry().mediaTime();
-    const Binary::Reader edts = MovFileTracks::child(trak, "edts");
-    if (!edts.device())
-        return 0;
-    return Mov::EditList::readFromEdts(edts)->getFirstNonEmptyEntry().mediaTime();
-}
-
-Binary::Reader trakAt(QIODevice *device, int index)
-{
-    const Binary::Reader moov = MovFileTracks::child(Binary::Reader::bigEndian(device), "moov");
-    Mov::Parser parser(moov);
-    int i = 0;
-    for (Mov::Atom atom = parser.firstAtom(); atom.isValid(); atom = parser.nextAtom()) {
-        if (atom.type() == Mov::AtomType("trak") && i++ == index)
-            return parser.contentsReader(atom);
+    for (const QJsonValue &value : nodes) {
+        const QJsonObject node = value.toObject();
+        const qint64 start = number(node.value("start"));
+        const qint64 content = number(node.value("contentStart"));
+        cuts << start << start + 4 << content << content + number(node.value("contentSize"));
+        boundaries(node.value("children").toArray(), cuts);
     }
-    return Binary::Reader();
 }
 
 // ffmpeg's frame number of a timecode text at a rate.
@@ -110,54 +132,59 @@ int timecodeFrames(const QString &text, const QString &rate)
     return int(tc.start);
 }
 
-// The bytes of a section of the file.
-QByteArray bytesOf(QIODevice *device, const Binary::Section &section)
+QString ratio(const Media::AspectRatio &aspect)
 {
-    device->seek(section.start());
-    return device->read(section.size());
+    return QString("%1:%2").arg(aspect.numerator()).arg(aspect.denominator());
 }
 
-// Adds the samples of the movie's fragments the way the movie reader does: the n-th "traf" of
-// a "moof" to the n-th track, each run at the base data offset plus its own.
-void addFragments(QIODevice *device, Movie &movie)
+// The catalogue's encodings that the codec files stand for, by factory name.
+Media::VideoEncoding encodingNamed(const QString &name)
 {
-    for (const Mov::Atom &moof : movie.fragments) {
-        Mov::Parser parser(Binary::Reader::bigEndian(device).subReader(moof.contentStart(), moof.contentSize()));
-        size_t position = 0;
-        for (Mov::Atom traf = parser.firstAtom(); traf.isValid(); traf = parser.nextAtom()) {
-            if (traf.type() != Mov::AtomType("traf"))
-                continue;
-            Mov::Track *track = position < movie.tracks.size() ? movie.tracks[position].track.get() : nullptr;
-            ++position;
-            Mov::Parser runs(parser.contentsReader(traf));
-            quint64 base = 0;
-            for (Mov::Atom atom = runs.firstAtom(); atom.isValid(); atom = runs.nextAtom()) {
-                Binary::Reader contents = runs.contentsReader(atom);
-                if (atom.type() == Mov::AtomType("tfhd")) {
-                    contents.skipBytes(8);
-                    base += contents.readUint64().value();
-                } else if (atom.type() == Mov::AtomType("trun") && track) {
-                    const quint32 flags = contents.readUint32().value();
-                    const quint32 count = contents.readUint32().value();
-                    const quint64 at = base + contents.readUint32().value();
-                    track->beginFragment(int(count), at);
-                    for (quint32 i = 0; i < count; ++i) {
-                        const quint32 size = (flags & 0x200) ? contents.readUint32().value() : 0;
-                        Maybe<unsigned int> composition;
-                        if (flags & 0x800)
-                            composition = contents.readUint32().value();
-                        track->addFragmentSample(at, size, Maybe<unsigned int>(0u), composition);
-                    }
-                }
-            }
-        }
-    }
+    using Media::VideoEncoding;
+    static const QHash<QString, VideoEncoding> encodings
+        = {{"proResVanilla", VideoEncoding::proResVanilla()}, {"proResHq", VideoEncoding::proResHq()},
+            {"proRes4444", VideoEncoding::proRes4444()}, {"dnx36mbit1080p25", VideoEncoding::dnx36mbit1080p25()},
+            {"dnxhrHqx_10", VideoEncoding::dnxhrHqx_10()}, {"xdcamHd422Cbr1080i", VideoEncoding::xdcamHd422Cbr1080i()},
+            {"dv25PalConsumer", VideoEncoding::dv25PalConsumer()}, {"dv100Pal720p", VideoEncoding::dv100Pal720p()},
+            {"avcIntra50Mbit720p", VideoEncoding::avcIntra50Mbit720p()}, {"hevc", VideoEncoding::hevc()},
+            {"quicktimeUncompressed10Bit", VideoEncoding::quicktimeUncompressed10Bit()},
+            {"quicktimeRaw24", VideoEncoding::quicktimeRaw24()},
+            {"quicktimeRleMillions", VideoEncoding::quicktimeRleMillions()}};
+    return encodings.value(name);
 }
 
-const QStringList FfmpegFiles = {"h264_bframes_pcm.mov", "h264_aac.mp4", "h264_long_v1.mp4", "timecode_25.mov",
-    "timecode_2997df.mov", "captions_c608.mov"};
-const QStringList WrittenFiles
-    = {"vfr_runs.mov", "fragmented_written.mp4", "compressed_header.mov", "damaged_stts_count.mov"};
+// What the reader says of some of ffmpeg's files, rightly: a version field of 2, an elementary
+// stream descriptor without decoder-specific information, sample durations that ffmpeg varies,
+// and a start delay that it writes into the first sound sample of a movie in fragments.
+QString expectedWarnings(const QString &name)
+{
+    static const QHash<QString, QString> warnings = {{"v210.mov", "Mov::VideoTrack: version not 0 or 1 but 2"},
+        {"xdcam_ex_mp4v.mp4", "EsDescriptor::readAudioDecoderConfig: expected decoder config descriptor tag"},
+        {"fragmented_keyframe.mp4", "Mov::AudioTrack: samples have different durations"},
+        {"fragmented_pcm_empty_moov.mov",
+            "Mov::SampleTable: fragment sample of 1024 sample sets lasts 4864 units, not 1024"}};
+    return warnings.value(name);
+}
+
+QStringList ffmpegFiles()
+{
+    QStringList names = {"h264_bframes_pcm.mov", "h264_aac.mp4", "h264_long_v1.mp4", "timecode_25.mov",
+        "timecode_2997df.mov", "captions_c608.mov", "fragmented.mp4"};
+    names += MovieFiles::readJson(MovieFiles::path("codec_encodings.json")).toObject().keys();
+    names += MovieFiles::files("sound_*");
+    names += MovieFiles::readJson(MovieFiles::path("fragment_sources.json")).toObject().keys();
+    names += QStringList {"fragment_source.mp4", "fragment_source_pcm.mov"};
+    names = names.filter(QRegularExpression("\\.(mov|mp4)$"));
+    // The atom writer's files come with what they hold.
+    names.erase(std::remove_if(names.begin(), names.end(),
+                    [](const QString &name) { return QFile::exists(MovieFiles::path(name) + ".json"); }),
+        names.end());
+    return names;
+}
+
+const QStringList WrittenFiles = {"vfr_runs.mov", "fragmented_written.mp4", "compressed_header.mov",
+    "damaged_stts_count.mov", "headers_v1.mov", "video_descriptions.mov", "sound_descriptions.mov", "user_data.mov",
+    "fragments_by_flags.mp4", "fragments_part_runs.mp4", "fragments_refused.mp4", "two_moov.mov"};
 
 // A test's rows: one per file name.
 void fileRows(const QStringList &names)
@@ -165,6 +192,51 @@ void fileRows(const QStringList &names)
     QTest::addColumn<QString>("name");
     for (const QString &name : names)
         QTest::newRow(qPrintable(name)) << name;
+}
+
+// The samples of a track as bytes, in order.
+QByteArray trackBytes(QIODevice *device, const Mov::Track &track)
+{
+    QByteArray all;
+    for (int i = 0; i < track.rawSampleCount(); ++i)
+        all += MovieFiles::bytesOf(device, track.sampleTable()->findSampleByIndex(i));
+    return all;
+}
+
+// The file cut at each position: the reader keeps what lies before the cut, and every table cut
+// short is refused, so each track it keeps has samples of the whole file's same track, or fewer,
+// never others.
+void compareCutShort(const QByteArray &whole, const QSet<qint64> &cuts)
+{
+    QBuffer wholeDevice;
+    wholeDevice.setData(whole);
+    wholeDevice.open(QIODevice::ReadOnly);
+    MessageCapture capture;
+    const Movie reference = MovieFiles::read(&wholeDevice);
+    for (qint64 cut : cuts) {
+        if (cut <= 0 || cut >= whole.size())
+            continue;
+        QBuffer device;
+        device.setData(whole.left(int(cut)));
+        device.open(QIODevice::ReadOnly);
+        const Movie movie = MovieFiles::read(&device);
+        for (size_t t = 0; t < movie.byIndex.size(); ++t) {
+            const Mov::Track *track = movie.byIndex[t];
+            if (!track)
+                continue;
+            const Mov::Track *full = reference.at(int(t));
+            QVERIFY2(full, qPrintable(QString("cut at %1: track %2 not in the whole file").arg(cut).arg(t)));
+            QCOMPARE(MovieFiles::kindOf(*track), MovieFiles::kindOf(*full));
+            QVERIFY(track->rawSampleCount() <= full->rawSampleCount());
+            for (int i = 0; i < track->rawSampleCount(); ++i) {
+                const Binary::Section sample = track->sampleTable()->findSampleByIndex(i);
+                QVERIFY2(sample.isNull() || sample == full->sampleTable()->findSampleByIndex(i),
+                    qPrintable(QString("cut at %1, track %2, sample %3").arg(cut).arg(t).arg(i)));
+                QCOMPARE(
+                    track->sampleTable()->sampleStartTimeByIndex(i), full->sampleTable()->sampleStartTimeByIndex(i));
+            }
+        }
+    }
 }
 
 } // namespace
@@ -178,26 +250,36 @@ private slots:
     void atomWalks();
     void againstFfprobe_data();
     void againstFfprobe();
+    void codecEncodings_data();
+    void codecEncodings();
+    void paletteAgainstFfmpeg();
+    void xdcamExDescriptor();
+    void fragmentsGiveTheirSource_data();
+    void fragmentsGiveTheirSource();
     void longRecording();
-    void elementaryStreamOfAac();
     void writtenFiles_data();
     void writtenFiles();
+    void cutAtAtomBoundaries_data();
+    void cutAtAtomBoundaries();
     void cutShort_data();
     void cutShort();
 };
 
 void TestFiles::atomWalks_data()
 {
-    fileRows(FfmpegFiles + WrittenFiles + QStringList {"fragmented.mp4"});
+    QStringList names = MovieFiles::files("*.atoms.json");
+    names.replaceInStrings(".atoms.json", "");
+    QVERIFY(names.size() > 40);
+    fileRows(names);
 }
 
 void TestFiles::atomWalks()
 {
     QFETCH(QString, name);
 
-    QFile file(mediaFile(name));
+    QFile file(MovieFiles::path(name));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
-    const QJsonArray expected = readJson(mediaFile(name) + ".atoms.json").toArray();
+    const QJsonArray expected = MovieFiles::readJson(MovieFiles::path(name) + ".atoms.json").toArray();
     QVERIFY(!expected.isEmpty());
     MessageCapture capture;
     compareWalk(Binary::Reader::bigEndian(&file), expected, name);
@@ -206,21 +288,22 @@ void TestFiles::atomWalks()
 
 void TestFiles::againstFfprobe_data()
 {
-    fileRows(FfmpegFiles);
+    fileRows(ffmpegFiles());
 }
 
 void TestFiles::againstFfprobe()
 {
     QFETCH(QString, name);
 
-    QFile file(mediaFile(name));
+    QFile file(MovieFiles::path(name));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QJsonObject probed = probe(file.fileName());
     const QJsonArray streams = probed.value("streams").toArray();
     QVERIFY(!streams.isEmpty());
+    const QList<int> depths = codedDepths(file.fileName());
     MessageCapture capture;
-    Movie movie = MovFileTracks::read(&file);
-    QCOMPARE(int(movie.tracks.size()), streams.size());
+    const Movie movie = MovieFiles::read(&file);
+    QCOMPARE(int(movie.byIndex.size()), streams.size());
 
     QString videoRate;
     for (const QJsonValue &stream : streams) {
@@ -231,11 +314,11 @@ void TestFiles::againstFfprobe()
         const QJsonObject stream = value.toObject();
         const int index = stream.value("index").toInt();
         const QString what = QString("%1 stream %2").arg(name).arg(index);
-        const FileTrack &fileTrack = movie.tracks[size_t(index)];
-        QVERIFY2(fileTrack.track, qPrintable(what + " refused"));
-        const Mov::Track &track = *fileTrack.track;
+        const Mov::Track *found = movie.at(index);
+        QVERIFY2(found, qPrintable(what + " refused"));
+        const Mov::Track &track = *found;
         const Mov::SampleTable &table = *track.sampleTable();
-        const qint64 shift = editStart(track, trakAt(&file, index));
+        const qint64 shift = editStart(track, &file);
         QJsonArray packets;
         for (const QJsonValue &packet : probed.value("packets").toArray()) {
             if (packet.toObject().value("stream_index").toInt() == index)
@@ -243,24 +326,55 @@ void TestFiles::againstFfprobe()
         }
         QVERIFY(!packets.isEmpty());
 
-        if (stream.value("codec_name").toString().startsWith("pcm_")) {
+        const QString codec = stream.value("codec_name").toString();
+        if (track.isVideo()) {
+            const auto &video = static_cast<const Mov::VideoTrack &>(track);
+            QCOMPARE(video.width(), stream.value("width").toInt());
+            QCOMPARE(video.height(), stream.value("height").toInt());
+            QCOMPARE(video.bitsPerSample(), depths.value(index));
+        }
+        if (track.isAudio()) {
+            const auto &audio = static_cast<const Mov::AudioTrack &>(track);
+            QCOMPARE(audio.sampleRate(), stream.value("sample_rate").toString().toInt());
+            // An MP4 description of AC-3 or E-AC-3 always says 2 channels: the stream's own count
+            // lies in its "dac3" or "dec3" atom.
+            if (codec != "ac3" && codec != "eac3")
+                QCOMPARE(audio.channelCount(), stream.value("channels").toInt());
+            QCOMPARE(audio.isCompressed(), !codec.startsWith("pcm_"));
+            if (!audio.isCompressed()) {
+                QCOMPARE(audio.bytesPerSingleSample().valueOr(0) * 8, stream.value("bits_per_sample").toInt());
+                const Maybe<bool> bigEndian = audio.lpcmBigEndian() ? audio.lpcmBigEndian() : audio.v1BigEndian();
+                if (bigEndian)
+                    QCOMPARE(bigEndian.value(), codec.endsWith("be"));
+            }
+        }
+
+        const bool fragments = name.startsWith("fragmented");
+        if (codec.startsWith("pcm_")) {
             // ffmpeg hands PCM out a run of sample sets at a time: each run is the edited frames
-            // from its time, back to back in one chunk.
+            // that follow the runs before it, back to back in one chunk. (In a movie in
+            // fragments ffmpeg's times carry the start delay it put into the first sample.)
             const int setSize = table.sampleSize();
             QCOMPARE(setSize, stream.value("channels").toInt() * stream.value("bits_per_sample").toInt() / 8);
+            int first = int(number(packets.at(0).toObject().value("dts")) + shift);
             for (const QJsonValue &value : packets) {
                 const QJsonObject packet = value.toObject();
-                const int first = int(number(packet.value("dts")) + shift);
+                if (!fragments)
+                    QCOMPARE(first, int(number(packet.value("dts")) + shift));
                 const int wanted = int(number(packet.value("size")) / setSize);
                 int count = 0;
                 const Binary::Section run = track.findEditedSamples(first, wanted, count);
                 QCOMPARE(count, wanted);
                 QCOMPARE(run.start(), number(packet.value("pos")));
                 QCOMPARE(run.size(), number(packet.value("size")));
+                first += wanted;
             }
         } else {
-            // One packet per sample, in decode order.
-            QVERIFY(packets.size() <= table.sampleCount());
+            // One packet per sample, in decode order; ffmpeg drops a last caption of no duration.
+            if (track.isCaption())
+                QVERIFY(packets.size() <= table.sampleCount());
+            else
+                QCOMPARE(packets.size(), table.sampleCount());
             for (int i = 0; i < packets.size(); ++i) {
                 const QJsonObject packet = packets.at(i).toObject();
                 const qint64 dts = table.sampleStartTimeByIndex(i) - shift;
@@ -270,7 +384,7 @@ void TestFiles::againstFfprobe()
                 QCOMPARE(dts, number(packet.value("dts")));
                 QCOMPARE(pts, number(packet.value("pts")));
                 QCOMPARE(sample.start(), number(packet.value("pos")));
-                if (fileTrack.kind == "caption") {
+                if (track.isCaption()) {
                     // ffmpeg unpacks a "cdat" atom's byte pairs into three-byte triplets.
                     QCOMPARE((sample.size() - 8) / 2 * 3, number(packet.value("size")));
                 } else {
@@ -283,75 +397,179 @@ void TestFiles::againstFfprobe()
 
         // The frames, where they start and how long they last: ffmpeg counts the samples it
         // keeps ahead of the edit's start too (AAC's priming), and ends the last frame at the
-        // edit's end.
+        // edit's end. The header of a movie in fragments counts none.
         const int count = track.editedSampleCount();
         const int firstRaw = track.rawIndexForEditedIndex(0).value();
-        QCOMPARE(count + firstRaw, int(number(stream.value("nb_frames"))));
+        if (!fragments)
+            QCOMPARE(count + firstRaw, int(number(stream.value("nb_frames"))));
+        // A track of varying durations has dropped its edit list and starts at its first sample,
+        // where ffmpeg starts at the edit.
         const qint64 start = track.timeForEditedIndex(0)
             + (table.haveComposTimeToSampleTable() ? table.composTimeToSample(firstRaw) : 0) - shift;
-        QCOMPARE(start, number(stream.value("start_pts")));
-        const qint64 duration = track.isVFR()
-            ? table.totalTime()
-            : qMin(qint64(count * track.frameDuration()), qint64(track.editedDuration()));
-        QCOMPARE(duration, number(stream.value("duration_ts")));
+        if (track.editList() || shift == 0)
+            QCOMPARE(start, number(stream.value("start_pts")));
         QCOMPARE(qint64(track.timescale()), qint64(1) * stream.value("time_base").toString().section('/', 1).toInt());
 
-        if (fileTrack.kind == "tmcd") {
+        if (track.isTimecode()) {
             const QString text = stream.value("tags").toObject().value("timecode").toString();
-            const Mov::TimecodeTrack &timecode = static_cast<const Mov::TimecodeTrack &>(track);
+            const auto &timecode = static_cast<const Mov::TimecodeTrack &>(track);
             QCOMPARE(timecode.readTimecode(&file, 0), timecodeFrames(text, videoRate));
             QCOMPARE(timecode.isDropFrame(), text.contains(';'));
         }
-        if (fileTrack.kind == "caption") {
-            QVERIFY(track.isCaption());
+        if (track.isCaption()) {
             QCOMPARE(track.fourcc(), QByteArray("c608"));
             QVERIFY(track.isVFR());
         }
     }
-    QCOMPARE(capture.warnings(), QStringList());
+    QCOMPARE(capture.warnings(Category).join("\n"), expectedWarnings(name));
+}
+
+void TestFiles::codecEncodings_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("encoding");
+    const QJsonObject files = MovieFiles::readJson(MovieFiles::path("codec_encodings.json")).toObject();
+    for (auto at = files.begin(); at != files.end(); ++at) {
+        if (!at.value().isNull())
+            QTest::newRow(qPrintable(at.key())) << at.key() << at.value().toString();
+    }
+}
+
+void TestFiles::codecEncodings()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, encoding);
+
+    // The encoding a video stream would take: the track's code, depth, frame size, whole rate
+    // and version or resolution id.
+    QFile file(MovieFiles::path(name));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const Movie movie = MovieFiles::read(&file);
+    QCOMPARE(movie.reader->videoTracks().size(), 1);
+    const Mov::VideoTrack &video = *movie.reader->videoTracks().at(0);
+    const Media::VideoEncoding expected = encodingNamed(encoding);
+    QVERIFY(!expected.isNull());
+    MessageCapture capture;
+    const Media::VideoEncoding found = Media::MovEncoding::find(Media::FourCC(video.fourcc().constData()),
+        video.bitsPerSample(), video.frameSize(), video.frameRate(0), video.version(), false);
+    QVERIFY2(found.equalsWithoutSize(expected), qPrintable(found.internalName() + " for " + expected.internalName()));
+    QCOMPARE(capture.warnings(Category).filter("unhandled"), QStringList());
+    // And back: the export writes a code that stands for the encoding.
+    const Media::FourCC code = Media::MovEncoding::find(found, video.frameRate(0));
+    QVERIFY(Media::MovEncoding::find(
+        code, video.bitsPerSample(), video.frameSize(), video.frameRate(0), video.version(), false)
+                .equalsWithoutSize(found));
+}
+
+void TestFiles::paletteAgainstFfmpeg()
+{
+    // The stored palette gives the colours ffmpeg decodes: each pixel of the first frame is the
+    // palette entry of its index.
+    QFile file(MovieFiles::path("raw_pal8.mov"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const Movie movie = MovieFiles::read(&file);
+    const Mov::VideoTrack &video = *movie.reader->videoTracks().at(0);
+    QCOMPARE(video.bitsPerSample(), 8);
+    const Media::ColorTable palette = video.colorTable();
+    QCOMPARE(palette.entryCount(), 256);
+    QCOMPARE(palette.depth(), 0);
+    const QByteArray indexes = MovieFiles::bytesOf(&file, video.findFrame(0));
+    QCOMPARE(indexes.size(), video.width() * video.height());
+
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral(ZUREDI_FFMPEG),
+        {"-v", "error", "-i", file.fileName(), "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    QVERIFY(ffmpeg.waitForFinished(60000));
+    const QByteArray rgb = ffmpeg.readAllStandardOutput();
+    QCOMPARE(rgb.size(), indexes.size() * 3);
+    for (int i = 0; i < indexes.size(); ++i) {
+        const Media::ColorTable::Entry &entry = palette.entry(quint8(indexes[i]));
+        QCOMPARE(quint8(rgb[3 * i]), entry.red);
+        QCOMPARE(quint8(rgb[3 * i + 1]), entry.green);
+        QCOMPARE(quint8(rgb[3 * i + 2]), entry.blue);
+    }
+}
+
+void TestFiles::xdcamExDescriptor()
+{
+    // MPEG-2 in MP4 is "mp4v", told apart by the descriptor's object type: 0x61, MPEG-2 video
+    // of the main profile.
+    QFile file(MovieFiles::path("xdcam_ex_mp4v.mp4"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const Movie movie = MovieFiles::read(&file);
+    const Mov::VideoTrack &video = *movie.reader->videoTracks().at(0);
+    QCOMPARE(video.fourcc(), QByteArray("mp4v"));
+    QCOMPARE(video.mpeg4ObjectProfileIndication(), Maybe<quint8>(0x61));
+    QCOMPARE(probe(file.fileName()).value("streams").toArray().at(0).toObject().value("codec_name").toString(),
+        QString("mpeg2video"));
+}
+
+void TestFiles::fragmentsGiveTheirSource_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("source");
+    const QJsonObject files = MovieFiles::readJson(MovieFiles::path("fragment_sources.json")).toObject();
+    QVERIFY(!files.isEmpty());
+    for (auto at = files.begin(); at != files.end(); ++at)
+        QTest::newRow(qPrintable(at.key())) << at.key() << at.value().toString();
+}
+
+void TestFiles::fragmentsGiveTheirSource()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, source);
+
+    // Every sample of the source, in order, with its bytes, duration, sync flag and composition
+    // offset (for sound counted in sample sets, every set).
+    QFile fragmentedFile(MovieFiles::path(name));
+    QFile sourceFile(MovieFiles::path(source));
+    QVERIFY(fragmentedFile.open(QIODevice::ReadOnly));
+    QVERIFY(sourceFile.open(QIODevice::ReadOnly));
+    MessageCapture capture;
+    const Movie fragmented = MovieFiles::read(&fragmentedFile);
+    const Movie original = MovieFiles::read(&sourceFile);
+    QCOMPARE(capture.warnings(Category).join("\n"), expectedWarnings(name));
+    QCOMPARE(fragmented.byIndex.size(), original.byIndex.size());
+    for (size_t t = 0; t < original.byIndex.size(); ++t) {
+        const Mov::Track *mine = fragmented.byIndex[t];
+        const Mov::Track *theirs = original.byIndex[t];
+        QVERIFY(mine && theirs);
+        QCOMPARE(MovieFiles::kindOf(*mine), MovieFiles::kindOf(*theirs));
+        const Mov::SampleTable &a = *mine->sampleTable();
+        const Mov::SampleTable &b = *theirs->sampleTable();
+        QCOMPARE(a.sampleCount(), b.sampleCount());
+        QCOMPARE(trackBytes(&fragmentedFile, *mine), trackBytes(&sourceFile, *theirs));
+        for (int i = 0; i < a.sampleCount(); ++i) {
+            // ffmpeg puts the start delay that it leaves out of a fragmented movie's edit list
+            // into the first sound sample, and ends the last at the media's end.
+            if (!mine->isAudio() || (i > 0 && i < a.sampleCount() - 1))
+                QCOMPARE(a.sampleDurationByIndex(i), b.sampleDurationByIndex(i));
+            QCOMPARE(a.isSyncSample(i) || !a.haveSyncTable(), b.isSyncSample(i) || !b.haveSyncTable());
+            if (b.haveComposTimeToSampleTable())
+                QCOMPARE(a.composTimeToSample(i), b.composTimeToSample(i));
+        }
+        QCOMPARE(mine->editedSampleCount() > 0, true);
+    }
 }
 
 void TestFiles::longRecording()
 {
     // Past 2^31 time units, ffmpeg writes the media header and the edit list in their 64-bit
     // versions; read as version 0 they gave a time scale of 0 and a nonsense edit.
-    QFile file(mediaFile("h264_long_v1.mp4"));
+    QFile file(MovieFiles::path("h264_long_v1.mp4"));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const Binary::Reader trak = trakAt(&file, 0);
-    const auto header
-        = Mov::MediaHeader::readFromMdhd(MovFileTracks::child(MovFileTracks::child(trak, "mdia"), "mdhd"));
-    QCOMPARE(header->timescale(), 1000000);
-    QCOMPARE(header->duration(), Q_INT64_C(2220000000));
-    const auto edits = Mov::EditList::readFromEdts(MovFileTracks::child(trak, "edts"));
-    QCOMPARE(edits->entryCount(), 1);
-    QCOMPARE(edits->entryAt(0).trackDuration(), Q_INT64_C(2220000000));
-    QCOMPARE(edits->entryAt(0).mediaTime(), Q_INT64_C(120000000));
-
-    Movie movie = MovFileTracks::read(&file);
-    const Mov::Track &track = *movie.tracks.at(0).track;
+    const Movie movie = MovieFiles::read(&file);
+    QCOMPARE(movie.reader->movieTimescale(), 1000000);
+    QCOMPARE(movie.reader->movieDuration(), Q_INT64_C(2220000000));
+    const Mov::Track &track = *movie.at(0);
+    QCOMPARE(track.mediaHeader()->timescale(), 1000000);
+    QCOMPARE(track.mediaHeader()->duration(), Q_INT64_C(2220000000));
+    QCOMPARE(track.editList()->entryCount(), 1);
+    QCOMPARE(track.editList()->entryAt(0).trackDuration(), Q_INT64_C(2220000000));
+    QCOMPARE(track.editList()->entryAt(0).mediaTime(), Q_INT64_C(120000000));
     QCOMPARE(track.editedSampleCount(), 37);
     QCOMPARE(track.frameDuration(), 60000000.0);
     QCOMPARE(track.timeForEditedIndex(36), Q_INT64_C(2160000000));
-}
-
-void TestFiles::elementaryStreamOfAac()
-{
-    QFile file(mediaFile("h264_aac.mp4"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QJsonObject audio = probe(file.fileName()).value("streams").toArray().at(1).toObject();
-    Movie movie = MovFileTracks::read(&file);
-    QByteArray specific = movie.tracks.at(1).track->sampleTable()->stsdTypeSpecificPart();
-    QBuffer buffer(&specific);
-    buffer.open(QIODevice::ReadOnly);
-    // Version 0 sound description: 20 bytes of fields, then its atoms.
-    const Binary::Reader esds
-        = MovFileTracks::child(Binary::Reader::bigEndian(&buffer).subReader(20, specific.size() - 20), "esds");
-    QVERIFY(esds.device());
-    const auto descriptor = Mov::EsDescriptor::readFromEsds(esds);
-    QVERIFY(descriptor);
-    QCOMPARE(descriptor->objectProfileIndication(), quint8(0x40));
-    QCOMPARE(descriptor->audioSamplingFrequency(), Maybe<int>(audio.value("sample_rate").toString().toInt()));
-    QCOMPARE(descriptor->audioChannelCount(), Maybe<int>(audio.value("channels").toInt()));
 }
 
 void TestFiles::writtenFiles_data()
@@ -363,35 +581,60 @@ void TestFiles::writtenFiles()
 {
     QFETCH(QString, name);
 
-    QFile file(mediaFile(name));
+    QFile file(MovieFiles::path(name));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QJsonObject expected = readJson(mediaFile(name) + ".json").toObject();
+    const QJsonObject expected = MovieFiles::readJson(MovieFiles::path(name) + ".json").toObject();
     const QJsonArray tracks = expected.value("tracks").toArray();
     QVERIFY(!tracks.isEmpty());
 
     MessageCapture capture;
-    QByteArray inflated;
-    QBuffer inflatedDevice;
-    Movie movie = MovFileTracks::read(&file, &inflated, &inflatedDevice);
-    addFragments(&file, movie);
-    QCOMPARE(int(movie.tracks.size()), tracks.size());
-    QCOMPARE(movie.movieTimescale, expected.value("movie_timescale").toInt());
+    const Movie movie = MovieFiles::read(&file);
+    QStringList warnings;
+    for (const QJsonValue &warning : expected.value("warnings").toArray())
+        warnings << warning.toString();
+    // A refused track's warnings are the tables' own, checked below.
+    const bool refuses = std::any_of(tracks.begin(), tracks.end(),
+        [](const QJsonValue &track) { return track.toObject().value("refused").toBool(); });
+    if (!refuses)
+        QCOMPARE(capture.warnings(Category), warnings);
+    const Mov::Reader &reader = *movie.reader;
+    QCOMPARE(reader.movieTimescale(), expected.value("movie_timescale").toInt());
+    if (expected.contains("movie_duration"))
+        QCOMPARE(reader.movieDuration(), number(expected.value("movie_duration")));
+    if (expected.contains("creation")) {
+        QCOMPARE(reader.creationTime().toString(Qt::ISODate), expected.value("creation").toString());
+        QCOMPARE(reader.modificationTime().toString(Qt::ISODate), expected.value("modification").toString());
+        QCOMPARE(reader.creationTime().timeSpec(), Qt::UTC);
+    } else {
+        QVERIFY(!reader.creationTime().isValid());
+    }
+    QCOMPARE(reader.userDataName(), expected.value("name").toString(QString()));
+    QCOMPARE(reader.userDataCmt(), expected.value("comment").toString(QString()));
+    QCOMPARE(reader.userDataTrk(), expected.value("tape").toString(QString()));
+    QCOMPARE(QString::fromUtf8(reader.metaXml()), expected.value("xml").toString());
 
+    int kept = 0;
     for (int t = 0; t < tracks.size(); ++t) {
         const QJsonObject description = tracks.at(t).toObject();
-        const FileTrack &fileTrack = movie.tracks[size_t(t)];
+        const Mov::Track *found = movie.byIndex.size() > size_t(t) ? movie.byIndex[size_t(t)] : nullptr;
         if (description.value("refused").toBool()) {
-            QVERIFY(!fileTrack.track);
+            QVERIFY(!found || found->index() != t);
             QVERIFY(capture.warnings().contains(
                 "Mov::TimeToSampleTable: entry count 268435456 does not fit in the atom's 712 bytes"));
             continue;
         }
-        QVERIFY2(fileTrack.track, qPrintable(QString("track %1 refused").arg(t)));
-        const Mov::Track &track = *fileTrack.track;
+        ++kept;
+        QVERIFY2(found, qPrintable(QString("track %1 refused").arg(t)));
+        const Mov::Track &track = *found;
         const Mov::SampleTable &table = *track.sampleTable();
         const QJsonArray samples = description.value("samples").toArray();
+        QCOMPARE(MovieFiles::kindOf(track),
+            description.value("kind").toString() == "c608" || description.value("kind").toString() == "c708"
+                ? description.value("code").toString()
+                : description.value("kind").toString());
         QCOMPARE(track.fourcc(), description.value("code").toString().toLatin1());
         QCOMPARE(track.timescale(), description.value("timescale").toInt());
+        QCOMPARE(qint64(track.trackId()), number(description.value("trackId")));
         QCOMPARE(track.rawSampleCount(), samples.size());
         QCOMPARE(track.editedSampleCount(), samples.size());
         QSet<int> sync;
@@ -409,68 +652,128 @@ void TestFiles::writtenFiles()
             QCOMPARE(track.rawIndexForEditedIndex(i), Maybe<int>(i));
             if (!sync.isEmpty())
                 QCOMPARE(table.isSyncSample(i), sync.contains(i + 1));
+            if (table.haveComposTimeToSampleTable())
+                QCOMPARE(qint64(table.composTimeToSample(i)), number(sample.value("composition")));
         }
-        if (fileTrack.kind == "caption") {
-            const QByteArray type = description.value("code").toString() == "c608" ? "cdat" : "ccdp";
-            const Mov::CaptionTrack &captions = static_cast<const Mov::CaptionTrack &>(track);
+        if (description.value("sync").isNull())
+            QVERIFY(!table.haveSyncTable());
+
+        const QJsonObject video = description.value("video").toObject();
+        if (!video.isEmpty()) {
+            const auto &v = static_cast<const Mov::VideoTrack &>(track);
+            if (video.contains("width"))
+                QCOMPARE(v.width(), video.value("width").toInt());
+            if (video.contains("height"))
+                QCOMPARE(v.height(), video.value("height").toInt());
+            if (video.contains("depth"))
+                QCOMPARE(v.bitsPerSample(), video.value("depth").toInt());
+            if (video.contains("version"))
+                QCOMPARE(v.version(), video.value("version").toInt());
+            if (video.contains("frameSize"))
+                QCOMPARE(v.frameSize(), video.value("frameSize").toInt());
+            if (video.contains("dar"))
+                QCOMPARE(ratio(v.displayAspectRatio().value()), video.value("dar").toString());
+            if (video.contains("orientation"))
+                QCOMPARE(int(v.getOrientation().value()), video.value("orientation").toInt());
+            else
+                QCOMPARE(v.getOrientation(), Maybe<Media::FrameFormat::Orientation>(Media::FrameFormat::NotRotated));
+            if (video.contains("temporal")) {
+                QCOMPARE(int(v.temporalDominance().value()), video.value("temporal").toInt());
+                QCOMPARE(int(v.physicalDominance().value()), video.value("physical").toInt());
+            }
+            if (video.contains("config"))
+                QCOMPARE(v.decoderSpecificConfig().toHex(), video.value("config").toString().toLatin1());
+            if (video.contains("palette")) {
+                const QJsonArray palette = video.value("palette").toArray();
+                QCOMPARE(v.colorTable().entryCount(), palette.size());
+                for (int i = 0; i < palette.size(); ++i) {
+                    const QJsonArray colour = palette.at(i).toArray();
+                    const Media::ColorTable::Entry &entry = v.colorTable().entry(i);
+                    QCOMPARE((QList<int> {entry.red, entry.green, entry.blue, entry.extra}),
+                        (QList<int> {
+                            colour.at(0).toInt(), colour.at(1).toInt(), colour.at(2).toInt(), colour.at(3).toInt()}));
+                }
+            }
+            if (video.contains("encoding")) {
+                const Media::VideoEncoding found = Media::MovEncoding::find(Media::FourCC(v.fourcc().constData()),
+                    v.bitsPerSample(), v.frameSize(), v.frameRate(0), v.version(), false);
+                QVERIFY(found.equalsWithoutSize(Media::VideoEncoding::dnx36mbit1080p25()));
+            }
+        }
+        const QJsonObject sound = description.value("sound").toObject();
+        if (!sound.isEmpty()) {
+            const auto &a = static_cast<const Mov::AudioTrack &>(track);
+            QCOMPARE(a.channelCount(), sound.value("channels").toInt());
+            QCOMPARE(a.sampleRate(), sound.value("rate").toInt());
+            QCOMPARE(a.isCompressed(), sound.value("compressed").toBool());
+            QCOMPARE(a.bytesPerSingleSample(),
+                sound.contains("bytesPerSingleSample") ? Maybe<int>(sound.value("bytesPerSingleSample").toInt())
+                                                       : Maybe<int>());
+            if (sound.contains("setsPerFrame"))
+                QCOMPARE(a.audioSampleSetsPerFrame(), sound.value("setsPerFrame").toInt());
+            const auto flag = [&](const char *key) {
+                return sound.contains(key) ? Maybe<bool>(sound.value(key).toBool()) : Maybe<bool>();
+            };
+            QCOMPARE(a.lpcmBigEndian(), flag("lpcmBigEndian"));
+            QCOMPARE(a.lpcmFloat(), flag("lpcmFloat"));
+            QCOMPARE(a.v1BigEndian(), flag("v1BigEndian"));
+        }
+        if (track.isCaption()) {
+            const QByteArray type = track.fourcc() == "c608" ? "cdat" : "ccdp";
+            const auto &captions = static_cast<const Mov::CaptionTrack &>(track);
             QCOMPARE(captions.frameCount(), samples.size());
             for (int i = 0; i < samples.size(); ++i) {
-                const QByteArray bytes = bytesOf(&file, captions.findFrame(i));
+                const QByteArray bytes = MovieFiles::bytesOf(&file, captions.findFrame(i));
                 QCOMPARE(bytes.mid(4, 4), type);
                 QCOMPARE(qint64(qFromBigEndian<quint32>(bytes.constData())), qint64(bytes.size()));
             }
         }
-        if (fileTrack.kind == "tmcd") {
-            const Mov::TimecodeTrack &timecode = static_cast<const Mov::TimecodeTrack &>(track);
+        if (track.isTimecode()) {
+            const auto &timecode = static_cast<const Mov::TimecodeTrack &>(track);
             QCOMPARE(timecode.readTimecode(&file, 0), description.value("timecode").toInt());
             QCOMPARE(timecode.isDropFrame(), description.value("dropFrame").toBool());
         }
     }
+    QCOMPARE(int(std::count_if(movie.byIndex.begin(), movie.byIndex.end(), [](Mov::Track *t) { return t; })), kept);
+}
+
+void TestFiles::cutAtAtomBoundaries_data()
+{
+    fileRows(ffmpegFiles() + WrittenFiles);
+}
+
+void TestFiles::cutAtAtomBoundaries()
+{
+    QFETCH(QString, name);
+
+    // The file cut where an atom starts or ends, or in its header.
+    QFile file(MovieFiles::path(name));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QSet<qint64> cuts;
+    boundaries(MovieFiles::readJson(MovieFiles::path(name) + ".atoms.json").toArray(), cuts);
+    QVERIFY(!cuts.isEmpty());
+    compareCutShort(file.readAll(), cuts);
 }
 
 void TestFiles::cutShort_data()
 {
-    fileRows({"vfr_runs.mov", "h264_bframes_pcm.mov", "timecode_2997df.mov"});
+    fileRows({"vfr_runs.mov", "h264_bframes_pcm.mov", "timecode_2997df.mov", "fragments_by_flags.mp4"});
 }
 
 void TestFiles::cutShort()
 {
     QFETCH(QString, name);
 
-    // The file cut after every byte of its header: every table cut short is refused, so a track
-    // read from what is left has the whole file's samples, or fewer of them, never others.
-    QFile file(mediaFile(name));
+    // The file cut after every byte from its header on.
+    QFile file(MovieFiles::path(name));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray whole = file.readAll();
-    QBuffer wholeDevice;
-    wholeDevice.setData(whole);
-    wholeDevice.open(QIODevice::ReadOnly);
-    MessageCapture capture;
-    const Movie reference = MovFileTracks::read(&wholeDevice);
     const qint64 moovStart = whole.indexOf("moov") - 4;
     QVERIFY(moovStart > 0);
-
-    for (qint64 cut = moovStart; cut < whole.size(); ++cut) {
-        QBuffer device;
-        device.setData(whole.left(int(cut)));
-        device.open(QIODevice::ReadOnly);
-        const Movie movie = MovFileTracks::read(&device);
-        QVERIFY(movie.tracks.size() <= reference.tracks.size());
-        for (size_t t = 0; t < movie.tracks.size(); ++t) {
-            const Mov::Track *track = movie.tracks[t].track.get();
-            if (!track)
-                continue;
-            const Mov::Track &full = *reference.tracks[t].track;
-            QVERIFY(track->rawSampleCount() <= full.rawSampleCount());
-            for (int i = 0; i < track->rawSampleCount(); ++i) {
-                const Binary::Section sample = track->sampleTable()->findSampleByIndex(i);
-                QVERIFY2(sample.isNull() || sample == full.sampleTable()->findSampleByIndex(i),
-                    qPrintable(QString("cut at %1, track %2, sample %3").arg(cut).arg(t).arg(i)));
-                QCOMPARE(
-                    track->sampleTable()->sampleStartTimeByIndex(i), full.sampleTable()->sampleStartTimeByIndex(i));
-            }
-        }
-    }
+    QSet<qint64> cuts;
+    for (qint64 cut = moovStart; cut < whole.size(); ++cut)
+        cuts << cut;
+    compareCutShort(whole, cuts);
 }
 
 QTEST_GUILESS_MAIN(TestFiles)

@@ -13,6 +13,20 @@ using Mov::SampleTable;
 
 namespace {
 
+// A fragment run of samples of the sizes, with the durations when given.
+Mov::FragmentRun run(const QList<int> &sizes, const QList<quint32> &durations = {})
+{
+    Mov::FragmentRun run;
+    for (int i = 0; i < sizes.size(); ++i) {
+        Mov::FragmentSample sample;
+        sample.size = quint32(sizes[i]);
+        if (i < durations.size())
+            sample.duration = durations[i];
+        run.samples.push_back(sample);
+    }
+    return run;
+}
+
 struct Stbl
 {
     explicit Stbl(const QByteArray &children)
@@ -76,6 +90,9 @@ private slots:
     void missingTables();
     void syncAndComposition();
     void fragments();
+    void fragmentsMakeTheirTables();
+    void fragmentsOfSoundInSampleSets();
+    void fragmentsRefusedWhole();
     void fragmentsWithConstantSize();
     void elementaryStream_data();
     void elementaryStream();
@@ -340,8 +357,7 @@ void TestSampleTable::missingTables()
     QCOMPARE(empty.table->sampleIndexForTime(0), Maybe<int>());
     QCOMPARE(empty.table->sampleDurationByIndex(0), 0);
     QVERIFY(empty.table->allSamplesHaveSameDuration());
-    empty.table->beginFragment(3, -1, 100);
-    empty.table->addFragmentSample(100, 10, Maybe<unsigned int>(), Maybe<unsigned int>());
+    QVERIFY(empty.table->addFragmentRun(100, run({10, 20, 30})));
     QCOMPARE(empty.table->sampleCount(), 0);
 }
 
@@ -385,42 +401,145 @@ void TestSampleTable::fragments()
     SampleTable &t = *stbl.table;
     const qint64 before = t.totalTime();
 
+    // Runs without durations or flags take the first sample's duration, and their first sample
+    // is their only sync sample.
     MessageCapture capture;
-    t.beginFragment(3, -1, 90000);
+    QVERIFY(t.addFragmentRun(90000, run({30, 31, 32})));
     QCOMPARE(t.totalTime(), before + 3003);
     QVERIFY(t.isSyncSample(10));
     QVERIFY(!t.isSyncSample(11));
-    for (int size : {30, 31, 32})
-        t.addFragmentSample(90000, quint64(size), Maybe<unsigned int>(1u), Maybe<unsigned int>());
     QCOMPARE(t.sampleCount(), 13);
     QCOMPARE(section(t.findSampleByIndex(10)), QString("90000+30"));
     QCOMPARE(section(t.findSampleByIndex(12)), QString("90061+32"));
     QCOMPARE(t.sampleDurationByIndex(11), 1001);
+    QVERIFY(!t.haveComposTimeToSampleTable());
 
-    t.beginFragment(5, -1, 120000);
-    for (int size : {40, 41, 42, 43, 44})
-        t.addFragmentSample(120000, quint64(size), Maybe<unsigned int>(1u), Maybe<unsigned int>(7u));
+    // Durations, sync flags and composition offsets of a run read by its flags.
+    Mov::FragmentRun flagged = run({40, 41, 42, 43, 44}, {500, 500, 600, 600, 700});
+    flagged.flagsKnown = true;
+    flagged.compositionKnown = true;
+    for (int i = 0; i < 5; ++i) {
+        flagged.samples[size_t(i)].sync = i == 0 || i == 3;
+        flagged.samples[size_t(i)].compositionOffset = 7 * i;
+    }
+    QVERIFY(t.addFragmentRun(120000, flagged));
     QCOMPARE(t.sampleCount(), 18);
     QCOMPARE(section(t.findSampleByIndex(13)), QString("120000+40"));
     QCOMPARE(section(t.findSampleByIndex(14)), QString("120040+41"));
-    QVERIFY(t.isSyncSample(13));
+    QCOMPARE((QList<bool> {t.isSyncSample(13), t.isSyncSample(14), t.isSyncSample(16), t.isSyncSample(17)}),
+        (QList<bool> {true, false, true, false}));
     QCOMPARE(t.sampleIndexForTime(before + 3003), Maybe<int>(13));
+    QCOMPARE(t.sampleStartTimeByIndex(17), before + 3003 + 500 + 500 + 600 + 600);
+    QCOMPARE(t.sampleDurationByIndex(17), 700);
+    QCOMPARE(t.totalTime(), before + 3003 + 2900);
+    QVERIFY(!t.allSamplesHaveSameDuration());
+    // The samples before the run had no offsets.
+    QVERIFY(t.haveComposTimeToSampleTable());
+    QCOMPARE((QList<int> {t.composTimeToSample(0), t.composTimeToSample(12), t.composTimeToSample(13),
+                 t.composTimeToSample(17)}),
+        (QList<int> {0, 0, 0, 28}));
     QCOMPARE(capture.warnings(), QStringList());
 }
 
-void TestSampleTable::fragmentsWithConstantSize()
+void TestSampleTable::fragmentsMakeTheirTables()
 {
+    // An empty header, as written before any fragment: the fragments bring every sample, and a
+    // sync table once a sample is not a sync sample (all before it were).
+    Stbl stbl(atom("stts", table({})) + atom("stsc", table({})) + atom("stsz", stsz(0, 0)) + atom("stco", table({})));
+    SampleTable &t = *stbl.table;
+    MessageCapture capture;
+    Mov::FragmentRun first = run({10, 11}, {512, 512});
+    first.flagsKnown = true;
+    QVERIFY(t.addFragmentRun(1000, first));
+    QVERIFY(!t.haveSyncTable());
+    Mov::FragmentRun second = run({20, 21, 22}, {512, 512, 512});
+    second.flagsKnown = true;
+    second.samples[1].sync = false;
+    second.samples[2].sync = false;
+    QVERIFY(t.addFragmentRun(2000, second));
+    QVERIFY(t.haveSyncTable());
+    QCOMPARE(
+        (QList<bool> {t.isSyncSample(0), t.isSyncSample(1), t.isSyncSample(2), t.isSyncSample(3), t.isSyncSample(4)}),
+        (QList<bool> {true, true, true, false, false}));
+    QCOMPARE(t.sampleCount(), 5);
+    QCOMPARE(section(t.findSampleByIndex(1)), QString("1010+11"));
+    QCOMPARE(section(t.findSampleByIndex(4)), QString("2041+22"));
+    QVERIFY(t.allSamplesHaveSameDuration());
+    QCOMPARE(t.totalTime(), 2560);
+    QCOMPARE(capture.warnings(), QStringList());
+}
+
+void TestSampleTable::fragmentsOfSoundInSampleSets()
+{
+    // Uncompressed sound counts its samples in sample sets of the override size: a fragment
+    // sample of 2048 bytes lasting 1024 units is 1024 sample sets of 2 bytes, one unit each.
+    Stbl stbl(
+        atom("stts", table({{0, 1}})) + atom("stsc", table({})) + atom("stsz", stsz(0, 0)) + atom("stco", table({})));
+    SampleTable &t = *stbl.table;
+    t.setOverrideSampleSize(2);
+    MessageCapture capture;
+    QVERIFY(t.addFragmentRun(5000, run({2048, 1024}, {1024, 512})));
+    QVERIFY(t.addFragmentRun(9000, run({100})));
+    QCOMPARE(t.sampleCount(), 1536 + 50);
+    QCOMPARE(t.totalTime(), 1536 + 50);
+    QVERIFY(t.allSamplesHaveSameDuration());
+    QVERIFY(!t.haveSyncTable());
+    int count = 0;
+    QCOMPARE(section(t.findSamplesFromTime(1000, 1000, count)), QString("7000+1072"));
+    QCOMPARE(count, 536);
+    QCOMPARE(section(t.findSampleByIndex(1536)), QString("9000+2"));
+    QCOMPARE(capture.warnings(), QStringList());
+
+    // A sample that is not a whole number of sample sets keeps the whole ones, with a warning.
+    QVERIFY(t.addFragmentRun(12000, run({7}, {3})));
+    QCOMPARE(t.sampleCount(), 1589);
+    QCOMPARE(t.totalTime(), 1589);
+    QCOMPARE(capture.warnings(),
+        QStringList {"Mov::SampleTable: fragment sample of 7 bytes is not a whole number of sample sets of 2 bytes"});
+
+    // A sample that lasts longer than its sets (ffmpeg stretches the first one by the start delay
+    // it leaves out of the edit list) keeps its sets, each as long as the track's.
+    capture.clear();
+    QVERIFY(t.addFragmentRun(13000, run({100, 100}, {70, 50})));
+    QCOMPARE(t.sampleCount(), 1689);
+    QCOMPARE(t.totalTime(), 1689);
+    QVERIFY(t.allSamplesHaveSameDuration());
+    QCOMPARE(
+        capture.warnings(), QStringList {"Mov::SampleTable: fragment sample of 50 sample sets lasts 70 units, not 50"});
+}
+
+void TestSampleTable::fragmentsRefusedWhole()
+{
+    // A run that would pass the largest sample count or time changes nothing.
     Stbl stbl(atom("stts", table({{2, 10}})) + atom("stsc", table({{1, 2, 1}})) + atom("stsz", stsz(64, 2))
         + atom("stco", table({{100}})));
     SampleTable &t = *stbl.table;
     MessageCapture capture;
-    t.beginFragment(2, -1, 500);
-    t.addFragmentSample(500, 64, Maybe<unsigned int>(), Maybe<unsigned int>());
-    t.addFragmentSample(500, 64, Maybe<unsigned int>(), Maybe<unsigned int>());
+    QVERIFY(!t.addFragmentRun(500, run({64}, {0x80000000u})));
     QCOMPARE(t.sampleCount(), 2);
-    QCOMPARE(t.totalTime(), 40);
-    QCOMPARE(capture.warnings(),
-        repeated(2, "Mov::SampleSizeTable: refusing to add sample  because we already have a constant size"));
+    QCOMPARE(t.totalTime(), 20);
+    // Counted in sample sets of one byte, one sample would pass the largest count.
+    t.setOverrideSampleSize(1);
+    QVERIFY(!t.addFragmentRun(500, run({0x7fffffff})));
+    QCOMPARE(t.sampleCount(), 2);
+    QCOMPARE(t.totalTime(), 20);
+    QCOMPARE(capture.warnings(), repeated(2, "Mov::SampleTable: fragment run refused: too many samples or too long"));
+}
+
+void TestSampleTable::fragmentsWithConstantSize()
+{
+    // Samples of the constant size are counted; a sample of another size starts a list.
+    Stbl stbl(atom("stts", table({{2, 10}})) + atom("stsc", table({{1, 2, 1}})) + atom("stsz", stsz(64, 2))
+        + atom("stco", table({{100}})));
+    SampleTable &t = *stbl.table;
+    MessageCapture capture;
+    QVERIFY(t.addFragmentRun(500, run({64, 64, 30, 64})));
+    QCOMPARE(t.sampleCount(), 6);
+    QCOMPARE(t.totalTime(), 60);
+    QCOMPARE(section(t.findSampleByIndex(1)), QString("164+64"));
+    QCOMPARE(section(t.findSampleByIndex(4)), QString("628+30"));
+    QCOMPARE(section(t.findSampleByIndex(5)), QString("658+64"));
+    QCOMPARE(capture.warnings(), QStringList());
 }
 
 void TestSampleTable::elementaryStream_data()

@@ -366,13 +366,37 @@ void TestTables::sampleSizes()
     QCOMPARE(fixed->sizeOfRange(6, 2), 0);
     QCOMPARE(capture.warnings(), QStringList());
     QCOMPARE(fixed->sizeOfSample(10), 0);
-    fixed->addFragment(100);
     fixed->add(100);
     QCOMPARE(fixed->sampleCount(), 10);
     QCOMPARE(capture.warnings(),
         (QStringList {"Mov::SampleSizeTable: out of range 10 10",
-            "Mov::SampleSizeTable: refusing to add sample  because we already have a constant size",
             "Mov::SampleSizeTable: refusing to add sample  because we already have a constant size"}));
+    // Fragments count samples of the constant size, and list others after them.
+    capture.clear();
+    fixed->addFragment(512, 2);
+    QCOMPARE(fixed->sampleCount(), 12);
+    QCOMPARE(fixed->constantSize(), 512);
+    fixed->addFragment(100);
+    fixed->addFragment(512);
+    QCOMPARE(fixed->sampleCount(), 14);
+    QCOMPARE(fixed->sizeOfSample(11), 512);
+    QCOMPARE(fixed->sizeOfSample(12), 100);
+    QCOMPARE(fixed->sizeOfSample(13), 512);
+    QCOMPARE(fixed->sizeOfRange(10, 14), 512 * 3 + 100);
+    QCOMPARE(fixed->sizeOfRange(0, 13), 512 * 12 + 100);
+    QCOMPARE(capture.warnings(), QStringList());
+    // A table without samples takes its first fragment size as its constant; where sizes do not
+    // matter (sound counted in sample sets) any size extends it.
+    Contents emptyTable(stsz(0, 0));
+    const auto adopting = Mov::SampleSizeTable::readFromStsz(emptyTable.reader);
+    adopting->addFragment(4, 1000);
+    adopting->addFragment(6, 10, false);
+    QCOMPARE(adopting->sampleCount(), 1010);
+    QCOMPARE(adopting->constantSize(), 4);
+    QCOMPARE(adopting->sizeOfRange(0, 1010), 4040);
+    adopting->addFragment(-1);
+    QCOMPARE(adopting->sampleCount(), 1010);
+    QCOMPARE(capture.warnings(), QStringList {"Mov::SampleSizeTable: bad size -1"});
 
     capture.clear();
     Contents listed(stsz(0, 3, {10, 20, 30}));

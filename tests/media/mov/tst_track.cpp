@@ -105,6 +105,7 @@ private slots:
     void frameDurationAgainstEdits();
     void editedRuns();
     void fragmentsGrowTheFrames();
+    void editOfNoDurationInFragments();
     void elementaryStreamDescriptor();
     void timecodeDescriptions_data();
     void timecodeDescriptions();
@@ -455,14 +456,41 @@ void TestTrack::fragmentsGrowTheFrames()
         30000, {{20, 0}}, 600);
     QVERIFY(track.init());
     QCOMPARE(track.editedSampleCount(), 1);
-    track.beginFragment(3, 9000);
-    for (int size : {10, 20, 30})
-        track.addFragmentSample(9000, quint64(size), Maybe<unsigned int>(1u), Maybe<unsigned int>());
+    Mov::FragmentRun run;
+    for (quint32 size : {10, 20, 30}) {
+        Mov::FragmentSample sample;
+        sample.size = size;
+        run.samples.push_back(sample);
+    }
+    track.addFragmentRun(9000, run);
     QCOMPARE(track.rawSampleCount(), 4);
     QCOMPARE(track.editedSampleCount(), 4);
     QCOMPARE(track.editDuration(), 4004.0);
     QCOMPARE(section(track.findEditedSample(3)), QString("9030+30"));
     QCOMPARE(track.timeForEditedIndex(3), 3003);
+}
+
+void TestTrack::editOfNoDurationInFragments()
+{
+    // The header of a movie in fragments cannot know how long its edit lasts and says 0: the
+    // edit lasts as long as the media, its start still counting. Elsewhere an edit of no
+    // duration presents nothing.
+    const QByteArray tables = atom("stts", table({{4, 1024}})) + atom("stsc", table({{1, 4, 1}}))
+        + atom("stsz", stsz(10, 4)) + atom("stco", table({{100}}));
+    VariableTrack fragmented;
+    assemble(fragmented, tables, 48000, {{0, 1024}}, 600);
+    fragmented.setInFragmentedMovie(true);
+    MessageCapture capture;
+    QVERIFY(fragmented.init());
+    QCOMPARE(fragmented.editedDuration(), 4096.0);
+    QCOMPARE(fragmented.decodeStartTime(), 1024);
+    QCOMPARE(fragmented.editedSampleCount(), 3);
+    QCOMPARE(capture.warnings(), QStringList());
+
+    VariableTrack plain;
+    assemble(plain, tables, 48000, {{0, 1024}}, 600);
+    QVERIFY(!plain.init());
+    QCOMPARE(capture.warnings(), QStringList {FailedTimings});
 }
 
 void TestTrack::elementaryStreamDescriptor()

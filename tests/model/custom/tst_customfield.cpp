@@ -639,6 +639,10 @@ void TestCustomField::formatEnabled()
     data.setConfigurationID(5);
     data.setCodecs(codecs);
     QCOMPARE(CustomConfiguration(data).isFormatEnabled(Qorm::MXFOpAtom, QStringLiteral("DNxHD 120")), enabled);
+    // A server's output format, by its wrapper and display name.
+    const Ingest::OutputFormat format(QStringLiteral("mxf"), QStringLiteral("dnx120"), QStringLiteral("DNxHD 120"),
+        Media::VideoEncoding(), Media::FrameRate(), false, true, false, false, false, Qorm::MXFOpAtom);
+    QCOMPARE(CustomConfiguration(data).isFormatEnabled(format), enabled);
 }
 
 void TestCustomField::mediaSpaceEnabled_data()

@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <functional>
 #include <mutex>
 
 namespace TestHttp {
@@ -119,6 +120,12 @@ Reply &Reply::withDelay(int milliseconds)
 Reply &Reply::withChunked(bool on)
 {
     chunked = on;
+    return *this;
+}
+
+Reply &Reply::withThroughput(qint64 bytesPerSecond)
+{
+    this->bytesPerSecond = bytesPerSecond;
     return *this;
 }
 
@@ -434,23 +441,48 @@ private:
 
         const bool sendBody = !noBody && request.method != "HEAD";
         if (reply.fault == Fault::CloseMidReply) {
-            if (sendBody)
-                m_socket->write(reply.body.left(reply.body.size() / 2));
-            m_socket->disconnectFromHost();
+            const QByteArray half = sendBody ? reply.body.left(reply.body.size() / 2) : QByteArray();
+            writeBody(half, reply.bytesPerSecond, [this] { m_socket->disconnectFromHost(); });
             return;
         }
-        if (sendBody) {
-            if (reply.chunked) {
-                const int piece = 16 * 1024;
-                for (int at = 0; at < reply.body.size(); at += piece) {
-                    const QByteArray chunk = reply.body.mid(at, piece);
-                    m_socket->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
-                }
-                m_socket->write("0\r\n\r\n");
-            } else {
-                m_socket->write(reply.body);
+        if (sendBody && reply.chunked) {
+            const int piece = 16 * 1024;
+            for (int at = 0; at < reply.body.size(); at += piece) {
+                const QByteArray chunk = reply.body.mid(at, piece);
+                m_socket->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
             }
+            m_socket->write("0\r\n\r\n");
+        } else if (sendBody) {
+            writeBody(reply.body, reply.bytesPerSecond, [this, closing] { finishReply(closing); });
+            return;
         }
+        finishReply(closing);
+    }
+
+    // Writes the body at once, or at most bytesPerSecond (in a piece every 10 ms), then goes on.
+    void writeBody(const QByteArray &body, qint64 bytesPerSecond, const std::function<void()> &then)
+    {
+        if (bytesPerSecond <= 0 || body.isEmpty()) {
+            m_socket->write(body);
+            then();
+            return;
+        }
+        const int piece = int(qBound<qint64>(1, bytesPerSecond / 100, 1 << 20));
+        writePaced(body, 0, piece, then);
+    }
+
+    void writePaced(const QByteArray &body, int at, int piece, const std::function<void()> &then)
+    {
+        m_socket->write(body.mid(at, piece));
+        if (at + piece >= body.size()) {
+            then();
+            return;
+        }
+        QTimer::singleShot(10, this, [this, body, at, piece, then] { writePaced(body, at + piece, piece, then); });
+    }
+
+    void finishReply(bool closing)
+    {
         if (closing) {
             m_socket->disconnectFromHost();
             return;

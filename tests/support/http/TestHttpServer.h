@@ -17,8 +17,9 @@
 //
 // Routes added later win over earlier ones; a request no route matches gets 404.
 // Faults: Reply::stall() never answers, Reply::closeMidReply() sends half a body and
-// closes, Reply::closeBeforeReply() closes without answering, setRefusing(true) makes the
-// port refuse connections, and any status (401, 403, 404, 408, 500, 503 ...) is a Reply.
+// closes, Reply::closeBeforeReply() closes without answering, Reply::withThroughput caps the
+// body's pace, setRefusing(true) makes the port refuse connections, and any status (401,
+// 403, 404, 408, 500, 503 ...) is a Reply.
 // Keep-alive is the default; chunked request bodies are read and Reply::chunked sends a
 // chunked reply. HTTPS uses a certificate made by openssl at test time; TrustedCertificates
 // makes a client trust it through Qt's default TLS configuration.
@@ -71,6 +72,7 @@ struct Reply
     int delayMs = 0; // answer this much later (the server thread stays free meanwhile)
     bool chunked = false; // send the body with chunked transfer encoding
     bool close = false; // close the connection after this reply
+    qint64 bytesPerSecond = 0; // send the body no faster than this (0: at once; not with chunked)
     Fault fault = Fault::None;
 
     static Reply text(int status, const QByteArray &body = {}, const QByteArray &contentType = "text/plain");
@@ -86,6 +88,7 @@ struct Reply
     Reply &withDelay(int milliseconds);
     Reply &withChunked(bool on = true);
     Reply &withClose(bool on = true);
+    Reply &withThroughput(qint64 bytesPerSecond);
 };
 
 using Handler = std::function<Reply(const Request &)>;

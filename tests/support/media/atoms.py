@@ -130,12 +130,55 @@ def tmcd_specific(flags=0, timescale=25, frame_duration=1, frames=25, length=Non
     return part if length is None else part[:length]
 
 
-def visual_specific(width=16, height=16, depth=24, extra=b""):
-    """A video sample description's own part (QuickTime layout), then extension atoms."""
+def visual_specific(width=16, height=16, depth=24, extra=b"", version=0, palette=None):
+    """A video sample description's own part (QuickTime layout): the colour table id (0 with a
+    stored palette, else -1), the palette (color_table()) and the extension atoms."""
+    table_id = u16(0) if palette is not None else u16(0xFFFF)
     return (
-        u16(0) + u16(0) + b"appl" + u32(0) + u32(0) + u16(width) + u16(height)
-        + u32(0x00480000) + u32(0x00480000) + u32(0) + u16(1) + bytes(32) + u16(depth) + i32(-1) + extra
+        u16(version) + u16(0) + b"appl" + u32(0) + u32(0) + u16(width) + u16(height)
+        + u32(0x00480000) + u32(0x00480000) + u32(0) + u16(1) + bytes(32) + u16(depth) + table_id
+        + (palette or b"") + extra
     )
+
+
+def color_table(colours, seed=0, flags=0x8000, size=None):
+    """A stored colour table: seed, flags, entries less one, then per entry a value and 16-bit
+    red, green and blue, each 8-bit level repeated in both bytes."""
+    body = u32(seed) + u16(flags) + u16(len(colours) - 1 if size is None else size)
+    for i, (r, g, b) in enumerate(colours):
+        body += u16(i) + u16(r * 0x101) + u16(g * 0x101) + u16(b * 0x101)
+    return body
+
+
+def pasp(horizontal, vertical):
+    return atom("pasp", i32(horizontal), i32(vertical))
+
+
+def fiel(count, ordering):
+    return atom("fiel", u8(count), u8(ordering))
+
+
+def ares(resolution_id):
+    """Avid's resolution atom: 8 bytes, the resolution id, then what the reader passes over."""
+    return atom("ARES", b"ARES", u32(1), u32(resolution_id), bytes(16))
+
+
+def sound_specific_v0(channels, sample_size, rate, compression_id=0, extra=b""):
+    return (u16(0) + u16(0) + u32(0) + u16(channels) + u16(sample_size) + u16(compression_id & 0xFFFF)
+            + u16(0) + u32(rate << 16) + extra)
+
+
+def sound_specific_v1(channels, sample_size, rate, samples_per_packet, bytes_per_packet, bytes_per_frame,
+                      compression_id=0, extra=b""):
+    return (u16(1) + u16(0) + u32(0) + u16(channels) + u16(sample_size) + u16(compression_id & 0xFFFF)
+            + u16(0) + u32(rate << 16) + u32(samples_per_packet) + u32(bytes_per_packet)
+            + u32(bytes_per_frame) + u32(2) + extra)
+
+
+def sound_specific_v2(channels, rate, bits, flags, frames_per_packet=1, bytes_per_packet=0, extra=b""):
+    return (u16(2) + u16(0) + u32(0) + u16(3) + u16(16) + u16(0xFFFE) + u16(0) + u32(0x10000) + u32(72)
+            + struct.pack(">d", rate) + u32(channels) + u32(0x7F000000) + u32(bits) + u32(flags)
+            + u32(bytes_per_packet) + u32(frames_per_packet) + extra)
 
 
 def descriptor(tag, body, length_bytes=1):
@@ -184,21 +227,27 @@ def mdhd(timescale, duration, version=0):
     return atom("mdhd", full(version), times, u16(0x55C4), u16(0))
 
 
-def mvhd(timescale, duration, next_track=2, version=0):
+def mvhd(timescale, duration, next_track=2, version=0, created=0, modified=0):
+    """created, modified: seconds since 1904."""
     if version == 1:
-        times = u64(0) + u64(0) + u32(timescale) + u64(duration)
+        times = u64(created) + u64(modified) + u32(timescale) + u64(duration)
     else:
-        times = u32(0) + u32(0) + u32(timescale) + u32(duration)
+        times = u32(created) + u32(modified) + u32(timescale) + u32(duration)
     matrix = u32(0x10000) + u32(0) + u32(0) + u32(0) + u32(0x10000) + u32(0) + u32(0) + u32(0) + u32(0x40000000)
     return atom("mvhd", full(version), times, u32(0x10000), u16(0x100), bytes(10), matrix, bytes(24), u32(next_track))
 
 
-def tkhd(track_id, duration, width=0, height=0, version=0):
+IDENTITY = (0x10000, 0, 0, 0x10000)
+
+
+def tkhd(track_id, duration, width=0, height=0, version=0, rotation=IDENTITY):
+    """rotation: the matrix elements a, b, c and d (16.16); the rest is the identity's."""
     if version == 1:
         times = u64(0) + u64(0) + u32(track_id) + u32(0) + u64(duration)
     else:
         times = u32(0) + u32(0) + u32(track_id) + u32(0) + u32(duration)
-    matrix = u32(0x10000) + u32(0) + u32(0) + u32(0) + u32(0x10000) + u32(0) + u32(0) + u32(0) + u32(0x40000000)
+    a, b, c, d = rotation
+    matrix = u32(a) + u32(b) + u32(0) + u32(c) + u32(d) + u32(0) + u32(0) + u32(0) + u32(0x40000000)
     return atom("tkhd", full(version, 0xF), times, bytes(8), u16(0), u16(0), u16(0), u16(0), matrix,
                 u32(width << 16), u32(height << 16))
 
@@ -236,6 +285,15 @@ def udta(items):
     return atom("udta", *parts)
 
 
+def text_records(records, count_header=False):
+    """A text atom's records: (language, text bytes) each; sizes count the text alone
+    (QuickTime) or the 4-byte header too."""
+    out = b""
+    for language, data in records:
+        out += u16(len(data) + (4 if count_header else 0)) + u16(language) + data
+    return out
+
+
 def meta_xml(text):
     return atom("meta", full(), atom("xml ", full(), text.encode("utf-8")))
 
@@ -252,9 +310,53 @@ def mfhd(sequence):
     return atom("mfhd", full(), u32(sequence))
 
 
-def tfhd(track_id, base_offset):
-    """A track fragment header with a base data offset (flag 0x001)."""
-    return atom("tfhd", full(0, 0x1), u32(track_id), u64(base_offset))
+def tfhd(track_id, base_offset=None, duration=None, size=None, flags=None, base_is_moof=False):
+    """A track fragment header: each field written, and its flag set, when given."""
+    bits = 0
+    fields = b""
+    if base_offset is not None:
+        bits |= 0x1
+        fields += u64(base_offset)
+    for bit, value in ((0x8, duration), (0x10, size), (0x20, flags)):
+        if value is not None:
+            bits |= bit
+            fields += u32(value)
+    if base_is_moof:
+        bits |= 0x20000
+    return atom("tfhd", full(0, bits), u32(track_id), fields)
+
+
+def trex(track_id, duration=0, size=0, flags=0):
+    return atom("trex", full(), u32(track_id), u32(1), u32(duration), u32(size), u32(flags))
+
+
+def trun_flags(count, data_offset=None, first_flags=None, durations=None, sizes=None, flags=None,
+               composition=None, version=0):
+    """A track run with the fields given, by ISO/IEC 14496-12: data offset (0x001, signed),
+    first sample flags (0x004), per-sample duration (0x100), size (0x200), flags (0x400) and
+    composition offset (0x800)."""
+    bits = 0
+    head = b""
+    if data_offset is not None:
+        bits |= 0x1
+        head += i32(data_offset) if data_offset < 0 else u32(data_offset)
+    if first_flags is not None:
+        bits |= 0x4
+        head += u32(first_flags)
+    columns = [(0x100, durations), (0x200, sizes), (0x400, flags), (0x800, composition)]
+    rows = []
+    # Fewer rows than the count when the values given are fewer (a damaged run).
+    given = [len(values) for _, values in columns if values is not None]
+    for i in range(min(given + [count]) if given else 0):
+        row = b""
+        for bit, values in columns:
+            if values is not None:
+                row += i32(values[i]) if values[i] < 0 else u32(values[i])
+        rows.append(row)
+    for bit, values in columns:
+        if values is not None:
+            bits |= bit
+    return atom("trun", full(version, bits), u32(count), head, *rows)
 
 
 def trun(data_offset, sizes=None, count=None, composition=None):
@@ -356,19 +458,29 @@ class Track:
     durations: one per sample. sizes: one per sample (or constant_size with count).
     chunks: samples per chunk, in order (their sum is the sample count).
     composition: per-sample composition offsets, or None. sync: 1-based numbers, or None.
-    edits: elst entries or None; edit_version: 0 or 1. mdhd_version: 0 or 1.
+    edits: elst entries or None; edit_version: 0 or 1. mdhd_version, tkhd_version: 0 or 1.
+    track_id: the "tkhd" track ID (the track's position plus one unless given). rotation: the
+    matrix elements a, b, c and d.
     """
 
     def __init__(self, kind, timescale, durations, sizes, chunks, code=None, specific=b"", composition=None,
                  sync=None, edits=None, edit_version=0, mdhd_version=0, constant_size=0, wide_offsets=False,
-                 sample_bytes=None, handler=None):
+                 sample_bytes=None, handler=None, track_id=None, tkhd_version=0, rotation=IDENTITY):
         self.kind = kind
+        self.track_id = track_id
+        self.tkhd_version = tkhd_version
+        self.rotation = rotation
         self.timescale = timescale
         self.durations = list(durations)
         self.sizes = list(sizes)
         self.chunks = list(chunks)
         self.code = code or {"video": "avc1", "sound": "twos", "tmcd": "tmcd", "c608": "c608",
                              "c708": "c708"}[kind]
+        # The video and sound kinds need a description of their own to be read.
+        if not specific and kind == "video":
+            specific = visual_specific()
+        elif not specific and kind == "sound":
+            specific = sound_specific_v0(2, 16, 48000)
         self.specific = specific
         self.composition = composition
         self.sync = sync
@@ -426,7 +538,7 @@ class Track:
         minf = atom("minf", header, hdlr("dhlr", "alis"), dinf(), self.stbl(chunk_offsets))
         mdia = atom("mdia", mdhd(self.timescale, duration, self.mdhd_version), hdlr(*handler), minf)
         movie_duration = duration * movie_timescale // self.timescale
-        parts = [tkhd(track_id, movie_duration)]
+        parts = [tkhd(track_id, movie_duration, version=self.tkhd_version, rotation=self.rotation)]
         if self.edits is not None:
             parts.append(edts(elst(self.edits, self.edit_version)))
         parts.append(mdia)
@@ -451,7 +563,8 @@ class Track:
                 "sync": self.sync}
 
 
-def movie(tracks, movie_timescale=600, moov_first=False, extra_moov=(), compressed=False, large_mdat=False):
+def movie(tracks, movie_timescale=600, moov_first=False, extra_moov=(), compressed=False, large_mdat=False,
+          mvhd_version=0, created=0, modified=0):
     """A whole movie of the tracks: "ftyp", the sample data in one "mdat" (chunks of the tracks
     interleaved, track by track for each chunk index) and the "moov". Returns the bytes and a
     description of every track as a reader must find it."""
@@ -460,7 +573,7 @@ def movie(tracks, movie_timescale=600, moov_first=False, extra_moov=(), compress
     def layout(mdat_start):
         offsets = [[] for _ in tracks]
         data = bytearray()
-        chunk_count = max(len(t.chunks) for t in tracks)
+        chunk_count = max([len(t.chunks) for t in tracks] + [0])
         sample_index = [0] * len(tracks)
         header = 16 if large_mdat else 8
         for c in range(chunk_count):
@@ -475,8 +588,9 @@ def movie(tracks, movie_timescale=600, moov_first=False, extra_moov=(), compress
 
     def moov_atom(offsets):
         duration = max(sum(t.durations) * movie_timescale // t.timescale for t in tracks)
-        traks = [t.trak(i + 1, movie_timescale, offsets[i]) for i, t in enumerate(tracks)]
-        return atom("moov", mvhd(movie_timescale, duration, len(tracks) + 1), *traks, *extra_moov)
+        traks = [t.trak(t.track_id or i + 1, movie_timescale, offsets[i]) for i, t in enumerate(tracks)]
+        header = mvhd(movie_timescale, duration, len(tracks) + 1, mvhd_version, created, modified)
+        return atom("moov", header, *traks, *extra_moov)
 
     if moov_first and compressed:
         raise ValueError("a compressed header's size depends on the offsets: write it after the data")
@@ -492,8 +606,9 @@ def movie(tracks, movie_timescale=600, moov_first=False, extra_moov=(), compress
         moov = compressed_or_plain(moov_atom(offsets), compressed)
         data = ftyp + mdat + moov
     described = [t.expected(offsets[i]) for i, t in enumerate(tracks)]
-    for d, t in zip(described, tracks):
+    for i, (d, t) in enumerate(zip(described, tracks)):
         d["edits"] = t.edits
+        d["trackId"] = t.track_id or i + 1
     return data, {"movie_timescale": movie_timescale, "tracks": described}
 
 

@@ -27,6 +27,8 @@ CDCI_DESCRIPTOR = bytes.fromhex("060e2b34025301010d01010101012800")
 # An essence element key (ST 379): picture item 15, one element of type 05.
 PICTURE_ELEMENT = bytes.fromhex("060e2b34010201010d01030115010500")
 SOUND_ELEMENT = bytes.fromhex("060e2b34010201010d01030116010100")
+# An SMPTE ST 436 ANC data element (ST 379 data item 17, frame wrapped).
+ANC_ELEMENT = bytes.fromhex("060e2b34010201010d01030117010201")
 # Operational pattern labels.
 OP1A = bytes.fromhex("060e2b34040101010d01020101010900")
 OP_ATOM = bytes.fromhex("060e2b34040101020d01020110030000")
@@ -271,6 +273,28 @@ def wave_descriptor(instance, duration, channels=1, bits=16, rate=(25, 1), track
                                        (0x3001, struct.pack(">ii", *rate)), (0x3D03, struct.pack(">ii", 48000, 1)),
                                        (0x3D07, struct.pack(">I", channels)), (0x3D01, struct.pack(">I", bits)),
                                        (0x3D0A, struct.pack(">H", channels * bits // 8))])
+
+
+def anc_packet(line, wrapping, coding, payload, sample_count=None, element_count=None, element_size=1):
+    """One packet of an ST 436 ANC data element: line number, wrapping type, sample coding, sample
+    count (the payload's length unless given), and the payload as an array of element_size
+    elements (its length unless element_count is given)."""
+    samples = len(payload) if sample_count is None else sample_count
+    count = len(payload) if element_count is None else element_count
+    return struct.pack(">HBBHiI", line, wrapping, coding, samples, count, element_size) + payload
+
+
+def anc_words(did, sdid, words):
+    """An 8-bit packet's samples: DID, SDID, data count and the user data words, padded with zeros
+    to a multiple of four bytes as ST 436 pads its arrays; and the sample count."""
+    samples = bytes([did, sdid, len(words)]) + words
+    return samples + bytes(-len(samples) % 4), len(samples)
+
+
+def anc_element(packets, count=None):
+    """An ST 436 ANC data element value: the packet count (that of the list unless given) and the
+    packets."""
+    return struct.pack(">H", len(packets) if count is None else count) + b"".join(packets)
 
 
 def rip(entries, length_size=4):

@@ -1,7 +1,8 @@
 """The MXF files of the media_files fixture.
 
 ffmpeg makes real ones, a few frames each: OP1a DNxHD with PCM, OP-Atom DNxHD, D-10 with PCM, and
-a long-GOP MPEG-2 OP1a whose index lists every frame; and, each with a timecode start, OP1a DNxHD
+a long-GOP MPEG-2 OP1a whose index lists every frame; DNxHD at 23.976, 29.97, 50 and 59.94 frames
+per second, DV 25 and 50 Mbit/s, and ProRes; and, each with a timecode start, OP1a DNxHD
 with four PCM tracks, OP-Atom picture and sound files, D-10 with four AES3 channels, and an
 XDCAM-like long-GOP MPEG-2 4:2:2 file of 560 frames (three body partitions, an index segment in
 each after the first and in the footer). Beside every ffmpeg file NAME.mxf lies
@@ -72,6 +73,33 @@ FFMPEG_FILES = {
         "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=22.4",
         "-c:v", "mpeg2video", "-pix_fmt", "yuv422p", "-g", "12", "-bf", "2", "-q:v", "20", "-c:a", "pcm_s16le",
         "-timecode", "01:00:00:00", "-f", "mxf"],
+    # Two frames of DNxHD 1080p (compression id 1253) at each frame rate the encoding tables know.
+    "mxf_op1a_dnxhd_2398.mxf": [
+        "-f", "lavfi", "-i", "testsrc=size=1920x1080:rate=24000/1001", "-frames:v", "2",
+        "-c:v", "dnxhd", "-b:v", "36M", "-pix_fmt", "yuv422p", "-f", "mxf"],
+    "mxf_op1a_dnxhd_2997.mxf": [
+        "-f", "lavfi", "-i", "testsrc=size=1920x1080:rate=30000/1001", "-frames:v", "2",
+        "-c:v", "dnxhd", "-b:v", "45M", "-pix_fmt", "yuv422p", "-f", "mxf"],
+    "mxf_op1a_dnxhd_50.mxf": [
+        "-f", "lavfi", "-i", "testsrc=size=1920x1080:rate=50", "-frames:v", "2",
+        "-c:v", "dnxhd", "-b:v", "75M", "-pix_fmt", "yuv422p", "-f", "mxf"],
+    "mxf_op1a_dnxhd_5994.mxf": [
+        "-f", "lavfi", "-i", "testsrc=size=1920x1080:rate=60000/1001", "-frames:v", "2",
+        "-c:v", "dnxhd", "-b:v", "90M", "-pix_fmt", "yuv422p", "-f", "mxf"],
+    # Two frames of DV: 25 Mbit/s 625/50 (4:2:0) and 525/60 (4:1:1), and 50 Mbit/s 625/50 (4:2:2).
+    "mxf_op1a_dv25_pal.mxf": [
+        "-f", "lavfi", "-i", "testsrc=size=720x576:rate=25", "-frames:v", "2",
+        "-c:v", "dvvideo", "-pix_fmt", "yuv420p", "-f", "mxf"],
+    "mxf_op1a_dv25_ntsc.mxf": [
+        "-f", "lavfi", "-i", "testsrc=size=720x480:rate=30000/1001", "-frames:v", "2",
+        "-c:v", "dvvideo", "-pix_fmt", "yuv411p", "-f", "mxf"],
+    "mxf_op1a_dv50_pal.mxf": [
+        "-f", "lavfi", "-i", "testsrc=size=720x576:rate=25", "-frames:v", "2",
+        "-c:v", "dvvideo", "-pix_fmt", "yuv422p", "-f", "mxf"],
+    # Two frames of ProRes 422 720p.
+    "mxf_op1a_prores.mxf": [
+        "-f", "lavfi", "-i", "testsrc=size=1280x720:rate=25", "-frames:v", "2",
+        "-c:v", "prores", "-profile:v", "2", "-pix_fmt", "yuv422p10le", "-f", "mxf"],
 }
 
 

@@ -414,6 +414,72 @@ def sony_custom_one_group():
     return sony_custom(30)
 
 
+# --- Ancillary data --------------------------------------------------------------------------
+
+
+def anc_frames():
+    """The ANC data element of each of six frames, and what a reader that keeps the 8-bit packets
+    delivers of it: line, VANC, field type (the wrapping type's low nibble), coding (1 luma,
+    2 colour difference, 3 both), parity error, DID, SDID and the user data words in hex; and how
+    many 10-bit packets it leaves out."""
+    def packet(line, wrapping, coding, did, sdid, words):
+        payload, samples = klv.anc_words(did, sdid, words)
+        return klv.anc_packet(line, wrapping, coding, payload, samples)
+
+    def delivered(line, wrapping, coding, did, sdid, words):
+        return {"line": line, "vanc": wrapping >> 4 == 0, "field_type": wrapping & 0x0F,
+                "coding": (coding - 4) % 3 + 1, "parity_error": coding >= 10, "did": did, "sdid": sdid,
+                "words": words.hex()}
+
+    caption = bytes.fromhex("9669" "4f43" "8e00" "72f4")
+    ten_bit = klv.anc_packet(9, 0x02, 7, bytes(range(16)), 12)
+    one_bit = klv.anc_packet(11, 0x01, 2, bytes(8))
+    padded = klv.anc_packet(13, 0x04, 6, bytes([0x41, 0x07, 0x06]) + b"ABCDEF" + bytes(3), 9)
+    frames = [
+        # A caption packet on line 9 of the first field.
+        (klv.anc_element([packet(9, 0x02, 4, 0x61, 0x01, caption)]),
+         [delivered(9, 0x02, 4, 0x61, 0x01, caption)], 0),
+        # A 10-bit packet, then an 8-bit one in the horizontal blanking.
+        (klv.anc_element([ten_bit, packet(10, 0x11, 5, 0x41, 0x05, b"xyz")]),
+         [delivered(10, 0x11, 5, 0x41, 0x05, b"xyz")], 1),
+        # No packets.
+        (klv.anc_element([]), [], 0),
+        # Two packets, the second of the second field with a parity error.
+        (klv.anc_element([packet(9, 0x01, 6, 0x61, 0x02, b"\x01\x02"), packet(572, 0x13, 10, 0x45, 0x01, b"Q")]),
+         [delivered(9, 0x01, 6, 0x61, 0x02, b"\x01\x02"), delivered(572, 0x13, 10, 0x45, 0x01, b"Q")], 0),
+        # A packet, then a 1-bit one that ends the element.
+        (klv.anc_element([packet(12, 0x04, 4, 0x60, 0x60, b"tc"), one_bit, packet(14, 0x04, 4, 0x61, 0x01, b"n")]),
+         [delivered(12, 0x04, 4, 0x60, 0x60, b"tc")], 0),
+        # Sample count 9 in a 12-byte array.
+        (klv.anc_element([padded]), [delivered(13, 0x04, 6, 0x41, 0x07, b"ABCDEF")], 0),
+    ]
+    return frames
+
+
+def anc_data():
+    """Six frames of a picture element and an ST 436 ANC data element each, with a VBR index in
+    the footer."""
+    clip = Clip(6)
+    anc = anc_frames()
+    w = klv.Writer()
+    w.partition(klv.HEADER, klv.CLOSED_COMPLETE, op=clip.op)
+    w.add(clip.header())
+    w.partition(klv.BODY, klv.CLOSED_COMPLETE, body_sid=1, op=clip.op)
+    start = w.tell()
+    found = []
+    for frame, (element, _, _) in enumerate(anc):
+        found.append([[w.add(klv.klv(klv.PICTURE_ELEMENT, picture(frame), 4)), PICTURE_SIZE],
+                      [w.add(klv.klv(klv.ANC_ELEMENT, element, 4)), len(element)]])
+    entries = [(0, 0, 0xC0, elements[0][0] - start, []) for elements in found]
+    segment = klv.index_segment(edit_rate=clip.rate, start=0, duration=len(found), index_sid=1, body_sid=1,
+                                delta_entries=[(0, 0, 0), (0, 0, item(PICTURE_SIZE))], index_entries=entries)
+    w.partition(klv.FOOTER, klv.CLOSED_COMPLETE, index_sid=1, index_bytes=len(segment), op=clip.op)
+    w.add(segment)
+    data, expected = done(w, clip, found)
+    expected["anc"] = [{"packets": packets, "ten_bit": ten_bit} for _, packets, ten_bit in anc]
+    return data, expected
+
+
 # One line each; the builders' comments say more.
 FILES = {
     # Two tracks of each package precede their sequences, which come in reverse order.
@@ -452,6 +518,8 @@ FILES = {
     "mxf_klv_sony_custom_groups.mxf": sony_custom_groups,
     # Sony custom: offsets 8 short, 30 frames in one group.
     "mxf_klv_sony_custom_one_group.mxf": sony_custom_one_group,
+    # Six frames of picture and ST 436 ANC data: 8-bit, 10-bit, padded and malformed packets.
+    "mxf_klv_anc_data.mxf": anc_data,
 }
 
 

@@ -15,6 +15,14 @@ ScriptedObject::ScriptedObject(
     answerFromState(3, m_base, [](const ObjectState &s) { return s.release; });
 }
 
+ScriptedObject::ScriptedObject(Server &server, const QString &name, std::shared_ptr<ObjectState> state)
+    : m_server(server)
+    , m_name(name)
+    , m_base(std::move(state))
+{
+    server.addObject(name);
+}
+
 ScriptedObject::~ScriptedObject() = default;
 
 void ScriptedObject::setVersion(const Version &version)

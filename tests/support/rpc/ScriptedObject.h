@@ -2,7 +2,7 @@
 
 // What the scripted objects of the RPC stand-in share: the object on the server, its state under
 // one lock (shared with the handlers, since a script may end before the server does), and the
-// versions that every interface answers as its methods 1 to 3 (version, build, release).
+// versions that most interfaces answer as their methods 1 to 3 (version, build, release).
 
 #include "TestRpcServer.h"
 
@@ -37,6 +37,9 @@ public:
 protected:
     // Adds the object with the interface version it answers until set.
     ScriptedObject(Server &server, const QString &name, const Version &version, std::shared_ptr<ObjectState> state);
+    // Adds an object whose methods 1 to 3 are no versions (the ingest server's control, plug-in
+    // and capture-job objects); the version setters then change nothing it answers.
+    ScriptedObject(Server &server, const QString &name, std::shared_ptr<ObjectState> state);
     ~ScriptedObject();
 
     // Answers the method with what read() takes from the state, under its lock.

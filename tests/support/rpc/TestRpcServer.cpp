@@ -166,6 +166,7 @@ public:
 
     bool isLinked() const { return m_linked; }
     QString object() const { return m_object; }
+    int serial() const { return m_serial; }
 
     void write(const QByteArray &bytes, bool closeAfter = false)
     {
@@ -533,6 +534,17 @@ void Server::removeHandler(const QString &object, qint32 method)
 void Server::sendSignal(const QString &object, const QByteArray &signalPayload)
 {
     sendRaw(object, frame(0, signalPayload));
+}
+
+void Server::sendSignalTo(int connection, const QByteArray &signalPayload)
+{
+    const QByteArray bytes = frame(0, signalPayload);
+    d->inThread([&](Core *core) {
+        for (Connection *linked : core->connections(QString(), true)) {
+            if (linked->serial() == connection)
+                linked->write(bytes);
+        }
+    });
 }
 
 void Server::sendRaw(const QString &object, const QByteArray &bytes)

@@ -205,6 +205,8 @@ public:
     {
         sendSignal(object, signalPayload(index, arguments...));
     }
+    // A signal packet to the one connection of that serial number, when it is linked.
+    void sendSignalTo(int connection, const QByteArray &signalPayload);
     // Any bytes to every connection linked to the object, in one write.
     void sendRaw(const QString &object, const QByteArray &bytes);
     // Sends pingClient (signal 0) to every linked connection each interval, until stopped.

@@ -11,17 +11,32 @@
 
 namespace {
 
-// A release on the list's entry, as the mouse over it makes it the view's current one.
-bool releaseOn(CheckListComboBox &box, int row)
+// A click (press and release) on the list's entry, as the mouse over it makes it the view's
+// current one; without the press, the release alone, as the click that opened the list ends.
+bool releaseOn(CheckListComboBox &box, int row, bool pressFirst = true)
 {
     QAbstractItemView *view = box.view();
     const QModelIndex index = box.model()->index(row, 0);
     view->setCurrentIndex(index);
     const QPoint point = view->visualRect(index).center();
+    if (pressFirst) {
+        QMouseEvent press(QEvent::MouseButtonPress, point, view->viewport()->mapToGlobal(point), Qt::LeftButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &press);
+    }
     QMouseEvent release(QEvent::MouseButtonRelease, point, view->viewport()->mapToGlobal(point), Qt::LeftButton,
         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(view->viewport(), &release);
     return release.isAccepted();
+}
+
+// The box as the style draws a plain combo box showing the text.
+QImage renderPlain(const QString &text, const QSize &size)
+{
+    QComboBox plain;
+    plain.addItem(text);
+    plain.resize(size);
+    return plain.grab().toImage();
 }
 
 void fill(CheckListComboBox &box)
@@ -42,6 +57,9 @@ private slots:
     void setChecked_data();
     void setChecked();
     void closing();
+    void openingReleaseTogglesNothing();
+    void keysChooseWithoutToggling();
+    void shownText();
 };
 
 void TestCheckListComboBox::clicksToggle()
@@ -113,6 +131,50 @@ void TestCheckListComboBox::closing()
     box.hidePopup();
     QVERIFY(!box.view()->isVisible());
     QVERIFY(closed.size() == 2 || closed.size() == 3);
+}
+
+// The list opens on a press over the box; its release lands on the list and must not check the
+// entry under the pointer. It still keeps the list open.
+void TestCheckListComboBox::openingReleaseTogglesNothing()
+{
+    CheckListComboBox box;
+    fill(box);
+    box.show();
+    box.showPopup();
+    QTRY_VERIFY(box.view()->isVisible());
+    QVERIFY(releaseOn(box, 0, false));
+    QCOMPARE(box.checkedItems(), QStringList());
+    QVERIFY(box.view()->isVisible());
+    releaseOn(box, 0);
+    QCOMPARE(box.checkedItems(), QStringList {"red"});
+    box.hidePopup();
+}
+
+// Keys are not filtered: Return picks the entry as a plain combo box does, unchecked.
+void TestCheckListComboBox::keysChooseWithoutToggling()
+{
+    CheckListComboBox box;
+    fill(box);
+    box.show();
+    box.showPopup();
+    QTRY_VERIFY(box.view()->isVisible());
+    box.view()->setCurrentIndex(box.model()->index(2, 0));
+    QTest::keyClick(box.view(), Qt::Key_Return);
+    QTRY_VERIFY(!box.view()->isVisible());
+    QCOMPARE(box.currentIndex(), 2);
+    QCOMPARE(box.checkedItems(), QStringList());
+}
+
+// The closed box shows the checked labels joined by ", ", or nothing, whatever its current entry.
+void TestCheckListComboBox::shownText()
+{
+    CheckListComboBox box;
+    fill(box);
+    box.resize(160, 24);
+    box.setCurrentIndex(1);
+    QCOMPARE(box.grab().toImage(), renderPlain(QString(), box.size()));
+    box.setChecked({QStringLiteral("red"), QStringLiteral("Plain")});
+    QCOMPARE(box.grab().toImage(), renderPlain(QStringLiteral("Red, Plain"), box.size()));
 }
 
 QTEST_MAIN(TestCheckListComboBox)

@@ -63,6 +63,8 @@ private slots:
     void privateFolders();
     void tightenOwnFolder_data();
     void tightenOwnFolder();
+    void privateFolderProblem_data();
+    void privateFolderProblem();
 };
 
 void TestLocations::confPaths_data()
@@ -241,6 +243,29 @@ int modeOf(const QString &path)
     return int(info.st_mode & 0777);
 }
 
+// What a folder test finds at its path: "folder", "link" (to a folder), "file", "missing" or
+// "other owner" (a folder of user 65534), the mode given to it or to the link's folder
+// ("target" in the root). The path, or an empty text when it could not be made.
+QString makeEntry(const QTemporaryDir &root, const QString &what, int mode)
+{
+    const QString target = root.filePath("target");
+    const QString path = what == "link" ? root.filePath("link") : target;
+    bool made = true;
+    if (what == "file") {
+        QFile file(target);
+        made = file.open(QIODevice::WriteOnly);
+    } else if (what != "missing") {
+        made = QDir().mkpath(target);
+    }
+    if (what == "link")
+        made = made && QFile::link(target, path);
+    if (what == "other owner")
+        made = made && ::chown(QFile::encodeName(target).constData(), 65534, 65534) == 0;
+    if (what != "missing")
+        made = made && ::chmod(QFile::encodeName(target).constData(), mode_t(mode)) == 0;
+    return made ? path : QString();
+}
+
 } // namespace
 
 void TestLocations::privateFolders_data()
@@ -307,19 +332,8 @@ void TestLocations::tightenOwnFolder()
     QTemporaryDir root;
     QVERIFY(root.isValid());
     const QString target = root.filePath("target");
-    const QString path = what == "link" ? root.filePath("link") : target;
-    if (what == "file") {
-        QFile file(target);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    } else if (what != "missing") {
-        QVERIFY(QDir().mkpath(target));
-    }
-    if (what == "link")
-        QVERIFY(QFile::link(target, path));
-    if (what == "other owner")
-        QVERIFY(::chown(QFile::encodeName(target).constData(), 65534, 65534) == 0);
-    if (what != "missing")
-        QVERIFY(::chmod(QFile::encodeName(target).constData(), mode_t(mode)) == 0);
+    const QString path = makeEntry(root, what, mode);
+    QVERIFY(!path.isEmpty());
 
     QString error;
     QCOMPARE(int(::tightenOwnFolder(path, &error)), result);
@@ -329,6 +343,36 @@ void TestLocations::tightenOwnFolder()
         QVERIFY(::stat(QFile::encodeName(target).constData(), &status) == 0);
         QCOMPARE(int(status.st_mode & 0777), modeAfter);
     }
+}
+
+void TestLocations::privateFolderProblem_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("problem"); // how the problem begins; empty for none
+    QTest::newRow("owner only") << "folder" << 0700 << QString();
+    QTest::newRow("open to all") << "folder" << 0755 << "others may use it (mode 0755)";
+    QTest::newRow("open to the group") << "folder" << 0750 << "others may use it (mode 0750)";
+    QTest::newRow("owner cannot write") << "folder" << 0500 << "its owner cannot read, write and enter it";
+    QTest::newRow("link to a folder") << "link" << 0700 << "it is a symbolic link";
+    QTest::newRow("file") << "file" << 0600 << "it is not a folder";
+    QTest::newRow("missing") << "missing" << 0 << "No such file or directory";
+    QTest::newRow("someone else's") << "other owner" << 0700 << "it belongs to another user (65534)";
+}
+
+void TestLocations::privateFolderProblem()
+{
+    QFETCH(QString, what);
+    QFETCH(int, mode);
+    QFETCH(QString, problem);
+    if (what == "other owner" && ::geteuid() != 0)
+        QSKIP("giving a folder to another user needs root");
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString path = makeEntry(root, what, mode);
+    QVERIFY(!path.isEmpty());
+    const QString found = ::privateFolderProblem(path);
+    QVERIFY2(problem.isEmpty() ? found.isEmpty() : found.startsWith(problem), qPrintable(found));
 }
 
 QTEST_GUILESS_MAIN(TestLocations)

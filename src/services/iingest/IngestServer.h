@@ -1,0 +1,101 @@
+#pragma once
+
+#include "ingest/records/AcquiredSource.h"
+#include "ingest/records/Enumerations.h"
+#include "ingest/records/JobDescription.h"
+#include "ingest/records/OutputFormat.h"
+#include "ingest/records/Source.h"
+#include "media/core/FrameFormat.h"
+#include "records/mediaspaces/MountPoint.h"
+#include "services/iingest/Directory.h"
+#include "services/iingest/IngestExceptions.h"
+#include "services/rpc/ClientObject.h"
+#include "util/app/Version.h"
+#include "util/files/DiskInfo.h"
+#include "util/rest/JobState.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <QVariant>
+
+namespace iingest {
+
+// An ingest server's main object "IngestServer": its identity and versions, login, its input
+// sources and recording formats, output modules for live previews, folders inside media spaces,
+// mounts with their disk usage, who holds which source, and its capture jobs. The server signals
+// changes of its mounts, sources and jobs.
+class IngestServer : public QRPC::ClientObject
+{
+    Q_OBJECT
+
+public:
+    explicit IngestServer(QObject *parent = nullptr);
+    ~IngestServer() override;
+
+    static QString serverObjectNameStatic();
+    QString serverObjectName() const override;
+
+signals:
+    void pingClient();
+    void mountedChanged(const QStringList &mounted_ids);
+    void sourcesInUseChanged(const Ingest::AcquiredSourceList &sources);
+    void sourceChanged(const QUuid &source_id);
+    void sourceAdded(const QUuid &source_id);
+    void sourceRemoved(const QUuid &source_id);
+    void jobCreated(const QUuid &job_id);
+    void jobDestroyed(const QUuid &job_id);
+    void recordingJobsChanged(const Ingest::JobDescriptionList &jobs);
+
+public slots:
+    void pingServer() const override;
+    Version version() const;
+    QString build() const;
+    Version release() const;
+    QUuid id() const;
+    // Null when no router is attached.
+    QUuid routerID() const;
+    void setRouterID(const QUuid &id);
+    int channels() const;
+    void login(const QString &username, const QString &password);
+    void logout();
+    QList<Ingest::Source> getIngestSources() const;
+    // Every format of the server.
+    QList<Ingest::OutputFormat> getOutputFormats() const;
+    // Those that suit the source of that module id.
+    QList<Ingest::OutputFormat> getSuitableOutputFormats(const QUuid &uid, const QString &regionalFrameRate) const;
+    QList<Ingest::OutputFormat> getSuitableOutputFormats(const Media::FrameFormat &frameFormat) const;
+    QStringList getIngestPlugins() const;
+    QStringList getOutputPlugins() const;
+    // The new module's id; callers take a null id as a refusal.
+    QUuid createOutputModule(const QString &pluginName, const QString &auth, const QVariant &config);
+    void destroyOutputModule(const QUuid &id);
+    void connectInputToOutput(const QUuid &input, const QUuid &output);
+    void disconnectOutput(const QUuid &output);
+    QUuid getIngestModule(const QString &pluginName, const QVariant &config);
+    // The sub-folders of the path inside the media space of that mount-point key.
+    QList<iingest::Directory> getDirectoryListing(const QString &path, const QString &mediaspace);
+    bool makeDirectory(const QString &path, const QString &mediaspace);
+    void mount(const Util::MountPoint &mountpoint);
+    // The mount-point key.
+    void unmount(const QString &id);
+    bool isMounted(const QString &id) const;
+    QStringList mounted() const;
+    DiskInfo getMountDiskInfo(const QString &id) const;
+    bool acquireSource(int channel_db_id, const QUuid &source_id, int as);
+    void releaseSource(int channel_db_id, const QUuid &source_id, int as);
+    Ingest::AcquiredSourceList getSourceUse() const;
+    // An empty user asks for every user's jobs, channel -1 for every channel.
+    Ingest::JobDescriptionList getCaptureJobs(
+        const QString &user, int channel_db_id, Ingest::JobTypes jobTypes, JobStates jobStates) const;
+    QVariant checkIngestServerDetails() const;
+    // The port of the server's raw preview streams.
+    int streamingPort() const;
+
+protected:
+    void doSignalFromServer(const QByteArray &payload) override;
+    [[noreturn]] void raise(const QString &typeName, const QString &message) const override;
+};
+
+} // namespace iingest

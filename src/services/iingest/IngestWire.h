@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ingest/records/AcquiredSource.h"
+#include "ingest/records/JobDescription.h"
+#include "ingest/records/Source.h"
+#include "services/rpc/Wire.h"
+
+// The ingest records whose lists the stubs read with the records' own list readers: the same
+// readers as for settings values, their counts bounded by the bytes left.
+namespace QRPC::Wire {
+
+template<>
+struct HasOwnListReader<Ingest::Source> : std::true_type
+{
+};
+
+template<>
+struct HasOwnListReader<Ingest::AcquiredSource> : std::true_type
+{
+};
+
+template<>
+struct HasOwnListReader<Ingest::JobDescription> : std::true_type
+{
+};
+
+} // namespace QRPC::Wire

@@ -1,0 +1,96 @@
+#include "ui/widgets/DroppedFiles.h"
+
+#include "util/images/UtilImage.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+
+namespace DroppedFiles {
+
+namespace {
+
+// A FIFO or a device would block the GUI thread or never end: only regular files (or links to
+// them) are read.
+bool isRegularFile(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
+
+} // namespace
+
+QPixmap loadPicture(const QString &path)
+{
+    if (path.isEmpty() || !isRegularFile(path))
+        return QPixmap();
+    return QPixmap::fromImage(UtilImage::readImageFile(path));
+}
+
+QStringList readValueLines(QIODevice *device, int maxLines)
+{
+    QStringList lines;
+    if (!device || maxLines <= 0)
+        return lines;
+    qint64 budget = MaximumTextBytes;
+    while (lines.size() < maxLines && budget > 0) {
+        // Room for the longest line with its "\r\n" (readLine keeps one byte for a terminating zero).
+        const QByteArray chunk = device->readLine(qMin<qint64>(budget, MaximumLineBytes + 2) + 1);
+        if (chunk.isEmpty())
+            break;
+        budget -= chunk.size();
+        if (!chunk.endsWith('\n') && !device->atEnd()) {
+            // Too long (or cut by the budget): the rest of the line goes unread into nothing.
+            while (budget > 0) {
+                const QByteArray rest = device->readLine(qMin<qint64>(budget, 64 * 1024) + 1);
+                if (rest.isEmpty())
+                    break;
+                budget -= rest.size();
+                if (rest.endsWith('\n'))
+                    break;
+            }
+            continue;
+        }
+        int length = chunk.size();
+        while (length > 0 && (chunk.at(length - 1) == '\n' || chunk.at(length - 1) == '\r'))
+            --length;
+        if (length > MaximumLineBytes)
+            continue;
+        const QString text = QString::fromUtf8(chunk.constData(), length).trimmed();
+        if (!text.isEmpty())
+            lines << text;
+    }
+    return lines;
+}
+
+QStringList readValueLines(const QString &path, int maxLines)
+{
+    if (!isRegularFile(path))
+        return QStringList();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringList();
+    return readValueLines(&file, maxLines);
+}
+
+QImage imageFromMimeData(const QMimeData *mime)
+{
+    if (!mime || !mime->hasImage())
+        return QImage();
+    for (const QString &format : mime->formats()) {
+        if (!format.startsWith(QLatin1String("image/")))
+            continue;
+        const QByteArray bytes = mime->data(format);
+        if (bytes.isEmpty())
+            continue;
+        const QImage image = UtilImage::readImage(bytes);
+        if (!image.isNull())
+            return image;
+    }
+    // No encoded picture: a QImage handed over inside the program, already decoded. Another
+    // program's drag offers its pictures encoded only, so Qt's own decoding is never reached here.
+    if (mime->formats().filter(QStringLiteral("image/")).isEmpty())
+        return qvariant_cast<QImage>(mime->imageData());
+    return QImage();
+}
+
+} // namespace DroppedFiles

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+
+class QIODevice;
+class QMimeData;
+
+// What the kit takes from files and pictures that users drop or choose: bounded reads, so that a
+// dropped file of any size or a picture whose header declares gigabytes costs no more than a
+// real one.
+namespace DroppedFiles {
+
+// Bytes read from one dropped text file; the rest is not looked at.
+const qint64 MaximumTextBytes = 1024 * 1024;
+// A line longer than this (in bytes) is no value: it is skipped.
+const int MaximumLineBytes = 1024;
+
+// The picture in a regular file, read header first (UtilImage::readImage): null when the file is
+// missing, not a regular file, unreadable, no picture or declares a size beyond the program's caps.
+QPixmap loadPicture(const QString &path);
+
+// The first maxLines lines of the text, each trimmed, blank ones skipped, within the caps above.
+QStringList readValueLines(QIODevice *device, int maxLines);
+// The same from a regular file; empty when it cannot be opened.
+QStringList readValueLines(const QString &path, int maxLines);
+
+// The picture a drag carries, null when none: encoded pictures (another program's drag) are
+// read header first within the caps; a picture handed over whole inside the program is taken
+// as it is.
+QImage imageFromMimeData(const QMimeData *mime);
+
+} // namespace DroppedFiles

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "records/users/UserAndGroupData.h"
+
+#include <QPushButton>
+
+class ModalCalls;
+
+// The button that shows a user by name and picture and opens the user's details when clicked.
+class UserButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    class UserButtonPrivate;
+
+    explicit UserButton(QWidget *parent = nullptr);
+    ~UserButton() override;
+
+    // Fetches the user's picture when the record has only its id; the fetched picture does not
+    // count as a change of the record.
+    void setUser(const Qorm::UserData &user);
+    Qorm::UserData user() const;
+
+    // The details dialog runs through these calls (and its warnings and file dialog); null for
+    // real ones.
+    void setModalCalls(ModalCalls *calls);
+
+    // The picture shown for a user without one, and the largest picture shown.
+    static QImage defaultPicture();
+
+private:
+    UserButtonPrivate *d;
+};

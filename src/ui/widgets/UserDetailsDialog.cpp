@@ -1,0 +1,269 @@
+#include "ui/widgets/UserDetailsDialog.h"
+
+#include "LibraryLogging.h"
+
+#include "services/metadata/QormAPI.h"
+#include "ui/modal/ModalCalls.h"
+#include "ui/widgets/ImageLabel.h"
+#include "util/images/UtilImage.h"
+
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegExpValidator>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+namespace {
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("UserDetailsDialog", text);
+}
+
+} // namespace
+
+class UserDetailsDialog::UserDetailsDialogPrivate : public QObject
+{
+public:
+    explicit UserDetailsDialogPrivate(UserDetailsDialog *owner);
+
+    QLineEdit *addRow(const char *labelName, const char *labelText, const char *editName, const char *accessibleName,
+        QLineEdit::EchoMode echo);
+    void fill(const Qorm::UserData &user);
+    void applyFieldStates();
+    // The user's answer to a refusal: the dialog stays open with what was typed.
+    void warn(const QString &text);
+
+    UserDetailsDialog *dialog;
+    ImageLabel *thumbnail = nullptr;
+    QFormLayout *formLayout = nullptr;
+    QLineEdit *userName = nullptr;
+    QLineEdit *password = nullptr;
+    QLineEdit *confirm = nullptr;
+    QLineEdit *displayName = nullptr;
+    QLineEdit *email = nullptr;
+    QLineEdit *status = nullptr;
+    QDialogButtonBox *buttonBox = nullptr;
+    Qorm::UserData user;
+    bool addingNew = false;
+    bool editPassword = false;
+    ModalCalls *calls = nullptr;
+};
+
+UserDetailsDialog::UserDetailsDialogPrivate::UserDetailsDialogPrivate(UserDetailsDialog *owner)
+    : QObject(owner)
+    , dialog(owner)
+{
+    dialog->setObjectName(QStringLiteral("UserDetailsDialog"));
+    dialog->resize(290, 300);
+    dialog->setWindowTitle(QStringLiteral("Dialog"));
+    auto *verticalLayout = new QVBoxLayout(dialog);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+
+    auto *horizontalLayout = new QHBoxLayout;
+    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    thumbnail = new ImageLabel(dialog);
+    thumbnail->setObjectName(QStringLiteral("label_thumbnail"));
+    thumbnail->setMinimumSize(QSize(120, 120));
+    thumbnail->setAlignment(Qt::AlignCenter);
+    thumbnail->setWordWrap(true);
+    thumbnail->setText(translated("(drop image here or click to set)"));
+    thumbnail->setAccessibleName(translated("Picture"));
+    horizontalLayout->addWidget(thumbnail);
+    horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    verticalLayout->addLayout(horizontalLayout);
+
+    formLayout = new QFormLayout;
+    formLayout->setObjectName(QStringLiteral("formLayout"));
+    verticalLayout->addLayout(formLayout);
+    userName = addRow("label_userName", QT_TRANSLATE_NOOP("UserDetailsDialog", "User name:"), "lineEdit_userName",
+        QT_TRANSLATE_NOOP("UserDetailsDialog", "User name"), QLineEdit::Normal);
+    password = addRow("label_password", QT_TRANSLATE_NOOP("UserDetailsDialog", "Password:"), "lineEdit_password",
+        QT_TRANSLATE_NOOP("UserDetailsDialog", "Password"), QLineEdit::Password);
+    confirm = addRow("label_confirm", QT_TRANSLATE_NOOP("UserDetailsDialog", "Confirm:"), "lineEdit_confirm_password",
+        QT_TRANSLATE_NOOP("UserDetailsDialog", "Confirm password"), QLineEdit::Password);
+    displayName = addRow("label_display_name", QT_TRANSLATE_NOOP("UserDetailsDialog", "Display name:"),
+        "lineEdit_displayName", QT_TRANSLATE_NOOP("UserDetailsDialog", "Display name"), QLineEdit::Normal);
+    email = addRow("label_email", QT_TRANSLATE_NOOP("UserDetailsDialog", "Email:"), "lineEdit_email",
+        QT_TRANSLATE_NOOP("UserDetailsDialog", "Email"), QLineEdit::Normal);
+    status = addRow("label_status", QT_TRANSLATE_NOOP("UserDetailsDialog", "Status:"), "lineEdit_status",
+        QT_TRANSLATE_NOOP("UserDetailsDialog", "Status"), QLineEdit::Normal);
+    // A password never holds white space, in either mode.
+    const QRegExp noSpace(QStringLiteral("[\\S]*"), Qt::CaseSensitive, QRegExp::RegExp);
+    password->setValidator(new QRegExpValidator(noSpace, password));
+    confirm->setValidator(new QRegExpValidator(noSpace, confirm));
+
+    verticalLayout->addItem(new QSpacerItem(20, 4, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    buttonBox = new QDialogButtonBox(dialog);
+    buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    buttonBox->setOrientation(Qt::Horizontal);
+    buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    verticalLayout->addWidget(buttonBox);
+    connect(buttonBox, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+
+    dialog->setWindowTitle(UserDetailsDialog::tr("User Details"));
+}
+
+QLineEdit *UserDetailsDialog::UserDetailsDialogPrivate::addRow(const char *labelName, const char *labelText,
+    const char *editName, const char *accessibleName, QLineEdit::EchoMode echo)
+{
+    auto *label = new QLabel(translated(labelText), dialog);
+    label->setObjectName(QLatin1String(labelName));
+    auto *edit = new QLineEdit(dialog);
+    edit->setObjectName(QLatin1String(editName));
+    edit->setEchoMode(echo);
+    edit->setAccessibleName(translated(accessibleName));
+    label->setBuddy(edit);
+    formLayout->addRow(label, edit);
+    return edit;
+}
+
+void UserDetailsDialog::UserDetailsDialogPrivate::fill(const Qorm::UserData &given)
+{
+    user = given;
+    // The current password stays with the caller: the record sent back carries only a new one.
+    const bool passwordMarked = user.isDirty(Qorm::UserPassword);
+    user.setPassword(QString());
+    if (!passwordMarked)
+        user.clearDirty(Qorm::UserPassword);
+    userName->setText(user.userName());
+    displayName->setText(user.fullDisplayName());
+    email->setText(user.email());
+    status->setText(user.statusMessage());
+    password->setText(passwordPlaceholder());
+    confirm->setText(passwordPlaceholder());
+    // The caller's copy may hold the picture already (the user button fetched it).
+    QImage picture = user.thumbnail();
+    if (picture.isNull() && !user.thumbnailID().isEmpty())
+        picture = QormAPI::getThumbnailImage(user.thumbnailID());
+    if (!picture.isNull())
+        thumbnail->setImage(QPixmap::fromImage(picture));
+}
+
+void UserDetailsDialog::UserDetailsDialogPrivate::applyFieldStates()
+{
+    userName->setEnabled(addingNew);
+    password->setEnabled(editPassword);
+    confirm->setEnabled(editPassword);
+}
+
+void UserDetailsDialog::UserDetailsDialogPrivate::warn(const QString &text)
+{
+    ModalCalls::warning(calls, dialog, UserDetailsDialog::tr("QORM Control"), text, QMessageBox::Ok);
+}
+
+// The dialog
+
+UserDetailsDialog::UserDetailsDialog(QWidget *parent)
+    : QDialog(parent)
+    , d(new UserDetailsDialogPrivate(this))
+{
+}
+
+UserDetailsDialog::~UserDetailsDialog() = default;
+
+QString UserDetailsDialog::passwordPlaceholder()
+{
+    // Eight bullets and a word joiner: no keyboard types them. No white space, so that the user
+    // can edit it away key by key within the fields' validator.
+    return QString(8, QChar(0x2022)) + QChar(0x2060);
+}
+
+void UserDetailsDialog::setUser(const Qorm::UserData &user)
+{
+    d->fill(user);
+    d->applyFieldStates();
+}
+
+void UserDetailsDialog::setAddingNew(const Qorm::UserData &userTemplate)
+{
+    d->addingNew = true;
+    d->editPassword = true;
+    d->user = Qorm::UserData();
+    setWindowTitle(tr("New User Details"));
+    const QRegExp name(QStringLiteral("[A-Za-z_0-9]*"), Qt::CaseSensitive, QRegExp::RegExp);
+    d->userName->setValidator(new QRegExpValidator(name, d->userName));
+    if (!userTemplate.userName().isEmpty()) {
+        d->fill(userTemplate);
+        // A new user never starts with the placeholder as password.
+        d->password->clear();
+        d->confirm->clear();
+    }
+    d->applyFieldStates();
+}
+
+void UserDetailsDialog::allowEditPassword(bool allow)
+{
+    d->editPassword = allow;
+}
+
+Qorm::UserData UserDetailsDialog::user() const
+{
+    return d->user;
+}
+
+void UserDetailsDialog::setModalCalls(ModalCalls *calls)
+{
+    d->calls = calls;
+    d->thumbnail->setModalCalls(calls);
+}
+
+void UserDetailsDialog::accept()
+{
+    // Passwords are taken as typed: white space cannot be typed, and trimming would change one.
+    const QString password = d->password->text();
+    const QString confirmation = d->confirm->text();
+    const QString placeholder = passwordPlaceholder();
+    const bool passwordTyped = password != placeholder || confirmation != placeholder;
+    const QString userName = d->userName->text().trimmed();
+
+    if (d->addingNew) {
+        QStringList errors;
+        if (userName.isEmpty())
+            errors << tr("You must supply a user name");
+        if (password != confirmation)
+            errors << tr("Passwords do not match");
+        if (!errors.isEmpty()) {
+            d->warn(errors.join(QLatin1Char('\n')));
+            return;
+        }
+    } else if (d->editPassword && passwordTyped && password != confirmation) {
+        // Nothing is saved: the other changes would go without the password the user meant.
+        d->warn(tr("Passwords do not match"));
+        return;
+    }
+
+    const QPixmap picture = d->thumbnail->newImage();
+    if (!picture.isNull())
+        d->user.setThumbnail(UtilImage::makeThumbnailLarge(picture.toImage()));
+    d->user.setUserName(userName);
+    d->user.setDisplayName(d->displayName->text().trimmed());
+    d->user.setEmail(d->email->text().trimmed());
+    d->user.setStatusMessage(d->status->text().trimmed());
+    if (d->editPassword && (d->addingNew || passwordTyped))
+        d->user.setPassword(password);
+
+    if (d->addingNew) {
+        // The caller creates the user from user().
+        QDialog::accept();
+        return;
+    }
+    if (d->user.isDirty()) {
+        Metadata::JSONClient *client = QormAPI::client();
+        if (!client->updateUser(d->user)) {
+            QString reason = client->getErrorResponseError();
+            if (reason.isEmpty())
+                reason = client->getError();
+            qCWarning(lcLibrary) << "UserDetailsDialog: the user's details were not saved:" << client->getError();
+            d->warn(tr("The user details could not be saved.") + QLatin1Char('\n') + reason);
+            return;
+        }
+    }
+    QDialog::accept();
+}

@@ -1,0 +1,305 @@
+// The image label: the caller's picture is no new one; pictures dropped (as pictures or as local
+// files) or chosen in the file dialog are fitted to the label and become the new one; what a
+// drag offers first; disabled labels; pictures read header first, so that one declaring
+// gigabytes is refused before it is decoded; and the centred drawing.
+#include "HostilePictures.h"
+#include "ScriptedModalCalls.h"
+#include "TestHelpers.h"
+#include "WidgetEvents.h"
+
+#include "ui/widgets/ImageLabel.h"
+
+#include <QBuffer>
+#include <QMimeData>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+namespace {
+
+QImage picture(const QSize &size, const QColor &colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+QString savePicture(const QTemporaryDir &dir, const QString &name, const QSize &size, const QColor &colour)
+{
+    const QString path = dir.filePath(name);
+    return picture(size, colour).save(path, "PNG") ? path : QString();
+}
+
+QImage render(QWidget &widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// A drag from another program: its pictures arrive encoded, and Qt decodes them whole when the
+// picture itself is asked for. Counts those requests.
+class ForeignDrag : public QMimeData
+{
+public:
+    explicit ForeignDrag(const QByteArray &png)
+        : m_png(png)
+    {
+    }
+    QStringList formats() const override
+    {
+        return {QStringLiteral("image/png"), QStringLiteral("application/x-qt-image")};
+    }
+    bool hasFormat(const QString &format) const override { return formats().contains(format); }
+    mutable int decodes = 0;
+
+protected:
+    QVariant retrieveData(const QString &format, QVariant::Type type) const override
+    {
+        if (format == QLatin1String("image/png"))
+            return m_png;
+        if (format == QLatin1String("application/x-qt-image")) {
+            ++decodes;
+            return QImage::fromData(m_png);
+        }
+        return QMimeData::retrieveData(format, type);
+    }
+
+private:
+    QByteArray m_png;
+};
+
+} // namespace
+
+class TestImageLabel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void callersPictureIsNoNewOne();
+    void droppedPictureFitted();
+    void dragEnter_data();
+    void dragEnter();
+    void drops_data();
+    void drops();
+    void foreignPictures_data();
+    void foreignPictures();
+    void disabledRefuses();
+    void clickChooses_data();
+    void clickChooses();
+    void painting();
+};
+
+void TestImageLabel::callersPictureIsNoNewOne()
+{
+    ImageLabel label;
+    label.setImage(QPixmap::fromImage(picture(QSize(50, 50), Qt::red)));
+    QVERIFY(label.newImage().isNull());
+    QCOMPARE(label.image().size(), QSize(50, 50));
+}
+
+// 400 x 200 on a 100 x 100 label: 100 x 50, drawn at (0, 25). setImage makes it the caller's again.
+void TestImageLabel::droppedPictureFitted()
+{
+    ImageLabel label;
+    label.resize(100, 100);
+    QMimeData mime;
+    mime.setImageData(picture(QSize(400, 200), Qt::red));
+    QVERIFY(WidgetEvents::dragEnter(&label, QPoint(5, 5), &mime, Qt::CopyAction));
+    WidgetEvents::drop(&label, QPoint(5, 5), &mime, Qt::CopyAction);
+    QCOMPARE(label.newImage().size(), QSize(100, 50));
+    const QImage image = render(label);
+    QCOMPARE(image.pixelColor(50, 24), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(0, 25), QColor(Qt::red));
+    QCOMPARE(image.pixelColor(99, 74), QColor(Qt::red));
+    QCOMPARE(image.pixelColor(50, 75), QColor(Qt::black));
+    // A later resize does not fit it again.
+    label.resize(200, 200);
+    QCOMPARE(label.newImage().size(), QSize(100, 50));
+    label.setImage(QPixmap::fromImage(picture(QSize(10, 10), Qt::blue)));
+    QVERIFY(label.newImage().isNull());
+}
+
+void TestImageLabel::dragEnter_data()
+{
+    QTest::addColumn<QStringList>("urls");
+    QTest::addColumn<bool>("image");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("local file") << QStringList {"file:///tmp/a.png"} << false << true;
+    QTest::newRow("picture") << QStringList() << true << true;
+    QTest::newRow("remote and picture") << QStringList {"http://example.com/a.png"} << true << true;
+    QTest::newRow("remote only") << QStringList {"http://example.com/a.png"} << false << false;
+    QTest::newRow("nothing usable") << QStringList() << false << false;
+}
+
+void TestImageLabel::dragEnter()
+{
+    QFETCH(QStringList, urls);
+    QFETCH(bool, image);
+    QFETCH(bool, accepted);
+    QMimeData mime;
+    QList<QUrl> list;
+    for (const QString &url : urls)
+        list << QUrl(url);
+    if (!list.isEmpty())
+        mime.setUrls(list);
+    if (image)
+        mime.setImageData(picture(QSize(4, 4), Qt::red));
+    if (!image && urls.isEmpty())
+        mime.setText(QStringLiteral("text"));
+    ImageLabel label;
+    QCOMPARE(WidgetEvents::dragEnter(&label, QPoint(1, 1), &mime, Qt::CopyAction), accepted);
+    QVERIFY(WidgetEvents::dragMove(&label, QPoint(2, 2), &mime, Qt::CopyAction));
+}
+
+void TestImageLabel::drops_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("withImage");
+    QTest::addColumn<QColor>("taken"); // invalid: nothing taken
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("picture file") << QStringList {"green.png"} << false << QColor(Qt::green) << true;
+    QTest::newRow("first is no picture") << QStringList {"notes.txt", "green.png"} << false << QColor(Qt::green)
+                                         << true;
+    QTest::newRow("first of two pictures")
+        << QStringList {"blue.png", "green.png"} << false << QColor(Qt::blue) << true;
+    QTest::newRow("missing file") << QStringList {"missing.png"} << false << QColor() << false;
+    QTest::newRow("declares gigabytes") << QStringList {"huge.jpg"} << false << QColor() << false;
+    QTest::newRow("a folder") << QStringList {"folder"} << false << QColor() << false;
+    // The picture wins over the files; the drop itself is then not accepted.
+    QTest::newRow("picture and files") << QStringList {"green.png"} << true << QColor(Qt::red) << false;
+}
+
+void TestImageLabel::drops()
+{
+    QFETCH(QStringList, files);
+    QFETCH(bool, withImage);
+    QFETCH(QColor, taken);
+    QFETCH(bool, accepted);
+
+    QTemporaryDir dir;
+    QVERIFY(!savePicture(dir, QStringLiteral("green.png"), QSize(20, 20), Qt::green).isEmpty());
+    QVERIFY(!savePicture(dir, QStringLiteral("blue.png"), QSize(20, 20), Qt::blue).isEmpty());
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("notes.txt")), "not a picture"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("huge.jpg")), HostilePictures::jpegDeclaring(QSize(40000, 40000))));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString &file : files)
+        urls << QUrl::fromLocalFile(dir.filePath(file));
+    mime.setUrls(urls);
+    if (withImage)
+        mime.setImageData(picture(QSize(20, 20), Qt::red));
+
+    ImageLabel label;
+    label.resize(40, 40);
+    QVERIFY(WidgetEvents::dragEnter(&label, QPoint(1, 1), &mime, Qt::CopyAction));
+    QCOMPARE(WidgetEvents::drop(&label, QPoint(1, 1), &mime, Qt::CopyAction), accepted);
+    if (!taken.isValid()) {
+        QVERIFY(label.newImage().isNull());
+        return;
+    }
+    QCOMPARE(label.newImage().size(), QSize(40, 40));
+    QCOMPARE(label.newImage().toImage().pixelColor(20, 20), taken);
+}
+
+void TestImageLabel::foreignPictures_data()
+{
+    QTest::addColumn<QByteArray>("png");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("small picture") << HostilePictures::encoded(QSize(8, 8), "PNG") << true;
+    QTest::newRow("declares 30000 x 30000") << HostilePictures::jpegDeclaring(QSize(30000, 30000)) << false;
+    QTest::newRow("no picture") << QByteArray("not a picture") << false;
+}
+
+// Another program's pictures are read header first, never decoded whole by Qt.
+void TestImageLabel::foreignPictures()
+{
+    QFETCH(QByteArray, png);
+    QFETCH(bool, taken);
+    ForeignDrag mime(png);
+    ImageLabel label;
+    label.resize(16, 16);
+    QVERIFY(WidgetEvents::dragEnter(&label, QPoint(1, 1), &mime, Qt::CopyAction));
+    WidgetEvents::drop(&label, QPoint(1, 1), &mime, Qt::CopyAction);
+    QCOMPARE(!label.newImage().isNull(), taken);
+    QCOMPARE(mime.decodes, 0);
+}
+
+void TestImageLabel::disabledRefuses()
+{
+    ImageLabel label;
+    label.resize(40, 40);
+    label.setEnabled(false);
+    QMimeData mime;
+    mime.setImageData(picture(QSize(20, 20), Qt::red));
+    QVERIFY(!WidgetEvents::dragEnter(&label, QPoint(1, 1), &mime, Qt::CopyAction));
+    WidgetEvents::drop(&label, QPoint(1, 1), &mime, Qt::CopyAction);
+    QVERIFY(label.newImage().isNull());
+}
+
+void TestImageLabel::clickChooses_data()
+{
+    QTest::addColumn<QString>("file"); // empty: cancelled
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("picture") << "green.png" << true;
+    QTest::newRow("cancelled") << "" << false;
+    QTest::newRow("no picture") << "notes.txt" << false;
+    QTest::newRow("declares gigabytes") << "huge.jpg" << false;
+}
+
+// Any press opens the file dialog on the desktop folder.
+void TestImageLabel::clickChooses()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, taken);
+    QTemporaryDir dir;
+    QVERIFY(!savePicture(dir, QStringLiteral("green.png"), QSize(200, 100), Qt::green).isEmpty());
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("notes.txt")), "not a picture"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("huge.jpg")), HostilePictures::jpegDeclaring(QSize(40000, 40000))));
+    ScriptedModalCalls calls;
+    calls.fileNext(file.isEmpty() ? QString() : dir.filePath(file));
+    ImageLabel label;
+    label.setModalCalls(&calls);
+    label.resize(50, 50);
+    label.setImage(QPixmap::fromImage(picture(QSize(10, 10), Qt::blue)));
+    QVERIFY(WidgetEvents::press(&label, QPoint(3, 3)));
+    QCOMPARE(calls.fileDialogs(),
+        QList<QStringList>({{"Open File", QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+            "Images (*.png *.jpg *.jpeg)"}}));
+    QCOMPARE(!label.newImage().isNull(), taken);
+    QCOMPARE(label.image().size(), taken ? QSize(50, 25) : QSize(10, 10));
+}
+
+// A picture is drawn centred at its own size, cut evenly when larger; without one the label
+// draws as a plain label.
+void TestImageLabel::painting()
+{
+    ImageLabel label;
+    label.resize(100, 100);
+    QImage quarters(200, 200, QImage::Format_RGB32);
+    quarters.fill(Qt::red);
+    for (int y = 50; y < 150; ++y) {
+        for (int x = 50; x < 150; ++x)
+            quarters.setPixelColor(x, y, Qt::green);
+    }
+    label.setImage(QPixmap::fromImage(quarters));
+    const QImage image = render(label);
+    QCOMPARE(image.pixelColor(0, 0), QColor(Qt::green));
+    QCOMPARE(image.pixelColor(99, 99), QColor(Qt::green));
+
+    ImageLabel empty;
+    QLabel plain;
+    for (QLabel *each : {static_cast<QLabel *>(&empty), &plain}) {
+        each->setText(QStringLiteral("(drop image here or click to set)"));
+        each->resize(220, 40);
+    }
+    QCOMPARE(render(empty), render(plain));
+}
+
+QTEST_MAIN(TestImageLabel)
+#include "tst_image_label.moc"
