@@ -176,7 +176,7 @@ zuredi_layer_rank(zuredi_media_ffmpeg 230)
 # The registration fills the reading framework's tables with the containers and decoders of
 # every media library, so it ranks above all of them.
 zuredi_layer_rank(zuredi_media_registration 235
-    "it registers the containers and decoders of the reading framework (190) and of the external-codec decoders (230)")
+    "it registers the containers and decoders of the reading framework (190), the MXF containers (210) and the external-codec decoders (230)")
 
 # MXF parser (subsystem 20).
 zuredi_layer_rank(zuredi_media_mxf 200)

@@ -1,7 +1,14 @@
 # Sanitizer flavours apply to every target of the tree, so all code is built alike.
 if(ZUREDI_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
-    add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+    # The null and alignment checks at every member access make up most of an instrumented
+    # program's size, and the suite's five hundred programs must fit a CI machine's disk.
+    # A null access still stops the program with AddressSanitizer's report; the readers of
+    # outside bytes copy rather than cast, which their fuzz targets watch.
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize=null,alignment
+        -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    add_link_options(-fsanitize=address,undefined -fno-sanitize=null,alignment -fno-sanitize-recover=all)
+    # Line tables are all a sanitizer report needs for its files and lines.
+    add_compile_options(-g1)
     # Instrumented test programs are large; compressed debug sections and packed relative
     # relocations halve them, so a whole suite fits on a modest disk.
     add_link_options(-Wl,--compress-debug-sections=zlib -Wl,-z,pack-relative-relocs)

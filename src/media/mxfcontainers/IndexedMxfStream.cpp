@@ -86,6 +86,16 @@ bool IndexedMxfStream::mxfSeek(int frame)
     return true;
 }
 
+bool IndexedMxfStream::mxfSeekToGroup(int frame, int framesPerGroup)
+{
+    const long long stored = (long long)frame + m_mxfOffset;
+    if (framesPerGroup <= 0 || stored < 0 || stored >= storedFrameCount())
+        return false;
+    m_nextFrame = int(stored / framesPerGroup);
+    m_buffer->flush(m_nextFrame);
+    return true;
+}
+
 Maybe<int> IndexedMxfStream::gopStartToDecode(int frame) const
 {
     if (!haveGopInfo())
@@ -120,7 +130,7 @@ int IndexedMxfStream::gopStartAtOrAfter(int frame) const
         if (m_packetReader->isKeyFrame(int(s)))
             return clampToInt(s - m_mxfOffset);
     }
-    return clampToInt(stored - m_mxfOffset);
+    return mxfFrameCount();
 }
 
 void IndexedMxfStream::mxfAdaptPacket(QByteArray &) { }
@@ -135,7 +145,8 @@ Mem::ConstSection IndexedMxfStream::mxfGetPacketByIndex(int frame)
 
 int IndexedMxfStream::mxfFrameCount() const
 {
-    return clampToInt(storedFrameCount() - m_mxfOffset);
+    // An offset beyond the stored frames leaves none.
+    return clampToInt(std::max(0LL, storedFrameCount() - m_mxfOffset));
 }
 
 int IndexedMxfStream::mxfPos() const

@@ -47,6 +47,7 @@ public:
     // The buffered packet of a shown frame; empty when it is not (or no longer) buffered.
     Mem::ConstSection mxfGetPacketByIndex(int frame);
     AVCodecContext *mxfAvCodecContext() { return nullptr; }
+    // The stored frames from the first one shown on; never negative.
     int mxfFrameCount() const;
     int mxfPos() const;
     int mxfDisplayDelta(int frame) const;
@@ -60,6 +61,9 @@ protected:
     Mxf::PacketReader *packetReader() const { return m_packetReader; }
     // For a stream made without a reader; the buffer is emptied and reading starts at frame 0.
     void setPacketReader(Mxf::PacketReader *packetReader);
+    // For readers whose packets hold groups of frames: any stored frame, as mxfSeek() takes
+    // it, moves to the packet of its group.
+    bool mxfSeekToGroup(int frame, int framesPerGroup);
 
 private:
     IndexedMxfStream(const IndexedMxfStream &) = delete;

@@ -9,6 +9,7 @@
 #include "media/ffmpeg/AvFormatMediaInfo.h"
 #include "media/ffmpeg/AvFormatProtocolHandler.h"
 #include "media/mainconcept/VideoDecoderRegistration.h"
+#include "media/mxfcontainers/MxfContainer.h"
 #include "media/r3d/R3dContainer.h"
 #include "media/r3d/R3dRegistration.h"
 #include "media/readers/ContainerFactory.h"
@@ -46,6 +47,7 @@ void registerContainers()
     setMaker(RawRow, [](const ClipFiles &files) -> Container * { return new RawContainer(files); });
     setMaker(R3dRow, [](const ClipFiles &files) -> Container * { return new R3dProxyContainer(files); });
     setMaker(ImageSequenceRow, [](const ClipFiles &files) -> Container * { return new ImageSeqContainer(files); });
+    setMaker(MxfRow, &MxfContainer::create);
 }
 
 // FFmpeg opens proxy URLs through the readers' opener, and tells the probe the colour range an

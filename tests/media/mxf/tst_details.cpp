@@ -845,8 +845,11 @@ void TestMxfDetails::klvWriterFiles()
     QFile file(mediaFile(name + QStringLiteral(".mxf")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     Mxf::DetailsReader details(&file, false);
-    const bool sony = expected.value(QStringLiteral("run_in")).toInt() == 8;
-    QCOMPARE(details.operationalPattern(), sony ? OperationalPattern::OpSonyCustom : OperationalPattern::Op1a);
+    const QString pattern = expected.value(QStringLiteral("pattern")).toString();
+    QCOMPARE(details.operationalPattern(),
+        pattern == QLatin1String("sonycustom")   ? OperationalPattern::OpSonyCustom
+            : pattern == QLatin1String("opatom") ? OperationalPattern::OpAtom
+                                                 : OperationalPattern::Op1a);
     // A cycle of partition links ends the backward walk before the header: the closed footer,
     // which holds no packages, is the metadata partition.
     if (name.contains(QStringLiteral("partition_cycle")) || name.contains(QStringLiteral("partition_self_link"))) {

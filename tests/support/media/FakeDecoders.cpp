@@ -29,7 +29,7 @@ bool FakeVideoDecoder::flush()
 Media::Picture FakeVideoDecoder::frame()
 {
     m_haveFrame = false;
-    return Media::Picture();
+    return picture;
 }
 
 void FakeVideoDecoder::notifySeeked()

@@ -23,6 +23,7 @@ public:
 
     int initializeResult = 2;
     QList<int> statuses; // used front first; 2 once they run out
+    Media::Picture picture; // what frame() hands out; null unless a test sets one
     int decodeCalls = 0;
     int seekNotices = 0;
     bool holdsPictureForFlush = false;

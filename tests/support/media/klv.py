@@ -257,20 +257,22 @@ def multiple_descriptor(instance, duration, descriptors, rate=(25, 1)):
                                            (0x3001, struct.pack(">ii", *rate)), (0x3F01, array(descriptors, 16))])
 
 
-def cdci_descriptor(instance, duration, width, height, rate=(25, 1), depth=8, coding=None, track_id=1):
+def cdci_descriptor(instance, duration, width, height, rate=(25, 1), depth=8, coding=None, track_id=1, aspect=None):
     entries = [(0x3C0A, instance), (0x3006, struct.pack(">I", track_id)), (0x3002, struct.pack(">q", duration)),
                (0x3001, struct.pack(">ii", *rate)),
                (0x3203, struct.pack(">I", width)), (0x3202, struct.pack(">I", height)), (0x320C, b"\x00"),
                (0x3301, struct.pack(">I", depth)), (0x3302, struct.pack(">I", 2))]
     if coding is not None:
         entries.append((0x3201, coding))
+    if aspect is not None:
+        entries.append((0x320E, struct.pack(">ii", *aspect)))
     return local_set(CDCI_DESCRIPTOR, entries)
 
 
-def wave_descriptor(instance, duration, channels=1, bits=16, rate=(25, 1), track_id=2):
+def wave_descriptor(instance, duration, channels=1, bits=16, rate=(25, 1), track_id=2, sample_rate=(48000, 1)):
     return local_set(WAVE_DESCRIPTOR, [(0x3C0A, instance), (0x3006, struct.pack(">I", track_id)),
                                        (0x3002, struct.pack(">q", duration)),
-                                       (0x3001, struct.pack(">ii", *rate)), (0x3D03, struct.pack(">ii", 48000, 1)),
+                                       (0x3001, struct.pack(">ii", *rate)), (0x3D03, struct.pack(">ii", *sample_rate)),
                                        (0x3D07, struct.pack(">I", channels)), (0x3D01, struct.pack(">I", bits)),
                                        (0x3D0A, struct.pack(">H", channels * bits // 8))])
 

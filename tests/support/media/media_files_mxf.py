@@ -58,6 +58,10 @@ FFMPEG_FILES = {
     "mxf_opatom_pcm_tc.mxf": [
         "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=0.12",
         "-c:a", "pcm_s16le", "-timecode", "10:00:00:00", "-f", "mxf_opatom"],
+    # A second sound file of the clip, 24-bit.
+    "mxf_opatom_pcm24_tc.mxf": [
+        "-f", "lavfi", "-i", "sine=frequency=880:sample_rate=48000:duration=0.12",
+        "-c:a", "pcm_s24le", "-timecode", "10:00:00:00", "-f", "mxf_opatom"],
     # D-10 with four channels in one AES3 element per content package.
     "mxf_d10_aes3_tc.mxf": [
         "-f", "lavfi", "-i", "testsrc=size=720x608:rate=25:duration=0.12",
@@ -175,6 +179,36 @@ def klv_forms():
     return w.finish()
 
 
+def strip_index(data):
+    """The file with every index table segment turned into fill of the same size and the
+    partition packs naming no index, so that only a walk over the essence finds the frames; every
+    other byte stays where it was."""
+    out = bytearray(data)
+    for item in klv.walk(data)["items"]:
+        key = bytes.fromhex(item["key"])
+        offset, value = item["key_offset"], item["value_offset"]
+        if key == klv.INDEX_SEGMENT:
+            out[offset:offset + 16] = klv.FILL
+        elif "partition" in item:
+            # IndexByteCount and IndexSID.
+            out[value + 32:value + 44] = bytes(12)
+    return bytes(out)
+
+
+# The sound of ffmpeg files as ffmpeg decodes it: 16-bit little-endian, the tracks' channels
+# side by side, in NAME.audio.s16le.
+DECODED_SOUND = {
+    "mxf_op1a_dnxhd_4pcm_tc.mxf": ["-filter_complex", "[0:a:0][0:a:1][0:a:2][0:a:3]amerge=inputs=4"],
+    "mxf_d10_aes3_tc.mxf": ["-map", "0:a"],
+}
+
+# Files the KLV writer derives from ffmpeg's (made first), each with the ffprobe account of its
+# source beside it.
+DERIVED_FILES = {
+    # The OP1a DNxHD file with four PCM tracks, without its index.
+    "mxf_op1a_dnxhd_4pcm_unindexed.mxf": ("mxf_op1a_dnxhd_4pcm_tc.mxf", strip_index),
+}
+
 WRITTEN_FILES = {
     # Run-in, every BER length form, fill, primer, local sets, VBR and CBR segments, RIP.
     "mxf_klv_forms.mxf": klv_forms,
@@ -215,6 +249,20 @@ def make(out_dir, ffmpeg):
             [ffmpeg, "-v", "error", "-y", *a, "-fflags", "+bitexact", "-flags", "+bitexact", path], check=True))
         write_once(os.path.splitext(target)[0] + ".ffprobe.json",
                    lambda path, t=target: write_probe(ffprobe, t, path))
+    for name, mapping in DECODED_SOUND.items():
+        source = os.path.join(out_dir, name)
+        write_once(os.path.splitext(source)[0] + ".audio.s16le", lambda path, s=source, m=mapping: subprocess.run(
+            [ffmpeg, "-v", "error", "-y", "-i", s, *m, "-c:a", "pcm_s16le", "-f", "s16le", path], check=True))
+    for name, (source, derive) in DERIVED_FILES.items():
+        def write_derived(path, source=os.path.join(out_dir, source), derive=derive):
+            with open(source, "rb") as f:
+                data = f.read()
+            with open(path, "wb") as f:
+                f.write(derive(data))
+        target = os.path.join(out_dir, name)
+        write_once(target, write_derived)
+        write_once(os.path.splitext(target)[0] + ".ffprobe.json",
+                   lambda path, s=os.path.splitext(os.path.join(out_dir, source))[0] + ".ffprobe.json": shutil.copy(s, path))
     for name, build in WRITTEN_FILES.items():
         def write(path, b=build):
             with open(path, "wb") as f:

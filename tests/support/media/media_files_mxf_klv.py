@@ -14,6 +14,7 @@ import klv
 from klv import uid, umid
 
 RATE = (25, 1)
+PATTERN_NAMES = {klv.OP1A: "op1a", klv.OP_ATOM: "opatom", klv.OP_SONY_CUSTOM: "sonycustom"}
 # 10:00:00:00 at 25 frames per second.
 TIMECODE_START = 10 * 3600 * 25
 MATERIAL, SOURCE = umid(1), umid(2)
@@ -36,6 +37,7 @@ class Clip:
 
     def __init__(self, duration, op=klv.OP1A, rate=RATE):
         self.duration, self.op, self.rate = duration, op, rate
+        self.picture_size = (320, 240)
         d = duration
         self.sets = {
             "preface": klv.preface(uid(1), uid(2), op),
@@ -72,7 +74,8 @@ class Clip:
     def expected(self, **more):
         out = {"duration": self.duration, "edit_rate": list(self.rate), "timecode_start": TIMECODE_START,
                "material_tracks": [[1, "timecode"], [2, "picture"], [3, "sound"]],
-               "source_tracks": [[1, "picture"], [2, "sound"]], "picture_size": [320, 240]}
+               "source_tracks": [[1, "picture"], [2, "sound"]], "picture_size": list(self.picture_size),
+               "pattern": PATTERN_NAMES[self.op]}
         out.update(more)
         return out
 
@@ -386,12 +389,12 @@ def unindexed_missing_element():
 # --- The Sony custom pattern -----------------------------------------------------------------
 
 
-def sony_custom(duration, per_group=50):
+def sony_custom(duration, per_group=50, clip=None, run_in=b"SONY\0\0\0\0"):
     """Eight bytes before the header pack, so every partition offset the packs and the RIP give is
     8 short of the device offset; essence in groups of per_group frames, one picture and one sound
     element per group, every group as long as the first. No index."""
-    clip = Clip(duration, op=klv.OP_SONY_CUSTOM)
-    w = klv.Writer(run_in=b"SONY\0\0\0\0")
+    clip = clip or Clip(duration, op=klv.OP_SONY_CUSTOM)
+    w = klv.Writer(run_in=run_in)
     w.partition(klv.HEADER, klv.CLOSED_COMPLETE, op=clip.op)
     w.add(clip.header())
     w.partition(klv.BODY, klv.CLOSED_COMPLETE, body_sid=1, op=clip.op)
@@ -456,10 +459,10 @@ def anc_frames():
     return frames
 
 
-def anc_data():
-    """Six frames of a picture element and an ST 436 ANC data element each, with a VBR index in
-    the footer."""
-    clip = Clip(6)
+def anc_data(clip=None, with_picture=True):
+    """Six frames of a picture element (unless without) and an ST 436 ANC data element each, with
+    a VBR index in the footer."""
+    clip = clip or Clip(6)
     anc = anc_frames()
     w = klv.Writer()
     w.partition(klv.HEADER, klv.CLOSED_COMPLETE, op=clip.op)
@@ -468,16 +471,172 @@ def anc_data():
     start = w.tell()
     found = []
     for frame, (element, _, _) in enumerate(anc):
-        found.append([[w.add(klv.klv(klv.PICTURE_ELEMENT, picture(frame), 4)), PICTURE_SIZE],
-                      [w.add(klv.klv(klv.ANC_ELEMENT, element, 4)), len(element)]])
+        elements = [[w.add(klv.klv(klv.PICTURE_ELEMENT, picture(frame), 4)), PICTURE_SIZE]] if with_picture else []
+        found.append(elements + [[w.add(klv.klv(klv.ANC_ELEMENT, element, 4)), len(element)]])
     entries = [(0, 0, 0xC0, elements[0][0] - start, []) for elements in found]
+    deltas = [(0, 0, 0), (0, 0, item(PICTURE_SIZE))] if with_picture else [(0, 0, 0)]
     segment = klv.index_segment(edit_rate=clip.rate, start=0, duration=len(found), index_sid=1, body_sid=1,
-                                delta_entries=[(0, 0, 0), (0, 0, item(PICTURE_SIZE))], index_entries=entries)
+                                delta_entries=deltas, index_entries=entries)
     w.partition(klv.FOOTER, klv.CLOSED_COMPLETE, index_sid=1, index_bytes=len(segment), op=clip.op)
     w.add(segment)
     data, expected = done(w, clip, found)
     expected["anc"] = [{"packets": packets, "ten_bit": ten_bit} for _, packets, ten_bit in anc]
     return data, expected
+
+
+# --- Clips as the MXF containers open them ----------------------------------------------------
+#
+# The picture of these clips carries a coding label the encoding tables know, so that a container
+# recognises it: JPEG 2000 in the OP1a files, the Sony MPEG-4 proxy in the Sony custom ones.
+
+JPEG2000 = bytes.fromhex("060e2b340401010a0401020203010102")
+SONY_PROXY = bytes.fromhex("060e2b34040101030401020201200204")
+
+
+def timecode_text(frames, base):
+    """A non-drop timecode of a frame count."""
+    return "%02d:%02d:%02d:%02d" % (frames // (3600 * base) % 24, frames // (60 * base) % 60, frames // base % 60,
+                                    frames % base)
+
+
+def container_clip(duration, op=klv.OP1A, rate=RATE, start=0, origins=(0, 0), size=(320, 240), coding=JPEG2000,
+                   bits=16, timecode_base=25):
+    """A clip whose material package starts start frames into the essence, whose source tracks
+    have the origins (picture, sound), with a picture of the size and coding and sound of the
+    bits."""
+    clip = Clip(duration, op=op, rate=rate)
+    d = duration
+    clip.sets["m_tc"] = klv.timecode_component(uid(12), d, TIMECODE_START, timecode_base)
+    clip.sets["m_v_clip"] = klv.source_clip(uid(22), klv.PICTURE_DEF, d, SOURCE, 1, start=start)
+    clip.sets["m_a_clip"] = klv.source_clip(uid(32), klv.SOUND_DEF, d, SOURCE, 2, start=start)
+    clip.sets["s_v_track"] = klv.track(uid(40), 1, uid(41), rate, origin=origins[0], number=0x15010500)
+    clip.sets["s_a_track"] = klv.track(uid(50), 2, uid(51), rate, origin=origins[1], number=0x16010100)
+    clip.sets["picture"] = klv.cdci_descriptor(uid(60), d, *size, rate, coding=coding, aspect=(4, 3))
+    clip.picture_size = size
+    clip.sets["sound"] = klv.wave_descriptor(uid(61), d, 1, bits, rate)
+    return clip
+
+
+def container_expected(expected, clip, start=0, timecode_base=25, **more):
+    expected.update(start_offset=start, start_timecode=timecode_text(TIMECODE_START + start, timecode_base), **more)
+    return expected
+
+
+def op1a_file(start=0, origins=(0, 0)):
+    clip = container_clip(8, start=start, origins=origins)
+    w = klv.Writer()
+    data, expected = done(w, clip, standard(w, clip))
+    return data, container_expected(expected, clip, start, origins=list(origins))
+
+
+def op1a_origins():
+    """Eight frames of picture and sound; the picture's source track has origin 1, the sound's 3."""
+    return op1a_file(origins=(1, 3))
+
+
+def op1a_start_offset():
+    """As above, with a material package that starts 2 frames into the essence."""
+    return op1a_file(start=2, origins=(1, 3))
+
+
+def sound_only(clip):
+    """The clip made a clip of sound: its packages without the picture track, the source package
+    described by the sound descriptor alone. The order of its sets."""
+    clip.sets["material"] = klv.package(klv.MATERIAL_PACKAGE, uid(3), MATERIAL, [uid(10), uid(30)], "clip")
+    clip.sets["source"] = klv.package(klv.SOURCE_PACKAGE, uid(4), SOURCE, [uid(50)], "essence", uid(61))
+    return [name for name in clip.order
+            if not name.startswith(("m_v_", "s_v_")) and name not in ("descriptors", "picture")]
+
+
+def op1a_sound_only():
+    """Eight frames of sound and no picture track or descriptor; no index."""
+    clip = container_clip(8)
+    w = klv.Writer()
+    w.partition(klv.HEADER, klv.CLOSED_COMPLETE)
+    w.add(clip.header(sound_only(clip)))
+    w.partition(klv.BODY, klv.CLOSED_COMPLETE, body_sid=1)
+    found = write_frames(w, 0, 8, keys=(klv.SOUND_ELEMENT,), sizes=(SOUND_SIZE,))
+    w.partition(klv.FOOTER, klv.CLOSED_COMPLETE)
+    return done(w, clip, found)
+
+
+def sony_proxy(duration, rate, per_group, size, timecode_base, start=0):
+    clip = container_clip(duration, op=klv.OP_SONY_CUSTOM, rate=rate, start=start, size=size, coding=SONY_PROXY,
+                          bits=8, timecode_base=timecode_base)
+    # Eight zero bytes before the header pack: what tells these files by their content.
+    data, expected = sony_custom(duration, per_group, clip, run_in=bytes(8))
+    return data, container_expected(expected, clip, start, timecode_base)
+
+
+def sony_proxy_25():
+    """The PAL MPEG-4 proxy (352x288) at 25 frames per second: 125 frames in GOPs of 50, 8-bit
+    sound."""
+    return sony_proxy(125, (25, 1), 50, (352, 288), 25)
+
+
+def sony_proxy_2997():
+    """The NTSC MPEG-4 proxy (352x240) at 30000/1001: 300 frames in GOPs of 60."""
+    return sony_proxy(300, (30000, 1001), 60, (352, 240), 30)
+
+
+def sony_proxy_start_offset():
+    """As the PAL proxy, with a material package that starts 10 frames into the essence."""
+    return sony_proxy(125, (25, 1), 50, (352, 288), 25, start=10)
+
+
+def op1a_anc():
+    """The ANC file's frames in a clip whose picture the tables know, starting 1 frame into the
+    essence."""
+    data, expected = anc_data(container_clip(6, start=1))
+    return data, container_expected(expected, None, 1)
+
+
+def opatom_sound(sets, channels, bits, extra_bytes=0, sample_rate=(48000, 1)):
+    """A sound file of an OP-Atom clip: its sound descriptor, and the essence clip-wrapped in one
+    element of sets sample sets (and extra_bytes more), each sample the low bytes of its sample
+    set's number and its channel (the bytes of set n, channel c, sample byte b: (3n + c + b) mod
+    256). No index."""
+    clip = Clip(sets, op=klv.OP_ATOM)
+    clip.sets["sound"] = klv.wave_descriptor(uid(61), sets, channels, bits, RATE, sample_rate=sample_rate)
+    order = sound_only(clip)
+    width = bits // 8
+    essence = bytes((3 * n + c + b) & 0xFF for n in range(sets) for c in range(channels) for b in range(width))
+    essence += bytes(extra_bytes)
+    w = klv.Writer()
+    w.partition(klv.HEADER, klv.CLOSED_COMPLETE, op=clip.op)
+    w.add(clip.header(order))
+    w.partition(klv.BODY, klv.CLOSED_COMPLETE, body_sid=1, op=clip.op)
+    at = w.add(klv.klv(klv.SOUND_ELEMENT, essence, 4))
+    w.partition(klv.FOOTER, klv.CLOSED_COMPLETE, op=clip.op)
+    data, expected = done(w, clip, [[[at, len(essence)]]])
+    expected.update(essence_offset=at + 16 + 5, essence_length=len(essence), channels=channels, bits=bits)
+    return data, expected
+
+
+def opatom_pcm24_stereo():
+    """30000 sample sets of two 24-bit channels at 48 kHz."""
+    return opatom_sound(30000, 2, 24)
+
+
+def opatom_pcm16_partial():
+    """100 sample sets of one 16-bit channel and a byte of a next one."""
+    return opatom_sound(100, 1, 16, extra_bytes=1)
+
+
+def opatom_pcm16_rate_fraction():
+    """100 sample sets of 16-bit mono at a sample rate of 96000/2."""
+    return opatom_sound(100, 1, 16, sample_rate=(96000, 2))
+
+
+def opatom_pcm20():
+    """100 sample sets of 20-bit mono, stored in 2 bytes: a width the stream cannot take."""
+    return opatom_sound(100, 1, 20)
+
+
+def opatom_anc():
+    """The data file of an OP-Atom clip: the six ST 436 ANC data elements of the ANC file alone,
+    one per frame, with a VBR index in the footer."""
+    return anc_data(Clip(6, op=klv.OP_ATOM), with_picture=False)
 
 
 # One line each; the builders' comments say more.
@@ -520,6 +679,27 @@ FILES = {
     "mxf_klv_sony_custom_one_group.mxf": sony_custom_one_group,
     # Six frames of picture and ST 436 ANC data: 8-bit, 10-bit, padded and malformed packets.
     "mxf_klv_anc_data.mxf": anc_data,
+    # OP1a with a coding the tables know; source track origins 1 (picture) and 3 (sound).
+    "mxf_klv_op1a_origins.mxf": op1a_origins,
+    # As above, the material package starting 2 frames into the essence.
+    "mxf_klv_op1a_start_offset.mxf": op1a_start_offset,
+    # The ANC file's frames with a picture the tables know, starting 1 frame in.
+    "mxf_klv_op1a_anc.mxf": op1a_anc,
+    # OP1a sound without a picture.
+    "mxf_klv_op1a_sound_only.mxf": op1a_sound_only,
+    # Sony custom MPEG-4 proxies behind 8 zero bytes: PAL at 25, NTSC at 30000/1001, and PAL
+    # starting 10 frames in.
+    "mxf_klv_sony_proxy_25.mxf": sony_proxy_25,
+    "mxf_klv_sony_proxy_2997.mxf": sony_proxy_2997,
+    "mxf_klv_sony_proxy_start_offset.mxf": sony_proxy_start_offset,
+    # An OP-Atom data file of ST 436 ANC data, indexed.
+    "mxf_klv_opatom_anc.mxf": opatom_anc,
+    # OP-Atom sound files, clip-wrapped: 24-bit stereo, 16-bit mono with a partial sample set,
+    # 16-bit mono at 96000/2, and 20-bit mono.
+    "mxf_klv_opatom_pcm24_stereo.mxf": opatom_pcm24_stereo,
+    "mxf_klv_opatom_pcm16_partial.mxf": opatom_pcm16_partial,
+    "mxf_klv_opatom_pcm16_rate_fraction.mxf": opatom_pcm16_rate_fraction,
+    "mxf_klv_opatom_pcm20.mxf": opatom_pcm20,
 }
 
 

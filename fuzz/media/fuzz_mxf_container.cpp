@@ -1,0 +1,101 @@
+// Opens a fuzzed MXF file as the program opens a clip: the MXF containers' create() over a
+// memory device, the reader's options from the first byte (extra audio and data files that are
+// the same bytes, files without an index, the start offset), initialize(), and the first frames
+// of every stream, a seek to the last frame and the GOP questions. No packet may hold more than
+// the file.
+#include "FuzzSupport.h"
+#include "MemoryUrlOpener.h"
+#include "media/mxfcontainers/MxfContainer.h"
+#include "media/readers/Stream.h"
+
+#include <QUrl>
+
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+const QUrl primary(QStringLiteral("file:///fuzz/clip.mxf"));
+
+Fakes::MemoryUrlOpener &opener()
+{
+    static Fakes::MemoryUrlOpener *installed = [] {
+        auto *memory = new Fakes::MemoryUrlOpener(true);
+        Media::Container::setUrlOpener(memory);
+        return memory;
+    }();
+    return *installed;
+}
+
+void readFrames(Media::Stream *stream, long long fileSize)
+{
+    for (int packet = 0; packet < 3; ++packet) {
+        const Mem::ConstSection data = stream->getData();
+        check(data.size() <= fileSize);
+        if (data.size() <= 0)
+            return;
+        stream->consumeData(data.size() / 2);
+        stream->consumeData(data.size());
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const uint8_t flags = data[0];
+    const QByteArray bytes = fuzzBytes(data, size, 1);
+    const long long fileSize = bytes.size();
+    opener().serve(primary, bytes);
+    Media::ClipFiles files;
+    files.setPrimary(primary);
+    if (flags & 1)
+        files.setExtraAudio({primary});
+    if (flags & 2)
+        files.setExtraData({primary});
+    files.setAudioOffset(flags >> 6);
+
+    std::unique_ptr<Media::Container> container(Media::MxfContainer::create(files));
+    check(container != nullptr);
+    container->setAllowUnindexed(flags & 4);
+    container->setProduceOnlyPlayableVideo(!(flags & 8));
+    if (!container->initialize())
+        return 0;
+
+    const int frames = container->frameCount();
+    container->frameRate();
+    container->startTimecode();
+    container->displayAspectRatio();
+    container->videoEncoding();
+    container->audioEncoding();
+    container->importSettings();
+    container->videoDescriptor(0);
+    container->audioDescriptor(0);
+    for (int frame : {0, 1, frames / 2, frames - 1}) {
+        container->gopStartToDecode(frame);
+        container->gopStartAtOrAfter(frame);
+    }
+    for (int seekTo : {0, frames - 1}) {
+        container->seek(seekTo);
+        for (int i = 0; i < container->videoStreamCount(); ++i) {
+            Media::VideoStream *stream = container->videoStream(i);
+            readFrames(stream, fileSize);
+            check(stream->getPacketByIndex(seekTo).size() <= fileSize);
+            stream->displayDelta(seekTo);
+        }
+        for (int i = 0; i < container->audioStreamCount(); ++i) {
+            Media::AudioStream *stream = container->audioStream(i);
+            stream->info();
+            readFrames(stream, fileSize);
+        }
+        for (int i = 0; i < container->dataStreamCount(); ++i) {
+            Media::DataStream *stream = container->dataStream(i);
+            for (int frame = 0; frame < 3; ++frame)
+                stream->getData();
+            stream->pos();
+        }
+    }
+    return 0;
+}
