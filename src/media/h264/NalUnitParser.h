@@ -2,18 +2,23 @@
 
 #include "util/mem/ConstSection.h"
 
-// NAL units of an H.264 byte stream (Annex B framing), classified without a decoder.
+// The NAL units of an H.264 byte stream (ITU-T H.264 Annex B): each behind a start code, 00 00 01
+// or 00 00 00 01. Both functions work on views of the caller's bytes and copy nothing.
 
-// Finds the next unit behind a start code (00 00 01, or 00 00 00 01) in data: unit becomes the
-// bytes up to the next start code or the end, data the bytes from there on. Answers the unit's
-// length, -1 when it runs to the end of data, and 0 when there is no start code (nothing
-// changes) or the unit is empty (a start code right behind another; data has moved on).
+// Finds the first start code in data and the unit behind it, which ends at the next 00 00 00 or
+// 00 00 01 or at the end of data. Returns 0 when data holds no start code (a start code is looked
+// for only where at least four bytes follow its position, or at the very start of data); data
+// and unit are then untouched. Otherwise unit views the unit, data is advanced to where it ends
+// (empty when it ran to the end), and the result is the unit's length, or -1 when the unit runs to
+// the end of data. A unit followed at once by another start code has length 0.
 int find_nal_unit(Mem::ConstSection &data, Mem::ConstSection &unit);
 
-// Reads one unit's header and, for a coded slice (types 1, 5 and 19), its slice_type as read
-// (0 to 9; the output keeps its value for other types). Bits are read as they stand, without
-// taking out emulation-prevention bytes; bits past the end read as 0. True for the types this
-// parser reads (1, 5, 6, 7, 8, 9, 10, 11, 19); false for the others and for an empty unit (which
-// sets nothing). The number is the caller's and not used.
-bool parse_nal_unit(int number, const Mem::ConstSection &unit, unsigned char &nal_ref_idc, unsigned char &nal_unit_type,
-    signed char &slice_type);
+// Classifies one NAL unit given from its header byte on (no start code, no length field):
+// nal_ref_idc and nal_unit_type from the header, and for coded slices (types 1, 5 and 19) the
+// slice_type of the slice header as coded (0 to 9). sliceType is left alone for every other type;
+// callers preset it to -1. Bits are read as they are, emulation-prevention bytes included, and
+// bits past the end of the unit read as 0. An empty unit writes nothing and gives false; otherwise
+// the result tells whether the type is one this parser reads (1, 5, 6, 7, 8, 9, 10, 11 and 19).
+// The number is the caller's own and is not used.
+bool parse_nal_unit(int number, const Mem::ConstSection &unit, unsigned char &nalRefIdc, unsigned char &nalUnitType,
+    signed char &sliceType);
