@@ -5,6 +5,7 @@
 #include "media/mainconcept/MainConceptFrame.h"
 #include "media/pictures/ColorTable.h"
 #include "media/pictures/OwnedPicture.h"
+#include "media/pictures/utils/PictureUtils.h"
 #include "util/core/QormError.h"
 
 #include <QDebug>
@@ -16,6 +17,15 @@ namespace Media {
 namespace {
 
 const char *const SourceName = "mainconcept/MediaMainConceptVideoDecoder";
+
+// Whether a copy of source made in owned comes out as the source's own clone would.
+bool sameLayout(const OwnedPicture &owned, const Picture &source)
+{
+    const Picture &picture = owned.picture();
+    return !picture.isNull() && picture.pixelPacking() == source.pixelPacking()
+        && picture.dominance() == source.dominance() && picture.physicalDominance() == source.physicalDominance()
+        && picture.geometry() == source.geometry() && source.palette().isEmpty();
+}
 
 } // namespace
 
@@ -29,6 +39,7 @@ MainConceptVideoDecoder::~MainConceptVideoDecoder()
 {
     // The kit decoder goes before the context whose record it holds.
     m_current.reset();
+    m_spare.reset();
     m_queue.clear();
     m_outFrame.reset();
     m_bufStream.reset();
@@ -69,6 +80,14 @@ unsigned long MainConceptVideoDecoder::decoderParseOptions() const
 
 void MainConceptVideoDecoder::cacheDecodedPicture(const MainConceptFrame &frame)
 {
+    // The picture handed out before the current one has expired: its block takes the copy, as a
+    // new block of that size would come as fresh pages from the system, each one zeroed.
+    if (m_spare && sameLayout(*m_spare, frame.picture())) {
+        PictureUtils::copy(m_spare->picture(), frame.picture());
+        m_queue.push_back(std::move(m_spare));
+        return;
+    }
+    m_spare.reset();
     m_queue.push_back(frame.clone());
 }
 
@@ -184,7 +203,8 @@ Picture MainConceptVideoDecoder::frame()
         qCWarning(lcLibrary) << "No valid frame available, returning empty picture";
         return Picture();
     }
-    m_current = m_queue.front();
+    m_spare = std::move(m_current);
+    m_current = std::move(m_queue.front());
     m_queue.pop_front();
     return m_current->picture();
 }
@@ -197,6 +217,7 @@ void MainConceptVideoDecoder::notifySeeked()
     stream.fullInit(decoderParseOptions());
     m_queue.clear();
     m_current.reset();
+    m_spare.reset();
 }
 
 } // namespace Media

@@ -66,6 +66,8 @@ protected:
 private:
     std::deque<QSharedPointer<OwnedPicture>> m_queue;
     QSharedPointer<OwnedPicture> m_current;
+    // The picture handed out before the current one, whose block the next copy reuses.
+    QSharedPointer<OwnedPicture> m_spare;
 };
 
 } // namespace Media
