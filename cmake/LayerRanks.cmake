@@ -152,6 +152,7 @@ zuredi_layer_rank(zuredi_services_iingest 270)
 zuredi_layer_rank(zuredi_services_keb 280)
 zuredi_layer_rank(zuredi_services_ikeb 280
     "the archive stub (subsystem 27) streams the archive restore records (subsystem 28)")
+zuredi_layer_rank(zuredi_services_admin 280)
 
 # Pictures and pixel conversion (subsystem 18): the conversion kernels.
 zuredi_layer_rank(zuredi_media_kernels 180)
@@ -195,6 +196,11 @@ zuredi_layer_rank(zuredi_ui_shortcuts 250)
 zuredi_layer_rank(zuredi_ui_style 250)
 zuredi_layer_rank(zuredi_ui_widgets 250)
 zuredi_layer_rank(zuredi_ui_time 260)
+zuredi_layer_rank(zuredi_ui_tokens 260)
+zuredi_layer_rank(zuredi_ui_serverfolders 250
+    "the server directory tree model belongs to subsystem 29, but the widget kit's server directory tree shows it")
+zuredi_layer_rank(zuredi_ui_preview 250
+    "the preview controller belongs to the application (300), but the widget kit's ingest display widget plays through it")
 
 # MOV/MP4 reader (subsystem 22): atoms, sample tables, tracks, the movie reader and the MOV
 # encoding table.
@@ -375,9 +381,15 @@ zuredi_layer_rank(zuredi_model_logging 350
 
 # Preview players (subsystem 24): so far the interface that the logging panel and model hold.
 zuredi_layer_rank(zuredi_playback_players 240)
-zuredi_layer_gui(zuredi_playback_players "the preview hands out the picture it shows (QImage)")
+zuredi_layer_gui(zuredi_playback_players "the preview hands out the picture it shows (QImage), and the media player widget is a widget")
 zuredi_layer_rank(zuredi_playback_cache 240)
 zuredi_layer_gui(zuredi_playback_cache "through the reading framework's opener")
+
+# The live previews of ingest servers (subsystem 36), so far in their least form: controls of the
+# media player widget (240) that the preview controller (250) makes.
+zuredi_layer_rank(zuredi_ingest_previews 245
+    "the live previews belong to subsystem 36, but the preview controller of the widget kit's ingest display widget (250) makes them")
+zuredi_layer_gui(zuredi_ingest_previews "they drive the media player widget")
 
 # The logging panel, its delegate and the source and tape strip (subsystem 16).
 zuredi_layer_rank(zuredi_app_logging 360

@@ -4,8 +4,8 @@
 // records, data stream or JSON, ids of creates, comment ids, users, custom fields, media spaces,
 // projects, files, images, transcripts). The first byte picks the request, the second whether
 // the reply is a data stream; the rest is the reply body.
-#include "FuzzSupport.h"
-#include "TestHttpServer.h"
+#include "PlainServiceClient.h"
+#include "ReplyFuzzing.h"
 
 #include "records/assets/AssetCollectionData.h"
 #include "records/assets/AssetData.h"
@@ -36,11 +36,6 @@
 #include "records/transcripts/TranscriptionWordData.h"
 #include "records/users/UserAndGroupData.h"
 #include "services/metadata/JSONClient.h"
-#include "util/json/VariantBody.h"
-
-#include <QCoreApplication>
-#include <QMutex>
-#include <QMutexLocker>
 
 #include <cstdint>
 #include <functional>
@@ -48,30 +43,11 @@
 namespace {
 
 // One attempt per request, plain HTTP to the local server.
-class LocalClient : public Metadata::JSONClient
-{
-public:
-    explicit LocalClient(quint16 port)
-        : Metadata::JSONClient(QHostAddress(QHostAddress::LocalHost), QStringLiteral("ada"), QStringLiteral("secret"))
-    {
-        m_portSet = true;
-        m_port = port;
-        m_connectionMode = Http::HTTP;
-        setRetryEnabled(false);
-        setTimeout(5);
-    }
-};
+using LocalClient = TestHttp::PlainServiceClient<Metadata::JSONClient>;
 
-QMutex replyLock;
-QByteArray replyBody;
-QByteArray replyType;
+ReplyFuzzing::Harness<LocalClient> harness;
 
-// Kept to the end of the process: destroyed after Qt's own globals they would crash at exit.
-QCoreApplication *application = nullptr;
-TestHttp::Server *server = nullptr;
-LocalClient *client = nullptr;
-
-using Call = std::function<void(LocalClient &)>;
+using Call = ReplyFuzzing::Harness<LocalClient>::Call;
 
 const Call calls[] = {
     // ClipListingRequests.cpp: clip listings
@@ -239,28 +215,12 @@ const Call calls[] = {
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qInstallMessageHandler(quiet);
-    application = new QCoreApplication(*argc, *argv);
-    server = new TestHttp::Server;
-    if (!server->start())
-        qFatal("fuzz_services_metadata_requests: the local server did not start");
-    server->route("*", QStringLiteral("/*"), [](const TestHttp::Request &) {
-        QMutexLocker locker(&replyLock);
-        return TestHttp::Reply::text(200, replyBody, replyType);
-    });
-    client = new LocalClient(server->port());
+    harness.start(argc, argv, "fuzz_services_metadata_requests");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 2)
-        return 0;
-    {
-        QMutexLocker locker(&replyLock);
-        replyBody = fuzzBytes(data, size, 2);
-        replyType = (data[1] & 1) ? QByteArray(Util::QVariantContentType) : QByteArray("application/json");
-    }
-    calls[data[0] % (sizeof(calls) / sizeof(calls[0]))](*client);
-    server->clearRequests();
+    harness.run(data, size, calls, false);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "records/projects/SequenceData.h"
 #include "records/projects/SequenceMarkerData.h"
 #include "records/users/UserAndGroupData.h"
+#include "services/client/JSONClient.h"
 #include "services/metadata/RecordRequests.h"
 #include "services/metadata/ReplyReaders.h"
 #include "util/json/JSON.h"
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ownerFromReply(reply);
         break;
     case 2: {
-        const QStringList names = namesFromReply(reply);
+        const QStringList names = Qorm::namesFromReply(reply);
         const QVariant value = JSON::JSONToVariant(reply);
         if (value.type() == QVariant::List)
             check(names.size() == value.toList().size());

@@ -3,6 +3,7 @@
 
 #include "LibraryLogging.h"
 #include "model/undo/QormSignals.h"
+#include "playback/players/PlaybackSettings.h"
 #include "ui/modal/ModalCalls.h"
 #include "ui/shared/HeaderStretcher.h"
 #include "ui/style/SplashScreen.h"
@@ -40,7 +41,7 @@ Settings::Key headerStateKey()
 
 Settings::Key aspectRatioKey()
 {
-    return Settings::Key("playback/display-aspect-ratio");
+    return Settings::Key(PlaybackSettings::displayAspectRatioKey());
 }
 
 Settings::Key highlightRowsKey()
@@ -490,15 +491,7 @@ void Panel::PanelPrivate::onSectionMoved(int, int, int)
 
 Media::AspectRatio Panel::PanelPrivate::aspectRatio()
 {
-    const QVariant value = Settings::instance()->value(aspectRatioKey());
-    Media::AspectRatio ratio;
-    if (value.userType() == qMetaTypeId<Media::AspectRatio>())
-        ratio = value.value<Media::AspectRatio>();
-    else if (value.canConvert<QString>())
-        ratio = Media::AspectRatio::fromString(value.toString(), Media::AspectRatio::Display);
-    if (ratio.isValid())
-        return ratio;
-    return Media::AspectRatio(Media::AspectRatio::Display16_9);
+    return PlaybackSettings::displayAspectRatio();
 }
 
 void Panel::PanelPrivate::onAspectRatioChanged()

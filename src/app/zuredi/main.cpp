@@ -1,4 +1,5 @@
 #include "media/registration/MediaReading.h"
+#include "services/iingest/IngestDirectoryClient.h"
 #include "ui/resources/KitResources.h"
 #include "util/settings/Settings.h"
 #include "util/startup/ApplicationMixin.h"
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
     QCoreApplication::addLibraryPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plugins")));
     Media::registerMediaReading();
     KitResources::install();
+    iingest::IngestDirectoryClient::install();
     const QStringList warnings = mixin.initSettings();
     for (const QString &warning : warnings)
         qWarning().noquote() << warning;

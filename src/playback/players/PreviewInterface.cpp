@@ -6,3 +6,10 @@ PreviewInterface::PreviewInterface(QObject *parent)
 }
 
 PreviewInterface::~PreviewInterface() = default;
+
+PreviewInterface::State PreviewInterface::state() const
+{
+    return Invalid;
+}
+
+void PreviewInterface::toStart() { }

@@ -39,12 +39,13 @@ Util::ServerInfo serverFromJSON(const QVariant &value)
 
 QList<Util::ServerInfo> serverInfoListFromJSON(const QVariant &value)
 {
+    // Only objects describe servers: a number, a text or a reply that did not decode would read
+    // as a server without name or address.
     QList<Util::ServerInfo> servers;
-    if (value.type() == QVariant::List) {
-        for (const QVariant &element : value.toList())
+    const QVariantList elements = value.type() == QVariant::List ? value.toList() : QVariantList {value};
+    for (const QVariant &element : elements) {
+        if (element.type() == QVariant::Map)
             servers << serverFromJSON(element);
-    } else {
-        servers << serverFromJSON(value);
     }
     return servers;
 }

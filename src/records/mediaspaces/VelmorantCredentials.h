@@ -59,7 +59,7 @@ public:
     bool maintenanceMode = false;
 };
 
-// A list gives one server per element, anything else one server read from the value itself.
+// A list gives one server per element that is an object, an object one server; anything else none.
 QList<Util::ServerInfo> serverInfoListFromJSON(const QVariant &value);
 
 } // namespace Qorm

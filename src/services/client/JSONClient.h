@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QStringList>
 #include <QUuid>
 #include <QVariantMap>
 
@@ -14,6 +15,9 @@ class BuildData;
 class ServiceStatus;
 
 namespace Qorm {
+
+class MediaSpaceData;
+class UserData;
 
 // The REST client of one kind of service: where its requests go (the service's host as
 // the service monitor knows it, or the local gateway for a host of another site), on
@@ -57,6 +61,22 @@ public:
     bool updateServiceSetting(const ServiceProperty &property, QByteArray &reply);
     bool updateServiceSetting(const ServiceProperty &property);
 
+    // The reads and the create that the clients of several services share, each against its own
+    // paths (RecordRequests.cpp). The reply is decoded by the accept type asked for: a data
+    // stream for "application/x-qvariant", JSON otherwise (an empty type sends no Accept header).
+    // A reply that is no object gives the default record and "Invalid reply"; a record read
+    // comes back without marks.
+    MediaSpaceData getMediaSpace(
+        const QString &path, Util::JSONClientLastError &scope, const QString &acceptType = QString());
+    UserData getUserData(const QString &path, Util::JSONClientLastError &scope, const QString &acceptType = QString());
+    // POST of the user's toJSON(flags). The stored user the reply carries replaces the caller's
+    // (marks included) only when it reads as a valid user; any other reply leaves the caller's
+    // user as it was and fails with "Invalid reply".
+    bool postUser(const QString &path, Util::JSONClientLastError &scope, UserData &user, int flags);
+    // GET of a JSON list of users, or of one user as a list of one, read by userListFromJSON; a
+    // reply that is neither (no JSON, null, a number, a text) holds none and sets "Invalid reply".
+    QList<UserData> getUserList(const QString &path, Util::JSONClientLastError &scope);
+
     bool useGateway() const { return m_useGateway; }
     // Switching the gateway on also stops data-stream bodies.
     void setUseGateway(const bool &useGateway);
@@ -87,6 +107,13 @@ private:
     QString directPrefix() const;
     QString settingPath(const QString &group, const QString &key) const;
 };
+
+// The users of a decoded reply: a list gives its elements, any other value is read as one; only
+// JSON objects that read as valid users (an id above 0) are kept, unmarked, in reply order.
+QList<UserData> userListFromJSON(const QVariant &value);
+// The names of a JSON reply: a list gives each element as text, one text a list of one;
+// anything else gives none.
+QStringList namesFromReply(const QByteArray &reply);
 
 // The path prefix of a service's "settings" resource: "/daemon", "/admin", "/metadata",
 // "/qc" for morvat, empty for every other service.

@@ -40,8 +40,7 @@ Qorm::MediaSpaceData JSONClient::getMediaSpaceByUuid(const QUuid &uuid, bool wit
         query.addQueryItem(QStringLiteral("users"), Requests::trueFalse(true));
     if (asAdmin)
         query.addQueryItem(QStringLiteral("admin"), Requests::trueFalse(true));
-    return Requests::getOne<Qorm::MediaSpaceData>(
-        *this, scope, QStringLiteral("/mediaspaces") + Requests::querySuffix(query), QString());
+    return getMediaSpace(QStringLiteral("/mediaspaces") + Requests::querySuffix(query), scope);
 }
 
 Qorm::MediaSpaceData JSONClient::getAdminMediaSpaceByUuid(const QUuid &uuid)
@@ -60,7 +59,7 @@ Qorm::MediaSpaceData JSONClient::getMediaSpaceByID(int id, bool asAdmin)
     QString path = QStringLiteral("/mediaspaces/%1").arg(id);
     if (asAdmin)
         path += QStringLiteral("?admin=true");
-    return Requests::getOne<Qorm::MediaSpaceData>(*this, scope, path, QString());
+    return getMediaSpace(path, scope);
 }
 
 Qorm::MediaSpaceData JSONClient::getAdminMediaSpaceByID(int id)

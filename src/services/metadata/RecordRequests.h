@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/base/SystemData.h"
+#include "services/client/StoredRecord.h"
 #include "services/metadata/JSONClient.h"
 #include "services/metadata/ThumbnailType.h"
 #include "util/json/JSON.h"
@@ -210,22 +211,7 @@ bool create(JSONClient &client, const QString &label, const QString &path, Recor
     return true;
 }
 
-// The stored record a reply carries, read over `stored` (a fresh record, or a copy of the
-// caller's to keep what the reply leaves out): it replaces the caller's record only when the
-// reply is a JSON object that reads as a valid record. Anything else (an HTML page, an empty
-// body, an error object) keeps the caller's record and fails with "Invalid reply".
-template<class Record>
-bool takeStoredRecord(Util::JSONClientLastError &scope, const QByteArray &reply, Record &record, Record stored)
-{
-    const QVariant value = JSON::JSONToVariant(reply);
-    if (value.type() != QVariant::Map || Util::JSONClient::isErrorReply(reply) || !stored.fromJSON(value)
-        || !stored.isValid()) {
-        scope.set(QStringLiteral("Invalid reply"));
-        return false;
-    }
-    record = stored;
-    return true;
-}
+using Qorm::takeStoredRecord;
 
 // POST whose reply is the stored record: it replaces the caller's record (takeStoredRecord),
 // and loses its dirty marks unless keepMarks.

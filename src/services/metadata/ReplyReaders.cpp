@@ -68,20 +68,6 @@ Qorm::OwnerData ownerFromReply(const QByteArray &reply)
     return owner;
 }
 
-QStringList namesFromReply(const QByteArray &reply)
-{
-    const QVariant value = JSON::JSONToVariant(reply);
-    if (value.type() == QVariant::String)
-        return {value.toString()};
-    QStringList names;
-    if (value.type() != QVariant::List)
-        return names;
-    const QVariantList elements = value.toList();
-    for (const QVariant &element : elements)
-        names.append(element.toString());
-    return names;
-}
-
 QList<Qorm::AssetEventData> assetEventsFromReply(const QByteArray &reply)
 {
     QList<Qorm::AssetEventData> events;
@@ -118,15 +104,7 @@ QString pathSegment(const QString &text)
 
 QString querySuffix(const QUrlQuery &query)
 {
-    // QUrlQuery leaves "+", "/" and "?" as they are; a server may read "+" as a space, so
-    // every item is encoded here, each key and value as a whole.
-    QStringList items;
-    const auto pairs = query.queryItems(QUrl::FullyDecoded);
-    for (const auto &pair : pairs)
-        items.append(pathSegment(pair.first) + QLatin1Char('=') + pathSegment(pair.second));
-    if (items.isEmpty())
-        return QString();
-    return QLatin1Char('?') + items.join(QLatin1Char('&'));
+    return Util::JSONClient::querySuffix(query);
 }
 
 } // namespace Metadata::Requests

@@ -49,9 +49,6 @@ bool sequenceFromReply(const QByteArray &reply, Qorm::SequenceData &sequence);
 QList<Qorm::SequenceEntryData> sequenceEntriesFromReply(const QByteArray &reply);
 // A sequence's owner ("owner_name", "owner_id"); no owner (id -1) for anything else.
 Qorm::OwnerData ownerFromReply(const QByteArray &reply);
-// A JSON list of names, each element as text, or one text as a list of one; anything else
-// gives none.
-QStringList namesFromReply(const QByteArray &reply);
 
 // Thumbnail bytes in whatever format they show (UtilImage::readThumbnail): read header first,
 // decoded at thumbnail size; null when they do not read or are refused.

@@ -23,7 +23,15 @@ QStringList getNames(JSONClient &client, const QString &label, const QString &pa
     QByteArray reply;
     if (!client.doGet(path, scope, reply))
         return {};
-    return Requests::namesFromReply(reply);
+    return Qorm::namesFromReply(reply);
+}
+
+// Only valid users: an element that is no user object would read as a user without id.
+QList<Qorm::UserData> users(JSONClient &client, const QString &label, const QString &path)
+{
+    Util::JSONClientLastError scope(&client);
+    Requests::logLabel(client, label);
+    return client.getUserList(path, scope);
 }
 
 bool changeMembers(JSONClient &client, const char *call, const QString &label, int groupId, const QString &path,
@@ -70,17 +78,15 @@ bool JSONClient::createUser_Test(Qorm::UserData &user)
 Qorm::UserData JSONClient::getUser(const QString &userName)
 {
     Util::JSONClientLastError scope(this);
-    return Requests::getOne<Qorm::UserData>(
-        *this, scope, lookupPath(QStringLiteral("/users"), {{QStringLiteral("username"), userName}}), QString());
+    return getUserData(lookupPath(QStringLiteral("/users"), {{QStringLiteral("username"), userName}}), scope);
 }
 
 Qorm::UserData JSONClient::getUserWithDetails(const QString &userName, const QString &details)
 {
     Util::JSONClientLastError scope(this);
-    return Requests::getOne<Qorm::UserData>(*this, scope,
-        lookupPath(
-            QStringLiteral("/users"), {{QStringLiteral("details"), details}, {QStringLiteral("username"), userName}}),
-        QString());
+    return getUserData(lookupPath(QStringLiteral("/users"),
+                           {{QStringLiteral("details"), details}, {QStringLiteral("username"), userName}}),
+        scope);
 }
 
 Qorm::UserData JSONClient::getUser(int id)
@@ -131,16 +137,12 @@ bool JSONClient::updateUsers(Qorm::UserDataPatch &patch)
 
 QList<Qorm::UserData> JSONClient::getAllUsers()
 {
-    Util::JSONClientLastError scope(this);
-    return Requests::getListSingleAllowed<Qorm::UserData>(
-        *this, scope, QStringLiteral("API::getAllUsers:"), QStringLiteral("/users?details=true"));
+    return users(*this, QStringLiteral("API::getAllUsers:"), QStringLiteral("/users?details=true"));
 }
 
 QList<Qorm::UserData> JSONClient::getAllUsersBasicDetails()
 {
-    Util::JSONClientLastError scope(this);
-    return Requests::getListSingleAllowed<Qorm::UserData>(
-        *this, scope, QStringLiteral("API::getAllUsersBasicDetails:"), QStringLiteral("/users?details=basic"));
+    return users(*this, QStringLiteral("API::getAllUsersBasicDetails:"), QStringLiteral("/users?details=basic"));
 }
 
 QStringList JSONClient::getAllUserNames()
@@ -212,8 +214,8 @@ QList<Qorm::UserData> JSONClient::getUsersInGroup(const Qorm::UserGroupData &gro
         Requests::logLabel(*this, QStringLiteral("API::getUsersInGroup:"));
         return {};
     }
-    return Requests::getListSingleAllowed<Qorm::UserData>(
-        *this, scope, QStringLiteral("API::getUsersInGroup:"), QStringLiteral("/groups/%1/users").arg(group.gid()));
+    Requests::logLabel(*this, QStringLiteral("API::getUsersInGroup:"));
+    return getUserList(QStringLiteral("/groups/%1/users").arg(group.gid()), scope);
 }
 
 bool JSONClient::addUsersToGroup(const Qorm::UserGroupData &group, const QList<Qorm::UserData> &users)

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QDrag>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 
 ModalCalls::~ModalCalls() = default;
@@ -11,6 +12,14 @@ QMessageBox::StandardButton ModalCalls::messageBox(const MessageBox &box)
 {
     QMessageBox dialog(box.icon, box.title, box.text, box.buttons, box.parent);
     dialog.setTextFormat(Qt::PlainText);
+    if (!box.informativeText.isEmpty()) {
+        dialog.setInformativeText(box.informativeText);
+        // Plain too: the box would take text that looks like markup as rich text.
+        if (auto *label = dialog.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            label->setTextFormat(Qt::PlainText);
+            label->setText(box.informativeText);
+        }
+    }
     if (box.defaultButton != QMessageBox::NoButton)
         dialog.setDefaultButton(box.defaultButton);
     if (dialog.exec() == -1)

@@ -119,4 +119,18 @@ QUrl urlForLog(const QUrl &url)
     return shown;
 }
 
+QString pathForLog(const QString &path)
+{
+    if (!path.contains(QLatin1Char('?')))
+        return path;
+    return urlForLog(QUrl(path, QUrl::TolerantMode)).toString(QUrl::FullyEncoded);
+}
+
+QString textForLog(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    const QByteArray masked = JSON::maskSecrets(bytes);
+    return masked == bytes ? text : QString::fromUtf8(masked);
+}
+
 } // namespace Http

@@ -28,5 +28,11 @@ QMap<QByteArray, QByteArray> maskedHeadersForLog(const QMap<QByteArray, QByteArr
 
 // The URL without its password, and with the values of secret query keys masked.
 QUrl urlForLog(const QUrl &url);
+// A request path (with its query) as the log shows it: the values of secret query keys masked,
+// as "/mountpoints?user=ada&pass=******".
+QString pathForLog(const QString &path);
+// Free text (an error message that may quote a URL or a form) with the values of secret keys
+// masked by JSON::maskSecrets.
+QString textForLog(const QString &text);
 
 } // namespace Http

@@ -68,15 +68,16 @@ public:
 QUrl SyncHttp::SyncHttpImpl::createUrl(const QString &path) const
 {
     if (!path.startsWith(QLatin1Char('/')))
-        qCWarning(lcHttpSync) << "SyncHttp::createUrl( path =" << path << ") must start with '/'";
+        qCWarning(lcHttpSync) << "SyncHttp::createUrl( path =" << Http::pathForLog(path) << ") must start with '/'";
     QUrl url(path, QUrl::TolerantMode);
     url.setScheme(mode == Http::HTTP ? QStringLiteral("http") : QStringLiteral("https"));
     if (port != 0)
         url.setPort(port);
     url.setHost(host, QUrl::DecodedMode);
     if (!url.isValid())
-        qCWarning(lcHttpSync) << "SyncHttp::createUrl( path =" << path << ") invalid url:" << Http::urlForLog(url);
-    qCDebug(lcHttpSync) << "SyncHttp::createUrl( path =" << path << ") url: " << Http::urlForLog(url);
+        qCWarning(lcHttpSync) << "SyncHttp::createUrl( path =" << Http::pathForLog(path)
+                              << ") invalid url:" << Http::urlForLog(url);
+    qCDebug(lcHttpSync) << "SyncHttp::createUrl( path =" << Http::pathForLog(path) << ") url: " << Http::urlForLog(url);
     return url;
 }
 
@@ -281,7 +282,7 @@ void SyncHttp::reset()
 
 bool SyncHttp::syncGet(const QString &path, QByteArray &out, const QString &acceptType, const QString &contentType)
 {
-    qCDebug(lcHttpSync) << "SyncHttp::syncGet( path =" << path << ", content type:" << contentType
+    qCDebug(lcHttpSync) << "SyncHttp::syncGet( path =" << Http::pathForLog(path) << ", content type:" << contentType
                         << ", accept type:" << acceptType << ")";
     QNetworkRequest request = d->prepare(path);
     if (!acceptType.isEmpty())
@@ -295,8 +296,8 @@ bool SyncHttp::syncGet(const QString &path, QByteArray &out, const QString &acce
 
 bool SyncHttp::syncGetWithData(const QString &path, const QByteArray &body, QByteArray &out, const QString &acceptType)
 {
-    qCDebug(lcHttpSync) << "SyncHttp::syncGetWithData( path =" << path << " ) data =" << Http::bodyForLog(path, body)
-                        << ", content type:" << acceptType << ")";
+    qCDebug(lcHttpSync) << "SyncHttp::syncGetWithData( path =" << Http::pathForLog(path)
+                        << " ) data =" << Http::bodyForLog(path, body) << ", content type:" << acceptType << ")";
     QNetworkRequest request = d->prepare(path);
     if (!acceptType.isEmpty())
         d->setStandard(request, "Accept", acceptType);
@@ -309,7 +310,8 @@ bool SyncHttp::syncGetPartialContent(const QString &path, QByteArray &out, quint
 {
     if (length == 0) {
         // "bytes=a-(a-1)" is no range at all; ask for nothing rather than for the whole body.
-        qCWarning(lcHttpSync) << "SyncHttp::syncGetPartialContent( path =" << path << ") empty range at" << offset;
+        qCWarning(lcHttpSync) << "SyncHttp::syncGetPartialContent( path =" << Http::pathForLog(path)
+                              << ") empty range at" << offset;
         out.clear();
         return false;
     }
@@ -351,7 +353,7 @@ qint64 SyncHttp::syncHead(const QString &path)
 bool SyncHttp::syncPost(
     const QString &path, const QByteArray &body, QByteArray &out, const QString &contentType, const QString &acceptType)
 {
-    qCDebug(lcHttpSync) << "SyncHttp::syncPost( path =" << path
+    qCDebug(lcHttpSync) << "SyncHttp::syncPost( path =" << Http::pathForLog(path)
                         << " ) data =" << Http::bodyForLog(path, body, contentType) << ", content type:" << contentType
                         << ", accept:" << acceptType << ")";
     const QString effectiveType = contentType.isEmpty() ? QStringLiteral("application/json") : contentType;
@@ -366,7 +368,7 @@ bool SyncHttp::syncPost(
 bool SyncHttp::syncPostMultipart(const QString &path, QIODevice *device, QByteArray &out,
     const QString &contentDisposition, const QString &acceptType, const QByteArray &params)
 {
-    qCDebug(lcHttpSync) << "SyncHttp::syncPostMultipart( path =" << path << " ) multipart/form-data"
+    qCDebug(lcHttpSync) << "SyncHttp::syncPostMultipart( path =" << Http::pathForLog(path) << " ) multipart/form-data"
                         << ", content disposition:" << contentDisposition << ")";
     QNetworkRequest request = d->prepare(path);
     if (!acceptType.isEmpty())
@@ -378,7 +380,7 @@ bool SyncHttp::syncPostMultipart(const QString &path, QIODevice *device, QByteAr
 
 bool SyncHttp::syncPut(const QString &path, const QByteArray &body, QByteArray &out, const QString &contentType)
 {
-    qCDebug(lcHttpSync) << "SyncHttp::syncPut( path =" << path
+    qCDebug(lcHttpSync) << "SyncHttp::syncPut( path =" << Http::pathForLog(path)
                         << " ) data =" << Http::bodyForLog(path, body, contentType) << ", content type:" << contentType
                         << ")";
     const QString effectiveType = contentType.isEmpty() ? QStringLiteral("application/json") : contentType;
@@ -392,7 +394,7 @@ bool SyncHttp::syncPut(const QString &path, const QByteArray &body, QByteArray &
 
 bool SyncHttp::syncPatch(const QString &path, const QByteArray &body, QByteArray &out, const QString &contentType)
 {
-    qCDebug(lcHttpSync) << "SyncHttp::syncPatch( path =" << path
+    qCDebug(lcHttpSync) << "SyncHttp::syncPatch( path =" << Http::pathForLog(path)
                         << " ) data =" << Http::bodyForLog(path, body, contentType) << ", content type:" << contentType
                         << ")";
     const QString effectiveType = contentType.isEmpty() ? QStringLiteral("application/json") : contentType;
@@ -407,7 +409,7 @@ bool SyncHttp::syncPatch(const QString &path, const QByteArray &body, QByteArray
 bool SyncHttp::syncDeleteWithData(
     const QString &path, const QByteArray &body, QByteArray &out, const QString &contentType)
 {
-    qCDebug(lcHttpSync) << "SyncHttp::syncDeleteWithData( path =" << path
+    qCDebug(lcHttpSync) << "SyncHttp::syncDeleteWithData( path =" << Http::pathForLog(path)
                         << " ) data =" << Http::bodyForLog(path, body, contentType) << ", content type:" << contentType
                         << ")";
     QNetworkRequest request = d->prepare(path);
@@ -422,7 +424,7 @@ bool SyncHttp::syncDeleteWithData(
 
 bool SyncHttp::syncDelete(const QString &path, QByteArray &out, const QString &acceptType)
 {
-    qCDebug(lcHttpSync) << "SyncHttp::syncDelete( path =" << path << " )";
+    qCDebug(lcHttpSync) << "SyncHttp::syncDelete( path =" << Http::pathForLog(path) << " )";
     QNetworkRequest request = d->prepare(path);
     if (!acceptType.isEmpty())
         d->setStandard(request, "Accept", acceptType);

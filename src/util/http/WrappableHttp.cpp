@@ -489,7 +489,8 @@ void WrappableHttp::onRequestFinished(QNetworkReply *reply)
                 if (error != QNetworkReply::NoError) {
                     request->m_errorString = reply->error() == QNetworkReply::NoError
                         ? QStringLiteral("connection closed before the whole body arrived")
-                        : deep(reply->errorString());
+                        // Qt's texts quote the URL, whose query may carry a password.
+                        : deep(Http::textForLog(reply->errorString()));
                     if (request->m_errorString.isEmpty())
                         request->m_errorString = QStringLiteral("unknown error");
                     const char *name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);

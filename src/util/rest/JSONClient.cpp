@@ -2,6 +2,7 @@
 #include "LibraryLogging.h"
 
 #include "util/core/Retry.h"
+#include "util/http/LogMasking.h"
 #include "util/http/SyncHttp.h"
 #include "util/http/SyncHttpPool.h"
 #include "util/json/JSON.h"
@@ -11,6 +12,7 @@
 #include <QDebug>
 #include <QIODevice>
 #include <QJsonObject>
+#include <QStringList>
 #include <QUrl>
 
 #include <limits>
@@ -418,8 +420,8 @@ JSONClient::Attempt JSONClient::attempt(JSONClientLastError &scope, const QStrin
     if (outcome.ok)
         scope.set(outcome.status);
     else
-        scope.set(
-            withPath(failure, url), errorText, outcome.status, outcome.timedOut, reply ? *reply : QByteArray(), url);
+        scope.set(withPath(failure, Http::pathForLog(url)), errorText, outcome.status, outcome.timedOut,
+            reply ? *reply : QByteArray(), url);
     return outcome;
 }
 
@@ -694,6 +696,17 @@ bool JSONClient::isErrorReply(const QByteArray &body)
 QString JSONClient::pathSegment(const QString &text)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+QString JSONClient::querySuffix(const QUrlQuery &query)
+{
+    QStringList items;
+    const auto pairs = query.queryItems(QUrl::FullyDecoded);
+    for (const auto &pair : pairs)
+        items.append(pathSegment(pair.first) + QLatin1Char('=') + pathSegment(pair.second));
+    if (items.isEmpty())
+        return QString();
+    return QLatin1Char('?') + items.join(QLatin1Char('&'));
 }
 
 bool JSONClient::isDotSegment(const QString &text)

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QString>
 #include <QThreadStorage>
+#include <QUrlQuery>
 #include <QVariantList>
 
 #include <QMutex>
@@ -53,6 +54,9 @@ public:
     // One path segment or query value: everything but the unreserved characters is
     // percent-encoded, so "/", "?", "#", "&", "=" and "%" stay inside it.
     static QString pathSegment(const QString &text);
+    // "?" and the items in their order, each key and value encoded as pathSegment does (a space
+    // as %20, "+" as %2B, which QUrlQuery's own forms leave as they are); nothing for no items.
+    static QString querySuffix(const QUrlQuery &query);
     // "." and ".." survive encoding as themselves and the URL layer would resolve the path past
     // them, so they name no resource.
     static bool isDotSegment(const QString &text);

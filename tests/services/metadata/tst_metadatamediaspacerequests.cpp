@@ -155,7 +155,9 @@ void TestMetadataMediaSpaceRequests::requestTargets()
     QFETCH(Call, call);
     QFETCH(QStringList, sent);
     QFETCH(QString, error);
+    // Reads get an object, creates an id.
     m_service.server().route("*", "/*", Reply::json("1"));
+    m_service.server().route("GET", "/*", Reply::json("{}"));
     Client client(m_service.port());
     call(client);
     QCOMPARE(MetadataTest::targets(m_service.server().requests()), sent);

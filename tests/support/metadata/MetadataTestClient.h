@@ -5,6 +5,7 @@
 
 #include "LocalServices.h"
 #include "MessageCapture.h"
+#include "RequestTargets.h"
 #include "TestHttpServer.h"
 
 #include "services/metadata/JSONClient.h"
@@ -30,20 +31,8 @@ inline QVariant bodyOf(const TestHttp::Request &request)
     return JSON::JSONToVariant(request.body);
 }
 
-// The path with its query, as sent.
-inline QString target(const TestHttp::Request &request)
-{
-    return request.query.isEmpty() ? request.path : request.path + QLatin1Char('?') + request.query;
-}
-
-// "GET /x?y" for each request, in order.
-inline QStringList targets(const QList<TestHttp::Request> &requests)
-{
-    QStringList lines;
-    for (const TestHttp::Request &request : requests)
-        lines.append(QString::fromLatin1(request.method) + QLatin1Char(' ') + target(request));
-    return lines;
-}
+using TestHttp::target;
+using TestHttp::targets;
 
 // The request labels among debug messages: the transport logs its own debug lines beside them.
 inline QStringList labels(const QStringList &debugs)

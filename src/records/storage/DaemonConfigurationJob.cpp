@@ -1,0 +1,10 @@
+#include "records/storage/DaemonConfigurationJob.h"
+
+namespace Qorm {
+
+DaemonConfigurationJob::DaemonConfigurationJob(const BasicJob &job)
+    : BasicJob(job)
+{
+}
+
+} // namespace Qorm

@@ -1,0 +1,322 @@
+#include "services/admin/JSONClient.h"
+#include "LibraryLogging.h"
+
+#include "records/mediaspaces/VelmorantCredentials.h"
+#include "services/admin/AdminRequests.h"
+#include "util/json/JSON.h"
+#include "util/json/VariantBody.h"
+#include "util/rest/JSONClientLastError.h"
+#include "util/uuid/Uuid.h"
+
+#include <QDebug>
+
+namespace Admin {
+
+namespace {
+
+const QString mountPointsPath = QStringLiteral("/mountpoints");
+const QString serviceDetailsPath = QStringLiteral("/service-details/");
+
+QString mountPointPath(const QUuid &mediaSpace)
+{
+    return mountPointsPath + QLatin1Char('/') + uuidToStrippedString(mediaSpace);
+}
+
+Requests::Items credentialItems(const QString &userName, const QString &password)
+{
+    return {{QStringLiteral("user"), userName}, {QStringLiteral("pass"), password}};
+}
+
+// One record per element of a list, or the value as one record; those fromJSON accepts.
+QList<ServiceDetails> serviceDetailsFrom(const QVariant &value)
+{
+    QList<ServiceDetails> list;
+    const QVariantList elements = value.userType() == QMetaType::QVariantList ? value.toList() : QVariantList {value};
+    for (const QVariant &element : elements) {
+        ServiceDetails details;
+        if (details.fromJSON(element))
+            list.append(details);
+    }
+    return list;
+}
+
+ServiceDetails oneServiceDetails(const QByteArray &reply)
+{
+    ServiceDetails details;
+    if (!details.fromJSON(JSON::JSONToVariant(reply)))
+        return ServiceDetails();
+    return details;
+}
+
+// Puts the client on a fixed host for one request and back afterwards: the service-details
+// request that asks one host directly goes through the same verbs, with the client's port,
+// credentials, time-out and certificate rule, but without the gateway and without retry.
+class DirectHost
+{
+public:
+    DirectHost(QHostAddress &address, bool &useGateway, bool &retry, const QHostAddress &host)
+        : m_address(address)
+        , m_useGateway(useGateway)
+        , m_retry(retry)
+        , m_savedAddress(address)
+        , m_savedGateway(useGateway)
+        , m_savedRetry(retry)
+    {
+        m_address = host;
+        m_useGateway = false;
+        m_retry = false;
+    }
+    ~DirectHost()
+    {
+        m_address = m_savedAddress;
+        m_useGateway = m_savedGateway;
+        m_retry = m_savedRetry;
+    }
+    DirectHost(const DirectHost &) = delete;
+    DirectHost &operator=(const DirectHost &) = delete;
+
+private:
+    QHostAddress &m_address;
+    bool &m_useGateway;
+    bool &m_retry;
+    const QHostAddress m_savedAddress;
+    const bool m_savedGateway;
+    const bool m_savedRetry;
+};
+
+} // namespace
+
+JSONClient::JSONClient(const QString &userName, const QString &password)
+    : Qorm::JSONClient(Qorm::AdminService, Credentials(userName, password))
+{
+}
+
+JSONClient::JSONClient(const Qorm::UserData &user)
+    : Qorm::JSONClient(Qorm::AdminService, Credentials(user.userName(), user.password()))
+{
+}
+
+JSONClient::JSONClient(const Credentials &credentials)
+    : Qorm::JSONClient(Qorm::AdminService, credentials)
+{
+}
+
+JSONClient::JSONClient(const QHostAddress &address, const QString &userName, const QString &password)
+    : Qorm::JSONClient(Qorm::AdminService, address, Credentials(userName, password))
+{
+}
+
+JSONClient::JSONClient(const QHostAddress &address, const Credentials &credentials)
+    : Qorm::JSONClient(Qorm::AdminService, address, credentials)
+{
+}
+
+JSONClient::~JSONClient() = default;
+
+QString JSONClient::qvariantAccept() const
+{
+    return allowQVariant() ? QString::fromLatin1(Util::QVariantContentType) : QString();
+}
+
+Util::MountPoint JSONClient::mountPoint(const QString &path)
+{
+    Util::JSONClientLastError scope(this);
+    QByteArray reply;
+    Util::MountPoint mountPoint;
+    if (!doGet(path, scope, reply))
+        return mountPoint;
+    mountPoint.fromJSON(JSON::JSONToVariant(reply));
+    return mountPoint;
+}
+
+bool JSONClient::getDecoded(const QString &path, Util::JSONClientLastError &scope, QVariant &value)
+{
+    const QString accept = qvariantAccept();
+    QByteArray reply;
+    if (!doGet(path, scope, reply, accept))
+        return false;
+    // Decoded by the type asked for: JSON where a data stream was asked for does not read.
+    value = Util::qvariantFromContent(reply, accept);
+    return true;
+}
+
+bool JSONClient::getList(const QString &path, Util::JSONClientLastError &scope, QVariantList &elements)
+{
+    QVariant value;
+    if (!getDecoded(path, scope, value))
+        return false;
+    if (value.userType() != QMetaType::QVariantList) {
+        scope.set(QStringLiteral("Invalid reply"));
+        return false;
+    }
+    elements = value.toList();
+    return true;
+}
+
+int JSONClient::mountPoints(const QString &path, QList<Util::MountPoint> &mountPoints)
+{
+    Util::JSONClientLastError scope(this);
+    QVariantList elements;
+    if (!getList(path, scope, elements))
+        return 0;
+    mountPoints.clear();
+    for (const QVariant &element : elements) {
+        // Objects lacking fields still name mount points; a number or a text names none.
+        if (element.userType() != QMetaType::QVariantMap)
+            continue;
+        Util::MountPoint mountPoint;
+        mountPoint.fromJSON(element);
+        mountPoints.append(mountPoint);
+    }
+    return mountPoints.size();
+}
+
+Util::MountPoint JSONClient::getUserMountPointByName(const QString &name)
+{
+    return mountPoint(Requests::withQuery(mountPointsPath, {{QStringLiteral("name"), name}}));
+}
+
+Util::MountPoint JSONClient::getUserMountPointByName(
+    const QString &name, const QString &userName, const QString &password)
+{
+    return mountPoint(Requests::withQuery(
+        mountPointsPath, Requests::Items {{QStringLiteral("name"), name}} + credentialItems(userName, password)));
+}
+
+Util::MountPoint JSONClient::getUserMountPoint(const QUuid &mediaSpace)
+{
+    return mountPoint(mountPointPath(mediaSpace));
+}
+
+Util::MountPoint JSONClient::getUserMountPoint(
+    const QUuid &mediaSpace, const QString &userName, const QString &password)
+{
+    return mountPoint(Requests::withQuery(mountPointPath(mediaSpace), credentialItems(userName, password)));
+}
+
+int JSONClient::getUserMountPoints(QList<Util::MountPoint> &list)
+{
+    return mountPoints(mountPointsPath, list);
+}
+
+QList<Util::MountPoint> JSONClient::getUserMountPoints()
+{
+    QList<Util::MountPoint> list;
+    getUserMountPoints(list);
+    return list;
+}
+
+int JSONClient::getUserMountPoints(QList<Util::MountPoint> &list, const QString &userName, const QString &password)
+{
+    return mountPoints(Requests::withQuery(mountPointsPath, credentialItems(userName, password)), list);
+}
+
+QList<Util::MountPoint> JSONClient::getUserMountPoints(const QString &userName, const QString &password)
+{
+    QList<Util::MountPoint> list;
+    getUserMountPoints(list, userName, password);
+    return list;
+}
+
+QList<Util::MountPoint> JSONClient::getAllMountPoints()
+{
+    QList<Util::MountPoint> list;
+    mountPoints(QStringLiteral("/mountpoints/all?admin=true"), list);
+    return list;
+}
+
+QList<Util::ServerInfo> JSONClient::getAllServers()
+{
+    Util::JSONClientLastError scope(this);
+    QVariant value;
+    if (!getDecoded(QStringLiteral("/mountpoints/servers"), scope, value))
+        return {};
+    return Qorm::serverInfoListFromJSON(value);
+}
+
+Util::MountPoint JSONClient::getAdminMountPointByName(const QString &name)
+{
+    return mountPoint(Requests::withQuery(
+        mountPointsPath, {{QStringLiteral("name"), name}, {QStringLiteral("admin"), QStringLiteral("true")}}));
+}
+
+Util::MountPoint JSONClient::getAdminMountPoint(const QUuid &mediaSpace)
+{
+    return mountPoint(mountPointPath(mediaSpace) + QStringLiteral("?admin=true"));
+}
+
+QList<ServiceDetails> JSONClient::serviceDetailsList(Qorm::Service service)
+{
+    qDebug().noquote() << "serviceDetailsList:" << service;
+    Util::JSONClientLastError scope(this);
+    QByteArray reply;
+    if (!doGet(serviceDetailsPath + Qorm::nameFromService(service) + QStringLiteral("?list=true"), scope, reply))
+        return {};
+    return serviceDetailsFrom(JSON::JSONToVariant(reply));
+}
+
+QList<ServiceDetails> JSONClient::serviceDetails(bool withStatus)
+{
+    Util::JSONClientLastError scope(this);
+    QByteArray reply;
+    QString path = QStringLiteral("/service-details");
+    if (withStatus)
+        path += QStringLiteral("?status=true");
+    if (!doGet(path, scope, reply))
+        return {};
+    return serviceDetailsFrom(JSON::JSONToVariant(reply));
+}
+
+ServiceDetails JSONClient::serviceDetailsAt(const QString &path)
+{
+    Util::JSONClientLastError scope(this);
+    QByteArray reply;
+    if (!doGet(path, scope, reply))
+        return ServiceDetails();
+    return oneServiceDetails(reply);
+}
+
+ServiceDetails JSONClient::serviceDetails(Qorm::Service service)
+{
+    qDebug().noquote() << "serviceDetails:" << service;
+    return serviceDetailsAt(serviceDetailsPath + Qorm::nameFromService(service));
+}
+
+ServiceDetails JSONClient::serviceDetails(Qorm::Service service, const QHostAddress &host)
+{
+    if (host.isNull())
+        return serviceDetails(service);
+    qDebug().noquote() << "serviceDetails:" << service;
+    const DirectHost direct(m_address, m_useGateway, m_retry, host);
+    return serviceDetailsAt(serviceDetailsPath + Qorm::nameFromService(service));
+}
+
+Util::MountPoint JSONClient::serviceMountPoint(const QString &path)
+{
+    const ServiceDetails details = serviceDetailsAt(path);
+    return details.hasMount ? details.mount : Util::MountPoint();
+}
+
+Util::MountPoint JSONClient::proxyMountPoint()
+{
+    return serviceMountPoint(QStringLiteral("/service-details/proxy_smb"));
+}
+
+Util::MountPoint JSONClient::filesMountPoint()
+{
+    return serviceMountPoint(QStringLiteral("/service-details/files_smb"));
+}
+
+Cluster::ClusterSecret JSONClient::getClusterSecret()
+{
+    Util::JSONClientLastError scope(this);
+    QByteArray reply;
+    if (!doGet(QStringLiteral("/cluster/secret"), scope, reply))
+        return Cluster::ClusterSecret();
+    Cluster::ClusterSecret secret;
+    if (!secret.fromJSON(JSON::JSONToVariant(reply)))
+        return Cluster::ClusterSecret();
+    return secret;
+}
+
+} // namespace Admin

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "records/mediaspaces/MediaSpaceData.h"
+#include "records/mediaspaces/MountPoint.h"
+#include "records/storage/BasicJob.h"
+#include "records/storage/DaemonConfigurationJob.h"
+#include "records/users/UserAndGroupData.h"
+#include "services/admin/DatabaseBackupData.h"
+#include "services/admin/NotificationData.h"
+#include "services/admin/UserLoginRequest.h"
+#include "services/admin/UserLoginResult.h"
+#include "services/client/JSONClient.h"
+#include "services/cluster/ClusterSecret.h"
+#include "services/records/ServiceDetails.h"
+#include "util/network/ServerInfo.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+namespace Qorm {
+class UserDataPatch;
+}
+
+namespace Admin {
+
+// The REST client of the admin service: users, media spaces, mount points, the connection
+// details of every other service, the cluster secret, logins, configuration jobs and the
+// database backups. Each method performs one request on the calling thread and blocks until it
+// is answered (with the base's retries); it never throws, returns a default value on failure and
+// leaves the outcome in the calling thread's last error (didError, getError). Methods that fill
+// a list passed by reference touch it only after a successful request. A client holds no state
+// of its own: create one per task, on the thread that reads the results.
+//
+// Texts that a method puts into a path or a query are percent-encoded, so that they never add
+// path segments or query items of their own. The "pass" item of the mount-point requests is
+// masked wherever a request is logged or recorded.
+class JSONClient : public Qorm::JSONClient
+{
+public:
+    JSONClient(const QString &userName, const QString &password);
+    explicit JSONClient(const Qorm::UserData &user);
+    explicit JSONClient(const Credentials &credentials);
+    // Requests go to the fixed host address.
+    JSONClient(const QHostAddress &address, const QString &userName, const QString &password);
+    JSONClient(const QHostAddress &address, const Credentials &credentials);
+    ~JSONClient() override;
+
+    // Mount points and the servers that offer them (JSONClient.cpp).
+    Util::MountPoint getUserMountPointByName(const QString &name);
+    Util::MountPoint getUserMountPointByName(const QString &name, const QString &userName, const QString &password);
+    Util::MountPoint getUserMountPoint(const QUuid &mediaSpace);
+    Util::MountPoint getUserMountPoint(const QUuid &mediaSpace, const QString &userName, const QString &password);
+    int getUserMountPoints(QList<Util::MountPoint> &mountPoints);
+    QList<Util::MountPoint> getUserMountPoints();
+    int getUserMountPoints(QList<Util::MountPoint> &mountPoints, const QString &userName, const QString &password);
+    QList<Util::MountPoint> getUserMountPoints(const QString &userName, const QString &password);
+    QList<Util::MountPoint> getAllMountPoints();
+    QList<Util::ServerInfo> getAllServers();
+    Util::MountPoint getAdminMountPointByName(const QString &name);
+    Util::MountPoint getAdminMountPoint(const QUuid &mediaSpace);
+
+    // Service details and the cluster secret (JSONClient.cpp).
+    QList<ServiceDetails> serviceDetailsList(Qorm::Service service);
+    QList<ServiceDetails> serviceDetails(bool withStatus);
+    ServiceDetails serviceDetails(Qorm::Service service);
+    // A non-null host is asked directly, on this client's port, credentials, time-out and
+    // certificate rule, without gateway prefix or retry; a failure is the last error.
+    ServiceDetails serviceDetails(Qorm::Service service, const QHostAddress &host);
+    // The mount point in the details of "proxy_smb" and "files_smb"; a default one when the
+    // details carry none.
+    Util::MountPoint proxyMountPoint();
+    Util::MountPoint filesMountPoint();
+    // Empty unless the reply holds a UUID and a secret. The secret is written to no log.
+    Cluster::ClusterSecret getClusterSecret();
+
+    // Media spaces (MediaSpaceRequests.cpp). The lists keep only valid spaces; the single reads
+    // give a default record for a space that was not found or not read.
+    int getAllMediaSpaces(QList<Qorm::MediaSpaceData> &mediaSpaces, bool withUsers);
+    QList<Qorm::MediaSpaceData> getAllMediaSpaces(bool withUsers);
+    int getUserMediaSpaces(QList<Qorm::MediaSpaceData> &mediaSpaces);
+    QList<Qorm::MediaSpaceData> getUserMediaSpaces();
+    QList<QUuid> getUserMediaSpacesIDs();
+    QStringList getAdminMediaSpacesUsers(const Qorm::MediaSpaceData &mediaSpace);
+    QStringList getAdminMediaSpacesUsers(const QUuid &mediaSpace);
+    QStringList getAdminMediaSpacesUsers(int mediaSpaceId);
+    QList<Qorm::UserPolicyEntry> getAdminMediaSpacesUserPolicies(int mediaSpaceId, bool bypassCache);
+    QList<Qorm::UserGroupPolicyEntry> getAdminMediaSpacesGroupPolicies(int mediaSpaceId, bool bypassCache);
+    Qorm::MediaSpaceData getMediaSpaceByUuid(const QUuid &mediaSpace);
+    Qorm::MediaSpaceData getMediaSpaceByID(const int &mediaSpaceId, bool bypassCache);
+    Qorm::MediaSpaceData getAdminMediaSpaceByName(const QString &name, bool withUsers, bool withPermissions);
+    Qorm::MediaSpaceData getAdminOnlineMediaSpaceByName(const QString &name);
+    Qorm::MediaSpaceData getAdminMediaSpaceByID(
+        const int &mediaSpaceId, bool withUsers, bool withPermissions, bool bypassCache);
+    Qorm::MediaSpaceData getAdminMediaSpaceByUuid(const QUuid &mediaSpace, bool withUsers, bool withPermissions);
+    Qorm::MediaSpaceData getMediaSpaceByName(
+        const QString &name, bool withUsers, bool withItemCount, bool countFromDatabase);
+
+    // Users (UserRequests.cpp). A user that was not found or not read is an empty record
+    // (isValid false).
+    bool createUser(Qorm::UserData &user);
+    // As createUser, sending only the user's changed fields.
+    bool createUser_Test(Qorm::UserData &user);
+    Qorm::UserData getUser(const QString &userName);
+    Qorm::UserData getUserWithGroupPermissions(const QString &userName);
+    Qorm::UserData getUserWithoutGroupPermissions(const QString &userName);
+    Qorm::UserData getUserWithJustGroupPermissions(const QString &userName);
+    Qorm::UserData getUserWithDetails(const QString &userName, const QString &details);
+    Qorm::UserData getUser(int userId);
+    Qorm::UserData getUserWithGroupPermissions(int userId);
+    bool deleteUser(const Qorm::UserData &user);
+    // Sends the changed fields; a marked thumbnail is left out while the record holds a picture
+    // (pictures do not travel in this request) and stays marked after it.
+    bool updateUser(Qorm::UserData &user);
+    bool updateUsers(Qorm::UserDataPatch &patch);
+    QList<Qorm::UserData> getAllUsers();
+    QList<Qorm::UserData> getAllUsersBasicDetails();
+    QStringList getAllUserNames();
+    // A caller's own path and body; the reply bytes come back untouched.
+    bool proxyGet(const QString &path, QByteArray &reply);
+    bool proxyPost(const QString &path, const QByteArray &body, QByteArray &reply);
+    bool proxyPut(const QString &path, const QByteArray &body, QByteArray &reply);
+    bool proxyDelete(const QString &path);
+
+    // Logins, service details, configuration jobs and the database backups
+    // (ConfigurationRequests.cpp).
+    // The result the reply body names, also when the service refused the login (the last error
+    // then holds the failed request); a default result when nothing readable came back.
+    Qorm::UserLoginResult login(const Qorm::UserLoginRequest &request);
+    Qorm::UserLoginResult logout(const Qorm::UserLoginRequest &request);
+    bool setServiceDetails(Qorm::Service service, const ServiceDetails &details);
+    // The new job's UUID; null on failure or for a reply that is no UUID text. A null value
+    // sends no body. The name travels as one path segment; "." and ".." are refused.
+    QUuid createConfigurationJob(const QString &name, const QVariant &value);
+    Qorm::DaemonConfigurationJob getConfigurationJob(const QUuid &job);
+    bool deleteConfigurationJob(const QUuid &job);
+    QList<Admin::NotificationData> getNotifications();
+    QUuid createDatabaseBackupJob();
+    Qorm::BasicJob getDatabaseBackupJob(const QUuid &job);
+    bool deleteDatabaseBackupJob(const QUuid &job);
+    bool updateDatabaseBackupConfiguration(const Qorm::DatabaseBackupData &configuration);
+    // As far as the reply reads; the defaults for what it leaves out.
+    Qorm::DatabaseBackupData getDatabaseBackupConfiguration();
+
+private:
+    // The accept type of the requests whose replies may come as a data stream.
+    QString qvariantAccept() const;
+    // GET with that accept type, the reply decoded by it.
+    bool getDecoded(const QString &path, Util::JSONClientLastError &scope, QVariant &value);
+    // The same for a reply that must be a list; anything else sets "Invalid reply".
+    bool getList(const QString &path, Util::JSONClientLastError &scope, QVariantList &elements);
+    Util::MountPoint mountPoint(const QString &path);
+    int mountPoints(const QString &path, QList<Util::MountPoint> &mountPoints);
+    Util::MountPoint serviceMountPoint(const QString &path);
+    ServiceDetails serviceDetailsAt(const QString &path);
+    int mediaSpaces(const QString &path, const char *caller, QList<Qorm::MediaSpaceData> &mediaSpaces);
+    QStringList mediaSpaceUsers(const QString &path);
+    Qorm::UserData userAt(const QString &path);
+    QList<Qorm::UserData> users(const QString &label, const QString &path);
+    bool createUser(Qorm::UserData &user, int flags);
+    Qorm::UserLoginResult loginOrLogout(const QString &path, const Qorm::UserLoginRequest &request);
+    QUuid createJob(const QString &path, const QByteArray &body);
+    // The job a GET reads; a reply that is no object reads as a job of state 0.
+    template<class Job>
+    Job readJob(const QString &path);
+};
+
+} // namespace Admin

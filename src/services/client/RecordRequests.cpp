@@ -1,0 +1,106 @@
+#include "services/client/JSONClient.h"
+
+#include "records/mediaspaces/MediaSpaceData.h"
+#include "records/users/UserAndGroupData.h"
+#include "services/client/StoredRecord.h"
+#include "util/json/JSON.h"
+#include "util/json/VariantBody.h"
+#include "util/rest/JSONClientLastError.h"
+
+namespace Qorm {
+
+namespace {
+
+// A typed read of one record: the record as read, its marks cleared, when the reply decodes to
+// a JSON object; otherwise the default record and "Invalid reply" (the records' readers take
+// any value, so a list, a number or no JSON at all would read as an empty record).
+template<class Record>
+Record readOne(JSONClient &client, const QString &path, Util::JSONClientLastError &scope, const QString &acceptType)
+{
+    Record record;
+    QByteArray reply;
+    if (!client.doGet(path, scope, reply, acceptType, QString()))
+        return record;
+    const QVariant value = Util::qvariantFromContent(reply, acceptType);
+    if (value.userType() != QMetaType::QVariantMap || !record.fromJSON(value)) {
+        scope.set(QStringLiteral("Invalid reply"));
+        return Record();
+    }
+    record.clearDirty();
+    return record;
+}
+
+UserData userFrom(const QVariant &value)
+{
+    UserData user;
+    if (value.userType() == QMetaType::QVariantMap && user.fromJSON(value))
+        user.clearDirty();
+    return user;
+}
+
+} // namespace
+
+MediaSpaceData JSONClient::getMediaSpace(
+    const QString &path, Util::JSONClientLastError &scope, const QString &acceptType)
+{
+    return readOne<MediaSpaceData>(*this, path, scope, acceptType);
+}
+
+UserData JSONClient::getUserData(const QString &path, Util::JSONClientLastError &scope, const QString &acceptType)
+{
+    return readOne<UserData>(*this, path, scope, acceptType);
+}
+
+bool JSONClient::postUser(const QString &path, Util::JSONClientLastError &scope, UserData &user, int flags)
+{
+    QByteArray reply;
+    if (!doPost(path, scope, JSON::VariantToJSON(user.toJSON(flags)), reply))
+        return false;
+    // The caller's user changes only for a reply that reads as a stored user.
+    return takeStoredRecord(scope, reply, user, UserData());
+}
+
+QList<UserData> JSONClient::getUserList(const QString &path, Util::JSONClientLastError &scope)
+{
+    QByteArray reply;
+    if (!doGet(path, scope, reply))
+        return {};
+    const QVariant value = JSON::JSONToVariant(reply);
+    // A caller must not take a reply that holds no users for an empty list.
+    if (value.userType() != QMetaType::QVariantList && value.userType() != QMetaType::QVariantMap) {
+        scope.set(QStringLiteral("Invalid reply"));
+        return {};
+    }
+    return userListFromJSON(value);
+}
+
+QList<UserData> userListFromJSON(const QVariant &value)
+{
+    QList<UserData> users;
+    const QVariantList elements = value.userType() == QMetaType::QVariantList ? value.toList() : QVariantList {value};
+    users.reserve(elements.size());
+    for (const QVariant &element : elements) {
+        // An element that is no user object reads as a user without id: it names no user.
+        const UserData user = userFrom(element);
+        if (user.isValid())
+            users.append(user);
+    }
+    return users;
+}
+
+QStringList namesFromReply(const QByteArray &reply)
+{
+    const QVariant value = JSON::JSONToVariant(reply);
+    if (value.userType() == QMetaType::QString)
+        return {value.toString()};
+    QStringList names;
+    if (value.userType() != QMetaType::QVariantList)
+        return names;
+    const QVariantList elements = value.toList();
+    names.reserve(elements.size());
+    for (const QVariant &element : elements)
+        names.append(element.toString());
+    return names;
+}
+
+} // namespace Qorm

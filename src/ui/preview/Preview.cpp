@@ -1,0 +1,520 @@
+#include "ui/preview/Preview.h"
+
+#include "LibraryLogging.h"
+#include "database/core/DatabaseUtil.h"
+#include "ingest/previews/Control.h"
+#include "ingest/previews/QormPreview.h"
+#include "ingest/previews/TovaxPreview.h"
+#include "media/pictures/Picture.h"
+#include "model/devices/Device.h"
+#include "model/devices/DevicesMonitor.h"
+#include "model/mounts/MountUtils.h"
+#include "playback/players/AudioPreview.h"
+#include "playback/players/HttpFileStreamer.h"
+#include "playback/players/LocalFilePlayer.h"
+#include "playback/players/MediaPlayerWidget.h"
+#include "playback/players/PlaybackSettings.h"
+#include "playback/players/SequencePlayer.h"
+#include "playback/players/ShowFrameEvent.h"
+#include "ui/modal/ModalCalls.h"
+#include "ui/preview/PreviewPlayers.h"
+#include "util/settings/Settings.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+
+namespace {
+
+Settings::Key playProxyKey()
+{
+    return Settings::Key("play-proxy-file");
+}
+
+// Holding Command (Qt's control modifier) puts the local file before the proxy.
+bool commandHeld()
+{
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+}
+
+} // namespace
+
+class Preview::PreviewPrivate : public QObject
+{
+public:
+    PreviewPrivate(Preview *owner, MediaPlayerWidget *widget)
+        : QObject(owner)
+        , preview(owner)
+        , widget(widget)
+    {
+    }
+
+    ~PreviewPrivate() override
+    {
+        if (ControlInterface *current = existingCurrentPlayer())
+            current->reset();
+        currentClip.reset();
+    }
+
+    PreviewPlayers *makers() const { return players ? players : PreviewPlayers::real(); }
+
+    LocalFilePlayer *local()
+    {
+        if (!localPlayer)
+            localPlayer = makers()->makeLocalPlayer(widget, this);
+        return localPlayer;
+    }
+    HttpFileStreamer *stream()
+    {
+        if (!streamer)
+            streamer = makers()->makeStreamer(widget, this);
+        return streamer;
+    }
+    AudioPreview *audio()
+    {
+        if (!audioPreview) {
+            audioPreview = makers()->makeAudioPreview(this);
+            connect(audioPreview, &AudioPreview::currentTimeChanged, preview, &Preview::currentTimeChanged);
+            connect(audioPreview, &AudioPreview::levelsChanged, preview, &Preview::audioLevelsChanged);
+        }
+        return audioPreview;
+    }
+    SequencePlayer *sequence()
+    {
+        if (!sequencePlayer)
+            sequencePlayer = makers()->makeSequencePlayer(widget, this);
+        return sequencePlayer;
+    }
+    Ingest::Control *control()
+    {
+        // The owner that once got this control's state changes has no such slot; none is made.
+        if (!ingestControl)
+            ingestControl = makers()->makeIngestControl(widget, this);
+        return ingestControl;
+    }
+    Ingest::QormPreview *qorm()
+    {
+        if (!qormPreview)
+            qormPreview = makers()->makeQormPreview(widget, this);
+        return qormPreview;
+    }
+    Ingest::TovaxPreview *tovax()
+    {
+        if (!tovaxPreview)
+            tovaxPreview = makers()->makeTovaxPreview(widget, this);
+        return tovaxPreview;
+    }
+
+    // The player of the mode, made when asked for.
+    ControlInterface *currentPlayer()
+    {
+        switch (mode) {
+        case ModeIngestConfiguration:
+            return control();
+        case ModeQormIngest:
+            return qorm();
+        case ModeTovaxIngest:
+            return tovax();
+        case ModeLocalFile:
+            return local();
+        case ModeProxyStream:
+            return stream();
+        case ModeSequence:
+            return sequence();
+        default:
+            return nullptr;
+        }
+    }
+
+    ControlInterface *existingCurrentPlayer() const
+    {
+        switch (mode) {
+        case ModeIngestConfiguration:
+            return ingestControl;
+        case ModeQormIngest:
+            return qormPreview;
+        case ModeTovaxIngest:
+            return tovaxPreview;
+        case ModeLocalFile:
+            return localPlayer;
+        case ModeProxyStream:
+            return streamer;
+        case ModeSequence:
+            return sequencePlayer;
+        default:
+            return nullptr;
+        }
+    }
+
+    void detach() { widget->setControlInterface(nullptr); }
+    void attach() { widget->setControlInterface(currentPlayer()); }
+
+    // The start both clip slots share: false, with the preview cleared, for a null or invalid
+    // clip. The current clip stays the old one then.
+    bool beginClip(const Qorm::ClipPtr &clip)
+    {
+        detach();
+        if (clip && clip->isValid())
+            return true;
+        switchMode(ModeNone);
+        emptyLocal();
+        return false;
+    }
+    // And their end: the player attached and at its start, the clip the current one.
+    void finishClip(const Qorm::ClipPtr &clip)
+    {
+        attach();
+        if (ControlInterface *current = currentPlayer())
+            current->toStart();
+        currentClip = clip;
+    }
+
+    void emptyLocal()
+    {
+        if (localPlayer)
+            localPlayer->setClip(Qorm::ClipPtr(), QString(), QStringList());
+    }
+    void emptyStreamer()
+    {
+        if (streamer)
+            streamer->setClip(Qorm::ClipPtr());
+    }
+
+    // Leaving a mode empties the players of every other mode, so at most one holds a source.
+    void switchMode(PreviewMode next)
+    {
+        if (next == mode)
+            return;
+        if (next != ModeIngestConfiguration && ingestControl)
+            ingestControl->setConfiguration(nullptr);
+        if (next != ModeQormIngest && qormPreview)
+            qormPreview->setInputModule(nullptr, QUuid());
+        if (next != ModeTovaxIngest && tovaxPreview)
+            tovaxPreview->setPreviewDescription(PreviewDescription());
+        if (next != ModeProxyStream)
+            emptyStreamer();
+        if (next != ModeAudioOnly && audioPreview)
+            audioPreview->setClip(Qorm::ClipPtr());
+        if (next != ModeSequence && sequencePlayer)
+            sequencePlayer->setSequence(Qorm::SequencePtr());
+        if (next != ModeLocalFile)
+            emptyLocal();
+
+        ControlInterface *old = existingCurrentPlayer();
+        mode = next;
+        ControlInterface *current = currentPlayer();
+        if (current && current != old)
+            current->reset();
+
+        if (mode == ModeImage) {
+            // A picture at its own shape.
+            widget->setAspectRatio(Media::AspectRatio());
+        } else {
+            widget->setAspectRatio(PlaybackSettings::displayAspectRatio());
+        }
+    }
+
+    bool playProxy(const Qorm::ClipPtr &clip)
+    {
+        if (clip->hasVideo() || !clip->hasAudio()) {
+            switchMode(ModeProxyStream);
+            HttpFileStreamer *player = stream();
+            player->setClip(clip);
+            player->toStart();
+            return player->state() != PreviewInterface::Invalid;
+        }
+        switchMode(ModeAudioOnly);
+        AudioPreview *player = audio();
+        player->setClip(clip);
+        return player->state() != PreviewInterface::Invalid;
+    }
+
+    bool playLocal(const Qorm::ClipPtr &clip, const MountUtils::ResolvedClipPaths &paths)
+    {
+        switchMode(ModeLocalFile);
+        LocalFilePlayer *player = local();
+        player->setClip(clip, paths.videoPath, paths.audioPaths);
+        if (player->state() != PreviewInterface::Invalid)
+            player->toStart();
+        return player->state() != PreviewInterface::Invalid;
+    }
+
+    void chooseSource(const Qorm::ClipPtr &clip);
+    void tellUser(const QString &text, const QString &informative);
+
+    Preview *preview;
+    MediaPlayerWidget *widget;
+    PreviewPlayers *players = nullptr;
+    ModalCalls *calls = nullptr;
+    QPointer<LocalFilePlayer> localPlayer;
+    QPointer<HttpFileStreamer> streamer;
+    QPointer<AudioPreview> audioPreview;
+    QPointer<SequencePlayer> sequencePlayer;
+    QPointer<Ingest::Control> ingestControl;
+    QPointer<Ingest::QormPreview> qormPreview;
+    QPointer<Ingest::TovaxPreview> tovaxPreview;
+    PreviewMode mode = ModeNone;
+    Qorm::ClipPtr currentClip;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != widget || event->type() != ShowFrameEvent::eventType)
+            return false;
+        // The type is QEvent::User, which other code may post too.
+        const auto *frame = dynamic_cast<ShowFrameEvent *>(event);
+        if (!frame)
+            return false;
+        emit preview->currentTimeChanged(frame->timecode());
+        emit preview->audioLevelsChanged(frame->levels());
+        return true;
+    }
+};
+
+void Preview::PreviewPrivate::tellUser(const QString &text, const QString &informative)
+{
+    ModalCalls::MessageBox box;
+    box.icon = QMessageBox::Information;
+    box.title = Preview::tr("File Playback");
+    box.text = text;
+    box.informativeText = informative;
+    box.buttons = QMessageBox::Ok;
+    ModalCalls::orReal(calls)->messageBox(box);
+}
+
+void Preview::PreviewPrivate::chooseSource(const Qorm::ClipPtr &clip)
+{
+    if (!clip || !clip->isValid()) {
+        emptyLocal();
+        emptyStreamer();
+        return;
+    }
+    const bool preferProxy = Settings::instance()->value(playProxyKey(), true).toBool() && !commandHeld();
+    const QString proxyName = clip->proxyFileName();
+    qCDebug(lcLibrary) << "Preview::setPlaybackClip" << clip->clipName();
+    qCDebug(lcLibrary) << " - qorm proxy: " << proxyName;
+    qCDebug(lcLibrary) << " - local proxy:" << clip->localProxyFile();
+
+    bool proxyFailed = false;
+    if (preferProxy && !proxyName.isEmpty()) {
+        if (playProxy(clip))
+            return;
+        qCDebug(lcLibrary) << " - proxy failed.  falling back to local";
+        proxyFailed = true;
+    }
+
+    // A camera card may hold a proxy of the file.
+    const QString localFile = clip->absoluteLocalFilePath();
+    if (Device *device = DevicesMonitor::instance()->deviceContainingAbsolutePath(localFile)) {
+        const QString cardProxy = device->proxyFileForVideoFile(localFile);
+        if (!cardProxy.isEmpty())
+            clip->setLocalProxyFilePath(cardProxy);
+    }
+
+    const MountUtils::ResolvedClipPaths paths = !clip->localProxyFile().isEmpty() && !commandHeld()
+        ? MountUtils::resolvedClipProxyPathsIfAvailable(clip, MountUtils::MountedOnly)
+        : MountUtils::resolvedClipPaths(clip, MountUtils::MountedOnly);
+    qCDebug(lcLibrary) << " - local:" << paths.videoPath;
+    const bool pathsValid = paths.isValid();
+    if (pathsValid) {
+        if (playLocal(clip, paths))
+            return;
+    } else {
+        qCDebug(lcLibrary) << " - local doesn't exist";
+    }
+
+    if (!preferProxy && !proxyName.isEmpty()) {
+        qCDebug(lcLibrary) << " - falling back to proxy";
+        if (playProxy(clip))
+            return;
+        proxyFailed = true;
+    }
+
+    const QString name = clip->clipName(Qorm::Clip::UseFileName);
+    if (proxyFailed) {
+        tellUser(Preview::tr("The proxy file for %1 is not available.").arg(clip->clipName()),
+            Preview::tr("The proxy file %1 could not be opened.").arg(HttpFileStreamer::proxyFilePath(clip)));
+    } else if (!preferProxy) {
+        tellUser(Preview::tr("The file %1 could not be opened.").arg(name), QString());
+    } else if (!Database::Util::isValidDatabaseID(clip->clipID())) {
+        tellUser(pathsValid ? Preview::tr("The file at %1 could not be opened.").arg(paths.videoPath)
+                            : Preview::tr("The file %1 could not be opened.").arg(name),
+            QString());
+    } else if (pathsValid) {
+        tellUser(QString(),
+            Preview::tr("There is no proxy file for this file and '%1' could not be played").arg(paths.videoPath));
+    } else if (clip->primaryFileLocationData().mediaSpaceLocations().isEmpty()) {
+        tellUser(QString(),
+            Preview::tr("There is no proxy file for this file and its Media Space is not currently mounted"));
+    } else {
+        tellUser(QString(),
+            Preview::tr("There is no proxy file for this file and it could not be located in a mounted Media Space"));
+    }
+    emptyLocal();
+    emptyStreamer();
+}
+
+Preview::Preview(MediaPlayerWidget *widget, QObject *parent)
+    : QObject(parent)
+    , d(new PreviewPrivate(this, widget))
+{
+    widget->installEventFilter(d);
+}
+
+Preview::~Preview() = default;
+
+void Preview::setPlayers(PreviewPlayers *players)
+{
+    d->players = players;
+}
+
+void Preview::setModalCalls(ModalCalls *calls)
+{
+    d->calls = calls;
+}
+
+PreviewInterface *Preview::previewInterface() const
+{
+    if (d->mode == ModeAudioOnly)
+        return d->audio();
+    return d->currentPlayer();
+}
+
+Preview::PreviewMode Preview::mode() const
+{
+    return d->mode;
+}
+
+void Preview::setMuted(bool muted)
+{
+    d->widget->setMuted(muted);
+}
+
+void Preview::setAspectRatio(const Media::AspectRatio &ratio)
+{
+    d->widget->setAspectRatio(ratio);
+}
+
+Media::AspectRatio Preview::aspectRatio() const
+{
+    return d->widget->aspectRatio();
+}
+
+void Preview::clearPreview()
+{
+    d->detach();
+    d->switchMode(ModeNone);
+    d->emptyLocal();
+    d->widget->push(Media::Picture());
+    d->currentClip.reset();
+}
+
+void Preview::setLevels(Media::AudioLevels levels)
+{
+    d->widget->setLevels(levels);
+    d->audio()->setLevels(levels);
+}
+
+void Preview::setDeviceFile(Qorm::ClipPtr clip)
+{
+    if (clip == d->currentClip || !d->beginClip(clip))
+        return;
+    if (!clip->absoluteLocalFilePath().isEmpty() && clip->clipID() != -1) {
+        // No message when the file does not play.
+        d->playLocal(clip, MountUtils::resolvedClipPaths(clip, MountUtils::MountedOnly));
+    } else {
+        d->switchMode(ModeProxyStream);
+        d->chooseSource(clip);
+    }
+    d->finishClip(clip);
+}
+
+void Preview::setPlaybackClip(Qorm::ClipPtr clip)
+{
+    if (clip == d->currentClip || !d->beginClip(clip))
+        return;
+    if (clip->hasAudio() && !clip->hasVideo()) {
+        d->switchMode(ModeAudioOnly);
+        const QImage thumbnail = clip->thumbnail();
+        if (!thumbnail.isNull())
+            d->widget->push(thumbnail);
+    } else {
+        d->switchMode(ModeProxyStream);
+    }
+    d->chooseSource(clip);
+    d->finishClip(clip);
+}
+
+void Preview::setPlaybackSequence(Qorm::SequencePtr sequence)
+{
+    if (sequence) {
+        const QList<Qorm::SequenceEntry> entries = sequence->entries();
+        if (entries.size() == 1) {
+            const Qorm::ClipPtr clip = entries.first().clip();
+            if (clip && clip->isValid() && !clip->hasVideo()) {
+                qCDebug(lcLibrary) << "Unable to set sequence with audio only clip - just setting clip";
+                setPlaybackClip(clip);
+                return;
+            }
+        }
+    }
+    d->detach();
+    d->switchMode(ModeSequence);
+    d->sequence()->setSequence(sequence);
+    d->attach();
+    d->currentClip.reset();
+}
+
+void Preview::setQormIngestSource(Ingest::Server *server, QUuid source)
+{
+    d->detach();
+    d->switchMode(ModeQormIngest);
+    d->qorm()->setInputModule(server, source);
+    d->attach();
+    if (server && !source.isNull())
+        d->widget->setSpeed(1.0);
+}
+
+void Preview::setTovaxIngestSource(const PreviewDescription &description)
+{
+    d->detach();
+    d->switchMode(ModeTovaxIngest);
+    d->tovax()->setPreviewDescription(
+        PreviewDescription(description.host, description.videoPort, description.audioPort));
+    d->attach();
+    if (description.isValid())
+        d->widget->setSpeed(1.0);
+}
+
+void Preview::setIngestConfiguration(Ingest::CaptureConfiguration *configuration)
+{
+    d->detach();
+    d->switchMode(ModeIngestConfiguration);
+    d->control()->setConfiguration(configuration);
+    d->attach();
+    d->widget->setSpeed(1.0);
+}
+
+void Preview::setPreviewImage(Qorm::ImagePtr image)
+{
+    d->detach();
+    d->switchMode(ModeImage);
+    QImage picture;
+    if (image) {
+        if (commandHeld())
+            picture = QImage(MountUtils::mountedFilePath(image->fileLocationData(), MountUtils::MountedOnly));
+        if (picture.isNull())
+            picture = image->previewThumbnail();
+        if (picture.isNull())
+            picture = image->thumbnail();
+    }
+    d->widget->push(picture);
+    d->currentClip.reset();
+}
+
+void Preview::setPreviewFile(Qorm::FilePtr)
+{
+    d->detach();
+    d->switchMode(ModeFile);
+    // The display keeps what it showed.
+    d->currentClip.reset();
+}

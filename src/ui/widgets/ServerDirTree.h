@@ -1,0 +1,48 @@
+#pragma once
+
+#include "records/mediaspaces/MediaSpaceData.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QTreeView>
+
+class ServerDirectoryTreeModel;
+
+// A tree of the folders that one or more ingest servers offer on a media space, in which the user
+// chooses a folder and may make a new one in it. The selected folder follows the view's current
+// item; activating one reports it.
+class ServerDirTree : public QTreeView
+{
+    Q_OBJECT
+
+public:
+    class ServerDirTreePrivate;
+
+    explicit ServerDirTree(QWidget *parent = nullptr);
+    ~ServerDirTree() override;
+
+    // Both take effect at the next setServers.
+    void setPort(quint16 port);
+    void setMediaSpace(const Qorm::MediaSpaceData &space);
+    void setServer(const QHostAddress &server);
+    // A new tree with nothing selected.
+    void setServers(const QList<QHostAddress> &servers);
+    // Makes the folder current and expands its ancestors; no dirChosen.
+    void setSelected(const QHostAddress &server, const QString &dir);
+
+    // Empty when nothing is selected.
+    QString currentDir() const;
+    QHostAddress getSelectedServer() const;
+    // Makes the folder in the selected one and selects it.
+    bool createDir(const QString &name);
+
+    ServerDirectoryTreeModel *directoryModel() const;
+    quint16 port() const;
+
+signals:
+    // The user activated a folder; its path.
+    void dirChosen(const QString &dir);
+
+private:
+    ServerDirTreePrivate *d;
+};

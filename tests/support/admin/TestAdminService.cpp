@@ -1,0 +1,698 @@
+#include "TestAdminService.h"
+
+#include "util/json/JSON.h"
+#include "util/json/VariantBody.h"
+
+#include <QMutexLocker>
+#include <QSet>
+#include <QUrl>
+#include <QUrlQuery>
+
+using TestHttp::Reply;
+using TestHttp::Request;
+
+namespace {
+
+const QDateTime clockStart(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
+bool wantsDataStream(const Request &request)
+{
+    return request.header("Accept") == QByteArray(Util::QVariantContentType);
+}
+
+Reply answer(const Request &request, const QVariant &value, int status = 200)
+{
+    if (wantsDataStream(request))
+        return Reply::text(status, Util::qvariantToByteArray(value), Util::QVariantContentType);
+    return Reply::json(JSON::VariantToJSON(value), status);
+}
+
+Reply problem(int status, const QString &text)
+{
+    return Reply::json(JSON::VariantToJSON(QVariantMap {{QStringLiteral("details"), text}}), status);
+}
+
+Reply loginResult(int status, const QString &result, const QString &message, const QDateTime &expires = QDateTime())
+{
+    QVariantMap map {{QStringLiteral("result"), result}, {QStringLiteral("message"), message},
+        {QStringLiteral("success"), result == QLatin1String("success")}};
+    if (expires.isValid())
+        map.insert(QStringLiteral("expires"), expires.toString(Qt::ISODate));
+    return Reply::json(JSON::VariantToJSON(map), status);
+}
+
+QString item(const QUrlQuery &query, const QString &key)
+{
+    return query.queryItemValue(key, QUrl::FullyDecoded);
+}
+
+bool flag(const QUrlQuery &query, const QString &key)
+{
+    return item(query, key) == QLatin1String("true");
+}
+
+QString stripped(const QUuid &uuid)
+{
+    return uuid.toString(QUuid::WithoutBraces);
+}
+
+QVariantList policyList(const QMap<QString, bool> &policies, const QString &nameKey)
+{
+    QVariantList list;
+    for (auto it = policies.cbegin(); it != policies.cend(); ++it)
+        list.append(QVariantMap {{nameKey, it.key()}, {QStringLiteral("access"), it.value()}});
+    return list;
+}
+
+QStringList unionOf(const QStringList &a, const QStringList &b)
+{
+    QStringList all = a;
+    for (const QString &entry : b) {
+        if (!all.contains(entry))
+            all.append(entry);
+    }
+    return all;
+}
+
+} // namespace
+
+TestAdminService::TestAdminService()
+{
+    reset();
+}
+
+TestAdminService::~TestAdminService() = default;
+
+bool TestAdminService::start()
+{
+    return m_server.startTls();
+}
+
+void TestAdminService::reset()
+{
+    m_server.clearRoutes();
+    m_server.clearRequests();
+    m_server.route("*", "/*", [this](const Request &request) { return handle(request); });
+    m_server.setRefusing(false);
+    QMutexLocker lock(&m_mutex);
+    m_users.clear();
+    m_groups.clear();
+    m_spaces.clear();
+    m_servers.clear();
+    m_serviceDetails.clear();
+    m_clusterSecret.clear();
+    m_notifications = QVariantList();
+    m_jobs.clear();
+    m_backupSchedule = {{QStringLiteral("enabled"), true}, {QStringLiteral("frequency"), QStringLiteral("daily")},
+        {QStringLiteral("day_of_week_or_month"), 1}, {QStringLiteral("backup_time"), QStringLiteral("02:00:00")},
+        {QStringLiteral("num_backups"), 10}};
+    m_now = clockStart;
+    m_delayMs = 0;
+    m_cutReplies = 0;
+    m_nextUserId = 1;
+}
+
+void TestAdminService::addGroup(
+    const QString &name, const QStringList &features, const QStringList &applications, bool administrator)
+{
+    QMutexLocker lock(&m_mutex);
+    m_groups.insert(name, {features, applications, administrator});
+}
+
+void TestAdminService::addUser(int id, const QString &name, const QString &password, const QStringList &groups,
+    bool administrator, const QVariantMap &extra)
+{
+    QMutexLocker lock(&m_mutex);
+    User user;
+    user.password = password;
+    user.groups = groups;
+    user.record = {{QStringLiteral("user_id"), id}, {QStringLiteral("username"), name},
+        {QStringLiteral("features"), QStringList()}, {QStringLiteral("applications"), QStringList()},
+        {QStringLiteral("is_administrator"), administrator}};
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        user.record.insert(it.key(), it.value());
+    m_users.insert(name, user);
+    m_nextUserId = qMax(m_nextUserId, id + 1);
+}
+
+QVariantMap TestAdminService::user(int id) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (const User &user : m_users) {
+        if (user.record.value(QStringLiteral("user_id")).toInt() == id)
+            return user.record;
+    }
+    return {};
+}
+
+int TestAdminService::userCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_users.size();
+}
+
+void TestAdminService::addMediaSpace(const QVariantMap &space, const QStringList &members,
+    const QMap<QString, bool> &userPolicies, const QMap<QString, bool> &groupPolicies)
+{
+    QMutexLocker lock(&m_mutex);
+    m_spaces.insert(
+        space.value(QStringLiteral("mediaspace_id")).toInt(), {space, members, userPolicies, groupPolicies});
+}
+
+void TestAdminService::setServers(const QVariantList &servers)
+{
+    QMutexLocker lock(&m_mutex);
+    m_servers = servers;
+}
+
+void TestAdminService::setServiceDetails(const QString &kind, const QVariant &details)
+{
+    QMutexLocker lock(&m_mutex);
+    m_serviceDetails.insert(kind, details);
+}
+
+QVariant TestAdminService::serviceDetails(const QString &kind) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_serviceDetails.value(kind);
+}
+
+void TestAdminService::setClusterSecret(const QUuid &uuid, const QString &secret)
+{
+    QMutexLocker lock(&m_mutex);
+    m_clusterSecret = {{QStringLiteral("uuid"), stripped(uuid)}, {QStringLiteral("secret"), secret}};
+}
+
+void TestAdminService::setNotifications(const QVariant &notifications)
+{
+    QMutexLocker lock(&m_mutex);
+    m_notifications = notifications;
+}
+
+void TestAdminService::setNow(const QDateTime &now)
+{
+    QMutexLocker lock(&m_mutex);
+    m_now = now;
+}
+
+void TestAdminService::advance(int seconds)
+{
+    QMutexLocker lock(&m_mutex);
+    m_now = m_now.addSecs(seconds);
+}
+
+QDateTime TestAdminService::sessionExpiry(const QString &name) const
+{
+    QMutexLocker lock(&m_mutex);
+    const User *user = userNamed(name);
+    return user ? user->sessionEnd : QDateTime();
+}
+
+void TestAdminService::setJobState(const QUuid &job, const QString &state, const QString &error)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_jobs.contains(job))
+        return;
+    m_jobs[job].record.insert(QStringLiteral("state"), state);
+    m_jobs[job].record.insert(QStringLiteral("error"), error);
+}
+
+QVariantMap TestAdminService::job(const QUuid &job) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_jobs.value(job).record;
+}
+
+QVariant TestAdminService::jobConfiguration(const QUuid &job) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_jobs.value(job).configuration;
+}
+
+QString TestAdminService::jobName(const QUuid &job) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_jobs.value(job).name;
+}
+
+int TestAdminService::jobCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_jobs.size();
+}
+
+QVariantMap TestAdminService::backupSchedule() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_backupSchedule;
+}
+
+void TestAdminService::setBackupSchedule(const QVariantMap &schedule)
+{
+    QMutexLocker lock(&m_mutex);
+    m_backupSchedule = schedule;
+}
+
+bool TestAdminService::setRefusing(bool refusing)
+{
+    return m_server.setRefusing(refusing);
+}
+
+void TestAdminService::setDelay(int milliseconds)
+{
+    QMutexLocker lock(&m_mutex);
+    m_delayMs = milliseconds;
+}
+
+void TestAdminService::cutNextReplies(int count)
+{
+    QMutexLocker lock(&m_mutex);
+    m_cutReplies = count;
+}
+
+const TestAdminService::User *TestAdminService::userNamed(const QString &name) const
+{
+    const auto found = m_users.constFind(name);
+    return found == m_users.constEnd() ? nullptr : &found.value();
+}
+
+TestAdminService::User *TestAdminService::userNamed(const QString &name)
+{
+    const auto found = m_users.find(name);
+    return found == m_users.end() ? nullptr : &found.value();
+}
+
+QString TestAdminService::authenticate(const Request &request, Reply &refusal) const
+{
+    const QByteArray header = request.header("Authorization");
+    if (!header.startsWith("Basic ")) {
+        refusal = problem(401, QStringLiteral("no credentials"));
+        return QString();
+    }
+    const QString pair = QString::fromUtf8(QByteArray::fromBase64(header.mid(6)));
+    const int colon = pair.indexOf(QLatin1Char(':'));
+    const QString name = pair.left(colon);
+    const User *user = colon < 0 ? nullptr : userNamed(name);
+    if (!user || user->password != pair.mid(colon + 1)) {
+        refusal = problem(401, QStringLiteral("Unauthorized"));
+        return QString();
+    }
+    // A login starts a new session whatever became of the last one.
+    const bool loggingIn = request.method == "PUT" && request.path == QLatin1String("/login");
+    if (!loggingIn && user->sessionEnd.isValid() && m_now >= user->sessionEnd) {
+        refusal = loginResult(401, QStringLiteral("not_logged_in"), QStringLiteral("the session has expired"));
+        return QString();
+    }
+    return name;
+}
+
+bool TestAdminService::isAdministrator(const QString &userName) const
+{
+    const User *user = userNamed(userName);
+    if (!user)
+        return false;
+    if (user->record.value(QStringLiteral("is_administrator")).toBool())
+        return true;
+    for (const QString &group : user->groups) {
+        if (m_groups.value(group).administrator)
+            return true;
+    }
+    return false;
+}
+
+Reply TestAdminService::handle(const Request &request)
+{
+    QMutexLocker lock(&m_mutex);
+    Reply refusal;
+    const QString userName = authenticate(request, refusal);
+    Reply reply = userName.isEmpty() ? refusal : dispatch(request, userName);
+    if (m_delayMs > 0)
+        reply.withDelay(m_delayMs);
+    if (m_cutReplies > 0) {
+        --m_cutReplies;
+        Reply cut = Reply::closeMidReply(reply.body.isEmpty() ? QByteArray("{}") : reply.body);
+        cut.status = reply.status;
+        return cut;
+    }
+    return reply;
+}
+
+Reply TestAdminService::dispatch(const Request &request, const QString &userName)
+{
+    const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (segments.isEmpty())
+        return problem(404, QStringLiteral("no such resource"));
+    const QUrlQuery query = request.queryItems();
+    if (flag(query, QStringLiteral("admin")) && !isAdministrator(userName))
+        return problem(403, QStringLiteral("administrators only"));
+    const QString &collection = segments.first();
+    if (collection == QLatin1String("users"))
+        return users(request, segments);
+    if (collection == QLatin1String("mediaspaces"))
+        return mediaSpaces(request, segments, userName);
+    if (collection == QLatin1String("mountpoints"))
+        return mountPoints(request, segments, userName);
+    if (collection == QLatin1String("service-details"))
+        return serviceDetailsReply(request, segments);
+    if (collection == QLatin1String("configuration"))
+        return jobs(request, segments);
+    if (request.method == "PUT" && segments.size() == 1
+        && (collection == QLatin1String("login") || collection == QLatin1String("logout")))
+        return login(request, collection == QLatin1String("login"));
+    if (request.method == "GET" && request.path == QLatin1String("/cluster/secret"))
+        return Reply::json(JSON::VariantToJSON(m_clusterSecret));
+    if (request.method == "GET" && request.path == QLatin1String("/notifications"))
+        return answer(request, m_notifications);
+    return problem(404, QStringLiteral("no such resource"));
+}
+
+QVariantMap TestAdminService::userRecord(const User &user, const QString &permissions) const
+{
+    QVariantMap record = user.record;
+    if (permissions == QLatin1String("user"))
+        return record;
+    QStringList features;
+    QStringList applications;
+    bool administrator = false;
+    for (const QString &name : user.groups) {
+        const Group group = m_groups.value(name);
+        features = unionOf(features, group.features);
+        applications = unionOf(applications, group.applications);
+        administrator = administrator || group.administrator;
+    }
+    record.insert(QStringLiteral("groups"), user.groups);
+    record.insert(QStringLiteral("group_features"), features);
+    record.insert(QStringLiteral("group_applications"), applications);
+    record.insert(QStringLiteral("is_inherited_administrator"), administrator);
+    if (permissions == QLatin1String("group")) {
+        record.insert(QStringLiteral("features"), QStringList());
+        record.insert(QStringLiteral("applications"), QStringList());
+    }
+    return record;
+}
+
+Reply TestAdminService::users(const Request &request, const QStringList &segments)
+{
+    const QUrlQuery query = request.queryItems();
+    if (segments.size() == 1 && request.method == "GET") {
+        if (query.hasQueryItem(QStringLiteral("username"))) {
+            const User *user = userNamed(item(query, QStringLiteral("username")));
+            if (!user)
+                return problem(404, QStringLiteral("no such user"));
+            return answer(request, userRecord(*user, item(query, QStringLiteral("permissions"))));
+        }
+        QVariantList list;
+        for (const User &user : m_users) {
+            if (query.hasQueryItem(QStringLiteral("details")))
+                list.append(userRecord(user, QString()));
+            else
+                list.append(user.record.value(QStringLiteral("username")));
+        }
+        return answer(request, list);
+    }
+    if (segments.size() == 1 && request.method == "POST") {
+        QVariantMap record = JSON::JSONToVariant(request.body).toMap();
+        const QString name = record.value(QStringLiteral("username")).toString();
+        if (name.isEmpty())
+            return problem(400, QStringLiteral("no user name"));
+        if (m_users.contains(name))
+            return problem(409, QStringLiteral("the user exists"));
+        User user;
+        user.password = record.take(QStringLiteral("password")).toString();
+        record.insert(QStringLiteral("user_id"), m_nextUserId++);
+        user.record = record;
+        m_users.insert(name, user);
+        return Reply::json(JSON::VariantToJSON(record), 201);
+    }
+    if (segments.size() == 1 && request.method == "PUT") {
+        const QVariantMap patch = JSON::JSONToVariant(request.body).toMap();
+        for (const QVariant &name : patch.value(QStringLiteral("users")).toList()) {
+            User *user = userNamed(name.toString());
+            if (!user)
+                continue;
+            for (auto it = patch.cbegin(); it != patch.cend(); ++it) {
+                if (it.key() != QLatin1String("users"))
+                    user->record.insert(it.key(), it.value());
+            }
+        }
+        return Reply::json("true");
+    }
+    if (segments.size() != 2)
+        return problem(404, QStringLiteral("no such resource"));
+    const int id = segments.at(1).toInt();
+    User *found = nullptr;
+    for (User &user : m_users) {
+        if (user.record.value(QStringLiteral("user_id")).toInt() == id)
+            found = &user;
+    }
+    if (!found)
+        return problem(404, QStringLiteral("no such user"));
+    if (request.method == "GET")
+        return answer(request, userRecord(*found, QString()));
+    if (request.method == "PUT") {
+        QVariantMap changes = JSON::JSONToVariant(request.body).toMap();
+        if (changes.contains(QStringLiteral("password")))
+            found->password = changes.take(QStringLiteral("password")).toString();
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+            if (it.key() != QLatin1String("user_id"))
+                found->record.insert(it.key(), it.value());
+        }
+        return Reply::json("true");
+    }
+    if (request.method == "DELETE") {
+        m_users.remove(found->record.value(QStringLiteral("username")).toString());
+        return Reply::json("true");
+    }
+    return problem(405, QStringLiteral("not allowed"));
+}
+
+TestAdminService::MediaSpace *TestAdminService::mediaSpace(const QString &idOrUuid)
+{
+    bool isId = false;
+    const int id = idOrUuid.toInt(&isId);
+    for (auto it = m_spaces.begin(); it != m_spaces.end(); ++it) {
+        if (isId ? it.key() == id
+                 : QUuid(it.value().record.value(QStringLiteral("uuid")).toString()) == QUuid(idOrUuid))
+            return &it.value();
+    }
+    return nullptr;
+}
+
+QVariantMap TestAdminService::mediaSpaceRecord(const MediaSpace &space, const QUrlQuery &query) const
+{
+    QVariantMap record = space.record;
+    if (flag(query, QStringLiteral("users")))
+        record.insert(QStringLiteral("users"), space.members);
+    if (flag(query, QStringLiteral("groups")))
+        record.insert(QStringLiteral("groups"), policyList(space.groupPolicies, QStringLiteral("groupname")));
+    return record;
+}
+
+QList<const TestAdminService::MediaSpace *> TestAdminService::memberSpaces(const QString &userName) const
+{
+    QList<const MediaSpace *> spaces;
+    for (const MediaSpace &space : m_spaces) {
+        if (space.members.contains(userName))
+            spaces.append(&space);
+    }
+    return spaces;
+}
+
+Reply TestAdminService::mediaSpaces(const Request &request, const QStringList &segments, const QString &userName)
+{
+    if (request.method != "GET")
+        return problem(405, QStringLiteral("not allowed"));
+    const QUrlQuery query = request.queryItems();
+    if (segments.size() == 1 && flag(query, QStringLiteral("idsonly"))) {
+        QVariantList ids;
+        for (const MediaSpace *space : memberSpaces(userName))
+            ids.append(space->record.value(QStringLiteral("uuid")));
+        return answer(request, ids);
+    }
+    if (segments.size() == 1 && query.hasQueryItem(QStringLiteral("name"))) {
+        for (const MediaSpace &space : m_spaces) {
+            if (space.record.value(QStringLiteral("name")).toString() == item(query, QStringLiteral("name")))
+                return answer(request, mediaSpaceRecord(space, query));
+        }
+        return problem(404, QStringLiteral("no such media space"));
+    }
+    if (segments.size() == 1) {
+        QVariantList list;
+        for (const MediaSpace *space : memberSpaces(userName))
+            list.append(mediaSpaceRecord(*space, query));
+        return answer(request, list);
+    }
+    if (segments.size() == 2 && segments.at(1) == QLatin1String("all")) {
+        QVariantList list;
+        for (const MediaSpace &space : m_spaces)
+            list.append(mediaSpaceRecord(space, query));
+        return answer(request, list);
+    }
+    const MediaSpace *space = mediaSpace(segments.at(1));
+    if (!space)
+        return problem(404, QStringLiteral("no such media space"));
+    if (segments.size() == 2)
+        return answer(request, mediaSpaceRecord(*space, query));
+    if (segments.size() == 3 && segments.at(2) == QLatin1String("users")) {
+        if (flag(query, QStringLiteral("permission")))
+            return answer(request, policyList(space->userPolicies, QStringLiteral("username")));
+        return answer(request, space->members);
+    }
+    return problem(404, QStringLiteral("no such resource"));
+}
+
+// The mount point of a space as the service describes it.
+QVariantMap TestAdminService::mountPoint(const MediaSpace &space)
+{
+    const QVariantMap &record = space.record;
+    return {{QStringLiteral("media_space_id"), record.value(QStringLiteral("uuid"))},
+        {QStringLiteral("media_space_database_id"), record.value(QStringLiteral("mediaspace_id"))},
+        {QStringLiteral("media_space_name"), record.value(QStringLiteral("name"))},
+        {QStringLiteral("space_type"), record.value(QStringLiteral("mount_type"))},
+        {QStringLiteral("space_structure_type"), record.value(QStringLiteral("project_type"))},
+        {QStringLiteral("read_only"), record.value(QStringLiteral("readonly"), false)},
+        {QStringLiteral("supports_zdw"), false}, {QStringLiteral("maintenance_mode"), false},
+        {QStringLiteral("credentials"), record.value(QStringLiteral("credentials"))}};
+}
+
+Reply TestAdminService::mountPoints(const Request &request, const QStringList &segments, const QString &userName)
+{
+    if (request.method != "GET")
+        return problem(405, QStringLiteral("not allowed"));
+    const QUrlQuery query = request.queryItems();
+    QString owner = userName;
+    if (query.hasQueryItem(QStringLiteral("user"))) {
+        const User *other = userNamed(item(query, QStringLiteral("user")));
+        if (!other || other->password != item(query, QStringLiteral("pass")))
+            return problem(401, QStringLiteral("Unauthorized"));
+        owner = item(query, QStringLiteral("user"));
+    }
+    if (segments.size() == 2 && segments.at(1) == QLatin1String("servers"))
+        return answer(request, m_servers);
+    if (segments.size() == 2 && segments.at(1) == QLatin1String("all")) {
+        QVariantList list;
+        for (const MediaSpace &space : m_spaces)
+            list.append(mountPoint(space));
+        return answer(request, list);
+    }
+    if (segments.size() == 2) {
+        const MediaSpace *space = mediaSpace(segments.at(1));
+        if (!space || QUuid(segments.at(1)).isNull())
+            return problem(404, QStringLiteral("no such mount point"));
+        return answer(request, mountPoint(*space));
+    }
+    if (query.hasQueryItem(QStringLiteral("name"))) {
+        for (const MediaSpace &space : m_spaces) {
+            if (space.record.value(QStringLiteral("name")).toString() == item(query, QStringLiteral("name")))
+                return answer(request, mountPoint(space));
+        }
+        return problem(404, QStringLiteral("no such mount point"));
+    }
+    QVariantList list;
+    for (const MediaSpace *space : memberSpaces(owner))
+        list.append(mountPoint(*space));
+    return answer(request, list);
+}
+
+Reply TestAdminService::serviceDetailsReply(const Request &request, const QStringList &segments)
+{
+    const QUrlQuery query = request.queryItems();
+    if (segments.size() == 1 && request.method == "GET") {
+        QVariantList all;
+        for (auto it = m_serviceDetails.cbegin(); it != m_serviceDetails.cend(); ++it) {
+            const QVariantList entries
+                = it.value().type() == QVariant::List ? it.value().toList() : QVariantList {it.value()};
+            for (const QVariant &entry : entries) {
+                QVariantMap details = entry.toMap();
+                if (details.isEmpty())
+                    continue;
+                details.insert(QStringLiteral("service"), it.key());
+                if (flag(query, QStringLiteral("status")))
+                    details.insert(QStringLiteral("status"), QStringLiteral("running"));
+                all.append(details);
+            }
+        }
+        return answer(request, all);
+    }
+    if (segments.size() != 2)
+        return problem(404, QStringLiteral("no such resource"));
+    const QString kind = QUrl::fromPercentEncoding(segments.at(1).toUtf8());
+    if (request.method == "PUT") {
+        m_serviceDetails.insert(kind, JSON::JSONToVariant(request.body));
+        return Reply::json("true");
+    }
+    if (request.method != "GET")
+        return problem(405, QStringLiteral("not allowed"));
+    if (!m_serviceDetails.contains(kind))
+        return problem(404, QStringLiteral("no such service"));
+    const QVariant details = m_serviceDetails.value(kind);
+    const bool isList = details.type() == QVariant::List;
+    if (flag(query, QStringLiteral("list")))
+        return answer(request, isList ? details : QVariantList {details});
+    if (isList)
+        return answer(request, details.toList().value(0));
+    return answer(request, details);
+}
+
+Reply TestAdminService::login(const Request &request, bool loggingIn)
+{
+    const QVariantMap body = JSON::JSONToVariant(request.body).toMap();
+    const QString name = body.value(QStringLiteral("user")).toString();
+    User *user = userNamed(name);
+    if (!loggingIn) {
+        if (!user || !user->sessionEnd.isValid())
+            return loginResult(400, QStringLiteral("not_logged_in"), QStringLiteral("no session"));
+        user->sessionEnd = QDateTime();
+        return loginResult(200, QStringLiteral("success"), QString());
+    }
+    if (!user)
+        return loginResult(404, QStringLiteral("unknown_qorm_user"), QStringLiteral("no such user"));
+    if (user->password != body.value(QStringLiteral("password")).toString())
+        return loginResult(401, QStringLiteral("bad_password"), QStringLiteral("the password is wrong"));
+    const int lease = body.value(QStringLiteral("lease")).toInt();
+    user->sessionEnd = lease > 0 ? m_now.addSecs(lease) : QDateTime();
+    return loginResult(200, QStringLiteral("success"), QStringLiteral("welcome"), user->sessionEnd);
+}
+
+Reply TestAdminService::jobs(const Request &request, const QStringList &segments)
+{
+    // "/configuration/setup/<name>" and "/configuration/database/backup/job" start jobs; the
+    // same paths followed by a UUID name them.
+    const bool setup = segments.size() >= 2 && segments.at(1) == QLatin1String("setup");
+    const bool backupJob = segments.size() >= 4 && segments.mid(1, 3) == QStringList {"database", "backup", "job"};
+    if (segments.size() == 3 && segments.mid(1) == QStringList {"database", "backup"}) {
+        if (request.method == "GET")
+            return Reply::json(JSON::VariantToJSON(m_backupSchedule));
+        if (request.method == "PUT") {
+            m_backupSchedule = JSON::JSONToVariant(request.body).toMap();
+            return Reply::json("true");
+        }
+        return problem(405, QStringLiteral("not allowed"));
+    }
+    const bool starts
+        = request.method == "POST" && ((setup && segments.size() <= 3) || (backupJob && segments.size() == 4));
+    if (starts) {
+        const QUuid id = QUuid::createUuid();
+        Job job;
+        job.record = {{QStringLiteral("id"), stripped(id)}, {QStringLiteral("state"), QStringLiteral("pending")},
+            {QStringLiteral("error"), QString()}};
+        job.configuration = request.body.isEmpty() ? QVariant() : JSON::JSONToVariant(request.body);
+        job.name = setup ? QUrl::fromPercentEncoding(segments.value(2).toUtf8()) : QStringLiteral("backup");
+        m_jobs.insert(id, job);
+        return Reply::json(JSON::VariantToJSON(stripped(id)), 201);
+    }
+    const QString last = segments.last();
+    const bool names = (setup && segments.size() == 3) || (backupJob && segments.size() == 5);
+    const QUuid id(last);
+    if (!names || id.isNull())
+        return problem(404, QStringLiteral("no such resource"));
+    if (!m_jobs.contains(id))
+        return problem(404, QStringLiteral("no such job"));
+    if (request.method == "GET")
+        return Reply::json(JSON::VariantToJSON(m_jobs.value(id).record));
+    if (request.method == "DELETE") {
+        m_jobs.remove(id);
+        return Reply::json("true");
+    }
+    return problem(405, QStringLiteral("not allowed"));
+}

@@ -1,0 +1,407 @@
+// The server directory tree model over folders in memory: a top row per server, levels listed
+// only when asked for (calls counted), the paths sent and shown, finding a folder by path, the
+// selected folder with its pictures, making folders, and servers that cannot be reached.
+#include "FixtureResources.h"
+#include "MessageCapture.h"
+#include "serverfolders/MemoryDirectoryClient.h"
+
+#include "records/mediaspaces/MountPoint.h"
+#include "ui/serverfolders/ServerDirectoryTreeModel.h"
+#include "ui/style/VelmorantStyle.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+const QHostAddress first("10.0.0.1");
+const QHostAddress second("10.0.0.2");
+
+Qorm::MediaSpaceData space(const QString &name)
+{
+    Qorm::MediaSpaceData data;
+    data.setName(name);
+    return data;
+}
+
+QString key(const QString &name)
+{
+    return Util::MountPoint::mountPointKey(space(name));
+}
+
+// Sport on the first server: a/b/c, a/d, e; on the second: x.
+void fill(MemoryDirectoryServers &servers)
+{
+    servers.add(first.toString(), key("Sport"), "a/b/c");
+    servers.add(first.toString(), key("Sport"), "a/d");
+    servers.add(first.toString(), key("Sport"), "e");
+    servers.add(second.toString(), key("Sport"), "x");
+}
+
+QStringList names(ServerDirectoryTreeModel &model, const QModelIndex &parent)
+{
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(parent); ++row)
+        texts << model.index(row, 0, parent).data().toString();
+    return texts;
+}
+
+QColor pictureOf(const QModelIndex &index)
+{
+    return index.data(Qt::DecorationRole).value<QPixmap>().toImage().pixelColor(4, 4);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QHostAddress)
+
+class TestServerDirectoryModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void topRows();
+    void listedOnlyWhenAsked();
+    void findingByPath_data();
+    void findingByPath();
+    void sameSpaceOnTwoServers();
+    void selectedFolder();
+    void pictures();
+    void creatingFolders_data();
+    void creatingFolders();
+    void creationFailures();
+    void unsafeNames_data();
+    void unsafeNames();
+    void unreachableServer();
+    void noClient();
+    void debugText();
+};
+
+void TestServerDirectoryModel::initTestCase()
+{
+    FixtureResources::install();
+    QApplication::setStyle(new VelmorantStyle);
+}
+
+void TestServerDirectoryModel::topRows()
+{
+    MemoryDirectoryServers servers;
+    fill(servers);
+    {
+        ServerDirectoryTreeModel model({first, second}, 12110, space("Sport"));
+        QCOMPARE(names(model, QModelIndex()), QStringList({"Sport", "Sport"}));
+        QCOMPARE(model.columnCount(), 1);
+        QCOMPARE(model.headerData(0, Qt::Horizontal), QVariant());
+        QVERIFY(!model.parent(model.index(0, 0)).isValid());
+        QCOMPARE(model.flags(model.index(0, 0)), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        QCOMPARE(model.flags(QModelIndex()), Qt::NoItemFlags);
+        QCOMPARE(model.data(QModelIndex()), QVariant());
+        QCOMPARE(model.index(0, 1), QModelIndex());
+        QCOMPARE(model.rowCount(model.index(0, 0).sibling(0, 0)), 2);
+    }
+    QCOMPARE(servers.calls.mid(0, 2), QStringList({"10.0.0.1 connect 12110", "10.0.0.1 list / " + key("Sport")}));
+
+    // A media space without a name: each server's address and port.
+    ServerDirectoryTreeModel unnamed({first}, 12345, Qorm::MediaSpaceData());
+    QCOMPARE(names(unnamed, QModelIndex()), QStringList({"10.0.0.1:12345"}));
+}
+
+void TestServerDirectoryModel::listedOnlyWhenAsked()
+{
+    MemoryDirectoryServers servers;
+    fill(servers);
+    servers.server(first.toString()).quiet << "a/d";
+    servers.add(first.toString(), key("Sport"), "a/d/hidden");
+    ServerDirectoryTreeModel model(first, 12110, space("Sport"));
+    QCOMPARE(servers.listings(), 1);
+
+    const QModelIndex top = model.index(0, 0);
+    QCOMPARE(servers.listings(), 1);
+    const QModelIndex a = model.index(0, 0, top);
+    QCOMPARE(a.data().toString(), "a");
+    QCOMPARE(model.parent(a), top);
+    // The expansion mark comes from the listing's flag, without asking.
+    QVERIFY(model.hasChildren(a));
+    QCOMPARE(servers.listings(), 1);
+
+    QCOMPARE(names(model, a), QStringList({"b", "d"}));
+    QCOMPARE(servers.listings(), 2);
+    QVERIFY(servers.calls.last().startsWith("10.0.0.1 list //a/ "));
+    // Once only.
+    names(model, a);
+    QCOMPARE(servers.listings(), 2);
+
+    // A folder whose entry claims no sub-folders shows no mark until it is listed.
+    const QModelIndex d = model.index(1, 0, a);
+    QVERIFY(!model.hasChildren(d));
+    QCOMPARE(model.rowCount(d), 1);
+    QVERIFY(model.hasChildren(d));
+
+    const QModelIndex b = model.index(0, 0, a);
+    QCOMPARE(model.rowCount(b), 1);
+    QVERIFY(servers.calls.last().startsWith("10.0.0.1 list //a//b/ "));
+    const QModelIndex c = model.index(0, 0, b);
+    QCOMPARE(model.parent(c), b);
+    QCOMPARE(model.parent(model.parent(c)), a);
+    QVERIFY(!model.hasChildren(c));
+    QCOMPARE(model.rowCount(c.sibling(0, 0)), 0);
+}
+
+void TestServerDirectoryModel::findingByPath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<int>("listings");
+
+    QTest::newRow("one level") << "e"
+                               << "e" << 2;
+    QTest::newRow("two levels, leading slash") << "/a/b"
+                                               << "b" << 3;
+    QTest::newRow("doubled separators") << "a//b"
+                                        << "b" << 3;
+    QTest::newRow("three levels") << "a/b/c"
+                                  << "c" << 4;
+    QTest::newRow("empty") << QString() << QString() << 1;
+    QTest::newRow("slash alone") << "/" << QString() << 1;
+    QTest::newRow("a missing part") << "a/z/c" << QString() << 2;
+    QTest::newRow("case counts") << "A" << QString() << 1;
+}
+
+void TestServerDirectoryModel::findingByPath()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, found);
+    QFETCH(int, listings);
+    MemoryDirectoryServers servers;
+    fill(servers);
+    ServerDirectoryTreeModel model(first, 12110, space("Sport"));
+    MessageCapture capture;
+    const QModelIndex index = model.index(first, path);
+    QCOMPARE(index.data().toString(), found);
+    QCOMPARE(index.isValid(), !found.isEmpty());
+    // The folder found is listed too, so the next level resolves.
+    QCOMPARE(servers.listings(), listings);
+    QVERIFY(capture.warnings().isEmpty());
+}
+
+void TestServerDirectoryModel::sameSpaceOnTwoServers()
+{
+    MemoryDirectoryServers servers;
+    fill(servers);
+    servers.add(second.toString(), key("Sport"), "a/z");
+    ServerDirectoryTreeModel model({first, second}, 12110, space("Sport"));
+    const QModelIndex z = model.index(second, "a/z");
+    QVERIFY(z.isValid());
+    QCOMPARE(model.parent(model.parent(z)), model.index(1, 0));
+    QVERIFY(!model.index(first, "a/z").isValid());
+
+    MessageCapture capture;
+    QVERIFY(!model.index(QHostAddress("10.9.9.9"), "a").isValid());
+    QCOMPARE(capture.warnings().size(), 1);
+    QVERIFY(capture.warnings().first().startsWith("Couldn't get index for"));
+    QVERIFY(capture.warnings().first().contains("10.9.9.9"));
+}
+
+void TestServerDirectoryModel::selectedFolder()
+{
+    MemoryDirectoryServers servers;
+    fill(servers);
+    ServerDirectoryTreeModel model({first, second}, 12110, space("Sport"));
+    QVERIFY(model.getSelectedDir().isNull());
+    QCOMPARE(model.getSelectedServer(), QHostAddress());
+    QCOMPARE(model.index(0, 0).data(Qt::UserRole).toString(), QString());
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    const QModelIndex b = model.index(first, "a/b");
+    QVERIFY(model.setData(b, "ignored", Qt::UserRole));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(model.getSelectedDir(), "/a/b");
+    QCOMPARE(model.getSelectedServer(), first);
+    // The user role gives the selected folder's path, whatever the index.
+    QCOMPARE(model.index(1, 0).data(Qt::UserRole).toString(), "/a/b");
+
+    QVERIFY(model.setData(model.index(1, 0), QVariant(), Qt::UserRole));
+    QCOMPARE(model.getSelectedDir(), QString(""));
+    QVERIFY(!model.getSelectedDir().isNull());
+    QCOMPARE(model.getSelectedServer(), second);
+
+    QVERIFY(!model.setData(b, "x", Qt::EditRole));
+    QCOMPARE(model.getSelectedServer(), second);
+    QVERIFY(model.setData(QModelIndex(), QVariant(), Qt::UserRole));
+    QVERIFY(model.getSelectedDir().isNull());
+}
+
+// The application style's folder browser pictures, by node kind and selection.
+void TestServerDirectoryModel::pictures()
+{
+    MemoryDirectoryServers servers;
+    fill(servers);
+    ServerDirectoryTreeModel model(first, 12110, space("Sport"));
+    const QModelIndex top = model.index(0, 0);
+    const QModelIndex a = model.index(first, "a");
+    const QModelIndex e = model.index(first, "e");
+    const auto colour = [](const char *path) { return FixtureResources::colour(QString::fromLatin1(path)); };
+
+    QCOMPARE(pictureOf(top), colour(":/dir/server"));
+    QCOMPARE(pictureOf(a), colour(":/dir/folder"));
+    QCOMPARE(pictureOf(e), colour(":/dir/empty_folder"));
+    model.setData(top, QVariant(), Qt::UserRole);
+    QCOMPARE(pictureOf(top), colour(":/dir/server_selected"));
+    model.setData(a, QVariant(), Qt::UserRole);
+    QCOMPARE(pictureOf(a), colour(":/dir/folder_selected"));
+    QCOMPARE(pictureOf(top), colour(":/dir/server"));
+    model.setData(e, QVariant(), Qt::UserRole);
+    QCOMPARE(pictureOf(e), colour(":/dir/empty_folder_selected"));
+}
+
+void TestServerDirectoryModel::creatingFolders_data()
+{
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("created");
+
+    QTest::newRow("at the top of the space") << QString() << "new"
+                                             << "/new";
+    QTest::newRow("two levels down") << "a/b"
+                                     << "a/b/new"
+                                     << "/a/b/new";
+}
+
+void TestServerDirectoryModel::creatingFolders()
+{
+    QFETCH(QString, selected);
+    QFETCH(QString, sent);
+    QFETCH(QString, created);
+    MemoryDirectoryServers servers;
+    fill(servers);
+    ServerDirectoryTreeModel model(first, 12110, space("Sport"));
+    const QModelIndex where = selected.isEmpty() ? model.index(0, 0) : model.index(first, selected);
+    model.setData(where, QVariant(), Qt::UserRole);
+    const int listed = servers.listings();
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+    QVERIFY(model.createDir("new"));
+    QCOMPARE(servers.calls.filter(" make ").last(), "10.0.0.1 make " + sent + " " + key("Sport"));
+    QCOMPARE(reset.count(), 1);
+    // The selected folder is listed again and stays selected.
+    QCOMPARE(servers.listings(), listed + 1);
+    QCOMPARE(model.getSelectedDir(), selected.isEmpty() ? QString("") : "/" + selected);
+    QVERIFY(model.index(first, created).isValid());
+}
+
+void TestServerDirectoryModel::creationFailures()
+{
+    MemoryDirectoryServers servers;
+    fill(servers);
+    ServerDirectoryTreeModel model(first, 12110, space("Sport"));
+    // Nothing selected, or no name.
+    QVERIFY(!model.createDir("new"));
+    model.setData(model.index(first, "a"), QVariant(), Qt::UserRole);
+    QVERIFY(!model.createDir(QString()));
+    QVERIFY(servers.calls.filter(" make ").isEmpty());
+
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    servers.server(first.toString()).makingRefused = true;
+    QVERIFY(!model.createDir("new"));
+    QCOMPARE(reset.count(), 0);
+    servers.server(first.toString()).makingRefused = false;
+    servers.server(first.toString()).makingFails = true;
+    MessageCapture capture;
+    QVERIFY(!model.createDir("new"));
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(capture.warnings().size(), 1);
+    QVERIFY(capture.warnings().first().startsWith("[makeDirectory] - caught exception:"));
+    QVERIFY(capture.warnings().first().contains("DirectoryCreationException"));
+    QCOMPARE(names(model, model.index(first, "a")), QStringList({"b", "d"}));
+}
+
+void TestServerDirectoryModel::unsafeNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("parent") << "..";
+    QTest::newRow("parent then folder") << "../x";
+    QTest::newRow("dots inside") << "x..y";
+    QTest::newRow("this folder") << ".";
+    QTest::newRow("slash") << "a/b";
+    QTest::newRow("leading slash") << "/etc";
+    QTest::newRow("backslash") << "a\\b";
+    QTest::newRow("NUL") << QString("a") + QChar(0) + "b";
+    QTest::newRow("line feed") << "a\nb";
+    QTest::newRow("delete") << QString("a") + QChar(0x7f);
+}
+
+// A name goes into a path on the server: one that is not a single folder name is refused
+// before anything is asked.
+void TestServerDirectoryModel::unsafeNames()
+{
+    QFETCH(QString, name);
+    MemoryDirectoryServers servers;
+    fill(servers);
+    ServerDirectoryTreeModel model(first, 12110, space("Sport"));
+    model.setData(model.index(first, "a"), QVariant(), Qt::UserRole);
+    MessageCapture capture;
+    QVERIFY(!model.createDir(name));
+    QVERIFY(servers.calls.filter(" make ").isEmpty());
+    QCOMPARE(capture.warnings().size(), 1);
+    QVERIFY(capture.warnings().first().startsWith("ServerDirectoryTreeModel::createDir: refused"));
+
+    // Dots and blanks inside a name are fine.
+    QVERIFY(model.createDir("Match 1.2"));
+}
+
+void TestServerDirectoryModel::unreachableServer()
+{
+    MemoryDirectoryServers servers;
+    fill(servers);
+    servers.server(second.toString()).unreachable = true;
+    MessageCapture capture;
+    ServerDirectoryTreeModel model({first, second}, 12110, space("Sport"));
+    QCOMPARE(names(model, QModelIndex()), QStringList({"Sport", "Sport"}));
+    QCOMPARE(model.rowCount(model.index(1, 0)), 0);
+    QVERIFY(!model.hasChildren(model.index(1, 0)));
+    QCOMPARE(model.rowCount(model.index(0, 0)), 2);
+    const QStringList warnings = capture.warnings();
+    QCOMPARE(warnings.size(), 2);
+    QVERIFY(warnings.at(0).startsWith("[connectToServer] - caught exception:"));
+    QVERIFY(warnings.at(0).contains("QRPC::ConnectFailedException"));
+    QVERIFY(warnings.at(1).startsWith("[getDirectoryListing] - caught exception:"));
+    // A failed listing is not repeated.
+    const int listed = servers.listings();
+    model.rowCount(model.index(1, 0));
+    QVERIFY(!model.index(second, "x").isValid());
+    QCOMPARE(servers.listings(), listed);
+}
+
+void TestServerDirectoryModel::noClient()
+{
+    MessageCapture capture;
+    ServerDirectoryTreeModel model(first, 12110, space("Sport"));
+    QCOMPARE(names(model, QModelIndex()), QStringList({"Sport"}));
+    QCOMPARE(model.rowCount(model.index(0, 0)), 0);
+    model.setData(model.index(0, 0), QVariant(), Qt::UserRole);
+    QVERIFY(!model.createDir("new"));
+    QCOMPARE(capture.warnings().size(), 3);
+}
+
+void TestServerDirectoryModel::debugText()
+{
+    MemoryDirectoryServers servers;
+    fill(servers);
+    ServerDirectoryTreeModel model(first, 12110, space("Sport"));
+    model.index(first, "a");
+    QString text;
+    QDebug(&text) << *model.rootDirectory();
+    const QStringList lines = text.split('\n');
+    // The root, the server's top, a with its b and d, and e: one line each, indented by depth.
+    QCOMPARE(lines.size(), 6);
+    QVERIFY2(lines.at(1).startsWith(" Directory: Sport true "), qPrintable(lines.at(1)));
+    QVERIFY(lines.at(2).startsWith("  Directory: a true "));
+    QVERIFY(lines.at(3).startsWith("   Directory: b true "));
+    QVERIFY(lines.at(5).startsWith("  Directory: e false "));
+    QVERIFY(lines.at(2).endsWith("]"));
+}
+
+QTEST_MAIN(TestServerDirectoryModel)
+#include "tst_server_directory_model.moc"
