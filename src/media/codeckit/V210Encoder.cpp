@@ -1,11 +1,16 @@
 #include "media/codeckit/V210Encoder.h"
 
+#include "media/codeckit/ParallelTasks.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/buffer.h>
 #include <libavutil/frame.h>
 }
 
+#include <QtGlobal>
+
+#include <atomic>
 #include <cstring>
 
 namespace Media {
@@ -38,20 +43,100 @@ int pooledPacket(AVCodecContext *context, AVPacket *packet, int)
     return 0;
 }
 
+// One band of lines with an encoder of its own, so that bands pack at the same time.
+struct Band
+{
+    Band() = default;
+    Band(const Band &) = delete;
+    Band &operator=(const Band &) = delete;
+    ~Band()
+    {
+        avcodec_free_context(&encoder);
+        av_packet_free(&packet);
+        av_frame_free(&view);
+        av_buffer_pool_uninit(&packets.pool);
+    }
+
+    bool open(int width, int height);
+    bool encode(const AVFrame *frame, int firstLine, int lineCount, uint8_t *destination, int stride);
+
+    AVCodecContext *encoder = nullptr;
+    AVPacket *packet = av_packet_alloc();
+    AVFrame *view = av_frame_alloc();
+    PacketPool packets;
+};
+
+bool Band::open(int width, int height)
+{
+    if (encoder && encoder->width == width && encoder->height == height)
+        return true;
+    avcodec_free_context(&encoder);
+    const AVCodec *codec = avcodec_find_encoder(AV_CODEC_ID_V210);
+    if (!codec || !(encoder = avcodec_alloc_context3(codec)))
+        return false;
+    encoder->width = width;
+    encoder->height = height;
+    encoder->pix_fmt = AV_PIX_FMT_YUV422P10LE;
+    encoder->time_base = AVRational {1, 25};
+    if (codec->capabilities & AV_CODEC_CAP_DR1) {
+        encoder->opaque = &packets;
+        encoder->get_encode_buffer = pooledPacket;
+    }
+    if (avcodec_open2(encoder, codec, nullptr) < 0) {
+        avcodec_free_context(&encoder);
+        return false;
+    }
+    return true;
+}
+
+bool Band::encode(const AVFrame *frame, int firstLine, int lineCount, uint8_t *destination, int stride)
+{
+    const int line = V210Encoder::lineBytes(frame->width);
+    if (!packet || !view || !open(frame->width, lineCount))
+        return false;
+    // A view of the band's lines (4:2:2: chroma has every line). It shares a counted frame's
+    // buffers; of a frame without them libavcodec copies only the band.
+    av_frame_unref(view);
+    if (frame->buf[0]) {
+        if (av_frame_ref(view, frame) < 0)
+            return false;
+    } else {
+        view->format = frame->format;
+        view->width = frame->width;
+        for (int plane = 0; plane < 3; ++plane) {
+            view->data[plane] = frame->data[plane];
+            view->linesize[plane] = frame->linesize[plane];
+        }
+    }
+    for (int plane = 0; plane < 3; ++plane)
+        view->data[plane] += std::ptrdiff_t(firstLine) * view->linesize[plane];
+    view->height = lineCount;
+    av_packet_unref(packet);
+    const bool encoded = avcodec_send_frame(encoder, view) >= 0 && avcodec_receive_packet(encoder, packet) >= 0
+        && packet->size >= line * lineCount;
+    av_frame_unref(view);
+    if (encoded) {
+        uint8_t *target = destination + std::ptrdiff_t(firstLine) * stride;
+        if (stride == line) {
+            std::memcpy(target, packet->data, size_t(line) * size_t(lineCount));
+        } else {
+            for (int y = 0; y < lineCount; ++y)
+                std::memcpy(target + std::ptrdiff_t(y) * stride, packet->data + std::ptrdiff_t(y) * line, size_t(line));
+        }
+    }
+    av_packet_unref(packet);
+    return encoded;
+}
+
+// Bands of at least this many lines; a smaller picture packs in one.
+constexpr int MinimumBandLines = 64;
+constexpr int MaximumBands = 4;
+
 } // namespace
 
 struct V210Encoder::Private
 {
-    ~Private()
-    {
-        avcodec_free_context(&encoder);
-        av_packet_free(&packet);
-        av_buffer_pool_uninit(&packets.pool);
-    }
-
-    AVCodecContext *encoder = nullptr;
-    AVPacket *packet = av_packet_alloc();
-    PacketPool packets;
+    Band bands[MaximumBands];
 };
 
 V210Encoder::V210Encoder()
@@ -70,41 +155,17 @@ bool V210Encoder::encode(const AVFrame *frame, uint8_t *destination, int stride)
 {
     const int width = frame->width;
     const int height = frame->height;
-    const int line = lineBytes(width);
-    if (!d->packet || frame->format != AV_PIX_FMT_YUV422P10LE || width % 2 != 0 || stride < line)
+    if (frame->format != AV_PIX_FMT_YUV422P10LE || width % 2 != 0 || height <= 0 || stride < lineBytes(width))
         return false;
-    if (!d->encoder || d->encoder->width != width || d->encoder->height != height) {
-        avcodec_free_context(&d->encoder);
-        const AVCodec *codec = avcodec_find_encoder(AV_CODEC_ID_V210);
-        if (!codec || !(d->encoder = avcodec_alloc_context3(codec)))
-            return false;
-        d->encoder->width = width;
-        d->encoder->height = height;
-        d->encoder->pix_fmt = AV_PIX_FMT_YUV422P10LE;
-        d->encoder->time_base = AVRational {1, 25};
-        if (codec->capabilities & AV_CODEC_CAP_DR1) {
-            d->encoder->opaque = &d->packets;
-            d->encoder->get_encode_buffer = pooledPacket;
-        }
-        if (avcodec_open2(d->encoder, codec, nullptr) < 0) {
-            avcodec_free_context(&d->encoder);
-            return false;
-        }
-    }
-    av_packet_unref(d->packet);
-    const bool encoded = avcodec_send_frame(d->encoder, frame) >= 0
-        && avcodec_receive_packet(d->encoder, d->packet) >= 0 && d->packet->size >= line * height;
-    if (encoded) {
-        if (stride == line) {
-            std::memcpy(destination, d->packet->data, size_t(line) * size_t(height));
-        } else {
-            for (int y = 0; y < height; ++y)
-                std::memcpy(
-                    destination + std::ptrdiff_t(y) * stride, d->packet->data + std::ptrdiff_t(y) * line, size_t(line));
-        }
-    }
-    av_packet_unref(d->packet);
-    return encoded;
+    const int count = qBound(1, height / MinimumBandLines, MaximumBands);
+    std::atomic<bool> failed {false};
+    runTasks(count, [&](int index) {
+        const int first = height * index / count;
+        const int last = height * (index + 1) / count;
+        if (!d->bands[index].encode(frame, first, last - first, destination, stride))
+            failed.store(true);
+    });
+    return !failed.load();
 }
 
 } // namespace CodecKit

@@ -9,8 +9,9 @@ namespace Media {
 namespace CodecKit {
 
 // Packs planar 10-bit 4:2:2 pictures into "v210" lines with libavcodec's encoder, which the
-// colour converter and the decoders' picture output share. Keeps its encoder between pictures
-// of one size; one thread at a time.
+// colour converter and the decoders' picture output share. Tall pictures pack in bands of
+// lines at once (runTasks), each with its own encoder, kept between pictures of one size; one
+// thread at a time.
 class V210Encoder
 {
 public:

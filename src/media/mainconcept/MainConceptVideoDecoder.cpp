@@ -1,8 +1,10 @@
 #include "media/mainconcept/MainConceptVideoDecoder.h"
 #include "LibraryLogging.h"
 
+#include "media/codeckit/ParallelTasks.h"
 #include "media/mainconcept/MainConceptBufStream.h"
 #include "media/mainconcept/MainConceptFrame.h"
+#include "media/pictures/Bands.h"
 #include "media/pictures/ColorTable.h"
 #include "media/pictures/OwnedPicture.h"
 #include "media/pictures/utils/PictureUtils.h"
@@ -17,6 +19,16 @@ namespace Media {
 namespace {
 
 const char *const SourceName = "mainconcept/MediaMainConceptVideoDecoder";
+
+// The kit's independent pieces of work (the bands of a "v210" packing) on the pictures' thread
+// pool.
+void runOnPictureBands(int count, const std::function<void(int index)> &task)
+{
+    Bands::run(count, count, [&task](int first, int number) {
+        for (int index = first; index < first + number; ++index)
+            task(index);
+    });
+}
 
 // Whether a copy of source made in owned comes out as the source's own clone would.
 bool sameLayout(const OwnedPicture &owned, const Picture &source)
@@ -33,6 +45,8 @@ MainConceptVideoDecoder::MainConceptVideoDecoder(const QString &name, const Vide
     : VideoDecoder(encoding)
     , m_context(name, MainConceptContext::instanceText(this))
 {
+    static const bool poolInstalled = (CodecKit::setTaskRunner(&runOnPictureBands), true);
+    Q_UNUSED(poolInstalled);
 }
 
 MainConceptVideoDecoder::~MainConceptVideoDecoder()
