@@ -1,5 +1,6 @@
 #include "media/codeckit/FrameWriter.h"
 
+#include "media/codeckit/ParallelTasks.h"
 #include "media/codeckit/ScalerColorDetails.h"
 #include "media/codeckit/V210Encoder.h"
 
@@ -251,9 +252,20 @@ int FrameWriter::Private::convert(AVFrame *destination, const AVFrame *source, A
         const int planes = av_pix_fmt_count_planes(sourceFormat);
         int lineBytes[4] = {0, 0, 0, 0};
         av_image_fill_linesizes(lineBytes, sourceFormat, source->width);
-        for (int plane = 0; plane < planes && descriptor; ++plane)
-            av_image_copy_plane(destination->data[plane], destination->linesize[plane], source->data[plane],
-                source->linesize[plane], lineBytes[plane], planeLines(sourceFormat, plane, source->height));
+        if (!descriptor)
+            return WriteOk;
+        // In bands of lines at once: a plain copy, but of a whole picture.
+        const int count = bandCountForLines(source->height);
+        runTasks(count, [&](int index) {
+            for (int plane = 0; plane < planes; ++plane) {
+                const int lines = planeLines(sourceFormat, plane, source->height);
+                const int first = lines * index / count;
+                const int last = lines * (index + 1) / count;
+                av_image_copy_plane(destination->data[plane] + std::ptrdiff_t(first) * destination->linesize[plane],
+                    destination->linesize[plane], source->data[plane] + std::ptrdiff_t(first) * source->linesize[plane],
+                    source->linesize[plane], lineBytes[plane], last - first);
+            }
+        });
         return WriteOk;
     }
 

@@ -1,5 +1,7 @@
 #include "media/codeckit/ParallelTasks.h"
 
+#include <QtGlobal>
+
 #include <atomic>
 
 namespace Media {
@@ -8,6 +10,10 @@ namespace CodecKit {
 namespace {
 
 std::atomic<TaskRunner> s_runner {nullptr};
+
+// Fewer lines than this to a band cost more in hand-overs than they gain.
+constexpr int MinimumBandLines = 64;
+constexpr int MaximumBands = 4;
 
 } // namespace
 
@@ -25,6 +31,11 @@ void runTasks(int count, const std::function<void(int index)> &task)
     }
     for (int index = 0; index < count; ++index)
         task(index);
+}
+
+int bandCountForLines(int lines)
+{
+    return qBound(1, lines / MinimumBandLines, MaximumBands);
 }
 
 } // namespace CodecKit

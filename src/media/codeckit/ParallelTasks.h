@@ -12,5 +12,8 @@ using TaskRunner = void (*)(int count, const std::function<void(int index)> &tas
 void setTaskRunner(TaskRunner runner);
 void runTasks(int count, const std::function<void(int index)> &task);
 
+// How many bands a picture of that many lines is worked in: one per 64 lines, at most 4.
+int bandCountForLines(int lines);
+
 } // namespace CodecKit
 } // namespace Media

@@ -128,8 +128,6 @@ bool Band::encode(const AVFrame *frame, int firstLine, int lineCount, uint8_t *d
     return encoded;
 }
 
-// Bands of at least this many lines; a smaller picture packs in one.
-constexpr int MinimumBandLines = 64;
 constexpr int MaximumBands = 4;
 
 } // namespace
@@ -157,7 +155,7 @@ bool V210Encoder::encode(const AVFrame *frame, uint8_t *destination, int stride)
     const int height = frame->height;
     if (frame->format != AV_PIX_FMT_YUV422P10LE || width % 2 != 0 || height <= 0 || stride < lineBytes(width))
         return false;
-    const int count = qBound(1, height / MinimumBandLines, MaximumBands);
+    const int count = qMin(bandCountForLines(height), MaximumBands);
     std::atomic<bool> failed {false};
     runTasks(count, [&](int index) {
         const int first = height * index / count;
