@@ -8,7 +8,9 @@
 #include "media/decoders/ImageSeqDecoder.h"
 #include "media/ffmpeg/AvFormatMediaInfo.h"
 #include "media/ffmpeg/AvFormatProtocolHandler.h"
+#include "media/mainconcept/MainConceptAudioRegistration.h"
 #include "media/mainconcept/VideoDecoderRegistration.h"
+#include "media/movcontainers/MovContainer.h"
 #include "media/mxfcontainers/MxfContainer.h"
 #include "media/r3d/R3dContainer.h"
 #include "media/r3d/R3dRegistration.h"
@@ -42,6 +44,7 @@ void registerImageSequences()
 void registerContainers()
 {
     using namespace ContainerFactory;
+    setMaker(MovRow, [](const ClipFiles &files) -> Container * { return new MovContainer(files); });
     setMaker(WavRow, [](const ClipFiles &files) -> Container * { return new WavContainer(files); });
     setMaker(AiffRow, [](const ClipFiles &files) -> Container * { return new AiffContainer(files); });
     setMaker(RawRow, [](const ClipFiles &files) -> Container * { return new RawContainer(files); });
@@ -72,6 +75,7 @@ void registerMediaReading()
     registerImageSequences();
     registerR3dDecoder();
     registerMainConceptVideoDecoders();
+    registerMainConceptAudioDecoders();
     registerFFmpeg();
 }
 

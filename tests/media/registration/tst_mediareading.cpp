@@ -7,11 +7,15 @@
 #include "media/decoders/JfifDecoder.h"
 #include "media/decoders/QuicktimeUncompressedDecoder.h"
 #include "media/decoders/RawAudioDecoder.h"
+#include "media/mainconcept/MainConceptAacAudioDecoder.h"
 #include "media/mainconcept/MainConceptAvcIntraDecoder.h"
+#include "media/mainconcept/MainConceptDolbyAudioDecoder.h"
 #include "media/mainconcept/MainConceptH264Decoder.h"
 #include "media/mainconcept/MainConceptJ2KDecoder.h"
 #include "media/mainconcept/MainConceptMJPEGDecoder.h"
 #include "media/mainconcept/MainConceptMpeg2Decoder.h"
+#include "media/mainconcept/MainConceptMpegAudioDecoder.h"
+#include "media/mainconcept/MainConceptWmaAudioDecoder.h"
 #include "media/r3d/R3dDecoder.h"
 #include "media/readers/DecoderSelection.h"
 #include "media/registration/MediaReading.h"
@@ -138,6 +142,13 @@ void TestMediaReading::audioRows_data()
     QTest::newRow("aes320") << A::aes3_20EightChannel() << audioIs<Media::Aes3_20BitEightChannelDecoder>();
     QTest::newRow("aes324") << A::aes3_24EightChannel() << audioIs<Media::Aes3_24BitEightChannelDecoder>();
     QTest::newRow("302M") << A::aes3_302m(24) << audioIs<Media::Aes3_302mDecoder>();
+    QTest::newRow("aac") << A::aac() << audioIs<Media::MainConceptAacAudioDecoder>();
+    QTest::newRow("mpeg layer 1") << A::mpegLayer1() << audioIs<Media::MainConceptMpegAudioDecoder>();
+    QTest::newRow("mpeg layer 2") << A::mpegLayer2() << audioIs<Media::MainConceptMpegAudioDecoder>();
+    QTest::newRow("mpeg layer 3") << A::mpegLayer3() << audioIs<Media::MainConceptMpegAudioDecoder>();
+    QTest::newRow("wma") << A::wma() << audioIs<Media::MainConceptWmaAudioDecoder>();
+    QTest::newRow("ac3") << A::ac3() << audioIs<Media::MainConceptDolbyAudioDecoder>();
+    QTest::newRow("eac3") << A::eac3() << audioIs<Media::MainConceptDolbyAudioDecoder>();
 }
 
 void TestMediaReading::audioRows()
