@@ -390,6 +390,11 @@ zuredi_layer_rank(zuredi_playback_players 240)
 zuredi_layer_gui(zuredi_playback_players "the preview hands out the picture it shows (QImage), and the media player widget is a widget")
 zuredi_layer_rank(zuredi_playback_cache 240)
 zuredi_layer_gui(zuredi_playback_cache "through the reading framework's opener")
+zuredi_layer_rank(zuredi_playback_inputs 240)
+zuredi_layer_gui(zuredi_playback_inputs "frames carry the reading framework's pictures")
+zuredi_layer_rank(zuredi_playback_display 240)
+zuredi_layer_gui(zuredi_playback_display "the displays are widgets, one of them an OpenGL widget")
+zuredi_layer_rank(zuredi_playback_audio 240)
 
 # The live previews of ingest servers (subsystem 36), so far in their least form: controls of the
 # media player widget (240) that the preview controller (250) makes.
