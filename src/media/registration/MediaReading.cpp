@@ -11,6 +11,7 @@
 #include "media/ffmpeg/AvFormatMediaInfo.h"
 #include "media/ffmpeg/AvFormatProtocolHandler.h"
 #include "media/mainconcept/MainConceptAudioRegistration.h"
+#include "media/mainconcept/VideoDecoderRegistration.h"
 #include "media/movcontainers/MovContainer.h"
 #include "media/mxfcontainers/MxfContainer.h"
 #include "media/r3d/R3dContainer.h"
@@ -84,6 +85,7 @@ void registerMediaReading()
     registerUncompressedDecoders();
     registerImageSequences();
     registerR3dDecoder();
+    registerMainConceptVideoDecoders();
     registerMainConceptAudioDecoders();
     registerFFmpeg();
 }
