@@ -1,10 +1,20 @@
 #pragma once
 
+#include "media/core/FrameRate.h"
+#include "media/core/FrameSize.h"
+#include "media/streams/ProxyQuality.h"
+#include "records/mediaspaces/MediaSpaceConfigurationData.h"
 #include "records/mediaspaces/MediaSpaceData.h"
+#include "records/mediaspaces/MediaSpaceType.h"
 #include "records/mediaspaces/MountPoint.h"
+#include "records/proxies/ProxyData.h"
 #include "records/storage/BasicJob.h"
+#include "records/storage/ConnectTestResult.h"
 #include "records/storage/DaemonConfigurationJob.h"
 #include "records/users/UserAndGroupData.h"
+#include "services/admin/AdminLoginToken.h"
+#include "services/admin/ChannelUse.h"
+#include "services/admin/ClientPackage.h"
 #include "services/admin/DatabaseBackupData.h"
 #include "services/admin/NotificationData.h"
 #include "services/admin/UserLoginRequest.h"
@@ -12,11 +22,14 @@
 #include "services/client/JSONClient.h"
 #include "services/cluster/ClusterSecret.h"
 #include "services/records/ServiceDetails.h"
+#include "util/core/Maybe.h"
 #include "util/network/ServerInfo.h"
+#include "util/servicedata/ProxyManagement.h"
 
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -145,7 +158,64 @@ public:
     // As far as the reply reads; the defaults for what it leaves out.
     Qorm::DatabaseBackupData getDatabaseBackupConfiguration();
 
+    // Tokens, ingest channels, features and password checks (ChannelRequests.cpp). Tokens and
+    // passwords are written to no log.
+    // A token that does not read whole is an empty one, without an error text.
+    Qorm::AdminLoginToken userToken();
+    // A null id sends nothing and records "invalid token id".
+    Qorm::AdminLoginToken userDetailsFromToken(const QUuid &token);
+    // Every element of the reply's list, a text that is no number as 0.
+    QList<int> ingestChannels();
+    // "server" is added for a non-null UUID.
+    QList<int> freeIngestChannels(const QUuid &server);
+    // The user name travels as a JSON string.
+    bool enableIngestChannelForUser(int channel, QString userName);
+    bool disableIngestChannelForUser(int channel, QString userName);
+    QStringList optionalFeatures();
+    // One features request per call; "standalone" exactly.
+    bool inStandAloneMode();
+    // Whether the request succeeded, then the verdict.
+    QPair<bool, bool> checkPassword(const QString &userName, const QString &password);
+    QPair<bool, Qorm::UserLoginResult> checkPasswordExtended(const QString &userName, const QString &password);
+    bool updateChannelUsage(const ServerChannelUse &use);
+
+    // The proxy formats and their clean-up (ProxyRequests.cpp). Lists keep the formats that
+    // come as objects; a single object is a list of one.
+    QList<Qorm::ProxyData> getProxyConfigurations(Media::ProxyType type);
+    ProxyManagementConfig getProxyManagementConfig();
+    bool setProxyConfiguration(const Qorm::ProxyData &format);
+    // The rate is sent only when it is valid; a reply that does not read records "Invalid reply".
+    Qorm::ProxyData getProxyConfiguration(const Media::FrameSize &size, const Media::FrameRate &rate);
+    // False also for a failed request: didError tells the two apart.
+    bool isProxyEnabledForChannel(const int &channel);
+    bool setEnableProxyForChannel(const int &channel, const bool &enabled);
+
+    // Mount tests, client packages and storage types (StorageRequests.cpp).
+    // The new test's UUID; null for an id of 0 or less (nothing sent) or a reply that is no UUID.
+    QUuid testThirdPartyMount(const Qorm::MediaSpaceData &mediaSpace, bool admin);
+    QUuid testThirdPartyMount(int mediaSpaceId, bool admin);
+    bool deleteThirdPartyMountTest(QUuid test);
+    // Absent for a null UUID (nothing sent) or a failed request.
+    Maybe<Transfer::ConnectTestResult> getThirdPartyMountTest(QUuid test);
+    // A non-null host is asked directly, as serviceDetails asks one; absent on failure, which is
+    // the last error. A reply that is no list is a present, empty list.
+    Maybe<QList<Qorm::ClientPackage>> clientPackages(QHostAddress host);
+    // Unknown type names are 0 at their place.
+    QList<Qorm::MediaSpaceType> storageTypes(bool all);
+    QList<Qorm::MediaSpaceType> supportedStorageTypes();
+    QList<Qorm::MediaSpaceType> allStorageTypes();
+    QList<Qorm::MediaSpaceTypeAndVendor> storageTypesAndVendors(bool all, bool names);
+    QList<Qorm::MediaSpaceTypeAndVendor> allStorageTypesAndVendors();
+    // The vendor is sent unless it is none.
+    Qorm::MediaSpaceConfigurationData storageTypeCredentialsPropertyDescription(
+        Qorm::MediaSpaceType type, Qorm::MediaSpaceVendor vendor);
+    // The forms that read.
+    QList<Qorm::MediaSpaceConfigurationData> allSupportedStorageTypeCredentialsPropertyDescription();
+
 private:
+    Qorm::AdminLoginToken tokenAt(const QString &path);
+    QList<int> channelList(const QString &path);
+    bool channelUserSwitch(int channel, const QString &userName, const QString &action);
     // The accept type of the requests whose replies may come as a data stream.
     QString qvariantAccept() const;
     // GET with that accept type, the reply decoded by it.

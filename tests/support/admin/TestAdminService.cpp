@@ -107,6 +107,16 @@ void TestAdminService::reset()
         {QStringLiteral("day_of_week_or_month"), 1}, {QStringLiteral("backup_time"), QStringLiteral("02:00:00")},
         {QStringLiteral("num_backups"), 10}};
     m_now = clockStart;
+    m_tokens.clear();
+    m_channels.clear();
+    m_channelUse = QVariant();
+    m_features.clear();
+    m_proxyFormats.clear();
+    m_proxyManagement.clear();
+    m_mountTests.clear();
+    m_clientPackages = QVariantList();
+    m_storageTypes.clear();
+    m_credentialForms.clear();
     m_delayMs = 0;
     m_cutReplies = 0;
     m_nextUserId = 1;
@@ -348,6 +358,10 @@ Reply TestAdminService::dispatch(const Request &request, const QString &userName
     const QString &collection = segments.first();
     if (collection == QLatin1String("users"))
         return users(request, segments);
+    if (collection == QLatin1String("mediaspaces") && segments.value(1) == QLatin1String("types"))
+        return storageTypes(request);
+    if (collection == QLatin1String("mediaspaces") && segments.value(1) == QLatin1String("credentials"))
+        return credentialForms(request);
     if (collection == QLatin1String("mediaspaces"))
         return mediaSpaces(request, segments, userName);
     if (collection == QLatin1String("mountpoints"))
@@ -356,6 +370,21 @@ Reply TestAdminService::dispatch(const Request &request, const QString &userName
         return serviceDetailsReply(request, segments);
     if (collection == QLatin1String("configuration"))
         return jobs(request, segments);
+    if (collection == QLatin1String("tokens"))
+        return tokens(request, segments, userName);
+    if (collection == QLatin1String("channels"))
+        return channels(request, segments);
+    if (collection == QLatin1String("proxies"))
+        return proxies(request, segments);
+    if (collection == QLatin1String("mount"))
+        return mountTests(request, segments);
+    if (request.method == "GET" && request.path == QLatin1String("/features"))
+        return answer(request, m_features);
+    if (request.method == "GET" && request.path == QLatin1String("/clients"))
+        return Reply::json(JSON::VariantToJSON(m_clientPackages));
+    if (request.method == "POST" && segments.size() == 1
+        && (collection == QLatin1String("check_password") || collection == QLatin1String("check_password_extended")))
+        return passwordCheck(request, collection == QLatin1String("check_password_extended"));
     if (request.method == "PUT" && segments.size() == 1
         && (collection == QLatin1String("login") || collection == QLatin1String("logout")))
         return login(request, collection == QLatin1String("login"));
@@ -695,4 +724,271 @@ Reply TestAdminService::jobs(const Request &request, const QStringList &segments
         return Reply::json("true");
     }
     return problem(405, QStringLiteral("not allowed"));
+}
+
+void TestAdminService::addChannel(int id, const QUuid &server, bool used)
+{
+    QMutexLocker lock(&m_mutex);
+    Channel channel;
+    channel.server = server;
+    channel.used = used;
+    m_channels.insert(id, channel);
+}
+
+QStringList TestAdminService::channelUsers(int id) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_channels.value(id).users;
+}
+
+bool TestAdminService::channelProxy(int id) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_channels.value(id).proxy;
+}
+
+QVariant TestAdminService::channelUse() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_channelUse;
+}
+
+void TestAdminService::setFeatures(const QStringList &features)
+{
+    QMutexLocker lock(&m_mutex);
+    m_features = features;
+}
+
+void TestAdminService::setProxyFormats(const QVariantList &formats)
+{
+    QMutexLocker lock(&m_mutex);
+    m_proxyFormats = formats;
+}
+
+QVariantList TestAdminService::proxyFormats() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_proxyFormats;
+}
+
+void TestAdminService::setProxyManagement(const QVariantMap &configuration)
+{
+    QMutexLocker lock(&m_mutex);
+    m_proxyManagement = configuration;
+}
+
+void TestAdminService::setMountTestResult(const QUuid &test, const QVariantMap &result)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_mountTests.contains(test))
+        m_mountTests[test].result = result;
+}
+
+int TestAdminService::mountTestSpace(const QUuid &test) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_mountTests.value(test).space;
+}
+
+int TestAdminService::mountTestCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_mountTests.size();
+}
+
+void TestAdminService::setClientPackages(const QVariant &packages)
+{
+    QMutexLocker lock(&m_mutex);
+    m_clientPackages = packages;
+}
+
+void TestAdminService::setStorageTypes(const QVariantList &pairs)
+{
+    QMutexLocker lock(&m_mutex);
+    m_storageTypes = pairs;
+}
+
+void TestAdminService::setCredentialForms(const QVariantList &forms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_credentialForms = forms;
+}
+
+Reply TestAdminService::tokens(const Request &request, const QStringList &segments, const QString &userName)
+{
+    if (request.method != "GET" || segments.size() > 2)
+        return problem(404, QStringLiteral("no such resource"));
+    QUuid token;
+    if (segments.size() == 1) {
+        token = QUuid::createUuid();
+        m_tokens.insert(token, userName);
+    } else {
+        token = QUuid(segments.at(1));
+        if (token.isNull() || !m_tokens.contains(token))
+            return problem(404, QStringLiteral("no such token"));
+    }
+    const QString owner = m_tokens.value(token);
+    const User *user = userNamed(owner);
+    return Reply::json(JSON::VariantToJSON(QVariantMap {{QStringLiteral("user"), owner},
+        {QStringLiteral("pass"), user ? user->password : QString()}, {QStringLiteral("token"), stripped(token)}}));
+}
+
+Reply TestAdminService::channels(const Request &request, const QStringList &segments)
+{
+    const QUrlQuery query = request.queryItems();
+    if (segments.size() == 1 && request.method == "GET") {
+        const QUuid server(item(query, QStringLiteral("server")));
+        QVariantList ids;
+        for (auto it = m_channels.cbegin(); it != m_channels.cend(); ++it) {
+            if (flag(query, QStringLiteral("free")) && (it->used || (!server.isNull() && it->server != server)))
+                continue;
+            ids.append(it.key());
+        }
+        return answer(request, ids);
+    }
+    if (segments.size() == 1 && request.method == "POST") {
+        m_channelUse = JSON::JSONToVariant(request.body);
+        return Reply::json("true");
+    }
+    if (segments.size() == 4 && segments.at(2) == QLatin1String("users") && request.method == "PUT") {
+        const auto found = m_channels.find(segments.at(1).toInt());
+        if (found == m_channels.end())
+            return problem(404, QStringLiteral("no such channel"));
+        const QVariant name = JSON::JSONToVariant(request.body);
+        if (name.userType() != QMetaType::QString)
+            return problem(400, QStringLiteral("a user name is a JSON string"));
+        if (segments.at(3) == QLatin1String("enable") && !found->users.contains(name.toString()))
+            found->users.append(name.toString());
+        else if (segments.at(3) == QLatin1String("disable"))
+            found->users.removeAll(name.toString());
+        else if (segments.at(3) != QLatin1String("enable"))
+            return problem(404, QStringLiteral("no such resource"));
+        return Reply::json("true");
+    }
+    return problem(404, QStringLiteral("no such resource"));
+}
+
+Reply TestAdminService::passwordCheck(const Request &request, bool extended)
+{
+    const QVariantList pair = JSON::JSONToVariant(request.body).toList();
+    if (pair.size() != 2)
+        return problem(400, QStringLiteral("a name and a password"));
+    const User *user = userNamed(pair.at(0).toString());
+    const bool good = user && user->password == pair.at(1).toString();
+    if (!extended)
+        return Reply::json(good ? "true" : "false");
+    if (!user)
+        return loginResult(200, QStringLiteral("unknown_qorm_user"), QStringLiteral("no such user"));
+    return good ? loginResult(200, QStringLiteral("success"), QString())
+                : loginResult(200, QStringLiteral("bad_password"), QStringLiteral("the password is wrong"));
+}
+
+Reply TestAdminService::proxies(const Request &request, const QStringList &segments)
+{
+    const QUrlQuery query = request.queryItems();
+    if (segments.size() < 2 || segments.at(1) != QLatin1String("configuration") || segments.size() > 3)
+        return problem(404, QStringLiteral("no such resource"));
+    if (segments.size() == 3) {
+        if (segments.at(2) != QLatin1String("management") || request.method != "GET")
+            return problem(404, QStringLiteral("no such resource"));
+        return Reply::json(JSON::VariantToJSON(m_proxyManagement));
+    }
+    if (query.hasQueryItem(QStringLiteral("channel"))) {
+        const auto found = m_channels.find(item(query, QStringLiteral("channel")).toInt());
+        if (found == m_channels.end())
+            return problem(404, QStringLiteral("no such channel"));
+        if (request.method == "PUT") {
+            const QVariant on = JSON::JSONToVariant(request.body);
+            if (on.userType() != QMetaType::Bool)
+                return problem(400, QStringLiteral("the switch is true or false"));
+            found->proxy = on.toBool();
+            return Reply::json("true");
+        }
+        return Reply::json(found->proxy ? "true" : "false");
+    }
+    if (request.method == "PUT") {
+        const QVariantMap format = JSON::JSONToVariant(request.body).toMap();
+        const QString key = format.value(QStringLiteral("key")).toString();
+        for (QVariant &stored : m_proxyFormats) {
+            if (stored.toMap().value(QStringLiteral("key")).toString() == key) {
+                stored = format;
+                return Reply::json("true");
+            }
+        }
+        m_proxyFormats.append(format);
+        return Reply::json("true");
+    }
+    if (query.hasQueryItem(QStringLiteral("width"))) {
+        if (m_proxyFormats.isEmpty())
+            return problem(404, QStringLiteral("no proxy format"));
+        return Reply::json(JSON::VariantToJSON(m_proxyFormats.first()));
+    }
+    QVariantList formats;
+    for (const QVariant &format : m_proxyFormats) {
+        if (format.toMap().value(QStringLiteral("type")).toString() == item(query, QStringLiteral("type")))
+            formats.append(format);
+    }
+    return Reply::json(JSON::VariantToJSON(formats));
+}
+
+Reply TestAdminService::mountTests(const Request &request, const QStringList &segments)
+{
+    if (segments.size() != 3 || segments.at(1) != QLatin1String("test"))
+        return problem(404, QStringLiteral("no such resource"));
+    if (request.method == "POST") {
+        bool isId = false;
+        const int space = segments.at(2).toInt(&isId);
+        if (!isId || !m_spaces.contains(space))
+            return problem(404, QStringLiteral("no such media space"));
+        const QUuid test = QUuid::createUuid();
+        m_mountTests.insert(test, {space, {{QStringLiteral("complete"), false}}});
+        return Reply::json(JSON::VariantToJSON(stripped(test)), 201);
+    }
+    const QUuid test(segments.at(2));
+    if (!m_mountTests.contains(test))
+        return problem(404, QStringLiteral("no such mount test"));
+    if (request.method == "GET")
+        return Reply::json(JSON::VariantToJSON(m_mountTests.value(test).result));
+    if (request.method == "DELETE") {
+        m_mountTests.remove(test);
+        return Reply::json("true");
+    }
+    return problem(405, QStringLiteral("not allowed"));
+}
+
+Reply TestAdminService::storageTypes(const Request &request)
+{
+    const QUrlQuery query = request.queryItems();
+    const bool all = flag(query, QStringLiteral("all"));
+    QVariantList pairs;
+    QStringList names;
+    for (const QVariant &entry : m_storageTypes) {
+        QVariantMap pair = entry.toMap();
+        if (!all && !pair.value(QStringLiteral("supported")).toBool())
+            continue;
+        pair.remove(QStringLiteral("supported"));
+        if (!flag(query, QStringLiteral("names")))
+            pair.remove(QStringLiteral("name"));
+        pairs.append(pair);
+        const QString type = pair.value(QStringLiteral("type")).toString();
+        if (!names.contains(type))
+            names.append(type);
+    }
+    if (flag(query, QStringLiteral("vendors")))
+        return Reply::json(JSON::VariantToJSON(pairs));
+    return Reply::json(JSON::VariantToJSON(names));
+}
+
+Reply TestAdminService::credentialForms(const Request &request)
+{
+    const QUrlQuery query = request.queryItems();
+    if (!query.hasQueryItem(QStringLiteral("type")))
+        return Reply::json(JSON::VariantToJSON(m_credentialForms));
+    for (const QVariant &entry : m_credentialForms) {
+        const QVariantMap form = entry.toMap();
+        if (form.value(QStringLiteral("type")).toString() == item(query, QStringLiteral("type"))
+            && form.value(QStringLiteral("vendor")).toString() == item(query, QStringLiteral("vendor")))
+            return Reply::json(JSON::VariantToJSON(form));
+    }
+    return problem(404, QStringLiteral("no such storage type"));
 }

@@ -35,6 +35,21 @@
 //   answer its UUID as a JSON text; GET and DELETE of ".../<uuid>" read and remove it (404 for
 //   one that is not there); setJobState moves it on. PUT and GET
 //   "/configuration/database/backup" keep the backup schedule.
+// - "/tokens": issues a token for the requesting user (its name, password and a new UUID);
+//   "/tokens/<uuid>" a token issued before.
+// - "/channels": the channel ids; "?free=true" the free ones ("server" limits them to one
+//   server); PUT "/channels/<id>/users/enable" and ".../disable" with a JSON string add and remove
+//   a user; POST "/channels" keeps the channel use it is sent (channelUse).
+// - "/features"; POST "/check_password" and "/check_password_extended" with [name, password].
+// - "/proxies/configuration": "?type=<use>" the formats of that use; "?width=..&height=.." the
+//   first format; "?channel=<id>" the channel's proxy switch (PUT sets it); PUT stores a format
+//   by its "key"; "/proxies/configuration/management" the clean-up configuration.
+// - POST "/mount/test/<space id>" starts a mount test of a space that exists and answers its
+//   UUID; GET and DELETE "/mount/test/<uuid>"; setMountTestResult fills it in.
+// - "/clients": the packages of setClientPackages.
+// - "/mediaspaces/types": the supported type names ("all=true" every one); "vendors=true" the
+//   type and vendor pairs instead ("names=true" with their "name"); "/mediaspaces/credentials"
+//   every credential form, "?type=<type>[&vendor=<vendor>]" one (404 for none).
 //
 // Faults: setRefusing (the port refuses connections), setDelay (every reply comes that much
 // later), cutNextReplies (the next replies stop half-way through the body). Odd replies are
@@ -109,6 +124,27 @@ public:
     QVariantMap backupSchedule() const;
     void setBackupSchedule(const QVariantMap &schedule);
 
+    // Channels, by id, with the server they belong to; a used channel is not free.
+    void addChannel(int id, const QUuid &server, bool used = false);
+    QStringList channelUsers(int id) const;
+    bool channelProxy(int id) const;
+    QVariant channelUse() const;
+    void setFeatures(const QStringList &features);
+    // Proxy formats as JSON maps; the clean-up configuration.
+    void setProxyFormats(const QVariantList &formats);
+    QVariantList proxyFormats() const;
+    void setProxyManagement(const QVariantMap &configuration);
+    // The result a mount test answers; its space's id.
+    void setMountTestResult(const QUuid &test, const QVariantMap &result);
+    int mountTestSpace(const QUuid &test) const;
+    int mountTestCount() const;
+    void setClientPackages(const QVariant &packages);
+    // Type pairs as maps of "type", "vendor", "name" and "supported"; the supported type names are
+    // those of the supported pairs.
+    void setStorageTypes(const QVariantList &pairs);
+    // Credential forms as maps with "type" and "vendor".
+    void setCredentialForms(const QVariantList &forms);
+
     // Faults.
     bool setRefusing(bool refusing);
     void setDelay(int milliseconds);
@@ -135,6 +171,18 @@ private:
         QMap<QString, bool> userPolicies;
         QMap<QString, bool> groupPolicies;
     };
+    struct Channel
+    {
+        QUuid server;
+        bool used = false;
+        bool proxy = false;
+        QStringList users;
+    };
+    struct MountTest
+    {
+        int space = 0;
+        QVariantMap result;
+    };
     struct Job
     {
         QVariantMap record;
@@ -160,6 +208,13 @@ private:
     TestHttp::Reply serviceDetailsReply(const TestHttp::Request &request, const QStringList &segments);
     TestHttp::Reply login(const TestHttp::Request &request, bool loggingIn);
     TestHttp::Reply jobs(const TestHttp::Request &request, const QStringList &segments);
+    TestHttp::Reply tokens(const TestHttp::Request &request, const QStringList &segments, const QString &userName);
+    TestHttp::Reply channels(const TestHttp::Request &request, const QStringList &segments);
+    TestHttp::Reply passwordCheck(const TestHttp::Request &request, bool extended);
+    TestHttp::Reply proxies(const TestHttp::Request &request, const QStringList &segments);
+    TestHttp::Reply mountTests(const TestHttp::Request &request, const QStringList &segments);
+    TestHttp::Reply storageTypes(const TestHttp::Request &request);
+    TestHttp::Reply credentialForms(const TestHttp::Request &request);
 
     TestHttp::Server m_server;
     mutable QMutex m_mutex;
@@ -173,6 +228,16 @@ private:
     QMap<QUuid, Job> m_jobs;
     QVariantMap m_backupSchedule;
     QDateTime m_now;
+    QMap<QUuid, QString> m_tokens; // user by token
+    QMap<int, Channel> m_channels;
+    QVariant m_channelUse;
+    QStringList m_features;
+    QVariantList m_proxyFormats;
+    QVariantMap m_proxyManagement;
+    QMap<QUuid, MountTest> m_mountTests;
+    QVariant m_clientPackages;
+    QVariantList m_storageTypes;
+    QVariantList m_credentialForms;
     int m_delayMs = 0;
     int m_cutReplies = 0;
     int m_nextUserId = 1;
