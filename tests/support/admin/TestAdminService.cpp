@@ -986,7 +986,7 @@ Reply TestAdminService::credentialForms(const Request &request)
         return Reply::json(JSON::VariantToJSON(m_credentialForms));
     for (const QVariant &entry : m_credentialForms) {
         const QVariantMap form = entry.toMap();
-        if (form.value(QStringLiteral("type")).toString() == item(query, QStringLiteral("type"))
+        if (form.value(QStringLiteral("mount_type")).toString() == item(query, QStringLiteral("type"))
             && form.value(QStringLiteral("vendor")).toString() == item(query, QStringLiteral("vendor")))
             return Reply::json(JSON::VariantToJSON(form));
     }

@@ -142,7 +142,7 @@ public:
     // Type pairs as maps of "type", "vendor", "name" and "supported"; the supported type names are
     // those of the supported pairs.
     void setStorageTypes(const QVariantList &pairs);
-    // Credential forms as maps with "type" and "vendor".
+    // Credential forms as maps with "mount_type" and "vendor".
     void setCredentialForms(const QVariantList &forms);
 
     // Faults.
