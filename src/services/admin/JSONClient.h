@@ -3,6 +3,8 @@
 #include "media/core/FrameRate.h"
 #include "media/core/FrameSize.h"
 #include "media/streams/ProxyQuality.h"
+#include "records/base/SiteData.h"
+#include "records/ingest/CodecData.h"
 #include "records/mediaspaces/MediaSpaceConfigurationData.h"
 #include "records/mediaspaces/MediaSpaceData.h"
 #include "records/mediaspaces/MediaSpaceType.h"
@@ -212,7 +214,37 @@ public:
     // The forms that read.
     QList<Qorm::MediaSpaceConfigurationData> allSupportedStorageTypeCredentialsPropertyDescription();
 
+    // User groups, the media spaces of a codec, channel use and sites (GroupRequests.cpp).
+    // The stored group the reply carries replaces the caller's only when it reads as a valid
+    // group; otherwise the caller's group stays as it was and "Invalid reply" is the error.
+    bool createUserGroup(Qorm::UserGroupData &group);
+    // An empty name sends nothing.
+    Qorm::UserGroupData getUserGroup(const QString &name, bool bypassCache);
+    QStringList getAllUserGroupNames(const QString &userName);
+    // The valid groups of the reply's list; a single object is none.
+    QList<Qorm::UserGroupData> allUserGroups(const QString &userName);
+    QStringList getUserGroupMember(const QString &name, bool bypassCache);
+    bool addUsersToUserGroup(const QString &name, const QStringList &userNames);
+    bool removeUserFromUserGroup(const QString &name, const QStringList &userNames);
+    // Sends the changed fields; the marks are cleared only on success.
+    bool updateUserGroup(Qorm::UserGroupData &group);
+    bool deleteUserGroup(const QString &name);
+    // The valid spaces replace the list after a successful request; invalid ones are dropped with a
+    // warning.
+    bool getMediaSpacesForCodec(const Qorm::CodecData &codec, QList<Qorm::MediaSpaceData> &list);
+    // "channel_id" unless the channel is -1, "applications" unless none; one object is a list of one.
+    QList<ChannelUse> getChannelUsage(int channel, QFlags<Qorm::App> applications);
+    bool acquireChannel(int channel, const QHostAddress &host, const Qorm::App &application);
+    bool releaseChannel(int channel, const QHostAddress &host, const Qorm::App &application);
+    bool releaseChannels(
+        const QString &userName, const QList<int> &channels, const QHostAddress &host, const Qorm::App &application);
+    // The valid sites, unmarked.
+    QList<Qorm::SiteData> getAllSites();
+    QList<Qorm::SiteData> getAllConnectedSites();
+
 private:
+    QStringList nameList(const QString &path);
+    bool putChannelClaim(const QString &path, const QVariantMap &body);
     Qorm::AdminLoginToken tokenAt(const QString &path);
     QList<int> channelList(const QString &path);
     bool channelUserSwitch(int channel, const QString &userName, const QString &action);

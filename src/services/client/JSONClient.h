@@ -17,7 +17,9 @@ class ServiceStatus;
 namespace Qorm {
 
 class MediaSpaceData;
+class SiteData;
 class UserData;
+class UserGroupData;
 
 // The REST client of one kind of service: where its requests go (the service's host as
 // the service monitor knows it, or the local gateway for a host of another site), on
@@ -76,6 +78,14 @@ public:
     // GET of a JSON list of users, or of one user as a list of one, read by userListFromJSON; a
     // reply that is neither (no JSON, null, a number, a text) holds none and sets "Invalid reply".
     QList<UserData> getUserList(const QString &path, Util::JSONClientLastError &scope);
+    // As postUser and getUserData, for a group.
+    bool postUserGroup(const QString &path, Util::JSONClientLastError &scope, UserGroupData &group, int flags);
+    UserGroupData getUserGroupData(
+        const QString &path, Util::JSONClientLastError &scope, const QString &acceptType = QString());
+    // GET of a list of sites, decoded by the accept type; a reply that is no list holds none.
+    // Only valid sites are kept, unmarked, in reply order.
+    QList<SiteData> getSiteList(
+        const QString &path, Util::JSONClientLastError &scope, const QString &acceptType = QString());
 
     bool useGateway() const { return m_useGateway; }
     // Switching the gateway on also stops data-stream bodies.
@@ -107,6 +117,11 @@ private:
     QString directPrefix() const;
     QString settingPath(const QString &group, const QString &key) const;
 };
+
+// The elements of a decoded list that read as valid records (JSON objects), unmarked, in order;
+// a value that is no list holds none. Built for sites and user groups.
+template<class Record>
+QList<Record> validRecords(const QVariant &value);
 
 // The users of a decoded reply: a list gives its elements, any other value is read as one; only
 // JSON objects that read as valid users (an id above 0) are kept, unmarked, in reply order.

@@ -117,6 +117,8 @@ void TestAdminService::reset()
     m_clientPackages = QVariantList();
     m_storageTypes.clear();
     m_credentialForms.clear();
+    m_sites.clear();
+    m_nextGroupId = 1;
     m_delayMs = 0;
     m_cutReplies = 0;
     m_nextUserId = 1;
@@ -126,7 +128,7 @@ void TestAdminService::addGroup(
     const QString &name, const QStringList &features, const QStringList &applications, bool administrator)
 {
     QMutexLocker lock(&m_mutex);
-    m_groups.insert(name, {features, applications, administrator});
+    m_groups.insert(name, {features, applications, administrator, m_nextGroupId++});
 }
 
 void TestAdminService::addUser(int id, const QString &name, const QString &password, const QStringList &groups,
@@ -373,7 +375,18 @@ Reply TestAdminService::dispatch(const Request &request, const QString &userName
     if (collection == QLatin1String("tokens"))
         return tokens(request, segments, userName);
     if (collection == QLatin1String("channels"))
-        return channels(request, segments);
+        return channels(request, segments, userName);
+    if (collection == QLatin1String("groups"))
+        return groups(request, segments);
+    if (request.method == "GET" && collection == QLatin1String("sites") && segments.size() == 1) {
+        QVariantList sites;
+        for (const QVariant &site : m_sites) {
+            if (!flag(request.queryItems(), QStringLiteral("connected"))
+                || site.toMap().value(QStringLiteral("connected")).toBool())
+                sites.append(site);
+        }
+        return Reply::json(JSON::VariantToJSON(sites));
+    }
     if (collection == QLatin1String("proxies"))
         return proxies(request, segments);
     if (collection == QLatin1String("mount"))
@@ -537,6 +550,16 @@ Reply TestAdminService::mediaSpaces(const Request &request, const QStringList &s
         for (const MediaSpace *space : memberSpaces(userName))
             ids.append(space->record.value(QStringLiteral("uuid")));
         return answer(request, ids);
+    }
+    if (segments.size() == 1 && query.hasQueryItem(QStringLiteral("codec"))) {
+        QVariantList list;
+        for (const MediaSpace &space : m_spaces) {
+            if (space.record.value(QStringLiteral("codecs"))
+                    .toStringList()
+                    .contains(item(query, QStringLiteral("codec"))))
+                list.append(space.record);
+        }
+        return answer(request, list);
     }
     if (segments.size() == 1 && query.hasQueryItem(QStringLiteral("name"))) {
         for (const MediaSpace &space : m_spaces) {
@@ -833,9 +856,32 @@ Reply TestAdminService::tokens(const Request &request, const QStringList &segmen
         {QStringLiteral("pass"), user ? user->password : QString()}, {QStringLiteral("token"), stripped(token)}}));
 }
 
-Reply TestAdminService::channels(const Request &request, const QStringList &segments)
+Reply TestAdminService::channels(const Request &request, const QStringList &segments, const QString &userName)
 {
     const QUrlQuery query = request.queryItems();
+    if (request.method == "PUT"
+        && (segments.value(1) == QLatin1String("release") || segments.value(2) == QLatin1String("acquire")
+            || segments.value(2) == QLatin1String("release")))
+        return channelClaims(request, segments, userName);
+    if (segments.size() == 2 && segments.at(1) == QLatin1String("usage") && request.method == "GET") {
+        const QStringList applications
+            = item(query, QStringLiteral("applications")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        QVariantList uses;
+        for (auto it = m_channels.cbegin(); it != m_channels.cend(); ++it) {
+            if (it->holder.isEmpty())
+                continue;
+            if (query.hasQueryItem(QStringLiteral("channel_id"))
+                && item(query, QStringLiteral("channel_id")).toInt() != it.key())
+                continue;
+            if (!applications.isEmpty() && !applications.contains(it->holder.value(QStringLiteral("app")).toString()))
+                continue;
+            QVariantMap use = it->holder;
+            use.remove(QStringLiteral("host"));
+            use.insert(QStringLiteral("channel_id"), it.key());
+            uses.append(use);
+        }
+        return Reply::json(JSON::VariantToJSON(uses));
+    }
     if (segments.size() == 1 && request.method == "GET") {
         const QUuid server(item(query, QStringLiteral("server")));
         QVariantList ids;
@@ -991,4 +1037,163 @@ Reply TestAdminService::credentialForms(const Request &request)
             return Reply::json(JSON::VariantToJSON(form));
     }
     return problem(404, QStringLiteral("no such storage type"));
+}
+
+QVariantMap TestAdminService::group(const QString &name) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_groups.contains(name) ? groupRecord(name) : QVariantMap();
+}
+
+QStringList TestAdminService::groupMembers(const QString &name) const
+{
+    QMutexLocker lock(&m_mutex);
+    QStringList members;
+    for (auto it = m_users.cbegin(); it != m_users.cend(); ++it) {
+        if (it->groups.contains(name))
+            members.append(it.key());
+    }
+    return members;
+}
+
+int TestAdminService::groupCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_groups.size();
+}
+
+QVariantMap TestAdminService::channelHolder(int id) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_channels.value(id).holder;
+}
+
+void TestAdminService::setSites(const QVariantList &sites)
+{
+    QMutexLocker lock(&m_mutex);
+    m_sites = sites;
+}
+
+QVariantMap TestAdminService::groupRecord(const QString &name) const
+{
+    const Group group = m_groups.value(name);
+    return {{QStringLiteral("group_id"), group.id}, {QStringLiteral("groupname"), name},
+        {QStringLiteral("features"), group.features}, {QStringLiteral("applications"), group.applications},
+        {QStringLiteral("is_administrator"), group.administrator}};
+}
+
+Reply TestAdminService::groups(const Request &request, const QStringList &segments)
+{
+    const QUrlQuery query = request.queryItems();
+    if (segments.size() == 1 && request.method == "GET") {
+        const QString userName = item(query, QStringLiteral("username"));
+        const User *user = userNamed(userName);
+        if (!userName.isEmpty() && !user)
+            return problem(404, QStringLiteral("no such user"));
+        QVariantList list;
+        for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
+            if (user && !user->groups.contains(it.key()))
+                continue;
+            if (flag(query, QStringLiteral("details")))
+                list.append(groupRecord(it.key()));
+            else
+                list.append(it.key());
+        }
+        return answer(request, list);
+    }
+    if (segments.size() == 1 && request.method == "POST") {
+        const QVariantMap record = JSON::JSONToVariant(request.body).toMap();
+        const QString name = record.value(QStringLiteral("groupname")).toString();
+        if (name.isEmpty())
+            return problem(400, QStringLiteral("no group name"));
+        if (m_groups.contains(name))
+            return problem(409, QStringLiteral("the group exists"));
+        m_groups.insert(name,
+            {record.value(QStringLiteral("features")).toStringList(),
+                record.value(QStringLiteral("applications")).toStringList(),
+                record.value(QStringLiteral("is_administrator")).toBool(), m_nextGroupId++});
+        return Reply::json(JSON::VariantToJSON(groupRecord(name)), 201);
+    }
+    if (segments.size() < 2 || segments.size() > 3
+        || (segments.size() == 3 && segments.at(2) != QLatin1String("users")))
+        return problem(404, QStringLiteral("no such resource"));
+    const QString name = QUrl::fromPercentEncoding(segments.at(1).toUtf8());
+    const auto found = m_groups.find(name);
+    if (found == m_groups.end())
+        return problem(404, QStringLiteral("no such group"));
+    if (segments.size() == 3) {
+        if (request.method == "GET") {
+            QStringList members;
+            for (auto it = m_users.cbegin(); it != m_users.cend(); ++it) {
+                if (it->groups.contains(name))
+                    members.append(it.key());
+            }
+            return answer(request, members);
+        }
+        const QVariant names = JSON::JSONToVariant(request.body);
+        if (names.userType() != QMetaType::QVariantList)
+            return problem(400, QStringLiteral("a list of user names"));
+        for (const QVariant &entry : names.toList()) {
+            User *user = userNamed(entry.toString());
+            if (!user)
+                return problem(404, QStringLiteral("no such user"));
+            if (request.method == "POST" && !user->groups.contains(name))
+                user->groups.append(name);
+            else if (request.method == "DELETE")
+                user->groups.removeAll(name);
+        }
+        return Reply::json("true");
+    }
+    if (request.method == "GET")
+        return answer(request, groupRecord(name));
+    if (request.method == "PUT") {
+        const QVariantMap changes = JSON::JSONToVariant(request.body).toMap();
+        if (changes.contains(QStringLiteral("features")))
+            found->features = changes.value(QStringLiteral("features")).toStringList();
+        if (changes.contains(QStringLiteral("applications")))
+            found->applications = changes.value(QStringLiteral("applications")).toStringList();
+        if (changes.contains(QStringLiteral("is_administrator")))
+            found->administrator = changes.value(QStringLiteral("is_administrator")).toBool();
+        return Reply::json("true");
+    }
+    if (request.method == "DELETE") {
+        m_groups.erase(found);
+        for (User &user : m_users)
+            user.groups.removeAll(name);
+        return Reply::json("true");
+    }
+    return problem(405, QStringLiteral("not allowed"));
+}
+
+Reply TestAdminService::channelClaims(const Request &request, const QStringList &segments, const QString &userName)
+{
+    const QVariantMap claim = JSON::JSONToVariant(request.body).toMap();
+    if (!claim.contains(QStringLiteral("app")) || !claim.contains(QStringLiteral("host")))
+        return problem(400, QStringLiteral("an application and a host"));
+    if (segments.size() == 2) {
+        // A user's channels let go at once.
+        const QString owner = claim.value(QStringLiteral("user")).toString();
+        for (const QVariant &id : claim.value(QStringLiteral("channels")).toList()) {
+            const auto found = m_channels.find(id.toInt());
+            if (found != m_channels.end() && found->holder.value(QStringLiteral("user")).toString() == owner)
+                found->holder.clear();
+        }
+        return Reply::json("true");
+    }
+    const auto found = m_channels.find(segments.at(1).toInt());
+    if (found == m_channels.end())
+        return problem(404, QStringLiteral("no such channel"));
+    if (segments.at(2) == QLatin1String("acquire")) {
+        const QString holder = found->holder.value(QStringLiteral("user")).toString();
+        if (!holder.isEmpty() && holder != userName)
+            return problem(409, QStringLiteral("the channel is in use"));
+        found->holder
+            = {{QStringLiteral("user"), userName}, {QStringLiteral("app"), claim.value(QStringLiteral("app"))},
+                {QStringLiteral("host"), claim.value(QStringLiteral("host"))},
+                {QStringLiteral("acquired"), m_now.toString(Qt::ISODate)}};
+        return Reply::json("true");
+    }
+    if (found->holder.value(QStringLiteral("user")).toString() == userName)
+        found->holder.clear();
+    return Reply::json("true");
 }

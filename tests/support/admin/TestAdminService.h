@@ -50,6 +50,15 @@
 // - "/mediaspaces/types": the supported type names ("all=true" every one); "vendors=true" the
 //   type and vendor pairs instead ("names=true" with their "name"); "/mediaspaces/credentials"
 //   every credential form, "?type=<type>[&vendor=<vendor>]" one (404 for none).
+// - "/groups": the names ("username=<name>" the user's groups), "details=true" the records;
+//   POST creates a group (409 for a name that is taken) and answers it with its "group_id";
+//   "/groups/<name>" one group (PUT merges, DELETE removes); "/groups/<name>/users" its
+//   members (POST adds and DELETE removes the names of the body's array).
+// - "/channels/usage": the held channels ("channel_id", "applications" filter them); PUT
+//   "/channels/<id>/acquire" and ".../release" with "app" and "host", "/channels/release" with
+//   the user's "channels".
+// - "/sites" ("connected=true" the connected ones); "/mediaspaces?codec=<codec>&container=.."
+//   the spaces whose "codecs" hold the codec.
 //
 // Faults: setRefusing (the port refuses connections), setDelay (every reply comes that much
 // later), cutNextReplies (the next replies stop half-way through the body). Odd replies are
@@ -145,6 +154,14 @@ public:
     // Credential forms as maps with "mount_type" and "vendor".
     void setCredentialForms(const QVariantList &forms);
 
+    // A group's stored record; empty when there is none.
+    QVariantMap group(const QString &name) const;
+    QStringList groupMembers(const QString &name) const;
+    int groupCount() const;
+    // Who holds a channel ("user", "app", "host"); empty when free.
+    QVariantMap channelHolder(int id) const;
+    void setSites(const QVariantList &sites);
+
     // Faults.
     bool setRefusing(bool refusing);
     void setDelay(int milliseconds);
@@ -163,6 +180,7 @@ private:
         QStringList features;
         QStringList applications;
         bool administrator = false;
+        int id = 0;
     };
     struct MediaSpace
     {
@@ -177,6 +195,7 @@ private:
         bool used = false;
         bool proxy = false;
         QStringList users;
+        QVariantMap holder;
     };
     struct MountTest
     {
@@ -209,7 +228,11 @@ private:
     TestHttp::Reply login(const TestHttp::Request &request, bool loggingIn);
     TestHttp::Reply jobs(const TestHttp::Request &request, const QStringList &segments);
     TestHttp::Reply tokens(const TestHttp::Request &request, const QStringList &segments, const QString &userName);
-    TestHttp::Reply channels(const TestHttp::Request &request, const QStringList &segments);
+    TestHttp::Reply channels(const TestHttp::Request &request, const QStringList &segments, const QString &userName);
+    TestHttp::Reply channelClaims(
+        const TestHttp::Request &request, const QStringList &segments, const QString &userName);
+    TestHttp::Reply groups(const TestHttp::Request &request, const QStringList &segments);
+    QVariantMap groupRecord(const QString &name) const;
     TestHttp::Reply passwordCheck(const TestHttp::Request &request, bool extended);
     TestHttp::Reply proxies(const TestHttp::Request &request, const QStringList &segments);
     TestHttp::Reply mountTests(const TestHttp::Request &request, const QStringList &segments);
@@ -238,6 +261,8 @@ private:
     QVariant m_clientPackages;
     QVariantList m_storageTypes;
     QVariantList m_credentialForms;
+    QVariantList m_sites;
+    int m_nextGroupId = 1;
     int m_delayMs = 0;
     int m_cutReplies = 0;
     int m_nextUserId = 1;
