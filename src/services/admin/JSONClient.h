@@ -3,8 +3,12 @@
 #include "media/core/FrameRate.h"
 #include "media/core/FrameSize.h"
 #include "media/streams/ProxyQuality.h"
+#include "records/assets/LocationData.h"
+#include "records/base/PolicyEntry.h"
 #include "records/base/SiteData.h"
+#include "records/ingest/ChannelData.h"
 #include "records/ingest/CodecData.h"
+#include "records/ingest/SourceData.h"
 #include "records/mediaspaces/MediaSpaceConfigurationData.h"
 #include "records/mediaspaces/MediaSpaceData.h"
 #include "records/mediaspaces/MediaSpaceType.h"
@@ -26,6 +30,7 @@
 #include "services/records/ServiceDetails.h"
 #include "util/core/Maybe.h"
 #include "util/network/ServerInfo.h"
+#include "util/qorm/Wrapper.h"
 #include "util/servicedata/ProxyManagement.h"
 
 #include <QByteArray>
@@ -242,8 +247,56 @@ public:
     QList<Qorm::SiteData> getAllSites();
     QList<Qorm::SiteData> getAllConnectedSites();
 
+    // Channel administration (ChannelAdministration.cpp). -1 asks for every channel; a single
+    // object in the reply is a channel whatever it read as.
+    QList<Qorm::ChannelDataExtended> getChannels(const int &channel, const bool &details, const bool &admin);
+    // The channels of a server that read.
+    QList<Qorm::ChannelDataExtended> getChannels(const QUuid &server);
+    QStringList getChannelUsers(int channel, bool enabledOnly);
+    // One record per element of the reply, partly read ones included.
+    QList<Qorm::SourceData> getChannelSources(int channel, bool enabledOnly);
+    QList<Qorm::CodecData> getChannelCodecs(int channel, bool enabledOnly);
+    bool getChannelProxies(int channel, bool enabledOnly);
+    bool updateChannelUsers(int channel, QVariant users, bool enable);
+    // No records go as "*", one as its object, more as an array.
+    bool updateChannelSources(int channel, QList<Qorm::SourceData> sources, bool enable);
+    bool updateChannelCodecs(int channel, QList<Qorm::CodecData> codecs, bool enable);
+    bool updateChannelProxies(int channel, bool enable);
+    bool setChannelCustomName(int channel, const QString &name);
+    bool setChannelColor(int channel, const QString &color);
+
+    // Media-space administration (MediaSpaceAdministration.cpp). A create whose reply names no
+    // id above 0 asks for the space by its name, so that a retry makes no second one; false only
+    // when that finds none either.
+    bool createMediaSpace(Qorm::MediaSpaceData &mediaSpace);
+    // Sends the changed fields; the marks are cleared only on success.
+    bool updateMediaSpace(Qorm::MediaSpaceData &mediaSpace);
+    bool deleteMediaSpace(int id, bool fromDatabase, bool saveMediaToTrash);
+    // The caller's body, as it is.
+    bool updateSpaceMembers(int id, const QByteArray &body);
+    QStringList getMediaSpaceUsers(int id);
+    bool linkUsersToMediaSpace(int id, QStringList userNames);
+    bool unlinkUsersFromMediaSpace(int id, QStringList userNames);
+    bool linkUserPoliciesToMediaSpace(int id, QList<Qorm::UserPolicyEntry> policies);
+    bool assertUserPoliciesToMediaSpace(int id, QList<Qorm::UserPolicyEntry> policies);
+    bool unlinkUsersPoliciesToMediaSpace(int id, QStringList userNames);
+    bool linkGroupPoliciesToMediaSpace(int id, QList<Qorm::UserGroupPolicyEntry> policies);
+    bool assertGroupPoliciesToMediaSpace(int id, QList<Qorm::UserGroupPolicyEntry> policies);
+    bool unlinkGroupPoliciesToMediaSpace(int id, QStringList groupNames);
+    // The new location's id; -1 on failure.
+    int createMediaSpaceLocation(const Qorm::LocationData &location);
+    // The folder travels as one path segment; "." and ".." are refused.
+    bool createMediaSpaceFolder(int id, const QString &folder);
+    // The directory the reply's JSON string names; an id below 1 sends nothing and records
+    // "invalid media space id", a reply that is no JSON string records "Invalid reply".
+    QString defaultDirectory(int id, const QString &hostName, const QString &os, const Qorm::Wrapper &wrapper);
+    // The listing as it came, for the caller to read.
+    bool getMediaSpaceFolders(int id, bool itemsCount, Maybe<bool> database, bool useCache, bool produceCacheStats,
+        bool real, QByteArray &reply);
+
 private:
     QStringList nameList(const QString &path);
+    bool putChannelField(int channel, const char *caller, const QString &key, const QString &value);
     bool putChannelClaim(const QString &path, const QVariantMap &body);
     Qorm::AdminLoginToken tokenAt(const QString &path);
     QList<int> channelList(const QString &path);

@@ -16,6 +16,7 @@ class ServiceStatus;
 
 namespace Qorm {
 
+class LocationData;
 class MediaSpaceData;
 class SiteData;
 class UserData;
@@ -78,6 +79,15 @@ public:
     // GET of a JSON list of users, or of one user as a list of one, read by userListFromJSON; a
     // reply that is neither (no JSON, null, a number, a text) holds none and sets "Invalid reply".
     QList<UserData> getUserList(const QString &path, Util::JSONClientLastError &scope);
+    // POST of the record's full form: with withId the id the reply gives (0 for a reply that is no
+    // number), else 1; -1 when the POST fails.
+    int postMediaSpace(
+        const QString &path, Util::JSONClientLastError &scope, const MediaSpaceData &mediaSpace, bool withId);
+    int postLocation(const QString &path, Util::JSONClientLastError &scope, const LocationData &location, bool withId);
+    // PUT of the record's toJSON(flags), the label logged while request logging is on; the marks
+    // are cleared only on success.
+    bool putMediaSpace(const QString &label, const QString &path, Util::JSONClientLastError &scope,
+        MediaSpaceData &mediaSpace, int flags);
     // As postUser and getUserData, for a group.
     bool postUserGroup(const QString &path, Util::JSONClientLastError &scope, UserGroupData &group, int flags);
     UserGroupData getUserGroupData(

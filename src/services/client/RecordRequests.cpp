@@ -1,5 +1,6 @@
 #include "services/client/JSONClient.h"
 
+#include "records/assets/LocationData.h"
 #include "records/base/SiteData.h"
 #include "records/mediaspaces/MediaSpaceData.h"
 #include "records/users/UserAndGroupData.h"
@@ -7,6 +8,8 @@
 #include "util/json/JSON.h"
 #include "util/json/VariantBody.h"
 #include "util/rest/JSONClientLastError.h"
+
+#include <QDebug>
 
 namespace Qorm {
 
@@ -82,6 +85,43 @@ bool JSONClient::postUser(const QString &path, Util::JSONClientLastError &scope,
         return false;
     // The caller's user changes only for a reply that reads as a stored user.
     return takeStoredRecord(scope, reply, user, UserData());
+}
+
+namespace {
+
+int postForId(
+    JSONClient &client, const QString &path, Util::JSONClientLastError &scope, const QVariant &record, bool withId)
+{
+    QByteArray reply;
+    if (!client.doPost(path, scope, JSON::VariantToJSON(record), reply))
+        return -1;
+    return withId ? Util::JSONClient::getID(reply) : 1;
+}
+
+} // namespace
+
+int JSONClient::postMediaSpace(
+    const QString &path, Util::JSONClientLastError &scope, const MediaSpaceData &mediaSpace, bool withId)
+{
+    return postForId(*this, path, scope, mediaSpace.toJSON(0), withId);
+}
+
+int JSONClient::postLocation(
+    const QString &path, Util::JSONClientLastError &scope, const LocationData &location, bool withId)
+{
+    return postForId(*this, path, scope, location.toJSON(0), withId);
+}
+
+bool JSONClient::putMediaSpace(
+    const QString &label, const QString &path, Util::JSONClientLastError &scope, MediaSpaceData &mediaSpace, int flags)
+{
+    if (logging())
+        qDebug().noquote() << label;
+    QByteArray reply;
+    if (!doPut(path, scope, JSON::VariantToJSON(mediaSpace.toJSON(flags)), reply, QString()))
+        return false;
+    mediaSpace.clearDirty();
+    return true;
 }
 
 bool JSONClient::postUserGroup(const QString &path, Util::JSONClientLastError &scope, UserGroupData &group, int flags)

@@ -118,6 +118,7 @@ void TestAdminService::reset()
     m_storageTypes.clear();
     m_credentialForms.clear();
     m_sites.clear();
+    m_locations.clear();
     m_nextGroupId = 1;
     m_delayMs = 0;
     m_cutReplies = 0;
@@ -364,6 +365,11 @@ Reply TestAdminService::dispatch(const Request &request, const QString &userName
         return storageTypes(request);
     if (collection == QLatin1String("mediaspaces") && segments.value(1) == QLatin1String("credentials"))
         return credentialForms(request);
+    if (collection == QLatin1String("mediaspaces") && request.method != "GET")
+        return mediaSpaceAdministration(request, segments);
+    if (collection == QLatin1String("mediaspaces") && segments.size() == 3
+        && (segments.at(2) == QLatin1String("folders") || segments.at(2) == QLatin1String("defaultDir")))
+        return mediaSpaceAdministration(request, segments);
     if (collection == QLatin1String("mediaspaces"))
         return mediaSpaces(request, segments, userName);
     if (collection == QLatin1String("mountpoints"))
@@ -863,6 +869,13 @@ Reply TestAdminService::channels(const Request &request, const QStringList &segm
         && (segments.value(1) == QLatin1String("release") || segments.value(2) == QLatin1String("acquire")
             || segments.value(2) == QLatin1String("release")))
         return channelClaims(request, segments, userName);
+    const bool records = flag(query, QStringLiteral("all"))
+        || (query.hasQueryItem(QStringLiteral("server")) && !flag(query, QStringLiteral("free")));
+    if ((segments.size() == 1 && request.method == "GET" && records)
+        || (segments.size() >= 2 && segments.at(1) != QLatin1String("usage")
+            && !(segments.size() == 4 && segments.at(2) == QLatin1String("users") && request.method == "PUT"
+                && JSON::JSONToVariant(request.body).userType() == QMetaType::QString)))
+        return channelAdministration(request, segments);
     if (segments.size() == 2 && segments.at(1) == QLatin1String("usage") && request.method == "GET") {
         const QStringList applications
             = item(query, QStringLiteral("applications")).split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -1195,5 +1208,283 @@ Reply TestAdminService::channelClaims(const Request &request, const QStringList 
     }
     if (found->holder.value(QStringLiteral("user")).toString() == userName)
         found->holder.clear();
+    return Reply::json("true");
+}
+
+QVariantMap TestAdminService::channel(int id) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_channels.contains(id) ? channelRecord(id) : QVariantMap();
+}
+
+void TestAdminService::setChannelParts(int id, const QVariantList &sources, const QVariantList &codecs)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_channels.contains(id))
+        return;
+    m_channels[id].sources = sources;
+    m_channels[id].codecs = codecs;
+}
+
+QVariantMap TestAdminService::mediaSpaceRecord(int id) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_spaces.value(id).record;
+}
+
+QStringList TestAdminService::mediaSpaceMembers(int id) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_spaces.value(id).members;
+}
+
+QMap<QString, bool> TestAdminService::mediaSpaceUserPolicies(int id) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_spaces.value(id).userPolicies;
+}
+
+QMap<QString, bool> TestAdminService::mediaSpaceGroupPolicies(int id) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_spaces.value(id).groupPolicies;
+}
+
+QStringList TestAdminService::mediaSpaceFolders(int id) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_spaces.value(id).folders;
+}
+
+QVariantList TestAdminService::locations() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_locations;
+}
+
+QVariantMap TestAdminService::channelRecord(int id) const
+{
+    const Channel channel = m_channels.value(id);
+    QVariantMap record {{QStringLiteral("channel_id"), id}, {QStringLiteral("channel_index"), id},
+        {QStringLiteral("label"), QStringLiteral("Channel %1").arg(id)},
+        {QStringLiteral("server_uuid"), stripped(channel.server)}, {QStringLiteral("users"), channel.users},
+        {QStringLiteral("sources"), channel.sources}, {QStringLiteral("codecs"), channel.codecs},
+        {QStringLiteral("proxy"), channel.proxy}};
+    if (!channel.customName.isEmpty())
+        record.insert(QStringLiteral("custom_name"), channel.customName);
+    if (!channel.color.isEmpty())
+        record.insert(QStringLiteral("color"), channel.color);
+    return record;
+}
+
+namespace {
+
+// Whether an entry the body names is this stored one: sources by name, codecs by codec and
+// container.
+bool sameEntry(const QVariantMap &stored, const QVariantMap &named, bool codecs)
+{
+    if (!codecs)
+        return stored.value(QStringLiteral("name")) == named.value(QStringLiteral("name"));
+    return stored.value(QStringLiteral("codec")) == named.value(QStringLiteral("codec"))
+        && stored.value(QStringLiteral("container")) == named.value(QStringLiteral("container"));
+}
+
+QVariantList enabledOnly(const QVariantList &entries)
+{
+    QVariantList list;
+    for (const QVariant &entry : entries) {
+        if (entry.toMap().value(QStringLiteral("enabled"), true).toBool())
+            list.append(entry);
+    }
+    return list;
+}
+
+} // namespace
+
+Reply TestAdminService::channelAdministration(const Request &request, const QStringList &segments)
+{
+    const QUrlQuery query = request.queryItems();
+    if (segments.size() == 1) {
+        const QUuid server(item(query, QStringLiteral("server")));
+        QVariantList list;
+        for (auto it = m_channels.cbegin(); it != m_channels.cend(); ++it) {
+            if (server.isNull() || it->server == server)
+                list.append(channelRecord(it.key()));
+        }
+        return Reply::json(JSON::VariantToJSON(list));
+    }
+    bool isId = false;
+    const auto found = m_channels.find(segments.at(1).toInt(&isId));
+    if (!isId || found == m_channels.end())
+        return problem(404, QStringLiteral("no such channel"));
+    if (segments.size() == 2) {
+        if (request.method == "GET")
+            return Reply::json(JSON::VariantToJSON(channelRecord(found.key())));
+        if (request.method != "PUT")
+            return problem(405, QStringLiteral("not allowed"));
+        const QVariantMap changes = JSON::JSONToVariant(request.body).toMap();
+        if (changes.contains(QStringLiteral("custom_name")))
+            found->customName = changes.value(QStringLiteral("custom_name")).toString();
+        if (changes.contains(QStringLiteral("color")))
+            found->color = changes.value(QStringLiteral("color")).toString();
+        return Reply::json("true");
+    }
+    const QString part = segments.at(2);
+    const bool enabled = flag(query, QStringLiteral("enabled"));
+    if (segments.size() == 3 && request.method == "GET") {
+        if (part == QLatin1String("users"))
+            return Reply::json(JSON::VariantToJSON(found->users));
+        if (part == QLatin1String("sources"))
+            return Reply::json(JSON::VariantToJSON(enabled ? enabledOnly(found->sources) : found->sources));
+        if (part == QLatin1String("codecs"))
+            return Reply::json(JSON::VariantToJSON(enabled ? enabledOnly(found->codecs) : found->codecs));
+        if (part == QLatin1String("proxies"))
+            return Reply::json(found->proxy ? "true" : "false");
+        return problem(404, QStringLiteral("no such resource"));
+    }
+    if (segments.size() != 4 || request.method != "PUT"
+        || (segments.at(3) != QLatin1String("enable") && segments.at(3) != QLatin1String("disable")))
+        return problem(404, QStringLiteral("no such resource"));
+    const bool on = segments.at(3) == QLatin1String("enable");
+    const QVariant body = JSON::JSONToVariant(request.body);
+    if (part == QLatin1String("proxies")) {
+        found->proxy = on;
+        return Reply::json("true");
+    }
+    if (part == QLatin1String("users")) {
+        const QStringList names
+            = body.userType() == QMetaType::QVariantList ? body.toStringList() : QStringList {body.toString()};
+        for (const QString &name : names) {
+            if (on && !found->users.contains(name))
+                found->users.append(name);
+            else if (!on)
+                found->users.removeAll(name);
+        }
+        return Reply::json("true");
+    }
+    if (part != QLatin1String("sources") && part != QLatin1String("codecs"))
+        return problem(404, QStringLiteral("no such resource"));
+    const bool codecs = part == QLatin1String("codecs");
+    QVariantList &entries = codecs ? found->codecs : found->sources;
+    const bool every = body.userType() == QMetaType::QString && body.toString() == QLatin1String("*");
+    const QVariantList named = body.userType() == QMetaType::QVariantList ? body.toList() : QVariantList {body};
+    if (!every) {
+        for (const QVariant &entry : named) {
+            if (entry.userType() != QMetaType::QVariantMap)
+                return problem(400, QStringLiteral("an object, an array of them or \"*\""));
+        }
+    }
+    for (QVariant &stored : entries) {
+        QVariantMap map = stored.toMap();
+        bool chosen = every;
+        for (const QVariant &entry : named)
+            chosen = chosen || (!every && sameEntry(map, entry.toMap(), codecs));
+        if (chosen) {
+            map.insert(QStringLiteral("enabled"), on);
+            stored = map;
+        }
+    }
+    return Reply::json("true");
+}
+
+Reply TestAdminService::mediaSpaceAdministration(const Request &request, const QStringList &segments)
+{
+    const QUrlQuery query = request.queryItems();
+    const QVariant body = JSON::JSONToVariant(request.body);
+    if (segments.size() == 2 && segments.at(1) == QLatin1String("locations") && request.method == "POST") {
+        QVariantMap location = body.toMap();
+        location.insert(QStringLiteral("location_id"), m_locations.size() + 1);
+        m_locations.append(location);
+        return Reply::json(QByteArray::number(m_locations.size()), 201);
+    }
+    if (segments.size() == 1 && request.method == "POST") {
+        QVariantMap record = body.toMap();
+        const QString name = record.value(QStringLiteral("name")).toString();
+        if (name.isEmpty())
+            return problem(400, QStringLiteral("no media space name"));
+        for (const MediaSpace &space : m_spaces) {
+            if (space.record.value(QStringLiteral("name")).toString() == name)
+                return problem(409, QStringLiteral("the media space exists"));
+        }
+        const int id = m_spaces.isEmpty() ? 1 : m_spaces.lastKey() + 1;
+        record.insert(QStringLiteral("mediaspace_id"), id);
+        if (QUuid(record.value(QStringLiteral("uuid")).toString()).isNull())
+            record.insert(QStringLiteral("uuid"), stripped(QUuid::createUuid()));
+        MediaSpace space;
+        space.record = record;
+        m_spaces.insert(id, space);
+        return Reply::json(QByteArray::number(id), 201);
+    }
+    bool isId = false;
+    const auto found = m_spaces.find(segments.value(1).toInt(&isId));
+    if (segments.size() < 2 || !isId || found == m_spaces.end())
+        return problem(404, QStringLiteral("no such media space"));
+    if (segments.size() == 2) {
+        if (request.method == "PUT") {
+            const QVariantMap changes = body.toMap();
+            for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+                if (it.key() != QLatin1String("mediaspace_id"))
+                    found->record.insert(it.key(), it.value());
+            }
+            return Reply::json("true");
+        }
+        if (request.method == "DELETE") {
+            m_spaces.erase(found);
+            return Reply::json("true");
+        }
+        return problem(405, QStringLiteral("not allowed"));
+    }
+    const QString part = segments.at(2);
+    if (part == QLatin1String("defaultDir") && request.method == "GET") {
+        const QVariant directory = found->record.value(QStringLiteral("default_dir"));
+        if (!directory.isValid())
+            return problem(404, QStringLiteral("no default directory"));
+        return Reply::json(JSON::VariantToJSON(directory));
+    }
+    if (part == QLatin1String("folders")) {
+        if (segments.size() == 3 && request.method == "GET")
+            return Reply::json(JSON::VariantToJSON(QVariantMap {{QStringLiteral("folders"), found->folders},
+                {QStringLiteral("items_count"), item(query, QStringLiteral("items_count"))}}));
+        if (segments.size() == 4 && request.method == "PUT") {
+            const QString folder = QUrl::fromPercentEncoding(segments.at(3).toUtf8());
+            if (!found->folders.contains(folder))
+                found->folders.append(folder);
+            return Reply::json("true");
+        }
+        return problem(404, QStringLiteral("no such resource"));
+    }
+    if (part != QLatin1String("users") && part != QLatin1String("groups"))
+        return problem(404, QStringLiteral("no such resource"));
+    QMap<QString, bool> &policies = part == QLatin1String("users") ? found->userPolicies : found->groupPolicies;
+    const QString nameKey = part == QLatin1String("users") ? QStringLiteral("username") : QStringLiteral("groupname");
+    if (body.userType() != QMetaType::QVariantList)
+        return problem(400, QStringLiteral("a list"));
+    const QVariantList entries = body.toList();
+    if (segments.size() == 4 && part == QLatin1String("users") && request.method == "PUT") {
+        for (const QVariant &entry : entries) {
+            if (segments.at(3) == QLatin1String("add") && !found->members.contains(entry.toString()))
+                found->members.append(entry.toString());
+            else if (segments.at(3) == QLatin1String("remove"))
+                found->members.removeAll(entry.toString());
+        }
+        return Reply::json("true");
+    }
+    if (segments.size() != 3)
+        return problem(404, QStringLiteral("no such resource"));
+    if (request.method == "DELETE") {
+        for (const QVariant &entry : entries)
+            policies.remove(entry.toString());
+        return Reply::json("true");
+    }
+    // PUT states every policy, POST adds to them.
+    if (request.method == "PUT")
+        policies.clear();
+    for (const QVariant &entry : entries) {
+        const QVariantMap policy = entry.toMap();
+        if (!policy.contains(nameKey))
+            return problem(400, QStringLiteral("a policy names its user or group"));
+        if (policy.contains(QStringLiteral("access")))
+            policies.insert(policy.value(nameKey).toString(), policy.value(QStringLiteral("access")).toBool());
+    }
     return Reply::json("true");
 }

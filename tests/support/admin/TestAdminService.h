@@ -59,6 +59,17 @@
 //   the user's "channels".
 // - "/sites" ("connected=true" the connected ones); "/mediaspaces?codec=<codec>&container=.."
 //   the spaces whose "codecs" hold the codec.
+// - Channel administration: "/channels?all=true" and "?server=<uuid>" the channel records
+//   ("channel_id", "label", "server_uuid", "users", "sources", "codecs", "proxy", "custom_name",
+//   "color"); "/channels/<id>" one; ".../users", ".../sources", ".../codecs", ".../proxies"
+//   ("enabled=true" the enabled ones); PUT ".../<part>/enable" and ".../disable" switch what the
+//   body names ("*" every one); PUT "/channels/<id>" merges "custom_name" and "color".
+// - Media-space administration: POST "/mediaspaces" stores a space and answers its id as a bare
+//   number; PUT "/mediaspaces/<id>" merges, DELETE removes (deletedQuery keeps the query);
+//   ".../users" (POST, PUT policies, DELETE names), ".../users/add" and ".../users/remove",
+//   ".../groups" the same for groups; POST "/mediaspaces/locations" answers a new id; PUT
+//   ".../folders/<name>" adds a folder, GET ".../folders" lists them; ".../defaultDir" answers the
+//   space's "default_dir" as a JSON string.
 //
 // Faults: setRefusing (the port refuses connections), setDelay (every reply comes that much
 // later), cutNextReplies (the next replies stop half-way through the body). Odd replies are
@@ -161,6 +172,16 @@ public:
     // Who holds a channel ("user", "app", "host"); empty when free.
     QVariantMap channelHolder(int id) const;
     void setSites(const QVariantList &sites);
+    // A channel's stored record, as "/channels/<id>" answers it.
+    QVariantMap channel(int id) const;
+    void setChannelParts(int id, const QVariantList &sources, const QVariantList &codecs);
+    // The space's stored record, members and policies; empty when there is none.
+    QVariantMap mediaSpaceRecord(int id) const;
+    QStringList mediaSpaceMembers(int id) const;
+    QMap<QString, bool> mediaSpaceUserPolicies(int id) const;
+    QMap<QString, bool> mediaSpaceGroupPolicies(int id) const;
+    QStringList mediaSpaceFolders(int id) const;
+    QVariantList locations() const;
 
     // Faults.
     bool setRefusing(bool refusing);
@@ -188,6 +209,7 @@ private:
         QStringList members;
         QMap<QString, bool> userPolicies;
         QMap<QString, bool> groupPolicies;
+        QStringList folders;
     };
     struct Channel
     {
@@ -196,6 +218,10 @@ private:
         bool proxy = false;
         QStringList users;
         QVariantMap holder;
+        QVariantList sources;
+        QVariantList codecs;
+        QString customName;
+        QString color;
     };
     struct MountTest
     {
@@ -233,6 +259,9 @@ private:
         const TestHttp::Request &request, const QStringList &segments, const QString &userName);
     TestHttp::Reply groups(const TestHttp::Request &request, const QStringList &segments);
     QVariantMap groupRecord(const QString &name) const;
+    QVariantMap channelRecord(int id) const;
+    TestHttp::Reply channelAdministration(const TestHttp::Request &request, const QStringList &segments);
+    TestHttp::Reply mediaSpaceAdministration(const TestHttp::Request &request, const QStringList &segments);
     TestHttp::Reply passwordCheck(const TestHttp::Request &request, bool extended);
     TestHttp::Reply proxies(const TestHttp::Request &request, const QStringList &segments);
     TestHttp::Reply mountTests(const TestHttp::Request &request, const QStringList &segments);
@@ -262,6 +291,7 @@ private:
     QVariantList m_storageTypes;
     QVariantList m_credentialForms;
     QVariantList m_sites;
+    QVariantList m_locations;
     int m_nextGroupId = 1;
     int m_delayMs = 0;
     int m_cutReplies = 0;
