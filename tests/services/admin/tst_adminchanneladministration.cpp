@@ -118,11 +118,9 @@ void TestAdminChannelAdministration::requests()
     QFETCH(Call, call);
     QFETCH(QString, sent);
     QFETCH(QByteArray, body);
-    StandInClient client(m_service.port());
-    MessageCapture quiet;
-    call(client);
-    QCOMPARE(TestAdmin::targets(m_service.server().requests()), QStringList {sent});
-    const TestHttp::Request request = m_service.server().lastRequest();
+    const QList<TestHttp::Request> requests = sentBy(call);
+    QCOMPARE(TestAdmin::targets(requests), QStringList {sent});
+    const TestHttp::Request request = requests.value(0);
     QCOMPARE(request.body, body);
     if (request.method == "PUT")
         QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));

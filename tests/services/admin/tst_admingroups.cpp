@@ -166,11 +166,9 @@ void TestAdminGroups::requests()
     QFETCH(QString, sent);
     QFETCH(QByteArray, body);
     QFETCH(QByteArray, contentType);
-    StandInClient client(m_service.port());
-    MessageCapture quiet;
-    call(client);
-    QCOMPARE(TestAdmin::targets(m_service.server().requests()), QStringList {sent});
-    const TestHttp::Request request = m_service.server().lastRequest();
+    const QList<TestHttp::Request> requests = sentBy(call);
+    QCOMPARE(TestAdmin::targets(requests), QStringList {sent});
+    const TestHttp::Request request = requests.value(0);
     if (!body.isEmpty() || sent != "POST /groups")
         QCOMPARE(request.body, body);
     QCOMPARE(request.header("Content-Type"), contentType);

@@ -1,5 +1,7 @@
 #include "TestAdminService.h"
 
+#include "StandInFaults.h"
+
 #include "util/json/JSON.h"
 #include "util/json/VariantBody.h"
 
@@ -338,16 +340,8 @@ Reply TestAdminService::handle(const Request &request)
     QMutexLocker lock(&m_mutex);
     Reply refusal;
     const QString userName = authenticate(request, refusal);
-    Reply reply = userName.isEmpty() ? refusal : dispatch(request, userName);
-    if (m_delayMs > 0)
-        reply.withDelay(m_delayMs);
-    if (m_cutReplies > 0) {
-        --m_cutReplies;
-        Reply cut = Reply::closeMidReply(reply.body.isEmpty() ? QByteArray("{}") : reply.body);
-        cut.status = reply.status;
-        return cut;
-    }
-    return reply;
+    return TestHttp::withStandInFaults(
+        userName.isEmpty() ? refusal : dispatch(request, userName), m_delayMs, m_cutReplies);
 }
 
 Reply TestAdminService::dispatch(const Request &request, const QString &userName)

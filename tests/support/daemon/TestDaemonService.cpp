@@ -1,5 +1,7 @@
 #include "TestDaemonService.h"
 
+#include "StandInFaults.h"
+
 #include "util/json/JSON.h"
 
 #include <QMutexLocker>
@@ -223,15 +225,7 @@ Reply TestDaemonService::handle(const Request &request)
         }
         reply = routed ? dispatch(request, path) : problem(404, QStringLiteral("no such route"));
     }
-    if (m_delayMs > 0)
-        reply.withDelay(m_delayMs);
-    if (m_cutReplies > 0) {
-        --m_cutReplies;
-        Reply cut = Reply::closeMidReply(reply.body.isEmpty() ? QByteArray("{}") : reply.body);
-        cut.status = reply.status;
-        return cut;
-    }
-    return reply;
+    return TestHttp::withStandInFaults(reply, m_delayMs, m_cutReplies);
 }
 
 Reply TestDaemonService::dispatch(const Request &request, const QString &path)
