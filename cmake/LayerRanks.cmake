@@ -178,7 +178,7 @@ zuredi_layer_rank(zuredi_media_ffmpeg 230)
 # The registration fills the reading framework's tables with the containers and decoders of
 # every media library, so it ranks above all of them.
 zuredi_layer_rank(zuredi_media_registration 235
-    "it registers the containers and decoders of the reading framework (190), the MXF containers (210) and the external-codec decoders (230)")
+    "it registers the containers and decoders of the reading framework (190), the MXF containers (210), the MOV containers (220) and the external-codec decoders (230)")
 
 # MXF parser (subsystem 20).
 zuredi_layer_rank(zuredi_media_mxf 200)
@@ -202,10 +202,18 @@ zuredi_layer_rank(zuredi_ui_serverfolders 250
     "the server directory tree model belongs to subsystem 29, but the widget kit's server directory tree shows it")
 zuredi_layer_rank(zuredi_ui_preview 250
     "the preview controller belongs to the application (300), but the widget kit's ingest display widget plays through it")
+zuredi_layer_rank(zuredi_ui_timeline 260)
 
 # MOV/MP4 reader (subsystem 22): atoms, sample tables, tracks, the movie reader and the MOV
 # encoding table.
 zuredi_layer_rank(zuredi_media_mov 220)
+# The MOV container with its streams and the AVC and HEVC byte-stream transformers.
+zuredi_layer_rank(zuredi_media_movcontainers 220)
+zuredi_layer_gui(zuredi_media_movcontainers "through the reading framework's stream interfaces")
+
+# The H.264 NAL unit parser belongs to the external-codec decoders (subsystem 23).
+zuredi_layer_rank(zuredi_media_h264 215
+    "the H.264 NAL unit parser belongs to the external-codec decoders (230), but it needs only memory sections, and the MOV containers' AVC transformer (220) reads NAL units with it")
 
 # Lower libraries with GUI dependencies.
 zuredi_layer_gui(zuredi_util_icons "the desktop's file icons come from the icon theme and the widget style")
@@ -386,6 +394,11 @@ zuredi_layer_rank(zuredi_playback_players 240)
 zuredi_layer_gui(zuredi_playback_players "the preview hands out the picture it shows (QImage), and the media player widget is a widget")
 zuredi_layer_rank(zuredi_playback_cache 240)
 zuredi_layer_gui(zuredi_playback_cache "through the reading framework's opener")
+zuredi_layer_rank(zuredi_playback_inputs 240)
+zuredi_layer_gui(zuredi_playback_inputs "frames carry the reading framework's pictures")
+zuredi_layer_rank(zuredi_playback_display 240)
+zuredi_layer_gui(zuredi_playback_display "the displays are widgets, one of them an OpenGL widget")
+zuredi_layer_rank(zuredi_playback_audio 240)
 
 # The live previews of ingest servers (subsystem 36), so far in their least form: controls of the
 # media player widget (240) that the preview controller (250) makes.
@@ -400,3 +413,8 @@ zuredi_layer_rank(zuredi_app_logging 360
 # The predefined markers and their settings page (subsystem 17).
 zuredi_layer_rank(zuredi_app_markers 360
     "the predefined markers belong to subsystem 17, but they are the application's: the main window's buttons and the settings dialog's page; the page takes the default marker colour (350); the markers panel takes the log import dialog of the logging panel (360), its twin")
+
+# The logging-panel action handler of the widget kit carries its commands out on the log and marker
+# lists the panels register.
+zuredi_layer_rank(zuredi_ui_loggingactions 360
+    "a command of the widget kit (subsystem 25), but it acts on the log and marker lists of subsystems 16 and 17 (350)")

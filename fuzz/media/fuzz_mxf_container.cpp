@@ -3,8 +3,7 @@
 // the same bytes, files without an index, the start offset), initialize(), and the first frames
 // of every stream, a seek to the last frame and the GOP questions. No packet may hold more than
 // the file.
-#include "FuzzSupport.h"
-#include "MemoryUrlOpener.h"
+#include "ClipFuzzing.h"
 #include "media/mxfcontainers/MxfContainer.h"
 #include "media/readers/Stream.h"
 
@@ -17,28 +16,6 @@ namespace {
 
 const QUrl primary(QStringLiteral("file:///fuzz/clip.mxf"));
 
-Fakes::MemoryUrlOpener &opener()
-{
-    static Fakes::MemoryUrlOpener *installed = [] {
-        auto *memory = new Fakes::MemoryUrlOpener(true);
-        Media::Container::setUrlOpener(memory);
-        return memory;
-    }();
-    return *installed;
-}
-
-void readFrames(Media::Stream *stream, long long fileSize)
-{
-    for (int packet = 0; packet < 3; ++packet) {
-        const Mem::ConstSection data = stream->getData();
-        check(data.size() <= fileSize);
-        if (data.size() <= 0)
-            return;
-        stream->consumeData(data.size() / 2);
-        stream->consumeData(data.size());
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -48,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint8_t flags = data[0];
     const QByteArray bytes = fuzzBytes(data, size, 1);
     const long long fileSize = bytes.size();
-    opener().serve(primary, bytes);
+    ClipFuzzing::memoryOpener().serve(primary, bytes);
     Media::ClipFiles files;
     files.setPrimary(primary);
     if (flags & 1)
@@ -81,14 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         container->seek(seekTo);
         for (int i = 0; i < container->videoStreamCount(); ++i) {
             Media::VideoStream *stream = container->videoStream(i);
-            readFrames(stream, fileSize);
+            ClipFuzzing::readPackets(stream, fileSize);
             check(stream->getPacketByIndex(seekTo).size() <= fileSize);
             stream->displayDelta(seekTo);
         }
         for (int i = 0; i < container->audioStreamCount(); ++i) {
             Media::AudioStream *stream = container->audioStream(i);
             stream->info();
-            readFrames(stream, fileSize);
+            ClipFuzzing::readPackets(stream, fileSize);
         }
         for (int i = 0; i < container->dataStreamCount(); ++i) {
             Media::DataStream *stream = container->dataStream(i);

@@ -17,6 +17,7 @@
 #include "media/mov/Reader.h"
 
 #include "PeerRatios.h"
+#include "TwoHourMovies.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,10 +38,7 @@ extern "C" {
 
 namespace {
 
-constexpr int Frames = 2 * 60 * 60 * 25;
-
-QString g_movPath;
-QString g_mp4Path;
+using namespace TwoHourMovies;
 
 // --- Our side ---------------------------------------------------------------------------------
 
@@ -58,61 +56,6 @@ int oursOpen(const QString &path)
 }
 
 // --- The peer ---------------------------------------------------------------------------------
-
-// The number of streams; -1 when the file does not open.
-int ffmpegOpen(const QString &path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    AVFormatContext *format = nullptr;
-    if (avformat_open_input(&format, name.constData(), nullptr, nullptr) < 0)
-        return -1;
-    const int streams = avformat_find_stream_info(format, nullptr) < 0 ? -1 : int(format->nb_streams);
-    avformat_close_input(&format);
-    return streams;
-}
-
-// --- The files --------------------------------------------------------------------------------
-
-bool run(const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QStringLiteral("ffmpeg"), QStringList {"-v", "error", "-y", "-nostdin"} + arguments);
-    return process.waitForFinished(1800000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// A minute encoded, then looped to two hours by stream copy, through a temporary name, so that a
-// run cut short leaves no half file to be reused.
-bool makeFile(const QString &path, const QString &audioCodec, const QStringList &output)
-{
-    if (QFileInfo::exists(path))
-        return true;
-    const QString suffix = path.section('.', -1);
-    const QString minute = path + QStringLiteral(".minute.") + suffix;
-    const QString partial = path + QStringLiteral(".partial.") + suffix;
-    const QStringList encode {"-f", "lavfi", "-i", "testsrc=size=96x64:rate=25:duration=60", "-f", "lavfi", "-i",
-        "sine=frequency=440:sample_rate=48000:duration=60", "-c:v", "libx264", "-preset", "veryfast", "-g", "25", "-bf",
-        "2", "-pix_fmt", "yuv420p", "-c:a", audioCodec, minute};
-    const bool made = run(encode)
-        && run(QStringList {"-stream_loop", "119", "-i", minute, "-map", "0", "-c", "copy"} + output
-            + QStringList {partial})
-        && QFile::rename(partial, path);
-    QFile::remove(minute);
-    QFile::remove(partial);
-    return made;
-}
-
-bool makeFiles()
-{
-    QString folder = qEnvironmentVariable("ZUREDI_BENCH_FILES");
-    if (folder.isEmpty())
-        folder = QDir::temp().filePath(QStringLiteral("zuredi-bench-mov"));
-    QDir().mkpath(folder);
-    g_movPath = QDir(folder).filePath(QStringLiteral("h264_pcm_2h.mov"));
-    g_mp4Path = QDir(folder).filePath(QStringLiteral("h264_aac_2h_fragments.mp4"));
-    return makeFile(g_movPath, "pcm_s16le", {"-f", "mov"})
-        && makeFile(g_mp4Path, "aac", {"-movflags", "frag_keyframe+empty_moov+default_base_moof", "-f", "mp4"});
-}
 
 // --- Benchmarks -------------------------------------------------------------------------------
 
@@ -142,29 +85,29 @@ void ffmpegBenchmark(benchmark::State &state, const QString &path)
 
 void BM_Mov_open_mov(benchmark::State &state)
 {
-    oursBenchmark(state, g_movPath);
+    oursBenchmark(state, movPath());
 }
 
 void BM_FFmpeg_open_mov(benchmark::State &state)
 {
-    ffmpegBenchmark(state, g_movPath);
+    ffmpegBenchmark(state, movPath());
 }
 
 void BM_Mov_open_fragmented_mp4(benchmark::State &state)
 {
-    oursBenchmark(state, g_mp4Path);
+    oursBenchmark(state, mp4Path());
 }
 
 void BM_FFmpeg_open_fragmented_mp4(benchmark::State &state)
 {
-    ffmpegBenchmark(state, g_mp4Path);
+    ffmpegBenchmark(state, mp4Path());
 }
 
 // One side once, for timing or profiling as a whole process; the exit status tells whether it
 // read the file.
 int runOnce(const char *side, const char *which)
 {
-    const QString path = std::strcmp(which, "mp4") == 0 ? g_mp4Path : g_movPath;
+    const QString path = std::strcmp(which, "mp4") == 0 ? mp4Path() : movPath();
     if (std::strcmp(which, "mp4") != 0 && std::strcmp(which, "mov") != 0)
         return 2;
     if (std::strcmp(side, "ours") == 0) {
@@ -201,8 +144,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "usage: %s --once ours|ffmpeg mov|mp4\n", argv[0]);
         return status;
     }
-    std::fprintf(stderr, "MOV file: %s, %lld bytes\nMP4 file: %s, %lld bytes\n", qPrintable(g_movPath),
-        QFileInfo(g_movPath).size(), qPrintable(g_mp4Path), QFileInfo(g_mp4Path).size());
+    std::fprintf(stderr, "MOV file: %s, %lld bytes\nMP4 file: %s, %lld bytes\n", qPrintable(movPath()),
+        QFileInfo(movPath()).size(), qPrintable(mp4Path()), QFileInfo(mp4Path()).size());
     return Bench::runWithPeers(argc, argv,
         {{"BM_Mov_open_mov", "BM_FFmpeg_open_mov"}, {"BM_Mov_open_fragmented_mp4", "BM_FFmpeg_open_fragmented_mp4"}});
 }

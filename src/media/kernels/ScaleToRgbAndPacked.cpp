@@ -60,7 +60,10 @@ void scaleToRgb(const FrameSize &sourceSize, const FrameSize &destinationSize, i
     const bool sameWidth = w == W;
     Bands::run(h, Bands::countForWidth(w, 2), [&](int first, int count) {
         std::vector<quint8> gathered(sameWidth ? 0 : 3 * size_t(w));
-        quint8 *gy = gathered.data(), *gcb = gy + w, *gcr = gcb + w;
+        // Nothing is gathered at the same width (and no offset may be applied to its null start).
+        quint8 *gy = gathered.data();
+        quint8 *gcb = sameWidth ? nullptr : gy + w;
+        quint8 *gcr = sameWidth ? nullptr : gcb + w;
         for (int line = first; line < first + count; ++line) {
             const ptrdiff_t from = ptrdiff_t(pairSourceLine(H, h, line)) * W;
             quint8 *out = destination + ptrdiff_t(line) * destinationBytesPerLine;

@@ -11,59 +11,38 @@ namespace Media {
 
 namespace {
 
-// Message buffers by kind: longer texts are cut to the size less one.
-constexpr size_t ErrorBuffer = 256;
-constexpr size_t ProgressBuffer = 256;
-constexpr size_t WarningBuffer = 2048;
-constexpr size_t InformationBuffer = 1024;
-
-unsigned long contextNumber(void *context)
-{
-    return static_cast<unsigned long>(reinterpret_cast<quintptr>(context));
-}
+using namespace KitMessageBuffer;
 
 // Expands the kit's text into a buffer of the kind's size and logs it with the context's number.
 void logMessage(QtMsgType type, void *context, size_t bufferSize, const char *format, va_list arguments)
 {
-    char text[WarningBuffer];
-    std::vsnprintf(text, qMin(bufferSize, sizeof text), format, arguments);
-    switch (type) {
-    case QtCriticalMsg:
-        qCCritical(lcLibrary, "MainConcept(0x%lu) : %s", contextNumber(context), text);
-        break;
-    case QtWarningMsg:
-        qCWarning(lcLibrary, "MainConcept(0x%lu) : %s", contextNumber(context), text);
-        break;
-    default:
-        qCDebug(lcLibrary, "MainConcept(0x%lu) : %s", contextNumber(context), text);
-        break;
-    }
+    logKitMessage(type, "MainConcept", context, bufferSize, format, arguments);
 }
 
 void errorMessage(void *context, const char *format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    logMessage(QtCriticalMsg, context, ErrorBuffer, format, arguments);
+    logMessage(QtCriticalMsg, context, Error, format, arguments);
     va_end(arguments);
 }
 
 void progressMessage(void *context, uint32_t percent, const char *format, ...)
 {
-    char text[ProgressBuffer];
+    char text[Progress];
     va_list arguments;
     va_start(arguments, format);
     std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
     qCDebug(lcLibrary).noquote() << int(percent) << "-" << text;
-    qCDebug(lcLibrary, "MainConcept(0x%lu) : %u - %s", contextNumber(context), unsigned(percent), text);
+    logKitProgress("MainConcept", context, percent, text);
 }
 
 void warningMessage(void *context, const char *format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    logMessage(QtWarningMsg, context, WarningBuffer, format, arguments);
+    logMessage(QtWarningMsg, context, Warning, format, arguments);
     va_end(arguments);
 }
 
@@ -71,7 +50,7 @@ void informationMessage(void *context, const char *format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    logMessage(QtDebugMsg, context, InformationBuffer, format, arguments);
+    logMessage(QtDebugMsg, context, Information, format, arguments);
     va_end(arguments);
 }
 
@@ -79,6 +58,31 @@ void informationMessage(void *context, const char *format, ...)
 void logFileMessage(void *, const char *, ...) { }
 
 } // namespace
+
+void logKitMessage(
+    QtMsgType type, const char *prefix, const void *context, size_t bufferSize, const char *format, va_list arguments)
+{
+    char text[KitMessageBuffer::Warning];
+    std::vsnprintf(text, qMin(bufferSize, sizeof text), format, arguments);
+    const unsigned long number = static_cast<unsigned long>(reinterpret_cast<quintptr>(context));
+    switch (type) {
+    case QtCriticalMsg:
+        qCCritical(lcLibrary, "%s(0x%lu) : %s", prefix, number, text);
+        break;
+    case QtWarningMsg:
+        qCWarning(lcLibrary, "%s(0x%lu) : %s", prefix, number, text);
+        break;
+    default:
+        qCDebug(lcLibrary, "%s(0x%lu) : %s", prefix, number, text);
+        break;
+    }
+}
+
+void logKitProgress(const char *prefix, const void *context, uint32_t percent, const char *text)
+{
+    qCDebug(lcLibrary, "%s(0x%lu) : %u - %s", prefix, static_cast<unsigned long>(reinterpret_cast<quintptr>(context)),
+        unsigned(percent), text);
+}
 
 void *mmalloc(void *, size_t size)
 {

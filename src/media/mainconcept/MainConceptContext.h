@@ -4,6 +4,11 @@
 
 #include <QFile>
 #include <QString>
+#include <QtGlobal>
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
 
 namespace Media {
 
@@ -32,6 +37,22 @@ public:
     // What the owner hands to the kit's creation functions.
     CodecKit::CallbackRecord callbacks;
 };
+
+// Message buffers of the kits' callbacks by kind: longer texts are cut to the size less one.
+namespace KitMessageBuffer {
+constexpr size_t Error = 256;
+constexpr size_t Progress = 256;
+constexpr size_t Warning = 2048;
+constexpr size_t Information = 1024;
+} // namespace KitMessageBuffer
+
+// A kit message as the program logs it: "<prefix>(0x<the context's address in decimal>) : <text>",
+// critical, warning or debug by the type, the text expanded into a buffer of the size (longer
+// texts are cut).
+void logKitMessage(
+    QtMsgType type, const char *prefix, const void *context, size_t bufferSize, const char *format, va_list arguments);
+// A progress message: "<prefix>(0x<address>) : <percent> - <text>", debug.
+void logKitProgress(const char *prefix, const void *context, uint32_t percent, const char *text);
 
 // The record's memory entries: the system allocator, the context ignored.
 void *mmalloc(void *context, size_t size);

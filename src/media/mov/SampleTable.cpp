@@ -249,8 +249,10 @@ Binary::Section SampleTable::findSamplesFromIndex(int i, int wanted, int &count)
     int first = 0;
     int inChunk = 0;
     m_sampleToChunk->chunkForSample(i, chunk, first, inChunk);
-    const qint64 run
-        = std::min({qint64(first) + inChunk - i, qint64(wanted), qint64(std::numeric_limits<int>::max()) - i + 1});
+    // A chunk that the sample-to-chunk table says holds more samples than are left ends with
+    // the last sample.
+    const qint64 run = std::min({qint64(first) + inChunk - i, qint64(wanted),
+        qint64(std::numeric_limits<int>::max()) - i + 1, qint64(sampleCount()) - i});
     if (run <= 0)
         return Binary::Section();
     const Binary::Section a = findSampleByIndex(i);

@@ -98,6 +98,9 @@ public:
     bool haveSyncTable() const { return bool(m_sync); }
     bool isSyncSample(int index) const;
     bool isPartialSyncSample(int index) const;
+    // The tables themselves, for searches in order; null without them.
+    const SyncSampleTable *syncTable() const { return m_sync.get(); }
+    const PartialSyncSampleTable *partialSyncTable() const { return m_partialSync.get(); }
     bool allSamplesHaveSameDuration() const;
     bool haveComposTimeToSampleTable() const { return bool(m_composition); }
     int composTimeToSample(int index) const;

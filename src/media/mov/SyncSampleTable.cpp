@@ -62,6 +62,18 @@ bool SyncSampleTableBase::contains(int number) const
     return std::binary_search(m_numbers.begin(), m_numbers.end(), number);
 }
 
+Maybe<int> SyncSampleTableBase::lastAtOrBefore(int number) const
+{
+    const auto after = std::upper_bound(m_numbers.begin(), m_numbers.end(), number);
+    return after == m_numbers.begin() ? Maybe<int>() : Maybe<int>(*(after - 1));
+}
+
+Maybe<int> SyncSampleTableBase::firstAtOrAfter(int number) const
+{
+    const auto at = std::lower_bound(m_numbers.begin(), m_numbers.end(), number);
+    return at == m_numbers.end() ? Maybe<int>() : Maybe<int>(*at);
+}
+
 SyncSampleTable::~SyncSampleTable() = default;
 
 std::unique_ptr<SyncSampleTable> SyncSampleTable::readFromStss(Binary::Reader reader)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "util/binary/Reader.h"
+#include "util/core/Maybe.h"
 
 #include <memory>
 #include <vector>
@@ -19,6 +20,9 @@ public:
     // Adds the number unless it is there.
     void add(int number);
     bool contains(int number) const;
+    // The largest number at or below the given one, and the smallest at or above it.
+    Maybe<int> lastAtOrBefore(int number) const;
+    Maybe<int> firstAtOrAfter(int number) const;
 
 private:
     // Sorted, without repeats.

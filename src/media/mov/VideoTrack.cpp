@@ -203,6 +203,66 @@ int VideoTrack::frameSyncType(int index) const
     return sampleTable()->isPartialSyncSample(raw.value()) ? 1 : 0;
 }
 
+namespace {
+
+// Samples are numbered from 1 in the tables.
+Maybe<int> toIndex(const Maybe<int> &number)
+{
+    return number ? Maybe<int>(number.value() - 1) : Maybe<int>();
+}
+
+} // namespace
+
+// A frame's sample is the first frame's plus the frame: the frames of a constant-duration track
+// follow its samples one by one from where the edit starts, those of a varying one are its
+// samples.
+Maybe<int> VideoTrack::syncFrameAtOrBefore(int index, int type) const
+{
+    const int count = frameCount();
+    if (!haveSyncInfo() || count <= 0 || index < 0)
+        return {};
+    const Maybe<int> firstRaw = rawIndexForEditedIndex(0);
+    if (!firstRaw)
+        return {};
+    const SampleTable *table = sampleTable();
+    const SyncSampleTable *sync = table->syncTable();
+    const PartialSyncSampleTable *partial = table->partialSyncTable();
+    const qint64 last = firstRaw.value() + qint64(qMin(index, count - 1));
+    Maybe<int> raw;
+    if (type == 2) {
+        raw = toIndex(sync->lastAtOrBefore(int(last + 1)));
+    } else if (type == 1 && partial) {
+        raw = toIndex(partial->lastAtOrBefore(int(last + 1)));
+        // A sample in both tables is a sync sample.
+        while (raw && sync->contains(raw.value() + 1))
+            raw = toIndex(partial->lastAtOrBefore(raw.value()));
+    }
+    if (!raw || raw.value() < firstRaw.value())
+        return {};
+    return raw.value() - firstRaw.value();
+}
+
+Maybe<int> VideoTrack::anySyncFrameAtOrAfter(int index) const
+{
+    const int count = frameCount();
+    if (!haveSyncInfo() || count <= 0 || index >= count)
+        return {};
+    const Maybe<int> firstRaw = rawIndexForEditedIndex(0);
+    if (!firstRaw)
+        return {};
+    const SampleTable *table = sampleTable();
+    const qint64 from = firstRaw.value() + qint64(qMax(index, 0)) + 1;
+    Maybe<int> number = table->syncTable()->firstAtOrAfter(int(from));
+    if (table->partialSyncTable()) {
+        const Maybe<int> partial = table->partialSyncTable()->firstAtOrAfter(int(from));
+        if (partial && (!number || partial.value() < number.value()))
+            number = partial;
+    }
+    if (!number || number.value() - 1 - qint64(firstRaw.value()) >= count)
+        return {};
+    return number.value() - 1 - firstRaw.value();
+}
+
 bool VideoTrack::haveDisplayDeltas() const
 {
     return sampleTable() && sampleTable()->haveComposTimeToSampleTable();

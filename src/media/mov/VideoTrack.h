@@ -50,6 +50,11 @@ public:
     bool haveSyncInfo() const;
     // 2 a sync frame (every frame without sync information), 1 a partial sync frame, 0 neither.
     int frameSyncType(int index) const;
+    // The last frame at or before the index whose frameSyncType() is the type (2 or 1), and the
+    // first at or after it whose type is 1 or 2; absent when there is none, or without sync
+    // information. Found in the sorted tables, however far the frame lies.
+    Maybe<int> syncFrameAtOrBefore(int index, int type) const;
+    Maybe<int> anySyncFrameAtOrAfter(int index) const;
     bool haveDisplayDeltas() const;
     // In frames: how much later than decoded the frame is displayed; 0 without offsets.
     qint64 displayDelta(int index) const;

@@ -36,6 +36,11 @@ public:
     int sampleRate() const { return m_sampleRate; }
     int channelsInStream() const { return m_channelsInStream; }
 
+protected:
+    // For decoders that learn the stream's form from its data.
+    void setSampleRate(int sampleRate) { m_sampleRate = sampleRate; }
+    void setChannelsInStream(int channels) { m_channelsInStream = channels; }
+
 private:
     AudioDecoder(const AudioDecoder &) = delete;
     AudioDecoder &operator=(const AudioDecoder &) = delete;

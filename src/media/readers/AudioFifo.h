@@ -4,13 +4,12 @@
 #include "media/audio/InterleavedAudio.h"
 #include "media/audio/OwnedInterleavedAudio.h"
 
-#include <QList>
+#include <deque>
 
 namespace Media {
 
 // Sample queue with which decoders that produce audio in blocks of their own size hand out
-// exactly as many sample sets as asked for. A block taken in part has its rest copied into a
-// new block.
+// exactly as many sample sets as asked for.
 class AudioFifo
 {
 public:
@@ -19,6 +18,9 @@ public:
 
     // Copies the samples; empty audio only sets a null spec.
     void push(const InterleavedAudio &audio);
+    // The same for sets of the spec stored one after the other from bytes, which the caller
+    // keeps valid for the call.
+    void push(const AudioSpec &spec, int sampleSets, const unsigned char *bytes);
     // Share the samples without copying.
     void pushBack(const OwnedInterleavedAudio &audio);
     void pushFront(const OwnedInterleavedAudio &audio);
@@ -30,8 +32,26 @@ public:
     AudioSpec spec() const { return m_spec; }
 
 private:
+    // Sample sets [start, start + count) of a block. Copies go into blocks of the queue's own,
+    // with room after them for the next copies; a block of its own that is taken empty is
+    // used again, so that a decoder that pushes a frame and has it taken allocates nothing.
+    struct Entry
+    {
+        AudioSpec spec;
+        OwnedInterleavedAudio block;
+        // The block's bytes, kept by the block; sets are copied by pointer, since the views'
+        // bookkeeping costs more than the copy of a frame.
+        unsigned char *bytes = nullptr;
+        int capacity = 0;
+        int start = 0;
+        int count = 0;
+        bool own = false;
+    };
+
+    static Entry shared(const OwnedInterleavedAudio &audio);
+
     AudioSpec m_spec;
-    QList<OwnedInterleavedAudio> m_blocks;
+    std::deque<Entry> m_entries;
     int m_count = 0;
 };
 

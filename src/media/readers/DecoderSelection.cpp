@@ -253,6 +253,7 @@ AudioDecoder *createAudioDecoder(AudioStream *stream, const AudioOutputSettings 
     request.encoding = stream->encoding();
     request.sampleRate = stream->sampleRate();
     request.channelCount = stream->channelCount();
+    request.codecContext = stream->avCodecContext();
     const int row = audioRowOfEncoding(request.encoding);
     if (row < 0) {
         qCWarning(lcLibrary).noquote() << "Unhandled audio encoding:" << request.encoding.internalName();

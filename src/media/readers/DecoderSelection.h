@@ -39,6 +39,7 @@ struct AudioDecoderRequest
     int sampleRate = 0;
     int channelCount = 0;
     QVariant config;
+    AVCodecContext *codecContext = nullptr;
 };
 
 // The output audio stream's wishes that reach the Dolby decoders.

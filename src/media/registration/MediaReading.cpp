@@ -8,6 +8,9 @@
 #include "media/decoders/ImageSeqDecoder.h"
 #include "media/ffmpeg/AvFormatMediaInfo.h"
 #include "media/ffmpeg/AvFormatProtocolHandler.h"
+#include "media/mainconcept/MainConceptAudioRegistration.h"
+#include "media/mainconcept/VideoDecoderRegistration.h"
+#include "media/movcontainers/MovContainer.h"
 #include "media/mxfcontainers/MxfContainer.h"
 #include "media/r3d/R3dContainer.h"
 #include "media/r3d/R3dRegistration.h"
@@ -41,6 +44,7 @@ void registerImageSequences()
 void registerContainers()
 {
     using namespace ContainerFactory;
+    setMaker(MovRow, [](const ClipFiles &files) -> Container * { return new MovContainer(files); });
     setMaker(WavRow, [](const ClipFiles &files) -> Container * { return new WavContainer(files); });
     setMaker(AiffRow, [](const ClipFiles &files) -> Container * { return new AiffContainer(files); });
     setMaker(RawRow, [](const ClipFiles &files) -> Container * { return new RawContainer(files); });
@@ -70,6 +74,8 @@ void registerMediaReading()
     registerUncompressedDecoders();
     registerImageSequences();
     registerR3dDecoder();
+    registerMainConceptVideoDecoders();
+    registerMainConceptAudioDecoders();
     registerFFmpeg();
 }
 

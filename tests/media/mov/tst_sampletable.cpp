@@ -191,6 +191,13 @@ void TestSampleTable::tablesThatDisagree()
     capture.clear();
     QCOMPARE(section(fewChunks.table->findSampleByIndex(2)), QString("0+8"));
     QCOMPARE(capture.warnings(), QStringList {"Mov::ChunkOffsetTable: out of range 2 1"});
+
+    // A chunk said to hold more samples than there are: a run ends with the last sample.
+    Stbl longChunk(atom("stts", table({{4, 1}})) + atom("stsc", table({{1, 6, 1}})) + atom("stsz", stsz(4, 4))
+        + atom("stco", table({{64}})));
+    int count = 0;
+    QCOMPARE(section(longChunk.table->findSamplesFromTime(2, 10, count)), QString("72+8"));
+    QCOMPARE(count, 2);
 }
 
 void TestSampleTable::descriptions_data()

@@ -125,24 +125,6 @@ inline QByteArray probedBytes(const QByteArray &file, const ProbedPacket &packet
     return file.mid(int(at), packet.size);
 }
 
-// Every video row of the decoder selection makes a stand-in decoder that takes each packet whole
-// and hands out a small picture for it, so that readers deliver frames.
-inline void installPictureDecoders()
-{
-    for (int row = 0; row < Media::DecoderSelection::VideoRowCount; ++row)
-        Media::DecoderSelection::setVideoMaker(Media::DecoderSelection::VideoRow(row),
-            [](const Media::VideoDecoderRequest &request) -> Media::VideoDecoder * {
-                static Media::OwnedPicture picture(Media::FrameFormat::PackingBGRA,
-                    Media::FrameFormat::DominanceProgressive, Media::FrameFormat::PhysicalDominanceUndefined,
-                    Media::FrameGeometry::simple(Media::FrameSize(16, 8)), Media::ColorTable());
-                auto *decoder = new Fakes::FakeVideoDecoder(request.encoding);
-                decoder->picture = picture.picture();
-                Media::VideoEncoding output = request.encoding;
-                output.setGeometry(picture.picture().geometry(), true);
-                output.setPixelPacking(Media::FrameFormat::PackingBGRA, true);
-                decoder->setDecoderOutputEncoding(output);
-                return decoder;
-            });
-}
+using Fakes::installPictureDecoders;
 
 } // namespace MxfContainerFiles

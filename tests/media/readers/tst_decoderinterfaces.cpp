@@ -35,6 +35,7 @@ private slots:
     void fifoShortfall();
     void fifoEmptyPushSetsSpec();
     void fifoSharedBlocks();
+    void fifoKeepsOrderWhileReusingRoom();
 };
 
 void TestDecoderInterfaces::videoDecoderEncodings()
@@ -168,6 +169,42 @@ void TestDecoderInterfaces::fifoSharedBlocks()
         QCOMPARE(out.audio().getSample(i, 0), qint16(i));
         QCOMPARE(out.audio().getSample(5 + i, 0), qint16(10 + i));
     }
+}
+
+// Pushes go into room the queue keeps after earlier pushes; sets taken in part, pushed after a
+// partial take or larger than that room must still come out in order.
+void TestDecoderInterfaces::fifoKeepsOrderWhileReusingRoom()
+{
+    MessageCapture capture;
+    Media::AudioFifo fifo(mono16);
+    int next = 0;
+    int expected = 0;
+    const auto push = [&](int count) {
+        fifo.push(ramp(next, count).audio());
+        next += count;
+    };
+    const auto take = [&](int count) {
+        Media::OwnedInterleavedAudio out(mono16, count);
+        fifo.take(out.audio());
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(out.audio().getSample(i, 0), qint16(expected + i));
+        expected += count;
+    };
+    push(10);
+    take(6);
+    push(10);
+    take(14);
+    push(50);
+    push(3);
+    take(20);
+    fifo.pushBack(ramp(next, 7));
+    next += 7;
+    push(5);
+    take(45);
+    QCOMPARE(fifo.samplesAvailableCount(), 0);
+    push(8);
+    take(8);
+    QVERIFY(capture.warnings().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDecoderInterfaces)

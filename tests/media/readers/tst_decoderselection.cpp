@@ -66,6 +66,7 @@ private slots:
     void audioEncodings();
     void dolbyConfiguration_data();
     void dolbyConfiguration();
+    void audioRequestCarriesTheCodecContext();
 };
 
 void TestDecoderSelection::init()
@@ -233,6 +234,24 @@ void TestDecoderSelection::audioEncodings()
     QCOMPARE(made.audio.channelCount, 6);
     QCOMPARE(made.audio.encoding.bitsPerSample(), encoding.bitsPerSample());
     QCOMPARE(made.audio.config.isValid(), row == DolbyRow);
+}
+
+// WMA decoders need what only the stream's FFmpeg context holds.
+void TestDecoderSelection::audioRequestCarriesTheCodecContext()
+{
+    struct StreamWithContext : Fakes::FakeAudioStream
+    {
+        using Fakes::FakeAudioStream::FakeAudioStream;
+        AVCodecContext *avCodecContext() override { return context; }
+        AVCodecContext *context = nullptr;
+    };
+    int marker = 0;
+    StreamWithContext stream(Media::AudioEncoding::wma(), 2, 44100);
+    stream.context = reinterpret_cast<AVCodecContext *>(&marker);
+    std::unique_ptr<Media::AudioDecoder> decoder(createAudioDecoder(&stream, Media::AudioOutputSettings()));
+    QVERIFY(decoder);
+    QCOMPARE(made.audioRow, int(WmaRow));
+    QCOMPARE(made.audio.codecContext, stream.context);
 }
 
 void TestDecoderSelection::dolbyConfiguration_data()

@@ -1,5 +1,8 @@
 #include "FakeDecoders.h"
 
+#include "media/pictures/OwnedPicture.h"
+#include "media/readers/DecoderSelection.h"
+
 namespace Fakes {
 
 FakeVideoDecoder::FakeVideoDecoder(const Media::VideoEncoding &encoding)
@@ -59,6 +62,24 @@ void FakeAudioDecoder::takeSamples(Media::InterleavedAudio out, Media::Interleav
             out.setSample(i, channel, qint16(quint8(m_pending.at(i)) * 256));
     }
     m_pending.remove(0, n);
+}
+
+void installPictureDecoders()
+{
+    for (int row = 0; row < Media::DecoderSelection::VideoRowCount; ++row)
+        Media::DecoderSelection::setVideoMaker(Media::DecoderSelection::VideoRow(row),
+            [](const Media::VideoDecoderRequest &request) -> Media::VideoDecoder * {
+                static Media::OwnedPicture picture(Media::FrameFormat::PackingBGRA,
+                    Media::FrameFormat::DominanceProgressive, Media::FrameFormat::PhysicalDominanceUndefined,
+                    Media::FrameGeometry::simple(Media::FrameSize(16, 8)), Media::ColorTable());
+                auto *decoder = new FakeVideoDecoder(request.encoding);
+                decoder->picture = picture.picture();
+                Media::VideoEncoding output = request.encoding;
+                output.setGeometry(picture.picture().geometry(), true);
+                output.setPixelPacking(Media::FrameFormat::PackingBGRA, true);
+                decoder->setDecoderOutputEncoding(output);
+                return decoder;
+            });
 }
 
 } // namespace Fakes

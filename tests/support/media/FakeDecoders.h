@@ -49,4 +49,8 @@ private:
     QByteArray m_pending;
 };
 
+// Every video row of the decoder selection makes a stand-in decoder that takes each packet whole
+// and hands out a small picture for it, so that readers deliver frames.
+void installPictureDecoders();
+
 } // namespace Fakes

@@ -13,13 +13,13 @@ every value kind, body partitions with essence, constant and variable bit-rate i
 with slices and doubled entries, and the random index pack.
 """
 
-import json
 import os
 import shutil
 import struct
 import subprocess
 
 import klv
+from media_probe import ffprobe_program, write_once, write_probe
 
 # Bit-exact output: no clock time or random identifiers, so a file is the same on every run.
 FFMPEG_FILES = {
@@ -213,32 +213,6 @@ WRITTEN_FILES = {
     # Run-in, every BER length form, fill, primer, local sets, VBR and CBR segments, RIP.
     "mxf_klv_forms.mxf": klv_forms,
 }
-
-
-def write_once(target, produce):
-    """Makes target through a temporary name, so a run cut short leaves no half file."""
-    if os.path.exists(target):
-        return
-    partial = target + ".partial"
-    produce(partial)
-    os.replace(partial, target)
-
-
-def ffprobe_program(ffmpeg):
-    """The ffprobe beside the given ffmpeg, else the one on the path."""
-    beside = os.path.join(os.path.dirname(ffmpeg), "ffprobe")
-    return beside if os.path.isfile(beside) else shutil.which("ffprobe")
-
-
-def write_probe(ffprobe, mxf, target):
-    """ffprobe's streams, format and packets of mxf as JSON, the file named without its folder."""
-    out = subprocess.run([ffprobe, "-v", "error", "-show_streams", "-show_format", "-show_packets", "-of", "json",
-                          mxf], check=True, capture_output=True).stdout
-    probe = json.loads(out)
-    probe.get("format", {})["filename"] = os.path.basename(mxf)
-    with open(target, "w") as f:
-        json.dump(probe, f, indent=1, sort_keys=True)
-        f.write("\n")
 
 
 def make(out_dir, ffmpeg):

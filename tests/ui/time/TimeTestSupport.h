@@ -3,6 +3,7 @@
 // What the tests of the time widgets share: one font and style wherever they run, so layouts
 // built on font metrics are the same every time, and timecodes written as text.
 
+#include "TestFont.h"
 #include "media/core/FrameRate.h"
 #include "media/core/Timecode.h"
 
@@ -15,21 +16,10 @@
 
 namespace TimeTest {
 
-// DejaVu Sans (fonts-dejavu-core) at a pixel size, so the screen's resolution plays no part.
+// DejaVu Sans at 14 pixels.
 inline bool useTestFont()
 {
-    static const int id
-        = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    if (families.isEmpty())
-        return false;
-    QFont font(families.first());
-    font.setPixelSize(14);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    QApplication::setFont(font);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(QApplication::style()->standardPalette());
-    return true;
+    return TestFont::use(14);
 }
 
 inline Media::FrameRate rate25()

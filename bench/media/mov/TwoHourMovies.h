@@ -1,0 +1,90 @@
+#pragma once
+
+// The two hours at 25 frames per second that the MOV benchmarks open (96x64 H.264, one key frame
+// a second, beside sound): a MOV of H.264 and 16-bit PCM, its header after the media, and an MP4
+// of the same picture in 1-second fragments with AAC (Debian's ffmpeg writes no PCM into MP4).
+// The ffmpeg tool makes them (a minute encoded, then looped by stream copy) into a folder kept
+// between runs, $ZUREDI_BENCH_FILES or zuredi-bench-mov in the temporary folder.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace TwoHourMovies {
+
+constexpr int Frames = 2 * 60 * 60 * 25;
+
+inline QString &movPath()
+{
+    static QString path;
+    return path;
+}
+
+inline QString &mp4Path()
+{
+    static QString path;
+    return path;
+}
+
+inline bool run(const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QStringLiteral("ffmpeg"), QStringList {"-v", "error", "-y", "-nostdin"} + arguments);
+    return process.waitForFinished(1800000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// A minute encoded, then looped to two hours by stream copy, through a temporary name, so that a
+// run cut short leaves no half file to be reused.
+inline bool makeFile(const QString &path, const QString &audioCodec, const QStringList &output)
+{
+    if (QFileInfo::exists(path))
+        return true;
+    const QString suffix = path.section('.', -1);
+    const QString minute = path + QStringLiteral(".minute.") + suffix;
+    const QString partial = path + QStringLiteral(".partial.") + suffix;
+    const QStringList encode {"-f", "lavfi", "-i", "testsrc=size=96x64:rate=25:duration=60", "-f", "lavfi", "-i",
+        "sine=frequency=440:sample_rate=48000:duration=60", "-c:v", "libx264", "-preset", "veryfast", "-g", "25", "-bf",
+        "2", "-pix_fmt", "yuv420p", "-c:a", audioCodec, minute};
+    const bool made = run(encode)
+        && run(QStringList {"-stream_loop", "119", "-i", minute, "-map", "0", "-c", "copy"} + output
+            + QStringList {partial})
+        && QFile::rename(partial, path);
+    QFile::remove(minute);
+    QFile::remove(partial);
+    return made;
+}
+
+inline bool makeFiles()
+{
+    QString folder = qEnvironmentVariable("ZUREDI_BENCH_FILES");
+    if (folder.isEmpty())
+        folder = QDir::temp().filePath(QStringLiteral("zuredi-bench-mov"));
+    QDir().mkpath(folder);
+    movPath() = QDir(folder).filePath(QStringLiteral("h264_pcm_2h.mov"));
+    mp4Path() = QDir(folder).filePath(QStringLiteral("h264_aac_2h_fragments.mp4"));
+    return makeFile(movPath(), "pcm_s16le", {"-f", "mov"})
+        && makeFile(mp4Path(), "aac", {"-movflags", "frag_keyframe+empty_moov+default_base_moof", "-f", "mp4"});
+}
+
+// The peer's open: avformat_open_input and avformat_find_stream_info, which reads the header and
+// enough packets to know the streams. The number of streams; -1 when the file does not open.
+inline int ffmpegOpen(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    AVFormatContext *format = nullptr;
+    if (avformat_open_input(&format, name.constData(), nullptr, nullptr) < 0)
+        return -1;
+    const int streams = avformat_find_stream_info(format, nullptr) < 0 ? -1 : int(format->nb_streams);
+    avformat_close_input(&format);
+    return streams;
+}
+
+} // namespace TwoHourMovies

@@ -1,0 +1,3 @@
+#include "playback/audio/AudioPlayer.h"
+
+AudioPlayer::~AudioPlayer() = default;

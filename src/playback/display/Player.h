@@ -1,0 +1,43 @@
+#pragma once
+
+#include "media/core/AspectRatio.h"
+#include "media/pictures/Picture.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+
+class QPoint;
+
+// What shows decoded pictures: the player thread hands every picture to one. push(Picture) is
+// called on the player thread, everything else on the GUI thread.
+class Player
+{
+public:
+    Player() = default;
+    virtual ~Player();
+
+    virtual void push(Media::Picture picture) = 0;
+    virtual void push(QImage image);
+    // Forgets what is shown.
+    virtual void reset();
+    // A valid ratio other than 1:1 replaces the pictures' own.
+    virtual void setAspectRatio(const Media::AspectRatio &ratio) = 0;
+    // The picture as shown; null when nothing is.
+    virtual QImage getImage() const;
+    // True scales every picture to the display; false shows pictures that fit unscaled.
+    virtual void setImageScaling(bool scaling);
+    // Where a display point lies in the shown picture, 0 to 1 in each direction; (0, 0) for a
+    // point off the picture.
+    virtual QPointF getImagePos(const QPoint &point);
+    // The colour of a frame around the picture; an invalid colour draws none.
+    virtual void setBorderColor(const QColor &colour);
+
+private:
+    Player(const Player &) = delete;
+    Player &operator=(const Player &) = delete;
+};
+
+// The relative position of a widget point in a picture of the given size centred in a widget
+// of the given size: (0, 0) when the point lies outside it.
+QPointF relativePositionInCentredPicture(const QPoint &point, const QSize &widget, const QSize &picture);

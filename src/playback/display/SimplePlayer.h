@@ -1,0 +1,43 @@
+#pragma once
+
+#include "playback/display/Player.h"
+
+#include <QWidget>
+
+struct SimplePlayerPrivate;
+
+// The display without OpenGL: each picture is turned into an image and scaled on the thread
+// that pushes it, and painted centred with QPainter. A push that finds the display busy drops
+// its picture, so the player thread never waits for painting.
+class SimplePlayer : public QWidget, public Player
+{
+public:
+    explicit SimplePlayer(QWidget *parent = nullptr);
+    ~SimplePlayer() override;
+
+    // A null picture is ignored: the display keeps what it shows.
+    void push(Media::Picture picture) override;
+    void push(QImage image) override;
+    void setAspectRatio(const Media::AspectRatio &ratio) override;
+    void setImageScaling(bool scaling) override;
+    QPointF getImagePos(const QPoint &point) override;
+    QImage getImage() const override;
+    void setBorderColor(const QColor &colour) override;
+
+    // The size a picture of the given size is shown at in a widget of the given size: widened to
+    // a forced ratio (other than 1:1), then fitted to the widget when it is too large or scaling
+    // is on.
+    static QSize targetSize(
+        const QSize &picture, const QSize &widget, const Media::AspectRatio &forcedRatio, bool imageScaling);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    enum class Filter { Fast, Smooth };
+    void showImage(const QImage &source, const QSize &pictureSize, Filter filter);
+    void pushSourceAgain();
+
+    SimplePlayerPrivate *d;
+};

@@ -1,0 +1,3 @@
+#include "playback/inputs/FrameInput.h"
+
+FrameInput::~FrameInput() = default;

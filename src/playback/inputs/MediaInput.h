@@ -1,0 +1,56 @@
+#pragma once
+
+#include "playback/inputs/FrameInput.h"
+
+#include "media/core/AspectRatio.h"
+
+#include <QList>
+#include <QUrl>
+
+#include <memory>
+
+namespace Media {
+class Reader;
+}
+
+// The frames of a clip's media files, read through the reading framework: a local clip (its
+// media file and separate audio files) or a proxy file over HTTP, whose bytes come through the
+// process-wide URL opener. Made by the factories, initialised once on the thread that made it,
+// then read by one thread at a time; frameCount() may be asked from another thread meanwhile.
+class MediaInput : public FrameInput
+{
+public:
+    // New inputs, owned by the caller; nothing is opened until init().
+    static MediaInput *createLocalInput(const QUrl &media, const QList<QUrl> &extraAudio);
+    static MediaInput *createProxyInput(const QUrl &proxy);
+
+    ~MediaInput() override;
+
+    // Opens the media; true when a video frame stream is ready. After false the input is of no
+    // use and its creator deletes it.
+    bool init();
+
+    // Valid only after a successful init(); asked of the stream every time.
+    int frameCount() const override;
+    int pos() const override;
+    bool seek(int frame) override;
+    // Does not move on: the player seeks to the next frame itself. Seeks the stream only when
+    // it is not at the position already.
+    Media::Frame getFrame() override;
+    void refresh() override;
+
+    // The display aspect ratio of frames for which neither the picture nor the stream has one.
+    void setDisplayAspectRatio(const Media::AspectRatio &ratio);
+
+    QUrl mediaUrl() const;
+    QList<QUrl> extraAudioUrls() const;
+    bool isProxy() const;
+    // The reader init() made, as it configured it; null before.
+    const Media::Reader *reader() const;
+
+private:
+    MediaInput(const QUrl &media, const QList<QUrl> &extraAudio, bool proxy);
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};
