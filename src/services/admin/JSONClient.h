@@ -50,11 +50,12 @@ namespace Admin {
 // The REST client of the admin service: users and groups, media spaces and their
 // administration, mount points and mount tests, the connection details of every other service,
 // the cluster secret, logins and tokens, ingest channels and their use, features, proxy formats,
-// client packages, storage types, sites, configuration jobs and the database backups. Each method performs one request
-// on the calling thread and blocks until it is answered (with the base's retries); it never throws, returns a default
-// value on failure and leaves the outcome in the calling thread's last error (didError, getError). Methods that fill a
-// list passed by reference touch it only after a successful request. A client holds no state of its own: create one per
-// task, on the thread that reads the results.
+// client packages, storage types, sites, configuration jobs and the database backups. Each
+// method performs one request on the calling thread and blocks until it is answered (with the
+// base's retries); it never throws, returns a default value on failure and leaves the outcome in
+// the calling thread's last error (didError, getError). Methods that fill a list passed by
+// reference touch it only after a successful request. A client holds no state of its own:
+// create one per task, on the thread that reads the results.
 //
 // Texts that a method puts into a path or a query are percent-encoded, so that they never add
 // path segments or query items of their own. The "pass" item of the mount-point requests is
