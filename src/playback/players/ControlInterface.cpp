@@ -123,50 +123,17 @@ QString ControlInterface::stateAsString(PreviewInterface::State state)
     return QStringLiteral("invalid");
 }
 
-void ControlInterface::toStart() { }
-
-void ControlInterface::toEnd() { }
-
-void ControlInterface::rewind() { }
-
-void ControlInterface::forward() { }
-
 void ControlInterface::singleFrameBack()
 {
     framesBack(1);
 }
-
-void ControlInterface::framesBack(int) { }
 
 void ControlInterface::singleFrameForward()
 {
     framesForward(1);
 }
 
-void ControlInterface::framesForward(int) { }
-
-void ControlInterface::stop() { }
-
-void ControlInterface::play() { }
-
-void ControlInterface::shuttle(double) { }
-
 void ControlInterface::jog(int) { }
-
-bool ControlInterface::startRecord()
-{
-    return false;
-}
-
-bool ControlInterface::stopRecord()
-{
-    return false;
-}
-
-bool ControlInterface::chunkNow(const Media::Timecode &)
-{
-    return false;
-}
 
 void ControlInterface::reset()
 {
@@ -177,8 +144,6 @@ void ControlInterface::reset()
     m_startFrame = 0;
     m_duration = 0;
 }
-
-void ControlInterface::seek(const Media::Timecode &) { }
 
 void ControlInterface::setInTime(const Media::Timecode &time)
 {

@@ -13,8 +13,8 @@ class FrameInput;
 // the player thread reads, keeps the clip's frame range (absolute frame numbers from 00:00:00:00
 // at the clip's rate; input positions count from 0) and forwards display settings to the widget.
 // It lives on the GUI thread; the player thread calls the input-side operations only between
-// the hand-over points of its loop. The play operations keep a least form (nothing to play) for
-// the players that do not drive an input yet.
+// the hand-over points of its loop. The play and record operations keep the interface's least
+// form (nothing to play or record) for the players that do not drive an input yet.
 class ControlInterface : public PreviewInterface
 {
     Q_OBJECT
@@ -49,6 +49,7 @@ public:
     const FrameInput *input() const { return m_input; }
     // The input's position; -1 without an input.
     int position() const;
+    using PreviewInterface::seek;
     // To frame n of the input, or n frames on from its position; only while haveInput().
     void seek(int n, bool relative);
     // A null frame without an input.
@@ -68,24 +69,11 @@ public:
     static QString stateAsString(PreviewInterface::State state);
 
 public slots:
-    void toStart() override;
-    void toEnd() override;
-    void rewind() override;
-    void forward() override;
     virtual void singleFrameBack();
-    void framesBack(int n) override;
     virtual void singleFrameForward();
-    void framesForward(int n) override;
-    void stop() override;
-    void play() override;
-    void shuttle(double speed) override;
     virtual void jog(int framerate);
-    bool startRecord() override;
-    bool stopRecord() override;
-    bool chunkNow(const Media::Timecode &time) override;
     // Drops the input and empties the range.
     virtual void reset();
-    void seek(const Media::Timecode &time) override;
     void setInTime(const Media::Timecode &time) override;
     void setOutTime(const Media::Timecode &time) override;
     void setStartTime(const Media::Timecode &time) override;
