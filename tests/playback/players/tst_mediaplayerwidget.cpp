@@ -5,12 +5,14 @@
 #include "util/settings/Settings.h"
 
 #include <QDataStream>
+#include <QGLFormat>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 namespace {
 QByteArray ids(const QList<int> &values)
@@ -184,6 +186,36 @@ private slots:
         QMouseEvent off(QEvent::MouseMove, QPointF(2, 12 + distance), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&widget, &off);
         QCOMPARE(drags.count(), 1);
+    }
+
+    // In a real window with OpenGL: still images go to the simple display, pictures back to the
+    // OpenGL one; a push from another thread goes to the display shown and the GUI thread
+    // switches back.
+    void displaySwitches()
+    {
+        if (QGuiApplication::platformName() != "xcb")
+            QSKIP("needs a real window system");
+        MediaPlayerWidget::setOpenGLProbe([] { return QGLFormat::hasOpenGL(); });
+        MediaPlayerWidget widget;
+        widget.resize(100, 80);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        QCOMPARE(widget.currentDisplayKind(), 1);
+        Player *gl = widget.currentDisplay();
+        widget.push(solid(Qt::blue));
+        QCOMPARE(widget.currentDisplayKind(), 0);
+        QVERIFY(!dynamic_cast<QWidget *>(gl)->isVisible());
+        Media::OwnedPicture picture(Media::FrameFormat::PackingYUV422P, Media::FrameFormat::DominanceProgressive,
+            Media::FrameFormat::PhysicalDominanceUndefined, Media::FrameGeometry::simple(8, 4), Media::ColorTable());
+        std::thread player([&] { widget.push(picture.picture()); });
+        player.join();
+        QCOMPARE(widget.currentDisplayKind(), 0);
+        QTRY_COMPARE(widget.currentDisplayKind(), 1);
+        QCOMPARE(widget.currentDisplay(), gl);
+        QVERIFY(dynamic_cast<QWidget *>(gl)->isVisible());
+        widget.push(solid(Qt::red));
+        widget.push(picture.picture());
+        QCOMPARE(widget.currentDisplayKind(), 1);
     }
 
     // The widget's own thread plays a control's frames onto the display shown.
