@@ -128,7 +128,8 @@ private slots:
         QTRY_VERIFY(m_audio->log.contains("playout"));
         QTRY_COMPARE(m_thread->speed(), 0);
         QCOMPARE(input->pos(), last);
-        QCOMPARE(m_display->shownFrames.isEmpty() ? -2 : m_display->shownFrames.last(), qint64(last));
+        // The last frame's report is posted after the stop.
+        QTRY_COMPARE(m_display->shownFrames.isEmpty() ? -2 : m_display->shownFrames.last(), qint64(last));
         QTRY_VERIFY(control.stateEvents >= 3);
     }
 
@@ -297,12 +298,19 @@ private slots:
         ScriptedControl first;
         ScriptedControl second;
         Detach detach {m_thread.get()};
-        first.play(new ScriptedFrameInput(100000, 2));
-        second.play(new ScriptedFrameInput(100000, 2));
+        // Live, so that the unpaced scripted clock never plays them to their end.
+        first.ingest = true;
+        second.ingest = true;
+        first.play(new ScriptedFrameInput(1000, 2));
+        second.play(new ScriptedFrameInput(1000, 2));
         m_thread->setControlInterface(&first);
         for (int round = 0; round < 30; ++round) {
             m_thread->addCommand(speedCommand(1));
-            QTRY_VERIFY(m_thread->isPlaying() && m_thread->controlInterface()->position() > 0);
+            QTRY_VERIFY2(m_thread->isPlaying() && m_thread->controlInterface()->position() > 0,
+                qPrintable(QString("round %1 speed %2 position %3")
+                               .arg(round)
+                               .arg(m_thread->speed())
+                               .arg(m_thread->controlInterface()->position())));
             m_thread->setControlInterface(round % 2 ? &first : &second);
             QCOMPARE(m_thread->speed(), 0);
         }
