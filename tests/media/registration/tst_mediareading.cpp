@@ -12,6 +12,7 @@
 #include "media/mainconcept/MainConceptDolbyAudioDecoder.h"
 #include "media/mainconcept/MainConceptH264Decoder.h"
 #include "media/mainconcept/MainConceptJ2KDecoder.h"
+#include "media/mainconcept/MainConceptDvDecoder.h"
 #include "media/mainconcept/MainConceptMJPEGDecoder.h"
 #include "media/mainconcept/MainConceptMpeg2Decoder.h"
 #include "media/mainconcept/MainConceptMpegAudioDecoder.h"
@@ -84,6 +85,7 @@ void TestMediaReading::videoRows_data()
     QTest::newRow("AJA Uncompressed") << 6 << videoIs<Media::QuicktimeUncompressedDecoder>() << "";
     QTest::newRow("JFIF") << 9 << videoIs<Media::JfifDecoder>() << "";
     QTest::newRow("R3D") << 28 << videoIs<Media::R3dDecoder>() << "";
+    QTest::newRow("DV") << 10 << videoIs<Media::MainConceptDvDecoder>() << "";
     QTest::newRow("IMX") << 11 << videoIs<Media::MainConceptMpeg2Decoder>() << "";
     QTest::newRow("Mpeg1") << 13 << videoIs<Media::MainConceptMpeg2Decoder>() << "";
     QTest::newRow("XDCAM") << 14 << videoIs<Media::MainConceptMpeg2Decoder>() << "";
