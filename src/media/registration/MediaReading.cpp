@@ -6,6 +6,7 @@
 #include "media/containers/WavContainer.h"
 #include "media/decoders/DecoderRegistration.h"
 #include "media/decoders/ImageSeqDecoder.h"
+#include "media/dnx/DnxRegistration.h"
 #include "media/ffmpeg/AvFormatMediaInfo.h"
 #include "media/ffmpeg/AvFormatProtocolHandler.h"
 #include "media/mainconcept/MainConceptAudioRegistration.h"
@@ -75,6 +76,7 @@ void registerMediaReading()
     registerImageSequences();
     registerR3dDecoder();
     registerMainConceptVideoDecoders();
+    registerDnxDecoder();
     registerMainConceptAudioDecoders();
     registerFFmpeg();
 }

@@ -7,12 +7,13 @@
 #include "media/decoders/JfifDecoder.h"
 #include "media/decoders/QuicktimeUncompressedDecoder.h"
 #include "media/decoders/RawAudioDecoder.h"
+#include "media/dnx/AvidDNXDecoder.h"
 #include "media/mainconcept/MainConceptAacAudioDecoder.h"
 #include "media/mainconcept/MainConceptAvcIntraDecoder.h"
 #include "media/mainconcept/MainConceptDolbyAudioDecoder.h"
+#include "media/mainconcept/MainConceptDvDecoder.h"
 #include "media/mainconcept/MainConceptH264Decoder.h"
 #include "media/mainconcept/MainConceptJ2KDecoder.h"
-#include "media/mainconcept/MainConceptDvDecoder.h"
 #include "media/mainconcept/MainConceptMJPEGDecoder.h"
 #include "media/mainconcept/MainConceptMpeg2Decoder.h"
 #include "media/mainconcept/MainConceptMpegAudioDecoder.h"
@@ -94,7 +95,9 @@ void TestMediaReading::videoRows_data()
     QTest::newRow("H.264") << 19 << videoIs<Media::MainConceptH264Decoder>() << "";
     QTest::newRow("Mjpg") << 24 << videoIs<Media::MainConceptMJPEGDecoder>() << "";
     QTest::newRow("JPEG 2000") << 39 << videoIs<Media::MainConceptJ2KDecoder>() << "";
-    QTest::newRow("DNxHD is not built here") << 12 << IsDecoder() << "Media::AvidDNXDecoder";
+    QTest::newRow("DNxHD") << 12 << videoIs<Media::AvidDNXDecoder>() << "";
+    QTest::newRow("DNxHR") << 30 << videoIs<Media::AvidDNXDecoder>() << "";
+    QTest::newRow("DNxHDx") << 45 << videoIs<Media::AvidDNXDecoder>() << "";
     QTest::newRow("PNG") << 37 << videoIs<Media::ImageSeqDecoder>() << "";
 }
 
