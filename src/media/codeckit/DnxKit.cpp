@@ -2,11 +2,11 @@
 
 #include "media/codeckit/FrameWriter.h"
 #include "media/codeckit/KitCodec.h"
+#include "media/codeckit/SinglePictureDecoding.h"
 #include "media/codeckit/Vc3Header.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavutil/frame.h>
 }
 
 #include <algorithm>
@@ -36,11 +36,6 @@ bool isKnownCompression(uint32_t id)
         1260, 1270, 1271, 1272, 1273, 1274};
     return std::find(std::begin(known), std::end(known), id) != std::end(known);
 }
-
-struct FrameDeleter
-{
-    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
-};
 
 constexpr uint32_t MaxSide = 8192;
 
@@ -156,11 +151,7 @@ int DNX_DecodeFrame(DnxDecoderHandle *decoder, const uint8_t *source, uint8_t *d
     if (stride * height > destinationSize)
         return DNX_ERROR_BUFFER_TOO_SMALL;
 
-    std::unique_ptr<AVFrame, FrameDeleter> picture;
-    decoder->codec.send(source, int(sourceSize), [&picture](AVFrame *decoded) {
-        if (!picture)
-            picture.reset(av_frame_clone(decoded));
-    });
+    const PicturePtr picture = decodeSinglePicture(decoder->codec, source, int(sourceSize));
     if (!picture)
         return DNX_ERROR_DECODE;
     frame_tt frame;

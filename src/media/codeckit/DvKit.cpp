@@ -3,11 +3,11 @@
 #include "media/codeckit/DifHeader.h"
 #include "media/codeckit/FrameWriter.h"
 #include "media/codeckit/KitCodec.h"
+#include "media/codeckit/SinglePictureDecoding.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavcodec/dv_profile.h>
-#include <libavutil/frame.h>
 }
 
 #include <climits>
@@ -24,11 +24,6 @@ struct DvDecoderHandle
 };
 
 namespace {
-
-struct FrameDeleter
-{
-    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
-};
 
 uint32_t formatCode(const AVDVProfile &profile, const DifHeader &header)
 {
@@ -93,25 +88,11 @@ int DVGetInfoEx(const uint8_t *source, uint32_t sourceSize, DvInfo *info, DvInfo
 int DVDecompressBuffer(DvDecoderHandle *decoder, const uint8_t *source, uint32_t sourceSize, uint8_t *destination,
     int32_t stride, int32_t width, int32_t height, int32_t, uint32_t fourcc, int32_t, void *)
 {
-    if (!decoder || !source || sourceSize == 0 || sourceSize > uint32_t(INT_MAX) || !destination || width <= 0
-        || height <= 0 || stride <= 0)
-        return -1;
-    FrameLayout layout;
-    if (!FrameWriter::supports(fourcc) || layoutFrame(fourcc, width, height, &layout) != LayoutOk
-        || layout.planeCount != 1)
-        return -1;
     frame_tt frame;
-    frame.width = uint32_t(width);
-    frame.height = uint32_t(height);
-    frame.fourcc = fourcc;
-    frame.planes[0] = destination;
-    frame.strides[0] = stride;
-
-    std::unique_ptr<AVFrame, FrameDeleter> picture;
-    decoder->codec.send(source, int(sourceSize), [&picture](AVFrame *decoded) {
-        if (!picture)
-            picture.reset(av_frame_clone(decoded));
-    });
+    if (!decoder || !source || sourceSize == 0 || sourceSize > uint32_t(INT_MAX)
+        || !describePackedPicture(destination, stride, width, height, fourcc, &frame))
+        return -1;
+    const PicturePtr picture = decodeSinglePicture(decoder->codec, source, int(sourceSize));
     if (!picture)
         return 0;
     const int result = decoder->writer.write(picture.get(), frame);

@@ -110,16 +110,10 @@ private:
 
 bool TestDnxDecoder::join(const QString &name, const QStringList &parts) const
 {
-    QFile out(path(name));
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    for (const QString &part : parts) {
-        QFile in(path(part));
-        if (!in.open(QIODevice::ReadOnly))
-            return false;
-        out.write(in.readAll());
-    }
-    return true;
+    QStringList paths;
+    for (const QString &part : parts)
+        paths << path(part);
+    return joinFiles(path(name), paths);
 }
 
 void TestDnxDecoder::initTestCase()

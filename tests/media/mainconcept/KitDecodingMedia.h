@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QHash>
 #include <QStringList>
 
@@ -86,6 +87,21 @@ inline QString checksum(const Media::Picture &picture)
 inline Mem::BlockRef holderOf(QByteArray &bytes)
 {
     return Mem::BlockRef::unowned(bytes.data(), bytes.size());
+}
+
+// Writes the files' bytes one after the other into a new file.
+inline bool joinFiles(const QString &path, const QStringList &parts)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    for (const QString &part : parts) {
+        QFile in(part);
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        out.write(in.readAll());
+    }
+    return true;
 }
 
 } // namespace

@@ -263,16 +263,10 @@ void TestMainConceptKitDecoding::initTestCase()
     }
 
     auto join = [this](const QString &name, const QStringList &parts) {
-        QFile out(path(name));
-        if (!out.open(QIODevice::WriteOnly))
-            return false;
-        for (const QString &part : parts) {
-            QFile in(path(part));
-            if (!in.open(QIODevice::ReadOnly))
-                return false;
-            out.write(in.readAll());
-        }
-        return true;
+        QStringList paths;
+        for (const QString &part : parts)
+            paths << path(part);
+        return joinFiles(path(name), paths);
     };
     // Two sizes one after the other, each with its own parameter sets.
     QVERIFY(join("two-sizes.h264", {"h264-420.h264", "small.h264"}));
