@@ -41,8 +41,7 @@ private slots:
     void containerReconciliation_data();
     void containerReconciliation();
     void unreadableFirstFrame();
-    void damagedFrame();
-    void seekDropsTheUntakenPicture();
+    void damagedFrameAndSeek();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -231,7 +230,7 @@ void TestMainConceptDvDecoding::unreadableFirstFrame()
     QCOMPARE(checksum(decoder.frame()), ffmpegChecksums(path("dv25-ntsc.dv"), {"-pix_fmt", "yuyv422"}).value(1));
 }
 
-void TestMainConceptDvDecoding::damagedFrame()
+void TestMainConceptDvDecoding::damagedFrameAndSeek()
 {
     Packets packets = readPackets(path("dv50-ntsc.dv"));
     MainConceptDvDecoder decoder(VideoEncoding::miscDvCodec());
@@ -252,18 +251,8 @@ void TestMainConceptDvDecoding::damagedFrame()
     Mem::BlockRef good = holderOf(packets[2].data);
     QCOMPARE(decoder.decodeSomeData(good.constSection(), used, errors), 2);
     QCOMPARE(checksum(decoder.frame()), ffmpegChecksums(path("dv50-ntsc.dv"), {"-pix_fmt", "yuyv422"}).value(2));
-}
-
-void TestMainConceptDvDecoding::seekDropsTheUntakenPicture()
-{
-    Packets packets = readPackets(path("dv25-ntsc.dv"));
-    MainConceptDvDecoder decoder(VideoEncoding::miscDvCodec());
-    QCOMPARE(decoder.initialize(), 1);
-    Mem::BlockRef first = holderOf(packets[0].data);
-    int used = 0;
-    int errors = 0;
-    QCOMPARE(decoder.initializeWithData(first.constSection(), used), 2);
-    QCOMPARE(decoder.decodeSomeData(first.constSection(), used, errors), 2);
+    // A seek drops the picture not yet taken.
+    QCOMPARE(decoder.decodeSomeData(good.constSection(), used, errors), 2);
     QVERIFY(decoder.haveFrame());
     decoder.notifySeeked();
     QVERIFY(!decoder.haveFrame());
