@@ -111,6 +111,7 @@ inline QByteArray message(const QByteArray &picture, const QByteArray &sound)
     return out + picture + sound;
 }
 
+#ifdef ZUREDI_FFMPEG
 // What the ffmpeg tool writes for a test picture (`format`: "rawvideo" planar 4:2:2 or "mjpeg"),
 // or 16-bit interleaved sound when `sound` is set.
 inline QByteArray ffmpegOutput(const QStringList &arguments)
@@ -140,6 +141,8 @@ inline QByteArray pcm(int sampleSets, int channels, int rate)
         {"-f", "lavfi", "-i", QString("sine=frequency=440:sample_rate=%1").arg(rate), "-ac", QString::number(channels),
             "-af", QString("atrim=end_sample=%1").arg(sampleSets), "-c:a", "pcm_s16le", "-f", "s16le"});
 }
+
+#endif
 
 // Two servers, one connection each. The client sockets come from connectPair().
 class Server
