@@ -54,6 +54,24 @@ bool uncompressCapped(QByteArray &data, qint64 cap)
     return !data.isEmpty() || promised == 0;
 }
 
+// The last "CLEAR" in the chunk, or -1. Every chunk is searched, so the search jumps from 'C' to
+// 'C' (QByteArray::lastIndexOf goes byte by byte and cost more than the parse).
+int lastClearMarker(const QByteArray &chunk)
+{
+    const char *start = chunk.constData();
+    qint64 end = chunk.size() - clearMarker.size() + 1;
+    while (end > 0) {
+        const void *found = memrchr(start, 'C', size_t(end));
+        if (!found)
+            return -1;
+        const qint64 at = static_cast<const char *>(found) - start;
+        if (std::memcmp(start + at, clearMarker.constData(), size_t(clearMarker.size())) == 0)
+            return int(at);
+        end = at;
+    }
+    return -1;
+}
+
 } // namespace
 
 // Reads fields from the unparsed bytes without copying them. A read past the end notes how many
@@ -198,7 +216,7 @@ void LivePreviewParser::feed(Stream stream, const QByteArray &chunk)
     Buffer &buffer = m_buffers[stream];
     // The server resynchronises with "CLEAR": everything unparsed before it is void. A marker at
     // the chunk's very start counts too.
-    const int marker = chunk.lastIndexOf(clearMarker);
+    const int marker = lastClearMarker(chunk);
     if (marker >= 0) {
         buffer.bytes = chunk.mid(marker + clearMarker.size());
         buffer.needed = 0;
