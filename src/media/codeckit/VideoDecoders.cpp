@@ -148,13 +148,20 @@ private:
     std::vector<uint8_t> m_unit;
 };
 
+// Frame threads hold back a picture per thread, more than a short clip has before the program
+// wants its first picture; HEVC's wavefront rows keep slice threads busy instead.
+void sliceThreadsOnly(AVCodecContext *context)
+{
+    context->thread_type = FF_THREAD_SLICE;
+}
+
 class VideoStreamDecoder : public KitStream
 {
 public:
     VideoStreamDecoder(const CallbackRecord *callbacks, AVCodecID codec)
         : KitStream(callbacks)
         , m_id(codec)
-        , m_codec(codec, callbacks)
+        , m_codec(codec, callbacks, 0, codec == AV_CODEC_ID_HEVC ? sliceThreadsOnly : nullptr)
         , m_cutter(codec, m_codec.context())
     {
     }

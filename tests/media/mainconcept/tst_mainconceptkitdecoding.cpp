@@ -4,6 +4,7 @@
 #include "media/h264/NalUnitParser.h"
 #include "media/mainconcept/MainConceptAvcIntraDecoder.h"
 #include "media/mainconcept/MainConceptH264Decoder.h"
+#include "media/mainconcept/MainConceptHevcDecoder.h"
 #include "media/mainconcept/MainConceptJ2KDecoder.h"
 #include "media/mainconcept/MainConceptMJPEGDecoder.h"
 #include "media/mainconcept/MainConceptMpeg2Decoder.h"
@@ -134,8 +135,9 @@ Decoded decodeAll(VideoDecoder &decoder, Packets packets, int decodeCount = -1)
         decoded.errors += errors;
         take();
     }
-    decoder.flush();
-    take();
+    // As the reader ends: a flush for each picture still wanted.
+    while (decoder.flush() && decoder.haveFrame())
+        take();
     return decoded;
 }
 
@@ -226,6 +228,7 @@ void TestMainConceptKitDecoding::initTestCase()
         QStringList encoding;
     };
     const QStringList x264 {"-c:v", "libx264", "-preset", "veryfast", "-x264-params", "keyint=12:bframes=2"};
+    const QStringList x265 {"-c:v", "libx265", "-x265-params", "hash=1:keyint=12:bframes=2:log-level=error"};
     const QList<Fixture> fixtures {
         {"h264-420.h264", "320x240", 24, x264 + QStringList {"-pix_fmt", "yuv420p"}},
         {"h264-422-10.h264", "320x240", 12, x264 + QStringList {"-pix_fmt", "yuv422p10le", "-profile:v", "high422"}},
@@ -241,6 +244,9 @@ void TestMainConceptKitDecoding::initTestCase()
         {"j2k.mkv", "64x48", 3, {"-c:v", "jpeg2000", "-pix_fmt", "yuv422p"}},
         {"mjpeg.avi", "320x240", 4, {"-c:v", "mjpeg", "-pix_fmt", "yuvj422p"}},
         // Four pictures each; repeated below into streams long enough for the stored headers.
+        {"hevc-8.hevc", "320x240", 12, x265 + QStringList {"-pix_fmt", "yuv420p"}},
+        {"hevc-10.hevc", "320x240", 12, x265 + QStringList {"-pix_fmt", "yuv420p10le"}},
+        {"hevc-12.hevc", "320x240", 12, x265 + QStringList {"-pix_fmt", "yuv420p12le"}},
         {"avci100-4.h264", "1280x720", 4,
             {"-c:v", "libx264", "-avcintra-class", "100", "-pix_fmt", "yuv422p10le", "-f", "h264"}},
         {"avci50-4.h264", "960x720", 4,
@@ -300,6 +306,16 @@ void TestMainConceptKitDecoding::decodesLikeFFmpeg_data()
     QTest::newRow("AVC-Intra 50") << "avci50-4.h264" << Make([] {
         return new MainConceptAvcIntraDecoder(VideoEncoding::avcIntra50Mbit720p(), FrameRate(25, 1, false));
     }) << QStringList {"v210"};
+    // The options' default FourCC at 8 bits is "I444".
+    QTest::newRow("HEVC 8-bit into 4:4:4 planar")
+        << "hevc-8.hevc" << Make([] { return new MainConceptHevcDecoder(VideoEncoding::hevc()); })
+        << QStringList {"-pix_fmt", "yuv444p"};
+    QTest::newRow("HEVC 10-bit into v210")
+        << "hevc-10.hevc" << Make([] { return new MainConceptHevcDecoder(VideoEncoding::hevc()); })
+        << QStringList {"v210"};
+    QTest::newRow("HEVC 12-bit into 12-bit 4:4:4 planar")
+        << "hevc-12.hevc" << Make([] { return new MainConceptHevcDecoder(VideoEncoding::hevc()); })
+        << QStringList {"-pix_fmt", "yuv444p12le"};
     QTest::newRow("MPEG-1") << "mpeg1.m1v"
                             << Make([] { return new MainConceptMpeg2Decoder(sized(VideoEncoding::mpeg1(), 320, 240)); })
                             << QStringList {"-pix_fmt", "yuv422p"};
