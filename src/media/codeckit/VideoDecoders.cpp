@@ -215,6 +215,8 @@ private:
     hevc_picture_params_s m_hevcPicture;
     hevc_picture_info_s m_hevcPictureInfo;
     std::vector<HevcSeiMessage> m_readySei;
+    std::vector<HevcSeiMessage> m_fetchedSei; // of the picture fetched last
+    bool m_haveFetched = false;
     std::vector<hevc_sei_message_s> m_seiEntries;
     std::vector<HevcTimeCode> m_timeCodes;
     hevc_sei_messages_s m_seiList;
@@ -297,6 +299,8 @@ void VideoStreamDecoder::startOver()
     m_state = 0;
     m_lastSps.clear();
     m_unitSei.clear();
+    m_fetchedSei.clear();
+    m_haveFetched = false;
 }
 
 void VideoStreamDecoder::sequenceParameterSet(const uint8_t *unit, size_t size)
@@ -321,7 +325,13 @@ uint32_t VideoStreamDecoder::writePicture(void *info, uint32_t infoSize)
     const int result = m_writer.write(picture.get(), *static_cast<frame_tt *>(info), m_range);
     if (hevc()) {
         ++m_outputCount;
-        m_unitSei.erase(picture->pts);
+        const auto found = m_unitSei.find(picture->pts);
+        m_fetchedSei.clear();
+        if (found != m_unitSei.end()) {
+            m_fetchedSei = std::move(found->second);
+            m_unitSei.erase(found);
+        }
+        m_haveFetched = true;
     }
     if (result != WriteOk)
         report(callbacks(), MessageWarning,
@@ -364,10 +374,15 @@ uint32_t VideoStreamDecoder::describePicture(void *info, uint32_t infoSize)
 
 uint32_t VideoStreamDecoder::seiMessages(void *info, uint32_t infoSize)
 {
-    if (!info || infoSize < sizeof(void *) || !m_ready)
+    // The ready picture's, else those of the picture fetched last.
+    if (!info || infoSize < sizeof(void *) || (!m_ready && !m_haveFetched))
         return StatusUnsupported;
-    const auto found = m_unitSei.find(m_ready->pts);
-    m_readySei = found == m_unitSei.end() ? std::vector<HevcSeiMessage>() : found->second;
+    if (m_ready) {
+        const auto found = m_unitSei.find(m_ready->pts);
+        m_readySei = found == m_unitSei.end() ? std::vector<HevcSeiMessage>() : found->second;
+    } else {
+        m_readySei = m_fetchedSei;
+    }
     m_seiEntries.clear();
     m_timeCodes.clear();
     m_timeCodes.reserve(m_readySei.size());

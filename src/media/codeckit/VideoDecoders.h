@@ -60,8 +60,9 @@ struct hevc_sei_message_s
     uint32_t payload_type = 0;
     uint32_t payload_size = 0;
 };
-// The SEI messages of the ready picture's access unit; a time code (type 136) is handed out as
-// the HevcTimeCode record, every other message as its payload bytes.
+// The SEI messages of the ready picture's access unit (with none ready, of the picture fetched
+// last); a time code (type 136) is handed out as the HevcTimeCode record, every other message as
+// its payload bytes.
 struct hevc_sei_messages_s // AuxSeiMessages
 {
     hevc_sei_message_s *messages = nullptr;

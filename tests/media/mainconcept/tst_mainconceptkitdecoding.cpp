@@ -11,6 +11,7 @@
 #include "media/pictures/Packing.h"
 #include "media/pictures/Picture.h"
 #include "util/mem/BlockRef.h"
+#include "util/settings/Settings.h"
 
 #include "KitDecodingMedia.h"
 #include "MediaTools.h"
@@ -211,6 +212,10 @@ private slots:
     void damagedPackets();
     void mjpegAtAnotherSize();
     void mjpegPictureThatDoesNotDecode();
+    void hevcPictureHashes_data();
+    void hevcPictureHashes();
+    void hevcMd5Report_data();
+    void hevcMd5Report();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -220,6 +225,8 @@ private:
 void TestMainConceptKitDecoding::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    Settings::setConfFile(path("client.conf"));
+    Settings::instance()->setDefaultStoreType(Settings::MemoryStore);
     struct Fixture
     {
         QString name;
@@ -556,6 +563,85 @@ void TestMainConceptKitDecoding::mjpegPictureThatDoesNotDecode()
     QVERIFY(decoder.haveFrame());
     QCOMPARE(checksum(decoder.frame()), ffmpegChecksums(path("mjpeg.avi"), {"-pix_fmt", "yuyv422"}).value(1));
     QVERIFY(!decoder.haveFrame());
+}
+
+void TestMainConceptKitDecoding::hevcPictureHashes_data()
+{
+    QTest::addColumn<QString>("fourcc");
+    QTest::addColumn<QString>("report");
+    // The stream's hashes cover its 4:2:0 planes: only Y matches a 4:4:4 picture.
+    QTest::newRow("8-bit 4:2:0 as it is") << "I420"
+                                          << "MD5 [ OK ]";
+    QTest::newRow("8-bit into 4:4:4") << "I444"
+                                      << "MD5 [ U - failed V - failed ]";
+}
+
+void TestMainConceptKitDecoding::hevcPictureHashes()
+{
+    QFETCH(QString, fourcc);
+    QFETCH(QString, report);
+    const auto option = [](const char *name) {
+        Settings::Key key("hevc");
+        key += Settings::Key(name);
+        return key;
+    };
+    // The check runs only when the decoder is not quiet.
+    Settings::instance()->setValue(option("quiet"), false);
+    Settings::instance()->setValue(option("md5-frame"), true);
+    Settings::instance()->setValue(option("fourcc"), fourcc);
+    MainConceptHevcDecoder decoder(VideoEncoding::hevc());
+    QStringList reports;
+    Packets packets = readPackets(path("hevc-8.hevc"));
+    int result = decoder.initialize();
+    QVERIFY(decoder.config().md5Frame);
+    int used = 0;
+    for (int i = 0; result == 1 && i < packets.size(); ++i) {
+        Mem::BlockRef holder = holderOf(packets[i].data);
+        result = decoder.initializeWithData(holder.constSection(), used);
+        while (result == 2 && decoder.haveFrame()) {
+            QVERIFY(!decoder.frame().isNull());
+            reports << decoder.lastPictureStatus();
+        }
+        for (int j = i + 1; result == 2 && j < packets.size(); ++j) {
+            Mem::BlockRef next = holderOf(packets[j].data);
+            int errors = 0;
+            decoder.decodeSomeData(next.constSection(), used, errors);
+            while (decoder.haveFrame()) {
+                QVERIFY(!decoder.frame().isNull());
+                reports << decoder.lastPictureStatus();
+            }
+        }
+    }
+    while (decoder.flush() && decoder.haveFrame()) {
+        QVERIFY(!decoder.frame().isNull());
+        reports << decoder.lastPictureStatus();
+    }
+    Settings::instance()->setValue(option("quiet"), QVariant());
+    Settings::instance()->setValue(option("md5-frame"), QVariant());
+    Settings::instance()->setValue(option("fourcc"), QVariant());
+    QCOMPARE(result, 2);
+    QCOMPARE(reports, QStringList(QVector<QString>(12, report).toList()));
+}
+
+void TestMainConceptKitDecoding::hevcMd5Report_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QList<bool>>("matches");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("no hash") << false << QList<bool> {true, true, true} << "MD5 [ missing ]";
+    QTest::newRow("all match") << true << QList<bool> {true, true, true} << "MD5 [ OK ]";
+    QTest::newRow("luma fails") << true << QList<bool> {false, true, true} << "MD5 [ Y - failed ]";
+    QTest::newRow("every plane fails") << true << QList<bool> {false, false, false}
+                                       << "MD5 [ Y - failed U - failed V - failed ]";
+}
+
+void TestMainConceptKitDecoding::hevcMd5Report()
+{
+    QFETCH(bool, present);
+    QFETCH(QList<bool>, matches);
+    QFETCH(QString, report);
+    const bool planes[3] = {matches.at(0), matches.at(1), matches.at(2)};
+    QCOMPARE(MainConceptHevcDecoder::md5Report(present, planes), report);
 }
 
 QTEST_GUILESS_MAIN(TestMainConceptKitDecoding)
