@@ -1,0 +1,340 @@
+#include "media/codeckit/Mp2Demux.h"
+#include "media/mainconcept/MainConceptMpeg2AudioStream.h"
+#include "media/mainconcept/MainConceptMpeg2Container.h"
+#include "media/mainconcept/MainConceptMpeg2VideoStream.h"
+#include "media/readers/Container.h"
+#include "media/registration/MediaReading.h"
+
+#include "DecodedFrames.h"
+#include "HttpMediaOpener.h"
+#include "MediaTools.h"
+#include "MessageCapture.h"
+#include "TestHttpServer.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(Util::FileType)
+
+using namespace Media;
+using TestMedia::hasWarning;
+
+namespace {
+
+const QString video25 = QStringLiteral("testsrc=size=64x48:rate=25");
+const QString sine = QStringLiteral("sine=frequency=440:sample_rate=48000");
+
+struct Fixture
+{
+    const char *name;
+    QStringList inputs;
+    QStringList options;
+};
+
+// MPEG-2 with open GOPs of 12 frames and two B frames, at 25 fps unless said otherwise.
+const QList<Fixture> &fixtures()
+{
+    static const QStringList mpeg2 {"-c:v", "mpeg2video", "-g", "12", "-bf", "2", "-b:v", "400k"};
+    static const QList<Fixture> list {
+        {"ac3.ts", {video25, sine}, QStringList {"-t", "2"} + mpeg2 + QStringList {"-c:a", "ac3", "-f", "mpegts"}},
+        {"raw.m2v", {video25}, QStringList {"-t", "2"} + mpeg2 + QStringList {"-f", "mpeg2video"}},
+        {"eac3.ts", {video25, sine}, QStringList {"-t", "1"} + mpeg2 + QStringList {"-c:a", "eac3", "-f", "mpegts"}},
+        {"s302m.ts", {video25, sine},
+            QStringList {"-t", "1"} + mpeg2
+                + QStringList {"-c:a", "s302m", "-strict", "-2", "-ac", "2", "-sample_fmt", "s32", "-f", "mpegts"}},
+        {"dts.ts", {video25, sine},
+            QStringList {"-t", "1"} + mpeg2
+                + QStringList {"-c:a", "dca", "-strict", "-2", "-ac", "2", "-ar", "48000", "-f", "mpegts"}},
+        {"ntsc.ts", {"testsrc=size=64x48:rate=30000/1001"},
+            QStringList {"-t", "1"} + mpeg2 + QStringList {"-f", "mpegts"}},
+        {"sound.ts", {sine}, {"-t", "1", "-c:a", "mp2", "-f", "mpegts"}},
+        {"h264.ts", {video25},
+            {"-t", "1", "-c:v", "libx264", "-g", "12", "-bf", "0", "-pix_fmt", "yuv420p", "-f", "mpegts"}},
+    };
+    return list;
+}
+
+ClipFiles clipOf(const QUrl &url, const Util::FileType &type)
+{
+    ClipFiles files;
+    files.setPrimary(url);
+    files.setContainerType(type);
+    return files;
+}
+
+} // namespace
+
+class TestMainConceptMpeg2Container : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void opensEachKind_data();
+    void opensEachKind();
+    void soundKinds_data();
+    void soundKinds();
+    void soundOnly();
+    void seeksOntoTheFrame_data();
+    void seeksOntoTheFrame();
+    void gopStarts();
+    void outOfRange();
+    void failures_data();
+    void failures();
+    void twoPrograms();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QUrl urlOf(const QString &name, bool http) const { return TestMedia::mediaUrl(m_server, m_dir.path(), name, http); }
+    std::unique_ptr<Container> open(const QString &name, const Util::FileType &type, bool http = false);
+    int ffprobeFrameCount(const QString &name);
+
+    QTemporaryDir m_dir;
+    TestHttp::Server m_server;
+};
+
+void TestMainConceptMpeg2Container::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    registerMediaReading();
+    for (const Fixture &fixture : fixtures())
+        QVERIFY2(
+            TestMedia::makeMedia(QStringLiteral(ZUREDI_FFMPEG), fixture.inputs, fixture.options, path(fixture.name)),
+            fixture.name);
+    QVERIFY(m_server.start());
+    TestMedia::serveFolder(m_server, m_dir.path());
+    Container::setUrlOpener(new TestMedia::HttpUrlOpener);
+}
+
+std::unique_ptr<Container> TestMainConceptMpeg2Container::open(
+    const QString &name, const Util::FileType &type, bool http)
+{
+    std::unique_ptr<Container> container(Container::create(clipOf(urlOf(name, http), type)));
+    if (container && !container->initialize())
+        container.reset();
+    return container;
+}
+
+int TestMainConceptMpeg2Container::ffprobeFrameCount(const QString &name)
+{
+    QByteArray output;
+    if (!TestMedia::runTool(QStringLiteral(ZUREDI_FFPROBE),
+            {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries", "stream=nb_read_frames", "-of",
+                "csv=p=0", path(name)},
+            &output))
+        return -1;
+    return output.trimmed().split(',').first().toInt();
+}
+
+void TestMainConceptMpeg2Container::opensEachKind_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Util::FileType>("type");
+    QTest::addColumn<bool>("http");
+    QTest::addColumn<int>("audioStreams");
+    QTest::addColumn<QString>("audio");
+    for (bool http : {false, true}) {
+        const char *where = http ? "http" : "local";
+        QTest::addRow("ts ac3 %s", where)
+            << "ac3.ts" << Util::FileType::mp2ts() << http << 1 << AudioEncoding::ac3().internalName();
+        QTest::addRow("raw %s", where) << "raw.m2v" << Util::FileType::mp2raw() << http << 0
+                                       << AudioEncoding().internalName();
+    }
+}
+
+void TestMainConceptMpeg2Container::opensEachKind()
+{
+    QFETCH(QString, name);
+    QFETCH(Util::FileType, type);
+    QFETCH(bool, http);
+    QFETCH(int, audioStreams);
+    QFETCH(QString, audio);
+    std::unique_ptr<Container> container = open(name, type, http);
+    QVERIFY(container);
+    QVERIFY(dynamic_cast<MainConceptMpeg2Container *>(container.get()));
+    QCOMPARE(container->videoStreamCount(), 1);
+    QCOMPARE(container->audioStreamCount(), audioStreams);
+    QCOMPARE(container->frameCount(), ffprobeFrameCount(name));
+    QCOMPARE(container->frameRate(), FrameRate(25, 1, false));
+    QCOMPARE(int(container->videoEncoding().type()), int(VideoEncoding::miscMpeg2().type()));
+    QCOMPARE(container->videoEncoding().encodedSize(), FrameSize(64, 48));
+    QCOMPARE(container->audioEncoding().internalName(), audio);
+    QCOMPARE(container->videoStream(0)->containerPos().streamIndex(), 0);
+    if (audioStreams > 0) {
+        AudioStream *sound = container->audioStream(0);
+        QCOMPARE(sound->sampleRate(), 48000);
+        QCOMPARE(sound->channelCount(), 1);
+        QVERIFY(sound->sampleSetCount().value() > 0);
+        QVERIFY(sound->getData().size() != 0);
+    }
+    // Every frame arrives once, in order.
+    VideoStream *video = container->videoStream(0);
+    int units = 0;
+    while (video->getData().size() != 0) {
+        video->consumeData(video->getData().size());
+        ++units;
+    }
+    QCOMPARE(units, container->frameCount());
+}
+
+void TestMainConceptMpeg2Container::soundKinds_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("audioStreams");
+    QTest::addColumn<QString>("audio");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("e-ac-3") << "eac3.ts" << 1 << AudioEncoding::eac3().internalName() << QString();
+    QTest::newRow("302m 24 bits") << "s302m.ts" << 1 << AudioEncoding::aes3_302m(24).internalName() << QString();
+    QTest::newRow("dts ignored") << "dts.ts" << 0 << AudioEncoding().internalName()
+                                 << "MediaMainConceptMpeg2VideoStream: ignoring audio stream";
+}
+
+void TestMainConceptMpeg2Container::soundKinds()
+{
+    QFETCH(QString, name);
+    QFETCH(int, audioStreams);
+    QFETCH(QString, audio);
+    QFETCH(QString, warning);
+    MessageCapture capture;
+    std::unique_ptr<Container> container = open(name, Util::FileType::mp2ts());
+    QVERIFY(container);
+    QCOMPARE(container->videoStreamCount(), 1);
+    QCOMPARE(container->audioStreamCount(), audioStreams);
+    QCOMPARE(container->audioEncoding().internalName(), audio);
+    if (!warning.isEmpty())
+        QVERIFY2(hasWarning(capture, warning), qPrintable(capture.warnings().join('\n')));
+}
+
+void TestMainConceptMpeg2Container::soundOnly()
+{
+    std::unique_ptr<Container> container = open("sound.ts", Util::FileType::mp2ts());
+    QVERIFY(container);
+    QCOMPARE(container->videoStreamCount(), 0);
+    QCOMPARE(container->audioStreamCount(), 1);
+    QCOMPARE(container->frameCount(), 0);
+    MessageCapture capture;
+    QVERIFY(!container->seek(0));
+    QVERIFY(hasWarning(capture, "MainConceptMpeg2Container::seek: out of range"));
+    QVERIFY(container->audioStream(0)->getData().size() != 0);
+}
+
+void TestMainConceptMpeg2Container::seeksOntoTheFrame_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Util::FileType>("type");
+    QTest::addColumn<bool>("http");
+    for (bool http : {false, true}) {
+        const char *where = http ? "http" : "local";
+        QTest::addRow("ts %s", where) << "ac3.ts" << Util::FileType::mp2ts() << http;
+    }
+}
+
+// After a seek the next unit is the one the demultiplexer gives for that frame's GOP start;
+// the unit sizes read from the start of the file are the oracle.
+void TestMainConceptMpeg2Container::seeksOntoTheFrame()
+{
+    QFETCH(QString, name);
+    QFETCH(Util::FileType, type);
+    QFETCH(bool, http);
+    std::unique_ptr<Container> container = open(name, type, http);
+    QVERIFY(container);
+    VideoStream *video = container->videoStream(0);
+    QList<QByteArray> units;
+    for (Mem::ConstSection data = video->getData(); !data.size() == 0; data = video->getData()) {
+        units << QByteArray(data.constCharPtr(), data.size());
+        video->consumeData(data.size());
+    }
+    QCOMPARE(units.size(), container->frameCount());
+    // Units arrive in decoding order; a GOP's start is its key unit's place in it, which is the
+    // GOP's first display position.
+    for (int frame : {24, 0, 36, 12, 47, 13}) {
+        const Maybe<int> start = container->gopStartToDecode(frame);
+        QVERIFY2(start.isPresent(), qPrintable(QString::number(frame)));
+        QVERIFY2(container->seek(start.value()), qPrintable(QString::number(frame)));
+        const Mem::ConstSection data = video->getData();
+        QVERIFY(data.size() != 0);
+        QCOMPARE(QByteArray(data.constCharPtr(), data.size()), units.at(start.value()));
+        QCOMPARE(video->getPacketByIndex(start.value()).size(), data.size());
+    }
+}
+
+void TestMainConceptMpeg2Container::gopStarts()
+{
+    std::unique_ptr<Container> container = open("ac3.ts", Util::FileType::mp2ts());
+    QVERIFY(container);
+    // Key frames at display 0, 12, 24, 36; two open-GOP B frames before each but the first.
+    QCOMPARE(container->gopStartToDecode(0), Maybe<int>(0));
+    QCOMPARE(container->gopStartToDecode(13), Maybe<int>(10));
+    QCOMPARE(container->gopStartToDecode(12), Maybe<int>(10));
+    // Displayed before their key frame: they decode from the GOP before.
+    QCOMPARE(container->gopStartToDecode(11), Maybe<int>(0));
+    QCOMPARE(container->gopStartToDecode(10), Maybe<int>(0));
+    QCOMPARE(container->gopStartAtOrAfter(1), 10);
+    QCOMPARE(container->gopStartAtOrAfter(10), 10);
+    QCOMPARE(container->gopStartAtOrAfter(45), 46);
+    QCOMPARE(container->gopStartAtOrAfter(47), container->frameCount());
+    // The questions leave the reading where it was.
+    VideoStream *video = container->videoStream(0);
+    QVERIFY(video->getData().size() != 0);
+    QVERIFY(video->getPacketByIndex(0).size() != 0);
+}
+
+void TestMainConceptMpeg2Container::outOfRange()
+{
+    std::unique_ptr<Container> container = open("ac3.ts", Util::FileType::mp2ts());
+    QVERIFY(container);
+    MessageCapture capture;
+    QVERIFY(!container->seek(container->frameCount()));
+    QVERIFY(!container->seek(-1));
+    QVERIFY(hasWarning(capture, "MainConceptMpeg2Container::seek: out of range"));
+    QCOMPARE(container->gopStartToDecode(container->frameCount()), Maybe<int>());
+    QCOMPARE(container->gopStartAtOrAfter(500), 500);
+    QVERIFY(hasWarning(capture, "MainConceptMpeg2Container::gopStartToDecode out of range"));
+    QVERIFY(hasWarning(capture, "MainConceptMpeg2Container::gopStartAtOrAfter out of range"));
+    QCOMPARE(container->dataStream(0), nullptr);
+    QVERIFY(!container->seekAudio(0));
+}
+
+void TestMainConceptMpeg2Container::failures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("missing") << "missing.ts" << QByteArray() << QString();
+    QTest::newRow("not mpeg") << "text.ts" << QByteArray(4096, 'x')
+                              << "MainConceptMpeg2Container: failed to open demuxer";
+}
+
+void TestMainConceptMpeg2Container::failures()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, warning);
+    if (!bytes.isEmpty()) {
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    MessageCapture capture;
+    QVERIFY(!open(name, Util::FileType::mp2ts()));
+    if (!warning.isEmpty())
+        QVERIFY2(hasWarning(capture, warning), qPrintable(capture.warnings().join('\n')));
+}
+
+void TestMainConceptMpeg2Container::twoPrograms()
+{
+    const QString name = QStringLiteral("two.ts");
+    QVERIFY(TestMedia::makeMedia(QStringLiteral(ZUREDI_FFMPEG), {video25, video25},
+        {"-t", "1", "-map", "0:v", "-map", "1:v", "-c:v", "mpeg2video", "-program", "program_num=1:st=0", "-program",
+            "program_num=2:st=1", "-f", "mpegts"},
+        path(name)));
+    MessageCapture capture;
+    QVERIFY(!open(name, Util::FileType::mp2ts()));
+    QVERIFY2(hasWarning(capture, "MainConceptMpeg2Container: 2 programs (expected 1)"),
+        qPrintable(capture.warnings().join('\n')));
+}
+
+QTEST_GUILESS_MAIN(TestMainConceptMpeg2Container)
+#include "tst_mainconceptmpeg2container.moc"
