@@ -40,16 +40,30 @@ public:
     {
     }
 
+    // Others may read the same device between two reads (the stream information does), so every
+    // read starts where this source stands.
     int read(uint8_t *buffer, int count) override
     {
-        return m_io->read(m_io->context, m_handle, buffer, uint32_t(count));
+        if (m_io->seek(m_io->context, m_handle, m_position) != 0)
+            return -1;
+        const int done = m_io->read(m_io->context, m_handle, buffer, uint32_t(count));
+        if (done > 0)
+            m_position += done;
+        return done;
     }
-    bool seek(int64_t position) override { return m_io->seek(m_io->context, m_handle, position) == 0; }
+    bool seek(int64_t position) override
+    {
+        if (m_io->seek(m_io->context, m_handle, position) != 0)
+            return false;
+        m_position = position;
+        return true;
+    }
     int64_t size() override { return m_io->fileSize > 0 ? m_io->fileSize : -1; }
 
 private:
     ExternalIo *m_io;
     void *m_handle;
+    int64_t m_position = 0;
 };
 
 struct PacketFree
