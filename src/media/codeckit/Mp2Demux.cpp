@@ -10,6 +10,7 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
@@ -30,6 +31,8 @@ constexpr int ParserNumber = 1;
 const int64_t SeekBackoffSeconds[] = {0, 1, 3, 10};
 // Units read after a seek, at most, while looking for the stream's first key unit.
 constexpr int SeekReadLimit = 20000;
+// The end of a program stream read again to measure its duration.
+constexpr int64_t TailBytes = 1 << 20;
 
 class DemuxSource : public ByteSource
 {
@@ -196,6 +199,7 @@ struct Mp2Demux
     void describeStreams();
     void completePresentationTime(AVPacket *packet);
     void countRawVideo();
+    void measureProgramStream();
     bool landOnKey(int avIndex, int64_t target, int64_t time);
 };
 
@@ -347,6 +351,46 @@ void Mp2Demux::countRawVideo()
     av_seek_frame(format, -1, 0, AVSEEK_FLAG_BYTE | AVSEEK_FLAG_BACKWARD);
 }
 
+// libavformat guesses a program stream's duration from the last time stamps it finds, which
+// leave out the reference pictures shown last; the end is measured again with their times.
+void Mp2Demux::measureProgramStream()
+{
+    const int64_t size = avio_size(format->pb);
+    if (size <= 0 || !format->pb->seekable)
+        return;
+    std::map<int, int64_t> ends;
+    std::map<int, int64_t> frames;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream *stream = format->streams[i];
+        if (isMpegVideo(stream) && stream->avg_frame_rate.num > 0 && stream->start_time != AV_NOPTS_VALUE)
+            frames[int(i)] = av_rescale_q(1, av_inv_q(stream->avg_frame_rate), stream->time_base);
+    }
+    if (frames.empty())
+        return;
+    pending.clear();
+    if (av_seek_frame(format, -1, std::max<int64_t>(0, size - TailBytes), AVSEEK_FLAG_BYTE) < 0)
+        return;
+    for (;;) {
+        PacketPtr packet;
+        if (readPacket(packet) <= 0)
+            break;
+        if (!frames.count(packet->stream_index))
+            continue;
+        completePresentationTime(packet.get());
+        if (packet->pts != AV_NOPTS_VALUE) {
+            int64_t &end = ends[packet->stream_index];
+            end = std::max(end, packet->pts + frames[packet->stream_index]);
+        }
+    }
+    pending.clear();
+    for (const auto &entry : ends) {
+        AVStream *stream = format->streams[entry.first];
+        if (entry.second > stream->start_time)
+            stream->duration = entry.second - stream->start_time;
+    }
+    av_seek_frame(format, -1, 0, AVSEEK_FLAG_BYTE | AVSEEK_FLAG_BACKWARD);
+}
+
 // Seeks to the key unit of the stream at or before the target and keeps the units from it on.
 bool Mp2Demux::landOnKey(int avIndex, int64_t target, int64_t time)
 {
@@ -466,6 +510,8 @@ int mp2DemuxOpen(Mp2Demux *demux, int, const char *name)
     }
     if (format->iformat && std::string(format->iformat->name) == "mpegvideo")
         demux->countRawVideo();
+    else if (format->iformat && std::string(format->iformat->name) == "mpeg")
+        demux->measureProgramStream();
     demux->describeStreams();
     return 0;
 }

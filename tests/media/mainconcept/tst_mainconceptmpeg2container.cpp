@@ -39,6 +39,7 @@ const QList<Fixture> &fixtures()
     static const QStringList mpeg2 {"-c:v", "mpeg2video", "-g", "12", "-bf", "2", "-b:v", "400k"};
     static const QList<Fixture> list {
         {"ac3.ts", {video25, sine}, QStringList {"-t", "2"} + mpeg2 + QStringList {"-c:a", "ac3", "-f", "mpegts"}},
+        {"mp2.mpg", {video25, sine}, QStringList {"-t", "2"} + mpeg2 + QStringList {"-c:a", "mp2", "-f", "vob"}},
         {"raw.m2v", {video25}, QStringList {"-t", "2"} + mpeg2 + QStringList {"-f", "mpeg2video"}},
         {"eac3.ts", {video25, sine}, QStringList {"-t", "1"} + mpeg2 + QStringList {"-c:a", "eac3", "-f", "mpegts"}},
         {"s302m.ts", {video25, sine},
@@ -139,6 +140,8 @@ void TestMainConceptMpeg2Container::opensEachKind_data()
         const char *where = http ? "http" : "local";
         QTest::addRow("ts ac3 %s", where)
             << "ac3.ts" << Util::FileType::mp2ts() << http << 1 << AudioEncoding::ac3().internalName();
+        QTest::addRow("ps mp2 %s", where)
+            << "mp2.mpg" << Util::FileType::mp2ps() << http << 1 << AudioEncoding::mpegLayer2().internalName();
         QTest::addRow("raw %s", where) << "raw.m2v" << Util::FileType::mp2raw() << http << 0
                                        << AudioEncoding().internalName();
     }
