@@ -49,4 +49,18 @@ inline QList<QByteArray> frameMd5s(const QString &ffmpeg, const QString &path)
     return md5s;
 }
 
+// The frames of the file's first video stream as ffprobe counts them by decoding; -1 when it
+// cannot.
+inline int countedVideoFrames(const QString &ffprobe, const QString &path)
+{
+    QByteArray output;
+    if (!runTool(ffprobe,
+            {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries", "stream=nb_read_frames", "-of",
+                "csv=p=0", path},
+            &output))
+        return -1;
+    // Some containers add an empty field after the count.
+    return output.trimmed().split(',').first().toInt();
+}
+
 } // namespace TestMedia

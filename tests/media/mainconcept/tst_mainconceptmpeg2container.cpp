@@ -120,13 +120,7 @@ std::unique_ptr<Container> TestMainConceptMpeg2Container::open(
 
 int TestMainConceptMpeg2Container::ffprobeFrameCount(const QString &name)
 {
-    QByteArray output;
-    if (!TestMedia::runTool(QStringLiteral(ZUREDI_FFPROBE),
-            {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries", "stream=nb_read_frames", "-of",
-                "csv=p=0", path(name)},
-            &output))
-        return -1;
-    return output.trimmed().split(',').first().toInt();
+    return TestMedia::countedVideoFrames(QStringLiteral(ZUREDI_FFPROBE), path(name));
 }
 
 void TestMainConceptMpeg2Container::opensEachKind_data()
