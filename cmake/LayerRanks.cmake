@@ -174,6 +174,7 @@ zuredi_layer_rank(zuredi_media_r3d 190)
 # External-codec decoders (subsystem 23): the codec-kit wrappers and the FFmpeg pieces.
 zuredi_layer_rank(zuredi_media_mainconcept 230)
 zuredi_layer_rank(zuredi_media_ffmpeg 230)
+zuredi_layer_rank(zuredi_media_dnx 230)
 
 # The registration fills the reading framework's tables with the containers and decoders of
 # every media library, so it ranks above all of them.
@@ -231,6 +232,7 @@ zuredi_layer_gui(zuredi_media_r3d "through the container and decoder interfaces"
 zuredi_layer_gui(zuredi_media_registration "through the decoders it registers")
 zuredi_layer_gui(zuredi_media_mainconcept "through the pictures the kit frames carry and the packets of the reading framework")
 zuredi_layer_gui(zuredi_media_ffmpeg "through the reading framework's opener and the encodings")
+zuredi_layer_gui(zuredi_media_dnx "through the pictures it decodes into")
 zuredi_layer_gui(zuredi_records_base "records carry colours (QColor) and thumbnails (QImage)")
 zuredi_layer_gui(zuredi_records_interchange "markers carry their colour (QColor)")
 zuredi_layer_gui(zuredi_interchange_aafimport "AAF markers carry their colour (QColor)")
