@@ -178,6 +178,7 @@ struct Mp2Demux
     std::deque<PacketPtr> pending;
     // Raw video has no time stamps to tell its duration; it is counted at open.
     int64_t countedDuration = -1;
+    int64_t countedStart = 0;
 
     void close();
     int avIndexOf(int program, int stream) const
@@ -220,6 +221,7 @@ void Mp2Demux::close()
     programs.clear();
     formats.clear();
     countedDuration = -1;
+    countedStart = 0;
 }
 
 int Mp2Demux::readPacket(PacketPtr &packet)
@@ -323,7 +325,7 @@ void Mp2Demux::describeStreams()
         for (Format &entry : formats) {
             if (entry.stream.format == &entry.video) {
                 entry.stream.duration = countedDuration;
-                entry.stream.startTime = 0;
+                entry.stream.startTime = countedStart;
             }
         }
     }
@@ -339,15 +341,22 @@ void Mp2Demux::countRawVideo()
         if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && rate.num > 0 && rate.den > 0)
             frameTime = av_rescale(27000000, rate.den, rate.num);
     }
-    PacketPtr packet(av_packet_alloc());
-    if (!packet || frameTime <= 0)
+    if (frameTime <= 0)
         return;
-    while (av_read_frame(format, packet.get()) >= 0) {
-        if (format->streams[packet->stream_index]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
-            ++frames;
-        av_packet_unref(packet.get());
+    // The first picture shown is not the first decoded: the start is the earliest presentation
+    // time, as the units will carry it.
+    int64_t start = INT64_MAX;
+    PacketPtr packet;
+    while (readPacket(packet) > 0) {
+        if (format->streams[packet->stream_index]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+            continue;
+        ++frames;
+        completePresentationTime(packet.get());
+        start = std::min(start, ticksOf(packet.get()));
     }
+    pending.clear();
     countedDuration = frames * frameTime;
+    countedStart = frames > 0 ? start : 0;
     av_seek_frame(format, -1, 0, AVSEEK_FLAG_BYTE | AVSEEK_FLAG_BACKWARD);
 }
 
@@ -405,10 +414,12 @@ bool Mp2Demux::landOnKey(int avIndex, int64_t target, int64_t time)
             break;
         const bool key = packet->stream_index == avIndex && (packet->flags & AV_PKT_FLAG_KEY);
         if (key) {
-            // Units before the key unit cannot be decoded and are dropped.
+            // Units before the key unit cannot be decoded and are dropped; the key unit's time
+            // may have to be completed from the units after it, which land in pending behind it.
             pending.clear();
+            completePresentationTime(packet.get());
             const bool early = ticksOf(packet.get()) <= time + Mp2DemuxSeekTolerance;
-            pending.push_back(std::move(packet));
+            pending.push_front(std::move(packet));
             return early || target <= 0;
         }
         pending.push_back(std::move(packet));

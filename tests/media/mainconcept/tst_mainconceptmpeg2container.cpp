@@ -225,6 +225,8 @@ void TestMainConceptMpeg2Container::seeksOntoTheFrame_data()
     for (bool http : {false, true}) {
         const char *where = http ? "http" : "local";
         QTest::addRow("ts %s", where) << "ac3.ts" << Util::FileType::mp2ts() << http;
+        QTest::addRow("ps %s", where) << "mp2.mpg" << Util::FileType::mp2ps() << http;
+        QTest::addRow("raw %s", where) << "raw.m2v" << Util::FileType::mp2raw() << http;
     }
 }
 
