@@ -1,4 +1,5 @@
 #include "media/codeckit/Mp2Demux.h"
+#include "media/codeckit/MpegVideoHeaders.h"
 
 #include "media/codeckit/AvioSource.h"
 #include "media/codeckit/LogRoute.h"
@@ -133,14 +134,9 @@ int16_t mpegAudioLayer(AVCodecID id)
     return id == AV_CODEC_ID_MP1 ? 1 : id == AV_CODEC_ID_MP2 ? 2 : id == AV_CODEC_ID_MP3 ? 3 : 0;
 }
 
-// The picture coding type of an MPEG-1 or MPEG-2 unit: 1 I, 2 P, 3 B, 0 when no picture header.
 int pictureCodingType(const uint8_t *data, int size)
 {
-    for (int i = 0; i + 5 < size; ++i) {
-        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && data[i + 3] == 0)
-            return (data[i + 5] >> 3) & 7;
-    }
-    return 0;
+    return size > 0 ? mpegPictureCodingType(data, size_t(size)) : 0;
 }
 
 bool isMpegVideo(const AVStream *stream)

@@ -42,12 +42,15 @@ Mem::ConstSection MainConceptMpeg2Stream::mcGetData()
 void MainConceptMpeg2Stream::notifySeekedAndBeginProduce(int frame)
 {
     m_buffer.flush(frame);
+    // A seek delivers again what came before it: only units in a row repeat one another.
+    m_haveLastTime = false;
     m_mode = Produce;
     afterBeginProduce();
 }
 
 void MainConceptMpeg2Stream::notifySeekedAndBeginSearch()
 {
+    m_haveLastTime = false;
     m_mode = Search;
     afterBeginSearch();
 }

@@ -3,6 +3,8 @@
 #include "media/mainconcept/MainConceptMpeg2Container.h"
 #include "media/mainconcept/MainConceptMpeg2VideoStream.h"
 #include "media/readers/Container.h"
+#include "media/readers/FrameStream.h"
+#include "media/readers/Reader.h"
 #include "media/registration/MediaReading.h"
 
 #include "DecodedFrames.h"
@@ -20,6 +22,7 @@ Q_DECLARE_METATYPE(Util::FileType)
 
 using namespace Media;
 using TestMedia::hasWarning;
+using TestMedia::pictureMd5;
 
 namespace {
 
@@ -57,6 +60,24 @@ const QList<Fixture> &fixtures()
     return list;
 }
 
+// ffmpeg's frames in the decoder's output format (4:2:2 planes, chroma scaled up as the decoder
+// does), as framemd5 checksums in display order.
+QList<QByteArray> ffmpegMd5s(const QString &path)
+{
+    QByteArray output;
+    QList<QByteArray> md5s;
+    if (!TestMedia::runTool(QStringLiteral(ZUREDI_FFMPEG),
+            {"-v", "error", "-i", path, "-map", "0:v:0", "-sws_flags", "bicubic", "-pix_fmt", "yuv422p", "-f",
+                "framemd5", "-"},
+            &output))
+        return md5s;
+    for (const QByteArray &line : output.split('\n')) {
+        if (!line.isEmpty() && !line.startsWith('#'))
+            md5s << line.split(',').last().trimmed();
+    }
+    return md5s;
+}
+
 ClipFiles clipOf(const QUrl &url, const Util::FileType &type)
 {
     ClipFiles files;
@@ -85,6 +106,8 @@ private slots:
     void failures_data();
     void failures();
     void twoPrograms();
+    void throughTheReader_data();
+    void throughTheReader();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -240,12 +263,19 @@ void TestMainConceptMpeg2Container::seeksOntoTheFrame()
     std::unique_ptr<Container> container = open(name, type, http);
     QVERIFY(container);
     VideoStream *video = container->videoStream(0);
+    // What the reader does first: asks where frame 0 decodes from, then seeks there.
+    QCOMPARE(container->gopStartToDecode(0), Maybe<int>(0));
+    QVERIFY(container->seek(0));
+    const Mem::ConstSection first = video->getData();
+    const QByteArray firstUnit(first.constCharPtr(), first.size());
+    QVERIFY(container->seek(0));
     QList<QByteArray> units;
     for (Mem::ConstSection data = video->getData(); !data.size() == 0; data = video->getData()) {
         units << QByteArray(data.constCharPtr(), data.size());
         video->consumeData(data.size());
     }
     QCOMPARE(units.size(), container->frameCount());
+    QCOMPARE(firstUnit, units.value(0));
     // Units arrive in decoding order; a GOP's start is its key unit's place in it, which is the
     // GOP's first display position.
     for (int frame : {24, 0, 36, 12, 47, 13}) {
@@ -333,6 +363,34 @@ void TestMainConceptMpeg2Container::twoPrograms()
     QVERIFY(!open(name, Util::FileType::mp2ts()));
     QVERIFY2(hasWarning(capture, "MainConceptMpeg2Container: 2 programs (expected 1)"),
         qPrintable(capture.warnings().join('\n')));
+}
+
+void TestMainConceptMpeg2Container::throughTheReader_data()
+{
+    seeksOntoTheFrame_data();
+}
+
+// The whole road a player takes: the reader over the factory's container and decoder, seeking
+// back and forth, onto key frames, the open GOPs' leading B frames and the last frames.
+void TestMainConceptMpeg2Container::throughTheReader()
+{
+    QFETCH(QString, name);
+    QFETCH(Util::FileType, type);
+    QFETCH(bool, http);
+    const QList<QByteArray> md5s = ffmpegMd5s(path(name));
+    QVERIFY(!md5s.isEmpty());
+    std::unique_ptr<Reader> reader(Reader::create(clipOf(urlOf(name, http), type)));
+    QVERIFY(reader);
+    QVERIFY(reader->initialize());
+    FrameStream *stream = reader->frameStream();
+    QVERIFY(stream);
+    QCOMPARE(stream->frameCount(), md5s.size());
+    for (int frame : {0, 1, 30, 5, 12, 11, 10, 48, 49, 0, 24, 25, 23}) {
+        QVERIFY2(stream->seek(frame), qPrintable(QString::number(frame)));
+        const Frame decoded = stream->getFrame();
+        QVERIFY2(!decoded.picture().isNull(), qPrintable(QString::number(frame)));
+        QVERIFY2(pictureMd5(decoded.picture()) == md5s.at(frame), qPrintable(QString::number(frame)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMainConceptMpeg2Container)
