@@ -71,18 +71,20 @@ Rational MainConceptMpeg2VideoStream::calcRate(long long frameDuration)
         Rational from;
         Rational to;
     } replacements[] = {
-        {Rational(1199, 50, false), Rational(24000, 1001, false)},
-        {Rational(2997, 125, false), Rational(24000, 1001, false)},
-        {Rational(2997, 100, false), Rational(30000, 1001, false)},
-        {Rational(5994, 100, false), Rational(60000, 1001, false)},
-        {Rational(10000000, 166833, false), Rational(60000, 1001, false)},
-        {Rational(10000000, 333667, false), Rational(30000, 1001, false)},
-        {Rational(10000000, 417083, false), Rational(24000, 1001, false)},
-        {Rational(10000000, 417188, false), Rational(24000, 1001, false)},
-        {Rational(10000000, 166667, false), Rational(60)},
-        {Rational(10000000, 333333, false), Rational(30)},
-        {Rational(10000000, 416667, false), Rational(24)},
+        {Rational(1199, 50, true), Rational(24000, 1001, false)},
+        {Rational(2997, 125, true), Rational(24000, 1001, false)},
+        {Rational(2997, 100, true), Rational(30000, 1001, false)},
+        {Rational(5994, 100, true), Rational(60000, 1001, false)},
+        {Rational(10000000, 166833, true), Rational(60000, 1001, false)},
+        {Rational(10000000, 333667, true), Rational(30000, 1001, false)},
+        {Rational(10000000, 417083, true), Rational(24000, 1001, false)},
+        {Rational(10000000, 417188, true), Rational(24000, 1001, false)},
+        {Rational(10000000, 166667, true), Rational(60)},
+        {Rational(10000000, 333333, true), Rational(30)},
+        {Rational(10000000, 416667, true), Rational(24)},
     };
+    // The table's fractions are reduced as the rate is, or 5994/100 and 10000000/417188 would
+    // never match.
     for (const auto &replacement : replacements) {
         if (rate == replacement.from) {
             rate = replacement.to;

@@ -94,6 +94,10 @@ class TestMainConceptMpeg2Container : public QObject
 
 private slots:
     void initTestCase();
+    void frameRates_data();
+    void frameRates();
+    void frameCounts_data();
+    void frameCounts();
     void opensEachKind_data();
     void opensEachKind();
     void soundKinds_data();
@@ -144,6 +148,74 @@ std::unique_ptr<Container> TestMainConceptMpeg2Container::open(
 int TestMainConceptMpeg2Container::ffprobeFrameCount(const QString &name)
 {
     return TestMedia::countedVideoFrames(QStringLiteral(ZUREDI_FFPROBE), path(name));
+}
+
+// Frame durations in nanoseconds as the demultiplexer gives them (100 ns units, rounded).
+void TestMainConceptMpeg2Container::frameRates_data()
+{
+    QTest::addColumn<long long>("duration");
+    QTest::addColumn<int>("numerator");
+    QTest::addColumn<int>("denominator");
+    QTest::newRow("23.976") << 41708300LL << 24000 << 1001;
+    QTest::newRow("23.976 rounded up") << 41718800LL << 24000 << 1001;
+    QTest::newRow("24") << 41666700LL << 24 << 1;
+    QTest::newRow("25") << 40000000LL << 25 << 1;
+    QTest::newRow("29.97") << 33366700LL << 30000 << 1001;
+    QTest::newRow("30") << 33333300LL << 30 << 1;
+    QTest::newRow("50") << 20000000LL << 50 << 1;
+    QTest::newRow("59.94") << 16683300LL << 60000 << 1001;
+    QTest::newRow("60") << 16666700LL << 60 << 1;
+    // Refused: the numerator is 0.
+    QTest::newRow("15") << 66666700LL << 0 << 1;
+    QTest::newRow("1") << 1000000000LL << 0 << 1;
+    QTest::newRow("longer than a second") << 1000000001LL << 0 << 1;
+    QTest::newRow("zero") << 0LL << 0 << 1;
+    QTest::newRow("negative") << -40000000LL << 0 << 1;
+}
+
+void TestMainConceptMpeg2Container::frameRates()
+{
+    QFETCH(long long, duration);
+    QFETCH(int, numerator);
+    QFETCH(int, denominator);
+    MessageCapture capture;
+    const Rational rate = MainConceptMpeg2VideoStream::calcRate(duration);
+    QCOMPARE(rate.numerator(), numerator);
+    QCOMPARE(rate.denominator(), denominator);
+    QCOMPARE(capture.warnings().isEmpty(), numerator != 0);
+}
+
+// Durations in 27 MHz ticks and frame times in 100 ns units; the count rounds to the nearest
+// frame.
+void TestMainConceptMpeg2Container::frameCounts_data()
+{
+    QTest::addColumn<long long>("duration");
+    QTest::addColumn<long long>("frameTime");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("inexact");
+    QTest::newRow("2 s at 25") << 54000000LL << 400000LL << true << 50 << false;
+    QTest::newRow("30 frames at 29.97") << 27027000LL << 333667LL << true << 30 << true;
+    QTest::newRow("a third of a frame over") << 55080000LL + 360000 << 400000LL << true << 51 << true;
+    QTest::newRow("two thirds of a frame over") << 55080000LL + 720000 << 400000LL << true << 52 << true;
+    QTest::newRow("under half a frame") << 100LL << 400000LL << false << 0 << true;
+    QTest::newRow("no duration") << 0LL << 400000LL << false << 0 << false;
+    QTest::newRow("refused rate") << 27000000LL << 666667LL << false << 0 << false;
+}
+
+void TestMainConceptMpeg2Container::frameCounts()
+{
+    QFETCH(long long, duration);
+    QFETCH(long long, frameTime);
+    QFETCH(bool, ok);
+    QFETCH(int, count);
+    QFETCH(bool, inexact);
+    MessageCapture capture;
+    MainConceptMpeg2VideoStream stream(nullptr, 0);
+    QCOMPARE(stream.initTimings(duration, frameTime), ok);
+    if (ok)
+        QCOMPARE(stream.frameCount(), count);
+    QCOMPARE(hasWarning(capture, "MainConceptMpeg2VideoStream: frame time"), inexact);
 }
 
 void TestMainConceptMpeg2Container::opensEachKind_data()
