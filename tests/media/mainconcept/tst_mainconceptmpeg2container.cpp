@@ -111,6 +111,8 @@ private slots:
     void failures();
     void twoPrograms();
     void throughTheReader_data();
+    void truncated_data();
+    void truncated();
     void throughTheReader();
 
 private:
@@ -439,16 +441,29 @@ void TestMainConceptMpeg2Container::twoPrograms()
 
 void TestMainConceptMpeg2Container::throughTheReader_data()
 {
-    seeksOntoTheFrame_data();
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Util::FileType>("type");
+    QTest::addColumn<bool>("http");
+    QTest::addColumn<QList<int>>("frames");
+    // Key frames, the open GOPs' leading B frames and the last frames, back and forth.
+    const QList<int> mpeg2 {0, 1, 30, 5, 12, 11, 10, 48, 49, 0, 24, 25, 23};
+    for (bool http : {false, true}) {
+        const char *where = http ? "http" : "local";
+        QTest::addRow("ts %s", where) << "ac3.ts" << Util::FileType::mp2ts() << http << mpeg2;
+        QTest::addRow("ps %s", where) << "mp2.mpg" << Util::FileType::mp2ps() << http << mpeg2;
+        QTest::addRow("raw %s", where) << "raw.m2v" << Util::FileType::mp2raw() << http << mpeg2;
+    }
+    QTest::addRow("h264 ts") << "h264.ts" << Util::FileType::mp2ts() << false << QList<int> {0, 13, 24, 5, 12, 11};
 }
 
 // The whole road a player takes: the reader over the factory's container and decoder, seeking
-// back and forth, onto key frames, the open GOPs' leading B frames and the last frames.
+// back and forth.
 void TestMainConceptMpeg2Container::throughTheReader()
 {
     QFETCH(QString, name);
     QFETCH(Util::FileType, type);
     QFETCH(bool, http);
+    QFETCH(QList<int>, frames);
     const QList<QByteArray> md5s = ffmpegMd5s(path(name));
     QVERIFY(!md5s.isEmpty());
     std::unique_ptr<Reader> reader(Reader::create(clipOf(urlOf(name, http), type)));
@@ -457,11 +472,57 @@ void TestMainConceptMpeg2Container::throughTheReader()
     FrameStream *stream = reader->frameStream();
     QVERIFY(stream);
     QCOMPARE(stream->frameCount(), md5s.size());
-    for (int frame : {0, 1, 30, 5, 12, 11, 10, 48, 49, 0, 24, 25, 23}) {
+    for (int frame : frames) {
         QVERIFY2(stream->seek(frame), qPrintable(QString::number(frame)));
         const Frame decoded = stream->getFrame();
         QVERIFY2(!decoded.picture().isNull(), qPrintable(QString::number(frame)));
         QVERIFY2(pictureMd5(decoded.picture()) == md5s.at(frame), qPrintable(QString::number(frame)));
+    }
+}
+
+void TestMainConceptMpeg2Container::truncated_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Util::FileType>("type");
+    QTest::newRow("ts") << "ac3.ts" << Util::FileType::mp2ts();
+    QTest::newRow("ps") << "mp2.mpg" << Util::FileType::mp2ps();
+    QTest::newRow("raw") << "raw.m2v" << Util::FileType::mp2raw();
+}
+
+// A file cut short in the middle of a unit (a copy still being written, a broken download):
+// what it holds is read and decoded, and the frames at its end give a picture or fail, without a
+// crash.
+void TestMainConceptMpeg2Container::truncated()
+{
+    QFETCH(QString, name);
+    QFETCH(Util::FileType, type);
+    QFile whole(path(name));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const QString cut = QStringLiteral("cut-") + name;
+    QFile file(path(cut));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes.left(bytes.size() * 3 / 5 + 7));
+    file.close();
+    const QList<QByteArray> md5s = ffmpegMd5s(path(cut));
+    QVERIFY(!md5s.isEmpty());
+    std::unique_ptr<Reader> reader(Reader::create(clipOf(QUrl::fromLocalFile(path(cut)), type)));
+    QVERIFY(reader);
+    QVERIFY(reader->initialize());
+    FrameStream *stream = reader->frameStream();
+    QVERIFY(stream);
+    // The frame count comes from the time stamps, so it may name frames the cut left
+    // incomplete; the picture the cut runs through is concealed differently by each decoder.
+    QVERIFY(stream->frameCount() >= md5s.size() - 1);
+    for (int frame : {0, 12, 24}) {
+        QVERIFY2(stream->seek(frame), qPrintable(QString::number(frame)));
+        const Frame decoded = stream->getFrame();
+        QVERIFY2(!decoded.picture().isNull(), qPrintable(QString::number(frame)));
+        QVERIFY2(pictureMd5(decoded.picture()) == md5s.at(frame), qPrintable(QString::number(frame)));
+    }
+    for (int frame = 25; frame < stream->frameCount(); ++frame) {
+        if (stream->seek(frame))
+            stream->getFrame();
     }
 }
 
