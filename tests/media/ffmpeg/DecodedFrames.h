@@ -34,13 +34,16 @@ inline QByteArray pictureMd5(Media::Picture picture)
     return hash.result().toHex();
 }
 
-// The MD5 of every decoded frame of the file's first video stream, in display order.
-inline QList<QByteArray> frameMd5s(const QString &ffmpeg, const QString &path)
+// The MD5 of every decoded frame of the file's first video stream, in display order; the options
+// come before the output (a pixel format, a scaler).
+inline QList<QByteArray> frameMd5s(const QString &ffmpeg, const QString &path, const QStringList &options = {})
 {
     QByteArray output;
     QList<QByteArray> md5s;
-    if (!runTool(
-            ffmpeg, {"-v", "error", "-i", path, "-map", "0:v:0", "-c:v", "rawvideo", "-f", "framemd5", "-"}, &output))
+    if (!runTool(ffmpeg,
+            QStringList {"-v", "error", "-i", path, "-map", "0:v:0"} + options
+                + QStringList {"-c:v", "rawvideo", "-f", "framemd5", "-"},
+            &output))
         return md5s;
     for (const QByteArray &line : output.split('\n')) {
         if (!line.isEmpty() && !line.startsWith('#'))

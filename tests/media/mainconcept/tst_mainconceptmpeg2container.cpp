@@ -64,18 +64,7 @@ const QList<Fixture> &fixtures()
 // does), as framemd5 checksums in display order.
 QList<QByteArray> ffmpegMd5s(const QString &path)
 {
-    QByteArray output;
-    QList<QByteArray> md5s;
-    if (!TestMedia::runTool(QStringLiteral(ZUREDI_FFMPEG),
-            {"-v", "error", "-i", path, "-map", "0:v:0", "-sws_flags", "bicubic", "-pix_fmt", "yuv422p", "-f",
-                "framemd5", "-"},
-            &output))
-        return md5s;
-    for (const QByteArray &line : output.split('\n')) {
-        if (!line.isEmpty() && !line.startsWith('#'))
-            md5s << line.split(',').last().trimmed();
-    }
-    return md5s;
+    return TestMedia::frameMd5s(QStringLiteral(ZUREDI_FFMPEG), path, {"-sws_flags", "bicubic", "-pix_fmt", "yuv422p"});
 }
 
 ClipFiles clipOf(const QUrl &url, const Util::FileType &type)
