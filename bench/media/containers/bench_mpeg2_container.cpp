@@ -1,6 +1,6 @@
 // The MPEG-2 container over the codec kit's demultiplexer, beside libavformat reading the same
 // packets directly (what `ffmpeg -i f.ts -c copy -f null -` does, without the process start and
-// the null muxer): ten minutes of SD MPEG-2 with MPEG audio in a transport stream, every video
+// the null muxer): ten minutes of SD MPEG-2 in a transport stream, every video
 // unit taken from the container in turn. The file is made once by the ffmpeg tool into a
 // temporary folder and read from the page cache.
 #include "media/mainconcept/MainConceptMpeg2Container.h"
@@ -98,8 +98,8 @@ int main(int argc, char **argv)
         return EXIT_FAILURE;
     }
     g_ts = dir.filePath(QStringLiteral("ten-minutes.ts"));
-    if (!run({"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25", "-f", "lavfi", "-i", "sine=sample_rate=48000", "-t",
-            "600", "-c:v", "mpeg2video", "-b:v", "4M", "-g", "12", "-bf", "2", "-c:a", "mp2", "-f", "mpegts", g_ts})) {
+    if (!run({"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25", "-t", "600", "-c:v", "mpeg2video", "-b:v", "4M",
+            "-g", "12", "-bf", "2", "-f", "mpegts", g_ts})) {
         std::fprintf(stderr, "cannot make the media with ffmpeg\n");
         return EXIT_FAILURE;
     }
