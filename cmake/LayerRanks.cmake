@@ -391,8 +391,10 @@ zuredi_layer_rank(zuredi_model_markers 350
 zuredi_layer_rank(zuredi_model_logging 350
     "the log entries belong to subsystem 16, but the provider takes the current template's custom columns (zuredi_ui_customui, 330) and the logging library links the markers library (350)")
 
-# Preview players (subsystem 24): so far the interface that the logging panel and model hold.
-zuredi_layer_rank(zuredi_playback_players 240)
+# Preview players (subsystem 24): the interfaces the panels hold, the player thread and the media
+# player widget over the inputs, displays and audio output of the same subsystem.
+zuredi_layer_rank(zuredi_playback_players 242
+    "the player thread and the media player widget drive the frame inputs, displays and audio output of their own subsystem (240)")
 zuredi_layer_gui(zuredi_playback_players "the preview hands out the picture it shows (QImage), and the media player widget is a widget")
 zuredi_layer_rank(zuredi_playback_cache 240)
 zuredi_layer_gui(zuredi_playback_cache "through the reading framework's opener")
