@@ -1,11 +1,12 @@
 // Feeds the input to one of the codec-kit video decoders (H.264, AVC-Intra, MPEG-2, JPEG 2000,
-// Motion-JPEG) in cuts the input picks, the way the general reader drives them: initialisation
+// Motion-JPEG, HEVC) in cuts the input picks, the way the general reader drives them: initialisation
 // while asked, a flush and a seek to the start, the packets, the flush at the end, and a seek in
 // the middle. Only Exceptions::QormError may come out of the set-up; every picture handed out is
 // whole.
 #include "FuzzSupport.h"
 #include "media/mainconcept/MainConceptAvcIntraDecoder.h"
 #include "media/mainconcept/MainConceptH264Decoder.h"
+#include "media/mainconcept/MainConceptHevcDecoder.h"
 #include "media/mainconcept/MainConceptJ2KDecoder.h"
 #include "media/mainconcept/MainConceptMJPEGDecoder.h"
 #include "media/mainconcept/MainConceptMpeg2Decoder.h"
@@ -25,7 +26,7 @@ Media::VideoEncoding sized(Media::VideoEncoding encoding, int width, int height)
 
 Media::VideoDecoder *decoderFor(uint8_t choice)
 {
-    switch (choice % 5) {
+    switch (choice % 6) {
     case 0:
         return new Media::MainConceptH264Decoder(Media::VideoEncoding::h264());
     case 1:
@@ -35,6 +36,9 @@ Media::VideoDecoder *decoderFor(uint8_t choice)
         return new Media::MainConceptMpeg2Decoder(sized(Media::VideoEncoding::miscMpeg2(), 64, 48));
     case 3:
         return new Media::MainConceptJ2KDecoder(sized(Media::VideoEncoding::jpeg2000(), 32, 32));
+    case 5:
+        // Smaller than its streams: the output picture bounds every write.
+        return new Media::MainConceptHevcDecoder(sized(Media::VideoEncoding::hevc(), 32, 16));
     default:
         return new Media::MainConceptMJPEGDecoder(sized(Media::VideoEncoding::mjpg(), 32, 16));
     }

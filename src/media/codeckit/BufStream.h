@@ -44,7 +44,19 @@ enum AuxInfoId : uint32_t {
     AuxCleanParseState = 0x10010, // the state flags, cleared once read
     AuxSequenceParameterSet = 0x10091, // info: a cell that receives an h264_seq_par_set_s*
     AuxPictureParameterSet = 0x10092, // info: a cell that receives an h264_pic_par_set_s*
+    AuxHevcSequenceInfo = 0x10014, // info: a cell that receives an hevc_seq_info_s* (HEVC)
+    AuxAsyncInputOutput = 0x10084,
+    AuxDeinterlacingMode = 0x10086,
+    AuxMaxTemporalLayer = 0x1008D,
+    AuxPreviewMode = 0x1008F,
     AuxParseSequenceHeader = 0x101B3,
+    AuxCpuNum = 0x101B5,
+    AuxSeiMessages = 0x101B6, // info: a cell that receives an hevc_sei_messages_s* (HEVC)
+    AuxSmpMode = 0x101B7,
+    AuxHardwareAdapter = 0x10304,
+    AuxNativeFourcc = 0x10305, // info: a uint32_t that receives the decoder's own FourCC
+    AuxOverrideColorimetry = 0x300009, // info: a colorimetry_s, 152 bytes
+    AuxOutputColorimetry = 0x300010, // info: a colorimetry_s, 152 bytes
     AuxSampleInfo = 0xD1000 // info: the SampleInfo of the unit just copied
 };
 

@@ -57,7 +57,8 @@ bool KitCodec::receive(const std::function<void(AVFrame *)> &sink)
     }
 }
 
-KitCodec::SendResult KitCodec::send(const uint8_t *data, int size, const std::function<void(AVFrame *)> &sink)
+KitCodec::SendResult KitCodec::send(
+    const uint8_t *data, int size, const std::function<void(AVFrame *)> &sink, int64_t stamp)
 {
     if (!m_open)
         return Refused;
@@ -67,6 +68,7 @@ KitCodec::SendResult KitCodec::send(const uint8_t *data, int size, const std::fu
         if (size <= 0 || av_new_packet(m_packet, size) < 0)
             return Refused;
         std::memcpy(m_packet->data, data, size_t(size));
+        m_packet->pts = stamp; // INT64_MIN is AV_NOPTS_VALUE
         packet = m_packet;
     }
     bool failed = false;

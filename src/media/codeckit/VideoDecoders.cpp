@@ -1,8 +1,10 @@
 #include "media/codeckit/VideoDecoders.h"
 
 #include "media/codeckit/FrameWriter.h"
+#include "media/codeckit/HevcSei.h"
 #include "media/codeckit/KitCodec.h"
 #include "media/codeckit/KitStream.h"
+#include "media/codeckit/MpegVideoHeaders.h"
 #include "media/codeckit/SinglePictureDecoding.h"
 
 extern "C" {
@@ -11,8 +13,10 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <cmath>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <vector>
 
 namespace Media {
@@ -22,6 +26,53 @@ namespace {
 
 constexpr uint32_t PictureReady = PIC_DECODED_FLAG | PIC_FULL_FLAG | PIC_VALID_FLAG;
 constexpr size_t MaxParameterSetBytes = 4096;
+// Access units whose SEI messages wait for their picture: more than any reordering holds back.
+constexpr size_t MaxUnitsWithSei = 64;
+
+// Calls found(unit, size) for each SEI NAL unit (prefix or suffix) of an HEVC access unit in
+// the byte-stream form, its header bytes first.
+template<class Found>
+void findHevcSeiUnits(const uint8_t *data, size_t size, Found found)
+{
+    size_t start = SIZE_MAX; // first byte of the current unit
+    auto finish = [&](size_t end) {
+        if (start == SIZE_MAX || end <= start)
+            return;
+        while (end > start && data[end - 1] == 0)
+            --end;
+        const uint32_t type = (data[start] >> 1) & 0x3F;
+        if (end - start > 2 && (type == 39 || type == 40))
+            found(data + start, end - start);
+    };
+    for (size_t i = 0; i + 2 < size; ++i) {
+        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1) {
+            finish(i);
+            start = i + 3;
+            i += 2;
+        }
+    }
+    finish(size);
+}
+
+// The kit's FourCC for a libavcodec picture format: 0 when it has none.
+uint32_t nativeFourcc(int format)
+{
+    const AVPixFmtDescriptor *descriptor = av_pix_fmt_desc_get(AVPixelFormat(format));
+    if (!descriptor || (descriptor->flags & AV_PIX_FMT_FLAG_RGB))
+        return 0;
+    const int depth = descriptor->comp[0].depth;
+    const bool c420 = descriptor->log2_chroma_w == 1 && descriptor->log2_chroma_h == 1;
+    const bool c422 = descriptor->log2_chroma_w == 1 && descriptor->log2_chroma_h == 0;
+    if (depth == 10)
+        return makeFourcc("v210");
+    if (depth == 12)
+        return makeFourcc("W412");
+    if (depth != 8)
+        return 0;
+    if (c420 || descriptor->nb_components == 1)
+        return makeFourcc("I420");
+    return c422 ? makeFourcc("I422") : makeFourcc("I444");
+}
 
 struct FrameDeleter
 {
@@ -98,13 +149,20 @@ private:
     std::vector<uint8_t> m_unit;
 };
 
+// Frame threads hold back a picture per thread, more than a short clip has before the program
+// wants its first picture; HEVC's wavefront rows keep slice threads busy instead.
+void sliceThreadsOnly(AVCodecContext *context)
+{
+    context->thread_type = FF_THREAD_SLICE;
+}
+
 class VideoStreamDecoder : public KitStream
 {
 public:
     VideoStreamDecoder(const CallbackRecord *callbacks, AVCodecID codec)
         : KitStream(callbacks)
         , m_id(codec)
-        , m_codec(codec, callbacks)
+        , m_codec(codec, callbacks, 0, codec == AV_CODEC_ID_HEVC ? sliceThreadsOnly : nullptr)
         , m_cutter(codec, m_codec.context())
     {
     }
@@ -118,12 +176,17 @@ private:
     uint32_t endOfData();
     // A unit the decoder refuses is a lost picture, told by PIC_ERROR_FLAG when reportLoss.
     void decode(const uint8_t *data, int size, bool reportLoss = true);
-    void keep(AVFrame *frame) { m_pictures.emplace_back(av_frame_clone(frame)); }
+    void keep(AVFrame *frame);
+    void countSkippedPicture(const uint8_t *data, int size);
     void startOver();
     void sequenceParameterSet(const uint8_t *unit, size_t size);
     uint32_t state() const { return m_state | (m_ready ? PictureReady : 0); }
     uint32_t writePicture(void *info, uint32_t infoSize);
     uint32_t describePicture(void *info, uint32_t infoSize);
+    bool hevc() const { return m_id == AV_CODEC_ID_HEVC; }
+    uint32_t hevcRequest(uint32_t id, void *info, uint32_t infoSize, bool *answered);
+    uint32_t seiMessages(void *info, uint32_t infoSize);
+    const AVFrame *currentPicture() const { return m_ready ? m_ready.get() : m_last.get(); }
 
     AVCodecID m_id;
     KitCodec m_codec;
@@ -136,12 +199,35 @@ private:
     FramePtr m_ready; // the picture the flags announce
     bool m_readyFromEnd = false; // made ready by an end-of-data copy
     bool m_ended = false; // the data has ended and everything held is decoded
+    // MPEG-1/2 after a start: the open GOP's leading B pictures, which libavcodec skips for want
+    // of the reference before them, are still pictures of the stream; each is given as a copy of
+    // the next picture decoded, so that the pictures keep their count and places.
+    int m_references = 0;
+    bool m_closedGop = false;
+    int m_skipped = 0;
 
     bool m_haveSps = false;
     h264_seq_par_set_s m_sps;
     std::vector<uint8_t> m_lastSps;
     PIC_ParamsEx m_parameters;
     PictureCodingInfo m_coding;
+
+    // HEVC
+    FramePtr m_last; // the last picture decoded, for what the stream is like
+    FrameWriter::RangeMode m_range = FrameWriter::KeepRange;
+    int64_t m_unitStamp = 0;
+    int64_t m_outputCount = 0;
+    std::map<int64_t, std::vector<HevcSeiMessage>> m_unitSei; // by access unit
+    hevc_seq_info_s m_hevcSequence;
+    hevc_seq_par_set_s m_hevcSps;
+    hevc_picture_params_s m_hevcPicture;
+    hevc_picture_info_s m_hevcPictureInfo;
+    std::vector<HevcSeiMessage> m_readySei;
+    std::vector<HevcSeiMessage> m_fetchedSei; // of the picture fetched last
+    bool m_haveFetched = false;
+    std::vector<hevc_sei_message_s> m_seiEntries;
+    std::vector<HevcTimeCode> m_timeCodes;
+    hevc_sei_messages_s m_seiList;
 };
 
 uint32_t VideoStreamDecoder::copyBytes(uint8_t *data, uint32_t count)
@@ -153,6 +239,8 @@ uint32_t VideoStreamDecoder::copyBytes(uint8_t *data, uint32_t count)
         m_codec.reset();
         m_pictures.clear();
         m_ready.reset();
+        m_references = 0;
+        m_skipped = 0;
         m_ended = false;
         m_readyFromEnd = false;
     }
@@ -186,9 +274,46 @@ uint32_t VideoStreamDecoder::endOfData()
     return uint32_t(m_pictures.size());
 }
 
+void VideoStreamDecoder::keep(AVFrame *frame)
+{
+    for (; m_skipped > 0; --m_skipped)
+        m_pictures.emplace_back(av_frame_clone(frame));
+    m_pictures.emplace_back(av_frame_clone(frame));
+}
+
+void VideoStreamDecoder::countSkippedPicture(const uint8_t *data, int size)
+{
+    if ((m_id != AV_CODEC_ID_MPEG2VIDEO && m_id != AV_CODEC_ID_MPEG1VIDEO) || size <= 0)
+        return;
+    mpegGopHeader(data, size_t(size), &m_closedGop);
+    const int type = mpegPictureCodingType(data, size_t(size));
+    if (type == 1 || type == 2)
+        ++m_references;
+    else if (type == 3 && m_references < 2 && !m_closedGop)
+        ++m_skipped;
+}
+
 void VideoStreamDecoder::decode(const uint8_t *data, int size, bool reportLoss)
 {
-    if (m_codec.send(data, size, [this](AVFrame *frame) { keep(frame); }) == KitCodec::Refused && reportLoss)
+    countSkippedPicture(data, size);
+    int64_t stamp = INT64_MIN;
+    if (hevc()) {
+        stamp = m_unitStamp++;
+        std::vector<HevcSeiMessage> messages;
+        findHevcSeiUnits(data, size_t(size),
+            [&messages](const uint8_t *unit, size_t unitSize) { readHevcSeiUnit(unit, unitSize, &messages); });
+        if (!messages.empty()) {
+            m_unitSei[stamp] = std::move(messages);
+            if (m_unitSei.size() > MaxUnitsWithSei)
+                m_unitSei.erase(m_unitSei.begin());
+        }
+    }
+    const auto sink = [this](AVFrame *frame) {
+        keep(frame);
+        if (hevc())
+            m_last.reset(av_frame_clone(frame));
+    };
+    if (m_codec.send(data, size, sink, stamp) == KitCodec::Refused && reportLoss)
         m_state |= PIC_ERROR_FLAG;
 }
 
@@ -201,8 +326,14 @@ void VideoStreamDecoder::startOver()
     m_ready.reset();
     m_readyFromEnd = false;
     m_ended = false;
+    m_references = 0;
+    m_closedGop = false;
+    m_skipped = 0;
     m_state = 0;
     m_lastSps.clear();
+    m_unitSei.clear();
+    m_fetchedSei.clear();
+    m_haveFetched = false;
 }
 
 void VideoStreamDecoder::sequenceParameterSet(const uint8_t *unit, size_t size)
@@ -224,7 +355,17 @@ uint32_t VideoStreamDecoder::writePicture(void *info, uint32_t infoSize)
         return StatusUnsupported;
     FramePtr picture = std::move(m_ready);
     m_readyFromEnd = false;
-    const int result = m_writer.write(picture.get(), *static_cast<frame_tt *>(info));
+    const int result = m_writer.write(picture.get(), *static_cast<frame_tt *>(info), m_range);
+    if (hevc()) {
+        ++m_outputCount;
+        const auto found = m_unitSei.find(picture->pts);
+        m_fetchedSei.clear();
+        if (found != m_unitSei.end()) {
+            m_fetchedSei = std::move(found->second);
+            m_unitSei.erase(found);
+        }
+        m_haveFetched = true;
+    }
     if (result != WriteOk)
         report(callbacks(), MessageWarning,
             result == WriteBadDescriptor ? "the picture's frame descriptor cannot hold it"
@@ -264,8 +405,127 @@ uint32_t VideoStreamDecoder::describePicture(void *info, uint32_t infoSize)
     return 0;
 }
 
+uint32_t VideoStreamDecoder::seiMessages(void *info, uint32_t infoSize)
+{
+    // The ready picture's, else those of the picture fetched last.
+    if (!info || infoSize < sizeof(void *) || (!m_ready && !m_haveFetched))
+        return StatusUnsupported;
+    if (m_ready) {
+        const auto found = m_unitSei.find(m_ready->pts);
+        m_readySei = found == m_unitSei.end() ? std::vector<HevcSeiMessage>() : found->second;
+    } else {
+        m_readySei = m_fetchedSei;
+    }
+    m_seiEntries.clear();
+    m_timeCodes.clear();
+    m_timeCodes.reserve(m_readySei.size());
+    for (const HevcSeiMessage &message : m_readySei) {
+        hevc_sei_message_s entry;
+        entry.payload_type = message.payloadType;
+        if (message.payloadType == HevcSeiTimeCode) {
+            HevcTimeCode timeCode;
+            if (!readHevcTimeCode(message.payload.data(), message.payload.size(), &timeCode))
+                continue;
+            const AVRational rate = m_codec.context()->framerate;
+            if (rate.num > 0 && rate.den > 0)
+                timeCode.framesPerSecond = uint32_t(std::lround(double(rate.num) / rate.den));
+            m_timeCodes.push_back(timeCode);
+            entry.payload = reinterpret_cast<const uint8_t *>(&m_timeCodes.back());
+            entry.payload_size = sizeof(HevcTimeCode);
+        } else {
+            entry.payload = message.payload.data();
+            entry.payload_size = uint32_t(message.payload.size());
+        }
+        m_seiEntries.push_back(entry);
+    }
+    m_seiList.messages = m_seiEntries.empty() ? nullptr : m_seiEntries.data();
+    m_seiList.count = uint16_t(std::min<size_t>(m_seiEntries.size(), UINT16_MAX));
+    *static_cast<hevc_sei_messages_s **>(info) = &m_seiList;
+    return 0;
+}
+
+uint32_t VideoStreamDecoder::hevcRequest(uint32_t id, void *info, uint32_t infoSize, bool *answered)
+{
+    *answered = true;
+    const AVFrame *picture = currentPicture();
+    switch (id) {
+    case AuxAsyncInputOutput:
+    case AuxDeinterlacingMode:
+    case AuxMaxTemporalLayer:
+    case AuxPreviewMode:
+    case AuxCpuNum:
+    case AuxSmpMode:
+    case AuxHardwareAdapter:
+        return 0;
+    case AuxOverrideColorimetry:
+    case AuxOutputColorimetry: {
+        if (!info || infoSize < sizeof(colorimetry_s))
+            return StatusUnsupported;
+        colorimetry_s record;
+        std::memcpy(&record, info, sizeof record);
+        if (id == AuxOutputColorimetry)
+            m_range = record.range == 1 ? FrameWriter::LegalRange : FrameWriter::KeepRange;
+        return 0;
+    }
+    case AuxNativeFourcc: {
+        const uint32_t fourcc = picture ? nativeFourcc(picture->format) : 0;
+        if (!info || infoSize < sizeof(uint32_t) || fourcc == 0)
+            return StatusUnsupported;
+        std::memcpy(info, &fourcc, sizeof fourcc);
+        return 0;
+    }
+    case AuxHevcSequenceInfo:
+        if (!info || infoSize < sizeof(void *) || !picture)
+            return StatusUnsupported;
+        m_hevcSequence = hevc_seq_info_s();
+        m_hevcSequence.width = uint32_t(picture->width);
+        m_hevcSequence.height = uint32_t(picture->height);
+        *static_cast<hevc_seq_info_s **>(info) = &m_hevcSequence;
+        return 0;
+    case AuxSequenceParameterSet: {
+        const AVPixFmtDescriptor *descriptor = picture ? av_pix_fmt_desc_get(AVPixelFormat(picture->format)) : nullptr;
+        if (!info || infoSize < sizeof(void *) || !descriptor)
+            return StatusUnsupported;
+        m_hevcSps = hevc_seq_par_set_s();
+        m_hevcSps.bit_depth_luma = uint8_t(descriptor->comp[0].depth);
+        m_hevcSps.bit_depth_chroma = uint8_t(descriptor->nb_components > 1 ? descriptor->comp[1].depth : 0);
+        *static_cast<hevc_seq_par_set_s **>(info) = &m_hevcSps;
+        return 0;
+    }
+    case AuxPictureParamsEx:
+        if (!info || infoSize < sizeof(void *) || !picture)
+            return StatusUnsupported;
+        m_hevcPicture = hevc_picture_params_s();
+        m_hevcPicture.progressive = picture->interlaced_frame ? 0 : 1;
+        m_hevcPicture.field_order = picture->top_field_first ? 1 : 0;
+        *static_cast<hevc_picture_params_s **>(info) = &m_hevcPicture;
+        return 0;
+    case AuxPictureCodingType:
+        if (!info || infoSize < sizeof(void *) || !picture)
+            return StatusUnsupported;
+        m_hevcPictureInfo = hevc_picture_info_s();
+        m_hevcPictureInfo.poc = int32_t(m_outputCount);
+        m_hevcPictureInfo.slice_type = picture->pict_type == AV_PICTURE_TYPE_B ? 0
+            : picture->pict_type == AV_PICTURE_TYPE_P                          ? 1
+                                                                               : 2;
+        *static_cast<hevc_picture_info_s **>(info) = &m_hevcPictureInfo;
+        return 0;
+    case AuxSeiMessages:
+        return seiMessages(info, infoSize);
+    default:
+        *answered = false;
+        return StatusUnsupported;
+    }
+}
+
 uint32_t VideoStreamDecoder::auxInfo(uint32_t, uint32_t id, void *info, uint32_t infoSize)
 {
+    if (hevc()) {
+        bool answered = false;
+        const uint32_t result = hevcRequest(id, info, infoSize, &answered);
+        if (answered)
+            return result;
+    }
     switch (id) {
     case AuxParseOptions:
     case AuxParseSequenceHeader:
@@ -315,6 +575,11 @@ struct MjpegDecoder
 bufstream *createDecoderAVC(const CallbackRecord *callbacks, int32_t, void *)
 {
     return KitStream::create<VideoStreamDecoder>(callbacks, AV_CODEC_ID_H264);
+}
+
+bufstream *createDecoderHEVC(const CallbackRecord *callbacks, const void *, const void *)
+{
+    return KitStream::create<VideoStreamDecoder>(callbacks, AV_CODEC_ID_HEVC);
 }
 
 bufstream *createDecoderMPEG(const CallbackRecord *callbacks, int32_t, void *)

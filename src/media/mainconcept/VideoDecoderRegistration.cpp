@@ -3,6 +3,7 @@
 #include "media/mainconcept/MainConceptAvcIntraDecoder.h"
 #include "media/mainconcept/MainConceptDvDecoder.h"
 #include "media/mainconcept/MainConceptH264Decoder.h"
+#include "media/mainconcept/MainConceptHevcDecoder.h"
 #include "media/mainconcept/MainConceptJ2KDecoder.h"
 #include "media/mainconcept/MainConceptMJPEGDecoder.h"
 #include "media/mainconcept/MainConceptMpeg2Decoder.h"
@@ -15,6 +16,9 @@ void registerMainConceptVideoDecoders()
     using namespace DecoderSelection;
     setVideoMaker(H264Row, [](const VideoDecoderRequest &request) -> VideoDecoder * {
         return new MainConceptH264Decoder(request.encoding);
+    });
+    setVideoMaker(HevcRow, [](const VideoDecoderRequest &request) -> VideoDecoder * {
+        return new MainConceptHevcDecoder(request.encoding);
     });
     setVideoMaker(AvcIntraRow, [](const VideoDecoderRequest &request) -> VideoDecoder * {
         return new MainConceptAvcIntraDecoder(request.encoding, request.rate);

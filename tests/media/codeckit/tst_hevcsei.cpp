@@ -1,12 +1,19 @@
 // The kit's reader of HEVC SEI units: units written here bit by bit, and the decoded-picture
-// hashes libx265 puts into its streams against the MD5 of each plane ffmpeg decodes.
+// hashes libx265 puts into its streams against the MD5 of each plane ffmpeg decodes. Then the
+// kit's HEVC decoder on libx265 streams against ffmpeg's frames, with the SEI messages it hands
+// out for each picture.
 #include "media/codeckit/HevcSei.h"
+
+#include "media/codeckit/FrameLayout.h"
+#include "media/codeckit/VideoDecoders.h"
 
 #include "MediaTools.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstring>
 
 using namespace Media::CodecKit;
 
@@ -132,6 +139,8 @@ private slots:
     void timeCode();
     void truncatedTimeCode();
     void pictureHashesOfLibx265();
+    void decoder_data();
+    void decoder();
 };
 
 void TestHevcSei::messages()
@@ -289,6 +298,149 @@ void TestHevcSei::pictureHashesOfLibx265()
             + QCryptographicHash::hash(QByteArray(picture + 64 * 48 + 32 * 24, 32 * 24), QCryptographicHash::Md5));
     }
     QCOMPARE(hashes, expected);
+}
+
+void TestHevcSei::decoder_data()
+{
+    QTest::addColumn<QString>("pixelFormat");
+    QTest::addColumn<QByteArray>("fourcc");
+    QTest::addColumn<int>("bitDepth");
+    QTest::addColumn<QStringList>("ffmpegOutput");
+    QTest::newRow("8-bit 4:2:0") << "yuv420p" << QByteArray("I420") << 8 << QStringList {"-pix_fmt", "yuv420p"};
+    QTest::newRow("8-bit 4:2:2") << "yuv422p" << QByteArray("I422") << 8 << QStringList {"-pix_fmt", "yuv422p"};
+    QTest::newRow("10-bit into v210") << "yuv420p10le" << QByteArray("v210") << 10
+                                      << QStringList {"-pix_fmt", "yuv422p10le", "-c:v", "v210"};
+    QTest::newRow("12-bit into W412") << "yuv420p12le" << QByteArray("W412") << 12
+                                      << QStringList {"-pix_fmt", "yuv444p12le"};
+}
+
+void TestHevcSei::decoder()
+{
+    QFETCH(QString, pixelFormat);
+    QFETCH(QByteArray, fourcc);
+    QFETCH(int, bitDepth);
+    QFETCH(QStringList, ffmpegOutput);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString made = dir.filePath("made.hevc");
+    QVERIFY(TestMedia::runTool(ffmpeg,
+        {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=96x64:rate=25", "-frames:v", "5", "-pix_fmt", pixelFormat,
+            "-c:v", "libx265", "-x265-params", "hash=1:bframes=2:log-level=error", made}));
+    QFile file(made);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    // A time code before the first picture's first slice.
+    int at = 0;
+    while ((at = bytes.indexOf(QByteArray("\x00\x00\x01", 3), at)) >= 0 && ((uint8_t(bytes[at + 3]) >> 1) & 0x3F) >= 32)
+        at += 3;
+    QVERIFY(at > 0);
+    bytes.insert(at, QByteArray("\x00\x00\x01", 3) + seiUnit({{136, timeCodePayload(1, 2, 3, 4, false, true)}}));
+    const QString stream = dir.filePath("timed.hevc");
+    QFile timed(stream);
+    QVERIFY(timed.open(QIODevice::WriteOnly));
+    timed.write(bytes);
+    timed.close();
+    QByteArray framemd5;
+    QVERIFY(TestMedia::runTool(ffmpeg,
+        QStringList {"-v", "error", "-i", stream} + ffmpegOutput + QStringList {"-f", "framemd5", "-"}, &framemd5));
+    QStringList expected;
+    for (const QByteArray &line : framemd5.split('\n')) {
+        if (!line.isEmpty() && !line.startsWith('#'))
+            expected << QString::fromLatin1(line.split(',').last().trimmed());
+    }
+    QCOMPARE(expected.size(), 5);
+
+    bufstream *kit = createDecoderHEVC(nullptr, nullptr, nullptr);
+    QVERIFY(kit);
+    const auto request = [kit](uint32_t id, void *info, uint32_t size) { return kit->auxInfo(kit, 0, id, info, size); };
+    constexpr uint32_t ready = PIC_DECODED_FLAG | PIC_VALID_FLAG;
+    QStringList sums;
+    std::vector<uint8_t> memory;
+    frame_tt frame;
+    FrameLayout layout;
+    bool timeCodeSeen = false;
+    const auto fetch = [&]() {
+        if (frame.fourcc == 0) {
+            uint32_t native = 0;
+            QCOMPARE(request(AuxNativeFourcc, &native, sizeof native), 0u);
+            uint32_t wanted = 0;
+            std::memcpy(&wanted, fourcc.constData(), sizeof wanted); // memory order
+            QCOMPARE(native, wanted);
+            hevc_seq_info_s *sequence = nullptr;
+            QCOMPARE(request(AuxHevcSequenceInfo, &sequence, sizeof sequence), 0u);
+            QCOMPARE(sequence->width, 96u);
+            QCOMPARE(sequence->height, 64u);
+            hevc_seq_par_set_s *sps = nullptr;
+            QCOMPARE(request(AuxSequenceParameterSet, &sps, sizeof sps), 0u);
+            QCOMPARE(int(sps->bit_depth_luma), bitDepth);
+            QCOMPARE(int(sps->bit_depth_chroma), bitDepth);
+            QCOMPARE(layoutFrame(native, 96, 64, &layout), LayoutOk);
+            memory.assign(size_t(layout.size), 0);
+            frame.width = 96;
+            frame.height = 64;
+            frame.fourcc = native;
+            for (int i = 0; i < layout.planeCount; ++i) {
+                frame.planes[i] = memory.data() + layout.offsets[i];
+                frame.strides[i] = layout.strides[i];
+            }
+        }
+        hevc_sei_messages_s *list = nullptr;
+        QCOMPARE(request(AuxSeiMessages, &list, sizeof list), 0u);
+        QByteArray hash;
+        for (uint16_t i = 0; i < list->count; ++i) {
+            const hevc_sei_message_s &message = list->messages[i];
+            if (message.payload_type == HevcSeiTimeCode) {
+                QCOMPARE(message.payload_size, uint32_t(sizeof(HevcTimeCode)));
+                const auto *timeCode = reinterpret_cast<const HevcTimeCode *>(message.payload);
+                QCOMPARE((QList<int> {timeCode->hours, timeCode->minutes, timeCode->seconds, timeCode->frames,
+                             int(timeCode->framesPerSecond)}),
+                    (QList<int> {1, 2, 3, 4, 25}));
+                QCOMPARE(sums.size(), 0);
+                timeCodeSeen = true;
+            } else if (message.payload_type == HevcSeiDecodedPictureHash) {
+                hash = QByteArray(reinterpret_cast<const char *>(message.payload), int(message.payload_size));
+            }
+        }
+        QCOMPARE(hash.size(), 1 + 3 * 16);
+        QCOMPARE(request(AuxGetPicture, &frame, sizeof frame), 0u);
+        // Y, then the picture's second plane, which the descriptor holds third.
+        const int order[3] = {0, 2, 1};
+        QCryptographicHash whole(QCryptographicHash::Md5);
+        QByteArray planeHashes;
+        const int lineBytes = fourcc == "v210" ? 256 : fourcc == "W412" ? 192 : -1;
+        for (int i = 0; i < layout.planeCount; ++i) {
+            const int plane = layout.planeCount == 3 ? order[i] : i;
+            const int length = lineBytes > 0 ? lineBytes : (plane == 0 ? 96 : fourcc == "I444" ? 96 : 48);
+            QByteArray samples;
+            for (int line = 0; line < layout.lines[plane]; ++line)
+                samples.append(
+                    reinterpret_cast<const char *>(frame.planes[plane]) + line * frame.strides[plane], length);
+            whole.addData(samples);
+            planeHashes += QCryptographicHash::hash(samples, QCryptographicHash::Md5);
+        }
+        // At 8 bits the picture's own hash covers the same bytes: the messages are this picture's.
+        if (bitDepth == 8)
+            QCOMPARE(planeHashes.toHex(), hash.mid(1).toHex());
+        sums << QString::fromLatin1(whole.result().toHex());
+    };
+    for (int offset = 0; offset < bytes.size(); offset += 700) {
+        QByteArray piece = bytes.mid(offset, 700);
+        QCOMPARE(kit->copyBytes(kit, reinterpret_cast<uint8_t *>(piece.data()), uint32_t(piece.size())),
+            uint32_t(piece.size()));
+        if ((request(AuxCleanParseState, nullptr, 0) & ready) == ready)
+            fetch();
+        if (QTest::currentTestFailed())
+            break;
+    }
+    for (uint32_t more = 1; more != 0 && !QTest::currentTestFailed();) {
+        more = kit->copyBytes(kit, nullptr, 0);
+        if ((request(AuxParseState, nullptr, 0) & ready) == ready)
+            fetch();
+    }
+    kit->done(kit, 0);
+    kit->free(kit);
+    QVERIFY(timeCodeSeen);
+    QCOMPARE(sums, expected);
 }
 
 QTEST_GUILESS_MAIN(TestHevcSei)

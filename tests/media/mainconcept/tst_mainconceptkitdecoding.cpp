@@ -4,12 +4,14 @@
 #include "media/h264/NalUnitParser.h"
 #include "media/mainconcept/MainConceptAvcIntraDecoder.h"
 #include "media/mainconcept/MainConceptH264Decoder.h"
+#include "media/mainconcept/MainConceptHevcDecoder.h"
 #include "media/mainconcept/MainConceptJ2KDecoder.h"
 #include "media/mainconcept/MainConceptMJPEGDecoder.h"
 #include "media/mainconcept/MainConceptMpeg2Decoder.h"
 #include "media/pictures/Packing.h"
 #include "media/pictures/Picture.h"
 #include "util/mem/BlockRef.h"
+#include "util/settings/Settings.h"
 
 #include "KitDecodingMedia.h"
 #include "MediaTools.h"
@@ -134,8 +136,9 @@ Decoded decodeAll(VideoDecoder &decoder, Packets packets, int decodeCount = -1)
         decoded.errors += errors;
         take();
     }
-    decoder.flush();
-    take();
+    // As the reader ends: a flush for each picture still wanted.
+    while (decoder.flush() && decoder.haveFrame())
+        take();
     return decoded;
 }
 
@@ -209,6 +212,10 @@ private slots:
     void damagedPackets();
     void mjpegAtAnotherSize();
     void mjpegPictureThatDoesNotDecode();
+    void hevcPictureHashes_data();
+    void hevcPictureHashes();
+    void hevcMd5Report_data();
+    void hevcMd5Report();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -218,6 +225,8 @@ private:
 void TestMainConceptKitDecoding::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    Settings::setConfFile(path("client.conf"));
+    Settings::instance()->setDefaultStoreType(Settings::MemoryStore);
     struct Fixture
     {
         QString name;
@@ -226,6 +235,7 @@ void TestMainConceptKitDecoding::initTestCase()
         QStringList encoding;
     };
     const QStringList x264 {"-c:v", "libx264", "-preset", "veryfast", "-x264-params", "keyint=12:bframes=2"};
+    const QStringList x265 {"-c:v", "libx265", "-x265-params", "hash=1:keyint=12:bframes=2:log-level=error"};
     const QList<Fixture> fixtures {
         {"h264-420.h264", "320x240", 24, x264 + QStringList {"-pix_fmt", "yuv420p"}},
         {"h264-422-10.h264", "320x240", 12, x264 + QStringList {"-pix_fmt", "yuv422p10le", "-profile:v", "high422"}},
@@ -241,6 +251,9 @@ void TestMainConceptKitDecoding::initTestCase()
         {"j2k.mkv", "64x48", 3, {"-c:v", "jpeg2000", "-pix_fmt", "yuv422p"}},
         {"mjpeg.avi", "320x240", 4, {"-c:v", "mjpeg", "-pix_fmt", "yuvj422p"}},
         // Four pictures each; repeated below into streams long enough for the stored headers.
+        {"hevc-8.hevc", "320x240", 12, x265 + QStringList {"-pix_fmt", "yuv420p"}},
+        {"hevc-10.hevc", "320x240", 12, x265 + QStringList {"-pix_fmt", "yuv420p10le"}},
+        {"hevc-12.hevc", "320x240", 12, x265 + QStringList {"-pix_fmt", "yuv420p12le"}},
         {"avci100-4.h264", "1280x720", 4,
             {"-c:v", "libx264", "-avcintra-class", "100", "-pix_fmt", "yuv422p10le", "-f", "h264"}},
         {"avci50-4.h264", "960x720", 4,
@@ -300,6 +313,16 @@ void TestMainConceptKitDecoding::decodesLikeFFmpeg_data()
     QTest::newRow("AVC-Intra 50") << "avci50-4.h264" << Make([] {
         return new MainConceptAvcIntraDecoder(VideoEncoding::avcIntra50Mbit720p(), FrameRate(25, 1, false));
     }) << QStringList {"v210"};
+    // The options' default FourCC at 8 bits is "I444".
+    QTest::newRow("HEVC 8-bit into 4:4:4 planar")
+        << "hevc-8.hevc" << Make([] { return new MainConceptHevcDecoder(VideoEncoding::hevc()); })
+        << QStringList {"-pix_fmt", "yuv444p"};
+    QTest::newRow("HEVC 10-bit into v210")
+        << "hevc-10.hevc" << Make([] { return new MainConceptHevcDecoder(VideoEncoding::hevc()); })
+        << QStringList {"v210"};
+    QTest::newRow("HEVC 12-bit into 12-bit 4:4:4 planar")
+        << "hevc-12.hevc" << Make([] { return new MainConceptHevcDecoder(VideoEncoding::hevc()); })
+        << QStringList {"-pix_fmt", "yuv444p12le"};
     QTest::newRow("MPEG-1") << "mpeg1.m1v"
                             << Make([] { return new MainConceptMpeg2Decoder(sized(VideoEncoding::mpeg1(), 320, 240)); })
                             << QStringList {"-pix_fmt", "yuv422p"};
@@ -540,6 +563,85 @@ void TestMainConceptKitDecoding::mjpegPictureThatDoesNotDecode()
     QVERIFY(decoder.haveFrame());
     QCOMPARE(checksum(decoder.frame()), ffmpegChecksums(path("mjpeg.avi"), {"-pix_fmt", "yuyv422"}).value(1));
     QVERIFY(!decoder.haveFrame());
+}
+
+void TestMainConceptKitDecoding::hevcPictureHashes_data()
+{
+    QTest::addColumn<QString>("fourcc");
+    QTest::addColumn<QString>("report");
+    // The stream's hashes cover its 4:2:0 planes: only Y matches a 4:4:4 picture.
+    QTest::newRow("8-bit 4:2:0 as it is") << "I420"
+                                          << "MD5 [ OK ]";
+    QTest::newRow("8-bit into 4:4:4") << "I444"
+                                      << "MD5 [ U - failed V - failed ]";
+}
+
+void TestMainConceptKitDecoding::hevcPictureHashes()
+{
+    QFETCH(QString, fourcc);
+    QFETCH(QString, report);
+    const auto option = [](const char *name) {
+        Settings::Key key("hevc");
+        key += Settings::Key(name);
+        return key;
+    };
+    // The check runs only when the decoder is not quiet.
+    Settings::instance()->setValue(option("quiet"), false);
+    Settings::instance()->setValue(option("md5-frame"), true);
+    Settings::instance()->setValue(option("fourcc"), fourcc);
+    MainConceptHevcDecoder decoder(VideoEncoding::hevc());
+    QStringList reports;
+    Packets packets = readPackets(path("hevc-8.hevc"));
+    int result = decoder.initialize();
+    QVERIFY(decoder.config().md5Frame);
+    int used = 0;
+    for (int i = 0; result == 1 && i < packets.size(); ++i) {
+        Mem::BlockRef holder = holderOf(packets[i].data);
+        result = decoder.initializeWithData(holder.constSection(), used);
+        while (result == 2 && decoder.haveFrame()) {
+            QVERIFY(!decoder.frame().isNull());
+            reports << decoder.lastPictureStatus();
+        }
+        for (int j = i + 1; result == 2 && j < packets.size(); ++j) {
+            Mem::BlockRef next = holderOf(packets[j].data);
+            int errors = 0;
+            decoder.decodeSomeData(next.constSection(), used, errors);
+            while (decoder.haveFrame()) {
+                QVERIFY(!decoder.frame().isNull());
+                reports << decoder.lastPictureStatus();
+            }
+        }
+    }
+    while (decoder.flush() && decoder.haveFrame()) {
+        QVERIFY(!decoder.frame().isNull());
+        reports << decoder.lastPictureStatus();
+    }
+    Settings::instance()->setValue(option("quiet"), QVariant());
+    Settings::instance()->setValue(option("md5-frame"), QVariant());
+    Settings::instance()->setValue(option("fourcc"), QVariant());
+    QCOMPARE(result, 2);
+    QCOMPARE(reports, QStringList(QVector<QString>(12, report).toList()));
+}
+
+void TestMainConceptKitDecoding::hevcMd5Report_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QList<bool>>("matches");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("no hash") << false << QList<bool> {true, true, true} << "MD5 [ missing ]";
+    QTest::newRow("all match") << true << QList<bool> {true, true, true} << "MD5 [ OK ]";
+    QTest::newRow("luma fails") << true << QList<bool> {false, true, true} << "MD5 [ Y - failed ]";
+    QTest::newRow("every plane fails") << true << QList<bool> {false, false, false}
+                                       << "MD5 [ Y - failed U - failed V - failed ]";
+}
+
+void TestMainConceptKitDecoding::hevcMd5Report()
+{
+    QFETCH(bool, present);
+    QFETCH(QList<bool>, matches);
+    QFETCH(QString, report);
+    const bool planes[3] = {matches.at(0), matches.at(1), matches.at(2)};
+    QCOMPARE(MainConceptHevcDecoder::md5Report(present, planes), report);
 }
 
 QTEST_GUILESS_MAIN(TestMainConceptKitDecoding)

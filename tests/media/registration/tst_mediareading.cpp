@@ -13,6 +13,7 @@
 #include "media/mainconcept/MainConceptDolbyAudioDecoder.h"
 #include "media/mainconcept/MainConceptDvDecoder.h"
 #include "media/mainconcept/MainConceptH264Decoder.h"
+#include "media/mainconcept/MainConceptHevcDecoder.h"
 #include "media/mainconcept/MainConceptJ2KDecoder.h"
 #include "media/mainconcept/MainConceptMJPEGDecoder.h"
 #include "media/mainconcept/MainConceptMpeg2Decoder.h"
@@ -93,6 +94,7 @@ void TestMediaReading::videoRows_data()
     QTest::newRow("AVC-Intra") << 15 << videoIs<Media::MainConceptAvcIntraDecoder>() << "";
     QTest::newRow("XAVC") << 16 << videoIs<Media::MainConceptAvcIntraDecoder>() << "";
     QTest::newRow("H.264") << 19 << videoIs<Media::MainConceptH264Decoder>() << "";
+    QTest::newRow("HEVC") << 47 << videoIs<Media::MainConceptHevcDecoder>() << "";
     QTest::newRow("Mjpg") << 24 << videoIs<Media::MainConceptMJPEGDecoder>() << "";
     QTest::newRow("JPEG 2000") << 39 << videoIs<Media::MainConceptJ2KDecoder>() << "";
     QTest::newRow("DNxHD") << 12 << videoIs<Media::AvidDNXDecoder>() << "";
