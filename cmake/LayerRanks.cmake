@@ -356,6 +356,11 @@ zuredi_layer_gui(zuredi_database_assets "through the database core and the asset
 zuredi_layer_rank(zuredi_database_images 320)
 zuredi_layer_gui(zuredi_database_images "through the database core")
 
+# Application object (subsystem 30), ranked below the admin session (290): the session's message
+# handler records an administrator's disconnection in it.
+zuredi_layer_rank(zuredi_ui_application 285
+    "the application object belongs to subsystem 30, but the admin session's message handler records an administrator's disconnection in it")
+
 # Admin server session (subsystem 29), so far the feature queries that the asset metadata model
 # and panels (350 and above) ask; the login fills them in.
 zuredi_layer_rank(zuredi_ui_sessions 290
