@@ -63,7 +63,7 @@ void Application::checkDisconnectedByAdmin()
 
 const QStringList &Application::databaseNames()
 {
-    static const QStringList names{QStringLiteral("admin"), QStringLiteral("velmorant"), QStringLiteral("settings"),
+    static const QStringList names {QStringLiteral("admin"), QStringLiteral("velmorant"), QStringLiteral("settings"),
         QStringLiteral("qorm_scan"), QStringLiteral("qorm_bins"), QStringLiteral("qorm_custom"),
         QStringLiteral("qorm_automation")};
     return names;
