@@ -1,25 +1,81 @@
 #pragma once
 
+#include "database/codecs/Codec.h"
+#include "ingest/records/Source.h"
 #include "records/users/AppsAndFeatures.h"
+#include "ui/sessions/ManagedServer.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
+
+#include <functional>
+
+namespace Qorm {
+class UserData;
+}
 
 namespace Admin {
 
-// The process-wide session with the admin server. So far it answers what the media browser's
-// panels ask of it: the logged-in user's features and the installation's optional features. The
-// login sets the session's state through setLoggedIn and setOptionalFeatures; tests do the same.
-class Server : public QObject
+// The result codes of a login.
+enum LoginResult {
+    LoginDone = 0,
+    LoginNoConnection = 1,
+    LoginBadUser = 2,
+    LoginBadPassword = 3,
+    LoginNoDatabase = 5,
+    LoginNoVelmorant = 6,
+    LoginFailed = 8,
+};
+
+bool isValidPort(quint16 port);
+bool isValidUsername(const QString &name);
+bool isValidPassword(const QString &password);
+
+// The process-wide session with the admin server: finds and connects it, checks its interface
+// version, logs the user in and out, logs in again by itself after a lost connection, and
+// answers what the other parts ask of the user's rights and the ingest channels.
+class Server : public ManagedServer
 {
     Q_OBJECT
 
 public:
+    class ServerImpl;
+
     // Made on the first call; lives until the process ends.
     static Server *instance();
+    ~Server() override;
+
+    // The admin server's RPC port.
+    static constexpr quint16 defaultPort = 12100;
+    // Tests point the session at their stand-in; 0 restores the default.
+    static void setPortForTesting(quint16 port);
+    // Reads the logged-in user's record from the admin service after the RPC login; tests give
+    // their own reader, an empty function restores the admin client on host().
+    using UserRecordReader
+        = std::function<Qorm::UserData(const QHostAddress &host, const QString &user, const QString &password)>;
+    static void setUserRecordReader(const UserRecordReader &reader);
+    // Milliseconds before a rejected re-login is tried again, 10000 unless a test sets another.
+    static void setRetryIntervalForTesting(int milliseconds);
+
+    void shutdown() override;
+    quint16 port() const override;
+    QRPC::ClientObject *createClientObject() override;
+    QRPC::ClientObject *clientObject() override;
+    Version interfaceVersion() const override;
+    Version releaseVersion() const override;
+    Qorm::Service service() const override;
+    void handleConnectionChanged(bool connected) override;
+
+    // A LoginResult; error() tells a refusal's reason.
+    int login(const QString &username, const QString &password, const Qorm::App &app, const QString &agent);
+    void logout();
+    QString error() const;
 
     bool loggedIn() const;
+    bool isAdministrator() const;
     Qorm::Features enabledFeatures() const;
 
     // False unless a user is logged in; otherwise every bit of the feature must be in the user's
@@ -31,24 +87,42 @@ public:
     bool inStandAloneMode() const;
     bool isBrowseCommentSearchEnabled() const;
 
-    // A successful login stores the user's feature mask; a logout clears the logged-in flag but
-    // keeps the mask, which only the next login replaces.
+    // For tests of the panels that ask the session: set the state a login would. A successful
+    // login stores the user's feature mask; a logout clears the logged-in flag but keeps the
+    // mask, which only the next login replaces.
     void setLoggedIn(bool loggedIn, Qorm::Features features);
     void setLoggedIn(bool loggedIn);
     // The optional features as the admin service lists them; loaded once per process.
     void setOptionalFeatures(const QStringList &features);
     QStringList optionalFeatures() const;
 
+    // The ingest channels, as the server last reported them.
+    QList<int> allChannels() const;
+    QList<int> allowedChannels() const;
+    QList<int> freeChannels() const;
+    // Those the current user holds.
+    QList<int> acquiredChannels() const;
+    int channels() const;
+    int channelFeatures(int channel) const;
+    QUuid serverForChannel(int channel);
+    QString serverNameForChannel(int channel);
+    // Asked once per channel for the life of the process.
+    QList<Ingest::Source> inputSources(int channel);
+    // Asked again while the answer is empty; forgotten at each disconnection.
+    QList<Qorm::Codec> outputFormats(int channel);
+
 signals:
+    void channelsInUseChanged();
     void loggedInChanged(bool loggedIn);
+    void loggedInUsersChanged();
+    void usersChanged();
     void featuresChanged();
+    void userFeaturesChanged(const QString &user);
 
 private:
     Server();
 
-    Qorm::Features m_features;
-    bool m_loggedIn = false;
-    QStringList m_optionalFeatures;
+    ServerImpl *m_d = nullptr;
 };
 
 } // namespace Admin

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ui/sessions/AdminServer.h"
+
+#include "database/codecs/Codec.h"
+#include "ingest/records/Source.h"
+#include "services/iadmin/AdminServer.h"
+
+#include <QHash>
+#include <QHostAddress>
+
+class Admin::Server::ServerImpl : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ServerImpl(Server *owner);
+
+    void resetSession();
+    // Schedules another try of a rejected re-login.
+    void scheduleRetry();
+    // The re-login with the current user's stored credentials.
+    void relogin();
+
+    iadmin::AdminServer client;
+    Qorm::Features enabledFeatures;
+    bool administrator = false;
+    bool loggedIn = false;
+    bool reloginWanted = false;
+    Qorm::App application = Qorm::App(0);
+    QString error;
+    QHostAddress overrideAddress;
+    QList<iadmin::ChannelStatus> channelStatus;
+    QHash<int, QList<Ingest::Source>> inputSources;
+    QHash<int, QList<Qorm::Codec>> outputFormats;
+    bool optionalFeaturesFetched = false;
+    QStringList optionalFeatures;
+    Version interfaceVersion;
+    Version releaseVersion;
+    Server *owner;
+
+public slots:
+    void onTryAgainTimeout();
+    void onChannelStatusChanged(const QList<iadmin::ChannelStatus> &status);
+};
