@@ -9,6 +9,7 @@
 #include "util/app/Build.h"
 #include "util/app/CommandLineParser.h"
 #include "util/app/SystemInfo.h"
+#include "util/http/Credentials.h"
 
 #include <QTimer>
 
@@ -23,23 +24,30 @@ constexpr int defaultRetryMs = 10000;
 std::atomic<int> retryMs {defaultRetryMs};
 std::atomic<quint16> portOverride {0};
 
-Server::UserRecordReader &userRecordReader()
+Server::AdminClientMaker &adminClientMaker()
 {
-    static Server::UserRecordReader reader;
-    return reader;
+    static Server::AdminClientMaker maker;
+    return maker;
 }
 
-Qorm::UserData readUserRecord(const QHostAddress &host, const QString &user, const QString &password)
-{
-    if (userRecordReader())
-        return userRecordReader()(host, user, password);
-    JSONClient client(host, user, password);
-    return client.getUser(user);
-}
-
-const bool optionAdded = [] {
+// The server-address overrides, registered before the command line is parsed.
+const bool optionsAdded = [] {
+    const auto address = [](const char *name, const char *description) {
+        CommandLineParser::addOption(QString::fromLatin1(name), QString::fromLatin1(description), QVariant::String);
+    };
+    address("scan", "scan server IP address");
+    address("automation", "automation server IP address");
+    address("admin", "admin server IP address");
+    address("database", "database server IP address");
     CommandLineParser::addOption(
-        QStringLiteral("admin"), QStringLiteral("the admin server's address, in place of discovery"), QVariant::String);
+        QStringLiteral("ingest"), QStringLiteral("ingest servers IP addresses"), QVariant::StringList);
+    CommandLineParser::addOption(
+        QStringLiteral("tovax"), QStringLiteral("tovax ingest servers IP addresses"), QVariant::StringList);
+    address("proxy", "proxy server IP address");
+    address("files", "files server IP address");
+    address("orl", "ORL server IP address");
+    address("api", "API server IP address");
+    address("pelorin", "Pelorin server IP address");
     return true;
 }();
 
@@ -82,6 +90,19 @@ bool isValidPassword(const QString &password)
     return !password.isEmpty();
 }
 
+bool areValidDetails(const ServiceDetails &details)
+{
+    return isValidPort(details.port) && isValidUsername(details.username) && isValidPassword(details.password);
+}
+
+bool isUsableServiceAddress(const QHostAddress &address)
+{
+    if (address.isNull() || address.isMulticast() || address.isBroadcast())
+        return false;
+    return address != QHostAddress(QHostAddress::AnyIPv4) && address != QHostAddress(QHostAddress::AnyIPv6)
+        && address != QHostAddress(QHostAddress::Any);
+}
+
 // --- the private object ---
 
 Server::ServerImpl::ServerImpl(Server *server)
@@ -97,6 +118,14 @@ void Server::ServerImpl::resetSession()
 {
     administrator = false;
     loggedIn = false;
+    masterServer = {};
+    databaseServer = {};
+    fileServer = {};
+    scanServer = {};
+    automationServer = {};
+    devicecontrolServer = {};
+    pelorinServer = {};
+    networkMode = 0;
     outputFormats.clear();
 }
 
@@ -151,9 +180,18 @@ void Server::setPortForTesting(quint16 port)
     portOverride = port;
 }
 
-void Server::setUserRecordReader(const UserRecordReader &reader)
+void Server::setAdminClientMaker(const AdminClientMaker &maker)
 {
-    userRecordReader() = reader;
+    adminClientMaker() = maker;
+}
+
+std::unique_ptr<JSONClient> Server::makeAdminClient(const QHostAddress &host, const Credentials &credentials)
+{
+    if (adminClientMaker())
+        return adminClientMaker()(host, credentials);
+    if (host.isNull())
+        return std::make_unique<JSONClient>(credentials);
+    return std::make_unique<JSONClient>(host, credentials);
 }
 
 void Server::setRetryIntervalForTesting(int milliseconds)
@@ -260,7 +298,7 @@ int Server::login(const QString &username, const QString &password, const Qorm::
     try {
         m_d->client.login(username, password, app, userAgent);
         QormAPI::setUser(username, password);
-        const Qorm::UserData record = readUserRecord(host(), username, password);
+        const Qorm::UserData record = makeAdminClient(host(), Credentials(username, password))->getUser(username);
         if (!record.isValid())
             throw iadmin::LoginException(QStringLiteral("bad_user##Failed to get user details from api service"));
         m_d->enabledFeatures = record.enabledFeatures();

@@ -3,6 +3,7 @@
 #include "database/codecs/Codec.h"
 #include "ingest/records/Source.h"
 #include "records/users/AppsAndFeatures.h"
+#include "services/records/ServiceDetails.h"
 #include "ui/sessions/ManagedServer.h"
 
 #include <QList>
@@ -12,12 +13,17 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
+
+class Credentials;
 
 namespace Qorm {
 class UserData;
 }
 
 namespace Admin {
+
+class JSONClient;
 
 // The result codes of a login.
 enum LoginResult {
@@ -33,6 +39,9 @@ enum LoginResult {
 bool isValidPort(quint16 port);
 bool isValidUsername(const QString &name);
 bool isValidPassword(const QString &password);
+bool areValidDetails(const ServiceDetails &details);
+// An address a service can be reached on: not null, not "any", neither broadcast nor multicast.
+bool isUsableServiceAddress(const QHostAddress &address);
 
 // The process-wide session with the admin server: finds and connects it, checks its interface
 // version, logs the user in and out, logs in again by itself after a lost connection, and
@@ -52,13 +61,19 @@ public:
     static constexpr quint16 defaultPort = 12100;
     // Tests point the session at their stand-in; 0 restores the default.
     static void setPortForTesting(quint16 port);
-    // Reads the logged-in user's record from the admin service after the RPC login; tests give
-    // their own reader, an empty function restores the admin client on host().
-    using UserRecordReader
-        = std::function<Qorm::UserData(const QHostAddress &host, const QString &user, const QString &password)>;
-    static void setUserRecordReader(const UserRecordReader &reader);
+    // Makes the admin service's REST client: on the host given, or where the service monitor
+    // finds the admin service for a null host. Tests give their own maker; an empty function
+    // restores the real client.
+    using AdminClientMaker = std::function<std::unique_ptr<JSONClient>(const QHostAddress &host,
+        const Credentials &credentials)>;
+    static void setAdminClientMaker(const AdminClientMaker &maker);
+    static std::unique_ptr<JSONClient> makeAdminClient(const QHostAddress &host, const Credentials &credentials);
     // Milliseconds before a rejected re-login is tried again, 10000 unless a test sets another.
     static void setRetryIntervalForTesting(int milliseconds);
+    // The port of the daemon whose service list a login override reads.
+    static constexpr quint16 defaultDaemonPort = 12124;
+    // Tests point the service list's request at their stand-in; 0 restores the default.
+    static void setDaemonPortForTesting(quint16 port);
 
     void shutdown() override;
     quint16 port() const override;
@@ -110,6 +125,38 @@ public:
     QList<Ingest::Source> inputSources(int channel);
     // Asked again while the answer is empty; forgotten at each disconnection.
     QList<Qorm::Codec> outputFormats(int channel);
+
+    // After a successful login: fixes in the service monitor where the other services run, from
+    // the command line, the login override address, the daemon's service list and the admin
+    // service's and admin server's answers.
+    void initialiseServiceDetails(const Credentials &credentials);
+
+    // Asked of the admin server once and kept until the next disconnection; empty details are
+    // asked again.
+    ServiceDetails databaseServerDetails();
+    ServiceDetails fileServerDetails();
+    ServiceDetails scanServerDetails();
+    ServiceDetails automationServerDetails();
+    ServiceDetails devicecontrolServerDetails();
+    ServiceDetails pelorinServerDetails();
+    ServiceDetails velmorantMasterServerDetails();
+    // Asked anew on every call.
+    ServiceDetails kebMasterServerDetails();
+    // Only the address is set: the admin server's.
+    ServiceDetails velmorantProxyServerDetails() const;
+    ServiceDetails kebProxyServerDetails() const;
+    // Built afresh on every call; each record's password holds the server id the service
+    // monitor knows for its address.
+    QList<ServiceDetails> ingestServersDetails();
+    QList<ServiceDetails> tovaxIngestServersDetails();
+
+    // 0 unknown, 1 manual, 2 dynamic.
+    int networkMode();
+    void setLocalManualMode(bool manual);
+    bool localManualMode() const;
+    // The address the admin login dialog chose; the session connects to it.
+    void setOverrideAddress(const QHostAddress &address);
+    QHostAddress overrideAddress() const;
 
 signals:
     void channelsInUseChanged();

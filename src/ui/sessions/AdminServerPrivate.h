@@ -30,6 +30,16 @@ public:
     Qorm::App application = Qorm::App(0);
     QString error;
     QHostAddress overrideAddress;
+    ServiceDetails masterServer;
+    ServiceDetails kebMasterServer;
+    ServiceDetails databaseServer;
+    ServiceDetails fileServer;
+    ServiceDetails scanServer;
+    ServiceDetails automationServer;
+    ServiceDetails devicecontrolServer;
+    ServiceDetails pelorinServer;
+    int networkMode = 0;
+    bool localManualMode = false;
     QList<iadmin::ChannelStatus> channelStatus;
     QHash<int, QList<Ingest::Source>> inputSources;
     QHash<int, QList<Qorm::Codec>> outputFormats;

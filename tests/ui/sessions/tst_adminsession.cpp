@@ -8,6 +8,7 @@
 #include "ingest/records/Source.h"
 #include "model/users/User.h"
 #include "services/rpc/ClientObject.h"
+#include "util/http/Credentials.h"
 #include "util/settings/Settings.h"
 
 #include <QSignalSpy>
@@ -64,11 +65,10 @@ private slots:
         QVERIFY2(m_rest.start(), qPrintable(m_rest.server().errorString()));
         m_trust = std::make_unique<TestHttp::TrustedCertificates>(m_rest.certificates());
         const quint16 restPort = m_rest.port();
-        Admin::Server::setUserRecordReader(
-            [restPort](const QHostAddress &host, const QString &user, const QString &password) {
-                TestAdmin::StandInClient client(host, restPort, user, password);
-                return client.getUser(user);
-            });
+        Admin::Server::setAdminClientMaker([restPort](const QHostAddress &host, const Credentials &credentials) {
+            return std::unique_ptr<Admin::JSONClient>(
+                new TestAdmin::StandInClient(host, restPort, credentials.userName(), credentials.password()));
+        });
 
         QVERIFY(m_rpc.start());
         m_script = std::make_unique<TestRpc::AdminServerScript>(m_rpc);
@@ -406,7 +406,7 @@ private slots:
         QVERIFY(!session()->connected());
         QCOMPARE(session()->login(user, "hunter2", Qorm::App(2), QString()), 1);
         ManagedServerDirectory::install(nullptr);
-        Admin::Server::setUserRecordReader({});
+        Admin::Server::setAdminClientMaker({});
     }
 
 private:
