@@ -32,22 +32,7 @@ Server::AdminClientMaker &adminClientMaker()
 
 // The server-address overrides, registered before the command line is parsed.
 const bool optionsAdded = [] {
-    const auto address = [](const char *name, const char *description) {
-        CommandLineParser::addOption(QString::fromLatin1(name), QString::fromLatin1(description), QVariant::String);
-    };
-    address("scan", "scan server IP address");
-    address("automation", "automation server IP address");
-    address("admin", "admin server IP address");
-    address("database", "database server IP address");
-    CommandLineParser::addOption(
-        QStringLiteral("ingest"), QStringLiteral("ingest servers IP addresses"), QVariant::StringList);
-    CommandLineParser::addOption(
-        QStringLiteral("tovax"), QStringLiteral("tovax ingest servers IP addresses"), QVariant::StringList);
-    address("proxy", "proxy server IP address");
-    address("files", "files server IP address");
-    address("orl", "ORL server IP address");
-    address("api", "API server IP address");
-    address("pelorin", "Pelorin server IP address");
+    Server::registerOptions();
     return true;
 }();
 
@@ -173,6 +158,26 @@ Server::Server()
 Server::~Server()
 {
     Server::shutdown();
+}
+
+void Server::registerOptions()
+{
+    const auto address = [](const char *name, const char *description) {
+        CommandLineParser::addOption(QString::fromLatin1(name), QString::fromLatin1(description), QVariant::String);
+    };
+    address("scan", "scan server IP address");
+    address("automation", "automation server IP address");
+    address("admin", "admin server IP address");
+    address("database", "database server IP address");
+    CommandLineParser::addOption(
+        QStringLiteral("ingest"), QStringLiteral("ingest servers IP addresses"), QVariant::StringList);
+    CommandLineParser::addOption(
+        QStringLiteral("tovax"), QStringLiteral("tovax ingest servers IP addresses"), QVariant::StringList);
+    address("proxy", "proxy server IP address");
+    address("files", "files server IP address");
+    address("orl", "ORL server IP address");
+    address("api", "API server IP address");
+    address("pelorin", "Pelorin server IP address");
 }
 
 void Server::setPortForTesting(quint16 port)

@@ -57,6 +57,10 @@ public:
     static Server *instance();
     ~Server() override;
 
+    // The server-address options ("scan", "admin", "database", "ingest", ...); registered before
+    // main, and again by tests that reset the parser.
+    static void registerOptions();
+
     // The admin server's RPC port.
     static constexpr quint16 defaultPort = 12100;
     // Tests point the session at their stand-in; 0 restores the default.
@@ -64,8 +68,8 @@ public:
     // Makes the admin service's REST client: on the host given, or where the service monitor
     // finds the admin service for a null host. Tests give their own maker; an empty function
     // restores the real client.
-    using AdminClientMaker = std::function<std::unique_ptr<JSONClient>(const QHostAddress &host,
-        const Credentials &credentials)>;
+    using AdminClientMaker
+        = std::function<std::unique_ptr<JSONClient>(const QHostAddress &host, const Credentials &credentials)>;
     static void setAdminClientMaker(const AdminClientMaker &maker);
     static std::unique_ptr<JSONClient> makeAdminClient(const QHostAddress &host, const Credentials &credentials);
     // Milliseconds before a rejected re-login is tried again, 10000 unless a test sets another.

@@ -77,7 +77,8 @@ QList<Qorm::Service> daemonServices(const QHostAddress &host)
     if (!http.syncGet(QStringLiteral("/services"), body))
         return {};
     QList<Qorm::Service> kinds;
-    const QVariantList entries = QJsonDocument::fromJson(body).toVariant().toMap().value(QStringLiteral("data")).toList();
+    const QVariantList entries
+        = QJsonDocument::fromJson(body).toVariant().toMap().value(QStringLiteral("data")).toList();
     for (const QVariant &entry : entries) {
         const Qorm::Service kind = Qorm::serviceFromName(entry.toMap().value(QStringLiteral("name")).toString());
         if (kind != Qorm::NoService)
@@ -281,16 +282,16 @@ ServiceDetails Server::fileServerDetails()
 {
     if (!m_d)
         return {};
-    return cachedDetails(this, m_d->fileServer, Qorm::FilesHttpService, "[getFileServerDetails] - caught exception:",
-        [this] { return m_d->client.getFileServerDetails(); });
+    return cachedDetails(this, m_d->fileServer, Qorm::FilesHttpService,
+        "[getFileServerDetails] - caught exception:", [this] { return m_d->client.getFileServerDetails(); });
 }
 
 ServiceDetails Server::scanServerDetails()
 {
     if (!m_d)
         return {};
-    return cachedDetails(this, m_d->scanServer, Qorm::ScanService, "[getScanServerDetails] - caught exception:",
-        [this] { return m_d->client.getScanServerDetails(); });
+    return cachedDetails(this, m_d->scanServer, Qorm::ScanService,
+        "[getScanServerDetails] - caught exception:", [this] { return m_d->client.getScanServerDetails(); });
 }
 
 ServiceDetails Server::automationServerDetails()
@@ -298,7 +299,9 @@ ServiceDetails Server::automationServerDetails()
     if (!m_d)
         return {};
     return cachedDetails(this, m_d->automationServer, Qorm::AutomationService,
-        "[getAutomationServerDetails] - caught exception:", [this] { return m_d->client.getAutomationServerDetails(); });
+        "[getAutomationServerDetails] - caught exception:", [this] {
+            return m_d->client.getAutomationServerDetails();
+        });
 }
 
 ServiceDetails Server::devicecontrolServerDetails()
@@ -307,25 +310,27 @@ ServiceDetails Server::devicecontrolServerDetails()
         return {};
     // Caught like its siblings: its callers call it outside their own exception handling.
     return cachedDetails(this, m_d->devicecontrolServer, Qorm::DeviceControlService,
-        "[getDevicecontrolServerDetails] - caught exception:",
-        [this] { return m_d->client.getDevicecontrolServerDetails(); });
+        "[getDevicecontrolServerDetails] - caught exception:", [this] {
+            return m_d->client.getDevicecontrolServerDetails();
+        });
 }
 
 ServiceDetails Server::pelorinServerDetails()
 {
     if (!m_d)
         return {};
-    return cachedDetails(this, m_d->pelorinServer, Qorm::PelorinService, "[getPelorinServerDetails] - caught exception:",
-        [this] { return m_d->client.getPelorinServerDetails(); });
+    return cachedDetails(this, m_d->pelorinServer, Qorm::PelorinService,
+        "[getPelorinServerDetails] - caught exception:", [this] { return m_d->client.getPelorinServerDetails(); });
 }
 
 ServiceDetails Server::velmorantMasterServerDetails()
 {
     if (!m_d)
         return {};
-    return cachedDetails(this, m_d->masterServer, Qorm::OrlService,
-        "[getVelmorantMasterServerDetails] - caught exception:",
-        [this] { return m_d->client.getVelmorantMasterServerDetails(); });
+    return cachedDetails(
+        this, m_d->masterServer, Qorm::OrlService, "[getVelmorantMasterServerDetails] - caught exception:", [this] {
+            return m_d->client.getVelmorantMasterServerDetails();
+        });
 }
 
 ServiceDetails Server::kebMasterServerDetails()
@@ -386,8 +391,8 @@ QList<ServiceDetails> ingestList(Server *server, const QString &option, Qorm::Se
             for (ServiceDetails &details : list)
                 details.password = ServiceMonitor::instance()->serverID(details.address).toString();
         } catch (const QRPC::Exception &e) {
-            qCWarning(lcLibrary).noquote() << QStringLiteral("[%1] - caught exception:").arg(QLatin1String(tag))
-                                           << e.type() << e.reason();
+            qCWarning(lcLibrary).noquote()
+                << QStringLiteral("[%1] - caught exception:").arg(QLatin1String(tag)) << e.type() << e.reason();
             list.clear();
         }
     }

@@ -7,10 +7,13 @@
 #include "TestRpcServer.h"
 #include "ingest/records/Source.h"
 #include "model/users/User.h"
+#include "services/monitor/ServiceMonitor.h"
 #include "services/rpc/ClientObject.h"
+#include "util/app/CommandLineParser.h"
 #include "util/http/Credentials.h"
 #include "util/settings/Settings.h"
 
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +41,30 @@ public:
 
     const QUuid machine = QUuid::createUuid();
 };
+
+const QString sentinel = QStringLiteral("10.200.0.1");
+
+ServiceDetails at(const QString &address, quint16 port = 0)
+{
+    ServiceDetails details;
+    details.address = QHostAddress(address);
+    details.port = port;
+    return details;
+}
+
+QVariantMap restDetails(const QString &address)
+{
+    return {{QStringLiteral("address"), address}, {QStringLiteral("port"), 1}};
+}
+
+// The service monitor's hosts of a kind, as text.
+QStringList hostsOf(Qorm::Service kind)
+{
+    QStringList result;
+    for (const Qorm::ServerData &host : ServiceMonitor::instance()->hosts(kind))
+        result << host.address.toString();
+    return result;
+}
 
 QList<bool> values(const QSignalSpy &spy)
 {
@@ -99,6 +126,15 @@ private slots:
         session()->logout();
         QVERIFY(!session()->loggedIn());
         User::current() = Qorm::UserData();
+    }
+
+    void cleanup()
+    {
+        parseArguments({});
+        if (!session()->overrideAddress().isNull()) {
+            session()->setOverrideAddress(QHostAddress());
+            QTRY_VERIFY(session()->connected());
+        }
     }
 
     void loginCodes_data()
@@ -394,6 +430,230 @@ private slots:
         QCOMPARE(session()->outputFormats(21).size(), 1);
     }
 
+    // What a login fixes in the service monitor: (options, login override, daemon list, REST
+    // answers, RPC answers) -> the hosts of the kinds.
+    void initialiseServiceDetails_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("loginOverride");
+        QTest::addColumn<QStringList>("daemonList"); // "refused": the daemon refuses
+        QTest::addColumn<QVariantMap>("rest"); // kind -> address
+        QTest::addColumn<QVariantMap>("rpc"); // "scan", "automation", "ingest" -> address
+        QTest::addColumn<QVariantMap>("expected"); // kind -> hosts joined by ","
+        QTest::addColumn<bool>("servicesAsked");
+
+        const QString local = QStringLiteral("127.0.0.1");
+        QTest::newRow("no central host: only the admin server's answers")
+            << QStringList() << false << QStringList() << QVariantMap()
+            << QVariantMap {{"scan", "127.0.0.5"}, {"automation", "127.0.0.6"}, {"ingest", "127.0.0.4"}}
+            << QVariantMap {{"mysqld", sentinel}, {"admin", sentinel}, {"scan", "127.0.0.5"},
+                   {"automation", "127.0.0.6"}, {"ingest", "127.0.0.4"}}
+            << false;
+        QTest::newRow("database option, api option")
+            << QStringList {"-database", local, "-api", "127.0.0.9"} << true << QStringList {"orl"} << QVariantMap()
+            << QVariantMap()
+            << QVariantMap {{"admin", local}, {"mysqld", local}, {"metadata", "127.0.0.9"}, {"search", "127.0.0.9"},
+                   {"amqp", local}, {"files_http", local}, {"files_smb", local}, {"daemon", local}, {"orl", sentinel}}
+            << false;
+        QTest::newRow("an api option that is no address is ignored")
+            << QStringList {"-database", local, "-api", "not-an-address"} << false << QStringList() << QVariantMap()
+            << QVariantMap() << QVariantMap {{"metadata", local}, {"search", local}} << false;
+        QTest::newRow("login override: daemon list, then the admin service")
+            << QStringList() << true << QStringList {"scan", "orl", "no-such-service"}
+            << QVariantMap {{"pelorin", "127.0.0.7"}, {"orl", "127.0.0.8"}} << QVariantMap()
+            << QVariantMap {{"admin", local}, {"scan", local}, {"orl", local}, {"pelorin", "127.0.0.7"},
+                   {"daemon", local + ",127.0.0.7"}}
+            << true;
+        QTest::newRow("login override, daemon refuses: the admin service for all")
+            << QStringList() << true << QStringList {"refused"} << QVariantMap {{"orl", "127.0.0.8"}} << QVariantMap()
+            << QVariantMap {{"orl", "127.0.0.8"}, {"daemon", local + ",127.0.0.8"}} << true;
+        QTest::newRow("the admin server's scan answer beats the daemon list")
+            << QStringList() << true << QStringList {"scan"} << QVariantMap() << QVariantMap {{"scan", "127.0.0.5"}}
+            << QVariantMap {{"scan", "127.0.0.5"}} << true;
+        QTest::newRow("the command line beats the admin server")
+            << QStringList {"-scan", "127.0.0.8", "-files", "127.0.0.3", "-orl", "bad"} << false << QStringList()
+            << QVariantMap() << QVariantMap {{"scan", "127.0.0.5"}}
+            << QVariantMap {{"scan", "127.0.0.8"}, {"files_http", "127.0.0.3"}, {"files_smb", "127.0.0.3"},
+                   {"orl", sentinel}}
+            << false;
+        QTest::newRow("answers naming no reachable address are ignored")
+            << QStringList() << true << QStringList() << QVariantMap {{"pelorin", "224.0.0.1"}}
+            << QVariantMap {{"automation", "0.0.0.0"}, {"scan", "255.255.255.255"}}
+            << QVariantMap {{"pelorin", sentinel}, {"automation", sentinel}, {"scan", sentinel}, {"daemon", local}}
+            << true;
+    }
+
+    void initialiseServiceDetails()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, loginOverride);
+        QFETCH(QStringList, daemonList);
+        QFETCH(QVariantMap, rest);
+        QFETCH(QVariantMap, rpc);
+        QFETCH(QVariantMap, expected);
+        QFETCH(bool, servicesAsked);
+
+        TestHttp::Server daemon;
+        QVERIFY(daemon.start());
+        Admin::Server::setDaemonPortForTesting(daemon.port());
+        if (daemonList == QStringList {"refused"}) {
+            daemon.setRefusing(true);
+        } else {
+            QVariantList entries;
+            for (const QString &name : daemonList)
+                entries << QVariantMap {{QStringLiteral("name"), name}};
+            daemon.route("GET", "/services",
+                TestHttp::Reply::json(QJsonDocument::fromVariant(QVariantMap {{"data", entries}}).toJson()));
+        }
+        for (auto it = rest.cbegin(); it != rest.cend(); ++it)
+            m_rest.setServiceDetails(it.key(), restDetails(it.value().toString()));
+        m_script->setServiceDetails(TestRpc::AdminServerScript::ScanServer, at(rpc.value("scan").toString()));
+        m_script->setServiceDetails(
+            TestRpc::AdminServerScript::AutomationServer, at(rpc.value("automation").toString()));
+        m_script->setServiceDetailsList(TestRpc::AdminServerScript::IngestServers,
+            rpc.contains("ingest") ? QList<ServiceDetails> {at(rpc.value("ingest").toString())}
+                                   : QList<ServiceDetails>());
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            ServiceMonitor::instance()->setOverrideHost(Qorm::serviceFromName(it.key()), QHostAddress(sentinel));
+        parseArguments(arguments);
+        if (loginOverride)
+            session()->setOverrideAddress(localhost);
+        QCOMPARE(session()->overrideAddress(), loginOverride ? localhost : QHostAddress());
+
+        session()->initialiseServiceDetails(Credentials(QStringLiteral("ada"), QStringLiteral("secret")));
+
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QCOMPARE(hostsOf(Qorm::serviceFromName(it.key())).join(','), it.value().toString());
+        QCOMPARE(daemon.requestCount() > 0, servicesAsked && daemonList != QStringList {"refused"});
+        if (servicesAsked && daemon.requestCount() > 0)
+            QCOMPARE(daemon.lastRequest().path, QStringLiteral("/services"));
+    }
+
+    void serviceDetailsCached()
+    {
+        QCOMPARE(session()->login("grace", "hunter2", Qorm::App(2), QString()), 0);
+        m_script->setServiceDetails(TestRpc::AdminServerScript::ScanServer, at("127.0.0.5", 9000));
+        const auto scanCalls = [this] {
+            int count = 0;
+            for (const TestRpc::Call &call : m_rpc.calls(TestRpc::AdminServerScript::objectName()))
+                count += call.method == TestRpc::AdminServerScript::ScanServer ? 1 : 0;
+            return count;
+        };
+        const int before = scanCalls();
+        QCOMPARE(session()->scanServerDetails().address, QHostAddress("127.0.0.5"));
+        QCOMPARE(session()->scanServerDetails().port, quint16(9000));
+        QCOMPARE(scanCalls(), before + 1);
+
+        QSignalSpy connection(session(), &ManagedServer::connectionChanged);
+        m_rpc.closeConnections();
+        QTRY_COMPARE(values(connection), (QList<bool> {false, true}));
+        m_script->setServiceDetails(TestRpc::AdminServerScript::ScanServer, at("127.0.0.6", 9000));
+        QCOMPARE(session()->scanServerDetails().address, QHostAddress("127.0.0.6"));
+        QCOMPARE(scanCalls(), before + 2);
+    }
+
+    void serviceDetailsGetters_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("expected");
+
+        using S = TestRpc::AdminServerScript;
+        QTest::newRow("database answer") << int(S::DatabaseServer) << "manual" << false << "127.0.0.2";
+        QTest::newRow("database, dynamic, none known: the admin server's host")
+            << int(S::DatabaseServer) << "dynamic" << false << "127.0.0.1";
+        QTest::newRow("file server, manual: null stays null") << int(S::FileServer) << "manual" << false << "";
+        QTest::newRow("device control fails: empty") << int(S::DevicecontrolServer) << "manual" << true << "";
+        QTest::newRow("pelorin fails: empty") << int(S::PelorinServer) << "manual" << true << "";
+        QTest::newRow("automation answer") << int(S::AutomationServer) << "manual" << false << "127.0.0.2";
+    }
+
+    void serviceDetailsGetters()
+    {
+        QFETCH(int, method);
+        QFETCH(QString, mode);
+        QFETCH(bool, fails);
+        QFETCH(QString, expected);
+
+        m_script->setNetworkMode(mode);
+        const bool nullAnswer = expected.isEmpty() || expected == QStringLiteral("127.0.0.1");
+        m_script->setServiceDetails(
+            TestRpc::AdminServerScript::DetailsMethod(method), nullAnswer ? ServiceDetails() : at(expected));
+        if (fails)
+            m_rpc.handle(TestRpc::AdminServerScript::objectName(), method,
+                TestRpc::Answer::exception("ServiceDetailsException", "broken"));
+        // A fresh connection: the caches and the network mode are empty.
+        QSignalSpy connection(session(), &ManagedServer::connectionChanged);
+        m_rpc.closeConnections();
+        QTRY_COMPARE(values(connection), (QList<bool> {false, true}));
+
+        ServiceDetails details;
+        using S = TestRpc::AdminServerScript;
+        switch (method) {
+        case S::DatabaseServer:
+            details = session()->databaseServerDetails();
+            break;
+        case S::FileServer:
+            details = session()->fileServerDetails();
+            break;
+        case S::DevicecontrolServer:
+            details = session()->devicecontrolServerDetails();
+            break;
+        case S::PelorinServer:
+            details = session()->pelorinServerDetails();
+            break;
+        case S::AutomationServer:
+            details = session()->automationServerDetails();
+            break;
+        }
+        QCOMPARE(details.address.toString(), expected);
+        m_rpc.removeHandler(TestRpc::AdminServerScript::objectName(), method);
+        m_script->setNetworkMode(QStringLiteral("dynamic"));
+    }
+
+    void networkMode()
+    {
+        m_script->setNetworkMode(QStringLiteral("manual"));
+        QSignalSpy connection(session(), &ManagedServer::connectionChanged);
+        m_rpc.closeConnections();
+        QTRY_COMPARE(values(connection), (QList<bool> {false, true}));
+        QCOMPARE(session()->networkMode(), 1);
+        m_script->setNetworkMode(QStringLiteral("Manual"));
+        QCOMPARE(session()->networkMode(), 1); // kept
+
+        session()->setLocalManualMode(true);
+        QCOMPARE(session()->networkMode(), 1);
+        m_rpc.closeConnections();
+        QTRY_COMPARE(values(connection), (QList<bool> {false, true, false, true}));
+        QCOMPARE(session()->networkMode(), 0); // local manual: not asked
+        session()->setLocalManualMode(false);
+        QCOMPARE(session()->networkMode(), 1);
+        m_rpc.closeConnections();
+        QTRY_COMPARE(values(connection).size(), 6);
+        QCOMPARE(session()->networkMode(), 2); // "Manual" is not "manual"
+        m_script->setNetworkMode(QStringLiteral("dynamic"));
+    }
+
+    void ingestLists()
+    {
+        const QString unknown = QUuid().toString();
+        m_script->setServiceDetailsList(TestRpc::AdminServerScript::IngestServers, {at("127.0.0.4")});
+        parseArguments({"-ingest", "127.0.0.5", "127.0.0.6"});
+        const QList<ServiceDetails> list = session()->ingestServersDetails();
+        QStringList addresses;
+        for (const ServiceDetails &details : list) {
+            addresses << details.address.toString();
+            QCOMPARE(details.password, unknown);
+        }
+        QCOMPARE(addresses, (QStringList {"127.0.0.4", "127.0.0.5", "127.0.0.6"}));
+
+        m_rpc.handle(TestRpc::AdminServerScript::objectName(), TestRpc::AdminServerScript::TovaxIngestServers,
+            TestRpc::Answer::exception("ServiceDetailsException", "broken"));
+        QVERIFY(session()->tovaxIngestServersDetails().isEmpty());
+        m_rpc.removeHandler(TestRpc::AdminServerScript::objectName(), TestRpc::AdminServerScript::TovaxIngestServers);
+    }
+
     void cleanupTestCase()
     {
         QCOMPARE(session()->login("grace", "hunter2", Qorm::App(2), QString()), 0);
@@ -411,6 +671,13 @@ private slots:
 
 private:
     static Admin::Server *session() { return Admin::Server::instance(); }
+    static void parseArguments(const QStringList &arguments)
+    {
+        CommandLineParser::resetForTesting();
+        Admin::Server::registerOptions();
+        CommandLineParser::instance()->parse(QStringList {"zuredi"} + arguments);
+        QVERIFY(!CommandLineParser::instance()->didError());
+    }
     // Login calls the stand-in received, refused ones included.
     int loginAttempts() const
     {
