@@ -104,6 +104,10 @@ void Server::ServerImpl::resetSession()
     administrator = false;
     loggedIn = false;
     masterServer = {};
+    proxyMount = {};
+    proxyManagement = ProxyManagementConfig();
+    scanMount = {};
+    automationMount = {};
     databaseServer = {};
     fileServer = {};
     scanServer = {};

@@ -3,8 +3,10 @@
 #include "database/codecs/Codec.h"
 #include "ingest/records/Source.h"
 #include "records/users/AppsAndFeatures.h"
+#include "services/iadmin/AdminRecords.h"
 #include "services/records/ServiceDetails.h"
 #include "ui/sessions/ManagedServer.h"
+#include "util/servicedata/ProxyManagement.h"
 
 #include <QList>
 #include <QObject>
@@ -16,6 +18,7 @@
 #include <memory>
 
 class Credentials;
+class ModalCalls;
 
 namespace Qorm {
 class UserData;
@@ -161,6 +164,27 @@ public:
     // The address the admin login dialog chose; the session connects to it.
     void setOverrideAddress(const QHostAddress &address);
     QHostAddress overrideAddress() const;
+
+    // Installs the session's handler of system messages; the admin login dialog calls it once
+    // the user is logged in. A second call changes nothing.
+    void setupComplete();
+    // The boxes of the administrator's messages go through these calls; the real ones for null.
+    void setModalCalls(ModalCalls *calls);
+
+    // Capture channels: taken and given back on the admin server.
+    bool acquire(int channel);
+    void release(int channel);
+    // The user holding the channel as last reported; empty when free or unknown.
+    QString channelUser(int channel) const;
+    QList<iadmin::LoggedInUser> loggedInUsers() const;
+    // True before the session has connected; false when the call fails, so that a dropped call
+    // never overrides an administrator's refusal.
+    bool allowRememberMe() const;
+    // Asked once per connection while the answer is not filled.
+    iadmin::ProxyMountDetails proxyMountDetails() const;
+    ProxyManagementConfig proxyManagementConfig() const;
+    iadmin::UserDetails scanMountUserDetails() const;
+    iadmin::UserDetails automationMountUserDetails() const;
 
 signals:
     void channelsInUseChanged();

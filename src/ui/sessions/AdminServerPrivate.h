@@ -5,13 +5,15 @@
 #include "database/codecs/Codec.h"
 #include "ingest/records/Source.h"
 #include "services/iadmin/AdminServer.h"
+#include "services/messages/SystemMessageHandlerInterface.h"
 
 #include <QHash>
 #include <QHostAddress>
 
-class Admin::Server::ServerImpl : public QObject
+class Admin::Server::ServerImpl : public QObject, public SystemMessageHandlerInterface
 {
     Q_OBJECT
+    Q_INTERFACES(SystemMessageHandlerInterface)
 
 public:
     explicit ServerImpl(Server *owner);
@@ -39,6 +41,12 @@ public:
     ServiceDetails devicecontrolServer;
     ServiceDetails pelorinServer;
     int networkMode = 0;
+    iadmin::ProxyMountDetails proxyMount;
+    ProxyManagementConfig proxyManagement;
+    iadmin::UserDetails scanMount;
+    iadmin::UserDetails automationMount;
+    ModalCalls *modalCalls = nullptr;
+    bool handlerInstalled = false;
     bool localManualMode = false;
     QList<iadmin::ChannelStatus> channelStatus;
     QHash<int, QList<Ingest::Source>> inputSources;
@@ -52,4 +60,11 @@ public:
 public slots:
     void onTryAgainTimeout();
     void onChannelStatusChanged(const QList<iadmin::ChannelStatus> &status);
+    bool handleMessage(const QString &name, const QVariant &value) override;
+
+private:
+    void userUpdated(const QVariant &value);
+    void usersChanged(const char *line, const QVariant &value);
+    void adminDisconnect(const QVariant &value);
+    void adminMessage(const QVariant &value);
 };

@@ -2,11 +2,14 @@
 
 #include "AdminServerScript.h"
 #include "AdminTestClient.h"
+#include "MessageCapture.h"
+#include "ScriptedModalCalls.h"
 #include "TestAdminService.h"
 #include "TestHttpServer.h"
 #include "TestRpcServer.h"
 #include "ingest/records/Source.h"
 #include "model/users/User.h"
+#include "services/messages/SystemMessageHandlerInterface.h"
 #include "services/monitor/ServiceMonitor.h"
 #include "services/rpc/ClientObject.h"
 #include "util/app/CommandLineParser.h"
@@ -387,9 +390,10 @@ private slots:
 
     void channelCallsThatFail()
     {
-        m_rpc.handle(TestRpc::AdminServerScript::objectName(), 7, TestRpc::Answer::exception("ChannelException", "no"));
+        m_rpc.handle(
+            TestRpc::AdminServerScript::objectName(), 11, TestRpc::Answer::exception("ChannelException", "no"));
         QVERIFY(session()->serverForChannel(7).isNull());
-        m_rpc.removeHandler(TestRpc::AdminServerScript::objectName(), 7);
+        restoreScript();
     }
 
     void inputSourcesAskedOnce()
@@ -608,7 +612,7 @@ private slots:
             break;
         }
         QCOMPARE(details.address.toString(), expected);
-        m_rpc.removeHandler(TestRpc::AdminServerScript::objectName(), method);
+        restoreScript();
         m_script->setNetworkMode(QStringLiteral("dynamic"));
     }
 
@@ -651,7 +655,218 @@ private slots:
         m_rpc.handle(TestRpc::AdminServerScript::objectName(), TestRpc::AdminServerScript::TovaxIngestServers,
             TestRpc::Answer::exception("ServiceDetailsException", "broken"));
         QVERIFY(session()->tovaxIngestServersDetails().isEmpty());
-        m_rpc.removeHandler(TestRpc::AdminServerScript::objectName(), TestRpc::AdminServerScript::TovaxIngestServers);
+        restoreScript();
+    }
+
+    // The system messages the session acts on, as the bus hands them to its handler.
+    void userMessages_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariantMap>("value");
+        QTest::addColumn<bool>("handled");
+        QTest::addColumn<int>("featuresChanged");
+        QTest::addColumn<QStringList>("userFeatures");
+        QTest::addColumn<int>("usersChanged");
+
+        const QVariantMap grace {{"user_id", 2}, {"username", "grace"}, {"features", QStringList {"scan"}}};
+        const QVariantMap other {{"user_id", 3}, {"username", "bob"}, {"features", QStringList {"scan"}}};
+        QTest::newRow("permissions of the current user")
+            << "user:updated:permissions" << grace << true << 1 << QStringList {"grace"} << 0;
+        QTest::newRow("metadata of the current user")
+            << "user:updated:metadata" << grace << true << 1 << QStringList {"grace"} << 0;
+        QTest::newRow("permissions of another user")
+            << "user:updated:permissions" << other << true << 0 << QStringList {"bob"} << 0;
+        QTest::newRow("update without a valid user")
+            << "user:updated:permissions" << QVariantMap {{"username", "grace"}} << true << 0 << QStringList() << 0;
+        QTest::newRow("user added") << "user:added" << other << true << 0 << QStringList() << 1;
+        QTest::newRow("user deleted") << "user:deleted" << other << true << 0 << QStringList() << 1;
+        QTest::newRow("user added, no valid user") << "user:added" << QVariantMap() << true << 0 << QStringList() << 0;
+        QTest::newRow("name in another case") << "User:Added" << other << false << 0 << QStringList() << 0;
+        QTest::newRow("another message") << "clip:added" << other << false << 0 << QStringList() << 0;
+    }
+
+    void userMessages()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariantMap, value);
+        QFETCH(bool, handled);
+        QFETCH(int, featuresChanged);
+        QFETCH(QStringList, userFeatures);
+        QFETCH(int, usersChanged);
+
+        User::current().setUserName(QStringLiteral("grace"));
+        QCOMPARE(session()->login("grace", "hunter2", Qorm::App(2), QString()), 0);
+        const Qorm::Features before = session()->enabledFeatures();
+        QSignalSpy features(session(), &Admin::Server::featuresChanged);
+        QSignalSpy user(session(), &Admin::Server::userFeaturesChanged);
+        QSignalSpy users(session(), &Admin::Server::usersChanged);
+        QCOMPARE(handler()->handleMessage(name, value), handled);
+        QCOMPARE(features.size(), featuresChanged);
+        QStringList names;
+        for (const QList<QVariant> &arguments : user)
+            names << arguments.at(0).toString();
+        QCOMPARE(names, userFeatures);
+        QCOMPARE(users.size(), usersChanged);
+        if (featuresChanged)
+            QVERIFY(session()->isFeatureEnabled(Qorm::FeatureScan));
+        else
+            QCOMPARE(session()->enabledFeatures(), before);
+    }
+
+    void addedUserIsLoggedMasked()
+    {
+        MessageCapture capture;
+        const QVariantMap user {{"user_id", 5}, {"username", "eve"}, {"password", "hunter2"}};
+        QVERIFY(handler()->handleMessage(QStringLiteral("user:added"), user));
+        const QString logged = capture.texts(QtDebugMsg).join('\n');
+        QVERIFY(logged.contains(QStringLiteral("user:added")));
+        QVERIFY(logged.contains(QStringLiteral("eve")));
+        QVERIFY(!logged.contains(QStringLiteral("hunter2")));
+    }
+
+    void administratorMessages_data()
+    {
+        QTest::addColumn<QString>("currentUser");
+        QTest::addColumn<QVariantMap>("value");
+        QTest::addColumn<bool>("shown");
+
+        QTest::newRow("to all, in capitals")
+            << "grace" << QVariantMap {{"recipient", "ALL"}, {"message", "hi"}} << true;
+        QTest::newRow("to the user, another case")
+            << "grace" << QVariantMap {{"recipient", "Grace"}, {"message", "hi"}} << true;
+        QTest::newRow("to someone else") << "grace" << QVariantMap {{"recipient", "bob"}, {"message", "hi"}} << false;
+        QTest::newRow("no message key") << "grace" << QVariantMap {{"recipient", "all"}} << false;
+        QTest::newRow("no recipient, a user") << "grace" << QVariantMap {{"message", "hi"}} << false;
+        QTest::newRow("no recipient, no user") << "" << QVariantMap {{"message", "hi"}} << true;
+        QTest::newRow("markup stays text")
+            << "grace" << QVariantMap {{"recipient", "all"}, {"message", "<b>hi</b>"}} << true;
+    }
+
+    void administratorMessages()
+    {
+        QFETCH(QString, currentUser);
+        QFETCH(QVariantMap, value);
+        QFETCH(bool, shown);
+
+        User::current().setUserName(currentUser);
+        ScriptedModalCalls calls;
+        calls.answerNext(QMessageBox::Ok);
+        session()->setModalCalls(&calls);
+        QCOMPARE(handler()->handleMessage(QStringLiteral("admin:user:message"), value), false);
+        session()->setModalCalls(nullptr);
+        QCOMPARE(calls.boxes().size(), shown ? 1 : 0);
+        if (shown) {
+            QCOMPARE(calls.boxes().at(0).title, QStringLiteral("System Message"));
+            QCOMPARE(calls.boxes().at(0).text, value.value("message").toString());
+            QCOMPARE(calls.boxes().at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+            QVERIFY(!calls.boxes().at(0).parent);
+        }
+    }
+
+    // Disconnect orders that are not for this program leave the session alone.
+    void disconnectNotForThisProgram_data()
+    {
+        QTest::addColumn<QVariantMap>("value");
+        const auto order = [](const QString &user, int app, const QString &host) {
+            return QVariantMap {{"username", user}, {"reason", "maintenance"},
+                {"sessions", QVariantList {QVariantMap {{"app", app}, {"host", host}}}}};
+        };
+        QTest::newRow("another host") << order("grace", Qorm::AppZuredi, "192.0.2.7");
+        QTest::newRow("another application") << order("grace", Qorm::AppBrowse, "127.0.0.1");
+        QTest::newRow("another user") << order("bob", Qorm::AppZuredi, "127.0.0.1");
+    }
+
+    void disconnectNotForThisProgram()
+    {
+        QFETCH(QVariantMap, value);
+        User::current().setUserName(QStringLiteral("grace"));
+        const QString name = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(QStringLiteral("Zuredi"));
+        QCOMPARE(handler()->handleMessage(QStringLiteral("admin:user:disconnect"), value), false);
+        QCoreApplication::setApplicationName(name);
+        QVERIFY(session()->connected());
+    }
+
+    void channelsTakenAndGivenBack()
+    {
+        User::current().setUserName(QStringLiteral("grace"));
+        QCOMPARE(session()->login("grace", "hunter2", Qorm::App(2), QString()), 0);
+        m_script->setChannels({{1, true, {}}, {2, false, {}}});
+        QTRY_COMPARE(session()->channels(), 2);
+        QSignalSpy changed(session(), &Admin::Server::channelsInUseChanged);
+        QVERIFY(session()->acquire(1));
+        QTRY_COMPARE(session()->channelUser(1), QStringLiteral("grace"));
+        QVERIFY(!session()->acquire(2)); // not allowed
+        QCOMPARE(session()->acquiredChannels(), QList<int> {1});
+        session()->release(1);
+        QTRY_VERIFY(session()->channelUser(1).isEmpty());
+        QVERIFY(!changed.isEmpty());
+        QVERIFY(session()->channelUser(9).isEmpty());
+
+        // Invalid ids ask nothing.
+        MessageCapture capture;
+        const int calls = m_rpc.calls(TestRpc::AdminServerScript::objectName()).size();
+        QVERIFY(!session()->acquire(0));
+        session()->release(-1);
+        QCOMPARE(m_rpc.calls(TestRpc::AdminServerScript::objectName()).size(), calls);
+        QCOMPARE(capture.texts(QtWarningMsg),
+            (QStringList {"Admin::Server::acquire: invalid id", "Admin::Server::release invalid id"}));
+    }
+
+    void rememberMe()
+    {
+        m_script->setAllowRememberMe(false);
+        QVERIFY(!session()->allowRememberMe());
+        m_script->setAllowRememberMe(true);
+        QVERIFY(session()->allowRememberMe());
+        // A failed call does not allow what the administrator may have refused.
+        m_rpc.handle(TestRpc::AdminServerScript::objectName(), 32, TestRpc::Answer::exception("X", "broken"));
+        QVERIFY(!session()->allowRememberMe());
+        restoreScript();
+    }
+
+    void mountDetails()
+    {
+        m_script->setProxyMountDetails({"a", "b", "", "d"});
+        QCOMPARE(session()->proxyMountDetails().text1, QStringLiteral("a"));
+        m_script->setProxyMountDetails({"a", "b", "c", "d"});
+        // Not filled before: asked again.
+        QCOMPARE(session()->proxyMountDetails().text3, QStringLiteral("c"));
+        m_script->setProxyMountDetails({"x", "y", "z", "w"});
+        QCOMPARE(session()->proxyMountDetails().text3, QStringLiteral("c"));
+
+        m_script->setScanMountDetails({"scanner", "pw"});
+        QCOMPARE(session()->scanMountUserDetails().text1, QStringLiteral("scanner"));
+        m_script->setAutomationMountDetails({"auto", "pw"});
+        QCOMPARE(session()->automationMountUserDetails().text1, QStringLiteral("auto"));
+
+        ProxyManagementConfig config;
+        config.valid = false;
+        m_script->setProxyManagementConfig(config);
+        QVERIFY(!session()->proxyManagementConfig().valid);
+        config.valid = true;
+        m_script->setProxyManagementConfig(config);
+        QVERIFY(session()->proxyManagementConfig().valid);
+
+        QSignalSpy connection(session(), &ManagedServer::connectionChanged);
+        m_rpc.closeConnections();
+        QTRY_COMPARE(values(connection), (QList<bool> {false, true}));
+        QCOMPARE(session()->proxyMountDetails().text3, QStringLiteral("z"));
+
+        m_rpc.handle(TestRpc::AdminServerScript::objectName(), 14, TestRpc::Answer::exception("X", "broken"));
+        m_rpc.closeConnections();
+        QTRY_COMPARE(values(connection).size(), 4);
+        QVERIFY(session()->scanMountUserDetails().text1.isEmpty());
+        restoreScript();
+    }
+
+    void loggedInUsers()
+    {
+        QCOMPARE(session()->login("grace", "hunter2", Qorm::App(2), QString()), 0);
+        QSignalSpy changed(session(), &Admin::Server::loggedInUsersChanged);
+        m_script->setLoggedInUsers({{"grace", QHostAddress("127.0.0.1"), Qorm::App(2)}});
+        QTRY_VERIFY(!changed.isEmpty());
+        QCOMPARE(session()->loggedInUsers().size(), 1);
     }
 
     void cleanupTestCase()
@@ -671,6 +886,22 @@ private slots:
 
 private:
     static Admin::Server *session() { return Admin::Server::instance(); }
+    // A fault injected into one method replaced the script's handler: a new script answers again.
+    void restoreScript()
+    {
+        m_script = std::make_unique<TestRpc::AdminServerScript>(m_rpc);
+        m_script->addUser(QStringLiteral("grace"), QStringLiteral("hunter2"));
+        m_script->addUser(QStringLiteral("ada"), QStringLiteral("secret"));
+    }
+
+    // The session's handler of system messages, as the bus sees it.
+    static SystemMessageHandlerInterface *handler()
+    {
+        for (QObject *child : session()->children())
+            if (auto *found = qobject_cast<SystemMessageHandlerInterface *>(child))
+                return found;
+        return nullptr;
+    }
     static void parseArguments(const QStringList &arguments)
     {
         CommandLineParser::resetForTesting();
