@@ -106,6 +106,9 @@ zuredi_layer_rank(zuredi_services_leader 115)
 zuredi_layer_rank(zuredi_services_amqp 115)
 zuredi_layer_rank(zuredi_services_messages 115)
 zuredi_layer_rank(zuredi_services_monitor 115)
+# The server daemon's client (subsystem 28) ranks with the service monitor, whose remote-site
+# provider asks a site's daemon for its announcement packets.
+zuredi_layer_rank(zuredi_services_daemon 115)
 zuredi_layer_rank(zuredi_services_metadata 120)
 
 # Database access layer (subsystem 13).
@@ -264,6 +267,7 @@ zuredi_layer_gui(zuredi_model_messages "through the live asset model")
 zuredi_layer_gui(zuredi_model_assetlookups "through the live asset model")
 zuredi_layer_gui(zuredi_model_projects "through the database core and the project records")
 zuredi_layer_gui(zuredi_services_monitor "the monitor takes the site record, which carries a colour")
+zuredi_layer_gui(zuredi_services_daemon "through the record base of the configuration jobs and storage types")
 zuredi_layer_gui(zuredi_services_metadata "thumbnails are decoded into QImage and QPixmap, and the records it exchanges carry them")
 zuredi_layer_gui(zuredi_services_records "the service property stands on the property of the record base")
 zuredi_layer_gui(zuredi_services_broadcast "through the service records")

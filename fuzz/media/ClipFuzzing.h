@@ -33,4 +33,30 @@ inline void readPackets(Media::Stream *stream, long long limit)
     }
 }
 
+// At the first and the last frame: every stream's first packets, the video packet of the frame
+// sought and the first data of each data stream.
+inline void readStreamsAfterSeeks(Media::Container &container, int frames, long long limit)
+{
+    for (int seekTo : {0, frames - 1}) {
+        container.seek(seekTo);
+        for (int i = 0; i < container.videoStreamCount(); ++i) {
+            Media::VideoStream *stream = container.videoStream(i);
+            readPackets(stream, limit);
+            check(stream->getPacketByIndex(seekTo).size() <= limit);
+            stream->displayDelta(seekTo);
+        }
+        for (int i = 0; i < container.audioStreamCount(); ++i) {
+            Media::AudioStream *stream = container.audioStream(i);
+            stream->info();
+            readPackets(stream, limit);
+        }
+        for (int i = 0; i < container.dataStreamCount(); ++i) {
+            Media::DataStream *stream = container.dataStream(i);
+            for (int frame = 0; frame < 3; ++frame)
+                stream->getData();
+            stream->pos();
+        }
+    }
+}
+
 } // namespace ClipFuzzing

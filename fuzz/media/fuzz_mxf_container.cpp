@@ -54,25 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         container->gopStartToDecode(frame);
         container->gopStartAtOrAfter(frame);
     }
-    for (int seekTo : {0, frames - 1}) {
-        container->seek(seekTo);
-        for (int i = 0; i < container->videoStreamCount(); ++i) {
-            Media::VideoStream *stream = container->videoStream(i);
-            ClipFuzzing::readPackets(stream, fileSize);
-            check(stream->getPacketByIndex(seekTo).size() <= fileSize);
-            stream->displayDelta(seekTo);
-        }
-        for (int i = 0; i < container->audioStreamCount(); ++i) {
-            Media::AudioStream *stream = container->audioStream(i);
-            stream->info();
-            ClipFuzzing::readPackets(stream, fileSize);
-        }
-        for (int i = 0; i < container->dataStreamCount(); ++i) {
-            Media::DataStream *stream = container->dataStream(i);
-            for (int frame = 0; frame < 3; ++frame)
-                stream->getData();
-            stream->pos();
-        }
-    }
+    ClipFuzzing::readStreamsAfterSeeks(*container, frames, fileSize);
     return 0;
 }

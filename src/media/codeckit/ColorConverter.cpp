@@ -1,6 +1,9 @@
 #include "media/codeckit/ColorConverter.h"
 #include "LibraryLogging.h"
 
+#include "media/codeckit/ScalerColorDetails.h"
+#include "media/codeckit/V210Encoder.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
@@ -125,12 +128,7 @@ ScalerView frameView(AVFrame *frame, const FrameDescription &description)
     return view;
 }
 
-int v210LineBytes(int width)
-{
-    return (width + 47) / 48 * 128;
-}
-
-// Bytes of "v210" lines as libavcodec reads and writes them, line after line without gaps.
+// Bytes of "v210" lines as libavcodec reads them, line after line without gaps.
 void copyLines(
     quint8 *destination, int destinationStride, const quint8 *source, int sourceStride, int lineBytes, int lineCount)
 {
@@ -154,9 +152,9 @@ struct CodecContextDeleter
 
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
 
-CodecContextPtr openV210Codec(bool encoder, int width, int height)
+CodecContextPtr openV210Decoder(int width, int height)
 {
-    const AVCodec *codec = encoder ? avcodec_find_encoder(AV_CODEC_ID_V210) : avcodec_find_decoder(AV_CODEC_ID_V210);
+    const AVCodec *codec = avcodec_find_decoder(AV_CODEC_ID_V210);
     if (!codec)
         return nullptr;
     CodecContextPtr context(avcodec_alloc_context3(codec));
@@ -204,7 +202,7 @@ struct ColorConverter::Private
         const FrameDescription &sourceFrame, bool fastMode);
 
     CodecContextPtr decoder;
-    CodecContextPtr encoder;
+    V210Encoder v210;
     std::unique_ptr<AVFrame, FrameDeleter> decoded {av_frame_alloc()};
     std::unique_ptr<AVFrame, FrameDeleter> toEncode;
     std::unique_ptr<AVPacket, PacketDeleter> packet {av_packet_alloc()};
@@ -242,11 +240,11 @@ int ColorConverter::Private::sourceView(const FrameDescription &source, ScalerVi
         view = directView(source);
         return ResultOk;
     }
-    const int lineBytes = v210LineBytes(width);
+    const int lineBytes = V210Encoder::lineBytes(width);
     if (source.strides[0] < lineBytes)
         return ResultInvalidFrame;
     if (!decoder || decoder->width != width || decoder->height != height) {
-        decoder = openV210Codec(false, width, height);
+        decoder = openV210Decoder(width, height);
         if (!decoder)
             return ResultCodecFailed;
     }
@@ -284,7 +282,7 @@ int ColorConverter::Private::destinationView(const FrameDescription &destination
     // libavcodec writes "v210" in pairs of pixels.
     if (width % 2 != 0)
         return ResultUnsupportedFormat;
-    if (destination.strides[0] < v210LineBytes(width))
+    if (destination.strides[0] < V210Encoder::lineBytes(width))
         return ResultInvalidFrame;
     if (!toEncode || toEncode->width != width || toEncode->height != height) {
         toEncode.reset(av_frame_alloc());
@@ -321,20 +319,8 @@ int ColorConverter::Private::finishDestination(const FrameDescription &destinati
     }
     if (destination.format != FormatV210)
         return ResultOk;
-    if (!encoder || encoder->width != width || encoder->height != height) {
-        encoder = openV210Codec(true, width, height);
-        if (!encoder)
-            return ResultCodecFailed;
-    }
-    av_packet_unref(packet.get());
-    const bool encodedOne = avcodec_send_frame(encoder.get(), toEncode.get()) >= 0
-        && avcodec_receive_packet(encoder.get(), packet.get()) >= 0;
-    const int lineBytes = v210LineBytes(width);
-    const bool whole = encodedOne && packet->size >= lineBytes * height;
-    if (whole)
-        copyLines(destination.planes[0], destination.strides[0], packet->data, lineBytes, lineBytes, height);
-    av_packet_unref(packet.get());
-    return whole ? int(ResultOk) : int(ResultCodecFailed);
+    return v210.encode(toEncode.get(), destination.planes[0], destination.strides[0]) ? int(ResultOk)
+                                                                                      : int(ResultCodecFailed);
 }
 
 int ColorConverter::Private::scale(const ScalerView &destination, const ScalerView &source,
@@ -366,25 +352,8 @@ int ColorConverter::Private::scale(const ScalerView &destination, const ScalerVi
         scalers[field] = scaler;
         if (!scaler)
             return ResultScalerFailed;
-        int *inverseTable = nullptr;
-        int *table = nullptr;
-        int sourceRange = 0;
-        int destinationRange = 0;
-        int brightness = 0;
-        int contrast = 1 << 16;
-        int saturation = 1 << 16;
-        if (sws_getColorspaceDetails(
-                scaler, &inverseTable, &sourceRange, &table, &destinationRange, &brightness, &contrast, &saturation)
-            < 0) {
-            inverseTable = const_cast<int *>(sws_getCoefficients(SWS_CS_DEFAULT));
-            table = inverseTable;
-        }
-        if (source.yuv)
-            sourceRange = sourceFrame.colorRange == RangeFull ? 1 : 0;
-        if (destination.yuv)
-            destinationRange = destinationFrame.colorRange == RangeFull ? 1 : 0;
-        sws_setColorspaceDetails(
-            scaler, inverseTable, sourceRange, table, destinationRange, brightness, contrast, saturation);
+        setScalerColorDetails(scaler, source.yuv, sourceFrame.colorRange == RangeFull, destination.yuv,
+            destinationFrame.colorRange == RangeFull);
         if (sws_scale(scaler, sourcePlanes, sourceStrides, 0, sourceHeight, destinationPlanes, destinationStrides) <= 0)
             return ResultScalerFailed;
     }

@@ -1,6 +1,7 @@
 #include "media/codeckit/LogRoute.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavutil/log.h>
 }
 
@@ -36,6 +37,13 @@ const CallbackRecord *routedRecord(void *object)
         if (found != routes().records.end())
             return found->second;
         const AVClass *objectClass = *static_cast<const AVClass *const *>(object);
+        // The copies libavcodec makes of a decoder's context for its frame threads keep the
+        // context's opaque field, which a routed context points at itself.
+        if (objectClass == avcodec_get_class()) {
+            const auto copied = routes().records.find(static_cast<AVCodecContext *>(object)->opaque);
+            if (copied != routes().records.end())
+                return copied->second;
+        }
         if (!objectClass || objectClass->parent_log_context_offset <= 0)
             break;
         object = *reinterpret_cast<void **>(static_cast<char *>(object) + objectClass->parent_log_context_offset);

@@ -9,7 +9,9 @@ namespace CodecKit {
 // context the kit made for one of its objects) go to that kit object's record by level: errors
 // and worse to its error entry, warnings to its warning entry, the rest FFmpeg's log level lets
 // through to its information entry. Messages about objects without a route keep FFmpeg's
-// default handling. Objects whose log context names a parent are routed by the parent too.
+// default handling. Objects whose log context names a parent are routed by the parent too, and
+// the copies libavcodec makes of a codec context for its frame threads by the context their
+// opaque field names (a routed codec context sets it to itself).
 class LogRoute
 {
 public:

@@ -2,6 +2,7 @@
 #include "LibraryLogging.h"
 
 #include "media/encodings/VideoEncoding.h"
+#include "media/ffmpeg/AvFormatContainer.h"
 
 #include <QByteArray>
 #include <QDebug>
@@ -76,18 +77,6 @@ void closeFile(AVFormatContext **context)
     avio_closep(&io);
 }
 
-VideoEncoding::ColorRange colorRangeOf(AVColorRange range)
-{
-    switch (range) {
-    case AVCOL_RANGE_MPEG:
-        return VideoEncoding::ColorRangeLegal;
-    case AVCOL_RANGE_JPEG:
-        return VideoEncoding::ColorRangeFull;
-    default:
-        return VideoEncoding::ColorRangeUnspecified;
-    }
-}
-
 } // namespace
 
 AvFormatMediaInfo::AvFormatMediaInfo(const QString &path)
@@ -117,7 +106,7 @@ void AvFormatMediaInfo::initFileInfo(const QString &path)
         for (unsigned int i = 0; i < context->nb_streams; ++i) {
             const AVCodecParameters *parameters = context->streams[i]->codecpar;
             if (parameters->codec_type == AVMEDIA_TYPE_VIDEO) {
-                m_colorRange = int(colorRangeOf(parameters->color_range));
+                m_colorRange = int(esColorRange(parameters->color_range));
                 break;
             }
         }

@@ -60,9 +60,46 @@ Plane Plane::withValidByteCount(int validBytesPerLine) const
     return plane;
 }
 
+namespace {
+
+// Whether lines first to first + count - 1 lie wholly inside the plane's memory.
+bool linesInside(const Plane &plane, int first, int count, int lineBytes)
+{
+    if (first < 0 || count <= 0 || lineBytes < 0 || plane.fullBytesPerLine() <= 0)
+        return false;
+    return qint64(first + count - 1) * plane.fullBytesPerLine() + lineBytes <= qint64(plane.mem().size());
+}
+
+} // namespace
+
 void Plane::copyAllowingRightCrop(
     const Plane &destination, int firstDestinationLine, const Plane &source, int firstSourceLine, int lineCount)
 {
+    // Lines wholly inside both planes go straight over the bytes: a view per line costs more
+    // than copying the line. Others take the views' checks and warnings.
+    const int bytes = destination.m_validBytesPerLine;
+    if (bytes <= source.m_validBytesPerLine && linesInside(destination, firstDestinationLine, lineCount, bytes)
+        && linesInside(source, firstSourceLine, lineCount, bytes)) {
+        unsigned char *target = destination.m_memory.ucharPtr();
+        const unsigned char *from = source.m_memory.constUcharPtr();
+        if (target && from) {
+            const qint64 targetStride = destination.m_fullBytesPerLine;
+            const qint64 sourceStride = source.m_fullBytesPerLine;
+            const auto copyLines = [=](int first, int count) {
+                for (int k = first; k < first + count; ++k)
+                    memmove(target + (firstDestinationLine + k) * targetStride,
+                        from + (firstSourceLine + k) * sourceStride, size_t(bytes));
+            };
+            // Bands only where the two do not overlap, so no band reads what another writes.
+            const unsigned char *targetEnd = target + destination.m_memory.size();
+            const unsigned char *sourceEnd = from + source.m_memory.size();
+            if (targetEnd <= from || sourceEnd <= target)
+                Bands::run(lineCount, Bands::countForWidth(lineCount, 2), copyLines);
+            else
+                copyLines(0, lineCount);
+            return;
+        }
+    }
     for (int k = 0; k < lineCount; ++k) {
         const Mem::Section target = destination.line(firstDestinationLine + k);
         copyLine(target, source.line(firstSourceLine + k).left(target.size()));

@@ -6,9 +6,12 @@
 #include "media/containers/WavContainer.h"
 #include "media/decoders/DecoderRegistration.h"
 #include "media/decoders/ImageSeqDecoder.h"
+#include "media/ffmpeg/AvCodecDecoder.h"
+#include "media/ffmpeg/AvFormatContainer.h"
 #include "media/ffmpeg/AvFormatMediaInfo.h"
 #include "media/ffmpeg/AvFormatProtocolHandler.h"
 #include "media/mainconcept/MainConceptAudioRegistration.h"
+#include "media/mainconcept/VideoDecoderRegistration.h"
 #include "media/movcontainers/MovContainer.h"
 #include "media/mxfcontainers/MxfContainer.h"
 #include "media/r3d/R3dContainer.h"
@@ -52,10 +55,19 @@ void registerContainers()
     setMaker(MxfRow, &MxfContainer::create);
 }
 
-// FFmpeg opens proxy URLs through the readers' opener, and tells the probe the colour range an
-// encoding lacks.
+// FFmpeg opens proxy URLs through the readers' opener, demultiplexes AVI, DV, Windows Media, FLV
+// and Sony's custom MXF, decodes what its decoder is chosen for (over the stream's codec context
+// when the container is FFmpeg's), and tells the probe the colour range an encoding lacks.
 void registerFFmpeg()
 {
+    ContainerFactory::setMaker(ContainerFactory::AvFormatRow,
+        [](const ClipFiles &files) -> Container * { return new AvFormatContainer(files); });
+    DecoderSelection::setVideoMaker(
+        DecoderSelection::AvCodecRow, [](const VideoDecoderRequest &request) -> VideoDecoder * {
+            if (request.codecContext)
+                return new AvCodecDecoder(request.encoding, request.codecContext, request.colorTable);
+            return new AvCodecDecoder(request.encoding, request.colorTable);
+        });
     ContainerFactory::setOpenerHandOff([](UrlOpener *opener) { AvFormatProtocolHandler::init(opener); });
     ScanFile::setColorRangeProbe([](const QString &path) {
         const int range = AvFormatMediaInfo(path).colorRange();
@@ -73,6 +85,7 @@ void registerMediaReading()
     registerUncompressedDecoders();
     registerImageSequences();
     registerR3dDecoder();
+    registerMainConceptVideoDecoders();
     registerMainConceptAudioDecoders();
     registerFFmpeg();
 }

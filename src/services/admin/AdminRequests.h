@@ -3,6 +3,7 @@
 #include "util/rest/JSONClient.h"
 
 #include <QDebug>
+#include <QHostAddress>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -41,5 +42,41 @@ inline void logLabel(const Util::JSONClient &client, const QString &label)
     if (client.logging())
         qDebug().noquote() << label;
 }
+
+// Puts the client on a fixed host for one request and back afterwards: the requests that ask one
+// host directly go through the same verbs, with the client's port, credentials, time-out and
+// certificate rule, but without the gateway and without retry.
+class DirectHost
+{
+public:
+    DirectHost(QHostAddress &address, bool &useGateway, bool &retry, const QHostAddress &host)
+        : m_address(address)
+        , m_useGateway(useGateway)
+        , m_retry(retry)
+        , m_savedAddress(address)
+        , m_savedGateway(useGateway)
+        , m_savedRetry(retry)
+    {
+        m_address = host;
+        m_useGateway = false;
+        m_retry = false;
+    }
+    ~DirectHost()
+    {
+        m_address = m_savedAddress;
+        m_useGateway = m_savedGateway;
+        m_retry = m_savedRetry;
+    }
+    DirectHost(const DirectHost &) = delete;
+    DirectHost &operator=(const DirectHost &) = delete;
+
+private:
+    QHostAddress &m_address;
+    bool &m_useGateway;
+    bool &m_retry;
+    const QHostAddress m_savedAddress;
+    const bool m_savedGateway;
+    const bool m_savedRetry;
+};
 
 } // namespace Admin::Requests

@@ -48,42 +48,6 @@ ServiceDetails oneServiceDetails(const QByteArray &reply)
     return details;
 }
 
-// Puts the client on a fixed host for one request and back afterwards: the service-details
-// request that asks one host directly goes through the same verbs, with the client's port,
-// credentials, time-out and certificate rule, but without the gateway and without retry.
-class DirectHost
-{
-public:
-    DirectHost(QHostAddress &address, bool &useGateway, bool &retry, const QHostAddress &host)
-        : m_address(address)
-        , m_useGateway(useGateway)
-        , m_retry(retry)
-        , m_savedAddress(address)
-        , m_savedGateway(useGateway)
-        , m_savedRetry(retry)
-    {
-        m_address = host;
-        m_useGateway = false;
-        m_retry = false;
-    }
-    ~DirectHost()
-    {
-        m_address = m_savedAddress;
-        m_useGateway = m_savedGateway;
-        m_retry = m_savedRetry;
-    }
-    DirectHost(const DirectHost &) = delete;
-    DirectHost &operator=(const DirectHost &) = delete;
-
-private:
-    QHostAddress &m_address;
-    bool &m_useGateway;
-    bool &m_retry;
-    const QHostAddress m_savedAddress;
-    const bool m_savedGateway;
-    const bool m_savedRetry;
-};
-
 } // namespace
 
 JSONClient::JSONClient(const QString &userName, const QString &password)
@@ -287,7 +251,7 @@ ServiceDetails JSONClient::serviceDetails(Qorm::Service service, const QHostAddr
     if (host.isNull())
         return serviceDetails(service);
     qDebug().noquote() << "serviceDetails:" << service;
-    const DirectHost direct(m_address, m_useGateway, m_retry, host);
+    const Requests::DirectHost direct(m_address, m_useGateway, m_retry, host);
     return serviceDetailsAt(serviceDetailsPath + Qorm::nameFromService(service));
 }
 

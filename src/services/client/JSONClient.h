@@ -16,8 +16,11 @@ class ServiceStatus;
 
 namespace Qorm {
 
+class LocationData;
 class MediaSpaceData;
+class SiteData;
 class UserData;
+class UserGroupData;
 
 // The REST client of one kind of service: where its requests go (the service's host as
 // the service monitor knows it, or the local gateway for a host of another site), on
@@ -76,6 +79,23 @@ public:
     // GET of a JSON list of users, or of one user as a list of one, read by userListFromJSON; a
     // reply that is neither (no JSON, null, a number, a text) holds none and sets "Invalid reply".
     QList<UserData> getUserList(const QString &path, Util::JSONClientLastError &scope);
+    // POST of the record's full form: with withId the id the reply gives (0 for a reply that is no
+    // number), else 1; -1 when the POST fails.
+    int postMediaSpace(
+        const QString &path, Util::JSONClientLastError &scope, const MediaSpaceData &mediaSpace, bool withId);
+    int postLocation(const QString &path, Util::JSONClientLastError &scope, const LocationData &location, bool withId);
+    // PUT of the record's toJSON(flags), the label logged while request logging is on; the marks
+    // are cleared only on success.
+    bool putMediaSpace(const QString &label, const QString &path, Util::JSONClientLastError &scope,
+        MediaSpaceData &mediaSpace, int flags);
+    // As postUser and getUserData, for a group.
+    bool postUserGroup(const QString &path, Util::JSONClientLastError &scope, UserGroupData &group, int flags);
+    UserGroupData getUserGroupData(
+        const QString &path, Util::JSONClientLastError &scope, const QString &acceptType = QString());
+    // GET of a list of sites, decoded by the accept type; a reply that is no list holds none.
+    // Only valid sites are kept, unmarked, in reply order.
+    QList<SiteData> getSiteList(
+        const QString &path, Util::JSONClientLastError &scope, const QString &acceptType = QString());
 
     bool useGateway() const { return m_useGateway; }
     // Switching the gateway on also stops data-stream bodies.
@@ -107,6 +127,11 @@ private:
     QString directPrefix() const;
     QString settingPath(const QString &group, const QString &key) const;
 };
+
+// The elements of a decoded list that read as valid records (JSON objects), unmarked, in order;
+// a value that is no list holds none. Built for sites and user groups.
+template<class Record>
+QList<Record> validRecords(const QVariant &value);
 
 // The users of a decoded reply: a list gives its elements, any other value is read as one; only
 // JSON objects that read as valid users (an id above 0) are kept, unmarked, in reply order.

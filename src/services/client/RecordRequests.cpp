@@ -1,11 +1,15 @@
 #include "services/client/JSONClient.h"
 
+#include "records/assets/LocationData.h"
+#include "records/base/SiteData.h"
 #include "records/mediaspaces/MediaSpaceData.h"
 #include "records/users/UserAndGroupData.h"
 #include "services/client/StoredRecord.h"
 #include "util/json/JSON.h"
 #include "util/json/VariantBody.h"
 #include "util/rest/JSONClientLastError.h"
+
+#include <QDebug>
 
 namespace Qorm {
 
@@ -29,6 +33,29 @@ Record readOne(JSONClient &client, const QString &path, Util::JSONClientLastErro
     record.clearDirty();
     return record;
 }
+
+} // namespace
+
+// The elements of a list that read as valid records, unmarked, in order; anything but a list
+// holds none.
+template<class Record>
+QList<Record> validRecords(const QVariant &value)
+{
+    QList<Record> records;
+    if (value.userType() != QMetaType::QVariantList)
+        return records;
+    for (const QVariant &element : value.toList()) {
+        Record record;
+        if (element.userType() != QMetaType::QVariantMap || !record.fromJSON(element) || !record.isValid())
+            continue;
+        record.clearDirty();
+        records.append(record);
+    }
+    return records;
+}
+template QList<UserGroupData> validRecords<UserGroupData>(const QVariant &value);
+
+namespace {
 
 UserData userFrom(const QVariant &value)
 {
@@ -58,6 +85,67 @@ bool JSONClient::postUser(const QString &path, Util::JSONClientLastError &scope,
         return false;
     // The caller's user changes only for a reply that reads as a stored user.
     return takeStoredRecord(scope, reply, user, UserData());
+}
+
+namespace {
+
+int postForId(
+    JSONClient &client, const QString &path, Util::JSONClientLastError &scope, const QVariant &record, bool withId)
+{
+    QByteArray reply;
+    if (!client.doPost(path, scope, JSON::VariantToJSON(record), reply))
+        return -1;
+    return withId ? Util::JSONClient::getID(reply) : 1;
+}
+
+} // namespace
+
+int JSONClient::postMediaSpace(
+    const QString &path, Util::JSONClientLastError &scope, const MediaSpaceData &mediaSpace, bool withId)
+{
+    return postForId(*this, path, scope, mediaSpace.toJSON(0), withId);
+}
+
+int JSONClient::postLocation(
+    const QString &path, Util::JSONClientLastError &scope, const LocationData &location, bool withId)
+{
+    return postForId(*this, path, scope, location.toJSON(0), withId);
+}
+
+bool JSONClient::putMediaSpace(
+    const QString &label, const QString &path, Util::JSONClientLastError &scope, MediaSpaceData &mediaSpace, int flags)
+{
+    if (logging())
+        qDebug().noquote() << label;
+    QByteArray reply;
+    if (!doPut(path, scope, JSON::VariantToJSON(mediaSpace.toJSON(flags)), reply, QString()))
+        return false;
+    mediaSpace.clearDirty();
+    return true;
+}
+
+bool JSONClient::postUserGroup(const QString &path, Util::JSONClientLastError &scope, UserGroupData &group, int flags)
+{
+    QByteArray reply;
+    if (!doPost(path, scope, JSON::VariantToJSON(group.toJSON(flags)), reply))
+        return false;
+    // An empty or unreadable reply leaves the caller's group as it was.
+    return takeStoredRecord(scope, reply, group, UserGroupData());
+}
+
+UserGroupData JSONClient::getUserGroupData(
+    const QString &path, Util::JSONClientLastError &scope, const QString &acceptType)
+{
+    return readOne<UserGroupData>(*this, path, scope, acceptType);
+}
+
+QList<SiteData> JSONClient::getSiteList(
+    const QString &path, Util::JSONClientLastError &scope, const QString &acceptType)
+{
+    QByteArray reply;
+    if (!doGet(path, scope, reply, acceptType, QString()))
+        return {};
+    return validRecords<SiteData>(Util::qvariantFromContent(reply, acceptType));
 }
 
 QList<UserData> JSONClient::getUserList(const QString &path, Util::JSONClientLastError &scope)

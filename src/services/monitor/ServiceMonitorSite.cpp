@@ -1,11 +1,9 @@
 #include "services/monitor/ServiceMonitorSite.h"
 #include "LibraryLogging.h"
 
-#include "services/client/JSONClient.h"
 #include "services/cluster/Cluster.h"
+#include "services/daemon/JSONClient.h"
 #include "services/monitor/ServiceMonitor.h"
-#include "util/json/JSON.h"
-#include "util/rest/JSONClientLastError.h"
 #include "util/settings/Settings.h"
 
 #include <QDebug>
@@ -30,31 +28,6 @@ const Settings::Key &pollIntervalKey()
     static const Settings::Key key("site/poll-interval");
     return key;
 }
-
-// The part of a site daemon's REST interface that the provider asks.
-class SiteDaemonClient : public Qorm::JSONClient
-{
-public:
-    SiteDaemonClient(const Credentials &credentials, const QHostAddress &address)
-        : Qorm::JSONClient(Qorm::DaemonService, address, credentials)
-    {
-    }
-
-    QList<BroadcastPacket> getServicePackets()
-    {
-        Util::JSONClientLastError scope(this);
-        QList<BroadcastPacket> packets;
-        QByteArray reply;
-        if (!doGet(QStringLiteral("/services/packets"), scope, reply))
-            return packets;
-        for (const QVariant &element : JSON::JSONToVariant(reply).toList()) {
-            BroadcastPacket packet;
-            if (packet.fromJSON(element))
-                packets << packet;
-        }
-        return packets;
-    }
-};
 
 } // namespace
 
@@ -116,7 +89,7 @@ void ServiceMonitorSite::onCheckTimeout()
 
 QList<BroadcastPacket> ServiceMonitorSite::fetchPackets()
 {
-    SiteDaemonClient client(Cluster::credentials(), QHostAddress(QHostAddress::LocalHost));
+    Daemon::JSONClient client(Cluster::credentials(), QHostAddress(QHostAddress::LocalHost));
     client.setUseGateway(true);
     client.setSite(m_site.uuid());
     client.setTimeout(m_timeout);

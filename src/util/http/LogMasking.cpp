@@ -96,9 +96,32 @@ QMap<QByteArray, QByteArray> maskedHeadersForLog(const QMap<QByteArray, QByteArr
     return result;
 }
 
+namespace {
+
+// "/tokens/<token>": a segment that follows one naming a secret is that secret.
+QString maskedPath(const QString &path)
+{
+    QStringList segments = path.split(QLatin1Char('/'));
+    bool masked = false;
+    for (int i = 1; i < segments.size(); ++i) {
+        const QString previous = QUrl::fromPercentEncoding(segments.at(i - 1).toUtf8());
+        if (!segments.at(i).isEmpty() && Util::isSecretKey(previous)) {
+            segments[i] = Util::secretMask();
+            masked = true;
+        }
+    }
+    return masked ? segments.join(QLatin1Char('/')) : path;
+}
+
+} // namespace
+
 QUrl urlForLog(const QUrl &url)
 {
     QUrl shown = url;
+    const QString path = shown.path(QUrl::FullyEncoded);
+    const QString maskedSegments = maskedPath(path);
+    if (maskedSegments != path)
+        shown.setPath(maskedSegments, QUrl::StrictMode);
     if (!shown.password().isEmpty())
         shown.setPassword(Util::secretMask());
     if (shown.hasQuery()) {
@@ -122,7 +145,7 @@ QUrl urlForLog(const QUrl &url)
 QString pathForLog(const QString &path)
 {
     if (!path.contains(QLatin1Char('?')))
-        return path;
+        return maskedPath(path);
     return urlForLog(QUrl(path, QUrl::TolerantMode)).toString(QUrl::FullyEncoded);
 }
 

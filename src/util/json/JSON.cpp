@@ -298,10 +298,9 @@ QByteArray maskPairs(const QByteArray &text)
                     masked.last().end = qMax(masked.last().end, end);
                 else
                     masked.append({next, end, quoted || delimited});
-                // A bare word may be the key of the next pair ("password= token: ..."): it is
-                // read again as such.
-                if (delimited)
-                    next = end;
+                // The value is read again for keys: a bare word may be the key of the next pair
+                // ("password= token: ..."), and in a document cut short a key inside a string may
+                // have taken the quote that opens the next key ("a token:","password":"...").
             }
         }
         match = pair.match(source, next);

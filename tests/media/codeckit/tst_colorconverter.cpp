@@ -371,25 +371,26 @@ void TestColorConverter::interlacedPicturesScaleFieldByField()
 void TestColorConverter::v210PassesThroughLosslessly()
 {
     // Random 10-bit samples in every slot (4 to 1019: the codec keeps the reserved codes out);
-    // 96 pixels fill whole 48-pixel groups.
-    KitFrame source(FormatV210, 96, 8);
+    // 96 pixels fill whole 48-pixel groups; 200 lines pack in bands of unequal height.
+    const int lines = 200;
+    KitFrame source(FormatV210, 96, lines);
     std::mt19937 random(3);
     for (size_t word = 0; word < source.memory[0].size() / 4; ++word) {
         std::uniform_int_distribution<quint32> sample(4, 1019);
         const quint32 value = sample(random) | sample(random) << 10 | sample(random) << 20;
         std::memcpy(source.memory[0].data() + 4 * word, &value, 4);
     }
-    KitFrame copy(FormatV210, 96, 8);
+    KitFrame copy(FormatV210, 96, lines);
     const auto converter = ColorConverter::create();
     QCOMPARE(converter->transform(copy.description, source.description, false), int(ResultOk));
     QCOMPARE(copy.pixels(), source.pixels());
 
     // Scaled into 4:4:4 10-bit and back at the same size, the luma comes back unchanged.
-    KitFrame planar(FormatYv24TenBit, 96, 8);
+    KitFrame planar(FormatYv24TenBit, 96, lines);
     QCOMPARE(converter->transform(planar.description, source.description, false), int(ResultOk));
-    KitFrame again(FormatV210, 96, 8);
+    KitFrame again(FormatV210, 96, lines);
     QCOMPARE(converter->transform(again.description, planar.description, false), int(ResultOk));
-    for (int line = 0; line < 8; ++line) {
+    for (int line = 0; line < lines; ++line) {
         for (int group = 0; group < 16; ++group) {
             // Word 1 of each 16-byte block holds Y0 in bits 0..9 (U Y V / Y U Y / V Y U / Y V Y).
             quint32 before;

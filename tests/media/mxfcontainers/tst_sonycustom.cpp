@@ -2,6 +2,7 @@
 // KLV writer's MPEG-4 proxy files (GOPs of 50 at 25 frames per second, of 60 at 30000/1001, and
 // one starting 10 frames in) through both routes the program takes to them. The writer fills
 // every element of GOP g with the byte g + component.
+#include "media/ffmpeg/AvFormatContainer.h"
 #include "media/mxf/OpSonyCustomKlvPacketReader.h"
 #include "media/mxfcontainers/MxfSonyCustomVideoStream.h"
 #include "media/mxfcontainers/OpSonyCustomAudioStream.h"
@@ -264,11 +265,10 @@ void TestMxfSonyCustom::routes()
     QCOMPARE(Util::FileType::fromPathOrContent(path), Util::FileType::mxfopsonycustom());
     QCOMPARE(Util::FileType::fromUrl(QUrl::fromLocalFile(path)), Util::FileType::mxf());
 
+    // Told apart by their content, the files go to FFmpeg's container.
     Media::ClipFiles byContent = clip("mxf_klv_sony_proxy_25.mxf");
-    MessageCapture capture;
-    QVERIFY(!Media::Container::create(byContent));
-    QCOMPARE(capture.warnings(),
-        QStringList {"Media::Container::create: no Media::AvFormatContainer in this program for \"mxfopsonycustom\""});
+    QVERIFY(dynamic_cast<Media::AvFormatContainer *>(
+        std::unique_ptr<Media::Container>(Media::Container::create(byContent)).get()));
 
     Media::ClipFiles byName = byContent;
     byName.setContainerType(Util::FileType::fromUrl(byContent.primary()));
@@ -279,6 +279,7 @@ void TestMxfSonyCustom::routes()
     QCOMPARE(reader->videoStreamInfo().value().encoding().type(), Media::VideoEncoding::TypeSonyMpeg4Proxy);
     QCOMPARE(reader->audioStreamInfos().size(), 1);
     QCOMPARE(reader->audioStreamInfos().first().encoding(), Media::AudioEncoding::aLaw());
+    // The writer's essence is not real MPEG-4, so FFmpeg finds no picture format in it.
     QVERIFY(!std::unique_ptr<Media::Reader>(Media::Reader::create(byContent))->initialize());
 }
 

@@ -8,7 +8,12 @@
 #include "media/decoders/QuicktimeUncompressedDecoder.h"
 #include "media/decoders/RawAudioDecoder.h"
 #include "media/mainconcept/MainConceptAacAudioDecoder.h"
+#include "media/mainconcept/MainConceptAvcIntraDecoder.h"
 #include "media/mainconcept/MainConceptDolbyAudioDecoder.h"
+#include "media/mainconcept/MainConceptH264Decoder.h"
+#include "media/mainconcept/MainConceptJ2KDecoder.h"
+#include "media/mainconcept/MainConceptMJPEGDecoder.h"
+#include "media/mainconcept/MainConceptMpeg2Decoder.h"
 #include "media/mainconcept/MainConceptMpegAudioDecoder.h"
 #include "media/mainconcept/MainConceptWmaAudioDecoder.h"
 #include "media/r3d/R3dDecoder.h"
@@ -79,7 +84,14 @@ void TestMediaReading::videoRows_data()
     QTest::newRow("AJA Uncompressed") << 6 << videoIs<Media::QuicktimeUncompressedDecoder>() << "";
     QTest::newRow("JFIF") << 9 << videoIs<Media::JfifDecoder>() << "";
     QTest::newRow("R3D") << 28 << videoIs<Media::R3dDecoder>() << "";
-    QTest::newRow("H.264 is not built here") << 19 << IsDecoder() << "Media::MainConceptH264Decoder";
+    QTest::newRow("IMX") << 11 << videoIs<Media::MainConceptMpeg2Decoder>() << "";
+    QTest::newRow("Mpeg1") << 13 << videoIs<Media::MainConceptMpeg2Decoder>() << "";
+    QTest::newRow("XDCAM") << 14 << videoIs<Media::MainConceptMpeg2Decoder>() << "";
+    QTest::newRow("AVC-Intra") << 15 << videoIs<Media::MainConceptAvcIntraDecoder>() << "";
+    QTest::newRow("XAVC") << 16 << videoIs<Media::MainConceptAvcIntraDecoder>() << "";
+    QTest::newRow("H.264") << 19 << videoIs<Media::MainConceptH264Decoder>() << "";
+    QTest::newRow("Mjpg") << 24 << videoIs<Media::MainConceptMJPEGDecoder>() << "";
+    QTest::newRow("JPEG 2000") << 39 << videoIs<Media::MainConceptJ2KDecoder>() << "";
     QTest::newRow("DNxHD is not built here") << 12 << IsDecoder() << "Media::AvidDNXDecoder";
     QTest::newRow("PNG") << 37 << videoIs<Media::ImageSeqDecoder>() << "";
 }

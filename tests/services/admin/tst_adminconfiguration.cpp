@@ -135,11 +135,9 @@ void TestAdminConfiguration::requests()
     QFETCH(QString, sent);
     QFETCH(QByteArray, body);
     QFETCH(QByteArray, contentType);
-    StandInClient client(m_service.port());
-    MessageCapture quiet;
-    call(client);
-    QCOMPARE(TestAdmin::targets(m_service.server().requests()), QStringList {sent});
-    const TestHttp::Request request = m_service.server().lastRequest();
+    const QList<TestHttp::Request> requests = sentBy(call);
+    QCOMPARE(TestAdmin::targets(requests), QStringList {sent});
+    const TestHttp::Request request = requests.value(0);
     QCOMPARE(request.body, body);
     QCOMPARE(request.header("Content-Type"), contentType);
     QCOMPARE(request.header("Accept"), contentType);

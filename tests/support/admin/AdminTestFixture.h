@@ -5,6 +5,7 @@
 // users of TestAdmin::addUsers and what seed() adds.
 
 #include "AdminTestClient.h"
+#include "MessageCapture.h"
 #include "TestAdminService.h"
 #include "TestHttpServer.h"
 
@@ -22,6 +23,14 @@ protected:
     // Trusts the stand-in's certificate again after a test stopped trusting it.
     void trustStandIn() { m_trust = std::make_unique<TestHttp::TrustedCertificates>(m_service.certificates()); }
     void distrustStandIn() { m_trust.reset(); }
+    // Runs the call on a client of the stand-in, its messages swallowed; the requests it sent.
+    QList<TestHttp::Request> sentBy(const TestAdmin::Call &call)
+    {
+        TestAdmin::StandInClient client(m_service.port());
+        MessageCapture quiet;
+        call(client);
+        return m_service.server().requests();
+    }
 
     TestAdminService m_service;
 

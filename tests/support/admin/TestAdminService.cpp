@@ -1,5 +1,7 @@
 #include "TestAdminService.h"
 
+#include "StandInFaults.h"
+
 #include "util/json/JSON.h"
 #include "util/json/VariantBody.h"
 
@@ -107,6 +109,19 @@ void TestAdminService::reset()
         {QStringLiteral("day_of_week_or_month"), 1}, {QStringLiteral("backup_time"), QStringLiteral("02:00:00")},
         {QStringLiteral("num_backups"), 10}};
     m_now = clockStart;
+    m_tokens.clear();
+    m_channels.clear();
+    m_channelUse = QVariant();
+    m_features.clear();
+    m_proxyFormats.clear();
+    m_proxyManagement.clear();
+    m_mountTests.clear();
+    m_clientPackages = QVariantList();
+    m_storageTypes.clear();
+    m_credentialForms.clear();
+    m_sites.clear();
+    m_locations.clear();
+    m_nextGroupId = 1;
     m_delayMs = 0;
     m_cutReplies = 0;
     m_nextUserId = 1;
@@ -116,7 +131,7 @@ void TestAdminService::addGroup(
     const QString &name, const QStringList &features, const QStringList &applications, bool administrator)
 {
     QMutexLocker lock(&m_mutex);
-    m_groups.insert(name, {features, applications, administrator});
+    m_groups.insert(name, {features, applications, administrator, m_nextGroupId++});
 }
 
 void TestAdminService::addUser(int id, const QString &name, const QString &password, const QStringList &groups,
@@ -325,16 +340,8 @@ Reply TestAdminService::handle(const Request &request)
     QMutexLocker lock(&m_mutex);
     Reply refusal;
     const QString userName = authenticate(request, refusal);
-    Reply reply = userName.isEmpty() ? refusal : dispatch(request, userName);
-    if (m_delayMs > 0)
-        reply.withDelay(m_delayMs);
-    if (m_cutReplies > 0) {
-        --m_cutReplies;
-        Reply cut = Reply::closeMidReply(reply.body.isEmpty() ? QByteArray("{}") : reply.body);
-        cut.status = reply.status;
-        return cut;
-    }
-    return reply;
+    return TestHttp::withStandInFaults(
+        userName.isEmpty() ? refusal : dispatch(request, userName), m_delayMs, m_cutReplies);
 }
 
 Reply TestAdminService::dispatch(const Request &request, const QString &userName)
@@ -348,6 +355,15 @@ Reply TestAdminService::dispatch(const Request &request, const QString &userName
     const QString &collection = segments.first();
     if (collection == QLatin1String("users"))
         return users(request, segments);
+    if (collection == QLatin1String("mediaspaces") && segments.value(1) == QLatin1String("types"))
+        return storageTypes(request);
+    if (collection == QLatin1String("mediaspaces") && segments.value(1) == QLatin1String("credentials"))
+        return credentialForms(request);
+    if (collection == QLatin1String("mediaspaces") && request.method != "GET")
+        return mediaSpaceAdministration(request, segments);
+    if (collection == QLatin1String("mediaspaces") && segments.size() == 3
+        && (segments.at(2) == QLatin1String("folders") || segments.at(2) == QLatin1String("defaultDir")))
+        return mediaSpaceAdministration(request, segments);
     if (collection == QLatin1String("mediaspaces"))
         return mediaSpaces(request, segments, userName);
     if (collection == QLatin1String("mountpoints"))
@@ -356,6 +372,32 @@ Reply TestAdminService::dispatch(const Request &request, const QString &userName
         return serviceDetailsReply(request, segments);
     if (collection == QLatin1String("configuration"))
         return jobs(request, segments);
+    if (collection == QLatin1String("tokens"))
+        return tokens(request, segments, userName);
+    if (collection == QLatin1String("channels"))
+        return channels(request, segments, userName);
+    if (collection == QLatin1String("groups"))
+        return groups(request, segments);
+    if (request.method == "GET" && collection == QLatin1String("sites") && segments.size() == 1) {
+        QVariantList sites;
+        for (const QVariant &site : m_sites) {
+            if (!flag(request.queryItems(), QStringLiteral("connected"))
+                || site.toMap().value(QStringLiteral("connected")).toBool())
+                sites.append(site);
+        }
+        return Reply::json(JSON::VariantToJSON(sites));
+    }
+    if (collection == QLatin1String("proxies"))
+        return proxies(request, segments);
+    if (collection == QLatin1String("mount"))
+        return mountTests(request, segments);
+    if (request.method == "GET" && request.path == QLatin1String("/features"))
+        return answer(request, m_features);
+    if (request.method == "GET" && request.path == QLatin1String("/clients"))
+        return Reply::json(JSON::VariantToJSON(m_clientPackages));
+    if (request.method == "POST" && segments.size() == 1
+        && (collection == QLatin1String("check_password") || collection == QLatin1String("check_password_extended")))
+        return passwordCheck(request, collection == QLatin1String("check_password_extended"));
     if (request.method == "PUT" && segments.size() == 1
         && (collection == QLatin1String("login") || collection == QLatin1String("logout")))
         return login(request, collection == QLatin1String("login"));
@@ -508,6 +550,16 @@ Reply TestAdminService::mediaSpaces(const Request &request, const QStringList &s
         for (const MediaSpace *space : memberSpaces(userName))
             ids.append(space->record.value(QStringLiteral("uuid")));
         return answer(request, ids);
+    }
+    if (segments.size() == 1 && query.hasQueryItem(QStringLiteral("codec"))) {
+        QVariantList list;
+        for (const MediaSpace &space : m_spaces) {
+            if (space.record.value(QStringLiteral("codecs"))
+                    .toStringList()
+                    .contains(item(query, QStringLiteral("codec"))))
+                list.append(space.record);
+        }
+        return answer(request, list);
     }
     if (segments.size() == 1 && query.hasQueryItem(QStringLiteral("name"))) {
         for (const MediaSpace &space : m_spaces) {
@@ -695,4 +747,738 @@ Reply TestAdminService::jobs(const Request &request, const QStringList &segments
         return Reply::json("true");
     }
     return problem(405, QStringLiteral("not allowed"));
+}
+
+void TestAdminService::addChannel(int id, const QUuid &server, bool used)
+{
+    QMutexLocker lock(&m_mutex);
+    Channel channel;
+    channel.server = server;
+    channel.used = used;
+    m_channels.insert(id, channel);
+}
+
+QStringList TestAdminService::channelUsers(int id) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_channels.value(id).users;
+}
+
+bool TestAdminService::channelProxy(int id) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_channels.value(id).proxy;
+}
+
+QVariant TestAdminService::channelUse() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_channelUse;
+}
+
+void TestAdminService::setFeatures(const QStringList &features)
+{
+    QMutexLocker lock(&m_mutex);
+    m_features = features;
+}
+
+void TestAdminService::setProxyFormats(const QVariantList &formats)
+{
+    QMutexLocker lock(&m_mutex);
+    m_proxyFormats = formats;
+}
+
+QVariantList TestAdminService::proxyFormats() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_proxyFormats;
+}
+
+void TestAdminService::setProxyManagement(const QVariantMap &configuration)
+{
+    QMutexLocker lock(&m_mutex);
+    m_proxyManagement = configuration;
+}
+
+void TestAdminService::setMountTestResult(const QUuid &test, const QVariantMap &result)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_mountTests.contains(test))
+        m_mountTests[test].result = result;
+}
+
+int TestAdminService::mountTestSpace(const QUuid &test) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_mountTests.value(test).space;
+}
+
+int TestAdminService::mountTestCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_mountTests.size();
+}
+
+void TestAdminService::setClientPackages(const QVariant &packages)
+{
+    QMutexLocker lock(&m_mutex);
+    m_clientPackages = packages;
+}
+
+void TestAdminService::setStorageTypes(const QVariantList &pairs)
+{
+    QMutexLocker lock(&m_mutex);
+    m_storageTypes = pairs;
+}
+
+void TestAdminService::setCredentialForms(const QVariantList &forms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_credentialForms = forms;
+}
+
+Reply TestAdminService::tokens(const Request &request, const QStringList &segments, const QString &userName)
+{
+    if (request.method != "GET" || segments.size() > 2)
+        return problem(404, QStringLiteral("no such resource"));
+    QUuid token;
+    if (segments.size() == 1) {
+        token = QUuid::createUuid();
+        m_tokens.insert(token, userName);
+    } else {
+        token = QUuid(segments.at(1));
+        if (token.isNull() || !m_tokens.contains(token))
+            return problem(404, QStringLiteral("no such token"));
+    }
+    const QString owner = m_tokens.value(token);
+    const User *user = userNamed(owner);
+    return Reply::json(JSON::VariantToJSON(QVariantMap {{QStringLiteral("user"), owner},
+        {QStringLiteral("pass"), user ? user->password : QString()}, {QStringLiteral("token"), stripped(token)}}));
+}
+
+Reply TestAdminService::channels(const Request &request, const QStringList &segments, const QString &userName)
+{
+    const QUrlQuery query = request.queryItems();
+    if (request.method == "PUT"
+        && (segments.value(1) == QLatin1String("release") || segments.value(2) == QLatin1String("acquire")
+            || segments.value(2) == QLatin1String("release")))
+        return channelClaims(request, segments, userName);
+    const bool records = flag(query, QStringLiteral("all"))
+        || (query.hasQueryItem(QStringLiteral("server")) && !flag(query, QStringLiteral("free")));
+    if ((segments.size() == 1 && request.method == "GET" && records)
+        || (segments.size() >= 2 && segments.at(1) != QLatin1String("usage")
+            && !(segments.size() == 4 && segments.at(2) == QLatin1String("users") && request.method == "PUT"
+                && JSON::JSONToVariant(request.body).userType() == QMetaType::QString)))
+        return channelAdministration(request, segments);
+    if (segments.size() == 2 && segments.at(1) == QLatin1String("usage") && request.method == "GET") {
+        const QStringList applications
+            = item(query, QStringLiteral("applications")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        QVariantList uses;
+        for (auto it = m_channels.cbegin(); it != m_channels.cend(); ++it) {
+            if (it->holder.isEmpty())
+                continue;
+            if (query.hasQueryItem(QStringLiteral("channel_id"))
+                && item(query, QStringLiteral("channel_id")).toInt() != it.key())
+                continue;
+            if (!applications.isEmpty() && !applications.contains(it->holder.value(QStringLiteral("app")).toString()))
+                continue;
+            QVariantMap use = it->holder;
+            use.remove(QStringLiteral("host"));
+            use.insert(QStringLiteral("channel_id"), it.key());
+            uses.append(use);
+        }
+        return Reply::json(JSON::VariantToJSON(uses));
+    }
+    if (segments.size() == 1 && request.method == "GET") {
+        const QUuid server(item(query, QStringLiteral("server")));
+        QVariantList ids;
+        for (auto it = m_channels.cbegin(); it != m_channels.cend(); ++it) {
+            if (flag(query, QStringLiteral("free")) && (it->used || (!server.isNull() && it->server != server)))
+                continue;
+            ids.append(it.key());
+        }
+        return answer(request, ids);
+    }
+    if (segments.size() == 1 && request.method == "POST") {
+        m_channelUse = JSON::JSONToVariant(request.body);
+        return Reply::json("true");
+    }
+    if (segments.size() == 4 && segments.at(2) == QLatin1String("users") && request.method == "PUT") {
+        const auto found = m_channels.find(segments.at(1).toInt());
+        if (found == m_channels.end())
+            return problem(404, QStringLiteral("no such channel"));
+        const QVariant name = JSON::JSONToVariant(request.body);
+        if (name.userType() != QMetaType::QString)
+            return problem(400, QStringLiteral("a user name is a JSON string"));
+        if (segments.at(3) == QLatin1String("enable") && !found->users.contains(name.toString()))
+            found->users.append(name.toString());
+        else if (segments.at(3) == QLatin1String("disable"))
+            found->users.removeAll(name.toString());
+        else if (segments.at(3) != QLatin1String("enable"))
+            return problem(404, QStringLiteral("no such resource"));
+        return Reply::json("true");
+    }
+    return problem(404, QStringLiteral("no such resource"));
+}
+
+Reply TestAdminService::passwordCheck(const Request &request, bool extended)
+{
+    const QVariantList pair = JSON::JSONToVariant(request.body).toList();
+    if (pair.size() != 2)
+        return problem(400, QStringLiteral("a name and a password"));
+    const User *user = userNamed(pair.at(0).toString());
+    const bool good = user && user->password == pair.at(1).toString();
+    if (!extended)
+        return Reply::json(good ? "true" : "false");
+    if (!user)
+        return loginResult(200, QStringLiteral("unknown_qorm_user"), QStringLiteral("no such user"));
+    return good ? loginResult(200, QStringLiteral("success"), QString())
+                : loginResult(200, QStringLiteral("bad_password"), QStringLiteral("the password is wrong"));
+}
+
+Reply TestAdminService::proxies(const Request &request, const QStringList &segments)
+{
+    const QUrlQuery query = request.queryItems();
+    if (segments.size() < 2 || segments.at(1) != QLatin1String("configuration") || segments.size() > 3)
+        return problem(404, QStringLiteral("no such resource"));
+    if (segments.size() == 3) {
+        if (segments.at(2) != QLatin1String("management") || request.method != "GET")
+            return problem(404, QStringLiteral("no such resource"));
+        return Reply::json(JSON::VariantToJSON(m_proxyManagement));
+    }
+    if (query.hasQueryItem(QStringLiteral("channel"))) {
+        const auto found = m_channels.find(item(query, QStringLiteral("channel")).toInt());
+        if (found == m_channels.end())
+            return problem(404, QStringLiteral("no such channel"));
+        if (request.method == "PUT") {
+            const QVariant on = JSON::JSONToVariant(request.body);
+            if (on.userType() != QMetaType::Bool)
+                return problem(400, QStringLiteral("the switch is true or false"));
+            found->proxy = on.toBool();
+            return Reply::json("true");
+        }
+        return Reply::json(found->proxy ? "true" : "false");
+    }
+    if (request.method == "PUT") {
+        const QVariantMap format = JSON::JSONToVariant(request.body).toMap();
+        const QString key = format.value(QStringLiteral("key")).toString();
+        for (QVariant &stored : m_proxyFormats) {
+            if (stored.toMap().value(QStringLiteral("key")).toString() == key) {
+                stored = format;
+                return Reply::json("true");
+            }
+        }
+        m_proxyFormats.append(format);
+        return Reply::json("true");
+    }
+    if (query.hasQueryItem(QStringLiteral("width"))) {
+        if (m_proxyFormats.isEmpty())
+            return problem(404, QStringLiteral("no proxy format"));
+        return Reply::json(JSON::VariantToJSON(m_proxyFormats.first()));
+    }
+    QVariantList formats;
+    for (const QVariant &format : m_proxyFormats) {
+        if (format.toMap().value(QStringLiteral("type")).toString() == item(query, QStringLiteral("type")))
+            formats.append(format);
+    }
+    return Reply::json(JSON::VariantToJSON(formats));
+}
+
+Reply TestAdminService::mountTests(const Request &request, const QStringList &segments)
+{
+    if (segments.size() != 3 || segments.at(1) != QLatin1String("test"))
+        return problem(404, QStringLiteral("no such resource"));
+    if (request.method == "POST") {
+        bool isId = false;
+        const int space = segments.at(2).toInt(&isId);
+        if (!isId || !m_spaces.contains(space))
+            return problem(404, QStringLiteral("no such media space"));
+        const QUuid test = QUuid::createUuid();
+        m_mountTests.insert(test, {space, {{QStringLiteral("complete"), false}}});
+        return Reply::json(JSON::VariantToJSON(stripped(test)), 201);
+    }
+    const QUuid test(segments.at(2));
+    if (!m_mountTests.contains(test))
+        return problem(404, QStringLiteral("no such mount test"));
+    if (request.method == "GET")
+        return Reply::json(JSON::VariantToJSON(m_mountTests.value(test).result));
+    if (request.method == "DELETE") {
+        m_mountTests.remove(test);
+        return Reply::json("true");
+    }
+    return problem(405, QStringLiteral("not allowed"));
+}
+
+Reply TestAdminService::storageTypes(const Request &request)
+{
+    const QUrlQuery query = request.queryItems();
+    const bool all = flag(query, QStringLiteral("all"));
+    QVariantList pairs;
+    QStringList names;
+    for (const QVariant &entry : m_storageTypes) {
+        QVariantMap pair = entry.toMap();
+        if (!all && !pair.value(QStringLiteral("supported")).toBool())
+            continue;
+        pair.remove(QStringLiteral("supported"));
+        if (!flag(query, QStringLiteral("names")))
+            pair.remove(QStringLiteral("name"));
+        pairs.append(pair);
+        const QString type = pair.value(QStringLiteral("type")).toString();
+        if (!names.contains(type))
+            names.append(type);
+    }
+    if (flag(query, QStringLiteral("vendors")))
+        return Reply::json(JSON::VariantToJSON(pairs));
+    return Reply::json(JSON::VariantToJSON(names));
+}
+
+Reply TestAdminService::credentialForms(const Request &request)
+{
+    const QUrlQuery query = request.queryItems();
+    if (!query.hasQueryItem(QStringLiteral("type")))
+        return Reply::json(JSON::VariantToJSON(m_credentialForms));
+    for (const QVariant &entry : m_credentialForms) {
+        const QVariantMap form = entry.toMap();
+        if (form.value(QStringLiteral("mount_type")).toString() == item(query, QStringLiteral("type"))
+            && form.value(QStringLiteral("vendor")).toString() == item(query, QStringLiteral("vendor")))
+            return Reply::json(JSON::VariantToJSON(form));
+    }
+    return problem(404, QStringLiteral("no such storage type"));
+}
+
+QVariantMap TestAdminService::group(const QString &name) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_groups.contains(name) ? groupRecord(name) : QVariantMap();
+}
+
+QStringList TestAdminService::groupMembers(const QString &name) const
+{
+    QMutexLocker lock(&m_mutex);
+    QStringList members;
+    for (auto it = m_users.cbegin(); it != m_users.cend(); ++it) {
+        if (it->groups.contains(name))
+            members.append(it.key());
+    }
+    return members;
+}
+
+int TestAdminService::groupCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_groups.size();
+}
+
+QVariantMap TestAdminService::channelHolder(int id) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_channels.value(id).holder;
+}
+
+void TestAdminService::setSites(const QVariantList &sites)
+{
+    QMutexLocker lock(&m_mutex);
+    m_sites = sites;
+}
+
+QVariantMap TestAdminService::groupRecord(const QString &name) const
+{
+    const Group group = m_groups.value(name);
+    return {{QStringLiteral("group_id"), group.id}, {QStringLiteral("groupname"), name},
+        {QStringLiteral("features"), group.features}, {QStringLiteral("applications"), group.applications},
+        {QStringLiteral("is_administrator"), group.administrator}};
+}
+
+Reply TestAdminService::groups(const Request &request, const QStringList &segments)
+{
+    const QUrlQuery query = request.queryItems();
+    if (segments.size() == 1 && request.method == "GET") {
+        const QString userName = item(query, QStringLiteral("username"));
+        const User *user = userNamed(userName);
+        if (!userName.isEmpty() && !user)
+            return problem(404, QStringLiteral("no such user"));
+        QVariantList list;
+        for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
+            if (user && !user->groups.contains(it.key()))
+                continue;
+            if (flag(query, QStringLiteral("details")))
+                list.append(groupRecord(it.key()));
+            else
+                list.append(it.key());
+        }
+        return answer(request, list);
+    }
+    if (segments.size() == 1 && request.method == "POST") {
+        const QVariantMap record = JSON::JSONToVariant(request.body).toMap();
+        const QString name = record.value(QStringLiteral("groupname")).toString();
+        if (name.isEmpty())
+            return problem(400, QStringLiteral("no group name"));
+        if (m_groups.contains(name))
+            return problem(409, QStringLiteral("the group exists"));
+        m_groups.insert(name,
+            {record.value(QStringLiteral("features")).toStringList(),
+                record.value(QStringLiteral("applications")).toStringList(),
+                record.value(QStringLiteral("is_administrator")).toBool(), m_nextGroupId++});
+        return Reply::json(JSON::VariantToJSON(groupRecord(name)), 201);
+    }
+    if (segments.size() < 2 || segments.size() > 3
+        || (segments.size() == 3 && segments.at(2) != QLatin1String("users")))
+        return problem(404, QStringLiteral("no such resource"));
+    const QString name = QUrl::fromPercentEncoding(segments.at(1).toUtf8());
+    const auto found = m_groups.find(name);
+    if (found == m_groups.end())
+        return problem(404, QStringLiteral("no such group"));
+    if (segments.size() == 3) {
+        if (request.method == "GET") {
+            QStringList members;
+            for (auto it = m_users.cbegin(); it != m_users.cend(); ++it) {
+                if (it->groups.contains(name))
+                    members.append(it.key());
+            }
+            return answer(request, members);
+        }
+        const QVariant names = JSON::JSONToVariant(request.body);
+        if (names.userType() != QMetaType::QVariantList)
+            return problem(400, QStringLiteral("a list of user names"));
+        for (const QVariant &entry : names.toList()) {
+            User *user = userNamed(entry.toString());
+            if (!user)
+                return problem(404, QStringLiteral("no such user"));
+            if (request.method == "POST" && !user->groups.contains(name))
+                user->groups.append(name);
+            else if (request.method == "DELETE")
+                user->groups.removeAll(name);
+        }
+        return Reply::json("true");
+    }
+    if (request.method == "GET")
+        return answer(request, groupRecord(name));
+    if (request.method == "PUT") {
+        const QVariantMap changes = JSON::JSONToVariant(request.body).toMap();
+        if (changes.contains(QStringLiteral("features")))
+            found->features = changes.value(QStringLiteral("features")).toStringList();
+        if (changes.contains(QStringLiteral("applications")))
+            found->applications = changes.value(QStringLiteral("applications")).toStringList();
+        if (changes.contains(QStringLiteral("is_administrator")))
+            found->administrator = changes.value(QStringLiteral("is_administrator")).toBool();
+        return Reply::json("true");
+    }
+    if (request.method == "DELETE") {
+        m_groups.erase(found);
+        for (User &user : m_users)
+            user.groups.removeAll(name);
+        return Reply::json("true");
+    }
+    return problem(405, QStringLiteral("not allowed"));
+}
+
+Reply TestAdminService::channelClaims(const Request &request, const QStringList &segments, const QString &userName)
+{
+    const QVariantMap claim = JSON::JSONToVariant(request.body).toMap();
+    if (!claim.contains(QStringLiteral("app")) || !claim.contains(QStringLiteral("host")))
+        return problem(400, QStringLiteral("an application and a host"));
+    if (segments.size() == 2) {
+        // A user's channels let go at once.
+        const QString owner = claim.value(QStringLiteral("user")).toString();
+        for (const QVariant &id : claim.value(QStringLiteral("channels")).toList()) {
+            const auto found = m_channels.find(id.toInt());
+            if (found != m_channels.end() && found->holder.value(QStringLiteral("user")).toString() == owner)
+                found->holder.clear();
+        }
+        return Reply::json("true");
+    }
+    const auto found = m_channels.find(segments.at(1).toInt());
+    if (found == m_channels.end())
+        return problem(404, QStringLiteral("no such channel"));
+    if (segments.at(2) == QLatin1String("acquire")) {
+        const QString holder = found->holder.value(QStringLiteral("user")).toString();
+        if (!holder.isEmpty() && holder != userName)
+            return problem(409, QStringLiteral("the channel is in use"));
+        found->holder
+            = {{QStringLiteral("user"), userName}, {QStringLiteral("app"), claim.value(QStringLiteral("app"))},
+                {QStringLiteral("host"), claim.value(QStringLiteral("host"))},
+                {QStringLiteral("acquired"), m_now.toString(Qt::ISODate)}};
+        return Reply::json("true");
+    }
+    if (found->holder.value(QStringLiteral("user")).toString() == userName)
+        found->holder.clear();
+    return Reply::json("true");
+}
+
+QVariantMap TestAdminService::channel(int id) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_channels.contains(id) ? channelRecord(id) : QVariantMap();
+}
+
+void TestAdminService::setChannelParts(int id, const QVariantList &sources, const QVariantList &codecs)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_channels.contains(id))
+        return;
+    m_channels[id].sources = sources;
+    m_channels[id].codecs = codecs;
+}
+
+QVariantMap TestAdminService::mediaSpaceRecord(int id) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_spaces.value(id).record;
+}
+
+QStringList TestAdminService::mediaSpaceMembers(int id) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_spaces.value(id).members;
+}
+
+QMap<QString, bool> TestAdminService::mediaSpaceUserPolicies(int id) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_spaces.value(id).userPolicies;
+}
+
+QMap<QString, bool> TestAdminService::mediaSpaceGroupPolicies(int id) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_spaces.value(id).groupPolicies;
+}
+
+QStringList TestAdminService::mediaSpaceFolders(int id) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_spaces.value(id).folders;
+}
+
+QVariantList TestAdminService::locations() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_locations;
+}
+
+QVariantMap TestAdminService::channelRecord(int id) const
+{
+    const Channel channel = m_channels.value(id);
+    QVariantMap record {{QStringLiteral("channel_id"), id}, {QStringLiteral("channel_index"), id},
+        {QStringLiteral("label"), QStringLiteral("Channel %1").arg(id)},
+        {QStringLiteral("server_uuid"), stripped(channel.server)}, {QStringLiteral("users"), channel.users},
+        {QStringLiteral("sources"), channel.sources}, {QStringLiteral("codecs"), channel.codecs},
+        {QStringLiteral("proxy"), channel.proxy}};
+    if (!channel.customName.isEmpty())
+        record.insert(QStringLiteral("custom_name"), channel.customName);
+    if (!channel.color.isEmpty())
+        record.insert(QStringLiteral("color"), channel.color);
+    return record;
+}
+
+namespace {
+
+// Whether an entry the body names is this stored one: sources by name, codecs by codec and
+// container.
+bool sameEntry(const QVariantMap &stored, const QVariantMap &named, bool codecs)
+{
+    if (!codecs)
+        return stored.value(QStringLiteral("name")) == named.value(QStringLiteral("name"));
+    return stored.value(QStringLiteral("codec")) == named.value(QStringLiteral("codec"))
+        && stored.value(QStringLiteral("container")) == named.value(QStringLiteral("container"));
+}
+
+QVariantList enabledOnly(const QVariantList &entries)
+{
+    QVariantList list;
+    for (const QVariant &entry : entries) {
+        if (entry.toMap().value(QStringLiteral("enabled"), true).toBool())
+            list.append(entry);
+    }
+    return list;
+}
+
+} // namespace
+
+Reply TestAdminService::channelAdministration(const Request &request, const QStringList &segments)
+{
+    const QUrlQuery query = request.queryItems();
+    if (segments.size() == 1) {
+        const QUuid server(item(query, QStringLiteral("server")));
+        QVariantList list;
+        for (auto it = m_channels.cbegin(); it != m_channels.cend(); ++it) {
+            if (server.isNull() || it->server == server)
+                list.append(channelRecord(it.key()));
+        }
+        return Reply::json(JSON::VariantToJSON(list));
+    }
+    bool isId = false;
+    const auto found = m_channels.find(segments.at(1).toInt(&isId));
+    if (!isId || found == m_channels.end())
+        return problem(404, QStringLiteral("no such channel"));
+    if (segments.size() == 2) {
+        if (request.method == "GET")
+            return Reply::json(JSON::VariantToJSON(channelRecord(found.key())));
+        if (request.method != "PUT")
+            return problem(405, QStringLiteral("not allowed"));
+        const QVariantMap changes = JSON::JSONToVariant(request.body).toMap();
+        if (changes.contains(QStringLiteral("custom_name")))
+            found->customName = changes.value(QStringLiteral("custom_name")).toString();
+        if (changes.contains(QStringLiteral("color")))
+            found->color = changes.value(QStringLiteral("color")).toString();
+        return Reply::json("true");
+    }
+    const QString part = segments.at(2);
+    const bool enabled = flag(query, QStringLiteral("enabled"));
+    if (segments.size() == 3 && request.method == "GET") {
+        if (part == QLatin1String("users"))
+            return Reply::json(JSON::VariantToJSON(found->users));
+        if (part == QLatin1String("sources"))
+            return Reply::json(JSON::VariantToJSON(enabled ? enabledOnly(found->sources) : found->sources));
+        if (part == QLatin1String("codecs"))
+            return Reply::json(JSON::VariantToJSON(enabled ? enabledOnly(found->codecs) : found->codecs));
+        if (part == QLatin1String("proxies"))
+            return Reply::json(found->proxy ? "true" : "false");
+        return problem(404, QStringLiteral("no such resource"));
+    }
+    if (segments.size() != 4 || request.method != "PUT"
+        || (segments.at(3) != QLatin1String("enable") && segments.at(3) != QLatin1String("disable")))
+        return problem(404, QStringLiteral("no such resource"));
+    const bool on = segments.at(3) == QLatin1String("enable");
+    const QVariant body = JSON::JSONToVariant(request.body);
+    if (part == QLatin1String("proxies")) {
+        found->proxy = on;
+        return Reply::json("true");
+    }
+    if (part == QLatin1String("users")) {
+        const QStringList names
+            = body.userType() == QMetaType::QVariantList ? body.toStringList() : QStringList {body.toString()};
+        for (const QString &name : names) {
+            if (on && !found->users.contains(name))
+                found->users.append(name);
+            else if (!on)
+                found->users.removeAll(name);
+        }
+        return Reply::json("true");
+    }
+    if (part != QLatin1String("sources") && part != QLatin1String("codecs"))
+        return problem(404, QStringLiteral("no such resource"));
+    const bool codecs = part == QLatin1String("codecs");
+    QVariantList &entries = codecs ? found->codecs : found->sources;
+    const bool every = body.userType() == QMetaType::QString && body.toString() == QLatin1String("*");
+    const QVariantList named = body.userType() == QMetaType::QVariantList ? body.toList() : QVariantList {body};
+    if (!every) {
+        for (const QVariant &entry : named) {
+            if (entry.userType() != QMetaType::QVariantMap)
+                return problem(400, QStringLiteral("an object, an array of them or \"*\""));
+        }
+    }
+    for (QVariant &stored : entries) {
+        QVariantMap map = stored.toMap();
+        bool chosen = every;
+        for (const QVariant &entry : named)
+            chosen = chosen || (!every && sameEntry(map, entry.toMap(), codecs));
+        if (chosen) {
+            map.insert(QStringLiteral("enabled"), on);
+            stored = map;
+        }
+    }
+    return Reply::json("true");
+}
+
+Reply TestAdminService::mediaSpaceAdministration(const Request &request, const QStringList &segments)
+{
+    const QUrlQuery query = request.queryItems();
+    const QVariant body = JSON::JSONToVariant(request.body);
+    if (segments.size() == 2 && segments.at(1) == QLatin1String("locations") && request.method == "POST") {
+        QVariantMap location = body.toMap();
+        location.insert(QStringLiteral("location_id"), m_locations.size() + 1);
+        m_locations.append(location);
+        return Reply::json(QByteArray::number(m_locations.size()), 201);
+    }
+    if (segments.size() == 1 && request.method == "POST") {
+        QVariantMap record = body.toMap();
+        const QString name = record.value(QStringLiteral("name")).toString();
+        if (name.isEmpty())
+            return problem(400, QStringLiteral("no media space name"));
+        for (const MediaSpace &space : m_spaces) {
+            if (space.record.value(QStringLiteral("name")).toString() == name)
+                return problem(409, QStringLiteral("the media space exists"));
+        }
+        const int id = m_spaces.isEmpty() ? 1 : m_spaces.lastKey() + 1;
+        record.insert(QStringLiteral("mediaspace_id"), id);
+        if (QUuid(record.value(QStringLiteral("uuid")).toString()).isNull())
+            record.insert(QStringLiteral("uuid"), stripped(QUuid::createUuid()));
+        MediaSpace space;
+        space.record = record;
+        m_spaces.insert(id, space);
+        return Reply::json(QByteArray::number(id), 201);
+    }
+    bool isId = false;
+    const auto found = m_spaces.find(segments.value(1).toInt(&isId));
+    if (segments.size() < 2 || !isId || found == m_spaces.end())
+        return problem(404, QStringLiteral("no such media space"));
+    if (segments.size() == 2) {
+        if (request.method == "PUT") {
+            const QVariantMap changes = body.toMap();
+            for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+                if (it.key() != QLatin1String("mediaspace_id"))
+                    found->record.insert(it.key(), it.value());
+            }
+            return Reply::json("true");
+        }
+        if (request.method == "DELETE") {
+            m_spaces.erase(found);
+            return Reply::json("true");
+        }
+        return problem(405, QStringLiteral("not allowed"));
+    }
+    const QString part = segments.at(2);
+    if (part == QLatin1String("defaultDir") && request.method == "GET") {
+        const QVariant directory = found->record.value(QStringLiteral("default_dir"));
+        if (!directory.isValid())
+            return problem(404, QStringLiteral("no default directory"));
+        return Reply::json(JSON::VariantToJSON(directory));
+    }
+    if (part == QLatin1String("folders")) {
+        if (segments.size() == 3 && request.method == "GET")
+            return Reply::json(JSON::VariantToJSON(QVariantMap {{QStringLiteral("folders"), found->folders},
+                {QStringLiteral("items_count"), item(query, QStringLiteral("items_count"))}}));
+        if (segments.size() == 4 && request.method == "PUT") {
+            const QString folder = QUrl::fromPercentEncoding(segments.at(3).toUtf8());
+            if (!found->folders.contains(folder))
+                found->folders.append(folder);
+            return Reply::json("true");
+        }
+        return problem(404, QStringLiteral("no such resource"));
+    }
+    if (part != QLatin1String("users") && part != QLatin1String("groups"))
+        return problem(404, QStringLiteral("no such resource"));
+    QMap<QString, bool> &policies = part == QLatin1String("users") ? found->userPolicies : found->groupPolicies;
+    const QString nameKey = part == QLatin1String("users") ? QStringLiteral("username") : QStringLiteral("groupname");
+    if (body.userType() != QMetaType::QVariantList)
+        return problem(400, QStringLiteral("a list"));
+    const QVariantList entries = body.toList();
+    if (segments.size() == 4 && part == QLatin1String("users") && request.method == "PUT") {
+        for (const QVariant &entry : entries) {
+            if (segments.at(3) == QLatin1String("add") && !found->members.contains(entry.toString()))
+                found->members.append(entry.toString());
+            else if (segments.at(3) == QLatin1String("remove"))
+                found->members.removeAll(entry.toString());
+        }
+        return Reply::json("true");
+    }
+    if (segments.size() != 3)
+        return problem(404, QStringLiteral("no such resource"));
+    if (request.method == "DELETE") {
+        for (const QVariant &entry : entries)
+            policies.remove(entry.toString());
+        return Reply::json("true");
+    }
+    // PUT states every policy, POST adds to them.
+    if (request.method == "PUT")
+        policies.clear();
+    for (const QVariant &entry : entries) {
+        const QVariantMap policy = entry.toMap();
+        if (!policy.contains(nameKey))
+            return problem(400, QStringLiteral("a policy names its user or group"));
+        if (policy.contains(QStringLiteral("access")))
+            policies.insert(policy.value(nameKey).toString(), policy.value(QStringLiteral("access")).toBool());
+    }
+    return Reply::json("true");
 }

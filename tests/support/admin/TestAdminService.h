@@ -35,6 +35,41 @@
 //   answer its UUID as a JSON text; GET and DELETE of ".../<uuid>" read and remove it (404 for
 //   one that is not there); setJobState moves it on. PUT and GET
 //   "/configuration/database/backup" keep the backup schedule.
+// - "/tokens": issues a token for the requesting user (its name, password and a new UUID);
+//   "/tokens/<uuid>" a token issued before.
+// - "/channels": the channel ids; "?free=true" the free ones ("server" limits them to one
+//   server); PUT "/channels/<id>/users/enable" and ".../disable" with a JSON string add and remove
+//   a user; POST "/channels" keeps the channel use it is sent (channelUse).
+// - "/features"; POST "/check_password" and "/check_password_extended" with [name, password].
+// - "/proxies/configuration": "?type=<use>" the formats of that use; "?width=..&height=.." the
+//   first format; "?channel=<id>" the channel's proxy switch (PUT sets it); PUT stores a format
+//   by its "key"; "/proxies/configuration/management" the clean-up configuration.
+// - POST "/mount/test/<space id>" starts a mount test of a space that exists and answers its
+//   UUID; GET and DELETE "/mount/test/<uuid>"; setMountTestResult fills it in.
+// - "/clients": the packages of setClientPackages.
+// - "/mediaspaces/types": the supported type names ("all=true" every one); "vendors=true" the
+//   type and vendor pairs instead ("names=true" with their "name"); "/mediaspaces/credentials"
+//   every credential form, "?type=<type>[&vendor=<vendor>]" one (404 for none).
+// - "/groups": the names ("username=<name>" the user's groups), "details=true" the records;
+//   POST creates a group (409 for a name that is taken) and answers it with its "group_id";
+//   "/groups/<name>" one group (PUT merges, DELETE removes); "/groups/<name>/users" its
+//   members (POST adds and DELETE removes the names of the body's array).
+// - "/channels/usage": the held channels ("channel_id", "applications" filter them); PUT
+//   "/channels/<id>/acquire" and ".../release" with "app" and "host", "/channels/release" with
+//   the user's "channels".
+// - "/sites" ("connected=true" the connected ones); "/mediaspaces?codec=<codec>&container=.."
+//   the spaces whose "codecs" hold the codec.
+// - Channel administration: "/channels?all=true" and "?server=<uuid>" the channel records
+//   ("channel_id", "label", "server_uuid", "users", "sources", "codecs", "proxy", "custom_name",
+//   "color"); "/channels/<id>" one; ".../users", ".../sources", ".../codecs", ".../proxies"
+//   ("enabled=true" the enabled ones); PUT ".../<part>/enable" and ".../disable" switch what the
+//   body names ("*" every one); PUT "/channels/<id>" merges "custom_name" and "color".
+// - Media-space administration: POST "/mediaspaces" stores a space and answers its id as a bare
+//   number; PUT "/mediaspaces/<id>" merges, DELETE removes (deletedQuery keeps the query);
+//   ".../users" (POST, PUT policies, DELETE names), ".../users/add" and ".../users/remove",
+//   ".../groups" the same for groups; POST "/mediaspaces/locations" answers a new id; PUT
+//   ".../folders/<name>" adds a folder, GET ".../folders" lists them; ".../defaultDir" answers the
+//   space's "default_dir" as a JSON string.
 //
 // Faults: setRefusing (the port refuses connections), setDelay (every reply comes that much
 // later), cutNextReplies (the next replies stop half-way through the body). Odd replies are
@@ -109,6 +144,45 @@ public:
     QVariantMap backupSchedule() const;
     void setBackupSchedule(const QVariantMap &schedule);
 
+    // Channels, by id, with the server they belong to; a used channel is not free.
+    void addChannel(int id, const QUuid &server, bool used = false);
+    QStringList channelUsers(int id) const;
+    bool channelProxy(int id) const;
+    QVariant channelUse() const;
+    void setFeatures(const QStringList &features);
+    // Proxy formats as JSON maps; the clean-up configuration.
+    void setProxyFormats(const QVariantList &formats);
+    QVariantList proxyFormats() const;
+    void setProxyManagement(const QVariantMap &configuration);
+    // The result a mount test answers; its space's id.
+    void setMountTestResult(const QUuid &test, const QVariantMap &result);
+    int mountTestSpace(const QUuid &test) const;
+    int mountTestCount() const;
+    void setClientPackages(const QVariant &packages);
+    // Type pairs as maps of "type", "vendor", "name" and "supported"; the supported type names are
+    // those of the supported pairs.
+    void setStorageTypes(const QVariantList &pairs);
+    // Credential forms as maps with "mount_type" and "vendor".
+    void setCredentialForms(const QVariantList &forms);
+
+    // A group's stored record; empty when there is none.
+    QVariantMap group(const QString &name) const;
+    QStringList groupMembers(const QString &name) const;
+    int groupCount() const;
+    // Who holds a channel ("user", "app", "host"); empty when free.
+    QVariantMap channelHolder(int id) const;
+    void setSites(const QVariantList &sites);
+    // A channel's stored record, as "/channels/<id>" answers it.
+    QVariantMap channel(int id) const;
+    void setChannelParts(int id, const QVariantList &sources, const QVariantList &codecs);
+    // The space's stored record, members and policies; empty when there is none.
+    QVariantMap mediaSpaceRecord(int id) const;
+    QStringList mediaSpaceMembers(int id) const;
+    QMap<QString, bool> mediaSpaceUserPolicies(int id) const;
+    QMap<QString, bool> mediaSpaceGroupPolicies(int id) const;
+    QStringList mediaSpaceFolders(int id) const;
+    QVariantList locations() const;
+
     // Faults.
     bool setRefusing(bool refusing);
     void setDelay(int milliseconds);
@@ -127,6 +201,7 @@ private:
         QStringList features;
         QStringList applications;
         bool administrator = false;
+        int id = 0;
     };
     struct MediaSpace
     {
@@ -134,6 +209,24 @@ private:
         QStringList members;
         QMap<QString, bool> userPolicies;
         QMap<QString, bool> groupPolicies;
+        QStringList folders;
+    };
+    struct Channel
+    {
+        QUuid server;
+        bool used = false;
+        bool proxy = false;
+        QStringList users;
+        QVariantMap holder;
+        QVariantList sources;
+        QVariantList codecs;
+        QString customName;
+        QString color;
+    };
+    struct MountTest
+    {
+        int space = 0;
+        QVariantMap result;
     };
     struct Job
     {
@@ -160,6 +253,20 @@ private:
     TestHttp::Reply serviceDetailsReply(const TestHttp::Request &request, const QStringList &segments);
     TestHttp::Reply login(const TestHttp::Request &request, bool loggingIn);
     TestHttp::Reply jobs(const TestHttp::Request &request, const QStringList &segments);
+    TestHttp::Reply tokens(const TestHttp::Request &request, const QStringList &segments, const QString &userName);
+    TestHttp::Reply channels(const TestHttp::Request &request, const QStringList &segments, const QString &userName);
+    TestHttp::Reply channelClaims(
+        const TestHttp::Request &request, const QStringList &segments, const QString &userName);
+    TestHttp::Reply groups(const TestHttp::Request &request, const QStringList &segments);
+    QVariantMap groupRecord(const QString &name) const;
+    QVariantMap channelRecord(int id) const;
+    TestHttp::Reply channelAdministration(const TestHttp::Request &request, const QStringList &segments);
+    TestHttp::Reply mediaSpaceAdministration(const TestHttp::Request &request, const QStringList &segments);
+    TestHttp::Reply passwordCheck(const TestHttp::Request &request, bool extended);
+    TestHttp::Reply proxies(const TestHttp::Request &request, const QStringList &segments);
+    TestHttp::Reply mountTests(const TestHttp::Request &request, const QStringList &segments);
+    TestHttp::Reply storageTypes(const TestHttp::Request &request);
+    TestHttp::Reply credentialForms(const TestHttp::Request &request);
 
     TestHttp::Server m_server;
     mutable QMutex m_mutex;
@@ -173,6 +280,19 @@ private:
     QMap<QUuid, Job> m_jobs;
     QVariantMap m_backupSchedule;
     QDateTime m_now;
+    QMap<QUuid, QString> m_tokens; // user by token
+    QMap<int, Channel> m_channels;
+    QVariant m_channelUse;
+    QStringList m_features;
+    QVariantList m_proxyFormats;
+    QVariantMap m_proxyManagement;
+    QMap<QUuid, MountTest> m_mountTests;
+    QVariant m_clientPackages;
+    QVariantList m_storageTypes;
+    QVariantList m_credentialForms;
+    QVariantList m_sites;
+    QVariantList m_locations;
+    int m_nextGroupId = 1;
     int m_delayMs = 0;
     int m_cutReplies = 0;
     int m_nextUserId = 1;

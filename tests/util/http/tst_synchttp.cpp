@@ -895,6 +895,9 @@ void TestSyncHttp::secretsStayOutOfLogs_data()
                                        << Reply::json(R"("SECRET-1")") << rule.second;
         row("PUT of a secret setting") << QByteArray("PUT") << "/admin/settings/general/db-password"
                                        << QByteArray(R"("SECRET-1")") << Reply::json(R"("SECRET-2")") << rule.second;
+        row("token in the path") << QByteArray("GET") << "/tokens/SECRET-1" << QByteArray()
+                                 << Reply::json(R"({"user":"ann","pass":"SECRET-2","token":"SECRET-3"})")
+                                 << rule.second;
         row("secret named in the query") << QByteArray("GET") << "/settings?key=amqp-password" << QByteArray()
                                          << Reply::json(R"("SECRET-1")") << rule.second;
         row("flat media-space credentials")

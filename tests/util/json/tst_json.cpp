@@ -365,6 +365,9 @@ void TestJSON::maskSecrets_data()
     QTest::newRow("repeated key, secret record masked whole")
         << QByteArray(R"({"credentials":{"pw":"x"},"credentials":{"pw":"y"}})")
         << QByteArray(R"({"credentials":"******","credentials":"******"})");
+    // A key word inside a string takes the quote that opens the next key as its value's.
+    QTest::newRow("cut short, key word inside a string") << QByteArray(
+        R"({"note":"a token:","password":"hunter2")") << QByteArray(R"({"note":"a token:"******"password":"******")");
     QTest::newRow("cut short inside a secret record")
         << QByteArray(R"({"secret":{"a":"b)") << QByteArray(R"({"secret":"******")");
     QTest::newRow("plain text") << QByteArray("password incorrect") << QByteArray("password incorrect");

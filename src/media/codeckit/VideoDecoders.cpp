@@ -1,0 +1,368 @@
+#include "media/codeckit/VideoDecoders.h"
+
+#include "media/codeckit/FrameWriter.h"
+#include "media/codeckit/KitCodec.h"
+#include "media/codeckit/KitStream.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include <cstring>
+#include <deque>
+#include <vector>
+
+namespace Media {
+namespace CodecKit {
+
+namespace {
+
+constexpr uint32_t PictureReady = PIC_DECODED_FLAG | PIC_FULL_FLAG | PIC_VALID_FLAG;
+constexpr size_t MaxParameterSetBytes = 4096;
+
+struct FrameDeleter
+{
+    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
+};
+using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+
+// Finds the sequence parameter sets in an H.264 byte stream as its bytes come, in pieces of any
+// size. A set still open when a piece ends counts as ended there.
+class SequenceParameterSetScanner
+{
+public:
+    // Calls found(unit, size) for each set, its header byte first.
+    template<class Found>
+    void scan(const uint8_t *data, size_t size, Found found)
+    {
+        for (size_t i = 0; i < size; ++i) {
+            const uint8_t byte = data[i];
+            if (m_expectHeader) {
+                m_expectHeader = false;
+                m_collecting = (byte & 0x1F) == 7;
+                m_unit.clear();
+            }
+            if (m_collecting) {
+                if (m_unit.size() < MaxParameterSetBytes)
+                    m_unit.push_back(byte);
+                else
+                    m_collecting = false;
+            }
+            if (byte == 1 && m_zeros >= 2) {
+                if (m_collecting) {
+                    // The start code's own bytes are not the set's.
+                    m_unit.resize(m_unit.size() >= 3 ? m_unit.size() - 3 : 0);
+                    finish(found);
+                }
+                m_expectHeader = true;
+            }
+            m_zeros = byte == 0 ? m_zeros + 1 : 0;
+            // Long runs outside a set need no look: skip to the next byte that can end a start code.
+            if (!m_collecting && !m_expectHeader && m_zeros == 0 && i + 1 < size) {
+                const void *next = std::memchr(data + i + 1, 0, size - i - 1);
+                if (!next)
+                    return;
+                i = size_t(static_cast<const uint8_t *>(next) - data) - 1;
+            }
+        }
+        if (m_collecting)
+            finish(found);
+    }
+
+    void reset()
+    {
+        m_zeros = 0;
+        m_expectHeader = false;
+        m_collecting = false;
+        m_unit.clear();
+    }
+
+private:
+    template<class Found>
+    void finish(Found found)
+    {
+        m_collecting = false;
+        while (!m_unit.empty() && m_unit.back() == 0)
+            m_unit.pop_back();
+        if (!m_unit.empty())
+            found(m_unit.data(), m_unit.size());
+        m_unit.clear();
+    }
+
+    int m_zeros = 0;
+    bool m_expectHeader = false;
+    bool m_collecting = false;
+    std::vector<uint8_t> m_unit;
+};
+
+class VideoStreamDecoder : public KitStream
+{
+public:
+    VideoStreamDecoder(const CallbackRecord *callbacks, AVCodecID codec)
+        : KitStream(callbacks)
+        , m_id(codec)
+        , m_codec(codec, callbacks)
+        , m_cutter(codec, m_codec.context())
+    {
+    }
+
+protected:
+    bool isUsable() const override { return m_codec.isOpen(); }
+    uint32_t copyBytes(uint8_t *data, uint32_t count) override;
+    uint32_t auxInfo(uint32_t offset, uint32_t id, void *info, uint32_t infoSize) override;
+
+private:
+    uint32_t endOfData();
+    // A unit the decoder refuses is a lost picture, told by PIC_ERROR_FLAG when reportLoss.
+    void decode(const uint8_t *data, int size, bool reportLoss = true);
+    void keep(AVFrame *frame) { m_pictures.emplace_back(av_frame_clone(frame)); }
+    void startOver();
+    void sequenceParameterSet(const uint8_t *unit, size_t size);
+    uint32_t state() const { return m_state | (m_ready ? PictureReady : 0); }
+    uint32_t writePicture(void *info, uint32_t infoSize);
+    uint32_t describePicture(void *info, uint32_t infoSize);
+
+    AVCodecID m_id;
+    KitCodec m_codec;
+    AccessUnitCutter m_cutter;
+    FrameWriter m_writer;
+    SequenceParameterSetScanner m_scanner;
+
+    uint32_t m_state = 0;
+    std::deque<FramePtr> m_pictures; // decoded, in output order
+    FramePtr m_ready; // the picture the flags announce
+    bool m_readyFromEnd = false; // made ready by an end-of-data copy
+    bool m_ended = false; // the data has ended and everything held is decoded
+
+    bool m_haveSps = false;
+    h264_seq_par_set_s m_sps;
+    std::vector<uint8_t> m_lastSps;
+    PIC_ParamsEx m_parameters;
+    PictureCodingInfo m_coding;
+};
+
+uint32_t VideoStreamDecoder::copyBytes(uint8_t *data, uint32_t count)
+{
+    if (!data || count == 0)
+        return endOfData();
+    if (m_ended) {
+        // A new run after the end of the data: what the last one left goes.
+        m_codec.reset();
+        m_pictures.clear();
+        m_ready.reset();
+        m_ended = false;
+        m_readyFromEnd = false;
+    }
+    if (m_id == AV_CODEC_ID_H264)
+        m_scanner.scan(data, count, [this](const uint8_t *unit, size_t size) { sequenceParameterSet(unit, size); });
+    m_cutter.feed(data, count, [this](const uint8_t *unit, int size) { decode(unit, size); });
+    if (!m_ready && !m_pictures.empty()) {
+        m_ready = std::move(m_pictures.front());
+        m_pictures.pop_front();
+    }
+    return count;
+}
+
+uint32_t VideoStreamDecoder::endOfData()
+{
+    if (!m_ended) {
+        // Losses while draining go untold: the program asks for errors only as it feeds, and its
+        // end-of-data call takes a raised error flag for a failed kit.
+        m_cutter.finish([this](const uint8_t *unit, int size) { decode(unit, size, false); });
+        m_codec.send(nullptr, 0, [this](AVFrame *frame) { keep(frame); });
+        m_ended = true;
+    }
+    if (m_ready && m_readyFromEnd)
+        m_ready.reset();
+    if (!m_ready && !m_pictures.empty()) {
+        m_ready = std::move(m_pictures.front());
+        m_pictures.pop_front();
+    }
+    // From now on the ready picture counts as one this call offered.
+    m_readyFromEnd = m_ready != nullptr;
+    return uint32_t(m_pictures.size());
+}
+
+void VideoStreamDecoder::decode(const uint8_t *data, int size, bool reportLoss)
+{
+    if (m_codec.send(data, size, [this](AVFrame *frame) { keep(frame); }) == KitCodec::Refused && reportLoss)
+        m_state |= PIC_ERROR_FLAG;
+}
+
+void VideoStreamDecoder::startOver()
+{
+    m_codec.reset();
+    m_cutter.reset();
+    m_scanner.reset();
+    m_pictures.clear();
+    m_ready.reset();
+    m_readyFromEnd = false;
+    m_ended = false;
+    m_state = 0;
+    m_lastSps.clear();
+}
+
+void VideoStreamDecoder::sequenceParameterSet(const uint8_t *unit, size_t size)
+{
+    if (m_lastSps.size() == size && std::memcmp(m_lastSps.data(), unit, size) == 0)
+        return;
+    h264_seq_par_set_s sps;
+    if (!readSequenceParameterSet(unit, size, &sps))
+        return;
+    m_sps = sps;
+    m_haveSps = true;
+    m_lastSps.assign(unit, unit + size);
+    m_state |= SEQ_HDR_FLAG;
+}
+
+uint32_t VideoStreamDecoder::writePicture(void *info, uint32_t infoSize)
+{
+    if (!info || infoSize < sizeof(frame_tt) || !m_ready)
+        return StatusUnsupported;
+    FramePtr picture = std::move(m_ready);
+    m_readyFromEnd = false;
+    const int result = m_writer.write(picture.get(), *static_cast<frame_tt *>(info));
+    if (result != WriteOk)
+        report(callbacks(), MessageWarning,
+            result == WriteBadDescriptor ? "the picture's frame descriptor cannot hold it"
+                                         : "the picture could not be converted");
+    return uint32_t(result);
+}
+
+uint32_t VideoStreamDecoder::describePicture(void *info, uint32_t infoSize)
+{
+    if (!info || infoSize < sizeof(void *) || !m_ready)
+        return StatusUnsupported;
+    const AVFrame *frame = m_ready.get();
+    m_parameters = PIC_ParamsEx();
+    m_parameters.width = uint32_t(frame->width);
+    m_parameters.height = uint32_t(frame->height);
+    switch (frame->pict_type) {
+    case AV_PICTURE_TYPE_I:
+        m_parameters.coding_type = 1;
+        break;
+    case AV_PICTURE_TYPE_P:
+        m_parameters.coding_type = 2;
+        break;
+    case AV_PICTURE_TYPE_B:
+        m_parameters.coding_type = 3;
+        break;
+    default:
+        break;
+    }
+    m_parameters.progressive_frame = frame->interlaced_frame ? 0 : 1;
+    m_parameters.top_field_first = frame->top_field_first ? 1 : 0;
+    m_parameters.repeat_first_field = frame->repeat_pict > 0 ? 1 : 0;
+    const AVPixFmtDescriptor *descriptor = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
+    m_parameters.full_range = frame->color_range == AVCOL_RANGE_JPEG;
+    m_parameters.bit_depth = descriptor ? uint32_t(descriptor->comp[0].depth) : 8;
+    m_coding.pictureStructure = frame->interlaced_frame ? 0 : 3;
+    m_coding.codingType = m_parameters.coding_type;
+    return 0;
+}
+
+uint32_t VideoStreamDecoder::auxInfo(uint32_t, uint32_t id, void *info, uint32_t infoSize)
+{
+    switch (id) {
+    case AuxParseOptions:
+    case AuxParseSequenceHeader:
+    case AuxParseFrames:
+        return 0;
+    case AuxParseInit:
+        startOver();
+        return 0;
+    case AuxParseState:
+        return state();
+    case AuxCleanParseState: {
+        const uint32_t flags = state();
+        m_state = 0;
+        return flags;
+    }
+    case AuxGetPicture:
+        return writePicture(info, infoSize);
+    case AuxPictureParamsEx:
+        if (describePicture(info, infoSize) != 0)
+            return StatusUnsupported;
+        *static_cast<PIC_ParamsEx **>(info) = &m_parameters;
+        return 0;
+    case AuxPictureCodingType:
+        if (describePicture(info, infoSize) != 0)
+            return StatusUnsupported;
+        *static_cast<PictureCodingInfo **>(info) = &m_coding;
+        return 0;
+    case AuxSequenceParameterSet:
+        if (!info || infoSize < sizeof(void *) || !m_haveSps)
+            return StatusUnsupported;
+        *static_cast<h264_seq_par_set_s **>(info) = &m_sps;
+        return 0;
+    default:
+        return StatusUnsupported;
+    }
+}
+
+// One Motion-JPEG decoder per thread, kept for the pictures that follow.
+struct MjpegDecoder
+{
+    KitCodec codec {AV_CODEC_ID_MJPEG, nullptr, 1};
+    FrameWriter writer;
+    FramePtr picture;
+};
+
+} // namespace
+
+bufstream *createDecoderAVC(const CallbackRecord *callbacks, int32_t, void *)
+{
+    return KitStream::create<VideoStreamDecoder>(callbacks, AV_CODEC_ID_H264);
+}
+
+bufstream *createDecoderMPEG(const CallbackRecord *callbacks, int32_t, void *)
+{
+    // libavcodec's MPEG-2 decoder reads MPEG-1 as well.
+    return KitStream::create<VideoStreamDecoder>(callbacks, AV_CODEC_ID_MPEG2VIDEO);
+}
+
+bufstream *createDecoderJ2K(const CallbackRecord *callbacks, int32_t, void *)
+{
+    return KitStream::create<VideoStreamDecoder>(callbacks, AV_CODEC_ID_JPEG2000);
+}
+
+int DecompressBuffer_MJPG(const uint8_t *source, uint32_t sourceSize, uint8_t *destination, int32_t stride,
+    int32_t width, int32_t height, int32_t, uint32_t fourcc, int32_t, void *)
+{
+    if (!source || sourceSize == 0 || sourceSize > uint32_t(INT32_MAX) || !destination || width <= 0 || height <= 0
+        || stride <= 0)
+        return -1;
+    frame_tt frame;
+    frame.width = uint32_t(width);
+    frame.height = uint32_t(height);
+    frame.fourcc = fourcc;
+    frame.planes[0] = destination;
+    frame.strides[0] = stride;
+    const FourccDescription *description = fourccDescription(fourcc);
+    FrameLayout layout;
+    if (!FrameWriter::supports(fourcc) || !description || layoutFrame(fourcc, width, height, &layout) != LayoutOk
+        || layout.planeCount != 1)
+        return -1;
+
+    thread_local MjpegDecoder decoder;
+    if (!decoder.codec.isOpen())
+        return 0;
+    decoder.picture.reset();
+    decoder.codec.reset();
+    decoder.codec.send(source, int(sourceSize), [](AVFrame *decoded) {
+        if (!decoder.picture)
+            decoder.picture.reset(av_frame_clone(decoded));
+    });
+    if (!decoder.picture)
+        return 0;
+    const int result = decoder.writer.write(decoder.picture.get(), frame, FrameWriter::LegalRange);
+    decoder.picture.reset();
+    if (result == WriteBadDescriptor)
+        return -1;
+    return result == WriteOk ? 1 : 0;
+}
+
+} // namespace CodecKit
+} // namespace Media

@@ -1,0 +1,52 @@
+#pragma once
+
+// What the tests of FFmpeg's container and decoder compare: warnings by their start, and
+// pictures by the MD5 of their visible bytes, as ffmpeg's framemd5 prints them per frame.
+
+#include "media/pictures/Picture.h"
+
+#include "MediaTools.h"
+#include "MessageCapture.h"
+
+#include <QCryptographicHash>
+#include <QList>
+
+namespace TestMedia {
+
+inline bool hasWarning(const MessageCapture &capture, const QString &start)
+{
+    for (const QString &warning : capture.warnings()) {
+        if (warning.startsWith(start))
+            return true;
+    }
+    return false;
+}
+
+// Plane after plane, line after line, only the bytes a line shows.
+inline QByteArray pictureMd5(Media::Picture picture)
+{
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    for (int index = 0; index < picture.planes(); ++index) {
+        Media::Plane &plane = picture.plane(index);
+        for (int line = 0; line < plane.lineCount(); ++line)
+            hash.addData(plane.line(line).constCharPtr(), plane.validBytesPerLine());
+    }
+    return hash.result().toHex();
+}
+
+// The MD5 of every decoded frame of the file's first video stream, in display order.
+inline QList<QByteArray> frameMd5s(const QString &ffmpeg, const QString &path)
+{
+    QByteArray output;
+    QList<QByteArray> md5s;
+    if (!runTool(
+            ffmpeg, {"-v", "error", "-i", path, "-map", "0:v:0", "-c:v", "rawvideo", "-f", "framemd5", "-"}, &output))
+        return md5s;
+    for (const QByteArray &line : output.split('\n')) {
+        if (!line.isEmpty() && !line.startsWith('#'))
+            md5s << line.split(',').last().trimmed();
+    }
+    return md5s;
+}
+
+} // namespace TestMedia

@@ -1,0 +1,595 @@
+#include "media/ffmpeg/AvCodecDecoder.h"
+#include "media/ffmpeg/AvFormatContainer.h"
+#include "media/ffmpeg/AvFormatProtocolHandler.h"
+#include "media/readers/Container.h"
+#include "media/readers/DecoderSelection.h"
+#include "media/readers/FrameStream.h"
+#include "media/readers/Reader.h"
+#include "media/readers/Stream.h"
+#include "media/registration/MediaReading.h"
+
+#include "DecodedFrames.h"
+#include "HttpMediaOpener.h"
+#include "MediaTools.h"
+#include "MessageCapture.h"
+#include "TestHelpers.h"
+#include "TestHttpServer.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+extern "C" {
+#include <libavcodec/codec_id.h>
+}
+
+Q_DECLARE_METATYPE(Util::FileType)
+
+using namespace Media;
+using TestMedia::hasWarning;
+using TestMedia::pictureMd5;
+
+namespace {
+
+struct Fixture
+{
+    const char *name;
+    QStringList inputs;
+    QStringList options;
+    Util::FileType (*type)();
+};
+
+const QString video25 = QStringLiteral("testsrc=size=64x48:rate=25");
+const QString sine = QStringLiteral("sine=frequency=440:sample_rate=48000");
+
+// Small files of each kind the container reads, most with sound; GOPs of 12 frames at 25 fps
+// unless said otherwise.
+const QList<Fixture> &fixtures()
+{
+    static const QList<Fixture> list {
+        {"mpeg4.avi", {video25, sine}, {"-t", "2", "-c:v", "mpeg4", "-g", "12", "-bf", "0", "-c:a", "pcm_s16le"},
+            Util::FileType::avi},
+        {"mpeg4-g7.avi", {"testsrc=size=64x48:rate=30"}, {"-t", "2", "-c:v", "mpeg4", "-g", "7", "-bf", "0"},
+            Util::FileType::avi},
+        {"wmv2.wmv", {video25, sine}, {"-t", "2", "-c:v", "wmv2", "-g", "12", "-c:a", "wmav2", "-f", "asf"},
+            Util::FileType::wmv},
+        {"flv1.flv", {video25, sine}, {"-t", "2", "-c:v", "flv", "-g", "12", "-c:a", "aac", "-ar", "44100"},
+            Util::FileType::flv},
+        {"h264.flv", {video25}, {"-t", "2", "-c:v", "libx264", "-g", "12", "-bf", "0", "-pix_fmt", "yuv420p"},
+            Util::FileType::flv},
+        {"dv.dv", {"testsrc=size=720x576:rate=25"}, {"-t", "0.4", "-c:v", "dvvideo", "-pix_fmt", "yuv420p", "-f", "dv"},
+            Util::FileType::dv},
+    };
+    return list;
+}
+
+ClipFiles clipOf(const QUrl &url, const Util::FileType &type)
+{
+    ClipFiles files;
+    files.setPrimary(url);
+    files.setContainerType(type);
+    return files;
+}
+
+} // namespace
+
+class TestAvFormatContainer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void opensEachKind_data();
+    void opensEachKind();
+    void seeksOntoTheFrame_data();
+    void seeksOntoTheFrame();
+    void gopStartsFromTheIndex();
+    void fixedGopWithoutIndex();
+    void refusesUrls_data();
+    void refusesUrls();
+    void failures_data();
+    void failures();
+    void truncatedFile_data();
+    void truncatedFile();
+    void frameRates_data();
+    void frameRates();
+    void encodingTypes_data();
+    void encodingTypes();
+    void failedSeekKeepsThePosition();
+    void packetsStayUntilTheSeek();
+    void displayAspectRatios_data();
+    void displayAspectRatios();
+    void unknownSoundDropped();
+    void throughTheReader_data();
+    void throughTheReader();
+    void xdcamInSonyMxf();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QUrl urlOf(const QString &name, bool http) const { return TestMedia::mediaUrl(m_server, m_dir.path(), name, http); }
+    std::unique_ptr<Container> open(const QString &name, const Util::FileType &type, bool http = false);
+    int ffprobeFrameCount(const QString &name);
+    QList<QByteArray> frameMd5s(const QString &name) const
+    {
+        return TestMedia::frameMd5s(QStringLiteral(ZUREDI_FFMPEG), path(name));
+    }
+
+    QTemporaryDir m_dir;
+    TestHttp::Server m_server;
+    TestMedia::HttpUrlOpener m_opener;
+};
+
+void TestAvFormatContainer::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    registerMediaReading();
+    for (const Fixture &fixture : fixtures())
+        QVERIFY2(
+            TestMedia::makeMedia(QStringLiteral(ZUREDI_FFMPEG), fixture.inputs, fixture.options, path(fixture.name)),
+            fixture.name);
+    QVERIFY(TestMedia::makeMedia(
+        QStringLiteral(ZUREDI_FFMPEG), {sine}, {"-t", "1", "-c:a", "pcm_s16le", "-f", "avi"}, path("sound.avi")));
+    QVERIFY(TestMedia::makeMedia(QStringLiteral(ZUREDI_FFMPEG), {video25, sine},
+        {"-t", "1", "-c:v", "mpeg4", "-c:a", "ac3", "-f", "avi"}, path("ac3.avi")));
+    QVERIFY(TestMedia::makeMedia(QStringLiteral(ZUREDI_FFMPEG), {video25},
+        {"-t", "1", "-c:v", "rawvideo", "-pix_fmt", "yuv444p", "-f", "avi"}, path("yuv444.avi")));
+    QVERIFY(TestMedia::makeMedia(QStringLiteral(ZUREDI_FFMPEG), {video25},
+        {"-t", "0.2", "-c:v", "rawvideo", "-pix_fmt", "yuv420p", "-f", "avi"}, path("raw.avi")));
+    QVERIFY(TestMedia::makeMedia(QStringLiteral(ZUREDI_FFMPEG), {"testsrc=size=1920x1080:rate=25"},
+        {"-frames:v", "3", "-c:v", "mpeg2video", "-pix_fmt", "yuv420p", "-flags", "+ilme+ildct", "-top", "1", "-b:v",
+            "35M", "-f", "mxf"},
+        path("xdcam.mxf")));
+    QVERIFY(m_server.start());
+    TestMedia::serveFolder(m_server, m_dir.path());
+    AvFormatProtocolHandler::init(&m_opener);
+}
+
+void TestAvFormatContainer::cleanupTestCase()
+{
+    AvFormatProtocolHandler::init(nullptr);
+}
+
+std::unique_ptr<Container> TestAvFormatContainer::open(const QString &name, const Util::FileType &type, bool http)
+{
+    std::unique_ptr<Container> container(Container::create(clipOf(urlOf(name, http), type)));
+    if (container && !container->initialize())
+        container.reset();
+    return container;
+}
+
+int TestAvFormatContainer::ffprobeFrameCount(const QString &name)
+{
+    QByteArray output;
+    if (!TestMedia::runTool(QStringLiteral(ZUREDI_FFPROBE),
+            {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries", "stream=nb_read_frames", "-of",
+                "csv=p=0", path(name)},
+            &output))
+        return -1;
+    return output.trimmed().toInt();
+}
+
+void TestAvFormatContainer::opensEachKind_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Util::FileType>("type");
+    QTest::addColumn<bool>("http");
+    QTest::addColumn<int>("encodingType");
+    QTest::addColumn<QString>("audio");
+    QTest::addColumn<FrameRate>("rate");
+    const struct
+    {
+        const char *name;
+        VideoEncoding::Type encodingType;
+        AudioEncoding audio;
+        FrameRate rate;
+    } rows[] = {
+        {"mpeg4.avi", VideoEncoding::TypeSonyMpeg4Proxy, AudioEncoding::pcm16LittleEndian(), FrameRate(25, 1, false)},
+        {"mpeg4-g7.avi", VideoEncoding::TypeSonyMpeg4Proxy, AudioEncoding::unknown(), FrameRate(30, 1, false)},
+        {"wmv2.wmv", VideoEncoding::TypeWMV, AudioEncoding::wma(), FrameRate(25, 1, false)},
+        {"flv1.flv", VideoEncoding::TypeMiscAvCodec, AudioEncoding::aac(), FrameRate(25, 1, false)},
+        {"h264.flv", VideoEncoding::TypeH264, AudioEncoding::unknown(), FrameRate(25, 1, false)},
+        {"dv.dv", VideoEncoding::TypeDV, AudioEncoding::unknown(), FrameRate(25, 1, false)},
+    };
+    for (bool http : {false, true}) {
+        for (const auto &row : rows) {
+            Util::FileType type;
+            for (const Fixture &fixture : fixtures()) {
+                if (QLatin1String(fixture.name) == QLatin1String(row.name))
+                    type = fixture.type();
+            }
+            QTest::addRow("%s%s", row.name, http ? " over HTTP" : "")
+                << QString(row.name) << type << http << int(row.encodingType) << row.audio.internalName() << row.rate;
+        }
+    }
+}
+
+void TestAvFormatContainer::opensEachKind()
+{
+    QFETCH(QString, name);
+    QFETCH(Util::FileType, type);
+    QFETCH(bool, http);
+    QFETCH(int, encodingType);
+    QFETCH(QString, audio);
+    QFETCH(FrameRate, rate);
+    std::unique_ptr<Container> container = open(name, type, http);
+    QVERIFY(container);
+    QVERIFY(dynamic_cast<AvFormatContainer *>(container.get()));
+    QCOMPARE(int(container->videoEncoding().type()), encodingType);
+    QCOMPARE(container->videoEncoding().encodedSize(), name == "dv.dv" ? FrameSize(720, 576) : FrameSize(64, 48));
+    QCOMPARE(container->frameRate(), rate);
+    // The duration is in the stream's time base; frames are what ffprobe counts.
+    QCOMPARE(container->frameCount(), ffprobeFrameCount(name));
+    QCOMPARE(container->videoStreamCount(), 1);
+    QVERIFY(container->videoStream(0)->avCodecContext());
+    QCOMPARE(container->videoStream(0)->containerPos().file(), urlOf(name, http));
+    const bool sound = audio != AudioEncoding::unknown().internalName();
+    QCOMPARE(container->audioStreamCount(), sound ? 1 : 0);
+    QCOMPARE(container->audioEncoding().internalName(), sound ? audio : AudioEncoding().internalName());
+    QCOMPARE(container->dataStreamCount(), 0);
+    QVERIFY(container->displayAspectRatio().isPresent());
+    QCOMPARE(container->pos(), 0);
+}
+
+void TestAvFormatContainer::seeksOntoTheFrame_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Util::FileType>("type");
+    for (const Fixture &fixture : fixtures())
+        QTest::newRow(fixture.name) << QString(fixture.name) << fixture.type();
+}
+
+// As the reader does: from the GOP start the container names, decoding and dropping up to the
+// frame; the picture must be the frame that ffmpeg decodes in that place.
+void TestAvFormatContainer::seeksOntoTheFrame()
+{
+    QFETCH(QString, name);
+    QFETCH(Util::FileType, type);
+    const QList<QByteArray> md5s = frameMd5s(name);
+    std::unique_ptr<Container> container = open(name, type);
+    QVERIFY(container);
+    QCOMPARE(container->frameCount(), md5s.size());
+    // DV and H.264 have decoders of their own; FFmpeg's decodes them here as the oracle does.
+    std::unique_ptr<VideoDecoder> decoder(name == "dv.dv" || name == "h264.flv"
+            ? new AvCodecDecoder(container->videoEncoding(), container->videoStream(0)->avCodecContext(), ColorTable())
+            : DecoderSelection::createVideoDecoder(container.get(), container->videoStream(0)));
+    QVERIFY(dynamic_cast<AvCodecDecoder *>(decoder.get()));
+    QCOMPARE(decoder->initialize(), 2);
+
+    const int count = container->frameCount();
+    QList<int> frames {count - 1, 0, 11, 12, 13, 23, 24, 6, 7, 1};
+    QRandomGenerator random(74);
+    for (int i = 0; i < 6; ++i)
+        frames << random.bounded(count);
+    VideoStream *stream = container->videoStream(0);
+    for (int frame : qAsConst(frames)) {
+        if (frame >= count)
+            continue;
+        const Maybe<int> start = container->gopStartToDecode(frame);
+        QVERIFY(start.isPresent());
+        QVERIFY(start.value() <= frame);
+        QVERIFY(container->seek(start.value()));
+        QCOMPARE(container->pos(), start.value());
+        decoder->notifySeeked();
+        int toDiscard = frame - start.value();
+        Picture picture;
+        for (;;) {
+            const Mem::ConstSection data = stream->getData();
+            int used = 0;
+            int dropped = 0;
+            if (data.size() <= 0)
+                QVERIFY(decoder->flush());
+            else
+                QVERIFY(decoder->decodeSomeData(data, used, dropped) != VideoDecoder::DecodeFailed);
+            stream->consumeData(used);
+            if (decoder->haveFrame()) {
+                if (toDiscard-- == 0) {
+                    picture = decoder->frame();
+                    break;
+                }
+                decoder->frame();
+            } else {
+                QVERIFY2(data.size() > 0,
+                    qPrintable(QStringLiteral("ran out of frames at %1 from %2").arg(frame).arg(start.value())));
+            }
+        }
+        QVERIFY(!picture.isNull());
+        QVERIFY2(pictureMd5(picture) == md5s.at(frame),
+            qPrintable(QStringLiteral("frame %1 from %2").arg(frame).arg(start.value())));
+    }
+    decoder.reset();
+}
+
+void TestAvFormatContainer::gopStartsFromTheIndex()
+{
+    // At 30 fps the fixed rule would guess GOPs of 15; the index knows they are 7 long.
+    std::unique_ptr<Container> container = open("mpeg4-g7.avi", Util::FileType::avi());
+    QVERIFY(container);
+    QCOMPARE(container->gopStartToDecode(0).value(), 0);
+    QCOMPARE(container->gopStartToDecode(6).value(), 0);
+    QCOMPARE(container->gopStartToDecode(7).value(), 7);
+    QCOMPARE(container->gopStartToDecode(20).value(), 14);
+    QCOMPARE(container->gopStartAtOrAfter(8), 14);
+    QCOMPARE(container->gopStartAtOrAfter(14), 14);
+    QCOMPARE(container->gopStartAtOrAfter(container->frameCount() - 1), container->frameCount());
+}
+
+void TestAvFormatContainer::fixedGopWithoutIndex()
+{
+    // A DV file has no index: 25 fps gives GOPs of 12.
+    std::unique_ptr<Container> container = open("dv.dv", Util::FileType::dv());
+    QVERIFY(container);
+    QCOMPARE(container->frameCount(), 10);
+    QCOMPARE(container->gopStartToDecode(11).value(), 0);
+    QCOMPARE(container->gopStartToDecode(5).value(), 0);
+    QCOMPARE(container->gopStartAtOrAfter(1), 10);
+    QCOMPARE(container->gopStartAtOrAfter(0), 0);
+}
+
+void TestAvFormatContainer::refusesUrls_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("concatenation") << QString("concat:%1|%1") << "AvFormatContainer: unsupported URL scheme";
+    QTest::newRow("ftp") << QString("ftp://127.0.0.1/%1") << "AvFormatContainer: unsupported URL scheme";
+    QTest::newRow("https") << QString("https://127.0.0.1/%1") << "AvFormatContainer: unsupported URL scheme";
+    QTest::newRow("bare path") << QString("%1") << "AvFormatContainer: unsupported URL scheme";
+    // The opener has nothing there: FFmpeg's own HTTP is not tried instead.
+    QTest::newRow("http, missing") << QString("http://127.0.0.1:1/missing.avi") << "AvFormatContainer: cannot open";
+}
+
+void TestAvFormatContainer::refusesUrls()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, warning);
+    MessageCapture capture;
+    AvFormatContainer container(clipOf(QUrl(url.arg(path("mpeg4.avi"))), Util::FileType::avi()));
+    QVERIFY(!container.initialize());
+    QVERIFY2(hasWarning(capture, warning), qPrintable(capture.warnings().join('\n')));
+    QCOMPARE(container.videoStreamCount(), 0);
+}
+
+void TestAvFormatContainer::failures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Util::FileType>("type");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("not a kind of its own")
+        << "mpeg4.avi" << Util::FileType::mov() << "AvFormatContainer: unhandled container type";
+    QTest::newRow("sound only") << "sound.avi" << Util::FileType::avi() << "AvFormatContainer: no video streams found";
+    QTest::newRow("wrong kind") << "dv.dv" << Util::FileType::flv() << "AvFormatContainer: av_find_stream_info";
+    QTest::newRow("missing file") << "none.avi" << Util::FileType::avi() << "AvFormatContainer: av_open_input_file:";
+    QTest::newRow("pixel format") << "yuv444.avi" << Util::FileType::avi() << "AvFormatContainer: not handling pix_fmt";
+}
+
+void TestAvFormatContainer::failures()
+{
+    QFETCH(QString, name);
+    QFETCH(Util::FileType, type);
+    QFETCH(QString, warning);
+    MessageCapture capture;
+    AvFormatContainer container(clipOf(QUrl::fromLocalFile(path(name)), type));
+    QVERIFY(!container.initialize());
+    QVERIFY2(hasWarning(capture, warning), qPrintable(capture.warnings().join('\n')));
+}
+
+void TestAvFormatContainer::truncatedFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Util::FileType>("type");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("AVI without its index") << "mpeg4.avi" << Util::FileType::avi() << QString();
+    // Cut, the file tells neither its duration nor where its frames are.
+    QTest::newRow("ASF without its index")
+        << "wmv2.wmv" << Util::FileType::wmv() << "AvFormatContainer: no video stream index entries";
+}
+
+void TestAvFormatContainer::truncatedFile()
+{
+    QFETCH(QString, name);
+    QFETCH(Util::FileType, type);
+    QFETCH(QString, warning);
+    QFile whole(path(name));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QString cutName = "cut-" + name;
+    QFile cut(path(cutName));
+    QVERIFY(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.read(whole.size() / 2));
+    cut.close();
+    MessageCapture capture;
+    std::unique_ptr<Container> container = open(cutName, type);
+    if (!warning.isEmpty()) {
+        QVERIFY(!container);
+        QVERIFY(hasWarning(capture, warning));
+        return;
+    }
+    QVERIFY2(container, qPrintable(capture.warnings().join('\n')));
+    VideoStream *stream = container->videoStream(0);
+    int packets = 0;
+    for (Mem::ConstSection data = stream->getData(); data.size() > 0; data = stream->getData()) {
+        stream->consumeData(data.size());
+        ++packets;
+    }
+    QVERIFY(packets > 0);
+    QVERIFY(packets < 50);
+    QCOMPARE(stream->getData().size(), 0);
+    QVERIFY(container->seek(0));
+    QVERIFY(stream->getData().size() > 0);
+}
+
+void TestAvFormatContainer::frameRates_data()
+{
+    QTest::addColumn<int>("numerator");
+    QTest::addColumn<int>("denominator");
+    QTest::addColumn<FrameRate>("rate");
+    QTest::newRow("25") << 25 << 1 << FrameRate(25, 1, false);
+    QTest::newRow("50/2") << 50 << 2 << FrameRate(25, 1, false);
+    QTest::newRow("1199/50") << 1199 << 50 << FrameRate(24000, 1001, false);
+    QTest::newRow("2997/125") << 2997 << 125 << FrameRate(24000, 1001, false);
+    QTest::newRow("2997/100") << 2997 << 100 << FrameRate(30000, 1001, true);
+    QTest::newRow("5994/100") << 5994 << 100 << FrameRate(60000, 1001, true);
+    QTest::newRow("30000/1001") << 30000 << 1001 << FrameRate(30000, 1001, true);
+    QTest::newRow("24000/1001") << 24000 << 1001 << FrameRate(24000, 1001, false);
+}
+
+void TestAvFormatContainer::frameRates()
+{
+    QFETCH(int, numerator);
+    QFETCH(int, denominator);
+    QFETCH(FrameRate, rate);
+    QCOMPARE(AvFormatContainer::frameRateOf(numerator, denominator), rate);
+}
+
+void TestAvFormatContainer::encodingTypes_data()
+{
+    QTest::addColumn<int>("codec");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("mpeg4") << int(AV_CODEC_ID_MPEG4) << int(VideoEncoding::TypeMpeg4) << "MPEG-4";
+    QTest::newRow("wmv2") << int(AV_CODEC_ID_WMV2) << int(VideoEncoding::TypeWMV) << "Windows Movie";
+    QTest::newRow("h264") << int(AV_CODEC_ID_H264) << int(VideoEncoding::TypeH264) << "H.264";
+    QTest::newRow("hevc") << int(AV_CODEC_ID_HEVC) << int(VideoEncoding::TypeHEVC) << "HEVC/H.265";
+    QTest::newRow("svq3") << int(AV_CODEC_ID_SVQ3) << int(VideoEncoding::TypeSVQ3) << "Sorenson Video v3";
+    QTest::newRow("raw") << int(AV_CODEC_ID_RAWVIDEO) << int(VideoEncoding::TypeQuickTimeUncompressed)
+                         << "QuickTime Uncompressed";
+    QTest::newRow("flv1") << int(AV_CODEC_ID_FLV1) << int(VideoEncoding::TypeMiscAvCodec) << "Unknown";
+}
+
+void TestAvFormatContainer::encodingTypes()
+{
+    QFETCH(int, codec);
+    QFETCH(int, type);
+    QFETCH(QString, name);
+    MessageCapture capture;
+    const VideoEncoding::Type found = AvFormatContainer::encodingTypeFromAvCodecId(codec);
+    QCOMPARE(int(found), type);
+    QCOMPARE(nameFromType(found), name);
+    QCOMPARE(
+        hasWarning(capture, "encodingTypeFromAvCodecId: unsupported codec:"), type == VideoEncoding::TypeMiscAvCodec);
+}
+
+void TestAvFormatContainer::failedSeekKeepsThePosition()
+{
+    std::unique_ptr<Container> container = open("mpeg4.avi", Util::FileType::avi());
+    QVERIFY(container);
+    QVERIFY(container->seek(24));
+    QCOMPARE(container->pos(), 24);
+    MessageCapture capture;
+    QVERIFY(!container->seek(-1000000));
+    QCOMPARE(container->pos(), 24);
+    QVERIFY(hasWarning(capture, "failed to seek to"));
+    QVERIFY(!container->seekAudio(0));
+}
+
+void TestAvFormatContainer::packetsStayUntilTheSeek()
+{
+    std::unique_ptr<Container> container = open("mpeg4.avi", Util::FileType::avi());
+    QVERIFY(container);
+    QVERIFY(container->seek(0));
+    VideoStream *video = container->videoStream(0);
+    AudioStream *audio = container->audioStream(0);
+    const QByteArray first = video->getData().copyToByteArray();
+    video->consumeData(first.size());
+    QVERIFY(video->getData().size() > 0);
+    QCOMPARE(video->getPacketByIndex(0).copyToByteArray(), first);
+    QVERIFY(audio->getData().size() > 0);
+    QCOMPARE(audio->channelCount(), 1);
+    QCOMPARE(audio->sampleRate(), 48000);
+    QVERIFY(audio->sampleSetCount().isAbsent());
+    QVERIFY(container->seek(12));
+    QCOMPARE(video->getPacketByIndex(0).size(), 0);
+    QVERIFY(video->getData().size() > 0);
+    QVERIFY(video->getPacketByIndex(12).size() > 0);
+}
+
+void TestAvFormatContainer::displayAspectRatios_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Util::FileType>("type");
+    QTest::addColumn<int>("numerator");
+    QTest::addColumn<int>("denominator");
+    QTest::addColumn<int>("encodingType");
+    QTest::newRow("square pixels") << "mpeg4.avi" << Util::FileType::avi() << 4 << 3
+                                   << int(VideoEncoding::TypeSonyMpeg4Proxy);
+    QTest::newRow("PAL DV") << "dv.dv" << Util::FileType::dv() << 4 << 3 << int(VideoEncoding::TypeDV);
+    // Raw video in AVI tells no pixel shape: known, but 0:1.
+    QTest::newRow("no sample aspect") << "raw.avi" << Util::FileType::avi() << 0 << 1
+                                      << int(VideoEncoding::TypeQuickTimeUncompressed);
+}
+
+void TestAvFormatContainer::displayAspectRatios()
+{
+    QFETCH(QString, name);
+    QFETCH(Util::FileType, type);
+    QFETCH(int, numerator);
+    QFETCH(int, denominator);
+    QFETCH(int, encodingType);
+    std::unique_ptr<Container> container = open(name, type);
+    QVERIFY(container);
+    const Maybe<AspectRatio> ratio = container->displayAspectRatio();
+    QVERIFY(ratio.isPresent());
+    QCOMPARE(ratio.value().numerator(), numerator);
+    QCOMPARE(ratio.value().denominator(), denominator);
+    QCOMPARE(int(ratio.value().type()), int(AspectRatio::Display));
+    QCOMPARE(int(container->videoEncoding().type()), encodingType);
+}
+
+void TestAvFormatContainer::unknownSoundDropped()
+{
+    MessageCapture capture;
+    std::unique_ptr<Container> container = open("ac3.avi", Util::FileType::avi());
+    QVERIFY(container);
+    QCOMPARE(container->audioStreamCount(), 0);
+    QVERIFY(hasWarning(capture, "AvFormatAudioStream: don't know codec"));
+    // Its packets are thrown away as they are read.
+    VideoStream *video = container->videoStream(0);
+    int packets = 0;
+    for (Mem::ConstSection data = video->getData(); data.size() > 0; data = video->getData()) {
+        video->consumeData(data.size());
+        ++packets;
+    }
+    QCOMPARE(packets, container->frameCount());
+}
+
+void TestAvFormatContainer::throughTheReader_data()
+{
+    TestMedia::addLocalAndHttpRows();
+}
+
+// The whole road a player takes: the reader over the factory's container and decoder, seeking
+// back and forth.
+void TestAvFormatContainer::throughTheReader()
+{
+    QFETCH(bool, http);
+    const QList<QByteArray> md5s = frameMd5s("mpeg4.avi");
+    ClipFiles files = clipOf(urlOf("mpeg4.avi", http), Util::FileType::avi());
+    std::unique_ptr<Reader> reader(Reader::create(files));
+    QVERIFY(reader);
+    QVERIFY(reader->initialize());
+    FrameStream *stream = reader->frameStream();
+    QVERIFY(stream);
+    QCOMPARE(stream->frameCount(), md5s.size());
+    for (int frame : {30, 5, 12, 11, 49, 0, 1, 2}) {
+        QVERIFY(stream->seek(frame));
+        const Frame decoded = stream->getFrame();
+        QVERIFY(!decoded.picture().isNull());
+        QVERIFY2(pictureMd5(decoded.picture()) == md5s.at(frame), qPrintable(QString::number(frame)));
+    }
+}
+
+void TestAvFormatContainer::xdcamInSonyMxf()
+{
+    // A Sony custom MXF file's MPEG-2 is told apart by its size, packing and field order.
+    std::unique_ptr<Container> container = open("xdcam.mxf", Util::FileType::mxfopsonycustom());
+    QVERIFY(container);
+    QCOMPARE(int(container->videoEncoding().type()), int(VideoEncoding::TypeXDCAM));
+    QCOMPARE(container->videoEncoding().encodedSize(), FrameSize(1920, 1080));
+    QCOMPARE(container->frameCount(), 3);
+    QVERIFY(container->isXdCamMpeg2());
+}
+
+QTEST_GUILESS_MAIN(TestAvFormatContainer)
+#include "tst_avformatcontainer.moc"
