@@ -12,6 +12,7 @@
 #include "util/app/CommandLineParser.h"
 #include "util/http/Credentials.h"
 #include "util/http/SyncHttp.h"
+#include "util/json/JSON.h"
 
 #include <QJsonDocument>
 #include <QVariantMap>
