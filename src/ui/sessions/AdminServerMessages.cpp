@@ -95,6 +95,7 @@ void Server::ServerImpl::adminDisconnect(const QVariant &value)
         QCoreApplication::exit(2);
         return;
     }
+    qCDebug(lcLibrary).noquote() << "admin disconnect not for this program:" << JSON::VariantToJSON(request.toJSON());
 }
 
 void Server::ServerImpl::adminMessage(const QVariant &value)

@@ -17,6 +17,7 @@
 #include "util/settings/Settings.h"
 
 #include <QJsonDocument>
+#include <QNetworkInterface>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,6 +68,18 @@ QStringList hostsOf(Qorm::Service kind)
     for (const Qorm::ServerData &host : ServiceMonitor::instance()->hosts(kind))
         result << host.address.toString();
     return result;
+}
+
+// An address of this machine as a disconnect order names it: one of an interface that
+// broadcasts (loopback does not count as this machine's).
+QString machineAddress()
+{
+    for (const QNetworkInterface &iface : QNetworkInterface::allInterfaces())
+        for (const QNetworkAddressEntry &entry : iface.addressEntries())
+            if (!entry.broadcast().isNull() && !entry.ip().isLoopback()
+                && entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                return entry.ip().toString();
+    return {};
 }
 
 QList<bool> values(const QSignalSpy &spy)
@@ -767,13 +780,14 @@ private slots:
     void disconnectNotForThisProgram_data()
     {
         QTest::addColumn<QVariantMap>("value");
-        const auto order = [](const QString &user, int app, const QString &host) {
+        const auto order = [](const QString &user, const QString &app, const QString &host) {
             return QVariantMap {{"username", user}, {"reason", "maintenance"},
                 {"sessions", QVariantList {QVariantMap {{"app", app}, {"host", host}}}}};
         };
-        QTest::newRow("another host") << order("grace", Qorm::AppZuredi, "192.0.2.7");
-        QTest::newRow("another application") << order("grace", Qorm::AppBrowse, "127.0.0.1");
-        QTest::newRow("another user") << order("bob", Qorm::AppZuredi, "127.0.0.1");
+        const QString here = machineAddress();
+        QTest::newRow("another host") << order("grace", "zuredi", "198.51.100.7");
+        QTest::newRow("another application") << order("grace", "browse", here);
+        QTest::newRow("another user") << order("bob", "zuredi", here);
     }
 
     void disconnectNotForThisProgram()
@@ -869,17 +883,38 @@ private slots:
         QCOMPARE(session()->loggedInUsers().size(), 1);
     }
 
+    // Last, as it ends the session: an order naming this machine, program and user logs out,
+    // ends the connection and reaches no receiver.
+    void disconnectByAdministrator()
+    {
+        const QString host = machineAddress();
+        if (host.isEmpty())
+            QSKIP("no network interface with a broadcast address");
+        User::current().setUserName(QStringLiteral("grace"));
+        QCOMPARE(session()->login("grace", "hunter2", Qorm::App(Qorm::AppZuredi), QString()), 0);
+        const auto logouts = [this] {
+            int count = 0;
+            for (const TestRpc::Call &call : m_rpc.calls(TestRpc::AdminServerScript::objectName()))
+                count += call.method == 5 ? 1 : 0;
+            return count;
+        };
+        const int before = logouts();
+        QSignalSpy loggedIn(session(), &Admin::Server::loggedInChanged);
+        const QVariantMap order {{"username", "grace"}, {"reason", "Maintenance at six"},
+            {"sessions", QVariantList {QVariantMap {{"app", "zuredi"}, {"host", host}}}}};
+        const QString name = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(QStringLiteral("Zuredi"));
+        QCOMPARE(handler()->handleMessage(QStringLiteral("admin:user:disconnect"), order), false);
+        QCoreApplication::setApplicationName(name);
+        QCOMPARE(logouts(), before + 1);
+        QVERIFY(!session()->connected());
+        QVERIFY(session()->host().isNull());
+        QVERIFY(loggedIn.isEmpty());
+        QCOMPARE(session()->login("grace", "hunter2", Qorm::App(2), QString()), 1);
+    }
+
     void cleanupTestCase()
     {
-        QCOMPARE(session()->login("grace", "hunter2", Qorm::App(2), QString()), 0);
-        const QString user = QStringLiteral("grace");
-        QSignalSpy loggedIn(session(), &Admin::Server::loggedInChanged);
-        session()->shutdown();
-        // The logout of the shut-down reached the server, and no receiver heard of it.
-        QTRY_COMPARE(m_script->loginCount() > 0, true);
-        QVERIFY(loggedIn.isEmpty());
-        QVERIFY(!session()->connected());
-        QCOMPARE(session()->login(user, "hunter2", Qorm::App(2), QString()), 1);
         ManagedServerDirectory::install(nullptr);
         Admin::Server::setAdminClientMaker({});
     }
