@@ -174,6 +174,7 @@ zuredi_layer_rank(zuredi_media_r3d 190)
 # External-codec decoders (subsystem 23): the codec-kit wrappers and the FFmpeg pieces.
 zuredi_layer_rank(zuredi_media_mainconcept 230)
 zuredi_layer_rank(zuredi_media_ffmpeg 230)
+zuredi_layer_rank(zuredi_media_dnx 230)
 
 # The registration fills the reading framework's tables with the containers and decoders of
 # every media library, so it ranks above all of them.
@@ -231,6 +232,7 @@ zuredi_layer_gui(zuredi_media_r3d "through the container and decoder interfaces"
 zuredi_layer_gui(zuredi_media_registration "through the decoders it registers")
 zuredi_layer_gui(zuredi_media_mainconcept "through the pictures the kit frames carry and the packets of the reading framework")
 zuredi_layer_gui(zuredi_media_ffmpeg "through the reading framework's opener and the encodings")
+zuredi_layer_gui(zuredi_media_dnx "through the pictures it decodes into")
 zuredi_layer_gui(zuredi_records_base "records carry colours (QColor) and thumbnails (QImage)")
 zuredi_layer_gui(zuredi_records_interchange "markers carry their colour (QColor)")
 zuredi_layer_gui(zuredi_interchange_aafimport "AAF markers carry their colour (QColor)")
@@ -394,8 +396,10 @@ zuredi_layer_rank(zuredi_model_markers 350
 zuredi_layer_rank(zuredi_model_logging 350
     "the log entries belong to subsystem 16, but the provider takes the current template's custom columns (zuredi_ui_customui, 330) and the logging library links the markers library (350)")
 
-# Preview players (subsystem 24): so far the interface that the logging panel and model hold.
-zuredi_layer_rank(zuredi_playback_players 240)
+# Preview players (subsystem 24): the interfaces the panels hold, the player thread and the media
+# player widget over the inputs, displays and audio output of the same subsystem.
+zuredi_layer_rank(zuredi_playback_players 242
+    "the player thread and the media player widget drive the frame inputs, displays and audio output of their own subsystem (240)")
 zuredi_layer_gui(zuredi_playback_players "the preview hands out the picture it shows (QImage), and the media player widget is a widget")
 zuredi_layer_rank(zuredi_playback_cache 240)
 zuredi_layer_gui(zuredi_playback_cache "through the reading framework's opener")

@@ -54,6 +54,7 @@ const Target targets[] = {
     {makeFourcc("UYVY"), AV_PIX_FMT_UYVY422, packedPlane},
     {makeFourcc("YVYU"), AV_PIX_FMT_YVYU422, packedPlane},
     {makeFourcc("GRAY"), AV_PIX_FMT_GRAY8, packedPlane},
+    {makeFourcc("RGB3"), AV_PIX_FMT_RGB24, packedPlane},
     {makeFourcc("v210"), AV_PIX_FMT_YUV422P10LE, packedPlane},
     {makeFourcc("W009"), AV_PIX_FMT_YUV420P9LE, yuvPlanes},
     {makeFourcc("W010"), AV_PIX_FMT_YUV420P10LE, yuvPlanes},

@@ -3,6 +3,7 @@
 #include "media/codeckit/FrameWriter.h"
 #include "media/codeckit/KitCodec.h"
 #include "media/codeckit/KitStream.h"
+#include "media/codeckit/SinglePictureDecoding.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -307,7 +308,6 @@ struct MjpegDecoder
 {
     KitCodec codec {AV_CODEC_ID_MJPEG, nullptr, 1};
     FrameWriter writer;
-    FramePtr picture;
 };
 
 } // namespace
@@ -331,34 +331,19 @@ bufstream *createDecoderJ2K(const CallbackRecord *callbacks, int32_t, void *)
 int DecompressBuffer_MJPG(const uint8_t *source, uint32_t sourceSize, uint8_t *destination, int32_t stride,
     int32_t width, int32_t height, int32_t, uint32_t fourcc, int32_t, void *)
 {
-    if (!source || sourceSize == 0 || sourceSize > uint32_t(INT32_MAX) || !destination || width <= 0 || height <= 0
-        || stride <= 0)
-        return -1;
     frame_tt frame;
-    frame.width = uint32_t(width);
-    frame.height = uint32_t(height);
-    frame.fourcc = fourcc;
-    frame.planes[0] = destination;
-    frame.strides[0] = stride;
-    const FourccDescription *description = fourccDescription(fourcc);
-    FrameLayout layout;
-    if (!FrameWriter::supports(fourcc) || !description || layoutFrame(fourcc, width, height, &layout) != LayoutOk
-        || layout.planeCount != 1)
+    if (!source || sourceSize == 0 || sourceSize > uint32_t(INT32_MAX)
+        || !describePackedPicture(destination, stride, width, height, fourcc, &frame))
         return -1;
 
     thread_local MjpegDecoder decoder;
     if (!decoder.codec.isOpen())
         return 0;
-    decoder.picture.reset();
     decoder.codec.reset();
-    decoder.codec.send(source, int(sourceSize), [](AVFrame *decoded) {
-        if (!decoder.picture)
-            decoder.picture.reset(av_frame_clone(decoded));
-    });
-    if (!decoder.picture)
+    const PicturePtr picture = decodeSinglePicture(decoder.codec, source, int(sourceSize));
+    if (!picture)
         return 0;
-    const int result = decoder.writer.write(decoder.picture.get(), frame, FrameWriter::LegalRange);
-    decoder.picture.reset();
+    const int result = decoder.writer.write(picture.get(), frame, FrameWriter::LegalRange);
     if (result == WriteBadDescriptor)
         return -1;
     return result == WriteOk ? 1 : 0;

@@ -1,6 +1,7 @@
 #include "media/mainconcept/VideoDecoderRegistration.h"
 
 #include "media/mainconcept/MainConceptAvcIntraDecoder.h"
+#include "media/mainconcept/MainConceptDvDecoder.h"
 #include "media/mainconcept/MainConceptH264Decoder.h"
 #include "media/mainconcept/MainConceptJ2KDecoder.h"
 #include "media/mainconcept/MainConceptMJPEGDecoder.h"
@@ -23,6 +24,9 @@ void registerMainConceptVideoDecoders()
     });
     setVideoMaker(Jpeg2000Row, [](const VideoDecoderRequest &request) -> VideoDecoder * {
         return new MainConceptJ2KDecoder(request.encoding);
+    });
+    setVideoMaker(DvRow, [](const VideoDecoderRequest &request) -> VideoDecoder * {
+        return new MainConceptDvDecoder(request.encoding);
     });
     setVideoMaker(MjpegRow, [](const VideoDecoderRequest &request) -> VideoDecoder * {
         return new MainConceptMJPEGDecoder(request.encoding);

@@ -6,6 +6,7 @@
 #include "media/containers/WavContainer.h"
 #include "media/decoders/DecoderRegistration.h"
 #include "media/decoders/ImageSeqDecoder.h"
+#include "media/dnx/DnxRegistration.h"
 #include "media/ffmpeg/AvCodecDecoder.h"
 #include "media/ffmpeg/AvFormatContainer.h"
 #include "media/ffmpeg/AvFormatMediaInfo.h"
@@ -86,6 +87,7 @@ void registerMediaReading()
     registerImageSequences();
     registerR3dDecoder();
     registerMainConceptVideoDecoders();
+    registerDnxDecoder();
     registerMainConceptAudioDecoders();
     registerFFmpeg();
 }

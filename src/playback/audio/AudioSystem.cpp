@@ -24,6 +24,11 @@ AudioSystem *AudioSystem::instance()
     return system;
 }
 
+AudioSystem *AudioSystem::instanceIfAny()
+{
+    return s_instance.load();
+}
+
 AudioPlayer *AudioSystem::createUniversalPlayer()
 {
     return new UniversalAudioPlayer;

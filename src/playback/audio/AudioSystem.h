@@ -17,6 +17,8 @@ public:
 
     // The live system; the program stops when there is none.
     static AudioSystem *instance();
+    // The live system, or null where there is none (tools and tests without sound).
+    static AudioSystem *instanceIfAny();
 
     // Owned by the caller; never null.
     virtual AudioPlayer *createPlayer(const Media::AudioSpec &spec) = 0;

@@ -2,21 +2,28 @@
 
 #include "media/audio/AudioLevels.h"
 #include "media/core/AspectRatio.h"
+#include "media/core/Timecode.h"
+#include "playback/display/Player.h"
+#include "playback/players/PreviewInterface.h"
 
 #include <QFrame>
 #include <QImage>
-#include <QPointer>
+
+#include <functional>
 
 namespace Media {
 class Picture;
 }
 
 class ControlInterface;
+class MediaPlayerThread;
 
-// The picture area of a preview: the attached control drives it, and still pictures can be
-// pushed to it. So far its least form: it keeps what it is given and paints the last still
-// image; the player thread and the displays join it with the players.
-class MediaPlayerWidget : public QFrame
+// The picture area of a preview. It owns the player thread, shows its pictures on the OpenGL
+// display or the simple one, and is itself the display the thread pushes to: a push goes to the
+// display shown. Displays are switched on the GUI thread only. It turns speed and position
+// requests into player commands, frames the picture red while the control records, and takes
+// drops of files, clips, log entries and markers.
+class MediaPlayerWidget : public QFrame, public Player
 {
     Q_OBJECT
 
@@ -27,35 +34,59 @@ public:
     // Null detaches.
     void setControlInterface(ControlInterface *control);
     ControlInterface *controlInterface() const;
+    MediaPlayerThread *playerThread() const;
 
-    // A still image, shown scaled as the widget's settings say.
-    virtual void push(const QImage &image);
-    // A decoded picture; so far an empty one only clears what is shown.
-    virtual void push(const Media::Picture &picture);
-    virtual void setAspectRatio(const Media::AspectRatio &ratio);
-    Media::AspectRatio aspectRatio() const { return m_aspectRatio; }
-    virtual void setImageScaling(bool scaling);
-    bool imageScaling() const { return m_imageScaling; }
-    virtual QImage getImage() const { return m_image; }
+    void reset() override;
+    // Any thread; from the GUI thread it first switches to the display of decoded pictures.
+    void push(Media::Picture picture) override;
+    // GUI thread: shows the image on the simple display.
+    void push(QImage image) override;
+    void setAspectRatio(const Media::AspectRatio &ratio) override;
+    Media::AspectRatio aspectRatio() const;
+    void setImageScaling(bool scaling) override;
+    bool imageScaling() const;
+    void setBorderColor(const QColor &colour) override;
+    QImage getImage() const override;
 
-    double speed() const { return m_speed; }
-    bool isMuted() const { return m_muted; }
-    Media::AudioLevels levels() const { return m_levels; }
+    // The thread's speed.
+    double speed() const;
+    bool isPlaying() const;
+    // The speed last asked for, whether or not a control plays it yet.
+    int requestedSpeed() const;
+    bool isMuted() const;
+    Media::AudioLevels levels() const;
+    // The display that shows now: 0 simple, 1 OpenGL, 2 none yet.
+    int currentDisplayKind() const;
+    Player *currentDisplay() const;
+
+    // Whether OpenGL may be used, asked once per widget; tests answer it.
+    static void setOpenGLProbe(const std::function<bool()> &probe);
+
+signals:
+    void fileDropped(const QString &path);
+    void clipDropped(int clip_db_id);
+    void sequenceDropped(int sequence_db_id);
+    void logEntryDropped(int clip_id, int entry_db_id);
+    void markerDropped(int clip_id, int marker_db_id);
+    void dragStarted(const QPointF &position);
 
 public slots:
+    void setCurrentTimecode(const Media::Timecode &time);
+    void setPlaybackSuspended(bool suspended);
     void setMuted(bool muted);
     void setLevels(Media::AudioLevels levels);
+    void stopLoop();
+    void startLoop();
+    // Truncated to whole frames per step.
     void setSpeed(double speed);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
-    QPointer<ControlInterface> m_control;
-    QImage m_image;
-    Media::AspectRatio m_aspectRatio;
-    bool m_imageScaling = false;
-    double m_speed = 0;
-    bool m_muted = false;
-    Media::AudioLevels m_levels;
+    class MediaPlayerWidgetPrivate;
+    MediaPlayerWidgetPrivate *d;
 };

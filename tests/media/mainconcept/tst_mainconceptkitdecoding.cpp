@@ -11,6 +11,7 @@
 #include "media/pictures/Picture.h"
 #include "util/mem/BlockRef.h"
 
+#include "KitDecodingMedia.h"
 #include "MediaTools.h"
 #include "MessageCapture.h"
 
@@ -31,60 +32,7 @@ using namespace Media;
 
 namespace {
 
-const QString ffmpeg = QStringLiteral(ZUREDI_FFMPEG);
 const QString ffprobe = QStringLiteral(ZUREDI_FFPROBE);
-
-struct Packet
-{
-    QByteArray data;
-    qint64 position = -1;
-};
-using Packets = QList<Packet>;
-
-// The packets of the file's first video stream, as libavformat cuts them.
-Packets readPackets(const QString &path)
-{
-    Packets packets;
-    AVFormatContext *format = nullptr;
-    if (avformat_open_input(&format, path.toLocal8Bit().constData(), nullptr, nullptr) < 0)
-        return packets;
-    if (avformat_find_stream_info(format, nullptr) >= 0) {
-        const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        AVPacket *packet = av_packet_alloc();
-        while (stream >= 0 && av_read_frame(format, packet) >= 0) {
-            if (packet->stream_index == stream)
-                packets.append({QByteArray(reinterpret_cast<const char *>(packet->data), packet->size), packet->pos});
-            av_packet_unref(packet);
-        }
-        av_packet_free(&packet);
-    }
-    avformat_close_input(&format);
-    return packets;
-}
-
-// ffmpeg's checksum of every frame it decodes from the file, with the output options.
-QStringList ffmpegChecksums(const QString &path, const QStringList &options)
-{
-    static QHash<QString, QStringList> known;
-    const QString key = path + QLatin1Char('|') + options.join(QLatin1Char(' '));
-    if (known.contains(key))
-        return known.value(key);
-    QByteArray output;
-    QStringList arguments {"-v", "error", "-i", path, "-sws_flags", "bicubic"};
-    arguments << options << "-f"
-              << "framemd5"
-              << "-";
-    if (!TestMedia::runTool(ffmpeg, arguments, &output))
-        return {};
-    QStringList sums;
-    for (const QByteArray &line : output.split('\n')) {
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        sums << QString::fromLatin1(line.split(',').last().trimmed());
-    }
-    known.insert(key, sums);
-    return sums;
-}
 
 // ffmpeg's "v210" frames of the file, each line cut to the bytes a picture of the width holds,
 // as checksums; the rest of a line is padding.
@@ -144,18 +92,6 @@ QHash<qint64, FrameType> ffprobeTypes(const QString &path)
     return types;
 }
 
-// A picture's checksum as ffmpeg takes it: each plane's lines without their padding.
-QString checksum(const Picture &picture)
-{
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    for (int index = 0; index < picture.planes(); ++index) {
-        const Plane &plane = picture.plane(index);
-        for (int line = 0; line < plane.lineCount(); ++line)
-            hash.addData(plane.line(line).constCharPtr(), plane.validBytesPerLine());
-    }
-    return QString::fromLatin1(hash.result().toHex());
-}
-
 struct Decoded
 {
     QStringList sums;
@@ -164,11 +100,6 @@ struct Decoded
     int failedSteps = 0;
     int initResult = -1;
 };
-
-Mem::BlockRef holderOf(QByteArray &bytes)
-{
-    return Mem::BlockRef::unowned(bytes.data(), bytes.size());
-}
 
 // Decodes the packets as the general reader does: initialisation (with data while asked), a
 // flush and a seek to the start, every packet (or the first ones), the flush at the end.
@@ -332,16 +263,10 @@ void TestMainConceptKitDecoding::initTestCase()
     }
 
     auto join = [this](const QString &name, const QStringList &parts) {
-        QFile out(path(name));
-        if (!out.open(QIODevice::WriteOnly))
-            return false;
-        for (const QString &part : parts) {
-            QFile in(path(part));
-            if (!in.open(QIODevice::ReadOnly))
-                return false;
-            out.write(in.readAll());
-        }
-        return true;
+        QStringList paths;
+        for (const QString &part : parts)
+            paths << path(part);
+        return joinFiles(path(name), paths);
     };
     // Two sizes one after the other, each with its own parameter sets.
     QVERIFY(join("two-sizes.h264", {"h264-420.h264", "small.h264"}));

@@ -7,9 +7,11 @@
 #include "media/decoders/JfifDecoder.h"
 #include "media/decoders/QuicktimeUncompressedDecoder.h"
 #include "media/decoders/RawAudioDecoder.h"
+#include "media/dnx/AvidDNXDecoder.h"
 #include "media/mainconcept/MainConceptAacAudioDecoder.h"
 #include "media/mainconcept/MainConceptAvcIntraDecoder.h"
 #include "media/mainconcept/MainConceptDolbyAudioDecoder.h"
+#include "media/mainconcept/MainConceptDvDecoder.h"
 #include "media/mainconcept/MainConceptH264Decoder.h"
 #include "media/mainconcept/MainConceptJ2KDecoder.h"
 #include "media/mainconcept/MainConceptMJPEGDecoder.h"
@@ -84,6 +86,7 @@ void TestMediaReading::videoRows_data()
     QTest::newRow("AJA Uncompressed") << 6 << videoIs<Media::QuicktimeUncompressedDecoder>() << "";
     QTest::newRow("JFIF") << 9 << videoIs<Media::JfifDecoder>() << "";
     QTest::newRow("R3D") << 28 << videoIs<Media::R3dDecoder>() << "";
+    QTest::newRow("DV") << 10 << videoIs<Media::MainConceptDvDecoder>() << "";
     QTest::newRow("IMX") << 11 << videoIs<Media::MainConceptMpeg2Decoder>() << "";
     QTest::newRow("Mpeg1") << 13 << videoIs<Media::MainConceptMpeg2Decoder>() << "";
     QTest::newRow("XDCAM") << 14 << videoIs<Media::MainConceptMpeg2Decoder>() << "";
@@ -92,7 +95,9 @@ void TestMediaReading::videoRows_data()
     QTest::newRow("H.264") << 19 << videoIs<Media::MainConceptH264Decoder>() << "";
     QTest::newRow("Mjpg") << 24 << videoIs<Media::MainConceptMJPEGDecoder>() << "";
     QTest::newRow("JPEG 2000") << 39 << videoIs<Media::MainConceptJ2KDecoder>() << "";
-    QTest::newRow("DNxHD is not built here") << 12 << IsDecoder() << "Media::AvidDNXDecoder";
+    QTest::newRow("DNxHD") << 12 << videoIs<Media::AvidDNXDecoder>() << "";
+    QTest::newRow("DNxHR") << 30 << videoIs<Media::AvidDNXDecoder>() << "";
+    QTest::newRow("DNxHDx") << 45 << videoIs<Media::AvidDNXDecoder>() << "";
     QTest::newRow("PNG") << 37 << videoIs<Media::ImageSeqDecoder>() << "";
 }
 

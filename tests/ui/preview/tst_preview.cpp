@@ -440,15 +440,15 @@ void TestPreview::liveSources()
 
     fixture.preview.setQormIngestSource(server, source);
     QCOMPARE(int(fixture.preview.mode()), 2);
-    QCOMPARE(fixture.widget.speed(), 1.0);
+    QCOMPARE(fixture.widget.requestedSpeed(), 1);
     QCOMPARE(fixture.script.log, QStringList({"qorm reset", "qorm setInputModule server source"}));
     QCOMPARE(fixture.widget.controlInterface(), fixture.makers.qorm.data());
 
     fixture.widget.setSpeed(0);
     fixture.preview.setQormIngestSource(nullptr, source);
-    QCOMPARE(fixture.widget.speed(), 0.0);
+    QCOMPARE(fixture.widget.requestedSpeed(), 0);
     fixture.preview.setQormIngestSource(server, QUuid());
-    QCOMPARE(fixture.widget.speed(), 0.0);
+    QCOMPARE(fixture.widget.requestedSpeed(), 0);
 
     // A Tovax source empties the own server's preview.
     fixture.script.log.clear();
@@ -456,10 +456,10 @@ void TestPreview::liveSources()
     QCOMPARE(fixture.script.log,
         QStringList(
             {"qorm setInputModule none none", "tovax reset", "tovax setPreviewDescription 10.0.0.9 7000 7001"}));
-    QCOMPARE(fixture.widget.speed(), 1.0);
+    QCOMPARE(fixture.widget.requestedSpeed(), 1);
     fixture.widget.setSpeed(0);
     fixture.preview.setTovaxIngestSource(PreviewDescription(QHostAddress("10.0.0.9"), 0, 7001));
-    QCOMPARE(fixture.widget.speed(), 0.0);
+    QCOMPARE(fixture.widget.requestedSpeed(), 0);
 
     fixture.script.log.clear();
     alignas(8) static char configuration[8];
@@ -468,11 +468,11 @@ void TestPreview::liveSources()
         QStringList({"qorm setInputModule none none", "tovax setPreviewDescription  65535 65535", "control reset",
                         "control setConfiguration set"})
             .join(" / "));
-    QCOMPARE(fixture.widget.speed(), 1.0);
+    QCOMPARE(fixture.widget.requestedSpeed(), 1);
     QCOMPARE(int(fixture.preview.mode()), 1);
     fixture.widget.setSpeed(0);
     fixture.preview.setIngestConfiguration(nullptr);
-    QCOMPARE(fixture.widget.speed(), 1.0);
+    QCOMPARE(fixture.widget.requestedSpeed(), 1);
 
     // Leaving the mode empties the control, and again every other player there is.
     fixture.script.log.clear();

@@ -73,7 +73,7 @@ void TestIngestDisplay::switchingSources()
     QCOMPARE(levels.count(), 1);
     QVERIFY(silentOnTwo(levels.at(0).at(0)));
     QCOMPARE(script.log, QStringList({"qorm reset", "qorm setInputModule server source"}));
-    QCOMPARE(display.playerWidget()->speed(), 1.0);
+    QCOMPARE(display.playerWidget()->requestedSpeed(), 1);
     QCOMPARE(display.playerWidget()->controlInterface(), makers.qorm.data());
 
     // Another source: the announcements come before the new source's own values.
@@ -87,7 +87,7 @@ void TestIngestDisplay::switchingSources()
     display.playerWidget()->setSpeed(0);
     display.setIngest(nullptr, first);
     QCOMPARE(script.log.last(), "qorm setInputModule none source");
-    QCOMPARE(display.playerWidget()->speed(), 0.0);
+    QCOMPARE(display.playerWidget()->requestedSpeed(), 0);
     QCOMPARE(time.count(), 3);
 }
 

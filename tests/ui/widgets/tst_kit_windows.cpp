@@ -337,16 +337,17 @@ void TestKitWindows::watchALiveSource()
     display->setIngest(reinterpret_cast<Ingest::Server *>(server), QUuid::createUuid());
     QCOMPARE(display->playerWidget()->controlInterface(), makers.qorm.data());
     QVERIFY(display->playerWidget()->isMuted());
-    QCOMPARE(time.count(), 1);
+    // The preview's own report, then the player thread's report of the new control's start.
+    QTRY_COMPARE(time.count(), 2);
 
     const Media::Timecode at(10, 0, 0, 0, Media::FrameRate(25, 1, false));
     std::thread player([widget = display->playerWidget(), at] {
         QCoreApplication::postEvent(widget, new ShowFrameEvent(at, Media::AudioLevels(2, 0.25)));
     });
     player.join();
-    QTRY_COMPARE(time.count(), 2);
-    QCOMPARE(time.at(1).at(0).value<Media::Timecode>(), at);
-    QCOMPARE(levels.at(1).at(0).value<Media::AudioLevels>().channel(1), 0.25);
+    QTRY_COMPARE(time.count(), 3);
+    QCOMPARE(time.at(2).at(0).value<Media::Timecode>(), at);
+    QCOMPARE(levels.at(2).at(0).value<Media::AudioLevels>().channel(1), 0.25);
 
     QImage picture(64, 36, QImage::Format_RGB32);
     picture.fill(QColor("#2080c0"));
@@ -355,8 +356,8 @@ void TestKitWindows::watchALiveSource()
         QColor("#2080c0"));
 
     delete window;
-    QCOMPARE(time.count(), 3);
-    QVERIFY(time.at(2).at(0).value<Media::Timecode>().isNull());
+    QCOMPARE(time.count(), 4);
+    QVERIFY(time.at(3).at(0).value<Media::Timecode>().isNull());
     QVERIFY(makers.qorm.isNull());
 }
 

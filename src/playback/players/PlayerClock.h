@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QWaitCondition>
+
+// The time base and the waits of the player thread. The thread owns one; tests give it a clock
+// of their own so that nothing in them sleeps.
+class PlayerClock
+{
+public:
+    PlayerClock() = default;
+    virtual ~PlayerClock();
+
+    virtual void restart() = 0;
+    // Milliseconds since the last restart.
+    virtual qint64 elapsed() const = 0;
+    // Waits up to ms milliseconds; returns at once, now and at every later call, once wake()
+    // has been called.
+    virtual void sleep(int ms) = 0;
+    // From any thread.
+    virtual void wake() = 0;
+
+private:
+    PlayerClock(const PlayerClock &) = delete;
+    PlayerClock &operator=(const PlayerClock &) = delete;
+};
+
+// The monotonic clock of the machine.
+class SteadyPlayerClock : public PlayerClock
+{
+public:
+    SteadyPlayerClock();
+    ~SteadyPlayerClock() override;
+
+    void restart() override;
+    qint64 elapsed() const override;
+    void sleep(int ms) override;
+    void wake() override;
+
+private:
+    QElapsedTimer m_timer;
+    QMutex m_lock;
+    QWaitCondition m_woken;
+    bool m_awake = false;
+};

@@ -1,0 +1,8 @@
+#include "playback/players/StateChangeEvent.h"
+
+StateChangeEvent::StateChangeEvent()
+    : QEvent(eventType)
+{
+}
+
+StateChangeEvent::~StateChangeEvent() = default;

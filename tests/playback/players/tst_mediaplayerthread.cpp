@@ -1,0 +1,372 @@
+#include "playback/PlayerThreadDoubles.h"
+#include "playback/ScriptedControl.h"
+#include "playback/players/MediaPlayerThread.h"
+#include "util/settings/Settings.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using Command = MediaPlayerThread::MediaPlayerCommand;
+
+namespace {
+Command speedCommand(int speed)
+{
+    return Command {Command::SetSpeed, speed};
+}
+Command jumpCommand(int position)
+{
+    return Command {Command::JumpToPosition, position};
+}
+// Detaches the control before it goes, as its owners do.
+struct Detach
+{
+    MediaPlayerThread *thread;
+    ~Detach() { thread->setControlInterface(nullptr); }
+};
+} // namespace
+
+class TestMediaPlayerThread : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Settings::setConfFile(m_settings.filePath("zuredi.conf")); }
+    void init()
+    {
+        m_audio = std::make_unique<RecordingAudioSystem>();
+        m_display = std::make_unique<RecordingDisplay>();
+        m_clock = new ScriptedPlayerClock;
+        m_thread = std::make_unique<MediaPlayerThread>(nullptr, m_display.get(), m_display.get(), m_clock);
+    }
+    void cleanup()
+    {
+        m_thread.reset();
+        m_display.reset();
+        m_audio.reset();
+    }
+
+    // Parked in a wait, the thread takes the commands queued meanwhile in one go.
+    void commandsReplaceEachOther_data()
+    {
+        QTest::addColumn<QList<int>>("speeds");
+        QTest::addColumn<int>("firstSeek");
+        QTest::newRow("the last speed wins") << QList<int> {2, 4} << 4;
+        QTest::newRow("back to the speed in force") << QList<int> {2, 0} << -1;
+        QTest::newRow("backwards") << QList<int> {8, -1} << -1;
+    }
+    void commandsReplaceEachOther()
+    {
+        QFETCH(QList<int>, speeds);
+        QFETCH(int, firstSeek);
+        ScriptedControl control;
+        Detach detach {m_thread.get()};
+        ScriptedFrameInput *input = control.play(new ScriptedFrameInput(40));
+        control.seek(20, false);
+        parkWith(&control);
+        for (int speed : speeds)
+            m_thread->addCommand(speedCommand(speed));
+        m_clock->release();
+        if (firstSeek < 0 && speeds.last() == 0) {
+            // Nothing was queued: the thread idles, paused, and never seeks.
+            QTRY_VERIFY(m_clock->waits().count(100) > 3);
+            QCOMPARE(input->seeks(), QList<int> {20});
+            QCOMPARE(m_thread->speed(), 0);
+            return;
+        }
+        QTRY_VERIFY(input->seeks().size() > 1);
+        QCOMPARE(input->seeks().at(1), 20 + (firstSeek < 0 ? speeds.last() : firstSeek));
+    }
+
+    void unknownCommandIsDropped()
+    {
+        QTest::ignoreMessage(QtWarningMsg, "MediaPlayerThread::addCommand: unknown command");
+        m_thread->addCommand(Command {7, 1});
+        QCOMPARE(m_thread->speed(), 0);
+    }
+
+    void jumpWhilePausedShowsTheFrameOnce()
+    {
+        ScriptedControl control;
+        Detach detach {m_thread.get()};
+        control.setStartTime(Media::Timecode::fromFrameCount(100, control.rate));
+        ScriptedFrameInput *input = control.play(new ScriptedFrameInput(40));
+        m_thread->setControlInterface(&control);
+        // The hand-over reports the start time and clears the display.
+        QTRY_COMPARE(m_display->shownFrames, QList<qint64> {100});
+        m_thread->addCommand(jumpCommand(12));
+        QTRY_COMPARE(m_display->shownFrames, (QList<qint64> {100, 112}));
+        QTRY_VERIFY(m_clock->waits().count(100) > 3);
+        QCOMPARE(m_display->pushes(), (QStringList {"empty", "picture"}));
+        QCOMPARE(input->seeks().last(), 12);
+        QCOMPARE(m_display->shownLevels.last().channelCount(), 8);
+        QTRY_VERIFY(control.stateEvents > 0);
+    }
+
+    void playStopsAtTheEnds_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<int>("last");
+        QTest::newRow("forwards") << 0 << 1 << 4;
+        QTest::newRow("fast forwards") << 0 << 2 << 4;
+        QTest::newRow("backwards") << 3 << -1 << 0;
+    }
+    void playStopsAtTheEnds()
+    {
+        QFETCH(int, from);
+        QFETCH(int, speed);
+        QFETCH(int, last);
+        ScriptedControl control;
+        Detach detach {m_thread.get()};
+        ScriptedFrameInput *input = control.play(new ScriptedFrameInput(5, 2));
+        m_thread->setControlInterface(&control);
+        m_thread->addCommand(jumpCommand(from));
+        QTRY_COMPARE(input->pos(), from);
+        m_thread->addCommand(speedCommand(speed));
+        QTRY_VERIFY(m_audio->log.contains("playout"));
+        QTRY_COMPARE(m_thread->speed(), 0);
+        QCOMPARE(input->pos(), last);
+        // The last frame's report is posted after the stop.
+        QTRY_COMPARE(m_display->shownFrames.isEmpty() ? -2 : m_display->shownFrames.last(), qint64(last));
+        QTRY_VERIFY(control.stateEvents >= 3);
+    }
+
+    void ingestNeverStopsAtTheEnd()
+    {
+        ScriptedControl control;
+        Detach detach {m_thread.get()};
+        control.ingest = true;
+        ScriptedFrameInput *input = control.play(new ScriptedFrameInput(3));
+        m_thread->setControlInterface(&control);
+        m_thread->addCommand(speedCommand(1));
+        QTRY_VERIFY(input->seeks().size() > 20);
+        QCOMPARE(m_thread->speed(), 1);
+        QCOMPARE(input->pos(), 2);
+        QVERIFY(!m_audio->log.contains("playout"));
+    }
+
+    // Frames carry a sample of 1000 on every channel.
+    void soundIsSilencedButPushed_data()
+    {
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<bool>("muted");
+        QTest::addColumn<double>("playerSpeed");
+        QTest::addColumn<QString>("pushed");
+        QTest::newRow("normal play") << 1 << false << 1.0 << "push 1000";
+        QTest::newRow("fast forward") << 2 << false << 1.0 << "push 0";
+        QTest::newRow("muted") << 1 << true << 1.0 << "push 0";
+        QTest::newRow("player shuttling") << 1 << false << 1.5 << "push 0";
+        QTest::newRow("player halted") << 1 << false << 0.0 << "";
+    }
+    void soundIsSilencedButPushed()
+    {
+        QFETCH(int, speed);
+        QFETCH(bool, muted);
+        QFETCH(double, playerSpeed);
+        QFETCH(QString, pushed);
+        ScriptedControl control;
+        Detach detach {m_thread.get()};
+        control.playerSpeed = playerSpeed;
+        control.play(new ScriptedFrameInput(400, 2));
+        m_thread->setMuted(muted);
+        m_thread->setControlInterface(&control);
+        m_thread->addCommand(speedCommand(speed));
+        QTRY_VERIFY(m_clock->waits().count(40) > 3);
+        const QStringList log = m_audio->log.entries();
+        QCOMPARE(log.first(), "autoplay 1");
+        if (pushed.isEmpty()) {
+            QVERIFY(log.filter("push").isEmpty());
+            QVERIFY(log.contains("stop"));
+        } else {
+            QCOMPARE(log.filter("push").first(), pushed);
+            QCOMPARE(log.filter("push").last(), pushed);
+        }
+    }
+
+    void pausedStopsTheSound()
+    {
+        ScriptedControl control;
+        Detach detach {m_thread.get()};
+        control.play(new ScriptedFrameInput(40, 2));
+        m_thread->setControlInterface(&control);
+        m_thread->addCommand(jumpCommand(5));
+        QTRY_COMPARE(m_display->shownFrames.size(), 2);
+        QVERIFY(m_audio->log.entries().filter("push").isEmpty());
+        QVERIFY(m_audio->log.contains("stop"));
+    }
+
+    void gainsScaleWhatIsPlayed()
+    {
+        ScriptedControl control;
+        Detach detach {m_thread.get()};
+        control.play(new ScriptedFrameInput(400, 2));
+        Media::AudioLevels gains(8, 1.0);
+        gains.setLevel(0, 40.0);
+        m_thread->setLevels(gains);
+        m_thread->setControlInterface(&control);
+        m_thread->addCommand(speedCommand(1));
+        QTRY_VERIFY(!m_audio->log.entries().filter("push").isEmpty());
+        QCOMPARE(m_audio->log.entries().filter("push").first(), "push 32767");
+        QTRY_VERIFY(m_display->shownLevels.size() > 2);
+        QCOMPARE(m_display->shownLevels.last().channel(1), 1000 / 32767.0);
+    }
+
+    // Levels are peak magnitudes; scaled samples saturate at the 16-bit limits.
+    void levelArithmetic_data()
+    {
+        QTest::addColumn<QVector<qint16>>("samples");
+        QTest::addColumn<double>("gain");
+        QTest::addColumn<double>("level");
+        QTest::addColumn<QVector<qint16>>("scaled");
+        using S = QVector<qint16>;
+        QTest::newRow("positive peak") << S {100, 16384, -50} << 1.0 << 16384 / 32767.0 << S {100, 16384, -50};
+        QTest::newRow("negative peak counts") << S {-20000, -5, -1} << 1.0 << 20000 / 32767.0 << S {-20000, -5, -1};
+        QTest::newRow("full negative") << S {-32768} << 1.0 << 1.0 << S {-32768};
+        QTest::newRow("half gain truncates") << S {3, -3, 1001} << 0.5 << 1001 / 32767.0 << S {1, -1, 500};
+        QTest::newRow("gain 2 saturates") << S {20000, -20000, 100} << 2.0 << 20000 / 32767.0 << S {32767, -32768, 200};
+        QTest::newRow("negative gain") << S {32767, -32768} << -1.0 << 1.0 << S {-32767, 32767};
+        QTest::newRow("silence in") << S {0, 0} << 3.0 << 0.0 << S {0, 0};
+    }
+    void levelArithmetic()
+    {
+        QFETCH(QVector<qint16>, samples);
+        QFETCH(double, gain);
+        QFETCH(double, level);
+        QFETCH(QVector<qint16>, scaled);
+        ScriptedFrameInput input(1, 2, samples.size());
+        input.setSamples(0, 0, samples);
+        input.setSamples(0, 1, QVector<qint16>(samples.size(), 7));
+        Media::InterleavedAudio audio = input.getFrame().audio();
+        Media::AudioLevels gains(2, 1.0);
+        gains.setLevel(0, gain);
+        const Media::AudioLevels levels = measureAndScaleAudio(audio, false, gains);
+        QCOMPARE(levels.channelCount(), 2);
+        QCOMPARE(levels.channel(0), level);
+        QCOMPARE(levels.channel(1), 7 / 32767.0);
+        for (int s = 0; s < samples.size(); ++s) {
+            QCOMPARE(input.sample(0, s, 0), scaled[s]);
+            QCOMPARE(input.sample(0, s, 1), qint16(7));
+        }
+    }
+
+    void silenceAndNoChannels()
+    {
+        ScriptedFrameInput input(1, 2, 3);
+        Media::InterleavedAudio audio = input.getFrame().audio();
+        const Media::AudioLevels silenced = measureAndScaleAudio(audio, true, Media::AudioLevels(8, 1.0));
+        QCOMPARE(silenced.levels(), (QList<double> {0.0, 0.0}));
+        QCOMPARE(input.sample(0, 2, 1), qint16(0));
+        Media::InterleavedAudio none;
+        QCOMPARE(measureAndScaleAudio(none, false, Media::AudioLevels(8, 1.0)).levels(),
+            Media::AudioLevels(8, 0.0).levels());
+    }
+
+    void emptyFramesAreNeitherPushedNorShown()
+    {
+        ScriptedControl control;
+        Detach detach {m_thread.get()};
+        ScriptedFrameInput *input = control.play(new ScriptedFrameInput(400, 2));
+        for (int frame = 0; frame < 400; ++frame)
+            input->setEmpty(frame);
+        m_thread->setControlInterface(&control);
+        m_thread->addCommand(speedCommand(1));
+        QTRY_VERIFY(input->reads() > 5);
+        QCOMPARE(m_display->pushes(), QStringList {"empty"});
+        QCOMPARE(m_display->shownFrames.size(), 1);
+        QVERIFY(m_audio->log.contains("stop"));
+    }
+
+    void shutdownSilencesReset()
+    {
+        ScriptedControl control;
+        Detach detach {m_thread.get()};
+        control.play(new ScriptedFrameInput(4));
+        m_thread->setControlInterface(&control);
+        QTRY_COMPARE(m_display->shownFrames.size(), 1);
+        m_thread->shutdown();
+        m_thread->reset();
+        QCoreApplication::processEvents();
+        QCOMPARE(m_display->shownFrames.size(), 1);
+        QCOMPARE(m_display->pushes(), QStringList {"empty"});
+    }
+
+    // The old control is shut down while the thread is parked, each time.
+    void handOversWhilePlaying()
+    {
+        ScriptedControl first;
+        ScriptedControl second;
+        Detach detach {m_thread.get()};
+        // Live, so that the unpaced scripted clock never plays them to their end.
+        first.ingest = true;
+        second.ingest = true;
+        first.play(new ScriptedFrameInput(1000, 2));
+        second.play(new ScriptedFrameInput(1000, 2));
+        m_thread->setControlInterface(&first);
+        for (int round = 0; round < 30; ++round) {
+            m_thread->addCommand(speedCommand(1));
+            QTRY_VERIFY2(m_thread->isPlaying() && m_thread->controlInterface()->position() > 0,
+                qPrintable(QString("round %1 speed %2 position %3")
+                               .arg(round)
+                               .arg(m_thread->speed())
+                               .arg(m_thread->controlInterface()->position())));
+            m_thread->setControlInterface(round % 2 ? &first : &second);
+            QCOMPARE(m_thread->speed(), 0);
+        }
+        QCOMPARE(first.shutdowns + second.shutdowns, 30);
+        QCOMPARE(m_thread->controlInterface().data(), &first);
+        m_thread->setControlInterface(nullptr);
+        QCOMPARE(first.shutdowns.load(), 16);
+    }
+
+    void destroyedControlIdles()
+    {
+        auto control = std::make_unique<ScriptedControl>();
+        control->play(new ScriptedFrameInput(100000));
+        m_thread->setControlInterface(control.get());
+        m_thread->addCommand(speedCommand(1));
+        QTRY_VERIFY(m_thread->controlInterface()->position() > 0);
+        m_thread->setControlInterface(nullptr);
+        control.reset();
+        QVERIFY(m_thread->controlInterface().isNull());
+        m_thread->addCommand(speedCommand(1));
+        m_clock->clearWaits();
+        QTRY_VERIFY(m_clock->waits().count(100) > 3);
+    }
+
+    // On the machine's clock, one frame a second: destruction wakes the pacing wait and
+    // finishes the thread instead of abandoning it.
+    void destroyedWhilePlaying()
+    {
+        RecordingDisplay display;
+        ScriptedControl control;
+        auto thread = std::make_unique<MediaPlayerThread>(nullptr, &display, &display);
+        control.rate = Media::FrameRate(1, 1, false);
+        ScriptedFrameInput *input = control.play(new ScriptedFrameInput(1000, 2));
+        thread->setControlInterface(&control);
+        thread->addCommand(speedCommand(1));
+        QTRY_VERIFY(input->pos() >= 2);
+        QVERIFY(thread->isRunning());
+        thread.reset();
+        QVERIFY(m_audio->log.entries().filter("push").size() >= 1);
+    }
+
+private:
+    // Attached, paused and held inside its idle wait.
+    void parkWith(ScriptedControl *control)
+    {
+        m_thread->setControlInterface(control);
+        m_clock->hold();
+        QTRY_VERIFY(m_clock->isHeld());
+    }
+
+    QTemporaryDir m_settings;
+    std::unique_ptr<RecordingAudioSystem> m_audio;
+    std::unique_ptr<RecordingDisplay> m_display;
+    ScriptedPlayerClock *m_clock = nullptr;
+    std::unique_ptr<MediaPlayerThread> m_thread;
+};
+
+QTEST_GUILESS_MAIN(TestMediaPlayerThread)
+#include "tst_mediaplayerthread.moc"
