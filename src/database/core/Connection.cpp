@@ -24,6 +24,16 @@ namespace Database {
 
 namespace {
 
+// Qt registers the clean-up of its driver table on the table's first use, without a lock: two
+// threads opening their first connections at once register it twice, and at exit the clean-up
+// then registers itself again for ever. Every use that may be the first goes through here.
+bool driverAvailable(const QString &driver)
+{
+    static QMutex firstUse;
+    QMutexLocker locker(&firstUse);
+    return QSqlDatabase::isDriverAvailable(driver);
+}
+
 const QString gLogicalName = QStringLiteral("qormmysql");
 
 const Settings::Key &connectOptionsKey()
@@ -333,7 +343,7 @@ bool Connection::open()
         d->state = Connected;
         return true;
     }
-    if (!QSqlDatabase::isDriverAvailable(d->driverName)) {
+    if (!driverAvailable(d->driverName)) {
         d->setLastError(tr("No Qt %1 driver available").arg(d->driverName));
         d->state = NoDriver;
         return false;
@@ -592,7 +602,7 @@ Connection::State Connection::state() const
 void Connection::setDriver(const QString &driver)
 {
     d->driverName = driver;
-    if (!QSqlDatabase::isDriverAvailable(driver))
+    if (!driverAvailable(driver))
         qCWarning(lcLibrary) << "No Qt" << driver << "driver available";
 }
 
