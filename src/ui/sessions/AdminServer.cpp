@@ -4,6 +4,7 @@
 #include "ui/sessions/AdminServerPrivate.h"
 
 #include "model/users/User.h"
+#include "playback/players/ProxyFileServer.h"
 #include "services/admin/JSONClient.h"
 #include "services/metadata/QormAPI.h"
 #include "util/app/Build.h"
@@ -339,6 +340,12 @@ int Server::login(const QString &username, const QString &password, const Qorm::
         m_d->loggedIn = false;
         result = LoginFailed;
     }
+    if (m_d->loggedIn) {
+        // The players stream proxies from the file server the admin server names.
+        const ServiceDetails files = fileServerDetails();
+        if (files.isValid())
+            ProxyFileServer::set({files.address, files.port});
+    }
     qCDebug(lcLibrary) << "Admin::Server::login:" << (m_d->loggedIn ? "true" : "false") << m_d->enabledFeatures;
     emit loggedInChanged(m_d->loggedIn);
     return result;
@@ -400,7 +407,16 @@ bool Server::isOptionalFeatureEnabled(const QString &name) const
     QString key = name.toLower();
     key.remove(QLatin1Char('-'));
     key.remove(QLatin1Char('_'));
-    return optionalFeatures().contains(key);
+    if (!m_d)
+        return false;
+    // Asked once for the life of the session: a failed request leaves every feature off.
+    if (!m_d->optionalFeaturesFetched) {
+        const Qorm::UserData &user = User::current();
+        m_d->optionalFeatures
+            = makeAdminClient(QHostAddress(), Credentials(user.userName(), user.password()))->optionalFeatures();
+        m_d->optionalFeaturesFetched = true;
+    }
+    return m_d->optionalFeatures.contains(key);
 }
 
 bool Server::inStandAloneMode() const

@@ -9,6 +9,7 @@
 #include "TestRpcServer.h"
 #include "ingest/records/Source.h"
 #include "model/users/User.h"
+#include "playback/players/ProxyFileServer.h"
 #include "services/messages/SystemMessageHandlerInterface.h"
 #include "services/monitor/ServiceMonitor.h"
 #include "services/rpc/ClientObject.h"
@@ -627,6 +628,54 @@ private slots:
         QCOMPARE(details.address.toString(), expected);
         restoreScript();
         m_script->setNetworkMode(QStringLiteral("dynamic"));
+    }
+
+    // The players learn the file server at login.
+    void loginFillsTheProxyFileServer()
+    {
+        m_script->setServiceDetails(TestRpc::AdminServerScript::FileServer, at("127.0.0.7", 8443));
+        // A fresh connection: the cached details are empty.
+        QSignalSpy connection(session(), &ManagedServer::connectionChanged);
+        m_rpc.closeConnections();
+        QTRY_COMPARE(values(connection), (QList<bool> {false, true}));
+        ProxyFileServer::set({});
+
+        QCOMPARE(session()->login("grace", "nope", Qorm::App(2), QString()), 3);
+        QVERIFY(ProxyFileServer::get().host.isNull());
+        QCOMPARE(session()->login("grace", "hunter2", Qorm::App(2), QString()), 0);
+        QCOMPARE(ProxyFileServer::get().host, QHostAddress(QStringLiteral("127.0.0.7")));
+        QCOMPARE(ProxyFileServer::get().port, quint16(8443));
+        m_script->setServiceDetails(TestRpc::AdminServerScript::FileServer, ServiceDetails());
+    }
+
+    // Fetched from the admin service on the first question only, as the current user; the
+    // names are matched without case, "-" and "_".
+    void optionalFeaturesFetchedOnce()
+    {
+        User::current().setUserName(QStringLiteral("ada"));
+        User::current().setPassword(QStringLiteral("secret"));
+        m_rest.setFeatures({QStringLiteral("browsecommentsearch"), QStringLiteral("standalone")});
+        // The client finds the admin service where the service monitor says it runs.
+        ServiceMonitor::instance()->setOverrideHost(Qorm::AdminService, localhost);
+        const auto fetches = [this] {
+            int count = 0;
+            for (const TestHttp::Request &request : m_rest.server().requests())
+                count += request.method == "GET" && request.path == QLatin1String("/features") ? 1 : 0;
+            return count;
+        };
+        QCOMPARE(fetches(), 0);
+        QVERIFY(session()->isOptionalFeatureEnabled(QStringLiteral("Browse_Comment-Search")));
+        QVERIFY(session()->inStandAloneMode());
+        QVERIFY(!session()->isOptionalFeatureEnabled(QStringLiteral("metadata")));
+        QCOMPARE(fetches(), 1);
+
+        // Neither a changed list nor a reconnection asks again.
+        m_rest.setFeatures({});
+        QSignalSpy connection(session(), &ManagedServer::connectionChanged);
+        m_rpc.closeConnections();
+        QTRY_COMPARE(values(connection), (QList<bool> {false, true}));
+        QVERIFY(session()->isBrowseCommentSearchEnabled());
+        QCOMPARE(fetches(), 1);
     }
 
     void networkMode()
