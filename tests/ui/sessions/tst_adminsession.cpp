@@ -10,6 +10,7 @@
 #include "ingest/records/Source.h"
 #include "model/users/User.h"
 #include "playback/players/ProxyFileServer.h"
+#include "services/messages/SystemMessageHandler.h"
 #include "services/messages/SystemMessageHandlerInterface.h"
 #include "services/monitor/ServiceMonitor.h"
 #include "services/rpc/ClientObject.h"
@@ -930,6 +931,22 @@ private slots:
         m_script->setLoggedInUsers({{"grace", QHostAddress("127.0.0.1"), Qorm::App(2)}});
         QTRY_VERIFY(!changed.isEmpty());
         QCOMPARE(session()->loggedInUsers().size(), 1);
+    }
+
+    // The login dialog may finish more than once: the bus still hands each message over once.
+    void setupCompleteInstallsOnce()
+    {
+        session()->setupComplete();
+        session()->setupComplete();
+        User::current().setUserName(QStringLiteral("grace"));
+        ScriptedModalCalls calls;
+        calls.answerNext(QMessageBox::Ok);
+        calls.answerNext(QMessageBox::Ok);
+        session()->setModalCalls(&calls);
+        SystemMessageHandler::instance()->handleMessage(
+            SystemMessage(QStringLiteral("admin:user:message"), QVariantMap {{"recipient", "all"}, {"message", "hi"}}));
+        session()->setModalCalls(nullptr);
+        QCOMPARE(calls.boxes().size(), 1);
     }
 
     // Last, as it ends the session: an order naming this machine, program and user logs out,
