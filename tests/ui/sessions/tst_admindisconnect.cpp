@@ -2,6 +2,7 @@
 // child copy of this program with exit code 2, and the child then tells its user why.
 #include "ui/sessions/AdminServer.h"
 
+#include "MachineAddress.h"
 #include "ScriptedModalCalls.h"
 #include "TestFixtures.h"
 #include "model/users/User.h"
@@ -10,7 +11,6 @@
 #include "util/http/Credentials.h"
 #include "util/settings/Settings.h"
 
-#include <QNetworkInterface>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -34,17 +34,6 @@ public:
     QHostAddress serverHost(const QUuid &) const override { return {}; }
     QList<Qorm::Service> runningServices(const QUuid &) const override { return {}; }
 };
-
-// An address of this machine as a disconnect order names it.
-QString machineAddress()
-{
-    for (const QNetworkInterface &iface : QNetworkInterface::allInterfaces())
-        for (const QNetworkAddressEntry &entry : iface.addressEntries())
-            if (!entry.broadcast().isNull() && !entry.ip().isLoopback()
-                && entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
-                return entry.ip().toString();
-    return {};
-}
 
 void configure(SystemMessageHandler &bus, const TestFixtures::ServerInfo &broker)
 {

@@ -2,6 +2,7 @@
 
 #include "AdminServerScript.h"
 #include "AdminTestClient.h"
+#include "MachineAddress.h"
 #include "MessageCapture.h"
 #include "ScriptedModalCalls.h"
 #include "TestAdminService.h"
@@ -19,7 +20,6 @@
 #include "util/settings/Settings.h"
 
 #include <QJsonDocument>
-#include <QNetworkInterface>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,18 +70,6 @@ QStringList hostsOf(Qorm::Service kind)
     for (const Qorm::ServerData &host : ServiceMonitor::instance()->hosts(kind))
         result << host.address.toString();
     return result;
-}
-
-// An address of this machine as a disconnect order names it: one of an interface that
-// broadcasts (loopback does not count as this machine's).
-QString machineAddress()
-{
-    for (const QNetworkInterface &iface : QNetworkInterface::allInterfaces())
-        for (const QNetworkAddressEntry &entry : iface.addressEntries())
-            if (!entry.broadcast().isNull() && !entry.ip().isLoopback()
-                && entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
-                return entry.ip().toString();
-    return {};
 }
 
 QList<bool> values(const QSignalSpy &spy)
