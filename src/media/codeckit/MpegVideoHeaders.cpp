@@ -3,6 +3,27 @@
 namespace Media {
 namespace CodecKit {
 
+int mpegPictureCodingType(const uint8_t *data, size_t size)
+{
+    for (size_t i = 0; i + 5 < size; ++i) {
+        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && data[i + 3] == 0)
+            return (data[i + 5] >> 3) & 7;
+    }
+    return 0;
+}
+
+bool mpegGopHeader(const uint8_t *data, size_t size, bool *closed)
+{
+    for (size_t i = 0; i + 7 < size; ++i) {
+        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && data[i + 3] == 0xb8) {
+            // 25 bits of time code, then closed_gop.
+            *closed = (data[i + 7] & 0x40) != 0;
+            return true;
+        }
+    }
+    return false;
+}
+
 namespace {
 
 enum StartCode : uint8_t {

@@ -11,6 +11,11 @@ namespace CodecKit {
 // its first picture are progressive, and whether every frame seen so far was intra coded. A
 // frame of two field pictures counts as intra when its first field is (the second may refer to
 // it). Nothing is decoded and nothing is kept but these facts.
+// The picture coding type of the first picture header in the bytes: 1 I, 2 P, 3 B, 0 without one.
+int mpegPictureCodingType(const uint8_t *data, size_t size);
+// Whether the bytes hold a group-of-pictures header, and then its closed_gop flag.
+bool mpegGopHeader(const uint8_t *data, size_t size, bool *closed);
+
 class MpegVideoHeaders
 {
 public:

@@ -3,6 +3,7 @@
 #include "media/codeckit/FrameWriter.h"
 #include "media/codeckit/KitCodec.h"
 #include "media/codeckit/KitStream.h"
+#include "media/codeckit/MpegVideoHeaders.h"
 #include "media/codeckit/SinglePictureDecoding.h"
 
 extern "C" {
@@ -118,7 +119,8 @@ private:
     uint32_t endOfData();
     // A unit the decoder refuses is a lost picture, told by PIC_ERROR_FLAG when reportLoss.
     void decode(const uint8_t *data, int size, bool reportLoss = true);
-    void keep(AVFrame *frame) { m_pictures.emplace_back(av_frame_clone(frame)); }
+    void keep(AVFrame *frame);
+    void countSkippedPicture(const uint8_t *data, int size);
     void startOver();
     void sequenceParameterSet(const uint8_t *unit, size_t size);
     uint32_t state() const { return m_state | (m_ready ? PictureReady : 0); }
@@ -136,6 +138,12 @@ private:
     FramePtr m_ready; // the picture the flags announce
     bool m_readyFromEnd = false; // made ready by an end-of-data copy
     bool m_ended = false; // the data has ended and everything held is decoded
+    // MPEG-1/2 after a start: the open GOP's leading B pictures, which libavcodec skips for want
+    // of the reference before them, are still pictures of the stream; each is given as a copy of
+    // the next picture decoded, so that the pictures keep their count and places.
+    int m_references = 0;
+    bool m_closedGop = false;
+    int m_skipped = 0;
 
     bool m_haveSps = false;
     h264_seq_par_set_s m_sps;
@@ -153,6 +161,8 @@ uint32_t VideoStreamDecoder::copyBytes(uint8_t *data, uint32_t count)
         m_codec.reset();
         m_pictures.clear();
         m_ready.reset();
+        m_references = 0;
+        m_skipped = 0;
         m_ended = false;
         m_readyFromEnd = false;
     }
@@ -186,8 +196,28 @@ uint32_t VideoStreamDecoder::endOfData()
     return uint32_t(m_pictures.size());
 }
 
+void VideoStreamDecoder::keep(AVFrame *frame)
+{
+    for (; m_skipped > 0; --m_skipped)
+        m_pictures.emplace_back(av_frame_clone(frame));
+    m_pictures.emplace_back(av_frame_clone(frame));
+}
+
+void VideoStreamDecoder::countSkippedPicture(const uint8_t *data, int size)
+{
+    if ((m_id != AV_CODEC_ID_MPEG2VIDEO && m_id != AV_CODEC_ID_MPEG1VIDEO) || size <= 0)
+        return;
+    mpegGopHeader(data, size_t(size), &m_closedGop);
+    const int type = mpegPictureCodingType(data, size_t(size));
+    if (type == 1 || type == 2)
+        ++m_references;
+    else if (type == 3 && m_references < 2 && !m_closedGop)
+        ++m_skipped;
+}
+
 void VideoStreamDecoder::decode(const uint8_t *data, int size, bool reportLoss)
 {
+    countSkippedPicture(data, size);
     if (m_codec.send(data, size, [this](AVFrame *frame) { keep(frame); }) == KitCodec::Refused && reportLoss)
         m_state |= PIC_ERROR_FLAG;
 }
@@ -201,6 +231,9 @@ void VideoStreamDecoder::startOver()
     m_ready.reset();
     m_readyFromEnd = false;
     m_ended = false;
+    m_references = 0;
+    m_closedGop = false;
+    m_skipped = 0;
     m_state = 0;
     m_lastSps.clear();
 }

@@ -134,6 +134,11 @@ void Container::setUrlOpener(UrlOpener *opener)
     installedOpener().reset(opener);
 }
 
+UrlOpener *Container::urlOpener()
+{
+    return installedOpener().get();
+}
+
 QIODevice *Container::createAndOpenIODeviceForUrl(const QUrl &url)
 {
     UrlOpener *opener = installedOpener().get();

@@ -112,6 +112,8 @@ public:
     static Container *create(ClipFiles files);
     // Takes ownership and deletes the opener installed before.
     static void setUrlOpener(UrlOpener *opener);
+    // The opener installed, for readers that open files through it themselves.
+    static UrlOpener *urlOpener();
     static QIODevice *createAndOpenIODeviceForUrl(const QUrl &url);
     static QIODevice *createIODeviceForUrl(const QUrl &url);
 

@@ -12,6 +12,7 @@
 #include "media/ffmpeg/AvFormatMediaInfo.h"
 #include "media/ffmpeg/AvFormatProtocolHandler.h"
 #include "media/mainconcept/MainConceptAudioRegistration.h"
+#include "media/mainconcept/MainConceptMpeg2Container.h"
 #include "media/mainconcept/VideoDecoderRegistration.h"
 #include "media/movcontainers/MovContainer.h"
 #include "media/mxfcontainers/MxfContainer.h"
@@ -54,6 +55,7 @@ void registerContainers()
     setMaker(R3dRow, [](const ClipFiles &files) -> Container * { return new R3dProxyContainer(files); });
     setMaker(ImageSequenceRow, [](const ClipFiles &files) -> Container * { return new ImageSeqContainer(files); });
     setMaker(MxfRow, &MxfContainer::create);
+    setMaker(Mpeg2Row, [](const ClipFiles &files) -> Container * { return new MainConceptMpeg2Container(files); });
 }
 
 // FFmpeg opens proxy URLs through the readers' opener, demultiplexes AVI, DV, Windows Media, FLV

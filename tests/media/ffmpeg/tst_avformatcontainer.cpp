@@ -163,13 +163,7 @@ std::unique_ptr<Container> TestAvFormatContainer::open(const QString &name, cons
 
 int TestAvFormatContainer::ffprobeFrameCount(const QString &name)
 {
-    QByteArray output;
-    if (!TestMedia::runTool(QStringLiteral(ZUREDI_FFPROBE),
-            {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries", "stream=nb_read_frames", "-of",
-                "csv=p=0", path(name)},
-            &output))
-        return -1;
-    return output.trimmed().toInt();
+    return TestMedia::countedVideoFrames(QStringLiteral(ZUREDI_FFPROBE), path(name));
 }
 
 void TestAvFormatContainer::opensEachKind_data()
