@@ -362,10 +362,15 @@ zuredi_layer_gui(zuredi_database_assets "through the database core and the asset
 zuredi_layer_rank(zuredi_database_images 320)
 zuredi_layer_gui(zuredi_database_images "through the database core")
 
-# Admin server session (subsystem 29), so far the feature queries that the asset metadata model
-# and panels (350 and above) ask; the login fills them in.
+# Application object (subsystem 30), ranked below the admin session (290): the session's message
+# handler records an administrator's disconnection in it.
+zuredi_layer_rank(zuredi_ui_application 285
+    "the application object belongs to subsystem 30, but the admin session's message handler records an administrator's disconnection in it")
+
+# Server sessions (subsystem 29): the managed RPC sessions and the admin session, whose feature
+# queries the asset metadata model and panels (350 and above) ask.
 zuredi_layer_rank(zuredi_ui_sessions 290
-    "only the session's feature queries so far: the logged-in user's feature mask and the installation's optional features, which the asset metadata model and panels ask")
+    "the server sessions belong to subsystem 29, but the asset metadata model and panels (350 and above) ask the admin session for the user's features and the installation's optional features")
 
 # Text zoom of the panels (subsystem 16): shared by the metadata, logging and markers panels and
 # the browsers above the widget kit, so it ranks with the kit; it needs only Qt Widgets.

@@ -7,6 +7,7 @@
 #include "MessageCapture.h"
 
 #include "ui/customui/CustomUIWidget.h"
+#include "ui/sessions/AdminServer.h"
 #include "ui/shared/WarningIcon.h"
 #include "ui/widgets/WrappingTextEdit.h"
 
@@ -90,6 +91,8 @@ void TestCustomMetaDataPanel::initTestCase()
 {
     FixtureResources::install();
     QVERIFY(m_environment.start());
+    // The panels ask the session's optional features; none are switched on here.
+    Admin::Server::instance()->setOptionalFeatures({});
 }
 
 void TestCustomMetaDataPanel::cleanupTestCase()

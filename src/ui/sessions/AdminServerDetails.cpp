@@ -1,0 +1,466 @@
+// Where the other services run: the service-details getters, the network mode and the overrides
+// that a login fixes in the service monitor.
+
+#include "ui/sessions/AdminServer.h"
+
+#include "LibraryLogging.h"
+#include "ui/sessions/AdminServerPrivate.h"
+
+#include "services/admin/JSONClient.h"
+#include "services/messages/SystemMessageHandler.h"
+#include "services/monitor/ServiceMonitor.h"
+#include "util/app/CommandLineParser.h"
+#include "util/http/Credentials.h"
+#include "util/http/SyncHttp.h"
+#include "util/json/JSON.h"
+
+#include <QJsonDocument>
+#include <QVariantMap>
+
+#include <atomic>
+
+namespace Admin {
+
+namespace {
+
+std::atomic<quint16> daemonPortOverride {0};
+
+quint16 daemonPort()
+{
+    const quint16 port = daemonPortOverride;
+    return port ? port : Server::defaultDaemonPort;
+}
+
+bool optionSet(const QString &name)
+{
+    return CommandLineParser::instance()->isOptionSet(name);
+}
+
+// The option's address; null when it is not given or is no address.
+QHostAddress optionAddress(const QString &name)
+{
+    return QHostAddress(CommandLineParser::instance()->value(name).toString());
+}
+
+QString kindName(Qorm::Service kind)
+{
+    return Qorm::nameFromService(kind);
+}
+
+// Fixes the kind's host when the address is one a service can be reached on; an answer that
+// names no such address is ignored.
+bool fixHost(Qorm::Service kind, const QHostAddress &address)
+{
+    if (!isUsableServiceAddress(address)) {
+        qCWarning(lcLibrary) << "ignoring address" << address.toString() << "for" << kindName(kind);
+        return false;
+    }
+    ServiceMonitor::instance()->setOverrideHost(kind, address);
+    return true;
+}
+
+bool addHost(Qorm::Service kind, const QHostAddress &address)
+{
+    if (!isUsableServiceAddress(address)) {
+        qCWarning(lcLibrary) << "ignoring address" << address.toString() << "for" << kindName(kind);
+        return false;
+    }
+    ServiceMonitor::instance()->addOverrideHost(kind, address, true);
+    return true;
+}
+
+// The kinds the daemon on the host runs, from its "/services"; empty when the request fails.
+QList<Qorm::Service> daemonServices(const QHostAddress &host)
+{
+    SyncHttp http(host, daemonPort());
+    http.setTimeout(10000);
+    QByteArray body;
+    if (!http.syncGet(QStringLiteral("/services"), body))
+        return {};
+    QList<Qorm::Service> kinds;
+    const QVariantList entries
+        = QJsonDocument::fromJson(body).toVariant().toMap().value(QStringLiteral("data")).toList();
+    for (const QVariant &entry : entries) {
+        const Qorm::Service kind = Qorm::serviceFromName(entry.toMap().value(QStringLiteral("name")).toString());
+        if (kind != Qorm::NoService)
+            kinds << kind;
+    }
+    return kinds;
+}
+
+} // namespace
+
+void Server::setDaemonPortForTesting(quint16 port)
+{
+    daemonPortOverride = port;
+}
+
+void Server::initialiseServiceDetails(const Credentials &credentials)
+{
+    if (!m_d)
+        return;
+    ServiceMonitor *monitor = ServiceMonitor::instance();
+
+    // 1. The qorm server, on which the central services run.
+    QHostAddress location;
+    bool overridePath = false;
+    if (optionSet(QStringLiteral("database"))) {
+        qCDebug(lcLibrary) << "using command line option for qorm server";
+        location = optionAddress(QStringLiteral("database"));
+    } else if (!m_d->overrideAddress.isNull()) {
+        location = m_d->overrideAddress;
+        overridePath = true;
+        qCDebug(lcLibrary) << "using login override for qorm server";
+    }
+    if (!isUsableServiceAddress(location))
+        location = QHostAddress();
+
+    if (!location.isNull()) {
+        // 2. The central services.
+        qCDebug(lcLibrary) << "setting default location for services to:" << location.toString();
+        QHostAddress api = location;
+        if (optionSet(QStringLiteral("api"))) {
+            const QHostAddress option = optionAddress(QStringLiteral("api"));
+            if (isUsableServiceAddress(option))
+                api = option;
+            else
+                qCWarning(lcLibrary) << "ignoring the api option: no address";
+        }
+        for (const Qorm::Service kind : {Qorm::AdminService, Qorm::MysqlService})
+            fixHost(kind, location);
+        for (const Qorm::Service kind : {Qorm::MetadataService, Qorm::SearchService})
+            fixHost(kind, api);
+        for (const Qorm::Service kind :
+            {Qorm::AmqpService, Qorm::FilesHttpService, Qorm::FilesSmbService, Qorm::DaemonService})
+            fixHost(kind, location);
+    }
+
+    if (overridePath && !location.isNull()) {
+        // 3. What the daemon there runs, then what the admin service says of the rest.
+        QList<Qorm::Service> wanted {Qorm::OrlService, Qorm::ScanService, Qorm::KebService, Qorm::AutomationService,
+            Qorm::GatewayService, Qorm::SyncService, Qorm::PelorinService, Qorm::TransferService, Qorm::SsoService,
+            Qorm::GPIService, Qorm::RenderMasterService};
+        for (const Qorm::Service kind : daemonServices(location)) {
+            if (!wanted.contains(kind))
+                continue;
+            qCDebug(lcLibrary) << "using manual override configuration for" << kindName(kind) << "host:" << location;
+            fixHost(kind, location);
+            wanted.removeAll(kind);
+        }
+        const std::unique_ptr<JSONClient> client = makeAdminClient(QHostAddress(), credentials);
+        for (const Qorm::Service kind : qAsConst(wanted)) {
+            const ServiceDetails details = client->serviceDetails(kind);
+            if (!details.isValid())
+                continue;
+            qCDebug(lcLibrary) << "using manual override configuration for" << kindName(kind)
+                               << "host:" << details.address;
+            if (fixHost(kind, details.address))
+                addHost(Qorm::DaemonService, details.address);
+        }
+        for (const Qorm::Service kind : {Qorm::IngestService, Qorm::ProxyWorkerService, Qorm::TranscodeService}) {
+            for (const ServiceDetails &details : client->serviceDetailsList(kind)) {
+                if (!details.isValid())
+                    continue;
+                qCDebug(lcLibrary) << "using manual override configuration for" << kindName(kind)
+                                   << "host:" << details.address;
+                if (addHost(kind, details.address))
+                    addHost(Qorm::DaemonService, details.address);
+            }
+        }
+        monitor->addOverrideMonitoredHosts();
+    }
+
+    // 4. The message bus login.
+    {
+        const std::unique_ptr<JSONClient> client = makeAdminClient(QHostAddress(), credentials);
+        const ServiceDetails broker = client->serviceDetails(Qorm::AmqpService);
+        if (!client->didError())
+            SystemMessageHandler::instance()->setCredentials(Credentials(broker.username, broker.password));
+    }
+
+    // 5, 6. The automation and scan servers the admin server names.
+    ServiceDetails automation;
+    try {
+        automation = m_d->client.getAutomationServerDetails();
+    } catch (const QRPC::Exception &e) {
+        qCWarning(lcLibrary) << "[getAutomationServerDetails] - caught exception:" << e.type() << e.reason();
+    }
+    if (!automation.address.isNull()) {
+        qCDebug(lcLibrary) << "using manual configuration for automation server";
+        fixHost(Qorm::AutomationService, automation.address);
+    }
+    ServiceDetails scan;
+    try {
+        scan = m_d->client.getScanServerDetails();
+    } catch (const QRPC::Exception &e) {
+        qCWarning(lcLibrary) << "[getScanServerDetails] - caught exception:" << e.type() << e.reason();
+    }
+    if (!scan.address.isNull()) {
+        qCDebug(lcLibrary) << "using manual configuration for scan server";
+        fixHost(Qorm::ScanService, scan.address);
+    }
+
+    // 7. The command line wins over the admin server's answers.
+    const auto option = [](const char *name, const char *line, std::initializer_list<Qorm::Service> kinds) {
+        const QString key = QString::fromLatin1(name);
+        if (!optionSet(key))
+            return;
+        const QHostAddress address = optionAddress(key);
+        if (!isUsableServiceAddress(address))
+            return;
+        qCDebug(lcLibrary).noquote() << line << address.toString();
+        for (const Qorm::Service kind : kinds)
+            ServiceMonitor::instance()->setOverrideHost(kind, address);
+    };
+    option("files", "using command line override for files server", {Qorm::FilesSmbService, Qorm::FilesHttpService});
+    option("scan", "using command line override for scan server", {Qorm::ScanService});
+    option("automation", "using command line override for automation server", {Qorm::AutomationService});
+    option("pelorin", "using command line override for pelorin server", {Qorm::PelorinService});
+    option("orl", "using command line override for orl server", {Qorm::OrlService});
+    if (optionSet(QStringLiteral("ingest")))
+        qCDebug(lcLibrary).noquote() << "using command line override for ingest server"
+                                     << CommandLineParser::instance()->value(QStringLiteral("ingest")).toStringList();
+
+    // 8. The first ingest server the admin server names.
+    QList<ServiceDetails> ingest;
+    try {
+        ingest = m_d->client.getIngestServersDetails();
+    } catch (const QRPC::Exception &e) {
+        qCWarning(lcLibrary) << "[getIngestServersDetails] - caught exception:" << e.type() << e.reason();
+    }
+    if (!ingest.isEmpty() && !ingest.constFirst().address.isNull()) {
+        qCDebug(lcLibrary) << "using manual configuration for ingest server";
+        fixHost(Qorm::IngestService, ingest.constFirst().address);
+    }
+
+    // 9. Sessions waiting for hosts look again.
+    if (!location.isNull())
+        monitor->notifyServicesChanged();
+}
+
+namespace {
+
+// One cached getter: the cache when filled, else the admin server's answer, else in dynamic
+// mode the monitor's host of the kind.
+template<typename Call>
+ServiceDetails cachedDetails(Server *server, ServiceDetails &cache, Qorm::Service kind, const char *warning, Call call)
+{
+    if (cache.isValid())
+        return cache;
+    ServiceDetails details;
+    if (server->connected()) {
+        try {
+            details = call();
+            if (details.address.isNull() && server->networkMode() == 2)
+                details.address = ServiceMonitor::instance()->host(kind).address;
+        } catch (const QRPC::Exception &e) {
+            qCWarning(lcLibrary) << warning << e.type() << e.reason();
+            details = ServiceDetails();
+        }
+    }
+    cache = details;
+    return details;
+}
+
+} // namespace
+
+ServiceDetails Server::databaseServerDetails()
+{
+    if (!m_d)
+        return {};
+    if (m_d->databaseServer.isValid())
+        return m_d->databaseServer;
+    ServiceDetails details = cachedDetails(this, m_d->databaseServer, Qorm::MysqlService,
+        "[getDatabaseServerDetails] - caught exception:", [this] { return m_d->client.getDatabaseServerDetails(); });
+    if (connected() && details.address.isNull() && networkMode() == 2) {
+        details.address = host();
+        m_d->databaseServer = details;
+    }
+    return details;
+}
+
+ServiceDetails Server::fileServerDetails()
+{
+    if (!m_d)
+        return {};
+    return cachedDetails(this, m_d->fileServer, Qorm::FilesHttpService,
+        "[getFileServerDetails] - caught exception:", [this] { return m_d->client.getFileServerDetails(); });
+}
+
+ServiceDetails Server::scanServerDetails()
+{
+    if (!m_d)
+        return {};
+    return cachedDetails(this, m_d->scanServer, Qorm::ScanService,
+        "[getScanServerDetails] - caught exception:", [this] { return m_d->client.getScanServerDetails(); });
+}
+
+ServiceDetails Server::automationServerDetails()
+{
+    if (!m_d)
+        return {};
+    return cachedDetails(this, m_d->automationServer, Qorm::AutomationService,
+        "[getAutomationServerDetails] - caught exception:", [this] {
+            return m_d->client.getAutomationServerDetails();
+        });
+}
+
+ServiceDetails Server::devicecontrolServerDetails()
+{
+    if (!m_d)
+        return {};
+    // Caught like its siblings: its callers call it outside their own exception handling.
+    return cachedDetails(this, m_d->devicecontrolServer, Qorm::DeviceControlService,
+        "[getDevicecontrolServerDetails] - caught exception:", [this] {
+            return m_d->client.getDevicecontrolServerDetails();
+        });
+}
+
+ServiceDetails Server::pelorinServerDetails()
+{
+    if (!m_d)
+        return {};
+    return cachedDetails(this, m_d->pelorinServer, Qorm::PelorinService,
+        "[getPelorinServerDetails] - caught exception:", [this] { return m_d->client.getPelorinServerDetails(); });
+}
+
+ServiceDetails Server::velmorantMasterServerDetails()
+{
+    if (!m_d)
+        return {};
+    return cachedDetails(
+        this, m_d->masterServer, Qorm::OrlService, "[getVelmorantMasterServerDetails] - caught exception:", [this] {
+            return m_d->client.getVelmorantMasterServerDetails();
+        });
+}
+
+ServiceDetails Server::kebMasterServerDetails()
+{
+    if (!m_d)
+        return {};
+    ServiceDetails details;
+    if (connected()) {
+        try {
+            details = m_d->client.getKebMasterServerDetails();
+            if (details.address.isNull() && networkMode() == 2)
+                details.address = ServiceMonitor::instance()->host(Qorm::KebService).address;
+        } catch (const QRPC::Exception &e) {
+            qCDebug(lcLibrary) << e.type() << e.reason();
+            details = ServiceDetails();
+        }
+    }
+    m_d->kebMasterServer = details;
+    return details;
+}
+
+ServiceDetails Server::velmorantProxyServerDetails() const
+{
+    ServiceDetails details;
+    details.address = host();
+    return details;
+}
+
+ServiceDetails Server::kebProxyServerDetails() const
+{
+    return velmorantProxyServerDetails();
+}
+
+namespace {
+
+template<typename Call>
+QList<ServiceDetails> ingestList(Server *server, const QString &option, Qorm::Service kind, const char *tag, Call call)
+{
+    QList<ServiceDetails> list;
+    if (server->connected()) {
+        try {
+            list = call();
+            if (optionSet(option)) {
+                for (const QString &text : CommandLineParser::instance()->value(option).toStringList()) {
+                    ServiceDetails details;
+                    details.address = QHostAddress(text);
+                    list << details;
+                }
+            }
+            if (list.isEmpty() && server->networkMode() == 2) {
+                for (const Qorm::ServerData &host : ServiceMonitor::instance()->hosts(kind)) {
+                    ServiceDetails details;
+                    details.address = host.address;
+                    list << details;
+                }
+            }
+            // The consumers read the server id from the password field.
+            for (ServiceDetails &details : list)
+                details.password = ServiceMonitor::instance()->serverID(details.address).toString();
+        } catch (const QRPC::Exception &e) {
+            qCWarning(lcLibrary).noquote()
+                << QStringLiteral("[%1] - caught exception:").arg(QLatin1String(tag)) << e.type() << e.reason();
+            list.clear();
+        }
+    }
+    qCDebug(lcLibrary).noquote() << QStringLiteral("%1:").arg(QLatin1String(tag)) << list.size();
+    return list;
+}
+
+} // namespace
+
+QList<ServiceDetails> Server::ingestServersDetails()
+{
+    if (!m_d)
+        return {};
+    return ingestList(this, QStringLiteral("ingest"), Qorm::IngestService, "getIngestServersDetails",
+        [this] { return m_d->client.getIngestServersDetails(); });
+}
+
+QList<ServiceDetails> Server::tovaxIngestServersDetails()
+{
+    if (!m_d)
+        return {};
+    return ingestList(this, QStringLiteral("tovax"), Qorm::TovaxService, "getTovaxIngestServersDetails",
+        [this] { return m_d->client.getTovaxIngestServersDetails(); });
+}
+
+int Server::networkMode()
+{
+    if (!m_d)
+        return 0;
+    if (m_d->networkMode != 0)
+        return m_d->networkMode;
+    if (m_d->localManualMode)
+        return 0;
+    if (connected()) {
+        try {
+            m_d->networkMode = m_d->client.getNetworkMode() == QLatin1String("manual") ? 1 : 2;
+        } catch (const QRPC::Exception &e) {
+            qCWarning(lcLibrary) << "[getNetworkMode] - caught exception:" << e.type() << e.reason();
+        }
+    }
+    return m_d->networkMode;
+}
+
+void Server::setLocalManualMode(bool manual)
+{
+    if (!m_d)
+        return;
+    m_d->localManualMode = manual;
+    m_d->networkMode = 1;
+}
+
+bool Server::localManualMode() const
+{
+    return m_d && m_d->localManualMode;
+}
+
+void Server::setOverrideAddress(const QHostAddress &address)
+{
+    if (!m_d)
+        return;
+    setHost(address);
+    m_d->overrideAddress = address;
+}
+
+QHostAddress Server::overrideAddress() const
+{
+    return m_d ? m_d->overrideAddress : QHostAddress();
+}
+
+} // namespace Admin
