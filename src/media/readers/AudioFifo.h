@@ -16,9 +16,9 @@ public:
     AudioFifo() = default;
     explicit AudioFifo(const AudioSpec &spec);
 
-    // Copies the samples; empty audio only sets a null spec.
+    // Copies the samples; empty audio only sets a null format.
     void push(const InterleavedAudio &audio);
-    // The same for sets of the spec stored one after the other from bytes, which the caller
+    // The same for sample sets of that format stored one after the other, which the caller
     // keeps valid for the call.
     void push(const AudioSpec &spec, int sampleSets, const unsigned char *bytes);
     // Share the samples without copying.

@@ -249,7 +249,7 @@ void TestOpenAlPlayer::universalPlayerFollowsTheSpec()
     QCOMPARE(inner->queuedBufferCount(), 1);
     QCOMPARE(m_al->uploads.last().frequency, 44100);
 
-    // Audio without a spec makes a silent player; the next real block a sounding one again.
+    // Audio without a format makes a silent player; the next real block a sounding one again.
     player->push(Media::InterleavedAudio());
     QVERIFY(dynamic_cast<NullAudioPlayer *>(player->innerPlayer()));
     player->push(first.audio());

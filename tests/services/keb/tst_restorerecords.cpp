@@ -152,7 +152,7 @@ void TestRestoreRecords::restoreJobRoundTrip()
     QCOMPARE(status, QDataStream::Ok);
     QVERIFY(back == job);
     QCOMPARE(encode(back), bytes);
-    // A UTC time: its date, time and spec (1).
+    // A UTC time: its date, time and time kind (1, for UTC).
     QVERIFY(bytes.contains(fromHex("0000000000258ad3 02932e00 01")));
 }
 
