@@ -435,8 +435,8 @@ bool MainConceptHevcDecoder::setUpPicture()
 
 bool MainConceptHevcDecoder::getFrame()
 {
-    ProfileBlock profile(&lcLibrary(), QStringLiteral("MainConceptHevcDecoder::getFrame()"), FrameLimit, {},
-        m_config.debugProfile);
+    ProfileBlock profile(
+        &lcLibrary(), QStringLiteral("MainConceptHevcDecoder::getFrame()"), FrameLimit, {}, m_config.debugProfile);
     if (!m_picture && !setUpPicture())
         return false;
     profile.interval(QStringLiteral("initialize"), InitializeLimit);
@@ -536,8 +536,8 @@ void MainConceptHevcDecoder::checkFrameMd5()
 
 Picture MainConceptHevcDecoder::frame()
 {
-    ProfileBlock profile(&lcLibrary(), QStringLiteral("MainConceptHevcDecoder::frame()"), FrameLimit, {},
-        m_config.debugProfile);
+    ProfileBlock profile(
+        &lcLibrary(), QStringLiteral("MainConceptHevcDecoder::frame()"), FrameLimit, {}, m_config.debugProfile);
     if (!getFrame()) {
         qCWarning(lcLibrary) << "MainConceptHevcDecoder::frame: failed to get pic";
         return Picture();
@@ -546,8 +546,7 @@ Picture MainConceptHevcDecoder::frame()
         feedPicture([this](int, const uint8_t *line, size_t bytes) { m_config.runningMd5.add(line, bytes); });
     if (m_config.md5Frame)
         checkFrameMd5();
-    m_lastStatus
-        = pictureStatus(m_parseState, m_config.md5Frame, m_config.md5HashPresent, m_config.md5PlaneMatches);
+    m_lastStatus = pictureStatus(m_parseState, m_config.md5Frame, m_config.md5HashPresent, m_config.md5PlaneMatches);
     if (m_config.progress) {
         qCDebug(lcLibrary) << "MainConceptHevcDecoder:frame:" << m_picturesDecoded << "pictures decoded";
     } else if (m_config.verbose) {
@@ -567,12 +566,20 @@ Picture MainConceptHevcDecoder::frame()
 StreamMetadata MainConceptHevcDecoder::streamMetadata() const
 {
     StreamMetadata metadata;
-    if (!m_haveTimeCode || m_timeCode.hours < 0 || m_timeCode.minutes < 0 || m_timeCode.seconds < 0
-        || m_timeCode.frames < 0)
+    const CodecKit::HevcTimeCode &t = m_timeCode;
+    if (!m_haveTimeCode || t.hours < 0 || t.minutes < 0 || t.seconds < 0 || t.frames < 0)
         return metadata;
-    const FrameRate rate(int(m_timeCode.framesPerSecond), 1, m_timeCode.dropFrame != 0);
+    // A time code that no clock shows at the stream's rate is no start time code either (a
+    // time code would make it midnight).
+    if (t.framesPerSecond == 0 || t.hours > 23 || t.minutes > 59 || t.seconds > 59
+        || uint32_t(t.frames) >= t.framesPerSecond) {
+        qCWarning(lcLibrary) << "MainConceptHevcDecoder: time code out of range:" << t.hours << t.minutes << t.seconds
+                             << t.frames << "at" << t.framesPerSecond << "frames per second";
+        return metadata;
+    }
+    const FrameRate rate(int(t.framesPerSecond), 1, t.dropFrame != 0);
     metadata.hasTimecode = true;
-    metadata.timecode = Timecode(m_timeCode.hours, m_timeCode.minutes, m_timeCode.seconds, m_timeCode.frames, rate);
+    metadata.timecode = Timecode(t.hours, t.minutes, t.seconds, t.frames, rate);
     return metadata;
 }
 
