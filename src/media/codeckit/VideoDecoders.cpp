@@ -151,16 +151,14 @@ private:
     std::vector<uint8_t> m_unit;
 };
 
-// HEVC's threads by the processor count the program sets (AuxCpuNum). Frame threads hold back a
-// picture per thread, more than a short clip has before the program wants its first picture, so
-// by default (0) only slice threads run, one per core, which wavefront rows keep busy. A count
-// asked for gets frame threads as well, which is where most of the speed of a multi-core decode
-// comes from: 1 decodes on the calling thread, N on N threads, -1 on one per core.
-std::function<void(AVCodecContext *)> hevcThreads(int processors)
+// HEVC's threads: a count (0 or -1: libavcodec's, one per core) of slice threads, which the
+// wavefront rows of a picture keep busy, or of frame and slice threads. Frame threads are where
+// most of the speed of a multi-core decode comes from, but each holds a picture back.
+std::function<void(AVCodecContext *)> hevcThreads(int processors, bool frameThreads)
 {
-    return [processors](AVCodecContext *context) {
+    return [processors, frameThreads](AVCodecContext *context) {
         context->thread_count = processors > 0 ? processors : 0;
-        context->thread_type = processors == 0 ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
+        context->thread_type = frameThreads ? FF_THREAD_FRAME | FF_THREAD_SLICE : FF_THREAD_SLICE;
     };
 }
 
@@ -170,7 +168,7 @@ public:
     VideoStreamDecoder(const CallbackRecord *callbacks, AVCodecID codec)
         : KitStream(callbacks)
         , m_id(codec)
-        , m_codec(new KitCodec(codec, callbacks, 0, codec == AV_CODEC_ID_HEVC ? hevcThreads(0) : nullptr))
+        , m_codec(new KitCodec(codec, callbacks, 0, codec == AV_CODEC_ID_HEVC ? hevcThreads(0, false) : nullptr))
         , m_cutter(new AccessUnitCutter(codec, m_codec->context()))
     {
     }
@@ -189,6 +187,7 @@ private:
     void startOver();
     // Opens the HEVC decoder again with the processor count's threads, and starts over.
     uint32_t setProcessors(int32_t processors);
+    bool reopen(int32_t processors, bool frameThreads);
     void sequenceParameterSet(const uint8_t *unit, size_t size);
     uint32_t state() const { return m_state | (m_ready ? PictureReady : 0); }
     uint32_t writePicture(void *info, uint32_t infoSize);
@@ -238,7 +237,8 @@ private:
     std::vector<hevc_sei_message_s> m_seiEntries;
     std::vector<HevcTimeCode> m_timeCodes;
     hevc_sei_messages_s m_seiList;
-    int32_t m_processors = 0;
+    int32_t m_processors = 0; // as the program set it
+    bool m_frameThreads = false;
 };
 
 uint32_t VideoStreamDecoder::copyBytes(uint8_t *data, uint32_t count)
@@ -347,15 +347,23 @@ void VideoStreamDecoder::startOver()
     m_haveFetched = false;
 }
 
+bool VideoStreamDecoder::reopen(int32_t processors, bool frameThreads)
+{
+    std::unique_ptr<KitCodec> codec(new KitCodec(m_id, callbacks(), 0, hevcThreads(processors, frameThreads)));
+    if (!codec->isOpen())
+        return false;
+    m_cutter.reset(new AccessUnitCutter(m_id, codec->context()));
+    m_codec = std::move(codec);
+    m_frameThreads = frameThreads;
+    return true;
+}
+
 uint32_t VideoStreamDecoder::setProcessors(int32_t processors)
 {
     if (processors == m_processors)
         return 0;
-    std::unique_ptr<KitCodec> codec(new KitCodec(m_id, callbacks(), 0, hevcThreads(processors)));
-    if (!codec->isOpen())
+    if (!reopen(processors, processors != 0 && processors != 1))
         return StatusUnsupported;
-    m_cutter.reset(new AccessUnitCutter(m_id, codec->context()));
-    m_codec = std::move(codec);
     m_processors = processors;
     startOver();
     m_last.reset();
@@ -563,6 +571,10 @@ uint32_t VideoStreamDecoder::auxInfo(uint32_t offset, uint32_t id, void *info, u
         return 0;
     case AuxParseInit:
         startOver();
+        // By default the first picture, which tells what the stream is like, comes at once; from
+        // the first start over after it, frame threads decode at full speed.
+        if (hevc() && m_processors == 0 && !m_frameThreads && m_last)
+            reopen(0, true);
         return 0;
     case AuxParseState:
         return state();

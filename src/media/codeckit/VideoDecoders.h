@@ -99,10 +99,12 @@ bufstream *createDecoderAVC(const CallbackRecord *callbacks, int32_t reserved, v
 // AuxNativeFourcc ("I420", "I422" or "I444" at 8 bits, "v210" at 10, "W412" at 12), and its
 // AuxPictureParamsEx, AuxPictureCodingType and AuxSequenceParameterSet hand out the hevc_ records.
 // AuxCpuNum (the count in the offset argument) opens the decoder again with that many threads and
-// starts over: 0 (the default) slice threads only, one per core, each picture out as soon as it
-// is decoded; 1 no threads; N frame and slice threads, with pictures N - 1 access units late;
-// -1 frame and slice threads, one per core. After a picture is fetched, the state read next (the
-// HEVC decoder clears it at once) holds PIC_DECODED_FLAG when the picture came from its own data.
+// starts over: 1 no threads; N frame and slice threads, with pictures N - 1 access units late;
+// -1 frame and slice threads, one per core; 0 (the default) slice threads, one per core, so that
+// the first picture comes as soon as it is decoded, then from the first AuxParseInit after a
+// picture on (the reader's start over once it knows the stream) as -1. After a picture is
+// fetched, the state read next (the HEVC decoder clears it at once) holds PIC_DECODED_FLAG when
+// the picture came from its own data.
 // The colorimetry and the other parameters of the kit are taken and kept. The second callback
 // record and the settings record (56 bytes) are read by no one here.
 bufstream *createDecoderHEVC(const CallbackRecord *callbacks, const void *secondCallbacks, const void *settings);

@@ -28,6 +28,7 @@ extern "C" {
 #include <QCryptographicHash>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <functional>
@@ -763,34 +764,56 @@ void TestMainConceptKitDecoding::hevcRunningMd5()
 void TestMainConceptKitDecoding::hevcProcessorCount_data()
 {
     QTest::addColumn<int>("processors");
-    QTest::addColumn<int>("laterBy"); // passes more than with the default before the first picture
-    QTest::newRow("default: slice threads") << 0 << 0;
-    QTest::newRow("one thread") << 1 << 0;
+    // Packets more than with one thread before the first picture: in initialisation, and after
+    // the start over that follows it (-1: by the core count, so only later).
+    QTest::addColumn<int>("laterFirst");
+    QTest::addColumn<int>("laterAfter");
+    QTest::newRow("one thread") << 1 << 0 << 0;
     // Frame threads: each holds a picture back.
-    QTest::newRow("three frame threads") << 3 << 2;
-    QTest::newRow("five frame threads") << 5 << 4;
+    QTest::newRow("three frame threads") << 3 << 2 << 2;
+    QTest::newRow("five frame threads") << 5 << 4 << 4;
+    // Slice threads until the stream is known, frame threads from the start over on.
+    QTest::newRow("default") << 0 << 0 << -1;
 }
 
 void TestMainConceptKitDecoding::hevcProcessorCount()
 {
     QFETCH(int, processors);
-    QFETCH(int, laterBy);
+    QFETCH(int, laterFirst);
+    QFETCH(int, laterAfter);
     const Packets packets = readPackets(path("hevc-10.hevc"));
-    const auto passes = [&packets](int count) {
+    // The packets taken before the first picture in initialisation and after the start over.
+    const auto packetsBeforePictures = [&packets](int count) {
         const HevcOptions options({{"cpu-num", count}});
         MainConceptHevcDecoder decoder(VideoEncoding::hevc());
         int result = decoder.initialize();
-        int pass = 0;
-        for (int used = 0; result == 1 && pass < packets.size(); ++pass) {
-            QByteArray bytes = packets[pass].data;
+        int first = 0;
+        int used = 0;
+        for (; result == 1 && first < packets.size(); ++first) {
+            QByteArray bytes = packets[first].data;
             Mem::BlockRef holder = holderOf(bytes);
             result = decoder.initializeWithData(holder.constSection(), used);
         }
-        return result == 2 ? pass : -1;
+        decoder.flush();
+        decoder.notifySeeked();
+        int after = 0;
+        for (result = 1; result == 1 && after < packets.size(); ++after) {
+            QByteArray bytes = packets[after].data;
+            Mem::BlockRef holder = holderOf(bytes);
+            int errors = 0;
+            result = decoder.decodeSomeData(holder.constSection(), used, errors);
+        }
+        // Past the end of the packets when none came (threads may be more than the packets).
+        return QPair<int, int>(first, result == 2 ? after : int(packets.size()) + 1);
     };
-    const int byDefault = passes(0);
-    QVERIFY(byDefault > 0);
-    QCOMPARE(passes(processors), byDefault + laterBy);
+    const QPair<int, int> single = packetsBeforePictures(1);
+    const QPair<int, int> threaded = packetsBeforePictures(processors);
+    QVERIFY(single.first > 0);
+    QCOMPARE(threaded.first, single.first + laterFirst);
+    if (laterAfter >= 0)
+        QCOMPARE(threaded.second, single.second + laterAfter);
+    else if (QThread::idealThreadCount() > 1)
+        QVERIFY2(threaded.second > single.second, qPrintable(QString::number(threaded.second)));
     // The pictures are the same whatever the threads.
     const HevcOptions options({{"cpu-num", processors}});
     MainConceptHevcDecoder decoder(VideoEncoding::hevc());
