@@ -1,6 +1,7 @@
 // 300 frames of HEVC 10-bit 4:2:0 1080p from libx265, decoded by the HEVC decoder into its "v210"
-// pictures and handed out as the reader takes them, with the default processor count (slice
-// threads only) and with "hevc/cpu-num" -1 (frame threads too, one per core); the peer is the
+// pictures and handed out as the reader takes them: with the default processor count (slice
+// threads until the first picture, frame threads from the start over after it) and with
+// "hevc/cpu-num" -1 (frame threads from the start, also while initialising). The peer is the
 // ffmpeg tool decoding the same file into the same format ("-pix_fmt yuv422p10le -c:v v210") to
 // the null muxer, timed by its own "-benchmark" figure (rtime), with its own thread choice. The
 // file is made once by ffmpeg into a temporary folder; our side reads its packets into memory
