@@ -901,17 +901,19 @@ void TestMainConceptKitDecoding::hevcDebugProfile()
 
 void TestMainConceptKitDecoding::hevcSeiTypes()
 {
-    // Listed after each picture's report, so only when the decoder is not quiet.
-    const HevcOptions options({{"quiet", false}, {"print-sei-types", true}});
+    // Listed after each picture's report, so only when the decoder is not quiet. The kit's own
+    // 4:2:0 pictures match the stream's hashes, also on frame threads after the start over.
+    const HevcOptions options({{"quiet", false}, {"print-sei-types", true}, {"md5-frame", true}, {"fourcc", ""}});
     MainConceptHevcDecoder decoder(VideoEncoding::hevc());
     MessageCapture capture;
     const Decoded decoded = decodeAll(decoder, readPackets(path("hevc-8.hevc")));
     QCOMPARE(decoded.sums.size(), 12);
     const QStringList debug = capture.texts(QtDebugMsg);
-    QCOMPARE(debug.filter(QStringLiteral("MainConceptHevcDecoder:pictureInfo: frame:")).size(), 12);
+    const QStringList reports = debug.filter(QStringLiteral("MainConceptHevcDecoder:pictureInfo: frame:"));
+    QCOMPARE(reports.size(), 12);
+    QCOMPARE(reports.filter(QStringLiteral("status: MD5 [ OK ]")).size(), 12);
     // libx265's MD5 picture hashes: the hash type and three digests.
     QCOMPARE(debug.filter(QStringLiteral("MainConceptHevcDecoder:SEI: payload type: 132 Payload size: 49")).size(), 12);
-    QVERIFY(debug.filter(QStringLiteral("SKIPPED")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestMainConceptKitDecoding)
