@@ -2,6 +2,8 @@
 
 // HEVC SEI units and time-code payloads written bit by bit, for the tests of the kit's SEI reader
 // and of the decoders that use it.
+#include "MpegVideoBytes.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -10,62 +12,37 @@
 
 namespace {
 
-class BitWriter
-{
-public:
-    void write(uint32_t value, int bits)
-    {
-        for (int i = bits - 1; i >= 0; --i) {
-            m_current = uint8_t(m_current << 1 | ((value >> i) & 1));
-            if (++m_count == 8) {
-                m_bytes.append(char(m_current));
-                m_current = 0;
-                m_count = 0;
-            }
-        }
-    }
-    QByteArray bytes()
-    {
-        while (m_count != 0)
-            write(0, 1);
-        return m_bytes;
-    }
-
-private:
-    QByteArray m_bytes;
-    uint8_t m_current = 0;
-    int m_count = 0;
-};
+using MpegVideoBytes::BitWriter;
 
 // A time-code payload with one clock time stamp, full or with each part told; of the parts told
 // one by one, only the first `told` of seconds, minutes and hours are there.
 QByteArray timeCodePayload(int hours, int minutes, int seconds, int frames, bool drop, bool full, int told = 3)
 {
     BitWriter bits;
-    bits.write(2, 2); // two slots
-    bits.write(0, 1); // the first holds none
-    bits.write(1, 1);
-    bits.write(0, 1);
-    bits.write(4, 5);
-    bits.write(full ? 1 : 0, 1);
-    bits.write(0, 1);
-    bits.write(drop ? 1 : 0, 1);
-    bits.write(uint32_t(frames), 9);
+    bits.put(2, 2); // two slots
+    bits.put(0, 1); // the first holds none
+    bits.put(1, 1);
+    bits.put(0, 1);
+    bits.put(4, 5);
+    bits.put(full ? 1 : 0, 1);
+    bits.put(0, 1);
+    bits.put(drop ? 1 : 0, 1);
+    bits.put(uint32_t(frames), 9);
     if (full) {
-        bits.write(uint32_t(seconds), 6);
-        bits.write(uint32_t(minutes), 6);
-        bits.write(uint32_t(hours), 5);
+        bits.put(uint32_t(seconds), 6);
+        bits.put(uint32_t(minutes), 6);
+        bits.put(uint32_t(hours), 5);
     } else {
         const int values[3] = {seconds, minutes, hours};
         const int widths[3] = {6, 6, 5};
         for (int part = 0; part < 3; ++part) {
-            bits.write(part < told ? 1 : 0, 1);
+            bits.put(part < told ? 1 : 0, 1);
             if (part >= told)
                 break;
-            bits.write(uint32_t(values[part]), widths[part]);
+            bits.put(uint32_t(values[part]), widths[part]);
         }
     }
-    bits.write(0, 5); // no time offset
+    bits.put(0, 5); // no time offset
     return bits.bytes();
 }
 

@@ -165,8 +165,8 @@ void TestHevcSei::truncatedTimeCode()
     QVERIFY(readHevcTimeCode(reinterpret_cast<const uint8_t *>(payload.constData()), 5, &timeCode));
     // No stamp in either slot.
     BitWriter none;
-    none.write(2, 2);
-    none.write(0, 2);
+    none.put(2, 2);
+    none.put(0, 2);
     const QByteArray empty = none.bytes();
     QVERIFY(!readHevcTimeCode(reinterpret_cast<const uint8_t *>(empty.constData()), size_t(empty.size()), &timeCode));
 }
