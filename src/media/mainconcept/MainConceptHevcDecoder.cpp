@@ -400,8 +400,13 @@ bool MainConceptHevcDecoder::setUpPicture()
     } else if (requested != streamSize) {
         qCWarning(lcLibrary) << "MainConceptHevcDecoder::initializeFrame: size in compressed stream doesn't match "
                                 "frame size in requested output encoding";
-        if (m_config.useNativeFrameSize)
+        if (m_config.useNativeFrameSize) {
+            qCDebug(lcLibrary) << "MainConceptHevcDecoder::initializeFrame: using size in compressed stream"
+                               << streamSize;
             geometry = FrameGeometry::simple(streamSize.width(), streamSize.height());
+        } else {
+            qCDebug(lcLibrary) << "MainConceptHevcDecoder::initializeFrame: using requested size" << requested;
+        }
     }
     VideoEncoding output;
     for (const OutputChoice &choice : Outputs) {

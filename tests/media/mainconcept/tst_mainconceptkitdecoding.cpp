@@ -389,6 +389,11 @@ void TestMainConceptKitDecoding::decodesLikeFFmpeg_data()
     QTest::newRow("HEVC 10-bit into v210")
         << "hevc-10.hevc" << Make([] { return new MainConceptHevcDecoder(VideoEncoding::hevc()); })
         << QStringList {"v210"};
+    // A stream of another size than the container's is scaled into the picture of the container's
+    // size, the only one the kit writes into.
+    QTest::newRow("HEVC at the requested size")
+        << "hevc-8.hevc" << Make([] { return new MainConceptHevcDecoder(sized(VideoEncoding::hevc(), 160, 120)); })
+        << QStringList {"-vf", "scale=160:120", "-pix_fmt", "yuv444p"};
     QTest::newRow("HEVC 12-bit into 12-bit 4:4:4 planar")
         << "hevc-12.hevc" << Make([] { return new MainConceptHevcDecoder(VideoEncoding::hevc()); })
         << QStringList {"-pix_fmt", "yuv444p12le"};
