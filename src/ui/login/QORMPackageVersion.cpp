@@ -53,8 +53,7 @@ QORMPackageVersion::QORMPackageVersion(int major, int minor)
     warnIfInvalid();
 }
 
-QORMPackageVersion::QORMPackageVersion(
-    int major, int minor, const QDate &date, const QTime &time, const QString &hash)
+QORMPackageVersion::QORMPackageVersion(int major, int minor, const QDate &date, const QTime &time, const QString &hash)
     : m_major(major)
     , m_minor(minor)
     , m_date(date)

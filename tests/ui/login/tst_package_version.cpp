@@ -52,10 +52,9 @@ private slots:
         QTest::newRow("bad time keeps the date")
             << "20190307.256000.abc1234"
             << "5.2.20190307" << true << "Invalid qorm package version; could not parse time: \"256000\"";
-        QTest::newRow("six-character hash")
-            << "20190307.120000.abc123"
-            << "5.2.20190307.120000.abc123" << false
-            << "Invalid qorm package version; could not parse git hash: \"abc123\"";
+        QTest::newRow("six-character hash") << "20190307.120000.abc123"
+                                            << "5.2.20190307.120000.abc123" << false
+                                            << "Invalid qorm package version; could not parse git hash: \"abc123\"";
         QTest::newRow("eleven-character hash")
             << "20190307.120000.abcdef12345"
             << "5.2.20190307.120000.abcdef12345" << false
@@ -85,11 +84,14 @@ private slots:
         QTest::addColumn<int>("significant");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("empty") << "" << "-1.-1" << 0 << "";
-        QTest::newRow("major.minor") << "5.2" << "5.2" << 2 << "";
-        QTest::newRow("full") << "5.2.20190307.120000.abc1234" << "5.2.20190307.120000.abc1234" << 5 << "";
-        QTest::newRow("parts after the fifth ignored")
-            << "5.2.20190307.120000.abc1234.extra" << "5.2.20190307.120000.abc1234" << 5 << "";
+        QTest::newRow("empty") << ""
+                               << "-1.-1" << 0 << "";
+        QTest::newRow("major.minor") << "5.2"
+                                     << "5.2" << 2 << "";
+        QTest::newRow("full") << "5.2.20190307.120000.abc1234"
+                              << "5.2.20190307.120000.abc1234" << 5 << "";
+        QTest::newRow("parts after the fifth ignored") << "5.2.20190307.120000.abc1234.extra"
+                                                       << "5.2.20190307.120000.abc1234" << 5 << "";
         QTest::newRow("one part") << "5"
                                   << "-1.-1" << 0 << "QORMPackageVersion::fromString; could not parse string: \"5\"";
         QTest::newRow("three parts") << "5.2.20190307"
@@ -103,13 +105,13 @@ private slots:
         QTest::newRow("bad minor") << "5.x"
                                    << "-1.-1" << 0 << "QORMPackageVersion::fromString; could not parse minor: \"x\"";
         QTest::newRow("hex is no decimal")
-            << "0x5.2" << "-1.-1" << 0 << "QORMPackageVersion::fromString; could not parse major: \"0x5\"";
+            << "0x5.2"
+            << "-1.-1" << 0 << "QORMPackageVersion::fromString; could not parse major: \"0x5\"";
         QTest::newRow("bad date") << "5.2.2019037.120000.abc1234"
                                   << "-1.-1" << 0
                                   << "QORMPackageVersion::fromString; could not parse date: \"2019037\"";
         QTest::newRow("bad time") << "5.2.20190307.12000x.abc1234"
-                                  << "-1.-1" << 0
-                                  << "QORMPackageVersion::fromString; could not parse time: \"12000x\"";
+                                  << "-1.-1" << 0 << "QORMPackageVersion::fromString; could not parse time: \"12000x\"";
         QTest::newRow("short hash") << "5.2.20190307.120000.abc"
                                     << "-1.-1" << 0
                                     << "QORMPackageVersion::fromString; could not parse git hash: \"abc\"";
@@ -195,12 +197,12 @@ private slots:
 
         QTest::newRow("date decides over time and hash")
             << full(5, 2, march7, noon, "zzzzzzz") << full(5, 2, march8, morning, "aaaaaaa") << -1 << false;
-        QTest::newRow("hash alone") << full(5, 2, march7, noon, "abc1234") << full(5, 2, march7, noon, "def5678")
-                                    << 0 << false;
+        QTest::newRow("hash alone") << full(5, 2, march7, noon, "abc1234") << full(5, 2, march7, noon, "def5678") << 0
+                                    << false;
         QTest::newRow("same") << full(5, 2, march7, noon, "abc1234") << full(5, 2, march7, noon, "abc1234") << 0
                               << true;
-        QTest::newRow("no date before any date") << QORMPackageVersion(5, 2) << full(5, 2, march7, QTime(), QString())
-                                                 << -1 << false;
+        QTest::newRow("no date before any date")
+            << QORMPackageVersion(5, 2) << full(5, 2, march7, QTime(), QString()) << -1 << false;
         QTest::newRow("no time before midnight")
             << full(5, 2, march7, QTime(), QString()) << full(5, 2, march7, QTime(0, 0), QString()) << -1 << false;
         QTest::newRow("time") << full(5, 2, march7, noon, QString()) << full(5, 2, march7, morning, QString()) << 1
@@ -221,7 +223,7 @@ private slots:
         QCOMPARE(a < b, order < 0);
         QCOMPARE(a > b, order > 0);
         QCOMPARE(a <= b, order <= 0);
-        QCOMPARE(b < a, order > 0);
+        QCOMPARE(b<a, order> 0);
         QCOMPARE(b <= a, order >= 0);
         QCOMPARE(a == b, equal);
         QCOMPARE(a != b, !equal);
@@ -253,12 +255,18 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("valid");
 
-        QTest::newRow("major and minor") << 3 << "5.2" << "5.2" << true;
-        QTest::newRow("minor only") << 2 << "0.2" << "2" << true;
-        QTest::newRow("date and hash") << (4 | 16) << "0.0.20190307.abc1234" << "20190307.abc1234" << true;
-        QTest::newRow("build") << (4 | 8 | 16) << "0.0.20190307.120000.abc1234" << "20190307.120000.abc1234" << true;
-        QTest::newRow("all") << 0xffff << "5.2.20190307.120000.abc1234" << "5.2.20190307.120000.abc1234" << true;
-        QTest::newRow("none") << 0 << "0.0" << "" << true;
+        QTest::newRow("major and minor") << 3 << "5.2"
+                                         << "5.2" << true;
+        QTest::newRow("minor only") << 2 << "0.2"
+                                    << "2" << true;
+        QTest::newRow("date and hash") << (4 | 16) << "0.0.20190307.abc1234"
+                                       << "20190307.abc1234" << true;
+        QTest::newRow("build") << (4 | 8 | 16) << "0.0.20190307.120000.abc1234"
+                               << "20190307.120000.abc1234" << true;
+        QTest::newRow("all") << 0xffff << "5.2.20190307.120000.abc1234"
+                             << "5.2.20190307.120000.abc1234" << true;
+        QTest::newRow("none") << 0 << "0.0"
+                              << "" << true;
     }
 
     void maskedAndCompare()
