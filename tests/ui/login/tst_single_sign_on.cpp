@@ -43,8 +43,8 @@ private slots:
         QVERIFY(m_home.isValid());
         Settings::setConfFile(m_home.filePath(QStringLiteral("sso.conf")));
         QVERIFY(QDir(m_home.path()).mkdir(QStringLiteral("share")));
-        Settings::instance()->setValue(Settings::Key("sso-options-mac"),
-            m_home.filePath(QStringLiteral("share/%1")), Settings::MemoryStore);
+        Settings::instance()->setValue(
+            Settings::Key("sso-options-mac"), m_home.filePath(QStringLiteral("share/%1")), Settings::MemoryStore);
 
         QVERIFY2(m_rest.start(), qPrintable(m_rest.server().errorString()));
         m_trust = std::make_unique<TestHttp::TrustedCertificates>(m_rest.certificates());
@@ -159,8 +159,8 @@ private slots:
 
         const QVariantMap sso {{QStringLiteral("address"), QStringLiteral("10.1.2.3")}, {QStringLiteral("port"), 1}};
         QTest::newRow("option") << QStringList {"-sso", "10.9.9.9"} << QVariant(sso) << "10.9.9.9" << false;
-        QTest::newRow("option that is no address") << QStringList {"-sso", "sso.example"} << QVariant(sso) << ""
-                                                   << false;
+        QTest::newRow("option that is no address")
+            << QStringList {"-sso", "sso.example"} << QVariant(sso) << "" << false;
         QTest::newRow("admin service names it") << QStringList() << QVariant(sso) << "10.1.2.3" << true;
         QTest::newRow("admin service knows none") << QStringList() << QVariant() << "" << true;
     }
