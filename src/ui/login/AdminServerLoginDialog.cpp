@@ -278,7 +278,8 @@ void AdminServerLoginDialog::init()
 {
     Admin::Server *admin = session();
     d->onAvailableClustersChanged();
-    if (!admin->connected()) {
+    const bool connected = admin->connected();
+    if (!connected) {
         d->waitTimer.start();
         d->setState(Searching);
     }
@@ -300,6 +301,10 @@ void AdminServerLoginDialog::init()
         setMessage(tr("Manually connecting to Admin server..."));
         admin->setOverrideAddress(parsedAddress(this->address()));
     }
+    // A session that connected before the dialog was made sends no connectionChanged: the
+    // connected view (single sign-on, the update offer) would otherwise never be shown.
+    if (connected && admin->connected())
+        d->setState(admin->interfaceRefused() ? NotAvailable : Connected);
 }
 
 void AdminServerLoginDialog::clusterChosen(const Cluster::ClusterData &cluster)
