@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,27 +28,6 @@ const bool registered = [] {
     Settings::addDefaultValue(optionsKey, QStringLiteral("/mnt/ruzariv$/%1"));
     return true;
 }();
-
-// Closes the descriptor when the read ends.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 } // namespace
 
@@ -94,11 +72,15 @@ QString readSecretsFile(const QHostAddress &, const QString &name)
     // Opened without blocking and checked on the open descriptor: a FIFO or a device in the
     // file's place must neither hang the login nor be read.
     const QByteArray encoded = QFile::encodeName(path);
-    Descriptor file(::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    QFile file;
     struct stat status
     {
     };
-    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    const bool regular = fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (fd >= 0 && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        ::close(fd);
+    if (!regular || !file.isOpen()) {
         qCWarning(lcLibrary) << "secrets file could not be opened";
         return QString();
     }
@@ -107,27 +89,14 @@ QString readSecretsFile(const QHostAddress &, const QString &name)
         return QString();
     }
     // One byte more than allowed tells a file that grew since its size was read.
-    QByteArray bytes(int(maxSecretsFileBytes) + 1, Qt::Uninitialized);
-    qint64 total = 0;
-    while (total < bytes.size()) {
-        const ssize_t got = ::read(file.get(), bytes.data() + total, size_t(bytes.size() - total));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            qCWarning(lcLibrary) << "secrets file could not be opened";
-            return QString();
-        }
-        if (got == 0)
-            break;
-        total += got;
-    }
+    QByteArray bytes = file.read(maxSecretsFileBytes + 1);
+    const qint64 total = bytes.size();
     if (total > maxSecretsFileBytes) {
         qCWarning(lcLibrary) << "secrets file seems to be larger than expected";
         return QString();
     }
     if (total == 0)
         return QString();
-    bytes.truncate(int(total));
     return secretsText(bytes);
 }
 

@@ -4,6 +4,7 @@
 // 127.0.0.1, found by the session as discovery would find them, server groups that the test
 // announces, a share of single sign-on files and a recording URL handler.
 
+#include "../sessions/LocalAdminDirectory.h"
 #include "AdminServerScript.h"
 #include "AdminTestClient.h"
 #include "TestAdminService.h"
@@ -31,24 +32,6 @@
 namespace AdminLogin {
 
 const QHostAddress localhost(QStringLiteral("127.0.0.1"));
-
-// The admin server found where the stand-in listens.
-class SessionDirectory : public ManagedServerDirectory
-{
-public:
-    Qorm::ServerData host(Qorm::Service service) const override
-    {
-        return service == Qorm::AdminService ? Qorm::ServerData(QUuid(), machine, localhost, QString())
-                                             : Qorm::ServerData();
-    }
-    QHostAddress serverHost(const QUuid &id) const override { return id == machine ? localhost : QHostAddress(); }
-    QList<Qorm::Service> runningServices(const QUuid &id) const override
-    {
-        return id == machine ? QList<Qorm::Service> {Qorm::AdminService} : QList<Qorm::Service>();
-    }
-
-    const QUuid machine = QUuid::createUuid();
-};
 
 // Server groups as the test announces them, and what the dialog told the monitor and the bus.
 class Groups : public AdminLoginDirectory
@@ -149,11 +132,7 @@ protected:
 
         QVERIFY2(m_rest.start(), qPrintable(m_rest.server().errorString()));
         m_trust = std::make_unique<TestHttp::TrustedCertificates>(m_rest.certificates());
-        const quint16 restPort = m_rest.port();
-        Admin::Server::setAdminClientMaker([restPort](const QHostAddress &host, const Credentials &credentials) {
-            return std::unique_ptr<Admin::JSONClient>(
-                new TestAdmin::StandInClient(host, restPort, credentials.userName(), credentials.password()));
-        });
+        Admin::Server::setAdminClientMaker(TestAdmin::standInClientMaker(m_rest.port()));
         QVERIFY(m_http.start());
 
         QVERIFY(m_rpc.start());
@@ -213,7 +192,7 @@ protected:
     TestHttp::Server m_http;
     TestRpc::Server m_rpc;
     std::unique_ptr<TestRpc::AdminServerScript> m_script;
-    SessionDirectory m_sessionDirectory;
+    LocalAdminDirectory m_sessionDirectory;
     Groups m_groups;
     RecordingUrlHandler m_urls;
 };

@@ -48,11 +48,7 @@ private slots:
 
         QVERIFY2(m_rest.start(), qPrintable(m_rest.server().errorString()));
         m_trust = std::make_unique<TestHttp::TrustedCertificates>(m_rest.certificates());
-        const quint16 port = m_rest.port();
-        Admin::Server::setAdminClientMaker([port](const QHostAddress &host, const Credentials &credentials) {
-            return std::unique_ptr<Admin::JSONClient>(
-                new TestAdmin::StandInClient(host, port, credentials.userName(), credentials.password()));
-        });
+        Admin::Server::setAdminClientMaker(TestAdmin::standInClientMaker(m_rest.port()));
     }
 
     void cleanupTestCase() { Admin::Server::setAdminClientMaker({}); }
