@@ -336,17 +336,23 @@ private slots:
         const int logins = m_script->loginCount();
         const int connections = m_rpc.connectionCount();
         QSignalSpy connection(session(), &ManagedServer::connectionChanged);
+        QSignalSpy refused(session(), &Admin::Server::interfaceVersionRefused);
         m_rpc.closeConnections();
         QTRY_COMPARE(values(connection), QList<bool> {false});
         QTRY_VERIFY(m_rpc.connectionCount() >= connections + 2);
         QTRY_COMPARE(session()->interfaceVersion(), version);
         QCOMPARE(values(connection), QList<bool> {false});
+        // Said, so that the login can tell the user why the server is not taken.
+        QTRY_COMPARE(refused.count(), 1);
+        QCOMPARE(refused.at(0).at(0).value<Version>(), version);
+        QVERIFY(session()->interfaceRefused());
         QCOMPARE(m_script->loginCount(), logins);
         QVERIFY(!session()->loggedIn());
 
         m_script->setVersion(Version(3, 2, 1));
         m_rpc.closeConnections();
         QTRY_COMPARE(values(connection), (QList<bool> {false, false, true}));
+        QVERIFY(!session()->interfaceRefused());
     }
 
     void channels()
