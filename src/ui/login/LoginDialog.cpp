@@ -84,7 +84,7 @@ void LoginDialog::LoginDialogPrivate::build()
     message = new QLabel(q);
     message->setObjectName(QStringLiteral("message"));
     message->setWordWrap(true);
-    // Error texts may carry the server's words: shown as plain text unless a caller marks them.
+    // The release check's text is rich text ("<qt>..."); the others are plain.
     message->setTextFormat(Qt::AutoText);
     message->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
     grid->addWidget(message, 2, 0, 1, 2);

@@ -157,6 +157,8 @@ private slots:
         QTest::newRow("option") << QStringList {"-sso", "10.9.9.9"} << QVariant(sso) << "10.9.9.9" << false;
         QTest::newRow("option that is no address")
             << QStringList {"-sso", "sso.example"} << QVariant(sso) << "" << false;
+        // The parser takes no empty value: the option stays unset, and the admin service is asked.
+        QTest::newRow("option without a value") << QStringList {"-sso"} << QVariant(sso) << "10.1.2.3" << true;
         QTest::newRow("admin service names it") << QStringList() << QVariant(sso) << "10.1.2.3" << true;
         QTest::newRow("admin service knows none") << QStringList() << QVariant() << "" << true;
     }
