@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 using SequenceTest::ClipSpec;
 using SequenceTest::makeClip;
 
@@ -403,6 +405,78 @@ private slots:
         QVERIFY(!player.haveInput());
         QVERIFY(player.file().isEmpty());
         QCOMPARE(states.count(), 0);
+    }
+
+    // A capture's proxy, a fragmented movie, grows while it plays: the clip's growth makes the
+    // input read the index again, and the new frames play.
+    void growingProxy()
+    {
+        const QString path = m_dir.filePath("growing.mp4");
+        QVERIFY(TestMedia::makeMedia(QStringLiteral(ZUREDI_FFMPEG), {"testsrc=size=64x48:rate=25:duration=2"},
+            {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "10", "-movflags", "+frag_keyframe+empty_moov"}, path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray whole = file.readAll();
+        // Cut before the third fragment: what the server has after 20 frames.
+        int cut = -1;
+        for (int at = whole.indexOf("moof"), seen = 0; at >= 4; at = whole.indexOf("moof", at + 4)) {
+            if (++seen == 3) {
+                cut = at - 4;
+                break;
+            }
+        }
+        QVERIFY(cut > 0);
+        const QString name = ProxyLocation::pathForProxyFilename("growing.mp4");
+        m_files.addFile(name, whole.left(cut));
+
+        ProxyFileCache caches;
+        ProxyFileServer::set({QHostAddress::LocalHost, m_files.port()});
+        MediaPlayerWidget widget;
+        HttpFileStreamer player(&widget, nullptr);
+        ClipSpec spec;
+        spec.id = 7701;
+        spec.frames = 20;
+        spec.proxy = QStringLiteral("growing.mp4");
+        spec.recording = true;
+        Qorm::ClipPtr clip = makeClip(spec);
+        player.setClip(clip);
+        QVERIFY(player.haveInput());
+        auto *input = static_cast<MediaInput *>(player.input());
+        QCOMPARE(input->frameCount(), 20);
+        QVERIFY(!input->seek(40));
+
+        m_files.addFile(name, whole);
+        clip->setTimecodeEnd(SequenceTest::frame(49));
+        emit clip->valueChanged(Qorm::FieldIndexFile);
+        QCOMPARE(player.duration(), qint64(50));
+        QTRY_VERIFY(!input->isRefreshing());
+        QCOMPARE(input->frameCount(), 50);
+        QVERIFY(input->seek(45));
+        QVERIFY(!input->getFrame().isNull());
+        QVERIFY(input->seek(5));
+        QVERIFY(!input->getFrame().isNull());
+
+        // A movie of other tracks in its place: the reader keeps its index, with one warning.
+        QFile other(m_dir.filePath("clip.mov"));
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        m_files.addFile(name, other.readAll());
+        MessageCapture capture;
+        for (int i = 0; i < 2; ++i) {
+            input->refresh();
+            QTRY_VERIFY(!input->isRefreshing());
+        }
+        QCOMPARE(capture.count(QtWarningMsg, "MediaInput::refresh: the reader kept its index of"), 1);
+        QCOMPARE(input->frameCount(), 50);
+    }
+
+    void refreshOfAnotherContainer()
+    {
+        MessageCapture capture;
+        std::unique_ptr<MediaInput> local(
+            MediaInput::createLocalInput(QUrl::fromLocalFile(m_dir.filePath("clip.mov")), QList<QUrl>()));
+        QVERIFY(local->init());
+        local->refresh();
+        QVERIFY(!local->isRefreshing());
     }
 
     void placeholderSizes_data()
