@@ -381,6 +381,8 @@ private slots:
         MediaPlayerWidget widget;
         SequencePlayer player(&widget, nullptr);
         player.setSequence(threeEntries());
+        widget.resize(320, 180);
+        widget.show();
         widget.setControlInterface(&player);
         widget.setSpeed(8);
         QTRY_VERIFY_WITH_TIMEOUT(player.position() == 34, 20000);
