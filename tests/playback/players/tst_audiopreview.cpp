@@ -19,6 +19,7 @@
 #include "SequenceTestClips.h"
 #include "TestFileServer.h"
 #include "TestHelpers.h"
+#include "playback/WaveFile.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -78,29 +79,6 @@ Rational seconds(const QVariant &value)
     return value.value<Rational>();
 }
 
-struct Wave
-{
-    int channels = 0;
-    QVector<qint16> samples;
-};
-
-Wave readWave(const QByteArray &file)
-{
-    Wave wave;
-    int at = 12;
-    while (at + 8 <= file.size()) {
-        const QByteArray id = file.mid(at, 4);
-        const int size = int(qFromLittleEndian<quint32>(file.constData() + at + 4));
-        const char *body = file.constData() + at + 8;
-        if (id == "fmt ")
-            wave.channels = qFromLittleEndian<quint16>(body + 2);
-        else if (id == "data")
-            for (int i = 0; i + 1 < qMin(size, int(file.size()) - at - 8); i += 2)
-                wave.samples << qFromLittleEndian<qint16>(body + i);
-        at += 8 + size + (size & 1);
-    }
-    return wave;
-}
 } // namespace
 
 class TestAudioPreview : public QObject
@@ -429,7 +407,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(preview.state(), PreviewInterface::Stopped, 20000);
             QCOMPARE(preview.time(), Rational(1, 2, false));
         }
-        const Wave wave = readWave(readFile(wavePath));
+        const TestWave::Wave wave = TestWave::readWave(readFile(wavePath));
         QCOMPARE(wave.channels, 2);
         int start = 0;
         while (start + 1 < wave.samples.size() && wave.samples.at(start) == 0 && wave.samples.at(start + 1) == 0)
