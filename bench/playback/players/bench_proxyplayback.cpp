@@ -31,7 +31,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLoggingCategory>
+#include <QMap>
 #include <QMutex>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -64,6 +64,7 @@ QString ffmpeg()
 bool run(const QStringList &arguments)
 {
     QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(ffmpeg(), arguments);
     return process.waitForFinished(120000) && process.exitCode() == 0;
 }
@@ -71,6 +72,7 @@ bool run(const QStringList &arguments)
 // An H.264 movie of the size given, its index in front, the rest a "free" atom (sparse on disk).
 bool makeProxy(const QString &path, const QString &size, int seconds, qint64 padTo)
 {
+    QDir().mkpath(QFileInfo(path).path());
     const QString movie = path + ".small.mov";
     if (!run({"-v", "error", "-y", "-f", "lavfi", "-i",
             QString("testsrc=size=%1:rate=25:duration=%2").arg(size).arg(seconds), "-c:v", "libx264", "-pix_fmt",
@@ -164,27 +166,29 @@ void BM_FfmpegFirstPicture(benchmark::State &state)
 }
 BENCHMARK(BM_FfmpegFirstPicture)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The widget as the display, noting when each picture arrives and whether it is a proxy's (the
-// proxies are smaller than the placeholder).
+// The widget as the display, noting when each picture arrives, the sequence position then and
+// whether it is a proxy's (the proxies are smaller than the placeholder).
 class TimingWidget : public MediaPlayerWidget
 {
 public:
     void push(Media::Picture picture) override
     {
-        if (!picture.isNull()) {
+        if (!picture.isNull() && player) {
             QMutexLocker lock(&mutex);
-            pushes.append({clock.nsecsElapsed(), picture.fullSize().width() == 320});
+            pushes.append({clock.nsecsElapsed(), player->position(), picture.fullSize().width() == 320});
         }
         MediaPlayerWidget::push(picture);
     }
     struct Push
     {
         qint64 at;
+        int position;
         bool proxy;
     };
     QMutex mutex;
     QElapsedTimer clock;
     QList<Push> pushes;
+    SequencePlayer *player = nullptr;
 };
 
 void BM_SequenceCuts(benchmark::State &state)
@@ -208,6 +212,7 @@ void BM_SequenceCuts(benchmark::State &state)
         wait.start();
         while (!qobject_cast<HttpFileStreamer *>(player.playerOfEntry(0)) && wait.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        widget.player = &player;
         widget.setControlInterface(&player);
         player.seek(0, false);
         widget.clock.start();
@@ -217,29 +222,39 @@ void BM_SequenceCuts(benchmark::State &state)
         while (player.position() < total - 1 && wait.elapsed() < 4 * total * 40 + 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         widget.setControlInterface(nullptr);
+        widget.player = nullptr;
 
-        // The position the thread played is the sequence's; pictures lag it by up to 7 frames at
-        // normal speed, the same with and without preroll. Late frames: from each cut's due time
-        // to the first proxy picture after it.
+        // How far behind its time each position was shown (in frame periods), from the first
+        // picture on; a cut's late frames are the growth of that across it (the last position of
+        // an entry to the first proxy picture of the next), and each placeholder picture there.
         QMutexLocker lock(&widget.mutex);
+        QMap<int, double> behind; // position -> frames behind, first proxy picture of it
+        QMap<int, int> placeholders;
         const qint64 start = widget.pushes.isEmpty() ? 0 : widget.pushes.first().at;
-        double late = 0;
-        for (int cut = 1; cut < entries; ++cut) {
-            const qint64 due = start + qint64(cut) * entryFrames * 40000000;
-            for (const TimingWidget::Push &push : qAsConst(widget.pushes)) {
-                if (push.at < due)
-                    continue;
-                if (push.proxy) {
-                    late += qMax<qint64>(0, push.at - due) / 40e6;
-                    break;
-                }
+        const int first = widget.pushes.isEmpty() ? 0 : widget.pushes.first().position;
+        for (const TimingWidget::Push &push : qAsConst(widget.pushes)) {
+            if (!push.proxy) {
+                ++placeholders[push.position];
+                continue;
             }
+            if (!behind.contains(push.position))
+                behind[push.position] = (push.at - start) / 40e6 - (push.position - first);
+        }
+        // At normal speed a picture reaches the display 7 positions after its own: an entry's
+        // first picture is shown at the cut's position + 7.
+        const int lag = 7;
+        double late = 0;
+        int shownPlaceholders = 0;
+        for (int cut = 1; cut < entries; ++cut) {
+            const int at = cut * entryFrames + lag;
+            if (behind.contains(at - 1) && behind.contains(at))
+                late += qMax(0.0, behind[at] - behind[at - 1]);
+            for (int p = at - 1; p < at + entryFrames - lag; ++p)
+                shownPlaceholders += placeholders.value(p);
         }
         state.counters["late_frames_at_cuts"] = late;
-        int placeholders = 0;
-        for (const TimingWidget::Push &push : qAsConst(widget.pushes))
-            placeholders += !push.proxy;
-        state.counters["placeholder_pictures"] = placeholders;
+        state.counters["placeholder_pictures_at_cuts"] = shownPlaceholders;
+        state.counters["frames_behind_at_end"] = behind.isEmpty() ? 0.0 : behind.last();
     }
 }
 BENCHMARK(BM_SequenceCuts)
@@ -257,7 +272,11 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("zuredi.*.debug=false\nzuredi.*.warning=false"));
+    // The players log every step: none of it is timed.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type >= (qEnvironmentVariableIsSet("BENCH_WARNINGS") ? QtWarningMsg : QtCriticalMsg))
+            fprintf(stderr, "%s\n", qPrintable(text));
+    });
     QTemporaryDir dir;
     g_dir = &dir;
     Settings::setConfFile(dir.filePath("zuredi.conf"));
@@ -267,19 +286,26 @@ int main(int argc, char **argv)
     Media::registerMediaReading();
 
     const QString folder = dir.filePath("served");
-    const QString proxyFolder = QDir(folder).filePath(QFileInfo(ProxyLocation::pathForProxyFilename("x")).path());
-    QDir().mkpath(proxyFolder);
-    if (!makeProxy(QDir(folder).filePath(ProxyLocation::pathForProxyFilename("big.mov")), "1280x720", 10, proxySize))
+    if (!makeProxy(QDir(folder).filePath(ProxyLocation::pathForProxyFilename("big.mov")), "1280x720", 10, proxySize)) {
+        fprintf(stderr, "could not make the proxy in %s\n", qPrintable(folder));
         return 1;
+    }
     const QString cut = QDir(folder).filePath(ProxyLocation::pathForProxyFilename("cut0.mov"));
-    if (!makeProxy(cut, "320x180", 2, 0))
+    if (!makeProxy(cut, "320x180", 2, 0)) {
+        fprintf(stderr, "could not make %s\n", qPrintable(cut));
         return 1;
-    for (int i = 1; i < entries; ++i)
-        QFile::copy(cut, QDir(folder).filePath(ProxyLocation::pathForProxyFilename(QString("cut%1.mov").arg(i))));
+    }
+    for (int i = 1; i < entries; ++i) {
+        const QString copy = QDir(folder).filePath(ProxyLocation::pathForProxyFilename(QString("cut%1.mov").arg(i)));
+        QDir().mkpath(QFileInfo(copy).path());
+        QFile::copy(cut, copy);
+    }
 
     TestHttp::FileServer files;
-    if (!files.start())
+    if (!files.start()) {
+        fprintf(stderr, "file server stand-in: %s\n", qPrintable(files.errorString()));
         return 1;
+    }
     files.serveFolder(folder);
     g_files = &files;
     ProxyFileServer::set({QHostAddress::LocalHost, files.port()});

@@ -319,7 +319,9 @@ public:
         storedEntryId = -1;
         storedDatabaseEntryId = -1;
         storedClipFrame = -1;
-        storedSpeed = widget ? widget->speed() : 0.0;
+        // The speed asked for, not the one the thread plays yet: a press of play that the thread
+        // has not taken when a player arrives must not be undone by the restore.
+        storedSpeed = widget ? widget->requestedSpeed() : 0.0;
         int offset = 0;
         const int index = entryIndexAt(position.load(), &offset);
         if (index < 0)

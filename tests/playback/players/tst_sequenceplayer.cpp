@@ -307,6 +307,21 @@ private slots:
         QCOMPARE(answers, (QList<bool> {false, true, false}));
     }
 
+    // A press of play that the thread has not taken yet outlives the restore a new player makes.
+    void restoreKeepsTheSpeedAskedFor()
+    {
+        MediaPlayerWidget widget;
+        SequencePlayer player(&widget, nullptr);
+        Qorm::SequencePtr sequence = threeEntries();
+        player.setSequence(sequence);
+        player.seek(3, false);
+        widget.setSpeed(1);
+        QCOMPARE(widget.speed(), 0.0);
+        sequence->moveEntry(sequence->entryAt(0), 2);
+        QCOMPARE(widget.requestedSpeed(), 1);
+        QCOMPARE(player.position(), 20 + 5 + 3);
+    }
+
     void pictureDelay()
     {
         MediaPlayerWidget widget;
