@@ -113,6 +113,8 @@ void newCacheFolder()
     qputenv("XDG_CACHE_HOME", g_dir->filePath(QString("cache-%1").arg(++g_cacheRun)).toUtf8());
 }
 
+double g_setClipMs = 0;
+
 double firstPictureMs(const Qorm::ClipPtr &clip)
 {
     MediaPlayerWidget widget;
@@ -120,6 +122,7 @@ double firstPictureMs(const Qorm::ClipPtr &clip)
     QElapsedTimer timer;
     timer.start();
     player.setClip(clip);
+    g_setClipMs = timer.nsecsElapsed() / 1e6;
     const Media::Frame frame = player.getFrame();
     const double ms = timer.nsecsElapsed() / 1e6;
     return frame.isNull() ? -1.0 : ms;
@@ -129,6 +132,7 @@ void BM_FirstPicture(benchmark::State &state, int warmth)
 {
     const Qorm::ClipPtr clip = proxyClip(500, QStringLiteral("big.mov"), 250);
     std::unique_ptr<ProxyFileCache> caches;
+    double setClipMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (warmth == 0) {
@@ -151,7 +155,9 @@ void BM_FirstPicture(benchmark::State &state, int warmth)
         state.ResumeTiming();
         if (firstPictureMs(clip) < 0)
             state.SkipWithError("no picture");
+        setClipMs += g_setClipMs;
     }
+    state.counters["setClip_ms"] = setClipMs / state.iterations();
 }
 BENCHMARK_CAPTURE(BM_FirstPicture, cold, 0)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_FirstPicture, memory, 1)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
