@@ -2,10 +2,12 @@
 #include "media/readers/UrlOpener.h"
 #include "media/registration/MediaReading.h"
 #include "model/mounts/MediaSpaceProvider.h"
+#include "playback/cache/ProxyFileCache.h"
 #include "playback/inputs/MediaInput.h"
 #include "playback/players/ImagePlayer.h"
 #include "playback/players/LocalFilePlayer.h"
 #include "playback/players/MediaPlayerWidget.h"
+#include "playback/players/ProxyFileServer.h"
 #include "playback/players/SequencePlayer.h"
 #include "records/mediaspaces/MediaSpaceData.h"
 #include "util/settings/Settings.h"
@@ -13,6 +15,7 @@
 #include "MediaTools.h"
 #include "MessageCapture.h"
 #include "SequenceTestClips.h"
+#include "TestFileServer.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -387,6 +390,33 @@ private slots:
             player.seek(25, false);
             QCoreApplication::processEvents();
         }
+    }
+
+    // A player whose making outlasts the 2 s the creation thread was once given: destroying the
+    // sequence player waits for it instead of destroying a running thread (which aborts).
+    void destroyedWhileCreatingSlowly()
+    {
+        setSetting("async-players", true);
+        TestHttp::FileServer files;
+        QVERIFY(files.start());
+        TestHttp::FileServer::Faults slow;
+        slow.delayMs = 2100;
+        files.setFaults(slow);
+        ProxyFileServer::set({QHostAddress::LocalHost, files.port()});
+        ProxyFileCache caches;
+        MediaPlayerWidget widget;
+        {
+            SequencePlayer player(&widget, nullptr);
+            ClipSpec spec;
+            spec.id = ++nextClipId;
+            spec.frames = 60;
+            spec.proxy = QStringLiteral("slow.mov");
+            Qorm::SequencePtr sequence(new Qorm::Sequence(QStringLiteral("Cut"), 3));
+            sequence->insertEntry(makeClip(spec), frame(0), frame(9), -1);
+            player.setSequence(sequence);
+            QTRY_VERIFY(files.headCount() > 0);
+        }
+        QCOMPARE(files.headCount(), 1);
     }
 
     // Played by the widget's thread: the sequence reaches its end frame.
