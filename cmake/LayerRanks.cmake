@@ -413,6 +413,7 @@ zuredi_layer_gui(zuredi_playback_inputs "frames carry the reading framework's pi
 zuredi_layer_rank(zuredi_playback_display 240)
 zuredi_layer_gui(zuredi_playback_display "the displays are widgets, one of them an OpenGL widget")
 zuredi_layer_rank(zuredi_playback_audio 240)
+zuredi_layer_gui(zuredi_playback_audio "the audio pump reads sound through the reading framework, whose readers hand out pictures")
 
 # The live previews of ingest servers (subsystem 36), so far in their least form: controls of the
 # media player widget (240) that the preview controller (250) makes.
