@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QStyle>
 #include <QTextLayout>
 
@@ -118,7 +119,18 @@ void CaptureViewItemDelegate::paint(
         const Qt::TransformationMode mode
             = thumbnail.height() >= smoothScalingHeight ? Qt::SmoothTransformation : Qt::FastTransformation;
         // Covers the rectangle; what reaches beyond it on the right or at the bottom is cut off.
-        const QPixmap scaled = picture.scaled(thumbnail.size(), Qt::KeepAspectRatioByExpanding, mode);
+        // A live picture is painted many times before the next one comes, so its scaled form is
+        // kept (by the picture's cache key) rather than made again at every paint.
+        const QString key = QStringLiteral("capture-tile/%1/%2x%3/%4")
+                                .arg(picture.cacheKey())
+                                .arg(thumbnail.width())
+                                .arg(thumbnail.height())
+                                .arg(int(mode));
+        QPixmap scaled;
+        if (!QPixmapCache::find(key, &scaled)) {
+            scaled = picture.scaled(thumbnail.size(), Qt::KeepAspectRatioByExpanding, mode);
+            QPixmapCache::insert(key, scaled);
+        }
         painter->drawPixmap(thumbnail.topLeft(), scaled, QRect(QPoint(0, 0), thumbnail.size()));
     }
 
