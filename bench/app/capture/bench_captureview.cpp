@@ -164,8 +164,8 @@ int main(int argc, char **argv)
     setup.option.fontMetrics = QFontMetrics(setup.option.font);
     setup.option.palette = QApplication::palette();
     setup.option.textElideMode = Qt::ElideMiddle;
-    setup.option.features = QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay
-        | QStyleOptionViewItem::WrapText;
+    setup.option.features
+        = QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::WrapText;
     g = &setup;
 
     std::printf("%d servers of %d captures answering in %d ms; %d tiles of 1920 x 1080 pictures, %d repaints\n",

@@ -15,6 +15,8 @@
 #include <QStandardItemModel>
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -26,6 +28,25 @@ const Settings::Key &refreshIntervalKey()
 {
     static const Settings::Key key("refresh-thumbnail-interval");
     return key;
+}
+
+// Every server's captures, joined in the order of the servers. The servers are asked all at once,
+// one thread each (every client is the caller's own, used by that thread alone), and the GUI
+// thread waits for the slowest answer rather than for the sum of them.
+CaptureDescriptionList readCaptures(const Ingest::Servers::ClientList &clients)
+{
+    std::vector<CaptureDescriptionList> lists(size_t(clients.size()));
+    std::vector<std::thread> readers;
+    for (int i = 1; i < clients.size(); ++i)
+        readers.emplace_back([&lists, &clients, i] { lists[size_t(i)] = clients.at(i)->getCaptureDescriptions(); });
+    if (!clients.isEmpty())
+        lists[0] = clients.first()->getCaptureDescriptions();
+    for (std::thread &reader : readers)
+        reader.join();
+    CaptureDescriptionList captures;
+    for (const CaptureDescriptionList &list : lists)
+        captures.append(list);
+    return captures;
 }
 
 QUuid jobOf(const QStandardItem *item)
@@ -205,9 +226,7 @@ void CaptureView::CaptureViewPrivate::refresh()
     disconnectSignals();
 
     qCDebug(lcLibrary) << "CaptureView: refreshJobs";
-    captures.clear();
-    for (const QSharedPointer<Ingest::JSONClient> &client : Ingest::Servers::instance()->JSONServers())
-        captures.append(client->getCaptureDescriptions());
+    captures = readCaptures(Ingest::Servers::instance()->JSONServers());
     qCDebug(lcLibrary) << "CaptureView: there are" << captures.size() << "jobs";
     // Stable: what a server lists cannot make an order the sort would run off the list for.
     std::stable_sort(captures.begin(), captures.end(), comesBefore);

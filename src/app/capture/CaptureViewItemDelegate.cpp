@@ -2,6 +2,8 @@
 
 #include "LibraryLogging.h"
 
+#include "ui/shared/UtilPainting.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,7 +11,6 @@
 #include <QPainterPath>
 #include <QPixmapCache>
 #include <QStyle>
-#include <QTextLayout>
 
 namespace {
 
@@ -27,23 +28,6 @@ const QPixmap &previewSignLit()
 {
     static const QPixmap sign(QStringLiteral(":/zuredi/icon/preview_hover"));
     return sign;
-}
-
-// Lays the text out at the width, one line below the other; the size is the widest natural line
-// by the lines' heights.
-QSizeF layOut(QTextLayout &layout, qreal width)
-{
-    qreal height = 0;
-    qreal widest = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-        widest = qMax(widest, line.naturalTextWidth());
-    }
-    layout.endLayout();
-    return QSizeF(widest, height);
 }
 
 } // namespace
@@ -158,26 +142,8 @@ void CaptureViewItemDelegate::paint(
 
 void CaptureViewItemDelegate::paintLabel(QPainter *painter, const QStyleOptionViewItem &option, const QRect &box) const
 {
-    QTextOption textOption;
-    textOption.setWrapMode(
-        option.features & QStyleOptionViewItem::WrapText ? QTextOption::WordWrap : QTextOption::ManualWrap);
-    textOption.setTextDirection(option.direction);
-    textOption.setAlignment(QStyle::visualAlignment(option.direction, option.displayAlignment));
-
-    QTextLayout layout(option.text, option.font);
-    layout.setTextOption(textOption);
-    QSizeF size = layOut(layout, box.width());
-    if (size.width() > box.width() || size.height() > box.height()) {
-        QStringList pieces = option.text.split(QChar::LineSeparator);
-        const QFontMetrics metrics(option.font);
-        for (QString &piece : pieces)
-            piece = metrics.elidedText(piece, option.textElideMode, box.width());
-        layout.setText(pieces.join(QChar::LineSeparator));
-        size = layOut(layout, box.width());
-    }
-    const QRect laidOut
-        = QStyle::alignedRect(option.direction, option.displayAlignment, QSize(box.width(), int(size.height())), box);
-    layout.draw(painter, laidOut.topLeft());
+    // Not clipped: a line may reach past the box's foot, as the tiles have always shown it.
+    UtilPainting::drawItemText(painter, option, box, false);
 }
 
 bool CaptureViewItemDelegate::toggle(QAbstractItemModel *model, const QModelIndex &index) const
