@@ -65,6 +65,9 @@ private slots:
     void gangedChoice();
     void refreshKeepsGangedChoice();
     void refreshKeepsClassicChoice();
+    void captureWithoutJobTakesNoChoice();
+    void thumbnailTimer_data();
+    void thumbnailTimer();
     void thumbnails();
     void requestWithoutPictureRepeatedEveryTwentiethPass();
     void hiddenViewChangesNothing();
@@ -320,6 +323,46 @@ void TestCaptureView::refreshKeepsClassicChoice()
     QVERIFY(lastChosen(chosen).isEmpty());
     QCOMPARE(preview.count(), 1);
     QCOMPARE(lastPreview(preview), CaptureDescription());
+}
+
+void TestCaptureView::captureWithoutJobTakesNoChoice()
+{
+    QVariantMap withoutJob = m_fixture.captureMap(0);
+    withoutJob.remove(QStringLiteral("job_id"));
+    m_fixture.servers.at(0)->setCaptures({withoutJob, m_fixture.captureMap(1)});
+    auto view = shownView();
+    QSignalSpy chosen(view.get(), &CaptureView::selectedCapturesChanged);
+    QSignalSpy preview(view.get(), &CaptureView::previewCaptureChanged);
+    // No tile was current: a capture without a job id does not become current for having the
+    // same (null) job id as the empty preview capture.
+    view->refresh();
+    QCOMPARE(CaptureViewFixture::texts(*view).size(), 8);
+    QVERIFY(!view->currentIndex().isValid());
+    QCOMPARE(chosen.count(), 0);
+    QCOMPARE(preview.count(), 0);
+}
+
+void TestCaptureView::thumbnailTimer_data()
+{
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<bool>("running");
+    QTest::newRow("1000") << 1000 << true;
+    QTest::newRow("0") << 0 << false;
+    QTest::newRow("-5") << -5 << false;
+}
+
+void TestCaptureView::thumbnailTimer()
+{
+    QFETCH(int, interval);
+    QFETCH(bool, running);
+    const Settings::Key key("refresh-thumbnail-interval");
+    Settings::instance()->setValue(key, interval, Settings::MemoryStore);
+    CaptureView view;
+    Settings::instance()->setValue(key, 0, Settings::MemoryStore);
+    const QTimer &timer = CaptureViewFixture::privateOf(view)->thumbnailTimer;
+    QCOMPARE(timer.isActive(), running);
+    if (running)
+        QCOMPARE(timer.interval(), interval);
 }
 
 void TestCaptureView::thumbnails()
