@@ -1,9 +1,14 @@
 // The users model editable and read-only: which users its rows show, the check boxes and what
 // checking does, what each role answers, and the users' pictures.
 #include "FixtureResources.h"
+#include "LocalServices.h"
+#include "TestFilesService.h"
 
 #include "records/users/UserAndGroupData.h"
+#include "services/metadata/QormAPI.h"
 #include "ui/shared/UsersModel.h"
+
+#include <QBuffer>
 
 #include <QImage>
 #include <QSignalSpy>
@@ -49,11 +54,18 @@ private slots:
     void checking();
     void roles();
     void pictures();
+    void picturesFetchedOnce();
+
+private:
+    TestFilesService m_files;
 };
 
 void TestUsersModel::initTestCase()
 {
     FixtureResources::install();
+    QVERIFY(m_files.start());
+    Metadata::JSONClient::setFilesHttpPortForTesting(m_files.port());
+    TestMetadata::routeServicesToLocalHost();
     QCOMPARE(QImage(QStringLiteral(":/users/user_small")).size(), QSize(32, 32));
 }
 
@@ -167,6 +179,35 @@ void TestUsersModel::pictures()
     QCOMPARE(large.size(), QSize(32, 16));
     QCOMPARE(large.pixelColor(16, 8), QColor(Qt::blue));
     QCOMPARE(qvariant_cast<QImage>(model.data(model.index(3, 0), Qt::DecorationRole)).size(), QSize(3, 32));
+}
+
+void TestUsersModel::picturesFetchedOnce()
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    flatImage(QSize(64, 64), Qt::magenta).save(&buffer, "PNG");
+    m_files.putFile(ResourceLocation::ResourceTypeImages, QStringLiteral("ada.png"), png);
+
+    Qorm::UserData ada = user("ada");
+    ada.setThumbnailID(QStringLiteral("ada.png"));
+    Qorm::UserData bob = user("bob");
+    bob.setThumbnailID(QStringLiteral("missing.png"));
+    UsersModel model;
+    model.setAllUsers({ada, bob});
+    model.setEditable(true);
+
+    m_files.server().clearRequests();
+    const QImage fetched = qvariant_cast<QImage>(model.data(model.index(0, 0), Qt::DecorationRole));
+    QCOMPARE(fetched.size(), QSize(32, 32));
+    QCOMPARE(fetched.pixelColor(16, 16), QColor(Qt::magenta));
+    QCOMPARE(m_files.server().requestCount(), 1);
+    // Cached by user name: shown again without a request.
+    model.data(model.index(0, 0), Qt::DecorationRole);
+    QCOMPARE(m_files.server().requestCount(), 1);
+    // A picture the service does not have leaves the default one.
+    QCOMPARE(qvariant_cast<QImage>(model.data(model.index(1, 0), Qt::DecorationRole)),
+        QImage(QStringLiteral(":/users/user_small")));
 }
 
 QTEST_MAIN(TestUsersModel)
