@@ -2,6 +2,7 @@
 // numbers, the thumbnail's scaling and cropping, the frame, sign and label colours of a chosen
 // tile in both modes, and the ganged-mode toggling.
 #include "FixtureResources.h"
+#include "ImageProbes.h"
 #include "TestFont.h"
 
 #include "app/capture/CaptureViewItemDelegate.h"
@@ -12,6 +13,8 @@
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QtTest>
+
+using ImageProbes::holdsColour;
 
 namespace {
 
@@ -67,25 +70,11 @@ QImage paintTile(const CaptureViewItemDelegate &delegate, const QStyleOptionView
     return image;
 }
 
-bool holdsColour(const QImage &image, const QRect &area, const QColor &colour)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (image.pixelColor(x, y) == colour)
-                return true;
-    return false;
-}
-
 // Whether any pixel of the area is neither black nor white.
 bool blended(const QImage &image, const QRect &area)
 {
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor colour = image.pixelColor(x, y);
-            if (colour != Qt::black && colour != Qt::white)
-                return true;
-        }
-    return false;
+    return ImageProbes::anyPixel(
+        image, area, [](const QColor &pixel) { return pixel != Qt::black && pixel != Qt::white; });
 }
 
 QColor sign(const char *name)

@@ -2,6 +2,7 @@
 // put them, the text colours, the cells it leaves to the styled delegate, and thumbnails drawn as
 // the thumbnail painter draws them.
 #include "FixtureResources.h"
+#include "ImageProbes.h"
 #include "TestFont.h"
 
 #include "model/assets/Thumbnail.h"
@@ -15,6 +16,8 @@
 #include <QtTest>
 
 using Qorm::ModelItemDelegate;
+
+using ImageProbes::holdsColour;
 
 namespace {
 
@@ -53,15 +56,6 @@ QImage paintCell(const QStyledItemDelegate &delegate, const QStyleOptionViewItem
     delegate.paint(&painter, option, index);
     painter.end();
     return image;
-}
-
-bool holdsColour(const QImage &image, const QRect &area, const QColor &colour)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (image.pixelColor(x, y) == colour)
-                return true;
-    return false;
 }
 
 QPixmap flatPixmap(const QSize &size, const QColor &colour)
