@@ -372,6 +372,11 @@ zuredi_layer_rank(zuredi_ui_application 285
 zuredi_layer_rank(zuredi_ui_sessions 290
     "the server sessions belong to subsystem 29, but the asset metadata model and panels (350 and above) ask the admin session for the user's features and the installation's optional features")
 
+# Login dialogs and single sign-on (subsystem 29) with the package version (subsystem 30) that only
+# the update offer orders by: above the admin session (290), whose connection and login they drive.
+zuredi_layer_rank(zuredi_ui_login 295
+    "the login dialogs belong to subsystem 29 with the admin session (290) they drive, and carry the application's package version, which only they use")
+
 # Text zoom of the panels (subsystem 16): shared by the metadata, logging and markers panels and
 # the browsers above the widget kit, so it ranks with the kit; it needs only Qt Widgets.
 zuredi_layer_rank(zuredi_ui_textzoom 250
