@@ -427,3 +427,12 @@ zuredi_layer_rank(zuredi_app_markers 360
 # lists the panels register.
 zuredi_layer_rank(zuredi_ui_loggingactions 360
     "a command of the widget kit (subsystem 25), but it acts on the log and marker lists of subsystems 16 and 17 (350)")
+
+# The timeline controller (subsystem 37), so far in its least form: the range shown, and in, out,
+# trim and marker commands at the player's time, pushed on the undo stack.
+zuredi_layer_rank(zuredi_ui_timelineediting 370)
+
+# The logging preview panel and the player actions (subsystem 30): the application ranks above
+# the libraries it joins, here the timeline controller (370).
+zuredi_layer_rank(zuredi_app_preview 375
+    "the application ranks above the libraries it joins: the preview panel holds the timeline controller (370)")
