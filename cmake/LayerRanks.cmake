@@ -436,3 +436,13 @@ zuredi_layer_rank(zuredi_ui_timelineediting 370)
 # the libraries it joins, here the timeline controller (370).
 zuredi_layer_rank(zuredi_app_preview 375
     "the application ranks above the libraries it joins: the preview panel holds the timeline controller (370)")
+
+# The asset and media-space browsers (subsystem 38) and the search page (subsystem 40), so far in
+# their least forms.
+zuredi_layer_rank(zuredi_ui_assetbrowsers 380)
+zuredi_layer_rank(zuredi_ui_searchpage 400)
+
+# The media browser panel (subsystem 30): the application ranks above the libraries it joins,
+# here the search page (400).
+zuredi_layer_rank(zuredi_app_mediabrowser 405
+    "the application ranks above the libraries it joins: the media browser panel holds the search page (400)")
