@@ -446,3 +446,8 @@ zuredi_layer_rank(zuredi_ui_searchpage 400)
 # here the search page (400).
 zuredi_layer_rank(zuredi_app_mediabrowser 405
     "the application ranks above the libraries it joins: the media browser panel holds the search page (400)")
+
+# The custom fields panel (subsystem 30): value panels over the log list (350) and the current
+# template (330).
+zuredi_layer_rank(zuredi_app_customfields 360
+    "the panels of the application rank above the log list (350) they edit")
