@@ -451,3 +451,8 @@ zuredi_layer_rank(zuredi_app_mediabrowser 405
 # template (330).
 zuredi_layer_rank(zuredi_app_customfields 360
     "the panels of the application rank above the log list (350) they edit")
+
+# The main window (subsystem 30), so far its message handler: the application ranks above the log
+# entries (350) whose default values it gives.
+zuredi_layer_rank(zuredi_app_mainwindow 360
+    "the application ranks above the log entries (350) whose default values it gives")
