@@ -456,3 +456,13 @@ zuredi_layer_rank(zuredi_app_customfields 360
 # entries (350) whose default values it gives.
 zuredi_layer_rank(zuredi_app_mainwindow 360
     "the application ranks above the log entries (350) whose default values it gives")
+# The ingest server's REST client (subsystem 35), so far its capture endpoints, and the registry of
+# ingest servers (subsystem 36) in its least form.
+zuredi_layer_rank(zuredi_ingest_client 350)
+zuredi_layer_gui(zuredi_ingest_client "capture thumbnails are decoded into images (QImage); through the ingest records")
+zuredi_layer_rank(zuredi_ingest_servers 360)
+zuredi_layer_gui(zuredi_ingest_servers "through the ingest client")
+
+# The capture view of live logging (subsystem 30), in the application.
+zuredi_layer_rank(zuredi_app_capture 360
+    "the capture view belongs to the application; it lists the captures of the ingest server registry (360)")
