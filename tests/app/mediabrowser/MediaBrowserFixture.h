@@ -32,6 +32,17 @@ inline bool addSpace(DatabaseTest::DirectConnection &direct, const QString &name
         {QUuid::createUuid().toString(), name.toUtf8()});
 }
 
+// The fixture server as the calling thread's database, with only these media spaces.
+inline void useDatabaseWith(const QStringList &names)
+{
+    QVERIFY(DatabaseTest::useFixtureServer());
+    QVERIFY(Database::Connection::instance()->openIfNecessary());
+    DatabaseTest::DirectConnection direct;
+    QVERIFY2(direct.empty({"velmorant.media_spaces"}), qPrintable(direct.lastError()));
+    for (const QString &name : names)
+        QVERIFY2(addSpace(direct, name), qPrintable(direct.lastError()));
+}
+
 struct Fixture
 {
     // The spaces the list shows are those of the database with these names.

@@ -41,13 +41,9 @@ void TestMediaBrowser::initTestCase()
     QVERIFY(m_environment.isValid());
     m_server = TestFixtures::mariadb();
     QVERIFY2(m_server.valid, qPrintable(m_server.reason));
-    QVERIFY(DatabaseTest::useFixtureServer());
-    QVERIFY(Database::Connection::instance()->openIfNecessary());
     Settings::setConfFile(m_settings.filePath("zuredi.conf"));
-    DatabaseTest::DirectConnection direct;
-    QVERIFY2(direct.empty({"velmorant.media_spaces"}), qPrintable(direct.lastError()));
-    for (const QString &name : {"News", "O'Brien's \"cut\"", "x' OR '1'='1"})
-        QVERIFY2(MediaBrowserTest::addSpace(direct, name), qPrintable(direct.lastError()));
+    MediaBrowserTest::useDatabaseWith({"News", "O'Brien's \"cut\"", "x' OR '1'='1"});
+    QVERIFY(!QTest::currentTestFailed());
 }
 
 void TestMediaBrowser::init()

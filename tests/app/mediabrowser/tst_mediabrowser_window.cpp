@@ -25,13 +25,9 @@ void TestMediaBrowserWindow::initTestCase()
     QVERIFY(m_environment.isValid());
     m_server = TestFixtures::mariadb();
     QVERIFY2(m_server.valid, qPrintable(m_server.reason));
-    QVERIFY(DatabaseTest::useFixtureServer());
-    QVERIFY(Database::Connection::instance()->openIfNecessary());
     Settings::setConfFile(m_settings.filePath("zuredi.conf"));
-    DatabaseTest::DirectConnection direct;
-    QVERIFY2(direct.empty({"velmorant.media_spaces"}), qPrintable(direct.lastError()));
-    for (const QString &name : {"News", "Sport's \"best\""})
-        QVERIFY2(MediaBrowserTest::addSpace(direct, name), qPrintable(direct.lastError()));
+    MediaBrowserTest::useDatabaseWith({"News", "Sport's \"best\""});
+    QVERIFY(!QTest::currentTestFailed());
 }
 
 void TestMediaBrowserWindow::cleanupTestCase()
