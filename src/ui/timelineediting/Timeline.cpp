@@ -6,6 +6,7 @@
 #include "model/logging/QormCmdAddLog.h"
 #include "model/logging/QormCmdRemoveLog.h"
 #include "model/logging/QormCmdUpdateLog.h"
+#include "model/undo/QormSignals.h"
 #include "model/undo/QormUndoStack.h"
 #include "playback/players/PreviewInterface.h"
 #include "ui/timeline/AbstractTimelineInterface.h"
@@ -14,6 +15,10 @@ Timeline::Timeline(AbstractTimelineInterface *slider, QObject *parent)
     : QObject(parent)
     , m_slider(slider)
 {
+    QormSignals *signals_ = QormSignals::instance();
+    connect(signals_, &QormSignals::signalLogAdded, this, [this](int id) { showEntry(id, true); });
+    connect(signals_, &QormSignals::signalLogUpdated, this, [this](int id) { showEntry(id, false); });
+    connect(signals_, &QormSignals::signalLogRemoved, this, &Timeline::removeEntry);
 }
 
 Timeline::~Timeline() = default;
@@ -52,7 +57,49 @@ void Timeline::setSequence(Qorm::SequencePtr sequence, const Qorm::SequenceEntry
 
 void Timeline::setLog(Logging::LogList *log)
 {
+    if (m_log)
+        disconnect(m_log, &Logging::LogList::entriesSelected, this, nullptr);
     m_log = log;
+    if (m_log) {
+        connect(m_log, &Logging::LogList::entriesSelected, this, [this](const Logging::LogListEntryList &entries) {
+            if (m_slider)
+                m_slider->selectLog(entries.isEmpty() ? -1 : entries.first().id());
+        });
+    }
+    showEntries();
+}
+
+void Timeline::showEntries()
+{
+    if (!m_slider)
+        return;
+    m_slider->removeAllLogEntries();
+    if (!m_log)
+        return;
+    for (int row = 0; row < m_log->count(); ++row) {
+        const Logging::LogListEntry entry = m_log->at(row);
+        m_slider->addLogEntry(entry.id(), entry.in(), entry.out(), entry.thumbnail(), entry.comments(), entry.color());
+    }
+}
+
+void Timeline::showEntry(int id, bool added)
+{
+    if (!m_slider || !m_log || id < 0)
+        return;
+    const Logging::LogListEntry entry = m_log->byID(id);
+    if (!entry.valid())
+        return;
+    // A changed entry keeps its mark, and with it the mark's selection.
+    if (added)
+        m_slider->addLogEntry(id, entry.in(), entry.out(), entry.thumbnail(), entry.comments(), entry.color());
+    else
+        m_slider->updateLogEntry(id, entry.in(), entry.out(), entry.thumbnail(), entry.comments(), entry.color());
+}
+
+void Timeline::removeEntry(int id)
+{
+    if (m_slider && m_log)
+        m_slider->removeLogEntry(id);
 }
 
 Logging::LogList *Timeline::log() const

@@ -32,7 +32,8 @@ public:
     void setClip(Qorm::ClipPtr clip);
     // An invalid entry shows the whole sequence.
     void setSequence(Qorm::SequencePtr sequence, const Qorm::SequenceEntry &entry = Qorm::SequenceEntry());
-    // Null detaches.
+    // Null detaches. The list's entries show as marks on the slider and follow its changes; its
+    // selection selects the mark.
     void setLog(Logging::LogList *log);
     Logging::LogList *log() const;
     Media::TimecodePeriod shownPeriod() const;
@@ -62,6 +63,9 @@ private:
     Media::Timecode now() const;
     QImage playerThumbnail() const;
     void goToMarker(bool forward);
+    void showEntries();
+    void showEntry(int id, bool added);
+    void removeEntry(int id);
 
     AbstractTimelineInterface *m_slider;
     QPointer<PreviewInterface> m_preview;

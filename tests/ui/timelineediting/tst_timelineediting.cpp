@@ -7,7 +7,9 @@
 #include "model/undo/QormUndoStack.h"
 #include "records/assets/ClipData.h"
 #include "records/assets/VideoEssenceData.h"
+#include "ui/timeline/Mark.h"
 #include "ui/timeline/TimelineSlider.h"
+#include "ui/timeline/TimelineSliderPrivate.h"
 #include "ui/timelineediting/Timeline.h"
 
 #include <QGraphicsScene>
@@ -77,6 +79,7 @@ private slots:
     void clearInOutPoints();
     void trimPoints();
     void markers();
+    void logEntriesShowAsMarks();
 };
 
 void TestTimelineEditing::clipRangeReachesSliderAndPlayer()
@@ -189,6 +192,39 @@ void TestTimelineEditing::markers()
     QCOMPARE(fixture.log.count(), 4);
     fixture.timeline->clearMarker();
     QCOMPARE(fixture.log.count(), 4);
+}
+
+void TestTimelineEditing::logEntriesShowAsMarks()
+{
+    Fixture fixture;
+    auto marks = [&fixture] {
+        QList<int> ids;
+        for (Mark *mark : fixture.slider->impl()->marksOfType(Mark::LogEntry))
+            ids << mark->id();
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    const int first = fixture.entry(1, 2);
+    const int second = fixture.entry(5, 6);
+    fixture.timeline->setClip(clip());
+    fixture.timeline->setLog(&fixture.log);
+    QCOMPARE(marks(), QList<int>({first, second}));
+    fixture.timeline->setPreviewInterface(&fixture.preview);
+    fixture.preview.time = at(30);
+    fixture.timeline->createInPoint();
+    QCOMPARE(marks().size(), 3);
+    QormUndoStack::instance()->undo();
+    QCOMPARE(marks(), QList<int>({first, second}));
+    // The list's selection selects the mark; an entry changed keeps its one mark, selected.
+    fixture.log.setSelection({second});
+    emit fixture.log.entriesSelected(fixture.log.currentEntryList());
+    QCOMPARE(fixture.slider->selectedLog(), second);
+    fixture.preview.time = at(8);
+    fixture.timeline->setOutPoint();
+    QCOMPARE(marks(), QList<int>({first, second}));
+    QCOMPARE(fixture.slider->selectedLog(), second);
+    fixture.timeline->setLog(nullptr);
+    QCOMPARE(marks(), QList<int>());
 }
 
 QTEST_MAIN(TestTimelineEditing)
