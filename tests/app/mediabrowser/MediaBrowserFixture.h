@@ -17,6 +17,7 @@
 #include "util/settings/Settings.h"
 
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -63,12 +64,9 @@ struct Fixture
             });
     }
 
-    // Lets the deferred initialisation run and the list arrive.
-    bool initialised()
-    {
-        QSignalSpy refreshed(spaceList(), &MediaSpaceBrowser::refreshed);
-        return refreshed.wait(5000);
-    }
+    // Lets the deferred initialisation run and the list arrive (perhaps already, while a window
+    // was being shown).
+    bool initialised() { return refreshed.count() > 0 || refreshed.wait(5000); }
 
     MediaSpaceBrowser *spaceList() const { return panel.findChild<MediaSpaceBrowser *>("media_space_page"); }
     AssetBrowser *assets() const { return panel.findChild<AssetBrowser *>("frame_fileView"); }
@@ -79,6 +77,7 @@ struct Fixture
     QList<Qorm::MediaSpaceData> spaces;
     QStringList made;
     Logging::MediaBrowser panel;
+    QSignalSpy refreshed {spaceList(), &MediaSpaceBrowser::refreshed};
 };
 
 } // namespace MediaBrowserTest
