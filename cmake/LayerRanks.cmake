@@ -434,6 +434,34 @@ zuredi_layer_rank(zuredi_app_markers 360
 zuredi_layer_rank(zuredi_ui_loggingactions 360
     "a command of the widget kit (subsystem 25), but it acts on the log and marker lists of subsystems 16 and 17 (350)")
 
+# The timeline controller (subsystem 37), so far in its least form: the range shown, and in, out,
+# trim and marker commands at the player's time, pushed on the undo stack.
+zuredi_layer_rank(zuredi_ui_timelineediting 370)
+
+# The logging preview panel and the player actions (subsystem 30): the application ranks above
+# the libraries it joins, here the timeline controller (370).
+zuredi_layer_rank(zuredi_app_preview 375
+    "the application ranks above the libraries it joins: the preview panel holds the timeline controller (370)")
+
+# The asset and media-space browsers (subsystem 38) and the search page (subsystem 40), so far in
+# their least forms.
+zuredi_layer_rank(zuredi_ui_assetbrowsers 380)
+zuredi_layer_rank(zuredi_ui_searchpage 400)
+
+# The media browser panel (subsystem 30): the application ranks above the libraries it joins,
+# here the search page (400).
+zuredi_layer_rank(zuredi_app_mediabrowser 405
+    "the application ranks above the libraries it joins: the media browser panel holds the search page (400)")
+
+# The custom fields panel (subsystem 30): value panels over the log list (350) and the current
+# template (330).
+zuredi_layer_rank(zuredi_app_customfields 360
+    "the panels of the application rank above the log list (350) they edit")
+
+# The main window (subsystem 30), so far its message handler: the application ranks above the log
+# entries (350) whose default values it gives.
+zuredi_layer_rank(zuredi_app_mainwindow 360
+    "the application ranks above the log entries (350) whose default values it gives")
 # The ingest server's REST client (subsystem 35), so far its capture endpoints, and the registry of
 # ingest servers (subsystem 36) in its least form.
 zuredi_layer_rank(zuredi_ingest_client 350)
