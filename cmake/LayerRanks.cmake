@@ -427,3 +427,7 @@ zuredi_layer_rank(zuredi_app_markers 360
 # lists the panels register.
 zuredi_layer_rank(zuredi_ui_loggingactions 360
     "a command of the widget kit (subsystem 25), but it acts on the log and marker lists of subsystems 16 and 17 (350)")
+
+# The settings dialog (subsystem 30).
+zuredi_layer_rank(zuredi_app_settings 365
+    "the settings dialog belongs to the application (300), but it holds the predefined-markers page (360)")
