@@ -1,6 +1,7 @@
 #include "media/registration/MediaReading.h"
 #include "services/iingest/IngestDirectoryClient.h"
 #include "ui/resources/KitResources.h"
+#include "util/http/EnvironmentCertificates.h"
 #include "util/settings/Settings.h"
 #include "util/startup/ApplicationMixin.h"
 
@@ -28,6 +29,9 @@ int main(int argc, char *argv[])
     const QStringList warnings = mixin.initSettings();
     for (const QString &warning : warnings)
         qWarning().noquote() << warning;
+    const QString trust = Http::trustCertificatesFromEnvironment();
+    if (!trust.isEmpty())
+        qWarning().noquote() << trust;
 
     Settings::instance()->shutdown();
     return 0;
