@@ -431,3 +431,7 @@ zuredi_layer_rank(zuredi_ui_loggingactions 360
 # The settings dialog (subsystem 30).
 zuredi_layer_rank(zuredi_app_settings 365
     "the settings dialog belongs to the application (300), but it holds the predefined-markers page (360)")
+
+# The main window (subsystem 30).
+zuredi_layer_rank(zuredi_app_mainwindow 370
+    "the main window belongs to the application (300), but it opens the settings dialog (365)")
