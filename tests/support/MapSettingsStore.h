@@ -6,8 +6,10 @@
 #include <QString>
 #include <QVariant>
 
-// A settings store held in a map, for tests that read which store a key went to; roots are
-// ignored (every test runs as one user).
+// A settings store held in a map, for tests that read which store a key went to: values come
+// back exactly as they were put in, keys() names every key beneath the group and keys are
+// removed one by one, as in the settings database. Roots are ignored (every test runs as one
+// user).
 class MapSettingsStore : public Settings::Store
 {
 public:
@@ -20,7 +22,7 @@ public:
         QList<Settings::Key> result;
         const QString prefix = group + QLatin1Char('/');
         for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-            if (it.key().startsWith(prefix) && !it.key().mid(prefix.size()).contains(QLatin1Char('/')))
+            if (it.key().startsWith(prefix))
                 result << Settings::Key(it.key().mid(prefix.size()));
         }
         return result;
