@@ -435,3 +435,7 @@ zuredi_layer_rank(zuredi_app_settings 365
 # The main window (subsystem 30).
 zuredi_layer_rank(zuredi_app_mainwindow 370
     "the main window belongs to the application (300), but it opens the settings dialog (365)")
+
+# The program's start-up (subsystem 30).
+zuredi_layer_rank(zuredi_app_zuredi 380
+    "the start-up belongs to the application (300), but it opens the main window (370)")
