@@ -5,15 +5,19 @@
 #include "database/core/Connection.h"
 #include "database/core/DatabaseUtil.h"
 #include "database/core/SchemaVersion.h"
+#include "database/mediaspaces/MediaSpace.h"
 #include "database/settings/SettingsStore.h"
 #include "interchange/nle/NLE.h"
 #include "media/core/AspectRatio.h"
 #include "media/core/FrameRate.h"
 #include "media/registration/MediaReading.h"
+#include "model/assetlookups/SqlAssetDatabaseLookups.h"
 #include "model/assets/AssetRegister.h"
 #include "model/dragexport/DragUtil.h"
 #include "model/markers/MarkersMessageHandler.h"
 #include "model/messages/FileMessageHandler.h"
+#include "model/messages/SequenceMessageHandler.h"
+#include "model/sequences/SpaceStructures.h"
 #include "model/users/User.h"
 #include "playback/audio/OpenAlSystem.h"
 #include "playback/cache/ProxyFileCache.h"
@@ -233,9 +237,16 @@ int run(int argc, char **argv)
 
     splashMessage(QCoreApplication::translate("Startup", "Initializing Playback libraries..."));
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    // What the live models ask of the asset database, now that it is connected.
+    Qorm::SqlAssetDatabaseLookups::install();
+    Qorm::installSpaceStructureLookup([](const QUuid &space) {
+        const auto type = SQL::MediaSpace::spaceStructureType(space);
+        return type == Qorm::MediaSpaceData::StructureInvalid ? -1 : int(type);
+    });
     auto assetRegister = std::make_unique<Qorm::AssetRegisterSystem>();
     auto markerMessages = std::make_unique<MarkersMessageHandler>();
     auto fileMessages = std::make_unique<Qorm::FileMessageHandler>();
+    auto sequenceMessages = std::make_unique<Qorm::SequenceMessageHandler>();
     auto audio = std::make_unique<OpenAlSystem>();
 
     auto *window = new Zuredi();
@@ -259,6 +270,7 @@ int run(int argc, char **argv)
     application->shutdown();
     proxyCache.reset();
     audio.reset();
+    sequenceMessages.reset();
     fileMessages.reset();
     markerMessages.reset();
     assetRegister.reset();
