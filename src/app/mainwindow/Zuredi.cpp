@@ -125,6 +125,8 @@ Zuredi::ZurediPrivate::ZurediPrivate(Zuredi *window)
     toolbar->setOrientation(Qt::Horizontal);
     toolbar->setAllowedAreas(Qt::AllToolBarAreas);
     q->addToolBar(Qt::TopToolBarArea, toolbar);
+    // The logging keys (previous and next entry, comment, ratings) work anywhere in the window.
+    loggingPanelActions.setWidget(q);
 
     previewView = new QFrame(q);
     buildPreviewForm();

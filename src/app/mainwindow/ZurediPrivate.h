@@ -4,6 +4,7 @@
 #include "ingest/records/CaptureDescription.h"
 #include "model/entries/AssetEntry.h"
 #include "model/logging/LogListEntry.h"
+#include "ui/loggingactions/LoggingPanelActionHandler.h"
 #include "util/settings/Settings.h"
 
 #include <QByteArray>
@@ -96,6 +97,7 @@ public:
     QPushButton *inButton = nullptr;
     QPushButton *outButton = nullptr;
     QPushButton *logButton = nullptr;
+    LoggingPanelActionHandler loggingPanelActions;
     QMenu *contextMenu = nullptr;
     QSignalMapper *captureMapper = nullptr;
     int currentLogEntryId = -1;
