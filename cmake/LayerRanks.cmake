@@ -458,10 +458,6 @@ zuredi_layer_rank(zuredi_app_mediabrowser 405
 zuredi_layer_rank(zuredi_app_customfields 360
     "the panels of the application rank above the log list (350) they edit")
 
-# The main window (subsystem 30), so far its message handler: the application ranks above the log
-# entries (350) whose default values it gives.
-zuredi_layer_rank(zuredi_app_mainwindow 360
-    "the application ranks above the log entries (350) whose default values it gives")
 # The ingest server's REST client (subsystem 35), so far its capture endpoints, and the registry of
 # ingest servers (subsystem 36) in its least form.
 zuredi_layer_rank(zuredi_ingest_client 350)
@@ -472,3 +468,15 @@ zuredi_layer_gui(zuredi_ingest_servers "through the ingest client")
 # The capture view of live logging (subsystem 30), in the application.
 zuredi_layer_rank(zuredi_app_capture 360
     "the capture view belongs to the application; it lists the captures of the ingest server registry (360)")
+
+# The settings dialog (subsystem 30).
+zuredi_layer_rank(zuredi_app_settings 365
+    "the settings dialog belongs to the application (300), but it holds the predefined-markers page (360)")
+
+# The main window (subsystem 30).
+zuredi_layer_rank(zuredi_app_mainwindow 370
+    "the main window belongs to the application (300), but it opens the settings dialog (365)")
+
+# The program's start-up (subsystem 30).
+zuredi_layer_rank(zuredi_app_zuredi 380
+    "the start-up belongs to the application (300), but it opens the main window (370)")
