@@ -57,7 +57,70 @@ QVariant typedValue(const Qorm::CustomMetaDataFieldData &field, const QVariant &
     }
 }
 
+const QString gMarkerTable = QStringLiteral("link_custom_marker_data");
+const QString gMarkerIdColumn = QStringLiteral("marker_id");
+
+// The table and its id column are the program's own names; the id is bound.
+bool entryExists(const QString &table, const QString &idColumn, int entityId)
+{
+    return querySingleInt(QStringLiteral("SELECT COUNT(*) FROM qorm_custom.%1 WHERE( %2=? )").arg(table, idColumn),
+               gConnection, {entityId})
+        > 0;
+}
+
+int ensureEntryExists(const QString &table, const QString &idColumn, int entityId)
+{
+    if (entryExists(table, idColumn, entityId))
+        return Database::Util::Unchanged;
+    if (Database::Util::executeInsertQuery(
+            QStringLiteral("INSERT INTO qorm_custom.%1 (%2 ) VALUES( ? )").arg(table, idColumn), gConnection,
+            {entityId}))
+        return Database::Util::Updated;
+    qCWarning(lcLibrary) << "Failed to add CustomMetaDataField database entry";
+    return Database::Util::UpdateFailed;
+}
+
+// The key reaches the statement's text only once the definitions table knows it as a column key.
+int setCustomFieldValue(
+    const QString &table, const QString &idColumn, int entityId, const QString &columnKey, const QVariant &value)
+{
+    const QVariant::Type fieldType = isColumnKey(columnKey) ? type(columnKey) : QVariant::Invalid;
+    QVariant converted = value;
+    if (fieldType == QVariant::Invalid || !Qorm::CustomMetaDataFieldData::conformValueToType(converted, fieldType)) {
+        qCWarning(lcLibrary) << "CustomMetaDataField::setValue: unexpected type" << columnKey << value
+                             << "Expected:" << fieldType << "and could not convert to it";
+        return Database::Util::UpdateFailed;
+    }
+    ensureEntryExists(table, idColumn, entityId);
+    const Database::Util::UpdateResult result = Database::Util::executeUpdateQuery(
+        QStringLiteral("UPDATE qorm_custom.%1 SET %2=? WHERE( %3=? )").arg(table, columnKey, idColumn), gConnection,
+        {converted, entityId});
+    if (result == Database::Util::UpdateFailed)
+        qCWarning(lcLibrary) << "CustomMetaDataField::setValue - update failed";
+    return result;
+}
+
 } // namespace
+
+QVariant::Type type(const QString &columnKey)
+{
+    const QString name = querySingleString(
+        QStringLiteral("SELECT type FROM qorm_custom.custom_fields WHERE column_key=?"), gConnection, {columnKey});
+    const QVariant::Type found = name.isEmpty() ? QVariant::Invalid : QVariant::nameToType(name.toLatin1().constData());
+    if (found == QVariant::Invalid)
+        qCWarning(lcLibrary) << "CustomField::type: could not retrieve type for" << columnKey;
+    return found;
+}
+
+int ensureCustomFieldEntryExistsForMarker(int markerId)
+{
+    return ensureEntryExists(gMarkerTable, gMarkerIdColumn, markerId);
+}
+
+int CustomMarkerField::setValue(int markerId, const QString &columnKey, const QVariant &value)
+{
+    return setCustomFieldValue(gMarkerTable, gMarkerIdColumn, markerId, columnKey, value);
+}
 
 bool isColumnKey(const QString &key)
 {

@@ -53,6 +53,13 @@ namespace CustomLogField {
 QMap<QString, QVariant> values(int logEntryId, const QList<Qorm::CustomMetaDataFieldData> &fields);
 } // namespace CustomLogField
 
+// The value type of the field with that column key; Invalid (with a warning) when no field has it.
+QVariant::Type type(const QString &columnKey);
+
+// Makes sure the marker has its row of custom values, inserting it when missing: Unchanged when
+// it was there, Updated when it was inserted, UpdateFailed (with a warning) when the insert failed.
+int ensureCustomFieldEntryExistsForMarker(int markerId);
+
 // Id, UUID, column key and type of every field of a kind, in the database's row order.
 QList<Qorm::CustomMetaDataFieldData> allBasic(Extends extends);
 
@@ -60,6 +67,10 @@ namespace CustomMarkerField {
 QMap<QString, QVariant> values(int markerId, const QList<Qorm::CustomMetaDataFieldData> &fields);
 // Every custom value of the marker by column key; empty for an id that is not valid.
 QMap<QString, QVariant> allValues(int markerId);
+// Writes one value, converted to the field's type, into the marker's row (made when missing). A
+// Database::Util::UpdateResult: failed, with nothing written, for a key no marker field has or a
+// value that does not convert.
+int setValue(int markerId, const QString &columnKey, const QVariant &value);
 } // namespace CustomMarkerField
 
 } // namespace SQL::CustomMetaDataField

@@ -1,9 +1,13 @@
 #include "database/markers/OldMarkers.h"
+#include "LibraryLogging.h"
 
+#include "database/capture/Capture.h"
 #include "database/core/DatabaseUtil.h"
 #include "database/custom/CustomMetaDataField.h"
 #include "media/core/FrameRate.h"
 #include "media/core/Timecode.h"
+
+#include "util/uuid/Uuid.h"
 
 #include <QUuid>
 
@@ -47,6 +51,44 @@ Qorm::OldCaptureMarker OldMarkers::getCaptureMarker(bool byUuid, bool custom, co
     if (custom)
         marker.setCustomData(CustomMetaDataField::CustomMarkerField::allValues(marker.databaseEntryID()));
     return marker;
+}
+
+bool OldMarkers::createCaptureMarker(Qorm::OldCaptureMarker &marker)
+{
+    qCDebug(lcLibrary) << "Qorm::Marker::addCaptureMarker:" << marker.captureID()
+                       << marker.time().toString(Media::Timecode::FormatColon) << marker.color().name()
+                       << marker.comment();
+    if (!Database::Util::isValidDatabaseID(marker.captureID())
+        || Database::Util::isValidDatabaseID(marker.databaseEntryID())) {
+        qCWarning(lcLibrary) << "invalid ids in capture marker";
+        return false;
+    }
+    if (marker.uuid().isNull())
+        marker.setUuid(createRandomUuid());
+
+    int id = -1;
+    if (!Database::Util::executeInsertQuery(
+            QStringLiteral("INSERT INTO velmorant.markers ( chain_id, time, comment, color, marker_uuid ) VALUES( ?, "
+                           "?, ?, ?, ? )"),
+            gConnection,
+            {marker.captureID(), marker.time().toString(Media::Timecode::FormatWithRate), marker.comment(),
+                marker.color().rgb(), uuidToStrippedString(marker.uuid())},
+            &id)
+        || !Database::Util::isValidDatabaseID(id)) {
+        qCWarning(lcLibrary) << "Markers::SQL - failed to add Markers database entry";
+        return false;
+    }
+
+    marker.setDatabaseEntryID(id);
+    CustomMetaDataField::ensureCustomFieldEntryExistsForMarker(id);
+    const QMap<QString, QVariant> custom = marker.customData();
+    for (auto it = custom.cbegin(); it != custom.cend(); ++it) {
+        if (CustomMetaDataField::CustomMarkerField::setValue(id, it.key(), it.value()) == Database::Util::UpdateFailed)
+            qCWarning(lcLibrary) << "Marker::SQL - custom field add failed";
+    }
+    Capture::captureModified(marker.captureID());
+    marker.clearDirty();
+    return true;
 }
 
 } // namespace SQL

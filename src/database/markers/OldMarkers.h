@@ -19,6 +19,13 @@ public:
     // The shared reader: byUuid picks the marker_uuid condition over entry_id; values holds the
     // one bound value.
     static Qorm::OldCaptureMarker getCaptureMarker(bool byUuid, bool custom, const QList<QVariant> &values);
+
+    // Inserts a marker that is not stored yet on its capture, with its row of custom values and
+    // each custom value it holds, and raises the revisions of the capture's clip assets. The
+    // record receives its database id and, when it had none, a UUID; false, with nothing written,
+    // for a capture id that is not valid or a marker that has a database id already. A custom
+    // value that cannot be written is logged and does not fail the insert.
+    static bool createCaptureMarker(Qorm::OldCaptureMarker &marker);
 };
 
 } // namespace SQL

@@ -15,7 +15,9 @@ using DatabaseTest::DirectConnection;
 namespace {
 
 const QStringList gTables = {QStringLiteral("velmorant.markers"), QStringLiteral("qorm_custom.link_custom_marker_data"),
-    QStringLiteral("qorm_custom.custom_fields")};
+    QStringLiteral("qorm_custom.custom_fields"), QStringLiteral("velmorant.link_chains_groups"),
+    QStringLiteral("velmorant.link_chunk_groups_files"), QStringLiteral("velmorant.clips"),
+    QStringLiteral("velmorant.assets")};
 
 const QString gUuid = QStringLiteral("0b7e3b9a-3c1d-4c5e-9a51-2f6a7d0e8c11");
 
@@ -39,6 +41,8 @@ private slots:
     void byId();
     void customValues_data();
     void customValues();
+    void create_data();
+    void create();
 
 private:
     DatabaseTest::Environment m_environment;
@@ -80,6 +84,13 @@ void TestOldMarkers::init()
     QVERIFY2(direct.exec(QStringLiteral("INSERT INTO qorm_custom.link_custom_marker_data ( marker_id, field_10 ) "
                                         "VALUES ( 5, 'wide shot' )")),
         qPrintable(direct.lastError()));
+    // Capture 3 has one clip (103) whose asset is 1.
+    QVERIFY(direct.exec(QStringLiteral("INSERT INTO velmorant.link_chains_groups ( chain_id, chunk_group_id ) "
+                                       "VALUES( 3, 30 )")));
+    QVERIFY(direct.exec(QStringLiteral("INSERT INTO velmorant.link_chunk_groups_files ( chunk_group_id, clip_id ) "
+                                       "VALUES( 30, 103 )")));
+    QVERIFY(direct.exec(QStringLiteral("INSERT INTO velmorant.clips ( clip_id, asset_id ) VALUES( 103, 1 )")));
+    QVERIFY(direct.exec(QStringLiteral("INSERT INTO velmorant.assets ( asset_id, revision ) VALUES( 1, 4 )")));
 }
 
 void TestOldMarkers::cleanupTestCase()
@@ -161,6 +172,84 @@ void TestOldMarkers::customValues()
     for (const QString &key : values.keys())
         QCOMPARE(read.value(key).toString(), values.value(key).toString());
     QVERIFY(!marker.isDirty());
+}
+
+void TestOldMarkers::create_data()
+{
+    QTest::addColumn<int>("capture");
+    QTest::addColumn<int>("storedId");
+    QTest::addColumn<QString>("uuid");
+    QTest::addColumn<QVariantMap>("custom");
+    QTest::addColumn<bool>("created");
+    QTest::addColumn<QVariantMap>("written");
+
+    const QString given = QStringLiteral("5d2a6f1e-0c3b-4d7a-8e9f-112233445566");
+    QTest::newRow("live marker: new UUID, empty row of values")
+        << 3 << -1 << QString() << QVariantMap() << true << QVariantMap {{QStringLiteral("field_10"), QVariant()}};
+    QTest::newRow("its UUID kept") << 3 << -1 << given << QVariantMap() << true
+                                   << QVariantMap {{QStringLiteral("field_10"), QVariant()}};
+    QTest::newRow("custom value written, unknown key skipped")
+        << 3 << -1 << QString()
+        << QVariantMap {{QStringLiteral("field_10"), QStringLiteral("close-up")},
+               {QStringLiteral("field_99"), QStringLiteral("lost")}}
+        << true << QVariantMap {{QStringLiteral("field_10"), QStringLiteral("close-up")}};
+    QTest::newRow("capture of no clips") << 4 << -1 << QString() << QVariantMap() << true
+                                         << QVariantMap {{QStringLiteral("field_10"), QVariant()}};
+    QTest::newRow("no capture") << -1 << -1 << QString() << QVariantMap() << false << QVariantMap();
+    QTest::newRow("capture id 0") << 0 << -1 << QString() << QVariantMap() << false << QVariantMap();
+    QTest::newRow("stored already") << 3 << 5 << QString() << QVariantMap() << false << QVariantMap();
+}
+
+void TestOldMarkers::create()
+{
+    QFETCH(int, capture);
+    QFETCH(int, storedId);
+    QFETCH(QString, uuid);
+    QFETCH(QVariantMap, custom);
+    QFETCH(bool, created);
+    QFETCH(QVariantMap, written);
+
+    const Media::Timecode time(10, 2, 3, 4, Media::FrameRate(25, 1, false));
+    Qorm::OldCaptureMarker marker(time, QStringLiteral("it's \"live\"; --"), QColor(QStringLiteral("#ff8000")));
+    marker.setCaptureID(capture);
+    marker.setDatabaseEntryID(storedId);
+    if (!uuid.isEmpty())
+        marker.setUuid(QUuid(uuid));
+    if (!custom.isEmpty())
+        marker.setCustomData(custom);
+
+    DirectConnection direct;
+    const int before = direct.count(QStringLiteral("velmorant.markers"));
+    QCOMPARE(SQL::OldMarkers::createCaptureMarker(marker), created);
+    const int revision
+        = direct.value(QStringLiteral("SELECT revision FROM velmorant.assets WHERE asset_id = 1")).toInt();
+    if (!created) {
+        QCOMPARE(direct.count(QStringLiteral("velmorant.markers")), before);
+        QCOMPARE(marker.databaseEntryID(), storedId);
+        QCOMPARE(revision, 4);
+        return;
+    }
+    QCOMPARE(direct.count(QStringLiteral("velmorant.markers")), before + 1);
+    QVERIFY(marker.databaseEntryID() > 7);
+    QVERIFY(!marker.uuid().isNull());
+    if (!uuid.isEmpty())
+        QCOMPARE(marker.uuid(), QUuid(uuid));
+    QVERIFY(!marker.isDirty());
+    QCOMPARE(revision, capture == 3 ? 5 : 4);
+
+    const Qorm::OldCaptureMarker read = SQL::OldMarkers::getCaptureMarker(marker.databaseEntryID(), true);
+    QCOMPARE(read.captureID(), capture);
+    QCOMPARE(read.uuid(), marker.uuid());
+    QCOMPARE(read.time().toString(Media::Timecode::FormatWithRate), time.toString(Media::Timecode::FormatWithRate));
+    QCOMPARE(read.comment(), marker.comment());
+    QCOMPARE(read.color(), QColor(QStringLiteral("#ff8000")));
+    QCOMPARE(direct.count(
+                 QStringLiteral("qorm_custom.link_custom_marker_data WHERE marker_id = ?"), {marker.databaseEntryID()}),
+        1);
+    const QVariantMap values = read.customData();
+    QCOMPARE(values.keys(), written.keys());
+    for (const QString &key : written.keys())
+        QCOMPARE(values.value(key).toString(), written.value(key).toString());
 }
 
 QTEST_GUILESS_MAIN(TestOldMarkers)
