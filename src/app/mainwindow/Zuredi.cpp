@@ -209,6 +209,7 @@ Zuredi::ZurediPrivate::ZurediPrivate(Zuredi *window)
     updateCaptureViewFromSettings();
     hintShown = true;
     captureViewDock->hide();
+    rebuildPredefinedMarkerButtons();
     splashRefresh();
 
     fillToolbar();
@@ -449,103 +450,6 @@ bool Zuredi::ZurediPrivate::eventFilter(QObject *watched, QEvent *event)
     }
     return QObject::eventFilter(watched, event);
 }
-
-// The full-screen toggle and the lock of the docks are the view slots' own; until they come
-// the window switches full screen and the docks keep their features.
-void Zuredi::ZurediPrivate::onToggleFullScreen()
-{
-    if (q->isFullScreen())
-        q->showNormal();
-    else
-        q->showFullScreen();
-}
-
-void Zuredi::ZurediPrivate::onCaptureTriggered(int s)
-{
-    lastCaptureIndex = s;
-}
-
-void Zuredi::ZurediPrivate::onZoomIn()
-{
-    ++zoomSteps;
-}
-
-void Zuredi::ZurediPrivate::onZoomOut()
-{
-    --zoomSteps;
-}
-
-void Zuredi::ZurediPrivate::onUndoTextChanged(QString undoText)
-{
-    if (QAction *undo = ShortCuts::instance()->getAction(QStringLiteral("misc/undo")))
-        undo->setEnabled(!undoText.isEmpty());
-}
-
-void Zuredi::ZurediPrivate::onRedoTextChanged(QString redoText)
-{
-    if (QAction *redo = ShortCuts::instance()->getAction(QStringLiteral("misc/redo")))
-        redo->setEnabled(!redoText.isEmpty());
-}
-
-void Zuredi::ZurediPrivate::onQuit()
-{
-    q->close();
-}
-
-// The logging, view and marker slots: declared and connected here; what each does comes with
-// the logging actions, the view actions and the markers.
-void Zuredi::ZurediPrivate::onLoggedInChanged() { }
-void Zuredi::ZurediPrivate::onLockDockableWindows() { }
-void Zuredi::ZurediPrivate::onResetLayout() { }
-void Zuredi::ZurediPrivate::onToggleAspectRatio() { }
-void Zuredi::ZurediPrivate::onSwitchToLiveLogging() { }
-void Zuredi::ZurediPrivate::onSwitchToFileLogging() { }
-void Zuredi::ZurediPrivate::onSwitchToGangedMode() { }
-void Zuredi::ZurediPrivate::onIncreaseIconSize() { }
-void Zuredi::ZurediPrivate::onDecreaseIconSize() { }
-void Zuredi::ZurediPrivate::onInsertTimecode() { }
-void Zuredi::ZurediPrivate::onRefreshThumbnails() { }
-void Zuredi::ZurediPrivate::onAddMarker() { }
-void Zuredi::ZurediPrivate::onSetInPointClicked() { }
-void Zuredi::ZurediPrivate::onSetInPoint() { }
-void Zuredi::ZurediPrivate::onCreateInPoint() { }
-void Zuredi::ZurediPrivate::onClearInPoint() { }
-void Zuredi::ZurediPrivate::onSetOutPoint() { }
-void Zuredi::ZurediPrivate::onLog() { }
-void Zuredi::ZurediPrivate::onClearOutPoint() { }
-void Zuredi::ZurediPrivate::onClearInOutPoints() { }
-void Zuredi::ZurediPrivate::setTrimInPoint() { }
-void Zuredi::ZurediPrivate::clearMarkInPoint() { }
-void Zuredi::ZurediPrivate::setTrimOutPoint() { }
-void Zuredi::ZurediPrivate::clearMarkOutPoint() { }
-void Zuredi::ZurediPrivate::clearMarker() { }
-void Zuredi::ZurediPrivate::goToNextMarker() { }
-void Zuredi::ZurediPrivate::goToPreviousMarker() { }
-void Zuredi::ZurediPrivate::onShowSettingsDialog() { }
-void Zuredi::ZurediPrivate::onSettingsDialogAccepted() { }
-void Zuredi::ZurediPrivate::updateTimelineFromSettings() { }
-void Zuredi::ZurediPrivate::updateCaptureViewFromSettings() { }
-void Zuredi::ZurediPrivate::addMarker() { }
-void Zuredi::ZurediPrivate::onPredefinedMarkerAction() { }
-void Zuredi::ZurediPrivate::addMarker(QColor, QString, QString) { }
-void Zuredi::ZurediPrivate::onEntryChosen(AssetEntry) { }
-void Zuredi::ZurediPrivate::onLogEntryActivated(Logging::LogListEntry) { }
-void Zuredi::ZurediPrivate::onLoggingTextEdited() { }
-void Zuredi::ZurediPrivate::onLogOrMarkerAdded(int) { }
-void Zuredi::ZurediPrivate::onLoggingTextReturnPressed() { }
-void Zuredi::ZurediPrivate::onSelectedCapturesChanged(CaptureDescriptionList) { }
-void Zuredi::ZurediPrivate::onCaptureSelectedForPreview(CaptureDescription) { }
-void Zuredi::ZurediPrivate::adjustLogEntries(bool, bool, int) { }
-void Zuredi::ZurediPrivate::onMoveInPointBack() { }
-void Zuredi::ZurediPrivate::onMoveInPointForward() { }
-void Zuredi::ZurediPrivate::onMoveOutPointBack() { }
-void Zuredi::ZurediPrivate::onMoveOutPointForward() { }
-void Zuredi::ZurediPrivate::onSlipBack() { }
-void Zuredi::ZurediPrivate::onSlipForward() { }
-void Zuredi::ZurediPrivate::onTemplateSelected() { }
-void Zuredi::ZurediPrivate::onTemplatesChanged() { }
-void Zuredi::ZurediPrivate::onTemplateChanged(int) { }
-void Zuredi::ZurediPrivate::onTimelineLogSelected(int) { }
 
 Zuredi::Zuredi(QWidget *parent)
     : QMainWindow(parent)

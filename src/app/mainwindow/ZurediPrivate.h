@@ -4,6 +4,7 @@
 #include "ingest/records/CaptureDescription.h"
 #include "model/entries/AssetEntry.h"
 #include "model/logging/LogListEntry.h"
+#include "model/sequences/Sequence.h"
 #include "ui/loggingactions/LoggingPanelActionHandler.h"
 #include "util/settings/Settings.h"
 
@@ -14,7 +15,13 @@
 #include <QPointer>
 #include <QString>
 
+class CaptureView;
 class DockWidget;
+class ModalCalls;
+class PlayerActionHandler;
+class PreviewInterface;
+class Timeline;
+class ZurediMessageHandler;
 class QComboBox;
 class QFrame;
 class QGraphicsScene;
@@ -29,6 +36,13 @@ class QormToolbar;
 class TimelineSlider;
 class UserButton;
 class WrappingTextEdit;
+
+namespace Logging {
+class CustomFields;
+class MediaBrowser;
+class Panel;
+class Preview;
+} // namespace Logging
 
 // The window's keys; the compound ones are joined from a prefix and a sub-key that begins with
 // "/", so their text holds two slashes.
@@ -61,10 +75,6 @@ public:
     void firstShow();
     // Saves the layout and ends the sessions (the close is always accepted).
     void close();
-
-    // What the slot bodies still to come have been asked to do, for the tests.
-    int lastCaptureIndex = -1;
-    int zoomSteps = 0;
 
     Zuredi *q;
     QByteArray defaultDockState;
@@ -107,6 +117,40 @@ public:
     int settingsTabIndex = 0;
     bool firstShown = false;
     bool firstPainted = false;
+    // The logging targets: the sequence of file logging, the captures of live logging.
+    Qorm::SequencePtr currentSequence;
+    CaptureDescriptionList selectedCaptures;
+    // Owned by the window when set; null while nothing hosts them.
+    PlayerActionHandler *playerActions = nullptr;
+    ZurediMessageHandler *messageHandler = nullptr;
+    // The questions the window asks (the settings dialog); null: real ones.
+    ModalCalls *modalCalls = nullptr;
+
+    // The hosted panels; null while a placeholder stands in a panel's place.
+    Logging::Panel *loggingPanel() const;
+    Logging::Preview *preview() const;
+    Timeline *timeline() const;
+    PreviewInterface *previewInterface() const;
+    CaptureView *captureViewPanel() const;
+    Logging::MediaBrowser *mediaBrowserPanel() const;
+    Logging::CustomFields *customFieldsPanel() const;
+    // The logging target is cleared from every panel.
+    void clearLoggingTarget();
+    // The dock rules of the mode switches.
+    void showDock(DockWidget *dock);
+    void hideDock(DockWidget *dock);
+    // The log buttons and the slider's growing follow the target.
+    void updateLogButtons();
+    QSize iconSize() const;
+    void changeIconSize(int step);
+    void rebuildPredefinedMarkerButtons();
+
+    // A marker's time: while the player runs forward the reaction time is taken off, in whole
+    // frames at the time's rate (rounded); otherwise the time itself.
+    static Media::Timecode markerTime(const Media::Timecode &now, bool playingForward, double reactionSeconds);
+    // The colour of capture markers from its stored name: green when the name is no colour or
+    // not one of the editing application's marker colours.
+    static QColor captureMarkerColour(const QString &name, const QList<QColor> &allowed);
 
 public slots:
     void onLoggedInChanged();

@@ -8,12 +8,14 @@
 #include "app/mainwindow/Zuredi.h"
 #include "app/mainwindow/ZurediPrivate.h"
 #include "ui/shortcuts/ShortCuts.h"
+#include "ui/textzoom/TextZoom.h"
 #include "ui/widgets/DockWidget.h"
 #include "ui/widgets/WrappingTextEdit.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
+#include <QSignalMapper>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
@@ -27,6 +29,28 @@ QStringList texts(const QList<QAction *> &actions)
         found << action->text();
     return found;
 }
+
+// A focus widget with its own text zoom that counts the steps it takes.
+class ZoomCounter : public QWidget, public AbstractTextZoomInterface
+{
+public:
+    explicit ZoomCounter(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    bool increaseFontSize() override
+    {
+        ++steps;
+        return true;
+    }
+    bool decreaseFontSize() override
+    {
+        --steps;
+        return true;
+    }
+    int steps = 0;
+};
 
 } // namespace
 
@@ -168,8 +192,9 @@ void TestMainWindow::captureSwitches()
 {
     QFETCH(int, number);
     Zuredi *shown = window();
-    ShortCuts::instance()->getAction(QStringLiteral("zuredi/capture%1").arg(number))->trigger();
-    QCOMPARE(shown->privateObject()->lastCaptureIndex, number - 1);
+    QAction *action = ShortCuts::instance()->getAction(QStringLiteral("zuredi/capture%1").arg(number));
+    QVERIFY(shown->actions().contains(action));
+    QCOMPARE(shown->privateObject()->captureMapper->mapping(number - 1), action);
 }
 
 void TestMainWindow::contextMenu_data()
@@ -327,11 +352,17 @@ void TestMainWindow::zoomWheel()
     QObject *watched
         = target == QLatin1String("Zuredi") ? static_cast<QObject *>(shown) : shown->findChild<DockWidget *>(target);
     QVERIFY(watched);
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowActive(shown));
+    ZoomCounter counter(shown->centralWidget());
+    counter.show();
+    counter.setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), &counter);
     QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton,
         Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase, false);
     const bool consumed = shown->privateObject()->eventFilter(watched, &wheel);
     QCOMPARE(consumed, steps != 0);
-    QCOMPARE(shown->privateObject()->zoomSteps, steps);
+    QCOMPARE(counter.steps, steps);
 }
 
 QTEST_MAIN(TestMainWindow)

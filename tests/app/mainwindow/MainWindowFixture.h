@@ -1,0 +1,127 @@
+#pragma once
+
+// One main window for a whole test, offscreen over map settings stores, with the logging panel
+// hosted on its logging page over an in-memory provider, and a preview panel whose players are
+// fakes: the sequence player plays at the time and speed the test sets.
+
+#include "FakePreviewPlayers.h"
+#include "LogFixtures.h"
+#include "MapSettingsStore.h"
+#include "MemoryLogProvider.h"
+
+#include "app/logging/Panel.h"
+#include "app/mainwindow/Zuredi.h"
+#include "app/mainwindow/ZurediPrivate.h"
+#include "app/preview/LoggingPreview.h"
+#include "model/undo/QormUndoStack.h"
+#include "records/assets/ClipData.h"
+#include "records/assets/VideoEssenceData.h"
+
+#include <QGridLayout>
+#include <QPointer>
+
+namespace MainWindowTest {
+
+using LogFixtures::tc;
+
+class TimedSequence : public FakePlayers::Sequence
+{
+public:
+    using FakePlayers::Sequence::Sequence;
+    Media::Timecode currentTime() const override { return time; }
+    double speed() const override { return playSpeed; }
+    void seek(const Media::Timecode &at) override { seeks << at.toString(Media::Timecode::FormatColon); }
+
+    Media::Timecode time;
+    double playSpeed = 0.0;
+    QStringList seeks;
+};
+
+class Makers : public FakePlayers::Makers
+{
+public:
+    explicit Makers(FakePlayers::Script *script)
+        : FakePlayers::Makers(script)
+        , m_script(script)
+    {
+    }
+    SequencePlayer *makeSequencePlayer(MediaPlayerWidget *widget, QObject *parent) override
+    {
+        return timed = new TimedSequence(m_script, QStringLiteral("sequence"), widget, parent);
+    }
+    QPointer<TimedSequence> timed;
+
+private:
+    FakePlayers::Script *m_script;
+};
+
+// A clip of ten minutes from 10:00:00:00 at 25 frames per second.
+inline Qorm::ClipPtr clip(int id = 7100)
+{
+    Qorm::ClipData data;
+    data.setClipID(id);
+    data.metaData().setClipName(QStringLiteral("clip %1").arg(id));
+    Qorm::VideoEssenceData video;
+    video.setFrameRate(LogFixtures::rate25);
+    video.setTimecodeStart(tc(QStringLiteral("10:00:00:00")));
+    video.setTimecodeEnd(tc(QStringLiteral("10:09:59:24")));
+    data.setVideoEssence({video});
+    data.clearDirty();
+    return Qorm::Clip::getClip(data);
+}
+
+struct Fixture
+{
+    Fixture()
+        : makers(&script)
+    {
+        Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
+        window = new Zuredi;
+        d = window->privateObject();
+        Logging::Panel::initialize(d->loggingPage);
+        panel = Logging::Panel::instance();
+        panel->setLogDataProviderInterface(&provider);
+        preview = new Logging::Preview(d->timelineSlider, d->previewView, &makers);
+        d->capturePreview = preview;
+    }
+    ~Fixture()
+    {
+        QormUndoStack::instance()->clear();
+        panel->setLogDataProviderInterface(nullptr);
+        Logging::LogList::setInstance(nullptr);
+        delete window;
+        Settings::instance()->setDefaultStoreType(Settings::LocalStore);
+        Settings::instance()->setStore(Settings::DatabaseStore, nullptr);
+    }
+
+    // File logging over a fresh clip, the player at the time given.
+    void chooseClip(const QString &now = QStringLiteral("10:00:05:00"))
+    {
+        QormUndoStack::instance()->clear();
+        d->onEntryChosen(AssetEntry(clip(++clipId)));
+        setTime(now);
+    }
+    void setTime(const QString &now)
+    {
+        // The player's time as the preview hears it.
+        QMetaObject::invokeMethod(preview, "onCurrentTimecodeChanged", Q_ARG(Media::Timecode, tc(now)));
+        if (makers.timed)
+            makers.timed->time = tc(now);
+    }
+    Logging::LogListEntry last() const
+    {
+        return panel->count() ? panel->at(panel->count() - 1) : Logging::LogListEntry();
+    }
+
+    MapSettingsStores stores;
+    MemoryLogProvider provider;
+    FakePlayers::Script script;
+    Makers makers;
+    Zuredi *window = nullptr;
+    Zuredi::ZurediPrivate *d = nullptr;
+    Logging::Panel *panel = nullptr;
+    Logging::Preview *preview = nullptr;
+    int clipId = 7100;
+};
+
+} // namespace MainWindowTest

@@ -1,0 +1,375 @@
+// The main window's logging commands offscreen, with the logging panel and the preview hosted:
+// the text entry's road from the first keystroke to Return, the in, out and log buttons with and
+// without the Command key, moving and slipping entries by a second, insert timecode by focus,
+// markers at the current time with the reaction time taken off, and the predefined markers.
+#include "MainWindowFixture.h"
+
+#include "app/markers/PredefinedMarkersSettings.h"
+#include "app/settings/SettingsDialog.h"
+#include "ui/shortcuts/ShortCuts.h"
+#include "ui/widgets/DockWidget.h"
+#include "ui/widgets/WrappingTextEdit.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace MainWindowTest;
+
+namespace {
+
+QString text(const Media::Timecode &time)
+{
+    return time.isNull() ? QStringLiteral("-") : time.toString(Media::Timecode::FormatColon);
+}
+
+// An entry as "in|out|comment".
+QString described(const Logging::LogListEntry &entry)
+{
+    return text(entry.in()) + QLatin1Char('|') + text(entry.out()) + QLatin1Char('|') + entry.comments();
+}
+
+} // namespace
+
+class TestMainWindowLogging : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void textEntry_data();
+    void textEntry();
+    void inOutAndLog_data();
+    void inOutAndLog();
+    void moves_data();
+    void moves();
+    void insertTimecode_data();
+    void insertTimecode();
+    void markerTime_data();
+    void markerTime();
+    void markerEntry_data();
+    void markerEntry();
+    void predefinedMarkers_data();
+    void predefinedMarkers();
+
+private:
+    QStringList entries() const;
+    Fixture *f = nullptr;
+};
+
+void TestMainWindowLogging::initTestCase()
+{
+    f = new Fixture;
+    f->window->resize(1200, 800);
+}
+
+void TestMainWindowLogging::init()
+{
+    Settings::instance()->setValue(SettingsDialog::LOGS_ENABLED, true, Settings::DatabaseStore);
+    Settings::instance()->setValue(SettingsDialog::MARKER_REACTION_TIME, 0, Settings::DatabaseStore);
+    f->chooseClip();
+    f->d->loggingTabWidget->setCurrentWidget(f->d->loggingPage);
+    f->d->loggingText->clear();
+    f->d->lastLoggingText.clear();
+    f->d->currentLogEntryId = -1;
+}
+
+void TestMainWindowLogging::cleanupTestCase()
+{
+    delete f;
+}
+
+QStringList TestMainWindowLogging::entries() const
+{
+    QStringList list;
+    for (int row = 0; row < f->panel->count(); ++row)
+        list << described(f->panel->at(row));
+    return list;
+}
+
+// Steps: "at T" moves the preview's time, "type X" types, "erase" deletes the whole text,
+// "return" finishes, "other page" makes another page current.
+void TestMainWindowLogging::textEntry_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("first keystroke in, Return comment and out") << QStringList {"at 10:00:01:00", "type a",
+        "at 10:00:02:00", "type bc", "at 10:00:04:00", "return"} << QStringList {"10:00:01:00|10:00:04:00|abc"};
+    QTest::newRow("empty Return does nothing") << QStringList {"return"} << QStringList();
+    QTest::newRow("two entries one after the other") << QStringList {"at 10:00:01:00", "type one", "at 10:00:02:00",
+        "return", "at 10:00:03:00", "type two", "at 10:00:05:00",
+        "return"} << QStringList {"10:00:01:00|10:00:02:00|one", "10:00:03:00|10:00:05:00|two"};
+    QTest::newRow("deleted text starts again") << QStringList {"at 10:00:01:00", "type abc", "erase", "at 10:00:06:00",
+        "type d", "at 10:00:07:00", "return"} << QStringList {"10:00:01:00|-|", "10:00:06:00|10:00:07:00|d"};
+    QTest::newRow("other page: no entry, Return clears")
+        << QStringList {"other page", "at 10:00:01:00", "type abc", "return"} << QStringList();
+}
+
+void TestMainWindowLogging::textEntry()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, expected);
+    auto *other = new QWidget;
+    f->d->loggingTabWidget->addTab(other, QStringLiteral("Other"));
+    WrappingTextEdit *edit = f->d->loggingText;
+    for (const QString &step : qAsConst(steps)) {
+        if (step.startsWith(QLatin1String("at ")))
+            f->setTime(step.mid(3));
+        else if (step.startsWith(QLatin1String("type ")))
+            edit->insertPlainText(step.mid(5));
+        else if (step == QLatin1String("erase"))
+            edit->clear();
+        else if (step == QLatin1String("return"))
+            f->d->onLoggingTextReturnPressed();
+        else if (step == QLatin1String("other page"))
+            f->d->loggingTabWidget->setCurrentWidget(other);
+    }
+    delete other;
+    QCOMPARE(entries(), expected);
+    if (steps.last() == QLatin1String("return"))
+        QVERIFY(edit->toPlainText().isEmpty());
+}
+
+void TestMainWindowLogging::inOutAndLog_data()
+{
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<bool>("withEntry");
+    QTest::addColumn<bool>("logs");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString first = QStringLiteral("10:00:01:00|10:00:09:00|");
+    QTest::newRow("in on the current entry moves its in point")
+        << "in" << true << true << QStringList {"10:00:05:00|10:00:09:00|"};
+    QTest::newRow("in with Command makes a new entry")
+        << "in+command" << true << true << QStringList {first, "10:00:05:00|-|"};
+    QTest::newRow("in without a current entry makes one") << "in" << false << true << QStringList {"10:00:05:00|-|"};
+    QTest::newRow("in with logs off") << "in" << true << false << QStringList {first};
+    QTest::newRow("out sets the out point") << "out" << true << true << QStringList {"10:00:01:00|10:00:05:00|"};
+    QTest::newRow("out with logs off") << "out" << true << false << QStringList {first};
+    QTest::newRow("log keeps an out point, then a new entry")
+        << "log" << true << true << QStringList {first, "10:00:05:00|-|"};
+}
+
+void TestMainWindowLogging::inOutAndLog()
+{
+    QFETCH(QString, press);
+    QFETCH(bool, withEntry);
+    QFETCH(bool, logs);
+    QFETCH(QStringList, expected);
+    QVERIFY(f->d->previewInterface());
+    if (withEntry) {
+        const int id = f->panel->addEntry(Logging::LogListEntry(QImage(), QString(), tc(QStringLiteral("10:00:01:00")),
+                                              tc(QStringLiteral("10:00:09:00")), QString(), 0),
+            -1);
+        f->panel->selectEntryByID(id);
+        QCOMPARE(f->panel->currentEntry().id(), id);
+    }
+    Settings::instance()->setValue(SettingsDialog::LOGS_ENABLED, logs, Settings::DatabaseStore);
+    if (press.startsWith(QLatin1String("in")))
+        QTest::mouseClick(f->d->inButton, Qt::LeftButton,
+            press.endsWith(QLatin1String("command")) ? Qt::ControlModifier : Qt::NoModifier);
+    else if (press == QLatin1String("out"))
+        QTest::mouseClick(f->d->outButton, Qt::LeftButton);
+    else
+        QTest::mouseClick(f->d->logButton, Qt::LeftButton);
+    QCOMPARE(entries(), expected);
+}
+
+void TestMainWindowLogging::moves_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("in point forward") << "zuredi/move_in_point_forward"
+                                      << QStringList {
+                                             "10:00:02:00|10:00:03:00|", "-|10:00:07:00|", "-|-|", "10:00:10:00|-|"};
+    QTest::newRow("in point back") << "zuredi/move_in_point_back"
+                                   << QStringList {
+                                          "10:00:00:00|10:00:03:00|", "-|10:00:07:00|", "-|-|", "10:00:08:00|-|"};
+    QTest::newRow("out point forward") << "zuredi/move_out_point_forward"
+                                       << QStringList {
+                                              "10:00:01:00|10:00:04:00|", "-|10:00:08:00|", "-|-|", "10:00:09:00|-|"};
+    QTest::newRow("out point back") << "zuredi/move_out_point_back"
+                                    << QStringList {
+                                           "10:00:01:00|10:00:02:00|", "-|10:00:06:00|", "-|-|", "10:00:09:00|-|"};
+    QTest::newRow("slip forward") << "zuredi/slip_entry_forward"
+                                  << QStringList {
+                                         "10:00:02:00|10:00:04:00|", "-|10:00:08:00|", "-|-|", "10:00:10:00|-|"};
+    QTest::newRow("slip back") << "zuredi/slip_entry_back"
+                               << QStringList {"10:00:00:00|10:00:02:00|", "-|10:00:06:00|", "-|-|", "10:00:08:00|-|"};
+}
+
+void TestMainWindowLogging::moves()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, expected);
+    const QList<QPair<QString, QString>> given = {
+        {"10:00:01:00", "10:00:03:00"}, {QString(), "10:00:07:00"}, {QString(), QString()}, {"10:00:09:00", QString()}};
+    QList<int> ids;
+    for (const auto &points : given)
+        ids << f->panel->addEntry(
+            Logging::LogListEntry(QImage(), QString(), points.first.isEmpty() ? Media::Timecode() : tc(points.first),
+                points.second.isEmpty() ? Media::Timecode() : tc(points.second), QString(), 0),
+            -1);
+    f->d->selectedCaptures.clear();
+    // Select every row.
+    for (int id : qAsConst(ids))
+        f->panel->selectEntryByID(id);
+    auto *table = f->d->loggingPage->findChild<QAbstractItemView *>();
+    QVERIFY(table);
+    table->selectAll();
+    QCOMPARE(f->panel->currentEntryList().size(), 4);
+    ShortCuts::instance()->getAction(action)->trigger();
+    QCOMPARE(entries(), expected);
+}
+
+void TestMainWindowLogging::insertTimecode_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("inserted");
+
+    QTest::newRow("line edit") << "line"
+                               << "10:00:05:00";
+    QTest::newRow("push button leaves the clipboard") << "button" << QString();
+}
+
+void TestMainWindowLogging::insertTimecode()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, inserted);
+    f->window->show();
+    QVERIFY(QTest::qWaitForWindowActive(f->window));
+    auto *line = new QLineEdit(f->d->previewView);
+    auto *button = new QPushButton(f->d->previewView);
+    button->setFocusPolicy(Qt::StrongFocus);
+    line->show();
+    button->show();
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    if (focus == QLatin1String("line"))
+        line->setFocus();
+    else
+        button->setFocus();
+    QTRY_VERIFY(
+        QApplication::focusWidget() == (focus == QLatin1String("line") ? static_cast<QWidget *>(line) : button));
+    f->d->onInsertTimecode();
+    QCOMPARE(line->text(), inserted);
+    QCOMPARE(QApplication::clipboard()->text(), inserted.isEmpty() ? QStringLiteral("kept") : inserted);
+    delete line;
+    delete button;
+}
+
+void TestMainWindowLogging::markerTime_data()
+{
+    QTest::addColumn<QString>("now");
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<double>("reaction");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("25 fps, 0.5 s: 13 frames") << "10:00:05:00" << true << 0.5 << "10:00:04:12";
+    QTest::newRow("stopped or backwards") << "10:00:05:00" << false << 0.5 << "10:00:05:00";
+    QTest::newRow("no reaction time") << "10:00:05:00" << true << 0.0 << "10:00:05:00";
+    QTest::newRow("across midnight") << "00:00:00:05" << true << 1.0 << "23:59:59:05";
+}
+
+void TestMainWindowLogging::markerTime()
+{
+    QFETCH(QString, now);
+    QFETCH(bool, forward);
+    QFETCH(double, reaction);
+    QFETCH(QString, expected);
+    QCOMPARE(text(Zuredi::ZurediPrivate::markerTime(tc(now), forward, reaction)), expected);
+}
+
+void TestMainWindowLogging::markerEntry_data()
+{
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<bool>("logs");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("playing forward") << 1.0 << true << QStringList {"10:00:04:12|-|"};
+    QTest::newRow("playing backwards") << -1.0 << true << QStringList {"10:00:05:00|-|"};
+    QTest::newRow("stopped") << 0.0 << true << QStringList {"10:00:05:00|-|"};
+    QTest::newRow("logs off") << 1.0 << false << QStringList();
+}
+
+void TestMainWindowLogging::markerEntry()
+{
+    QFETCH(double, speed);
+    QFETCH(bool, logs);
+    QFETCH(QStringList, expected);
+    Settings::instance()->setValue(SettingsDialog::LOGS_ENABLED, logs, Settings::DatabaseStore);
+    Settings::instance()->setValue(SettingsDialog::MARKER_REACTION_TIME, 0.5, Settings::DatabaseStore);
+    QVERIFY(f->makers.timed);
+    f->makers.timed->playSpeed = speed;
+    ShortCuts::instance()->getAction(QStringLiteral("markers/set_marker"))->trigger();
+    f->makers.timed->playSpeed = 0.0;
+    QCOMPARE(entries(), expected);
+    if (expected.isEmpty())
+        return;
+    const Logging::LogListEntry marker = f->last();
+    QCOMPARE(marker.rating(), 3);
+    QVERIFY(marker.name().isEmpty());
+    QVERIFY(marker.comments().isEmpty());
+}
+
+void TestMainWindowLogging::predefinedMarkers_data()
+{
+    QTest::addColumn<bool>("logs");
+    QTest::addColumn<int>("markers");
+    QTest::addColumn<bool>("dockShown");
+
+    QTest::newRow("two markers") << true << 2 << true;
+    QTest::newRow("none") << true << 0 << false;
+    QTest::newRow("logs off") << false << 2 << false;
+}
+
+void TestMainWindowLogging::predefinedMarkers()
+{
+    QFETCH(bool, logs);
+    QFETCH(int, markers);
+    QFETCH(bool, dockShown);
+    Settings::instance()->setValue(SettingsDialog::LOGS_ENABLED, logs, Settings::DatabaseStore);
+    QList<PredefinedMarkerProperties> list;
+    const QList<PredefinedMarkerProperties> given
+        = {{QColor(Qt::red), QStringLiteral("Goal scored"), QString(), QKeySequence()},
+            {QColor(Qt::blue), QStringLiteral("Foul"), QString(), QKeySequence()}};
+    list = given.mid(0, markers);
+    PredefinedMarkersSettings::storeMarkerList(list);
+    f->window->show();
+    f->d->rebuildPredefinedMarkerButtons();
+    QCOMPARE(f->d->predefinedMarkerButtons.size(), markers);
+    QCOMPARE(f->d->predefinedMarksDock->isVisible(), dockShown);
+    if (markers == 0) {
+        f->window->hide();
+        return;
+    }
+    QPushButton *goal = f->d->predefinedMarkerButtons.first();
+    QCOMPARE(goal->text(), QStringLiteral("Goal sc"));
+    QCOMPARE(goal->toolTip(), QStringLiteral("Goal scored"));
+    // The button fires the marker's action: a marker in its colour with its comment.
+    goal->click();
+    if (logs) {
+        QCOMPARE(entries(), QStringList {"10:00:05:00|-|Goal scored"});
+        QCOMPARE(f->last().color(), QColor(Qt::red));
+    } else {
+        QCOMPARE(entries(), QStringList());
+    }
+    // A rebuild replaces the buttons and leaves one connection per action.
+    f->d->rebuildPredefinedMarkerButtons();
+    QCOMPARE(f->d->predefinedMarkerButtons.size(), markers);
+    f->d->predefinedMarkerButtons.at(1)->click();
+    QCOMPARE(entries().size(), logs ? 2 : 0);
+    f->window->hide();
+}
+
+QTEST_MAIN(TestMainWindowLogging)
+#include "tst_mainwindow_logging.moc"
