@@ -1,5 +1,6 @@
 // The program's start-up with a login dialog that accepts at once, for the start-up test: it
-// says when the main window is shown and closes it, so the run goes on to its shut-down.
+// says when the main window is shown and closes it, so the run goes on to its shut-down. With
+// STARTUP_CHILD_LOGIN=cancel in the environment the login is cancelled instead.
 #include "app/zuredi/Startup.h"
 
 #include <QApplication>
@@ -12,6 +13,11 @@
 int main(int argc, char *argv[])
 {
     Startup::setLoginDialog([] {
+        if (qgetenv("STARTUP_CHILD_LOGIN") == "cancel") {
+            std::printf("login: cancelled\n");
+            std::fflush(stdout);
+            return 0;
+        }
         auto *poll = new QTimer(qApp);
         QObject::connect(poll, &QTimer::timeout, [poll] {
             // Only once the event loop runs: the splash screen's event processing comes earlier.
