@@ -19,8 +19,8 @@ struct Run
     QString errors;
 };
 
-Run runProgram(const QString &program, const QTemporaryDir &home, const QStringList &arguments,
-    const QString &login = QString())
+Run runProgram(
+    const QString &program, const QTemporaryDir &home, const QStringList &arguments, const QString &login = QString())
 {
     Run run;
     QProcess process;
