@@ -474,9 +474,9 @@ zuredi_layer_rank(zuredi_app_settings 365
     "the settings dialog belongs to the application (300), but it holds the predefined-markers page (360)")
 
 # The main window (subsystem 30).
-zuredi_layer_rank(zuredi_app_mainwindow 370
-    "the main window belongs to the application (300), but it opens the settings dialog (365)")
+zuredi_layer_rank(zuredi_app_mainwindow 410
+    "the main window belongs to the application (300), but it opens the settings dialog (365) and hosts the panels, the highest of them the media browser panel (405)")
 
 # The program's start-up (subsystem 30).
-zuredi_layer_rank(zuredi_app_zuredi 380
-    "the start-up belongs to the application (300), but it opens the main window (370)")
+zuredi_layer_rank(zuredi_app_zuredi 420
+    "the start-up belongs to the application (300), but it opens the main window (410)")

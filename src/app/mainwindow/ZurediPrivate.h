@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/mainwindow/Zuredi.h"
+#include "app/mainwindow/ZurediMessageHandler.h"
+#include "app/preview/PlayerActionHandler.h"
 #include "ingest/records/CaptureDescription.h"
 #include "model/entries/AssetEntry.h"
 #include "model/logging/LogListEntry.h"
@@ -12,8 +14,12 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 
+#include <memory>
+
+class CaptureView;
 class DockWidget;
 class QComboBox;
 class QFrame;
@@ -29,6 +35,13 @@ class QormToolbar;
 class TimelineSlider;
 class UserButton;
 class WrappingTextEdit;
+
+namespace Logging {
+class CustomFields;
+class MediaBrowser;
+class Preview;
+class QormLogDataProvider;
+} // namespace Logging
 
 // The window's keys; the compound ones are joined from a prefix and a sub-key that begins with
 // "/", so their text holds two slashes.
@@ -57,6 +70,9 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // "icon-size" (default 65) as a square, clamped to 50..120.
+    QSize iconSize() const;
+
     // The first show: dock layout, geometry, lock and full-screen state from the settings.
     void firstShow();
     // Saves the layout and ends the sessions (the close is always accepted).
@@ -76,28 +92,31 @@ public:
     QGridLayout *loggingLayout = nullptr;
     QTabWidget *loggingTabWidget = nullptr;
     WrappingTextEdit *loggingText = nullptr;
-    QWidget *customFields = nullptr;
-    QWidget *mediaBrowser = nullptr;
+    Logging::CustomFields *customFields = nullptr;
+    Logging::MediaBrowser *mediaBrowser = nullptr;
     QWidget *loggingPage = nullptr;
     QString lastLoggingText;
     QHBoxLayout *predefinedMarkersLayout = nullptr;
     QGraphicsScene *timelineScene = nullptr;
     QGraphicsView *timelineView = nullptr;
     TimelineSlider *timelineSlider = nullptr;
-    QWidget *captureView = nullptr;
+    CaptureView *captureView = nullptr;
     DockWidget *mediaBrowserDock = nullptr;
     DockWidget *captureViewDock = nullptr;
     DockWidget *loggingDock = nullptr;
     DockWidget *timelineDock = nullptr;
     DockWidget *predefinedMarksDock = nullptr;
     DockWidget *fieldsDock = nullptr;
-    QWidget *capturePreview = nullptr;
+    Logging::Preview *capturePreview = nullptr;
     QFrame *previewView = nullptr;
     QFrame *logButtonsFrame = nullptr;
     QPushButton *inButton = nullptr;
     QPushButton *outButton = nullptr;
     QPushButton *logButton = nullptr;
+    PlayerActionHandler playerActions;
     LoggingPanelActionHandler loggingPanelActions;
+    ZurediMessageHandler messageHandler;
+    std::unique_ptr<Logging::QormLogDataProvider> logDataProvider;
     QMenu *contextMenu = nullptr;
     QSignalMapper *captureMapper = nullptr;
     int currentLogEntryId = -1;
