@@ -1,6 +1,9 @@
 // The program's start-up with a login dialog that accepts at once, for the start-up test: it
 // says when the main window is shown and closes it, so the run goes on to its shut-down. With
-// STARTUP_CHILD_LOGIN=cancel in the environment the login is cancelled instead.
+// STARTUP_CHILD_LOGIN=cancel in the environment the login is cancelled instead; with
+// STARTUP_CHILD_LOGIN=demo the program's own dialog logs in as the demo user of a stand-in stack.
+#include "LoginDriver.h"
+
 #include "app/zuredi/Startup.h"
 
 #include <QApplication>
@@ -13,6 +16,10 @@
 int main(int argc, char *argv[])
 {
     Startup::setLoginDialog([] {
+        if (qgetenv("STARTUP_CHILD_LOGIN") == "demo") {
+            LoginDriver::driveLogin(QString());
+            return Startup::runZurediLoginDialog();
+        }
         if (qgetenv("STARTUP_CHILD_LOGIN") == "cancel") {
             std::printf("login: cancelled\n");
             std::fflush(stdout);

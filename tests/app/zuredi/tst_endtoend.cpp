@@ -3,6 +3,8 @@
 // dialog and main window. Logging in as the demo user opens the main window, whose picture is
 // kept in the build folder; Cancel ends the run with 0 before any splash screen; "-reset" ends
 // it with 0 before any login dialog.
+#include "LoginDriver.h"
+
 #include "app/zuredi/Startup.h"
 #include "app/zuredi/ZurediLoginDialog.h"
 #include "ui/style/SplashScreen.h"
@@ -24,85 +26,6 @@
 namespace {
 
 const char ChildArgument[] = "--endtoend-child";
-
-void say(const QString &line)
-{
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
-
-ZurediLoginDialog *shownLoginDialog()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *dialog = qobject_cast<ZurediLoginDialog *>(widget);
-        if (dialog && dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
-}
-
-QMainWindow *shownMainWindow()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *window = qobject_cast<QMainWindow *>(widget);
-        if (window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed())
-            return window;
-    }
-    return nullptr;
-}
-
-// Logs in as the demo user once the admin session lets the dialog log in, then keeps the main
-// window's picture and closes it, which ends the run.
-void driveLogin(const QString &screenshot)
-{
-    auto *poll = new QTimer(qApp);
-    auto typed = std::make_shared<bool>(false);
-    auto clicked = std::make_shared<bool>(false);
-    QObject::connect(poll, &QTimer::timeout, [poll, typed, clicked, screenshot] {
-        if (ZurediLoginDialog *dialog = shownLoginDialog()) {
-            if (!*typed) {
-                auto *user = dialog->findChild<QLineEdit *>(QStringLiteral("username"));
-                auto *password = dialog->findChild<QLineEdit *>(QStringLiteral("password"));
-                user->clear();
-                QTest::keyClicks(user, QStringLiteral("demo"));
-                password->clear();
-                QTest::keyClicks(password, QStringLiteral("demo"));
-                *typed = true;
-            }
-            QPushButton *ok = dialog->button(QDialogButtonBox::Ok);
-            if (!*clicked && ok && ok->isEnabled()) {
-                say(QStringLiteral("login: ok"));
-                *clicked = true;
-                QTest::mouseClick(ok, Qt::LeftButton);
-            }
-            return;
-        }
-        // Only once the event loop runs: the splash screen's event processing comes earlier.
-        if (QThread::currentThread()->loopLevel() == 0)
-            return;
-        if (QMainWindow *window = shownMainWindow()) {
-            poll->stop();
-            const bool kept = window->grab().save(screenshot);
-            say(QStringLiteral("shown: %1 (%2)")
-                    .arg(window->windowTitle(), kept ? screenshot : QStringLiteral("no picture")));
-            window->close();
-        }
-    });
-    poll->start(20);
-}
-
-void driveCancel()
-{
-    auto *poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, [poll] {
-        if (ZurediLoginDialog *dialog = shownLoginDialog()) {
-            poll->stop();
-            say(QStringLiteral("login: cancel"));
-            QTest::mouseClick(dialog->button(QDialogButtonBox::Cancel), Qt::LeftButton);
-        }
-    });
-    poll->start(20);
-}
 
 // Whether a splash screen was ever shown in this run.
 bool splashShown = false;
@@ -132,16 +55,16 @@ int runChild(int argc, char **argv)
     arguments.push_back(nullptr);
 
     Startup::setLoginDialog([mode, screenshot] {
-        say(QStringLiteral("login dialog"));
+        LoginDriver::say(QStringLiteral("login dialog"));
         qApp->installEventFilter(new SplashWatch(qApp));
         if (mode == "login")
-            driveLogin(screenshot);
+            LoginDriver::driveLogin(screenshot);
         else
-            driveCancel();
+            LoginDriver::driveCancel();
         return Startup::runZurediLoginDialog();
     });
     const int result = Startup::run(count, arguments.data());
-    say(QStringLiteral("splash: %1").arg(splashShown ? QStringLiteral("shown") : QStringLiteral("none")));
+    LoginDriver::say(QStringLiteral("splash: %1").arg(splashShown ? QStringLiteral("shown") : QStringLiteral("none")));
     return result;
 }
 
