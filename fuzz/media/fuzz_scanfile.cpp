@@ -1,6 +1,7 @@
 // Scans fuzzed bytes as a clip, quick and full, the way live clips describe local files, and plays
 // them through the reader factory as playback does (frames in order, then seeks back and forth).
-// The first byte chooses the file type (WAV, AIFF, DPX or PNG still); the rest is the file.
+// The first byte chooses the file type (WAV, AIFF, or a still of every type the reader factory
+// takes as an image sequence); the rest is the file.
 #include "FuzzSupport.h"
 #include "media/readers/FrameStream.h"
 #include "media/readers/Reader.h"
@@ -26,7 +27,11 @@ struct Kind
 };
 
 const Kind kinds[] = {{"clip.wav", &Util::FileType::wav}, {"clip.aiff", &Util::FileType::aiff},
-    {"frame_0001.dpx", &Util::FileType::dpx}, {"frame_0001.png", &Util::FileType::png}};
+    {"frame_0001.dpx", &Util::FileType::dpx}, {"frame_0001.png", &Util::FileType::png},
+    {"frame_0001.cin", &Util::FileType::cin}, {"frame_0001.dng", &Util::FileType::dng},
+    {"frame_0001.ari", &Util::FileType::ari}, {"frame_0001.exr", &Util::FileType::exr},
+    {"frame_0001.tif", &Util::FileType::tiff}, {"frame_0001.bmp", &Util::FileType::bmp},
+    {"frame_0001.jpg", &Util::FileType::jpeg}};
 
 // The result of a scan, or null when the clip cannot be described.
 std::unique_ptr<Media::FileDataResult> scan(const Media::ClipFiles &files, Media::IMetadataProvider::ScanMode mode)
