@@ -43,7 +43,8 @@ void customValue(uint8_t choice, const QByteArray &bytes)
     // Every field gets its entry; a missing value is the type's default or null.
     check(values.size() == 1 && values.contains(field.key()));
     if (stored.isNull())
-        check(values.value(field.key()) == (defaults ? SQL::CustomMetaDataField::defaultForType(field.type()) : QVariant()));
+        check(values.value(field.key())
+            == (defaults ? SQL::CustomMetaDataField::defaultForType(field.type()) : QVariant()));
     if (field.type() == QVariant::Bool)
         check(values.value(field.key()).userType() == QMetaType::Bool);
     values.value(field.key()).toString();

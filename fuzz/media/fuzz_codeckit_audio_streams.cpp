@@ -126,9 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         while (idle < 4) {
             output = AudioOutput {reinterpret_cast<uint8_t *>(buffer.data()), uint32_t(space), 0};
             const uint32_t offered = uint32_t(qMin(rest.size(), copySize));
-            const uint32_t taken = offered
-                ? kit->copyBytes(kit, reinterpret_cast<uint8_t *>(rest.data()), offered)
-                : kit->copyBytes(kit, nullptr, 0);
+            const uint32_t taken = offered ? kit->copyBytes(kit, reinterpret_cast<uint8_t *>(rest.data()), offered)
+                                           : kit->copyBytes(kit, nullptr, 0);
             check(taken <= offered);
             check(output.size <= uint32_t(space) && buffer.mid(space) == QByteArray(64, Canary));
             // Whole sample sets of 16-bit PCM only.

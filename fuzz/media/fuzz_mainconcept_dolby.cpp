@@ -74,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // One worker by itself, writing the samples of the raw output's packing (16-bit without one).
     const int bits = config.value(QStringLiteral("output_sample_size"), 16).toInt();
     const auto order = Media::AudioPacking::ByteOrder(config.value(QStringLiteral("byte_order"), 0).toInt());
-    Media::MainConceptAc3AudioDecoder worker(&decoder, Media::AudioSpec(Media::AudioPacking(bits, order), 48000, 2), config);
+    Media::MainConceptAc3AudioDecoder worker(
+        &decoder, Media::AudioSpec(Media::AudioPacking(bits, order), 48000, 2), config);
     const int started = worker.initialize();
     check(worker.state() != 3 || started == 0);
     feedInPackets(worker, started, stream, packetSize, clearEvery, [&] { takeSome(worker, 4000, false); });

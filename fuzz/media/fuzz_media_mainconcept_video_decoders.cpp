@@ -6,10 +6,10 @@
 // MainConceptHevcDecoderConfig) come from the input too, and are read by themselves as well.
 #include "FuzzSupport.h"
 #include "SettingsFuzzStore.h"
-#include "media/mainconcept/MainConceptHevcDecoderConfig.h"
 #include "media/mainconcept/MainConceptAvcIntraDecoder.h"
 #include "media/mainconcept/MainConceptH264Decoder.h"
 #include "media/mainconcept/MainConceptHevcDecoder.h"
+#include "media/mainconcept/MainConceptHevcDecoderConfig.h"
 #include "media/mainconcept/MainConceptJ2KDecoder.h"
 #include "media/mainconcept/MainConceptMJPEGDecoder.h"
 #include "media/mainconcept/MainConceptMpeg2Decoder.h"

@@ -26,10 +26,10 @@ namespace {
 const P::PixelPacking anyPackings[] = {P::PackingYUV411, P::PackingYUV411P, P::PackingYUV420, P::PackingYUV420P,
     P::PackingYUV422, P::PackingYUVMatrox422_10, P::PackingYUV422P, P::PackingYUV422P10, P::PackingYUV444,
     P::PackingYUV444P, P::PackingYUV444P10, P::PackingYUV444P12, P::PackingRGB, P::PackingRGB555LE, P::PackingRGBA,
-    P::PackingRGBStudio, P::PackingRGBAStudio, P::PackingUYVY422, P::PackingUYVY10, P::PackingRGBAJA10,
-    P::PackingARGB, P::PackingBGRA, P::PackingRGBPal8, P::PackingMono, P::PackingBGR, P::PackingARGB16,
-    P::PackingRGB16, P::PackingRGB16P, P::PackingRGB12P, P::PackingYUV422_12, P::PackingYUV444_12,
-    P::PackingYUV444_10, P::PackingUnnamed37, P::PackingUnnamed38};
+    P::PackingRGBStudio, P::PackingRGBAStudio, P::PackingUYVY422, P::PackingUYVY10, P::PackingRGBAJA10, P::PackingARGB,
+    P::PackingBGRA, P::PackingRGBPal8, P::PackingMono, P::PackingBGR, P::PackingARGB16, P::PackingRGB16,
+    P::PackingRGB16P, P::PackingRGB12P, P::PackingYUV422_12, P::PackingYUV444_12, P::PackingYUV444_10,
+    P::PackingUnnamed37, P::PackingUnnamed38};
 
 // What convert and convertDisplay take into "yuv444p".
 const P::PixelPacking to444pSources[] = {P::PackingRGB, P::PackingBGR, P::PackingRGB555LE, P::PackingMono,
@@ -49,13 +49,13 @@ const P::PixelPacking scaleDestinations[] = {P::PackingYUV420P, P::PackingYUV422
     P::PackingYUV422_12, P::PackingYUV444_12, P::PackingUnnamed37, P::PackingUnnamed38, P::PackingRGBA};
 
 // The sources cropping takes.
-const P::PixelPacking cropSources[] = {P::PackingYUV444P, P::PackingYUV422P, P::PackingYUV444P10,
-    P::PackingYUV444P12, P::PackingYUVMatrox422_10, P::PackingUYVY10};
+const P::PixelPacking cropSources[] = {P::PackingYUV444P, P::PackingYUV422P, P::PackingYUV444P10, P::PackingYUV444P12,
+    P::PackingYUVMatrox422_10, P::PackingUYVY10};
 
 // The packings of the kit's colour converter.
-const P::PixelPacking kitPackings[] = {P::PackingUYVY422, P::PackingYUV422, P::PackingUYVY10, P::PackingYUV420P,
-    P::PackingYUV444P, P::PackingYUV444P10, P::PackingYUV444P12, P::PackingYUV422P, P::PackingRGB, P::PackingRGB16P,
-    P::PackingRGB12P, P::PackingARGB16};
+const P::PixelPacking kitPackings[]
+    = {P::PackingUYVY422, P::PackingYUV422, P::PackingUYVY10, P::PackingYUV420P, P::PackingYUV444P, P::PackingYUV444P10,
+        P::PackingYUV444P12, P::PackingYUV422P, P::PackingRGB, P::PackingRGB16P, P::PackingRGB12P, P::PackingARGB16};
 
 const P::Dominance dominances[]
     = {P::DominanceProgressive, P::DominanceUndefined, P::DominanceTopFieldFirst, P::DominanceBottomFieldFirst};
@@ -149,8 +149,8 @@ void interlaced(FuzzedDataProvider &input)
     const FrameGeometry field = fuzzedGeometry(input, 64, 16);
     const OwnedPicture first = picture(input, packing, field);
     const OwnedPicture second = picture(input, packing, field);
-    OwnedPicture destination = blank(packing,
-        FrameGeometry::simple(FrameSize(field.fullSize().width(), 2 * field.fullSize().height())));
+    OwnedPicture destination
+        = blank(packing, FrameGeometry::simple(FrameSize(field.fullSize().width(), 2 * field.fullSize().height())));
     if (usable(first) && usable(second) && usable(destination))
         PictureUtils::interlace(destination.picture(), first.picture(), second.picture());
 }
@@ -205,8 +205,8 @@ void decimated(FuzzedDataProvider &input)
     const FrameSize display = source.picture().displaySize();
     const FrameSize decimated((display.width() >> decimation) & ~1, (display.height() >> decimation) & ~1);
     // The destination a player makes for the decimation, or one of any other size.
-    const FrameGeometry to = input.ConsumeBool() && !decimated.isNull() && decimated.width() > 0
-            && decimated.height() > 0
+    const FrameGeometry to
+        = input.ConsumeBool() && !decimated.isNull() && decimated.width() > 0 && decimated.height() > 0
         ? FrameGeometry::simple(decimated)
         : fuzzedGeometry(input, 64, 32);
     OwnedPicture destination

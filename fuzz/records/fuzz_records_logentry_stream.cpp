@@ -16,8 +16,8 @@
 
 namespace {
 
-const QImage::Format formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_Grayscale8,
-    QImage::Format_Indexed8};
+const QImage::Format formats[]
+    = {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_Grayscale8, QImage::Format_Indexed8};
 
 QImage thumbnail(uint8_t shape, const uint8_t *colours)
 {

@@ -8,6 +8,7 @@
 #include "PlainServiceClient.h"
 #include "ReplyFuzzing.h"
 
+#include "interchange/aafimport/AafQormData.h"
 #include "records/assets/AssetCollectionData.h"
 #include "records/assets/AssetData.h"
 #include "records/assets/CaptureData.h"
@@ -36,7 +37,6 @@
 #include "records/transcripts/TranscriptionData.h"
 #include "records/transcripts/TranscriptionWordData.h"
 #include "records/users/UserAndGroupData.h"
-#include "interchange/aafimport/AafQormData.h"
 #include "services/client/ServiceMonitorAccess.h"
 #include "services/metadata/JSONClient.h"
 #include "util/resourcefiles/ResourceLocation.h"

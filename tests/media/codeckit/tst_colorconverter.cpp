@@ -109,7 +109,8 @@ struct KitFrame
     bool guardsIntact() const
     {
         for (int plane = 0; plane < planeCount(description.format); ++plane) {
-            if (!std::all_of(memory[plane].end() - guardBytes, memory[plane].end(), [](quint8 b) { return b == guard; }))
+            if (!std::all_of(
+                    memory[plane].end() - guardBytes, memory[plane].end(), [](quint8 b) { return b == guard; }))
                 return false;
         }
         return true;
