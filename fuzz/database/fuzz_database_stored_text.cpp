@@ -45,7 +45,7 @@ void customValue(uint8_t choice, const QByteArray &bytes)
     if (stored.isNull())
         check(values.value(field.key())
             == (defaults ? SQL::CustomMetaDataField::defaultForType(field.type()) : QVariant()));
-    if (field.type() == QVariant::Bool)
+    if (!stored.isNull() && field.type() == QVariant::Bool)
         check(values.value(field.key()).userType() == QMetaType::Bool);
     values.value(field.key()).toString();
 }
