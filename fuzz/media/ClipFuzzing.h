@@ -7,6 +7,8 @@
 #include "media/readers/Container.h"
 #include "media/readers/Stream.h"
 
+#include <initializer_list>
+
 namespace ClipFuzzing {
 
 // Installed once, serving memory only.
@@ -33,11 +35,20 @@ inline void readPackets(Media::Stream *stream, long long limit)
     }
 }
 
-// At the first and the last frame: every stream's first packets, the video packet of the frame
-// sought and the first data of each data stream.
-inline void readStreamsAfterSeeks(Media::Container &container, int frames, long long limit)
+// The GOP questions a reader asks before seeking, at each of the frames given.
+inline void askGopStarts(const Media::Container &container, std::initializer_list<int> frames)
 {
-    for (int seekTo : {0, frames - 1}) {
+    for (int frame : frames) {
+        container.gopStartToDecode(frame);
+        container.gopStartAtOrAfter(frame);
+    }
+}
+
+// At each frame sought: every stream's first packets, the video packet of that frame and the
+// first data of each data stream.
+inline void readStreamsAfterSeeks(Media::Container &container, std::initializer_list<int> seeks, long long limit)
+{
+    for (int seekTo : seeks) {
         container.seek(seekTo);
         for (int i = 0; i < container.videoStreamCount(); ++i) {
             Media::VideoStream *stream = container.videoStream(i);
@@ -57,6 +68,12 @@ inline void readStreamsAfterSeeks(Media::Container &container, int frames, long 
             stream->pos();
         }
     }
+}
+
+// The same at the first and the last frame.
+inline void readStreamsAfterSeeks(Media::Container &container, int frames, long long limit)
+{
+    readStreamsAfterSeeks(container, {0, frames - 1}, limit);
 }
 
 } // namespace ClipFuzzing

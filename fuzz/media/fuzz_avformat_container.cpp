@@ -3,12 +3,10 @@
 // first packets, seeks and GOP questions, and FFmpeg's video decoder over the stream's context
 // for the first packets. No packet may hold more than the file, but for DV: its packets are whole
 // frames (at most 576,000 bytes for DV100) also when the file ends inside one.
-#include "FuzzSupport.h"
-#include "MemoryUrlOpener.h"
+#include "ClipFuzzing.h"
 #include "media/ffmpeg/AvCodecDecoder.h"
 #include "media/ffmpeg/AvFormatContainer.h"
 #include "media/ffmpeg/AvFormatProtocolHandler.h"
-#include "media/readers/Stream.h"
 
 #include <QUrl>
 
@@ -75,31 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     container.frameRate();
     container.displayAspectRatio();
     container.audioEncoding();
-    for (int frame : {0, 1, frames / 2, frames - 1}) {
-        container.gopStartToDecode(frame);
-        container.gopStartAtOrAfter(frame);
-    }
-    for (int seekTo : {0, frames / 2, frames - 1}) {
-        container.seek(seekTo);
-        for (int i = 0; i < container.videoStreamCount(); ++i) {
-            Media::VideoStream *stream = container.videoStream(i);
-            for (int packet = 0; packet < 3; ++packet) {
-                const Mem::ConstSection section = stream->getData();
-                check(section.size() <= fileSize);
-                if (section.size() <= 0)
-                    break;
-                stream->consumeData(section.size());
-            }
-            check(stream->getPacketByIndex(seekTo).size() <= fileSize);
-        }
-        for (int i = 0; i < container.audioStreamCount(); ++i) {
-            Media::AudioStream *stream = container.audioStream(i);
-            stream->info();
-            const Mem::ConstSection section = stream->getData();
-            check(section.size() <= fileSize);
-            stream->consumeData(section.size());
-        }
-    }
+    ClipFuzzing::askGopStarts(container, {0, 1, frames / 2, frames - 1});
+    ClipFuzzing::readStreamsAfterSeeks(container, {0, frames / 2, frames - 1}, fileSize);
     container.seek(0);
     decodeSome(container, fileSize);
     return 0;

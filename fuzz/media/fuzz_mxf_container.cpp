@@ -50,10 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     container->importSettings();
     container->videoDescriptor(0);
     container->audioDescriptor(0);
-    for (int frame : {0, 1, frames / 2, frames - 1}) {
-        container->gopStartToDecode(frame);
-        container->gopStartAtOrAfter(frame);
-    }
+    ClipFuzzing::askGopStarts(*container, {0, 1, frames / 2, frames - 1});
     ClipFuzzing::readStreamsAfterSeeks(*container, frames, fileSize);
     return 0;
 }

@@ -12,17 +12,13 @@
 //
 // bench_media_mov_container [benchmark flags]           both sides, repeated, with their ratios
 // bench_media_mov_container --once ours|ffmpeg open|packets  one side once, to time or profile
-#include "media/clipfiles/ClipFiles.h"
-#include "media/readers/Container.h"
-#include "media/readers/Stream.h"
 #include "media/registration/MediaReading.h"
-#include "util/filetypes/FileType.h"
 
+#include "ContainerBench.h"
 #include "PeerRatios.h"
 #include "TwoHourMovies.h"
 
 #include <QLoggingCategory>
-#include <QUrl>
 
 #include <benchmark/benchmark.h>
 
@@ -47,12 +43,9 @@ using namespace TwoHourMovies;
 // Null when the clip does not open whole.
 std::unique_ptr<Media::Container> oursOpen(const QString &path)
 {
-    Media::ClipFiles files;
-    files.setPrimary(QUrl::fromLocalFile(path));
-    files.setContainerType(Util::FileType::mov());
-    std::unique_ptr<Media::Container> container(Media::Container::create(files));
-    if (!container || !container->initialize() || container->frameCount() != Frames
-        || container->videoStreamCount() != 1 || container->audioStreamCount() != 1)
+    std::unique_ptr<Media::Container> container = Bench::openContainer(path, Util::FileType::mov());
+    if (!container || container->frameCount() != Frames || container->videoStreamCount() != 1
+        || container->audioStreamCount() != 1)
         return nullptr;
     return container;
 }
@@ -63,20 +56,8 @@ long long oursReadPackets(const QString &path, long long &bytes)
     const std::unique_ptr<Media::Container> container = oursOpen(path);
     if (!container)
         return -1;
-    Media::Stream *streams[] = {container->videoStream(0), container->audioStream(0)};
     long long packets = 0;
-    for (bool any = true; any;) {
-        any = false;
-        for (Media::Stream *stream : streams) {
-            const Mem::ConstSection data = stream->getData();
-            if (data.size() <= 0)
-                continue;
-            stream->consumeData(data.size());
-            ++packets;
-            bytes += data.size();
-            any = true;
-        }
-    }
+    Bench::readEveryPacket(Bench::videoAndAudioStreams(*container), packets, bytes);
     return packets;
 }
 

@@ -8,15 +8,10 @@
 //   to the end. Opening is not timed here; items per second are packets.
 //
 // Its command line is that of HourOfOp1a::benchmarkMain.
-#include "media/clipfiles/ClipFiles.h"
-#include "media/readers/Container.h"
-#include "media/readers/Stream.h"
 #include "media/registration/MediaReading.h"
-#include "util/filetypes/FileType.h"
 
+#include "ContainerBench.h"
 #include "HourOfOp1a.h"
-
-#include <QUrl>
 
 #include <benchmark/benchmark.h>
 
@@ -32,38 +27,17 @@ using namespace HourOfOp1a;
 // Null when the clip does not open.
 std::unique_ptr<Media::Container> oursOpen(const QString &path)
 {
-    Media::ClipFiles files;
-    files.setPrimary(QUrl::fromLocalFile(path));
-    files.setContainerType(Util::FileType::mxfop1a());
-    std::unique_ptr<Media::Container> container(Media::Container::create(files));
-    if (!container || !container->initialize())
-        return nullptr;
-    return container;
+    return Bench::openContainer(path, Util::FileType::mxfop1a());
 }
 
 // Every stream to its end, a packet of each in turn; false when the streams are not the
 // picture and the four tracks.
 bool oursReadPackets(Media::Container &container, long long &packets, long long &bytes)
 {
-    std::vector<Media::Stream *> streams;
-    for (int i = 0; i < container.videoStreamCount(); ++i)
-        streams.push_back(container.videoStream(i));
-    for (int i = 0; i < container.audioStreamCount(); ++i)
-        streams.push_back(container.audioStream(i));
+    const std::vector<Media::Stream *> streams = Bench::videoAndAudioStreams(container);
     if (streams.size() != size_t(PeerStreams) || !container.seek(0))
         return false;
-    for (bool any = true; any;) {
-        any = false;
-        for (Media::Stream *stream : streams) {
-            const Mem::ConstSection data = stream->getData();
-            if (data.size() <= 0)
-                continue;
-            stream->consumeData(data.size());
-            ++packets;
-            bytes += data.size();
-            any = true;
-        }
-    }
+    Bench::readEveryPacket(streams, packets, bytes);
     return true;
 }
 

@@ -29,6 +29,7 @@ extern "C" {
 Q_DECLARE_METATYPE(Util::FileType)
 
 using namespace Media;
+using TestMedia::clipOf;
 using TestMedia::hasWarning;
 using TestMedia::pictureMd5;
 
@@ -64,14 +65,6 @@ const QList<Fixture> &fixtures()
             Util::FileType::dv},
     };
     return list;
-}
-
-ClipFiles clipOf(const QUrl &url, const Util::FileType &type)
-{
-    ClipFiles files;
-    files.setPrimary(url);
-    files.setContainerType(type);
-    return files;
 }
 
 } // namespace
@@ -155,10 +148,7 @@ void TestAvFormatContainer::cleanupTestCase()
 
 std::unique_ptr<Container> TestAvFormatContainer::open(const QString &name, const Util::FileType &type, bool http)
 {
-    std::unique_ptr<Container> container(Container::create(clipOf(urlOf(name, http), type)));
-    if (container && !container->initialize())
-        container.reset();
-    return container;
+    return TestMedia::openedContainer(urlOf(name, http), type);
 }
 
 int TestAvFormatContainer::ffprobeFrameCount(const QString &name)

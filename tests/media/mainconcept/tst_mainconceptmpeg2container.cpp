@@ -21,6 +21,7 @@
 Q_DECLARE_METATYPE(Util::FileType)
 
 using namespace Media;
+using TestMedia::clipOf;
 using TestMedia::hasWarning;
 using TestMedia::pictureMd5;
 
@@ -65,14 +66,6 @@ const QList<Fixture> &fixtures()
 QList<QByteArray> ffmpegMd5s(const QString &path)
 {
     return TestMedia::frameMd5s(QStringLiteral(ZUREDI_FFMPEG), path, {"-sws_flags", "bicubic", "-pix_fmt", "yuv422p"});
-}
-
-ClipFiles clipOf(const QUrl &url, const Util::FileType &type)
-{
-    ClipFiles files;
-    files.setPrimary(url);
-    files.setContainerType(type);
-    return files;
 }
 
 } // namespace
@@ -130,10 +123,7 @@ void TestMainConceptMpeg2Container::initTestCase()
 std::unique_ptr<Container> TestMainConceptMpeg2Container::open(
     const QString &name, const Util::FileType &type, bool http)
 {
-    std::unique_ptr<Container> container(Container::create(clipOf(urlOf(name, http), type)));
-    if (container && !container->initialize())
-        container.reset();
-    return container;
+    return TestMedia::openedContainer(urlOf(name, http), type);
 }
 
 int TestMainConceptMpeg2Container::ffprobeFrameCount(const QString &name)

@@ -70,6 +70,22 @@ void addLocalAndHttpRows()
     QTest::newRow("HTTP") << true;
 }
 
+Media::ClipFiles clipOf(const QUrl &url, const Util::FileType &type)
+{
+    Media::ClipFiles files;
+    files.setPrimary(url);
+    files.setContainerType(type);
+    return files;
+}
+
+std::unique_ptr<Media::Container> openedContainer(const QUrl &url, const Util::FileType &type)
+{
+    std::unique_ptr<Media::Container> container(Media::Container::create(clipOf(url, type)));
+    if (container && !container->initialize())
+        container.reset();
+    return container;
+}
+
 QIODevice *HttpUrlOpener::createDevice(const QUrl &url)
 {
     asked << url;

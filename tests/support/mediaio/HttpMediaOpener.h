@@ -5,7 +5,10 @@
 // that serves "http" URLs with it and local files as the plain opener does. The URLs it was asked
 // for are recorded.
 
+#include "media/clipfiles/ClipFiles.h"
+#include "media/readers/Container.h"
 #include "media/readers/UrlOpener.h"
+#include "util/filetypes/FileType.h"
 
 #include <QIODevice>
 #include <QList>
@@ -28,6 +31,10 @@ void serveFolder(TestHttp::Server &server, const QString &folder);
 QUrl mediaUrl(const TestHttp::Server &server, const QString &folder, const QString &name, bool http);
 // The "http" column of a test that runs over a local file and over the server.
 void addLocalAndHttpRows();
+// The clip of one file of the given type.
+Media::ClipFiles clipOf(const QUrl &url, const Util::FileType &type);
+// The container the factory makes for that clip, initialised; null when either fails.
+std::unique_ptr<Media::Container> openedContainer(const QUrl &url, const Util::FileType &type);
 
 class HttpRangeDevice : public QIODevice
 {
