@@ -322,7 +322,9 @@ void copy_matrox_yuyv_10bit_partial_lines_band(int sourceFirstLine, int destinat
     const int firstPixel = source.firstPixel;
     if (firstPixel % 2 != 0 || firstPixel < 0)
         return;
-    const int sourceBlocks = (source.size.width() + 15) / 16;
+    // Only blocks the line holds whole are read: a line that ends inside a block reads black from
+    // that block on.
+    const int sourceBlocks = qMin((source.size.width() + 15) / 16, source.bytesPerLine / 40);
     const int pixels = destination.size.width();
     for (int k = 0; k < lineCount; ++k) {
         const int from = sourceFirstLine + k;

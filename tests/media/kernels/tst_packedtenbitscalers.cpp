@@ -310,17 +310,23 @@ void TestPackedTenBitScalers::partialCopy_data()
 {
     QTest::addColumn<int>("firstPixel");
     QTest::addColumn<int>("pixels");
-    QTest::newRow("from 6, 24 pixels: one block") << 6 << 24;
-    QTest::newRow("from 0, 32 pixels") << 0 << 32;
-    QTest::newRow("from 40, 32 pixels: past the source line reads black") << 40 << 32;
-    QTest::newRow("odd first pixel: nothing") << 5 << 16;
+    QTest::addColumn<int>("sourceWidth");
+    QTest::addColumn<int>("sourceBytes");
+    QTest::newRow("from 6, 24 pixels: one block") << 6 << 24 << 48 << 120;
+    QTest::newRow("from 0, 32 pixels") << 0 << 32 << 48 << 120;
+    QTest::newRow("from 40, 32 pixels: past the source line reads black") << 40 << 32 << 48 << 120;
+    QTest::newRow("odd first pixel: nothing") << 5 << 16 << 48 << 120;
+    QTest::newRow("a line ending inside a block reads black from it") << 16 << 32 << 40 << 100;
 }
 
 void TestPackedTenBitScalers::partialCopy()
 {
     QFETCH(int, firstPixel);
     QFETCH(int, pixels);
-    const int sourceWidth = 48, sourceBytes = 120, destinationBytes = 120;
+    QFETCH(int, sourceWidth);
+    QFETCH(int, sourceBytes);
+    const int destinationBytes = 120;
+    const int wholePixels = qMin(sourceWidth, sourceBytes / 40 * 16);
     const int lines = 4;
     GuardedPlane source = GuardedPlane::source(sourceBytes, 6);
     source.fillRandom(10);
@@ -340,11 +346,11 @@ void TestPackedTenBitScalers::partialCopy()
         QCOMPARE(line.mid(40 * blocks), QByteArray(destinationBytes - 40 * blocks, 0x33));
         QByteArray got[3], want[3];
         matroxToPlanar10(u8(line), 16 * blocks, got);
-        matroxToPlanar10(source.data() + (2 + k) * sourceBytes, sourceWidth, want);
+        matroxToPlanar10(source.data() + (2 + k) * sourceBytes, wholePixels, want);
         for (int x = 0; x < 16 * blocks; ++x) {
             const int from = firstPixel + x;
             for (int c = 0; c < 3; ++c) {
-                const int expected = from < sourceWidth
+                const int expected = from < wholePixels
                     ? (quint8(want[c][2 * from]) | (quint8(want[c][2 * from + 1]) << 8))
                     : (c == 0 ? 64 : 512);
                 QCOMPARE(quint8(got[c][2 * x]) | (quint8(got[c][2 * x + 1]) << 8), expected);
