@@ -9,6 +9,7 @@
 //   5 every how many copies the frame parser restarts (0 never), 6 WMA codec,
 //   7-8 WMA block alignment, 9 WMA codec data bytes, 10 output space in 64-byte steps (0: 4,608),
 //   11 AAC: bit 0 raw frames only, bits 1-2 object type of raw frames.
+#include "AudioDecoderFeeding.h"
 #include "FuzzSupport.h"
 #include "media/codeckit/AudioKit.h"
 
@@ -25,9 +26,7 @@ using namespace Media::CodecKit;
 
 namespace {
 
-constexpr size_t HeaderBytes = 16;
 constexpr char Canary = '\x5C';
-const int rates[] = {48000, 44100, 32000, 24000, 22050, 16000, 8000, 96000};
 const WmaCodec wmaCodecs[] = {WmaVersion1, WmaVersion2, WmaPro, WmaLossless};
 const int32_t aacObjectTypes[] = {2, 1, 5, 29};
 
@@ -36,12 +35,12 @@ uint32_t request(bufstream *kit, uint32_t id, void *info = nullptr, uint32_t siz
     return kit->auxInfo(kit, 0, id, info, size);
 }
 
-AacFrameParser aacParser(const uint8_t *header, int rate, int channels)
+AacFrameParser aacParser(uint8_t choice, int rate, int channels)
 {
     AacFrameParser parser;
     std::memset(&parser, 0xFF, sizeof parser);
-    parser.objectType = aacObjectTypes[(header[11] >> 1) & 3];
-    parser.detectAdts = header[11] & 1 ? 0 : 1;
+    parser.objectType = aacObjectTypes[(choice >> 1) & 3];
+    parser.detectAdts = choice & 1 ? 0 : 1;
     parser.sampleRate = rate;
     parser.channels = channels;
     parser.bytesPerSample = 2;
@@ -50,14 +49,12 @@ AacFrameParser aacParser(const uint8_t *header, int rate, int channels)
 }
 
 // Starts the stream as its decoder does; false when it refuses.
-bool startStream(int kind, bufstream *kit, const uint8_t *header, const uint8_t *codecData, size_t codecBytes,
-    AudioOutput &output, AacFrameParser &parser, WmaParameters &wma)
+bool startStream(bufstream *kit, const CompressedAudioHeader &header, const uint8_t *data, AudioOutput &output,
+    AacFrameParser &parser, WmaParameters &wma)
 {
-    const int channels = 1 + header[1] % 8;
-    const int rate = rates[header[2] % 8];
-    switch (kind) {
+    switch (header.kind) {
     case 0:
-        parser = aacParser(header, rate, channels);
+        parser = aacParser(data[11], header.rate, header.channels);
         return request(kit, AuxParseInit) == 0 && request(kit, AuxInitFrameParser, &parser, sizeof parser) == 0
             && request(kit, AuxParseFrames, &output, sizeof output) == 0;
     case 1: {
@@ -66,15 +63,15 @@ bool startStream(int kind, bufstream *kit, const uint8_t *header, const uint8_t 
             && request(kit, AuxInitFrameParser) == 0 && request(kit, AuxParseFrames, &output, sizeof output) == 0;
     }
     default:
-        wma.codec = wmaCodecs[header[6] % 4];
-        wma.channels = channels;
-        wma.streamSampleRate = rate;
-        wma.blockAlign = 1 + ((header[7] << 8 | header[8]) % 8192);
+        wma.codec = wmaCodecs[header.wmaCodec];
+        wma.channels = header.channels;
+        wma.streamSampleRate = header.rate;
+        wma.blockAlign = header.blockAlign;
         wma.bitRate = 128000;
         wma.bitsPerSample = 16;
-        wma.codecDataSize = int32_t(codecBytes);
-        if (codecBytes > 0)
-            std::memcpy(wma.codecData, codecData, codecBytes);
+        wma.codecDataSize = int32_t(header.codecBytes);
+        if (header.codecBytes > 0)
+            std::memcpy(wma.codecData, data + CompressedAudioHeader::bytes, header.codecBytes);
         return request(kit, AuxParseInit, &wma, sizeof wma) == 0 && request(kit, AuxInitFrameParser) == 0
             && request(kit, AuxParseFrames, &output, sizeof output) == 0;
     }
@@ -98,34 +95,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool quiet = (av_log_set_level(AV_LOG_QUIET), true);
     (void)quiet;
-    if (size < HeaderBytes)
+    if (size < CompressedAudioHeader::bytes)
         return 0;
-    const int kind = data[0] % 3;
-    const int copySize = 1 + ((data[3] << 8 | data[4]) % 4096);
-    const int restartEvery = data[5];
+    const CompressedAudioHeader header(data, size);
     const int space = data[10] ? data[10] * 64 : 4608;
-    size_t start = HeaderBytes;
-    size_t codecBytes = 0;
-    if (kind == 2) {
-        codecBytes = qMin<size_t>(data[9] % 64, size - start);
-        start += codecBytes;
-    }
+    const size_t start = header.streamStart();
 
     CallbackRecord callbacks;
-    bufstream *kit = create(kind, &callbacks);
+    bufstream *kit = create(header.kind, &callbacks);
     check(kit != nullptr);
     AudioOutput output;
     AacFrameParser parser;
     auto wma = std::make_unique<WmaParameters>();
     QByteArray buffer(space + 64, Canary);
-    if (startStream(kind, kit, data, data + HeaderBytes, codecBytes, output, parser, *wma)) {
+    if (startStream(kit, header, data, output, parser, *wma)) {
         QByteArray rest(reinterpret_cast<const char *>(data + start), int(size - start));
         int copies = 0;
         int idle = 0;
         // Bytes in until they are used up, then the end of the data until no PCM waits.
         while (idle < 4) {
             output = AudioOutput {reinterpret_cast<uint8_t *>(buffer.data()), uint32_t(space), 0};
-            const uint32_t offered = uint32_t(qMin(rest.size(), copySize));
+            const uint32_t offered = uint32_t(qMin(rest.size(), header.packetSize));
             const uint32_t taken = offered ? kit->copyBytes(kit, reinterpret_cast<uint8_t *>(rest.data()), offered)
                                            : kit->copyBytes(kit, nullptr, 0);
             check(taken <= offered);
@@ -142,8 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (rest.isEmpty() && offered == 0 && output.size == 0)
                 break;
             ++copies;
-            if (restartEvery && copies % restartEvery == 0)
-                request(kit, AuxInitFrameParser, kind == 0 ? &parser : nullptr, kind == 0 ? sizeof parser : 0);
+            if (header.every && copies % header.every == 0)
+                request(kit, AuxInitFrameParser, header.kind == 0 ? &parser : nullptr,
+                    header.kind == 0 ? sizeof parser : 0);
             if (copies > 4096)
                 break;
         }

@@ -3,7 +3,7 @@
 // scaling, decimation and cropping (also through one cached converter for two pictures), and the
 // codec kit's colour converter between its packings and colour ranges, through the picture
 // converter and directly. No form may touch memory outside the planes the packings lay out.
-#include "FuzzSupport.h"
+#include "PictureFuzzing.h"
 #include "media/codeckit/ColorConverter.h"
 #include "media/kernels/KernelPath.h"
 #include "media/pictures/OwnedPicture.h"
@@ -18,6 +18,7 @@
 #include <memory>
 
 using namespace Media;
+using PictureFuzzing::fuzzedGeometry;
 using P = FrameFormat;
 
 namespace {
@@ -63,19 +64,6 @@ const P::Dominance dominances[]
 const VideoEncoding::ColorRange ranges[]
     = {VideoEncoding::ColorRangeUnspecified, VideoEncoding::ColorRangeFull, VideoEncoding::ColorRangeLegal};
 
-FrameGeometry fuzzedGeometry(FuzzedDataProvider &input, int maxWidth, int maxHeight)
-{
-    const int width = input.ConsumeIntegralInRange(1, maxWidth);
-    const int height = input.ConsumeIntegralInRange(1, maxHeight);
-    if (input.ConsumeBool())
-        return FrameGeometry::simple(FrameSize(width, height));
-    const int left = input.ConsumeIntegralInRange(0, width - 1);
-    const int top = input.ConsumeIntegralInRange(0, height - 1);
-    const int right = input.ConsumeIntegralInRange(left + 1, width);
-    const int bottom = input.ConsumeIntegralInRange(top + 1, height);
-    return FrameGeometry(FrameSize(width, height), left, right, top, bottom);
-}
-
 ColorTable fuzzedPalette(FuzzedDataProvider &input)
 {
     QVector<ColorTable::Entry> entries;
@@ -91,14 +79,7 @@ OwnedPicture picture(FuzzedDataProvider &input, P::PixelPacking packing, const F
 {
     const ColorTable palette = packing == P::PackingRGBPal8 ? fuzzedPalette(input) : ColorTable();
     OwnedPicture owned(packing, input.PickValueInArray(dominances), P::PhysicalDominanceUndefined, geometry, palette);
-    const Mem::Section memory = owned.mem();
-    if (memory.isNull() || memory.size() <= 0)
-        return owned;
-    memset(memory.ucharPtr(), 0, size_t(memory.size()));
-    const std::vector<uint8_t> bytes = input.ConsumeBytes<uint8_t>(
-        size_t(qMin<qint64>(memory.size(), input.ConsumeIntegralInRange<qint64>(0, 4096))));
-    if (!bytes.empty())
-        memcpy(memory.ucharPtr(), bytes.data(), bytes.size());
+    PictureFuzzing::fillPicture(input, owned, input.ConsumeIntegralInRange<size_t>(0, 4096));
     return owned;
 }
 

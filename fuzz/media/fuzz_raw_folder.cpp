@@ -4,13 +4,12 @@
 // read as the frame folder, the stream and the container read it, then played through the reader
 // factory as playback does.
 #include "FuzzSupport.h"
+#include "ReaderPlayback.h"
 #include "media/clipfiles/ClipFiles.h"
 #include "media/containers/RawContainer.h"
 #include "media/containers/RawDir.h"
 #include "media/containers/RawStream.h"
-#include "media/readers/FrameStream.h"
 #include "media/readers/Packet.h"
-#include "media/readers/Reader.h"
 #include "media/registration/MediaReading.h"
 #include "util/filetypes/FileType.h"
 
@@ -98,25 +97,6 @@ void readContainer(const Media::ClipFiles &files)
     }
 }
 
-void play(const Media::ClipFiles &files)
-{
-    std::unique_ptr<Media::Reader> reader(Media::Reader::create(files));
-    if (!reader || !reader->initialize())
-        return;
-    Media::FrameStream *stream = reader->frameStream();
-    if (!stream)
-        return;
-    const int count = stream->frameCount();
-    for (int frame : {0, 1, count - 1, 0}) {
-        if (frame < 0 || frame >= count)
-            continue;
-        if (frame != stream->pos() && !stream->seek(frame))
-            continue;
-        check(stream->pos() == frame);
-        stream->getFrame();
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -142,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     files.setPrimary(QUrl::fromLocalFile(path));
     files.setContainerType(Util::FileType::qormRawDir());
     readContainer(files);
-    play(files);
+    ReaderPlayback::play(files);
     QDir(path).removeRecursively();
     return 0;
 }

@@ -3,8 +3,7 @@
 // The first byte chooses the file type (WAV, AIFF, or a still of every type the reader factory
 // takes as an image sequence); the rest is the file.
 #include "FuzzSupport.h"
-#include "media/readers/FrameStream.h"
-#include "media/readers/Reader.h"
+#include "ReaderPlayback.h"
 #include "media/readers/ScanFile.h"
 #include "media/registration/MediaReading.h"
 #include "util/core/QormError.h"
@@ -44,27 +43,6 @@ std::unique_ptr<Media::FileDataResult> scan(const Media::ClipFiles &files, Media
     }
 }
 
-// Opens the clip through the factory and reads it as playback would; a frame stream never answers
-// a position outside the clip.
-void play(const Media::ClipFiles &files)
-{
-    std::unique_ptr<Media::Reader> reader(Media::Reader::create(files));
-    if (!reader || !reader->initialize())
-        return;
-    Media::FrameStream *stream = reader->frameStream();
-    if (!stream)
-        return;
-    const int count = stream->frameCount();
-    for (int frame : {0, 1, 2, count - 1, 1, 0}) {
-        if (frame < 0 || frame >= count || frame > 64)
-            continue;
-        if (frame != stream->pos() && !stream->seek(frame))
-            continue;
-        check(stream->pos() == frame);
-        stream->getFrame();
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -95,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::unique_ptr<Media::FileDataResult> full = scan(files, Media::IMetadataProvider::FullScan);
     // Both scans open the same file: they fail or succeed together.
     check(bool(quick) == bool(full));
-    play(files);
+    ReaderPlayback::play(files);
     if (!quick) {
         QFile::remove(path);
         return 0;

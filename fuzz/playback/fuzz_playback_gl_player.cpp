@@ -4,8 +4,7 @@
 // and, where the platform gives a context, painted (the texture builder's path, on the colour
 // path the settings choose). The drawn size fits the display whenever scaling is on or the
 // picture is too large for it; the image handed out has that size.
-#include "FuzzSupport.h"
-#include "media/pictures/OwnedPicture.h"
+#include "media/PictureFuzzing.h"
 #include "playback/display/GLPlayer.h"
 #include "util/settings/Settings.h"
 
@@ -20,28 +19,8 @@ using namespace Media;
 
 namespace {
 
-const FrameFormat::PixelPacking Packings[] = {FrameFormat::PackingYUV411P, FrameFormat::PackingYUV420P,
-    FrameFormat::PackingYUV422, FrameFormat::PackingYUV422P, FrameFormat::PackingYUV422P10, FrameFormat::PackingYUV444,
-    FrameFormat::PackingYUV444P, FrameFormat::PackingRGB, FrameFormat::PackingRGBA, FrameFormat::PackingUYVY422,
-    FrameFormat::PackingUYVY10, FrameFormat::PackingBGRA};
-
-const FrameFormat::Dominance Dominances[]
-    = {FrameFormat::DominanceProgressive, FrameFormat::DominanceTopFieldFirst, FrameFormat::DominanceBottomFieldFirst};
-
 QApplication *application = nullptr;
 GLPlayer *player = nullptr;
-
-FrameGeometry geometry(FuzzedDataProvider &input)
-{
-    const int width = input.ConsumeIntegralInRange(1, 160);
-    const int height = input.ConsumeIntegralInRange(1, 400);
-    if (input.ConsumeBool())
-        return FrameGeometry::simple(width, height);
-    const int left = input.ConsumeIntegralInRange(0, width - 1);
-    const int top = input.ConsumeIntegralInRange(0, height - 1);
-    return FrameGeometry(FrameSize(width, height), left, input.ConsumeIntegralInRange(left + 1, width), top,
-        input.ConsumeIntegralInRange(top + 1, height));
-}
 
 // A ratio as media files state them: any pair of 32-bit terms.
 AspectRatio ratio(FuzzedDataProvider &input)
@@ -70,22 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzedDataProvider input(data, size);
     Settings::instance()->setValue(Settings::Key("disable-shader"), input.ConsumeBool(), Settings::MemoryStore);
-    const FrameFormat::PixelPacking packing = input.PickValueInArray(Packings);
-    OwnedPicture owned(packing, input.PickValueInArray(Dominances), FrameFormat::PhysicalDominanceUndefined,
-        geometry(input), ColorTable());
+    const FrameFormat::PixelPacking packing = input.PickValueInArray(PictureFuzzing::decodedPackings);
+    OwnedPicture owned(packing, input.PickValueInArray(PictureFuzzing::decodedDominances),
+        FrameFormat::PhysicalDominanceUndefined, PictureFuzzing::fuzzedGeometry(input, 160, 400), ColorTable());
     if (owned.picture().isNull())
         return 0;
     owned.picture().setDisplayAspectRatio(ratio(input));
     const AspectRatio forced = ratio(input);
     const bool scaling = input.ConsumeBool();
     const QSize display(input.ConsumeIntegralInRange(1, 400), input.ConsumeIntegralInRange(1, 300));
-    const Mem::Section memory = owned.mem();
-    if (!memory.isNull() && memory.size() > 0) {
-        std::memset(memory.ucharPtr(), 0, size_t(memory.size()));
-        const std::vector<uint8_t> bytes = input.ConsumeBytes<uint8_t>(size_t(memory.size()));
-        if (!bytes.empty())
-            std::memcpy(memory.ucharPtr(), bytes.data(), bytes.size());
-    }
+    PictureFuzzing::fillPicture(input, owned);
 
     player->resize(display);
     player->setAspectRatio(forced);

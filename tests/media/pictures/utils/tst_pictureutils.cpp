@@ -209,6 +209,18 @@ void TestPictureUtils::copyMovesTheWindowOfEveryPlane()
     QCOMPARE(QByteArray((const char *)line(to, 0, 0), 16), QByteArray(16, '\0'));
     QCOMPARE(QByteArray((const char *)line(to, 1, 5), 8), QByteArray(8, '\0'));
     QCOMPARE(to.dominance(), FrameFormat::DominanceTopFieldFirst);
+
+    // Matrox 10-bit windows that start inside a block are copied block by block: a window
+    // larger than the destination is cut to the lines and blocks the destination holds.
+    OwnedPicture matrox
+        = makePicture(FrameFormat::PackingYUVMatrox422_10, FrameGeometry(FrameSize(64, 12), 2, 64, 0, 12));
+    fillRandom(matrox, 2);
+    OwnedPicture smaller
+        = makePicture(FrameFormat::PackingYUVMatrox422_10, FrameGeometry(FrameSize(16, 4), 0, 16, 2, 4));
+    fill(smaller, 0);
+    PictureUtils::copy(smaller.picture(), matrox.picture());
+    QCOMPARE(QByteArray((const char *)line(smaller.picture(), 0, 0), 40), QByteArray(40, '\0'));
+    QVERIFY(QByteArray((const char *)line(smaller.picture(), 0, 2), 40) != QByteArray(40, '\0'));
 }
 
 void TestPictureUtils::copyPartialTakesABandOfLines_data()
