@@ -8,6 +8,9 @@
 #include <QRect>
 #include <QtTest>
 
+#include <cstring>
+#include <vector>
+
 using Media::FrameFormat;
 using Media::FrameSize;
 using namespace KernelTest;
@@ -71,6 +74,7 @@ private slots:
     void planarScalers();
     void matroxToV210_data();
     void matroxToV210();
+    void matroxLineEndingInsideABlock();
     void partialCopy_data();
     void partialCopy();
 };
@@ -303,6 +307,26 @@ void TestPackedTenBitScalers::matroxToV210()
             QCOMPARE(out.line(destinationTop + k).left(128).toHex(),
                 v210FromMatroxLine(u8(source) + sourceLine * sourceBytes, width).toHex());
         }
+    }
+}
+
+// Lines of 20 pixels hold 50 bytes: the second block is cut short, and what the line does not
+// hold reads as zeros, never as the next line or past the picture.
+void TestPackedTenBitScalers::matroxLineEndingInsideABlock()
+{
+    const int width = 20, height = 2, sourceBytes = 50, destinationBytes = Media::v210LineBytes(width);
+    const QByteArray random = randomBytes(sourceBytes * height, 12);
+    std::vector<quint8> source(random.begin(), random.end());
+    const FrameFormat format = matroxFormat(width, height, FrameFormat::PhysicalDominanceUndefined, 0);
+    GuardedPlane out(destinationBytes, height);
+    out.fill(0);
+    Media::convert_yuvMatrox422_10bit_to_uyvy_10bit(
+        format, format, sourceBytes, destinationBytes, source.data(), out.data());
+    QVERIFY(out.guardsIntact());
+    for (int line = 0; line < height; ++line) {
+        QByteArray padded(80, '\0');
+        std::memcpy(padded.data(), source.data() + line * sourceBytes, sourceBytes);
+        QCOMPARE(out.line(line).left(64).toHex(), v210FromMatroxLine(u8(padded), width).toHex());
     }
 }
 
