@@ -124,9 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             check(output.size % 2 == 0);
             const uint32_t state = request(kit, AuxParseState);
             check(output.size == 0 || (state & PARSE_DONE_FLAG));
-            AudioHeader *header = nullptr;
-            if (request(kit, AuxAudioHeader, &header, sizeof header) == 0)
-                check(header != nullptr && header->bitsPerSample == 16);
+            AudioHeader *told = nullptr;
+            if (request(kit, AuxAudioHeader, &told, sizeof told) == 0)
+                check(told != nullptr && told->bitsPerSample == 16);
             rest = rest.mid(int(taken));
             idle = (taken == 0 && output.size == 0) ? idle + 1 : 0;
             if (rest.isEmpty() && offered == 0 && output.size == 0)
