@@ -372,6 +372,11 @@ zuredi_layer_rank(zuredi_ui_application 285
 zuredi_layer_rank(zuredi_ui_sessions 290
     "the server sessions belong to subsystem 29, but the asset metadata model and panels (350 and above) ask the admin session for the user's features and the installation's optional features")
 
+# Login dialogs and single sign-on (subsystem 29) with the package version (subsystem 30) that only
+# the update offer orders by: above the admin session (290), whose connection and login they drive.
+zuredi_layer_rank(zuredi_ui_login 295
+    "the login dialogs belong to subsystem 29 with the admin session (290) they drive, and carry the application's package version, which only they use")
+
 # Text zoom of the panels (subsystem 16): shared by the metadata, logging and markers panels and
 # the browsers above the widget kit, so it ranks with the kit; it needs only Qt Widgets.
 zuredi_layer_rank(zuredi_ui_textzoom 250
@@ -408,6 +413,7 @@ zuredi_layer_gui(zuredi_playback_inputs "frames carry the reading framework's pi
 zuredi_layer_rank(zuredi_playback_display 240)
 zuredi_layer_gui(zuredi_playback_display "the displays are widgets, one of them an OpenGL widget")
 zuredi_layer_rank(zuredi_playback_audio 240)
+zuredi_layer_gui(zuredi_playback_audio "the audio pump reads sound through the reading framework, whose readers hand out pictures")
 
 # The live previews of ingest servers (subsystem 36), so far in their least form: controls of the
 # media player widget (240) that the preview controller (250) makes.
@@ -427,3 +433,50 @@ zuredi_layer_rank(zuredi_app_markers 360
 # lists the panels register.
 zuredi_layer_rank(zuredi_ui_loggingactions 360
     "a command of the widget kit (subsystem 25), but it acts on the log and marker lists of subsystems 16 and 17 (350)")
+
+# The timeline controller (subsystem 37), so far in its least form: the range shown, and in, out,
+# trim and marker commands at the player's time, pushed on the undo stack.
+zuredi_layer_rank(zuredi_ui_timelineediting 370)
+
+# The logging preview panel and the player actions (subsystem 30): the application ranks above
+# the libraries it joins, here the timeline controller (370).
+zuredi_layer_rank(zuredi_app_preview 375
+    "the application ranks above the libraries it joins: the preview panel holds the timeline controller (370)")
+
+# The asset and media-space browsers (subsystem 38) and the search page (subsystem 40), so far in
+# their least forms.
+zuredi_layer_rank(zuredi_ui_assetbrowsers 380)
+zuredi_layer_rank(zuredi_ui_searchpage 400)
+
+# The media browser panel (subsystem 30): the application ranks above the libraries it joins,
+# here the search page (400).
+zuredi_layer_rank(zuredi_app_mediabrowser 405
+    "the application ranks above the libraries it joins: the media browser panel holds the search page (400)")
+
+# The custom fields panel (subsystem 30): value panels over the log list (350) and the current
+# template (330).
+zuredi_layer_rank(zuredi_app_customfields 360
+    "the panels of the application rank above the log list (350) they edit")
+
+# The ingest server's REST client (subsystem 35), so far its capture endpoints, and the registry of
+# ingest servers (subsystem 36) in its least form.
+zuredi_layer_rank(zuredi_ingest_client 350)
+zuredi_layer_gui(zuredi_ingest_client "capture thumbnails are decoded into images (QImage); through the ingest records")
+zuredi_layer_rank(zuredi_ingest_servers 360)
+zuredi_layer_gui(zuredi_ingest_servers "through the ingest client")
+
+# The capture view of live logging (subsystem 30), in the application.
+zuredi_layer_rank(zuredi_app_capture 360
+    "the capture view belongs to the application; it lists the captures of the ingest server registry (360)")
+
+# The settings dialog (subsystem 30).
+zuredi_layer_rank(zuredi_app_settings 365
+    "the settings dialog belongs to the application (300), but it holds the predefined-markers page (360)")
+
+# The main window (subsystem 30).
+zuredi_layer_rank(zuredi_app_mainwindow 370
+    "the main window belongs to the application (300), but it opens the settings dialog (365)")
+
+# The program's start-up (subsystem 30).
+zuredi_layer_rank(zuredi_app_zuredi 380
+    "the start-up belongs to the application (300), but it opens the main window (370)")

@@ -1,7 +1,7 @@
 #pragma once
 
 // The thread of a stand-in server. It makes the server's core object in the thread, has it
-// listen on a free port of 127.0.0.1 and runs the thread's event loop until stopped: clients
+// listen on 127.0.0.1 (a free port unless one is asked for) and runs the thread's event loop until stopped: clients
 // under test block their calling thread until the reply has come, so a server on that thread
 // would never answer.
 //
@@ -25,10 +25,12 @@ public:
 
     // Starts a thread with the core that make() gives; the running one, if any, stops first.
     // False, with errorString(), when the core cannot listen.
-    static bool start(std::unique_ptr<StandInThread> &thread, Make make, quint16 &port, QString &errorString)
+    static bool start(
+        std::unique_ptr<StandInThread> &thread, Make make, quint16 &port, QString &errorString, quint16 wanted = 0)
     {
         stop(thread);
         thread.reset(new StandInThread(std::move(make)));
+        thread->m_wanted = wanted;
         if (!thread->begin()) {
             errorString = thread->m_error;
             thread->wait();
@@ -83,7 +85,7 @@ private:
         const std::unique_ptr<Core> core = m_make();
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_listening = core->listen(0);
+            m_listening = core->listen(m_wanted);
             m_port = core->port();
             m_error = core->error();
             m_core = core.get();
@@ -114,6 +116,7 @@ private:
     bool m_ready = false;
     Core *m_core = nullptr;
     bool m_listening = false;
+    quint16 m_wanted = 0;
     quint16 m_port = 0;
     QString m_error;
 };

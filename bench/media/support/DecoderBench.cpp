@@ -77,8 +77,9 @@ int decodeAll(Media::VideoDecoder &decoder, QList<QByteArray> &packets)
         decoder.decodeSomeData(holder.constSection(), used, errors);
         take();
     }
-    decoder.flush();
-    take();
+    // As the reader ends: a flush for each picture still held.
+    while (decoder.flush() && decoder.haveFrame())
+        take();
     return pictures;
 }
 

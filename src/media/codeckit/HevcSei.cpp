@@ -108,6 +108,7 @@ bool readHevcTimeCode(const uint8_t *payload, size_t size, HevcTimeCode *timeCod
         if (!bits.read(1))
             continue; // no clock time stamp in this slot
         HevcTimeCode read;
+        read.hours = read.minutes = read.seconds = -1;
         bits.read(1); // units_field_based_flag
         bits.read(5); // counting_type
         const bool full = bits.read(1);

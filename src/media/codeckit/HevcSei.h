@@ -23,7 +23,7 @@ constexpr uint32_t HevcSeiTimeCode = 136;
 bool readHevcSeiUnit(const uint8_t *unit, size_t size, std::vector<HevcSeiMessage> *messages);
 
 // The first clock time stamp of a time-code payload (type 136), as the kit's time-code record
-// holds it.
+// holds it; hours, minutes or seconds the time stamp does not tell are -1.
 struct HevcTimeCode
 {
     int32_t dropFrame = 0;

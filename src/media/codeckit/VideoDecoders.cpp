@@ -16,7 +16,9 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace Media {
@@ -149,11 +151,15 @@ private:
     std::vector<uint8_t> m_unit;
 };
 
-// Frame threads hold back a picture per thread, more than a short clip has before the program
-// wants its first picture; HEVC's wavefront rows keep slice threads busy instead.
-void sliceThreadsOnly(AVCodecContext *context)
+// HEVC's threads: a count (0 or -1: libavcodec's, one per core) of slice threads, which the
+// wavefront rows of a picture keep busy, or of frame and slice threads. Frame threads are where
+// most of the speed of a multi-core decode comes from, but each holds a picture back.
+std::function<void(AVCodecContext *)> hevcThreads(int processors, bool frameThreads)
 {
-    context->thread_type = FF_THREAD_SLICE;
+    return [processors, frameThreads](AVCodecContext *context) {
+        context->thread_count = processors > 0 ? processors : 0;
+        context->thread_type = frameThreads ? FF_THREAD_FRAME | FF_THREAD_SLICE : FF_THREAD_SLICE;
+    };
 }
 
 class VideoStreamDecoder : public KitStream
@@ -162,13 +168,13 @@ public:
     VideoStreamDecoder(const CallbackRecord *callbacks, AVCodecID codec)
         : KitStream(callbacks)
         , m_id(codec)
-        , m_codec(codec, callbacks, 0, codec == AV_CODEC_ID_HEVC ? sliceThreadsOnly : nullptr)
-        , m_cutter(codec, m_codec.context())
+        , m_codec(new KitCodec(codec, callbacks, 0, codec == AV_CODEC_ID_HEVC ? hevcThreads(0, false) : nullptr))
+        , m_cutter(new AccessUnitCutter(codec, m_codec->context()))
     {
     }
 
 protected:
-    bool isUsable() const override { return m_codec.isOpen(); }
+    bool isUsable() const override { return m_codec->isOpen(); }
     uint32_t copyBytes(uint8_t *data, uint32_t count) override;
     uint32_t auxInfo(uint32_t offset, uint32_t id, void *info, uint32_t infoSize) override;
 
@@ -179,18 +185,21 @@ private:
     void keep(AVFrame *frame);
     void countSkippedPicture(const uint8_t *data, int size);
     void startOver();
+    // Opens the HEVC decoder again with the processor count's threads, and starts over.
+    uint32_t setProcessors(int32_t processors);
+    bool reopen(int32_t processors, bool frameThreads);
     void sequenceParameterSet(const uint8_t *unit, size_t size);
     uint32_t state() const { return m_state | (m_ready ? PictureReady : 0); }
     uint32_t writePicture(void *info, uint32_t infoSize);
     uint32_t describePicture(void *info, uint32_t infoSize);
     bool hevc() const { return m_id == AV_CODEC_ID_HEVC; }
-    uint32_t hevcRequest(uint32_t id, void *info, uint32_t infoSize, bool *answered);
+    uint32_t hevcRequest(uint32_t offset, uint32_t id, void *info, uint32_t infoSize, bool *answered);
     uint32_t seiMessages(void *info, uint32_t infoSize);
     const AVFrame *currentPicture() const { return m_ready ? m_ready.get() : m_last.get(); }
 
     AVCodecID m_id;
-    KitCodec m_codec;
-    AccessUnitCutter m_cutter;
+    std::unique_ptr<KitCodec> m_codec;
+    std::unique_ptr<AccessUnitCutter> m_cutter; // parses with m_codec's context
     FrameWriter m_writer;
     SequenceParameterSetScanner m_scanner;
 
@@ -228,6 +237,8 @@ private:
     std::vector<hevc_sei_message_s> m_seiEntries;
     std::vector<HevcTimeCode> m_timeCodes;
     hevc_sei_messages_s m_seiList;
+    int32_t m_processors = 0; // as the program set it
+    bool m_frameThreads = false;
 };
 
 uint32_t VideoStreamDecoder::copyBytes(uint8_t *data, uint32_t count)
@@ -236,7 +247,7 @@ uint32_t VideoStreamDecoder::copyBytes(uint8_t *data, uint32_t count)
         return endOfData();
     if (m_ended) {
         // A new run after the end of the data: what the last one left goes.
-        m_codec.reset();
+        m_codec->reset();
         m_pictures.clear();
         m_ready.reset();
         m_references = 0;
@@ -246,7 +257,7 @@ uint32_t VideoStreamDecoder::copyBytes(uint8_t *data, uint32_t count)
     }
     if (m_id == AV_CODEC_ID_H264)
         m_scanner.scan(data, count, [this](const uint8_t *unit, size_t size) { sequenceParameterSet(unit, size); });
-    m_cutter.feed(data, count, [this](const uint8_t *unit, int size) { decode(unit, size); });
+    m_cutter->feed(data, count, [this](const uint8_t *unit, int size) { decode(unit, size); });
     if (!m_ready && !m_pictures.empty()) {
         m_ready = std::move(m_pictures.front());
         m_pictures.pop_front();
@@ -259,8 +270,8 @@ uint32_t VideoStreamDecoder::endOfData()
     if (!m_ended) {
         // Losses while draining go untold: the program asks for errors only as it feeds, and its
         // end-of-data call takes a raised error flag for a failed kit.
-        m_cutter.finish([this](const uint8_t *unit, int size) { decode(unit, size, false); });
-        m_codec.send(nullptr, 0, [this](AVFrame *frame) { keep(frame); });
+        m_cutter->finish([this](const uint8_t *unit, int size) { decode(unit, size, false); });
+        m_codec->send(nullptr, 0, [this](AVFrame *frame) { keep(frame); });
         m_ended = true;
     }
     if (m_ready && m_readyFromEnd)
@@ -313,14 +324,14 @@ void VideoStreamDecoder::decode(const uint8_t *data, int size, bool reportLoss)
         if (hevc())
             m_last.reset(av_frame_clone(frame));
     };
-    if (m_codec.send(data, size, sink, stamp) == KitCodec::Refused && reportLoss)
+    if (m_codec->send(data, size, sink, stamp) == KitCodec::Refused && reportLoss)
         m_state |= PIC_ERROR_FLAG;
 }
 
 void VideoStreamDecoder::startOver()
 {
-    m_codec.reset();
-    m_cutter.reset();
+    m_codec->reset();
+    m_cutter->reset();
     m_scanner.reset();
     m_pictures.clear();
     m_ready.reset();
@@ -334,6 +345,29 @@ void VideoStreamDecoder::startOver()
     m_unitSei.clear();
     m_fetchedSei.clear();
     m_haveFetched = false;
+}
+
+bool VideoStreamDecoder::reopen(int32_t processors, bool frameThreads)
+{
+    std::unique_ptr<KitCodec> codec(new KitCodec(m_id, callbacks(), 0, hevcThreads(processors, frameThreads)));
+    if (!codec->isOpen())
+        return false;
+    m_cutter.reset(new AccessUnitCutter(m_id, codec->context()));
+    m_codec = std::move(codec);
+    m_frameThreads = frameThreads;
+    return true;
+}
+
+uint32_t VideoStreamDecoder::setProcessors(int32_t processors)
+{
+    if (processors == m_processors)
+        return 0;
+    if (!reopen(processors, processors != 0 && processors != 1))
+        return StatusUnsupported;
+    m_processors = processors;
+    startOver();
+    m_last.reset();
+    return 0;
 }
 
 void VideoStreamDecoder::sequenceParameterSet(const uint8_t *unit, size_t size)
@@ -365,6 +399,9 @@ uint32_t VideoStreamDecoder::writePicture(void *info, uint32_t infoSize)
             m_unitSei.erase(found);
         }
         m_haveFetched = true;
+        // Told by the read of the state that follows the fetch: the picture came from its own data.
+        if (result == WriteOk)
+            m_state |= PIC_DECODED_FLAG;
     }
     if (result != WriteOk)
         report(callbacks(), MessageWarning,
@@ -426,7 +463,7 @@ uint32_t VideoStreamDecoder::seiMessages(void *info, uint32_t infoSize)
             HevcTimeCode timeCode;
             if (!readHevcTimeCode(message.payload.data(), message.payload.size(), &timeCode))
                 continue;
-            const AVRational rate = m_codec.context()->framerate;
+            const AVRational rate = m_codec->context()->framerate;
             if (rate.num > 0 && rate.den > 0)
                 timeCode.framesPerSecond = uint32_t(std::lround(double(rate.num) / rate.den));
             m_timeCodes.push_back(timeCode);
@@ -444,7 +481,7 @@ uint32_t VideoStreamDecoder::seiMessages(void *info, uint32_t infoSize)
     return 0;
 }
 
-uint32_t VideoStreamDecoder::hevcRequest(uint32_t id, void *info, uint32_t infoSize, bool *answered)
+uint32_t VideoStreamDecoder::hevcRequest(uint32_t offset, uint32_t id, void *info, uint32_t infoSize, bool *answered)
 {
     *answered = true;
     const AVFrame *picture = currentPicture();
@@ -453,10 +490,11 @@ uint32_t VideoStreamDecoder::hevcRequest(uint32_t id, void *info, uint32_t infoS
     case AuxDeinterlacingMode:
     case AuxMaxTemporalLayer:
     case AuxPreviewMode:
-    case AuxCpuNum:
     case AuxSmpMode:
     case AuxHardwareAdapter:
         return 0;
+    case AuxCpuNum:
+        return setProcessors(int32_t(offset));
     case AuxOverrideColorimetry:
     case AuxOutputColorimetry: {
         if (!info || infoSize < sizeof(colorimetry_s))
@@ -518,11 +556,11 @@ uint32_t VideoStreamDecoder::hevcRequest(uint32_t id, void *info, uint32_t infoS
     }
 }
 
-uint32_t VideoStreamDecoder::auxInfo(uint32_t, uint32_t id, void *info, uint32_t infoSize)
+uint32_t VideoStreamDecoder::auxInfo(uint32_t offset, uint32_t id, void *info, uint32_t infoSize)
 {
     if (hevc()) {
         bool answered = false;
-        const uint32_t result = hevcRequest(id, info, infoSize, &answered);
+        const uint32_t result = hevcRequest(offset, id, info, infoSize, &answered);
         if (answered)
             return result;
     }
@@ -533,6 +571,10 @@ uint32_t VideoStreamDecoder::auxInfo(uint32_t, uint32_t id, void *info, uint32_t
         return 0;
     case AuxParseInit:
         startOver();
+        // By default the first picture, which tells what the stream is like, comes at once; from
+        // the first start over after it, frame threads decode at full speed.
+        if (hevc() && m_processors == 0 && !m_frameThreads && m_last)
+            reopen(0, true);
         return 0;
     case AuxParseState:
         return state();

@@ -98,8 +98,15 @@ bufstream *createDecoderAVC(const CallbackRecord *callbacks, int32_t reserved, v
 // HEVC; besides the requests above it answers AuxHevcSequenceInfo, AuxSeiMessages and
 // AuxNativeFourcc ("I420", "I422" or "I444" at 8 bits, "v210" at 10, "W412" at 12), and its
 // AuxPictureParamsEx, AuxPictureCodingType and AuxSequenceParameterSet hand out the hevc_ records.
-// The colorimetry and the other parameters of the kit are taken and kept. The settings record,
-// 56 bytes, is read by no one here.
+// AuxCpuNum (the count in the offset argument) opens the decoder again with that many threads and
+// starts over: 1 no threads; N frame and slice threads, with pictures N - 1 access units late;
+// -1 frame and slice threads, one per core; 0 (the default) slice threads, one per core, so that
+// the first picture comes as soon as it is decoded, then from the first AuxParseInit after a
+// picture on (the reader's start over once it knows the stream) as -1. After a picture is
+// fetched, the state read next (the HEVC decoder clears it at once) holds PIC_DECODED_FLAG when
+// the picture came from its own data.
+// The colorimetry and the other parameters of the kit are taken and kept. The second callback
+// record and the settings record (56 bytes) are read by no one here.
 bufstream *createDecoderHEVC(const CallbackRecord *callbacks, const void *secondCallbacks, const void *settings);
 // MPEG-1 and MPEG-2 video.
 bufstream *createDecoderMPEG(const CallbackRecord *callbacks, int32_t reserved, void *reservedPointer);

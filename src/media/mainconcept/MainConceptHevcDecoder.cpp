@@ -6,11 +6,14 @@
 #include "media/mainconcept/MainConceptFrame.h"
 #include "media/pictures/ColorTable.h"
 #include "util/core/QormError.h"
+#include "util/profile/ProfileBlock.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QStringList>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,6 +40,65 @@ const OutputChoice Outputs[] = {
     {CodecKit::makeFourcc("W412"), &VideoEncoding::uncompressedYUV444TwelveBitPlanar},
 };
 
+// The kit's text expanded into a buffer of the size (longer texts are cut), its white space
+// runs collapsed and its ends trimmed.
+QByteArray kitText(size_t bufferSize, const char *format, va_list arguments)
+{
+    char text[KitMessageBuffer::Warning];
+    std::vsnprintf(text, qMin(bufferSize, sizeof text), format, arguments);
+    return QByteArray(text).simplified();
+}
+
+unsigned long contextNumber(const void *context)
+{
+    return static_cast<unsigned long>(reinterpret_cast<quintptr>(context));
+}
+
+void hevcError(void *context, const char *format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const QByteArray text = kitText(KitMessageBuffer::Error, format, arguments);
+    va_end(arguments);
+    qCCritical(lcLibrary, "MainConceptHevcDecoder(0x%lu) : %s", contextNumber(context), text.constData());
+}
+
+void hevcProgress(void *context, uint32_t number, const char *format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const QByteArray text = kitText(KitMessageBuffer::Progress, format, arguments);
+    va_end(arguments);
+    qCDebug(lcLibrary, "MainConceptHevcDecoder(0x%lu) : %u - %s", contextNumber(context), unsigned(number),
+        text.constData());
+}
+
+void hevcWarning(void *context, const char *format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const QByteArray text = kitText(KitMessageBuffer::Warning, format, arguments);
+    va_end(arguments);
+    qCWarning(lcLibrary, "MainConceptHevcDecoder(0x%lu) : %s", contextNumber(context), text.constData());
+}
+
+void hevcInformation(void *context, const char *format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const QByteArray text = kitText(KitMessageBuffer::Information, format, arguments);
+    va_end(arguments);
+    qCDebug(lcLibrary, "MainConceptHevcDecoder(0x%lu) : %s", contextNumber(context), text.constData());
+}
+
+// What the second callback record points to: the kit here calls neither.
+void noEffect(void *) { }
+
+// Timing blocks with "debug-profile": limits in ms.
+constexpr int FrameLimit = 10;
+constexpr int InitializeLimit = 5;
+constexpr int DecodeLimit = 10;
+
 const char *sliceLetter(int type)
 {
     switch (type) {
@@ -61,6 +123,9 @@ MainConceptHevcDecoder::MainConceptHevcDecoder(const VideoEncoding &encoding)
 
 MainConceptHevcDecoder::~MainConceptHevcDecoder()
 {
+    if (m_config.md5 && m_picturesDecoded > 0)
+        qCDebug(lcLibrary).noquote() << "MainConceptHevcDecoder: MD5 of the" << m_picturesDecoded
+                                     << "pictures:" << m_config.runningMd5.digest().toHex();
     if (m_kit) {
         m_kit->done(m_kit, 0);
         m_kit->free(m_kit);
@@ -137,6 +202,16 @@ bool MainConceptHevcDecoder::initializeParams()
 int MainConceptHevcDecoder::initialize()
 {
     m_context.initCallbacks();
+    // The kit's messages name this decoder.
+    m_context.callbacks.context = this;
+    m_context.callbacks.errorMessage = hevcError;
+    m_context.callbacks.progressMessage = hevcProgress;
+    m_context.callbacks.warningMessage = hevcWarning;
+    m_context.callbacks.infoMessage = hevcInformation;
+    std::memset(m_secondCallbacks, 0, sizeof m_secondCallbacks);
+    void (*const ignored)(void *) = noEffect;
+    std::memcpy(m_secondCallbacks + 40, &ignored, sizeof ignored);
+    std::memcpy(m_secondCallbacks + 64, &ignored, sizeof ignored);
     m_parameterNames = {{0x10000, "PARSE_INIT"}, {0x10001, "PARSE_FRAMES"}, {0x10002, "PARSE_OPTIONS"},
         {0x10084, "SET_ASYNC_INPUT_OUTPUT_MODE"}, {0x1008D, "SET_MAX_TEMPORAL_LAYER"}, {0x1008F, "SET_PREVIEW_MODE"},
         {0x101B3, "PARSE_SEQ_HDR"}, {0x101B5, "SET_CPU_NUM"}, {0x101B7, "SET_SMP_MODE"}, {0x10304, "SET_HW_ADAPTER"},
@@ -146,8 +221,7 @@ int MainConceptHevcDecoder::initialize()
         m_frame = CodecKit::frame_tt();
         uint8_t settings[56] = {};
         std::memcpy(settings, &m_config.nodeSet, sizeof m_config.nodeSet);
-        uint8_t second[224] = {};
-        m_kit = CodecKit::createDecoderHEVC(&m_context.callbacks, second, settings);
+        m_kit = CodecKit::createDecoderHEVC(&m_context.callbacks, m_secondCallbacks, settings);
     }
     if (!m_kit) {
         qCWarning(lcLibrary) << "MainConceptHevcDecoder: failed to create video stream";
@@ -326,8 +400,13 @@ bool MainConceptHevcDecoder::setUpPicture()
     } else if (requested != streamSize) {
         qCWarning(lcLibrary) << "MainConceptHevcDecoder::initializeFrame: size in compressed stream doesn't match "
                                 "frame size in requested output encoding";
-        if (m_config.useNativeFrameSize)
+        if (m_config.useNativeFrameSize) {
+            qCDebug(lcLibrary) << "MainConceptHevcDecoder::initializeFrame: using size in compressed stream"
+                               << streamSize;
             geometry = FrameGeometry::simple(streamSize.width(), streamSize.height());
+        } else {
+            qCDebug(lcLibrary) << "MainConceptHevcDecoder::initializeFrame: using requested size" << requested;
+        }
     }
     VideoEncoding output;
     for (const OutputChoice &choice : Outputs) {
@@ -361,13 +440,24 @@ bool MainConceptHevcDecoder::setUpPicture()
 
 bool MainConceptHevcDecoder::getFrame()
 {
+    ProfileBlock profile(
+        &lcLibrary(), QStringLiteral("MainConceptHevcDecoder::getFrame()"), FrameLimit, {}, m_config.debugProfile);
     if (!m_picture && !setUpPicture())
         return false;
+    profile.interval(QStringLiteral("initialize"), InitializeLimit);
+    if (m_config.verbose)
+        qCDebug(lcLibrary).noquote() << "MainConceptHevcDecoder::getFrame: parser_state: 0x"
+                + QString::number(m_parseState, 16);
     const unsigned int result = request(CodecKit::AuxGetPicture, &m_frame, sizeof m_frame);
     m_parseState = request(CodecKit::AuxCleanParseState, nullptr, 0);
+    if (m_config.verbose)
+        qCDebug(lcLibrary).noquote() << "MainConceptHevcDecoder::getFrame: new parser_state: 0x"
+                + QString::number(m_parseState, 16);
     if (result != 0)
         return false;
     ++m_picturesDecoded;
+    // The kit writes into the output picture itself, so there is nothing to retrieve.
+    profile.interval(QStringLiteral("decode"), DecodeLimit);
     return true;
 }
 
@@ -386,6 +476,41 @@ QString MainConceptHevcDecoder::md5Report(bool hashPresent, const bool planeMatc
     return report + QLatin1Char(']');
 }
 
+QString MainConceptHevcDecoder::pictureStatus(
+    unsigned int parseState, bool md5Frame, bool hashPresent, const bool planeMatches[3])
+{
+    QStringList words;
+    if (parseState & CodecKit::PIC_ERROR_FLAG)
+        words << QStringLiteral("ERROR");
+    if (!(parseState & CodecKit::PIC_DECODED_FLAG))
+        words << QStringLiteral("SKIPPED");
+    if (md5Frame)
+        words << md5Report(hashPresent, planeMatches);
+    return words.join(QLatin1Char(','));
+}
+
+template<class Feed>
+void MainConceptHevcDecoder::feedPicture(Feed feed) const
+{
+    // The descriptor holds the chroma planes of three as V, U.
+    const int order[3] = {0, 2, 1};
+    for (int plane = 0; plane < m_layout.planeCount && plane < 3; ++plane) {
+        const int at = m_layout.planeCount == 3 ? order[plane] : plane;
+        for (int line = 0; line < m_layout.lines[at]; ++line)
+            feed(plane, m_frame.planes[at] + qint64(line) * m_frame.strides[at], size_t(m_layout.strides[at]));
+    }
+}
+
+void MainConceptHevcDecoder::printSeiTypes()
+{
+    CodecKit::hevc_sei_messages_s *list = nullptr;
+    if (request(CodecKit::AuxSeiMessages, &list, 16) != 0 || !list)
+        return;
+    for (uint16_t i = 0; i < list->count; ++i)
+        qCDebug(lcLibrary) << "MainConceptHevcDecoder:SEI: payload type:" << list->messages[i].payload_type
+                           << "Payload size:" << list->messages[i].payload_size;
+}
+
 void MainConceptHevcDecoder::checkFrameMd5()
 {
     m_config.md5HashPresent = false;
@@ -400,17 +525,15 @@ void MainConceptHevcDecoder::checkFrameMd5()
             || message.payload[0] != 0)
             continue;
         m_config.md5HashPresent = true;
-        const int order[3] = {0, 2, 1};
+        QCryptographicHash hashes[3] = {QCryptographicHash(QCryptographicHash::Md5),
+            QCryptographicHash(QCryptographicHash::Md5), QCryptographicHash(QCryptographicHash::Md5)};
+        feedPicture([&hashes](int plane, const uint8_t *line, size_t bytes) {
+            hashes[plane].addData(reinterpret_cast<const char *>(line), int(bytes));
+        });
         for (int plane = 0; plane < m_layout.planeCount && plane < 3; ++plane) {
-            const int at = m_layout.planeCount == 3 ? order[plane] : plane;
-            QCryptographicHash hash(QCryptographicHash::Md5);
-            const int lineBytes = m_picture->picture().plane(plane).validBytesPerLine();
-            for (int line = 0; line < m_layout.lines[at]; ++line)
-                hash.addData(
-                    reinterpret_cast<const char *>(m_frame.planes[at]) + line * m_frame.strides[at], lineBytes);
             const uint32_t offset = 1 + 16 * uint32_t(plane);
             m_config.md5PlaneMatches[plane] = offset + 16 <= message.payload_size
-                && std::memcmp(hash.result().constData(), message.payload + offset, 16) == 0;
+                && std::memcmp(hashes[plane].result().constData(), message.payload + offset, 16) == 0;
         }
         return;
     }
@@ -418,27 +541,29 @@ void MainConceptHevcDecoder::checkFrameMd5()
 
 Picture MainConceptHevcDecoder::frame()
 {
+    ProfileBlock profile(
+        &lcLibrary(), QStringLiteral("MainConceptHevcDecoder::frame()"), FrameLimit, {}, m_config.debugProfile);
     if (!getFrame()) {
         qCWarning(lcLibrary) << "MainConceptHevcDecoder::frame: failed to get pic";
         return Picture();
     }
-    QStringList status;
-    if (m_parseState & CodecKit::PIC_ERROR_FLAG)
-        status << QStringLiteral("ERROR");
-    if (m_config.md5Frame) {
+    if (m_config.md5)
+        feedPicture([this](int, const uint8_t *line, size_t bytes) { m_config.runningMd5.add(line, bytes); });
+    if (m_config.md5Frame)
         checkFrameMd5();
-        status << md5Report(m_config.md5HashPresent, m_config.md5PlaneMatches);
-    }
-    m_lastStatus = status.join(QLatin1Char(','));
+    m_lastStatus = pictureStatus(m_parseState, m_config.md5Frame, m_config.md5HashPresent, m_config.md5PlaneMatches);
     if (m_config.progress) {
         qCDebug(lcLibrary) << "MainConceptHevcDecoder:frame:" << m_picturesDecoded << "pictures decoded";
     } else if (m_config.verbose) {
         CodecKit::hevc_picture_info_s *info = nullptr;
-        if (request(CodecKit::AuxPictureCodingType, &info, 32) == 0 && info)
+        if (request(CodecKit::AuxPictureCodingType, &info, 32) == 0 && info) {
             qCDebug(lcLibrary).noquote() << "MainConceptHevcDecoder:pictureInfo: frame:" << m_picturesDecoded - 1
                                          << "POC:" << info->poc << "SLICE_TYPE:" << sliceLetter(info->slice_type) << "["
                                          << m_frame.width << "," << m_frame.height << "]"
                                          << "\n\tstatus:" << m_lastStatus;
+            if (m_config.printSeiTypes)
+                printSeiTypes();
+        }
     }
     return m_picture->picture();
 }
@@ -446,12 +571,20 @@ Picture MainConceptHevcDecoder::frame()
 StreamMetadata MainConceptHevcDecoder::streamMetadata() const
 {
     StreamMetadata metadata;
-    if (!m_haveTimeCode || m_timeCode.hours < 0 || m_timeCode.minutes < 0 || m_timeCode.seconds < 0
-        || m_timeCode.frames < 0)
+    const CodecKit::HevcTimeCode &t = m_timeCode;
+    if (!m_haveTimeCode || t.hours < 0 || t.minutes < 0 || t.seconds < 0 || t.frames < 0)
         return metadata;
-    const FrameRate rate(int(m_timeCode.framesPerSecond), 1, m_timeCode.dropFrame != 0);
+    // A time code that no clock shows at the stream's rate is no start time code either (a
+    // time code would make it midnight).
+    if (t.framesPerSecond == 0 || t.hours > 23 || t.minutes > 59 || t.seconds > 59
+        || uint32_t(t.frames) >= t.framesPerSecond) {
+        qCWarning(lcLibrary) << "MainConceptHevcDecoder: time code out of range:" << t.hours << t.minutes << t.seconds
+                             << t.frames << "at" << t.framesPerSecond << "frames per second";
+        return metadata;
+    }
+    const FrameRate rate(int(t.framesPerSecond), 1, t.dropFrame != 0);
     metadata.hasTimecode = true;
-    metadata.timecode = Timecode(m_timeCode.hours, m_timeCode.minutes, m_timeCode.seconds, m_timeCode.frames, rate);
+    metadata.timecode = Timecode(t.hours, t.minutes, t.seconds, t.frames, rate);
     return metadata;
 }
 

@@ -46,6 +46,10 @@ public:
 
     // "MD5 [ missing ]", "MD5 [ OK ]" or "MD5 [ " and each failing plane's letter and " - failed ", then "]".
     static QString md5Report(bool hashPresent, const bool planeMatches[3]);
+    // The status words of a picture's report, joined with ",": "ERROR" when the parse state read
+    // after its fetch has PIC_ERROR_FLAG, "SKIPPED" when it lacks PIC_DECODED_FLAG, then with
+    // md5Frame the MD5 report.
+    static QString pictureStatus(unsigned int parseState, bool md5Frame, bool hashPresent, const bool planeMatches[3]);
 
 private:
     bool setDecoderParam(int value, int id);
@@ -53,6 +57,10 @@ private:
     bool setUpPicture();
     bool getFrame();
     void checkFrameMd5();
+    // Feeds the output picture's planes (Y, U, V), each line at its laid-out length.
+    template<class Feed>
+    void feedPicture(Feed feed) const;
+    void printSeiTypes();
     void detectFieldOrder(VideoEncoding &encoding);
     void detectTimeCode();
     void detectBitDepth(VideoEncoding &encoding);
@@ -60,6 +68,8 @@ private:
 
     MainConceptHevcDecoderConfig m_config;
     MainConceptContext m_context;
+    // The kit's second callback record; its two entries do nothing here.
+    uint8_t m_secondCallbacks[224] = {};
     CodecKit::bufstream *m_kit = nullptr;
     mutable unsigned int m_parseState = 0;
     CodecKit::frame_tt m_frame;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMap>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Media {
@@ -13,12 +15,18 @@ namespace Media {
 class MainConceptHevcDecoderConfig
 {
 public:
-    // RFC 1321 state.
+    // RFC 1321 state, kept open over every picture of a stream.
     struct Md5State
     {
         uint32_t state[4] = {0, 0, 0, 0};
         uint64_t bitCount = 0;
         uint8_t buffer[64] = {};
+
+        // The initial state words and no bits.
+        void start();
+        void add(const uint8_t *data, size_t size);
+        // The digest of everything added so far (16 bytes); the state stays open.
+        QByteArray digest() const;
     };
 
     MainConceptHevcDecoderConfig();

@@ -44,6 +44,11 @@ bool DevicesMonitor::dirIsDeviceRoot(const QDir &dir) const
     return deviceWithRootDir(dir) != nullptr;
 }
 
+bool DevicesMonitor::checkForDevice(const QDir &dir) const
+{
+    return dirIsDeviceRoot(dir);
+}
+
 void DevicesMonitor::addDevice(Device *device)
 {
     qCDebug(lcLibrary) << "device added" << device->userName();

@@ -25,6 +25,9 @@ public:
     Device *deviceContainingAbsolutePath(const QString &path) const;
     Device *deviceWithRootDir(const QDir &dir) const;
     bool dirIsDeviceRoot(const QDir &dir) const;
+    // True when the folder is a device root already. A folder laid out as a known card kind would
+    // be added as a virtual device; no card kind is known here yet, so any other folder is none.
+    bool checkForDevice(const QDir &dir) const;
 
     // Takes the device over.
     void addDevice(Device *device);

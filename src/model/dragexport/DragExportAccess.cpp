@@ -1,4 +1,5 @@
 #include "model/dragexport/DragExportAccess.h"
+#include "model/dragexport/DragUtil.h"
 
 namespace {
 
@@ -6,7 +7,8 @@ namespace {
 class NoDragExport : public DragExportAccess
 {
 public:
-    bool alwaysDragAsGroup() const override { return false; }
+    // The user's preference holds without the drag export too.
+    bool alwaysDragAsGroup() const override { return DragUtil::alwaysDragAsGroup(); }
     bool canDragFile(const Qorm::ClipPtr &) const override { return true; }
     QFileInfo createMasterClipFile(const Qorm::ClipPtr &) override { return {}; }
     QFileInfo createSubClipFile(const Qorm::ClipPtr &, const Media::Timecode &, const Media::Timecode &,

@@ -50,6 +50,7 @@ public:
 
     // Replaces the installed implementation; null removes it. GUI thread only.
     static void install(std::shared_ptr<DragExportAccess> access);
-    // The installed implementation, or one that writes no file and drags nothing as a group.
+    // The installed implementation, or one that writes no file and groups drags as
+    // DragUtil::alwaysDragAsGroup says.
     static DragExportAccess &instance();
 };

@@ -182,3 +182,6 @@ private:
 
 QDebug &operator<<(QDebug &debug, const AssetEntry &entry);
 QDebug &operator<<(QDebug &debug, const AssetEntry *entry);
+
+// Signals of the browsers carry entries by value.
+Q_DECLARE_METATYPE(AssetEntry)

@@ -3,11 +3,67 @@
 
 #include "media/core/DecimationFactor.h"
 #include "media/encodings/Quality.h"
+#include "media/mov/Reader.h"
+#include "media/readers/Container.h"
 #include "media/readers/FrameStream.h"
 #include "media/readers/Reader.h"
+#include "util/async/Op.h"
+#include "util/async/Queue.h"
 #include "util/filetypes/FileType.h"
 
 #include <QDebug>
+#include <QIODevice>
+#include <QMutex>
+
+#include <atomic>
+
+namespace {
+
+// What a refresh shares with its input: the input may go while the refresh runs.
+struct RefreshShare
+{
+    QMutex mutex; // the input's: seek, getFrame, frameCount and the hand-over take it
+    Media::Reader *reader = nullptr; // null once the input is gone
+    QUrl url;
+    std::atomic<bool> running {false};
+    bool warned = false;
+};
+
+// Reads the movie's index again over a device of its own (the cache then asks the server for
+// the size again) and hands it to the reader.
+class RefreshIndexOp : public Async::Op
+{
+public:
+    explicit RefreshIndexOp(std::shared_ptr<RefreshShare> share)
+        : m_share(std::move(share))
+    {
+    }
+    ~RefreshIndexOp() override { shutdownOp(); }
+
+protected:
+    void started() override
+    {
+        std::unique_ptr<QIODevice> device(Media::Container::createAndOpenIODeviceForUrl(m_share->url));
+        std::unique_ptr<Mov::Reader> movie(device ? new Mov::Reader(device.get()) : nullptr);
+        device.reset();
+        if (movie) {
+            QMutexLocker lock(&m_share->mutex);
+            if (m_share->reader && m_share->reader->setExternalReader(movie.get())) {
+                movie.release();
+            } else if (m_share->reader && !m_share->warned) {
+                m_share->warned = true;
+                qCWarning(lcLibrary) << "MediaInput::refresh: the reader kept its index of" << m_share->url;
+            }
+        }
+        m_share->running = false;
+        done();
+    }
+
+private:
+    std::shared_ptr<RefreshShare> m_share;
+};
+
+} // namespace
 
 struct MediaInput::Private
 {
@@ -18,6 +74,9 @@ struct MediaInput::Private
     int position = 0;
     Media::AspectRatio fallbackAspectRatio;
     bool proxy = false;
+    std::shared_ptr<RefreshShare> share = std::make_shared<RefreshShare>();
+    // Made by the first refresh; destroying it waits for a refresh under way.
+    std::unique_ptr<Async::Queue> refreshQueue;
 };
 
 MediaInput::MediaInput(const QUrl &media, const QList<QUrl> &extraAudio, bool proxy)
@@ -28,7 +87,14 @@ MediaInput::MediaInput(const QUrl &media, const QList<QUrl> &extraAudio, bool pr
     d->proxy = proxy;
 }
 
-MediaInput::~MediaInput() = default;
+MediaInput::~MediaInput()
+{
+    {
+        QMutexLocker lock(&d->share->mutex);
+        d->share->reader = nullptr;
+    }
+    d->refreshQueue.reset();
+}
 
 MediaInput *MediaInput::createLocalInput(const QUrl &media, const QList<QUrl> &extraAudio)
 {
@@ -50,7 +116,9 @@ bool MediaInput::init()
     files.setContainerType(d->mediaUrl.isLocalFile() ? Util::FileType::fromPathOrContent(d->mediaUrl.toLocalFile())
                                                      : Util::FileType::fromUrl(d->mediaUrl));
 
+    QMutexLocker lock(&d->share->mutex);
     d->frameStream = nullptr;
+    d->share->reader = nullptr;
     d->reader.reset(Media::Reader::create(files));
     if (!d->reader)
         return false;
@@ -80,11 +148,14 @@ bool MediaInput::init()
         return false;
     }
     d->position = 0;
+    d->share->reader = d->reader.get();
+    d->share->url = d->mediaUrl;
     return true;
 }
 
 int MediaInput::frameCount() const
 {
+    QMutexLocker lock(&d->share->mutex);
     return d->frameStream ? d->frameStream->frameCount() : 0;
 }
 
@@ -95,6 +166,7 @@ int MediaInput::pos() const
 
 bool MediaInput::seek(int frame)
 {
+    QMutexLocker lock(&d->share->mutex);
     if (!d->frameStream || !d->frameStream->seek(frame))
         return false;
     d->position = frame;
@@ -103,6 +175,7 @@ bool MediaInput::seek(int frame)
 
 Media::Frame MediaInput::getFrame()
 {
+    QMutexLocker lock(&d->share->mutex);
     if (!d->frameStream)
         return Media::Frame();
     if (d->frameStream->pos() != d->position && !d->frameStream->seek(d->position))
@@ -118,7 +191,20 @@ Media::Frame MediaInput::getFrame()
     return frame;
 }
 
-void MediaInput::refresh() { }
+void MediaInput::refresh()
+{
+    // Only a proxy grows while it plays (a capture being recorded); one refresh at a time.
+    if (!d->proxy || !d->frameStream || d->share->running.exchange(true))
+        return;
+    if (!d->refreshQueue)
+        d->refreshQueue.reset(new Async::Queue);
+    d->refreshQueue->submitOp(new RefreshIndexOp(d->share));
+}
+
+bool MediaInput::isRefreshing() const
+{
+    return d->share->running.load();
+}
 
 void MediaInput::setDisplayAspectRatio(const Media::AspectRatio &ratio)
 {

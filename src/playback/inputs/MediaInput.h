@@ -16,7 +16,8 @@ class Reader;
 // The frames of a clip's media files, read through the reading framework: a local clip (its
 // media file and separate audio files) or a proxy file over HTTP, whose bytes come through the
 // process-wide URL opener. Made by the factories, initialised once on the thread that made it,
-// then read by one thread at a time; frameCount() may be asked from another thread meanwhile.
+// then read by one thread at a time; frameCount() and refresh() may be asked from another thread
+// meanwhile.
 class MediaInput : public FrameInput
 {
 public:
@@ -37,7 +38,11 @@ public:
     // Does not move on: the player seeks to the next frame itself. Seeks the stream only when
     // it is not at the position already.
     Media::Frame getFrame() override;
+    // A proxy reads its index again in the background, so that the frames a capture has added
+    // since it opened can play: the reader takes the new index between two reads of the input,
+    // or keeps its own (with one warning) when it cannot. Other inputs do nothing.
     void refresh() override;
+    bool isRefreshing() const;
 
     // The display aspect ratio of frames for which neither the picture nor the stream has one.
     void setDisplayAspectRatio(const Media::AspectRatio &ratio);

@@ -34,7 +34,7 @@ QImage ControlInterface::getImage() const
 
 Media::Timecode ControlInterface::currentTime() const
 {
-    if (!m_input)
+    if (!haveInput())
         return Media::Timecode();
     return Media::Timecode::fromFrameCount(m_startFrame + position(), frameRate());
 }
@@ -94,14 +94,14 @@ Media::Frame ControlInterface::getFrame()
 
 Media::Timecode ControlInterface::startTime() const
 {
-    if (!m_input)
+    if (!haveInput())
         return Media::Timecode();
     return Media::Timecode::fromFrameCount(m_startFrame, frameRate());
 }
 
 qint64 ControlInterface::currentFrame() const
 {
-    return m_input ? m_startFrame + position() : -1;
+    return haveInput() ? m_startFrame + position() : -1;
 }
 
 QString ControlInterface::stateAsString(PreviewInterface::State state)

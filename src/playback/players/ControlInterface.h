@@ -32,7 +32,7 @@ public:
     bool haveTransportControl() const override;
     void setAspectRatio(const Media::AspectRatio &ratio) override;
 
-    bool haveInput() const { return m_input != nullptr; }
+    virtual bool haveInput() const { return m_input != nullptr; }
     // Whether the picture shown and the sound belong to one moment.
     virtual bool inSync() const;
     // Milliseconds the player thread waits after each frame.
@@ -45,15 +45,15 @@ public:
     // Called by the player thread's owner when another control takes the widget.
     virtual void shutdown();
 
-    FrameInput *input() { return m_input; }
-    const FrameInput *input() const { return m_input; }
+    virtual FrameInput *input() { return m_input; }
+    virtual const FrameInput *input() const { return m_input; }
     // The input's position; -1 without an input.
-    int position() const;
+    virtual int position() const;
     using PreviewInterface::seek;
     // To frame n of the input, or n frames on from its position; only while haveInput().
-    void seek(int n, bool relative);
+    virtual void seek(int n, bool relative);
     // A null frame without an input.
-    Media::Frame getFrame();
+    virtual Media::Frame getFrame();
 
     // Null without an input.
     Media::Timecode startTime() const;
@@ -83,6 +83,10 @@ protected:
     // Owns the given input from now on; the current one is destroyed unless it is the same.
     void setInputWithoutDelayFilter(FrameInput *input);
     void setDuration(qint64 frames) { m_duration = frames; }
+    // The range as a player computed it, unclamped.
+    void setStartFrame(qint64 frame) { m_startFrame = frame; }
+    void setInFrame(qint64 frame) { m_inFrame = frame; }
+    void setOutFrame(qint64 frame) { m_outFrame = frame; }
 
 private:
     QPointer<MediaPlayerWidget> m_widget;

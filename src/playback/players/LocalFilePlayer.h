@@ -1,13 +1,13 @@
 #pragma once
 
 #include "model/assets/Clip.h"
-#include "playback/players/ControlInterface.h"
+#include "playback/players/FilePlayer.h"
 
 #include <QStringList>
 
-// Plays a clip from its media file and its separate audio files on a mounted volume. So far its
-// least form: it plays nothing (state 0).
-class LocalFilePlayer : public ControlInterface
+// Plays a clip from its media file and its separate audio files on a mounted volume; the
+// duration comes from the media file.
+class LocalFilePlayer : public FilePlayer
 {
     Q_OBJECT
 
@@ -15,8 +15,14 @@ public:
     LocalFilePlayer(MediaPlayerWidget *widget, QObject *parent);
     ~LocalFilePlayer() override;
 
+    Qorm::ClipPtr clip() const { return m_clip; }
+
 public slots:
-    // The clip, its video file and its separate audio files in track order; an empty clip
-    // empties the player.
+    // The clip, its video file and its separate audio files in track order. The clip already
+    // held changes nothing, whatever the paths; an empty or invalid clip, or an empty path,
+    // gives the invalid state.
     virtual void setClip(Qorm::ClipPtr clip, QString videoFilePath, QStringList audioFilePaths);
+
+private:
+    Qorm::ClipPtr m_clip;
 };

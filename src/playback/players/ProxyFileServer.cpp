@@ -1,5 +1,7 @@
 #include "playback/players/ProxyFileServer.h"
 
+#include "services/monitor/ServiceMonitor.h"
+
 #include <QMutex>
 
 namespace {
@@ -30,6 +32,14 @@ Address get()
 {
     QMutexLocker locker(&addressMutex());
     return stored();
+}
+
+Address resolve()
+{
+    Address address = get();
+    if (address.host.isNull())
+        address.host = ServiceMonitor::instance()->host(Qorm::FilesHttpService).address;
+    return address;
 }
 
 } // namespace ProxyFileServer

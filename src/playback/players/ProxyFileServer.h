@@ -14,5 +14,8 @@ struct Address
 
 void set(const Address &address);
 Address get();
+// The stored address, else the host the service monitor knows for the file-serving HTTP
+// service with the stored port; the host stays null when neither knows one.
+Address resolve();
 
 } // namespace ProxyFileServer

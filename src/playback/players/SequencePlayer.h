@@ -1,11 +1,16 @@
 #pragma once
 
 #include "model/sequences/Sequence.h"
-#include "playback/players/ControlInterface.h"
+#include "playback/players/FilePlayer.h"
 
-// Plays the clips of a sequence in order as one timeline. So far its least form: it plays nothing
-// (state 0).
-class SequencePlayer : public ControlInterface
+// Plays the entries of a sequence one after another as one timeline. One per-clip player
+// serves each entry: a proxy streamer or a local file player, or an image player that shows a
+// placeholder where neither can. Per-clip players are made on demand (by default in a thread of
+// their own), shared by the entries of one clip and kept up to "maximum-player-count"; near the
+// end of an entry the next one's player is prepared, and the clip frame on screen stays when the
+// sequence is edited. The player thread drives it through the controller operations; everything
+// else runs on the GUI thread.
+class SequencePlayer : public FilePlayer
 {
     Q_OBJECT
 
@@ -13,7 +18,38 @@ public:
     SequencePlayer(MediaPlayerWidget *widget, QObject *parent);
     ~SequencePlayer() override;
 
+    // Of the player serving the position (the placeholder where none does).
+    bool haveInput() const override;
+    // False once after each restore of the position, so that the thread shows the picture again.
+    bool inSync() const override;
+    FrameInput *input() override;
+    const FrameInput *input() const override;
+    // Frames from the first frame of the first entry.
+    int position() const override;
+    void seek(int n, bool relative) override;
+    void shutdown() override;
+    // At normal speed the picture is that of up to 7 frames earlier, the sound the current one.
+    Media::Frame getFrame() override;
+    void setInputSpeed(double speed) override;
+
+    Qorm::SequencePtr sequence() const;
+    // The per-clip players alive now and the settings in force, for the panels and tests.
+    QList<FilePlayer *> players() const;
+    FilePlayer *playerOfEntry(int index) const;
+    FilePlayer *placeholder() const;
+    int maximumPlayers() const;
+    bool preroll() const;
+    bool asyncCreation() const;
+
+    using FilePlayer::seek;
+
 public slots:
-    // An empty sequence empties the player.
+    // Resets, then plays the sequence; a null or invalid one gives the invalid state.
     virtual void setSequence(Qorm::SequencePtr sequence);
+    // Lets go of the sequence's entries and players; the sequence stays set.
+    void reset() override;
+
+private:
+    class SequencePlayerPrivate;
+    SequencePlayerPrivate *d;
 };

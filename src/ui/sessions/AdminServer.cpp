@@ -248,6 +248,11 @@ Version Server::interfaceVersion() const
     return m_d ? m_d->interfaceVersion : Version();
 }
 
+bool Server::interfaceRefused() const
+{
+    return connected() && interfaceVersion() != supportedVersion();
+}
+
 Version Server::releaseVersion() const
 {
     return m_d ? m_d->releaseVersion : Version();
@@ -276,6 +281,7 @@ void Server::handleConnectionChanged(bool up)
             qCWarning(lcLibrary) << "Admin::Server: interface version" << interfaceVersion().toString(Version::All)
                                  << "is not the supported" << supportedVersion().toString(Version::All);
             logout();
+            emit interfaceVersionRefused(interfaceVersion());
             return;
         }
         if (m_d->reloginWanted)

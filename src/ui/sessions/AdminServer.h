@@ -87,6 +87,8 @@ public:
     QRPC::ClientObject *createClientObject() override;
     QRPC::ClientObject *clientObject() override;
     Version interfaceVersion() const override;
+    // Connected to a server whose interface version is not the supported one.
+    bool interfaceRefused() const;
     Version releaseVersion() const override;
     Qorm::Service service() const override;
     void handleConnectionChanged(bool connected) override;
@@ -193,6 +195,9 @@ signals:
     void usersChanged();
     void featuresChanged();
     void userFeaturesChanged(const QString &user);
+    // The server answered with an interface version this client does not speak; the session
+    // stays without connectionChanged until another server is found.
+    void interfaceVersionRefused(const Version &serverVersion);
 
 private:
     Server();

@@ -1,5 +1,10 @@
 #include "UtilPainting.h"
 
+#include <QFontMetrics>
+#include <QPainter>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTextLayout>
 
 namespace UtilPainting {
@@ -46,3 +51,36 @@ QSizeF layOutText(QTextLayout &layout, qreal lineWidth)
 }
 
 } // namespace UtilPainting
+
+namespace {
+
+// Each line of the text (lines parted by U+2028) elided to the width.
+QString elidedLines(const QString &text, const QFontMetrics &metrics, Qt::TextElideMode mode, int width)
+{
+    const QStringList lines = text.split(QChar::LineSeparator);
+    QStringList elided;
+    for (const QString &line : lines)
+        elided << metrics.elidedText(line, mode, width);
+    return elided.join(QChar::LineSeparator);
+}
+
+} // namespace
+
+void UtilPainting::drawItemText(QPainter *painter, const QStyleOptionViewItem &option, const QRect &box, bool clip)
+{
+    QTextOption textOption;
+    textOption.setWrapMode(
+        option.features & QStyleOptionViewItem::WrapText ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    textOption.setTextDirection(option.direction);
+    textOption.setAlignment(QStyle::visualAlignment(option.direction, option.displayAlignment));
+    QTextLayout layout(option.text, option.font);
+    layout.setTextOption(textOption);
+    QSizeF size = layOutText(layout, box.width());
+    if (box.width() < size.width() || box.height() < size.height()) {
+        layout.setText(elidedLines(option.text, QFontMetrics(option.font), option.textElideMode, box.width()));
+        size = layOutText(layout, box.width());
+    }
+    const QSize layoutSize(box.width(), int(size.height()));
+    const QRect placed = QStyle::alignedRect(option.direction, option.displayAlignment, layoutSize, box);
+    layout.draw(painter, placed.topLeft(), QVector<QTextLayout::FormatRange>(), clip ? QRectF(placed) : QRectF());
+}

@@ -4,32 +4,57 @@
 #include "util/http/WrappableHttpRequest.h"
 #include "util/thread/ThreadSanitizer.h"
 
+#include <QEventLoop>
+#include <QThread>
+
+#include <pthread.h>
+
 HttpWrapper::HttpWrapper(WrappableHttp *worker, QObject *parent)
-    : QThread(parent)
+    : QObject(parent)
     , m_worker(worker)
 {
     qRegisterMetaType<WrappableHttpRequest *>();
-    m_worker->moveToThread(this);
+    m_thread = std::thread([this] { run(); });
+    m_adopted.acquire();
+    m_worker->moveToThread(m_networkThread);
     // makeCall is emitted in the calling threads, so requests arrive as queued calls.
     connect(this, &HttpWrapper::makeCall, m_worker, &WrappableHttp::addRequest, Qt::AutoConnection);
-    start(QThread::InheritPriority);
+    m_moved.release();
     m_ready.acquire();
-    m_ready.release();
 }
 
 HttpWrapper::~HttpWrapper()
 {
-    quit();
-    wait();
+    // Called directly, as QThread::quit does, since no event may be delivered any more once
+    // the application object is gone (objects destroyed at exit); a loop not yet running sees
+    // the flag when it starts.
+    m_quit.store(true);
+    m_loop->quit();
+    m_thread.join();
     // What the thread did, the deletion of its worker included, comes before this destruction.
     Thread::takeOver(this);
 }
 
 void HttpWrapper::run()
 {
+    pthread_setname_np(pthread_self(), "HttpWrapper");
+    // Made here, the loop gives this thread Qt's event dispatcher.
+    QEventLoop loop;
+    m_networkThread = QThread::currentThread();
+    m_loop = &loop;
+    m_adopted.release();
+    m_moved.acquire();
     m_worker->init();
+    // The first thing the running loop does: exec() forgets a quit that came before it.
+    QMetaObject::invokeMethod(
+        &loop,
+        [this, &loop] {
+            if (m_quit.load())
+                loop.quit();
+        },
+        Qt::QueuedConnection);
     m_ready.release();
-    exec();
+    loop.exec();
     delete m_worker;
     Thread::handOver(this);
 }

@@ -1,21 +1,28 @@
 #pragma once
 
+#include <QObject>
 #include <QSemaphore>
-#include <QThread>
 
+#include <atomic>
+#include <thread>
+
+class QEventLoop;
+class QThread;
 class WrappableHttp;
 class WrappableHttpRequest;
 
 // The network thread of one worker: it runs the worker's event loop and deletes the
 // worker in that thread when the loop ends. Any thread may run requests through call().
-class HttpWrapper : public QThread
+// The thread is joined, not only waited for: Qt's own threads are detached and may still be
+// tearing down their thread-local data while the process exits.
+class HttpWrapper : public QObject
 {
     Q_OBJECT
 
 public:
     // Takes ownership of the worker and returns once the thread is ready for requests.
     explicit HttpWrapper(WrappableHttp *worker, QObject *parent = nullptr);
-    // Ends the event loop and waits for the thread; callers still waiting wake up aborted.
+    // Ends the event loop and joins the thread; callers still waiting wake up aborted.
     ~HttpWrapper() override;
 
     // Runs one request, blocking the calling thread for at most twice its time-out. True
@@ -27,10 +34,16 @@ public:
 signals:
     void makeCall(WrappableHttpRequest *request);
 
-protected:
-    void run() override;
-
 private:
+    void run();
+
     WrappableHttp *m_worker;
+    // Set by the thread before it lets the constructor go on.
+    QThread *m_networkThread = nullptr;
+    QEventLoop *m_loop = nullptr;
+    std::atomic<bool> m_quit {false};
+    QSemaphore m_adopted;
+    QSemaphore m_moved;
     QSemaphore m_ready;
+    std::thread m_thread;
 };

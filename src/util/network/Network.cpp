@@ -1,9 +1,15 @@
 #include "util/network/Network.h"
 
+#include "util/files/MountTable.h"
+
+#include <QDir>
 #include <QFileInfo>
 #include <QHostInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QNetworkInterface>
 #include <QProcess>
+#include <QStringList>
 
 namespace Network {
 
@@ -194,14 +200,77 @@ QHostAddress lookupHost(const QString &host, QString &error)
     return QHostAddress();
 }
 
-bool isRemoteDrive(const QFileInfo &)
+namespace {
+
+QMutex gMountTableMutex;
+QString gMountTablePath;
+
+// The deepest mount point that holds the path; an empty entry when none does.
+MountEntry volumeHolding(const QString &path)
 {
-    return false;
+    MountEntry found;
+    for (const MountEntry &entry : MountTable::read(mountTablePath())) {
+        const QString &point = entry.mountPoint;
+        const bool holds = point == QLatin1String("/") || path == point
+            || (path.startsWith(point) && path.at(point.size()) == QLatin1Char('/'));
+        if (holds && point.size() >= found.mountPoint.size())
+            found = entry;
+    }
+    return found;
+}
+
+bool isNetworkFileSystem(const QString &type)
+{
+    static const QStringList types {QStringLiteral("cifs"), QStringLiteral("smb3"), QStringLiteral("smbfs"),
+        QStringLiteral("nfs"), QStringLiteral("nfs4")};
+    return types.contains(type);
+}
+
+QString cleanAbsolute(const QFileInfo &info)
+{
+    return QDir::cleanPath(info.absoluteFilePath());
+}
+
+} // namespace
+
+void setMountTablePath(const QString &path)
+{
+    QMutexLocker lock(&gMountTableMutex);
+    gMountTablePath = path;
+}
+
+QString mountTablePath()
+{
+    QMutexLocker lock(&gMountTableMutex);
+    return gMountTablePath.isEmpty() ? MountTable::defaultPath() : gMountTablePath;
+}
+
+QStringList volumeRoots()
+{
+    QStringList roots;
+    for (const MountEntry &entry : MountTable::read(mountTablePath()))
+        roots.append(entry.mountPoint);
+    return roots;
+}
+
+bool isVolumeRoot(const QFileInfo &info)
+{
+    return volumeRoots().contains(cleanAbsolute(info));
+}
+
+bool isRemoteDrive(const QFileInfo &info)
+{
+    return isNetworkFileSystem(volumeHolding(cleanAbsolute(info)).fsType);
 }
 
 QString getDisplayName(const QFileInfo &info)
 {
-    return info.absoluteFilePath();
+    const QString path = cleanAbsolute(info);
+    const MountEntry volume = volumeHolding(path);
+    if (!isNetworkFileSystem(volume.fsType))
+        return info.absoluteFilePath();
+    const QString name = QFileInfo(volume.mountPoint).fileName();
+    return name.isEmpty() ? volume.mountPoint : name;
 }
 
 } // namespace Network

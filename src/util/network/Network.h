@@ -61,8 +61,21 @@ QByteArray netstat(const QStringList &arguments);
 // A name that does not resolve gives a null address and sets the error text.
 QHostAddress lookupHost(const QString &host, QString &error);
 
-// Volume questions of the media browser; this platform has no remote-drive notion.
+// Volume questions of the media browser, answered from the mount table: a volume is a mount
+// point of the table, and a remote one is a CIFS (SMB) or NFS mount.
+//
+// Where the table is read: the system's (/proc/self/mountinfo) unless a caller names another;
+// an empty path goes back to the system's.
+void setMountTablePath(const QString &path);
+QString mountTablePath();
+// The mount points of the table, in its order.
+QStringList volumeRoots();
+// Whether the path is a mount point of the table.
+bool isVolumeRoot(const QFileInfo &info);
+// Whether the volume that holds the path (the deepest mount point above it) is a network share.
 bool isRemoteDrive(const QFileInfo &info);
+// A remote volume's name, the last part of its mount point ("/" for the root); the absolute
+// path for anything else.
 QString getDisplayName(const QFileInfo &info);
 
 } // namespace Network

@@ -298,7 +298,9 @@ void Settings::setValue(Key key, const QVariant &value, StoreType type, Encoding
             qCWarning(lcLibrary) << "Settings: process has root privileges when set(" << path << ","
                                  << ")";
 
-        if (this->value(key, QVariant(), DefaultStore) == value)
+        // Compared with what the target store answers: a value the default store already holds
+        // must still reach the local file when the user asks for it there.
+        if (this->value(key, QVariant(), type) == value)
             return;
 
         if (type == DefaultStore)

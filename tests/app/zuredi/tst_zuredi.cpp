@@ -27,10 +27,13 @@ namespace {
 const QStringList kUsage {
     QStringLiteral("Usage: \"zuredi\" [options]"),
     QStringLiteral("Options:"),
-    QStringLiteral("  -help       this help"),
-    QStringLiteral("  -v          version information"),
-    QStringLiteral("  -log        Specify log file, filename optional"),
-    QStringLiteral("  -process    Specify process log file, filename optional"),
+    QStringLiteral("  -help           this help"),
+    QStringLiteral("  -v              version information"),
+    QStringLiteral("  -admin          admin server IP address"),
+    QStringLiteral("  -log            Specify log file, filename optional"),
+    QStringLiteral("  -process        Specify process log file, filename optional"),
+    QStringLiteral("  -reset          Restores default settings"),
+    QStringLiteral("  -debug-query    Enable MySQL query logging "),
 };
 
 struct Run

@@ -7,6 +7,7 @@
 #include "media/codeckit/FrameLayout.h"
 #include "media/codeckit/VideoDecoders.h"
 
+#include "HevcSeiBytes.h"
 #include "MediaTools.h"
 
 #include <QCryptographicHash>
@@ -20,93 +21,6 @@ using namespace Media::CodecKit;
 namespace {
 
 const QString ffmpeg = QStringLiteral(ZUREDI_FFMPEG);
-
-class BitWriter
-{
-public:
-    void write(uint32_t value, int bits)
-    {
-        for (int i = bits - 1; i >= 0; --i) {
-            m_current = uint8_t(m_current << 1 | ((value >> i) & 1));
-            if (++m_count == 8) {
-                m_bytes.append(char(m_current));
-                m_current = 0;
-                m_count = 0;
-            }
-        }
-    }
-    QByteArray bytes()
-    {
-        while (m_count != 0)
-            write(0, 1);
-        return m_bytes;
-    }
-
-private:
-    QByteArray m_bytes;
-    uint8_t m_current = 0;
-    int m_count = 0;
-};
-
-// A time-code payload with one clock time stamp, full or with each part told.
-QByteArray timeCodePayload(int hours, int minutes, int seconds, int frames, bool drop, bool full)
-{
-    BitWriter bits;
-    bits.write(2, 2); // two slots
-    bits.write(0, 1); // the first holds none
-    bits.write(1, 1);
-    bits.write(0, 1);
-    bits.write(4, 5);
-    bits.write(full ? 1 : 0, 1);
-    bits.write(0, 1);
-    bits.write(drop ? 1 : 0, 1);
-    bits.write(uint32_t(frames), 9);
-    if (full) {
-        bits.write(uint32_t(seconds), 6);
-        bits.write(uint32_t(minutes), 6);
-        bits.write(uint32_t(hours), 5);
-    } else {
-        bits.write(1, 1);
-        bits.write(uint32_t(seconds), 6);
-        bits.write(1, 1);
-        bits.write(uint32_t(minutes), 6);
-        bits.write(1, 1);
-        bits.write(uint32_t(hours), 5);
-    }
-    bits.write(0, 5); // no time offset
-    return bits.bytes();
-}
-
-// A prefix SEI unit of the messages, with emulation prevention bytes where the bytes need them.
-QByteArray seiUnit(const QList<QPair<int, QByteArray>> &messages, int unitType = 39)
-{
-    QByteArray rbsp;
-    for (const auto &message : messages) {
-        int type = message.first;
-        for (; type >= 255; type -= 255)
-            rbsp += char(0xFF);
-        rbsp += char(type);
-        int size = message.second.size();
-        for (; size >= 255; size -= 255)
-            rbsp += char(0xFF);
-        rbsp += char(size);
-        rbsp += message.second;
-    }
-    rbsp += char(0x80);
-    QByteArray unit;
-    unit += char(unitType << 1);
-    unit += char(1);
-    int zeros = 0;
-    for (char byte : rbsp) {
-        if (zeros >= 2 && uint8_t(byte) <= 3) {
-            unit += char(3);
-            zeros = 0;
-        }
-        unit += byte;
-        zeros = byte == 0 ? zeros + 1 : 0;
-    }
-    return unit;
-}
 
 std::vector<HevcSeiMessage> read(const QByteArray &unit, bool *ok = nullptr)
 {
@@ -223,6 +137,9 @@ void TestHevcSei::timeCode_data()
     QTest::newRow("drop frame") << timeCodePayload(1, 0, 59, 29, true, true) << QList<int> {1, 1, 0, 59, 29};
     QTest::newRow("parts told one by one")
         << timeCodePayload(23, 59, 58, 400, false, false) << QList<int> {0, 23, 59, 58, 400};
+    // Parts the time stamp does not tell are not known: -1.
+    QTest::newRow("seconds only") << timeCodePayload(0, 0, 17, 3, false, false, 1) << QList<int> {0, -1, -1, 17, 3};
+    QTest::newRow("frames only") << timeCodePayload(0, 0, 0, 9, false, false, 0) << QList<int> {0, -1, -1, -1, 9};
 }
 
 void TestHevcSei::timeCode()
@@ -248,8 +165,8 @@ void TestHevcSei::truncatedTimeCode()
     QVERIFY(readHevcTimeCode(reinterpret_cast<const uint8_t *>(payload.constData()), 5, &timeCode));
     // No stamp in either slot.
     BitWriter none;
-    none.write(2, 2);
-    none.write(0, 2);
+    none.put(2, 2);
+    none.put(0, 2);
     const QByteArray empty = none.bytes();
     QVERIFY(!readHevcTimeCode(reinterpret_cast<const uint8_t *>(empty.constData()), size_t(empty.size()), &timeCode));
 }

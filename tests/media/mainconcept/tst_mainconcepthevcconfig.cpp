@@ -5,6 +5,7 @@
 
 #include "MessageCapture.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -42,6 +43,8 @@ private slots:
     void options_data();
     void options();
     void noToolsets();
+    void runningMd5_data();
+    void runningMd5();
 
 private:
     QTemporaryDir m_home;
@@ -150,6 +153,10 @@ void TestMainConceptHevcConfig::options_data()
                              << QVariantMap {{"nodeSet", qlonglong(0x100000000LL)}};
     QTest::newRow("parse-frames off") << QVariantMap {{"parse-frames", false}} << QStringList()
                                       << QVariantMap {{"parseFrames", false}};
+    QTest::newRow("debug-profile") << QVariantMap {{"debug-profile", true}} << QStringList()
+                                   << QVariantMap {{"debugProfile", true}};
+    QTest::newRow("print-sei-types") << QVariantMap {{"print-sei-types", true}} << QStringList()
+                                     << QVariantMap {{"printSeiTypes", true}};
 }
 
 void TestMainConceptHevcConfig::options()
@@ -184,6 +191,8 @@ void TestMainConceptHevcConfig::options()
         {"md5State3", config.runningMd5.state[3]},
         {"nodeSet", qlonglong(config.nodeSet)},
         {"parseFrames", config.parseFrames},
+        {"debugProfile", config.debugProfile},
+        {"printSeiTypes", config.printSeiTypes},
     };
     for (auto it = expected.constBegin(); it != expected.constEnd(); ++it) {
         QVERIFY2(actual.contains(it.key()), qPrintable(it.key()));
@@ -194,6 +203,34 @@ void TestMainConceptHevcConfig::options()
 void TestMainConceptHevcConfig::noToolsets()
 {
     QVERIFY(MainConceptHevcDecoderConfig::enumerateDecodingToolsets().isEmpty());
+}
+
+void TestMainConceptHevcConfig::runningMd5_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("piece"); // bytes added at a time
+    // Around the 56 bytes after which the length needs a block of its own, and whole blocks.
+    for (int size : {0, 1, 55, 56, 57, 63, 64, 65, 128, 1000}) {
+        for (int piece : {1, 7, 64, 1000})
+            QTest::addRow("%d bytes by %d", size, piece) << size << piece;
+    }
+}
+
+void TestMainConceptHevcConfig::runningMd5()
+{
+    QFETCH(int, size);
+    QFETCH(int, piece);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(i * 37 + 11);
+    MainConceptHevcDecoderConfig::Md5State md5;
+    md5.start();
+    for (int at = 0; at < size; at += piece)
+        md5.add(reinterpret_cast<const uint8_t *>(bytes.constData()) + at, size_t(qMin(piece, size - at)));
+    QCOMPARE(md5.digest().toHex(), QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+    // The state stays open: more bytes go on from where it was.
+    md5.add(reinterpret_cast<const uint8_t *>("x"), 1);
+    QCOMPARE(md5.digest().toHex(), QCryptographicHash::hash(bytes + 'x', QCryptographicHash::Md5).toHex());
 }
 
 QTEST_GUILESS_MAIN(TestMainConceptHevcConfig)

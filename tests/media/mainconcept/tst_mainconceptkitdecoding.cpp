@@ -1,6 +1,7 @@
 // The codec-kit video decoders on streams made by ffmpeg, against ffmpeg's own decoding of them
 // (frame checksums in the same pixel format, with the same libswscale flags) and ffprobe's frame
 // types.
+#include "media/codeckit/BufStream.h"
 #include "media/h264/NalUnitParser.h"
 #include "media/mainconcept/MainConceptAvcIntraDecoder.h"
 #include "media/mainconcept/MainConceptH264Decoder.h"
@@ -11,7 +12,10 @@
 #include "media/pictures/Packing.h"
 #include "media/pictures/Picture.h"
 #include "util/mem/BlockRef.h"
+#include "util/profile/ElapsedClock.h"
 #include "util/settings/Settings.h"
+
+#include "HevcSeiBytes.h"
 
 #include "KitDecodingMedia.h"
 #include "MediaTools.h"
@@ -24,6 +28,7 @@ extern "C" {
 #include <QCryptographicHash>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <functional>
@@ -178,6 +183,59 @@ QByteArray mdpmSei(const QByteArray &timecode)
     return startCode() + QByteArray("\x06\x05", 2) + char(payload.size()) + payload + char(0x80);
 }
 
+// Options of the group "hevc" for as long as it lives.
+class HevcOptions
+{
+public:
+    explicit HevcOptions(const QVariantMap &options)
+    {
+        for (auto it = options.constBegin(); it != options.constEnd(); ++it) {
+            Settings::Key key("hevc");
+            key += Settings::Key(it.key());
+            Settings::instance()->setValue(key, it.value());
+            m_keys << key;
+        }
+    }
+    ~HevcOptions()
+    {
+        for (const Settings::Key &key : qAsConst(m_keys))
+            Settings::instance()->setValue(key, QVariant());
+    }
+
+private:
+    QList<Settings::Key> m_keys;
+};
+
+// The access unit with the prefix SEI unit before its first picture slice.
+QByteArray withPrefixSei(const QByteArray &unit, const QByteArray &sei)
+{
+    for (int at = unit.indexOf(QByteArray("\x00\x00\x01", 3)); at >= 0 && at + 3 < unit.size();
+         at = unit.indexOf(QByteArray("\x00\x00\x01", 3), at + 3)) {
+        if (((uint8_t(unit[at + 3]) >> 1) & 0x3F) < 32) {
+            const int start = at > 0 && unit[at - 1] == 0 ? at - 1 : at;
+            return unit.left(start) + startCode() + sei + unit.mid(start);
+        }
+    }
+    return unit;
+}
+
+// ffmpeg's MD5 of all the file's frames in the pixel format, as hexadecimal digits.
+QByteArray ffmpegStreamMd5(const QString &path, const QString &pixelFormat)
+{
+    QByteArray output;
+    if (!TestMedia::runTool(ffmpeg,
+            {"-v", "error", "-i", path, "-sws_flags", "bicubic", "-pix_fmt", pixelFormat, "-f", "md5", "-"}, &output))
+        return {};
+    return output.trimmed().mid(4); // after "MD5="
+}
+
+qint64 s_fakeNow = 0;
+// A clock 20 ms on at every look.
+qint64 slowClock()
+{
+    return s_fakeNow += 20 * 1000 * 1000;
+}
+
 VideoEncoding sized(VideoEncoding encoding, int width, int height)
 {
     encoding.setGeometry(FrameGeometry::simple(width, height), true);
@@ -216,6 +274,17 @@ private slots:
     void hevcPictureHashes();
     void hevcMd5Report_data();
     void hevcMd5Report();
+    void hevcPictureStatus_data();
+    void hevcPictureStatus();
+    void hevcRunningMd5_data();
+    void hevcRunningMd5();
+    void hevcProcessorCount_data();
+    void hevcProcessorCount();
+    void hevcTimeCode_data();
+    void hevcTimeCode();
+    void hevcDebugProfile_data();
+    void hevcDebugProfile();
+    void hevcSeiTypes();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -320,6 +389,11 @@ void TestMainConceptKitDecoding::decodesLikeFFmpeg_data()
     QTest::newRow("HEVC 10-bit into v210")
         << "hevc-10.hevc" << Make([] { return new MainConceptHevcDecoder(VideoEncoding::hevc()); })
         << QStringList {"v210"};
+    // A stream of another size than the container's is scaled into the picture of the container's
+    // size, the only one the kit writes into.
+    QTest::newRow("HEVC at the requested size")
+        << "hevc-8.hevc" << Make([] { return new MainConceptHevcDecoder(sized(VideoEncoding::hevc(), 160, 120)); })
+        << QStringList {"-vf", "scale=160:120", "-pix_fmt", "yuv444p"};
     QTest::newRow("HEVC 12-bit into 12-bit 4:4:4 planar")
         << "hevc-12.hevc" << Make([] { return new MainConceptHevcDecoder(VideoEncoding::hevc()); })
         << QStringList {"-pix_fmt", "yuv444p12le"};
@@ -642,6 +716,209 @@ void TestMainConceptKitDecoding::hevcMd5Report()
     QFETCH(QString, report);
     const bool planes[3] = {matches.at(0), matches.at(1), matches.at(2)};
     QCOMPARE(MainConceptHevcDecoder::md5Report(present, planes), report);
+}
+
+void TestMainConceptKitDecoding::hevcPictureStatus_data()
+{
+    QTest::addColumn<uint>("state");
+    QTest::addColumn<bool>("md5Frame");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QString>("status");
+    const uint decoded = CodecKit::PIC_DECODED_FLAG;
+    const uint error = CodecKit::PIC_ERROR_FLAG;
+    QTest::newRow("decoded") << decoded << false << false << "";
+    QTest::newRow("not decoded") << 0u << false << false << "SKIPPED";
+    QTest::newRow("error") << (decoded | error) << false << false << "ERROR";
+    QTest::newRow("error, not decoded") << error << false << false << "ERROR,SKIPPED";
+    QTest::newRow("with the MD5 check") << decoded << true << true << "MD5 [ OK ]";
+    QTest::newRow("every word") << error << true << false << "ERROR,SKIPPED,MD5 [ missing ]";
+}
+
+void TestMainConceptKitDecoding::hevcPictureStatus()
+{
+    QFETCH(uint, state);
+    QFETCH(bool, md5Frame);
+    QFETCH(bool, present);
+    QFETCH(QString, status);
+    const bool planes[3] = {true, true, true};
+    QCOMPARE(MainConceptHevcDecoder::pictureStatus(state, md5Frame, present, planes), status);
+}
+
+void TestMainConceptKitDecoding::hevcRunningMd5_data()
+{
+    QTest::addColumn<QString>("fourcc");
+    QTest::addColumn<QString>("pixelFormat");
+    QTest::newRow("the kit's own 4:2:0") << ""
+                                         << "yuv420p";
+    QTest::newRow("converted to 4:4:4") << "I444"
+                                        << "yuv444p";
+}
+
+void TestMainConceptKitDecoding::hevcRunningMd5()
+{
+    QFETCH(QString, fourcc);
+    QFETCH(QString, pixelFormat);
+    const HevcOptions options({{"md5", true}, {"fourcc", fourcc}});
+    MainConceptHevcDecoder decoder(VideoEncoding::hevc());
+    const Decoded decoded = decodeAll(decoder, readPackets(path("hevc-8.hevc")));
+    QCOMPARE(decoded.sums.size(), 12);
+    // Over every picture taken, as ffmpeg's MD5 of all its frames.
+    QCOMPARE(decoder.config().runningMd5.digest().toHex(), ffmpegStreamMd5(path("hevc-8.hevc"), pixelFormat));
+}
+
+void TestMainConceptKitDecoding::hevcProcessorCount_data()
+{
+    QTest::addColumn<int>("processors");
+    // Packets more than with one thread before the first picture: in initialisation, and after
+    // the start over that follows it (-1: by the core count, so only later).
+    QTest::addColumn<int>("laterFirst");
+    QTest::addColumn<int>("laterAfter");
+    QTest::newRow("one thread") << 1 << 0 << 0;
+    // Frame threads: each holds a picture back.
+    QTest::newRow("three frame threads") << 3 << 2 << 2;
+    QTest::newRow("five frame threads") << 5 << 4 << 4;
+    // Slice threads until the stream is known, frame threads from the start over on.
+    QTest::newRow("default") << 0 << 0 << -1;
+}
+
+void TestMainConceptKitDecoding::hevcProcessorCount()
+{
+    QFETCH(int, processors);
+    QFETCH(int, laterFirst);
+    QFETCH(int, laterAfter);
+    const Packets packets = readPackets(path("hevc-10.hevc"));
+    // The packets taken before the first picture in initialisation and after the start over.
+    const auto packetsBeforePictures = [&packets](int count) {
+        const HevcOptions options({{"cpu-num", count}});
+        MainConceptHevcDecoder decoder(VideoEncoding::hevc());
+        int result = decoder.initialize();
+        int first = 0;
+        int used = 0;
+        for (; result == 1 && first < packets.size(); ++first) {
+            QByteArray bytes = packets[first].data;
+            Mem::BlockRef holder = holderOf(bytes);
+            result = decoder.initializeWithData(holder.constSection(), used);
+        }
+        decoder.flush();
+        decoder.notifySeeked();
+        int after = 0;
+        for (result = 1; result == 1 && after < packets.size(); ++after) {
+            QByteArray bytes = packets[after].data;
+            Mem::BlockRef holder = holderOf(bytes);
+            int errors = 0;
+            result = decoder.decodeSomeData(holder.constSection(), used, errors);
+        }
+        // Past the end of the packets when none came (threads may be more than the packets).
+        return QPair<int, int>(first, result == 2 ? after : int(packets.size()) + 1);
+    };
+    const QPair<int, int> single = packetsBeforePictures(1);
+    const QPair<int, int> threaded = packetsBeforePictures(processors);
+    QVERIFY(single.first > 0);
+    QCOMPARE(threaded.first, single.first + laterFirst);
+    if (laterAfter >= 0)
+        QCOMPARE(threaded.second, single.second + laterAfter);
+    else if (QThread::idealThreadCount() > 1)
+        QVERIFY2(threaded.second > single.second, qPrintable(QString::number(threaded.second)));
+    // The pictures are the same whatever the threads.
+    const HevcOptions options({{"cpu-num", processors}});
+    MainConceptHevcDecoder decoder(VideoEncoding::hevc());
+    const Decoded decoded = decodeAll(decoder, packets);
+    QCOMPARE(decoded.sums, ffmpegV210Checksums(path("hevc-10.hevc"), 320, 240));
+}
+
+void TestMainConceptKitDecoding::hevcTimeCode_data()
+{
+    QTest::addColumn<QByteArray>("payload"); // empty: no time code
+    QTest::addColumn<QString>("timecode"); // empty: no start time code
+    QTest::newRow("full time stamp") << timeCodePayload(10, 56, 34, 12, false, true) << "10:56:34:12";
+    QTest::newRow("parts told one by one") << timeCodePayload(10, 56, 34, 12, false, false) << "10:56:34:12";
+    QTest::newRow("last frame of a second") << timeCodePayload(23, 59, 59, 24, false, true) << "23:59:59:24";
+    // Parts not told come as -1 from the kit.
+    QTest::newRow("no hours or minutes told") << timeCodePayload(0, 0, 34, 12, false, false, 1) << "";
+    QTest::newRow("frames only") << timeCodePayload(0, 0, 0, 12, false, false, 0) << "";
+    QTest::newRow("minute 60") << timeCodePayload(10, 60, 34, 12, false, true) << "";
+    QTest::newRow("second 60") << timeCodePayload(10, 56, 60, 12, false, true) << "";
+    QTest::newRow("frame 25 at 25 fps") << timeCodePayload(10, 56, 34, 25, false, true) << "";
+    QTest::newRow("hour 24") << timeCodePayload(24, 0, 0, 0, false, true) << "";
+    QTest::newRow("none") << QByteArray() << "";
+}
+
+void TestMainConceptKitDecoding::hevcTimeCode()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(QString, timecode);
+    Packets packets = readPackets(path("hevc-8.hevc"));
+    QCOMPARE(packets.size(), 12);
+    if (!payload.isEmpty()) {
+        const QByteArray before = packets[0].data;
+        packets[0].data = withPrefixSei(before, seiUnit({{136, payload}}));
+        QVERIFY(packets[0].data.size() > before.size());
+    }
+    MainConceptHevcDecoder decoder(VideoEncoding::hevc());
+    const Decoded decoded = decodeAll(decoder, packets);
+    QCOMPARE(decoded.sums, ffmpegChecksums(path("hevc-8.hevc"), {"-pix_fmt", "yuv444p"}));
+    const StreamMetadata metadata = decoder.streamMetadata();
+    QCOMPARE(metadata.hasTimecode, !timecode.isEmpty());
+    if (timecode.isEmpty())
+        return;
+    QCOMPARE(QString::asprintf("%02d:%02d:%02d:%02d", metadata.timecode.hours(), metadata.timecode.minutes(),
+                 metadata.timecode.seconds(), metadata.timecode.frames()),
+        timecode);
+    QCOMPARE(metadata.timecode.frameRate(), FrameRate(25, 1, false));
+}
+
+void TestMainConceptKitDecoding::hevcDebugProfile_data()
+{
+    QTest::addColumn<bool>("on");
+    QTest::newRow("on") << true;
+    QTest::newRow("off") << false;
+}
+
+void TestMainConceptKitDecoding::hevcDebugProfile()
+{
+    QFETCH(bool, on);
+    const HevcOptions options({{"debug-profile", on}});
+    Packets packets = readPackets(path("hevc-8.hevc"));
+    MainConceptHevcDecoder decoder(VideoEncoding::hevc());
+    QCOMPARE(decoder.initialize(), 1);
+    int result = 1;
+    int used = 0;
+    for (int i = 0; result == 1 && i < packets.size(); ++i) {
+        Mem::BlockRef holder = holderOf(packets[i].data);
+        result = decoder.initializeWithData(holder.constSection(), used);
+    }
+    QCOMPARE(result, 2);
+    QVERIFY(decoder.haveFrame());
+    MessageCapture capture;
+    ElapsedClock::setNowFunction(slowClock);
+    const Picture picture = decoder.frame();
+    ElapsedClock::setNowFunction(nullptr);
+    QVERIFY(!picture.isNull());
+    const QStringList frameBlock = capture.warnings().filter(QStringLiteral("MainConceptHevcDecoder::frame() took"));
+    const QStringList fetchBlock = capture.warnings().filter(QStringLiteral("MainConceptHevcDecoder::getFrame() took"));
+    QCOMPARE(frameBlock.size(), on ? 1 : 0);
+    QCOMPARE(fetchBlock.size(), on ? 1 : 0);
+    if (on) {
+        QVERIFY2(fetchBlock[0].contains(QLatin1String("initialize ")), qPrintable(fetchBlock[0]));
+        QVERIFY2(fetchBlock[0].contains(QLatin1String("decode ")), qPrintable(fetchBlock[0]));
+    }
+}
+
+void TestMainConceptKitDecoding::hevcSeiTypes()
+{
+    // Listed after each picture's report, so only when the decoder is not quiet. The kit's own
+    // 4:2:0 pictures match the stream's hashes, also on frame threads after the start over.
+    const HevcOptions options({{"quiet", false}, {"print-sei-types", true}, {"md5-frame", true}, {"fourcc", ""}});
+    MainConceptHevcDecoder decoder(VideoEncoding::hevc());
+    MessageCapture capture;
+    const Decoded decoded = decodeAll(decoder, readPackets(path("hevc-8.hevc")));
+    QCOMPARE(decoded.sums.size(), 12);
+    const QStringList debug = capture.texts(QtDebugMsg);
+    const QStringList reports = debug.filter(QStringLiteral("MainConceptHevcDecoder:pictureInfo: frame:"));
+    QCOMPARE(reports.size(), 12);
+    QCOMPARE(reports.filter(QStringLiteral("status: MD5 [ OK ]")).size(), 12);
+    // libx265's MD5 picture hashes: the hash type and three digests.
+    QCOMPARE(debug.filter(QStringLiteral("MainConceptHevcDecoder:SEI: payload type: 132 Payload size: 49")).size(), 12);
 }
 
 QTEST_GUILESS_MAIN(TestMainConceptKitDecoding)

@@ -7,6 +7,7 @@
 #include "media/audio/OwnedInterleavedAudio.h"
 
 #include "TestHelpers.h"
+#include "playback/WaveFile.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -58,36 +59,8 @@ OwnedInterleavedAudio toneBlock(const AudioSpec &spec, int first, int sets)
     return owned;
 }
 
-// The 16-bit stereo samples of a canonical wave file, as written by the device.
-struct Wave
-{
-    int channels = 0;
-    int rate = 0;
-    int bits = 0;
-    QVector<qint16> samples;
-};
-
-Wave readWave(const QByteArray &file)
-{
-    Wave wave;
-    int at = 12;
-    while (at + 8 <= file.size()) {
-        const QByteArray id = file.mid(at, 4);
-        const int size = int(qFromLittleEndian<quint32>(file.constData() + at + 4));
-        const char *body = file.constData() + at + 8;
-        if (id == "fmt ") {
-            wave.channels = qFromLittleEndian<quint16>(body + 2);
-            wave.rate = int(qFromLittleEndian<quint32>(body + 4));
-            wave.bits = qFromLittleEndian<quint16>(body + 14);
-        } else if (id == "data") {
-            const int bytes = qMin(size, int(file.size()) - at - 8);
-            for (int i = 0; i + 1 < bytes; i += 2)
-                wave.samples << qFromLittleEndian<qint16>(body + i);
-        }
-        at += 8 + size + (size & 1);
-    }
-    return wave;
-}
+using TestWave::readWave;
+using TestWave::Wave;
 
 } // namespace
 

@@ -9,12 +9,14 @@
 #include "TestHttpServer.h"
 
 #include "services/admin/JSONClient.h"
+#include "util/http/Credentials.h"
 
 #include <QHostAddress>
 #include <QMetaType>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace TestAdmin {
 
@@ -35,6 +37,15 @@ public:
         setRetryEnabled(false);
     }
 };
+
+// Makes the session's admin clients talk to the stand-in on the port (Admin::Server's client maker).
+inline auto standInClientMaker(quint16 port)
+{
+    return [port](const QHostAddress &host, const Credentials &credentials) {
+        return std::unique_ptr<Admin::JSONClient>(
+            new StandInClient(host, port, credentials.userName(), credentials.password()));
+    };
+}
 
 // "ada" (password "secret") is an administrator, "grace" (password "hunter2") an editor.
 inline void addUsers(TestAdminService &service)

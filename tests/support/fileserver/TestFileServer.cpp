@@ -27,6 +27,8 @@ struct File
 {
     QByteArray content;
     qint64 generatedSize = -1; // a generated file's size; -1 for content
+    QString path; // a file of the folder, read by range as asked (content stays empty)
+    qint64 pathSize = -1;
 };
 
 } // namespace
@@ -74,20 +76,29 @@ public:
         }
         if (folder.isEmpty() || name.contains(QLatin1String("..")))
             return false;
-        QFile onDisk(QDir(folder).filePath(name));
-        if (!QFileInfo(onDisk.fileName()).isFile() || !onDisk.open(QIODevice::ReadOnly))
+        const QFileInfo onDisk(QDir(folder).filePath(name));
+        if (!onDisk.isFile() || !onDisk.isReadable())
             return false;
-        file.content = onDisk.readAll();
+        file.path = onDisk.filePath();
+        file.pathSize = onDisk.size();
         return true;
     }
 
     static qint64 sizeOf(const File &file)
     {
+        if (!file.path.isEmpty())
+            return file.pathSize;
         return file.generatedSize >= 0 ? file.generatedSize : file.content.size();
     }
 
     static QByteArray bytesOf(const File &file, qint64 first, qint64 count)
     {
+        if (!file.path.isEmpty()) {
+            QFile onDisk(file.path);
+            if (!onDisk.open(QIODevice::ReadOnly) || !onDisk.seek(first))
+                return QByteArray();
+            return onDisk.read(count);
+        }
         return file.generatedSize >= 0 ? generatedBytes(first, count) : file.content.mid(int(first), int(count));
     }
 

@@ -616,6 +616,7 @@ public:
     QList<QSslCertificate> certificates;
     QString error;
     quint16 port = 0;
+    quint16 wantedPort = 0;
     bool tls = false;
 
     bool start(bool withTls)
@@ -635,7 +636,8 @@ public:
         }
         Shared *state = &shared;
         if (!Thread::start(
-                thread, [state, certificate] { return std::make_unique<Core>(state, certificate); }, port, error))
+                thread, [state, certificate] { return std::make_unique<Core>(state, certificate); }, port, error,
+                wantedPort))
             return false;
         tls = withTls;
         certificates = withTls ? QList<QSslCertificate> {certificate->certificate} : QList<QSslCertificate> {};
@@ -663,6 +665,11 @@ bool Server::start()
 bool Server::startTls()
 {
     return d->start(true);
+}
+
+void Server::setPort(quint16 port)
+{
+    d->wantedPort = port;
 }
 
 void Server::stop()

@@ -451,6 +451,7 @@ public:
     std::unique_ptr<Thread> thread;
     QString error;
     quint16 port = 0;
+    quint16 wantedPort = 0;
 
     void inThread(const std::function<void(Core *)> &function)
     {
@@ -473,7 +474,12 @@ bool Server::start()
 {
     Shared *shared = &d->shared;
     return ServerPrivate::Thread::start(
-        d->thread, [shared] { return std::make_unique<Core>(shared); }, d->port, d->error);
+        d->thread, [shared] { return std::make_unique<Core>(shared); }, d->port, d->error, d->wantedPort);
+}
+
+void Server::setPort(quint16 port)
+{
+    d->wantedPort = port;
 }
 
 void Server::stop()

@@ -182,6 +182,8 @@ public:
 
     // Listens on a free port of 127.0.0.1; false (with errorString()) when it cannot.
     bool start();
+    // The port the next start listens on; 0 (the default) takes a free one.
+    void setPort(quint16 port);
     void stop();
     QString errorString() const;
     QString host() const { return QStringLiteral("127.0.0.1"); }

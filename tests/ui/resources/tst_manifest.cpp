@@ -1,5 +1,7 @@
 // Every resource the kit's widgets load is in the program's set, of the kind and size they
-// expect: a missing one would only leave a widget without its picture, font or look.
+// expect (style sheets that Qt parses): a missing one would only leave a widget without its
+// picture, font or look.
+#include "MessageCapture.h"
 #include "TestFixtures.h"
 
 #include "ui/resources/KitResources.h"
@@ -10,6 +12,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <QWidget>
 #include <QtTest>
 
 class TestKitResources : public QObject
@@ -82,6 +85,15 @@ void TestKitResources::resources()
         QFontDatabase::removeApplicationFont(id);
     } else if (kind == QLatin1String("text")) {
         QVERIFY(!QString::fromUtf8(bytes).trimmed().isEmpty());
+        if (path.endsWith(QLatin1String("/style"))) {
+            // A style sheet Qt cannot parse is dropped with no more than a warning.
+            MessageCapture capture;
+            QWidget widget;
+            widget.setStyleSheet(QString::fromLatin1(bytes));
+            widget.ensurePolished();
+            QVERIFY2(capture.warnings().filter(QStringLiteral("Could not parse")).isEmpty(),
+                qPrintable(capture.warnings().join(QLatin1Char('\n'))));
+        }
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown kind %1").arg(kind)));
     }

@@ -2,6 +2,7 @@
 
 #include "AdminServerScript.h"
 #include "AdminTestClient.h"
+#include "LocalAdminDirectory.h"
 #include "MachineAddress.h"
 #include "MessageCapture.h"
 #include "ScriptedModalCalls.h"
@@ -29,24 +30,6 @@
 namespace {
 
 const QHostAddress localhost(QStringLiteral("127.0.0.1"));
-
-// The admin server found where the stand-in listens.
-class Directory : public ManagedServerDirectory
-{
-public:
-    Qorm::ServerData host(Qorm::Service service) const override
-    {
-        return service == Qorm::AdminService ? Qorm::ServerData(QUuid(), machine, localhost, QString())
-                                             : Qorm::ServerData();
-    }
-    QHostAddress serverHost(const QUuid &id) const override { return id == machine ? localhost : QHostAddress(); }
-    QList<Qorm::Service> runningServices(const QUuid &id) const override
-    {
-        return id == machine ? QList<Qorm::Service> {Qorm::AdminService} : QList<Qorm::Service>();
-    }
-
-    const QUuid machine = QUuid::createUuid();
-};
 
 const QString sentinel = QStringLiteral("10.200.0.1");
 
@@ -97,11 +80,7 @@ private slots:
 
         QVERIFY2(m_rest.start(), qPrintable(m_rest.server().errorString()));
         m_trust = std::make_unique<TestHttp::TrustedCertificates>(m_rest.certificates());
-        const quint16 restPort = m_rest.port();
-        Admin::Server::setAdminClientMaker([restPort](const QHostAddress &host, const Credentials &credentials) {
-            return std::unique_ptr<Admin::JSONClient>(
-                new TestAdmin::StandInClient(host, restPort, credentials.userName(), credentials.password()));
-        });
+        Admin::Server::setAdminClientMaker(TestAdmin::standInClientMaker(m_rest.port()));
 
         QVERIFY(m_rpc.start());
         m_script = std::make_unique<TestRpc::AdminServerScript>(m_rpc);
@@ -357,17 +336,23 @@ private slots:
         const int logins = m_script->loginCount();
         const int connections = m_rpc.connectionCount();
         QSignalSpy connection(session(), &ManagedServer::connectionChanged);
+        QSignalSpy refused(session(), &Admin::Server::interfaceVersionRefused);
         m_rpc.closeConnections();
         QTRY_COMPARE(values(connection), QList<bool> {false});
         QTRY_VERIFY(m_rpc.connectionCount() >= connections + 2);
         QTRY_COMPARE(session()->interfaceVersion(), version);
         QCOMPARE(values(connection), QList<bool> {false});
+        // Said, so that the login can tell the user why the server is not taken.
+        QTRY_COMPARE(refused.count(), 1);
+        QCOMPARE(refused.at(0).at(0).value<Version>(), version);
+        QVERIFY(session()->interfaceRefused());
         QCOMPARE(m_script->loginCount(), logins);
         QVERIFY(!session()->loggedIn());
 
         m_script->setVersion(Version(3, 2, 1));
         m_rpc.closeConnections();
         QTRY_COMPARE(values(connection), (QList<bool> {false, false, true}));
+        QVERIFY(!session()->interfaceRefused());
     }
 
     void channels()
@@ -1012,7 +997,7 @@ private:
     std::unique_ptr<TestHttp::TrustedCertificates> m_trust;
     TestRpc::Server m_rpc;
     std::unique_ptr<TestRpc::AdminServerScript> m_script;
-    Directory m_directory;
+    LocalAdminDirectory m_directory;
 };
 
 QTEST_GUILESS_MAIN(TestAdminSession)

@@ -1,6 +1,7 @@
 // The shortcut registry: commands and their records, the user's stored keys in every form a
 // store gives them back, lookups, and the stored toolbar lists.
 #include "FixtureResources.h"
+#include "MapSettingsStore.h"
 #include "MessageCapture.h"
 #include "ShortCutsTestSupport.h"
 
@@ -11,37 +12,13 @@
 #include <QWidget>
 #include <QtTest>
 
+// The store (MapSettingsStore) is as another client may have filled it: values come back exactly
+// as they were put in, and keys are removed one by one (a group's removal leaves the keys beneath
+// it), as in the settings database.
 namespace {
 
 const QString gStep = QStringLiteral("playback/step_forwd");
 const QString gHidden = QStringLiteral("test/hidden");
-
-// A store as another client may have filled it: values come back exactly as they were put in,
-// and keys are removed one by one (a group's removal leaves the keys beneath it), as in the
-// settings database.
-class ExactStore : public Settings::Store
-{
-public:
-    void init(const QString &) override { }
-    void set(const QString &, const QString &key, const QVariant &value) override { values.insert(key, value); }
-    QVariant get(const QString &, const QString &key) override { return values.value(key); }
-    void remove(const QString &, const QString &key) override { values.remove(key); }
-    QList<Settings::Key> keys(const QString &group) override
-    {
-        QList<Settings::Key> result;
-        const QString prefix = group + QLatin1Char('/');
-        for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-            if (it.key().startsWith(prefix))
-                result << Settings::Key(it.key().mid(prefix.size()));
-        }
-        return result;
-    }
-    void flush() override { }
-    void clear(const QString &) override { values.clear(); }
-    void shutdown() override { }
-
-    QMap<QString, QVariant> values;
-};
 
 } // namespace
 
@@ -77,14 +54,14 @@ private slots:
 
 private:
     LocalSettings m_settings;
-    ExactStore *m_store = nullptr;
+    MapSettingsStore *m_store = nullptr;
 };
 
 void TestShortCutsRegistry::initTestCase()
 {
     QVERIFY(m_settings.isValid());
     FixtureResources::install();
-    m_store = new ExactStore;
+    m_store = new MapSettingsStore;
     Settings::instance()->setStore(Settings::DatabaseStore, m_store);
     Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
 }

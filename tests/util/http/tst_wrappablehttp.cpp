@@ -7,6 +7,7 @@
 #include "TestHttpServer.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QNetworkRequest>
 #include <QtTest>
 
@@ -128,6 +129,7 @@ private slots:
     void authenticationChallenge();
     void redirectIsNotFollowed();
     void destroyingThreadWakesCaller();
+    void destroyedThreadHasEnded();
     void severalCallersShareOneThread();
     void giveUpBeforeSendingLeavesNothingBehind();
     void giveUpWithReplyInFlightLeavesNothingBehind();
@@ -432,6 +434,30 @@ void TestWrappableHttp::destroyingThreadWakesCaller()
     QVERIFY(request.errorString().isNull());
     QVERIFY(!request.timedOut());
     QCOMPARE(request.statusCode(), -1);
+}
+
+// Once the network thread's owner is gone the thread is gone too, its thread-local data
+// included: a thread still ending then could free what the exiting process frees.
+void TestWrappableHttp::destroyedThreadHasEnded()
+{
+    const auto threads
+        = [] { return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot); };
+    {
+        // Qt's own network threads, which outlive the request, start with the first one.
+        Client client(m_server);
+        WrappableHttpRequest request(QNetworkAccessManager::GetOperation, requestFor(m_server, "/hello"));
+        QVERIFY(client.thread->call(&request));
+    }
+    const QStringList before = threads();
+    for (int i = 0; i < 20; ++i) {
+        Client client(m_server);
+        if (i % 2) {
+            WrappableHttpRequest request(QNetworkAccessManager::GetOperation, requestFor(m_server, "/hello"));
+            QVERIFY(client.thread->call(&request));
+        }
+        // Destroyed at once on the even turns: before its loop may have started.
+    }
+    QCOMPARE(threads(), before);
 }
 
 void TestWrappableHttp::severalCallersShareOneThread()

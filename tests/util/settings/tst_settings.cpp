@@ -76,6 +76,7 @@ private slots:
 
     void unchangedValueIsNotWritten_data();
     void unchangedValueIsNotWritten();
+    void valueOfTheDefaultStoreStillReachesTheNamedStore();
     void writingWithoutStoreStillSignals();
     void variantListIsWrittenAsTextList();
     void valuesKeepTheirTypeInANewProcess_data();
@@ -509,6 +510,30 @@ void TestSettings::unchangedValueIsNotWritten()
     settings()->setValue(key, second);
     QCOMPARE(spy.count(), emitted);
     QCOMPARE(settings()->haveValue(key), stored);
+}
+
+void TestSettings::valueOfTheDefaultStoreStillReachesTheNamedStore()
+{
+    // With the database as the default store, a value written explicitly to the local file is
+    // compared with what the file holds, not with what the database (or the default) answers.
+    auto *database = new FakeStore;
+    settings()->setStore(Settings::DatabaseStore, database);
+    settings()->setDefaultStoreType(Settings::DatabaseStore);
+    const Settings::Key key(uniquePath("named-store"));
+    Settings::addDefaultValue(key, false, Settings::Plain);
+    settings()->store(Settings::LocalStore)->set(QString(), key.toString(), true);
+
+    QSignalSpy spy(settings(), &Settings::settingChanged);
+    settings()->setValue(key, false, Settings::LocalStore);
+    QCOMPARE(settings()->value(key, QVariant(), Settings::LocalStore), QVariant(false));
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(!database->values.contains(key.toString()));
+    // The same value again writes nothing.
+    settings()->setValue(key, false, Settings::LocalStore);
+    QCOMPARE(spy.count(), 1);
+
+    settings()->setDefaultStoreType(Settings::LocalStore);
+    settings()->setStore(Settings::DatabaseStore, nullptr);
 }
 
 void TestSettings::writingWithoutStoreStillSignals()

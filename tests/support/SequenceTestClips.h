@@ -1,8 +1,10 @@
 #pragma once
 
-// Live clips for the sequence tests, made from records: no server or database is asked.
+// Live clips for the sequence and player tests, made from records: no server or database is
+// asked.
 
 #include "media/core/FrameRate.h"
+#include "media/core/FrameSize.h"
 #include "media/core/Timecode.h"
 #include "model/assets/Clip.h"
 #include "records/assets/ClipData.h"
@@ -36,6 +38,10 @@ struct ClipSpec
     Util::FileType type = Util::FileType::mxfopatom();
     int captureId = -1;
     QUuid space; // the media space of the primary file, none when null
+    QString path; // the primary file's path on that space
+    QString proxy; // the streaming proxy's file name, none when empty
+    Media::FrameSize size = Media::FrameSize(1920, 1080);
+    bool recording = false; // being captured
 };
 
 // A registered live clip of that record (the register keeps one per clip id).
@@ -49,13 +55,20 @@ inline Qorm::ClipPtr makeClip(const ClipSpec &spec)
     video.setFrameRate(spec.rate);
     video.setTimecodeStart(frame(spec.start, spec.rate));
     video.setTimecodeEnd(frame(spec.start + spec.frames - 1, spec.rate));
+    video.setFrameSize(spec.size);
     video.fileData().setType(spec.type);
     if (!spec.space.isNull())
         video.fileLocationData().addMediaSpaceLocation(Qorm::LocationData(
-            spec.id, 1, QStringLiteral("space"), spec.space, QString(), QString(), false, QDateTime(), QVariant()));
+            spec.id, 1, QStringLiteral("space"), spec.space, QString(), spec.path, false, QDateTime(), QVariant()));
     data.setVideoEssence({video});
+    if (!spec.proxy.isEmpty())
+        data.setProxyFile(spec.id, spec.proxy, Media::ProxyTypeStreaming);
+
     data.clearDirty();
-    return Qorm::Clip::getClip(data);
+    Qorm::ClipPtr clip = Qorm::Clip::getClip(data);
+    if (spec.recording)
+        clip->setRecording(true);
+    return clip;
 }
 
 } // namespace SequenceTest

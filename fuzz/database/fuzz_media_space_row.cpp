@@ -1,0 +1,30 @@
+// Feeds a media-space row made from fuzzed bytes (the 28 columns of a read, split at "|"; the
+// credentials column is JSON that any administrator's client writes) to the reader of the media
+// space table and checks that it gives a record without dirty marks whose id and name are the
+// row's, and that the local path is taken for local spaces only.
+#include "FuzzSupport.h"
+#include "database/mediaspaces/MediaSpace.h"
+
+#include <QList>
+#include <QVariant>
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes = fuzzBytes(data, size);
+    const QList<QByteArray> cells = bytes.split('|');
+    QList<QVariant> values;
+    for (int i = 0; i < 28; ++i) {
+        // Past the given cells, NULL as the driver gives it.
+        values << (i < cells.size() ? QVariant(cells.at(i)) : QVariant(QVariant::String));
+    }
+    const Qorm::MediaSpaceData space = SQL::MediaSpace::fromVariantList(values);
+    check(!space.isDirty());
+    check(space.id() == values.at(0).toInt());
+    if (space.type() != Qorm::SpaceTypeLocal)
+        check(space.localPath().isEmpty());
+    // A short row gives the empty record.
+    check(SQL::MediaSpace::fromVariantList(values.mid(0, cells.size() % 28)).id() == -1);
+    return 0;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/capture/CaptureStore.h"
+#include "app/capture/CaptureView.h"
+
+#include <QHash>
+#include <QMap>
+#include <QMetaObject>
+#include <QObject>
+#include <QSize>
+#include <QTimer>
+
+class CaptureViewItemDelegate;
+class QStandardItemModel;
+
+namespace Async {
+class Op;
+class Queue;
+} // namespace Async
+
+class CaptureView::CaptureViewPrivate : public QObject, public CaptureStore
+{
+    Q_OBJECT
+
+public:
+    explicit CaptureViewPrivate(CaptureView *view);
+    // Stops the thumbnail queue first, waiting for its running request, so that no request
+    // writes into the store once it is gone.
+    ~CaptureViewPrivate() override;
+
+    void refresh();
+    void refreshThumbnails();
+    void rebuildItems();
+    void setSelectedCapture(int row);
+    void clearSelection();
+
+    CaptureDescriptionList chosenCaptures() const;
+    CaptureDescriptionList checkedCaptures() const;
+    CaptureDescription currentCapture() const;
+    QString labelText(const CaptureDescription &capture) const;
+
+    void connectSignals();
+    void disconnectSignals();
+    // Steps 9 and 10 of a change made with the signals off: what differs is announced.
+    void announceChanges(const CaptureDescriptionList &chosen, const CaptureDescription &preview,
+        const char *chosenText, const char *previewText);
+
+    // Order of the tiles: by channel, then first source name, then clip name.
+    static bool comesBefore(const CaptureDescription &a, const CaptureDescription &b);
+
+    CaptureView *view;
+    QStandardItemModel *model;
+    CaptureDescriptionList captures;
+    CaptureViewItemDelegate *delegate;
+    QSize size {100, 70};
+    QTimer thumbnailTimer;
+    bool classicMode = true;
+    CaptureView::CaptureLabel label = CaptureView::ClipNameLabel;
+    Async::Queue *thumbnailQueue = nullptr;
+    // The passes during which a capture's request has been outstanding, by capture id.
+    QMap<int, int> pending;
+
+public slots:
+    void onLoggedInChanged();
+    void onServersChanged();
+    void onJobChanged();
+    void onDataChanged(const QModelIndex &index);
+    void onSelectionChanged(const QModelIndex &current);
+    void onRefreshThumbnails();
+    void onGetCapturesOpFinished(Async::Op *op);
+
+private:
+    QMetaObject::Connection m_dataChangedConnection;
+    QMetaObject::Connection m_currentChangedConnection;
+};

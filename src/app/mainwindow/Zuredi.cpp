@@ -1,0 +1,594 @@
+#include "app/mainwindow/Zuredi.h"
+#include "LibraryLogging.h"
+
+#include "app/mainwindow/FullScreenDecision.h"
+#include "app/mainwindow/ZurediPrivate.h"
+#include "app/settings/SettingsDialog.h"
+#include "model/undo/QormSignals.h"
+#include "ui/customui/CustomUI.h"
+#include "ui/sessions/AdminServer.h"
+#include "ui/shared/ButtonActionConnector.h"
+#include "ui/shortcuts/QormToolbar.h"
+#include "ui/shortcuts/ShortCuts.h"
+#include "ui/style/SplashScreen.h"
+#include "ui/timeline/TimelineSlider.h"
+#include "ui/widgets/DockWidget.h"
+#include "ui/widgets/ImageButton.h"
+#include "ui/widgets/UserButton.h"
+#include "ui/widgets/WrappingTextEdit.h"
+#include "util/core/CheckedConnect.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTransform>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace ZurediKeys {
+const Settings::Key AspectRatio("playback/display-aspect-ratio");
+const Settings::Key Geometry("geometry/zuredi");
+const Settings::Key DockState("geometry/zuredi/dock-state");
+const Settings::Key IconSize("icon-size");
+const Settings::Key GangedMode("ganged-mode");
+const Settings::Key LoggingMode("current_logging-mode");
+const Settings::Key MarkerColor("marker-color");
+const Settings::Key MarkerText("marker-text");
+const Settings::Key PreviewRect("geometry/zuredi/preview-rect");
+
+Settings::Key window()
+{
+    static const Settings::Key key = Geometry + Settings::Key("/window");
+    return key;
+}
+
+Settings::Key fullScreen()
+{
+    static const Settings::Key key = Geometry + Settings::Key("/full-screen");
+    return key;
+}
+
+Settings::Key dockLayout()
+{
+    static const Settings::Key key = DockState + Settings::Key("/layout");
+    return key;
+}
+
+Settings::Key dockLocked()
+{
+    static const Settings::Key key = DockState + Settings::Key("/locked");
+    return key;
+}
+} // namespace ZurediKeys
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Zuredi::ZurediPrivate", text);
+}
+
+const QString HintText = QStringLiteral("Text entry area, timecode is logged as soon as you start typing. Pressing "
+                                        "Enter finishes the current entry and prepares for the next.");
+
+// The panels that come with their own libraries stand here as named, empty widgets until then.
+QWidget *placeholder(const QString &name, QWidget *parent)
+{
+    auto *widget = new QWidget(parent);
+    widget->setObjectName(name);
+    return widget;
+}
+
+// The splash screen shows start-up's progress while it is up.
+void splashRefresh(const QString &message = QString())
+{
+    SplashScreen *splash = SplashScreen::instance();
+    if (!splash || !splash->isVisible())
+        return;
+    if (!message.isEmpty())
+        splash->setMessage(message);
+    splash->refresh();
+}
+
+bool databaseSetting(const Settings::Key &key, bool fallback)
+{
+    return Settings::instance()->value(key, fallback, Settings::DatabaseStore).toBool();
+}
+
+} // namespace
+
+Zuredi::ZurediPrivate::ZurediPrivate(Zuredi *window)
+    : QObject(window)
+    , q(window)
+{
+    qCDebug(lcLibrary) << "Zuredi::CTOR >>>";
+    contextMenu = new QMenu(q);
+    q->installEventFilter(this);
+    createActions();
+    buildWindowForm();
+
+    toolbar = new QormToolbar(q, 1);
+    toolbar->setObjectName(tr("Shortcuts"));
+    toolbar->setOrientation(Qt::Horizontal);
+    toolbar->setAllowedAreas(Qt::AllToolBarAreas);
+    q->addToolBar(Qt::TopToolBarArea, toolbar);
+    // The logging keys (previous and next entry, comment, ratings) work anywhere in the window.
+    loggingPanelActions.setWidget(q);
+
+    previewView = new QFrame(q);
+    buildPreviewForm();
+    const QStringList size = Settings::instance()->value(ZurediKeys::PreviewRect).toString().split(QLatin1Char(','));
+    if (size.size() == 2)
+        previewView->setMaximumSize(size.at(0).toInt(), size.at(1).toInt());
+    q->setCentralWidget(previewView);
+    q->setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
+    q->setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    q->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks);
+
+    mediaBrowserDock = dock(tr("Media Browser"), nullptr, Qt::LeftDockWidgetArea);
+    mediaBrowser = placeholder(QStringLiteral("MediaBrowser"), mediaBrowserDock);
+    mediaBrowserDock->setWidget(mediaBrowser);
+    mediaBrowserDock->installEventFilter(this);
+
+    captureViewDock = dock(tr("Capture view"), nullptr, Qt::TopDockWidgetArea);
+    captureViewDock->installEventFilter(this);
+    captureView = placeholder(QStringLiteral("CaptureView"), captureViewDock);
+    captureViewDock->setWidget(captureView);
+
+    loggingDock = dock(tr("Logging"), nullptr, Qt::RightDockWidgetArea);
+    loggingDock->installEventFilter(this);
+    auto *loggingFrame = new QFrame(loggingDock);
+    buildLoggingForm(loggingFrame);
+    loggingDock->setWidget(loggingFrame);
+
+    timelineScene = new QGraphicsScene();
+    timelineScene->setParent(this);
+    timelineScene->setBackgroundBrush(Qt::black);
+    timelineDock
+        = dock(tr("Timeline"), nullptr, Qt::BottomDockWidgetArea, Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
+    timelineView = new QGraphicsView(timelineScene, timelineDock);
+    QSizePolicy ignored(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    ignored.setHorizontalStretch(1);
+    ignored.setVerticalStretch(1);
+    timelineView->setSizePolicy(ignored);
+    timelineView->setFrameShape(QFrame::NoFrame);
+    timelineView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    timelineView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    timelineView->setFixedHeight(55);
+    timelineSlider = new TimelineSlider(timelineScene);
+    timelineSlider->setGrowingEnabled(true);
+    timelineDock->setWidget(timelineView);
+    connect(timelineSlider, &AbstractTimelineInterface::logSelected, this, &ZurediPrivate::onTimelineLogSelected);
+    capturePreview = placeholder(QStringLiteral("Preview"), previewView);
+    previewView->findChild<QGridLayout *>(QStringLiteral("previewFrameLayout"))->addWidget(capturePreview);
+
+    auto *marks = new QWidget();
+    predefinedMarkersLayout = new QHBoxLayout(marks);
+    predefinedMarksDock = dock(tr("Predefined Marks"), marks, Qt::BottomDockWidgetArea);
+    q->splitDockWidget(timelineDock, predefinedMarksDock, Qt::Horizontal);
+
+    auto *scroll = new QScrollArea();
+    auto *fieldsFrame = new QFrame(scroll);
+    auto *fieldsLayout = new QVBoxLayout(fieldsFrame);
+    customFields = placeholder(QStringLiteral("CustomFields"), fieldsFrame);
+    fieldsLayout->addWidget(customFields);
+    scroll->setWidget(fieldsFrame);
+    scroll->setWidgetResizable(true);
+    fieldsDock = new DockWidget(tr("Fields"), q);
+    fieldsDock->setObjectName(tr("Fields"));
+    fieldsDock->setWidget(scroll);
+    q->addDockWidget(Qt::BottomDockWidgetArea, fieldsDock);
+    q->splitDockWidget(timelineDock, fieldsDock, Qt::Vertical);
+
+    // The logging panel's page: the panel itself is hosted here by the logging actions.
+    loggingPage = placeholder(QStringLiteral("loggingPage"), nullptr);
+    if (databaseSetting(SettingsDialog::LOGS_ENABLED, true))
+        loggingTabWidget->addTab(loggingPage, tr("Logging"));
+    else
+        loggingPage->setParent(loggingTabWidget);
+
+    loggingText->installEventFilter(this);
+    showTextHint();
+    loggingText->setVisible(databaseSetting(SettingsDialog::VERBATIM_TEXT_VISIBILITY, true));
+    logButtonsFrame->setVisible(databaseSetting(SettingsDialog::LOGS_ENABLED, true));
+
+    updateTimelineFromSettings();
+    updateCaptureViewFromSettings();
+    hintShown = true;
+    captureViewDock->hide();
+    splashRefresh();
+
+    fillToolbar();
+    toolbar->setLogo(QPixmap(QStringLiteral(":/zuredi/logo/zuredi")), Qt::Horizontal);
+    toolbar->setLogo(
+        QPixmap(QStringLiteral(":/zuredi/logo/zuredi")).transformed(QTransform().rotate(90)), Qt::Vertical);
+    splashRefresh();
+
+    checked_connect(inButton, SIGNAL(clicked(bool)), this, SLOT(onSetInPointClicked()));
+    checked_connect(outButton, SIGNAL(clicked(bool)), this, SLOT(onSetOutPoint()));
+    checked_connect(logButton, SIGNAL(clicked(bool)), this, SLOT(onLog()));
+    checked_connect(loggingText, SIGNAL(textChanged()), this, SLOT(onLoggingTextEdited()));
+    checked_connect(loggingText, SIGNAL(editingFinished()), this, SLOT(onLoggingTextReturnPressed()));
+    checked_connect(QormSignals::instance(), SIGNAL(signalLogAdded(int)), this, SLOT(onLogOrMarkerAdded(int)));
+    checked_connect(QormSignals::instance(), SIGNAL(signalMarkerAdded(int)), this, SLOT(onLogOrMarkerAdded(int)));
+    checked_connect(Admin::Server::instance(), SIGNAL(loggedInChanged(bool)), this, SLOT(onLoggedInChanged()));
+    checked_connect(QormSignals::instance(), SIGNAL(signalTemplateChanged(int)), this, SLOT(onTemplateChanged(int)));
+    onLoggedInChanged();
+    splashRefresh(tr("Zuredi window created..."));
+}
+
+Zuredi::ZurediPrivate::~ZurediPrivate() = default;
+
+void Zuredi::ZurediPrivate::buildWindowForm()
+{
+    if (q->objectName().isEmpty())
+        q->setObjectName(QStringLiteral("Zuredi"));
+    q->resize(988, 314);
+    q->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    q->setWindowTitle(tr("Form"));
+}
+
+void Zuredi::ZurediPrivate::buildPreviewForm()
+{
+    previewView->setObjectName(QStringLiteral("PreviewView"));
+    previewView->resize(535, 353);
+    previewView->setProperty("qorm-frame", QStringLiteral("raised"));
+    previewView->setWindowTitle(tr("Form"));
+    auto *layout = new QVBoxLayout(previewView);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto *previewFrame = new QFrame(previewView);
+    previewFrame->setObjectName(QStringLiteral("previewFrame"));
+    previewFrame->setFrameShape(QFrame::NoFrame);
+    previewFrame->setFrameShadow(QFrame::Plain);
+    QSizePolicy expanding(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    expanding.setHorizontalStretch(1);
+    expanding.setVerticalStretch(1);
+    previewFrame->setSizePolicy(expanding);
+    previewFrame->setProperty("qorm-frame", QStringLiteral("sunken"));
+    auto *frameLayout = new QGridLayout(previewFrame);
+    frameLayout->setObjectName(QStringLiteral("previewFrameLayout"));
+    frameLayout->setSpacing(0);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(previewFrame);
+
+    logButtonsFrame = new QFrame(previewView);
+    logButtonsFrame->setObjectName(QStringLiteral("frame_logButtons"));
+    logButtonsFrame->setFrameShape(QFrame::NoFrame);
+    logButtonsFrame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *buttons = new QHBoxLayout(logButtonsFrame);
+    buttons->setObjectName(QStringLiteral("horizontalLayout"));
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addItem(new QSpacerItem(99, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    auto button = [this](const char *name, const char *text, int width) {
+        auto *made = new QPushButton(logButtonsFrame);
+        made->setObjectName(QLatin1String(name));
+        made->setText(tr(text));
+        made->setMinimumSize(width, 30);
+        made->setProperty("qorm-button", QStringLiteral("silver"));
+        return made;
+    };
+    inButton = button("in", "IN", 75);
+    outButton = button("out", "OUT", 75);
+    logButton = button("log", "LOG", 100);
+    logButton->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    buttons->addWidget(inButton);
+    buttons->addWidget(outButton);
+    buttons->addItem(new QSpacerItem(30, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    buttons->addWidget(logButton);
+    buttons->addItem(new QSpacerItem(99, 40, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    layout->addWidget(logButtonsFrame);
+}
+
+void Zuredi::ZurediPrivate::buildLoggingForm(QWidget *host)
+{
+    host->setObjectName(QStringLiteral("LoggingView"));
+    host->resize(500, 348);
+    host->setMinimumWidth(500);
+    host->setProperty("qorm-frame", QStringLiteral("raised"));
+    host->setWindowTitle(tr("Form"));
+    loggingLayout = new QGridLayout(host);
+    loggingLayout->setObjectName(QStringLiteral("gridLayout"));
+    loggingLayout->setSpacing(0);
+    loggingLayout->setContentsMargins(0, 0, 0, 0);
+    loggingTabWidget = new QTabWidget(host);
+    loggingTabWidget->setObjectName(QStringLiteral("loggingTabWidget"));
+    QSizePolicy preferred(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    preferred.setVerticalStretch(1);
+    loggingTabWidget->setSizePolicy(preferred);
+    loggingLayout->addWidget(loggingTabWidget, 0, 0);
+    loggingText = new WrappingTextEdit(host);
+    loggingText->setObjectName(QStringLiteral("loggingText"));
+    loggingText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    loggingText->setMaximumHeight(50);
+    loggingText->setAccessibleName(tr("Log entry text"));
+    loggingLayout->addWidget(loggingText, 1, 0);
+}
+
+DockWidget *Zuredi::ZurediPrivate::dock(
+    const QString &title, QWidget *contents, Qt::DockWidgetArea area, Qt::DockWidgetAreas allowed)
+{
+    auto *made = new DockWidget(title, q);
+    made->setObjectName(title);
+    made->setAllowedAreas(allowed);
+    made->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    if (contents)
+        made->setWidget(contents);
+    q->addDockWidget(area, made);
+    return made;
+}
+
+void Zuredi::ZurediPrivate::fillToolbar()
+{
+    for (const ShortCut &shortcut : ShortCuts::instance()->getShortCutsForToolbar(toolbar->getId())) {
+        if (QAction *action = ShortCuts::instance()->getAction(shortcut.id()))
+            toolbar->addShortcutAction(action);
+    }
+    toolbar->addSeparator();
+    auto *label = new QLabel(tr("Template:"), toolbar);
+    label->setMargin(4);
+    toolbar->addWidget(label);
+    templateCombo = new QComboBox(toolbar);
+    templateCombo->setObjectName(QStringLiteral("templateCombo"));
+    templateCombo->setAccessibleName(tr("Template"));
+    toolbar->addWidget(templateCombo);
+    userButton = new UserButton(toolbar);
+    toolbar->addWidget(userButton);
+    auto *settings = new ImageButton(toolbar);
+    settings->setObjectName(QStringLiteral("settings"));
+    settings->setMinimumWidth(30);
+    settings->setCheckable(false);
+    settings->setImage(QPixmap(QStringLiteral(":/icons/cogs")));
+    settings->setPressedImage(QPixmap(QStringLiteral(":/icons/cogs_on")));
+    settings->setHoverImage(QPixmap(QStringLiteral(":/icons/cogs_hover")));
+    toolbar->addWidget(settings);
+    if (QAction *action = ShortCuts::instance()->getAction(QStringLiteral("settings")))
+        new ButtonActionConnector(action, settings, this);
+    checked_connect(templateCombo, SIGNAL(activated(int)), this, SLOT(onTemplateSelected()));
+    checked_connect(CustomUI::instance(), SIGNAL(templatesChanged()), this, SLOT(onTemplatesChanged()));
+    onTemplatesChanged();
+}
+
+void Zuredi::ZurediPrivate::showTextHint()
+{
+    const QSignalBlocker blocker(loggingText);
+    loggingText->setPlainText(tr(qPrintable(HintText)));
+    loggingText->setStyleSheet(QStringLiteral("QTextEdit {font-size:14px}"));
+    loggingText->setCursorWidth(0);
+    hintShown = true;
+}
+
+void Zuredi::ZurediPrivate::firstShow()
+{
+    Settings *settings = Settings::instance();
+    defaultDockState = q->saveState(0);
+    const QByteArray stored = settings->value(ZurediKeys::dockLayout()).toByteArray();
+    q->restoreState(stored.isEmpty() ? defaultDockState : stored, 0);
+    q->restoreGeometry(settings->value(ZurediKeys::window()).toByteArray());
+    if (QAction *lock = ShortCuts::instance()->getAction(QStringLiteral("misc/lock_dockable_windows")))
+        lock->setChecked(settings->value(ZurediKeys::dockLocked(), true).toBool());
+    const bool wanted = settings->value(ZurediKeys::fullScreen(), true).toBool();
+    if (FullScreenDecision::toggleAtFirstShow(wanted, q->isFullScreen(), !stored.isEmpty()))
+        onToggleFullScreen();
+    onLockDockableWindows();
+    if (settings->value(ZurediKeys::LoggingMode).toInt() == 1)
+        onSwitchToLiveLogging();
+}
+
+void Zuredi::ZurediPrivate::close()
+{
+    qCDebug(lcLibrary) << "Zuredi::closeEvent";
+    Admin::Server::instance()->shutdown();
+    for (DockWidget *each : {mediaBrowserDock, loggingDock, fieldsDock, timelineDock}) {
+        if (each->isFloating() && each->isHidden())
+            each->show();
+    }
+    if (toolbar->isFloating() && toolbar->isHidden())
+        toolbar->show();
+    if (databaseSetting(SettingsDialog::LOGS_ENABLED, true) && !predefinedMarkerButtons.isEmpty()
+        && predefinedMarksDock->isFloating() && predefinedMarksDock->isHidden())
+        predefinedMarksDock->show();
+
+    Settings *settings = Settings::instance();
+    settings->setValue(ZurediKeys::window(), q->saveGeometry(), Settings::DatabaseStore);
+    settings->setValue(ZurediKeys::fullScreen(), q->isFullScreen(), Settings::DatabaseStore);
+    settings->setValue(ZurediKeys::dockLayout(), q->saveState(0), Settings::DatabaseStore);
+    QAction *lock = ShortCuts::instance()->getAction(QStringLiteral("misc/lock_dockable_windows"));
+    settings->setValue(ZurediKeys::dockLocked(), lock && lock->isChecked(), Settings::DatabaseStore);
+    settings->setValue(ZurediKeys::LoggingMode, loggingMode, Settings::DatabaseStore);
+    if (QWidget *central = q->centralWidget(); central && central->isVisible())
+        settings->setValue(ZurediKeys::PreviewRect,
+            QStringLiteral("%1,%2").arg(central->width()).arg(central->height()), Settings::DatabaseStore);
+    settings->flush();
+    closing = true;
+}
+
+bool Zuredi::ZurediPrivate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel) {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->modifiers() & Qt::MetaModifier) {
+            wheel->accept();
+            if (wheel->angleDelta().y() <= 0)
+                onZoomOut();
+            else
+                onZoomIn();
+            return true;
+        }
+    }
+    if (watched == loggingText && event->type() == QEvent::FocusOut) {
+        if (!loggingText->toPlainText().isEmpty())
+            hintShown = false;
+        else
+            showTextHint();
+        return true;
+    }
+    if (watched == loggingText && event->type() == QEvent::FocusIn) {
+        if (hintShown) {
+            const QSignalBlocker blocker(loggingText);
+            loggingText->clear();
+            hintShown = false;
+        }
+        loggingText->setStyleSheet(QStringLiteral("QTextEdit {background:black; font-size:12px}"));
+        loggingText->setCursorWidth(1);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// The full-screen toggle and the lock of the docks are the view slots' own; until they come
+// the window switches full screen and the docks keep their features.
+void Zuredi::ZurediPrivate::onToggleFullScreen()
+{
+    if (q->isFullScreen())
+        q->showNormal();
+    else
+        q->showFullScreen();
+}
+
+void Zuredi::ZurediPrivate::onCaptureTriggered(int s)
+{
+    lastCaptureIndex = s;
+}
+
+void Zuredi::ZurediPrivate::onZoomIn()
+{
+    ++zoomSteps;
+}
+
+void Zuredi::ZurediPrivate::onZoomOut()
+{
+    --zoomSteps;
+}
+
+void Zuredi::ZurediPrivate::onUndoTextChanged(QString undoText)
+{
+    if (QAction *undo = ShortCuts::instance()->getAction(QStringLiteral("misc/undo")))
+        undo->setEnabled(!undoText.isEmpty());
+}
+
+void Zuredi::ZurediPrivate::onRedoTextChanged(QString redoText)
+{
+    if (QAction *redo = ShortCuts::instance()->getAction(QStringLiteral("misc/redo")))
+        redo->setEnabled(!redoText.isEmpty());
+}
+
+void Zuredi::ZurediPrivate::onQuit()
+{
+    q->close();
+}
+
+// The logging, view and marker slots: declared and connected here; what each does comes with
+// the logging actions, the view actions and the markers.
+void Zuredi::ZurediPrivate::onLoggedInChanged() { }
+void Zuredi::ZurediPrivate::onLockDockableWindows() { }
+void Zuredi::ZurediPrivate::onResetLayout() { }
+void Zuredi::ZurediPrivate::onToggleAspectRatio() { }
+void Zuredi::ZurediPrivate::onSwitchToLiveLogging() { }
+void Zuredi::ZurediPrivate::onSwitchToFileLogging() { }
+void Zuredi::ZurediPrivate::onSwitchToGangedMode() { }
+void Zuredi::ZurediPrivate::onIncreaseIconSize() { }
+void Zuredi::ZurediPrivate::onDecreaseIconSize() { }
+void Zuredi::ZurediPrivate::onInsertTimecode() { }
+void Zuredi::ZurediPrivate::onRefreshThumbnails() { }
+void Zuredi::ZurediPrivate::onAddMarker() { }
+void Zuredi::ZurediPrivate::onSetInPointClicked() { }
+void Zuredi::ZurediPrivate::onSetInPoint() { }
+void Zuredi::ZurediPrivate::onCreateInPoint() { }
+void Zuredi::ZurediPrivate::onClearInPoint() { }
+void Zuredi::ZurediPrivate::onSetOutPoint() { }
+void Zuredi::ZurediPrivate::onLog() { }
+void Zuredi::ZurediPrivate::onClearOutPoint() { }
+void Zuredi::ZurediPrivate::onClearInOutPoints() { }
+void Zuredi::ZurediPrivate::setTrimInPoint() { }
+void Zuredi::ZurediPrivate::clearMarkInPoint() { }
+void Zuredi::ZurediPrivate::setTrimOutPoint() { }
+void Zuredi::ZurediPrivate::clearMarkOutPoint() { }
+void Zuredi::ZurediPrivate::clearMarker() { }
+void Zuredi::ZurediPrivate::goToNextMarker() { }
+void Zuredi::ZurediPrivate::goToPreviousMarker() { }
+void Zuredi::ZurediPrivate::onShowSettingsDialog() { }
+void Zuredi::ZurediPrivate::onSettingsDialogAccepted() { }
+void Zuredi::ZurediPrivate::updateTimelineFromSettings() { }
+void Zuredi::ZurediPrivate::updateCaptureViewFromSettings() { }
+void Zuredi::ZurediPrivate::addMarker() { }
+void Zuredi::ZurediPrivate::onPredefinedMarkerAction() { }
+void Zuredi::ZurediPrivate::addMarker(QColor, QString, QString) { }
+void Zuredi::ZurediPrivate::onEntryChosen(AssetEntry) { }
+void Zuredi::ZurediPrivate::onLogEntryActivated(Logging::LogListEntry) { }
+void Zuredi::ZurediPrivate::onLoggingTextEdited() { }
+void Zuredi::ZurediPrivate::onLogOrMarkerAdded(int) { }
+void Zuredi::ZurediPrivate::onLoggingTextReturnPressed() { }
+void Zuredi::ZurediPrivate::onSelectedCapturesChanged(CaptureDescriptionList) { }
+void Zuredi::ZurediPrivate::onCaptureSelectedForPreview(CaptureDescription) { }
+void Zuredi::ZurediPrivate::adjustLogEntries(bool, bool, int) { }
+void Zuredi::ZurediPrivate::onMoveInPointBack() { }
+void Zuredi::ZurediPrivate::onMoveInPointForward() { }
+void Zuredi::ZurediPrivate::onMoveOutPointBack() { }
+void Zuredi::ZurediPrivate::onMoveOutPointForward() { }
+void Zuredi::ZurediPrivate::onSlipBack() { }
+void Zuredi::ZurediPrivate::onSlipForward() { }
+void Zuredi::ZurediPrivate::onTemplateSelected() { }
+void Zuredi::ZurediPrivate::onTemplatesChanged() { }
+void Zuredi::ZurediPrivate::onTemplateChanged(int) { }
+void Zuredi::ZurediPrivate::onTimelineLogSelected(int) { }
+
+Zuredi::Zuredi(QWidget *parent)
+    : QMainWindow(parent)
+    , d(new ZurediPrivate(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    qCDebug(lcLibrary) << "Zuredi::CTOR <<<";
+}
+
+Zuredi::~Zuredi() = default;
+
+void Zuredi::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(QStringLiteral("#0e1216")));
+    if (!d->firstPainted) {
+        d->firstPainted = true;
+        // The stored preview size shapes only the first layout.
+        if (QWidget *central = centralWidget()) {
+            central->setMinimumSize(0, 0);
+            central->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+    }
+    QMainWindow::paintEvent(event);
+}
+
+void Zuredi::closeEvent(QCloseEvent *event)
+{
+    d->close();
+    QMainWindow::closeEvent(event);
+}
+
+void Zuredi::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
+    d->contextMenu->exec(event->globalPos());
+}
+
+void Zuredi::showEvent(QShowEvent *event)
+{
+    if (!d->firstShown) {
+        d->firstShown = true;
+        d->firstShow();
+    }
+    QMainWindow::showEvent(event);
+}

@@ -1,0 +1,183 @@
+#pragma once
+
+#include "app/mainwindow/Zuredi.h"
+#include "ingest/records/CaptureDescription.h"
+#include "model/entries/AssetEntry.h"
+#include "model/logging/LogListEntry.h"
+#include "ui/loggingactions/LoggingPanelActionHandler.h"
+#include "util/settings/Settings.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class DockWidget;
+class QComboBox;
+class QFrame;
+class QGraphicsScene;
+class QGraphicsView;
+class QGridLayout;
+class QHBoxLayout;
+class QMenu;
+class QPushButton;
+class QSignalMapper;
+class QTabWidget;
+class QormToolbar;
+class TimelineSlider;
+class UserButton;
+class WrappingTextEdit;
+
+// The window's keys; the compound ones are joined from a prefix and a sub-key that begins with
+// "/", so their text holds two slashes.
+namespace ZurediKeys {
+extern const Settings::Key AspectRatio;
+extern const Settings::Key Geometry;
+extern const Settings::Key DockState;
+extern const Settings::Key IconSize;
+extern const Settings::Key GangedMode;
+extern const Settings::Key LoggingMode;
+extern const Settings::Key MarkerColor;
+extern const Settings::Key MarkerText;
+extern const Settings::Key PreviewRect;
+Settings::Key window();
+Settings::Key fullScreen();
+Settings::Key dockLayout();
+Settings::Key dockLocked();
+} // namespace ZurediKeys
+
+class Zuredi::ZurediPrivate : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ZurediPrivate(Zuredi *window);
+    ~ZurediPrivate() override;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // The first show: dock layout, geometry, lock and full-screen state from the settings.
+    void firstShow();
+    // Saves the layout and ends the sessions (the close is always accepted).
+    void close();
+
+    // What the slot bodies still to come have been asked to do, for the tests.
+    int lastCaptureIndex = -1;
+    int zoomSteps = 0;
+
+    Zuredi *q;
+    QByteArray defaultDockState;
+    QormToolbar *toolbar = nullptr;
+    UserButton *userButton = nullptr;
+    QComboBox *templateCombo = nullptr;
+    bool closing = false;
+    int loggingMode = 0;
+    QGridLayout *loggingLayout = nullptr;
+    QTabWidget *loggingTabWidget = nullptr;
+    WrappingTextEdit *loggingText = nullptr;
+    QWidget *customFields = nullptr;
+    QWidget *mediaBrowser = nullptr;
+    QWidget *loggingPage = nullptr;
+    QString lastLoggingText;
+    QHBoxLayout *predefinedMarkersLayout = nullptr;
+    QGraphicsScene *timelineScene = nullptr;
+    QGraphicsView *timelineView = nullptr;
+    TimelineSlider *timelineSlider = nullptr;
+    QWidget *captureView = nullptr;
+    DockWidget *mediaBrowserDock = nullptr;
+    DockWidget *captureViewDock = nullptr;
+    DockWidget *loggingDock = nullptr;
+    DockWidget *timelineDock = nullptr;
+    DockWidget *predefinedMarksDock = nullptr;
+    DockWidget *fieldsDock = nullptr;
+    QWidget *capturePreview = nullptr;
+    QFrame *previewView = nullptr;
+    QFrame *logButtonsFrame = nullptr;
+    QPushButton *inButton = nullptr;
+    QPushButton *outButton = nullptr;
+    QPushButton *logButton = nullptr;
+    LoggingPanelActionHandler loggingPanelActions;
+    QMenu *contextMenu = nullptr;
+    QSignalMapper *captureMapper = nullptr;
+    int currentLogEntryId = -1;
+    int addedLogEntryId = -1;
+    bool hintShown = false;
+    QList<QPushButton *> predefinedMarkerButtons;
+    int settingsTabIndex = 0;
+    bool firstShown = false;
+    bool firstPainted = false;
+
+public slots:
+    void onLoggedInChanged();
+    void onToggleFullScreen();
+    void onLockDockableWindows();
+    void onResetLayout();
+    void onToggleAspectRatio();
+    void onSwitchToLiveLogging();
+    void onSwitchToFileLogging();
+    void onSwitchToGangedMode();
+    void onIncreaseIconSize();
+    void onDecreaseIconSize();
+    void onZoomIn();
+    void onZoomOut();
+    void onInsertTimecode();
+    void onRefreshThumbnails();
+    void onAddMarker();
+    void onSetInPointClicked();
+    void onSetInPoint();
+    void onCreateInPoint();
+    void onClearInPoint();
+    void onSetOutPoint();
+    void onLog();
+    void onClearOutPoint();
+    void onClearInOutPoints();
+    void setTrimInPoint();
+    void clearMarkInPoint();
+    void setTrimOutPoint();
+    void clearMarkOutPoint();
+    void clearMarker();
+    void goToNextMarker();
+    void goToPreviousMarker();
+    void onShowSettingsDialog();
+    void onSettingsDialogAccepted();
+    void updateTimelineFromSettings();
+    void updateCaptureViewFromSettings();
+    void addMarker();
+    void onPredefinedMarkerAction();
+    void addMarker(QColor color, QString name, QString comment);
+    void onQuit();
+    void onEntryChosen(AssetEntry entry);
+    void onLogEntryActivated(Logging::LogListEntry entry);
+    void onLoggingTextEdited();
+    void onLogOrMarkerAdded(int id);
+    void onLoggingTextReturnPressed();
+    void onSelectedCapturesChanged(CaptureDescriptionList captures);
+    void onCaptureSelectedForPreview(CaptureDescription capture);
+    void onUndoTextChanged(QString undoText);
+    void onCaptureTriggered(int s);
+    void adjustLogEntries(bool in, bool out, int delta);
+    void onMoveInPointBack();
+    void onMoveInPointForward();
+    void onMoveOutPointBack();
+    void onMoveOutPointForward();
+    void onSlipBack();
+    void onSlipForward();
+    void onRedoTextChanged(QString redoText);
+    void onTemplateSelected();
+    void onTemplatesChanged();
+    void onTemplateChanged(int id);
+    void onTimelineLogSelected(int id);
+
+private:
+    void buildWindowForm();
+    void buildPreviewForm();
+    void buildLoggingForm(QWidget *host);
+    DockWidget *dock(const QString &title, QWidget *contents, Qt::DockWidgetArea area,
+        Qt::DockWidgetAreas allowed = Qt::AllDockWidgetAreas);
+    void createActions();
+    // Adds the registry's action to the window and connects it; false for a key it does not know.
+    QAction *addAction(const QString &key, const char *slot, QObject *receiver = nullptr);
+    void fillToolbar();
+    void showTextHint();
+};

@@ -1,0 +1,159 @@
+#include "app/mediabrowser/MediaBrowser.h"
+
+#include "LibraryLogging.h"
+
+#include "database/mediaspaces/MediaSpace.h"
+#include "ui/assetbrowsers/AssetBrowser.h"
+#include "ui/assetbrowsers/MediaSpaceBrowser.h"
+#include "ui/searchpage/SearchPage.h"
+#include "util/settings/Settings.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace Logging {
+
+namespace {
+
+const Settings::Key spaceKey("mediabrowser/mediaspace");
+const Settings::Key modeKey("mediabrowser/mode");
+
+QString modeText(MediaBrowser::State state)
+{
+    switch (state) {
+    case MediaBrowser::MEDIA_SPACE_BROWSE:
+        return QStringLiteral("mediaspace");
+    case MediaBrowser::SEARCH:
+        return QStringLiteral("search");
+    case MediaBrowser::SOURCE:
+        break;
+    }
+    return QStringLiteral("unknown");
+}
+
+} // namespace
+
+class MediaBrowser::MediaBrowserPrivate : public QObject
+{
+public:
+    explicit MediaBrowserPrivate(MediaBrowser *panel)
+        : QObject(panel)
+    {
+    }
+
+    void buildForm(MediaBrowser *panel);
+
+    QTabWidget *tabs = nullptr;
+    MediaSpaceBrowser *spaces = nullptr;
+    SearchPage *search = nullptr;
+    AssetBrowser *assets = nullptr;
+    MediaBrowser::State state = MediaBrowser::MEDIA_SPACE_BROWSE;
+};
+
+void MediaBrowser::MediaBrowserPrivate::buildForm(MediaBrowser *panel)
+{
+    panel->setObjectName(QStringLiteral("MediaBrowser"));
+    panel->setMinimumWidth(320);
+    panel->setWindowTitle(QCoreApplication::translate("MediaBrowser", "Form"));
+    auto *layout = new QVBoxLayout(panel);
+    layout->setObjectName(QStringLiteral("vboxLayout"));
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *frame = new QFrame(panel);
+    frame->setObjectName(QStringLiteral("browserFrame"));
+    frame->setProperty("qorm-frame", QCoreApplication::translate("MediaBrowser", "raised"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Raised);
+    auto *frameLayout = new QVBoxLayout(frame);
+    frameLayout->setObjectName(QStringLiteral("vboxLayout1"));
+    frameLayout->setSpacing(2);
+    frameLayout->setContentsMargins(4, 4, 0, 0);
+    auto *inner = new QVBoxLayout();
+    inner->setObjectName(QStringLiteral("vboxLayout2"));
+    auto *splitter = new QSplitter(Qt::Vertical, frame);
+    splitter->setObjectName(QStringLiteral("splitter"));
+    tabs = new QTabWidget(splitter);
+    tabs->setObjectName(QStringLiteral("tabWidget"));
+    spaces = new MediaSpaceBrowser();
+    spaces->setObjectName(QStringLiteral("media_space_page"));
+    search = new SearchPage();
+    search->setObjectName(QStringLiteral("search_page"));
+    tabs->addTab(spaces, QCoreApplication::translate("MediaBrowser", "Media Spaces"));
+    tabs->addTab(search, QCoreApplication::translate("MediaBrowser", "Search"));
+    tabs->setCurrentIndex(SEARCH);
+    assets = new AssetBrowser(splitter);
+    assets->setObjectName(QStringLiteral("frame_fileView"));
+    splitter->addWidget(tabs);
+    splitter->addWidget(assets);
+    inner->addWidget(splitter);
+    frameLayout->addLayout(inner);
+    layout->addWidget(frame);
+}
+
+MediaBrowser::MediaBrowser(QWidget *parent)
+    : QWidget(parent)
+    , d(new MediaBrowserPrivate(this))
+{
+    d->buildForm(this);
+    connect(d->spaces, &MediaSpaceBrowser::mediaSpaceChosen, this, &MediaBrowser::setMediaSpace);
+    connect(d->search, &SearchPage::search, d->assets, &AssetBrowser::setSearch);
+    connect(d->assets, &AssetBrowser::entryChosen, this, &MediaBrowser::entryChosen);
+    QTimer::singleShot(0, this, &MediaBrowser::init);
+}
+
+MediaBrowser::~MediaBrowser() = default;
+
+AssetEntry MediaBrowser::currentEntry() const
+{
+    return d->assets->currentEntry();
+}
+
+void MediaBrowser::init()
+{
+    qCDebug(lcLibrary) << "MediaBrowser::init()";
+    const QString name = Settings::instance()->value(spaceKey).toString();
+    // Nothing to look up before a space was ever chosen.
+    const Qorm::MediaSpaceData space = name.isEmpty() ? Qorm::MediaSpaceData() : SQL::MediaSpace::namedSpace(name);
+    d->spaces->setMediaSpace(space);
+    d->spaces->refresh();
+    setState(MEDIA_SPACE_BROWSE);
+    if (isEnabled())
+        d->assets->setMediaSpace(space);
+    d->search->initialise();
+}
+
+void MediaBrowser::setMediaSpace(Qorm::MediaSpaceData space)
+{
+    Settings::instance()->setValue(spaceKey, space.name());
+    d->assets->setMediaSpace(space);
+}
+
+void MediaBrowser::setState(MediaBrowser::State state)
+{
+    if (state == MEDIA_SPACE_BROWSE) {
+        d->tabs->setCurrentWidget(d->spaces);
+    } else if (state == SEARCH) {
+        d->tabs->setCurrentWidget(d->search);
+        d->search->setActive(true);
+    }
+    Settings::instance()->setValue(modeKey, modeText(state));
+    d->state = state;
+}
+
+MediaBrowser::State MediaBrowser::state() const
+{
+    return d->state;
+}
+
+void MediaBrowser::setStateEnabled(MediaBrowser::State state, bool enabled)
+{
+    if (state != SOURCE)
+        d->tabs->setTabEnabled(state, enabled);
+    if (!enabled && state == d->state)
+        setState(MediaBrowser::State((state + 1) % 3));
+}
+
+} // namespace Logging

@@ -1,0 +1,33 @@
+#include "app/preview/LiveIngestSources.h"
+
+#include "ingest/servers/Servers.h"
+
+LiveIngestSources::~LiveIngestSources() = default;
+
+namespace {
+
+// The process's registry of ingest servers. It keeps no own server sessions yet, so no server
+// names the sources of a job and every capture is asked about over REST.
+class IngestRegistry : public LiveIngestSources
+{
+public:
+    Ingest::Server *server(const QUuid &serverID) override { return Ingest::Servers::instance()->fromID(serverID); }
+    QList<QUuid> sourcesForJob(Ingest::Server *, const QUuid &) override { return {}; }
+    QList<JsonServer> jsonServers() override
+    {
+        QList<JsonServer> servers;
+        for (const QSharedPointer<Ingest::JSONClient> &client : Ingest::Servers::instance()->JSONServers()) {
+            servers << JsonServer {client->serverID(), client->address(),
+                [client](const CaptureDescription &capture) { return client->getPreviewPorts(capture); }};
+        }
+        return servers;
+    }
+};
+
+} // namespace
+
+LiveIngestSources *LiveIngestSources::registry()
+{
+    static IngestRegistry servers;
+    return &servers;
+}

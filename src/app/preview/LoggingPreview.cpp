@@ -1,0 +1,454 @@
+#include "app/preview/LoggingPreview.h"
+
+#include "LibraryLogging.h"
+
+#include "app/preview/LiveIngestSources.h"
+#include "playback/players/MediaPlayerWidget.h"
+#include "ui/preview/Preview.h"
+#include "ui/time/TimeDisplayWidget.h"
+#include "ui/timeline/TimelineSlider.h"
+#include "ui/timelineediting/Timeline.h"
+#include "ui/widgets/AudioChannel.h"
+#include "ui/widgets/ImageButton.h"
+#include "util/settings/Settings.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+namespace Logging {
+
+Media::AudioLevels audioLevels()
+{
+    const QString text = Settings::instance()->value(Settings::Key("audio-levels")).toString();
+    if (text.isEmpty())
+        return Media::AudioLevels();
+    const QStringList parts = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    Media::AudioLevels levels(parts.size(), 0.0);
+    for (int i = 0; i < parts.size(); ++i) {
+        bool ok = false;
+        const double value = parts.at(i).toDouble(&ok);
+        // NaN compares false both ways, so it is taken as a word is.
+        levels.setLevel(i, ok && value == value ? qBound(0.0, value, 1.0) : 1.0);
+    }
+    qCDebug(lcLibrary) << "levels:" << levels.levels() << "source setting:" << text;
+    return levels;
+}
+
+class Preview::PreviewPrivate : public QObject
+{
+public:
+    explicit PreviewPrivate(Preview *panel)
+        : QObject(panel)
+    {
+    }
+
+    struct ButtonSpec
+    {
+        const char *name;
+        const char *pictures;
+        const char *accessibleName;
+        void (Preview::*slot)();
+        bool autoRepeat;
+    };
+
+    void buildForm(Preview *panel);
+    ImageButton *makeButton(QWidget *parent, const ButtonSpec &spec);
+    void setButtonsEnabled(bool enabled);
+    void setButtonsVisible(bool visible);
+    void stopLivePreviews();
+    void disconnectState();
+    void connectState();
+    bool usable(const PreviewDescription &answer, const LiveIngestSources::JsonServer &server) const;
+
+    Preview *q = nullptr;
+    QFrame *topFrame = nullptr;
+    AudioChannel *leftAudio = nullptr;
+    AudioChannel *rightAudio = nullptr;
+    MediaPlayerWidget *mediaPlayerWidget = nullptr;
+    TimeDisplayWidget *timeDisplay = nullptr;
+    QFrame *controlsFrame = nullptr;
+    QList<ImageButton *> buttons;
+
+    ::Preview *preview = nullptr;
+    Timeline *timeline = nullptr;
+    TimelineSlider *slider = nullptr;
+    LiveIngestSources *sources = nullptr;
+    // The interface whose state the buttons follow.
+    QPointer<PreviewInterface> followed;
+    bool isCapture = true;
+    bool wasPlaying = false;
+};
+
+void Preview::PreviewPrivate::buildForm(Preview *panel)
+{
+    q = panel;
+    if (panel->objectName().isEmpty())
+        panel->setObjectName(QStringLiteral("Preview"));
+    panel->setWindowTitle(QCoreApplication::translate("Preview", "Form"));
+    auto *layout = new QVBoxLayout(panel);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto *meters = new QFrame(panel);
+    meters->setObjectName(QStringLiteral("dsfds"));
+    auto *metersLayout = new QVBoxLayout(meters);
+    metersLayout->setObjectName(QStringLiteral("verticalLayoutPreview"));
+    metersLayout->setSpacing(0);
+    metersLayout->setContentsMargins(0, 0, 0, 0);
+    topFrame = new QFrame(meters);
+    topFrame->setObjectName(QStringLiteral("preview_frame_top"));
+    topFrame->setProperty("qorm-frame", QStringLiteral("raised"));
+    topFrame->setFrameShape(QFrame::StyledPanel);
+    topFrame->setFrameShadow(QFrame::Raised);
+    topFrame->setMinimumHeight(30);
+    auto *topLayout = new QVBoxLayout(topFrame);
+    topLayout->addStretch();
+    const QPixmap lit(QStringLiteral(":/style/volume-display-horizontal-enabled"));
+    const QPixmap unlit(QStringLiteral(":/style/volume-display-horizontal-disabled"));
+    for (AudioChannel **meter : {&leftAudio, &rightAudio}) {
+        *meter = new AudioChannel(topFrame);
+        (*meter)->setOrientation(Qt::Horizontal);
+        (*meter)->setPixmaps(lit, unlit);
+        topLayout->addWidget(*meter);
+    }
+    leftAudio->setObjectName(QStringLiteral("leftAudio"));
+    rightAudio->setObjectName(QStringLiteral("rightAudio"));
+    topLayout->addStretch();
+    metersLayout->addWidget(topFrame);
+    layout->addWidget(meters);
+
+    mediaPlayerWidget = new MediaPlayerWidget(panel);
+    mediaPlayerWidget->setObjectName(QStringLiteral("mediaPlayerWidget"));
+    mediaPlayerWidget->setMinimumHeight(120);
+    mediaPlayerWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    mediaPlayerWidget->setImageScaling(true);
+    layout->addWidget(mediaPlayerWidget, 1);
+
+    auto *bottom = new QFrame(panel);
+    bottom->setObjectName(QStringLiteral("preview_frame_bottom"));
+    bottom->setFrameShape(QFrame::NoFrame);
+    bottom->setMinimumHeight(30);
+    auto *bottomLayout = new QHBoxLayout(bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    timeDisplay = new TimeDisplayWidget(bottom, TimeDisplayWidget::PLAYBACK);
+    timeDisplay->setObjectName(QStringLiteral("timeDisplay"));
+    timeDisplay->setMode(TimeDisplayWidget::DISPLAY);
+    bottomLayout->addWidget(timeDisplay);
+    layout->addWidget(bottom);
+
+    controlsFrame = new QFrame(panel);
+    controlsFrame->setObjectName(QStringLiteral("preview_frame_controls"));
+    controlsFrame->setProperty("qorm-frame", QStringLiteral("raised"));
+    controlsFrame->setFrameShape(QFrame::StyledPanel);
+    controlsFrame->setFrameShadow(QFrame::Raised);
+    auto *controlsLayout = new QHBoxLayout(controlsFrame);
+    controlsLayout->addStretch();
+    // The go-to-end pictures are the kit's "end" set.
+    const ButtonSpec specs[] = {
+        {"goto_begin", "start", "Go to start", &Preview::onBeginClicked, false},
+        {"rewind", "rew", "Rewind", &Preview::onRewindClicked, false},
+        {"frame_backward", "frame_back", "One frame back", &Preview::onFrameBackClicked, true},
+        {"stop", "stop", "Stop", &Preview::onStopClicked, false},
+        {"play", "play", "Play", &Preview::onPlayClicked, false},
+        {"frame_forward", "frame_fwd", "One frame forward", &Preview::onFrameFwdClicked, true},
+        {"forward", "fwd", "Fast forward", &Preview::onForwardClicked, false},
+        {"goto_end", "end", "Go to end", &Preview::onEndClicked, false},
+    };
+    for (const ButtonSpec &spec : specs) {
+        ImageButton *button = makeButton(controlsFrame, spec);
+        controlsLayout->addWidget(button);
+        buttons << button;
+    }
+    controlsLayout->addStretch();
+    layout->addWidget(controlsFrame);
+}
+
+ImageButton *Preview::PreviewPrivate::makeButton(QWidget *parent, const ButtonSpec &spec)
+{
+    auto *button = new ImageButton(parent);
+    button->setObjectName(QLatin1String(spec.name));
+    button->setAccessibleName(tr(spec.accessibleName));
+    const QString base = QStringLiteral(":/controls/") + QLatin1String(spec.pictures);
+    button->setProperty("image", QPixmap(base + QStringLiteral("_off")));
+    button->setProperty("pressedImage", QPixmap(base + QStringLiteral("_on")));
+    button->setProperty("hoverImage", QPixmap(base + QStringLiteral("_hover")));
+    button->setAutoRepeat(spec.autoRepeat);
+    connect(button, &ImageButton::clicked, q, spec.slot);
+    return button;
+}
+
+void Preview::PreviewPrivate::setButtonsEnabled(bool enabled)
+{
+    for (ImageButton *button : qAsConst(buttons))
+        button->setEnabled(enabled);
+}
+
+void Preview::PreviewPrivate::setButtonsVisible(bool visible)
+{
+    for (ImageButton *button : qAsConst(buttons))
+        button->setVisible(visible);
+}
+
+void Preview::PreviewPrivate::stopLivePreviews()
+{
+    preview->setQormIngestSource(nullptr, QUuid());
+    preview->setTovaxIngestSource(PreviewDescription());
+}
+
+void Preview::PreviewPrivate::disconnectState()
+{
+    if (followed)
+        disconnect(followed, &PreviewInterface::stateChanged, q, &Preview::onPlayerStateChanged);
+    followed = nullptr;
+}
+
+void Preview::PreviewPrivate::connectState()
+{
+    followed = preview->previewInterface();
+    if (followed)
+        connect(followed, &PreviewInterface::stateChanged, q, &Preview::onPlayerStateChanged, Qt::UniqueConnection);
+}
+
+// The server's answer names where its preview streams come from; only its own address is taken,
+// so a reply cannot send the player to another host.
+bool Preview::PreviewPrivate::usable(
+    const PreviewDescription &answer, const LiveIngestSources::JsonServer &server) const
+{
+    if (!answer.isValid())
+        return false;
+    if (!answer.host.isEqual(server.host, QHostAddress::ConvertV4MappedToIPv4)) {
+        qCWarning(lcLibrary) << "preview of capture offered at" << answer.host << "by the server at" << server.host
+                             << "- not its own address, not used";
+        return false;
+    }
+    return true;
+}
+
+Preview::Preview(
+    TimelineSlider *slider, QWidget *parent, PreviewPlayers *players, ModalCalls *calls, LiveIngestSources *sources)
+    : QWidget(parent)
+    , d(new PreviewPrivate(this))
+{
+    d->buildForm(this);
+    d->slider = slider;
+    d->sources = sources ? sources : LiveIngestSources::registry();
+    d->preview = new ::Preview(d->mediaPlayerWidget, d);
+    if (players)
+        d->preview->setPlayers(players);
+    if (calls)
+        d->preview->setModalCalls(calls);
+    d->preview->setMuted(false);
+    const Media::AudioLevels levels = audioLevels();
+    if (levels.channelCount() > 0)
+        d->preview->setLevels(levels);
+    d->timeline = new Timeline(slider, d);
+    if (slider) {
+        connect(slider, &AbstractTimelineInterface::currentChanged, this, &Preview::onTimelineSetCurrentTimecode);
+        connect(
+            slider, &AbstractTimelineInterface::userInteractionInProgress, this, &Preview::onUserInteractionInProgress);
+    }
+    connect(d->preview, &::Preview::currentTimeChanged, this, &Preview::onCurrentTimecodeChanged);
+    connect(d->preview, &::Preview::audioLevelsChanged, this, &Preview::onAudioLevelsChanged);
+    d->setButtonsEnabled(false);
+}
+
+Preview::~Preview() = default;
+
+void Preview::setSequence(Qorm::SequencePtr sequence)
+{
+    d->isCapture = false;
+    d->controlsFrame->show();
+    d->disconnectState();
+    d->preview->setPlaybackSequence(sequence);
+    if (!sequence || !sequence->isValid())
+        d->preview->setPlaybackClip(Qorm::ClipPtr());
+    PreviewInterface *player = d->preview->previewInterface();
+    d->timeline->setPreviewInterface(player);
+    if (player) {
+        d->connectState();
+        player->toStart();
+        onPlayerStateChanged(player->state());
+    }
+    d->wasPlaying = false;
+}
+
+void Preview::setCapture(const CaptureDescription &capture)
+{
+    qCDebug(lcLibrary) << "setCapture:" << capture;
+    d->isCapture = true;
+    d->controlsFrame->hide();
+    if (capture.serverId.isNull() || capture.jobId.isNull()) {
+        // No server to ask about a capture without ids.
+        d->stopLivePreviews();
+        d->timeline->setPreviewInterface(d->preview->previewInterface());
+        return;
+    }
+    if (Ingest::Server *server = d->sources->server(capture.serverId)) {
+        qCDebug(lcLibrary) << " - qorm server";
+        const QList<QUuid> sources = d->sources->sourcesForJob(server, capture.jobId);
+        if (sources.isEmpty()) {
+            qCWarning(lcLibrary) << "no sources for job.  can't preview";
+        } else {
+            d->disconnectState();
+            d->preview->setQormIngestSource(server, sources.first());
+            d->connectState();
+        }
+    } else {
+        qCDebug(lcLibrary) << " - tovax server";
+        PreviewDescription chosen;
+        bool stopped = false;
+        const QList<LiveIngestSources::JsonServer> servers = d->sources->jsonServers();
+        for (const LiveIngestSources::JsonServer &candidate : servers) {
+            const bool named = candidate.serverID == capture.serverId;
+            if (!named && !candidate.serverID.isNull())
+                continue;
+            const PreviewDescription answer
+                = candidate.previewPorts ? candidate.previewPorts(capture) : PreviewDescription();
+            if (d->usable(answer, candidate)) {
+                chosen = answer;
+                break;
+            }
+            if (named) {
+                qCWarning(lcLibrary) << "no valid preview for capture.  can't preview";
+                stopped = true;
+                break;
+            }
+        }
+        if (!chosen.isValid() && !stopped)
+            qCWarning(lcLibrary) << "no matching Tovax server.  can't preview";
+        if (chosen.isValid()) {
+            d->setButtonsVisible(false);
+            d->disconnectState();
+            d->preview->setTovaxIngestSource(chosen);
+            d->connectState();
+        }
+    }
+    d->timeline->setPreviewInterface(d->preview->previewInterface());
+}
+
+void Preview::shutdown()
+{
+    d->stopLivePreviews();
+}
+
+PreviewInterface *Preview::previewInterface() const
+{
+    return d->preview->previewInterface();
+}
+
+Timeline *Preview::timeline() const
+{
+    return d->timeline;
+}
+
+Media::Timecode Preview::currentTime() const
+{
+    return d->timeDisplay->currentTimecode();
+}
+
+void Preview::setAspectRatio(const Media::AspectRatio &ratio)
+{
+    d->preview->setAspectRatio(ratio);
+}
+
+::Preview *Preview::controller() const
+{
+    return d->preview;
+}
+
+void Preview::onAudioLevelsChanged(Media::AudioLevels levels)
+{
+    d->leftAudio->setLevel(levels.channel(0));
+    d->rightAudio->setLevel(levels.channel(1));
+}
+
+void Preview::onCurrentTimecodeChanged(Media::Timecode time)
+{
+    d->timeDisplay->setCurrentTimecode(time);
+    if (d->slider && d->slider->isVisible())
+        d->slider->setCurrentTimecode(time);
+}
+
+void Preview::onPlayerStateChanged(PreviewInterface::State state)
+{
+    if (state == PreviewInterface::Stopped || state == PreviewInterface::Playing)
+        d->setButtonsEnabled(true);
+    else if (state == PreviewInterface::Invalid)
+        d->setButtonsEnabled(false);
+}
+
+void Preview::onUserInteractionInProgress(bool inProgress)
+{
+    PreviewInterface *player = previewInterface();
+    if (!player)
+        return;
+    if (inProgress) {
+        d->wasPlaying = player->isPlaying();
+        if (d->wasPlaying)
+            player->stop();
+    } else if (d->wasPlaying) {
+        player->play();
+    }
+}
+
+void Preview::onBeginClicked()
+{
+    if (PreviewInterface *player = previewInterface())
+        player->toStart();
+}
+
+void Preview::onRewindClicked()
+{
+    if (PreviewInterface *player = previewInterface())
+        player->rewind();
+}
+
+void Preview::onFrameBackClicked()
+{
+    if (PreviewInterface *player = previewInterface())
+        player->framesBack(1);
+}
+
+void Preview::onStopClicked()
+{
+    if (PreviewInterface *player = previewInterface())
+        player->stop();
+}
+
+void Preview::onPlayClicked()
+{
+    if (PreviewInterface *player = previewInterface())
+        player->play();
+}
+
+void Preview::onFrameFwdClicked()
+{
+    if (PreviewInterface *player = previewInterface())
+        player->framesForward(1);
+}
+
+void Preview::onForwardClicked()
+{
+    if (PreviewInterface *player = previewInterface())
+        player->forward();
+}
+
+void Preview::onEndClicked()
+{
+    if (PreviewInterface *player = previewInterface())
+        player->toEnd();
+}
+
+void Preview::onTimelineSetCurrentTimecode(Media::Timecode time)
+{
+    if (PreviewInterface *player = previewInterface()) {
+        player->stop();
+        player->seek(time);
+    }
+}
+
+} // namespace Logging

@@ -1,0 +1,281 @@
+#include "app/zuredi/Startup.h"
+#include "LibraryLogging.h"
+
+#include "app/mainwindow/Zuredi.h"
+#include "database/core/Connection.h"
+#include "database/core/DatabaseUtil.h"
+#include "database/core/SchemaVersion.h"
+#include "database/mediaspaces/MediaSpace.h"
+#include "database/settings/SettingsStore.h"
+#include "interchange/nle/NLE.h"
+#include "media/core/AspectRatio.h"
+#include "media/core/FrameRate.h"
+#include "media/registration/MediaReading.h"
+#include "model/assetlookups/SqlAssetDatabaseLookups.h"
+#include "model/assets/AssetRegister.h"
+#include "model/dragexport/DragUtil.h"
+#include "model/markers/MarkersMessageHandler.h"
+#include "model/messages/FileMessageHandler.h"
+#include "model/messages/SequenceMessageHandler.h"
+#include "model/sequences/SpaceStructures.h"
+#include "model/users/User.h"
+#include "playback/audio/OpenAlSystem.h"
+#include "playback/cache/ProxyFileCache.h"
+#include "services/iingest/IngestDirectoryClient.h"
+#include "services/monitor/AMQPServiceMonitor.h"
+#include "services/monitor/ServiceMonitor.h"
+#include "ui/application/Application.h"
+#include "ui/resources/KitResources.h"
+#include "ui/sessions/AdminServer.h"
+#include "ui/style/SplashScreen.h"
+#include "ui/style/VelmorantStyle.h"
+#include "util/app/Build.h"
+#include "util/app/CommandLineParser.h"
+#include "util/core/ResourceData.h"
+#include "util/http/EnvironmentCertificates.h"
+#include "util/settings/Settings.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QResource>
+#include <QUuid>
+
+#include <memory>
+
+namespace Startup {
+
+namespace {
+
+const Settings::Key RegionFrameRate("region-framerate");
+const Settings::Key Logging("logging");
+const Settings::Key AspectRatio("playback/display-aspect-ratio");
+const Settings::Key IngestPort("ingest-qrpc-port");
+const Settings::Key AdminPort("admin-qrpc-port");
+const Settings::Key ClientId("client-id");
+const Settings::Key UserName("username");
+const Settings::Key Password("password");
+const Settings::Key LaunchTime("launch-time");
+const Settings::Key DragAnamorphic("fcp-drag-anamorphic");
+const Settings::Key FcpVersion("fcp-version-nle");
+const Settings::Key DragGroup("drag-group");
+
+const QString ResetOption = QStringLiteral("reset");
+const QString DebugQueryOption = QStringLiteral("debug-query");
+
+LoginDialog &loginDialog()
+{
+    static LoginDialog run;
+    return run;
+}
+
+// The bytes up to the first zero byte, as Latin-1.
+QString styleSheet(const QString &path)
+{
+    const QResource resource(path);
+    if (!resource.isValid())
+        return {};
+    const QByteArray data = getResourceData(resource);
+    return QString::fromLatin1(data.constData(), int(qstrnlen(data.constData(), uint(data.size()))));
+}
+
+void processCommandLineOptions()
+{
+    if (CommandLineParser::instance()->isOptionSet(DebugQueryOption))
+        Database::Util::enableQueryLogging(true);
+}
+
+void initSplashScreen()
+{
+    SplashScreen *splash = SplashScreen::instance();
+    splash->setPixmap(QPixmap(QStringLiteral(":/zuredi/splash/splashscreen")));
+    splash->setUpperTextColor(QColor(29, 29, 29));
+    splash->setLowerTextColor(QColor(188, 188, 188));
+    splash->setProgressColors(QColor(157, 0, 17), QColor(251, 0, 0));
+    splash->setVersion(Build::releaseID().toString(Version::All));
+    splash->setBuild(Build::buildID());
+    splash->setTimeToLaunch(Settings::instance()->value(LaunchTime, 3000, Settings::LocalStore).toInt());
+    splash->setWaterMark(Build::buildType());
+}
+
+void splashMessage(const QString &message)
+{
+    if (SplashScreen *splash = SplashScreen::instance())
+        splash->setMessage(message);
+}
+
+} // namespace
+
+void setLoginDialog(LoginDialog run)
+{
+    loginDialog() = std::move(run);
+}
+
+void initCommandLineParser()
+{
+    CommandLineParser::addOption(ResetOption, QStringLiteral("Restores default settings"));
+    CommandLineParser::addOption(DebugQueryOption, QStringLiteral("Enable MySQL query logging "));
+}
+
+void initSettings()
+{
+    Settings::addDefaultValue(RegionFrameRate, Media::FrameRate(Media::FrameRate::Rate25).toRationalString());
+    Settings::addDefaultValue(Logging, false);
+    Settings::addDefaultValue(AspectRatio, QVariant::fromValue(Media::AspectRatio()));
+    Settings::addDefaultValue(IngestPort, 12110);
+    Settings::addDefaultValue(AdminPort, 12100);
+    if (Settings::instance()->value(ClientId).toString().isEmpty())
+        Settings::instance()->setValue(ClientId, QUuid::createUuid().toString(QUuid::WithBraces));
+}
+
+void initDatabaseConnection()
+{
+    ServiceDetails details = Admin::Server::instance()->databaseServerDetails();
+    if (details.address.isNull())
+        details.address = ServiceMonitor::instance()->host(Qorm::MysqlService).address;
+
+    struct Database
+    {
+        const char *name;
+        const char *message;
+        const char *title;
+        const char *warning;
+    };
+    const Database databases[] = {
+        {"velmorant", "Initializing File Database connection...", "File Database error",
+            "Database connection failed. No logging available"},
+        {"qorm_custom", "Initializing Custom MetaData Database connection...", "Custom MetaData Database error",
+            "Database connection failed. No custom metadata available"},
+        {"settings", "Initializing Settings Database connection...", "Settings Database error",
+            "Settings Database connection failed. No centralised settings available"},
+    };
+    for (const Database &database : databases) {
+        splashMessage(QCoreApplication::translate("Startup", database.message));
+        const QString name = QLatin1String(database.name);
+        ::Database::Connection *connection = ::Database::Connection::instance(name);
+        connection->setHost(details.address);
+        connection->setPort(details.port);
+        connection->setUsername(details.username);
+        connection->setPassword(details.password);
+        const ::Database::CheckResult check = ::Database::checkSchemaVersion(name);
+        if (!check.isOK()) {
+            const QString title = QCoreApplication::translate("Startup", database.title);
+            const QString warning
+                = check.message.isEmpty() ? title : QStringLiteral("%1: %2").arg(title, check.message);
+            if (SplashScreen *splash = SplashScreen::instance())
+                splash->setWarning(warning);
+            qCWarning(lcLibrary) << database.warning;
+            continue;
+        }
+        if (name == QLatin1String("settings")) {
+            qCDebug(lcLibrary) << "Using Database for storage of Settings";
+            Settings::instance()->setStore(Settings::DatabaseStore, new Qorm::SettingsStore());
+            Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
+        }
+    }
+}
+
+int run(int argc, char **argv)
+{
+    Settings::setResetOnVersionChange(true);
+    auto application = std::make_unique<Util::Application>(QStringLiteral("Zuredi"), argc, argv);
+    initCommandLineParser();
+    // -help and -v end a run that did what was asked; a bad command line, a log file that cannot
+    // be opened or an unusable settings file is a failure.
+    if (application->parseArgs())
+        return application->didError() ? 1 : 0;
+    processCommandLineOptions();
+    QCoreApplication::addLibraryPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plugins")));
+    Media::registerMediaReading();
+    KitResources::install();
+    iingest::IngestDirectoryClient::install();
+    const QStringList warnings = application->initSettings();
+    const QString trust = Http::trustCertificatesFromEnvironment();
+    if (!trust.isEmpty())
+        qCWarning(lcLibrary).noquote() << trust;
+    initSettings();
+    if (CommandLineParser::instance()->isOptionSet(ResetOption)) {
+        Settings::instance()->clear();
+        Settings::instance()->shutdown();
+        return 0;
+    }
+
+    QApplication::setStyle(new VelmorantStyle());
+    const QString applicationStyle = styleSheet(QStringLiteral(":/style/style"));
+    if (!applicationStyle.isEmpty())
+        application->setStyleSheet(applicationStyle);
+
+    Settings *settings = Settings::instance();
+    Qorm::UserData &user = User::current();
+    user.setUserName(settings->value(UserName).toString());
+    // The credential store comes with the login dialog; until then only a password an earlier
+    // installation left in the settings file (kept there in its marked form).
+    user.setPassword(settings->value(Password).toString());
+
+    AMQPServiceMonitor::instance();
+
+    int accepted = 0;
+    if (loginDialog())
+        accepted = loginDialog()();
+    else
+        qCWarning(lcLibrary) << "Zuredi: no login dialog in this build";
+    if (accepted == 0) {
+        settings->shutdown();
+        return 0;
+    }
+
+    initSplashScreen();
+    SplashScreen::instance()->start();
+    for (const QString &warning : warnings)
+        SplashScreen::instance()->setWarning(warning);
+    settings->setRoot(User::current().userName());
+    splashMessage(QCoreApplication::translate("Startup", "Initializing Database connections..."));
+    initDatabaseConnection();
+
+    DragUtil::setAlwaysDragAsAnamorphic(settings->value(DragAnamorphic, true).toBool());
+    NLE::FCP::setPreferredVersion(settings->value(FcpVersion, 10, Settings::LocalStore).toInt());
+    DragUtil::setAlwaysDragAsGroup(settings->value(DragGroup, false).toBool());
+
+    splashMessage(QCoreApplication::translate("Startup", "Initializing Playback libraries..."));
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    // What the live models ask of the asset database, now that it is connected.
+    Qorm::SqlAssetDatabaseLookups::install();
+    Qorm::installSpaceStructureLookup([](const QUuid &space) {
+        const auto type = SQL::MediaSpace::spaceStructureType(space);
+        return type == Qorm::MediaSpaceData::StructureInvalid ? -1 : int(type);
+    });
+    auto assetRegister = std::make_unique<Qorm::AssetRegisterSystem>();
+    auto markerMessages = std::make_unique<MarkersMessageHandler>();
+    auto fileMessages = std::make_unique<Qorm::FileMessageHandler>();
+    auto sequenceMessages = std::make_unique<Qorm::SequenceMessageHandler>();
+    auto audio = std::make_unique<OpenAlSystem>();
+
+    auto *window = new Zuredi();
+    window->setWindowTitle(QCoreApplication::translate("Startup", "QORM Zuredi"));
+    const QString windowStyle = styleSheet(QStringLiteral(":/zuredi/style/style"));
+    if (!windowStyle.isEmpty())
+        window->setStyleSheet(windowStyle);
+    window->show();
+
+    SplashScreen::instance()->finish();
+    if (SplashScreen::modifiers() & Qt::ControlModifier)
+        application->enableLogging(true);
+    settings->setValue(LaunchTime, SplashScreen::launchTime(), Settings::LocalStore);
+    auto proxyCache = std::make_unique<ProxyFileCache>();
+
+    qCDebug(lcLibrary) << "Execute app...";
+    const int result = QCoreApplication::exec();
+
+    DragUtil::cleanup();
+    settings->shutdown();
+    application->shutdown();
+    proxyCache.reset();
+    audio.reset();
+    sequenceMessages.reset();
+    fileMessages.reset();
+    markerMessages.reset();
+    assetRegister.reset();
+    application.reset();
+    return result;
+}
+
+} // namespace Startup

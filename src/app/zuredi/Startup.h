@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+
+// The program's start-up and shut-down: the application object, its options and settings
+// defaults, the style, the login, the splash screen while the databases are connected and the
+// long-lived services made, the main window, the event loop, then the clean-up in a fixed order.
+namespace Startup {
+
+// Runs the login dialog modally; its result (0 when the user cancelled). The program's login
+// dialog installs itself here; without one nobody can log in and the program ends with 0.
+using LoginDialog = std::function<int()>;
+void setLoginDialog(LoginDialog run);
+
+// The whole run; the process exit code.
+int run(int argc, char **argv);
+
+// The steps of run() that tests take on their own.
+void initCommandLineParser();
+// The defaults of the program's own settings, and a "client-id" when none is stored.
+void initSettings();
+void initDatabaseConnection();
+
+} // namespace Startup

@@ -1,0 +1,165 @@
+#include "playback/players/FilePlayer.h"
+#include "LibraryLogging.h"
+
+#include "playback/players/StateChangeEvent.h"
+
+#include <QDebug>
+
+FilePlayer::FilePlayer(MediaPlayerWidget *widget, QObject *parent)
+    : ControlInterface(widget, parent)
+{
+}
+
+FilePlayer::~FilePlayer()
+{
+    qCDebug(lcLibrary) << "FilePlayer DTOR";
+}
+
+PreviewInterface::State FilePlayer::state() const
+{
+    if (!isPlaying())
+        return haveInput() ? Stopped : Invalid;
+    const double now = speed();
+    if (now > 1.0)
+        return FastForwarding;
+    if (now < 0.0)
+        return Rewinding;
+    return Playing;
+}
+
+bool FilePlayer::isPlaying() const
+{
+    return widget() && widget()->isPlaying();
+}
+
+double FilePlayer::speed() const
+{
+    return widget() ? widget()->speed() : 0.0;
+}
+
+Media::FrameRate FilePlayer::frameRate() const
+{
+    return m_frameRate;
+}
+
+bool FilePlayer::isIngest() const
+{
+    return false;
+}
+
+void FilePlayer::toStart()
+{
+    if (!haveInput())
+        return;
+    const qint64 target = inFrame() < startFrame() || inFrame() > endFrame() ? startFrame() : inFrame();
+    jumpTo(target);
+}
+
+void FilePlayer::toEnd()
+{
+    if (!haveInput())
+        return;
+    const qint64 target = outFrame() < startFrame() || outFrame() > endFrame() ? endFrame() : outFrame();
+    jumpTo(target);
+}
+
+void FilePlayer::rewind()
+{
+    if (!haveInput() || !widget())
+        return;
+    const int now = widgetSpeed();
+    int next = -2;
+    if (now >= 0)
+        next = -1;
+    else if (now >= -4)
+        next = 2 * now;
+    widget()->setSpeed(next);
+}
+
+void FilePlayer::forward()
+{
+    if (!haveInput() || !widget())
+        return;
+    const int now = widgetSpeed();
+    widget()->setSpeed(now < 2 || now == 8 ? 2 : 2 * now);
+}
+
+void FilePlayer::framesBack(int n)
+{
+    if (!haveInput())
+        return;
+    jumpTo(qMax(startFrame(), currentFrame() - n));
+}
+
+void FilePlayer::framesForward(int n)
+{
+    if (!haveInput())
+        return;
+    jumpTo(qMin(currentFrame() + n, endFrame()));
+}
+
+void FilePlayer::stop()
+{
+    if (widget())
+        widget()->stopLoop();
+}
+
+void FilePlayer::play()
+{
+    if (haveInput() && widget())
+        widget()->setSpeed(1);
+}
+
+void FilePlayer::shuttle(double speed)
+{
+    if (widget())
+        widget()->setSpeed(speed);
+}
+
+void FilePlayer::jog(int speed)
+{
+    if (widget())
+        widget()->setSpeed(speed);
+}
+
+void FilePlayer::seek(const Media::Timecode &time)
+{
+    if (widget())
+        widget()->setCurrentTimecode(time);
+}
+
+void FilePlayer::reset()
+{
+    ControlInterface::reset();
+    m_frameRate = Media::FrameRate();
+}
+
+void FilePlayer::customEvent(QEvent *event)
+{
+    if (event->type() != StateChangeEvent::eventType)
+        return;
+    setInputSpeed(speed());
+    emit stateChanged(state());
+}
+
+void FilePlayer::setRange(qint64 first, qint64 duration, const Media::FrameRate &rate)
+{
+    setDuration(duration);
+    setStartFrame(first);
+    m_frameRate = rate;
+    setInFrame(first);
+    setOutFrame(endFrame());
+}
+
+void FilePlayer::jumpTo(qint64 frame)
+{
+    if (!widget())
+        return;
+    widget()->setPlaybackSuspended(true);
+    widget()->setCurrentTimecode(Media::Timecode::fromFrameCount(frame, m_frameRate));
+}
+
+int FilePlayer::widgetSpeed() const
+{
+    return int(speed());
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "media/core/FrameRate.h"
+#include "playback/players/ControlInterface.h"
+
+#include <QString>
+
+// The control of one clip in a media player widget: the transport operations become speed and
+// position commands for the widget's player thread, and the thread's state reports become
+// stateChanged. Targets are absolute frames at the player's rate. Without an input the transport
+// does nothing, except stop, shuttle, jog and seek, which pass straight to the widget.
+class FilePlayer : public ControlInterface
+{
+    Q_OBJECT
+
+public:
+    FilePlayer(MediaPlayerWidget *widget, QObject *parent);
+    ~FilePlayer() override;
+
+    // Stopped with an input, invalid without; while playing, by the sign and size of the speed.
+    State state() const override;
+    bool isPlaying() const override;
+    double speed() const override;
+    Media::FrameRate frameRate() const override;
+    bool isIngest() const override;
+
+    // The local media path or the proxy file name now played; empty for none.
+    QString file() const { return m_file; }
+
+    using ControlInterface::seek;
+
+public slots:
+    void toStart() override;
+    void toEnd() override;
+    // -1, -2, -4, -8, then -2 again.
+    void rewind() override;
+    // 2, 4, 8, then 2 again.
+    void forward() override;
+    void framesBack(int n) override;
+    void framesForward(int n) override;
+    void stop() override;
+    void play() override;
+    void shuttle(double speed) override;
+    void jog(int speed) override;
+    void seek(const Media::Timecode &time) override;
+    // The file stays.
+    void reset() override;
+
+protected:
+    void customEvent(QEvent *event) override;
+
+    void setFile(const QString &file) { m_file = file; }
+    void setFrameRate(const Media::FrameRate &rate) { m_frameRate = rate; }
+    // The range from the start frame over that many frames, in and out at its ends.
+    void setRange(qint64 startFrame, qint64 duration, const Media::FrameRate &rate);
+
+private:
+    // Pauses and jumps to the absolute frame.
+    void jumpTo(qint64 frame);
+    int widgetSpeed() const;
+
+    QString m_file;
+    Media::FrameRate m_frameRate;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "media/core/FrameSize.h"
+#include "media/core/TimecodePeriod.h"
+#include "model/assets/Clip.h"
+#include "playback/players/FilePlayer.h"
+
+#include <QImage>
+
+// Shows a black placeholder picture over a stretch of time in place of media: with the words
+// "No proxy file" or "Capture in progress" when it stands for a clip. The sequence player puts
+// it where it cannot play an entry from media.
+class ImagePlayer : public FilePlayer
+{
+    Q_OBJECT
+
+public:
+    ImagePlayer(MediaPlayerWidget *widget, QObject *parent);
+    ~ImagePlayer() override;
+
+    Qorm::ClipPtr clip() const { return m_clip; }
+    Media::TimecodePeriod period() const { return m_period; }
+    Media::FrameSize size() const { return m_size; }
+
+    // The black picture for a frame of that size: a quarter of it from 1440 pixels wide, else
+    // half of it.
+    static QImage placeholder(const Media::FrameSize &size);
+    // The clip's placeholder, with the words in white.
+    static QImage placeholder(const Qorm::ClipPtr &clip);
+
+public slots:
+    // The clip's placeholder over the clip's time; an empty or invalid clip gives the invalid
+    // state.
+    virtual void setClip(Qorm::ClipPtr clip);
+    // The range only: the input and the clip stay.
+    virtual void setPeriod(Media::TimecodePeriod period);
+    // Drops the clip: a black picture of that size without words over the stored period.
+    virtual void setSize(Media::FrameSize size);
+    // The clip goes.
+    void reset() override;
+
+private:
+    void applyPeriod();
+
+    Qorm::ClipPtr m_clip;
+    Media::TimecodePeriod m_period;
+    Media::FrameSize m_size;
+};

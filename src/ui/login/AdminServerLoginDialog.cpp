@@ -1,0 +1,377 @@
+#include "ui/login/AdminServerLoginDialog.h"
+
+#include "LibraryLogging.h"
+#include "ui/login/AdminLoginDirectory.h"
+#include "ui/login/AdminServerLoginDialogPrivate.h"
+#include "ui/login/SingleSignOn.h"
+#include "ui/login/UpdateOffer.h"
+
+#include "services/admin/JSONClient.h"
+#include "ui/sessions/AdminServer.h"
+#include "util/app/Build.h"
+#include "util/app/CommandLineParser.h"
+#include "util/http/Credentials.h"
+#include "util/profile/Timer.h"
+#include "util/settings/Settings.h"
+
+#include <QPushButton>
+#include <QShortcut>
+
+#include <atomic>
+
+namespace {
+
+constexpr int defaultWaitMs = 10000;
+std::atomic<int> waitMs {defaultWaitMs};
+constexpr int headTimeoutMs = 2000;
+
+const Settings::Key manualConnectionKey("manual-connection");
+const Settings::Key adminServerKey("admin-server");
+const Settings::Key serverGroupKey("server-group");
+
+Admin::Server *session()
+{
+    return Admin::Server::instance();
+}
+
+QString addressText(const QHostAddress &address)
+{
+    return address.isNull() ? QString() : address.toString();
+}
+
+QHostAddress parsedAddress(const QString &text)
+{
+    QHostAddress address;
+    if (!address.setAddress(text.trimmed()))
+        return QHostAddress();
+    return address;
+}
+
+} // namespace
+
+AdminServerLoginDialog::AdminServerLoginDialogPrivate::AdminServerLoginDialogPrivate(
+    AdminServerLoginDialog *dialog, Qorm::App app)
+    : QObject(dialog)
+    , q(dialog)
+    , app(app)
+{
+    waitTimer.setInterval(waitMs);
+    waitTimer.setSingleShot(false);
+    connect(&waitTimer, &QTimer::timeout, this, &AdminServerLoginDialogPrivate::onWaitTimeout);
+    auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_U), dialog);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, &AdminServerLoginDialogPrivate::onExitSSOMode);
+}
+
+void AdminServerLoginDialog::AdminServerLoginDialogPrivate::onExitSSOMode()
+{
+    ssoExited = true;
+    q->lockCredentialsUI(false);
+}
+
+void AdminServerLoginDialog::AdminServerLoginDialogPrivate::onConnectionAvailable(bool connected)
+{
+    setState(connected ? Connected : NotAvailable);
+}
+
+void AdminServerLoginDialog::AdminServerLoginDialogPrivate::onWaitTimeout()
+{
+    if (state == Searching)
+        setState(NotAvailable);
+}
+
+void AdminServerLoginDialog::AdminServerLoginDialogPrivate::onInterfaceVersionRefused()
+{
+    waitTimer.stop();
+    setState(NotAvailable);
+}
+
+void AdminServerLoginDialog::AdminServerLoginDialogPrivate::onAvailableClustersChanged()
+{
+    qCDebug(lcLibrary) << "onAvailableClustersChanged";
+    AdminLoginDirectory *directory = AdminLoginDirectory::instance();
+    const QList<Cluster::ClusterData> clusters = directory->availableClusters();
+    q->setAvailableClusters(clusters);
+    qCDebug(lcLibrary) << "clusters:" << clusters << " setting:" << settingsCluster;
+    if (clusters.isEmpty()) {
+        q->showCluster(false);
+        return;
+    }
+    q->showCluster(clusters.size() >= 2);
+    if (settingsCluster.isValid()) {
+        const int index = clusters.indexOf(settingsCluster);
+        if (index < 0) {
+            qCDebug(lcLibrary) << "..cluster from settings not seen yet";
+            return;
+        }
+        qCDebug(lcLibrary) << "..matched from settings";
+        settingsCluster = Cluster::ClusterData();
+        const Cluster::ClusterData group = clusters.at(index);
+        q->setCluster(group);
+        q->clusterChosen(group);
+        return;
+    }
+    if (!directory->preferredCluster().isValid()) {
+        qCDebug(lcLibrary) << "..first time.  using first available cluster";
+        q->setCluster(clusters.first());
+        q->clusterChosen(clusters.first());
+    }
+}
+
+void AdminServerLoginDialog::AdminServerLoginDialogPrivate::setState(AdminServerLoginDialog::State next)
+{
+    Admin::Server *admin = session();
+    switch (next) {
+    case Searching:
+        q->setMessage(tr("Searching for Admin server..."));
+        break;
+    case NotAvailable:
+        if (admin->interfaceRefused()) {
+            // Connected, but the server speaks another interface: saying it is not there would
+            // send the user looking for a server that is.
+            q->setError(tr("The Admin server's version %1 does not fit this client (which needs %2).  Please enter "
+                           "the IP address of another Admin server or select a different Server Group:")
+                            .arg(admin->interfaceVersion().toString(Version::All),
+                                admin->supportedVersion().toString(Version::All)));
+        } else if (q->cluster().isValid()) {
+            q->setError(tr("Admin server not available.  Please enter the IP address of the Admin server or select a "
+                           "different Server Group:"));
+        } else {
+            q->setError(tr("Admin server not available.  Please enter the IP address of the Admin server:"));
+        }
+        q->setAddress(addressText(admin->host()));
+        q->showAddress(true);
+        break;
+    case Connected:
+        showConnected();
+        break;
+    }
+    q->button(QDialogButtonBox::Ok)->setEnabled(next != Searching);
+    state = next;
+}
+
+void AdminServerLoginDialog::AdminServerLoginDialogPrivate::showConnected()
+{
+    Admin::Server *admin = session();
+    q->setMessage(QString());
+    q->setAddress(addressText(admin->host()));
+    if (admin->networkMode() == 1 || (admin->connected() && !admin->overrideAddress().isNull())) {
+        q->setMessage(tr("Connected to Admin server at:"));
+        q->showAddress(true);
+    } else {
+        q->showAddress(false);
+    }
+    singleSignOn();
+    offerUpdate();
+}
+
+void AdminServerLoginDialog::AdminServerLoginDialogPrivate::singleSignOn()
+{
+    Admin::Server *admin = session();
+    if (!ssoExited) {
+        Timer timer(QStringLiteral("sso"), true);
+        const QHostAddress server = SingleSignOn::server(admin->host());
+        if (!server.isNull()) {
+            const QString name = SingleSignOn::username(server);
+            const QString secret = SingleSignOn::password(server);
+            if (!name.isEmpty() && !secret.isEmpty()) {
+                q->setUsername(name);
+                q->setPassword(secret);
+                q->lockCredentialsUI(true);
+                q->showRememberMe(false);
+                return;
+            }
+        }
+    }
+    q->showRememberMe(admin->allowRememberMe());
+}
+
+void AdminServerLoginDialog::AdminServerLoginDialogPrivate::offerUpdate()
+{
+    Admin::Server *admin = session();
+    const QORMPackageVersion own(Build::releaseID(), Build::buildID());
+    const QHostAddress host = admin->host();
+    const std::unique_ptr<Admin::JSONClient> client
+        = Admin::Server::makeAdminClient(host, Credentials(q->username(), q->password()));
+    if (!client)
+        return;
+    const Maybe<QList<Qorm::ClientPackage>> reply = client->clientPackages(host);
+    if (!reply)
+        return;
+    const QList<Qorm::ClientPackage> &packages = reply.value();
+    const int chosen = UpdateOffer::choose(own, packages, app, Qorm::ClientPackage::platformName());
+    if (chosen < 0)
+        return;
+    const QString localUrl = packages.at(chosen).localUrl;
+    const QUrl url = UpdateOffer::offerable(localUrl, host);
+    if (url.isEmpty()) {
+        qCWarning(lcLibrary).noquote() << "url" << QUrl(localUrl).toDisplayString(QUrl::RemoveUserInfo)
+                                       << "is not an http or https address on the Admin server; not offered";
+        return;
+    }
+    if (!UpdateOffer::reachable(url, headTimeoutMs)) {
+        qCWarning(lcLibrary).noquote() << "url" << url.toDisplayString(QUrl::RemoveUserInfo) << "was not reachable";
+        return;
+    }
+    q->setDownloadLink(QStringLiteral("Update available."), url.toString(QUrl::FullyEncoded));
+}
+
+// --- AdminServerLoginDialog ---
+
+AdminServerLoginDialog::AdminServerLoginDialog(QWidget *parent, Qt::WindowFlags flags, Qorm::App app)
+    : LoginDialog(parent, flags)
+    , d(new AdminServerLoginDialogPrivate(this, app))
+{
+    Admin::Server *admin = session();
+    connect(admin, &ManagedServer::connectionChanged, d, &AdminServerLoginDialogPrivate::onConnectionAvailable);
+    connect(
+        admin, &Admin::Server::interfaceVersionRefused, d, &AdminServerLoginDialogPrivate::onInterfaceVersionRefused);
+    connect(AdminLoginDirectory::instance(), &AdminLoginDirectory::clustersChanged, d,
+        &AdminServerLoginDialogPrivate::onAvailableClustersChanged);
+    const QUuid group(Settings::instance()->value(serverGroupKey).toString());
+    if (!group.isNull()) {
+        d->settingsCluster = Cluster::ClusterData(group, QStringLiteral("dummy"));
+        qCDebug(lcLibrary) << "Cluster from Settings:" << d->settingsCluster;
+    }
+    init();
+}
+
+AdminServerLoginDialog::~AdminServerLoginDialog()
+{
+    Admin::Server *admin = session();
+    if (!admin->connected())
+        return;
+    AdminLoginDirectory *directory = AdminLoginDirectory::instance();
+    const Cluster::ClusterData preferred = directory->preferredCluster();
+    qCDebug(lcLibrary) << "ignoring any cluster other than" << preferred.name();
+    directory->setPreferredCluster(preferred, true);
+    admin->setupComplete();
+
+    bool manual = admin->networkMode() == 1;
+    const QHostAddress overrideIP = admin->overrideAddress();
+    const QHostAddress dynamicIP = directory->hostExcludingOverride(Qorm::AdminService);
+    if (!overrideIP.isNull() && overrideIP != dynamicIP)
+        manual = true;
+    qCDebug(lcLibrary) << "network mode is manual:" << manual;
+    qCDebug(lcLibrary) << "override ip:" << overrideIP;
+    qCDebug(lcLibrary) << "dynamic ip: " << dynamicIP;
+    qCDebug(lcLibrary) << "storing manual ip:" << address();
+
+    Settings *settings = Settings::instance();
+    settings->setValue(manualConnectionKey, manual, Settings::LocalStore);
+    settings->setValue(adminServerKey, manual ? address() : QString(), Settings::LocalStore);
+    const Cluster::ClusterData shown = cluster();
+    settings->setValue(serverGroupKey, (shown.isValid() ? shown.uuid() : QUuid()).toString(), Settings::LocalStore);
+}
+
+Qorm::App AdminServerLoginDialog::app() const
+{
+    return d->app;
+}
+
+void AdminServerLoginDialog::setWaitIntervalForTesting(int milliseconds)
+{
+    waitMs = milliseconds > 0 ? milliseconds : defaultWaitMs;
+}
+
+void AdminServerLoginDialog::init()
+{
+    Admin::Server *admin = session();
+    d->onAvailableClustersChanged();
+    const bool connected = admin->connected();
+    if (!connected) {
+        d->waitTimer.start();
+        d->setState(Searching);
+    }
+    LoginDialog::init();
+
+    Settings *settings = Settings::instance();
+    QString address = settings->value(adminServerKey).toString();
+    bool manual = settings->value(manualConnectionKey, false).toBool();
+    CommandLineParser *parser = CommandLineParser::instance();
+    if (parser->isOptionSet(QStringLiteral("database"))) {
+        address = parser->value(QStringLiteral("database")).toString();
+        manual = true;
+    } else if (parser->isOptionSet(QStringLiteral("admin"))) {
+        address = parser->value(QStringLiteral("admin")).toString();
+        manual = true;
+    }
+    setAddress(address);
+    if (manual && !this->address().isEmpty()) {
+        setMessage(tr("Manually connecting to Admin server..."));
+        admin->setOverrideAddress(parsedAddress(this->address()));
+    }
+    // A session that connected before the dialog was made sends no connectionChanged: the
+    // connected view (single sign-on, the update offer) would otherwise never be shown.
+    if (connected && admin->connected())
+        d->setState(admin->interfaceRefused() ? NotAvailable : Connected);
+}
+
+void AdminServerLoginDialog::clusterChosen(const Cluster::ClusterData &cluster)
+{
+    qCDebug(lcLibrary) << "AdminServerLoginDialog::clusterChosen" << cluster;
+    d->settingsCluster = Cluster::ClusterData();
+    AdminLoginDirectory *directory = AdminLoginDirectory::instance();
+    directory->setPreferredCluster(cluster, false);
+    Admin::Server *admin = session();
+    admin->setOverrideAddress(QHostAddress());
+    admin->setHost(QHostAddress());
+    directory->setMessageProvider(addressText(directory->host(Qorm::AmqpService)));
+    setAddress(addressText(directory->host(Qorm::AdminService)));
+    d->waitTimer.start();
+    d->setState(Searching);
+    showAddress(false);
+}
+
+bool AdminServerLoginDialog::releasesFit(const Version &client, const Version &server)
+{
+    if (client.significantFlags() != server.significantFlags())
+        return false;
+    if (!Version::compare(client, server, Version::Major | Version::Minor))
+        return false;
+    const Version first(3, 2, 0, 0);
+    return !(client > first && server == first);
+}
+
+Qorm::LoginResult AdminServerLoginDialog::validate()
+{
+    const Qorm::LoginResult checked = LoginDialog::validate();
+    if (checked != Qorm::LoginDone)
+        return checked;
+
+    Admin::Server *admin = session();
+    const QString name = username();
+    const QString secret = password();
+    const QHostAddress typed = parsedAddress(address());
+    if (!typed.isNull() && !(admin->connected() && typed == admin->host())) {
+        admin->setOverrideAddress(typed);
+        d->waitTimer.start();
+        d->setState(Searching);
+    }
+    if (!admin->connected())
+        return Qorm::LoginNoConnection;
+    if (admin->interfaceRefused()) {
+        d->setState(NotAvailable);
+        return Qorm::LoginVersionMismatch;
+    }
+
+    const Version client = Build::releaseID();
+    const Version server = admin->releaseVersion();
+    if (!releasesFit(client, server)) {
+        setError(QStringLiteral("<qt>This Client build is not compatible with the Admin Server.  Admin Server is v%1, "
+                                "Client is v%2.<br/><br/>Please contact your Administrator for an updated build.</qt>")
+                     .arg(server.toString(Version::All).toHtmlEscaped(), client.toString(Version::All)));
+        return Qorm::LoginVersionMismatch;
+    }
+
+    d->waitTimer.stop();
+    d->setState(Connected);
+    const int result = admin->login(name, secret, d->app, QString());
+    if (result == Qorm::LoginDone) {
+        admin->initialiseServiceDetails(Credentials(name, secret));
+        return Qorm::LoginDone;
+    }
+    const QString error = admin->error();
+    setError(error.isEmpty() ? tr("Failed to login") : error);
+    return Qorm::LoginResult(result);
+}

@@ -1,0 +1,338 @@
+// The main window offscreen: its own actions in the shortcut registry and on the window, the
+// eight capture switches, the context menu, the dock layout, geometry, lock and logging mode kept
+// in the settings database under their "//" keys and restored by the next window, the first
+// show's full-screen decision, the text entry's hint and the zoom wheel.
+#include "MapSettingsStore.h"
+
+#include "app/mainwindow/FullScreenDecision.h"
+#include "app/mainwindow/Zuredi.h"
+#include "app/mainwindow/ZurediPrivate.h"
+#include "ui/shortcuts/ShortCuts.h"
+#include "ui/widgets/DockWidget.h"
+#include "ui/widgets/WrappingTextEdit.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <QtTest>
+
+namespace {
+
+QStringList texts(const QList<QAction *> &actions)
+{
+    QStringList found;
+    for (const QAction *action : actions)
+        found << action->text();
+    return found;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void actions_data();
+    void actions();
+    void captureSwitches_data();
+    void captureSwitches();
+    void contextMenu_data();
+    void contextMenu();
+    void layoutRoundTrip();
+    void fullScreenDecision_data();
+    void fullScreenDecision();
+    void firstStartOpensFullScreen();
+    void textHint();
+    void zoomWheel_data();
+    void zoomWheel();
+
+private:
+    Zuredi *window();
+    void closeWindow();
+
+    QTemporaryDir m_home;
+    MapSettingsStores *m_stores = nullptr;
+    QPointer<Zuredi> m_window;
+};
+
+void TestMainWindow::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_STATE_HOME", m_home.filePath(QStringLiteral("state")).toUtf8());
+}
+
+void TestMainWindow::init()
+{
+    m_stores = new MapSettingsStores;
+    Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
+}
+
+void TestMainWindow::cleanup()
+{
+    closeWindow();
+    Settings::instance()->setDefaultStoreType(Settings::LocalStore);
+    Settings::instance()->setStore(Settings::DatabaseStore, nullptr);
+    delete m_stores;
+    m_stores = nullptr;
+}
+
+Zuredi *TestMainWindow::window()
+{
+    if (!m_window)
+        m_window = new Zuredi;
+    return m_window;
+}
+
+void TestMainWindow::closeWindow()
+{
+    if (!m_window)
+        return;
+    m_window->close();
+    // Deleted on close, later.
+    QTRY_VERIFY(m_window.isNull());
+}
+
+void TestMainWindow::actions_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tip");
+    QTest::addColumn<QKeySequence>("sequence");
+    const int control = ShortCuts::control();
+    QTest::newRow("lock") << "misc/lock_dockable_windows"
+                          << "Lock dockable windows" << QString() << QKeySequence();
+    QTest::newRow("reset layout") << "misc/reset_layout"
+                                  << "Reset layout" << QString() << QKeySequence();
+    QTest::newRow("live logging") << "zuredi/switch_to_live_logging"
+                                  << "Switch to Live Logging" << QString() << QKeySequence(Qt::AltModifier | Qt::Key_L);
+    QTest::newRow("file logging") << "zuredi/switch_to_file_logging"
+                                  << "Switch to File Logging" << QString() << QKeySequence(Qt::AltModifier | Qt::Key_B);
+    QTest::newRow("ganged") << "zuredi/switch_to_ganged_mode"
+                            << "Ganged capture logging" << QString() << QKeySequence();
+    QTest::newRow("refresh") << "zuredi/refresh_thumbnails"
+                             << "Refresh thumbnails" << QString() << QKeySequence(control | Qt::Key_R);
+    QTest::newRow("timecode") << "misc/insert_timecode"
+                              << "Insert Timecode"
+                              << "Insert Timecode" << QKeySequence(control | Qt::ShiftModifier | Qt::Key_T);
+    QTest::newRow("capture 5") << "zuredi/capture5"
+                               << "Switch to Capture 5" << QString() << QKeySequence();
+    QTest::newRow("in back") << "zuredi/move_in_point_back"
+                             << "Move in-point back"
+                             << "Move the in point of currently selected log entry back by 1s" << QKeySequence();
+    QTest::newRow("out forward") << "zuredi/move_out_point_forward"
+                                 << "Move out-point forward"
+                                 << "Move the out point of currently selected log entry forward by 1s"
+                                 << QKeySequence();
+    QTest::newRow("slip back") << "zuredi/slip_entry_back"
+                               << "Slip log entry back"
+                               << "Move the currently selected log entry back by 1s" << QKeySequence();
+    // Of the registry's own table, added to the window.
+    QTest::newRow("undo") << "misc/undo" << QString() << QString() << QKeySequence();
+    QTest::newRow("settings") << "settings" << QString() << QString() << QKeySequence();
+}
+
+void TestMainWindow::actions()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    QFETCH(QString, tip);
+    QFETCH(QKeySequence, sequence);
+    Zuredi *shown = window();
+    QAction *action = ShortCuts::instance()->getAction(key);
+    QVERIFY(action);
+    QVERIFY(shown->actions().contains(action));
+    if (text.isEmpty())
+        return;
+    QCOMPARE(action->text(), text);
+    if (!tip.isEmpty())
+        QCOMPARE(ShortCuts::instance()->getShortCutByID(key).description(), tip);
+    QCOMPARE(action->shortcut(), sequence);
+}
+
+void TestMainWindow::captureSwitches_data()
+{
+    QTest::addColumn<int>("number");
+    for (int n = 1; n <= 8; ++n)
+        QTest::newRow(qPrintable(QStringLiteral("capture%1").arg(n))) << n;
+}
+
+void TestMainWindow::captureSwitches()
+{
+    QFETCH(int, number);
+    Zuredi *shown = window();
+    ShortCuts::instance()->getAction(QStringLiteral("zuredi/capture%1").arg(number))->trigger();
+    QCOMPARE(shown->privateObject()->lastCaptureIndex, number - 1);
+}
+
+void TestMainWindow::contextMenu_data()
+{
+    QTest::addColumn<bool>("ganged");
+    QTest::newRow("ganged off") << false;
+    QTest::newRow("ganged on") << true;
+}
+
+void TestMainWindow::contextMenu()
+{
+    QFETCH(bool, ganged);
+    m_stores->database->values.insert(QStringLiteral("ganged-mode"), ganged);
+    Zuredi *shown = window();
+    const QList<QAction *> items = shown->privateObject()->contextMenu->actions();
+    QCOMPARE(texts(items).mid(0, 5),
+        QStringList({QStringLiteral("Switch to Live Logging"), QStringLiteral("Switch to File Logging"),
+            QStringLiteral("Ganged capture logging"), QStringLiteral("Lock dockable windows"),
+            QStringLiteral("Reset layout")}));
+    QStringList keys;
+    for (QAction *action : items)
+        keys << ShortCuts::instance()->getShortCutForAction(action).id();
+    QCOMPARE(keys,
+        QStringList({QStringLiteral("zuredi/switch_to_live_logging"), QStringLiteral("zuredi/switch_to_file_logging"),
+            QStringLiteral("zuredi/switch_to_ganged_mode"), QStringLiteral("misc/lock_dockable_windows"),
+            QStringLiteral("misc/reset_layout"), QStringLiteral("misc/toggle_full_screen"), QStringLiteral("misc/undo"),
+            QStringLiteral("misc/redo"), QStringLiteral("misc/quit")}));
+    QCOMPARE(items.at(2)->isChecked(), ganged);
+    // Undo and redo wait for the undo stack's texts.
+    QVERIFY(!items.at(6)->isEnabled());
+    QVERIFY(!items.at(7)->isEnabled());
+    shown->privateObject()->onUndoTextChanged(QStringLiteral("Add log entry"));
+    QVERIFY(items.at(6)->isEnabled());
+    QVERIFY(!items.at(7)->isEnabled());
+    shown->privateObject()->onUndoTextChanged(QString());
+}
+
+void TestMainWindow::layoutRoundTrip()
+{
+    Zuredi *first = window();
+    first->show();
+    QVERIFY(QTest::qWaitForWindowExposed(first));
+    auto *logging = first->findChild<DockWidget *>(QStringLiteral("Logging"));
+    QVERIFY(logging);
+    logging->setFloating(true);
+    logging->hide();
+    first->privateObject()->loggingMode = 1;
+    closeWindow();
+
+    const QMap<QString, QVariant> &stored = m_stores->database->values;
+    for (const char *key :
+        {"geometry/zuredi//window", "geometry/zuredi//full-screen", "geometry/zuredi/dock-state//layout",
+            "geometry/zuredi/dock-state//locked", "current_logging-mode", "geometry/zuredi/preview-rect"})
+        QVERIFY2(stored.contains(QLatin1String(key)), key);
+    QVERIFY(!stored.value(QStringLiteral("geometry/zuredi/dock-state//layout")).toByteArray().isEmpty());
+    QCOMPARE(stored.value(QStringLiteral("current_logging-mode")).toInt(), 1);
+    QCOMPARE(stored.value(QStringLiteral("geometry/zuredi//full-screen")).toBool(), true);
+    QVERIFY(stored.value(QStringLiteral("geometry/zuredi/preview-rect")).toString().contains(QLatin1Char(',')));
+    // Nothing of the layout went to the local file.
+    QVERIFY(!m_stores->local->values.contains(QStringLiteral("geometry/zuredi//window")));
+
+    Zuredi *second = window();
+    second->show();
+    QVERIFY(QTest::qWaitForWindowExposed(second));
+    auto *restored = second->findChild<DockWidget *>(QStringLiteral("Logging"));
+    QVERIFY(restored->isFloating());
+    // Floating and hidden at close, so shown before the layout was saved.
+    QVERIFY(restored->isVisible());
+    QVERIFY(ShortCuts::instance()->getAction(QStringLiteral("misc/lock_dockable_windows"))->isChecked());
+}
+
+void TestMainWindow::fullScreenDecision_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("now");
+    QTest::addColumn<bool>("layout");
+    QTest::addColumn<bool>("toggle");
+    QTest::newRow("wanted, not yet") << true << false << true << true;
+    QTest::newRow("wanted, already") << true << true << true << false;
+    QTest::newRow("not wanted, full screen") << false << true << true << true;
+    QTest::newRow("not wanted, normal") << false << false << true << false;
+    QTest::newRow("no layout, not wanted, normal") << false << false << false << true;
+    QTest::newRow("no layout, wanted, normal") << true << false << false << true;
+    QTest::newRow("no layout, wanted, full screen") << true << true << false << false;
+    QTest::newRow("no layout, not wanted, full screen") << false << true << false << true;
+}
+
+void TestMainWindow::fullScreenDecision()
+{
+    QFETCH(bool, stored);
+    QFETCH(bool, now);
+    QFETCH(bool, layout);
+    QFETCH(bool, toggle);
+    QCOMPARE(FullScreenDecision::toggleAtFirstShow(stored, now, layout), toggle);
+}
+
+void TestMainWindow::firstStartOpensFullScreen()
+{
+    // Full screen stored off, but no dock layout stored: the window still opens full screen.
+    m_stores->database->values.insert(QStringLiteral("geometry/zuredi//full-screen"), false);
+    Zuredi *shown = window();
+    shown->show();
+    QTRY_VERIFY(shown->isFullScreen());
+    QVERIFY(ShortCuts::instance()->getAction(QStringLiteral("misc/lock_dockable_windows"))->isChecked());
+}
+
+void TestMainWindow::textHint()
+{
+    Zuredi *shown = window();
+    auto *text = shown->findChild<WrappingTextEdit *>(QStringLiteral("loggingText"));
+    QVERIFY(text);
+    QVERIFY(text->toPlainText().startsWith(QStringLiteral("Text entry area")));
+    QVERIFY(shown->privateObject()->hintShown);
+
+    QFocusEvent in(QEvent::FocusIn);
+    QCoreApplication::sendEvent(text, &in);
+    QVERIFY(text->toPlainText().isEmpty());
+    QVERIFY(!shown->privateObject()->hintShown);
+    QCOMPARE(text->cursorWidth(), 1);
+
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(text, &out);
+    QVERIFY(text->toPlainText().startsWith(QStringLiteral("Text entry area")));
+    QVERIFY(shown->privateObject()->hintShown);
+    QCOMPARE(text->cursorWidth(), 0);
+
+    // Typed text stays when the entry loses the focus.
+    QCoreApplication::sendEvent(text, &in);
+    text->setPlainText(QStringLiteral("Goal"));
+    QCoreApplication::sendEvent(text, &out);
+    QCOMPARE(text->toPlainText(), QStringLiteral("Goal"));
+    QVERIFY(!shown->privateObject()->hintShown);
+}
+
+void TestMainWindow::zoomWheel_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("window, away") << "Zuredi" << 120 << int(Qt::MetaModifier) << 1;
+    QTest::newRow("media browser, towards") << "Media Browser" << -120 << int(Qt::MetaModifier) << -1;
+    QTest::newRow("logging, zero") << "Logging" << 0 << int(Qt::MetaModifier) << -1;
+    QTest::newRow("capture view, away") << "Capture view" << 120 << int(Qt::MetaModifier) << 1;
+    QTest::newRow("without the key") << "Zuredi" << 120 << int(Qt::NoModifier) << 0;
+}
+
+void TestMainWindow::zoomWheel()
+{
+    QFETCH(QString, target);
+    QFETCH(int, delta);
+    QFETCH(int, modifiers);
+    QFETCH(int, steps);
+    Zuredi *shown = window();
+    QObject *watched
+        = target == QLatin1String("Zuredi") ? static_cast<QObject *>(shown) : shown->findChild<DockWidget *>(target);
+    QVERIFY(watched);
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton,
+        Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase, false);
+    const bool consumed = shown->privateObject()->eventFilter(watched, &wheel);
+    QCOMPARE(consumed, steps != 0);
+    QCOMPARE(shown->privateObject()->zoomSteps, steps);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,206 @@
+// The media browser panel over the fixture database's media spaces: the last space opened again
+// by its stored name (names holding quotes among them), names no space has, the states and their
+// tabs, and the choices passed on.
+#include "MediaBrowserFixture.h"
+
+#include <QTemporaryDir>
+
+using Logging::MediaBrowser;
+using MediaBrowserTest::Fixture;
+
+Q_DECLARE_METATYPE(MediaBrowser::State)
+
+class TestMediaBrowser : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void form();
+    void opensOnTheStoredSpace_data();
+    void opensOnTheStoredSpace();
+    void disabledPanelShowsNoAssets();
+    void choosingASpaceStoresIt();
+    void setState_data();
+    void setState();
+    void setStateEnabled_data();
+    void setStateEnabled();
+    void searchesAndEntriesPassOn();
+
+private:
+    DatabaseTest::Environment m_environment;
+    TestFixtures::ServerInfo m_server;
+    QTemporaryDir m_settings;
+};
+
+void TestMediaBrowser::initTestCase()
+{
+    QVERIFY(m_environment.isValid());
+    m_server = TestFixtures::mariadb();
+    QVERIFY2(m_server.valid, qPrintable(m_server.reason));
+    Settings::setConfFile(m_settings.filePath("zuredi.conf"));
+    MediaBrowserTest::useDatabaseWith({"News", "O'Brien's \"cut\"", "x' OR '1'='1"});
+    QVERIFY(!QTest::currentTestFailed());
+}
+
+void TestMediaBrowser::init()
+{
+    Settings::instance()->remove(MediaBrowserTest::spaceKey);
+    Settings::instance()->remove(MediaBrowserTest::modeKey);
+}
+
+void TestMediaBrowser::cleanupTestCase()
+{
+    if (Database::Connection::haveInstance())
+        Database::Connection::remove();
+}
+
+void TestMediaBrowser::form()
+{
+    Fixture fixture;
+    QCOMPARE(fixture.panel.objectName(), QStringLiteral("MediaBrowser"));
+    QCOMPARE(fixture.panel.minimumWidth(), 320);
+    QCOMPARE(fixture.tabs()->count(), 2);
+    QCOMPARE(fixture.tabs()->tabText(0), QStringLiteral("Media Spaces"));
+    QCOMPARE(fixture.tabs()->tabText(1), QStringLiteral("Search"));
+    // The form opens on the search tab; the deferred initialisation moves it.
+    QCOMPARE(fixture.tabs()->currentIndex(), 1);
+    QVERIFY(fixture.initialised());
+    QCOMPARE(fixture.tabs()->currentIndex(), 0);
+    QCOMPARE(fixture.panel.state(), MediaBrowser::MEDIA_SPACE_BROWSE);
+    QCOMPARE(Fixture::mode(), QStringLiteral("mediaspace"));
+    QVERIFY(!fixture.spaceList()->list()->accessibleName().isEmpty());
+}
+
+void TestMediaBrowser::opensOnTheStoredSpace_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("made");
+    QTest::addColumn<int>("selectedRow");
+
+    QTest::newRow("plain name") << "News" << QStringList {"space News"} << 0;
+    QTest::newRow("quotes") << "O'Brien's \"cut\"" << QStringList {"space O'Brien's \"cut\""} << 1;
+    QTest::newRow("a condition in quotes") << "x' OR '1'='1" << QStringList {"space x' OR '1'='1"} << 2;
+    QTest::newRow("no longer there") << "Gone" << QStringList {} << -1;
+    QTest::newRow("never chosen") << "" << QStringList {} << -1;
+}
+
+void TestMediaBrowser::opensOnTheStoredSpace()
+{
+    QFETCH(QString, stored);
+    QFETCH(QStringList, made);
+    QFETCH(int, selectedRow);
+    if (!stored.isEmpty())
+        Settings::instance()->setValue(MediaBrowserTest::spaceKey, stored);
+    Fixture fixture({"News", "O'Brien's \"cut\"", "x' OR '1'='1"});
+    QVERIFY(fixture.initialised());
+    QCOMPARE(fixture.made, made);
+    QCOMPARE(fixture.assets()->mediaSpace().isValid(), !made.isEmpty());
+    QCOMPARE(fixture.spaceList()->list()->currentRow(), selectedRow);
+}
+
+void TestMediaBrowser::disabledPanelShowsNoAssets()
+{
+    Settings::instance()->setValue(MediaBrowserTest::spaceKey, QStringLiteral("News"));
+    Fixture fixture({"News"}, false);
+    QVERIFY(fixture.initialised());
+    QCOMPARE(fixture.made, QStringList());
+    QCOMPARE(fixture.spaceList()->mediaSpace().name(), QStringLiteral("News"));
+}
+
+void TestMediaBrowser::choosingASpaceStoresIt()
+{
+    Fixture fixture({"News", "O'Brien's \"cut\""});
+    QVERIFY(fixture.initialised());
+    QListWidget *list = fixture.spaceList()->list();
+    QCOMPARE(list->count(), 2);
+    emit list->itemActivated(list->item(1));
+    QCOMPARE(Settings::instance()->value(MediaBrowserTest::spaceKey).toString(), QStringLiteral("O'Brien's \"cut\""));
+    QCOMPARE(fixture.made, QStringList {"space O'Brien's \"cut\""});
+    // The next start opens on it.
+    Fixture next({"News", "O'Brien's \"cut\""});
+    QVERIFY(next.initialised());
+    QCOMPARE(next.made, QStringList {"space O'Brien's \"cut\""});
+}
+
+void TestMediaBrowser::setState_data()
+{
+    QTest::addColumn<MediaBrowser::State>("state");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("searchActive");
+
+    QTest::newRow("media spaces") << MediaBrowser::MEDIA_SPACE_BROWSE << 0 << "mediaspace" << false;
+    QTest::newRow("search") << MediaBrowser::SEARCH << 1 << "search" << true;
+    QTest::newRow("source") << MediaBrowser::SOURCE << 0 << "unknown" << false;
+}
+
+void TestMediaBrowser::setState()
+{
+    QFETCH(MediaBrowser::State, state);
+    QFETCH(int, tab);
+    QFETCH(QString, mode);
+    QFETCH(bool, searchActive);
+    Fixture fixture;
+    QVERIFY(fixture.initialised());
+    fixture.panel.setState(state);
+    QCOMPARE(fixture.panel.state(), state);
+    QCOMPARE(fixture.tabs()->currentIndex(), tab);
+    QCOMPARE(Fixture::mode(), mode);
+    QCOMPARE(fixture.searchPage()->isActive(), searchActive);
+}
+
+void TestMediaBrowser::setStateEnabled_data()
+{
+    QTest::addColumn<MediaBrowser::State>("current");
+    QTest::addColumn<MediaBrowser::State>("disabled");
+    QTest::addColumn<MediaBrowser::State>("after");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("mode");
+
+    // No page for the source state; the tab widget itself leaves the tab it disabled.
+    QTest::newRow("search tab while searching")
+        << MediaBrowser::SEARCH << MediaBrowser::SEARCH << MediaBrowser::SOURCE << 0 << "unknown";
+    QTest::newRow("media-space tab while browsing")
+        << MediaBrowser::MEDIA_SPACE_BROWSE << MediaBrowser::MEDIA_SPACE_BROWSE << MediaBrowser::SEARCH << 1
+        << "search";
+    QTest::newRow("source while on it") << MediaBrowser::SOURCE << MediaBrowser::SOURCE
+                                        << MediaBrowser::MEDIA_SPACE_BROWSE << 0 << "mediaspace";
+    QTest::newRow("another state's tab") << MediaBrowser::MEDIA_SPACE_BROWSE << MediaBrowser::SEARCH
+                                         << MediaBrowser::MEDIA_SPACE_BROWSE << 0 << "mediaspace";
+}
+
+void TestMediaBrowser::setStateEnabled()
+{
+    QFETCH(MediaBrowser::State, current);
+    QFETCH(MediaBrowser::State, disabled);
+    QFETCH(MediaBrowser::State, after);
+    QFETCH(int, tab);
+    QFETCH(QString, mode);
+    Fixture fixture;
+    QVERIFY(fixture.initialised());
+    fixture.panel.setState(current);
+    fixture.panel.setStateEnabled(disabled, false);
+    QCOMPARE(fixture.panel.state(), after);
+    QCOMPARE(fixture.tabs()->currentIndex(), tab);
+    QCOMPARE(Fixture::mode(), mode);
+    if (disabled != MediaBrowser::SOURCE)
+        QVERIFY(!fixture.tabs()->isTabEnabled(disabled));
+}
+
+void TestMediaBrowser::searchesAndEntriesPassOn()
+{
+    Fixture fixture;
+    QVERIFY(fixture.initialised());
+    QSignalSpy chosen(&fixture.panel, &MediaBrowser::entryChosen);
+    emit fixture.searchPage()->search(Search::Description());
+    QCOMPARE(fixture.made, QStringList {"search"});
+    emit fixture.assets()->entryChosen(AssetEntry());
+    QCOMPARE(chosen.count(), 1);
+}
+
+QTEST_MAIN(TestMediaBrowser)
+#include "tst_mediabrowser.moc"

@@ -1,0 +1,53 @@
+// The media browser's road in a real window: the user double-clicks a media space in the list,
+// its assets are asked for and its name is kept for the next start.
+#include "MediaBrowserFixture.h"
+#include "RealWindows.h"
+
+#include <QTemporaryDir>
+
+class TestMediaBrowserWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void chooseASpace();
+
+private:
+    DatabaseTest::Environment m_environment;
+    TestFixtures::ServerInfo m_server;
+    QTemporaryDir m_settings;
+};
+
+void TestMediaBrowserWindow::initTestCase()
+{
+    QVERIFY(m_environment.isValid());
+    m_server = TestFixtures::mariadb();
+    QVERIFY2(m_server.valid, qPrintable(m_server.reason));
+    Settings::setConfFile(m_settings.filePath("zuredi.conf"));
+    MediaBrowserTest::useDatabaseWith({"News", "Sport's \"best\""});
+    QVERIFY(!QTest::currentTestFailed());
+}
+
+void TestMediaBrowserWindow::cleanupTestCase()
+{
+    if (Database::Connection::haveInstance())
+        Database::Connection::remove();
+}
+
+void TestMediaBrowserWindow::chooseASpace()
+{
+    MediaBrowserTest::Fixture fixture({"News", "Sport's \"best\""});
+    fixture.panel.resize(400, 600);
+    QVERIFY(RealWindows::showActive(&fixture.panel));
+    QVERIFY(fixture.initialised());
+    QListWidget *list = fixture.spaceList()->list();
+    const QRect second = list->visualItemRect(list->item(1));
+    RealWindows::doubleClick(list->viewport(), second.center());
+    QTRY_COMPARE(fixture.made, QStringList {"space Sport's \"best\""});
+    QCOMPARE(Settings::instance()->value(MediaBrowserTest::spaceKey).toString(), QStringLiteral("Sport's \"best\""));
+}
+
+QTEST_MAIN(TestMediaBrowserWindow)
+#include "tst_mediabrowser_window.moc"

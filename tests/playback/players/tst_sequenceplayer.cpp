@@ -1,0 +1,451 @@
+#include "media/readers/Reader.h"
+#include "media/readers/UrlOpener.h"
+#include "media/registration/MediaReading.h"
+#include "model/mounts/MediaSpaceProvider.h"
+#include "playback/cache/ProxyFileCache.h"
+#include "playback/inputs/MediaInput.h"
+#include "playback/players/ImagePlayer.h"
+#include "playback/players/LocalFilePlayer.h"
+#include "playback/players/MediaPlayerWidget.h"
+#include "playback/players/ProxyFileServer.h"
+#include "playback/players/SequencePlayer.h"
+#include "records/mediaspaces/MediaSpaceData.h"
+#include "util/settings/Settings.h"
+
+#include "MediaTools.h"
+#include "MessageCapture.h"
+#include "SequenceTestClips.h"
+#include "TestFileServer.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using SequenceTest::ClipSpec;
+using SequenceTest::frame;
+using SequenceTest::makeClip;
+
+namespace {
+void setSetting(const char *key, const QVariant &value)
+{
+    Settings::instance()->setValue(Settings::Key(key), value, Settings::MemoryStore);
+}
+
+const QUuid spaceId(QStringLiteral("{5d1c3c1e-7d3e-4a55-9a2b-0c3a1e2f4b61}"));
+int nextClipId = 8000;
+
+// A clip of 60 frames from frame 0 whose media is the test movie on the mounted space.
+Qorm::ClipPtr localClip()
+{
+    ClipSpec spec;
+    spec.id = ++nextClipId;
+    spec.name = QStringLiteral("clip %1").arg(spec.id);
+    spec.frames = 60;
+    spec.type = Util::FileType::mov();
+    spec.space = spaceId;
+    spec.path = QStringLiteral("movie.mov");
+    return makeClip(spec);
+}
+
+// A clip nothing plays: no proxy, no media.
+Qorm::ClipPtr unplayableClip()
+{
+    ClipSpec spec;
+    spec.id = ++nextClipId;
+    spec.frames = 60;
+    return makeClip(spec);
+}
+
+QImage imageOf(const Media::Frame &frame)
+{
+    return frame.picture().convertDisplayToQImage();
+}
+} // namespace
+
+class TestSequencePlayer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        Settings::setConfFile(m_dir.filePath("zuredi.conf"));
+        MediaPlayerWidget::setOpenGLProbe([] { return false; });
+        Media::registerMediaReading();
+        const QString root = m_dir.filePath("mount-root");
+        QVERIFY(QDir().mkpath(root + "/share-a"));
+        setSetting("mediaspaces/mount-root", root);
+        QVERIFY(TestMedia::makeMedia(QStringLiteral(ZUREDI_FFMPEG), {"testsrc=size=64x48:rate=25:duration=2.4"},
+            {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "5"}, root + "/share-a/movie.mov"));
+        MountUtils::MediaSpaceProvider::install([] {
+            Qorm::MediaSpaceData space;
+            space.setName(QStringLiteral("space"));
+            space.setMediaSpaceUUID(spaceId);
+            space.setType(Qorm::SpaceTypeVelmorant);
+            Qorm::VelmorantCredentials credentials;
+            credentials.smbShare = QStringLiteral("share-a");
+            space.setVelmorantCredentials(credentials);
+            return QList<Qorm::MediaSpaceData> {space};
+        });
+    }
+    void init()
+    {
+        setSetting("async-players", false);
+        setSetting("preroll-players", true);
+        setSetting("maximum-player-count", QVariant());
+    }
+    void cleanupTestCase() { MountUtils::MediaSpaceProvider::install({}); }
+
+    void settings_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("maximum");
+        QTest::newRow("default") << QVariant() << 10;
+        QTest::newRow("1") << QVariant(1) << 2;
+        QTest::newRow("2") << QVariant(2) << 2;
+        QTest::newRow("3") << QVariant(3) << 3;
+        QTest::newRow("50") << QVariant(50) << 50;
+        QTest::newRow("80") << QVariant(80) << 50;
+    }
+    void settings()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, maximum);
+        setSetting("maximum-player-count", stored);
+        MediaPlayerWidget widget;
+        SequencePlayer player(&widget, nullptr);
+        QCOMPARE(player.maximumPlayers(), maximum);
+        QVERIFY(!player.asyncCreation());
+        QVERIFY(player.preroll());
+        // Without a sequence the placeholder serves.
+        QVERIFY(player.haveInput());
+        QCOMPARE(player.input(), player.placeholder()->input());
+    }
+
+    void invalidSequence()
+    {
+        MediaPlayerWidget widget;
+        SequencePlayer player(&widget, nullptr);
+        QSignalSpy states(&player, &PreviewInterface::stateChanged);
+        player.setSequence(Qorm::SequencePtr(new Qorm::Sequence()));
+        QCOMPARE(states.count(), 1);
+        QCOMPARE(states.at(0).at(0).value<PreviewInterface::State>(), PreviewInterface::Invalid);
+    }
+
+    // Entries of 10, 20 and 5 frames cut from three clips; each serves its own offset.
+    void entryArithmetic_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<int>("clipFrame");
+        QTest::newRow("last of the first") << 9 << 0 << 9 + 5;
+        QTest::newRow("first of the second") << 10 << 1 << 0 + 20;
+        QTest::newRow("inside the second") << 17 << 1 << 7 + 20;
+        QTest::newRow("last frame") << 34 << 2 << 4 + 30;
+        QTest::newRow("beyond the end clamps") << 1000 << 2 << 4 + 30;
+    }
+    void entryArithmetic()
+    {
+        QFETCH(int, position);
+        QFETCH(int, entry);
+        QFETCH(int, clipFrame);
+        setSetting("preroll-players", false);
+        MediaPlayerWidget widget;
+        SequencePlayer player(&widget, nullptr);
+        Qorm::SequencePtr sequence = threeEntries();
+        player.setSequence(sequence);
+        QCOMPARE(player.duration(), qint64(35));
+        QCOMPARE(player.frameRate(), SequenceTest::rate25());
+        QCOMPARE(player.startFrame(), sequence->timecodeStart().totalFrames());
+        QCOMPARE(player.outFrame(), player.startFrame() + 34);
+        QVERIFY(qobject_cast<LocalFilePlayer *>(player.playerOfEntry(0)));
+
+        player.seek(position, false);
+        QCOMPARE(player.position(), qMin(position, 34));
+        QTRY_VERIFY(qobject_cast<LocalFilePlayer *>(player.playerOfEntry(entry)));
+        player.seek(position, false);
+        QCOMPARE(player.playerOfEntry(entry)->position(), clipFrame);
+        QCOMPARE(player.input(), player.playerOfEntry(entry)->input());
+    }
+
+    void placeholderBeyondTheEntries()
+    {
+        MediaPlayerWidget widget;
+        SequencePlayer player(&widget, nullptr);
+        player.setSequence(threeEntries());
+        // A relative seek from the last frame stays on it; without entries the placeholder serves.
+        player.seek(34, false);
+        player.seek(5, true);
+        QCOMPARE(player.position(), 34);
+        player.reset();
+        QCOMPARE(player.duration(), qint64(0));
+        QCOMPARE(player.input(), player.placeholder()->input());
+    }
+
+    void preroll_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<bool>("nextRequested");
+        QTest::newRow("50 frames left") << 10 << false;
+        QTest::newRow("49 frames left") << 11 << true;
+    }
+    void preroll()
+    {
+        QFETCH(int, offset);
+        QFETCH(bool, nextRequested);
+        MediaPlayerWidget widget;
+        SequencePlayer player(&widget, nullptr);
+        const Qorm::ClipPtr a = localClip();
+        const Qorm::ClipPtr b = localClip();
+        Qorm::SequencePtr sequence(new Qorm::Sequence(QStringLiteral("Cut"), 3));
+        sequence->insertEntry(a, frame(0), frame(59), -1);
+        sequence->insertEntry(b, frame(0), frame(9), -1);
+        player.setSequence(sequence);
+        player.seek(offset, false);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(player.playerOfEntry(1) != nullptr, nextRequested);
+    }
+
+    void entriesOfOneClipShareAPlayer()
+    {
+        MediaPlayerWidget widget;
+        SequencePlayer player(&widget, nullptr);
+        const Qorm::ClipPtr clip = localClip();
+        Qorm::SequencePtr sequence(new Qorm::Sequence(QStringLiteral("Cut"), 3));
+        sequence->insertEntry(clip, frame(0), frame(9), -1);
+        sequence->insertEntry(clip, frame(30), frame(39), -1);
+        player.setSequence(sequence);
+        player.seek(15, false);
+        QTRY_VERIFY(player.playerOfEntry(1));
+        QCOMPARE(player.playerOfEntry(1), player.playerOfEntry(0));
+        QCOMPARE(player.players().size(), 1);
+        player.seek(15, false);
+        QCOMPARE(player.playerOfEntry(1)->position(), 35);
+
+        // The other entry still follows the clip: its growth reaches the duration.
+        QSignalSpy durations(&player, &PreviewInterface::durationChanged);
+        sequence->deleteEntry(sequence->entryAt(0));
+        QCOMPARE(player.duration(), qint64(10));
+        emit clip->valueChanged(Qorm::FieldIndexFile);
+        QCOMPARE(durations.count(), 0); // nothing changed
+    }
+
+    void oldestPlayerIsEvicted()
+    {
+        setSetting("maximum-player-count", 2);
+        setSetting("preroll-players", false);
+        MediaPlayerWidget widget;
+        SequencePlayer player(&widget, nullptr);
+        Qorm::SequencePtr sequence(new Qorm::Sequence(QStringLiteral("Cut"), 3));
+        for (int i = 0; i < 3; ++i)
+            sequence->insertEntry(localClip(), frame(0), frame(9), -1);
+        player.setSequence(sequence);
+        QPointer<FilePlayer> first = player.playerOfEntry(0);
+        QVERIFY(first);
+        for (int position : {10, 20}) {
+            player.seek(position, false);
+            QTRY_VERIFY(player.playerOfEntry(position / 10));
+        }
+        QTRY_VERIFY(!first);
+        QVERIFY(!player.playerOfEntry(0));
+        QCOMPARE(player.players().size(), 2);
+    }
+
+    void unplayableClipsGetTheirPlaceholder()
+    {
+        MediaPlayerWidget widget;
+        SequencePlayer player(&widget, nullptr);
+        Qorm::SequencePtr sequence(new Qorm::Sequence(QStringLiteral("Cut"), 3));
+        const Qorm::ClipPtr clip = unplayableClip();
+        sequence->insertEntry(clip, frame(0), frame(9), -1);
+        player.setSequence(sequence);
+        auto *image = qobject_cast<ImagePlayer *>(player.playerOfEntry(0));
+        QVERIFY(image);
+        QCOMPARE(image->clip(), clip);
+    }
+
+    void editsKeepTheClipFrame()
+    {
+        setSetting("preroll-players", false);
+        MediaPlayerWidget widget;
+        SequencePlayer player(&widget, nullptr);
+        Qorm::SequencePtr sequence = threeEntries();
+        player.setSequence(sequence);
+        player.seek(25, false); // second entry, clip frame 35
+
+        sequence->insertEntry(localClip(), frame(0), frame(6), 0);
+        QCOMPARE(player.duration(), qint64(42));
+        QCOMPARE(player.position(), 32);
+
+        // The out point moves before the frame shown: the new last frame of the entry.
+        const Qorm::SequenceEntry second = sequence->entryAt(2);
+        sequence->setEntryEnd(second, frame(29), false);
+        QCOMPARE(player.duration(), qint64(32));
+        QCOMPARE(player.position(), 7 + 10 + 9);
+
+        // Moving the entry first keeps the frame too.
+        sequence->moveEntry(sequence->entryAt(2), 0);
+        QCOMPARE(player.position(), 9);
+    }
+
+    void inSyncParity()
+    {
+        MediaPlayerWidget widget;
+        SequencePlayer player(&widget, nullptr);
+        Qorm::SequencePtr sequence = threeEntries();
+        player.setSequence(sequence);
+        player.seek(3, false);
+        QVERIFY(player.inSync());
+        QList<bool> answers;
+        for (int i = 0; i < 3; ++i) {
+            sequence->moveEntry(sequence->entryAt(0), 1);
+            answers << player.inSync();
+            QVERIFY(player.inSync());
+        }
+        QCOMPARE(answers, (QList<bool> {false, true, false}));
+    }
+
+    // A press of play that the thread has not taken yet outlives the restore a new player makes.
+    void restoreKeepsTheSpeedAskedFor()
+    {
+        MediaPlayerWidget widget;
+        SequencePlayer player(&widget, nullptr);
+        Qorm::SequencePtr sequence = threeEntries();
+        player.setSequence(sequence);
+        player.seek(3, false);
+        widget.setSpeed(1);
+        QCOMPARE(widget.speed(), 0.0);
+        sequence->moveEntry(sequence->entryAt(0), 2);
+        QCOMPARE(widget.requestedSpeed(), 1);
+        QCOMPARE(player.position(), 20 + 5 + 3);
+    }
+
+    void pictureDelay()
+    {
+        MediaPlayerWidget widget;
+        SequencePlayer player(&widget, nullptr);
+        Qorm::SequencePtr sequence(new Qorm::Sequence(QStringLiteral("Cut"), 3));
+        sequence->insertEntry(localClip(), frame(0), frame(59), -1);
+        player.setSequence(sequence);
+
+        std::unique_ptr<MediaInput> reference(MediaInput::createLocalInput(
+            QUrl::fromLocalFile(m_dir.filePath("mount-root/share-a/movie.mov")), QList<QUrl>()));
+        QVERIFY(reference->init());
+        QList<QImage> pictures;
+        for (int i = 0; i < 12; ++i) {
+            QVERIFY(reference->seek(i));
+            pictures << imageOf(reference->getFrame());
+        }
+        QVERIFY(pictures.at(0) != pictures.at(1));
+
+        player.setInputSpeed(1.0);
+        for (int i = 0; i < 12; ++i) {
+            player.seek(i, false);
+            const QImage shown = imageOf(player.getFrame());
+            QVERIFY2(shown == pictures.at(qMax(0, i - 7)), qPrintable(QString::number(i)));
+        }
+        // Any other speed shows the frame itself.
+        player.setInputSpeed(2.0);
+        player.seek(11, false);
+        QVERIFY(imageOf(player.getFrame()) == pictures.at(11));
+    }
+
+    void asynchronousCreation()
+    {
+        setSetting("async-players", true);
+        MediaPlayerWidget widget;
+        auto player = std::make_unique<SequencePlayer>(&widget, nullptr);
+        QVERIFY(player->asyncCreation());
+        Qorm::SequencePtr sequence(new Qorm::Sequence(QStringLiteral("Cut"), 3));
+        sequence->insertEntry(localClip(), frame(0), frame(9), -1);
+        player->setSequence(sequence);
+        // The placeholder first, then the player the thread made.
+        QVERIFY(qobject_cast<ImagePlayer *>(player->playerOfEntry(0)));
+        QTRY_VERIFY(qobject_cast<LocalFilePlayer *>(player->playerOfEntry(0)));
+        QPointer<FilePlayer> made = player->playerOfEntry(0);
+        QCOMPARE(made->thread(), QCoreApplication::instance()->thread());
+
+        // Destroyed without a reset: its players go with it, and the running creation thread
+        // is stopped and waited for.
+        player.reset();
+        QVERIFY(!made);
+    }
+
+    void destroyedWhileCreating()
+    {
+        setSetting("async-players", true);
+        MediaPlayerWidget widget;
+        {
+            SequencePlayer player(&widget, nullptr);
+            Qorm::SequencePtr sequence(new Qorm::Sequence(QStringLiteral("Cut"), 3));
+            for (int i = 0; i < 4; ++i)
+                sequence->insertEntry(localClip(), frame(0), frame(9), -1);
+            player.setSequence(sequence);
+            player.seek(12, false);
+            player.seek(25, false);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // A player whose making outlasts the 2 s the creation thread was once given: destroying the
+    // sequence player waits for it instead of destroying a running thread (which aborts).
+    void destroyedWhileCreatingSlowly()
+    {
+        setSetting("async-players", true);
+        TestHttp::FileServer files;
+        QVERIFY(files.start());
+        TestHttp::FileServer::Faults slow;
+        slow.delayMs = 2100;
+        files.setFaults(slow);
+        ProxyFileServer::set({QHostAddress::LocalHost, files.port()});
+        ProxyFileCache caches;
+        MediaPlayerWidget widget;
+        {
+            SequencePlayer player(&widget, nullptr);
+            ClipSpec spec;
+            spec.id = ++nextClipId;
+            spec.frames = 60;
+            spec.proxy = QStringLiteral("slow.mov");
+            Qorm::SequencePtr sequence(new Qorm::Sequence(QStringLiteral("Cut"), 3));
+            sequence->insertEntry(makeClip(spec), frame(0), frame(9), -1);
+            player.setSequence(sequence);
+            QTRY_VERIFY(files.headCount() > 0);
+        }
+        QCOMPARE(files.headCount(), 1);
+    }
+
+    // Played by the widget's thread: the sequence reaches its end frame.
+    void playsThroughTheCuts()
+    {
+        setSetting("preroll-players", true);
+        MediaPlayerWidget widget;
+        SequencePlayer player(&widget, nullptr);
+        player.setSequence(threeEntries());
+        widget.resize(320, 180);
+        widget.show();
+        widget.setControlInterface(&player);
+        widget.setSpeed(8);
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() == 34, 20000);
+        widget.setControlInterface(nullptr);
+    }
+
+private:
+    Qorm::SequencePtr threeEntries()
+    {
+        Qorm::SequencePtr sequence(new Qorm::Sequence(QStringLiteral("Cut"), 3));
+        sequence->insertEntry(localClip(), frame(5), frame(14), -1);
+        sequence->insertEntry(localClip(), frame(20), frame(39), -1);
+        sequence->insertEntry(localClip(), frame(30), frame(34), -1);
+        return sequence;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(TestSequencePlayer)
+#include "tst_sequenceplayer.moc"

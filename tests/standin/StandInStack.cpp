@@ -1,0 +1,425 @@
+#include "StandInStack.h"
+
+#include "AdminServerScript.h"
+
+#include "util/app/Build.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QUrl>
+#include <QUuid>
+
+const QString StandInStack::DemoUser = QStringLiteral("demo");
+const QString StandInStack::DemoPassword = QStringLiteral("demo");
+
+namespace {
+
+const int MediaSpaceId = 1;
+const QUuid MediaSpaceUuid(QStringLiteral("{6a1d3c52-52d4-4c1f-9a55-3d4a7e0b1c01}"));
+const QString MediaSpaceName = QStringLiteral("Demo Media");
+const QUuid SearchCacheId(QStringLiteral("{0b7e2c64-1f0a-4a9e-8d3b-5c6f7a8b9c0d}"));
+const int FrameRate = 25;
+
+struct SampleClip
+{
+    const char *name;
+    const char *source; // an ffmpeg lavfi source
+    int seconds;
+};
+
+const SampleClip sampleClips[] = {
+    {"Bars and Tone", "smptehdbars=size=640x360:rate=25", 5},
+    {"Test Pattern", "testsrc2=size=640x360:rate=25", 4},
+    {"Colour Wheel", "rgbtestsrc=size=640x360:rate=25", 3},
+};
+
+// SQL text literal of a value the stand-in made itself (names above, numbers).
+QString sqlText(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString timecode(int frames)
+{
+    return QStringLiteral("%1:%2:%3:%4")
+        .arg(frames / (3600 * FrameRate), 2, 10, QLatin1Char('0'))
+        .arg(frames / (60 * FrameRate) % 60, 2, 10, QLatin1Char('0'))
+        .arg(frames / FrameRate % 60, 2, 10, QLatin1Char('0'))
+        .arg(frames % FrameRate, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+StandInStack::StandInStack(const QString &state, const QString &fixtures, int portOffset)
+    : m_state(state)
+    , m_fixtures(fixtures)
+{
+    for (quint16 *port :
+        {&m_ports.adminRpc, &m_ports.adminRest, &m_ports.daemon, &m_ports.metadata, &m_ports.search, &m_ports.files})
+        *port = quint16(*port + portOffset);
+}
+
+StandInStack::~StandInStack()
+{
+    stop();
+}
+
+QString StandInStack::certificateFile() const
+{
+    return QDir(m_state).filePath(QStringLiteral("certificate.pem"));
+}
+
+QStringList StandInStack::clipNames() const
+{
+    QStringList names;
+    for (const Clip &clip : m_clips)
+        names << clip.name;
+    return names;
+}
+
+bool StandInStack::start(QString *error)
+{
+    if (!QDir().mkpath(m_state)) {
+        *error = QStringLiteral("cannot make the state folder %1").arg(m_state);
+        return false;
+    }
+    QFile::setPermissions(m_state, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Ports first: a taken one ends the start before the slow servers come up.
+    if (!listen(error) || !makeMedia(error) || !startDatabase(error) || !startBroker(error)
+        || !registerInDatabase(error)) {
+        stop();
+        return false;
+    }
+    registerMedia();
+    return true;
+}
+
+bool StandInStack::listen(QString *error)
+{
+    const QList<std::pair<const char *, quint16>> wanted
+        = {{"admin RPC", m_ports.adminRpc}, {"admin REST", m_ports.adminRest}, {"daemon", m_ports.daemon},
+            {"metadata", m_ports.metadata}, {"search", m_ports.search}, {"files", m_ports.files}};
+    // Every port is tried before any server starts, so that the message names each taken one.
+    QStringList taken;
+    for (const auto &[name, port] : wanted) {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, port))
+            taken << QStringLiteral("%1 (%2: %3)").arg(port).arg(QLatin1String(name), probe.errorString());
+    }
+    if (!taken.isEmpty()) {
+        *error = QStringLiteral("port taken on 127.0.0.1: %1").arg(taken.join(QStringLiteral(", ")));
+        return false;
+    }
+
+    m_rpc.setPort(m_ports.adminRpc);
+    m_admin.server().setPort(m_ports.adminRest);
+    m_daemon.server().setPort(m_ports.daemon);
+    m_metadata.server().setPort(m_ports.metadata);
+    m_search.setPort(m_ports.search);
+    m_files.server().setPort(m_ports.files);
+    const QList<std::pair<const char *, std::function<bool()>>> starts = {
+        {"admin RPC", [this] { return m_rpc.start(); }},
+        {"admin REST", [this] { return m_admin.start(); }},
+        {"daemon", [this] { return m_daemon.start(); }},
+        {"metadata", [this] { return m_metadata.server().startTls(); }},
+        {"search", [this] { return m_search.startTls(); }},
+        {"files", [this] { return m_files.start(); }},
+    };
+    for (const auto &[name, begin] : starts) {
+        if (!begin()) {
+            *error = QStringLiteral("the %1 stand-in cannot listen").arg(QLatin1String(name));
+            return false;
+        }
+    }
+
+    QFile pem(certificateFile());
+    if (!pem.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *error = QStringLiteral("cannot write %1").arg(certificateFile());
+        return false;
+    }
+    for (const QSslCertificate &certificate : m_admin.certificates())
+        pem.write(certificate.toPem());
+    return true;
+}
+
+bool StandInStack::runScript(const QString &script, const QStringList &arguments, QString *error)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QDir(m_fixtures).filePath(script), arguments);
+    if (!process.waitForFinished(240000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        *error = QStringLiteral("%1 failed: %2 %3")
+                     .arg(script, process.errorString(), QString::fromLocal8Bit(process.readAll()).trimmed());
+        return false;
+    }
+    return true;
+}
+
+QString StandInStack::serverValue(const QString &server, const QString &key) const
+{
+    QFile file(QDir(m_state).filePath(server + QStringLiteral("/server.env")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray prefix = key.toUtf8() + '=';
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return QString::fromUtf8(line.mid(prefix.size()));
+    }
+    return {};
+}
+
+bool StandInStack::startDatabase(QString *error)
+{
+    const QString folder = QDir(m_state).filePath(QStringLiteral("mariadb"));
+    m_databaseStarted = true;
+    return runScript(QStringLiteral("mariadb"), {QStringLiteral("start"), folder}, error)
+        && runScript(
+            QStringLiteral("mariadb-schema"), {folder, QDir(m_fixtures).filePath(QStringLiteral("schema.sql"))}, error);
+}
+
+bool StandInStack::startBroker(QString *error)
+{
+    m_brokerStarted = true;
+    return runScript(QStringLiteral("rabbitmq"),
+        {QStringLiteral("start"), QDir(m_state).filePath(QStringLiteral("rabbitmq"))}, error);
+}
+
+bool StandInStack::makeMedia(QString *error)
+{
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    const QDir media(QDir(m_state).filePath(QStringLiteral("media")));
+    if (!media.mkpath(QStringLiteral("proxies"))) {
+        *error = QStringLiteral("cannot make %1").arg(media.path());
+        return false;
+    }
+    m_clips.clear();
+    for (const SampleClip &sample : sampleClips) {
+        Clip clip;
+        clip.name = QLatin1String(sample.name);
+        const QString file = clip.name.toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
+        clip.media = media.filePath(file + QStringLiteral(".mov"));
+        clip.proxy = media.filePath(QStringLiteral("proxies/") + file + QStringLiteral(".mp4"));
+        clip.frames = sample.seconds * FrameRate;
+        const QString seconds = QString::number(sample.seconds);
+        // Made once; a run that broke off half-way leaves no file behind (written under a
+        // temporary name, then renamed).
+        const QList<std::pair<QString, QStringList>> outputs = {
+            {clip.media,
+                {QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-q:v"), QStringLiteral("3"),
+                    QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")}},
+            {clip.proxy,
+                {QStringLiteral("-vf"), QStringLiteral("scale=320:180"), QStringLiteral("-c:v"),
+                    QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
+                    QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
+                    QStringLiteral("aac")}},
+        };
+        for (const auto &[path, codec] : outputs) {
+            if (QFileInfo::exists(path))
+                continue;
+            if (ffmpeg.isEmpty()) {
+                *error = QStringLiteral("ffmpeg is needed to make the sample clips");
+                return false;
+            }
+            const QString partial = path + QStringLiteral(".part");
+            QStringList arguments = {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                QLatin1String(sample.source), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                QStringLiteral("sine=frequency=1000:sample_rate=48000"), QStringLiteral("-t"), seconds};
+            arguments << codec << QStringLiteral("-f") << QFileInfo(path).suffix() << partial;
+            QProcess process;
+            process.setProcessChannelMode(QProcess::MergedChannels);
+            process.start(ffmpeg, arguments);
+            if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
+                || process.exitCode() != 0 || !QFile::rename(partial, path)) {
+                QFile::remove(partial);
+                *error = QStringLiteral("ffmpeg could not make %1: %2")
+                             .arg(path, QString::fromLocal8Bit(process.readAll()).trimmed());
+                return false;
+            }
+        }
+        m_clips << clip;
+    }
+    return true;
+}
+
+bool StandInStack::registerInDatabase(QString *error)
+{
+    QStringList sql;
+    sql << QStringLiteral("INSERT INTO velmorant.media_spaces (media_space_id, uuid, media_space_name, "
+                          "media_space_type, media_space_path, browse, created) VALUES (%1, %2, %3, 'local', %4, TRUE, "
+                          "UTC_TIMESTAMP());")
+               .arg(MediaSpaceId)
+               .arg(sqlText(MediaSpaceUuid.toString()), sqlText(MediaSpaceName),
+                   sqlText(QDir(m_state).filePath(QStringLiteral("media"))));
+    for (int i = 0; i < m_clips.size(); ++i) {
+        const Clip &clip = m_clips.at(i);
+        const int id = i + 1;
+        sql << QStringLiteral("INSERT INTO velmorant.files (file_id, created, type, filesize, asset_id) VALUES "
+                              "(%1, UTC_TIMESTAMP(), 'mov', %2, %1);")
+                   .arg(id)
+                   .arg(QFileInfo(clip.media).size());
+        sql << QStringLiteral("INSERT INTO velmorant.clips (clip_id, asset_id, clip_meta_id) VALUES (%1, %1, %1);")
+                   .arg(id);
+        sql << QStringLiteral("INSERT INTO velmorant.video_essence (file_id, clip_id, width, height, "
+                              "video_frame_rate, timecode_start, timecode_end) VALUES (%1, %1, 640, 360, '25/1', "
+                              "'00:00:00:00', %2);")
+                   .arg(id)
+                   .arg(sqlText(timecode(clip.frames)));
+    }
+    const QString socket = serverValue(QStringLiteral("mariadb"), QStringLiteral("socket"));
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("mariadb"),
+        {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket, QStringLiteral("-uroot")});
+    process.write(sql.join(QLatin1Char('\n')).toUtf8());
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        *error = QStringLiteral("the sample clips could not be stored in the database: %1")
+                     .arg(QString::fromLocal8Bit(process.readAll()).trimmed());
+        return false;
+    }
+    return true;
+}
+
+void StandInStack::registerMedia()
+{
+    const QString host = QStringLiteral("127.0.0.1");
+
+    // The admin server: the demo user, where the database and the files are, this release.
+    m_adminScript = std::make_unique<TestRpc::AdminServerScript>(m_rpc);
+    m_adminScript->addUser(DemoUser, DemoPassword);
+    m_adminScript->setRelease(Build::releaseID());
+    ServiceDetails databaseDetails;
+    databaseDetails.address = QHostAddress(host);
+    databaseDetails.port = quint16(serverValue(QStringLiteral("mariadb"), QStringLiteral("port")).toUInt());
+    databaseDetails.username = serverValue(QStringLiteral("mariadb"), QStringLiteral("user"));
+    databaseDetails.password = serverValue(QStringLiteral("mariadb"), QStringLiteral("password"));
+    m_adminScript->setServiceDetails(TestRpc::AdminServerScript::DatabaseServer, databaseDetails);
+    ServiceDetails files;
+    files.address = QHostAddress(host);
+    files.port = m_ports.files;
+    m_adminScript->setServiceDetails(TestRpc::AdminServerScript::FileServer, files);
+    m_adminScript->setNetworkMode(QStringLiteral("manual"));
+
+    m_admin.addGroup(
+        QStringLiteral("loggers"), {QStringLiteral("logging"), QStringLiteral("browse")}, {QStringLiteral("zuredi")});
+    m_admin.addUser(1, DemoUser, DemoPassword, {QStringLiteral("loggers")});
+    const QVariantMap space
+        = {{QStringLiteral("mediaspace_id"), MediaSpaceId}, {QStringLiteral("uuid"), MediaSpaceUuid.toString()},
+            {QStringLiteral("name"), MediaSpaceName}, {QStringLiteral("type"), QStringLiteral("local")},
+            {QStringLiteral("path"), QDir(m_state).filePath(QStringLiteral("media"))}};
+    m_admin.addMediaSpace(space, {DemoUser}, {{DemoUser, true}});
+    const QVariantMap broker = {{QStringLiteral("address"), host},
+        {QStringLiteral("port"), serverValue(QStringLiteral("rabbitmq"), QStringLiteral("port")).toInt()},
+        {QStringLiteral("username"), serverValue(QStringLiteral("rabbitmq"), QStringLiteral("user"))},
+        {QStringLiteral("password"), serverValue(QStringLiteral("rabbitmq"), QStringLiteral("password"))}};
+    m_admin.setServiceDetails(QStringLiteral("amqp"), broker);
+
+    // The daemon's service list, which Zuredi reads without credentials.
+    QVariantList services;
+    for (const auto &[name, port] : QList<std::pair<QString, quint16>> {{QStringLiteral("admin"), m_ports.adminRest},
+             {QStringLiteral("daemon"), m_ports.daemon}, {QStringLiteral("metadata"), m_ports.metadata},
+             {QStringLiteral("search"), m_ports.search}, {QStringLiteral("files_http"), m_ports.files}}) {
+        const QVariantMap service = {{QStringLiteral("name"), name}, {QStringLiteral("port"), port},
+            {QStringLiteral("state"), QStringLiteral("running")}, {QStringLiteral("type"), QStringLiteral("service")}};
+        m_daemon.addService(service);
+        services << service;
+    }
+    m_daemon.server().route("GET", QStringLiteral("/services"),
+        TestHttp::Reply::json(QJsonDocument::fromVariant(QVariantMap {{QStringLiteral("data"), services}}).toJson()));
+
+    // The media space and its clips in the metadata service; the files service serves the media
+    // and the proxies under "/media/".
+    m_metadata.put(QStringLiteral("mediaspaces"), MediaSpaceId, space);
+    m_clipRecords.clear();
+    for (int i = 0; i < m_clips.size(); ++i) {
+        const Clip &clip = m_clips.at(i);
+        const int id = i + 1;
+        const QString mediaUrl = QStringLiteral("/media/") + QFileInfo(clip.media).fileName();
+        const QString proxyUrl = QStringLiteral("/media/proxies/") + QFileInfo(clip.proxy).fileName();
+        const QVariantMap record = {{QStringLiteral("clip_id"), id}, {QStringLiteral("asset_id"), id},
+            {QStringLiteral("name"), clip.name}, {QStringLiteral("clip_name"), clip.name},
+            {QStringLiteral("media_space_id"), MediaSpaceId}, {QStringLiteral("media_space_name"), MediaSpaceName},
+            {QStringLiteral("frame_rate"), QStringLiteral("25/1")}, {QStringLiteral("timecode_in"), timecode(0)},
+            {QStringLiteral("timecode_out"), timecode(clip.frames)}, {QStringLiteral("width"), 640},
+            {QStringLiteral("height"), 360}, {QStringLiteral("file_path"), clip.media},
+            {QStringLiteral("file_url"), mediaUrl}, {QStringLiteral("proxy_url"), proxyUrl}};
+        m_metadata.put(QStringLiteral("clips"), id, record);
+        m_metadata.put(QStringLiteral("proxy_links"), id,
+            {{QStringLiteral("clip_id"), id}, {QStringLiteral("url"), proxyUrl},
+                {QStringLiteral("mediaspace"), MediaSpaceName}});
+        m_clipRecords << record;
+    }
+    const QString root = QDir(m_state).filePath(QStringLiteral("media"));
+    m_files.server().route("GET", QStringLiteral("/media/*"), [root](const TestHttp::Request &request) {
+        const QString relative = QUrl::fromPercentEncoding(request.path.toUtf8()).mid(int(qstrlen("/media/")));
+        // Only the stand-in's own files: no way out of its media folder.
+        const QString path = QDir::cleanPath(QDir(root).filePath(relative));
+        if (relative.contains(QStringLiteral("..")) || !path.startsWith(root + QLatin1Char('/')))
+            return TestHttp::Reply::text(404, "not found");
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return TestHttp::Reply::text(404, "not found");
+        return TestHttp::Reply::range(request, file.readAll());
+    });
+
+    // The search service: one cached search, the media space's clips.
+    m_search.route("*", QStringLiteral("/*"), [this](const TestHttp::Request &request) { return search(request); });
+}
+
+TestHttp::Reply StandInStack::search(const TestHttp::Request &request)
+{
+    const QString cache = SearchCacheId.toString(QUuid::WithoutBraces);
+    if (request.method == "POST" && request.path.startsWith(QStringLiteral("/search/cached")))
+        return TestHttp::Reply::json(QJsonDocument::fromVariant(
+            QVariantMap {{QStringLiteral("results"), m_clipRecords.size()}, {QStringLiteral("cache_id"), cache}})
+                                         .toJson(QJsonDocument::Compact));
+    if (request.method == "GET" && request.path == QStringLiteral("/search/cached/") + cache) {
+        QVariantList results;
+        for (const QVariant &record : m_clipRecords) {
+            const QVariantMap clip = record.toMap();
+            results << QVariantMap {{QStringLiteral("clip_id"), clip.value(QStringLiteral("clip_id"))},
+                {QStringLiteral("media_space_id"), MediaSpaceId},
+                {QStringLiteral("name"), clip.value(QStringLiteral("name"))}, {QStringLiteral("data"), clip}};
+        }
+        const QVariantMap page = {{QStringLiteral("results"), results}, {QStringLiteral("start"), 0},
+            {QStringLiteral("range"), results.size()}, {QStringLiteral("total"), results.size()},
+            {QStringLiteral("complete"), true}, {QStringLiteral("cache_id"), cache}};
+        return TestHttp::Reply::json(QJsonDocument::fromVariant(page).toJson(QJsonDocument::Compact));
+    }
+    if (request.method == "DELETE" && request.path.startsWith(QStringLiteral("/search/cached/")))
+        return TestHttp::Reply::json("true");
+    if (request.path == QStringLiteral("/ping") || request.path == QStringLiteral("/search/ping"))
+        return TestHttp::Reply::json("\"pong\"");
+    return TestHttp::Reply::text(404, "not found");
+}
+
+void StandInStack::stop()
+{
+    m_adminScript.reset();
+    m_search.stop();
+    m_files.server().stop();
+    m_metadata.server().stop();
+    m_daemon.server().stop();
+    m_admin.server().stop();
+    m_rpc.setRefusing(true);
+    QString ignored;
+    if (m_brokerStarted) {
+        runScript(QStringLiteral("rabbitmq"),
+            {QStringLiteral("stop"), QDir(m_state).filePath(QStringLiteral("rabbitmq"))}, &ignored);
+        m_brokerStarted = false;
+    }
+    if (m_databaseStarted) {
+        runScript(QStringLiteral("mariadb"),
+            {QStringLiteral("stop"), QDir(m_state).filePath(QStringLiteral("mariadb"))}, &ignored);
+        m_databaseStarted = false;
+    }
+}

@@ -1,0 +1,242 @@
+// qorm-standin as its user runs it: started on moved ports, it says it is ready; its admin RPC
+// port takes connections, its TLS services answer under the certificate it names (the daemon's
+// service list, the metadata service's clips, the search listing of the media space), the files
+// service serves the proxies made by ffmpeg and nothing outside its media folder, the database
+// holds the clips; a second stack on the same ports names the taken port and ends with 1; SIGTERM
+// stops the servers and the program ends with 0.
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QList<quint16> basePorts = {12100, 12104, 12124, 12154, 12304, 12010};
+
+bool portsFree(int offset)
+{
+    for (quint16 port : basePorts) {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, quint16(port + offset)))
+            return false;
+    }
+    return true;
+}
+
+QString envValue(const QString &file, const QString &key)
+{
+    QFile env(file);
+    if (!env.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &line : env.readAll().split('\n')) {
+        if (line.startsWith(key.toUtf8() + '='))
+            return QString::fromUtf8(line.mid(key.size() + 1));
+    }
+    return {};
+}
+
+} // namespace
+
+class TestStandIn : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void adminRpcTakesConnections();
+    void tlsServicesAnswer_data();
+    void tlsServicesAnswer();
+    void filesServesProxiesOnly_data();
+    void filesServesProxiesOnly();
+    void databaseHoldsTheClips();
+    void takenPortIsNamed();
+    void stopsCleanly();
+
+private:
+    struct Answer
+    {
+        int status = 0;
+        QByteArray body;
+    };
+    Answer request(const QByteArray &verb, const QUrl &url);
+
+    QTemporaryDir m_state;
+    QProcess m_standin;
+    QByteArray m_output;
+    int m_offset = -1;
+    QNetworkAccessManager m_network;
+    QSslConfiguration m_tls;
+};
+
+void TestStandIn::initTestCase()
+{
+    QVERIFY(m_state.isValid());
+    for (int offset = 400; offset < 1000 && m_offset < 0; offset += 37) {
+        if (portsFree(offset))
+            m_offset = offset;
+    }
+    QVERIFY2(m_offset >= 0, "no free ports for the stand-in");
+    m_standin.setProcessChannelMode(QProcess::SeparateChannels);
+    connect(&m_standin, &QProcess::readyReadStandardOutput, this,
+        [this] { m_output += m_standin.readAllStandardOutput(); });
+    m_standin.start(QStringLiteral(QORM_STANDIN),
+        {QStringLiteral("-state"), m_state.path(), QStringLiteral("-port-offset"), QString::number(m_offset)});
+    QVERIFY(m_standin.waitForStarted());
+    // The first start makes the clips and starts MariaDB and RabbitMQ.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_output.contains("qorm-standin: ready") || m_standin.state() == QProcess::NotRunning, 300000);
+    QVERIFY2(m_output.contains("qorm-standin: ready"), m_standin.readAllStandardError().constData());
+    QVERIFY(m_output.contains("log in as \"demo\" with the password \"demo\""));
+
+    QFile pem(m_state.filePath(QStringLiteral("certificate.pem")));
+    QVERIFY(pem.open(QIODevice::ReadOnly));
+    const QList<QSslCertificate> certificates = QSslCertificate::fromData(pem.readAll(), QSsl::Pem);
+    QVERIFY(!certificates.isEmpty());
+    QVERIFY(m_output.contains(pem.fileName().toUtf8()));
+    // Trusted as a real server's certificate would be: the checks stay on.
+    m_tls = QSslConfiguration::defaultConfiguration();
+    m_tls.setCaCertificates(certificates);
+}
+
+void TestStandIn::cleanupTestCase()
+{
+    if (m_standin.state() != QProcess::NotRunning) {
+        m_standin.terminate();
+        m_standin.waitForFinished(120000);
+    }
+}
+
+TestStandIn::Answer TestStandIn::request(const QByteArray &verb, const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setSslConfiguration(m_tls);
+    request.setRawHeader("Authorization", "Basic " + QByteArray("demo:demo").toBase64());
+    QNetworkReply *reply = m_network.sendCustomRequest(request, verb);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    if (!reply->isFinished())
+        finished.wait(30000);
+    Answer answer;
+    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    answer.body = reply->readAll();
+    if (reply->error() != QNetworkReply::NoError && answer.status == 0)
+        qWarning() << url << reply->errorString();
+    reply->deleteLater();
+    return answer;
+}
+
+void TestStandIn::adminRpcTakesConnections()
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(12100 + m_offset));
+    QVERIFY(socket.waitForConnected(10000));
+}
+
+void TestStandIn::tlsServicesAnswer_data()
+{
+    QTest::addColumn<QByteArray>("verb");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("holds");
+    QTest::newRow("daemon service list") << QByteArray("GET") << 12124 << "/services" << QByteArray("\"metadata\"");
+    QTest::newRow("admin users") << QByteArray("GET") << 12104 << "/users" << QByteArray("demo");
+    QTest::newRow("admin media spaces") << QByteArray("GET") << 12104 << "/mediaspaces" << QByteArray("Demo Media");
+    QTest::newRow("metadata clips") << QByteArray("GET") << 12154 << "/clips/1" << QByteArray("Bars and Tone");
+    QTest::newRow("search cache") << QByteArray("POST") << 12304 << "/search/cached" << QByteArray("\"results\":3");
+    QTest::newRow("search page") << QByteArray("GET") << 12304 << "/search/cached/0b7e2c64-1f0a-4a9e-8d3b-5c6f7a8b9c0d"
+                                 << QByteArray("Colour Wheel");
+}
+
+void TestStandIn::tlsServicesAnswer()
+{
+    QFETCH(QByteArray, verb);
+    QFETCH(int, port);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, holds);
+    const Answer answer = request(verb, QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(port + m_offset).arg(path)));
+    QCOMPARE(answer.status, 200);
+    QVERIFY2(answer.body.contains(holds), answer.body.constData());
+}
+
+void TestStandIn::filesServesProxiesOnly_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::newRow("proxy") << "/media/proxies/bars-and-tone.mp4" << 200;
+    QTest::newRow("media") << "/media/test-pattern.mov" << 200;
+    QTest::newRow("outside the media folder") << "/media/%2e%2e/certificate.pem" << 404;
+    QTest::newRow("no such file") << "/media/none.mov" << 404;
+}
+
+void TestStandIn::filesServesProxiesOnly()
+{
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(12010 + m_offset));
+    QVERIFY(socket.waitForConnected(10000));
+    socket.write("GET " + path.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QByteArray reply;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(10000))
+        reply += socket.readAll();
+    reply += socket.readAll();
+    QVERIFY2(reply.startsWith("HTTP/1.1 " + QByteArray::number(status)), reply.left(80).constData());
+    if (status == 200) {
+        // An ISO media file: "ftyp" in its first box.
+        QVERIFY(reply.contains("ftyp"));
+    }
+}
+
+void TestStandIn::databaseHoldsTheClips()
+{
+    const QString socket = envValue(m_state.filePath(QStringLiteral("mariadb/server.env")), QStringLiteral("socket"));
+    QVERIFY(!socket.isEmpty());
+    QProcess client;
+    client.start(QStringLiteral("mariadb"),
+        {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket, QStringLiteral("-uroot"),
+            QStringLiteral("-N"), QStringLiteral("-e"),
+            QStringLiteral(
+                "SELECT COUNT(*) FROM velmorant.clips; SELECT media_space_name FROM velmorant.media_spaces;")});
+    QVERIFY(client.waitForFinished(30000));
+    QCOMPARE(client.exitCode(), 0);
+    QCOMPARE(client.readAllStandardOutput(), QByteArray("3\nDemo Media\n"));
+}
+
+void TestStandIn::takenPortIsNamed()
+{
+    QTemporaryDir other;
+    QProcess second;
+    second.start(QStringLiteral(QORM_STANDIN),
+        {QStringLiteral("-state"), other.path(), QStringLiteral("-port-offset"), QString::number(m_offset)});
+    QVERIFY(second.waitForFinished(60000));
+    QCOMPARE(second.exitCode(), 1);
+    const QByteArray error = second.readAllStandardError();
+    QVERIFY2(error.contains("port taken on 127.0.0.1: " + QByteArray::number(12100 + m_offset)), error.constData());
+    // It ended before starting any server of its own.
+    QVERIFY(!QFile::exists(other.filePath(QStringLiteral("mariadb/pid"))));
+}
+
+void TestStandIn::stopsCleanly()
+{
+    const QString pidFile = m_state.filePath(QStringLiteral("mariadb/pid"));
+    QVERIFY(QFile::exists(pidFile));
+    m_standin.terminate();
+    QVERIFY(m_standin.waitForFinished(180000));
+    m_output += m_standin.readAllStandardOutput();
+    QCOMPARE(m_standin.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_standin.exitCode(), 0);
+    QVERIFY(m_output.contains("qorm-standin: stopped"));
+    QVERIFY(!QFile::exists(pidFile));
+    QVERIFY(!QFile::exists(m_state.filePath(QStringLiteral("rabbitmq/pid"))));
+    QVERIFY(portsFree(m_offset));
+}
+
+QTEST_GUILESS_MAIN(TestStandIn)
+#include "tst_standin.moc"

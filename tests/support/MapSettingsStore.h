@@ -1,0 +1,52 @@
+#pragma once
+
+#include "util/settings/Settings.h"
+
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+// A settings store held in a map, for tests that read which store a key went to: values come
+// back exactly as they were put in, keys() names every key beneath the group and keys are
+// removed one by one, as in the settings database. Roots are ignored (every test runs as one
+// user).
+class MapSettingsStore : public Settings::Store
+{
+public:
+    void init(const QString &) override { }
+    void set(const QString &, const QString &key, const QVariant &value) override { values.insert(key, value); }
+    QVariant get(const QString &, const QString &key) override { return values.value(key); }
+    void remove(const QString &, const QString &key) override { values.remove(key); }
+    QList<Settings::Key> keys(const QString &group) override
+    {
+        QList<Settings::Key> result;
+        const QString prefix = group + QLatin1Char('/');
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+            if (it.key().startsWith(prefix))
+                result << Settings::Key(it.key().mid(prefix.size()));
+        }
+        return result;
+    }
+    void flush() override { ++flushes; }
+    void clear(const QString &) override { values.clear(); }
+    void shutdown() override { }
+
+    QMap<QString, QVariant> values;
+    int flushes = 0;
+};
+
+// Puts map stores in place of the local file and the settings database; the settings object
+// owns them.
+struct MapSettingsStores
+{
+    MapSettingsStores()
+        : local(new MapSettingsStore)
+        , database(new MapSettingsStore)
+    {
+        Settings::instance()->setStore(Settings::LocalStore, local);
+        Settings::instance()->setStore(Settings::DatabaseStore, database);
+    }
+
+    MapSettingsStore *local;
+    MapSettingsStore *database;
+};

@@ -1,0 +1,231 @@
+// The timeline controller: the range a clip or sequence shows on the slider, in and out points
+// set at the player's time through the undo stack, entries removed, trim points, and moving the
+// player to the next and previous log entry.
+#include "FakePreview.h"
+#include "logging/MemoryLogList.h"
+
+#include "model/undo/QormUndoStack.h"
+#include "records/assets/ClipData.h"
+#include "records/assets/VideoEssenceData.h"
+#include "ui/timeline/Mark.h"
+#include "ui/timeline/TimelineSlider.h"
+#include "ui/timeline/TimelineSliderPrivate.h"
+#include "ui/timelineediting/Timeline.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QtTest>
+
+namespace {
+
+const Media::FrameRate rate(25, 1, false);
+
+Media::Timecode at(int seconds)
+{
+    return Media::Timecode(10, 0, seconds, 0, rate);
+}
+
+Qorm::ClipPtr clip()
+{
+    Qorm::ClipData data;
+    data.setClipID(8100);
+    Qorm::VideoEssenceData video;
+    video.setFrameRate(rate);
+    video.setTimecodeStart(at(0));
+    video.setTimecodeEnd(at(59));
+    data.setVideoEssence({video});
+    data.clearDirty();
+    return Qorm::Clip::getClip(data);
+}
+
+struct Fixture
+{
+    Fixture()
+    {
+        view.setScene(&scene);
+        view.resize(800, 55);
+        slider = new TimelineSlider(&scene);
+        timeline.reset(new Timeline(slider));
+        QormUndoStack::instance()->clear();
+    }
+    ~Fixture()
+    {
+        timeline.reset();
+        delete slider;
+    }
+    int entry(int in, int out)
+    {
+        return log.insert(Logging::LogListEntry(QImage(), "entry", at(in), at(out), QString(), 0));
+    }
+
+    QGraphicsScene scene;
+    QGraphicsView view;
+    TimelineSlider *slider = nullptr;
+    QScopedPointer<Timeline> timeline;
+    Logging::MemoryLogList log;
+    FakePreview preview;
+};
+
+} // namespace
+
+class TestTimelineEditing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void clipRangeReachesSliderAndPlayer();
+    void inAndOutPoints();
+    void nothingWithoutLogOrPlayer();
+    void clearInOutPoints();
+    void trimPoints();
+    void markers();
+    void logEntriesShowAsMarks();
+};
+
+void TestTimelineEditing::clipRangeReachesSliderAndPlayer()
+{
+    Fixture fixture;
+    fixture.timeline->setPreviewInterface(&fixture.preview);
+    fixture.timeline->setClip(clip());
+    QCOMPARE(fixture.timeline->shownPeriod().start(), at(0));
+    QCOMPARE(fixture.timeline->shownPeriod().end(), at(59));
+    QCOMPARE(fixture.preview.calls, QStringList {"setStartTime 10:00:00:00"});
+    fixture.timeline->setClip(Qorm::ClipPtr());
+    QVERIFY(fixture.timeline->shownPeriod().isNull());
+}
+
+void TestTimelineEditing::inAndOutPoints()
+{
+    Fixture fixture;
+    fixture.timeline->setLog(&fixture.log);
+    fixture.timeline->setPreviewInterface(&fixture.preview);
+    fixture.preview.time = at(5);
+    // No current entry: the in point makes one.
+    fixture.timeline->setInPoint();
+    QCOMPARE(fixture.log.count(), 1);
+    QCOMPARE(fixture.log.at(0).in(), at(5));
+    const int id = fixture.log.at(0).id();
+    fixture.log.setSelection({id});
+    fixture.preview.time = at(9);
+    fixture.timeline->setOutPoint();
+    QCOMPARE(fixture.log.byID(id).out(), at(9));
+    // Already there: no command.
+    const int commands = QormUndoStack::instance()->count();
+    fixture.timeline->setOutPoint();
+    QCOMPARE(QormUndoStack::instance()->count(), commands);
+    fixture.preview.time = at(2);
+    fixture.timeline->setInPoint();
+    QCOMPARE(fixture.log.byID(id).in(), at(2));
+    fixture.timeline->createInPoint();
+    QCOMPARE(fixture.log.count(), 2);
+    QormUndoStack::instance()->undo();
+    QCOMPARE(fixture.log.count(), 1);
+}
+
+void TestTimelineEditing::nothingWithoutLogOrPlayer()
+{
+    Fixture fixture;
+    fixture.timeline->setPreviewInterface(&fixture.preview);
+    fixture.timeline->setInPoint();
+    fixture.timeline->createInPoint();
+    fixture.timeline->setLog(&fixture.log);
+    fixture.timeline->setPreviewInterface(nullptr);
+    fixture.timeline->setInPoint();
+    fixture.timeline->goToNextMarker();
+    QCOMPARE(fixture.log.count(), 0);
+    QCOMPARE(QormUndoStack::instance()->count(), 0);
+}
+
+void TestTimelineEditing::clearInOutPoints()
+{
+    Fixture fixture;
+    fixture.timeline->setLog(&fixture.log);
+    fixture.timeline->setPreviewInterface(&fixture.preview);
+    const int id = fixture.entry(1, 3);
+    fixture.log.setSelection({id});
+    fixture.timeline->clearInOutPoints();
+    QCOMPARE(fixture.log.count(), 0);
+    QormUndoStack::instance()->undo();
+    QCOMPARE(fixture.log.count(), 1);
+
+    // Without a log list the trim points go back to the range's ends.
+    fixture.timeline->setLog(nullptr);
+    fixture.timeline->setClip(clip());
+    fixture.slider->setTrimIn(at(10));
+    fixture.timeline->clearInOutPoints();
+    QCOMPARE(fixture.slider->trimIn(), at(0));
+    QCOMPARE(fixture.slider->trimOut(), at(59));
+}
+
+void TestTimelineEditing::trimPoints()
+{
+    Fixture fixture;
+    fixture.timeline->setPreviewInterface(&fixture.preview);
+    fixture.timeline->setClip(clip());
+    fixture.preview.time = at(20);
+    fixture.timeline->setTrimInPoint();
+    QCOMPARE(fixture.slider->trimIn(), at(20));
+    fixture.preview.time = at(40);
+    fixture.timeline->setTrimOutPoint();
+    QCOMPARE(fixture.slider->trimOut(), at(40));
+    fixture.timeline->clearTrimInPoint();
+    fixture.timeline->clearTrimOutPoint();
+    QCOMPARE(fixture.slider->trimIn(), at(0));
+    QCOMPARE(fixture.slider->trimOut(), at(59));
+}
+
+void TestTimelineEditing::markers()
+{
+    Fixture fixture;
+    fixture.timeline->setLog(&fixture.log);
+    fixture.timeline->setPreviewInterface(&fixture.preview);
+    fixture.entry(30, 31);
+    fixture.entry(10, 12);
+    fixture.entry(20, 22);
+    fixture.preview.time = at(15);
+    fixture.timeline->goToNextMarker();
+    fixture.timeline->goToPreviousMarker();
+    fixture.preview.time = at(30);
+    fixture.timeline->goToNextMarker();
+    QCOMPARE(fixture.preview.calls, QStringList({"seek 10:00:20:00", "seek 10:00:10:00"}));
+    fixture.timeline->addMarker(Logging::LogListEntry(QImage(), "marker", at(44), Media::Timecode(), QString(), 0));
+    QCOMPARE(fixture.log.count(), 4);
+    fixture.timeline->clearMarker();
+    QCOMPARE(fixture.log.count(), 4);
+}
+
+void TestTimelineEditing::logEntriesShowAsMarks()
+{
+    Fixture fixture;
+    auto marks = [&fixture] {
+        QList<int> ids;
+        for (Mark *mark : fixture.slider->impl()->marksOfType(Mark::LogEntry))
+            ids << mark->id();
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    const int first = fixture.entry(1, 2);
+    const int second = fixture.entry(5, 6);
+    fixture.timeline->setClip(clip());
+    fixture.timeline->setLog(&fixture.log);
+    QCOMPARE(marks(), QList<int>({first, second}));
+    fixture.timeline->setPreviewInterface(&fixture.preview);
+    fixture.preview.time = at(30);
+    fixture.timeline->createInPoint();
+    QCOMPARE(marks().size(), 3);
+    QormUndoStack::instance()->undo();
+    QCOMPARE(marks(), QList<int>({first, second}));
+    // The list's selection selects the mark; an entry changed keeps its one mark, selected.
+    fixture.log.setSelection({second});
+    emit fixture.log.entriesSelected(fixture.log.currentEntryList());
+    QCOMPARE(fixture.slider->selectedLog(), second);
+    fixture.preview.time = at(8);
+    fixture.timeline->setOutPoint();
+    QCOMPARE(marks(), QList<int>({first, second}));
+    QCOMPARE(fixture.slider->selectedLog(), second);
+    fixture.timeline->setLog(nullptr);
+    QCOMPARE(marks(), QList<int>());
+}
+
+QTEST_MAIN(TestTimelineEditing)
+#include "tst_timelineediting.moc"
