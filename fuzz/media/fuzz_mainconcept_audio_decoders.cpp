@@ -8,6 +8,7 @@
 #include "FuzzSupport.h"
 #include "media/audio/OwnedInterleavedAudio.h"
 #include "media/mainconcept/MainConceptAacAudioDecoder.h"
+#include "media/mainconcept/MainConceptAudioDecoder.h"
 #include "media/mainconcept/MainConceptMpegAudioDecoder.h"
 #include "media/mainconcept/MainConceptWmaAudioDecoder.h"
 
@@ -47,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const CompressedAudioHeader header(data, size);
 
     AVCodecContext *context = nullptr;
-    std::unique_ptr<Media::AudioDecoder> decoder;
+    // Through their shared base (MainConceptAudioDecoder), as the readers hold them.
+    std::unique_ptr<Media::MainConceptAudioDecoder> decoder;
     if (header.kind == 0) {
         decoder = std::make_unique<Media::MainConceptAacAudioDecoder>(header.rate, header.channels);
     } else if (header.kind == 1) {
@@ -71,6 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray stream(reinterpret_cast<const char *>(data + start), int(size - start));
     feedInPackets(*decoder, decoder->initialize(), stream, header.packetSize, header.every,
         [&] { takeSome(*decoder, header.packetSize); });
+    // A decoder that failed has ended for good: it takes nothing more.
+    check(decoder->state() >= 0 && decoder->state() <= 2 && decoder->outputBufferSize() >= 0);
+    if (decoder->state() == 2 && !stream.isEmpty()) {
+        const Mem::BlockRef block = Mem::BlockRef::unowned(stream.data(), stream.size());
+        check(decoder->decodeData(block.constSection()) == 0);
+    }
     decoder.reset();
     avcodec_free_context(&context);
     return 0;
