@@ -4,6 +4,7 @@
 // kept in the build folder; Cancel ends the run with 0 before any splash screen; "-reset" ends
 // it with 0 before any login dialog.
 #include "LoginDriver.h"
+#include "PrivateHome.h"
 
 #include "app/zuredi/Startup.h"
 #include "app/zuredi/ZurediLoginDialog.h"
@@ -134,15 +135,7 @@ Run TestEndToEnd::runChild(const QString &mode, const QStringList &arguments)
     Run run;
     QTemporaryDir home;
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false"));
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), home.filePath(QStringLiteral("state")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    environment.insert(QStringLiteral("ALSOFT_DRIVERS"), QStringLiteral("null"));
+    QProcessEnvironment environment = privateHomeEnvironment(home);
     environment.insert(QStringLiteral("ZUREDI_TRUSTED_CERTIFICATES"), m_certificate);
     child.setProcessEnvironment(environment);
     const QString screenshot = QStringLiteral(SCREENSHOT_DIR "/zuredi-main-window.png");

@@ -4,6 +4,8 @@
 // database server known, the three database checks fail with their warnings and the main window
 // still opens, and closing it ends the run with 0 after the launch time was written; a stored
 // client id survives, an empty one is replaced by a braced UUID once.
+#include "PrivateHome.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -24,16 +26,8 @@ Run runProgram(
 {
     Run run;
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false"));
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), home.filePath(QStringLiteral("state")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
     // No broker, no discovery: nothing answers on loopback.
-    environment.insert(QStringLiteral("ALSOFT_DRIVERS"), QStringLiteral("null"));
+    QProcessEnvironment environment = privateHomeEnvironment(home);
     if (!login.isEmpty())
         environment.insert(QStringLiteral("STARTUP_CHILD_LOGIN"), login);
     process.setProcessEnvironment(environment);
