@@ -1,9 +1,10 @@
 // The start-up and shut-down as the program runs them, in child processes with a home of their
 // own: "-reset" clears the settings and ends with 0 before any login; a cancelled login ends the
-// run with 0, no window and no launch time written; past the login, with no
-// database server known, the three database checks fail with their warnings and the main window
-// still opens, and closing it ends the run with 0 after the launch time was written; a stored
-// client id survives, an empty one is replaced by a braced UUID once.
+// run with 0, no window and no launch time written; the remembered user comes with the password
+// the credential store keeps for it, else with the one an earlier installation kept; past the
+// login, with no database server known, the three database checks fail with their warnings and
+// the main window still opens, and closing it ends the run with 0 after the launch time was
+// written; a stored client id survives, an empty one is replaced by a braced UUID once.
 #include "PrivateHome.h"
 
 #include <QProcess>
@@ -21,8 +22,8 @@ struct Run
     QString errors;
 };
 
-Run runProgram(
-    const QString &program, const QTemporaryDir &home, const QStringList &arguments, const QString &login = QString())
+Run runProgram(const QString &program, const QTemporaryDir &home, const QStringList &arguments,
+    const QString &login = QString(), const QString &remember = QString())
 {
     Run run;
     QProcess process;
@@ -30,6 +31,8 @@ Run runProgram(
     QProcessEnvironment environment = privateHomeEnvironment(home);
     if (!login.isEmpty())
         environment.insert(QStringLiteral("STARTUP_CHILD_LOGIN"), login);
+    if (!remember.isEmpty())
+        environment.insert(QStringLiteral("STARTUP_CHILD_REMEMBER"), remember);
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit)
@@ -67,6 +70,8 @@ class TestStartup : public QObject
 private slots:
     void resetEndsBeforeLogin();
     void cancelledLoginEndsWithZero();
+    void rememberedPassword_data();
+    void rememberedPassword();
     void pastTheLoginWithoutDatabases();
 };
 
@@ -98,6 +103,32 @@ void TestStartup::cancelledLoginEndsWithZero()
     QVERIFY2(run.output.contains(QStringLiteral("login: cancelled")), qPrintable(run.output + run.errors));
     QVERIFY(!run.output.contains(QStringLiteral("shown:")));
     QVERIFY(!isStored(home, QStringLiteral("launch-time")));
+}
+
+void TestStartup::rememberedPassword_data()
+{
+    QTest::addColumn<QString>("remember"); // user, credential store's password, earlier installation's
+    QTest::addColumn<QString>("password");
+    QTest::newRow("credential store first") << "ann,kept,legacy"
+                                            << "kept";
+    QTest::newRow("earlier installation's when none kept") << "ann,,legacy"
+                                                           << "legacy";
+    QTest::newRow("nothing remembered") << "ann,,"
+                                        << "";
+}
+
+void TestStartup::rememberedPassword()
+{
+    QFETCH(QString, remember);
+    QFETCH(QString, password);
+    QTemporaryDir home;
+    const QString cancel = QStringLiteral("cancel");
+    const Run first = runProgram(QStringLiteral(STARTUP_CHILD), home, {}, cancel, remember);
+    QVERIFY2(first.output.contains(QStringLiteral("login: cancelled, password \"\"")), qPrintable(first.output));
+    const Run second = runProgram(QStringLiteral(STARTUP_CHILD), home, {}, cancel);
+    QCOMPARE(second.exitCode, 0);
+    QVERIFY2(second.output.contains(QStringLiteral("login: cancelled, password \"%1\"").arg(password)),
+        qPrintable(second.output + second.errors));
 }
 
 void TestStartup::pastTheLoginWithoutDatabases()
