@@ -481,7 +481,7 @@ zuredi_layer_rank(zuredi_app_settings 365
 
 # The main window (subsystem 30).
 zuredi_layer_rank(zuredi_app_mainwindow 410
-    "the main window belongs to the application (300), but it joins the panels it hosts, the media browser panel (405) the highest")
+    "the main window belongs to the application (300), but it opens the settings dialog (365) and hosts the panels, the highest of them the media browser panel (405)")
 
 # The program's start-up (subsystem 30).
 zuredi_layer_rank(zuredi_app_zuredi 420

@@ -8,6 +8,7 @@
 #include "FuzzSupport.h"
 #include "media/audio/OwnedInterleavedAudio.h"
 #include "media/mainconcept/MainConceptAacAudioDecoder.h"
+#include "media/mainconcept/MainConceptAudioDecoder.h"
 #include "media/mainconcept/MainConceptMpegAudioDecoder.h"
 #include "media/mainconcept/MainConceptWmaAudioDecoder.h"
 
@@ -23,8 +24,6 @@ extern "C" {
 
 namespace {
 
-constexpr size_t HeaderBytes = 16;
-const int rates[] = {48000, 44100, 32000, 24000, 22050, 16000, 8000, 96000};
 const AVCodecID wmaCodecs[] = {AV_CODEC_ID_WMAV1, AV_CODEC_ID_WMAV2, AV_CODEC_ID_WMAPRO, AV_CODEC_ID_WMALOSSLESS};
 
 void takeSome(Media::AudioDecoder &decoder, int wanted)
@@ -44,41 +43,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool quiet = (av_log_set_level(AV_LOG_QUIET), true);
     (void)quiet;
-    if (size < HeaderBytes)
+    if (size < CompressedAudioHeader::bytes)
         return 0;
-    const int kind = data[0] % 3;
-    const int channels = 1 + data[1] % 8;
-    const int rate = rates[data[2] % 8];
-    const int packetSize = 1 + ((data[3] << 8 | data[4]) % 4096);
-    const int clearEvery = data[5];
-    size_t start = HeaderBytes;
+    const CompressedAudioHeader header(data, size);
 
     AVCodecContext *context = nullptr;
-    std::unique_ptr<Media::AudioDecoder> decoder;
-    if (kind == 0) {
-        decoder = std::make_unique<Media::MainConceptAacAudioDecoder>(rate, channels);
-    } else if (kind == 1) {
-        decoder = std::make_unique<Media::MainConceptMpegAudioDecoder>(rate, channels);
+    // Through their shared base (MainConceptAudioDecoder), as the readers hold them.
+    std::unique_ptr<Media::MainConceptAudioDecoder> decoder;
+    if (header.kind == 0) {
+        decoder = std::make_unique<Media::MainConceptAacAudioDecoder>(header.rate, header.channels);
+    } else if (header.kind == 1) {
+        decoder = std::make_unique<Media::MainConceptMpegAudioDecoder>(header.rate, header.channels);
     } else {
         context = avcodec_alloc_context3(nullptr);
-        context->codec_id = wmaCodecs[data[6] % 4];
-        context->sample_rate = rate;
-        av_channel_layout_default(&context->ch_layout, channels);
-        context->block_align = 1 + ((data[7] << 8 | data[8]) % 8192);
+        context->codec_id = wmaCodecs[header.wmaCodec];
+        context->sample_rate = header.rate;
+        av_channel_layout_default(&context->ch_layout, header.channels);
+        context->block_align = header.blockAlign;
         context->bit_rate = 128000;
-        const size_t extra = qMin<size_t>(data[9] % 64, size - start);
-        if (extra > 0) {
-            context->extradata = static_cast<uint8_t *>(av_mallocz(extra + AV_INPUT_BUFFER_PADDING_SIZE));
-            memcpy(context->extradata, data + start, extra);
-            context->extradata_size = int(extra);
+        if (header.codecBytes > 0) {
+            context->extradata = static_cast<uint8_t *>(av_mallocz(header.codecBytes + AV_INPUT_BUFFER_PADDING_SIZE));
+            memcpy(context->extradata, data + CompressedAudioHeader::bytes, header.codecBytes);
+            context->extradata_size = int(header.codecBytes);
         }
-        start += extra;
-        decoder = std::make_unique<Media::MainConceptWmaAudioDecoder>(rate, channels, context);
+        decoder = std::make_unique<Media::MainConceptWmaAudioDecoder>(header.rate, header.channels, context);
     }
 
+    const size_t start = header.streamStart();
     QByteArray stream(reinterpret_cast<const char *>(data + start), int(size - start));
-    feedInPackets(
-        *decoder, decoder->initialize(), stream, packetSize, clearEvery, [&] { takeSome(*decoder, packetSize); });
+    feedInPackets(*decoder, decoder->initialize(), stream, header.packetSize, header.every,
+        [&] { takeSome(*decoder, header.packetSize); });
+    // A decoder that failed has ended for good: it takes nothing more.
+    check(decoder->state() >= 0 && decoder->state() <= 2 && decoder->outputBufferSize() >= 0);
+    if (decoder->state() == 2 && !stream.isEmpty()) {
+        const Mem::BlockRef block = Mem::BlockRef::unowned(stream.data(), stream.size());
+        check(decoder->decodeData(block.constSection()) == 0);
+    }
     decoder.reset();
     avcodec_free_context(&context);
     return 0;

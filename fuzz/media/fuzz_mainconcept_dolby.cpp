@@ -1,6 +1,8 @@
 // Feeds fuzzed AC-3 and E-AC-3 to the Dolby decoder in packets of a fuzzed size, with fuzzed
-// settings and configuration, taking the normal and the raw samples. The input starts with an
-// 8-byte header:
+// settings and configuration, taking the normal and the raw samples; then to one AC-3 worker
+// (MainConceptAc3AudioDecoder) made directly for the packing the raw output asks for, and reads
+// the Dolby options (MainConceptDolbyAudioConfig) from the same settings and configuration. The
+// input starts with an 8-byte header:
 //   0 "dolby/output-num-channels", 1 raw output (0 none, else a packing), 2 compression mode,
 //   3 dynamic range scale, 4 concealment, 5-6 packet size, 7 every how many packets the
 //   decoder is cleared (0 never).
@@ -8,6 +10,8 @@
 #include "FuzzSupport.h"
 #include "SettingsFuzzStore.h"
 #include "media/audio/OwnedInterleavedAudio.h"
+#include "media/mainconcept/MainConceptAc3AudioDecoder.h"
+#include "media/mainconcept/MainConceptDolbyAudioConfig.h"
 #include "media/mainconcept/MainConceptDolbyAudioDecoder.h"
 
 extern "C" {
@@ -59,5 +63,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool raw = decoder.workerCount() == 2;
     QByteArray stream(reinterpret_cast<const char *>(data + HeaderBytes), int(size - HeaderBytes));
     feedInPackets(decoder, initialized, stream, packetSize, clearEvery, [&] { takeSome(decoder, 4000, raw); });
+
+    // The options as the workers read them: an 8-bit field keeps the low 8 bits of its value.
+    Media::MainConceptDolbyAudioConfig options;
+    options.fromSettings(Settings::instance()).fromJSON(config);
+    check(options.outputNumChannels == uint8_t(data[0] % 12));
+    check(options.compressionMode == int8_t(int(data[2] % 6) - 1));
+    check(options.dynamicRangeScaleHigh == int(data[3]) - 20);
+
+    // One worker by itself, writing the samples of the raw output's packing (16-bit without one).
+    const int bits = config.value(QStringLiteral("output_sample_size"), 16).toInt();
+    const auto order = Media::AudioPacking::ByteOrder(config.value(QStringLiteral("byte_order"), 0).toInt());
+    Media::MainConceptAc3AudioDecoder worker(
+        &decoder, Media::AudioSpec(Media::AudioPacking(bits, order), 48000, 2), config);
+    const int started = worker.initialize();
+    check(worker.state() != 3 || started == 0);
+    feedInPackets(worker, started, stream, packetSize, clearEvery, [&] { takeSome(worker, 4000, false); });
     return 0;
 }

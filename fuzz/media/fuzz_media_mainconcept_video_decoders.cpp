@@ -2,11 +2,14 @@
 // Motion-JPEG, HEVC) in cuts the input picks, the way the general reader drives them: initialisation
 // while asked, a flush and a seek to the start, the packets, the flush at the end, and a seek in
 // the middle. Only Exceptions::QormError may come out of the set-up; every picture handed out is
-// whole.
+// whole. With bit 7 of the second byte set, the HEVC decoder's stored options ("hevc/...",
+// MainConceptHevcDecoderConfig) come from the input too, and are read by themselves as well.
 #include "FuzzSupport.h"
+#include "SettingsFuzzStore.h"
 #include "media/mainconcept/MainConceptAvcIntraDecoder.h"
 #include "media/mainconcept/MainConceptH264Decoder.h"
 #include "media/mainconcept/MainConceptHevcDecoder.h"
+#include "media/mainconcept/MainConceptHevcDecoderConfig.h"
 #include "media/mainconcept/MainConceptJ2KDecoder.h"
 #include "media/mainconcept/MainConceptMJPEGDecoder.h"
 #include "media/mainconcept/MainConceptMpeg2Decoder.h"
@@ -52,12 +55,39 @@ void takePictures(Media::VideoDecoder &decoder)
     }
 }
 
+// Stored HEVC options from the two choice bytes, some outside their ranges: they are warned
+// about and kept as read.
+void storeHevcOptions(SettingsFuzzStore &store, uint8_t first, uint8_t second)
+{
+    static const char *const fourccs[] = {"I444", "I420", "YUY2", "UYVY", "v210", "", "bad!", "x"};
+    store.values.insert(QStringLiteral("hevc/fourcc"), QString::fromLatin1(fourccs[first & 7]));
+    store.values.insert(QStringLiteral("hevc/skip"), int(second % 6) - 1);
+    store.values.insert(QStringLiteral("hevc/smp"), int((first >> 3) % 5) - 2);
+    store.values.insert(QStringLiteral("hevc/preview-mode"), uint(second >> 4));
+    store.values.insert(QStringLiteral("hevc/cpu-num"), int(second) - 2);
+    store.values.insert(QStringLiteral("hevc/max-temporal-layer"), uint(first >> 4));
+    store.values.insert(QStringLiteral("hevc/video-full-range-mode"), uint(second % 8));
+    store.values.insert(QStringLiteral("hevc/deinterlacing-mode"), int(first % 6));
+    store.values.insert(QStringLiteral("hevc/use-callbacks"), bool(second & 1));
+    store.values.insert(QStringLiteral("hevc/async-input-output"), bool(second & 2));
+    store.values.insert(QStringLiteral("hevc/hw-acceleration"), (first & 0x40) ? QStringLiteral("none") : QString());
+    store.values.insert(QStringLiteral("hevc/md5"), bool(first & 0x80));
+    Media::MainConceptHevcDecoderConfig config;
+    check(config.initialize());
+    check(config.skip == int(second % 6) - 1 && config.cpuNum == int(second) - 2);
+    check(config.maxTemporalLayer == uint(first >> 4) && config.fullRangeMode == second % 8);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    static SettingsFuzzStore *store = installSettingsFuzzStore();
     if (size < 3)
         return 0;
+    store->values.clear();
+    if (data[1] & 0x80)
+        storeHevcOptions(*store, data[0], data[2]);
     std::unique_ptr<Media::VideoDecoder> decoder(decoderFor(data[0]));
     // Cut lengths from a generator the input seeds.
     uint32_t seed = uint32_t(data[1]) << 8 | data[2];

@@ -4,7 +4,7 @@
 // laid out by its packing; conversion windows between two fuzzed pictures; plane copies. No
 // count may be negative or wrap, no kernel may touch memory outside the planes the packings lay
 // out, and a conversion's destination window must lie inside the destination frame.
-#include "FuzzSupport.h"
+#include "PictureFuzzing.h"
 #include "media/kernels/KernelPath.h"
 #include "media/kernels/RgbToYuv444p.h"
 #include "media/kernels/Yuv444pOutputs.h"
@@ -58,18 +58,6 @@ void countBytes(FuzzedDataProvider &input)
         check(bytes == 0 || bytes >= line);
     }
     check(packing.fullBytesForFrame(size) >= 0);
-}
-
-// The pixels of a picture from the input (zeros once it runs out).
-void fillPicture(FuzzedDataProvider &input, const OwnedPicture &owned)
-{
-    const Mem::Section memory = owned.mem();
-    if (memory.isNull() || memory.size() == 0)
-        return;
-    const std::vector<uint8_t> bytes = input.ConsumeBytes<uint8_t>(size_t(memory.size()));
-    memset(memory.ucharPtr(), 0, size_t(memory.size()));
-    if (!bytes.empty())
-        memcpy(memory.ucharPtr(), bytes.data(), bytes.size());
 }
 
 ColorTable fuzzedPalette(FuzzedDataProvider &input)
@@ -187,30 +175,19 @@ void convertPictures(FuzzedDataProvider &input)
     const OwnedPicture source = ownedPicture(packing, size, palette);
     if (source.picture().isNull() || size.width() == 0 || size.height() == 0)
         return;
-    fillPicture(input, source);
+    PictureFuzzing::fillPicture(input, source);
     const OwnedPicture yuv = ownedPicture(FrameFormat::PackingYUV444P, size);
     if (!toYuv444p(source.picture(), yuv))
-        fillPicture(input, yuv);
+        PictureFuzzing::fillPicture(input, yuv);
     fromYuv444p(input, yuv.picture());
-}
-
-FrameGeometry fuzzedGeometry(FuzzedDataProvider &input)
-{
-    const int width = input.ConsumeIntegralInRange(1, 4096);
-    const int height = input.ConsumeIntegralInRange(1, 4096);
-    const int left = input.ConsumeIntegralInRange(0, width - 1);
-    const int top = input.ConsumeIntegralInRange(0, height - 1);
-    const int right = input.ConsumeIntegralInRange(left + 1, width);
-    const int bottom = input.ConsumeIntegralInRange(top + 1, height);
-    return FrameGeometry(FrameSize(width, height), left, right, top, bottom);
 }
 
 void conversionWindows(FuzzedDataProvider &input)
 {
     static const FrameFormat::Dominance dominances[] = {FrameFormat::DominanceUndefined,
         FrameFormat::DominanceProgressive, FrameFormat::DominanceTopFieldFirst, FrameFormat::DominanceBottomFieldFirst};
-    const FrameGeometry from = fuzzedGeometry(input);
-    const FrameGeometry to = fuzzedGeometry(input);
+    const FrameGeometry from = PictureFuzzing::fuzzedWindow(input, 4096, 4096);
+    const FrameGeometry to = PictureFuzzing::fuzzedWindow(input, 4096, 4096);
     // The windows need pictures; their planes play no part.
     const Mem::BlockRef block = Mem::BlockRef::allocate(16);
     const Picture source = Picture::planar(FrameFormat::PackingYUV444P, input.PickValueInArray(dominances),

@@ -1,9 +1,9 @@
 // Scans fuzzed bytes as a clip, quick and full, the way live clips describe local files, and plays
 // them through the reader factory as playback does (frames in order, then seeks back and forth).
-// The first byte chooses the file type (WAV, AIFF, DPX or PNG still); the rest is the file.
+// The first byte chooses the file type (WAV, AIFF, or a still of every type the reader factory
+// takes as an image sequence); the rest is the file.
 #include "FuzzSupport.h"
-#include "media/readers/FrameStream.h"
-#include "media/readers/Reader.h"
+#include "ReaderPlayback.h"
 #include "media/readers/ScanFile.h"
 #include "media/registration/MediaReading.h"
 #include "util/core/QormError.h"
@@ -26,7 +26,11 @@ struct Kind
 };
 
 const Kind kinds[] = {{"clip.wav", &Util::FileType::wav}, {"clip.aiff", &Util::FileType::aiff},
-    {"frame_0001.dpx", &Util::FileType::dpx}, {"frame_0001.png", &Util::FileType::png}};
+    {"frame_0001.dpx", &Util::FileType::dpx}, {"frame_0001.png", &Util::FileType::png},
+    {"frame_0001.cin", &Util::FileType::cin}, {"frame_0001.dng", &Util::FileType::dng},
+    {"frame_0001.ari", &Util::FileType::ari}, {"frame_0001.exr", &Util::FileType::exr},
+    {"frame_0001.tif", &Util::FileType::tiff}, {"frame_0001.bmp", &Util::FileType::bmp},
+    {"frame_0001.jpg", &Util::FileType::jpeg}};
 
 // The result of a scan, or null when the clip cannot be described.
 std::unique_ptr<Media::FileDataResult> scan(const Media::ClipFiles &files, Media::IMetadataProvider::ScanMode mode)
@@ -36,27 +40,6 @@ std::unique_ptr<Media::FileDataResult> scan(const Media::ClipFiles &files, Media
         return std::make_unique<Media::FileDataResult>(scanner.scan(files, mode));
     } catch (const Exceptions::QormError &) {
         return nullptr;
-    }
-}
-
-// Opens the clip through the factory and reads it as playback would; a frame stream never answers
-// a position outside the clip.
-void play(const Media::ClipFiles &files)
-{
-    std::unique_ptr<Media::Reader> reader(Media::Reader::create(files));
-    if (!reader || !reader->initialize())
-        return;
-    Media::FrameStream *stream = reader->frameStream();
-    if (!stream)
-        return;
-    const int count = stream->frameCount();
-    for (int frame : {0, 1, 2, count - 1, 1, 0}) {
-        if (frame < 0 || frame >= count || frame > 64)
-            continue;
-        if (frame != stream->pos() && !stream->seek(frame))
-            continue;
-        check(stream->pos() == frame);
-        stream->getFrame();
     }
 }
 
@@ -90,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::unique_ptr<Media::FileDataResult> full = scan(files, Media::IMetadataProvider::FullScan);
     // Both scans open the same file: they fail or succeed together.
     check(bool(quick) == bool(full));
-    play(files);
+    ReaderPlayback::play(files);
     if (!quick) {
         QFile::remove(path);
         return 0;

@@ -57,6 +57,8 @@ public:
         m_server->clearRequests();
     }
 
+    quint16 port() const { return m_server->port(); }
+
 private:
     QMutex m_lock;
     QByteArray m_body;

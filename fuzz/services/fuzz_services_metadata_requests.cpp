@@ -2,11 +2,13 @@
 // (src/services/metadata/*Requests.cpp), to a local server that answers every
 // request with the fuzzed bytes, so each request reads the reply its own way (lists or single
 // records, data stream or JSON, ids of creates, comment ids, users, custom fields, media spaces,
-// projects, files, images, transcripts). The first byte picks the request, the second whether
-// the reply is a data stream; the rest is the reply body.
+// projects, files, images, transcripts, resources, thumbnails and AAF data from the files
+// server). The first byte picks the request, the second whether the reply is a data stream; the
+// rest is the reply body.
 #include "PlainServiceClient.h"
 #include "ReplyFuzzing.h"
 
+#include "interchange/aafimport/AafQormData.h"
 #include "records/assets/AssetCollectionData.h"
 #include "records/assets/AssetData.h"
 #include "records/assets/CaptureData.h"
@@ -35,7 +37,12 @@
 #include "records/transcripts/TranscriptionData.h"
 #include "records/transcripts/TranscriptionWordData.h"
 #include "records/users/UserAndGroupData.h"
+#include "services/client/ServiceMonitorAccess.h"
 #include "services/metadata/JSONClient.h"
+#include "util/resourcefiles/ResourceLocation.h"
+
+#include <QHostAddress>
+#include <QImage>
 
 #include <cstdint>
 #include <functional>
@@ -208,6 +215,27 @@ const Call calls[] = {
         Qorm::UserData user;
         c.createUser(user);
     },
+    // ResourceRequests.cpp: resources, thumbnails and AAF data, from the files server too.
+    [](LocalClient &c) { c.getThumbnailData(QStringLiteral("thumb.png")); },
+    [](LocalClient &c) { c.getThumbnailImage(QStringLiteral("thumb.png")).size(); },
+    [](LocalClient &c) { c.getResourceData(ResourceLocation::ResourceTypeAAF, QStringLiteral("a.aaf")); },
+    [](LocalClient &c) { c.getAafData(QStringLiteral("a.aaf")); },
+    [](LocalClient &c) { c.getClipAafData(4); },
+    [](LocalClient &c) { c.setClipAafData(4, QByteArray("aaf")); },
+    [](LocalClient &c) { c.setAafData(4, QByteArray("aaf")); },
+    [](LocalClient &c) { delete c.readAafData(QByteArray("aaf")); },
+};
+
+// The files server is the local server too.
+class LocalMonitor : public ServiceMonitorAccess
+{
+public:
+    Qorm::ServerData host(Qorm::Service) const override
+    {
+        return Qorm::ServerData(QUuid(), QUuid(), QHostAddress(QHostAddress::LocalHost), QStringLiteral("localhost"));
+    }
+    Cluster::ClusterData preferredCluster() const override { return {}; }
+    int provider() const override { return UdpProvider; }
 };
 
 } // namespace
@@ -216,6 +244,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qInstallMessageHandler(quiet);
     harness.start(argc, argv, "fuzz_services_metadata_requests");
+    ServiceMonitorAccess::install(std::make_shared<LocalMonitor>());
+    Metadata::JSONClient::setFilesHttpPortForTesting(harness.port());
     return 0;
 }
 

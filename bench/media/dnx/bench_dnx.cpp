@@ -10,14 +10,9 @@
 #include "DecoderBench.h"
 #include "PeerRatios.h"
 
-#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-extern "C" {
-#include <libavutil/log.h>
-}
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,14 +55,9 @@ BENCHMARK(BM_FFmpeg_DNxHR_HQX_UHD_yuyv422)->Unit(benchmark::kMillisecond)->UseMa
 
 int main(int argc, char **argv)
 {
-    av_log_set_level(AV_LOG_ERROR);
-    // The decoders' progress lines would bury the figures.
-    QLoggingCategory::setFilterRules(QStringLiteral("zuredi.*.debug=false"));
     QTemporaryDir dir;
-    if (!dir.isValid()) {
-        std::fprintf(stderr, "cannot make a temporary folder\n");
+    if (!Bench::prepareDecoderRun(dir))
         return EXIT_FAILURE;
-    }
     if (!Bench::makeStream(g_dnxhd, dir.filePath("1238.dnxhd"), "testsrc2=size=1920x1080:rate=25",
             {"-c:v", "dnxhd", "-b:v", "185M", "-pix_fmt", "yuv422p", "-f", "dnxhd"}, Frames)
         || !Bench::makeStream(g_dnxhrHqx, dir.filePath("hqx-uhd.dnxhd"), "testsrc2=size=3840x2160:rate=25",

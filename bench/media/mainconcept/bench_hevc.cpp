@@ -12,14 +12,9 @@
 #include "DecoderBench.h"
 #include "PeerRatios.h"
 
-#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-extern "C" {
-#include <libavutil/log.h>
-}
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,14 +58,9 @@ BENCHMARK(BM_FFmpeg_Hevc_10bit_1080p_v210)->Unit(benchmark::kMillisecond)->UseMa
 
 int main(int argc, char **argv)
 {
-    av_log_set_level(AV_LOG_ERROR);
-    // The decoders' progress lines would bury the figures.
-    QLoggingCategory::setFilterRules(QStringLiteral("zuredi.*.debug=false"));
     QTemporaryDir dir;
-    if (!dir.isValid()) {
-        std::fprintf(stderr, "cannot make a temporary folder\n");
+    if (!Bench::prepareDecoderRun(dir))
         return EXIT_FAILURE;
-    }
     Settings::setConfFile(dir.filePath(QStringLiteral("client.conf")));
     Settings::instance()->setDefaultStoreType(Settings::MemoryStore);
     if (!Bench::makeStream(g_stream, dir.filePath("10bit-1080p.hevc"), "testsrc2=size=1920x1080:rate=25",

@@ -11,14 +11,9 @@
 #include "DecoderBench.h"
 #include "PeerRatios.h"
 
-#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-extern "C" {
-#include <libavutil/log.h>
-}
 
 #include <cstdio>
 #include <cstdlib>
@@ -75,14 +70,9 @@ BENCHMARK(BM_FFmpeg_XDCAM_1080i_yuv422p)->Unit(benchmark::kMillisecond)->UseManu
 
 int main(int argc, char **argv)
 {
-    av_log_set_level(AV_LOG_ERROR);
-    // The decoders' progress lines would bury the figures.
-    QLoggingCategory::setFilterRules(QStringLiteral("zuredi.*.debug=false"));
     QTemporaryDir dir;
-    if (!dir.isValid()) {
-        std::fprintf(stderr, "cannot make a temporary folder\n");
+    if (!Bench::prepareDecoderRun(dir))
         return EXIT_FAILURE;
-    }
     const QString source = QStringLiteral("testsrc2=size=1920x1080:rate=50");
     const QStringList x264 {"-c:v", "libx264", "-preset", "veryfast", "-b:v", "25M", "-x264-params", "keyint=50"};
     if (!Bench::makeStream(

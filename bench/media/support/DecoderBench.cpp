@@ -5,13 +5,16 @@
 #include "util/mem/BlockRef.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <cstdio>
 #include <memory>
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 }
 
 namespace Bench {
@@ -30,6 +33,17 @@ bool runFFmpeg(const QStringList &arguments, QByteArray *errors = nullptr)
 }
 
 } // namespace
+
+bool prepareDecoderRun(const QTemporaryDir &dir)
+{
+    av_log_set_level(AV_LOG_ERROR);
+    QLoggingCategory::setFilterRules(QStringLiteral("zuredi.*.debug=false"));
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "cannot make a temporary folder\n");
+        return false;
+    }
+    return true;
+}
 
 bool makeStream(
     EncodedStream &stream, const QString &path, const QString &source, const QStringList &encoding, int frames)

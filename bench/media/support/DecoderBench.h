@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,10 @@ class VideoDecoder;
 }
 
 namespace Bench {
+
+// Silences libav's and the decoders' debug lines, which would bury the figures and be timed
+// too; false, with a message, when the temporary folder for the streams is not usable.
+bool prepareDecoderRun(const QTemporaryDir &dir);
 
 // An elementary stream made by ffmpeg, its packets read into memory before timing.
 struct EncodedStream

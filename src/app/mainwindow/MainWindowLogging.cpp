@@ -65,7 +65,7 @@ Logging::Panel *Zuredi::ZurediPrivate::loggingPanel() const
 
 Logging::Preview *Zuredi::ZurediPrivate::preview() const
 {
-    return qobject_cast<Logging::Preview *>(capturePreview);
+    return capturePreview;
 }
 
 Timeline *Zuredi::ZurediPrivate::timeline() const
@@ -82,23 +82,22 @@ PreviewInterface *Zuredi::ZurediPrivate::previewInterface() const
 
 CaptureView *Zuredi::ZurediPrivate::captureViewPanel() const
 {
-    return qobject_cast<CaptureView *>(captureView);
+    return captureView;
 }
 
 Logging::MediaBrowser *Zuredi::ZurediPrivate::mediaBrowserPanel() const
 {
-    return qobject_cast<Logging::MediaBrowser *>(mediaBrowser);
+    return mediaBrowser;
 }
 
 Logging::CustomFields *Zuredi::ZurediPrivate::customFieldsPanel() const
 {
-    return qobject_cast<Logging::CustomFields *>(customFields);
+    return customFields;
 }
 
 void Zuredi::ZurediPrivate::clearLoggingTarget()
 {
-    if (playerActions)
-        playerActions->setInterface(nullptr);
+    playerActions.setInterface(nullptr);
     if (Logging::Panel *panel = loggingPanel())
         panel->setSequence(Qorm::SequencePtr());
     if (Timeline *line = timeline()) {
@@ -204,8 +203,7 @@ void Zuredi::ZurediPrivate::onEntryChosen(AssetEntry entry)
     if (panel)
         panel->setSequence(currentSequence);
     PreviewInterface *player = previewInterface();
-    if (playerActions)
-        playerActions->setInterface(player);
+    playerActions.setInterface(player);
     if (panel)
         panel->setInterface(player);
     if (Logging::CustomFields *fields = customFieldsPanel())
@@ -261,8 +259,7 @@ void Zuredi::ZurediPrivate::onSelectedCapturesChanged(CaptureDescriptionList cap
     Media::Timecode start;
     for (const CaptureDescription &capture : qAsConst(captures)) {
         qCDebug(lcLibrary) << "capture:" << capture.captureId << capture.clipName << capture.sourceNames;
-        if (messageHandler)
-            messageHandler->setCaptureSources(capture.captureId, capture.sourceNames);
+        messageHandler.setCaptureSources(capture.captureId, capture.sourceNames);
         ids << capture.captureId;
         name = capture.clipName;
         start = capture.start;

@@ -126,12 +126,6 @@ void Zuredi::ZurediPrivate::onToggleAspectRatio()
     Settings::instance()->setValue(ZurediKeys::AspectRatio, QVariant::fromValue(next));
 }
 
-QSize Zuredi::ZurediPrivate::iconSize() const
-{
-    const int size = std::clamp(Settings::instance()->value(ZurediKeys::IconSize, 65).toInt(), 50, 120);
-    return QSize(size, size);
-}
-
 void Zuredi::ZurediPrivate::changeIconSize(int step)
 {
     const int size = std::clamp(iconSize().width() + step, 50, 120);

@@ -1,9 +1,16 @@
 #include "app/mainwindow/Zuredi.h"
 #include "LibraryLogging.h"
 
+#include "app/capture/CaptureView.h"
+#include "app/customfields/CustomFields.h"
+#include "app/logging/Panel.h"
 #include "app/mainwindow/FullScreenDecision.h"
 #include "app/mainwindow/ZurediPrivate.h"
+#include "app/mediabrowser/MediaBrowser.h"
+#include "app/preview/LoggingPreview.h"
 #include "app/settings/SettingsDialog.h"
+#include "ingest/servers/Servers.h"
+#include "model/logging/QormLogDataProvider.h"
 #include "model/undo/QormSignals.h"
 #include "ui/customui/CustomUI.h"
 #include "ui/sessions/AdminServer.h"
@@ -84,14 +91,6 @@ QString tr(const char *text)
 const QString HintText = QStringLiteral("Text entry area, timecode is logged as soon as you start typing. Pressing "
                                         "Enter finishes the current entry and prepares for the next.");
 
-// The panels that come with their own libraries stand here as named, empty widgets until then.
-QWidget *placeholder(const QString &name, QWidget *parent)
-{
-    auto *widget = new QWidget(parent);
-    widget->setObjectName(name);
-    return widget;
-}
-
 // The splash screen shows start-up's progress while it is up.
 void splashRefresh(const QString &message = QString())
 {
@@ -125,7 +124,9 @@ Zuredi::ZurediPrivate::ZurediPrivate(Zuredi *window)
     toolbar->setOrientation(Qt::Horizontal);
     toolbar->setAllowedAreas(Qt::AllToolBarAreas);
     q->addToolBar(Qt::TopToolBarArea, toolbar);
-    // The logging keys (previous and next entry, comment, ratings) work anywhere in the window.
+    // The playback and logging keys (previous and next entry, comment, ratings) work anywhere in
+    // the window.
+    playerActions.setWidget(q);
     loggingPanelActions.setWidget(q);
 
     previewView = new QFrame(q);
@@ -139,13 +140,13 @@ Zuredi::ZurediPrivate::ZurediPrivate(Zuredi *window)
     q->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks);
 
     mediaBrowserDock = dock(tr("Media Browser"), nullptr, Qt::LeftDockWidgetArea);
-    mediaBrowser = placeholder(QStringLiteral("MediaBrowser"), mediaBrowserDock);
+    mediaBrowser = new Logging::MediaBrowser(mediaBrowserDock);
     mediaBrowserDock->setWidget(mediaBrowser);
     mediaBrowserDock->installEventFilter(this);
 
     captureViewDock = dock(tr("Capture view"), nullptr, Qt::TopDockWidgetArea);
     captureViewDock->installEventFilter(this);
-    captureView = placeholder(QStringLiteral("CaptureView"), captureViewDock);
+    captureView = new CaptureView(captureViewDock);
     captureViewDock->setWidget(captureView);
 
     loggingDock = dock(tr("Logging"), nullptr, Qt::RightDockWidgetArea);
@@ -172,8 +173,9 @@ Zuredi::ZurediPrivate::ZurediPrivate(Zuredi *window)
     timelineSlider->setGrowingEnabled(true);
     timelineDock->setWidget(timelineView);
     connect(timelineSlider, &AbstractTimelineInterface::logSelected, this, &ZurediPrivate::onTimelineLogSelected);
-    capturePreview = placeholder(QStringLiteral("Preview"), previewView);
+    capturePreview = new Logging::Preview(timelineSlider, previewView);
     previewView->findChild<QGridLayout *>(QStringLiteral("previewFrameLayout"))->addWidget(capturePreview);
+    playerActions.setInterface(capturePreview->previewInterface());
 
     auto *marks = new QWidget();
     predefinedMarkersLayout = new QHBoxLayout(marks);
@@ -183,8 +185,6 @@ Zuredi::ZurediPrivate::ZurediPrivate(Zuredi *window)
     auto *scroll = new QScrollArea();
     auto *fieldsFrame = new QFrame(scroll);
     auto *fieldsLayout = new QVBoxLayout(fieldsFrame);
-    customFields = placeholder(QStringLiteral("CustomFields"), fieldsFrame);
-    fieldsLayout->addWidget(customFields);
     scroll->setWidget(fieldsFrame);
     scroll->setWidgetResizable(true);
     fieldsDock = new DockWidget(tr("Fields"), q);
@@ -193,12 +193,32 @@ Zuredi::ZurediPrivate::ZurediPrivate(Zuredi *window)
     q->addDockWidget(Qt::BottomDockWidgetArea, fieldsDock);
     q->splitDockWidget(timelineDock, fieldsDock, Qt::Vertical);
 
-    // The logging panel's page: the panel itself is hosted here by the logging actions.
-    loggingPage = placeholder(QStringLiteral("loggingPage"), nullptr);
+    // The logging panel is the process's log list, built on this page.
+    loggingPage = new QWidget();
+    loggingPage->setObjectName(QStringLiteral("loggingPage"));
+    Logging::Panel::initialize(loggingPage);
+    Logging::Panel *panel = Logging::Panel::instance();
+    panel->showColumn(Logging::ColumnDatabaseID, false);
+    panel->showColumn(Logging::ColumnMark, false);
+    panel->showColumn(Logging::ColumnEvent, false);
+    panel->showColumn(Logging::ColumnColor, true);
+    logDataProvider = std::make_unique<Logging::QormLogDataProvider>();
+    panel->setLogDataProviderInterface(logDataProvider.get());
+    panel->setLogDefaultValueInterface(&messageHandler);
+    panel->restore();
     if (databaseSetting(SettingsDialog::LOGS_ENABLED, true))
         loggingTabWidget->addTab(loggingPage, tr("Logging"));
     else
         loggingPage->setParent(loggingTabWidget);
+
+    customFields = new Logging::CustomFields(fieldsFrame);
+    customFields->setObjectName(QStringLiteral("CustomFields"));
+    customFields->setIconSize(iconSize());
+    customFields->setLog(panel);
+    fieldsLayout->addWidget(customFields);
+    scroll->show();
+    if (!Settings::instance()->value(ZurediKeys::GangedMode, false).toBool())
+        captureView->enableClassicMode(true);
 
     loggingText->installEventFilter(this);
     showTextHint();
@@ -218,9 +238,18 @@ Zuredi::ZurediPrivate::ZurediPrivate(Zuredi *window)
         QPixmap(QStringLiteral(":/zuredi/logo/zuredi")).transformed(QTransform().rotate(90)), Qt::Vertical);
     splashRefresh();
 
+    Ingest::Servers::instance()->setMonitoringEnabled(true);
+
+    checked_connect(captureView, SIGNAL(previewCaptureChanged(const CaptureDescription &)), this,
+        SLOT(onCaptureSelectedForPreview(CaptureDescription)));
+    checked_connect(captureView, SIGNAL(selectedCapturesChanged(const CaptureDescriptionList &)), this,
+        SLOT(onSelectedCapturesChanged(CaptureDescriptionList)));
     checked_connect(inButton, SIGNAL(clicked(bool)), this, SLOT(onSetInPointClicked()));
     checked_connect(outButton, SIGNAL(clicked(bool)), this, SLOT(onSetOutPoint()));
     checked_connect(logButton, SIGNAL(clicked(bool)), this, SLOT(onLog()));
+    checked_connect(mediaBrowser, SIGNAL(entryChosen(AssetEntry)), this, SLOT(onEntryChosen(AssetEntry)));
+    checked_connect(
+        panel, SIGNAL(entryActivated(Logging::LogListEntry)), this, SLOT(onLogEntryActivated(Logging::LogListEntry)));
     checked_connect(loggingText, SIGNAL(textChanged()), this, SLOT(onLoggingTextEdited()));
     checked_connect(loggingText, SIGNAL(editingFinished()), this, SLOT(onLoggingTextReturnPressed()));
     checked_connect(QormSignals::instance(), SIGNAL(signalLogAdded(int)), this, SLOT(onLogOrMarkerAdded(int)));
@@ -231,7 +260,21 @@ Zuredi::ZurediPrivate::ZurediPrivate(Zuredi *window)
     splashRefresh(tr("Zuredi window created..."));
 }
 
-Zuredi::ZurediPrivate::~ZurediPrivate() = default;
+Zuredi::ZurediPrivate::~ZurediPrivate()
+{
+    // The log list lives on this window's page: it goes with the window.
+    if (Logging::Panel *panel = Logging::Panel::instance()) {
+        if (Logging::LogList::instance() == panel)
+            Logging::LogList::setInstance(nullptr);
+        delete panel;
+    }
+}
+
+QSize Zuredi::ZurediPrivate::iconSize() const
+{
+    const int size = qBound(50, Settings::instance()->value(ZurediKeys::IconSize, 65).toInt(), 120);
+    return QSize(size, size);
+}
 
 void Zuredi::ZurediPrivate::buildWindowForm()
 {
@@ -393,6 +436,10 @@ void Zuredi::ZurediPrivate::firstShow()
 void Zuredi::ZurediPrivate::close()
 {
     qCDebug(lcLibrary) << "Zuredi::closeEvent";
+    if (Logging::Panel *panel = Logging::Panel::instance())
+        panel->setSequence(Qorm::SequencePtr());
+    capturePreview->shutdown();
+    Ingest::Servers::instance()->shutdown();
     Admin::Server::instance()->shutdown();
     for (DockWidget *each : {mediaBrowserDock, loggingDock, fieldsDock, timelineDock}) {
         if (each->isFloating() && each->isHidden())

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/mainwindow/Zuredi.h"
+#include "app/mainwindow/ZurediMessageHandler.h"
+#include "app/preview/PlayerActionHandler.h"
 #include "ingest/records/CaptureDescription.h"
 #include "model/entries/AssetEntry.h"
 #include "model/logging/LogListEntry.h"
@@ -13,15 +15,16 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
+
+#include <memory>
 
 class CaptureView;
 class DockWidget;
 class ModalCalls;
-class PlayerActionHandler;
 class PreviewInterface;
 class Timeline;
-class ZurediMessageHandler;
 class QComboBox;
 class QFrame;
 class QGraphicsScene;
@@ -42,6 +45,7 @@ class CustomFields;
 class MediaBrowser;
 class Panel;
 class Preview;
+class QormLogDataProvider;
 } // namespace Logging
 
 // The window's keys; the compound ones are joined from a prefix and a sub-key that begins with
@@ -71,6 +75,9 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // "icon-size" (default 65) as a square, clamped to 50..120.
+    QSize iconSize() const;
+
     // The first show: dock layout, geometry, lock and full-screen state from the settings.
     void firstShow();
     // Saves the layout and ends the sessions (the close is always accepted).
@@ -86,28 +93,31 @@ public:
     QGridLayout *loggingLayout = nullptr;
     QTabWidget *loggingTabWidget = nullptr;
     WrappingTextEdit *loggingText = nullptr;
-    QWidget *customFields = nullptr;
-    QWidget *mediaBrowser = nullptr;
+    Logging::CustomFields *customFields = nullptr;
+    Logging::MediaBrowser *mediaBrowser = nullptr;
     QWidget *loggingPage = nullptr;
     QString lastLoggingText;
     QHBoxLayout *predefinedMarkersLayout = nullptr;
     QGraphicsScene *timelineScene = nullptr;
     QGraphicsView *timelineView = nullptr;
     TimelineSlider *timelineSlider = nullptr;
-    QWidget *captureView = nullptr;
+    CaptureView *captureView = nullptr;
     DockWidget *mediaBrowserDock = nullptr;
     DockWidget *captureViewDock = nullptr;
     DockWidget *loggingDock = nullptr;
     DockWidget *timelineDock = nullptr;
     DockWidget *predefinedMarksDock = nullptr;
     DockWidget *fieldsDock = nullptr;
-    QWidget *capturePreview = nullptr;
+    Logging::Preview *capturePreview = nullptr;
     QFrame *previewView = nullptr;
     QFrame *logButtonsFrame = nullptr;
     QPushButton *inButton = nullptr;
     QPushButton *outButton = nullptr;
     QPushButton *logButton = nullptr;
+    PlayerActionHandler playerActions;
     LoggingPanelActionHandler loggingPanelActions;
+    ZurediMessageHandler messageHandler;
+    std::unique_ptr<Logging::QormLogDataProvider> logDataProvider;
     QMenu *contextMenu = nullptr;
     QSignalMapper *captureMapper = nullptr;
     int currentLogEntryId = -1;
@@ -120,9 +130,6 @@ public:
     // The logging targets: the sequence of file logging, the captures of live logging.
     Qorm::SequencePtr currentSequence;
     CaptureDescriptionList selectedCaptures;
-    // Owned by the window when set; null while nothing hosts them.
-    PlayerActionHandler *playerActions = nullptr;
-    ZurediMessageHandler *messageHandler = nullptr;
     // The questions the window asks (the settings dialog); null: real ones.
     ModalCalls *modalCalls = nullptr;
 
@@ -141,7 +148,6 @@ public:
     void hideDock(DockWidget *dock);
     // The log buttons and the slider's growing follow the target.
     void updateLogButtons();
-    QSize iconSize() const;
     void changeIconSize(int step);
     void rebuildPredefinedMarkerButtons();
 

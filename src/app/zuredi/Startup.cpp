@@ -2,6 +2,7 @@
 #include "LibraryLogging.h"
 
 #include "app/mainwindow/Zuredi.h"
+#include "app/zuredi/ZurediLoginDialog.h"
 #include "database/core/Connection.h"
 #include "database/core/DatabaseUtil.h"
 #include "database/core/SchemaVersion.h"
@@ -25,6 +26,7 @@
 #include "services/monitor/AMQPServiceMonitor.h"
 #include "services/monitor/ServiceMonitor.h"
 #include "ui/application/Application.h"
+#include "ui/login/CredentialStore.h"
 #include "ui/resources/KitResources.h"
 #include "ui/sessions/AdminServer.h"
 #include "ui/style/SplashScreen.h"
@@ -108,6 +110,13 @@ void splashMessage(const QString &message)
 void setLoginDialog(LoginDialog run)
 {
     loginDialog() = std::move(run);
+}
+
+int runZurediLoginDialog()
+{
+    ZurediLoginDialog dialog;
+    dialog.setWindowTitle(QCoreApplication::translate("Startup", "Login - QORM Zuredi"));
+    return dialog.exec();
 }
 
 void initCommandLineParser()
@@ -206,10 +215,14 @@ int run(int argc, char **argv)
 
     Settings *settings = Settings::instance();
     Qorm::UserData &user = User::current();
-    user.setUserName(settings->value(UserName).toString());
-    // The credential store comes with the login dialog; until then only a password an earlier
-    // installation left in the settings file (kept there in its marked form).
-    user.setPassword(settings->value(Password).toString());
+    const QString userName = settings->value(UserName).toString();
+    user.setUserName(userName);
+    // A password an earlier installation left under "password" only when the credential store
+    // remembers none.
+    QString password = userName.isEmpty() ? QString() : CredentialStore::password(userName);
+    if (password.isNull())
+        password = settings->value(Password).toString();
+    user.setPassword(password);
 
     AMQPServiceMonitor::instance();
 

@@ -11,6 +11,8 @@ namespace Startup {
 // dialog installs itself here; without one nobody can log in and the program ends with 0.
 using LoginDialog = std::function<int()>;
 void setLoginDialog(LoginDialog run);
+// The program's own: the Zuredi admin-server login, modal, without parent.
+int runZurediLoginDialog();
 
 // The whole run; the process exit code.
 int run(int argc, char **argv);

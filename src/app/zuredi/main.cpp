@@ -2,5 +2,6 @@
 
 int main(int argc, char *argv[])
 {
+    Startup::setLoginDialog(Startup::runZurediLoginDialog);
     return Startup::run(argc, argv);
 }

@@ -152,9 +152,14 @@ void AudioKitStream::setOutput(Word word, int channels, int sampleRate)
 
 uint32_t AudioKitStream::copyBytes(const uint8_t *data, uint32_t count)
 {
-    // The end of the data: what is buffered is not a whole frame.
-    if (!data || count == 0)
+    // The end of the data: what is buffered is not a whole frame, and nothing is taken; the
+    // copy writes only PCM that waits, and says so, like any copy that takes no bytes.
+    if (!data || count == 0) {
+        beginCopy();
+        deliverPending();
+        endCopy();
         return 0;
+    }
     beginCopy();
     if (pcmWaiting()) {
         deliverPending();

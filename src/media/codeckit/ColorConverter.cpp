@@ -7,6 +7,8 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libavutil/pixfmt.h>
 #include <libswscale/swscale.h>
 }
@@ -20,12 +22,15 @@ namespace CodecKit {
 namespace {
 
 // One side as libswscale takes it: its pixel format and, per plane, line 0 and the stride.
+// Memory libavcodec allocated (padded and aligned as libswscale's vector code wants) is scaled
+// in place; any other memory goes through such a frame.
 struct ScalerView
 {
     AVPixelFormat format = AV_PIX_FMT_NONE;
     int width = 0;
     int height = 0;
     bool yuv = false;
+    bool padded = false;
     uint8_t *planes[4] = {nullptr, nullptr, nullptr, nullptr};
     int strides[4] = {0, 0, 0, 0};
 };
@@ -70,6 +75,15 @@ bool isYuvFormat(PixelFormat format)
         && format != FormatArgb16;
 }
 
+ScalerView directView(const FrameDescription &frame);
+
+// The bytes of one line of each plane of the view, in libswscale's plane order.
+void lineBytesOf(const ScalerView &view, int lineBytes[4])
+{
+    if (av_image_fill_linesizes(lineBytes, view.format, view.width) < 0)
+        lineBytes[0] = lineBytes[1] = lineBytes[2] = lineBytes[3] = -1;
+}
+
 bool isUsable(const FrameDescription &frame)
 {
     if (scalerFormat(frame.format) == AV_PIX_FMT_NONE || frame.width <= 0 || frame.height <= 0)
@@ -78,7 +92,38 @@ bool isUsable(const FrameDescription &frame)
         if (!frame.planes[plane] || frame.strides[plane] <= 0)
             return false;
     }
+    if (frame.format == FormatV210)
+        return true;
+    // Every line must hold the pixels of the width.
+    const ScalerView view = directView(frame);
+    int lineBytes[4] = {0, 0, 0, 0};
+    lineBytesOf(view, lineBytes);
+    for (int plane = 0; plane < planeCount(frame.format); ++plane) {
+        if (lineBytes[plane] < 0 || view.strides[plane] < lineBytes[plane])
+            return false;
+    }
     return true;
+}
+
+// The number of lines of a plane of the view.
+int linesOf(const ScalerView &view, int plane)
+{
+    const AVPixFmtDescriptor *descriptor = av_pix_fmt_desc_get(view.format);
+    const bool chroma = descriptor && (descriptor->flags & AV_PIX_FMT_FLAG_RGB) == 0 && (plane == 1 || plane == 2);
+    return chroma ? AV_CEIL_RSHIFT(view.height, descriptor->log2_chroma_h) : view.height;
+}
+
+// The pixels of every line of one view into another of the same format and size.
+void copyPixels(const ScalerView &destination, const ScalerView &source)
+{
+    int lineBytes[4] = {0, 0, 0, 0};
+    lineBytesOf(source, lineBytes);
+    for (int plane = 0; plane < 4; ++plane) {
+        if (!destination.planes[plane] || !source.planes[plane] || lineBytes[plane] <= 0)
+            continue;
+        av_image_copy_plane(destination.planes[plane], destination.strides[plane], source.planes[plane],
+            source.strides[plane], lineBytes[plane], linesOf(source, plane));
+    }
 }
 
 // The view over the caller's planes, in libswscale's plane order.
@@ -121,6 +166,7 @@ ScalerView frameView(AVFrame *frame, const FrameDescription &description)
     view.width = frame->width;
     view.height = frame->height;
     view.yuv = true;
+    view.padded = true;
     for (int plane = 0; plane < 3; ++plane) {
         view.planes[plane] = frame->data[plane];
         view.strides[plane] = frame->linesize[plane];
@@ -169,6 +215,35 @@ CodecContextPtr openV210Decoder(int width, int height)
     return context;
 }
 
+// A frame of libavcodec's own for the view's format and size, kept in the holder while they do
+// not change; the view over it keeps the colour details of the view it stands for.
+bool paddedView(std::unique_ptr<AVFrame, FrameDeleter> &holder, const ScalerView &of, ScalerView &view)
+{
+    AVFrame *frame = holder.get();
+    if (!frame || frame->format != of.format || frame->width != of.width || frame->height != of.height) {
+        holder.reset(av_frame_alloc());
+        frame = holder.get();
+        if (!frame)
+            return false;
+        frame->format = of.format;
+        frame->width = of.width;
+        frame->height = of.height;
+        if (av_frame_get_buffer(frame, 0) < 0) {
+            holder.reset();
+            return false;
+        }
+    }
+    if (av_frame_make_writable(frame) < 0)
+        return false;
+    view = of;
+    view.padded = true;
+    for (int plane = 0; plane < 4; ++plane) {
+        view.planes[plane] = of.planes[plane] ? frame->data[plane] : nullptr;
+        view.strides[plane] = of.planes[plane] ? frame->linesize[plane] : 0;
+    }
+    return true;
+}
+
 } // namespace
 
 int planeCount(PixelFormat format)
@@ -200,6 +275,8 @@ struct ColorConverter::Private
     int finishDestination(const FrameDescription &destination);
     int scale(const ScalerView &destination, const ScalerView &source, const FrameDescription &destinationFrame,
         const FrameDescription &sourceFrame, bool fastMode);
+    int scaleViews(const ScalerView &destination, const ScalerView &source, const FrameDescription &destinationFrame,
+        const FrameDescription &sourceFrame, bool fastMode);
 
     CodecContextPtr decoder;
     V210Encoder v210;
@@ -210,6 +287,10 @@ struct ColorConverter::Private
     SwsContext *scalers[2] = {nullptr, nullptr};
     std::vector<quint16> sourceWords;
     std::vector<quint16> destinationWords;
+    // libswscale reads and writes whole vectors, past the last pixel of a line and of a plane:
+    // memory it did not allocate is scaled through these.
+    std::unique_ptr<AVFrame, FrameDeleter> paddedSource;
+    std::unique_ptr<AVFrame, FrameDeleter> paddedDestination;
 };
 
 int ColorConverter::Private::sourceView(const FrameDescription &source, ScalerView &view)
@@ -323,7 +404,25 @@ int ColorConverter::Private::finishDestination(const FrameDescription &destinati
                                                                                       : int(ResultCodecFailed);
 }
 
-int ColorConverter::Private::scale(const ScalerView &destination, const ScalerView &source,
+int ColorConverter::Private::scale(const ScalerView &destinationView, const ScalerView &sourceView,
+    const FrameDescription &destinationFrame, const FrameDescription &sourceFrame, bool fastMode)
+{
+    ScalerView source = sourceView;
+    ScalerView destination = destinationView;
+    if (!source.padded) {
+        if (!paddedView(paddedSource, sourceView, source))
+            return ResultOutOfMemory;
+        copyPixels(source, sourceView);
+    }
+    if (!destination.padded && !paddedView(paddedDestination, destinationView, destination))
+        return ResultOutOfMemory;
+    const int result = scaleViews(destination, source, destinationFrame, sourceFrame, fastMode);
+    if (result == ResultOk && !destinationView.padded)
+        copyPixels(destinationView, destination);
+    return result;
+}
+
+int ColorConverter::Private::scaleViews(const ScalerView &destination, const ScalerView &source,
     const FrameDescription &destinationFrame, const FrameDescription &sourceFrame, bool fastMode)
 {
     const int flags = fastMode ? SWS_FAST_BILINEAR : SWS_BICUBIC;

@@ -68,8 +68,23 @@ void fillBlack(int samples[32])
         samples[i] = i % 2 == 0 ? 64 : 512;
 }
 
-// One Matrox line of `width` pixels into "v210", pair by pair, at most `maxPairs` pairs.
-void matroxLineToV210(const quint8 *in, int width, int maxPairs, quint8 *out)
+// A block of a line that holds `bytes` bytes from the block's start: a line that ends inside
+// the block gives zeros for what it does not hold.
+void unpackMatroxBlockOfLine(const quint8 *block, qint64 bytes, int samples[32])
+{
+    if (bytes >= 40) {
+        unpackMatroxBlock(block, samples);
+        return;
+    }
+    quint8 whole[40] = {};
+    if (bytes > 0)
+        std::memcpy(whole, block, size_t(bytes));
+    unpackMatroxBlock(whole, samples);
+}
+
+// One Matrox line of `width` pixels, stored in `lineBytes` bytes, into "v210", pair by pair, at
+// most `maxPairs` pairs.
+void matroxLineToV210(const quint8 *in, int width, int lineBytes, int maxPairs, quint8 *out)
 {
     if (width < 2)
         return;
@@ -80,7 +95,7 @@ void matroxLineToV210(const quint8 *in, int width, int maxPairs, quint8 *out)
     int inBlock = 0;
     for (int k = 0; k < pairs; ++k) {
         if (k % 8 == 0)
-            unpackMatroxBlock(in + 40 * (k / 8), samples);
+            unpackMatroxBlockOfLine(in + 40 * (k / 8), qint64(lineBytes) - 40 * (k / 8), samples);
         const int *pair = samples + 4 * (k % 8);
         held[inBlock][0] = unsigned(pair[1]);
         held[inBlock][1] = unsigned(pair[0]);
@@ -270,8 +285,8 @@ void convert_yuvMatrox422_10bit_to_uyvy_10bit_band(
         if (fieldLine >= available)
             break;
         const quint8 *field = twoFields && line % 2 == 1 ? source.fields[1] : source.fields[0];
-        matroxLineToV210(field + ptrdiff_t(fieldLine) * source.bytesPerLine, source.size.width(), maxPairs,
-            destination.data + ptrdiff_t(line) * destination.bytesPerLine);
+        matroxLineToV210(field + ptrdiff_t(fieldLine) * source.bytesPerLine, source.size.width(), source.bytesPerLine,
+            maxPairs, destination.data + ptrdiff_t(line) * destination.bytesPerLine);
     }
 }
 
@@ -322,7 +337,9 @@ void copy_matrox_yuyv_10bit_partial_lines_band(int sourceFirstLine, int destinat
     const int firstPixel = source.firstPixel;
     if (firstPixel % 2 != 0 || firstPixel < 0)
         return;
-    const int sourceBlocks = (source.size.width() + 15) / 16;
+    // Only blocks the line holds whole are read: a line that ends inside a block reads black from
+    // that block on.
+    const int sourceBlocks = qMin((source.size.width() + 15) / 16, source.bytesPerLine / 40);
     const int pixels = destination.size.width();
     for (int k = 0; k < lineCount; ++k) {
         const int from = sourceFirstLine + k;

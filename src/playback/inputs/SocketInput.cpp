@@ -15,6 +15,8 @@
 namespace {
 
 constexpr int ringSize = 25;
+// The longest wait between frames the input asks for, in milliseconds.
+constexpr qint64 maximumLoopDelay = 1000;
 
 class SocketInputPrivate;
 
@@ -204,7 +206,9 @@ int SocketInput::loopDelay() const
     const int lag = d->writeCount.loadAcquire() - index;
     if (lag < 0 || lag >= 10)
         return 0;
+    // The rate comes from the server's stream: counted wide, and never more than a second, so
+    // that no stated rate can overflow the count or stall the player.
     const Media::FrameRate rate = get_framerate();
-    const int base = rate.numerator() < 1 ? 40 : rate.denominator() * 1000 / rate.numerator();
-    return lag == 0 ? base : base * 10 / lag;
+    const qint64 base = rate.numerator() < 1 ? 40 : qint64(rate.denominator()) * 1000 / rate.numerator();
+    return int(qBound<qint64>(0, lag == 0 ? base : base * 10 / lag, maximumLoopDelay));
 }

@@ -30,7 +30,8 @@ public:
     Media::Timecode get_timecode() const;
     Media::FrameRate get_framerate() const;
     bool inSync() const;
-    // Milliseconds the ingest control waits between frames: shorter the further behind.
+    // Milliseconds the ingest control waits between frames: shorter the further behind, and
+    // never more than a second.
     int loopDelay() const;
 
     class SocketInputImpl;

@@ -1,8 +1,8 @@
 #pragma once
 
-// One main window for a whole test, offscreen over map settings stores, with the logging panel
-// hosted on its logging page over an in-memory provider, and a preview panel whose players are
-// fakes: the sequence player plays at the time and speed the test sets.
+// One main window for a whole test, offscreen over map settings stores, its logging panel over an
+// in-memory provider, and its preview panel replaced by one whose players are fakes: the sequence
+// player plays at the time and speed the test sets.
 
 #include "FakePreviewPlayers.h"
 #include "LogFixtures.h"
@@ -78,11 +78,13 @@ struct Fixture
         Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
         window = new Zuredi;
         d = window->privateObject();
-        Logging::Panel::initialize(d->loggingPage);
         panel = Logging::Panel::instance();
         panel->setLogDataProviderInterface(&provider);
+        // The window's own preview gives way to one over the fake players.
+        delete d->capturePreview;
         preview = new Logging::Preview(d->timelineSlider, d->previewView, &makers);
         d->capturePreview = preview;
+        d->playerActions.setInterface(preview->previewInterface());
     }
     ~Fixture()
     {

@@ -1,12 +1,19 @@
 // The main window offscreen: its own actions in the shortcut registry and on the window, the
 // eight capture switches, the context menu, the dock layout, geometry, lock and logging mode kept
 // in the settings database under their "//" keys and restored by the next window, the first
-// show's full-screen decision, the text entry's hint and the zoom wheel.
+// show's full-screen decision, the text entry's hint and the zoom wheel; the panels it hosts,
+// with the process's log list on its logging page for as long as the window lives.
 #include "MapSettingsStore.h"
 
+#include "app/capture/CaptureView.h"
+#include "app/customfields/CustomFields.h"
+#include "app/logging/Panel.h"
 #include "app/mainwindow/FullScreenDecision.h"
 #include "app/mainwindow/Zuredi.h"
 #include "app/mainwindow/ZurediPrivate.h"
+#include "app/mediabrowser/MediaBrowser.h"
+#include "app/preview/LoggingPreview.h"
+#include "app/settings/SettingsDialog.h"
 #include "ui/shortcuts/ShortCuts.h"
 #include "ui/textzoom/TextZoom.h"
 #include "ui/widgets/DockWidget.h"
@@ -16,6 +23,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QSignalMapper>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
@@ -76,6 +84,8 @@ private slots:
     void textHint();
     void zoomWheel_data();
     void zoomWheel();
+    void hostsPanels_data();
+    void hostsPanels();
 
 private:
     Zuredi *window();
@@ -363,6 +373,43 @@ void TestMainWindow::zoomWheel()
     const bool consumed = shown->privateObject()->eventFilter(watched, &wheel);
     QCOMPARE(consumed, steps != 0);
     QCOMPARE(counter.steps, steps);
+}
+
+void TestMainWindow::hostsPanels_data()
+{
+    QTest::addColumn<bool>("logsEnabled");
+    QTest::newRow("logs on") << true;
+    QTest::newRow("logs off") << false;
+}
+
+void TestMainWindow::hostsPanels()
+{
+    QFETCH(bool, logsEnabled);
+    Settings::instance()->setValue(SettingsDialog::LOGS_ENABLED, logsEnabled, Settings::DatabaseStore);
+    Zuredi *shown = window();
+    Zuredi::ZurediPrivate *d = shown->privateObject();
+
+    auto dockOf = [shown](const QString &title) { return shown->findChild<DockWidget *>(title); };
+    QCOMPARE(dockOf(QStringLiteral("Media Browser"))->widget(), d->mediaBrowser);
+    QVERIFY(qobject_cast<Logging::MediaBrowser *>(d->mediaBrowser));
+    QCOMPARE(dockOf(QStringLiteral("Capture view"))->widget(), d->captureView);
+    QVERIFY(qobject_cast<CaptureView *>(d->captureView));
+    QVERIFY(dockOf(QStringLiteral("Capture view"))->isHidden());
+    QVERIFY(dockOf(QStringLiteral("Fields"))->isAncestorOf(d->customFields));
+    QVERIFY(shown->findChild<QFrame *>(QStringLiteral("previewFrame"))->isAncestorOf(d->capturePreview));
+
+    // The log list is the logging panel, built on the page the tab shows when logs are on.
+    Logging::Panel *panel = Logging::Panel::instance();
+    QVERIFY(panel);
+    QCOMPARE(Logging::LogList::instance(), panel);
+    QCOMPARE(d->loggingTabWidget->indexOf(d->loggingPage) >= 0, logsEnabled);
+    QVERIFY(d->loggingTabWidget->isAncestorOf(d->loggingPage));
+    QCOMPARE(d->logButtonsFrame->isHidden(), !logsEnabled);
+
+    closeWindow();
+    QVERIFY(!Logging::Panel::instance());
+    QVERIFY(!Logging::LogList::instance());
+    Settings::instance()->setValue(SettingsDialog::LOGS_ENABLED, true, Settings::DatabaseStore);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -176,7 +176,9 @@ void TestMainWindowView::textZoomWalk()
         QVERIFY(stepped.isEmpty());
         QCOMPARE(static_cast<Zoomable *>(widgets.at(by.toInt()))->steps, 1);
     }
-    delete parent;
+    // The root deletes the chain.
+    if (!widgets.isEmpty())
+        delete widgets.last();
 }
 
 void TestMainWindowView::aspectCycle_data()

@@ -1,6 +1,16 @@
 // The program's start-up with a login dialog that accepts at once, for the start-up test: it
-// says when the main window is shown and closes it, so the run goes on to its shut-down.
+// says when the main window is shown and closes it, so the run goes on to its shut-down. With
+// STARTUP_CHILD_LOGIN=cancel in the environment the login is cancelled instead; with
+// STARTUP_CHILD_LOGIN=demo the program's own dialog logs in as the demo user of a stand-in stack.
+// A cancelled login first prints the password the current user came with, then, with
+// STARTUP_CHILD_REMEMBER="<user>,<credential store's password>,<earlier installation's password>",
+// remembers those for the next run (an empty part remembers nothing).
+#include "LoginDriver.h"
+
 #include "app/zuredi/Startup.h"
+#include "model/users/User.h"
+#include "ui/login/CredentialStore.h"
+#include "util/settings/Settings.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -12,6 +22,23 @@
 int main(int argc, char *argv[])
 {
     Startup::setLoginDialog([] {
+        if (qgetenv("STARTUP_CHILD_LOGIN") == "demo") {
+            LoginDriver::driveLogin(QString());
+            return Startup::runZurediLoginDialog();
+        }
+        if (qgetenv("STARTUP_CHILD_LOGIN") == "cancel") {
+            std::printf("login: cancelled, password \"%s\"\n", qPrintable(User::current().password()));
+            std::fflush(stdout);
+            const QStringList remember = QString::fromUtf8(qgetenv("STARTUP_CHILD_REMEMBER")).split(QLatin1Char(','));
+            if (remember.size() == 3) {
+                Settings::instance()->setValue(Settings::Key("username"), remember.at(0));
+                if (!remember.at(1).isEmpty())
+                    CredentialStore::storePassword(remember.at(0), remember.at(1));
+                if (!remember.at(2).isEmpty())
+                    Settings::instance()->setValue(Settings::Key("password"), remember.at(2));
+            }
+            return 0;
+        }
         auto *poll = new QTimer(qApp);
         QObject::connect(poll, &QTimer::timeout, [poll] {
             // Only once the event loop runs: the splash screen's event processing comes earlier.

@@ -1,9 +1,12 @@
 // The start-up and shut-down as the program runs them, in child processes with a home of their
-// own: "-reset" clears the settings and ends with 0 before any login; without a login the run
-// ends with 0, no splash screen, no window and no launch time written; past the login, with no
-// database server known, the three database checks fail with their warnings and the main window
-// still opens, and closing it ends the run with 0 after the launch time was written; a stored
-// client id survives, an empty one is replaced by a braced UUID once.
+// own: "-reset" clears the settings and ends with 0 before any login; a cancelled login ends the
+// run with 0, no window and no launch time written; the remembered user comes with the password
+// the credential store keeps for it, else with the one an earlier installation kept; past the
+// login, with no database server known, the three database checks fail with their warnings and
+// the main window still opens, and closing it ends the run with 0 after the launch time was
+// written; a stored client id survives, an empty one is replaced by a braced UUID once.
+#include "PrivateHome.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -19,20 +22,17 @@ struct Run
     QString errors;
 };
 
-Run runProgram(const QString &program, const QTemporaryDir &home, const QStringList &arguments)
+Run runProgram(const QString &program, const QTemporaryDir &home, const QStringList &arguments,
+    const QString &login = QString(), const QString &remember = QString())
 {
     Run run;
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false"));
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), home.filePath(QStringLiteral("state")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
     // No broker, no discovery: nothing answers on loopback.
-    environment.insert(QStringLiteral("ALSOFT_DRIVERS"), QStringLiteral("null"));
+    QProcessEnvironment environment = privateHomeEnvironment(home);
+    if (!login.isEmpty())
+        environment.insert(QStringLiteral("STARTUP_CHILD_LOGIN"), login);
+    if (!remember.isEmpty())
+        environment.insert(QStringLiteral("STARTUP_CHILD_REMEMBER"), remember);
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit)
@@ -69,36 +69,66 @@ class TestStartup : public QObject
 
 private slots:
     void resetEndsBeforeLogin();
-    void noLoginEndsWithZero();
+    void cancelledLoginEndsWithZero();
+    void rememberedPassword_data();
+    void rememberedPassword();
     void pastTheLoginWithoutDatabases();
 };
 
 void TestStartup::resetEndsBeforeLogin()
 {
     QTemporaryDir home;
-    const Run first = runProgram(QStringLiteral(ZUREDI_PROGRAM), home, {});
+    const QString cancel = QStringLiteral("cancel");
+    const Run first = runProgram(QStringLiteral(STARTUP_CHILD), home, {}, cancel);
     QCOMPARE(first.exitCode, 0);
     const QString id = stored(home, QStringLiteral("client-id")).toString();
     QVERIFY2(
         QRegularExpression(QStringLiteral("^\\{[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}\\}$")).match(id).hasMatch(),
         qPrintable(id));
     // Kept by the next start.
-    QCOMPARE(runProgram(QStringLiteral(ZUREDI_PROGRAM), home, {}).exitCode, 0);
+    QCOMPARE(runProgram(QStringLiteral(STARTUP_CHILD), home, {}, cancel).exitCode, 0);
     QCOMPARE(stored(home, QStringLiteral("client-id")).toString(), id);
 
     const Run reset = runProgram(QStringLiteral(ZUREDI_PROGRAM), home, {QStringLiteral("-reset")});
     QCOMPARE(reset.exitCode, 0);
-    QVERIFY(!reset.errors.contains(QStringLiteral("no login dialog")));
+    // The program's own login dialog would wait for the user: the run ended before it.
     QVERIFY(stored(home, QStringLiteral("client-id")).toString() != id);
 }
 
-void TestStartup::noLoginEndsWithZero()
+void TestStartup::cancelledLoginEndsWithZero()
 {
     QTemporaryDir home;
-    const Run run = runProgram(QStringLiteral(ZUREDI_PROGRAM), home, {});
+    const Run run = runProgram(QStringLiteral(STARTUP_CHILD), home, {}, QStringLiteral("cancel"));
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.errors.contains(QStringLiteral("no login dialog in this build")), qPrintable(run.errors));
+    QVERIFY2(run.output.contains(QStringLiteral("login: cancelled")), qPrintable(run.output + run.errors));
+    QVERIFY(!run.output.contains(QStringLiteral("shown:")));
     QVERIFY(!isStored(home, QStringLiteral("launch-time")));
+}
+
+void TestStartup::rememberedPassword_data()
+{
+    QTest::addColumn<QString>("remember"); // user, credential store's password, earlier installation's
+    QTest::addColumn<QString>("password");
+    QTest::newRow("credential store first") << "ann,kept,legacy"
+                                            << "kept";
+    QTest::newRow("earlier installation's when none kept") << "ann,,legacy"
+                                                           << "legacy";
+    QTest::newRow("nothing remembered") << "ann,,"
+                                        << "";
+}
+
+void TestStartup::rememberedPassword()
+{
+    QFETCH(QString, remember);
+    QFETCH(QString, password);
+    QTemporaryDir home;
+    const QString cancel = QStringLiteral("cancel");
+    const Run first = runProgram(QStringLiteral(STARTUP_CHILD), home, {}, cancel, remember);
+    QVERIFY2(first.output.contains(QStringLiteral("login: cancelled, password \"\"")), qPrintable(first.output));
+    const Run second = runProgram(QStringLiteral(STARTUP_CHILD), home, {}, cancel);
+    QCOMPARE(second.exitCode, 0);
+    QVERIFY2(second.output.contains(QStringLiteral("login: cancelled, password \"%1\"").arg(password)),
+        qPrintable(second.output + second.errors));
 }
 
 void TestStartup::pastTheLoginWithoutDatabases()

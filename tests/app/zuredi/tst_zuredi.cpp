@@ -6,7 +6,8 @@
 #include <QtTest>
 
 // Runs the built program in a private home and checks what it prints, how it ends and
-// which log files it leaves.
+// which log files it leaves. A run that reaches the login is the start-up child's, whose login
+// is cancelled, as the program's own dialog would wait for a user.
 class TestZuredi : public QObject
 {
     Q_OBJECT
@@ -27,13 +28,27 @@ namespace {
 const QStringList kUsage {
     QStringLiteral("Usage: \"zuredi\" [options]"),
     QStringLiteral("Options:"),
-    QStringLiteral("  -help           this help"),
-    QStringLiteral("  -v              version information"),
-    QStringLiteral("  -admin          admin server IP address"),
-    QStringLiteral("  -log            Specify log file, filename optional"),
-    QStringLiteral("  -process        Specify process log file, filename optional"),
-    QStringLiteral("  -reset          Restores default settings"),
-    QStringLiteral("  -debug-query    Enable MySQL query logging "),
+    QStringLiteral("  -help                  this help"),
+    QStringLiteral("  -v                     version information"),
+    QStringLiteral("  -all_search_results    show all results, irrespective of their mediaspace"),
+    QStringLiteral("  -template              Custom MetaData template to use"),
+    QStringLiteral("  -sso                   sso server IP address"),
+    QStringLiteral("  -scan                  scan server IP address"),
+    QStringLiteral("  -automation            automation server IP address"),
+    QStringLiteral("  -admin                 admin server IP address"),
+    QStringLiteral("  -database              database server IP address"),
+    QStringLiteral("  -ingest                ingest servers IP addresses"),
+    QStringLiteral("  -tovax                 tovax ingest servers IP addresses"),
+    QStringLiteral("  -proxy                 proxy server IP address"),
+    QStringLiteral("  -files                 files server IP address"),
+    QStringLiteral("  -orl                   ORL server IP address"),
+    QStringLiteral("  -api                   API server IP address"),
+    QStringLiteral("  -pelorin               Pelorin server IP address"),
+    QStringLiteral("  -nogl                  disable OpenGL use"),
+    QStringLiteral("  -log                   Specify log file, filename optional"),
+    QStringLiteral("  -process               Specify process log file, filename optional"),
+    QStringLiteral("  -reset                 Restores default settings"),
+    QStringLiteral("  -debug-query           Enable MySQL query logging "),
 };
 
 struct Run
@@ -50,7 +65,9 @@ QString logFolder(const QTemporaryDir &home)
     return home.filePath(QStringLiteral("state/velmorant/logs/Zuredi"));
 }
 
-Run runProgram(const QTemporaryDir &home, const QStringList &arguments)
+enum class Login { NotReached, Cancelled };
+
+Run runProgram(const QTemporaryDir &home, const QStringList &arguments, Login login = Login::Cancelled)
 {
     Run run;
     QProcess program;
@@ -62,8 +79,11 @@ Run runProgram(const QTemporaryDir &home, const QStringList &arguments)
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_STATE_HOME"), home.filePath(QStringLiteral("state")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("STARTUP_CHILD_LOGIN"), QStringLiteral("cancel"));
+    environment.insert(QStringLiteral("ALSOFT_DRIVERS"), QStringLiteral("null"));
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(ZUREDI_PROGRAM), arguments);
+    program.start(
+        login == Login::Cancelled ? QStringLiteral(STARTUP_CHILD) : QStringLiteral(ZUREDI_PROGRAM), arguments);
     if (!program.waitForFinished(120000) || program.exitStatus() != QProcess::NormalExit)
         return run;
     run.exitCode = program.exitCode();
@@ -98,23 +118,24 @@ void TestZuredi::exitCodesAndOutput_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<bool>("report");
+    QTest::addColumn<bool>("reachesLogin");
 
     const QStringList version {
         QString(), QStringLiteral("\"Zuredi\""), QStringLiteral("Build \"%1\"").arg(Build::applicationVersion())};
-    QTest::newRow("version") << QStringList {"-v"} << 0 << version << false;
-    QTest::newRow("help") << QStringList {"-help"} << 0 << kUsage << false;
-    QTest::newRow("version and help") << QStringList {"-v", "-help"} << 0 << version + kUsage << false;
-    QTest::newRow("version ignores -log") << QStringList {"-v", "-log"} << 0 << version << false;
+    QTest::newRow("version") << QStringList {"-v"} << 0 << version << false << false;
+    QTest::newRow("help") << QStringList {"-help"} << 0 << kUsage << false << false;
+    QTest::newRow("version and help") << QStringList {"-v", "-help"} << 0 << version + kUsage << false << false;
+    QTest::newRow("version ignores -log") << QStringList {"-v", "-log"} << 0 << version << false << false;
     QTest::newRow("unknown option") << QStringList {"-bogus"} << 1
                                     << QStringList {QStringLiteral("WARNING: Invalid option \"bogus\"")} + kUsage
-                                    << false;
+                                    << false << false;
     QTest::newRow("double dash names another option")
         << QStringList {"--log"} << 1 << QStringList {QStringLiteral("WARNING: Invalid option \"-log\"")} + kUsage
-        << false;
+        << false << false;
     QTest::newRow("unknown option stops -help")
         << QStringList {"-x", "-help"} << 1 << QStringList {QStringLiteral("WARNING: Invalid option \"x\"")} + kUsage
-        << false;
-    QTest::newRow("log") << QStringList {"-log"} << 0 << QStringList {QStringLiteral("Release:")} << true;
+        << false << false;
+    QTest::newRow("log") << QStringList {"-log"} << 0 << QStringList {QStringLiteral("Release:")} << true << true;
 }
 
 void TestZuredi::exitCodesAndOutput()
@@ -123,10 +144,11 @@ void TestZuredi::exitCodesAndOutput()
     QFETCH(int, exitCode);
     QFETCH(QStringList, lines);
     QFETCH(bool, report);
+    QFETCH(bool, reachesLogin);
 
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    const Run run = runProgram(home, arguments);
+    const Run run = runProgram(home, arguments, reachesLogin ? Login::Cancelled : Login::NotReached);
     QVERIFY2(run.exitCode == exitCode,
         qPrintable(QStringLiteral("exit code %1\n%2").arg(run.exitCode).arg(run.errorLines.join('\n'))));
     QVERIFY2(containsInOrder(run.errorLines, lines), qPrintable(run.errorLines.join('\n')));

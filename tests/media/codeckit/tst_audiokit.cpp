@@ -439,6 +439,17 @@ void TestAudioKit::endOfDataTakesNothing()
         Messages messages;
         bufstream *kit = create(kind, &messages.record);
         QCOMPARE(kit->copyBytes(kit, nullptr, 0), 0u);
+        // With an output space, the size the user set is replaced by what was written: nothing.
+        QByteArray space(64, Canary);
+        AudioOutput output {reinterpret_cast<uint8_t *>(space.data()), uint32_t(space.size()), 0};
+        DdpOutput ddpOutput {reinterpret_cast<uint8_t *>(space.data()), uint64_t(space.size())};
+        if (kind == Ddp)
+            QCOMPARE(request(kit, AuxParseFrames, &ddpOutput, sizeof ddpOutput), 0u);
+        else
+            QCOMPARE(request(kit, AuxParseFrames, &output, sizeof output), 0u);
+        QCOMPARE(kit->copyBytes(kit, nullptr, 0), 0u);
+        QCOMPARE(kind == Ddp ? quint64(ddpOutput.size) : quint64(output.size), quint64(0));
+        QCOMPARE(space, QByteArray(64, Canary));
         release(kit);
     }
 }

@@ -6,6 +6,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -92,6 +93,31 @@ struct KitFrame
             }
         }
     }
+
+    // Lines without padding, each plane followed by guard bytes that nothing may touch.
+    void unpad()
+    {
+        for (int plane = 0; plane < planeCount(description.format); ++plane) {
+            const int stride = lineBytes[plane];
+            memory[plane].assign(size_t(stride) * size_t(lines[plane]) + guardBytes, guard);
+            std::fill(memory[plane].begin(), memory[plane].end() - guardBytes, 0);
+            description.planes[plane] = memory[plane].data();
+            description.strides[plane] = stride;
+        }
+    }
+
+    bool guardsIntact() const
+    {
+        for (int plane = 0; plane < planeCount(description.format); ++plane) {
+            if (!std::all_of(
+                    memory[plane].end() - guardBytes, memory[plane].end(), [](quint8 b) { return b == guard; }))
+                return false;
+        }
+        return true;
+    }
+
+    static constexpr size_t guardBytes = 64;
+    static constexpr quint8 guard = 0xA5;
 
     // The frame's pixel bytes, line padding left out.
     QByteArray pixels() const
@@ -243,6 +269,8 @@ private slots:
     void v210PassesThroughLosslessly();
     void refusesWhatItCannotDescribe_data();
     void refusesWhatItCannotDescribe();
+    void writesNothingPastItsPlanes_data();
+    void writesNothingPastItsPlanes();
 };
 
 void TestColorConverter::sameBytesAsLibswscale_data()
@@ -412,6 +440,7 @@ void TestColorConverter::refusesWhatItCannotDescribe_data()
     QTest::newRow("empty source") << 2 << int(ResultInvalidFrame);
     QTest::newRow("v210 of odd width") << 3 << int(ResultUnsupportedFormat);
     QTest::newRow("v210 line shorter than its width needs") << 4 << int(ResultInvalidFrame);
+    QTest::newRow("line shorter than its width needs") << 5 << int(ResultInvalidFrame);
 }
 
 void TestColorConverter::refusesWhatItCannotDescribe()
@@ -429,8 +458,57 @@ void TestColorConverter::refusesWhatItCannotDescribe()
         source.description.height = 0;
     if (what == 4)
         destination.description.strides[0] = 64;
+    if (what == 5)
+        source.description.strides[1] = 15;
     const auto converter = ColorConverter::create();
     QCOMPARE(converter->transform(destination.description, source.description, false), result);
+}
+
+void TestColorConverter::writesNothingPastItsPlanes_data()
+{
+    QTest::addColumn<PixelFormat>("from");
+    QTest::addColumn<QSize>("fromSize");
+    QTest::addColumn<PixelFormat>("to");
+    QTest::addColumn<QSize>("toSize");
+
+    // Narrow windows of pictures whose lines end where their pixels do, as a picture's display
+    // window and a picture of that window's size hand them over.
+    QTest::newRow("12-bit RGB column to 4:4:4") << FormatRgb12Planar << QSize(1, 3) << FormatYv24 << QSize(1, 3);
+    QTest::newRow("4:4:4 pixel to RGB") << FormatYv24 << QSize(1, 1) << FormatRgb24 << QSize(1, 1);
+    QTest::newRow("16-bit RGB to 4:2:0") << FormatRgb16Planar << QSize(3, 2) << FormatI420 << QSize(3, 3);
+    QTest::newRow("4:2:2 to 16-bit ARGB") << FormatYv16 << QSize(5, 2) << FormatArgb16 << QSize(3, 1);
+    QTest::newRow("UYVY to 10-bit 4:4:4") << FormatUyvy << QSize(2, 4) << FormatYv24TenBit << QSize(7, 5);
+    QTest::newRow("12-bit 4:4:4 to UYVY") << FormatYv24TwelveBit << QSize(9, 3) << FormatUyvy << QSize(2, 2);
+}
+
+// libswscale's vector code reads and writes past the last pixel of a line: the converter never
+// lets it at memory it did not allocate.
+void TestColorConverter::writesNothingPastItsPlanes()
+{
+    QFETCH(PixelFormat, from);
+    QFETCH(QSize, fromSize);
+    QFETCH(PixelFormat, to);
+    QFETCH(QSize, toSize);
+
+    KitFrame source(from, fromSize.width(), fromSize.height());
+    source.unpad();
+    KitFrame destination(to, toSize.width(), toSize.height());
+    destination.unpad();
+    KitFrame padded(to, toSize.width(), toSize.height());
+    KitFrame paddedSource(from, fromSize.width(), fromSize.height());
+    paddedSource.fillRandom(7);
+    for (int plane = 0; plane < planeCount(from); ++plane)
+        for (int line = 0; line < source.lines[plane]; ++line)
+            std::memcpy(source.memory[plane].data() + std::ptrdiff_t(line) * source.description.strides[plane],
+                paddedSource.memory[plane].data() + std::ptrdiff_t(line) * paddedSource.description.strides[plane],
+                size_t(source.lineBytes[plane]));
+
+    const auto converter = ColorConverter::create();
+    QCOMPARE(converter->transform(destination.description, source.description, false), int(ResultOk));
+    QVERIFY(destination.guardsIntact());
+    // The same pixels as with padded lines.
+    QCOMPARE(converter->transform(padded.description, paddedSource.description, false), int(ResultOk));
+    QCOMPARE(destination.pixels(), padded.pixels());
 }
 
 QTEST_GUILESS_MAIN(TestColorConverter)

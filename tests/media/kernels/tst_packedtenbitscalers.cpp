@@ -8,6 +8,9 @@
 #include <QRect>
 #include <QtTest>
 
+#include <cstring>
+#include <vector>
+
 using Media::FrameFormat;
 using Media::FrameSize;
 using namespace KernelTest;
@@ -71,6 +74,7 @@ private slots:
     void planarScalers();
     void matroxToV210_data();
     void matroxToV210();
+    void matroxLineEndingInsideABlock();
     void partialCopy_data();
     void partialCopy();
 };
@@ -306,21 +310,47 @@ void TestPackedTenBitScalers::matroxToV210()
     }
 }
 
+// Lines of 20 pixels hold 50 bytes: the second block is cut short, and what the line does not
+// hold reads as zeros, never as the next line or past the picture.
+void TestPackedTenBitScalers::matroxLineEndingInsideABlock()
+{
+    const int width = 20, height = 2, sourceBytes = 50, destinationBytes = Media::v210LineBytes(width);
+    const QByteArray random = randomBytes(sourceBytes * height, 12);
+    std::vector<quint8> source(random.begin(), random.end());
+    const FrameFormat format = matroxFormat(width, height, FrameFormat::PhysicalDominanceUndefined, 0);
+    GuardedPlane out(destinationBytes, height);
+    out.fill(0);
+    Media::convert_yuvMatrox422_10bit_to_uyvy_10bit(
+        format, format, sourceBytes, destinationBytes, source.data(), out.data());
+    QVERIFY(out.guardsIntact());
+    for (int line = 0; line < height; ++line) {
+        QByteArray padded(80, '\0');
+        std::memcpy(padded.data(), source.data() + line * sourceBytes, sourceBytes);
+        QCOMPARE(out.line(line).left(64).toHex(), v210FromMatroxLine(u8(padded), width).toHex());
+    }
+}
+
 void TestPackedTenBitScalers::partialCopy_data()
 {
     QTest::addColumn<int>("firstPixel");
     QTest::addColumn<int>("pixels");
-    QTest::newRow("from 6, 24 pixels: one block") << 6 << 24;
-    QTest::newRow("from 0, 32 pixels") << 0 << 32;
-    QTest::newRow("from 40, 32 pixels: past the source line reads black") << 40 << 32;
-    QTest::newRow("odd first pixel: nothing") << 5 << 16;
+    QTest::addColumn<int>("sourceWidth");
+    QTest::addColumn<int>("sourceBytes");
+    QTest::newRow("from 6, 24 pixels: one block") << 6 << 24 << 48 << 120;
+    QTest::newRow("from 0, 32 pixels") << 0 << 32 << 48 << 120;
+    QTest::newRow("from 40, 32 pixels: past the source line reads black") << 40 << 32 << 48 << 120;
+    QTest::newRow("odd first pixel: nothing") << 5 << 16 << 48 << 120;
+    QTest::newRow("a line ending inside a block reads black from it") << 16 << 32 << 40 << 100;
 }
 
 void TestPackedTenBitScalers::partialCopy()
 {
     QFETCH(int, firstPixel);
     QFETCH(int, pixels);
-    const int sourceWidth = 48, sourceBytes = 120, destinationBytes = 120;
+    QFETCH(int, sourceWidth);
+    QFETCH(int, sourceBytes);
+    const int destinationBytes = 120;
+    const int wholePixels = qMin(sourceWidth, sourceBytes / 40 * 16);
     const int lines = 4;
     GuardedPlane source = GuardedPlane::source(sourceBytes, 6);
     source.fillRandom(10);
@@ -340,11 +370,11 @@ void TestPackedTenBitScalers::partialCopy()
         QCOMPARE(line.mid(40 * blocks), QByteArray(destinationBytes - 40 * blocks, 0x33));
         QByteArray got[3], want[3];
         matroxToPlanar10(u8(line), 16 * blocks, got);
-        matroxToPlanar10(source.data() + (2 + k) * sourceBytes, sourceWidth, want);
+        matroxToPlanar10(source.data() + (2 + k) * sourceBytes, wholePixels, want);
         for (int x = 0; x < 16 * blocks; ++x) {
             const int from = firstPixel + x;
             for (int c = 0; c < 3; ++c) {
-                const int expected = from < sourceWidth
+                const int expected = from < wholePixels
                     ? (quint8(want[c][2 * from]) | (quint8(want[c][2 * from + 1]) << 8))
                     : (c == 0 ? 64 : 512);
                 QCOMPARE(quint8(got[c][2 * x]) | (quint8(got[c][2 * x + 1]) << 8), expected);

@@ -66,6 +66,8 @@ private slots:
     void storedPicturesAreNeverOverwritten();
     void overSockets();
     void seekAndLoopDelay();
+    void loopDelayOfAnyStatedRate_data();
+    void loopDelayOfAnyStatedRate();
 
 private:
     QByteArray m_raw;
@@ -419,6 +421,38 @@ void TestSocketInput::seekAndLoopDelay()
     input.seek(0);
     QCOMPARE(input.pos(), int((tc1 + 12).totalFrames()));
     QCOMPARE(input.loopDelay(), 40);
+}
+
+void TestSocketInput::loopDelayOfAnyStatedRate_data()
+{
+    QTest::addColumn<int>("numerator");
+    QTest::addColumn<int>("denominator");
+    QTest::addColumn<int>("delay");
+    QTest::newRow("25 fps") << 25 << 1 << 40;
+    QTest::newRow("29.97 fps") << 30000 << 1001 << 33;
+    QTest::newRow("one frame a second") << 1 << 1 << 1000;
+    QTest::newRow("slower than a frame a second") << 1 << 2 << 1000;
+    QTest::newRow("a denominator that overflows the count") << 1 << 33619984 << 1000;
+}
+
+// The server states the rate: whatever it says, the wait is between none and a second.
+void TestSocketInput::loopDelayOfAnyStatedRate()
+{
+    QFETCH(int, numerator);
+    QFETCH(int, denominator);
+    QFETCH(int, delay);
+    Server server;
+    QTcpSocket *video = nullptr;
+    QTcpSocket *audio = nullptr;
+    QVERIFY(server.connectPair(video, audio, false));
+    SocketInput input(video, nullptr);
+    // The player starts before the first entry, then moves onto it.
+    input.loopDelay();
+    const Timecode stated(10, 0, 0, 0, FrameRate(numerator, denominator, false));
+    server.write(true, message(picturePart(Header::Raw, None, stated, 64, 48, m_raw), {}));
+    QTRY_COMPARE(input.get_framerate(), stated.frameRate());
+    input.seek(0);
+    QCOMPARE(input.loopDelay(), delay);
 }
 
 QTEST_GUILESS_MAIN(TestSocketInput)

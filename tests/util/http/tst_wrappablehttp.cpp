@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QNetworkRequest>
 #include <QtTest>
 
@@ -440,24 +441,30 @@ void TestWrappableHttp::destroyingThreadWakesCaller()
 // included: a thread still ending then could free what the exiting process frees.
 void TestWrappableHttp::destroyedThreadHasEnded()
 {
-    const auto threads
-        = [] { return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot); };
-    {
-        // Qt's own network threads, which outlive the request, start with the first one.
-        Client client(m_server);
-        WrappableHttpRequest request(QNetworkAccessManager::GetOperation, requestFor(m_server, "/hello"));
-        QVERIFY(client.thread->call(&request));
-    }
-    const QStringList before = threads();
-    for (int i = 0; i < 20; ++i) {
-        Client client(m_server);
-        if (i % 2) {
-            WrappableHttpRequest request(QNetworkAccessManager::GetOperation, requestFor(m_server, "/hello"));
-            QVERIFY(client.thread->call(&request));
+    // The network threads of the process, by the name they give themselves.
+    const auto networkThreads = [] {
+        int count = 0;
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+            if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "HttpWrapper")
+                ++count;
         }
-        // Destroyed at once on the even turns: before its loop may have started.
+        return count;
+    };
+    QCOMPARE(networkThreads(), 0);
+    for (int i = 0; i < 20; ++i) {
+        {
+            Client client(m_server);
+            QCOMPARE(networkThreads(), 1);
+            if (i % 2) {
+                WrappableHttpRequest request(QNetworkAccessManager::GetOperation, requestFor(m_server, "/hello"));
+                QVERIFY(client.thread->call(&request));
+            }
+            // Destroyed at once on the even turns: before its loop may have started.
+        }
+        QCOMPARE(networkThreads(), 0);
     }
-    QCOMPARE(threads(), before);
 }
 
 void TestWrappableHttp::severalCallersShareOneThread()

@@ -112,6 +112,45 @@ bool MainConceptPictureConverter::deinitialize()
     return true;
 }
 
+namespace {
+
+// The bytes of one line of the plane the kit takes for a window of that width (-1 for a format
+// it does not describe here).
+qint64 kitLineBytes(CodecKit::PixelFormat format, int plane, int width)
+{
+    const qint64 pairs = (qint64(width) + 1) / 2;
+    switch (format) {
+    case CodecKit::FormatUyvy:
+    case CodecKit::FormatYuyv:
+        return pairs * 4;
+    case CodecKit::FormatV210:
+        return (qint64(width) + 47) / 48 * 128;
+    case CodecKit::FormatI420:
+    case CodecKit::FormatYv16:
+        return plane == 0 ? width : pairs;
+    case CodecKit::FormatYv24:
+        return width;
+    case CodecKit::FormatYv24TenBit:
+    case CodecKit::FormatYv24TwelveBit:
+    case CodecKit::FormatRgb16Planar:
+    case CodecKit::FormatRgb12Planar:
+        return qint64(width) * 2;
+    case CodecKit::FormatRgb24:
+        return qint64(width) * 3;
+    case CodecKit::FormatArgb16:
+        return qint64(width) * 8;
+    default:
+        return -1;
+    }
+}
+
+qint64 kitLines(CodecKit::PixelFormat format, int plane, int height)
+{
+    return format == CodecKit::FormatI420 && plane > 0 ? (qint64(height) + 1) / 2 : height;
+}
+
+} // namespace
+
 bool MainConceptPictureConverter::initFrame(
     CodecKit::FrameDescription *frame, CodecKit::PixelFormat format, const Picture &picture)
 {
@@ -121,6 +160,10 @@ bool MainConceptPictureConverter::initFrame(
     const int left = geometry.displayLeft();
     const int planeCount = qMin(picture.planes(), CodecKit::planeCount(format));
     const int yLines = picture.yPlane().lineCount();
+    // Packed 4:2:2 keeps two pixels with their chroma in four bytes: a left edge between them is
+    // inside a block.
+    if ((format == CodecKit::FormatUyvy || format == CodecKit::FormatYuyv) && left % 2 != 0)
+        return false;
     for (int plane = 0; plane < planeCount; ++plane) {
         const Plane &source = picture.plane(plane);
         // "v210" groups six pixels in 16 bytes; its lines are padded, so the offset is counted here.
@@ -133,6 +176,16 @@ bool MainConceptPictureConverter::initFrame(
         const int leftBytes = left <= 0 ? 0 : (v210 ? left / 6 * 16 : packing.bytesPerLine(left, plane));
         quint8 *start = source.line(top / ratio).quint8Ptr();
         if (!start)
+            return false;
+        // The kit reads and writes the window's samples as libswscale counts them, rounding the
+        // chroma of odd sizes up where the planes round down: a window it would run past the
+        // plane with cannot be described.
+        const Mem::Section memory = source.mem();
+        const qint64 lineBytes = kitLineBytes(format, plane, geometry.displaySize().width());
+        const qint64 lines = kitLines(format, plane, geometry.displaySize().height());
+        const qint64 end
+            = qint64(start - memory.quint8Ptr()) + leftBytes + (lines - 1) * source.fullBytesPerLine() + lineBytes;
+        if (lineBytes < 0 || lines <= 0 || end > memory.size())
             return false;
         frame->planes[plane] = start + leftBytes;
         frame->strides[plane] = source.fullBytesPerLine();

@@ -54,6 +54,13 @@ void copyPlaneWindow(Picture &destination, const Picture &source, int plane, int
     const Packing packing(source.pixelPacking());
     if (packing.isStoredInBlocksOfPixels() && sourceLeft % qMax(1, packing.pixelsPerBlock(plane)) != 0) {
         if (source.pixelPacking() == FrameFormat::PackingYUVMatrox422_10) {
+            // The kernel writes whole blocks of 16 pixels from the start of each line: no more
+            // lines and blocks than the destination holds.
+            const Plane &to = destination.plane(plane);
+            lineCount = qMin(lineCount, to.lineCount() - qMax(0, destinationTop));
+            width = qMin(width, to.fullBytesPerLine() / 40 * 16);
+            if (lineCount <= 0 || width <= 0 || destinationTop < 0)
+                return;
             copy_matrox_yuyv_10bit_partial_lines(source.fullSize(), FrameSize(width, lineCount), sourceTop, sourceLeft,
                 destinationTop, destinationLeft, source.plane(plane).fullBytesPerLine(),
                 destination.plane(plane).fullBytesPerLine(), source.plane(plane).mem().quint8Ptr(),

@@ -18,6 +18,7 @@
 #include <QLoggingCategory>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace Media {
@@ -87,6 +88,14 @@ struct Windows
     Windows(const Picture &source, const Picture &destination)
         : parameters(source, destination)
     {
+        const int lumaLines = destination.yPlane().lineCount();
+        for (int plane = 0; plane < 3 && plane < destination.planes(); ++plane) {
+            const Plane &memory = destination.plane(plane);
+            bytesPerLine[plane] = memory.fullBytesPerLine();
+            // Chroma planes of fewer lines (4:2:0) hold one line for each pair, an odd last line
+            // having none.
+            lineRatio[plane] = memory.lineCount() > 0 ? qMax(1, lumaLines / memory.lineCount()) : 0;
+        }
         sourceSize = parameters.sourceFormat().displaySize();
         destSize = parameters.destFormat().displaySize();
         sourceTop = parameters.sourceFormat().displayRect().top();
@@ -99,14 +108,13 @@ struct Windows
         bottomLines = qMax(0, fullHeight - destTop - destSize.height());
     }
 
-    // The storage bytes of a plane for `lines` whole destination lines.
+    // The bytes of a plane for `lines` whole destination lines, as the plane lays them out.
     int bandBytes(int plane, int lines) const
     {
-        if (lines <= 0)
+        if (lines <= 0 || plane < 0 || plane > 2 || lineRatio[plane] == 0)
             return 0;
-        FrameFormat band = parameters.destFormat();
-        band.setSize(FrameSize(band.width(), lines));
-        return int(band.planeStorageSize(unsigned(plane)));
+        return int(
+            qMin<qint64>(qint64(lines / lineRatio[plane]) * bytesPerLine[plane], std::numeric_limits<int>::max()));
     }
     int topBandBytes(int plane) const { return bandBytes(plane, destTop); }
     int bottomBandOffset(int plane) const { return bandBytes(plane, parameters.destFormat().height() - bottomLines); }
@@ -117,6 +125,8 @@ struct Windows
     int sourceTop = 0;
     int destTop = 0;
     int bottomLines = 0;
+    int bytesPerLine[3] = {0, 0, 0};
+    int lineRatio[3] = {0, 0, 0};
 };
 
 // A byte range of a plane, cut to the plane's memory.
@@ -268,6 +278,12 @@ void convertFromYuv444p(Picture &destination, const Picture &source, unsigned in
         return;
     }
     case FrameFormat::PackingYUV444P10: {
+        // The kernel converts at one size; another window size goes through the converter, which
+        // scales.
+        if (windows.sourceSize != windows.destSize) {
+            doConvertWithConverter(destination, source, windows.parameters, holder);
+            return;
+        }
         paintTenBitBand(destination, windows, true);
         convert_yuv444p_to_yuv444p10(windows.sourceSize, in.lines[0], in.lines[1], in.lines[2],
             source.yPlane().fullBytesPerLine(), source.uPlane().fullBytesPerLine(), source.vPlane().fullBytesPerLine(),
@@ -307,10 +323,19 @@ void convertFromYuv444p(Picture &destination, const Picture &source, unsigned in
         return;
     case FrameFormat::PackingRGB16P:
         blankTopLines(destination, windows);
+        if (windows.sourceSize != windows.destSize) {
+            doConvertWithConverter(destination, source, windows.parameters, holder);
+            return;
+        }
         convert_yuv444p_to_rgb16p(windows.sourceSize, in.lines[0], in.lines[1], in.lines[2], planeAt(destination, 0, 0),
             planeAt(destination, 1, 0), planeAt(destination, 2, 0));
         return;
     case FrameFormat::PackingYUVMatrox422_10:
+        // Neither the kernel nor the converter scales into this packing.
+        if (windows.sourceSize != windows.destSize) {
+            qCWarning(lcMediaPicture) << "Unsupported scaling to" << packingName(packing);
+            return;
+        }
         convert_yuv444p_to_matrox_yuyv_10bit(windows.sourceSize, in.lines[0], in.lines[1], in.lines[2],
             Packing(FrameFormat::PackingYUVMatrox422_10).bytesPerLine(windows.destSize.width(), 0),
             destinationLine(destination, 0, windows.destTop));

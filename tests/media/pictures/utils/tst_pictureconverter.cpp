@@ -229,6 +229,24 @@ void TestPictureConverter::windowsAreDescribedToTheKit()
     QCOMPARE(frame.planes[0], window.picture().yPlane().mem().quint8Ptr() + 2 * 32 + 8);
     QCOMPARE(frame.planes[1], window.picture().uPlane().mem().quint8Ptr() + 1 * 16 + 4);
 
+    // The planes of 4:2:0 round odd sizes down, the kit rounds them up: a window whose chroma
+    // the kit would take past the end of its plane cannot be described, one inside it can.
+    const OwnedPicture oddFrame
+        = makePicture(FrameFormat::PackingYUV420P, FrameGeometry(FrameSize(32, 7), 0, 32, 2, 6));
+    QVERIFY(MainConceptPictureConverter::initFrame(&frame, CodecKit::FormatI420, oddFrame.picture()));
+    QCOMPARE(frame.planes[1], oddFrame.picture().uPlane().mem().quint8Ptr() + 1 * 16);
+    const OwnedPicture oddWindow
+        = makePicture(FrameFormat::PackingYUV420P, FrameGeometry(FrameSize(32, 7), 0, 32, 2, 7));
+    QVERIFY(!MainConceptPictureConverter::initFrame(&frame, CodecKit::FormatI420, oddWindow.picture()));
+    const OwnedPicture oddWidth = makePicture(FrameFormat::PackingYUV420P, FrameGeometry(FrameSize(9, 4), 0, 9, 0, 4));
+    QVERIFY(!MainConceptPictureConverter::initFrame(&frame, CodecKit::FormatI420, oddWidth.picture()));
+
+    // Packed 4:2:2 keeps two pixels and their chroma in four bytes: a left edge between them
+    // cannot be described.
+    const OwnedPicture packedPair
+        = makePicture(FrameFormat::PackingUYVY422, FrameGeometry(FrameSize(32, 4), 5, 21, 0, 4));
+    QVERIFY(!MainConceptPictureConverter::initFrame(&frame, CodecKit::FormatUyvy, packedPair.picture()));
+
     // "v210" stores pixels in groups of six: a left edge inside one cannot be described.
     const OwnedPicture blocks = makePicture(FrameFormat::PackingUYVY10, FrameGeometry(FrameSize(96, 4), 4, 52, 0, 4));
     QVERIFY(!MainConceptPictureConverter::initFrame(&frame, CodecKit::FormatV210, blocks.picture()));

@@ -3,6 +3,7 @@
 #include "media/kernels/PlanarScalers.h"
 #include "media/kernels/RgbToYuv444p.h"
 #include "media/kernels/ScaleToRgbAndPacked.h"
+#include "media/kernels/Yuv444pOutputs.h"
 #include "media/kernels/YuvToYuv444p.h"
 #include "media/pictures/utils/PictureConverter.h"
 #include "media/pictures/utils/PictureUtils.h"
@@ -96,7 +97,7 @@ QByteArray kitConversion(
         frame.width = picture.fullSize().width();
         frame.height = picture.fullSize().height();
         const bool yvu = format == CodecKit::FormatYv24 || format == CodecKit::FormatYv16
-            || format == CodecKit::FormatYv24TwelveBit;
+            || format == CodecKit::FormatYv24TenBit || format == CodecKit::FormatYv24TwelveBit;
         for (int plane = 0; plane < picture.planes(); ++plane) {
             const int from = yvu && plane > 0 ? 3 - plane : plane;
             frame.planes[plane] = picture.plane(from).mem().quint8Ptr();
@@ -208,6 +209,18 @@ void TestPictureUtils::copyMovesTheWindowOfEveryPlane()
     QCOMPARE(QByteArray((const char *)line(to, 0, 0), 16), QByteArray(16, '\0'));
     QCOMPARE(QByteArray((const char *)line(to, 1, 5), 8), QByteArray(8, '\0'));
     QCOMPARE(to.dominance(), FrameFormat::DominanceTopFieldFirst);
+
+    // Matrox 10-bit windows that start inside a block are copied block by block: a window
+    // larger than the destination is cut to the lines and blocks the destination holds.
+    OwnedPicture matrox
+        = makePicture(FrameFormat::PackingYUVMatrox422_10, FrameGeometry(FrameSize(64, 12), 2, 64, 0, 12));
+    fillRandom(matrox, 2);
+    OwnedPicture smaller
+        = makePicture(FrameFormat::PackingYUVMatrox422_10, FrameGeometry(FrameSize(16, 4), 0, 16, 2, 4));
+    fill(smaller, 0);
+    PictureUtils::copy(smaller.picture(), matrox.picture());
+    QCOMPARE(QByteArray((const char *)line(smaller.picture(), 0, 0), 40), QByteArray(40, '\0'));
+    QVERIFY(QByteArray((const char *)line(smaller.picture(), 0, 2), 40) != QByteArray(40, '\0'));
 }
 
 void TestPictureUtils::copyPartialTakesABandOfLines_data()
@@ -427,6 +440,10 @@ void TestPictureUtils::scaleAndConvertFromYuv444p_data()
     QTest::newRow("rgb: kernel") << FrameFormat::PackingRGB << QSize(24, 8) << false;
     QTest::newRow("uyvy10, same size: kernel") << FrameFormat::PackingUYVY10 << QSize(48, 16) << false;
     QTest::newRow("uyvy10, other size: converter") << FrameFormat::PackingUYVY10 << QSize(96, 24) << true;
+    QTest::newRow("yuv444p10, same size: kernel") << FrameFormat::PackingYUV444P10 << QSize(48, 16) << false;
+    QTest::newRow("yuv444p10, other size: converter") << FrameFormat::PackingYUV444P10 << QSize(20, 6) << true;
+    QTest::newRow("rgb16p, same size: kernel") << FrameFormat::PackingRGB16P << QSize(48, 16) << false;
+    QTest::newRow("rgb16p, other size: converter") << FrameFormat::PackingRGB16P << QSize(20, 6) << true;
 }
 
 void TestPictureUtils::scaleAndConvertFromYuv444p()
@@ -476,6 +493,21 @@ void TestPictureUtils::scaleAndConvertFromYuv444p()
         else
             convert_yuv444p_to_uyvy_10bit(from, line(in, 0, 0), line(in, 1, 0), line(in, 2, 0), to, out(expected, 0));
         break;
+    case FrameFormat::PackingYUV444P10:
+        if (byConverter)
+            kitConversion(in, expected, CodecKit::FormatYv24, CodecKit::FormatYv24TenBit);
+        else
+            convert_yuv444p_to_yuv444p10(from, line(in, 0, 0), line(in, 1, 0), line(in, 2, 0),
+                in.yPlane().fullBytesPerLine(), in.uPlane().fullBytesPerLine(), in.vPlane().fullBytesPerLine(),
+                out(expected, 0), out(expected, 1), out(expected, 2), false);
+        break;
+    case FrameFormat::PackingRGB16P:
+        if (byConverter)
+            kitConversion(in, expected, CodecKit::FormatYv24, CodecKit::FormatRgb16Planar);
+        else
+            convert_yuv444p_to_rgb16p(from, line(in, 0, 0), line(in, 1, 0), line(in, 2, 0), out(expected, 0),
+                out(expected, 1), out(expected, 2));
+        break;
     default:
         QFAIL("no expectation");
     }
@@ -511,6 +543,18 @@ void TestPictureUtils::blackBandsAroundTheWindow()
     QCOMPARE(QByteArray((const char *)line(padded.picture(), 0, 5), 16), QByteArray(16, char(16)));
     QCOMPARE(QByteArray((const char *)line(padded.picture(), 1, 2), 8), QByteArray(8, char(128)));
     QVERIFY(QByteArray((const char *)line(padded.picture(), 1, 3), 8) != QByteArray(8, char(128)));
+
+    // 4:2:0 of an odd width and height: its chroma planes round both down, and the bands follow
+    // the planes' lines, so the window's chroma ends with the plane.
+    const OwnedPicture tiny = makePicture(FrameFormat::PackingYUV444P, 14, 4);
+    fill(tiny, 0x40);
+    OwnedPicture odd = makePicture(FrameFormat::PackingYUV420P, FrameGeometry(FrameSize(7, 5), 0, 7, 3, 5));
+    fill(odd, 0x77);
+    PictureUtils::scaleAndConvert(odd.picture(), tiny.picture());
+    QCOMPARE(odd.picture().uPlane().lineCount(), 2);
+    QCOMPARE(QByteArray((const char *)line(odd.picture(), 0, 2), 7), QByteArray(7, char(16)));
+    QCOMPARE(QByteArray((const char *)line(odd.picture(), 1, 0), 3), QByteArray(3, char(128)));
+    QCOMPARE(QByteArray((const char *)line(odd.picture(), 1, 1), 3), QByteArray(3, char(0x40)));
 }
 
 void TestPictureUtils::packedTopBandIsBlackInTheByteOrder_data()

@@ -1,0 +1,103 @@
+#pragma once
+
+// Drives the program's own login dialog in a run of the start-up: types the demo login and
+// presses OK once the admin session lets it (then keeps the main window's picture and closes the
+// window, which ends the run), or presses Cancel. Shared by the end-to-end test and the start-up
+// child.
+#include "app/zuredi/ZurediLoginDialog.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+
+#include <cstdio>
+#include <memory>
+
+namespace LoginDriver {
+
+inline void say(const QString &line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+inline ZurediLoginDialog *shownLoginDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<ZurediLoginDialog *>(widget);
+        if (dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+inline QMainWindow *shownMainWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *window = qobject_cast<QMainWindow *>(widget);
+        if (window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed())
+            return window;
+    }
+    return nullptr;
+}
+
+// Logs in as the demo user once the admin session lets the dialog log in, then keeps the main
+// window's picture (unless no file is named) and closes it, which ends the run.
+inline void driveLogin(const QString &screenshot)
+{
+    auto *poll = new QTimer(qApp);
+    auto typed = std::make_shared<bool>(false);
+    auto clicked = std::make_shared<bool>(false);
+    QObject::connect(poll, &QTimer::timeout, [poll, typed, clicked, screenshot] {
+        if (ZurediLoginDialog *dialog = shownLoginDialog()) {
+            if (!*typed) {
+                auto *user = dialog->findChild<QLineEdit *>(QStringLiteral("username"));
+                auto *password = dialog->findChild<QLineEdit *>(QStringLiteral("password"));
+                user->clear();
+                QTest::keyClicks(user, QStringLiteral("demo"));
+                password->clear();
+                QTest::keyClicks(password, QStringLiteral("demo"));
+                *typed = true;
+            }
+            QPushButton *ok = dialog->button(QDialogButtonBox::Ok);
+            if (!*clicked && ok && ok->isEnabled()) {
+                say(QStringLiteral("login: ok"));
+                *clicked = true;
+                QTest::mouseClick(ok, Qt::LeftButton);
+            }
+            return;
+        }
+        // Only once the event loop runs: the splash screen's event processing comes earlier.
+        if (QThread::currentThread()->loopLevel() == 0)
+            return;
+        if (QMainWindow *window = shownMainWindow()) {
+            poll->stop();
+            const bool kept = !screenshot.isEmpty() && window->grab().save(screenshot);
+            say(QStringLiteral("shown: %1 (%2)")
+                    .arg(window->windowTitle(), kept ? screenshot : QStringLiteral("no picture")));
+            window->close();
+        }
+    });
+    poll->start(20);
+}
+
+inline void driveCancel()
+{
+    auto *poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [poll] {
+        if (ZurediLoginDialog *dialog = shownLoginDialog()) {
+            poll->stop();
+            say(QStringLiteral("login: cancel"));
+            QTest::mouseClick(dialog->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        }
+    });
+    poll->start(20);
+}
+
+} // namespace LoginDriver
