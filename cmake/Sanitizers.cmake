@@ -9,6 +9,13 @@ if(ZUREDI_SANITIZE)
     add_link_options(-fsanitize=address,undefined -fno-sanitize=null,alignment -fno-sanitize-recover=all)
     # Line tables are all a sanitizer report needs for its files and lines.
     add_compile_options(-g1)
+    # Each test program links most of the tree, and AddressSanitizer pads every global, the
+    # undefined-behaviour checks' own descriptors included, with a red zone and a descriptor of
+    # its own: nine tenths of a program's data. Globals go unguarded here (the fuzz flavour
+    # keeps them guarded, where the readers of outside bytes are driven), and code and data no
+    # test reaches are left out of its program.
+    add_compile_options(--param=asan-globals=0 -ffunction-sections -fdata-sections)
+    add_link_options(-Wl,--gc-sections)
     # Instrumented test programs are large; compressed debug sections and packed relative
     # relocations halve them, so a whole suite fits on a modest disk.
     add_link_options(-Wl,--compress-debug-sections=zlib -Wl,-z,pack-relative-relocs)
