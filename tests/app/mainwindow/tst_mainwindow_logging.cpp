@@ -105,6 +105,8 @@ void TestMainWindowLogging::textEntry_data()
     QTest::newRow("first keystroke in, Return comment and out") << QStringList {"at 10:00:01:00", "type a",
         "at 10:00:02:00", "type bc", "at 10:00:04:00", "return"} << QStringList {"10:00:01:00|10:00:04:00|abc"};
     QTest::newRow("empty Return does nothing") << QStringList {"return"} << QStringList();
+    QTest::newRow("a change that leaves the text empty starts nothing")
+        << QStringList {"at 10:00:01:00", "erase", "return"} << QStringList();
     QTest::newRow("two entries one after the other") << QStringList {"at 10:00:01:00", "type one", "at 10:00:02:00",
         "return", "at 10:00:03:00", "type two", "at 10:00:05:00",
         "return"} << QStringList {"10:00:01:00|10:00:02:00|one", "10:00:03:00|10:00:05:00|two"};
