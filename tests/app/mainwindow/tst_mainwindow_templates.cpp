@@ -1,0 +1,106 @@
+// The toolbar's template combo over the templates the metadata stand-in offers: "None" first and
+// the templates by name, the current template chosen, the choice following the current template,
+// and choosing an item pushing a set-template command on a cleared undo stack.
+#include "MapSettingsStore.h"
+#include "StandInTemplates.h"
+
+#include "app/mainwindow/Zuredi.h"
+#include "app/mainwindow/ZurediPrivate.h"
+#include "model/logging/QormCmdSetTemplate.h"
+#include "model/undo/QormSignals.h"
+#include "model/undo/QormUndoStack.h"
+
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestMainWindowTemplates : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void listed();
+    void followsCurrent_data();
+    void followsCurrent();
+    void chosen();
+
+private:
+    QStringList items() const;
+
+    StandInTemplates::Service m_service;
+    MapSettingsStores *m_stores = nullptr;
+    Zuredi *m_window = nullptr;
+};
+
+void TestMainWindowTemplates::initTestCase()
+{
+    QVERIFY(m_service.start());
+    m_stores = new MapSettingsStores;
+    m_window = new Zuredi;
+}
+
+void TestMainWindowTemplates::cleanupTestCase()
+{
+    delete m_window;
+    Settings::instance()->setStore(Settings::DatabaseStore, nullptr);
+    delete m_stores;
+    m_service.stop();
+}
+
+QStringList TestMainWindowTemplates::items() const
+{
+    QComboBox *combo = m_window->privateObject()->templateCombo;
+    QStringList texts;
+    for (int n = 0; n < combo->count(); ++n)
+        texts << combo->itemText(n) + QLatin1Char('=') + combo->itemData(n).toString();
+    return texts;
+}
+
+void TestMainWindowTemplates::listed()
+{
+    QComboBox *combo = m_window->privateObject()->templateCombo;
+    QCOMPARE(items(), (QStringList {"None=", "Template 4=4", "Template 5=5", "Template 6=6"}));
+    QCOMPARE(combo->currentText(), QStringLiteral("Template 4"));
+}
+
+void TestMainWindowTemplates::followsCurrent_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("another template") << 6 << "Template 6";
+    QTest::newRow("unknown id: the first item") << 99 << "None";
+    QTest::newRow("back to the default") << 4 << "Template 4";
+}
+
+void TestMainWindowTemplates::followsCurrent()
+{
+    QFETCH(int, id);
+    QFETCH(QString, shown);
+    QComboBox *combo = m_window->privateObject()->templateCombo;
+    QSignalSpy activated(combo, QOverload<int>::of(&QComboBox::activated));
+    m_window->privateObject()->onTemplateChanged(id);
+    QCOMPARE(combo->currentText(), shown);
+    QCOMPARE(activated.count(), 0);
+}
+
+void TestMainWindowTemplates::chosen()
+{
+    QComboBox *combo = m_window->privateObject()->templateCombo;
+    QSignalSpy changed(QormSignals::instance(), &QormSignals::signalTemplateChanged);
+    QormUndoStack::instance()->push(new QormCmdSetTemplate(5));
+    changed.clear();
+    combo->setCurrentIndex(0);
+    emit combo->activated(0);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().first().toInt(), 0);
+    QCOMPARE(combo->currentText(), QStringLiteral("None"));
+    // The stack was cleared first: the set-template command is its only one.
+    QCOMPARE(QormUndoStack::instance()->count(), 1);
+}
+
+QTEST_MAIN(TestMainWindowTemplates)
+#include "tst_mainwindow_templates.moc"
