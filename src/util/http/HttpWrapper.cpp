@@ -4,6 +4,7 @@
 #include "util/http/WrappableHttpRequest.h"
 #include "util/thread/ThreadSanitizer.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
 
@@ -30,6 +31,7 @@ HttpWrapper::~HttpWrapper()
     // the flag when it starts.
     m_quit.store(true);
     m_loop->quit();
+    m_ownerGone.release();
     m_thread.join();
     // What the thread did, the deletion of its worker included, comes before this destruction.
     Thread::takeOver(this);
@@ -45,6 +47,7 @@ void HttpWrapper::run()
     m_adopted.release();
     m_moved.acquire();
     m_worker->init();
+    m_ready.release();
     // The first thing the running loop does: exec() forgets a quit that came before it.
     QMetaObject::invokeMethod(
         &loop,
@@ -53,9 +56,14 @@ void HttpWrapper::run()
                 loop.quit();
         },
         Qt::QueuedConnection);
-    m_ready.release();
     loop.exec();
+    // As QThread does when its run ends: objects whose deletion was left to the loop (finished
+    // replies among them) go now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The loop and the worker stay until the owner goes, also when somebody else ended the loop.
+    m_ownerGone.acquire();
     delete m_worker;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Thread::handOver(this);
 }
 

@@ -45,5 +45,6 @@ private:
     QSemaphore m_adopted;
     QSemaphore m_moved;
     QSemaphore m_ready;
+    QSemaphore m_ownerGone;
     std::thread m_thread;
 };

@@ -131,6 +131,7 @@ private slots:
     void redirectIsNotFollowed();
     void destroyingThreadWakesCaller();
     void destroyedThreadHasEnded();
+    void deletionsLeftToTheLoopHappen();
     void severalCallersShareOneThread();
     void giveUpBeforeSendingLeavesNothingBehind();
     void giveUpWithReplyInFlightLeavesNothingBehind();
@@ -464,6 +465,34 @@ void TestWrappableHttp::destroyedThreadHasEnded()
             // Destroyed at once on the even turns: before its loop may have started.
         }
         QCOMPARE(networkThreads(), 0);
+    }
+}
+
+// An object of the network thread whose deletion was left to its loop is deleted also when the
+// loop ends first, as Qt's own threads do it.
+void TestWrappableHttp::deletionsLeftToTheLoopHappen()
+{
+    for (int i = 0; i < 10; ++i) {
+        auto *probe = new QObject;
+        std::atomic<bool> deleted {false};
+        std::atomic<bool> left {false};
+        connect(
+            probe, &QObject::destroyed, probe, [&deleted] { deleted = true; }, Qt::DirectConnection);
+        {
+            Client client(m_server);
+            probe->moveToThread(client.worker->thread());
+            // Left to the loop from inside one of its events, which also ends the loop.
+            QMetaObject::invokeMethod(
+                probe,
+                [probe, &left] {
+                    probe->deleteLater();
+                    QThread::currentThread()->quit();
+                    left = true;
+                },
+                Qt::QueuedConnection);
+            QTRY_VERIFY(left);
+        }
+        QVERIFY(deleted);
     }
 }
 
