@@ -98,6 +98,11 @@ bool StandInStack::start(QString *error)
         stop();
         return false;
     }
+    if (!startInspection()) {
+        *error = QStringLiteral("the inspection service cannot listen: %1").arg(m_inspection.errorString());
+        stop();
+        return false;
+    }
     registerMedia();
     return true;
 }
@@ -402,9 +407,39 @@ TestHttp::Reply StandInStack::search(const TestHttp::Request &request)
     return TestHttp::Reply::text(404, "not found");
 }
 
+bool StandInStack::startInspection()
+{
+    const auto requestLog = [](TestHttp::Server *server) {
+        return [server](const TestHttp::Request &) {
+            QVariantList requests;
+            for (const TestHttp::Request &request : server->requests())
+                requests << QVariantMap {{QStringLiteral("method"), QString::fromLatin1(request.method)},
+                    {QStringLiteral("path"), request.path}, {QStringLiteral("query"), request.query},
+                    {QStringLiteral("body"), QString::fromUtf8(request.body)}};
+            return TestHttp::Reply::json(QJsonDocument::fromVariant(requests).toJson(QJsonDocument::Compact));
+        };
+    };
+    m_inspection.route("GET", QStringLiteral("/metadata/requests"), requestLog(&m_metadata.server()));
+    m_inspection.route("GET", QStringLiteral("/search/requests"), requestLog(&m_search));
+    m_inspection.route("GET", QStringLiteral("/metadata/records/*"), [this](const TestHttp::Request &request) {
+        const QString collection
+            = QUrl::fromPercentEncoding(request.path.toUtf8()).mid(int(qstrlen("/metadata/records/")));
+        // Ids count per service, so every id given so far is asked.
+        QVariantList records;
+        for (int id = 1; id < m_metadata.nextId(); ++id) {
+            const QVariantMap record = m_metadata.record(collection, id);
+            if (!record.isEmpty())
+                records << record;
+        }
+        return TestHttp::Reply::json(QJsonDocument::fromVariant(records).toJson(QJsonDocument::Compact));
+    });
+    return m_inspection.start();
+}
+
 void StandInStack::stop()
 {
     m_adminScript.reset();
+    m_inspection.stop();
     m_search.stop();
     m_files.server().stop();
     m_metadata.server().stop();
