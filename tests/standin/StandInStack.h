@@ -15,6 +15,7 @@
 #include "TestHttpServer.h"
 #include "TestMetadataService.h"
 #include "TestRpcServer.h"
+#include "TestSearchService.h"
 
 #include <QList>
 #include <QString>
@@ -77,7 +78,6 @@ private:
     bool makeMedia(QString *error);
     void registerMedia();
     bool registerInDatabase(QString *error);
-    TestHttp::Reply search(const TestHttp::Request &request);
     bool startInspection();
     bool runScript(const QString &script, const QStringList &arguments, QString *error);
     QString serverValue(const QString &server, const QString &key) const;
@@ -97,5 +97,6 @@ private:
     TestMetadataService m_metadata;
     TestFilesService m_files {&m_metadata};
     TestHttp::Server m_search;
+    TestSearch::Service m_searchService;
     TestHttp::Server m_inspection;
 };
