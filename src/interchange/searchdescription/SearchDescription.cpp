@@ -122,16 +122,25 @@ QVariant conformedForField(Field field, const QVariant &value)
     }
 }
 
-// Search values come from settings and other processes: their counts are checked before Qt's
-// reader trusts them. Colours and the other small settings types are allowed.
-const Util::VariantRules &searchValueRules()
+// Whether the next variant in the stream is a colour, whose reader takes a fixed number of bytes.
+bool nextVariantIsColour(QDataStream &stream)
 {
-    static const Util::VariantRules rules = [] {
-        Util::VariantRules made;
-        made.settingsTypes = true;
-        return made;
-    }();
-    return rules;
+    QDataStream peek(stream.device()->peek(4));
+    peek.setByteOrder(stream.byteOrder());
+    quint32 type = 0;
+    peek >> type;
+    return peek.status() == QDataStream::Ok && type == quint32(QMetaType::QColor);
+}
+
+// Search values come from settings and other processes: their counts are checked before Qt's
+// reader trusts them. Besides texts, numbers, dates and lists a marker colour may be searched for.
+bool readSearchValue(QDataStream &stream, QVariant &value)
+{
+    if (stream.device() && nextVariantIsColour(stream)) {
+        stream >> value;
+        return stream.status() == QDataStream::Ok;
+    }
+    return Util::readWalkedVariant(stream, value) && stream.status() == QDataStream::Ok;
 }
 
 // The list as the stream holds it: a count, then the elements. A failed element empties the
@@ -160,6 +169,17 @@ void writeFilterList(QDataStream &stream, const QList<Filter> &filters)
 }
 
 thread_local int streamDepth = 0;
+// Set while a search value is read. A search value is never itself a search: refusing one keeps
+// variants from nesting searches, each level of which the checked reader would read twice.
+thread_local bool readingSearchValue = false;
+
+bool refuseInsideSearchValue(QDataStream &stream)
+{
+    if (!readingSearchValue)
+        return false;
+    stream.setStatus(QDataStream::ReadCorruptData);
+    return true;
+}
 
 } // namespace
 
@@ -545,6 +565,8 @@ QDataStream &operator<<(QDataStream &stream, const SearchField &field)
 
 QDataStream &operator>>(QDataStream &stream, SearchField &field)
 {
+    if (refuseInsideSearchValue(stream))
+        return stream;
     qint32 group = 0;
     qint32 fixedField = 0;
     QString customField;
@@ -565,6 +587,8 @@ QDataStream &operator<<(QDataStream &stream, const Filter &filter)
 
 QDataStream &operator>>(QDataStream &stream, Filter &filter)
 {
+    if (refuseInsideSearchValue(stream))
+        return stream;
     // Read into a default field: the filter's field keeps its name, match options and allowed
     // values, and takes id, read-only and type from the default.
     SearchField field;
@@ -578,7 +602,10 @@ QDataStream &operator>>(QDataStream &stream, Filter &filter)
         return stream;
     filter.m_match = Match(match);
     QVariant search;
-    if (Util::readWalkedVariant(stream, search, searchValueRules()))
+    readingSearchValue = true;
+    const bool read = readSearchValue(stream, search);
+    readingSearchValue = false;
+    if (read)
         filter.m_search = search;
     return stream;
 }
@@ -595,6 +622,8 @@ QDataStream &operator<<(QDataStream &stream, const SearchNode &node)
 
 QDataStream &operator>>(QDataStream &stream, SearchNode &node)
 {
+    if (refuseInsideSearchValue(stream))
+        return stream;
     qint32 format = 0;
     stream >> format;
     if (stream.status() != QDataStream::Ok || format != nodeFormat)
@@ -633,6 +662,8 @@ QDataStream &operator<<(QDataStream &stream, const Description &description)
 
 QDataStream &operator>>(QDataStream &stream, Description &description)
 {
+    if (refuseInsideSearchValue(stream))
+        return stream;
     qint32 format = 0;
     stream >> format;
     if (stream.status() != QDataStream::Ok)
