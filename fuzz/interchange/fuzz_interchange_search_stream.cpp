@@ -1,6 +1,7 @@
 // Reads fuzzed bytes as the data-stream form of a search description, node, filter or field,
 // picked by the first byte, alone or inside a variant as the settings store and queued signals
-// carry them. Whatever was read writes bytes that read back to the same bytes.
+// carry them. Whatever was read writes bytes that read back; written once more, they no longer
+// change (Qt itself evens out some date-times when it reads them back).
 #include "FuzzSupport.h"
 #include "interchange/searchdescription/SearchDescription.h"
 #include "util/core/CheckedVariant.h"
@@ -34,12 +35,14 @@ void roundTrip(const QByteArray &bytes, bool inVariant)
     }
     QString text;
     QDebug(&text) << value;
-    const QByteArray written = streamed(value);
     T again {};
-    check(readStream(written, again));
-    check(streamed(again) == written);
+    check(readStream(streamed(value), again));
+    const QByteArray written = streamed(again);
+    T third {};
+    check(readStream(written, third));
+    check(streamed(third) == written);
     QVariant variant;
-    check(readVariant(streamed(QVariant::fromValue(again)), variant));
+    check(readVariant(streamed(QVariant::fromValue(third)), variant));
     check(streamed(variant.value<T>()) == written);
 }
 

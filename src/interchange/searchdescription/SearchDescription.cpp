@@ -3,6 +3,7 @@
 
 #include "records/mediaspaces/MediaSpaceData.h"
 #include "util/core/CheckedVariant.h"
+#include "util/core/DataStreamLists.h"
 #include "util/core/StreamableMetaType.h"
 #include "util/uuid/Uuid.h"
 
@@ -141,31 +142,6 @@ bool readSearchValue(QDataStream &stream, QVariant &value)
         return stream.status() == QDataStream::Ok;
     }
     return Util::readWalkedVariant(stream, value) && stream.status() == QDataStream::Ok;
-}
-
-// The list as the stream holds it: a count, then the elements. A failed element empties the
-// list and stops.
-void readFilterList(QDataStream &stream, QList<Filter> &filters)
-{
-    filters.clear();
-    qint32 count = 0;
-    stream >> count;
-    for (qint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
-        Filter filter;
-        stream >> filter;
-        if (stream.status() != QDataStream::Ok) {
-            filters.clear();
-            return;
-        }
-        filters.append(filter);
-    }
-}
-
-void writeFilterList(QDataStream &stream, const QList<Filter> &filters)
-{
-    stream << qint32(filters.size());
-    for (const Filter &filter : filters)
-        stream << filter;
 }
 
 thread_local int streamDepth = 0;
@@ -612,11 +588,8 @@ QDataStream &operator>>(QDataStream &stream, Filter &filter)
 
 QDataStream &operator<<(QDataStream &stream, const SearchNode &node)
 {
-    stream << nodeFormat << qint32(node.rule);
-    writeFilterList(stream, node.filters);
-    stream << qint32(node.children.size());
-    for (const SearchNode &child : node.children)
-        stream << child;
+    // Lists as Qt writes them: a count, then the elements.
+    stream << nodeFormat << qint32(node.rule) << node.filters << node.children;
     return stream;
 }
 
@@ -637,20 +610,9 @@ QDataStream &operator>>(QDataStream &stream, SearchNode &node)
     stream >> rule;
     if (stream.status() == QDataStream::Ok)
         node.rule = Rule(rule);
-    readFilterList(stream, node.filters);
-    node.children.clear();
-    qint32 count = 0;
-    stream >> count;
-    for (qint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
-        // A child of another format stays an empty node.
-        SearchNode child;
-        stream >> child;
-        if (stream.status() != QDataStream::Ok) {
-            node.children.clear();
-            break;
-        }
-        node.children.append(child);
-    }
+    readCheckedList(stream, node.filters);
+    // A child of another format stays an empty node.
+    readCheckedList(stream, node.children);
     --streamDepth;
     return stream;
 }
@@ -680,7 +642,7 @@ QDataStream &operator>>(QDataStream &stream, Description &description)
         if (stream.status() != QDataStream::Ok)
             break;
         description.search.rule = Rule(rule);
-        readFilterList(stream, description.search.filters);
+        readCheckedList(stream, description.search.filters);
         if (format == 2)
             stream >> description.searchID;
         break;
