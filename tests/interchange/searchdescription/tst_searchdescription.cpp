@@ -942,7 +942,8 @@ void TestSearchDescription::streamErrors_data()
     // As Qt writes lists, the count is unsigned.
     QTest::newRow("negative count") << descriptionBytes([](QDataStream &out) {
         out << qint32(3) << QString() << QUuid() << qint32(1) << qint32(0) << qint32(0) << qint32(-1) << qint32(0);
-    }) << int(QDataStream::ReadPastEnd) << 0;
+    }) << int(QDataStream::ReadPastEnd)
+                                    << 0;
     QTest::newRow("search value claiming a huge list") << descriptionBytes([](QDataStream &out) {
         out << qint32(3) << QString() << QUuid() << qint32(1) << qint32(0) << qint32(1) << qint32(0) << qint32(10)
             << QString() << qint32(2) << quint32(QMetaType::QVariantList) << quint8(0) << quint32(0x7fffffff);
