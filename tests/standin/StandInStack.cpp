@@ -2,6 +2,7 @@
 
 #include "AdminServerScript.h"
 
+#include "records/assets/ClipData.h"
 #include "util/app/Build.h"
 
 #include <QDir>
@@ -347,24 +348,24 @@ void StandInStack::registerMedia()
     // and the proxies under "/media/".
     m_metadata.put(QStringLiteral("mediaspaces"), MediaSpaceId, space);
     m_clipRecords.clear();
+    m_proxyFiles.clear();
     for (int i = 0; i < m_clips.size(); ++i) {
         const Clip &clip = m_clips.at(i);
         const int id = i + 1;
-        const QString mediaUrl = QStringLiteral("/media/") + QFileInfo(clip.media).fileName();
-        const QString proxyUrl = QStringLiteral("/media/proxies/") + QFileInfo(clip.proxy).fileName();
-        const QVariantMap record = {{QStringLiteral("clip_id"), id}, {QStringLiteral("asset_id"), id},
-            {QStringLiteral("name"), clip.name}, {QStringLiteral("clip_name"), clip.name},
-            {QStringLiteral("media_space_id"), MediaSpaceId}, {QStringLiteral("media_space_name"), MediaSpaceName},
-            {QStringLiteral("frame_rate"), QStringLiteral("25/1")}, {QStringLiteral("timecode_in"), timecode(0)},
-            {QStringLiteral("timecode_out"), timecode(clip.frames)}, {QStringLiteral("width"), 640},
-            {QStringLiteral("height"), 360}, {QStringLiteral("file_path"), clip.media},
-            {QStringLiteral("file_url"), mediaUrl}, {QStringLiteral("proxy_url"), proxyUrl}};
+        const QVariantMap record = clipRecord(clip, id);
         m_metadata.put(QStringLiteral("clips"), id, record);
-        m_metadata.put(QStringLiteral("proxy_links"), id,
-            {{QStringLiteral("clip_id"), id}, {QStringLiteral("url"), proxyUrl},
-                {QStringLiteral("mediaspace"), MediaSpaceName}});
         m_clipRecords << record;
     }
+    // Proxies by their streaming names, as the players ask for them ("/proxy/<shard>/<name>").
+    m_files.server().route("*", QStringLiteral("/proxy/*"), [this](const TestHttp::Request &request) {
+        const QString name = QUrl::fromPercentEncoding(request.path.toUtf8()).section(QLatin1Char('/'), -1);
+        QFile file(m_proxyFiles.value(name));
+        if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+            return TestHttp::Reply::text(404, "not found");
+        if (request.method == "HEAD")
+            return TestHttp::Reply::text(200).withHeader("Content-Length", QByteArray::number(file.size()));
+        return TestHttp::Reply::range(request, file.readAll());
+    });
     const QString root = QDir(m_state).filePath(QStringLiteral("media"));
     m_files.server().route("GET", QStringLiteral("/media/*"), [root](const TestHttp::Request &request) {
         const QString relative = QUrl::fromPercentEncoding(request.path.toUtf8()).mid(int(qstrlen("/media/")));
@@ -386,6 +387,51 @@ void StandInStack::registerMedia()
         hits << hit;
     }
     m_searchService.setHits(hits);
+}
+
+QVariantMap StandInStack::clipRecord(const Clip &clip, int id)
+{
+    const Media::FrameRate rate(FrameRate, 1, false);
+    const QFileInfo media(clip.media);
+
+    Qorm::FileData file;
+    file.setFileID(id);
+    file.setType(Util::FileType::fromSuffix(media.suffix()));
+    file.setFileSize(media.size());
+    file.setCreated(media.birthTime().isValid() ? media.birthTime() : media.lastModified());
+    file.setModified(media.lastModified());
+    Qorm::FileLocationData location(file);
+    location.addMediaSpaceLocation(Qorm::LocationData(
+        id, MediaSpaceId, MediaSpaceName, MediaSpaceUuid, QString(), media.fileName(), false, QDateTime(), QVariant()));
+
+    Qorm::VideoEssenceData video;
+    video.setEssenceID(id);
+    video.setClipID(id);
+    video.setFileLocationData(location);
+    video.setVideoCodec(QStringLiteral("mpeg4"));
+    video.setFrameSize(Media::FrameSize(640, 360));
+    video.setFrameRate(rate);
+    video.setTimecodeStart(Media::Timecode::fromFrameCount(0, rate));
+    video.setTimecodeEndFromFrameCount(clip.frames);
+
+    Qorm::ClipData data;
+    data.setClipID(id);
+    data.assetData().setAssetID(id);
+    data.assetData().setClipID(id);
+    data.assetData().setUuid(QUuid::createUuidV5(MediaSpaceUuid, clip.name));
+    data.metaData().setClipName(clip.name);
+    // Each sample clip is a capture of its own, the chain its log entries hang on.
+    data.capture().setCaptureID(id);
+    data.capture().setChunkGroupID(id);
+    data.capture().setChunkGroupIndex(0);
+    data.capture().setChunkGroupUUID(QUuid::createUuidV5(MediaSpaceUuid, clip.media));
+    data.setVideoEssence({video});
+    // A streaming proxy named as the file server names them; the stand-in serves it by that name.
+    const QString proxyName
+        = QUuid::createUuidV5(MediaSpaceUuid, clip.proxy).toString(QUuid::WithoutBraces) + QStringLiteral(".mp4");
+    data.setProxyFile(100 + id, proxyName, Media::ProxyTypeStreaming);
+    m_proxyFiles.insert(proxyName, clip.proxy);
+    return data.toJSON(0).toMap();
 }
 
 bool StandInStack::startInspection()

@@ -18,6 +18,7 @@
 #include "TestSearchService.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QVariantMap>
 
@@ -78,6 +79,9 @@ private:
     bool makeMedia(QString *error);
     void registerMedia();
     bool registerInDatabase(QString *error);
+    // The clip's record as the metadata service keeps it, its streaming proxy noted for the files
+    // service.
+    QVariantMap clipRecord(const Clip &clip, int id);
     bool startInspection();
     bool runScript(const QString &script, const QStringList &arguments, QString *error);
     QString serverValue(const QString &server, const QString &key) const;
@@ -87,6 +91,7 @@ private:
     Ports m_ports;
     QList<Clip> m_clips;
     QVariantList m_clipRecords;
+    QMap<QString, QString> m_proxyFiles; // streaming proxy name: path
     bool m_databaseStarted = false;
     bool m_brokerStarted = false;
 

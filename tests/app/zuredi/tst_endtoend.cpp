@@ -101,6 +101,7 @@ public:
             [this] { return chooseSpace(); },
             [this] { return chooseClip(); },
             [this] { return clipShown(); },
+            [this] { return focusEntry(); },
             [this] { return typeEntry(); },
             [this] { return entryLogged(); },
             [this] { return takeNext() && setMarker(); },
@@ -139,13 +140,15 @@ private:
     bool chooseClip()
     {
         auto *view = m_window->findChild<QListView *>(QStringLiteral("assetView"));
-        const QModelIndexList found = view->model()->match(
-            view->model()->index(0, 0), Qt::DisplayRole, QLatin1String(ClipName), 1, Qt::MatchExactly);
+        const QModelIndexList found = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole,
+            QLatin1String(ClipName) + QLatin1Char('\n'), 1, Qt::MatchStartsWith);
         if (found.isEmpty())
             return false;
         view->scrollTo(found.first());
         RealWindows::doubleClick(view->viewport(), view->visualRect(found.first()).center());
-        LoginDriver::say(QStringLiteral("clip: %1").arg(found.first().data().toString()));
+        // The list shows the name above the clip's location, size and format.
+        LoginDriver::say(
+            QStringLiteral("clip: %1").arg(found.first().data().toString().section(QLatin1Char('\n'), 0, 0)));
         return true;
     }
 
@@ -165,22 +168,36 @@ private:
         return true;
     }
 
+    // A click into the text entry of the active window, as a user starts: the hint goes.
+    bool focusEntry()
+    {
+        if (!m_window->isActiveWindow()) {
+            m_window->raise();
+            m_window->activateWindow();
+            return false;
+        }
+        auto *text = m_window->findChild<WrappingTextEdit *>(QStringLiteral("loggingText"));
+        if (!text->hasFocus()) {
+            RealWindows::click(text);
+            return false;
+        }
+        return true;
+    }
+
     // The first key sets the in point at the preview's time; the preview then moves on 2 s,
-    // where Return sets the out point.
+    // where Return sets the out point. Keys go through the window to the focused entry.
     bool typeEntry()
     {
         Logging::Preview *preview = m_zuredi->preview();
         if (m_outTime.isNull()) {
-            auto *text = m_window->findChild<WrappingTextEdit *>(QStringLiteral("loggingText"));
-            RealWindows::click(text);
-            QTest::keyClicks(text, QLatin1String(LoggedText));
+            RealWindows::type(m_window, QLatin1String(LoggedText));
             m_outTime = TimecodeUtil::addSecs(preview->currentTime(), 2);
             preview->previewInterface()->seek(m_outTime);
             return false;
         }
         if (preview->currentTime() != m_outTime)
             return false;
-        QTest::keyClick(m_window->findChild<WrappingTextEdit *>(QStringLiteral("loggingText")), Qt::Key_Return);
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
         return true;
     }
 
@@ -304,7 +321,8 @@ private:
     Run runChild(const QString &mode, const QStringList &arguments);
     // A JSON list the stand-in's inspection service answers, empty when it does not answer.
     QVariantList inspect(const QString &path);
-    // The metadata service's log-entry requests in order, each as "METHOD path" with its body.
+    // The metadata service's log-entry writes in order (reads left out), each as "METHOD path"
+    // with its body.
     QList<QPair<QString, QVariantMap>> logEntryRequests();
 
     QTemporaryDir m_state;
@@ -379,7 +397,8 @@ QList<QPair<QString, QVariantMap>> TestEndToEnd::logEntryRequests()
     for (const QVariant &item : inspect(QStringLiteral("/metadata/requests"))) {
         const QVariantMap request = item.toMap();
         const QString path = request.value(QStringLiteral("path")).toString();
-        if (path.startsWith(QLatin1String("/log_entries")))
+        if (path.startsWith(QLatin1String("/log_entries"))
+            && request.value(QStringLiteral("method")).toString() != QLatin1String("GET"))
             requests.append({request.value(QStringLiteral("method")).toString() + QLatin1Char(' ') + path,
                 QJsonDocument::fromJson(request.value(QStringLiteral("body")).toByteArray()).toVariant().toMap()});
     }
@@ -457,8 +476,24 @@ void TestEndToEnd::loggingReachesTheStandIn()
         }
     });
     startChild(child, home, QStringLiteral("logging"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")});
-    const auto report
-        = [&] { return (output + QString::fromUtf8(child.readAllStandardError()).right(6000)).toLocal8Bit(); };
+    // A failure's story: what the child said, its warnings (the whole of its standard error, with
+    // the stand-in's request logs, is kept in the build folder).
+    QString errors;
+    const auto report = [&] {
+        errors += QString::fromUtf8(child.readAllStandardError());
+        QFile kept(QStringLiteral(SCREENSHOT_DIR "/zuredi-logging-stderr.log"));
+        if (kept.open(QIODevice::WriteOnly)) {
+            kept.write(errors.toUtf8());
+            kept.write(QJsonDocument::fromVariant(inspect(QStringLiteral("/search/requests"))).toJson());
+            kept.write(QJsonDocument::fromVariant(inspect(QStringLiteral("/metadata/requests"))).toJson());
+        }
+        QStringList warnings;
+        for (const QString &text : errors.split(QLatin1Char('\n'))) {
+            if (text.startsWith(QLatin1String("(W)")) || text.startsWith(QLatin1String("(C)")))
+                warnings << text.left(300);
+        }
+        return (output + warnings.join(QLatin1Char('\n')).right(6000)).toLocal8Bit();
+    };
     const auto line = [&](const QString &start) {
         return output.section(QLatin1Char('\n') + start, 1).section(QLatin1Char('\n'), 0, 0);
     };
@@ -466,17 +501,16 @@ void TestEndToEnd::loggingReachesTheStandIn()
     // Login, the space, the clip in the preview over its range, the typed entry.
     QTest::qWaitFor(
         [&] { return output.contains(QStringLiteral("\nclip: ")) || child.state() == QProcess::NotRunning; }, 60000);
-    QEXPECT_FAIL("", "no search thread is installed: the chosen space's search finds nothing", Abort);
     QVERIFY2(output.contains(QStringLiteral("\nclip: ")), report().constData());
     QTRY_VERIFY2_WITH_TIMEOUT(output.contains(QStringLiteral("\nlogged: ")) || child.state() == QProcess::NotRunning,
         report().constData(), 60000);
     QVERIFY2(output.contains(QStringLiteral("\nlogged: ")), report().constData());
     QCOMPARE(line(QStringLiteral("space: ")), QStringLiteral("Demo Media"));
     QCOMPARE(line(QStringLiteral("clip: ")), QStringLiteral("Bars and Tone"));
-    QCOMPARE(line(QStringLiteral("preview: ")), QStringLiteral("Bars and Tone at 00:00:00:00@25"));
-    QCOMPARE(line(QStringLiteral("timeline: ")), QStringLiteral("00:00:00:00@25 - 00:00:05:00@25"));
-    const QString in = QStringLiteral("00:00:00:00@25");
-    const QString out = QStringLiteral("00:00:02:00@25");
+    QCOMPARE(line(QStringLiteral("preview: ")), QStringLiteral("Bars and Tone at 00:00:00:00:25/1"));
+    QCOMPARE(line(QStringLiteral("timeline: ")), QStringLiteral("00:00:00:00:25/1 - 00:00:04:24:25/1"));
+    const QString in = QStringLiteral("00:00:00:00:25/1");
+    const QString out = QStringLiteral("00:00:02:00:25/1");
     QCOMPARE(line(QStringLiteral("logged: ")), QStringLiteral("Presenter walks in | %1 | %2").arg(in, out));
 
     // The stand-in's store holds it, and its request log shows how it came.
@@ -486,7 +520,7 @@ void TestEndToEnd::loggingReachesTheStandIn()
             byComment.insert(record.toMap().value(QStringLiteral("comment")).toString(), record);
         return byComment;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(stored().contains(QStringLiteral("Presenter walks in")), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(stored().contains(QStringLiteral("Presenter walks in")), report().constData(), 20000);
     QVariantMap entry = stored().value(QStringLiteral("Presenter walks in")).toMap();
     QCOMPARE(entry.value(QStringLiteral("in_time")).toString(), in);
     QCOMPARE(entry.value(QStringLiteral("out_time")).toString(), out);
@@ -512,7 +546,7 @@ void TestEndToEnd::loggingReachesTheStandIn()
     QTRY_VERIFY2_WITH_TIMEOUT(output.contains(QStringLiteral("\nmoved: ")) || child.state() == QProcess::NotRunning,
         report().constData(), 60000);
     QCOMPARE(line(QStringLiteral("marked: ")), QStringLiteral("%1 | no out").arg(out));
-    const QString moved = QStringLiteral("00:00:01:00@25");
+    const QString moved = QStringLiteral("00:00:01:00:25/1");
     QCOMPARE(line(QStringLiteral("moved: ")), moved);
     QTRY_VERIFY_WITH_TIMEOUT(stored().size() == 2
             && stored().value(QStringLiteral("Presenter walks in")).toMap().value(QStringLiteral("in_time")) == moved,

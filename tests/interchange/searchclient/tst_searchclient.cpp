@@ -191,8 +191,8 @@ void TestSearchClient::createSearch_data()
 
     const QByteArray id("0b7e2c64-1f0a-4a9e-8d3b-5c6f7a8b9c0d");
     QTest::newRow("results") << 200 << QByteArray(R"({"results":3,"cache_id":")" + id + "\"}") << 3 << true;
-    QTest::newRow("no results: no cache id") << 200 << QByteArray(R"({"results":0,"cache_id":")" + id + "\"}") << 0
-                                             << false;
+    QTest::newRow("no results: no cache id")
+        << 200 << QByteArray(R"({"results":0,"cache_id":")" + id + "\"}") << 0 << false;
     QTest::newRow("no object") << 200 << QByteArray("[1,2]") << 0 << false;
     QTest::newRow("failure") << 503 << QByteArray() << 0 << false;
 }

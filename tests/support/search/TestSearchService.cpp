@@ -135,10 +135,11 @@ TestHttp::Reply Service::page(const TestHttp::Request &request, const QUuid &cac
     const int start = qMax(0, query.queryItemValue(QStringLiteral("start")).toInt());
     const int asked = query.queryItemValue(QStringLiteral("max_results")).toInt();
     const QVariantList results = m_hits.mid(start, asked > 0 ? asked : -1);
-    return valueReply(request, QVariantMap {{QStringLiteral("cache_id"), cache.toString(QUuid::WithoutBraces)},
-        {QStringLiteral("results"), results}, {QStringLiteral("start"), start},
-        {QStringLiteral("range"), results.size()}, {QStringLiteral("total"), m_hits.size()},
-        {QStringLiteral("complete"), true}});
+    return valueReply(request,
+        QVariantMap {{QStringLiteral("cache_id"), cache.toString(QUuid::WithoutBraces)},
+            {QStringLiteral("results"), results}, {QStringLiteral("start"), start},
+            {QStringLiteral("range"), results.size()}, {QStringLiteral("total"), m_hits.size()},
+            {QStringLiteral("complete"), true}});
 }
 
 } // namespace TestSearch

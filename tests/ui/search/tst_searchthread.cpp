@@ -87,8 +87,7 @@ std::unique_ptr<Search::Thread> TestSearchThread::makeThread(bool caching)
 {
     auto thread = std::make_unique<Search::Thread>(nullptr);
     const quint16 port = m_server.port();
-    thread->setClientMaker(
-        [port] { return std::make_unique<TestHttp::PlainServiceClient<Search::JSONClient>>(port); });
+    thread->setClientMaker([port] { return std::make_unique<TestHttp::PlainServiceClient<Search::JSONClient>>(port); });
     thread->enableCaching(caching);
     return thread;
 }
