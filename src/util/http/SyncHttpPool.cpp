@@ -3,6 +3,7 @@
 #include "util/http/HttpLogging.h"
 #include "util/http/SyncHttp.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QThread>
 #include <QThreadStorage>
@@ -15,6 +16,27 @@ namespace {
 // storage is cleared before QThread::wait() returns; a C++ thread_local would be destroyed
 // only after that, so a thread that was waited for could still hold its clients.
 QThreadStorage<PtrOwningMap<QString, SyncHttp> *> gSyncHttpMaps;
+
+// Qt clears the main thread's storage only once the application object is gone, while the
+// network layer's own threads of its clients still run and deliver events, and an event
+// delivered as the application object goes reads it as it disappears. The main thread's table
+// therefore goes with the application object's post routines, before it.
+bool gMainTableDropRegistered = false;
+
+void dropMainThreadTable()
+{
+    gMainTableDropRegistered = false;
+    gSyncHttpMaps.setLocalData(nullptr);
+}
+
+void dropMainThreadTableBeforeTheApplication()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (gMainTableDropRegistered || !application || QThread::currentThread() != application->thread())
+        return;
+    gMainTableDropRegistered = true;
+    qAddPostRoutine(dropMainThreadTable);
+}
 
 } // namespace
 
@@ -33,6 +55,7 @@ PtrOwningMap<QString, SyncHttp> *SyncHttpPool::syncHttpMapForCurrentThread()
         return &m_own;
     if (!gSyncHttpMaps.hasLocalData())
         gSyncHttpMaps.setLocalData(new PtrOwningMap<QString, SyncHttp>);
+    dropMainThreadTableBeforeTheApplication();
     return gSyncHttpMaps.localData();
 }
 
