@@ -11,9 +11,10 @@ class SyncHttp;
 // Hands out blocking clients so that repeated calls to one server with one set of
 // credentials reuse one client (and its network thread and open connections). A pool
 // keeps a table of its own, or, when global, the calling thread's table shared by every
-// global pool of that thread (deleted with its clients when the thread ends; the main
-// thread's when the application object goes, before the object itself). The pool owns the
-// clients it hands out.
+// global pool of that thread (deleted with its clients when the thread ends). The pool
+// owns the clients it hands out. Clients still held by a pool, or by the main thread's table,
+// when the application object goes are deleted just before it; no other thread may use a pool
+// then.
 class SyncHttpPool
 {
 public:

@@ -12,24 +12,27 @@ using TestHttp::Reply;
 
 namespace {
 
-// What the clients left in the main thread's shared table saw of the application object when
-// they were destroyed.
+// Outlives the application object, as a pool held in a static does.
+SyncHttpPool gStaticPool;
+
+// What the clients left in the tables saw of the application object when they were destroyed.
 int gDestroyed = 0;
 int gDestroyedWithoutApplication = 0;
 
 } // namespace
 
-// Clients of the main thread's shared table live until the program ends; their network threads
-// (and the network layer's own thread below them) must be gone before the application object
-// is, since a Qt thread still delivering an event while the application object goes reads the
-// object as it disappears.
+// Clients left in the main thread's shared table or in a pool that outlives the application
+// object must be gone before the object is: their network threads (and the network layer's own
+// threads below them) deliver events until then, and an event delivered as the application
+// object goes reads it as it disappears. The checks run in main(), once the object is gone.
 class TestSyncHttpPoolExit : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void clientsLeftInTheSharedTable();
+    void clientsLeftInTables_data();
+    void clientsLeftInTables();
 
 private:
     TestHttp::Server m_server;
@@ -41,21 +44,28 @@ void TestSyncHttpPoolExit::initTestCase()
     m_server.route("GET", "/hello", [](const TestHttp::Request &) { return Reply::text(200, "hi"); });
 }
 
-void TestSyncHttpPoolExit::clientsLeftInTheSharedTable()
+void TestSyncHttpPoolExit::clientsLeftInTables_data()
 {
-    SyncHttpPool pool;
-    pool.setGlobalPool(true);
-    for (const QString &user : {QStringLiteral("ann"), QStringLiteral("bob")}) {
-        SyncHttp *client = pool._connection("127.0.0.1", m_server.port(), Http::HTTP, user, "pw", false);
-        QByteArray out;
-        QVERIFY(client->syncGet("/hello", out));
-        QCOMPARE(out, "hi");
-        connect(client, &QObject::destroyed, [] {
-            ++gDestroyed;
-            if (!QCoreApplication::instance())
-                ++gDestroyedWithoutApplication;
-        });
-    }
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("the main thread's shared table") << true;
+    QTest::newRow("a pool held in a static") << false;
+}
+
+void TestSyncHttpPoolExit::clientsLeftInTables()
+{
+    QFETCH(bool, shared);
+    SyncHttpPool sharedPool;
+    sharedPool.setGlobalPool(true);
+    SyncHttpPool &pool = shared ? sharedPool : gStaticPool;
+    SyncHttp *client = pool._connection("127.0.0.1", m_server.port(), Http::HTTP, QTest::currentDataTag(), "pw", false);
+    QByteArray out;
+    QVERIFY(client->syncGet("/hello", out));
+    QCOMPARE(out, "hi");
+    connect(client, &QObject::destroyed, [] {
+        ++gDestroyed;
+        if (!QCoreApplication::instance())
+            ++gDestroyedWithoutApplication;
+    });
 }
 
 int main(int argc, char **argv)
@@ -69,7 +79,7 @@ int main(int argc, char **argv)
     std::printf(
         "clients destroyed: %d, of them after the application object: %d\n", gDestroyed, gDestroyedWithoutApplication);
     if (result == 0 && (gDestroyed != 2 || gDestroyedWithoutApplication != 0)) {
-        std::printf("FAIL: the shared table's clients must go before the application object\n");
+        std::printf("FAIL: the clients left in the tables must go before the application object\n");
         return 1;
     }
     return result;
