@@ -328,13 +328,13 @@ zuredi_layer_gui(zuredi_model_stores "entries carry their thumbnails as pixmaps"
 zuredi_layer_rank(zuredi_model_devices 240
     "the device store (350) lists the devices' card clips and the preview controller of the widget kit's users asks the monitor, so it ranks below the kit (250); it needs only the file types and the import format enumeration")
 
-# Search descriptions (subsystem 39) and the search UI's results notifier and thread interface
-# (subsystem 40): so far what the browser stores (350) use.
+# Search descriptions (subsystem 39) and the search UI's results notifier and search thread
+# (subsystem 40): what the browser stores (350) use.
 zuredi_layer_rank(zuredi_interchange_searchdescription 110
     "search descriptions belong to subsystem 39, but the media-space listing is built from the media-space record (110), and the stores (350) hand descriptions on")
 zuredi_layer_gui(zuredi_interchange_searchdescription "through the media-space record")
-zuredi_layer_rank(zuredi_ui_search 345
-    "the search UI belongs to subsystem 40, but the browser stores (350) report through its notifier and drive its search thread")
+zuredi_layer_rank(zuredi_ui_search 346
+    "the search UI belongs to subsystem 40, but the browser stores (350) report through its notifier and drive its search thread, which talks through the search client (345)")
 
 # Editing-application preference and marker palettes (subsystem 44): below the widget kit, whose
 # timeline and editors offer the palettes, and the browser models that read the preference.

@@ -22,7 +22,6 @@ namespace {
 const int MediaSpaceId = 1;
 const QUuid MediaSpaceUuid(QStringLiteral("{6a1d3c52-52d4-4c1f-9a55-3d4a7e0b1c01}"));
 const QString MediaSpaceName = QStringLiteral("Demo Media");
-const QUuid SearchCacheId(QStringLiteral("{0b7e2c64-1f0a-4a9e-8d3b-5c6f7a8b9c0d}"));
 const int FrameRate = 25;
 
 struct SampleClip
@@ -98,6 +97,11 @@ bool StandInStack::start(QString *error)
         stop();
         return false;
     }
+    if (!startInspection()) {
+        *error = QStringLiteral("the inspection service cannot listen: %1").arg(m_inspection.errorString());
+        stop();
+        return false;
+    }
     registerMedia();
     return true;
 }
@@ -124,6 +128,9 @@ bool StandInStack::listen(QString *error)
     m_daemon.server().setPort(m_ports.daemon);
     m_metadata.server().setPort(m_ports.metadata);
     m_search.setPort(m_ports.search);
+    m_searchService.attach(m_search);
+    for (const QString &ping : {QStringLiteral("/ping"), QStringLiteral("/search/ping")})
+        m_search.route("GET", ping, TestHttp::Reply::json("\"pong\""));
     m_files.server().setPort(m_ports.files);
     const QList<std::pair<const char *, std::function<bool()>>> starts = {
         {"admin RPC", [this] { return m_rpc.start(); }},
@@ -371,40 +378,49 @@ void StandInStack::registerMedia()
         return TestHttp::Reply::range(request, file.readAll());
     });
 
-    // The search service: one cached search, the media space's clips.
-    m_search.route("*", QStringLiteral("/*"), [this](const TestHttp::Request &request) { return search(request); });
+    // The search service finds the media space's clips, whatever is asked.
+    QVariantList hits;
+    for (const QVariant &record : qAsConst(m_clipRecords)) {
+        QVariantMap hit = TestSearch::clipHit(record.toMap().value(QStringLiteral("clip_id")).toInt(), record.toMap());
+        hit.insert(QStringLiteral("media_space_id"), MediaSpaceId);
+        hits << hit;
+    }
+    m_searchService.setHits(hits);
 }
 
-TestHttp::Reply StandInStack::search(const TestHttp::Request &request)
+bool StandInStack::startInspection()
 {
-    const QString cache = SearchCacheId.toString(QUuid::WithoutBraces);
-    if (request.method == "POST" && request.path.startsWith(QStringLiteral("/search/cached")))
-        return TestHttp::Reply::json(QJsonDocument::fromVariant(
-            QVariantMap {{QStringLiteral("results"), m_clipRecords.size()}, {QStringLiteral("cache_id"), cache}})
-                                         .toJson(QJsonDocument::Compact));
-    if (request.method == "GET" && request.path == QStringLiteral("/search/cached/") + cache) {
-        QVariantList results;
-        for (const QVariant &record : m_clipRecords) {
-            const QVariantMap clip = record.toMap();
-            results << QVariantMap {{QStringLiteral("clip_id"), clip.value(QStringLiteral("clip_id"))},
-                {QStringLiteral("media_space_id"), MediaSpaceId},
-                {QStringLiteral("name"), clip.value(QStringLiteral("name"))}, {QStringLiteral("data"), clip}};
+    const auto requestLog = [](TestHttp::Server *server) {
+        return [server](const TestHttp::Request &) {
+            QVariantList requests;
+            for (const TestHttp::Request &request : server->requests())
+                requests << QVariantMap {{QStringLiteral("method"), QString::fromLatin1(request.method)},
+                    {QStringLiteral("path"), request.path}, {QStringLiteral("query"), request.query},
+                    {QStringLiteral("body"), QString::fromUtf8(request.body)}};
+            return TestHttp::Reply::json(QJsonDocument::fromVariant(requests).toJson(QJsonDocument::Compact));
+        };
+    };
+    m_inspection.route("GET", QStringLiteral("/metadata/requests"), requestLog(&m_metadata.server()));
+    m_inspection.route("GET", QStringLiteral("/search/requests"), requestLog(&m_search));
+    m_inspection.route("GET", QStringLiteral("/metadata/records/*"), [this](const TestHttp::Request &request) {
+        const QString collection
+            = QUrl::fromPercentEncoding(request.path.toUtf8()).mid(int(qstrlen("/metadata/records/")));
+        // Ids count per service, so every id given so far is asked.
+        QVariantList records;
+        for (int id = 1; id < m_metadata.nextId(); ++id) {
+            const QVariantMap record = m_metadata.record(collection, id);
+            if (!record.isEmpty())
+                records << record;
         }
-        const QVariantMap page = {{QStringLiteral("results"), results}, {QStringLiteral("start"), 0},
-            {QStringLiteral("range"), results.size()}, {QStringLiteral("total"), results.size()},
-            {QStringLiteral("complete"), true}, {QStringLiteral("cache_id"), cache}};
-        return TestHttp::Reply::json(QJsonDocument::fromVariant(page).toJson(QJsonDocument::Compact));
-    }
-    if (request.method == "DELETE" && request.path.startsWith(QStringLiteral("/search/cached/")))
-        return TestHttp::Reply::json("true");
-    if (request.path == QStringLiteral("/ping") || request.path == QStringLiteral("/search/ping"))
-        return TestHttp::Reply::json("\"pong\"");
-    return TestHttp::Reply::text(404, "not found");
+        return TestHttp::Reply::json(QJsonDocument::fromVariant(records).toJson(QJsonDocument::Compact));
+    });
+    return m_inspection.start();
 }
 
 void StandInStack::stop()
 {
     m_adminScript.reset();
+    m_inspection.stop();
     m_search.stop();
     m_files.server().stop();
     m_metadata.server().stop();

@@ -4,7 +4,10 @@
 // server's RPC side and REST service with a demo user, the server daemon with its service list,
 // the metadata and files services, a search service that lists the media space, and a private
 // MariaDB (with the schema) and RabbitMQ under the state folder. The media space holds a few
-// short clips with proxies, made with ffmpeg at the first start.
+// short clips with proxies, made with ffmpeg at the first start. A plain, read-only inspection
+// service on a free port of 127.0.0.1 lets a test outside the process read the request logs of
+// the metadata and search services ("/metadata/requests", "/search/requests") and the metadata
+// records of a collection ("/metadata/records/<name>"), each as a JSON list.
 
 #include "TestAdminService.h"
 #include "TestDaemonService.h"
@@ -12,6 +15,7 @@
 #include "TestHttpServer.h"
 #include "TestMetadataService.h"
 #include "TestRpcServer.h"
+#include "TestSearchService.h"
 
 #include <QList>
 #include <QString>
@@ -56,6 +60,8 @@ public:
     QString certificateFile() const;
     // The sample clips' names.
     QStringList clipNames() const;
+    // The port of the inspection service.
+    quint16 inspectionPort() const { return m_inspection.port(); }
 
 private:
     struct Clip
@@ -72,7 +78,7 @@ private:
     bool makeMedia(QString *error);
     void registerMedia();
     bool registerInDatabase(QString *error);
-    TestHttp::Reply search(const TestHttp::Request &request);
+    bool startInspection();
     bool runScript(const QString &script, const QStringList &arguments, QString *error);
     QString serverValue(const QString &server, const QString &key) const;
 
@@ -91,4 +97,6 @@ private:
     TestMetadataService m_metadata;
     TestFilesService m_files {&m_metadata};
     TestHttp::Server m_search;
+    TestSearch::Service m_searchService;
+    TestHttp::Server m_inspection;
 };

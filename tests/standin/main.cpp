@@ -4,7 +4,7 @@
 //     qorm-standin [-state <folder>] [-port-offset <n>]
 //
 // It prints "qorm-standin: ready" when every service answers, then the demo login and the
-// certificate file its TLS services present.
+// certificate file its TLS services present and the address of its read-only inspection service.
 #include "StandInStack.h"
 
 #include "util/unix/SignalHandler.h"
@@ -69,6 +69,7 @@ int main(int argc, char *argv[])
     out << "  log in as \"" << StandInStack::DemoUser << "\" with the password \"" << StandInStack::DemoPassword << "\""
         << Qt::endl;
     out << "  certificate: " << stack.certificateFile() << Qt::endl;
+    out << "  inspection: http://127.0.0.1:" << stack.inspectionPort() << Qt::endl;
     const int result = app.exec();
     out << "qorm-standin: stopping" << Qt::endl;
     stack.stop();

@@ -150,8 +150,7 @@ void TestStandIn::tlsServicesAnswer_data()
     QTest::newRow("admin media spaces") << QByteArray("GET") << 12104 << "/mediaspaces" << QByteArray("Demo Media");
     QTest::newRow("metadata clips") << QByteArray("GET") << 12154 << "/clips/1" << QByteArray("Bars and Tone");
     QTest::newRow("search cache") << QByteArray("POST") << 12304 << "/search/cached" << QByteArray("\"results\":3");
-    QTest::newRow("search page") << QByteArray("GET") << 12304 << "/search/cached/0b7e2c64-1f0a-4a9e-8d3b-5c6f7a8b9c0d"
-                                 << QByteArray("Colour Wheel");
+    QTest::newRow("search listing") << QByteArray("GET") << 12304 << "/search" << QByteArray("Colour Wheel");
 }
 
 void TestStandIn::tlsServicesAnswer()

@@ -28,6 +28,7 @@
 #include "ui/application/Application.h"
 #include "ui/login/CredentialStore.h"
 #include "ui/resources/KitResources.h"
+#include "ui/search/SearchThread.h"
 #include "ui/sessions/AdminServer.h"
 #include "ui/style/SplashScreen.h"
 #include "ui/style/VelmorantStyle.h"
@@ -197,6 +198,8 @@ int run(int argc, char **argv)
     Media::registerMediaReading();
     KitResources::install();
     iingest::IngestDirectoryClient::install();
+    // The media browser's stores run their searches on these threads.
+    Search::Thread::install();
     const QStringList warnings = application->initSettings();
     const QString trust = Http::trustCertificatesFromEnvironment();
     if (!trust.isEmpty())

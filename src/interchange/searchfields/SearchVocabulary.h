@@ -174,6 +174,9 @@ QString fieldAsString(Search::Field field);
 Search::Field fieldFromString(const QString &text, bool warn);
 QString fieldAsUserName(Search::Field field);
 QVariant::Type fieldType(Search::Field field);
+// The base value type and default group a search field of this fixed field takes: type String
+// and the group unchanged outside 1 to 89, the group unchanged too where the field has none.
+void fillInDefaultBaseTypeAndGroupForField(Search::Field field, Search::Group &group, QVariant::Type &type);
 bool isLogEntryField(Search::Field field);
 bool isCaptureMarkerField(Search::Field field);
 QList<Search::Field> userFields();

@@ -2,8 +2,8 @@
 
 // Drives the program's own login dialog in a run of the start-up: types the demo login and
 // presses OK once the admin session lets it (then keeps the main window's picture and closes the
-// window, which ends the run), or presses Cancel. Shared by the end-to-end test and the start-up
-// child.
+// window, which ends the run, or hands the window on), or presses Cancel. Shared by the
+// end-to-end test and the start-up child.
 #include "app/zuredi/ZurediLoginDialog.h"
 
 #include <QApplication>
@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace LoginDriver {
@@ -47,14 +48,23 @@ inline QMainWindow *shownMainWindow()
     return nullptr;
 }
 
-// Logs in as the demo user once the admin session lets the dialog log in, then keeps the main
-// window's picture (unless no file is named) and closes it, which ends the run.
-inline void driveLogin(const QString &screenshot)
+// Keeps the window's picture (unless no file is named), says so and closes the window, which ends
+// the run.
+inline void keepPictureAndClose(QMainWindow *window, const QString &screenshot)
+{
+    const bool kept = !screenshot.isEmpty() && window->grab().save(screenshot);
+    say(QStringLiteral("shown: %1 (%2)").arg(window->windowTitle(), kept ? screenshot : QStringLiteral("no picture")));
+    window->close();
+}
+
+// Logs in as the demo user once the admin session lets the dialog log in, then hands the shown
+// main window to whenShown, or without one keeps its picture and closes it.
+inline void driveLogin(const QString &screenshot, std::function<void(QMainWindow *)> whenShown = {})
 {
     auto *poll = new QTimer(qApp);
     auto typed = std::make_shared<bool>(false);
     auto clicked = std::make_shared<bool>(false);
-    QObject::connect(poll, &QTimer::timeout, [poll, typed, clicked, screenshot] {
+    QObject::connect(poll, &QTimer::timeout, [poll, typed, clicked, screenshot, whenShown] {
         if (ZurediLoginDialog *dialog = shownLoginDialog()) {
             if (!*typed) {
                 auto *user = dialog->findChild<QLineEdit *>(QStringLiteral("username"));
@@ -78,10 +88,10 @@ inline void driveLogin(const QString &screenshot)
             return;
         if (QMainWindow *window = shownMainWindow()) {
             poll->stop();
-            const bool kept = !screenshot.isEmpty() && window->grab().save(screenshot);
-            say(QStringLiteral("shown: %1 (%2)")
-                    .arg(window->windowTitle(), kept ? screenshot : QStringLiteral("no picture")));
-            window->close();
+            if (whenShown)
+                whenShown(window);
+            else
+                keepPictureAndClose(window, screenshot);
         }
     });
     poll->start(20);

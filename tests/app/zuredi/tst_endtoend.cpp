@@ -2,20 +2,41 @@
 // run, in a child process of this test with a home of its own, where QTest drives the real login
 // dialog and main window. Logging in as the demo user opens the main window, whose picture is
 // kept in the build folder; Cancel ends the run with 0 before any splash screen; "-reset" ends
-// it with 0 before any login dialog.
+// it with 0 before any login dialog. The logging road goes on from the main window: a clip of the
+// sample media space opens in the preview, a typed text and Return make a log entry, a marker is
+// set and the entry's in point moved, and the metadata stand-in's request log and store show
+// each while the window is still open.
 #include "LoginDriver.h"
 #include "PrivateHome.h"
+#include "RealWindows.h"
 
+#include "app/logging/Panel.h"
+#include "app/mainwindow/ZurediPrivate.h"
+#include "app/preview/LoggingPreview.h"
 #include "app/zuredi/Startup.h"
 #include "app/zuredi/ZurediLoginDialog.h"
+#include "media/core/TimecodePeriod.h"
+#include "media/core/TimecodeUtil.h"
+#include "playback/players/PreviewInterface.h"
+#include "ui/assetbrowsers/MediaSpaceBrowser.h"
+#include "ui/shortcuts/ShortCuts.h"
 #include "ui/style/SplashScreen.h"
+#include "ui/timelineediting/Timeline.h"
+#include "ui/widgets/WrappingTextEdit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QJsonDocument>
 #include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
 #include <QMainWindow>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -23,6 +44,8 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +66,189 @@ public:
     }
 };
 
+const char SpaceName[] = "Demo Media";
+const char ClipName[] = "Bars and Tone";
+const char LoggedText[] = "Presenter walks in";
+
+QString timecodeText(const Media::Timecode &time)
+{
+    return time.toString(Media::Timecode::FormatWithRate);
+}
+
+// The logging road in the child's main window, one step after another as the window gets there:
+// each step says what it did on stdout; the steps after the log entry wait for the test's "next"
+// on stdin, so that the test sees the stand-in between them.
+class LoggingRoad : public QObject
+{
+public:
+    LoggingRoad(QMainWindow *window, const QString &screenshot)
+        : QObject(window)
+        , m_window(window)
+        , m_zuredi(dynamic_cast<Zuredi *>(window)->privateObject())
+        , m_screenshot(screenshot)
+        , m_input(STDIN_FILENO, QSocketNotifier::Read, this)
+    {
+        connect(&m_input, &QSocketNotifier::activated, this, [this] {
+            char buffer[256];
+            const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (got <= 0) {
+                m_input.setEnabled(false);
+                return;
+            }
+            m_nextLines += int(QByteArray(buffer, int(got)).count('\n'));
+        });
+        m_steps = {
+            [this] { return chooseSpace(); },
+            [this] { return chooseClip(); },
+            [this] { return clipShown(); },
+            [this] { return typeEntry(); },
+            [this] { return entryLogged(); },
+            [this] { return takeNext() && setMarker(); },
+            [this] { return markerAdded(); },
+            [this] { return moveInPoint(); },
+            [this] { return takeNext() && close(); },
+        };
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            if (m_step < m_steps.size() && m_steps.at(m_step)())
+                ++m_step;
+        });
+        m_poll.start(20);
+    }
+
+private:
+    bool takeNext()
+    {
+        if (m_nextLines == 0)
+            return false;
+        --m_nextLines;
+        return true;
+    }
+
+    bool chooseSpace()
+    {
+        QListWidget *list = m_window->findChild<MediaSpaceBrowser *>(QStringLiteral("media_space_page"))->list();
+        const QList<QListWidgetItem *> found = list->findItems(QLatin1String(SpaceName), Qt::MatchExactly);
+        if (found.isEmpty())
+            return false;
+        list->scrollToItem(found.first());
+        RealWindows::doubleClick(list->viewport(), list->visualItemRect(found.first()).center());
+        LoginDriver::say(QStringLiteral("space: %1").arg(found.first()->text()));
+        return true;
+    }
+
+    bool chooseClip()
+    {
+        auto *view = m_window->findChild<QListView *>(QStringLiteral("assetView"));
+        const QModelIndexList found = view->model()->match(
+            view->model()->index(0, 0), Qt::DisplayRole, QLatin1String(ClipName), 1, Qt::MatchExactly);
+        if (found.isEmpty())
+            return false;
+        view->scrollTo(found.first());
+        RealWindows::doubleClick(view->viewport(), view->visualRect(found.first()).center());
+        LoginDriver::say(QStringLiteral("clip: %1").arg(found.first().data().toString()));
+        return true;
+    }
+
+    bool clipShown()
+    {
+        Logging::Preview *preview = m_zuredi->preview();
+        Logging::Panel *panel = m_zuredi->loggingPanel();
+        Timeline *timeline = m_zuredi->timeline();
+        if (!preview || !panel || !timeline || !preview->previewInterface() || !panel->sequence()
+            || preview->currentTime().isNull() || timeline->shownPeriod().isNull())
+            return false;
+        const Media::TimecodePeriod shown = timeline->shownPeriod();
+        LoginDriver::say(
+            QStringLiteral("preview: %1 at %2").arg(panel->sequence()->name(), timecodeText(preview->currentTime())));
+        LoginDriver::say(
+            QStringLiteral("timeline: %1 - %2").arg(timecodeText(shown.start()), timecodeText(shown.end())));
+        return true;
+    }
+
+    // The first key sets the in point at the preview's time; the preview then moves on 2 s,
+    // where Return sets the out point.
+    bool typeEntry()
+    {
+        Logging::Preview *preview = m_zuredi->preview();
+        if (m_outTime.isNull()) {
+            auto *text = m_window->findChild<WrappingTextEdit *>(QStringLiteral("loggingText"));
+            RealWindows::click(text);
+            QTest::keyClicks(text, QLatin1String(LoggedText));
+            m_outTime = TimecodeUtil::addSecs(preview->currentTime(), 2);
+            preview->previewInterface()->seek(m_outTime);
+            return false;
+        }
+        if (preview->currentTime() != m_outTime)
+            return false;
+        QTest::keyClick(m_window->findChild<WrappingTextEdit *>(QStringLiteral("loggingText")), Qt::Key_Return);
+        return true;
+    }
+
+    bool entryLogged()
+    {
+        Logging::Panel *panel = m_zuredi->loggingPanel();
+        if (panel->count() != 1 || panel->at(0).out().isNull())
+            return false;
+        const Logging::LogListEntry entry = panel->at(0);
+        m_entryId = entry.id();
+        LoginDriver::say(QStringLiteral("logged: %1 | %2 | %3")
+                             .arg(entry.comments(), timecodeText(entry.in()), timecodeText(entry.out())));
+        return true;
+    }
+
+    // The marker's key, through the window as the window system delivers it.
+    bool setMarker()
+    {
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_M, Qt::ControlModifier);
+        return true;
+    }
+
+    bool markerAdded()
+    {
+        Logging::Panel *panel = m_zuredi->loggingPanel();
+        for (int row = 0; row < panel->count(); ++row) {
+            const Logging::LogListEntry entry = panel->at(static_cast<unsigned int>(row));
+            if (entry.id() != m_entryId) {
+                LoginDriver::say(QStringLiteral("marked: %1 | %2")
+                                     .arg(timecodeText(entry.in()),
+                                         entry.out().isNull() ? QStringLiteral("no out") : timecodeText(entry.out())));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The move has no key of its own until the user gives it one: its action, on the entry
+    // selected in the logging panel.
+    bool moveInPoint()
+    {
+        Logging::Panel *panel = m_zuredi->loggingPanel();
+        panel->selectEntryByID(m_entryId);
+        ShortCuts::instance()->getAction(QStringLiteral("zuredi/move_in_point_forward"))->trigger();
+        LoginDriver::say(
+            QStringLiteral("moved: %1").arg(timecodeText(panel->byID(static_cast<unsigned int>(m_entryId)).in())));
+        return true;
+    }
+
+    bool close()
+    {
+        m_poll.stop();
+        LoginDriver::keepPictureAndClose(m_window, m_screenshot);
+        return true;
+    }
+
+    QMainWindow *m_window;
+    Zuredi::ZurediPrivate *m_zuredi;
+    const QString m_screenshot;
+    QSocketNotifier m_input;
+    int m_nextLines = 0;
+    QList<std::function<bool()>> m_steps;
+    int m_step = 0;
+    QTimer m_poll;
+    Media::Timecode m_outTime;
+    int m_entryId = -1;
+};
+
 // The child: the program's run with the real dialog, driven as the mode says.
 int runChild(int argc, char **argv)
 {
@@ -60,6 +266,9 @@ int runChild(int argc, char **argv)
         qApp->installEventFilter(new SplashWatch(qApp));
         if (mode == "login")
             LoginDriver::driveLogin(screenshot);
+        else if (mode == "logging")
+            LoginDriver::driveLogin(
+                screenshot, [screenshot](QMainWindow *window) { new LoggingRoad(window, screenshot); });
         else
             LoginDriver::driveCancel();
         return Startup::runZurediLoginDialog();
@@ -88,14 +297,22 @@ private slots:
     void loginOpensMainWindow();
     void cancelEndsWithZero();
     void resetEndsBeforeLogin();
+    void loggingReachesTheStandIn();
 
 private:
+    void startChild(QProcess &child, const QTemporaryDir &home, const QString &mode, const QStringList &arguments);
     Run runChild(const QString &mode, const QStringList &arguments);
+    // A JSON list the stand-in's inspection service answers, empty when it does not answer.
+    QVariantList inspect(const QString &path);
+    // The metadata service's log-entry requests in order, each as "METHOD path" with its body.
+    QList<QPair<QString, QVariantMap>> logEntryRequests();
 
     QTemporaryDir m_state;
     QProcess m_standin;
     QByteArray m_standinOutput;
     QString m_certificate;
+    QString m_inspection;
+    QNetworkAccessManager m_network;
 };
 
 void TestEndToEnd::initTestCase()
@@ -120,6 +337,11 @@ void TestEndToEnd::initTestCase()
     const QString output = QString::fromUtf8(m_standinOutput);
     m_certificate = output.mid(output.indexOf(QStringLiteral("certificate: ")) + 13).section(QLatin1Char('\n'), 0, 0);
     QVERIFY2(QFileInfo::exists(m_certificate), qPrintable(m_certificate));
+    QTRY_VERIFY_WITH_TIMEOUT(m_standinOutput.contains("inspection: "), 10000);
+    m_inspection = QString::fromUtf8(m_standinOutput)
+                       .section(QStringLiteral("inspection: "), 1)
+                       .section(QLatin1Char('\n'), 0, 0)
+                       .trimmed();
 }
 
 void TestEndToEnd::cleanupTestCase()
@@ -130,17 +352,46 @@ void TestEndToEnd::cleanupTestCase()
     }
 }
 
+void TestEndToEnd::startChild(
+    QProcess &child, const QTemporaryDir &home, const QString &mode, const QStringList &arguments)
+{
+    QProcessEnvironment environment = privateHomeEnvironment(home);
+    environment.insert(QStringLiteral("ZUREDI_TRUSTED_CERTIFICATES"), m_certificate);
+    child.setProcessEnvironment(environment);
+    const QString screenshot = QStringLiteral(SCREENSHOT_DIR "/zuredi-%1.png")
+                                   .arg(mode == QLatin1String("logging") ? mode : QStringLiteral("main-window"));
+    child.start(QCoreApplication::applicationFilePath(),
+        QStringList {QLatin1String(ChildArgument), mode, screenshot} + arguments);
+}
+
+QVariantList TestEndToEnd::inspect(const QString &path)
+{
+    std::unique_ptr<QNetworkReply> reply(m_network.get(QNetworkRequest(QUrl(m_inspection + path))));
+    QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+    if (!reply->isFinished() && !finished.wait(10000))
+        return {};
+    return QJsonDocument::fromJson(reply->readAll()).toVariant().toList();
+}
+
+QList<QPair<QString, QVariantMap>> TestEndToEnd::logEntryRequests()
+{
+    QList<QPair<QString, QVariantMap>> requests;
+    for (const QVariant &item : inspect(QStringLiteral("/metadata/requests"))) {
+        const QVariantMap request = item.toMap();
+        const QString path = request.value(QStringLiteral("path")).toString();
+        if (path.startsWith(QLatin1String("/log_entries")))
+            requests.append({request.value(QStringLiteral("method")).toString() + QLatin1Char(' ') + path,
+                QJsonDocument::fromJson(request.value(QStringLiteral("body")).toByteArray()).toVariant().toMap()});
+    }
+    return requests;
+}
+
 Run TestEndToEnd::runChild(const QString &mode, const QStringList &arguments)
 {
     Run run;
     QTemporaryDir home;
     QProcess child;
-    QProcessEnvironment environment = privateHomeEnvironment(home);
-    environment.insert(QStringLiteral("ZUREDI_TRUSTED_CERTIFICATES"), m_certificate);
-    child.setProcessEnvironment(environment);
-    const QString screenshot = QStringLiteral(SCREENSHOT_DIR "/zuredi-main-window.png");
-    child.start(QCoreApplication::applicationFilePath(),
-        QStringList {QLatin1String(ChildArgument), mode, screenshot} + arguments);
+    startChild(child, home, mode, arguments);
     if (!child.waitForFinished(240000) || child.exitStatus() != QProcess::NormalExit) {
         child.kill();
         child.waitForFinished();
@@ -186,6 +437,114 @@ void TestEndToEnd::resetEndsBeforeLogin()
     QVERIFY2(run.exitCode == 0, report.constData());
     QVERIFY2(!run.output.contains(QStringLiteral("login dialog")), report.constData());
     QVERIFY(run.output.contains(QStringLiteral("splash: none")));
+}
+
+// The logging road, checked on the stand-in while the window is still open: the entry reaches
+// it through the logging model's own hand-over, not through the flush of the close.
+void TestEndToEnd::loggingReachesTheStandIn()
+{
+    const QString screenshot = QStringLiteral(SCREENSHOT_DIR "/zuredi-logging.png");
+    QFile::remove(screenshot);
+    QTemporaryDir home;
+    QProcess child;
+    QString output;
+    connect(&child, &QProcess::readyReadStandardOutput, this,
+        [&] { output += QString::fromUtf8(child.readAllStandardOutput()); });
+    const auto guard = qScopeGuard([&] {
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            child.waitForFinished();
+        }
+    });
+    startChild(child, home, QStringLiteral("logging"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")});
+    const auto report
+        = [&] { return (output + QString::fromUtf8(child.readAllStandardError()).right(6000)).toLocal8Bit(); };
+    const auto line = [&](const QString &start) {
+        return output.section(QLatin1Char('\n') + start, 1).section(QLatin1Char('\n'), 0, 0);
+    };
+
+    // Login, the space, the clip in the preview over its range, the typed entry.
+    QTest::qWaitFor(
+        [&] { return output.contains(QStringLiteral("\nclip: ")) || child.state() == QProcess::NotRunning; }, 60000);
+    QEXPECT_FAIL("", "no search thread is installed: the chosen space's search finds nothing", Abort);
+    QVERIFY2(output.contains(QStringLiteral("\nclip: ")), report().constData());
+    QTRY_VERIFY2_WITH_TIMEOUT(output.contains(QStringLiteral("\nlogged: ")) || child.state() == QProcess::NotRunning,
+        report().constData(), 60000);
+    QVERIFY2(output.contains(QStringLiteral("\nlogged: ")), report().constData());
+    QCOMPARE(line(QStringLiteral("space: ")), QStringLiteral("Demo Media"));
+    QCOMPARE(line(QStringLiteral("clip: ")), QStringLiteral("Bars and Tone"));
+    QCOMPARE(line(QStringLiteral("preview: ")), QStringLiteral("Bars and Tone at 00:00:00:00@25"));
+    QCOMPARE(line(QStringLiteral("timeline: ")), QStringLiteral("00:00:00:00@25 - 00:00:05:00@25"));
+    const QString in = QStringLiteral("00:00:00:00@25");
+    const QString out = QStringLiteral("00:00:02:00@25");
+    QCOMPARE(line(QStringLiteral("logged: ")), QStringLiteral("Presenter walks in | %1 | %2").arg(in, out));
+
+    // The stand-in's store holds it, and its request log shows how it came.
+    const auto stored = [&] {
+        QVariantMap byComment;
+        for (const QVariant &record : inspect(QStringLiteral("/metadata/records/log_entries")))
+            byComment.insert(record.toMap().value(QStringLiteral("comment")).toString(), record);
+        return byComment;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(stored().contains(QStringLiteral("Presenter walks in")), 20000);
+    QVariantMap entry = stored().value(QStringLiteral("Presenter walks in")).toMap();
+    QCOMPARE(entry.value(QStringLiteral("in_time")).toString(), in);
+    QCOMPARE(entry.value(QStringLiteral("out_time")).toString(), out);
+    const int entryId = entry.value(QStringLiteral("log_entry_id")).toInt();
+    QVERIFY(entryId > 0);
+    QVariantMap sent;
+    for (const auto &[request, body] : logEntryRequests()) {
+        QVERIFY2(request == QLatin1String("POST /log_entries")
+                || request == QStringLiteral("PUT /log_entries/%1").arg(entryId),
+            qPrintable(request));
+        for (auto key = body.cbegin(); key != body.cend(); ++key)
+            sent.insert(key.key(), key.value());
+    }
+    QCOMPARE(logEntryRequests().value(0).first, QStringLiteral("POST /log_entries"));
+    QCOMPARE(sent.value(QStringLiteral("comment")).toString(), QStringLiteral("Presenter walks in"));
+    QCOMPARE(sent.value(QStringLiteral("in_time")).toString(), in);
+    QCOMPARE(sent.value(QStringLiteral("out_time")).toString(), out);
+
+    // A marker at the preview's time (stopped: no reaction offset), then the entry's in point
+    // 1 s on.
+    const int before = logEntryRequests().size();
+    child.write("next\n");
+    QTRY_VERIFY2_WITH_TIMEOUT(output.contains(QStringLiteral("\nmoved: ")) || child.state() == QProcess::NotRunning,
+        report().constData(), 60000);
+    QCOMPARE(line(QStringLiteral("marked: ")), QStringLiteral("%1 | no out").arg(out));
+    const QString moved = QStringLiteral("00:00:01:00@25");
+    QCOMPARE(line(QStringLiteral("moved: ")), moved);
+    QTRY_VERIFY_WITH_TIMEOUT(stored().size() == 2
+            && stored().value(QStringLiteral("Presenter walks in")).toMap().value(QStringLiteral("in_time")) == moved,
+        20000);
+    entry = stored().value(QStringLiteral("Presenter walks in")).toMap();
+    QCOMPARE(entry.value(QStringLiteral("out_time")).toString(), out);
+    QVariantMap marker;
+    for (const QVariant &record : stored()) {
+        if (record.toMap().value(QStringLiteral("log_entry_id")).toInt() != entryId)
+            marker = record.toMap();
+    }
+    QCOMPARE(marker.value(QStringLiteral("in_time")).toString(), out);
+    QVERIFY(marker.value(QStringLiteral("out_time")).toString().isEmpty());
+    const QList<QPair<QString, QVariantMap>> later = logEntryRequests().mid(before);
+    QStringList requests;
+    for (const auto &[request, body] : later)
+        requests << request;
+    QVERIFY2(requests.contains(QStringLiteral("POST /log_entries")), qPrintable(requests.join(", ")));
+    bool moveSent = false;
+    for (const auto &[request, body] : later)
+        moveSent = moveSent
+            || (request == QStringLiteral("PUT /log_entries/%1").arg(entryId)
+                && body.value(QStringLiteral("in_time")).toString() == moved);
+    QVERIFY2(moveSent, qPrintable(requests.join(", ")));
+
+    // The picture, then the close ends the run.
+    child.write("next\n");
+    QTRY_VERIFY_WITH_TIMEOUT(child.state() == QProcess::NotRunning, 60000);
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, report().constData());
+    QVERIFY2(output.contains(QStringLiteral("shown: QORM Zuredi (%1)").arg(screenshot)), report().constData());
+    QImage picture(screenshot);
+    QVERIFY(!picture.isNull());
 }
 
 int main(int argc, char **argv)

@@ -1,0 +1,144 @@
+#include "TestSearchService.h"
+
+#include "util/json/JSON.h"
+#include "util/json/VariantBody.h"
+
+#include <QJsonDocument>
+#include <QMutexLocker>
+#include <QUrlQuery>
+
+namespace TestSearch {
+
+namespace {
+
+const QString prefix = QStringLiteral("/search");
+const QString cachedPrefix = QStringLiteral("/search/cached/");
+
+// In the type the client asks for: a data-stream value or JSON.
+TestHttp::Reply valueReply(const TestHttp::Request &request, const QVariant &value)
+{
+    if (request.header("Accept") == QByteArray(Util::QVariantContentType))
+        return TestHttp::Reply::text(200, Util::qvariantToByteArray(value), Util::QVariantContentType);
+    return TestHttp::Reply::json(JSON::VariantToJSON(value));
+}
+
+QVariant bodyTree(const QByteArray &body)
+{
+    return QJsonDocument::fromJson(body).toVariant();
+}
+
+} // namespace
+
+QVariantMap clipHit(int clipID, const QVariantMap &clipRecord)
+{
+    QVariantMap hit {{QStringLiteral("clip_id"), clipID}};
+    if (!clipRecord.isEmpty())
+        hit.insert(QStringLiteral("data"), clipRecord);
+    return hit;
+}
+
+void Service::attach(TestHttp::Server &server)
+{
+    server.route("*", prefix + QLatin1Char('*'), [this](const TestHttp::Request &request) { return answer(request); });
+}
+
+void Service::setHits(const QVariantList &hits)
+{
+    QMutexLocker lock(&m_mutex);
+    m_hits = hits;
+}
+
+void Service::setFaults(const Faults &faults)
+{
+    QMutexLocker lock(&m_mutex);
+    m_faults = faults;
+}
+
+QVariantList Service::searchTrees() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_trees;
+}
+
+void Service::clearTrees()
+{
+    QMutexLocker lock(&m_mutex);
+    m_trees.clear();
+}
+
+QList<QUuid> Service::liveCaches() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_live;
+}
+
+int Service::createdCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_created;
+}
+
+int Service::deletedCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_deleted;
+}
+
+TestHttp::Reply Service::answer(const TestHttp::Request &request)
+{
+    QMutexLocker lock(&m_mutex);
+    const bool direct = request.path == prefix || request.path == prefix + QLatin1Char('/');
+    if (request.method == "GET" && direct) {
+        m_trees.append(bodyTree(request.body));
+        if (m_faults.directStatus)
+            return TestHttp::Reply::text(m_faults.directStatus, "search failed");
+        TestHttp::Reply reply = valueReply(request, m_hits);
+        reply.withDelay(m_faults.directDelayMs);
+        return reply;
+    }
+    if (request.method == "POST" && request.path == prefix + QStringLiteral("/cached")) {
+        m_trees.append(bodyTree(request.body));
+        if (m_faults.createStatus)
+            return TestHttp::Reply::text(m_faults.createStatus, "search failed");
+        QVariantMap reply {{QStringLiteral("results"), m_hits.size()}};
+        if (!m_hits.isEmpty()) {
+            const QUuid cache = QUuid::createUuid();
+            m_live.append(cache);
+            ++m_created;
+            reply.insert(QStringLiteral("cache_id"), cache.toString(QUuid::WithoutBraces));
+        }
+        return valueReply(request, reply);
+    }
+    if (!request.path.startsWith(cachedPrefix))
+        return TestHttp::Reply::text(404, "not found");
+    const QUuid cache(request.path.mid(cachedPrefix.size()));
+    if (cache.isNull() || !m_live.contains(cache))
+        return TestHttp::Reply::text(404, "no such cached search");
+    if (request.method == "DELETE") {
+        m_live.removeAll(cache);
+        ++m_deleted;
+        return valueReply(request, true);
+    }
+    if (request.method == "GET") {
+        if (m_faults.pageStatus)
+            return TestHttp::Reply::text(m_faults.pageStatus, "page failed");
+        TestHttp::Reply reply = page(request, cache);
+        reply.withDelay(m_faults.pageDelayMs);
+        return reply;
+    }
+    return TestHttp::Reply::text(405, "not allowed");
+}
+
+TestHttp::Reply Service::page(const TestHttp::Request &request, const QUuid &cache) const
+{
+    const QUrlQuery query = request.queryItems();
+    const int start = qMax(0, query.queryItemValue(QStringLiteral("start")).toInt());
+    const int asked = query.queryItemValue(QStringLiteral("max_results")).toInt();
+    const QVariantList results = m_hits.mid(start, asked > 0 ? asked : -1);
+    return valueReply(request, QVariantMap {{QStringLiteral("cache_id"), cache.toString(QUuid::WithoutBraces)},
+        {QStringLiteral("results"), results}, {QStringLiteral("start"), start},
+        {QStringLiteral("range"), results.size()}, {QStringLiteral("total"), m_hits.size()},
+        {QStringLiteral("complete"), true}});
+}
+
+} // namespace TestSearch
