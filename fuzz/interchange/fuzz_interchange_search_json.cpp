@@ -1,14 +1,17 @@
 // Feeds fuzzed JSON text to the readers of search results and cached-search pages, sort
-// descriptions, ingest channel groups and codecs, and clip-name token lists. The first byte
-// picks the reader. Whatever was read writes JSON that reads back to the same JSON.
+// descriptions, ingest channel groups and codecs, clip-name token lists and search
+// descriptions. The first byte picks the reader. Whatever was read writes JSON that reads back
+// to the same JSON; a description's keywords expand once and for all.
 #include "FuzzSupport.h"
 #include "ingest/records/ChannelGroupData.h"
 #include "ingest/records/Codec.h"
+#include "interchange/searchdescription/SearchBuilders.h"
 #include "interchange/searchresults/SearchResults.h"
 #include "util/json/JSON.h"
 #include "util/naming/StringToken.h"
 
 #include <QByteArray>
+#include <QDebug>
 
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +33,19 @@ void roundTrip(const QVariant &value)
     check(JSON::VariantToJSON(third.toJSON()) == rewritten);
 }
 
+void useDescription(const QVariant &value)
+{
+    roundTrip<Search::Description>(value);
+    Search::Description description;
+    description.fromJSON(value);
+    JSON::VariantToJSON(description.toJSON(Search::ShortFieldForm));
+    const Search::Description expanded = Search::parseForKeywords(description);
+    check(Search::parseForKeywords(expanded) == expanded);
+    JSON::VariantToJSON(expanded.toJSON());
+    QString text;
+    QDebug(&text) << expanded;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -38,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const QByteArray text = fuzzBytes(data, size, 1);
     const QVariant value = JSON::JSONToVariant(text);
-    switch (data[0] % 5) {
+    switch (data[0] % 6) {
     case 0: {
         Search::ResultFromCache cache;
         cache.fromJSON(value);
@@ -57,13 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 3:
         roundTrip<Ingest::Codec>(value);
         break;
-    default: {
+    case 4: {
         StringTokenList tokens;
         tokens.fromJSON(value);
         tokens.text();
         JSON::VariantToJSON(tokens.toJSON());
         break;
     }
+    default:
+        useDescription(value);
+        break;
     }
     return 0;
 }

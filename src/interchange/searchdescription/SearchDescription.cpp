@@ -3,6 +3,7 @@
 
 #include "records/mediaspaces/MediaSpaceData.h"
 #include "util/core/CheckedVariant.h"
+#include "util/core/DataStreamLists.h"
 #include "util/core/StreamableMetaType.h"
 #include "util/uuid/Uuid.h"
 
@@ -122,44 +123,39 @@ QVariant conformedForField(Field field, const QVariant &value)
     }
 }
 
+// Whether the next variant in the stream is a colour, whose reader takes a fixed number of bytes.
+bool nextVariantIsColour(QDataStream &stream)
+{
+    QDataStream peek(stream.device()->peek(4));
+    peek.setByteOrder(stream.byteOrder());
+    quint32 type = 0;
+    peek >> type;
+    return peek.status() == QDataStream::Ok && type == quint32(QMetaType::QColor);
+}
+
 // Search values come from settings and other processes: their counts are checked before Qt's
-// reader trusts them. Colours and the other small settings types are allowed.
-const Util::VariantRules &searchValueRules()
+// reader trusts them. Besides texts, numbers, dates and lists a marker colour may be searched for.
+bool readSearchValue(QDataStream &stream, QVariant &value)
 {
-    static const Util::VariantRules rules = [] {
-        Util::VariantRules made;
-        made.settingsTypes = true;
-        return made;
-    }();
-    return rules;
-}
-
-// The list as the stream holds it: a count, then the elements. A failed element empties the
-// list and stops.
-void readFilterList(QDataStream &stream, QList<Filter> &filters)
-{
-    filters.clear();
-    qint32 count = 0;
-    stream >> count;
-    for (qint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
-        Filter filter;
-        stream >> filter;
-        if (stream.status() != QDataStream::Ok) {
-            filters.clear();
-            return;
-        }
-        filters.append(filter);
+    if (stream.device() && nextVariantIsColour(stream)) {
+        stream >> value;
+        return stream.status() == QDataStream::Ok;
     }
-}
-
-void writeFilterList(QDataStream &stream, const QList<Filter> &filters)
-{
-    stream << qint32(filters.size());
-    for (const Filter &filter : filters)
-        stream << filter;
+    return Util::readWalkedVariant(stream, value) && stream.status() == QDataStream::Ok;
 }
 
 thread_local int streamDepth = 0;
+// Set while a search value is read. A search value is never itself a search: refusing one keeps
+// variants from nesting searches, each level of which the checked reader would read twice.
+thread_local bool readingSearchValue = false;
+
+bool refuseInsideSearchValue(QDataStream &stream)
+{
+    if (!readingSearchValue)
+        return false;
+    stream.setStatus(QDataStream::ReadCorruptData);
+    return true;
+}
 
 } // namespace
 
@@ -545,6 +541,8 @@ QDataStream &operator<<(QDataStream &stream, const SearchField &field)
 
 QDataStream &operator>>(QDataStream &stream, SearchField &field)
 {
+    if (refuseInsideSearchValue(stream))
+        return stream;
     qint32 group = 0;
     qint32 fixedField = 0;
     QString customField;
@@ -565,6 +563,8 @@ QDataStream &operator<<(QDataStream &stream, const Filter &filter)
 
 QDataStream &operator>>(QDataStream &stream, Filter &filter)
 {
+    if (refuseInsideSearchValue(stream))
+        return stream;
     // Read into a default field: the filter's field keeps its name, match options and allowed
     // values, and takes id, read-only and type from the default.
     SearchField field;
@@ -578,23 +578,25 @@ QDataStream &operator>>(QDataStream &stream, Filter &filter)
         return stream;
     filter.m_match = Match(match);
     QVariant search;
-    if (Util::readWalkedVariant(stream, search, searchValueRules()))
+    readingSearchValue = true;
+    const bool read = readSearchValue(stream, search);
+    readingSearchValue = false;
+    if (read)
         filter.m_search = search;
     return stream;
 }
 
 QDataStream &operator<<(QDataStream &stream, const SearchNode &node)
 {
-    stream << nodeFormat << qint32(node.rule);
-    writeFilterList(stream, node.filters);
-    stream << qint32(node.children.size());
-    for (const SearchNode &child : node.children)
-        stream << child;
+    // Lists as Qt writes them: a count, then the elements.
+    stream << nodeFormat << qint32(node.rule) << node.filters << node.children;
     return stream;
 }
 
 QDataStream &operator>>(QDataStream &stream, SearchNode &node)
 {
+    if (refuseInsideSearchValue(stream))
+        return stream;
     qint32 format = 0;
     stream >> format;
     if (stream.status() != QDataStream::Ok || format != nodeFormat)
@@ -608,20 +610,9 @@ QDataStream &operator>>(QDataStream &stream, SearchNode &node)
     stream >> rule;
     if (stream.status() == QDataStream::Ok)
         node.rule = Rule(rule);
-    readFilterList(stream, node.filters);
-    node.children.clear();
-    qint32 count = 0;
-    stream >> count;
-    for (qint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
-        // A child of another format stays an empty node.
-        SearchNode child;
-        stream >> child;
-        if (stream.status() != QDataStream::Ok) {
-            node.children.clear();
-            break;
-        }
-        node.children.append(child);
-    }
+    readCheckedList(stream, node.filters);
+    // A child of another format stays an empty node.
+    readCheckedList(stream, node.children);
     --streamDepth;
     return stream;
 }
@@ -633,6 +624,8 @@ QDataStream &operator<<(QDataStream &stream, const Description &description)
 
 QDataStream &operator>>(QDataStream &stream, Description &description)
 {
+    if (refuseInsideSearchValue(stream))
+        return stream;
     qint32 format = 0;
     stream >> format;
     if (stream.status() != QDataStream::Ok)
@@ -649,7 +642,7 @@ QDataStream &operator>>(QDataStream &stream, Description &description)
         if (stream.status() != QDataStream::Ok)
             break;
         description.search.rule = Rule(rule);
-        readFilterList(stream, description.search.filters);
+        readCheckedList(stream, description.search.filters);
         if (format == 2)
             stream >> description.searchID;
         break;

@@ -3,11 +3,14 @@
 #include "util/http/HttpLogging.h"
 #include "util/http/SyncHttp.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QThread>
 #include <QThreadStorage>
 
 #include <memory>
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -16,11 +19,59 @@ namespace {
 // only after that, so a thread that was waited for could still hold its clients.
 QThreadStorage<PtrOwningMap<QString, SyncHttp> *> gSyncHttpMaps;
 
+// Clients still in a table when the application object goes must go before it: their network
+// threads, and the network layer's own threads below them, deliver events until then, and an
+// event delivered as the application object goes reads it as it disappears (deletions left to
+// those threads are dropped once it is gone). Qt clears the main thread's storage only after
+// the object, and a pool held in a static outlives it, so both go with the object's post
+// routines. The tables of other threads go when their threads end, which comes first.
+std::mutex gTablesLock;
+bool gDropRegistered = false; // under gTablesLock
+
+// The own tables of the live pools, under gTablesLock; made at first use and never destroyed,
+// since pools held in statics come and go in any order with this file's statics.
+std::set<PtrOwningMap<QString, SyncHttp> *> &ownTables()
+{
+    static auto *tables = new std::set<PtrOwningMap<QString, SyncHttp> *>;
+    return *tables;
+}
+
+void dropClientsBeforeTheApplication()
+{
+    {
+        std::lock_guard<std::mutex> lock(gTablesLock);
+        gDropRegistered = false;
+        for (PtrOwningMap<QString, SyncHttp> *table : ownTables())
+            table->clear();
+    }
+    // Run by the application object's thread, whose shared table this is.
+    gSyncHttpMaps.setLocalData(nullptr);
+}
+
+void dropClientsWithTheApplication()
+{
+    if (!QCoreApplication::instance())
+        return;
+    std::lock_guard<std::mutex> lock(gTablesLock);
+    if (gDropRegistered)
+        return;
+    gDropRegistered = true;
+    qAddPostRoutine(dropClientsBeforeTheApplication);
+}
+
 } // namespace
 
-SyncHttpPool::SyncHttpPool() = default;
+SyncHttpPool::SyncHttpPool()
+{
+    std::lock_guard<std::mutex> lock(gTablesLock);
+    ownTables().insert(&m_own);
+}
 
-SyncHttpPool::~SyncHttpPool() = default;
+SyncHttpPool::~SyncHttpPool()
+{
+    std::lock_guard<std::mutex> lock(gTablesLock);
+    ownTables().erase(&m_own);
+}
 
 void SyncHttpPool::setGlobalPool(bool global)
 {
@@ -81,6 +132,7 @@ SyncHttp *SyncHttpPool::_connection(const QString &host, unsigned short port, Ht
             client->setUser(user, password);
     }
     table->insert(tableKey, client);
+    dropClientsWithTheApplication();
     return client;
 }
 

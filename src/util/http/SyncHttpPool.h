@@ -12,7 +12,9 @@ class SyncHttp;
 // credentials reuse one client (and its network thread and open connections). A pool
 // keeps a table of its own, or, when global, the calling thread's table shared by every
 // global pool of that thread (deleted with its clients when the thread ends). The pool
-// owns the clients it hands out.
+// owns the clients it hands out. Clients still held by a pool, or by the main thread's table,
+// when the application object goes are deleted just before it; no other thread may use a pool
+// then.
 class SyncHttpPool
 {
 public:

@@ -844,6 +844,12 @@ void TestSearchDescription::streamedFilterTakesADefaultField()
     QCOMPARE(target.field().name, QStringLiteral("Clip"));
     QCOMPARE(target.search(), QVariant(QStringLiteral("T1")));
 
+    // Marker colours are searched for as colours.
+    Search::Filter colour;
+    const Search::Filter red(Search::LOG_COLOR, Search::EQUAL_TO, QColor(Qt::red));
+    QCOMPARE(readBytes(writtenBytes(red), colour), QDataStream::Ok);
+    QCOMPARE(colour.search(), QVariant(QColor(Qt::red)));
+
     // A field streams its identity only; the rest of the target stays.
     Search::SearchField identity = field;
     QCOMPARE(readBytes(writtenBytes(notesField()), identity), QDataStream::Ok);
@@ -933,12 +939,20 @@ void TestSearchDescription::streamErrors_data()
     QTest::newRow("count beyond the data") << descriptionBytes([](QDataStream &out) {
         out << qint32(3) << QString() << QUuid() << qint32(1) << qint32(0) << qint32(0x7fffffff);
     }) << int(QDataStream::ReadPastEnd) << 0;
-    QTest::newRow("negative count reads none") << descriptionBytes([](QDataStream &out) {
-        out << qint32(3) << QString() << QUuid() << qint32(1) << qint32(0) << qint32(-1) << qint32(0);
-    }) << int(QDataStream::Ok) << 0;
+    // As Qt writes lists, the count is unsigned.
+    QTest::newRow("negative count") << descriptionBytes([](QDataStream &out) {
+        out << qint32(3) << QString() << QUuid() << qint32(1) << qint32(0) << qint32(0) << qint32(-1) << qint32(0);
+    }) << int(QDataStream::ReadPastEnd)
+                                    << 0;
     QTest::newRow("search value claiming a huge list") << descriptionBytes([](QDataStream &out) {
         out << qint32(3) << QString() << QUuid() << qint32(1) << qint32(0) << qint32(1) << qint32(0) << qint32(10)
             << QString() << qint32(2) << quint32(QMetaType::QVariantList) << quint8(0) << quint32(0x7fffffff);
+    }) << int(QDataStream::ReadCorruptData) << 0;
+    QTest::newRow("a search as search value") << descriptionBytes([](QDataStream &out) {
+        out << qint32(3) << QString() << QUuid() << qint32(1) << qint32(0) << qint32(1);
+        writeFilterBytes(out, Search::SEARCH_FILES, Search::CLIPNAME, QString(), Search::EQUAL_TO,
+            QVariant::fromValue(sampleDescription()));
+        out << qint32(0);
     }) << int(QDataStream::ReadCorruptData) << 0;
     // Each node one level deeper, far beyond any saved search.
     QTest::newRow("nested without end") << descriptionBytes([](QDataStream &out) {
