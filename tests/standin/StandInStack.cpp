@@ -346,6 +346,10 @@ void StandInStack::registerMedia()
 
     // The media space and its clips in the metadata service; the files service serves the media
     // and the proxies under "/media/".
+    // What users logged survives the stack: the metadata records live in the state folder (the
+    // sample records below are put afresh at every start).
+    if (!m_metadata.setStoreFile(QDir(m_state).filePath(QStringLiteral("metadata-records.dat"))))
+        qWarning("qorm-standin: the stored metadata records could not be read; they start empty");
     m_metadata.put(QStringLiteral("mediaspaces"), MediaSpaceId, space);
     m_clipRecords.clear();
     m_proxyFiles.clear();

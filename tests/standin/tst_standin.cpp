@@ -3,7 +3,8 @@
 // service list, the metadata service's clips, the search listing of the media space), the files
 // service serves the proxies made by ffmpeg and nothing outside its media folder, the database
 // holds the clips; a second stack on the same ports names the taken port and ends with 1; SIGTERM
-// stops the servers and the program ends with 0.
+// stops the servers and the program ends with 0; started again on its state, it still holds what
+// was logged.
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
@@ -58,7 +59,9 @@ private slots:
     void filesServesProxiesOnly();
     void databaseHoldsTheClips();
     void takenPortIsNamed();
+    void logEntryStored();
     void stopsCleanly();
+    void loggedEntriesOutliveTheStack();
 
 private:
     struct Answer
@@ -66,7 +69,11 @@ private:
         int status = 0;
         QByteArray body;
     };
-    Answer request(const QByteArray &verb, const QUrl &url);
+    Answer request(const QByteArray &verb, const QUrl &url, const QByteArray &body = QByteArray());
+    // Starts the stack on the state folder and waits until it is ready.
+    bool startStack();
+    // The certificate the stack names, trusted for the requests from now on.
+    bool trustStackCertificate();
 
     QTemporaryDir m_state;
     QProcess m_standin;
@@ -74,6 +81,7 @@ private:
     int m_offset = -1;
     QNetworkAccessManager m_network;
     QSslConfiguration m_tls;
+    int m_entryId = -1;
 };
 
 void TestStandIn::initTestCase()
@@ -87,23 +95,11 @@ void TestStandIn::initTestCase()
     m_standin.setProcessChannelMode(QProcess::SeparateChannels);
     connect(&m_standin, &QProcess::readyReadStandardOutput, this,
         [this] { m_output += m_standin.readAllStandardOutput(); });
-    m_standin.start(QStringLiteral(QORM_STANDIN),
-        {QStringLiteral("-state"), m_state.path(), QStringLiteral("-port-offset"), QString::number(m_offset)});
-    QVERIFY(m_standin.waitForStarted());
     // The first start makes the clips and starts MariaDB and RabbitMQ.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        m_output.contains("qorm-standin: ready") || m_standin.state() == QProcess::NotRunning, 300000);
-    QVERIFY2(m_output.contains("qorm-standin: ready"), m_standin.readAllStandardError().constData());
+    QVERIFY2(startStack(), m_standin.readAllStandardError().constData());
     QVERIFY(m_output.contains("log in as \"demo\" with the password \"demo\""));
 
-    QFile pem(m_state.filePath(QStringLiteral("certificate.pem")));
-    QVERIFY(pem.open(QIODevice::ReadOnly));
-    const QList<QSslCertificate> certificates = QSslCertificate::fromData(pem.readAll(), QSsl::Pem);
-    QVERIFY(!certificates.isEmpty());
-    QVERIFY(m_output.contains(pem.fileName().toUtf8()));
-    // Trusted as a real server's certificate would be: the checks stay on.
-    m_tls = QSslConfiguration::defaultConfiguration();
-    m_tls.setCaCertificates(certificates);
+    QVERIFY(trustStackCertificate());
 }
 
 void TestStandIn::cleanupTestCase()
@@ -114,12 +110,41 @@ void TestStandIn::cleanupTestCase()
     }
 }
 
-TestStandIn::Answer TestStandIn::request(const QByteArray &verb, const QUrl &url)
+bool TestStandIn::trustStackCertificate()
+{
+    QFile pem(m_state.filePath(QStringLiteral("certificate.pem")));
+    if (!pem.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QSslCertificate> certificates = QSslCertificate::fromData(pem.readAll(), QSsl::Pem);
+    // Trusted as a real server's certificate would be: the checks stay on. A new start has a new
+    // certificate, so nothing of an earlier connection is kept.
+    m_network.clearConnectionCache();
+    m_tls = QSslConfiguration::defaultConfiguration();
+    m_tls.setCaCertificates(certificates);
+    return !certificates.isEmpty() && m_output.contains(pem.fileName().toUtf8());
+}
+
+bool TestStandIn::startStack()
+{
+    m_output.clear();
+    m_standin.start(QStringLiteral(QORM_STANDIN),
+        {QStringLiteral("-state"), m_state.path(), QStringLiteral("-port-offset"), QString::number(m_offset)});
+    if (!m_standin.waitForStarted())
+        return false;
+    QTest::qWaitFor(
+        [this] { return m_output.contains("qorm-standin: ready") || m_standin.state() == QProcess::NotRunning; },
+        300000);
+    return m_output.contains("qorm-standin: ready");
+}
+
+TestStandIn::Answer TestStandIn::request(const QByteArray &verb, const QUrl &url, const QByteArray &body)
 {
     QNetworkRequest request(url);
     request.setSslConfiguration(m_tls);
     request.setRawHeader("Authorization", "Basic " + QByteArray("demo:demo").toBase64());
-    QNetworkReply *reply = m_network.sendCustomRequest(request, verb);
+    if (!body.isEmpty())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    QNetworkReply *reply = m_network.sendCustomRequest(request, verb, body);
     QSignalSpy finished(reply, &QNetworkReply::finished);
     if (!reply->isFinished())
         finished.wait(30000);
@@ -222,6 +247,15 @@ void TestStandIn::takenPortIsNamed()
     QVERIFY(!QFile::exists(other.filePath(QStringLiteral("mariadb/pid"))));
 }
 
+void TestStandIn::logEntryStored()
+{
+    const QUrl url(QStringLiteral("https://127.0.0.1:%1/log_entries").arg(12154 + m_offset));
+    const Answer created = request("POST", url, R"({"comment":"kept across starts","capture_id":1})");
+    QCOMPARE(created.status, 200);
+    m_entryId = created.body.toInt();
+    QVERIFY(m_entryId > 0);
+}
+
 void TestStandIn::stopsCleanly()
 {
     const QString pidFile = m_state.filePath(QStringLiteral("mariadb/pid"));
@@ -235,6 +269,24 @@ void TestStandIn::stopsCleanly()
     QVERIFY(!QFile::exists(pidFile));
     QVERIFY(!QFile::exists(m_state.filePath(QStringLiteral("rabbitmq/pid"))));
     QVERIFY(portsFree(m_offset));
+}
+
+// What a user logged is there again after the stack stopped and started anew on its state.
+void TestStandIn::loggedEntriesOutliveTheStack()
+{
+    QVERIFY(m_entryId > 0);
+    QVERIFY2(startStack(), m_standin.readAllStandardError().constData());
+    QVERIFY(trustStackCertificate());
+    const Answer entry = request(
+        "GET", QUrl(QStringLiteral("https://127.0.0.1:%1/log_entries/%2").arg(12154 + m_offset).arg(m_entryId)));
+    QCOMPARE(entry.status, 200);
+    QVERIFY2(entry.body.contains("kept across starts"), entry.body.constData());
+    // The sample clips are there as at every start.
+    QVERIFY(request("GET", QUrl(QStringLiteral("https://127.0.0.1:%1/clips/1").arg(12154 + m_offset)))
+                .body.contains("Bars and Tone"));
+    m_standin.terminate();
+    QVERIFY(m_standin.waitForFinished(180000));
+    QCOMPARE(m_standin.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestStandIn)

@@ -3,7 +3,9 @@
 #include "util/json/JSON.h"
 #include "util/json/VariantBody.h"
 
+#include <QFile>
 #include <QMutexLocker>
+#include <QSaveFile>
 #include <QStringList>
 #include <QUuid>
 
@@ -58,7 +60,12 @@ void TestMetadataService::reset()
 {
     m_server.clearRoutes();
     m_server.clearRequests();
-    m_server.route("*", "/*", [this](const Request &request) { return handle(request); });
+    m_server.route("*", "/*", [this](const Request &request) {
+        Reply reply = handle(request);
+        if (request.method != "GET" && reply.status < 300)
+            saveStore();
+        return reply;
+    });
     QMutexLocker lock(&m_mutex);
     m_collections.clear();
     m_thumbnails.clear();
@@ -194,6 +201,46 @@ int TestMetadataService::nextId() const
 {
     QMutexLocker lock(&m_mutex);
     return m_nextId;
+}
+
+bool TestMetadataService::setStoreFile(const QString &path)
+{
+    QMutexLocker lock(&m_mutex);
+    m_storeFile = path;
+    QFile file(path);
+    if (path.isEmpty() || !file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QVariantMap stored = Util::qvariantFromByteArray(file.readAll()).toMap();
+    const QVariantMap collections = stored.value(QStringLiteral("collections")).toMap();
+    for (auto collection = collections.cbegin(); collection != collections.cend(); ++collection) {
+        const QVariantMap records = collection.value().toMap();
+        for (auto record = records.cbegin(); record != records.cend(); ++record)
+            m_collections[collection.key()].insert(record.key().toInt(), record.value().toMap());
+    }
+    m_nextId = qMax(m_nextId, stored.value(QStringLiteral("next_id")).toInt());
+    return stored.contains(QStringLiteral("collections"));
+}
+
+void TestMetadataService::saveStore()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_storeFile.isEmpty())
+        return;
+    QVariantMap collections;
+    for (auto collection = m_collections.cbegin(); collection != m_collections.cend(); ++collection) {
+        QVariantMap records;
+        for (auto record = collection.value().cbegin(); record != collection.value().cend(); ++record)
+            records.insert(QString::number(record.key()), record.value());
+        collections.insert(collection.key(), records);
+    }
+    QSaveFile file(m_storeFile);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(Util::qvariantToByteArray(
+            QVariantMap {{QStringLiteral("collections"), collections}, {QStringLiteral("next_id"), m_nextId}}));
+        file.commit();
+    }
 }
 
 Reply TestMetadataService::handle(const Request &request)

@@ -88,6 +88,10 @@ public:
     // A POST to that collection answers the stored record (with its new id) instead of the id;
     // with assignUuid a record stored without a UUID (under its UUID key) is given one.
     void setPostAnswersRecord(const QString &collection, bool assignUuid = false);
+    // Keeps the records in that file from now on: those it holds are read back (with the id count),
+    // and every write that succeeds writes them all there again; an empty path keeps them in
+    // memory only. Pictures and AAF files are not kept.
+    bool setStoreFile(const QString &path);
     // Puts a record under its id (its id key is set to it).
     void put(const QString &collection, int id, QVariantMap record);
     QVariantMap record(const QString &collection, int id) const;
@@ -110,6 +114,7 @@ private:
     // The id the segment names: a number, or the UUID of a stored record; 0 when neither.
     int idOf(const QString &collection, const QString &segment, bool *haveId) const;
     TestHttp::Reply handle(const TestHttp::Request &request);
+    void saveStore();
     // The clip families' routes; false when the request is none of theirs.
     bool handleFamily(const TestHttp::Request &request, const QStringList &segments, TestHttp::Reply &reply);
 
@@ -137,4 +142,5 @@ private:
     int m_nextId = 1;
     QList<int> m_userTemplates;
     bool m_userTemplatesSet = false;
+    QString m_storeFile;
 };

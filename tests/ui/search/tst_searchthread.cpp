@@ -5,6 +5,7 @@
 #include "TestHttpServer.h"
 #include "TestSearchService.h"
 #include "interchange/searchclient/SearchJSONClient.h"
+#include "interchange/searchdescription/SearchBuilders.h"
 #include "model/users/User.h"
 #include "ui/search/SearchThread.h"
 
@@ -53,6 +54,7 @@ private slots:
     void directResultsLargestClipFirst();
     void duplicatesWhileBusy();
     void invalidSearchSkippedAlone();
+    void keywordsExpandedBeforeSending();
     void directWorkerEndsAndStartsAgain();
     void failedDirectSearchGivesEmptyList();
     void cachedSearchAndPages();
@@ -146,6 +148,37 @@ void TestSearchThread::invalidSearchSkippedAlone()
     QTRY_COMPARE(completed.size(), 2);
     QCOMPARE(completed.last().first().value<Search::Description>().name, QStringLiteral("behind it"));
     QCOMPARE(searchedNames(m_search), (QStringList {"first", "behind it"}));
+}
+
+// "A OR B" as one exact value goes out as a node of one filter per keyword; the search equal to
+// the expanded one is then a duplicate of it.
+void TestSearchThread::keywordsExpandedBeforeSending()
+{
+    TestSearch::Service::Faults faults;
+    faults.directDelayMs = 200;
+    m_search.setFaults(faults);
+    const auto thread = makeThread(false);
+    QSignalSpy completed(thread.get(), &Search::Thread::completed);
+    thread->search(named(QStringLiteral("busy")));
+    QTRY_COMPARE(m_search.searchTrees().size(), 1);
+
+    Search::Description keywords(QStringLiteral("keywords"));
+    keywords.search.filters.append(Search::Filter(Search::TAPE, Search::EQUAL_TO, QStringLiteral("A001 OR A002")));
+    thread->search(keywords);
+    Search::Description expanded(QStringLiteral("expanded by hand"));
+    Search::SearchNode either;
+    either.rule = Search::MATCH_ANY;
+    either.filters << Search::Filter(Search::TAPE, Search::EQUAL_TO, QStringLiteral("A001"))
+                   << Search::Filter(Search::TAPE, Search::EQUAL_TO, QStringLiteral("A002"));
+    expanded.search.children.append(either);
+    QCOMPARE(Search::parseForKeywords(keywords).search, expanded.search);
+    thread->search(expanded); // equal to the expanded search waiting: skipped
+
+    QTRY_COMPARE(completed.size(), 2);
+    QCOMPARE(completed.last().first().value<Search::Description>().search, expanded.search);
+    const QVariantList trees = m_search.searchTrees();
+    QCOMPARE(trees.size(), 2);
+    QCOMPARE(trees.last(), expanded.search.toJSON(0));
 }
 
 void TestSearchThread::directWorkerEndsAndStartsAgain()
