@@ -2,12 +2,19 @@
 // through QTest's key clicks. Per keystroke, the time from the key until the logging panel shows
 // what it changed (a new row for the first key, the comment and out point for Return; the key's
 // own handling otherwise), with its median and 95th percentile, beside one frame at 60 Hz, the
-// time a user would notice.
+// time a user would notice. Once over the in-memory provider, once over the metadata stand-in on
+// 127.0.0.1, where the logging model's hand-over sends the entries while the user types (and the
+// time until the stand-in holds them all is reported).
+#include "LocalServices.h"
 #include "MainWindowFixture.h"
+#include "MessageCapture.h"
+#include "TestMetadataService.h"
 
 #include "Latencies.h"
 #include "PeerRatios.h"
 
+#include "model/logging/QormLogDataProvider.h"
+#include "services/metadata/QormAPI.h"
 #include "ui/widgets/WrappingTextEdit.h"
 
 #include <QApplication>
@@ -31,11 +38,13 @@ double percentile(std::vector<double> micros, double fraction)
     return micros[std::min(micros.size() - 1, static_cast<size_t>(micros.size() * fraction))];
 }
 
-void BM_TypedLogEntries(benchmark::State &state)
+// Into a live logging sequence of the capture, so that the model hands every entry to the
+// provider; each benchmark logs a capture of its own.
+void typeEntries(benchmark::State &state, int captureID)
 {
     g->chooseClip();
-    // A live logging sequence, so that the model hands every entry to the provider.
-    g->panel->setSequence(LogFixtures::loggingSequence(QStringLiteral("10:00:00:00"), QStringLiteral("11:00:00:00")));
+    g->panel->setSequence(
+        LogFixtures::loggingSequence(QStringLiteral("10:00:00:00"), QStringLiteral("11:00:00:00"), captureID));
     g->d->loggingTabWidget->setCurrentWidget(g->d->loggingPage);
     g->d->loggingText->clear();
     WrappingTextEdit *edit = g->d->loggingText;
@@ -75,6 +84,37 @@ void BM_TypedLogEntries(benchmark::State &state)
     state.counters["p95_us"] = percentile(keystrokes, 0.95);
 }
 
+void BM_TypedLogEntries(benchmark::State &state)
+{
+    typeEntries(state, 7);
+}
+
+void BM_TypedLogEntriesToStandIn(benchmark::State &state)
+{
+    // The provider also asks the asset database, which is not here: its warnings are kept quiet.
+    MessageCapture quiet;
+    TestMetadataService service;
+    service.setUuidKey("log_entries", "log_entry_uuid");
+    service.addListFilter("log_entries", "capture_id");
+    if (!service.start()) {
+        state.SkipWithError("the metadata stand-in did not start");
+        return;
+    }
+    TestMetadata::routeServicesToLocalHost();
+    TestMetadata::StandInClient client(service.port());
+    QormAPI::setClientForTesting(&client);
+    Logging::QormLogDataProvider provider;
+    g->panel->setLogDataProviderInterface(&provider);
+    typeEntries(state, 8);
+    const auto typedAll = std::chrono::steady_clock::now();
+    while (service.count("log_entries") < entries && Bench::microsSince(typedAll) < 60e6)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    state.counters["stored"] = service.count("log_entries");
+    state.counters["stored_after_last_ms"] = Bench::microsSince(typedAll) / 1000;
+    g->panel->setLogDataProviderInterface(&g->provider);
+    QormAPI::setClientForTesting(nullptr);
+}
+
 // The bar: one frame at 60 Hz.
 void BM_OneFrameAt60Hz(benchmark::State &state)
 {
@@ -85,6 +125,7 @@ void BM_OneFrameAt60Hz(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_TypedLogEntries)->Iterations(entries)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypedLogEntriesToStandIn)->Iterations(entries)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneFrameAt60Hz)->Iterations(entries)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
@@ -95,7 +136,8 @@ int main(int argc, char **argv)
     fixture.window->resize(1200, 800);
     g = &fixture;
     std::printf("%d log entries of %d characters and Return each\n", entries, int(typed.size()));
-    const int result = Bench::runWithPeers(argc, argv, {{"BM_TypedLogEntries", "BM_OneFrameAt60Hz"}});
+    const int result = Bench::runWithPeers(argc, argv,
+        {{"BM_TypedLogEntries", "BM_OneFrameAt60Hz"}, {"BM_TypedLogEntriesToStandIn", "BM_OneFrameAt60Hz"}});
     g = nullptr;
     return result;
 }
