@@ -47,6 +47,7 @@ Thread::~Thread()
     qCDebug(lcLibrary) << "MediaMetaDataSearchThread >> DTOR" << this;
     {
         QMutexLocker lock(&m_mutex);
+        m_ending = true;
         if (SearchThreadImpl *impl = m_worker.load())
             impl->stopRequested = true;
         m_workArrived.wakeAll();
@@ -181,8 +182,8 @@ void Thread::run()
         if (!impl.stopRequested)
             continue;
         // What arrived after the decision to stop is served by this worker rather than lost;
-        // the destructor's stop (caching mode) ends the worker whatever waits.
-        if (!m_cachingEnabled && !m_pendingSearches.isEmpty()) {
+        // the destructor's stop ends the worker whatever waits.
+        if (!m_cachingEnabled && !m_ending && !m_pendingSearches.isEmpty()) {
             impl.searches = std::exchange(m_pendingSearches, {});
             impl.stopRequested = false;
             continue;

@@ -70,6 +70,7 @@ private:
 
     std::atomic<SearchThreadImpl *> m_worker {nullptr};
     std::atomic<bool> m_cachingEnabled {false};
+    std::atomic<bool> m_ending {false}; // the destructor's stop: nothing more is served
     // Guards the queues here and in the worker's state, and whether a worker takes new work.
     QMutex m_mutex;
     QWaitCondition m_workArrived;
