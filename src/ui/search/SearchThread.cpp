@@ -169,7 +169,6 @@ void Thread::run()
         impl.rangeRequests = std::exchange(m_pendingRangeRequests, {});
         m_worker = &impl;
     }
-    impl.stopRequested = false;
     for (;;) {
         // The mode is read before every pass.
         if (m_cachingEnabled)
@@ -177,9 +176,11 @@ void Thread::run()
         else
             runDirectSearches(impl);
         QMutexLocker lock(&m_mutex);
-        if (!impl.stopRequested && m_cachingEnabled && impl.searches.isEmpty() && impl.rangeRequests.isEmpty())
+        // The destructor may come before this worker has published its state.
+        const auto stopping = [&] { return impl.stopRequested || m_ending; };
+        if (!stopping() && m_cachingEnabled && impl.searches.isEmpty() && impl.rangeRequests.isEmpty())
             m_workArrived.wait(&m_mutex, pollMs);
-        if (!impl.stopRequested)
+        if (!stopping())
             continue;
         // What arrived after the decision to stop is served by this worker rather than lost;
         // the destructor's stop ends the worker whatever waits.

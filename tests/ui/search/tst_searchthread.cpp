@@ -61,7 +61,7 @@ private slots:
     void cachedSearchWithoutResults();
     void onlyTheNewestRangeRequestIsServed();
     void failedPage();
-    void neverStartedThreadEndsAtOnce();
+    void destroyedAsItStarts();
     void installedForTheStores();
 
 private:
@@ -312,11 +312,20 @@ void TestSearchThread::failedPage()
     QCOMPARE(served.size(), 0);
 }
 
-void TestSearchThread::neverStartedThreadEndsAtOnce()
+void TestSearchThread::destroyedAsItStarts()
 {
     auto thread = makeThread(true);
     thread.reset();
     QCOMPARE(m_search.searchTrees().size(), 0);
+
+    // Destroyed as its caching worker starts: a stop that comes before the worker has published
+    // its state is not missed, and any cached search it made goes with it.
+    for (int i = 0; i < 50; ++i) {
+        thread = makeThread(true);
+        thread->search(named(QString::number(i)));
+        thread.reset();
+    }
+    QVERIFY(m_search.liveCaches().isEmpty());
 }
 
 void TestSearchThread::installedForTheStores()
