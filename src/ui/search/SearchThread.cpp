@@ -5,6 +5,7 @@
 #include "interchange/searchdescription/SearchBuilders.h"
 #include "model/users/User.h"
 #include "services/metadata/QormAPI.h"
+#include "util/thread/ThreadSanitizer.h"
 
 #include <QMutexLocker>
 
@@ -54,6 +55,7 @@ Thread::~Thread()
     }
     quit();
     wait();
+    ::Thread::takeOver(this);
     qCDebug(lcLibrary) << "MediaMetaDataSearchThread << DTOR";
     if (isRunning() || !isFinished())
         qCDebug(lcLibrary).noquote() << "\nMediaMetaDataSearchThread - not shutdown";
@@ -133,8 +135,10 @@ void Thread::startWorker()
 {
     // run() may have returned while QThread still counts itself running; a start then would be
     // ignored and the pending work lost.
-    if (isRunning())
+    if (isRunning()) {
         wait();
+        ::Thread::takeOver(this);
+    }
     start(InheritPriority);
 }
 
@@ -196,6 +200,8 @@ void Thread::run()
     if (!impl.currentCache.cacheID.isNull())
         deleteCachedSearch(impl);
     qCDebug(lcLibrary) << "exiting";
+    // Everything this worker did comes before what a caller does after waiting for it.
+    ::Thread::handOver(this);
 }
 
 void Thread::runDirectSearches(SearchThreadImpl &impl)
