@@ -5,6 +5,7 @@
 #include "interchange/searchdescription/SearchBuilders.h"
 #include "model/users/User.h"
 #include "services/metadata/QormAPI.h"
+#include "util/thread/ThreadSanitizer.h"
 
 #include <QMutexLocker>
 
@@ -54,6 +55,7 @@ Thread::~Thread()
     }
     quit();
     wait();
+    ::Thread::takeOver(this);
     qCDebug(lcLibrary) << "MediaMetaDataSearchThread << DTOR";
     if (isRunning() || !isFinished())
         qCDebug(lcLibrary).noquote() << "\nMediaMetaDataSearchThread - not shutdown";
@@ -133,8 +135,10 @@ void Thread::startWorker()
 {
     // run() may have returned while QThread still counts itself running; a start then would be
     // ignored and the pending work lost.
-    if (isRunning())
+    if (isRunning()) {
         wait();
+        ::Thread::takeOver(this);
+    }
     start(InheritPriority);
 }
 
@@ -169,7 +173,6 @@ void Thread::run()
         impl.rangeRequests = std::exchange(m_pendingRangeRequests, {});
         m_worker = &impl;
     }
-    impl.stopRequested = false;
     for (;;) {
         // The mode is read before every pass.
         if (m_cachingEnabled)
@@ -177,9 +180,11 @@ void Thread::run()
         else
             runDirectSearches(impl);
         QMutexLocker lock(&m_mutex);
-        if (!impl.stopRequested && m_cachingEnabled && impl.searches.isEmpty() && impl.rangeRequests.isEmpty())
+        // The destructor may come before this worker has published its state.
+        const auto stopping = [&] { return impl.stopRequested || m_ending; };
+        if (!stopping() && m_cachingEnabled && impl.searches.isEmpty() && impl.rangeRequests.isEmpty())
             m_workArrived.wait(&m_mutex, pollMs);
-        if (!impl.stopRequested)
+        if (!stopping())
             continue;
         // What arrived after the decision to stop is served by this worker rather than lost;
         // the destructor's stop ends the worker whatever waits.
@@ -195,6 +200,8 @@ void Thread::run()
     if (!impl.currentCache.cacheID.isNull())
         deleteCachedSearch(impl);
     qCDebug(lcLibrary) << "exiting";
+    // Everything this worker did comes before what a caller does after waiting for it.
+    ::Thread::handOver(this);
 }
 
 void Thread::runDirectSearches(SearchThreadImpl &impl)

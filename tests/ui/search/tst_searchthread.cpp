@@ -42,6 +42,35 @@ QStringList searchedNames(const TestSearch::Service &service)
     return names;
 }
 
+// The thread's signals as the search store hears them: queued into the test's thread (a spy on
+// the thread object itself would be filled in the worker's thread, beside the test reading it).
+class Heard : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Heard(Search::Thread *thread)
+        : QObject(thread)
+    {
+        connect(thread, &Search::Thread::completed, this, &Heard::completed, Qt::QueuedConnection);
+        connect(thread, &Search::Thread::searchCreated, this, &Heard::searchCreated, Qt::QueuedConnection);
+        connect(
+            thread, &Search::Thread::rangeRequestCompleted, this, &Heard::rangeRequestCompleted, Qt::QueuedConnection);
+        connect(thread, &Search::Thread::rangeRequestFailed, this, &Heard::rangeRequestFailed, Qt::QueuedConnection);
+    }
+
+signals:
+    void completed(Search::Description);
+    void searchCreated(const QUuid &cache_id, int results);
+    void rangeRequestCompleted(QUuid request_id);
+    void rangeRequestFailed(QUuid request_id);
+};
+
+Heard *hear(Search::Thread *thread)
+{
+    return new Heard(thread);
+}
+
 } // namespace
 
 class TestSearchThread : public QObject
@@ -61,7 +90,7 @@ private slots:
     void cachedSearchWithoutResults();
     void onlyTheNewestRangeRequestIsServed();
     void failedPage();
-    void neverStartedThreadEndsAtOnce();
+    void destroyedAsItStarts();
     void installedForTheStores();
 
 private:
@@ -97,7 +126,7 @@ std::unique_ptr<Search::Thread> TestSearchThread::makeThread(bool caching)
 void TestSearchThread::directResultsLargestClipFirst()
 {
     const auto thread = makeThread(false);
-    QSignalSpy completed(thread.get(), &Search::Thread::completed);
+    QSignalSpy completed(hear(thread.get()), &Heard::completed);
     thread->search(named(QStringLiteral("A001")));
     QVERIFY(completed.wait());
 
@@ -115,7 +144,7 @@ void TestSearchThread::duplicatesWhileBusy()
     faults.directDelayMs = 300;
     m_search.setFaults(faults);
     const auto thread = makeThread(false);
-    QSignalSpy completed(thread.get(), &Search::Thread::completed);
+    QSignalSpy completed(hear(thread.get()), &Heard::completed);
 
     thread->search(named(QStringLiteral("running")));
     QTRY_COMPARE(m_search.searchTrees().size(), 1); // the worker is busy with it
@@ -138,7 +167,7 @@ void TestSearchThread::invalidSearchSkippedAlone()
     faults.directDelayMs = 200;
     m_search.setFaults(faults);
     const auto thread = makeThread(false);
-    QSignalSpy completed(thread.get(), &Search::Thread::completed);
+    QSignalSpy completed(hear(thread.get()), &Heard::completed);
 
     thread->search(named(QStringLiteral("first")));
     QTRY_COMPARE(m_search.searchTrees().size(), 1);
@@ -158,7 +187,7 @@ void TestSearchThread::keywordsExpandedBeforeSending()
     faults.directDelayMs = 200;
     m_search.setFaults(faults);
     const auto thread = makeThread(false);
-    QSignalSpy completed(thread.get(), &Search::Thread::completed);
+    QSignalSpy completed(hear(thread.get()), &Heard::completed);
     thread->search(named(QStringLiteral("busy")));
     QTRY_COMPARE(m_search.searchTrees().size(), 1);
 
@@ -184,7 +213,7 @@ void TestSearchThread::keywordsExpandedBeforeSending()
 void TestSearchThread::directWorkerEndsAndStartsAgain()
 {
     const auto thread = makeThread(false);
-    QSignalSpy completed(thread.get(), &Search::Thread::completed);
+    QSignalSpy completed(hear(thread.get()), &Heard::completed);
     thread->search(named(QStringLiteral("one")));
     QVERIFY(completed.wait());
     QTRY_VERIFY(thread->isFinished());
@@ -207,7 +236,7 @@ void TestSearchThread::failedDirectSearchGivesEmptyList()
     faults.directStatus = 500;
     m_search.setFaults(faults);
     const auto thread = makeThread(false);
-    QSignalSpy completed(thread.get(), &Search::Thread::completed);
+    QSignalSpy completed(hear(thread.get()), &Heard::completed);
     thread->search(named(QStringLiteral("A")));
     QVERIFY(completed.wait());
     QVERIFY(thread->takeDirectResults().isEmpty());
@@ -216,8 +245,8 @@ void TestSearchThread::failedDirectSearchGivesEmptyList()
 void TestSearchThread::cachedSearchAndPages()
 {
     auto thread = makeThread(true);
-    QSignalSpy created(thread.get(), &Search::Thread::searchCreated);
-    QSignalSpy served(thread.get(), &Search::Thread::rangeRequestCompleted);
+    QSignalSpy created(hear(thread.get()), &Heard::searchCreated);
+    QSignalSpy served(hear(thread.get()), &Heard::rangeRequestCompleted);
 
     thread->search(named(QStringLiteral("first")));
     QVERIFY(created.wait());
@@ -254,7 +283,7 @@ void TestSearchThread::cachedSearchWithoutResults()
 {
     m_search.setHits({});
     const auto thread = makeThread(true);
-    QSignalSpy created(thread.get(), &Search::Thread::searchCreated);
+    QSignalSpy created(hear(thread.get()), &Heard::searchCreated);
     thread->search(named(QStringLiteral("nothing")));
     QVERIFY(created.wait());
     QVERIFY(created.first().at(0).toUuid().isNull());
@@ -264,8 +293,8 @@ void TestSearchThread::cachedSearchWithoutResults()
 void TestSearchThread::onlyTheNewestRangeRequestIsServed()
 {
     const auto thread = makeThread(true);
-    QSignalSpy created(thread.get(), &Search::Thread::searchCreated);
-    QSignalSpy served(thread.get(), &Search::Thread::rangeRequestCompleted);
+    QSignalSpy created(hear(thread.get()), &Heard::searchCreated);
+    QSignalSpy served(hear(thread.get()), &Heard::rangeRequestCompleted);
     thread->search(named(QStringLiteral("paged")));
     QVERIFY(created.wait());
 
@@ -294,9 +323,9 @@ void TestSearchThread::onlyTheNewestRangeRequestIsServed()
 void TestSearchThread::failedPage()
 {
     const auto thread = makeThread(true);
-    QSignalSpy created(thread.get(), &Search::Thread::searchCreated);
-    QSignalSpy failed(thread.get(), &Search::Thread::rangeRequestFailed);
-    QSignalSpy served(thread.get(), &Search::Thread::rangeRequestCompleted);
+    QSignalSpy created(hear(thread.get()), &Heard::searchCreated);
+    QSignalSpy failed(hear(thread.get()), &Heard::rangeRequestFailed);
+    QSignalSpy served(hear(thread.get()), &Heard::rangeRequestCompleted);
     thread->search(named(QStringLiteral("page fails")));
     QVERIFY(created.wait());
     TestSearch::Service::Faults faults;
@@ -312,11 +341,20 @@ void TestSearchThread::failedPage()
     QCOMPARE(served.size(), 0);
 }
 
-void TestSearchThread::neverStartedThreadEndsAtOnce()
+void TestSearchThread::destroyedAsItStarts()
 {
     auto thread = makeThread(true);
     thread.reset();
     QCOMPARE(m_search.searchTrees().size(), 0);
+
+    // Destroyed as its caching worker starts: a stop that comes before the worker has published
+    // its state is not missed, and any cached search it made goes with it.
+    for (int i = 0; i < 50; ++i) {
+        thread = makeThread(true);
+        thread->search(named(QString::number(i)));
+        thread.reset();
+    }
+    QVERIFY(m_search.liveCaches().isEmpty());
 }
 
 void TestSearchThread::installedForTheStores()

@@ -442,13 +442,18 @@ void TestWrappableHttp::destroyingThreadWakesCaller()
 // included: a thread still ending then could free what the exiting process frees.
 void TestWrappableHttp::destroyedThreadHasEnded()
 {
-    // The network threads of the process, by the name they give themselves.
+    // The network threads of the process, by the name they give themselves. A thread that has been
+    // joined may still be listed for a moment while the kernel ends it, but it has let go of the
+    // process's memory by then (its status shows no "VmSize"): only threads that still hold it count.
     const auto networkThreads = [] {
         int count = 0;
         const QDir tasks(QStringLiteral("/proc/self/task"));
         for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             QFile name(tasks.filePath(task + QStringLiteral("/comm")));
-            if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "HttpWrapper")
+            if (!name.open(QIODevice::ReadOnly) || name.readAll().trimmed() != "HttpWrapper")
+                continue;
+            QFile status(tasks.filePath(task + QStringLiteral("/status")));
+            if (status.open(QIODevice::ReadOnly) && status.readAll().contains("\nVmSize:"))
                 ++count;
         }
         return count;
