@@ -5,37 +5,16 @@
 // hold together: a created search without results has no cache id, a failed page holds nothing.
 #include "ReplyFuzzing.h"
 
-#include "interchange/searchclient/SearchJSONClient.h"
-#include "interchange/searchdescription/SearchDescription.h"
-#include "util/http/ConnectionMode.h"
+#include "LocalSearchClient.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
 
-class LocalClient : public Search::JSONClient
-{
-public:
-    explicit LocalClient(quint16 port)
-        : Search::JSONClient(QHostAddress(QHostAddress::LocalHost), QStringLiteral("ada"), QStringLiteral("pw"))
-    {
-        m_portSet = true;
-        m_port = port;
-        m_connectionMode = Http::HTTP;
-        setRetryEnabled(false);
-        setTimeout(5);
-    }
-};
+using LocalClient = LocalSearchClient;
 
 ReplyFuzzing::Harness<LocalClient> harness;
-
-Search::Description someSearch()
-{
-    Search::Description description(QStringLiteral("fuzz"));
-    description.search.filters.append(Search::Filter(Search::CLIPNAME, Search::CONTAINS, QStringLiteral("A")));
-    return description;
-}
 
 void page(LocalClient &client)
 {
@@ -49,7 +28,7 @@ void page(LocalClient &client)
 
 void created(LocalClient &client)
 {
-    const Search::ResultFromCache result = client.createSearch(someSearch());
+    const Search::ResultFromCache result = client.createSearch(LocalClient::someSearch());
     check(result.total > 0 || result.cacheID.isNull());
     check(result.results.isEmpty());
 }
@@ -57,7 +36,7 @@ void created(LocalClient &client)
 using Call = ReplyFuzzing::Harness<LocalClient>::Call;
 
 const Call requests[] = {
-    [](LocalClient &c) { c.search(someSearch()); },
+    [](LocalClient &c) { c.search(LocalClient::someSearch()); },
     created,
     page,
     [](LocalClient &c) {

@@ -476,10 +476,12 @@ void TestEndToEnd::loggingReachesTheStandIn()
         }
     });
     startChild(child, home, QStringLiteral("logging"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")});
-    // A failure's story: what the child said, its warnings (the whole of its standard error, with
-    // the stand-in's request logs, is kept in the build folder).
+    // A failure's story: what the child said and its warnings. A failed run also keeps the whole
+    // of the child's standard error, with the stand-ins' request logs, beside its picture.
     QString errors;
-    const auto report = [&] {
+    const auto keepStory = qScopeGuard([&] {
+        if (!QTest::currentTestFailed())
+            return;
         errors += QString::fromUtf8(child.readAllStandardError());
         QFile kept(QStringLiteral(SCREENSHOT_DIR "/zuredi-logging-stderr.log"));
         if (kept.open(QIODevice::WriteOnly)) {
@@ -487,6 +489,9 @@ void TestEndToEnd::loggingReachesTheStandIn()
             kept.write(QJsonDocument::fromVariant(inspect(QStringLiteral("/search/requests"))).toJson());
             kept.write(QJsonDocument::fromVariant(inspect(QStringLiteral("/metadata/requests"))).toJson());
         }
+    });
+    const auto report = [&] {
+        errors += QString::fromUtf8(child.readAllStandardError());
         QStringList warnings;
         for (const QString &text : errors.split(QLatin1Char('\n'))) {
             if (text.startsWith(QLatin1String("(W)")) || text.startsWith(QLatin1String("(C)")))
