@@ -1,8 +1,20 @@
 # Helpers that keep each folder's CMakeLists.txt to a few lines.
 #
-# Every domain folder under src/ is one static library named after its path
+# Every domain folder under src/ is one library named after its path
 # (src/util/mem -> zuredi_util_mem). Libraries name their dependencies explicitly,
 # so the graph stays one-way and test executables link only what they use.
+#
+# The libraries are static, except in the test flavours (ZUREDI_SHARED_LIBS): there each
+# library is one shared object, so that six hundred test programs do not each carry a copy of
+# the tree they link. A shared library runs the static initialisers of all its objects, a
+# static one only those of the objects a program uses; each object that registers something
+# at start (command-line options, settings keys, meta-types) registers what the object itself
+# needs, so what a program sees registered is the same in both.
+if(ZUREDI_SHARED_LIBS)
+    set(ZUREDI_LIBRARY_KIND SHARED)
+else()
+    set(ZUREDI_LIBRARY_KIND STATIC)
+endif()
 
 set(ZUREDI_SOURCE_ROOT ${CMAKE_SOURCE_DIR}/src)
 set(ZUREDI_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/lsan.supp)
@@ -18,10 +30,12 @@ function(zuredi_add_subdirectories)
     endforeach()
 endfunction()
 
-# Precompiled Qt headers, built once and reused by every C++ target.
+# Precompiled Qt headers, built once and reused by every C++ target. A shared library would
+# define <target>_EXPORTS, and a definition the header was not built with costs the reuse.
 function(zuredi_use_pch target)
     if(NOT ZUREDI_FUZZ)
         target_precompile_headers(${target} REUSE_FROM zuredi_pch)
+        set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
     endif()
 endfunction()
 
@@ -53,7 +67,7 @@ function(zuredi_add_library name)
         file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     endif()
     zuredi_library_logging(${name} logging_dir logging_source)
-    add_library(${name} STATIC ${sources} ${logging_source})
+    add_library(${name} ${ZUREDI_LIBRARY_KIND} ${sources} ${logging_source})
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_include_directories(${name} PUBLIC ${ZUREDI_SOURCE_ROOT} ${CMAKE_BINARY_DIR}/generated)
     target_include_directories(${name} PRIVATE ${logging_dir})
