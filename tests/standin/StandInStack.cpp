@@ -58,13 +58,11 @@ QString timecode(int frames)
 
 } // namespace
 
-StandInStack::StandInStack(const QString &state, const QString &fixtures, int portOffset)
+StandInStack::StandInStack(const QString &state, const QString &fixtures, const Ports &ports)
     : m_state(state)
     , m_fixtures(fixtures)
+    , m_ports(ports)
 {
-    for (quint16 *port :
-        {&m_ports.adminRpc, &m_ports.adminRest, &m_ports.daemon, &m_ports.metadata, &m_ports.search, &m_ports.files})
-        *port = quint16(*port + portOffset);
 }
 
 StandInStack::~StandInStack()
@@ -112,11 +110,12 @@ bool StandInStack::listen(QString *error)
     const QList<std::pair<const char *, quint16>> wanted
         = {{"admin RPC", m_ports.adminRpc}, {"admin REST", m_ports.adminRest}, {"daemon", m_ports.daemon},
             {"metadata", m_ports.metadata}, {"search", m_ports.search}, {"files", m_ports.files}};
-    // Every port is tried before any server starts, so that the message names each taken one.
+    // Every port asked for is tried before any server starts, so that the message names each
+    // taken one.
     QStringList taken;
     for (const auto &[name, port] : wanted) {
         QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, port))
+        if (port != 0 && !probe.listen(QHostAddress::LocalHost, port))
             taken << QStringLiteral("%1 (%2: %3)").arg(port).arg(QLatin1String(name), probe.errorString());
     }
     if (!taken.isEmpty()) {
@@ -147,6 +146,8 @@ bool StandInStack::listen(QString *error)
             return false;
         }
     }
+    // Where they listen, free ones included: what the admin server and the daemon give out.
+    m_ports = {m_rpc.port(), m_admin.port(), m_daemon.port(), m_metadata.port(), m_search.port(), m_files.port()};
 
     QFile pem(certificateFile());
     if (!pem.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
