@@ -61,7 +61,7 @@ QString timecode(int frames)
 StandInStack::StandInStack(const QString &state, const QString &fixtures, const Ports &ports)
     : m_state(state)
     , m_fixtures(fixtures)
-    , m_ports(ports)
+    , m_wanted(ports)
 {
 }
 
@@ -108,8 +108,8 @@ bool StandInStack::start(QString *error)
 bool StandInStack::listen(QString *error)
 {
     const QList<std::pair<const char *, quint16>> wanted
-        = {{"admin RPC", m_ports.adminRpc}, {"admin REST", m_ports.adminRest}, {"daemon", m_ports.daemon},
-            {"metadata", m_ports.metadata}, {"search", m_ports.search}, {"files", m_ports.files}};
+        = {{"admin RPC", m_wanted.adminRpc}, {"admin REST", m_wanted.adminRest}, {"daemon", m_wanted.daemon},
+            {"metadata", m_wanted.metadata}, {"search", m_wanted.search}, {"files", m_wanted.files}};
     // Every port asked for is tried before any server starts, so that the message names each
     // taken one.
     QStringList taken;
@@ -123,15 +123,15 @@ bool StandInStack::listen(QString *error)
         return false;
     }
 
-    m_rpc.setPort(m_ports.adminRpc);
-    m_admin.server().setPort(m_ports.adminRest);
-    m_daemon.server().setPort(m_ports.daemon);
-    m_metadata.server().setPort(m_ports.metadata);
-    m_search.setPort(m_ports.search);
+    m_rpc.setPort(m_wanted.adminRpc);
+    m_admin.server().setPort(m_wanted.adminRest);
+    m_daemon.server().setPort(m_wanted.daemon);
+    m_metadata.server().setPort(m_wanted.metadata);
+    m_search.setPort(m_wanted.search);
     m_searchService.attach(m_search);
     for (const QString &ping : {QStringLiteral("/ping"), QStringLiteral("/search/ping")})
         m_search.route("GET", ping, TestHttp::Reply::json("\"pong\""));
-    m_files.server().setPort(m_ports.files);
+    m_files.server().setPort(m_wanted.files);
     const QList<std::pair<const char *, std::function<bool()>>> starts = {
         {"admin RPC", [this] { return m_rpc.start(); }},
         {"admin REST", [this] { return m_admin.start(); }},

@@ -83,7 +83,8 @@ private:
 
     const QString m_state;
     const QString m_fixtures;
-    Ports m_ports;
+    const Ports m_wanted;
+    Ports m_ports = Ports::freePorts();
     QList<Clip> m_clips;
     QVariantList m_clipRecords;
     QMap<QString, QString> m_proxyFiles; // streaming proxy name: path

@@ -1,13 +1,13 @@
 // The program end to end in real windows, against qorm-standin on 127.0.0.1: the start-up's own
 // run, in a child process of this test with a home of its own, where QTest drives the real login
-// dialog and main window. The stand-in listens on free ports (beside a user's stand-in on the
-// program's own ports, or another copy of this test), which the child hands to the program's
-// clients in place of their built-in ones. Logging in as the demo user opens the main window, whose picture is
-// kept in the build folder; Cancel ends the run with 0 before any splash screen; "-reset" ends
-// it with 0 before any login dialog. The logging road goes on from the main window: a clip of the
-// sample media space opens in the preview, a typed text and Return make a log entry, a marker is
-// set and the entry's in point moved, and the metadata stand-in's request log and store show
-// each while the window is still open.
+// dialog and main window. The stand-in listens on free ports (it runs beside a user's stand-in on
+// the program's own ports, or another copy of this test), which the child hands to the program's
+// clients in place of their built-in ones. Logging in as the demo user opens the main window,
+// whose picture is kept in the build folder; Cancel ends the run with 0 before any splash screen;
+// "-reset" ends it with 0 before any login dialog. The logging road goes on from the main window:
+// a clip of the sample media space opens in the preview, a typed text and Return make a log
+// entry, a marker is set and the entry's in point moved, and the metadata stand-in's request log
+// and store show each while the window is still open.
 #include "LoginDriver.h"
 #include "PrivateHome.h"
 #include "RealWindows.h"
