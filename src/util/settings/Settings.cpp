@@ -1,5 +1,6 @@
 #include "util/settings/Settings.h"
 #include "LibraryLogging.h"
+#include "util/core/RepeatedMessage.h"
 #include "util/core/SecretKeys.h"
 #include "util/settings/Notifier.h"
 #include "util/settings/SettingsImpl.h"
@@ -293,10 +294,14 @@ void Settings::setValue(Key key, const QVariant &value, StoreType type, Encoding
             encoding = Base64;
         }
 
-        // Values are never logged: they may be secrets.
-        if (Util::have_root_privileges())
-            qCWarning(lcLibrary) << "Settings: process has root privileges when set(" << path << ","
-                                 << ")";
+        // Values are never logged: they may be secrets. Every setting written as root would
+        // repeat the warning; it is written once, then now and then with its count.
+        if (Util::have_root_privileges()) {
+            static RepeatedMessage &rootWarning = RepeatedMessage::shared(QStringLiteral("Settings: root privileges"));
+            if (const int count = rootWarning.occurred())
+                qCWarning(lcLibrary) << "Settings: process has root privileges when set(" << path << ","
+                                     << ")" << RepeatCount {count};
+        }
 
         // Compared with what the target store answers: a value the default store already holds
         // must still reach the local file when the user asks for it there.

@@ -1,5 +1,6 @@
 #include "SettingsTestSupport.h"
 #include "util/app/Build.h"
+#include "util/core/RepeatedMessage.h"
 #include "util/settings/SettingsImpl.h"
 #include "util/settings/SettingsStore.h"
 #include "util/unix/Privilege.h"
@@ -469,15 +470,34 @@ void TestSettings::passwordOverrideStaysInMemory()
 
 void TestSettings::rootWarningNamesTheKeyOnly()
 {
-    const Settings::Key key(uniquePath("root-warning"));
+    // Written for the first setting, then held back, then once with the count after a minute.
+    qint64 now = 0;
+    RepeatedMessage::setClockForTesting([&now] { return now; });
+    RepeatedMessage::resetSharedForTesting();
+    const auto warning = [](const Settings::Key &key) {
+        return QStringLiteral("Settings: process has root privileges when set( \"%1\" , )").arg(key.toString());
+    };
+    const Settings::Key first(uniquePath("root-warning"));
+    const Settings::Key second(uniquePath("root-warning"));
+    const Settings::Key third(uniquePath("root-warning"));
     m_capture->clear();
-    settings()->setValue(key, "visible-only-in-the-store", Settings::DefaultStore, Settings::Plain);
-    settings()->setValue(key, "encoded-value", Settings::DefaultStore, Settings::Base64);
-    QVERIFY(!m_capture->mentions("visible-only-in-the-store"));
-    QVERIFY(!m_capture->mentions("encoded-value"));
-    const QString warning
-        = QStringLiteral("Settings: process has root privileges when set( \"%1\" , )").arg(key.toString());
-    QCOMPARE(m_capture->all().count(warning), Util::have_root_privileges() ? 2 : 0);
+    settings()->setValue(first, "visible-only-in-the-store", Settings::DefaultStore, Settings::Plain);
+    settings()->setValue(second, "encoded-value", Settings::DefaultStore, Settings::Base64);
+    settings()->setValue(first, "again", Settings::DefaultStore, Settings::Plain);
+    const QStringList early = m_capture->all().filter(QStringLiteral("root privileges"));
+    now = RepeatedMessage::firstBackOffMs;
+    settings()->setValue(third, "later", Settings::DefaultStore, Settings::Plain);
+    const QStringList all = m_capture->all().filter(QStringLiteral("root privileges"));
+    RepeatedMessage::setClockForTesting({});
+
+    for (const char *value : {"visible-only-in-the-store", "encoded-value", "again", "later"})
+        QVERIFY(!m_capture->mentions(value));
+    if (Util::have_root_privileges()) {
+        QCOMPARE(early, QStringList {warning(first)});
+        QCOMPARE(all, (QStringList {warning(first), warning(third) + " (3 times since last logged)"}));
+    } else {
+        QVERIFY(all.isEmpty());
+    }
 }
 
 void TestSettings::unchangedValueIsNotWritten_data()
