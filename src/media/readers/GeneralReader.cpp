@@ -682,7 +682,8 @@ Data GeneralReader::getData()
 
 bool GeneralReader::seek(int frame)
 {
-    qCInfo(lcLibrary).nospace() << "GeneralReader::seek(" << frame << ")";
+    // Players seek before every frame they show: a trace, not news.
+    qCDebug(lcLibrary).nospace() << "GeneralReader::seek(" << frame << ")";
     if (!m_videoDecoder)
         return false;
     const int count = frameCount();

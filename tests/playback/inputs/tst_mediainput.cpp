@@ -386,7 +386,7 @@ void TestMediaInput::readingTwiceSeeksBack()
     QVERIFY(nearColour(first, frameColour(1)));
     QVERIFY(nearColour(second, frameColour(1)));
     // The first read moved the stream on; the second one seeked it back.
-    QCOMPARE(countOf(capture.texts(QtInfoMsg), "GeneralReader::seek(1)"), 1);
+    QCOMPARE(countOf(capture.debugs(), "GeneralReader::seek(1)"), 1);
 }
 
 void TestMediaInput::sequentialReadsDoNotSeek()
@@ -403,7 +403,9 @@ void TestMediaInput::sequentialReadsDoNotSeek()
     }
     // The reader's seeks to where it stands cost nothing: no frame was decoded again.
     for (int frame = 1; frame < 5; ++frame)
-        QCOMPARE(countOf(capture.texts(QtInfoMsg), QStringLiteral("GeneralReader::seek(%1)").arg(frame)), 1);
+        QCOMPARE(countOf(capture.debugs(), QStringLiteral("GeneralReader::seek(%1)").arg(frame)), 1);
+    // A line for every frame played is a debug line only.
+    QVERIFY(capture.texts(QtInfoMsg).filter(QStringLiteral("GeneralReader::seek")).isEmpty());
     QVERIFY(capture.warnings().isEmpty());
 }
 
