@@ -31,6 +31,15 @@ OpenAlSystem::~OpenAlSystem()
 
 AudioPlayer *OpenAlSystem::createPlayer(const Media::AudioSpec &spec)
 {
+    // Without a device every OpenAL call fails: a player would log its whole buffer pool's
+    // retries at every Play, and end silent all the same.
+    if (!m_device) {
+        if (const int count = m_silentWarning.occurred())
+            qCWarning(lcLibrary) << "OpenAlSystem: no device, playing without sound" << RepeatCount {count};
+        auto *silent = new NullAudioPlayer;
+        silent->init();
+        return silent;
+    }
     auto *player = new OpenAlPlayer(spec);
     if (player->init())
         return player;

@@ -2,6 +2,8 @@
 
 #include "playback/audio/AudioSystem.h"
 
+#include "util/core/RepeatedMessage.h"
+
 #include <AL/alc.h>
 
 // The audio system over OpenAL: the default device, opened once, with one context made current
@@ -13,7 +15,8 @@ public:
     OpenAlSystem();
     ~OpenAlSystem() override;
 
-    // An OpenAL player for the specification, or a silent one when OpenAL cannot play it.
+    // An OpenAL player for the specification, or a silent one when OpenAL cannot play it (at
+    // once when there is no device).
     AudioPlayer *createPlayer(const Media::AudioSpec &spec) override;
 
     bool hasDevice() const { return m_device != nullptr; }
@@ -21,4 +24,5 @@ public:
 private:
     ALCdevice *m_device = nullptr;
     ALCcontext *m_context = nullptr;
+    RepeatedMessage m_silentWarning;
 };

@@ -479,18 +479,32 @@ void TestOpenAlPlayer::uploadFailure()
 void TestOpenAlPlayer::noDevice()
 {
     m_al->failOpenDevice = true;
+    qint64 now = 0;
+    RepeatedMessage::setClockForTesting([&now] { return now; });
     MessageCapture capture;
     OpenAlSystem system;
     QVERIFY(!system.hasDevice());
-    QVERIFY(capture.warnings().contains("OpenAlSystem: failed to open device"));
-    std::unique_ptr<AudioPlayer> player(system.createPlayer(stereo48k()));
-    QVERIFY(dynamic_cast<NullAudioPlayer *>(player.get()));
-    QVERIFY(player->init());
-    const OwnedInterleavedAudio audio = block(stereo48k(), 100);
-    player->push(audio.audio());
-    player->play();
-    QCOMPARE(player->sampleSetsPlayed(), 0);
-    QCOMPARE(player->stop(), 0);
+    QCOMPARE(capture.warnings(), QStringList {"OpenAlSystem: failed to open device"});
+
+    // Every Play makes a player: silent at once, without a try of OpenAL's calls. The first says
+    // why; the others are counted into a line after the back-off.
+    for (int play = 1; play <= 4; ++play) {
+        if (play == 4)
+            now = RepeatedMessage::firstBackOffMs;
+        std::unique_ptr<AudioPlayer> player(system.createPlayer(stereo48k()));
+        QVERIFY(dynamic_cast<NullAudioPlayer *>(player.get()));
+        QVERIFY(player->init());
+        const OwnedInterleavedAudio audio = block(stereo48k(), 100);
+        player->push(audio.audio());
+        player->play();
+        QCOMPARE(player->sampleSetsPlayed(), 0);
+        QCOMPARE(player->stop(), 0);
+    }
+    RepeatedMessage::setClockForTesting({});
+    QCOMPARE(capture.warnings(),
+        QStringList({"OpenAlSystem: failed to open device", "OpenAlSystem: no device, playing without sound",
+            "OpenAlSystem: no device, playing without sound (3 times since last logged)"}));
+    QVERIFY(m_al->genBuffersCounts.isEmpty());
     QCOMPARE(AudioSystem::instance(), &system);
 }
 
