@@ -5,6 +5,8 @@
 #include "services/amqp/Exchange.h"
 #include "services/amqp/Queue.h"
 
+#include "util/core/RepeatedMessage.h"
+
 #include <QDebug>
 #include <QTimer>
 
@@ -18,7 +20,17 @@ namespace {
 const int firstBackOffMs = 250;
 const int maxBackOffMs = 5000;
 
+QString brokerText(const QString &host, quint16 port)
+{
+    return QStringLiteral("%1:%2").arg(host).arg(port);
+}
+
 } // namespace
+
+RepeatedMessage &failedAttempts(const QString &host, quint16 port)
+{
+    return RepeatedMessage::shared(QStringLiteral("Qorm::AMQP::Client failed attempts ") + brokerText(host, port));
+}
 
 ClientPrivate::ClientPrivate(Client *client)
     : q(client)
@@ -86,6 +98,16 @@ void ClientPrivate::transportOpened()
     connected = true;
     failures = 0;
     errorString.clear();
+    // Failures were logged: so is their end, with those held back since the last line.
+    RepeatedMessage &record = failedAttempts(parameters.host, parameters.port);
+    if (record.ongoing()) {
+        const QString where = brokerText(parameters.host, parameters.port);
+        if (const int held = record.reset())
+            qCDebug(lcLibrary) << "Qorm::AMQP::Client - connected to" << where << "after" << held
+                               << "more failed attempts";
+        else
+            qCDebug(lcLibrary) << "Qorm::AMQP::Client - connected to" << where;
+    }
     setSocketState(QAbstractSocket::ConnectedState);
     emit q->connected();
     for (Channel *channel : channels) {
@@ -102,12 +124,13 @@ void ClientPrivate::transportFailed(const QString &reason)
     ++failures;
     setSocketState(QAbstractSocket::UnconnectedState);
     loseChannels();
-    const QString where = QStringLiteral("%1:%2").arg(parameters.host).arg(parameters.port);
+    const QString where = brokerText(parameters.host, parameters.port);
     if (wasConnected) {
         qCWarning(lcLibrary) << "Qorm::AMQP::Client - connection to" << where << "lost:" << reason;
         emit q->disconnected();
-    } else {
-        qCDebug(lcLibrary) << "Qorm::AMQP::Client - cannot connect to" << where << ":" << reason;
+    } else if (const int count = failedAttempts(parameters.host, parameters.port).occurred()) {
+        // A broker that stays away is tried every few seconds: the tries are counted, not listed.
+        qCDebug(lcLibrary) << "Qorm::AMQP::Client - cannot connect to" << where << ":" << reason << RepeatCount {count};
     }
     emit q->connectionFailed(reason);
     if (wanted && autoReconnect) {

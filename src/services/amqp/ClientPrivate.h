@@ -8,12 +8,17 @@
 #include <memory>
 
 class QTimer;
+class RepeatedMessage;
 
 namespace Qorm {
 namespace AMQP {
 
 class Channel;
 class Client;
+
+// The process-wide record of the failed attempts on one broker: the bus makes its connections
+// afresh at every try, so the count has to outlive them. Reset when a connection opens.
+RepeatedMessage &failedAttempts(const QString &host, quint16 port);
 
 // The state of a client and the receiver of its transport's reports.
 class ClientPrivate : public TransportListener

@@ -1,6 +1,9 @@
 #include "services/amqp/Connection.h"
 #include "LibraryLogging.h"
+#include "services/amqp/ClientPrivate.h"
 #include "services/amqp/DefaultLogin.h"
+
+#include "util/core/RepeatedMessage.h"
 
 #include <QDebug>
 
@@ -57,7 +60,9 @@ QString Connection::connectionUrl() const
 {
     // All placeholders at once, so that text in one value is never taken for another's.
     const QString url = QStringLiteral("amqp://%1:%2%3").arg(m_address, QString::number(m_port), m_virtualHost);
-    qCDebug(lcLibrary) << "connection:" << url << "user:" << m_userName;
+    // While the broker stays away its failures are counted; a line for every try adds nothing.
+    if (!failedAttempts(m_address, m_port).ongoing())
+        qCDebug(lcLibrary) << "connection:" << url << "user:" << m_userName;
     return url;
 }
 

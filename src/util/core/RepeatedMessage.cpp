@@ -79,6 +79,12 @@ int RepeatedMessage::reset()
     return held;
 }
 
+bool RepeatedMessage::ongoing() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_written;
+}
+
 RepeatedMessage &RepeatedMessage::shared(const QString &key)
 {
     Globals &g = globals();

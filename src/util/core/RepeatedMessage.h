@@ -37,6 +37,8 @@ public:
     // The condition is over: the next occurrence is a first one again. Returns how many
     // occurrences were held back since the last line.
     int reset();
+    // Whether an occurrence was written since the record was made or last reset.
+    bool ongoing() const;
 
     // The process-wide record of a key, made on first use and kept for the life of the process,
     // for messages of objects that are made afresh at every attempt.
@@ -51,7 +53,7 @@ private:
     qint64 now() const;
 
     const Clock m_clock;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     bool m_written = false;
     qint64 m_lastWritten = 0;
     qint64 m_backOff = firstBackOffMs;

@@ -8,6 +8,7 @@
 #include "services/amqp/Publish.h"
 #include "services/amqp/Queue.h"
 #include "services/amqp/Subscribe.h"
+#include "util/core/RepeatedMessage.h"
 #include "util/settings/Settings.h"
 
 #include <QSignalSpy>
@@ -88,6 +89,7 @@ private slots:
     void reconnectBacksOff();
     void reconnectWithTimeout();
     void failedLoginIsRetried();
+    void unreachableBrokerIsLoggedWithABackOff();
 
 private:
     QTemporaryDir m_home;
@@ -103,6 +105,8 @@ void TestAmqp::initTestCase()
 void TestAmqp::cleanup()
 {
     settle();
+    RepeatedMessage::setClockForTesting({});
+    RepeatedMessage::resetSharedForTesting();
 }
 
 void TestAmqp::defaults()
@@ -570,6 +574,54 @@ void TestAmqp::failedLoginIsRetried()
     auto *client = publish->findChild<Client *>();
     QCOMPARE(client->errorString(), QStringLiteral("login refused"));
     QVERIFY(client->findChild<QTimer *>(QStringLiteral("reconnect"))->isActive());
+}
+
+void TestAmqp::unreachableBrokerIsLoggedWithABackOff()
+{
+    qint64 now = 0;
+    RepeatedMessage::setClockForTesting([&now] { return now; });
+    FakeBroker broker;
+    broker.setReachable(hostA, false);
+    MessageCapture capture;
+    const auto lines = [&capture](const char *text) { return capture.debugs().filter(QLatin1String(text)); };
+    // As the bus tries: a subscriber made afresh at every check, each retrying on its own.
+    const auto tryRound = [&broker](int retries) {
+        auto subscribe = makeConnection<Subscribe>(broker);
+        QVERIFY(subscribe->init());
+        auto *client = subscribe->findChild<Client *>();
+        auto *timer = client->findChild<QTimer *>(QStringLiteral("reconnect"));
+        for (int retry = 0; retry < retries; ++retry) {
+            deliverReports();
+            timer->stop();
+            QVERIFY(QMetaObject::invokeMethod(client, "onReconnectTimeout"));
+        }
+        deliverReports();
+    };
+    const QString refused
+        = QStringLiteral("Qorm::AMQP::Client - cannot connect to \"10.0.0.1:5672\" : \"connection refused\"");
+
+    // Eighteen failed attempts within the minute: the first one is written, with its URL.
+    for (int round = 0; round < 3; ++round)
+        tryRound(5);
+    QCOMPARE(lines("connection:").size(), 1);
+    QCOMPARE(lines("cannot connect"), QStringList {refused});
+
+    // The first attempt after the minute tells how many there were.
+    now = RepeatedMessage::firstBackOffMs;
+    tryRound(1);
+    QCOMPARE(lines("connection:").size(), 1);
+    QCOMPARE(lines("cannot connect"), (QStringList {refused, refused + " (18 times since last logged)"}));
+
+    // The broker is back: the end of the failures is written, and connections are again.
+    broker.setReachable(hostA, true);
+    capture.clear();
+    tryRound(0);
+    QCOMPARE(lines("connected to"),
+        QStringList {"Qorm::AMQP::Client - connected to \"10.0.0.1:5672\" after 1 more failed attempts"});
+    QCOMPARE(lines("connection:").size(), 0);
+    tryRound(0);
+    QCOMPARE(lines("connection:").size(), 1);
+    QCOMPARE(lines("connected to").size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestAmqp)

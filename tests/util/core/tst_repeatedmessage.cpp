@@ -94,12 +94,15 @@ void TestRepeatedMessage::resetMakesAFirstOneAgain()
 {
     qint64 now = 0;
     RepeatedMessage message([&now] { return now; });
+    QVERIFY(!message.ongoing());
     QCOMPARE(message.occurred(), 1);
+    QVERIFY(message.ongoing());
     now = 10;
     QCOMPARE(message.occurred(), 0);
     QCOMPARE(message.occurred(), 0);
     // The two held back are told; the next one is written at once.
     QCOMPARE(message.reset(), 2);
+    QVERIFY(!message.ongoing());
     now = 20;
     QCOMPARE(message.occurred(), 1);
     QCOMPARE(message.reset(), 0);
