@@ -640,6 +640,11 @@ QString SystemMessageHandler::exchangeName() const
     return d->exchangeName;
 }
 
+quint16 SystemMessageHandler::port() const
+{
+    return d->port;
+}
+
 bool SystemMessageHandler::isConnected() const
 {
     return d->subscriber && d->subscriber->isConnected();

@@ -80,6 +80,7 @@ public:
 
     QString origin() const;
     QString exchangeName() const;
+    quint16 port() const;
     bool isConnected() const;
 
 public slots:

@@ -170,12 +170,30 @@ void Server::initialiseServiceDetails(const Credentials &credentials)
         monitor->addOverrideMonitoredHosts();
     }
 
-    // 4. The message bus login.
+    // 4. The message bus: the broker the admin service names, and its login. Where the central
+    // services were only taken to run on the qorm server, the broker's own host replaces that
+    // guess; its port is the one it listens on (a private broker need not take 5672).
     {
         const std::unique_ptr<JSONClient> client = makeAdminClient(QHostAddress(), credentials);
         const ServiceDetails broker = client->serviceDetails(Qorm::AmqpService);
-        if (!client->didError())
-            SystemMessageHandler::instance()->setCredentials(Credentials(broker.username, broker.password));
+        if (!client->didError()) {
+            SystemMessageHandler *bus = SystemMessageHandler::instance();
+            // One reconnection for host, port and login together.
+            bus->setConfiguring(true);
+            if (!location.isNull()) {
+                if (broker.isValid() && fixHost(Qorm::AmqpService, broker.address))
+                    qCDebug(lcLibrary) << "using the admin service's broker:" << broker.address.toString()
+                                       << broker.port;
+                QStringList hosts;
+                for (const Qorm::ServerData &host : monitor->hosts(Qorm::AmqpService))
+                    hosts << host.address.toString();
+                bus->setProviders(hosts);
+            }
+            if (broker.isValid() && broker.port != 0 && broker.port != bus->port())
+                bus->setPort(broker.port);
+            bus->setCredentials(Credentials(broker.username, broker.password));
+            bus->setConfiguring(false);
+        }
     }
 
     // 5, 6. The automation and scan servers the admin server names.

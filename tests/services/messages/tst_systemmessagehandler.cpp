@@ -782,10 +782,12 @@ void TestSystemMessageHandler::portChanges()
     handler->setProvider(hostA);
     settle();
     QCOMPARE(broker.logins.last().port, quint16(5672));
+    QCOMPARE(handler->port(), quint16(5672));
 
     QSignalSpy changed(handler.get(), &SystemMessageHandler::providerChanged);
     handler->setPort(0);
     QCOMPARE(changed.size(), 0);
+    QCOMPARE(handler->port(), quint16(5672));
 
     QTest::ignoreMessage(
         QtDebugMsg, "SystemMessageHandler: AMQP service provider changed from \"10.0.0.1\" to \"10.0.0.1\"");
@@ -795,6 +797,7 @@ void TestSystemMessageHandler::portChanges()
     settle();
     QCOMPARE(broker.logins.last().port, quint16(5673));
     QCOMPARE(broker.logins.last().host, hostA);
+    QCOMPARE(handler->port(), quint16(5673));
 }
 
 void TestSystemMessageHandler::credentials()

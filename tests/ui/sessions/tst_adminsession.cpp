@@ -22,6 +22,7 @@
 
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -519,6 +520,65 @@ private slots:
         QCOMPARE(daemon.requestCount() > 0, servicesAsked && daemonList != QStringList {"refused"});
         if (servicesAsked && daemon.requestCount() > 0)
             QCOMPARE(daemon.lastRequest().path, QStringLiteral("/services"));
+    }
+
+    // The message bus goes to the broker the admin service names, at its port, as the stand-in's
+    // private broker needs: (options, login override, the broker's address) -> the kind's host,
+    // and whether the bus is seen connecting to the named port (nothing listens elsewhere).
+    void brokerTheAdminServiceNames_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("loginOverride");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("connects");
+
+        const QString local = QStringLiteral("127.0.0.1");
+        QTest::newRow("login override: the broker on the qorm server")
+            << QStringList() << true << local << local << true;
+        QTest::newRow("database option: the broker on the qorm server")
+            << QStringList {"-database", local} << false << local << local << true;
+        QTest::newRow("the broker on a host of its own") << QStringList() << true << "127.0.0.5"
+                                                         << "127.0.0.5" << false;
+        QTest::newRow("an address no broker has: the qorm server, at the named port")
+            << QStringList() << true << "0.0.0.0" << local << true;
+    }
+
+    void brokerTheAdminServiceNames()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, loginOverride);
+        QFETCH(QString, address);
+        QFETCH(QString, host);
+        QFETCH(bool, connects);
+
+        TestHttp::Server daemon;
+        QVERIFY(daemon.start());
+        daemon.setRefusing(true);
+        Admin::Server::setDaemonPortForTesting(daemon.port());
+        // Stands for the broker: a connection to it is what the test looks for.
+        QTcpServer broker;
+        QVERIFY(broker.listen(QHostAddress::LocalHost));
+        m_rest.setServiceDetails(QStringLiteral("amqp"),
+            QVariantMap {{QStringLiteral("address"), address}, {QStringLiteral("port"), broker.serverPort()},
+                {QStringLiteral("username"), QStringLiteral("bus")},
+                {QStringLiteral("password"), QStringLiteral("pw")}});
+        ServiceMonitor::instance()->setOverrideHost(Qorm::AmqpService, QHostAddress(sentinel));
+        parseArguments(arguments);
+        if (loginOverride)
+            session()->setOverrideAddress(localhost);
+
+        session()->initialiseServiceDetails(Credentials(QStringLiteral("ada"), QStringLiteral("secret")));
+
+        QCOMPARE(hostsOf(Qorm::AmqpService).join(','), host);
+        QCOMPARE(SystemMessageHandler::instance()->port(), broker.serverPort());
+        if (connects)
+            QTRY_VERIFY(broker.hasPendingConnections());
+        // No broker speaks there: the bus lets go of it.
+        broker.close();
+        delete broker.nextPendingConnection();
+        QTest::ignoreMessage(QtWarningMsg, "SystemMessageHandler: no provider of AMQP service");
+        SystemMessageHandler::instance()->setProviders({});
     }
 
     void serviceDetailsCached()
