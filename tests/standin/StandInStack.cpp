@@ -24,6 +24,9 @@ const int MediaSpaceId = 1;
 const QUuid MediaSpaceUuid(QStringLiteral("{6a1d3c52-52d4-4c1f-9a55-3d4a7e0b1c01}"));
 const QString MediaSpaceName = QStringLiteral("Demo Media");
 const int FrameRate = 25;
+// The admin server pings its clients: a client's keep-alive holds only while pings come (it gives
+// up after 100 s of silence with the default settings, and logs in again).
+const int AdminPingIntervalMs = 5000;
 
 struct SampleClip
 {
@@ -102,6 +105,7 @@ bool StandInStack::start(QString *error)
         return false;
     }
     registerMedia();
+    m_rpc.startPingingClients(AdminPingIntervalMs);
     return true;
 }
 

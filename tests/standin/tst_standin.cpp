@@ -1,11 +1,13 @@
 // qorm-standin as its user runs it: started on free ports, it says it is ready and names them;
-// its admin RPC port takes connections, its TLS services answer under the certificate it names
-// (the daemon's service list with the ports the services listen on, the metadata service's
-// clips, the search listing of the media space), the files service serves the proxies made by
-// ffmpeg and nothing outside its media folder, the database holds the clips; a second stack on
-// the same ports names the taken port and ends with 1; SIGTERM stops the servers and the program
-// ends with 0; started again on its state, it still holds what was logged.
+// its admin RPC port takes connections and pings them, so that a client's keep-alive holds, its TLS services answer
+// under the certificate it names (the daemon's service list with the ports the services listen on, the metadata
+// service's clips, the search listing of the media space), the files service serves the proxies made by ffmpeg and
+// nothing outside its media folder, the database holds the clips; a second stack on the same ports names the taken port
+// and ends with 1; SIGTERM stops the servers and the program ends with 0; started again on its state, it still holds
+// what was logged.
 #include "StandInPorts.h"
+
+#include "services/iadmin/AdminServer.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -53,6 +55,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void adminRpcTakesConnections();
+    void adminKeepAliveHolds();
     void tlsServicesAnswer_data();
     void tlsServicesAnswer();
     void serviceListGivesThePorts();
@@ -162,6 +165,22 @@ void TestStandIn::adminRpcTakesConnections()
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port(AdminRpc));
     QVERIFY(socket.waitForConnected(10000));
+}
+
+void TestStandIn::adminKeepAliveHolds()
+{
+    // As the admin session connects, with the keep-alive of the default settings: a ping every
+    // 20 s, lost after 100 s without one from the server.
+    iadmin::AdminServer admin;
+    admin.setTimeout(10000);
+    admin.enableKeepAlive(20000, 100000);
+    QSignalSpy pings(&admin, &iadmin::AdminServer::pingClient);
+    QSignalSpy lost(&admin, &QRPC::ClientObject::keepAliveTimedOut);
+    admin.connectToServer(QHostAddress(QHostAddress::LocalHost), port(AdminRpc));
+    // The server's pings come well inside the time-out, and each one restarts it.
+    QTRY_VERIFY_WITH_TIMEOUT(pings.size() >= 2, 100000);
+    QVERIFY(lost.isEmpty());
+    admin.disconnectFromServer();
 }
 
 void TestStandIn::tlsServicesAnswer_data()
