@@ -169,16 +169,17 @@ void TestStandIn::adminRpcTakesConnections()
 
 void TestStandIn::adminKeepAliveHolds()
 {
-    // As the admin session connects, with the keep-alive of the default settings: a ping every
-    // 20 s, lost after 100 s without one from the server.
+    // As the admin session connects, with a keep-alive shorter than the default settings' (a
+    // ping every 20 s, lost after 100 s without one from the server), so that a silent server
+    // shows in good time.
     iadmin::AdminServer admin;
     admin.setTimeout(10000);
-    admin.enableKeepAlive(20000, 100000);
+    admin.enableKeepAlive(20000, 30000);
     QSignalSpy pings(&admin, &iadmin::AdminServer::pingClient);
     QSignalSpy lost(&admin, &QRPC::ClientObject::keepAliveTimedOut);
     admin.connectToServer(QHostAddress(QHostAddress::LocalHost), port(AdminRpc));
-    // The server's pings come well inside the time-out, and each one restarts it.
-    QTRY_VERIFY_WITH_TIMEOUT(pings.size() >= 2, 100000);
+    // The server's pings come inside the time-out, and each one restarts it.
+    QTRY_VERIFY_WITH_TIMEOUT(pings.size() >= 2 || !lost.isEmpty(), 60000);
     QVERIFY(lost.isEmpty());
     admin.disconnectFromServer();
 }
