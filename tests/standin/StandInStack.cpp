@@ -3,9 +3,12 @@
 #include "AdminServerScript.h"
 
 #include "records/assets/ClipData.h"
+#include "services/amqp/Publish.h"
 #include "util/app/Build.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -94,7 +97,7 @@ bool StandInStack::start(QString *error)
     }
     QFile::setPermissions(m_state, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // Ports first: a taken one ends the start before the slow servers come up.
-    if (!listen(error) || !makeMedia(error) || !startDatabase(error) || !startBroker(error)
+    if (!listen(error) || !makeMedia(error) || !startDatabase(error) || !startBroker(error) || !openBus(error)
         || !registerInDatabase(error)) {
         stop();
         return false;
@@ -203,6 +206,31 @@ bool StandInStack::startBroker(QString *error)
     m_brokerStarted = true;
     return runScript(QStringLiteral("rabbitmq"),
         {QStringLiteral("start"), QDir(m_state).filePath(QStringLiteral("rabbitmq"))}, error);
+}
+
+bool StandInStack::openBus(QString *error)
+{
+    // The servers' buses declare the system-message exchange when they first publish; Zuredi's
+    // subscriber only binds to it. The stand-in's servers are on the bus as well, so the
+    // exchange is there before anyone logs in.
+    m_bus = std::make_unique<Qorm::AMQP::Publish>();
+    m_bus->setAddress(QStringLiteral("127.0.0.1"));
+    m_bus->setPort(quint16(serverValue(QStringLiteral("rabbitmq"), QStringLiteral("port")).toUInt()));
+    m_bus->setCredentials(serverValue(QStringLiteral("rabbitmq"), QStringLiteral("user")),
+        serverValue(QStringLiteral("rabbitmq"), QStringLiteral("password")));
+    m_bus->setExchange(QStringLiteral("qorm_system_messages"));
+    if (!m_bus->init()) {
+        *error = QStringLiteral("cannot open the message bus");
+        return false;
+    }
+    const QDeadlineTimer deadline(30000);
+    while (!m_bus->exchangeIsOpen() && !deadline.hasExpired())
+        QEventLoop().processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 100);
+    if (!m_bus->exchangeIsOpen()) {
+        *error = QStringLiteral("the broker did not open the system-message exchange");
+        return false;
+    }
+    return true;
 }
 
 bool StandInStack::makeMedia(QString *error)
@@ -483,6 +511,7 @@ void StandInStack::stop()
     m_admin.server().stop();
     m_rpc.setRefusing(true);
     QString ignored;
+    m_bus.reset();
     if (m_brokerStarted) {
         runScript(QStringLiteral("rabbitmq"),
             {QStringLiteral("stop"), QDir(m_state).filePath(QStringLiteral("rabbitmq"))}, &ignored);

@@ -1,13 +1,14 @@
 #pragma once
 
 // A Qorm stack on 127.0.0.1 to try Zuredi against, made of the tests' stand-ins: the admin
-// server's RPC side and REST service with a demo user, the server daemon with its service list,
-// the metadata and files services, a search service that lists the media space, and a private
-// MariaDB (with the schema) and RabbitMQ under the state folder. The media space holds a few
-// short clips with proxies, made with ffmpeg at the first start. A plain, read-only inspection
-// service on a free port of 127.0.0.1 lets a test outside the process read the request logs of
-// the metadata and search services ("/metadata/requests", "/search/requests") and the metadata
-// records of a collection ("/metadata/records/<name>"), each as a JSON list.
+// server's RPC side (which pings its clients) and REST service with a demo user, the server
+// daemon with its service list, the metadata and files services, a search service that lists the
+// media space, and a private MariaDB (with the schema) and RabbitMQ (with the system-message
+// exchange) under the state folder. The media space holds a few short clips with proxies, made
+// with ffmpeg at the first start. A plain, read-only inspection service on a free port of
+// 127.0.0.1 lets a test outside the process read the request logs of the metadata and search
+// services ("/metadata/requests", "/search/requests") and the metadata records of a collection
+// ("/metadata/records/<name>"), each as a JSON list.
 
 #include "StandInPorts.h"
 #include "TestAdminService.h"
@@ -25,6 +26,9 @@
 
 #include <memory>
 
+namespace Qorm::AMQP {
+class Publish;
+}
 namespace TestRpc {
 class AdminServerScript;
 }
@@ -71,6 +75,7 @@ private:
     bool listen(QString *error);
     bool startDatabase(QString *error);
     bool startBroker(QString *error);
+    bool openBus(QString *error);
     bool makeMedia(QString *error);
     void registerMedia();
     bool registerInDatabase(QString *error);
@@ -93,6 +98,7 @@ private:
 
     TestRpc::Server m_rpc;
     std::unique_ptr<TestRpc::AdminServerScript> m_adminScript;
+    std::unique_ptr<Qorm::AMQP::Publish> m_bus;
     TestAdminService m_admin;
     TestDaemonService m_daemon;
     TestMetadataService m_metadata;

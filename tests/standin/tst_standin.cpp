@@ -1,12 +1,15 @@
 // qorm-standin as its user runs it: started on free ports, it says it is ready and names them;
-// its admin RPC port takes connections and pings them, so that a client's keep-alive holds, its TLS services answer
-// under the certificate it names (the daemon's service list with the ports the services listen on, the metadata
-// service's clips, the search listing of the media space), the files service serves the proxies made by ffmpeg and
-// nothing outside its media folder, the database holds the clips; a second stack on the same ports names the taken port
-// and ends with 1; SIGTERM stops the servers and the program ends with 0; started again on its state, it still holds
-// what was logged.
+// its admin RPC port takes connections and pings them, so that a client's keep-alive holds; the
+// broker its admin service names carries the system messages; its TLS services answer under the
+// certificate it names (the daemon's service list with the ports the services listen on, the
+// metadata service's clips, the search listing of the media space), the files service serves the
+// proxies made by ffmpeg and nothing outside its media folder, the database holds the clips; a
+// second stack on the same ports names the taken port and ends with 1; SIGTERM stops the servers
+// and the program ends with 0; started again on its state, it still holds what was logged.
 #include "StandInPorts.h"
 
+#include "services/amqp/Publish.h"
+#include "services/amqp/Subscribe.h"
 #include "services/iadmin/AdminServer.h"
 
 #include <QEventLoop>
@@ -56,6 +59,7 @@ private slots:
     void cleanupTestCase();
     void adminRpcTakesConnections();
     void adminKeepAliveHolds();
+    void busOnTheBrokerTheAdminServiceNames();
     void tlsServicesAnswer_data();
     void tlsServicesAnswer();
     void serviceListGivesThePorts();
@@ -182,6 +186,39 @@ void TestStandIn::adminKeepAliveHolds()
     QTRY_VERIFY_WITH_TIMEOUT(pings.size() >= 2 || !lost.isEmpty(), 60000);
     QVERIFY(lost.isEmpty());
     admin.disconnectFromServer();
+}
+
+void TestStandIn::busOnTheBrokerTheAdminServiceNames()
+{
+    // Where and as whom the admin service says the broker is, as a client asks after login.
+    const Answer answer
+        = request("GET", QUrl(QStringLiteral("https://127.0.0.1:%1/service-details/amqp").arg(port(AdminRest))));
+    QCOMPARE(answer.status, 200);
+    const QVariantMap broker = QJsonDocument::fromJson(answer.body).toVariant().toMap();
+    QCOMPARE(broker.value(QStringLiteral("address")).toString(), QStringLiteral("127.0.0.1"));
+    QVERIFY(broker.value(QStringLiteral("port")).toInt() > 0);
+    const auto onBroker = [&broker](Qorm::AMQP::Connection &connection) {
+        connection.setAddress(broker.value(QStringLiteral("address")).toString());
+        connection.setPort(quint16(broker.value(QStringLiteral("port")).toUInt()));
+        connection.setCredentials(
+            broker.value(QStringLiteral("username")).toString(), broker.value(QStringLiteral("password")).toString());
+        connection.setExchange(QStringLiteral("qorm_system_messages"));
+    };
+
+    // A subscriber binds to the system-message exchange, which is there before anyone publishes,
+    // and a message published on it arrives.
+    Qorm::AMQP::Subscribe subscriber;
+    onBroker(subscriber);
+    QSignalSpy received(&subscriber, &Qorm::AMQP::Subscribe::messageReceived);
+    QVERIFY(subscriber.init());
+    QTRY_VERIFY_WITH_TIMEOUT(subscriber.isConnected(), 30000);
+    Qorm::AMQP::Publish publisher;
+    onBroker(publisher);
+    QVERIFY(publisher.init());
+    QTRY_VERIFY_WITH_TIMEOUT(publisher.exchangeIsOpen(), 30000);
+    QVERIFY(publisher.sendMessage(QByteArray(R"({"key":"standin:test"})"), QStringLiteral("application/json")));
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 30000);
+    QCOMPARE(received.first().first().toByteArray(), QByteArray(R"({"key":"standin:test"})"));
 }
 
 void TestStandIn::tlsServicesAnswer_data()
