@@ -7,7 +7,8 @@
 // "-reset" ends it with 0 before any login dialog. The logging road goes on from the main window:
 // a clip of the sample media space opens in the preview, a typed text and Return make a log
 // entry, a marker is set and the entry's in point moved, and the metadata stand-in's request log
-// and store show each while the window is still open.
+// and store show each while the window is still open; the message bus is connected to the
+// stand-in's broker.
 #include "LoginDriver.h"
 #include "PrivateHome.h"
 #include "RealWindows.h"
@@ -22,6 +23,7 @@
 #include "media/core/TimecodeUtil.h"
 #include "playback/players/PreviewInterface.h"
 #include "services/client/JSONClient.h"
+#include "services/messages/SystemMessageHandler.h"
 #include "services/metadata/JSONClient.h"
 #include "ui/assetbrowsers/MediaSpaceBrowser.h"
 #include "ui/sessions/AdminServer.h"
@@ -112,6 +114,7 @@ public:
             [this] { return takeNext() && setMarker(); },
             [this] { return markerAdded(); },
             [this] { return moveInPoint(); },
+            [this] { return busConnected(); },
             [this] { return takeNext() && close(); },
         };
         connect(&m_poll, &QTimer::timeout, this, [this] {
@@ -249,6 +252,15 @@ private:
         ShortCuts::instance()->getAction(QStringLiteral("zuredi/move_in_point_forward"))->trigger();
         LoginDriver::say(
             QStringLiteral("moved: %1").arg(timecodeText(panel->byID(static_cast<unsigned int>(m_entryId)).in())));
+        return true;
+    }
+
+    // The message bus on the broker the admin server names: the stand-in's own, on its port.
+    bool busConnected()
+    {
+        if (!SystemMessageHandler::instance()->isConnected())
+            return false;
+        LoginDriver::say(QStringLiteral("bus: connected"));
         return true;
     }
 
@@ -619,6 +631,7 @@ void TestEndToEnd::loggingReachesTheStandIn()
             || (request == QStringLiteral("PUT /log_entries/%1").arg(entryId)
                 && body.value(QStringLiteral("in_time")).toString() == moved);
     QVERIFY2(moveSent, qPrintable(requests.join(", ")));
+    QTRY_VERIFY2_WITH_TIMEOUT(output.contains(QStringLiteral("\nbus: connected")), report().constData(), 30000);
 
     // The picture, then the close ends the run.
     child.write("next\n");
