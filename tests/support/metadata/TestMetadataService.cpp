@@ -152,7 +152,11 @@ QString TestMetadataService::idKey(const QString &collection) const
     return m_idKeys.value(collection, QStringLiteral("id"));
 }
 
-TestMetadataService::~TestMetadataService() = default;
+TestMetadataService::~TestMetadataService()
+{
+    // The handlers run in the server's thread on the members below it: it ends before they go.
+    m_server.stop();
+}
 
 bool TestMetadataService::start()
 {

@@ -11,6 +11,7 @@
 #include "util/thread/ThreadSanitizer.h"
 
 #include <QCoreApplication>
+#include <QFutureInterface>
 #include <QMetaObject>
 #include <QMetaType>
 #include <QMutex>
@@ -318,6 +319,15 @@ void QMetaObject::activate(QObject *sender, int signalOffset, int localSignalInd
     qt(sender, signalOffset, localSignalIndex, argv);
 }
 
+// An event posted to another thread's loop: what came before is handed over with it.
+void QCoreApplication::postEvent(QObject *receiver, QEvent *event, int priority)
+{
+    static const auto qt
+        = qtFunction<void (*)(QObject *, QEvent *, int)>("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+    releasing(Thread::queuedWork());
+    qt(receiver, event, priority);
+}
+
 void QThreadPool::start(QRunnable *runnable, int priority)
 {
     static const auto qt = qtFunction<void (*)(QThreadPool *, QRunnable *, int)>("_ZN11QThreadPool5startEP9QRunnablei");
@@ -346,4 +356,15 @@ bool QThreadPool::tryStart(std::function<void()> functionToRun)
         = qtFunction<bool (*)(QThreadPool *, std::function<void()>)>("_ZN11QThreadPool8tryStartESt8functionIFvvEE");
     releasing(Thread::queuedWork());
     return qt(this, std::move(functionToRun));
+}
+
+// A task of QtConcurrent::run asks whether it was cancelled first thing when a pool thread runs it
+// (RunFunctionTask::run, compiled into the program), before its own call of the function reads
+// the task: the pool's hand-over of the task is taken over there.
+bool QFutureInterfaceBase::isCanceled() const
+{
+    static const auto qt
+        = qtFunction<bool (*)(const QFutureInterfaceBase *)>("_ZNK20QFutureInterfaceBase10isCanceledEv");
+    acquired(Thread::queuedWork());
+    return qt(this);
 }
