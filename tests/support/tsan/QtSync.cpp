@@ -18,11 +18,14 @@
 #include <QReadWriteLock>
 #include <QRunnable>
 #include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 #include <QWaitCondition>
 #include <private/qobject_p.h>
 
 #include <functional>
+#include <future>
+#include <memory>
 
 #include <sanitizer/tsan_interface.h>
 
@@ -367,4 +370,43 @@ bool QFutureInterfaceBase::isCanceled() const
         = qtFunction<bool (*)(const QFutureInterfaceBase *)>("_ZNK20QFutureInterfaceBase10isCanceledEv");
     acquired(Thread::queuedWork());
     return qt(this);
+}
+
+// A wait that saw the thread end takes over what the thread handed over at its end: a run() of
+// the program's ends with Thread::handOver(this), a function of QThread::create below.
+bool QThread::wait(QDeadlineTimer deadline)
+{
+    static const auto qt = qtFunction<bool (*)(QThread *, QDeadlineTimer)>("_ZN7QThread4waitE14QDeadlineTimer");
+    const bool ended = qt(this, deadline);
+    if (ended)
+        acquired(this);
+    return ended;
+}
+
+bool QThread::wait(unsigned long time)
+{
+    static const auto qt = qtFunction<bool (*)(QThread *, unsigned long)>("_ZN7QThread4waitEm");
+    const bool ended = qt(this, time);
+    if (ended)
+        acquired(this);
+    return ended;
+}
+
+// The function of QThread::create runs inside Qt's own run(): it hands its thread over when it
+// returns (or throws). The thread is known before it can start.
+QThread *QThread::createThreadImpl(std::future<void> &&future)
+{
+    static const auto qt
+        = qtFunction<QThread *(*)(std::future<void> &&)>("_ZN7QThread16createThreadImplEOSt6futureIvE");
+    auto self = std::make_shared<QThread *>(nullptr);
+    QThread *thread = qt(std::async(std::launch::deferred, [function = std::move(future), self]() mutable {
+        struct End
+        {
+            const std::shared_ptr<QThread *> &thread;
+            ~End() { releasing(*thread); }
+        } end {self};
+        function.get();
+    }));
+    *self = thread;
+    return thread;
 }
