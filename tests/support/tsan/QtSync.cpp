@@ -299,20 +299,6 @@ bool QMetaObject::invokeMethodImpl(
     return qt(object, slot, type, ret);
 }
 
-// The same by the method's name.
-bool QMetaObject::invokeMethod(QObject *object, const char *member, Qt::ConnectionType type, QGenericReturnArgument ret,
-    QGenericArgument val0, QGenericArgument val1, QGenericArgument val2, QGenericArgument val3, QGenericArgument val4,
-    QGenericArgument val5, QGenericArgument val6, QGenericArgument val7, QGenericArgument val8, QGenericArgument val9)
-{
-    static const auto qt = qtFunction<bool (*)(QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument,
-        QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument,
-        QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument)>(
-        "_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturnArgument16QGenericArgumentS7_"
-        "S7_S7_S7_S7_S7_S7_S7_S7_");
-    releasing(Thread::queuedWork());
-    return qt(object, member, type, ret, val0, val1, val2, val3, val4, val5, val6, val7, val8, val9);
-}
-
 // A signal may be queued to another thread: what came before it is handed over.
 void QMetaObject::activate(QObject *sender, int signalIndex, void **argv)
 {
