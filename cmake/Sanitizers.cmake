@@ -7,7 +7,15 @@ if(ZUREDI_SANITIZE)
     # Line tables are all a sanitizer report needs for its files and lines.
     add_compile_options(-g1)
     # Compressed debug sections and packed relative relocations halve instrumented objects.
+    add_compile_options(-gz=zlib)
     add_link_options(-Wl,--compress-debug-sections=zlib -Wl,-z,pack-relative-relocs)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        # One copy of the sanitizer runtime for all six hundred test programs, not one each.
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.asan-x86_64.so
+            OUTPUT_VARIABLE zuredi_asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+        get_filename_component(zuredi_asan_runtime_dir ${zuredi_asan_runtime} DIRECTORY)
+        add_link_options(-shared-libsan -Wl,-rpath,${zuredi_asan_runtime_dir})
+    endif()
 endif()
 if(ZUREDI_TSAN)
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)

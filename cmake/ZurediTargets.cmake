@@ -39,6 +39,14 @@ function(zuredi_use_pch target)
     endif()
 endfunction()
 
+# The tests' and benchmarks' precompiled headers: whole Qt modules (cmake/pch_test.h).
+function(zuredi_use_test_pch target)
+    if(NOT ZUREDI_FUZZ)
+        target_precompile_headers(${target} REUSE_FROM zuredi_pch_test)
+        set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
+    endif()
+endfunction()
+
 # Each library has one logging category, named after it: zuredi_util_http logs through
 # "zuredi.util.http", so a user can switch one library's debug output on with
 # QT_LOGGING_RULES. The build writes the category's definition and a private header
@@ -77,6 +85,44 @@ function(zuredi_add_library name)
     zuredi_use_pch(${name})
 endfunction()
 
+# Runs moc for a test or benchmark program in place of AUTOMOC, whose per-program scan and
+# empty compilation unit cost as much as compiling the test itself. Only its own sources are
+# read: a .cpp with Q_OBJECT includes its "<name>.moc", a header's moc_<name>.cpp is compiled
+# with the program. moc is given no include folders, since the test classes it reads use no
+# macros of other headers, and reading all of Qt for each test is most of moc's time.
+function(zuredi_moc_program target)
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/moc)
+    get_target_property(sources ${target} SOURCES)
+    foreach(source IN LISTS sources)
+        get_filename_component(path ${source} ABSOLUTE)
+        if(NOT EXISTS ${path} OR NOT path MATCHES "\\.(cpp|h)$")
+            continue()
+        endif()
+        file(STRINGS ${path} found REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+        if(NOT found)
+            continue()
+        endif()
+        get_filename_component(base ${path} NAME_WE)
+        if(path MATCHES "\\.cpp$")
+            set(out ${dir}/${base}.moc)
+            set_property(SOURCE ${path} APPEND PROPERTY OBJECT_DEPENDS ${out})
+        else()
+            set(out ${dir}/moc_${base}.cpp)
+            target_sources(${target} PRIVATE ${out})
+        endif()
+        get_filename_component(name ${out} NAME)
+        get_property(made DIRECTORY PROPERTY ZUREDI_MOC_FROM_${name})
+        if(NOT made)
+            add_custom_command(OUTPUT ${out} COMMAND Qt5::moc ${path} -o ${out} DEPENDS ${path} Qt5::moc
+                COMMENT "moc ${base}" VERBATIM)
+            set_property(DIRECTORY PROPERTY ZUREDI_MOC_FROM_${name} ${path})
+        elseif(NOT made STREQUAL path)
+            message(FATAL_ERROR "${path} and ${made} would share one moc output in ${dir}")
+        endif()
+    endforeach()
+    target_include_directories(${target} PRIVATE ${dir})
+endfunction()
+
 # zuredi_add_test(<name> SOURCES files... [LIBS targets...] [FIXTURES names...] [TIMEOUT seconds] [XVFB])
 # One Qt Test executable, registered with CTest. XVFB runs it in real windows, under an X server
 # of its own (tests/support/ui/run-under-xvfb), instead of offscreen; such tests carry the label
@@ -84,10 +130,10 @@ endfunction()
 function(zuredi_add_test name)
     cmake_parse_arguments(ARG "XVFB" "TIMEOUT" "SOURCES;LIBS;FIXTURES;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    zuredi_moc_program(${name})
     target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
     target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
-    zuredi_use_pch(${name})
+    zuredi_use_test_pch(${name})
     if(ZUREDI_TSAN)
         # Qt's locks and queues told to the tool (tests/support/tsan/QtSync.cpp).
         target_link_libraries(${name} PRIVATE zuredi_tsan_qt_sync)
@@ -116,9 +162,9 @@ endfunction()
 function(zuredi_add_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    zuredi_moc_program(${name})
     target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
-    zuredi_use_pch(${name})
+    zuredi_use_test_pch(${name})
 endfunction()
 
 # zuredi_add_fuzzer(<name> [QUIET] SOURCES files... [LIBS targets...])

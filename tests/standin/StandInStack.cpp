@@ -58,13 +58,11 @@ QString timecode(int frames)
 
 } // namespace
 
-StandInStack::StandInStack(const QString &state, const QString &fixtures, int portOffset)
+StandInStack::StandInStack(const QString &state, const QString &fixtures, const Ports &ports)
     : m_state(state)
     , m_fixtures(fixtures)
+    , m_wanted(ports)
 {
-    for (quint16 *port :
-        {&m_ports.adminRpc, &m_ports.adminRest, &m_ports.daemon, &m_ports.metadata, &m_ports.search, &m_ports.files})
-        *port = quint16(*port + portOffset);
 }
 
 StandInStack::~StandInStack()
@@ -110,13 +108,14 @@ bool StandInStack::start(QString *error)
 bool StandInStack::listen(QString *error)
 {
     const QList<std::pair<const char *, quint16>> wanted
-        = {{"admin RPC", m_ports.adminRpc}, {"admin REST", m_ports.adminRest}, {"daemon", m_ports.daemon},
-            {"metadata", m_ports.metadata}, {"search", m_ports.search}, {"files", m_ports.files}};
-    // Every port is tried before any server starts, so that the message names each taken one.
+        = {{"admin RPC", m_wanted.adminRpc}, {"admin REST", m_wanted.adminRest}, {"daemon", m_wanted.daemon},
+            {"metadata", m_wanted.metadata}, {"search", m_wanted.search}, {"files", m_wanted.files}};
+    // Every port asked for is tried before any server starts, so that the message names each
+    // taken one.
     QStringList taken;
     for (const auto &[name, port] : wanted) {
         QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, port))
+        if (port != 0 && !probe.listen(QHostAddress::LocalHost, port))
             taken << QStringLiteral("%1 (%2: %3)").arg(port).arg(QLatin1String(name), probe.errorString());
     }
     if (!taken.isEmpty()) {
@@ -124,15 +123,15 @@ bool StandInStack::listen(QString *error)
         return false;
     }
 
-    m_rpc.setPort(m_ports.adminRpc);
-    m_admin.server().setPort(m_ports.adminRest);
-    m_daemon.server().setPort(m_ports.daemon);
-    m_metadata.server().setPort(m_ports.metadata);
-    m_search.setPort(m_ports.search);
+    m_rpc.setPort(m_wanted.adminRpc);
+    m_admin.server().setPort(m_wanted.adminRest);
+    m_daemon.server().setPort(m_wanted.daemon);
+    m_metadata.server().setPort(m_wanted.metadata);
+    m_search.setPort(m_wanted.search);
     m_searchService.attach(m_search);
     for (const QString &ping : {QStringLiteral("/ping"), QStringLiteral("/search/ping")})
         m_search.route("GET", ping, TestHttp::Reply::json("\"pong\""));
-    m_files.server().setPort(m_ports.files);
+    m_files.server().setPort(m_wanted.files);
     const QList<std::pair<const char *, std::function<bool()>>> starts = {
         {"admin RPC", [this] { return m_rpc.start(); }},
         {"admin REST", [this] { return m_admin.start(); }},
@@ -147,6 +146,8 @@ bool StandInStack::listen(QString *error)
             return false;
         }
     }
+    // Where they listen, free ones included: what the admin server and the daemon give out.
+    m_ports = {m_rpc.port(), m_admin.port(), m_daemon.port(), m_metadata.port(), m_search.port(), m_files.port()};
 
     QFile pem(certificateFile());
     if (!pem.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

@@ -9,6 +9,7 @@
 // the metadata and search services ("/metadata/requests", "/search/requests") and the metadata
 // records of a collection ("/metadata/records/<name>"), each as a JSON list.
 
+#include "StandInPorts.h"
 #include "TestAdminService.h"
 #include "TestDaemonService.h"
 #include "TestFilesService.h"
@@ -31,23 +32,15 @@ class AdminServerScript;
 class StandInStack
 {
 public:
-    // The ports Zuredi expects, moved by the offset (tests run beside a stack in use).
-    struct Ports
-    {
-        quint16 adminRpc = 12100;
-        quint16 adminRest = 12104;
-        quint16 daemon = 12124;
-        quint16 metadata = 12154;
-        quint16 search = 12304;
-        quint16 files = 12010;
-    };
+    using Ports = StandInPorts;
 
     static const QString DemoUser;
     static const QString DemoPassword;
 
     // state: the folder of the databases, the media and the certificate; fixtures: the folder of
-    // the servers' start scripts and the schema.
-    StandInStack(const QString &state, const QString &fixtures, int portOffset);
+    // the servers' start scripts and the schema; ports: where the services listen, 0 for a port
+    // the kernel picks (tests run beside a stack in use and beside each other).
+    StandInStack(const QString &state, const QString &fixtures, const Ports &ports);
     ~StandInStack();
 
     // Starts everything; false with the reason (a taken port is named) when something cannot
@@ -56,6 +49,8 @@ public:
     // Stops the servers, then the database and the broker. Safe to call twice.
     void stop();
 
+    // The ports the services listen on, once started; what the admin server and the daemon's
+    // service list give out.
     Ports ports() const { return m_ports; }
     // The PEM file of the certificate the TLS services present.
     QString certificateFile() const;
@@ -88,7 +83,8 @@ private:
 
     const QString m_state;
     const QString m_fixtures;
-    Ports m_ports;
+    const Ports m_wanted;
+    Ports m_ports = Ports::freePorts();
     QList<Clip> m_clips;
     QVariantList m_clipRecords;
     QMap<QString, QString> m_proxyFiles; // streaming proxy name: path

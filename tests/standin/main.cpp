@@ -1,10 +1,14 @@
 // qorm-standin: a Qorm stack on 127.0.0.1 for trying Zuredi, until it is ended (Ctrl+C or
 // SIGTERM), when it stops its servers.
 //
-//     qorm-standin [-state <folder>] [-port-offset <n>]
+//     qorm-standin [-state <folder>] [-free-ports | -ports <list>]
 //
-// It prints "qorm-standin: ready" when every service answers, then the demo login and the
-// certificate file its TLS services present and the address of its read-only inspection service.
+// Plainly run, its services take the ports Zuredi expects; with -free-ports each takes one the
+// kernel picks; -ports names them as "<admin RPC>,<admin REST>,<daemon>,<metadata>,<search>,<files>"
+// (0: a free one). A port asked for that is taken is named and nothing starts. It prints
+// "qorm-standin: ready" when every service answers, then the ports they listen on, the demo login,
+// the certificate file its TLS services present and the address of its read-only inspection
+// service.
 #include "StandInStack.h"
 
 #include "util/unix/SignalHandler.h"
@@ -33,24 +37,27 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
 
     QString state = defaultStateFolder();
-    int offset = 0;
+    StandInStack::Ports wanted;
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         bool ok = true;
         if (argument == QLatin1String("-state") && i + 1 < arguments.size())
             state = QDir(arguments.at(++i)).absolutePath();
-        else if (argument == QLatin1String("-port-offset") && i + 1 < arguments.size())
-            offset = arguments.at(++i).toInt(&ok);
+        else if (argument == QLatin1String("-free-ports"))
+            wanted = StandInStack::Ports::freePorts();
+        else if (argument == QLatin1String("-ports") && i + 1 < arguments.size())
+            ok = StandInStack::Ports::fromList(arguments.at(++i), &wanted);
         else
             ok = false;
-        if (!ok || offset < 0 || offset > 1000) {
-            err << "usage: qorm-standin [-state <folder>] [-port-offset <0..1000>]\n";
+        if (!ok) {
+            err << "usage: qorm-standin [-state <folder>] [-free-ports | -ports "
+                   "<admin RPC>,<admin REST>,<daemon>,<metadata>,<search>,<files>]\n";
             return 2;
         }
     }
 
-    StandInStack stack(state, QStringLiteral(ZUREDI_FIXTURES_DIR), offset);
+    StandInStack stack(state, QStringLiteral(ZUREDI_FIXTURES_DIR), wanted);
     QString error;
     out << "qorm-standin: starting in " << state << Qt::endl;
     if (!stack.start(&error)) {
@@ -62,10 +69,8 @@ int main(int argc, char *argv[])
     QObject::connect(
         Util::SignalHandler::instance(), &Util::SignalHandler::killUnixSignalReceived, &app, &QCoreApplication::quit);
 
-    const StandInStack::Ports ports = stack.ports();
     out << "qorm-standin: ready" << Qt::endl;
-    out << "  admin RPC 127.0.0.1:" << ports.adminRpc << ", REST " << ports.adminRest << "; daemon " << ports.daemon
-        << "; metadata " << ports.metadata << "; search " << ports.search << "; files " << ports.files << Qt::endl;
+    out << stack.ports().readyLine() << Qt::endl;
     out << "  log in as \"" << StandInStack::DemoUser << "\" with the password \"" << StandInStack::DemoPassword << "\""
         << Qt::endl;
     out << "  certificate: " << stack.certificateFile() << Qt::endl;

@@ -1,10 +1,12 @@
-// qorm-standin as its user runs it: started on moved ports, it says it is ready; its admin RPC
-// port takes connections, its TLS services answer under the certificate it names (the daemon's
-// service list, the metadata service's clips, the search listing of the media space), the files
-// service serves the proxies made by ffmpeg and nothing outside its media folder, the database
-// holds the clips; a second stack on the same ports names the taken port and ends with 1; SIGTERM
-// stops the servers and the program ends with 0; started again on its state, it still holds what
-// was logged.
+// qorm-standin as its user runs it: started on free ports, it says it is ready and names them;
+// its admin RPC port takes connections, its TLS services answer under the certificate it names
+// (the daemon's service list with the ports the services listen on, the metadata service's
+// clips, the search listing of the media space), the files service serves the proxies made by
+// ffmpeg and nothing outside its media folder, the database holds the clips; a second stack on
+// the same ports names the taken port and ends with 1; SIGTERM stops the servers and the program
+// ends with 0; started again on its state, it still holds what was logged.
+#include "StandInPorts.h"
+
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
@@ -12,23 +14,21 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QSslConfiguration>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-const QList<quint16> basePorts = {12100, 12104, 12124, 12154, 12304, 12010};
+// The services in the order of StandInPorts::all().
+enum Service { AdminRpc, AdminRest, Daemon, Metadata, Search, Files };
 
-bool portsFree(int offset)
+// Whether a connection to the port of 127.0.0.1 is refused: nothing listens there.
+bool refused(quint16 port)
 {
-    for (quint16 port : basePorts) {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, quint16(port + offset)))
-            return false;
-    }
-    return true;
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    return !socket.waitForConnected(10000) && socket.error() == QAbstractSocket::ConnectionRefusedError;
 }
 
 QString envValue(const QString &file, const QString &key)
@@ -55,6 +55,7 @@ private slots:
     void adminRpcTakesConnections();
     void tlsServicesAnswer_data();
     void tlsServicesAnswer();
+    void serviceListGivesThePorts();
     void filesServesProxiesOnly_data();
     void filesServesProxiesOnly();
     void databaseHoldsTheClips();
@@ -70,15 +71,17 @@ private:
         QByteArray body;
     };
     Answer request(const QByteArray &verb, const QUrl &url, const QByteArray &body = QByteArray());
-    // Starts the stack on the state folder and waits until it is ready.
+    // Starts the stack on the state folder and free ports, waits until it is ready and reads the
+    // ports it names.
     bool startStack();
+    quint16 port(Service service) const { return m_ports.all().at(service); }
     // The certificate the stack names, trusted for the requests from now on.
     bool trustStackCertificate();
 
     QTemporaryDir m_state;
     QProcess m_standin;
     QByteArray m_output;
-    int m_offset = -1;
+    StandInPorts m_ports = StandInPorts::freePorts();
     QNetworkAccessManager m_network;
     QSslConfiguration m_tls;
     int m_entryId = -1;
@@ -87,11 +90,6 @@ private:
 void TestStandIn::initTestCase()
 {
     QVERIFY(m_state.isValid());
-    for (int offset = 400; offset < 1000 && m_offset < 0; offset += 37) {
-        if (portsFree(offset))
-            m_offset = offset;
-    }
-    QVERIFY2(m_offset >= 0, "no free ports for the stand-in");
     m_standin.setProcessChannelMode(QProcess::SeparateChannels);
     connect(&m_standin, &QProcess::readyReadStandardOutput, this,
         [this] { m_output += m_standin.readAllStandardOutput(); });
@@ -127,14 +125,16 @@ bool TestStandIn::trustStackCertificate()
 bool TestStandIn::startStack()
 {
     m_output.clear();
-    m_standin.start(QStringLiteral(QORM_STANDIN),
-        {QStringLiteral("-state"), m_state.path(), QStringLiteral("-port-offset"), QString::number(m_offset)});
+    m_standin.start(
+        QStringLiteral(QORM_STANDIN), {QStringLiteral("-state"), m_state.path(), QStringLiteral("-free-ports")});
     if (!m_standin.waitForStarted())
         return false;
-    QTest::qWaitFor(
-        [this] { return m_output.contains("qorm-standin: ready") || m_standin.state() == QProcess::NotRunning; },
+    // The ports come in the line after "ready".
+    const bool settled = QTest::qWaitFor(
+        [this] { return StandInPorts::fromOutput(m_output).allChosen() || m_standin.state() == QProcess::NotRunning; },
         300000);
-    return m_output.contains("qorm-standin: ready");
+    m_ports = StandInPorts::fromOutput(m_output);
+    return settled && m_output.contains("qorm-standin: ready") && m_ports.allChosen();
 }
 
 TestStandIn::Answer TestStandIn::request(const QByteArray &verb, const QUrl &url, const QByteArray &body)
@@ -160,33 +160,53 @@ TestStandIn::Answer TestStandIn::request(const QByteArray &verb, const QUrl &url
 void TestStandIn::adminRpcTakesConnections()
 {
     QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, quint16(12100 + m_offset));
+    socket.connectToHost(QHostAddress::LocalHost, port(AdminRpc));
     QVERIFY(socket.waitForConnected(10000));
 }
 
 void TestStandIn::tlsServicesAnswer_data()
 {
     QTest::addColumn<QByteArray>("verb");
-    QTest::addColumn<int>("port");
+    QTest::addColumn<int>("service");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("holds");
-    QTest::newRow("daemon service list") << QByteArray("GET") << 12124 << "/services" << QByteArray("\"metadata\"");
-    QTest::newRow("admin users") << QByteArray("GET") << 12104 << "/users" << QByteArray("demo");
-    QTest::newRow("admin media spaces") << QByteArray("GET") << 12104 << "/mediaspaces" << QByteArray("Demo Media");
-    QTest::newRow("metadata clips") << QByteArray("GET") << 12154 << "/clips/1" << QByteArray("Bars and Tone");
-    QTest::newRow("search cache") << QByteArray("POST") << 12304 << "/search/cached" << QByteArray("\"results\":3");
-    QTest::newRow("search listing") << QByteArray("GET") << 12304 << "/search" << QByteArray("Colour Wheel");
+    QTest::newRow("daemon service list") << QByteArray("GET") << int(Daemon) << "/services"
+                                         << QByteArray("\"metadata\"");
+    QTest::newRow("admin users") << QByteArray("GET") << int(AdminRest) << "/users" << QByteArray("demo");
+    QTest::newRow("admin media spaces") << QByteArray("GET") << int(AdminRest) << "/mediaspaces"
+                                        << QByteArray("Demo Media");
+    QTest::newRow("metadata clips") << QByteArray("GET") << int(Metadata) << "/clips/1" << QByteArray("Bars and Tone");
+    QTest::newRow("search cache") << QByteArray("POST") << int(Search) << "/search/cached"
+                                  << QByteArray("\"results\":3");
+    QTest::newRow("search listing") << QByteArray("GET") << int(Search) << "/search" << QByteArray("Colour Wheel");
 }
 
 void TestStandIn::tlsServicesAnswer()
 {
     QFETCH(QByteArray, verb);
-    QFETCH(int, port);
+    QFETCH(int, service);
     QFETCH(QString, path);
     QFETCH(QByteArray, holds);
-    const Answer answer = request(verb, QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(port + m_offset).arg(path)));
+    const Answer answer
+        = request(verb, QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(port(Service(service))).arg(path)));
     QCOMPARE(answer.status, 200);
     QVERIFY2(answer.body.contains(holds), answer.body.constData());
+}
+
+// The daemon gives out where each service listens, the ports the kernel picked.
+void TestStandIn::serviceListGivesThePorts()
+{
+    const Answer answer = request("GET", QUrl(QStringLiteral("https://127.0.0.1:%1/services").arg(port(Daemon))));
+    QCOMPARE(answer.status, 200);
+    QMap<QString, int> listed;
+    for (const QVariant &service :
+        QJsonDocument::fromJson(answer.body).toVariant().toMap().value(QStringLiteral("data")).toList())
+        listed.insert(service.toMap().value(QStringLiteral("name")).toString(),
+            service.toMap().value(QStringLiteral("port")).toInt());
+    const QMap<QString, int> expected = {{QStringLiteral("admin"), port(AdminRest)},
+        {QStringLiteral("daemon"), port(Daemon)}, {QStringLiteral("metadata"), port(Metadata)},
+        {QStringLiteral("search"), port(Search)}, {QStringLiteral("files_http"), port(Files)}};
+    QCOMPARE(listed, expected);
 }
 
 void TestStandIn::filesServesProxiesOnly_data()
@@ -204,7 +224,7 @@ void TestStandIn::filesServesProxiesOnly()
     QFETCH(QString, path);
     QFETCH(int, status);
     QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, quint16(12010 + m_offset));
+    socket.connectToHost(QHostAddress::LocalHost, port(Files));
     QVERIFY(socket.waitForConnected(10000));
     socket.write("GET " + path.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
     QByteArray reply;
@@ -238,18 +258,18 @@ void TestStandIn::takenPortIsNamed()
     QTemporaryDir other;
     QProcess second;
     second.start(QStringLiteral(QORM_STANDIN),
-        {QStringLiteral("-state"), other.path(), QStringLiteral("-port-offset"), QString::number(m_offset)});
+        {QStringLiteral("-state"), other.path(), QStringLiteral("-ports"), m_ports.toList()});
     QVERIFY(second.waitForFinished(60000));
     QCOMPARE(second.exitCode(), 1);
     const QByteArray error = second.readAllStandardError();
-    QVERIFY2(error.contains("port taken on 127.0.0.1: " + QByteArray::number(12100 + m_offset)), error.constData());
+    QVERIFY2(error.contains("port taken on 127.0.0.1: " + QByteArray::number(port(AdminRpc))), error.constData());
     // It ended before starting any server of its own.
     QVERIFY(!QFile::exists(other.filePath(QStringLiteral("mariadb/pid"))));
 }
 
 void TestStandIn::logEntryStored()
 {
-    const QUrl url(QStringLiteral("https://127.0.0.1:%1/log_entries").arg(12154 + m_offset));
+    const QUrl url(QStringLiteral("https://127.0.0.1:%1/log_entries").arg(port(Metadata)));
     const Answer created = request("POST", url, R"({"comment":"kept across starts","capture_id":1})");
     QCOMPARE(created.status, 200);
     m_entryId = created.body.toInt();
@@ -268,7 +288,9 @@ void TestStandIn::stopsCleanly()
     QVERIFY(m_output.contains("qorm-standin: stopped"));
     QVERIFY(!QFile::exists(pidFile));
     QVERIFY(!QFile::exists(m_state.filePath(QStringLiteral("rabbitmq/pid"))));
-    QVERIFY(portsFree(m_offset));
+    // Nothing is left listening where it listened.
+    for (quint16 former : m_ports.all())
+        QVERIFY2(refused(former), qPrintable(QString::number(former)));
 }
 
 // What a user logged is there again after the stack stopped and started anew on its state.
@@ -278,11 +300,11 @@ void TestStandIn::loggedEntriesOutliveTheStack()
     QVERIFY2(startStack(), m_standin.readAllStandardError().constData());
     QVERIFY(trustStackCertificate());
     const Answer entry = request(
-        "GET", QUrl(QStringLiteral("https://127.0.0.1:%1/log_entries/%2").arg(12154 + m_offset).arg(m_entryId)));
+        "GET", QUrl(QStringLiteral("https://127.0.0.1:%1/log_entries/%2").arg(port(Metadata)).arg(m_entryId)));
     QCOMPARE(entry.status, 200);
     QVERIFY2(entry.body.contains("kept across starts"), entry.body.constData());
     // The sample clips are there as at every start.
-    QVERIFY(request("GET", QUrl(QStringLiteral("https://127.0.0.1:%1/clips/1").arg(12154 + m_offset)))
+    QVERIFY(request("GET", QUrl(QStringLiteral("https://127.0.0.1:%1/clips/1").arg(port(Metadata))))
                 .body.contains("Bars and Tone"));
     m_standin.terminate();
     QVERIFY(m_standin.waitForFinished(180000));

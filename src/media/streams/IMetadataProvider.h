@@ -9,7 +9,7 @@ namespace Media {
 class IMetadataProvider
 {
 public:
-    enum ScanMode { QuickScan = 0, FullScan = 1 };
+    enum ScanMode : int { QuickScan = 0, FullScan = 1 };
 
     virtual ~IMetadataProvider() = default;
 

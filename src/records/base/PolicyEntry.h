@@ -6,7 +6,7 @@
 namespace Qorm {
 
 // The access a user or user group has to a media space.
-enum AccessLevel { AccessNone = 0, AccessBrowse = 1, AccessEdit = 2 };
+enum AccessLevel : int { AccessNone = 0, AccessBrowse = 1, AccessEdit = 2 };
 
 // "browse", "edit", and "none" for every other value.
 QString accessLevelToString(AccessLevel level);

@@ -11,7 +11,7 @@ namespace AssetIO {
 // The formats in which asset, log-entry and marker metadata is exchanged with files. The
 // numbers and the enumerators' names (the tokens) are stored in JSON and settings, so they
 // never change; older data holds the number.
-enum ImportExportFormat {
+enum ImportExportFormat : int {
     ImportExportInvalid = 0,
     ImportExportHTML = 1,
     ImportExportXML = 2,

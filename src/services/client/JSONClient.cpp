@@ -16,6 +16,9 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <array>
+#include <atomic>
+
 namespace Qorm {
 
 namespace {
@@ -43,6 +46,10 @@ const Settings::Key &gatewayPortKey()
     static const Settings::Key key("client/gateway-port", Settings::Key::Reset);
     return key;
 }
+
+// The ports tests move services to, by kind; 0 keeps the kind's default. Read by clients of
+// every thread.
+std::array<std::atomic<quint16>, DynamicService + 1> testPorts {};
 
 const bool keysCreated = [] {
     retryConnectKey();
@@ -231,7 +238,17 @@ quint16 JSONClient::port() const
         return quint16(m_port);
     if (m_useGateway)
         return gatewayPort();
+    if (m_service > NoService && m_service <= DynamicService) {
+        if (const quint16 moved = testPorts[size_t(m_service)])
+            return moved;
+    }
     return defaultPort(m_service, Http::HTTPS, RESTAccess);
+}
+
+void JSONClient::setServicePortForTesting(Service service, quint16 port)
+{
+    if (service > NoService && service <= DynamicService)
+        testPorts[size_t(service)] = port;
 }
 
 QString JSONClient::gatewayPrefix() const

@@ -111,6 +111,10 @@ public:
     // and "client/gateway-port" name another.
     static QHostAddress gatewayAddress();
     static quint16 gatewayPort();
+    // The port every client of the kind reaches it on directly, in place of its default; tests
+    // point it at their stand-in (0 restores the default). An explicit port and the gateway
+    // still win.
+    static void setServicePortForTesting(Service service, quint16 port);
 
 protected:
     bool m_useGateway = false;

@@ -20,7 +20,7 @@ class ServiceHealthData;
 
 // How reads may be answered: by any server (stale), only by the leader after a
 // check (consistent), or as the agent's default.
-enum ConsistencyMode { Default = 0, Consistent = 1, Stale = 2 };
+enum ConsistencyMode : int { Default = 0, Consistent = 1, Stale = 2 };
 
 // The access token from "CONSUL_HTTP_TOKEN"; empty when there is none. Read once it is set.
 QString getConsulHttpToken();

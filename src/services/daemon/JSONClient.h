@@ -37,7 +37,7 @@ namespace Daemon {
 class JSONClient : public Qorm::JSONClient
 {
 public:
-    enum Action { Start = 0, Stop = 1, Restart = 2 };
+    enum Action : int { Start = 0, Stop = 1, Restart = 2 };
 
     JSONClient(const Credentials &credentials, const QHostAddress &address);
     ~JSONClient() override;

@@ -5,7 +5,7 @@
 namespace Metadata {
 
 // What a thumbnail belongs to; the word names the kind in the service's thumbnail paths.
-enum ThumbnailType {
+enum ThumbnailType : int {
     ThumbnailAsset = 0,
     ThumbnailSequence = 1,
     ThumbnailSequenceEntry = 2,

@@ -2,7 +2,7 @@
 
 namespace Retry {
 
-enum RetryAlgorithm { Constant = 0, Linear = 1, Exponential = 2 };
+enum RetryAlgorithm : int { Constant = 0, Linear = 1, Exponential = 2 };
 
 // The factor by which the base interval grows before the given retry (1 for the first).
 // Any other algorithm value behaves as Constant.

@@ -9,7 +9,7 @@
 namespace Cron {
 
 // The field kinds; each value is also the field's position in the text form.
-enum CronValueType { Minute = 0, Hour = 1, DayOfMonth = 2, Month = 3, DayOfWeek = 4 };
+enum CronValueType : int { Minute = 0, Hour = 1, DayOfMonth = 2, Month = 3, DayOfWeek = 4 };
 
 int minTimeValue(CronValueType type);
 int maxTimeValue(CronValueType type);

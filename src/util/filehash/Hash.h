@@ -17,7 +17,7 @@ class Hash
 {
 public:
     // Bits, so that callers can hold a set of accepted versions.
-    enum Version { V0 = 1, V1 = 2, V2 = 4 };
+    enum Version : int { V0 = 1, V1 = 2, V2 = 4 };
 
     // The invalid hash.
     Hash() = default;

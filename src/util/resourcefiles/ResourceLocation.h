@@ -19,7 +19,7 @@
 // only. The path builders only build text and check nothing.
 namespace ResourceLocation {
 
-enum ResourceType {
+enum ResourceType : int {
     ResourceTypeUnknown = 0,
     ResourceTypeProxy = 1,
     ResourceTypeImages = 2,

@@ -1,14 +1,17 @@
 // The program end to end in real windows, against qorm-standin on 127.0.0.1: the start-up's own
 // run, in a child process of this test with a home of its own, where QTest drives the real login
-// dialog and main window. Logging in as the demo user opens the main window, whose picture is
-// kept in the build folder; Cancel ends the run with 0 before any splash screen; "-reset" ends
-// it with 0 before any login dialog. The logging road goes on from the main window: a clip of the
-// sample media space opens in the preview, a typed text and Return make a log entry, a marker is
-// set and the entry's in point moved, and the metadata stand-in's request log and store show
-// each while the window is still open.
+// dialog and main window. The stand-in listens on free ports (it runs beside a user's stand-in on
+// the program's own ports, or another copy of this test), which the child hands to the program's
+// clients in place of their built-in ones. Logging in as the demo user opens the main window,
+// whose picture is kept in the build folder; Cancel ends the run with 0 before any splash screen;
+// "-reset" ends it with 0 before any login dialog. The logging road goes on from the main window:
+// a clip of the sample media space opens in the preview, a typed text and Return make a log
+// entry, a marker is set and the entry's in point moved, and the metadata stand-in's request log
+// and store show each while the window is still open.
 #include "LoginDriver.h"
 #include "PrivateHome.h"
 #include "RealWindows.h"
+#include "StandInPorts.h"
 
 #include "app/logging/Panel.h"
 #include "app/mainwindow/ZurediPrivate.h"
@@ -18,7 +21,10 @@
 #include "media/core/TimecodePeriod.h"
 #include "media/core/TimecodeUtil.h"
 #include "playback/players/PreviewInterface.h"
+#include "services/client/JSONClient.h"
+#include "services/metadata/JSONClient.h"
 #include "ui/assetbrowsers/MediaSpaceBrowser.h"
+#include "ui/sessions/AdminServer.h"
 #include "ui/shortcuts/ShortCuts.h"
 #include "ui/style/SplashScreen.h"
 #include "ui/timelineediting/Timeline.h"
@@ -37,7 +43,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSocketNotifier>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -266,14 +271,37 @@ private:
     int m_entryId = -1;
 };
 
-// The child: the program's run with the real dialog, driven as the mode says.
+// The stand-in's ports in place of the built-in ones. The program knows the services' ports only
+// as constants (only the hosts come from the admin server and the service monitor), so its test
+// hooks carry them: the admin session's RPC and daemon ports, the REST clients' ports by service
+// kind and the files service's port for resources. The proxies' files service is the one the
+// admin server names, port included.
+void useStandInPorts(const StandInPorts &ports)
+{
+    Admin::Server::setPortForTesting(ports.adminRpc);
+    Admin::Server::setDaemonPortForTesting(ports.daemon);
+    Qorm::JSONClient::setServicePortForTesting(Qorm::AdminService, ports.adminRest);
+    Qorm::JSONClient::setServicePortForTesting(Qorm::DaemonService, ports.daemon);
+    Qorm::JSONClient::setServicePortForTesting(Qorm::MetadataService, ports.metadata);
+    Qorm::JSONClient::setServicePortForTesting(Qorm::SearchService, ports.search);
+    Metadata::JSONClient::setFilesHttpPortForTesting(ports.files);
+}
+
+// The child: the program's run with the real dialog, driven as the mode says, against the
+// stand-in on the ports of argv[4].
 int runChild(int argc, char **argv)
 {
     const QByteArray mode = argv[2];
     const QString screenshot = QString::fromLocal8Bit(argv[3]);
+    StandInPorts ports;
+    if (!StandInPorts::fromList(QString::fromLocal8Bit(argv[4]), &ports) || !ports.allChosen()) {
+        std::fprintf(stderr, "no stand-in ports: %s\n", argv[4]);
+        return 2;
+    }
+    useStandInPorts(ports);
     // The program sees its own arguments only.
     std::vector<char *> arguments {argv[0]};
-    for (int i = 4; i < argc; ++i)
+    for (int i = 5; i < argc; ++i)
         arguments.push_back(argv[i]);
     int count = int(arguments.size());
     arguments.push_back(nullptr);
@@ -318,6 +346,11 @@ private slots:
 
 private:
     void startChild(QProcess &child, const QTemporaryDir &home, const QString &mode, const QStringList &arguments);
+    // The child's picture of the window, in this run's own folder (copies of the test running at
+    // once each check their own).
+    QString picture(const QString &name) const;
+    // The picture kept in the build folder for people to look at; a run without one leaves none.
+    static void keepPicture(const QString &picture);
     Run runChild(const QString &mode, const QStringList &arguments);
     // A JSON list the stand-in's inspection service answers, empty when it does not answer.
     QVariantList inspect(const QString &path);
@@ -328,6 +361,7 @@ private:
     QTemporaryDir m_state;
     QProcess m_standin;
     QByteArray m_standinOutput;
+    StandInPorts m_ports = StandInPorts::freePorts();
     QString m_certificate;
     QString m_inspection;
     QNetworkAccessManager m_network;
@@ -336,21 +370,17 @@ private:
 void TestEndToEnd::initTestCase()
 {
     QVERIFY(m_state.isValid());
-    // The program reaches the stack on the ports it expects.
-    for (int port : {12100, 12104, 12124, 12154, 12304, 12010}) {
-        QTcpServer probe;
-        QVERIFY2(probe.listen(QHostAddress::LocalHost, quint16(port)),
-            qPrintable(QStringLiteral("port %1 on 127.0.0.1 is taken").arg(port)));
-    }
     m_standin.setProcessChannelMode(QProcess::SeparateChannels);
     connect(&m_standin, &QProcess::readyReadStandardOutput, this,
         [this] { m_standinOutput += m_standin.readAllStandardOutput(); });
-    m_standin.start(
-        QStringLiteral(QORM_STANDIN), {QStringLiteral("-state"), m_state.filePath(QStringLiteral("stack"))});
+    m_standin.start(QStringLiteral(QORM_STANDIN),
+        {QStringLiteral("-state"), m_state.filePath(QStringLiteral("stack")), QStringLiteral("-free-ports")});
     QVERIFY(m_standin.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(
         m_standinOutput.contains("qorm-standin: ready") || m_standin.state() == QProcess::NotRunning, 300000);
     QVERIFY2(m_standinOutput.contains("qorm-standin: ready"), m_standin.readAllStandardError().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(StandInPorts::fromOutput(m_standinOutput).allChosen(), 10000);
+    m_ports = StandInPorts::fromOutput(m_standinOutput);
     QTRY_VERIFY_WITH_TIMEOUT(m_standinOutput.contains("certificate: "), 10000);
     const QString output = QString::fromUtf8(m_standinOutput);
     m_certificate = output.mid(output.indexOf(QStringLiteral("certificate: ")) + 13).section(QLatin1Char('\n'), 0, 0);
@@ -376,10 +406,21 @@ void TestEndToEnd::startChild(
     QProcessEnvironment environment = privateHomeEnvironment(home);
     environment.insert(QStringLiteral("ZUREDI_TRUSTED_CERTIFICATES"), m_certificate);
     child.setProcessEnvironment(environment);
-    const QString screenshot = QStringLiteral(SCREENSHOT_DIR "/zuredi-%1.png")
-                                   .arg(mode == QLatin1String("logging") ? mode : QStringLiteral("main-window"));
+    const QString screenshot = picture(mode == QLatin1String("logging") ? mode : QStringLiteral("main-window"));
     child.start(QCoreApplication::applicationFilePath(),
-        QStringList {QLatin1String(ChildArgument), mode, screenshot} + arguments);
+        QStringList {QLatin1String(ChildArgument), mode, screenshot, m_ports.toList()} + arguments);
+}
+
+QString TestEndToEnd::picture(const QString &name) const
+{
+    return m_state.filePath(QStringLiteral("zuredi-%1.png").arg(name));
+}
+
+void TestEndToEnd::keepPicture(const QString &picture)
+{
+    const QString kept = QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(QFileInfo(picture).fileName());
+    QFile::remove(kept);
+    QFile::copy(picture, kept);
 }
 
 QVariantList TestEndToEnd::inspect(const QString &path)
@@ -426,17 +467,18 @@ Run TestEndToEnd::runChild(const QString &mode, const QStringList &arguments)
 
 void TestEndToEnd::loginOpensMainWindow()
 {
-    const QString screenshot = QStringLiteral(SCREENSHOT_DIR "/zuredi-main-window.png");
+    const QString screenshot = picture(QStringLiteral("main-window"));
     QFile::remove(screenshot);
+    const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
     const Run run = runChild(QStringLiteral("login"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")});
     const QByteArray report = (run.output + run.errors.right(6000)).toLocal8Bit();
     QVERIFY2(run.output.contains(QStringLiteral("login: ok")), report.constData());
     QVERIFY2(run.output.contains(QStringLiteral("shown: QORM Zuredi (%1)").arg(screenshot)), report.constData());
     QVERIFY2(run.exitCode == 0, report.constData());
     QVERIFY(run.output.contains(QStringLiteral("splash: shown")));
-    QImage picture(screenshot);
-    QVERIFY(!picture.isNull());
-    QVERIFY(picture.width() > 300 && picture.height() > 200);
+    QImage image(screenshot);
+    QVERIFY(!image.isNull());
+    QVERIFY(image.width() > 300 && image.height() > 200);
 }
 
 void TestEndToEnd::cancelEndsWithZero()
@@ -462,8 +504,9 @@ void TestEndToEnd::resetEndsBeforeLogin()
 // it through the logging model's own hand-over, not through the flush of the close.
 void TestEndToEnd::loggingReachesTheStandIn()
 {
-    const QString screenshot = QStringLiteral(SCREENSHOT_DIR "/zuredi-logging.png");
+    const QString screenshot = picture(QStringLiteral("logging"));
     QFile::remove(screenshot);
+    const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
     QTemporaryDir home;
     QProcess child;
     QString output;
@@ -582,13 +625,13 @@ void TestEndToEnd::loggingReachesTheStandIn()
     QTRY_VERIFY_WITH_TIMEOUT(child.state() == QProcess::NotRunning, 60000);
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, report().constData());
     QVERIFY2(output.contains(QStringLiteral("shown: QORM Zuredi (%1)").arg(screenshot)), report().constData());
-    QImage picture(screenshot);
-    QVERIFY(!picture.isNull());
+    QImage image(screenshot);
+    QVERIFY(!image.isNull());
 }
 
 int main(int argc, char **argv)
 {
-    if (argc >= 4 && qstrcmp(argv[1], ChildArgument) == 0)
+    if (argc >= 5 && qstrcmp(argv[1], ChildArgument) == 0)
         return runChild(argc, argv);
     QCoreApplication application(argc, argv);
     TestEndToEnd test;

@@ -25,11 +25,20 @@ private slots:
 
 namespace {
 
+// The usage text: the parser's own options first and the start-up's last, in this order. Between
+// them stand the options that libraries register as they are loaded, in the order the program's
+// libraries initialise (the link order of a static program, the load order of shared ones).
 const QStringList kUsage {
     QStringLiteral("Usage: \"zuredi\" [options]"),
     QStringLiteral("Options:"),
     QStringLiteral("  -help                  this help"),
     QStringLiteral("  -v                     version information"),
+    QStringLiteral("  -log                   Specify log file, filename optional"),
+    QStringLiteral("  -process               Specify process log file, filename optional"),
+    QStringLiteral("  -reset                 Restores default settings"),
+    QStringLiteral("  -debug-query           Enable MySQL query logging "),
+};
+const QStringList kRegisteredOptions {
     QStringLiteral("  -all_search_results    show all results, irrespective of their mediaspace"),
     QStringLiteral("  -template              Custom MetaData template to use"),
     QStringLiteral("  -sso                   sso server IP address"),
@@ -45,10 +54,6 @@ const QStringList kUsage {
     QStringLiteral("  -api                   API server IP address"),
     QStringLiteral("  -pelorin               Pelorin server IP address"),
     QStringLiteral("  -nogl                  disable OpenGL use"),
-    QStringLiteral("  -log                   Specify log file, filename optional"),
-    QStringLiteral("  -process               Specify process log file, filename optional"),
-    QStringLiteral("  -reset                 Restores default settings"),
-    QStringLiteral("  -debug-query           Enable MySQL query logging "),
 };
 
 struct Run
@@ -152,6 +157,17 @@ void TestZuredi::exitCodesAndOutput()
     QVERIFY2(run.exitCode == exitCode,
         qPrintable(QStringLiteral("exit code %1\n%2").arg(run.exitCode).arg(run.errorLines.join('\n'))));
     QVERIFY2(containsInOrder(run.errorLines, lines), qPrintable(run.errorLines.join('\n')));
+    if (lines.mid(lines.size() - kUsage.size()) == kUsage) {
+        // Each registered option once, between the parser's options and the start-up's.
+        const int first = run.errorLines.indexOf(kUsage.at(3));
+        const int last = run.errorLines.indexOf(kUsage.at(4));
+        for (const QString &option : kRegisteredOptions) {
+            QVERIFY2(run.errorLines.count(option) == 1, qPrintable(option));
+            const int at = run.errorLines.indexOf(option);
+            QVERIFY2(at > first && at < last, qPrintable(run.errorLines.join('\n')));
+        }
+        QCOMPARE(last - first - 1, kRegisteredOptions.size());
+    }
     QCOMPARE(run.logText.contains(QStringLiteral("Release:")), report);
     if (!report)
         QVERIFY2(run.logFiles.isEmpty(), qPrintable(run.logFiles.join(' ')));

@@ -391,7 +391,7 @@ void TestCacheCore::cacheChain()
 {
     QStringList events;
     {
-        Cache::Cache cache;
+        ::Cache::Cache cache;
         auto *bottom = new FakeBottom(100, &events, "bottom");
         auto *middle = new FakeBottom(100, &events, "middle");
         auto *top = new FakeBottom(100, &events, "top");
@@ -431,7 +431,7 @@ void TestCacheCore::cacheChain()
 
 void TestCacheCore::emptyCache()
 {
-    Cache::Cache cache;
+    ::Cache::Cache cache;
     QCOMPARE(cache.getSection(FileSection(fileA, 0, 10)), QByteArray());
     QCOMPARE(cache.fileSize(fileA), -1LL);
 }

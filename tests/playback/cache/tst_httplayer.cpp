@@ -45,7 +45,7 @@ struct Chain
         return id;
     }
 
-    Cache::Cache cache;
+    ::Cache::Cache cache;
     HttpLayer *http = nullptr;
     MemLayer *mem = nullptr;
     PrefetchLayer *prefetch = nullptr;

@@ -48,7 +48,7 @@ struct Chain
         return indexes;
     }
 
-    Cache::Cache cache;
+    ::Cache::Cache cache;
     HttpLayer *http;
     MemLayer *mem;
     PrefetchLayer *prefetch;
@@ -58,7 +58,7 @@ struct Chain
 class Device : public IODevice
 {
 public:
-    Device(Cache::Cache *cache, const QUuid &id, const QString &url)
+    Device(::Cache::Cache *cache, const QUuid &id, const QString &url)
         : IODevice(cache, id, url)
     {
     }

@@ -362,6 +362,21 @@ void TestServiceClient::ports()
     QCOMPARE(gateway.port(), quint16(8006));
     gateway.setPort(4242);
     QCOMPARE(gateway.port(), quint16(4242));
+
+    // A test's stand-in port replaces the kind's default only: the gateway and an explicit port
+    // still win, other kinds keep theirs, and 0 brings the default back.
+    Qorm::JSONClient::setServicePortForTesting(Qorm::AdminService, 40104);
+    const auto restore = qScopeGuard([] { Qorm::JSONClient::setServicePortForTesting(Qorm::AdminService, 0); });
+    QCOMPARE(Qorm::JSONClient(Qorm::AdminService, Credentials()).port(), quint16(40104));
+    QCOMPARE(Qorm::JSONClient(Qorm::MetadataService, Credentials()).port(), quint16(12154));
+    Client fixed(Qorm::AdminService, Credentials());
+    fixed.setPort(4243);
+    QCOMPARE(fixed.port(), quint16(4243));
+    Client viaGateway(Qorm::AdminService, Credentials());
+    viaGateway.setUseGateway(true);
+    QCOMPARE(viaGateway.port(), quint16(8006));
+    Qorm::JSONClient::setServicePortForTesting(Qorm::AdminService, 0);
+    QCOMPARE(Qorm::JSONClient(Qorm::AdminService, Credentials()).port(), quint16(12104));
 }
 
 void TestServiceClient::gatewaySettings()

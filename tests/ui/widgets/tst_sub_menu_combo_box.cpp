@@ -162,7 +162,8 @@ void TestSubMenuComboBox::menuOfTheWholeTree()
     QStringList sportsTexts;
     calls.whileOpen = [&](QMenu *menu) {
         seen = menu;
-        QCOMPARE(box.menu(), menu);
+        // Structured bindings are not captured before C++20.
+        QCOMPARE(fixture.box.menu(), menu);
         QMenu *sports = menu->actions().first()->menu();
         QVERIFY(sports);
         QCOMPARE(sports->title(), "Sports");
@@ -215,14 +216,14 @@ void TestSubMenuComboBox::itemGoneWhileOpen()
     auto &[model, box, calls, activated] = fixture;
 
     calls.path = "Weather/Goal";
-    calls.whileOpen = [&](QMenu *) { model.item(2)->removeRow(1); };
+    calls.whileOpen = [&](QMenu *) { fixture.model.item(2)->removeRow(1); };
     box.showPopup();
     QCOMPARE(activated.count(), 1);
     QCOMPARE(box.rootModelIndex().data().toString(), "Football");
     QCOMPARE(box.currentText(), "Goal");
 
     calls.path = "Weather/Rain";
-    calls.whileOpen = [&](QMenu *) { model.item(2)->removeRow(0); };
+    calls.whileOpen = [&](QMenu *) { fixture.model.item(2)->removeRow(0); };
     box.showPopup();
     QCOMPARE(activated.count(), 1);
     QCOMPARE(box.currentText(), "Goal");

@@ -1,0 +1,87 @@
+#pragma once
+
+// The ports of qorm-standin's services. Run plainly it takes the ones Zuredi expects (a user's
+// program reaches it there); the tests have it take free ones and read them back from its ready
+// line:
+//
+//     "  admin RPC 127.0.0.1:12100, REST 12104; daemon 12124; metadata 12154; search 12304; files 12010"
+//
+// As a list ("-ports", and the tests' hand-over to the program) they go in that order, comma
+// separated.
+
+#include <QByteArray>
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+struct StandInPorts
+{
+    quint16 adminRpc = 12100;
+    quint16 adminRest = 12104;
+    quint16 daemon = 12124;
+    quint16 metadata = 12154;
+    quint16 search = 12304;
+    quint16 files = 12010;
+
+    // Every port 0: each server listens on one the kernel picks.
+    static StandInPorts freePorts() { return {0, 0, 0, 0, 0, 0}; }
+
+    QList<quint16> all() const { return {adminRpc, adminRest, daemon, metadata, search, files}; }
+    bool allChosen() const { return !all().contains(0); }
+
+    QString readyLine() const
+    {
+        return QStringLiteral("  admin RPC 127.0.0.1:%1, REST %2; daemon %3; metadata %4; search %5; files %6")
+            .arg(adminRpc)
+            .arg(adminRest)
+            .arg(daemon)
+            .arg(metadata)
+            .arg(search)
+            .arg(files);
+    }
+
+    QString toList() const
+    {
+        QStringList texts;
+        for (quint16 port : all())
+            texts << QString::number(port);
+        return texts.join(QLatin1Char(','));
+    }
+
+    // Six ports of 0 to 65535 into ports; false, leaving them as they were, for anything else.
+    static bool fromList(const QString &text, StandInPorts *ports)
+    {
+        const QStringList texts = text.split(QLatin1Char(','));
+        if (texts.size() != 6)
+            return false;
+        StandInPorts read;
+        quint16 *fields[] = {&read.adminRpc, &read.adminRest, &read.daemon, &read.metadata, &read.search, &read.files};
+        for (int i = 0; i < 6; ++i) {
+            bool ok = false;
+            const uint port = texts.at(i).trimmed().toUInt(&ok);
+            if (!ok || port > 0xFFFF)
+                return false;
+            *fields[i] = quint16(port);
+        }
+        *ports = read;
+        return true;
+    }
+
+    // The ports of the last ready line in qorm-standin's output; every port 0 without one.
+    static StandInPorts fromOutput(const QByteArray &output)
+    {
+        static const QRegularExpression line(QStringLiteral(
+            R"(admin RPC 127\.0\.0\.1:(\d+), REST (\d+); daemon (\d+); metadata (\d+); search (\d+); files (\d+))"));
+        StandInPorts ports = freePorts();
+        QRegularExpressionMatchIterator matches = line.globalMatch(QString::fromUtf8(output));
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch match = matches.next();
+            QStringList texts;
+            for (int i = 1; i <= 6; ++i)
+                texts << match.captured(i);
+            fromList(texts.join(QLatin1Char(',')), &ports);
+        }
+        return ports;
+    }
+};
