@@ -3,7 +3,9 @@
 // A Qorm stack on 127.0.0.1 to try Zuredi against, made of the tests' stand-ins: the admin
 // server's RPC side and REST service with a demo user, the server daemon with its service list,
 // the metadata and files services, a search service that lists the media space, and a private
-// MariaDB (with the schema) and RabbitMQ under the state folder. The media space holds a few
+// MariaDB (with the schema) and RabbitMQ under the state folder. The database is kept there from
+// one start to the next, with the settings users store in it: made at the first start, upgraded
+// when the schema changed. The media space holds a few
 // short clips with proxies, made with ffmpeg at the first start. A plain, read-only inspection
 // service on a free port of 127.0.0.1 lets a test outside the process read the request logs of
 // the metadata and search services ("/metadata/requests", "/search/requests") and the metadata
@@ -78,7 +80,8 @@ private:
     // service.
     QVariantMap clipRecord(const Clip &clip, int id);
     bool startInspection();
-    bool runScript(const QString &script, const QStringList &arguments, QString *error);
+    // Runs a start script of the fixtures folder; its output on success when asked.
+    bool runScript(const QString &script, const QStringList &arguments, QString *error, QString *output = nullptr);
     QString serverValue(const QString &server, const QString &key) const;
 
     const QString m_state;
