@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QFutureInterface>
+#include <QList>
 #include <QMetaObject>
 #include <QMetaType>
 #include <QMutex>
@@ -410,4 +411,50 @@ QThread *QThread::createThreadImpl(std::future<void> &&future)
     }));
     *self = thread;
     return thread;
+}
+
+// A list's array, its reference count at its head, may be moved by realloc() inside Qt's library,
+// where the tool does not follow the move: what other threads released on the count (dropping
+// their copies) would be lost, and the owner's later frees of the nodes would look unordered
+// with those threads' reads. The owner takes it over before the array may move.
+void **QListData::append()
+{
+    static const auto qt = qtFunction<void **(*)(QListData *)>("_ZN9QListData6appendEv");
+    acquired(d);
+    return qt(this);
+}
+
+void **QListData::append(int n)
+{
+    static const auto qt = qtFunction<void **(*)(QListData *, int)>("_ZN9QListData6appendEi");
+    acquired(d);
+    return qt(this, n);
+}
+
+void **QListData::append(const QListData &l)
+{
+    static const auto qt = qtFunction<void **(*)(QListData *, const QListData &)>("_ZN9QListData6appendERKS_");
+    acquired(d);
+    return qt(this, l);
+}
+
+void **QListData::prepend()
+{
+    static const auto qt = qtFunction<void **(*)(QListData *)>("_ZN9QListData7prependEv");
+    acquired(d);
+    return qt(this);
+}
+
+void **QListData::insert(int i)
+{
+    static const auto qt = qtFunction<void **(*)(QListData *, int)>("_ZN9QListData6insertEi");
+    acquired(d);
+    return qt(this, i);
+}
+
+void QListData::realloc(int alloc)
+{
+    static const auto qt = qtFunction<void (*)(QListData *, int)>("_ZN9QListData7reallocEi");
+    acquired(d);
+    qt(this, alloc);
 }
