@@ -30,19 +30,18 @@ function(zuredi_add_subdirectories)
     endforeach()
 endfunction()
 
-# Precompiled Qt headers, built once and reused by every C++ target. A shared library would
-# define <target>_EXPORTS, and a definition the header was not built with costs the reuse.
+# Precompiled Qt headers, built once and reused by every C++ target: the libraries' few QtCore
+# headers (cmake/pch.h), or with TESTS whole Qt modules, for tests and benchmarks
+# (cmake/pch_test.h). A shared library would define <target>_EXPORTS, and a definition the
+# header was not built with costs the reuse.
 function(zuredi_use_pch target)
+    cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
     if(NOT ZUREDI_FUZZ)
-        target_precompile_headers(${target} REUSE_FROM zuredi_pch)
-        set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
-    endif()
-endfunction()
-
-# The tests' and benchmarks' precompiled headers: whole Qt modules (cmake/pch_test.h).
-function(zuredi_use_test_pch target)
-    if(NOT ZUREDI_FUZZ)
-        target_precompile_headers(${target} REUSE_FROM zuredi_pch_test)
+        if(ARG_TESTS)
+            target_precompile_headers(${target} REUSE_FROM zuredi_pch_test)
+        else()
+            target_precompile_headers(${target} REUSE_FROM zuredi_pch)
+        endif()
         set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
     endif()
 endfunction()
@@ -95,7 +94,9 @@ function(zuredi_moc_program target)
     get_target_property(sources ${target} SOURCES)
     foreach(source IN LISTS sources)
         get_filename_component(path ${source} ABSOLUTE)
-        if(NOT EXISTS ${path} OR NOT path MATCHES "\\.(cpp|h)$")
+        # Generated sources (Remote Objects replicas and sources) come with their own moc step.
+        string(FIND "${path}" "${CMAKE_BINARY_DIR}/" in_build)
+        if(NOT in_build EQUAL -1 OR NOT EXISTS ${path} OR NOT path MATCHES "\\.(cpp|h)$")
             continue()
         endif()
         file(STRINGS ${path} found REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
@@ -133,7 +134,7 @@ function(zuredi_add_test name)
     zuredi_moc_program(${name})
     target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
     target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
-    zuredi_use_test_pch(${name})
+    zuredi_use_pch(${name} TESTS)
     if(ZUREDI_TSAN)
         # Qt's locks and queues told to the tool (tests/support/tsan/QtSync.cpp).
         target_link_libraries(${name} PRIVATE zuredi_tsan_qt_sync)
@@ -164,7 +165,7 @@ function(zuredi_add_benchmark name)
     add_executable(${name} ${ARG_SOURCES})
     zuredi_moc_program(${name})
     target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
-    zuredi_use_test_pch(${name})
+    zuredi_use_pch(${name} TESTS)
 endfunction()
 
 # zuredi_add_fuzzer(<name> [QUIET] SOURCES files... [LIBS targets...])

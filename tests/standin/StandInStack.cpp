@@ -7,6 +7,7 @@
 #include "util/app/Build.h"
 
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -166,7 +167,7 @@ bool StandInStack::listen(QString *error)
     return true;
 }
 
-bool StandInStack::runScript(const QString &script, const QStringList &arguments, QString *error)
+bool StandInStack::runScript(const QString &script, const QStringList &arguments, QString *error, QString *output)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -176,6 +177,8 @@ bool StandInStack::runScript(const QString &script, const QStringList &arguments
                      .arg(script, process.errorString(), QString::fromLocal8Bit(process.readAll()).trimmed());
         return false;
     }
+    if (output)
+        *output = QString::fromLocal8Bit(process.readAll()).trimmed();
     return true;
 }
 
@@ -196,9 +199,16 @@ bool StandInStack::startDatabase(QString *error)
 {
     const QString folder = QDir(m_state).filePath(QStringLiteral("mariadb"));
     m_databaseStarted = true;
-    return runScript(QStringLiteral("mariadb"), {QStringLiteral("start"), folder}, error)
-        && runScript(
-            QStringLiteral("mariadb-schema"), {folder, QDir(m_fixtures).filePath(QStringLiteral("schema.sql"))}, error);
+    // The database outlives the stack, with the users' settings in it: made and given the schema
+    // at the first start only, upgraded when the schema changed.
+    QString loaded;
+    if (!runScript(QStringLiteral("mariadb"), {QStringLiteral("resume"), folder}, error)
+        || !runScript(QStringLiteral("mariadb-schema"),
+            {QStringLiteral("--keep"), folder, QDir(m_fixtures).filePath(QStringLiteral("schema.sql"))}, error,
+            &loaded))
+        return false;
+    qInfo().noquote() << loaded;
+    return true;
 }
 
 bool StandInStack::startBroker(QString *error)
@@ -293,8 +303,9 @@ bool StandInStack::makeMedia(QString *error)
 
 bool StandInStack::registerInDatabase(QString *error)
 {
+    // Put afresh at every start, over the rows an earlier one left in the kept database.
     QStringList sql;
-    sql << QStringLiteral("INSERT INTO velmorant.media_spaces (media_space_id, uuid, media_space_name, "
+    sql << QStringLiteral("REPLACE INTO velmorant.media_spaces (media_space_id, uuid, media_space_name, "
                           "media_space_type, media_space_path, browse, created) VALUES (%1, %2, %3, 'local', %4, TRUE, "
                           "UTC_TIMESTAMP());")
                .arg(MediaSpaceId)
@@ -303,13 +314,13 @@ bool StandInStack::registerInDatabase(QString *error)
     for (int i = 0; i < m_clips.size(); ++i) {
         const Clip &clip = m_clips.at(i);
         const int id = i + 1;
-        sql << QStringLiteral("INSERT INTO velmorant.files (file_id, created, type, filesize, asset_id) VALUES "
+        sql << QStringLiteral("REPLACE INTO velmorant.files (file_id, created, type, filesize, asset_id) VALUES "
                               "(%1, UTC_TIMESTAMP(), 'mov', %2, %1);")
                    .arg(id)
                    .arg(QFileInfo(clip.media).size());
-        sql << QStringLiteral("INSERT INTO velmorant.clips (clip_id, asset_id, clip_meta_id) VALUES (%1, %1, %1);")
+        sql << QStringLiteral("REPLACE INTO velmorant.clips (clip_id, asset_id, clip_meta_id) VALUES (%1, %1, %1);")
                    .arg(id);
-        sql << QStringLiteral("INSERT INTO velmorant.video_essence (file_id, clip_id, width, height, "
+        sql << QStringLiteral("REPLACE INTO velmorant.video_essence (file_id, clip_id, width, height, "
                               "video_frame_rate, timecode_start, timecode_end) VALUES (%1, %1, 640, 360, '25/1', "
                               "'00:00:00:00', %2);")
                    .arg(id)

@@ -4,11 +4,12 @@
 // server's RPC side (which pings its clients) and REST service with a demo user, the server
 // daemon with its service list, the metadata and files services, a search service that lists the
 // media space, and a private MariaDB (with the schema) and RabbitMQ (with the system-message
-// exchange) under the state folder. The media space holds a few short clips with proxies, made
-// with ffmpeg at the first start. A plain, read-only inspection service on a free port of
-// 127.0.0.1 lets a test outside the process read the request logs of the metadata and search
-// services ("/metadata/requests", "/search/requests") and the metadata records of a collection
-// ("/metadata/records/<name>"), each as a JSON list.
+// exchange) under the state folder. The database is kept there from one start to the next, with
+// the settings users store in it: made at the first start, upgraded when the schema changed. The
+// media space holds a few short clips with proxies, made with ffmpeg at the first start. A plain,
+// read-only inspection service on a free port of 127.0.0.1 lets a test outside the process read
+// the request logs of the metadata and search services ("/metadata/requests", "/search/requests")
+// and the metadata records of a collection ("/metadata/records/<name>"), each as a JSON list.
 
 #include "StandInPorts.h"
 #include "TestAdminService.h"
@@ -83,7 +84,8 @@ private:
     // service.
     QVariantMap clipRecord(const Clip &clip, int id);
     bool startInspection();
-    bool runScript(const QString &script, const QStringList &arguments, QString *error);
+    // Runs a start script of the fixtures folder; its output on success when asked.
+    bool runScript(const QString &script, const QStringList &arguments, QString *error, QString *output = nullptr);
     QString serverValue(const QString &server, const QString &key) const;
 
     const QString m_state;

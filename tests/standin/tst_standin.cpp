@@ -5,7 +5,8 @@
 // metadata service's clips, the search listing of the media space), the files service serves the
 // proxies made by ffmpeg and nothing outside its media folder, the database holds the clips; a
 // second stack on the same ports names the taken port and ends with 1; SIGTERM stops the servers
-// and the program ends with 0; started again on its state, it still holds what was logged.
+// and the program ends with 0; started again on its state, it still holds what was logged and the
+// settings written to its database, and the sample clips once each.
 #include "StandInPorts.h"
 
 #include "services/amqp/Publish.h"
@@ -68,8 +69,10 @@ private slots:
     void databaseHoldsTheClips();
     void takenPortIsNamed();
     void logEntryStored();
+    void settingStored();
     void stopsCleanly();
     void loggedEntriesOutliveTheStack();
+    void settingsOutliveTheStack();
 
 private:
     struct Answer
@@ -84,6 +87,8 @@ private:
     quint16 port(Service service) const { return m_ports.all().at(service); }
     // The certificate the stack names, trusted for the requests from now on.
     bool trustStackCertificate();
+    // Runs the statements on the stack's database as its administrator; the rows, tab-separated.
+    bool runSql(const QString &statements, QByteArray *rows);
 
     QTemporaryDir m_state;
     QProcess m_standin;
@@ -295,19 +300,30 @@ void TestStandIn::filesServesProxiesOnly()
     }
 }
 
-void TestStandIn::databaseHoldsTheClips()
+bool TestStandIn::runSql(const QString &statements, QByteArray *rows)
 {
     const QString socket = envValue(m_state.filePath(QStringLiteral("mariadb/server.env")), QStringLiteral("socket"));
-    QVERIFY(!socket.isEmpty());
+    if (socket.isEmpty())
+        return false;
     QProcess client;
     client.start(QStringLiteral("mariadb"),
         {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket, QStringLiteral("-uroot"),
-            QStringLiteral("-N"), QStringLiteral("-e"),
-            QStringLiteral(
-                "SELECT COUNT(*) FROM velmorant.clips; SELECT media_space_name FROM velmorant.media_spaces;")});
-    QVERIFY(client.waitForFinished(30000));
-    QCOMPARE(client.exitCode(), 0);
-    QCOMPARE(client.readAllStandardOutput(), QByteArray("3\nDemo Media\n"));
+            QStringLiteral("-N"), QStringLiteral("-e"), statements});
+    if (!client.waitForFinished(30000) || client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0) {
+        qWarning() << client.readAllStandardError();
+        return false;
+    }
+    *rows = client.readAllStandardOutput();
+    return true;
+}
+
+void TestStandIn::databaseHoldsTheClips()
+{
+    QByteArray rows;
+    QVERIFY(runSql(
+        QStringLiteral("SELECT COUNT(*) FROM velmorant.clips; SELECT media_space_name FROM velmorant.media_spaces;"),
+        &rows));
+    QCOMPARE(rows, QByteArray("3\nDemo Media\n"));
 }
 
 void TestStandIn::takenPortIsNamed()
@@ -331,6 +347,18 @@ void TestStandIn::logEntryStored()
     QCOMPARE(created.status, 200);
     m_entryId = created.body.toInt();
     QVERIFY(m_entryId > 0);
+}
+
+// A setting as the program's settings store keeps it in the database: its user, key and value.
+void TestStandIn::settingStored()
+{
+    QByteArray rows;
+    QVERIFY(runSql(QStringLiteral("INSERT INTO settings.users (user) VALUES ('demo'); "
+                                  "INSERT INTO settings.settings_keys (keystring) VALUES ('mainwindow/state'); "
+                                  "INSERT INTO settings.settings_values (user_id, key_id, setting_value) "
+                                  "SELECT u.user_id, k.key_id, 'kept across starts' FROM settings.users u, "
+                                  "settings.settings_keys k;"),
+        &rows));
 }
 
 void TestStandIn::stopsCleanly()
@@ -363,6 +391,22 @@ void TestStandIn::loggedEntriesOutliveTheStack()
     // The sample clips are there as at every start.
     QVERIFY(request("GET", QUrl(QStringLiteral("https://127.0.0.1:%1/clips/1").arg(port(Metadata))))
                 .body.contains("Bars and Tone"));
+}
+
+// The settings a user left in the database are there again after the stack started anew on its
+// state, and the sample clips are put afresh over the kept rows, not beside them.
+void TestStandIn::settingsOutliveTheStack()
+{
+    QVERIFY(m_standin.state() == QProcess::Running);
+    QByteArray rows;
+    QVERIFY(runSql(QStringLiteral("SELECT k.keystring, v.setting_value FROM settings.settings_values v "
+                                  "JOIN settings.settings_keys k USING (key_id) JOIN settings.users u "
+                                  "USING (user_id) WHERE u.user = 'demo';"),
+        &rows));
+    QCOMPARE(rows, QByteArray("mainwindow/state\tkept across starts\n"));
+    QVERIFY(runSql(
+        QStringLiteral("SELECT COUNT(*) FROM velmorant.clips; SELECT COUNT(*) FROM velmorant.media_spaces;"), &rows));
+    QCOMPARE(rows, QByteArray("3\n1\n"));
     m_standin.terminate();
     QVERIFY(m_standin.waitForFinished(180000));
     QCOMPARE(m_standin.exitCode(), 0);

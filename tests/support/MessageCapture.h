@@ -7,6 +7,10 @@
 
 #include <mutex>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 // Collects every message logged while it lives (from any thread), so a test can check
 // exact texts and their absence. (Standard locks, so that ThreadSanitizer sees them.)
 class MessageCapture
@@ -21,6 +25,7 @@ public:
     explicit MessageCapture(Forwarding forwarding = Swallow)
         : m_forwarding(forwarding)
     {
+        lockStartsAnew();
         std::lock_guard<std::recursive_mutex> hook(s_hookLock);
         m_outer = s_current;
         s_current = this;
@@ -32,6 +37,7 @@ public:
         std::lock_guard<std::recursive_mutex> hook(s_hookLock);
         qInstallMessageHandler(m_previous);
         s_current = m_outer;
+        lockStartsAnew();
     }
     MessageCapture(const MessageCapture &) = delete;
     MessageCapture &operator=(const MessageCapture &) = delete;
@@ -103,6 +109,16 @@ public:
     }
 
 private:
+    // A std::mutex ends without telling ThreadSanitizer (its destructor does nothing), so the
+    // tool would take a capture's lock on the stack for whatever lock lay at its address before,
+    // with that lock's order among the others: a lock-order cycle between unrelated objects.
+    void lockStartsAnew()
+    {
+#if defined(__SANITIZE_THREAD__)
+        __tsan_mutex_destroy(&m_mutex, 0);
+#endif
+    }
+
     // Background threads log too: the capture is found and used under the hook lock, so it
     // cannot end between the two. (Recursive: a handler passed on to may log again.)
     static void handler(QtMsgType type, const QMessageLogContext &context, const QString &text)

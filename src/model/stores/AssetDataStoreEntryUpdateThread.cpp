@@ -241,9 +241,11 @@ QList<AssetEntry *> AssetDataStoreEntryUpdateThreadImpl::watchedWhere(Pred pred)
     return found;
 }
 
+// The sender of a change is compared by address and never read: a change queued to this thread
+// may be delivered after its asset went in another thread, once no entry watches it.
 void AssetDataStoreEntryUpdateThreadImpl::onClipChanged(Qorm::Field field)
 {
-    auto *clip = qobject_cast<Qorm::Clip *>(sender());
+    const QObject *clip = sender();
     if (!clip)
         return;
     const QList<AssetEntry *> found = watchedWhere([clip](const Watch &watch) { return watch.clip.data() == clip; });
@@ -253,7 +255,7 @@ void AssetDataStoreEntryUpdateThreadImpl::onClipChanged(Qorm::Field field)
 
 void AssetDataStoreEntryUpdateThreadImpl::onSequenceChanged()
 {
-    auto *sequence = qobject_cast<Qorm::Sequence *>(sender());
+    const QObject *sequence = sender();
     if (!sequence)
         return;
     const QList<AssetEntry *> found
@@ -264,7 +266,7 @@ void AssetDataStoreEntryUpdateThreadImpl::onSequenceChanged()
 
 void AssetDataStoreEntryUpdateThreadImpl::onImageChanged(Qorm::Field field)
 {
-    auto *image = qobject_cast<Qorm::Image *>(sender());
+    const QObject *image = sender();
     if (!image)
         return;
     const QList<AssetEntry *> found = watchedWhere([image](const Watch &watch) { return watch.image.data() == image; });
@@ -274,7 +276,7 @@ void AssetDataStoreEntryUpdateThreadImpl::onImageChanged(Qorm::Field field)
 
 void AssetDataStoreEntryUpdateThreadImpl::onFileChanged(Qorm::Field field)
 {
-    auto *file = qobject_cast<Qorm::File *>(sender());
+    const QObject *file = sender();
     if (!file)
         return;
     const QList<AssetEntry *> found = watchedWhere([file](const Watch &watch) { return watch.file.data() == file; });

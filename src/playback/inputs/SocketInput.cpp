@@ -2,6 +2,7 @@
 #include "LibraryLogging.h"
 
 #include "playback/inputs/LivePreviewParser.h"
+#include "util/thread/ThreadSanitizer.h"
 
 #include <QAtomicInt>
 #include <QMutex>
@@ -82,6 +83,8 @@ public:
         }
         videoSocket = nullptr;
         audioSocket = nullptr;
+        // Qt's join is not seen by the thread checker: the destructor takes this over after wait().
+        Thread::handOver(this);
     }
 
     int startedReadIndex() const
@@ -137,6 +140,8 @@ public:
     {
         quit();
         wait();
+        // The parser and the ring go with this object, after what the thread did to them.
+        Thread::takeOver(this);
     }
 };
 

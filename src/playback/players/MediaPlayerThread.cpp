@@ -10,6 +10,7 @@
 #include "playback/players/PlayerClock.h"
 #include "playback/players/ShowFrameEvent.h"
 #include "playback/players/StateChangeEvent.h"
+#include "util/thread/ThreadSanitizer.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -232,6 +233,8 @@ MediaPlayerThread::~MediaPlayerThread()
     d->quit = true;
     d->clock->wake();
     wait();
+    // Qt's join is not seen by the thread checker: what the loop left comes before its deletion.
+    Thread::takeOver(this);
     qCDebug(lcLibrary) << "MediaPlayerThread << DTOR";
 }
 
@@ -350,4 +353,5 @@ void MediaPlayerThread::run()
     d->postState();
     d->audioPlayer.reset();
     qCDebug(lcLibrary) << "player thread exiting";
+    Thread::handOver(this);
 }

@@ -7,6 +7,7 @@
 #include "playback/players/ImagePlayer.h"
 #include "playback/players/LocalFilePlayer.h"
 #include "util/settings/Settings.h"
+#include "util/thread/ThreadSanitizer.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -122,6 +123,8 @@ public:
             // and a player being made is finished first.
             wait();
         }
+        // Qt's join is not seen by the thread checker: what the thread did comes before this.
+        Thread::takeOver(this);
         for (const Created &created : qAsConst(created))
             delete created.player;
         qCDebug(lcLibrary) << "PlayerCreationThread << DTOR";
@@ -142,6 +145,13 @@ public:
 
 protected:
     void run() override
+    {
+        createPlayers();
+        Thread::handOver(this);
+    }
+
+private:
+    void createPlayers()
     {
         QMutexLocker lock(&mutex);
         while (!m_stop) {
@@ -165,7 +175,6 @@ protected:
         }
     }
 
-private:
     QObject *const m_owner;
     MediaPlayerWidget *const m_widget;
     bool m_stop = false;

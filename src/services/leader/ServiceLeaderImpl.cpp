@@ -6,6 +6,7 @@
 #include "util/core/CheckedConnect.h"
 #include "util/json/JSON.h"
 #include "util/settings/Settings.h"
+#include "util/thread/ThreadSanitizer.h"
 #include "util/uuid/Uuid.h"
 
 #include <QDebug>
@@ -69,8 +70,12 @@ ServiceLeader::ServiceLeaderImplThread::ServiceLeaderImplThread(ServiceLeader *o
 ServiceLeader::ServiceLeaderImplThread::~ServiceLeaderImplThread()
 {
     qCDebug(lcLibrary) << "ServiceLeaderImplThread >> DTOR";
+    // What the owner did with the implementation comes before the thread deletes it; Qt's quit
+    // and join are not seen by the thread checker.
+    ::Thread::handOver(this);
     quit();
     wait();
+    ::Thread::takeOver(this);
     qCDebug(lcLibrary) << "ServiceLeaderImplThread << DTOR";
     if (isRunning() || !isFinished())
         qCDebug(lcLibrary) << "\nServiceLeaderImplThread - not shutdown";
@@ -82,8 +87,10 @@ void ServiceLeader::ServiceLeaderImplThread::run()
     m_impl.store(impl);
     m_ready.release();
     exec();
+    ::Thread::takeOver(this);
     m_impl.store(nullptr);
     delete impl;
+    ::Thread::handOver(this);
 }
 
 // ---- the implementation

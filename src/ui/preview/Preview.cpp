@@ -50,8 +50,14 @@ public:
 
     ~PreviewPrivate() override
     {
-        if (ControlInterface *current = existingCurrentPlayer())
+        if (ControlInterface *current = existingCurrentPlayer()) {
+            // The widget's player thread plays the current player: it lets go before the input
+            // goes here and the players, this object's children, after.
+            MediaPlayerWidget *shown = current->widget();
+            if (shown && shown->controlInterface() == current)
+                shown->setControlInterface(nullptr);
             current->reset();
+        }
         currentClip.reset();
     }
 

@@ -7,6 +7,7 @@
 #include "services/rpc/ClientObject.h"
 #include "services/rpc/ConnectionSettings.h"
 #include "services/rpc/Exception.h"
+#include "util/thread/ThreadSanitizer.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -171,7 +172,7 @@ void TestServiceThread::startTest(const std::shared_ptr<ManagedServerProbeTarget
     m_target = target;
     if (isRunning() && m_probe) {
         TestServiceThreadImpl *probe = m_probe;
-        QMetaObject::invokeMethod(probe, [probe, target] { probe->setup(target); });
+        QMetaObject::invokeMethod(probe, Thread::queued([probe, target] { probe->setup(target); }));
     } else if (!isRunning()) {
         start(QThread::InheritPriority);
     }
@@ -193,7 +194,7 @@ bool TestServiceThread::stop()
         QMutexLocker lock(&m_mutex);
         if (m_probe) {
             TestServiceThreadImpl *probe = m_probe;
-            QMetaObject::invokeMethod(probe, [probe] { probe->shutdown(); });
+            QMetaObject::invokeMethod(probe, Thread::queued([probe] { probe->shutdown(); }));
         }
     }
     quit();

@@ -4,6 +4,7 @@
 #include "util/async/AsyncThreadQuitter.h"
 #include "util/async/Op.h"
 #include "util/core/CheckedConnect.h"
+#include "util/thread/ThreadSanitizer.h"
 
 #include <QDebug>
 
@@ -26,6 +27,9 @@ Thread::~Thread()
         quit();
         wait();
     }
+    // What the thread did to the operation, its quitter's disconnection included, comes before
+    // the deletion here.
+    ::Thread::takeOver(this);
     delete m_op;
 }
 
@@ -35,6 +39,8 @@ void Thread::init(Op *op)
         qCWarning(lcLibrary) << "Async::Thread::init: refused while the thread runs" << op;
         return;
     }
+    // A run that has ended read the operation held before.
+    ::Thread::takeOver(this);
     if (op == m_op)
         return;
     delete m_op;
@@ -47,20 +53,24 @@ void Thread::run()
 {
     qCDebug(lcLibrary) << "Async::Thread: starting thread id:" << QThread::currentThreadId() << "for" << m_op;
 
-    AsyncThreadQuitter quitter;
-    if (m_op) {
-        checked_connect(m_op, SIGNAL(opFinished(Async::Op *)), &quitter, SLOT(quit()));
-        m_op->startOp();
-    }
+    {
+        AsyncThreadQuitter quitter;
+        if (m_op) {
+            checked_connect(m_op, SIGNAL(opFinished(Async::Op *)), &quitter, SLOT(quit()));
+            m_op->startOp();
+        }
 
-    exec();
+        exec();
 
-    if (m_op) {
-        if (m_op->isRunning())
-            m_op->abortOp();
-        m_op->moveToThread(thread());
+        if (m_op) {
+            if (m_op->isRunning())
+                m_op->abortOp();
+            m_op->moveToThread(thread());
+        }
     }
     qCDebug(lcLibrary) << "Async::Thread: exiting thread id:" << QThread::currentThreadId();
+    // Qt's join is not seen by the thread checker: the destructor takes this over after wait().
+    ::Thread::handOver(this);
 }
 
 } // namespace Async

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "util/thread/MessageProcessor.h"
+#include "util/thread/ThreadSanitizer.h"
 
 #include <QDebug>
 #include <QList>
@@ -72,6 +73,9 @@ public:
     {
         post(static_cast<Message<Processor> *>(nullptr));
         wait();
+        // Qt's join is not seen by the thread checker: what the loop and the processor's
+        // deletion did comes before what follows here.
+        takeOver(this);
         QMutexLocker lock(&m_mutex);
         if (!m_messages.isEmpty()) {
             qDebug() << "~Queue: abandoning" << m_messages.size() << "entries";
@@ -101,6 +105,13 @@ public:
 protected:
     void run() override
     {
+        loop();
+        handOver(this);
+    }
+
+private:
+    void loop()
+    {
         std::unique_ptr<Processor> processor(m_processor);
         const int interval = processor->idleIntervalMillis();
         for (;;) {
@@ -128,7 +139,6 @@ protected:
         }
     }
 
-private:
     Processor *const m_processor;
     QMutex m_mutex;
     QWaitCondition m_wake;

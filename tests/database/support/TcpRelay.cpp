@@ -1,8 +1,13 @@
 #include "TcpRelay.h"
 
+#include "util/thread/ThreadSanitizer.h"
+
 #include <QHash>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <condition_variable>
+#include <mutex>
 
 // The MySQL protocol's command byte of executing a prepared statement.
 static const char ComStmtExecute = 0x17;
@@ -140,17 +145,41 @@ private:
     QHash<QTcpSocket *, Pair> m_pairs;
 };
 
+namespace {
+
+// Runs the call in the worker's thread and waits for it, on a standard lock that the thread
+// checker sees (Qt's blocking call waits in its own library, and reads the caller's arguments
+// after the call has returned).
+template<typename Call>
+void inWorker(QObject *worker, Call call)
+{
+    std::mutex mutex;
+    std::condition_variable condition;
+    bool done = false;
+    QMetaObject::invokeMethod(worker, Thread::queued([&] {
+        call();
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        condition.notify_all();
+    }),
+        Qt::QueuedConnection);
+    std::unique_lock<std::mutex> lock(mutex);
+    condition.wait(lock, [&done] { return done; });
+}
+
+} // namespace
+
 TcpRelay::TcpRelay(const QHostAddress &target, quint16 targetPort)
     : m_worker(new RelayWorker(target, targetPort))
 {
     m_worker->moveToThread(&m_thread);
     m_thread.start();
-    QMetaObject::invokeMethod(m_worker, &RelayWorker::listen, Qt::BlockingQueuedConnection, &m_port);
+    inWorker(m_worker, [this] { m_port = m_worker->listen(); });
 }
 
 TcpRelay::~TcpRelay()
 {
-    QMetaObject::invokeMethod(m_worker, &RelayWorker::stop, Qt::BlockingQueuedConnection);
+    inWorker(m_worker, [this] { m_worker->stop(); });
     m_thread.quit();
     m_thread.wait();
     // The thread has ended: the worker can go from here.
@@ -164,7 +193,7 @@ void TcpRelay::cutAfterNextExecute()
 
 void TcpRelay::closeAll()
 {
-    QMetaObject::invokeMethod(m_worker, &RelayWorker::closeAll, Qt::BlockingQueuedConnection);
+    inWorker(m_worker, [this] { m_worker->closeAll(); });
 }
 
 void TcpRelay::setRefusing(bool refusing)

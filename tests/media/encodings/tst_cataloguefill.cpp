@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -26,9 +27,11 @@ void TestCatalogueFill::concurrentFirstLookups()
     std::vector<QString> names(threadCount);
     std::vector<QString> types(threadCount);
     std::vector<int> ancIds(threadCount);
-    std::vector<std::thread> threads;
+    // Qt's own threads: a plain thread that reaches Qt gets an adopted QThread of Qt's, which
+    // the leak check at exit sometimes finds still allocated.
+    std::vector<std::unique_ptr<QThread>> threads;
     for (int i = 0; i < threadCount; ++i) {
-        threads.emplace_back([&, i] {
+        threads.emplace_back(QThread::create([&, i] {
             // Start together so that the first lookups race for the fill.
             --waiting;
             while (waiting.load() > 0)
@@ -40,10 +43,11 @@ void TestCatalogueFill::concurrentFirstLookups()
             names[i] = VideoEncoding::fromIntId(2601).internalName();
             types[i] = VideoEncoding::typeToString(VideoEncoding::TypeDNxHR);
             ancIds[i] = Media::AncEncoding::fromInternalName("qtCcCEA608").intId();
-        });
+        }));
+        threads.back()->start();
     }
-    for (std::thread &thread : threads)
-        thread.join();
+    for (const std::unique_ptr<QThread> &thread : threads)
+        QVERIFY(thread->wait(60000));
 
     for (int i = 0; i < threadCount; ++i) {
         QCOMPARE(sizes[i], 255);

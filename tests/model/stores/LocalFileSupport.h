@@ -49,6 +49,7 @@ public:
         // A test that failed early lets the writer finish its chunks.
         while (isRunning() && grow()) { }
         wait();
+        Thread::takeOver(this);
     }
 
     // Called in the GUI thread; false once every chunk is written.

@@ -51,8 +51,8 @@ public:
     qint64 stop() override
     {
         ++stops;
-        played = queued;
-        return queued;
+        played = queued.load();
+        return queued.load();
     }
     void blockingPlayToFinishThenStop() override { }
     qint64 sampleSetsPlayed() const override { return played.load(); }
@@ -60,7 +60,8 @@ public:
 
     QList<int> blocks;
     QList<int> firstSamples;
-    qint64 queued = 0;
+    // Read by the test while a pump thread queues.
+    std::atomic<qint64> queued {0};
     std::atomic<qint64> played {0};
     int plays = 0;
     int stops = 0;
@@ -126,11 +127,11 @@ private slots:
         QCOMPARE(system.last->plays, 1);
         pump.idle();
         QCOMPARE(ends.count(), 0);
-        system.last->played = system.last->queued;
+        system.last->played = system.last->queued.load();
         pump.idle();
         QCOMPARE(ends.count(), 1);
         QVERIFY(!pump.isPlaying());
-        QCOMPARE(pump.position(), system.last->queued);
+        QCOMPARE(pump.position(), system.last->queued.load());
     }
 
     void seekPositions_data()
@@ -169,12 +170,12 @@ private slots:
         pump.idle();
         QCOMPARE(times.count(), 0);
         // The player stays just over 12,000 sample sets ahead.
-        QCOMPARE(system.last->queued, qint64(13000));
+        QCOMPARE(system.last->queued.load(), qint64(13000));
         system.last->played = 4800;
         pump.idle();
         QCOMPARE(times.count(), 1);
         QCOMPARE(seconds(times.at(0).at(0)), Rational::make64(480000 + 4800, rate));
-        QCOMPARE(system.last->queued, qint64(17000));
+        QCOMPARE(system.last->queued.load(), qint64(17000));
 
         // Refused while playing.
         {
@@ -250,7 +251,7 @@ private slots:
             thread.postCall(&AudioPump::play);
             QTRY_COMPARE(times.count(), 1);
             QTRY_VERIFY(system.last->queued == 5000 - 480);
-            system.last->played = system.last->queued;
+            system.last->played = system.last->queued.load();
             QTRY_COMPARE(ends.count(), 1);
         }
         // The pump went with its thread.

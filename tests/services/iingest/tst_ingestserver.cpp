@@ -4,6 +4,7 @@
 #include "TestRpcServer.h"
 
 #include "services/iingest/IngestServer.h"
+#include "util/thread/ThreadSanitizer.h"
 
 #include <QtTest>
 
@@ -378,9 +379,15 @@ void TestIngestServer::queuedLists()
     thread.start();
     m_fixture.deliverSignal(fromHex("00000008 00000001") + IngestGolden::sampleJobBytes());
     m_fixture.deliverSignal(fromHex("00000002 00000001") + IngestGolden::acquiredBytes());
-    QMetaObject::invokeMethod(
-        &follower, [&thread] { thread.quit(); }, Qt::QueuedConnection);
+    // What the handlers wrote comes before the test reads it: Qt's quit and join are not seen by
+    // the thread checker.
+    QMetaObject::invokeMethod(&follower, Thread::queued([&thread] {
+        Thread::handOver(&thread);
+        thread.quit();
+    }),
+        Qt::QueuedConnection);
     QVERIFY(thread.wait(10000));
+    Thread::takeOver(&thread);
     QCOMPARE(follower.lines, (QStringList {"recordingJobsChanged ann:2", "sourcesInUseChanged bo@3"}));
 }
 

@@ -74,7 +74,6 @@ void TestMetadataService::reset()
     m_deleteErrors.clear();
     m_resourceBytes.clear();
     m_recordReplies.clear();
-    m_lookupKeys.clear();
     m_listFilters.clear();
     m_failures.clear();
     m_userTemplates.clear();
@@ -88,6 +87,9 @@ void TestMetadataService::reset()
         {QStringLiteral("mediaspaces"), QStringLiteral("mediaspace_id")}};
     m_uuidKeys = {{QStringLiteral("assets/associations"), QStringLiteral("asset_collection_uuid")},
         {QStringLiteral("metadata"), QStringLiteral("metadata_uuid")}};
+    // The service's own lookups of one record by a query item.
+    m_lookupKeys = {{QStringLiteral("users"), {qMakePair(QStringLiteral("username"), QStringLiteral("username"))}},
+        {QStringLiteral("groups"), {qMakePair(QStringLiteral("groupname"), QStringLiteral("groupname"))}}};
 }
 
 void TestMetadataService::setUuidKey(const QString &collection, const QString &key)
@@ -152,7 +154,11 @@ QString TestMetadataService::idKey(const QString &collection) const
     return m_idKeys.value(collection, QStringLiteral("id"));
 }
 
-TestMetadataService::~TestMetadataService() = default;
+TestMetadataService::~TestMetadataService()
+{
+    // The handlers run in the server's thread on the members below it: it ends before they go.
+    m_server.stop();
+}
 
 bool TestMetadataService::start()
 {
@@ -335,7 +341,7 @@ Reply TestMetadataService::handle(const Request &request)
         }
         QVariantList list;
         for (const QVariantMap &record : records) {
-            bool wanted = true;
+            bool wanted = answersQuery(collection, query, record);
             for (const auto &filter : filters)
                 wanted = wanted && record.value(filter.first).toString() == filter.second;
             if (wanted)

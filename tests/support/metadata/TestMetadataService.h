@@ -11,6 +11,14 @@
 // merges the body's keys into the record; DELETE removes it. A record is also found by its
 // UUID text in place of the id (the key "uuid" unless set), also as the query item "uuid" of a
 // GET of the collection. A GET with a body is accepted.
+// A GET of a collection lists the records its query names, as the service selects them
+// (TestMetadataQueries.cpp): "/log_entries" by "capture_id", "clip_id" (the entries of the clip's
+// capture) and "source" (names joined by ","; an entry stored without one is the user's);
+// "/sequence_markers" by "sequence_id"; "/projects" by "user" (public and ownerless projects, the
+// user's own, and, while not deleted, those the user is a member or inherited member of;
+// "all=true" lists every one); "/custom_metadata_fields" by "extends" ("all", "assets",
+// "logging" for the fields that extend "logs", "markers"). "/users?username=" and
+// "/groups?groupname=" name one record.
 // "/thumbnail/<kind>/<id>" stores the picture and answers its name as a JSON text; POST
 // "/aaf/<id>" and "/clips/<id>/aaf" store the AAF bytes and answer their name the same way,
 // and GET "/clips/<id>/aaf" answers the clip's last ones. TestFilesService serves both by name.
@@ -43,6 +51,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QUrlQuery>
 #include <QVariantMap>
 
 namespace TestMetadata {
@@ -79,8 +88,8 @@ public:
     // have several. Without any of its items the GET answers the list as before.
     void addLookupKey(const QString &collection, const QString &queryItem, const QString &field = QString());
     // A GET of the collection with the query item lists the records (in id order) whose field (the
-    // item's own name unless given) holds the item's value, as "/sequence_markers?sequence_id=<id>"
-    // lists the markers of one sequence. Lookup keys are asked first.
+    // item's own name unless given) holds the item's value, among those the service's own query
+    // rules (above) list. Lookup keys are asked first.
     void addListFilter(const QString &collection, const QString &queryItem, const QString &field = QString());
     // The next `times` requests of that method whose path starts with the prefix answer the
     // status and change nothing; the request log still holds them.
@@ -117,6 +126,9 @@ private:
     void saveStore();
     // The clip families' routes; false when the request is none of theirs.
     bool handleFamily(const TestHttp::Request &request, const QStringList &segments, TestHttp::Reply &reply);
+    // Whether the record is among those a GET of its collection with that query lists, as the
+    // service selects them (TestMetadataQueries.cpp).
+    bool answersQuery(const QString &collection, const QUrlQuery &query, const QVariantMap &record) const;
 
     TestHttp::Server m_server;
     mutable QMutex m_mutex;

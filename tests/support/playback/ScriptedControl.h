@@ -5,6 +5,7 @@
 
 #include "ScriptedFrameInput.h"
 #include "playback/players/ControlInterface.h"
+#include "playback/players/MediaPlayerWidget.h"
 #include "playback/players/StateChangeEvent.h"
 
 #include <QEvent>
@@ -17,6 +18,13 @@ public:
     explicit ScriptedControl(MediaPlayerWidget *widget = nullptr, QObject *parent = nullptr)
         : ControlInterface(widget, parent)
     {
+    }
+    // The player thread calls this control's overrides while it plays it: as the program's own
+    // controls do, it lets go of the thread before its part goes (the base's let-go comes after).
+    ~ScriptedControl() override
+    {
+        if (widget() && widget()->controlInterface() == this)
+            widget()->setControlInterface(nullptr);
     }
     // Owns the input; the duration follows its frame count.
     ScriptedFrameInput *play(ScriptedFrameInput *input)

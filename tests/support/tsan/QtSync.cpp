@@ -7,21 +7,27 @@
 // Qt's queues. These definitions stand in front of Qt's own functions (the program's calls bind
 // to them first), call Qt's, and tell the tool what they did: a lock acquires what the last unlock
 // of the same object released, and queued work takes over (Thread::queuedWork) what was done
-// before it was posted. They change nothing else.
+// before it was posted, and a wait that saw a thread end takes over what the thread handed
+// over at its end. They change nothing else.
 #include "util/thread/ThreadSanitizer.h"
 
 #include <QCoreApplication>
+#include <QFutureInterface>
+#include <QList>
 #include <QMetaObject>
 #include <QMetaType>
 #include <QMutex>
 #include <QReadWriteLock>
 #include <QRunnable>
 #include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 #include <QWaitCondition>
 #include <private/qobject_p.h>
 
 #include <functional>
+#include <future>
+#include <memory>
 
 #include <sanitizer/tsan_interface.h>
 
@@ -318,6 +324,15 @@ void QMetaObject::activate(QObject *sender, int signalOffset, int localSignalInd
     qt(sender, signalOffset, localSignalIndex, argv);
 }
 
+// An event posted to another thread's loop: what came before is handed over with it.
+void QCoreApplication::postEvent(QObject *receiver, QEvent *event, int priority)
+{
+    static const auto qt
+        = qtFunction<void (*)(QObject *, QEvent *, int)>("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+    releasing(Thread::queuedWork());
+    qt(receiver, event, priority);
+}
+
 void QThreadPool::start(QRunnable *runnable, int priority)
 {
     static const auto qt = qtFunction<void (*)(QThreadPool *, QRunnable *, int)>("_ZN11QThreadPool5startEP9QRunnablei");
@@ -346,4 +361,100 @@ bool QThreadPool::tryStart(std::function<void()> functionToRun)
         = qtFunction<bool (*)(QThreadPool *, std::function<void()>)>("_ZN11QThreadPool8tryStartESt8functionIFvvEE");
     releasing(Thread::queuedWork());
     return qt(this, std::move(functionToRun));
+}
+
+// A task of QtConcurrent::run asks whether it was cancelled first thing when a pool thread runs it
+// (RunFunctionTask::run, compiled into the program), before its own call of the function reads
+// the task: the pool's hand-over of the task is taken over there.
+bool QFutureInterfaceBase::isCanceled() const
+{
+    static const auto qt
+        = qtFunction<bool (*)(const QFutureInterfaceBase *)>("_ZNK20QFutureInterfaceBase10isCanceledEv");
+    acquired(Thread::queuedWork());
+    return qt(this);
+}
+
+// A wait that saw the thread end takes over what the thread handed over at its end: a run() of
+// the program's ends with Thread::handOver(this), a function of QThread::create below.
+bool QThread::wait(QDeadlineTimer deadline)
+{
+    static const auto qt = qtFunction<bool (*)(QThread *, QDeadlineTimer)>("_ZN7QThread4waitE14QDeadlineTimer");
+    const bool ended = qt(this, deadline);
+    if (ended)
+        acquired(this);
+    return ended;
+}
+
+bool QThread::wait(unsigned long time)
+{
+    static const auto qt = qtFunction<bool (*)(QThread *, unsigned long)>("_ZN7QThread4waitEm");
+    const bool ended = qt(this, time);
+    if (ended)
+        acquired(this);
+    return ended;
+}
+
+// The function of QThread::create runs inside Qt's own run(): it hands its thread over when it
+// returns (or throws). The thread is known before it can start.
+QThread *QThread::createThreadImpl(std::future<void> &&future)
+{
+    static const auto qt
+        = qtFunction<QThread *(*)(std::future<void> &&)>("_ZN7QThread16createThreadImplEOSt6futureIvE");
+    auto self = std::make_shared<QThread *>(nullptr);
+    QThread *thread = qt(std::async(std::launch::deferred, [function = std::move(future), self]() mutable {
+        struct End
+        {
+            const std::shared_ptr<QThread *> &thread;
+            ~End() { releasing(*thread); }
+        } end {self};
+        function.get();
+    }));
+    *self = thread;
+    return thread;
+}
+
+// A list's array, its reference count at its head, may be moved by realloc() inside Qt's library,
+// where the tool does not follow the move: what other threads released on the count (dropping
+// their copies) would be lost, and the owner's later frees of the nodes would look unordered
+// with those threads' reads. The owner takes it over before the array may move.
+void **QListData::append()
+{
+    static const auto qt = qtFunction<void **(*)(QListData *)>("_ZN9QListData6appendEv");
+    acquired(d);
+    return qt(this);
+}
+
+void **QListData::append(int n)
+{
+    static const auto qt = qtFunction<void **(*)(QListData *, int)>("_ZN9QListData6appendEi");
+    acquired(d);
+    return qt(this, n);
+}
+
+void **QListData::append(const QListData &l)
+{
+    static const auto qt = qtFunction<void **(*)(QListData *, const QListData &)>("_ZN9QListData6appendERKS_");
+    acquired(d);
+    return qt(this, l);
+}
+
+void **QListData::prepend()
+{
+    static const auto qt = qtFunction<void **(*)(QListData *)>("_ZN9QListData7prependEv");
+    acquired(d);
+    return qt(this);
+}
+
+void **QListData::insert(int i)
+{
+    static const auto qt = qtFunction<void **(*)(QListData *, int)>("_ZN9QListData6insertEi");
+    acquired(d);
+    return qt(this, i);
+}
+
+void QListData::realloc(int alloc)
+{
+    static const auto qt = qtFunction<void (*)(QListData *, int)>("_ZN9QListData7reallocEi");
+    acquired(d);
+    qt(this, alloc);
 }

@@ -10,6 +10,7 @@
 #include "model/devices/Device.h"
 #include "model/devices/DevicesMonitor.h"
 #include "model/devices/Structure.h"
+#include "playback/players/MediaPlayerThread.h"
 #include "playback/players/MediaPlayerWidget.h"
 #include "playback/players/ProxyFileServer.h"
 #include "playback/players/ShowFrameEvent.h"
@@ -156,6 +157,7 @@ private slots:
     void aspectRatios();
     void frameEvents();
     void destroyingResetsThePlayer();
+    void destroyingWhilePlayingLetsGoFirst();
 
 private:
     QTemporaryDir m_settings;
@@ -574,6 +576,27 @@ void TestPreview::destroyingResetsThePlayer()
     }
     QCOMPARE(script.log, QStringList({"sequence reset"}));
     QVERIFY(makers.sequence.isNull());
+}
+
+// The widget's thread plays a live source: the preview lets go of it before the player's input
+// and the player go.
+void TestPreview::destroyingWhilePlayingLetsGoFirst()
+{
+    FakePlayers::Script script;
+    FakePlayers::Makers makers(&script);
+    MediaPlayerWidget widget;
+    alignas(8) static char storage[8];
+    {
+        Preview preview(&widget);
+        preview.setPlayers(&makers);
+        preview.setQormIngestSource(reinterpret_cast<Ingest::Server *>(storage), QUuid::createUuid());
+        QCOMPARE(widget.controlInterface(), makers.qorm.data());
+        QTRY_VERIFY(widget.playerThread()->isRunning());
+        QCOMPARE(widget.playerThread()->controlInterface().data(), makers.qorm.data());
+    }
+    QVERIFY(makers.qorm.isNull());
+    QCOMPARE(widget.controlInterface(), nullptr);
+    QVERIFY(widget.playerThread()->controlInterface().isNull());
 }
 
 QTEST_MAIN(TestPreview)

@@ -28,6 +28,14 @@ bool showActive(QWidget *window)
     return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
 }
 
+// The X server's keyboard focus has reached the window. A popup's keyboard grab moves it to the
+// popup and its close moves it back; Qt follows each move only when the focus events arrive,
+// which under load can be after the test has sent its next keys straight to Qt.
+bool keyboardOn(QWindow *window)
+{
+    return QTest::qWaitFor([window] { return QGuiApplication::focusWindow() == window; });
+}
+
 // A point of a widget in its window's coordinates, for events sent through the window system.
 QPoint inWindow(QWidget *widget, const QPoint &point)
 {
@@ -175,6 +183,7 @@ void TestColourWindows::pickWithButton()
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, inWindow(button, QPoint(20, 10)));
     QTRY_VERIFY(popup->isVisible());
     QVERIFY(button->isChecked());
+    QVERIFY(keyboardOn(popup->windowHandle()));
     const QPoint anchor = button->mapToGlobal(QPoint(20 + 12, 20));
     QTRY_COMPARE(popup->geometry(), QRect(anchor.x(), anchor.y() - 14, 116, 28));
     clickCell(popup, 1);
@@ -184,7 +193,10 @@ void TestColourWindows::pickWithButton()
     QCOMPARE(button->color(), QColor(Qt::yellow));
     QTRY_COMPARE(button->grab().toImage().pixelColor(20, 10), QColor(Qt::yellow));
 
-    // By keys: Space on the button opens, arrows move, Return picks.
+    // By keys: Space on the button opens, arrows move, Return picks. Once the keyboard is back:
+    // arriving between Space's press and release, the popup's focus moves would deactivate the
+    // window for a moment, the button would drop its press and the release would open nothing.
+    QVERIFY(keyboardOn(window.windowHandle()));
     button->setFocus();
     QTRY_VERIFY(button->hasFocus());
     QTest::keyClick(window.windowHandle(), Qt::Key_Space);

@@ -3,6 +3,7 @@
 #include "util/async/Op.h"
 #include "util/async/Queue.h"
 #include "util/async/Thread.h"
+#include "util/thread/ThreadSanitizer.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -114,10 +115,12 @@ QRegularExpression exactly(const QString &pattern)
 
 const QString kOp = QStringLiteral("TestOp\\(0x[0-9a-f]+\\)");
 
-// Asks an operation living in another thread to finish, in its own thread.
+// Asks an operation living in another thread to finish, in its own thread. (A call by the
+// slot's name would read the operation's meta-object in Qt's library after the hand-over the
+// thread checker is told of, and the operation's thread deletes it once done.)
 void finishInItsThread(Async::Op *op)
 {
-    QMetaObject::invokeMethod(op, "done", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(op, Thread::queued([op] { op->done(); }), Qt::QueuedConnection);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "util/http/HttpWrapper.h"
 #include "util/http/WrappableHttp.h"
 #include "util/http/WrappableHttpRequest.h"
+#include "util/thread/ThreadSanitizer.h"
 
 #include "MessageCapture.h"
 #include "TestHttpServer.h"
@@ -487,13 +488,11 @@ void TestWrappableHttp::deletionsLeftToTheLoopHappen()
             Client client(m_server);
             probe->moveToThread(client.worker->thread());
             // Left to the loop from inside one of its events, which also ends the loop.
-            QMetaObject::invokeMethod(
-                probe,
-                [probe, &left] {
-                    probe->deleteLater();
-                    QThread::currentThread()->quit();
-                    left = true;
-                },
+            QMetaObject::invokeMethod(probe, Thread::queued([probe, &left] {
+                probe->deleteLater();
+                QThread::currentThread()->quit();
+                left = true;
+            }),
                 Qt::QueuedConnection);
             QTRY_VERIFY(left);
         }

@@ -4,6 +4,7 @@
 #include "util/logging/LogFile.h"
 #include "util/logging/LogWriter.h"
 #include "util/settings/Settings.h"
+#include "util/thread/ThreadSanitizer.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -51,6 +52,8 @@ protected:
     {
         for (int i = 0; i < m_count; ++i)
             qWarning("thread %d line %d payload-%%1-%%2", m_id, i);
+        // Qt's join is not seen by the thread checker: the test takes this over after wait().
+        Thread::handOver(this);
     }
 
 private:
@@ -72,6 +75,7 @@ protected:
             qWarning("busy %d", written.load());
             ++written;
         }
+        Thread::handOver(this);
     }
 };
 
@@ -866,8 +870,10 @@ void TestLogFile::mainLogRotatesWholeLinesFromThreads()
         writers.push_back(std::make_unique<LineWriter>(t, lines));
     for (auto &writer : writers)
         writer->start();
-    for (auto &writer : writers)
+    for (auto &writer : writers) {
         QVERIFY(writer->wait(60000));
+        Thread::takeOver(writer.get());
+    }
     closeLog();
     restoreTestHandler();
     const QByteArray opened = out.take();
@@ -915,8 +921,10 @@ void TestLogFile::closeLogWhileThreadsLog()
     closeLog();
     for (auto &writer : writers)
         writer->stop = true;
-    for (auto &writer : writers)
+    for (auto &writer : writers) {
         QVERIFY(writer->wait(60000));
+        Thread::takeOver(writer.get());
+    }
     const QByteArray errors = err.take();
     out.take();
     restoreTestHandler();
