@@ -8,6 +8,7 @@
 // and the program ends with 0; started again on its state, it still holds what was logged and the
 // settings written to its database, and the sample clips once each.
 #include "StandInPorts.h"
+#include "TestFixtures.h"
 
 #include "services/amqp/Publish.h"
 #include "services/amqp/Subscribe.h"
@@ -305,16 +306,7 @@ bool TestStandIn::runSql(const QString &statements, QByteArray *rows)
     const QString socket = envValue(m_state.filePath(QStringLiteral("mariadb/server.env")), QStringLiteral("socket"));
     if (socket.isEmpty())
         return false;
-    QProcess client;
-    client.start(QStringLiteral("mariadb"),
-        {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket, QStringLiteral("-uroot"),
-            QStringLiteral("-N"), QStringLiteral("-e"), statements});
-    if (!client.waitForFinished(30000) || client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0) {
-        qWarning() << client.readAllStandardError();
-        return false;
-    }
-    *rows = client.readAllStandardOutput();
-    return true;
+    return TestFixtures::runMariadbClient(socket, statements, rows);
 }
 
 void TestStandIn::databaseHoldsTheClips()

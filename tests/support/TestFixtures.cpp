@@ -1,7 +1,9 @@
 #include "TestFixtures.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTextStream>
 
 namespace TestFixtures {
@@ -60,6 +62,20 @@ ServerInfo rabbitmq()
 QString sourceDataPath(const QString &relative)
 {
     return QDir(qEnvironmentVariable("ZUREDI_TEST_SOURCE_DIR")).filePath(relative);
+}
+
+bool runMariadbClient(const QString &socket, const QString &statements, QByteArray *rows)
+{
+    QProcess client;
+    client.start(QStringLiteral("mariadb"),
+        {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket, QStringLiteral("-uroot"),
+            QStringLiteral("-N"), QStringLiteral("-e"), statements});
+    if (!client.waitForFinished(30000) || client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0) {
+        qWarning() << client.readAllStandardError();
+        return false;
+    }
+    *rows = client.readAllStandardOutput();
+    return true;
 }
 
 } // namespace TestFixtures

@@ -20,6 +20,11 @@ QString fixtureRoot();
 ServerInfo mariadb();
 ServerInfo rabbitmq();
 
+// Runs SQL statements through the mariadb client as root on a server's socket; the rows it
+// prints (tab-separated, no column names) into *rows. False, with the client's errors as a
+// warning, when it fails.
+bool runMariadbClient(const QString &socket, const QString &statements, QByteArray *rows);
+
 // A folder of test data under tests/ in the source tree.
 QString sourceDataPath(const QString &relative);
 
