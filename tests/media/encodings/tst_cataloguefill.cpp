@@ -27,8 +27,7 @@ void TestCatalogueFill::concurrentFirstLookups()
     std::vector<QString> names(threadCount);
     std::vector<QString> types(threadCount);
     std::vector<int> ancIds(threadCount);
-    // Qt's own threads: a plain thread that reaches Qt gets an adopted QThread of Qt's, which
-    // the leak check at exit sometimes finds still allocated.
+    // Qt's threads, owned and waited for here.
     std::vector<std::unique_ptr<QThread>> threads;
     for (int i = 0; i < threadCount; ++i) {
         threads.emplace_back(QThread::create([&, i] {
