@@ -1,13 +1,15 @@
 #pragma once
 
-// The ports of qorm-standin's services. Run plainly it takes the ones Zuredi expects (a user's
-// program reaches it there); the tests have it take free ones and read them back from its ready
-// line:
+// The ports of qorm-standin's services. Run plainly it takes the ones Zuredi expects, the service
+// kinds' own defaults (a user's program reaches it there); the tests have it take free ones and
+// read them back from its ready line:
 //
-//     "  admin RPC 127.0.0.1:12100, REST 12104; daemon 12124; metadata 12154; search 12304; files 12010"
+//     "  admin RPC 127.0.0.1:<port>, REST <port>; daemon <port>; metadata <port>; search <port>; files <port>"
 //
 // As a list ("-ports", and the tests' hand-over to the program) they go in that order, comma
 // separated.
+
+#include "services/records/Service.h"
 
 #include <QByteArray>
 #include <QList>
@@ -17,12 +19,12 @@
 
 struct StandInPorts
 {
-    quint16 adminRpc = 12100;
-    quint16 adminRest = 12104;
-    quint16 daemon = 12124;
-    quint16 metadata = 12154;
-    quint16 search = 12304;
-    quint16 files = 12010;
+    quint16 adminRpc = Qorm::defaultPort(Qorm::AdminService, Http::HTTPS, Qorm::RPCAccess);
+    quint16 adminRest = Qorm::defaultPort(Qorm::AdminService, Http::HTTPS, Qorm::RESTAccess);
+    quint16 daemon = Qorm::defaultPort(Qorm::DaemonService, Http::HTTPS, Qorm::RESTAccess);
+    quint16 metadata = Qorm::defaultPort(Qorm::MetadataService, Http::HTTPS, Qorm::RESTAccess);
+    quint16 search = Qorm::defaultPort(Qorm::SearchService, Http::HTTPS, Qorm::RESTAccess);
+    quint16 files = Qorm::defaultPort(Qorm::FilesHttpService, Http::HTTPS, Qorm::RESTAccess);
 
     // Every port 0: each server listens on one the kernel picks.
     static StandInPorts freePorts() { return {0, 0, 0, 0, 0, 0}; }

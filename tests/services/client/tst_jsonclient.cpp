@@ -351,7 +351,8 @@ void TestServiceClient::gatewayUrls()
 
 void TestServiceClient::ports()
 {
-    QCOMPARE(Qorm::JSONClient(Qorm::MetadataService, Credentials()).port(), quint16(12154));
+    QCOMPARE(Qorm::JSONClient(Qorm::MetadataService, Credentials()).port(),
+        Qorm::defaultPort(Qorm::MetadataService, Http::HTTPS, Qorm::RESTAccess));
     QCOMPARE(Qorm::JSONClient(Qorm::AdminService, Credentials()).port(), quint16(12104));
     QCOMPARE(Qorm::JSONClient(Qorm::IngestService, Credentials()).port(), quint16(12114));
     QCOMPARE(Qorm::JSONClient(Qorm::SsoService, Credentials()).port(), quint16(0));
@@ -368,7 +369,8 @@ void TestServiceClient::ports()
     Qorm::JSONClient::setServicePortForTesting(Qorm::AdminService, 40104);
     const auto restore = qScopeGuard([] { Qorm::JSONClient::setServicePortForTesting(Qorm::AdminService, 0); });
     QCOMPARE(Qorm::JSONClient(Qorm::AdminService, Credentials()).port(), quint16(40104));
-    QCOMPARE(Qorm::JSONClient(Qorm::MetadataService, Credentials()).port(), quint16(12154));
+    QCOMPARE(Qorm::JSONClient(Qorm::MetadataService, Credentials()).port(),
+        Qorm::defaultPort(Qorm::MetadataService, Http::HTTPS, Qorm::RESTAccess));
     Client fixed(Qorm::AdminService, Credentials());
     fixed.setPort(4243);
     QCOMPARE(fixed.port(), quint16(4243));
@@ -376,7 +378,8 @@ void TestServiceClient::ports()
     viaGateway.setUseGateway(true);
     QCOMPARE(viaGateway.port(), quint16(8006));
     Qorm::JSONClient::setServicePortForTesting(Qorm::AdminService, 0);
-    QCOMPARE(Qorm::JSONClient(Qorm::AdminService, Credentials()).port(), quint16(12104));
+    QCOMPARE(Qorm::JSONClient(Qorm::AdminService, Credentials()).port(),
+        Qorm::defaultPort(Qorm::AdminService, Http::HTTPS, Qorm::RESTAccess));
 }
 
 void TestServiceClient::gatewaySettings()
