@@ -148,6 +148,10 @@ void Zuredi::ZurediPrivate::onSwitchToLiveLogging()
     showDock(captureViewDock);
     if (loggingMode == 1)
         return;
+    Logging::Panel *panel = loggingPanel();
+    Logging::Preview *panelPreview = preview();
+    fileLoggingTime = panelPreview && currentSequence ? panelPreview->currentTime() : Media::Timecode();
+    fileLoggingRow = panel && currentSequence ? panel->currentRow() : -1;
     loggingMode = 1;
     mediaBrowser->setEnabled(false);
     captureView->setEnabled(true);
@@ -165,7 +169,21 @@ void Zuredi::ZurediPrivate::onSwitchToFileLogging()
     loggingMode = 0;
     mediaBrowser->setEnabled(true);
     captureView->setEnabled(false);
-    onEntryChosen(AssetEntry());
+    // The clip or sequence file logging showed comes back as it was left: its entries (stored
+    // meanwhile, read back), the player's time and the selected row.
+    const AssetEntry kept = fileLoggingEntry;
+    AssetEntry restored = kept;
+    restored.logEntryID = -1;
+    onEntryChosen(restored);
+    fileLoggingEntry = kept;
+    if (!currentSequence)
+        return;
+    PreviewInterface *player = previewInterface();
+    if (player && !fileLoggingTime.isNull())
+        player->seek(fileLoggingTime);
+    Logging::Panel *panel = loggingPanel();
+    if (panel && fileLoggingRow >= 0 && fileLoggingRow < panel->count())
+        panel->selectEntryByID(panel->at(static_cast<unsigned int>(fileLoggingRow)).id());
 }
 
 void Zuredi::ZurediPrivate::onSwitchToGangedMode()
@@ -186,6 +204,7 @@ void Zuredi::ZurediPrivate::onEntryChosen(AssetEntry entry)
     loggingMode = 0;
     mediaBrowser->setEnabled(true);
     currentSequence.reset();
+    fileLoggingEntry = entry;
 
     Media::Timecode seekTime;
     if (entry.sequence) {

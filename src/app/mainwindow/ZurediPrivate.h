@@ -5,6 +5,7 @@
 #include "app/preview/PlayerActionHandler.h"
 #include "ingest/records/CaptureDescription.h"
 #include "model/entries/AssetEntry.h"
+#include "media/core/Timecode.h"
 #include "model/logging/LogListEntry.h"
 #include "model/sequences/Sequence.h"
 #include "ui/loggingactions/LoggingPanelActionHandler.h"
@@ -130,6 +131,11 @@ public:
     // The logging targets: the sequence of file logging, the captures of live logging.
     Qorm::SequencePtr currentSequence;
     CaptureDescriptionList selectedCaptures;
+    // What file logging showed when live logging took over, so that switching back brings it
+    // back: the entry last chosen, the player's time and the selected table row (-1: none).
+    AssetEntry fileLoggingEntry;
+    Media::Timecode fileLoggingTime;
+    int fileLoggingRow = -1;
     // The questions the window asks (the settings dialog); null: real ones.
     ModalCalls *modalCalls = nullptr;
 

@@ -55,11 +55,14 @@ private:
     FakePlayers::Script *m_script;
 };
 
-// A clip of ten minutes from 10:00:00:00 at 25 frames per second.
-inline Qorm::ClipPtr clip(int id = 7100)
+// A clip of ten minutes from 10:00:00:00 at 25 frames per second; with a capture id, its entries
+// can be stored.
+inline Qorm::ClipPtr clip(int id = 7100, int captureID = -1)
 {
     Qorm::ClipData data;
     data.setClipID(id);
+    if (captureID != -1)
+        data.capture().setCaptureID(captureID);
     data.metaData().setClipName(QStringLiteral("clip %1").arg(id));
     Qorm::VideoEssenceData video;
     video.setFrameRate(LogFixtures::rate25);
@@ -97,10 +100,10 @@ struct Fixture
     }
 
     // File logging over a fresh clip, the player at the time given.
-    void chooseClip(const QString &now = QStringLiteral("10:00:05:00"))
+    void chooseClip(const QString &now = QStringLiteral("10:00:05:00"), int captureID = -1)
     {
         QormUndoStack::instance()->clear();
-        d->onEntryChosen(AssetEntry(clip(++clipId)));
+        d->onEntryChosen(AssetEntry(clip(++clipId, captureID)));
         setTime(now);
     }
     void setTime(const QString &now)

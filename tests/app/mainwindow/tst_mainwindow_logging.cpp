@@ -1,7 +1,8 @@
 // The main window's logging commands offscreen, with the logging panel and the preview hosted:
 // the text entry's road from the first keystroke to Return, the in, out and log buttons with and
 // without the Command key, moving and slipping entries by a second, insert timecode by focus,
-// markers at the current time with the reaction time taken off, and the predefined markers.
+// markers at the current time with the reaction time taken off, the predefined markers, and a
+// round trip through live logging that brings the file logging target back.
 #include "MainWindowFixture.h"
 
 #include "app/markers/PredefinedMarkersSettings.h"
@@ -59,6 +60,8 @@ private slots:
     void markerEntry();
     void predefinedMarkers_data();
     void predefinedMarkers();
+    void liveAndBackKeepsTheFileTarget_data();
+    void liveAndBackKeepsTheFileTarget();
 
 private:
     QStringList entries() const;
@@ -371,6 +374,69 @@ void TestMainWindowLogging::predefinedMarkers()
     f->d->predefinedMarkerButtons.at(1)->click();
     QCOMPARE(entries().size(), logs ? 2 : 0);
     f->window->hide();
+}
+
+void TestMainWindowLogging::liveAndBackKeepsTheFileTarget_data()
+{
+    QTest::addColumn<bool>("clipChosen");
+    QTest::newRow("a clip with entries") << true;
+    QTest::newRow("nothing chosen") << false;
+}
+
+void TestMainWindowLogging::liveAndBackKeepsTheFileTarget()
+{
+    QFETCH(bool, clipChosen);
+    WrappingTextEdit *edit = f->d->loggingText;
+    if (clipChosen) {
+        // A clip of a capture, whose entries are stored; two entries typed as the user types
+        // them, the first one selected.
+        f->chooseClip(QStringLiteral("10:00:00:00"), 8100);
+        for (const auto &typed : {qMakePair(QStringLiteral("10:00:01:00"), QStringLiteral("kick off")),
+                 qMakePair(QStringLiteral("10:00:03:00"), QStringLiteral("goal"))}) {
+            f->setTime(typed.first);
+            QTest::keyClicks(edit, typed.second);
+            f->setTime(QStringLiteral("10:00:04:00"));
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        f->panel->selectEntryByID(f->panel->at(0).id());
+        f->setTime(QStringLiteral("10:00:07:12"));
+    } else {
+        f->d->onEntryChosen(AssetEntry());
+    }
+    const QStringList before = entries();
+    QCOMPARE(before.size(), clipChosen ? 2 : 0);
+    const Qorm::SequencePtr shown = f->panel->sequence();
+    QCOMPARE(bool(shown), clipChosen);
+    const int clip = f->clipId;
+    QVERIFY(f->makers.timed);
+    f->makers.timed->seeks.clear();
+
+    ShortCuts::instance()->getAction(QStringLiteral("zuredi/switch_to_live_logging"))->trigger();
+    QCOMPARE(f->d->loggingMode, 1);
+    QVERIFY(!f->panel->sequence());
+    ShortCuts::instance()->getAction(QStringLiteral("zuredi/switch_to_file_logging"))->trigger();
+    QCOMPARE(f->d->loggingMode, 0);
+
+    // The same clip, its entries read back as they were, the player where it was left and the
+    // same row selected; the buttons log into it again.
+    QCOMPARE(entries(), before);
+    for (QPushButton *button : {f->d->inButton, f->d->outButton, f->d->logButton})
+        QCOMPARE(button->isEnabled(), clipChosen);
+    if (!clipChosen) {
+        QVERIFY(!f->panel->sequence());
+        QVERIFY(!f->d->currentSequence);
+        return;
+    }
+    const Qorm::SequencePtr back = f->panel->sequence();
+    QVERIFY(back);
+    QCOMPARE(back, f->d->currentSequence);
+    QCOMPARE(back->entries().size(), 1);
+    QCOMPARE(back->entries().first().clip()->clipID(), clip);
+    QCOMPARE(back->timecodeStart().toString(Media::Timecode::FormatColon), QStringLiteral("10:00:00:00"));
+    QVERIFY(!f->makers.timed->seeks.isEmpty());
+    QCOMPARE(f->makers.timed->seeks.last(), QStringLiteral("10:00:07:12"));
+    QCOMPARE(f->panel->currentRow(), 0);
+    QCOMPARE(f->panel->currentEntry().comments(), QStringLiteral("kick off"));
 }
 
 QTEST_MAIN(TestMainWindowLogging)
