@@ -52,6 +52,10 @@ Settings::Key highlightRowsKey()
 // The tallest row the thumbnail column makes.
 constexpr int MaximumRowHeight = 4096;
 
+// A comment shows at most this many lines in its row; the tool tip and the editor hold the
+// whole text.
+constexpr int MaximumCommentLines = 4;
+
 // More columns than any template gives.
 constexpr int MaximumSections = 4096;
 
@@ -146,6 +150,29 @@ const char *boolText(bool value)
     return value ? "true" : "false";
 }
 
+// The log table asks for the width its built-in columns take, so that a window with room
+// gives the panel the comment, rating and user columns without scrolling; the columns of a
+// template beyond them may scroll.
+class LogTableView : public QTableView
+{
+public:
+    using QTableView::QTableView;
+
+    QSize sizeHint() const override
+    {
+        QSize hint = QTableView::sizeHint();
+        const QHeaderView *header = horizontalHeader();
+        int width = 0;
+        for (int column = 0; column < std::min(header->count(), int(ColumnFirstCustom)); ++column) {
+            if (!header->isSectionHidden(column))
+                width += header->sectionSize(column);
+        }
+        width += 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+        hint.setWidth(std::max(hint.width(), width));
+        return hint;
+    }
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -234,7 +261,7 @@ void Panel::PanelPrivate::setupUi()
     vboxLayout->setSpacing(0);
     vboxLayout->setObjectName(QStringLiteral("vboxLayout"));
     vboxLayout->setContentsMargins(0, 0, 0, 0);
-    loggingTableView = new QTableView(hostWidget);
+    loggingTableView = new LogTableView(hostWidget);
     loggingTableView->setObjectName(QStringLiteral("loggingTableView"));
     tableGuard = loggingTableView;
     loggingTableView->setAccessibleName(QCoreApplication::translate("Logging::Panel", "Log entries"));
@@ -401,9 +428,11 @@ void Panel::PanelPrivate::fitRowHeight(Column column, int row, const QVariant &v
     int textHeight = 0;
     if (!text.isEmpty()) {
         const int width = loggingTableView->horizontalHeader()->sectionSize(ColumnComment) - 21;
-        textHeight = QFontMetrics(loggingTableView->font())
-                         .boundingRect(QRect(0, 0, std::max(1, width), 99999), Qt::TextWordWrap, text)
-                         .height();
+        const QFontMetrics metrics(loggingTableView->font());
+        const QString mostLines = QStringLiteral("X\n").repeated(MaximumCommentLines - 1) + QLatin1Char('X');
+        textHeight = std::min(
+            metrics.boundingRect(QRect(0, 0, std::max(1, width), 99999), Qt::TextWordWrap, text).height(),
+            metrics.boundingRect(QRect(0, 0, 99999, 99999), 0, mostLines).height());
     }
     loggingTableView->setRowHeight(row, std::max(thumbnailRowHeight(), textHeight) + 10);
 }

@@ -45,6 +45,8 @@ public:
     int thumbnailRowHeight() const;
     void updateRowHeights();
     void fitCommentRows();
+    // A comment row is as tall as its wrapped text, up to a few lines, and at least the
+    // thumbnail's height.
     void fitRowHeight(Logging::Column column, int tableRow, const QVariant &value);
     QList<int> highlightRows() const;
     void connectHeader(QHeaderView *header);

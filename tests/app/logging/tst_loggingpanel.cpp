@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -40,7 +41,9 @@ private slots:
     void headerStateClaimingHugeCounts();
     void rowHeightsFollowTheThumbnailColumn_data();
     void rowHeightsFollowTheThumbnailColumn();
-    void longCommentMakesItsRowTaller();
+    void commentRowHeights_data();
+    void commentRowHeights();
+    void sizeHintHoldsTheColumns();
     void aspectRatioSetting_data();
     void aspectRatioSetting();
     void timeColumnsSnapBack();
@@ -276,27 +279,92 @@ void TestLoggingPanel::rowHeightsFollowTheThumbnailColumn()
         QCOMPARE(fixture.table()->rowHeight(row), rowHeight);
 }
 
-void TestLoggingPanel::longCommentMakesItsRowTaller()
+void TestLoggingPanel::commentRowHeights_data()
 {
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<QString>("fit");
+
+    QTest::newRow("no comment") << QString() << "thumbnail";
+    QTest::newRow("one line") << "Goal" << "thumbnail";
+    QTest::newRow("three lines") << "a header from the edge" << "text";
+    QTest::newRow("a thousand characters") << QStringLiteral("a long comment on the move ").repeated(37).left(1000)
+                                           << "bounded";
+}
+
+void TestLoggingPanel::commentRowHeights()
+{
+    QFETCH(QString, comment);
+    QFETCH(QString, fit);
     Fixture fixture;
     const QList<int> ids = fixture.add({"10:00:00:00", "10:01:00:00"});
     fixture.header()->resizeSection(Logging::ColumnThumb, 50);
     fixture.header()->resizeSection(Logging::ColumnComment, 120);
-    const QString text = QStringLiteral("a long comment that wraps over many lines of the comment column ").repeated(4);
-    fixture.panel.setComment(text, ids.at(1));
-    const int textHeight = QFontMetrics(fixture.table()->font())
-                               .boundingRect(QRect(0, 0, 120 - 21, 99999), Qt::TextWordWrap, text)
-                               .height();
-    QVERIFY(textHeight > 40);
-    QCOMPARE(fixture.table()->rowHeight(1), textHeight + 10);
+    fixture.panel.setComment(comment, ids.at(1));
+
+    const QFontMetrics metrics(fixture.table()->font());
+    const int wrapped = metrics.boundingRect(QRect(0, 0, 120 - 21, 99999), Qt::TextWordWrap, comment).height();
+    const int fourLines = metrics.boundingRect(QRect(0, 0, 1000, 1000), 0, QStringLiteral("1\n2\n3\n4")).height();
+    int expected = 40 + 10;
+    if (fit == QLatin1String("text")) {
+        QVERIFY2(wrapped > 40 && wrapped <= fourLines, qPrintable(QStringLiteral("%1 %2").arg(wrapped).arg(fourLines)));
+        expected = wrapped + 10;
+    } else if (fit == QLatin1String("bounded")) {
+        // However long the comment, its row stays a few lines high, well within the panel.
+        QVERIFY(wrapped > fourLines);
+        expected = fourLines + 10;
+        QVERIFY(expected < fixture.host.height() / 2);
+    } else {
+        QVERIFY(wrapped <= 40);
+    }
+    QCOMPARE(fixture.table()->rowHeight(1), expected);
     QCOMPARE(fixture.table()->rowHeight(0), 50);
-    // Widening the comment column refits it.
+    if (comment.isEmpty())
+        return;
+
+    // The whole text is in the tool tip and in the editor.
+    const QModelIndex cell
+        = fixture.d()->sortModel->mapFromSource(fixture.model()->indexForEntry(ids.at(1), Logging::ColumnComment));
+    QCOMPARE(cell.data(Qt::ToolTipRole).toString(), QStringLiteral("<qt>%1</qt>").arg(comment));
+    QWidget parent;
+    QStyleOptionViewItem option;
+    option.rect = fixture.table()->visualRect(cell);
+    QScopedPointer<QWidget> editor(fixture.d()->delegate->createEditor(&parent, option, cell));
+    auto *text = qobject_cast<QTextEdit *>(editor.data());
+    QVERIFY(text);
+    fixture.d()->delegate->setEditorData(text, cell);
+    QCOMPARE(text->toPlainText(), comment);
+
+    // Widening the comment column refits the row.
     fixture.header()->resizeSection(Logging::ColumnComment, 3000);
-    const int wide = QFontMetrics(fixture.table()->font())
-                         .boundingRect(QRect(0, 0, 3000 - 21, 99999), Qt::TextWordWrap, text)
-                         .height();
-    QVERIFY(wide < textHeight);
-    QCOMPARE(fixture.table()->rowHeight(1), std::max(40, wide) + 10);
+    const int wide = metrics.boundingRect(QRect(0, 0, 3000 - 21, 99999), Qt::TextWordWrap, comment).height();
+    QCOMPARE(fixture.table()->rowHeight(1), std::max(40, std::min(wide, fourLines)) + 10);
+}
+
+void TestLoggingPanel::sizeHintHoldsTheColumns()
+{
+    Fixture fixture;
+    const auto builtIn = [&fixture] {
+        int width = 0;
+        for (int column = 0; column < Logging::ColumnFirstCustom; ++column) {
+            if (!fixture.header()->isSectionHidden(column))
+                width += fixture.header()->sectionSize(column);
+        }
+        return width;
+    };
+    // A layout that gives the table what it asks for shows every built-in column, the comment,
+    // rating and user among them.
+    QVERIFY(fixture.table()->sizeHint().width() >= builtIn() + 2 * fixture.table()->frameWidth());
+    const int wide = fixture.table()->sizeHint().width();
+    const int user = fixture.header()->sectionSize(Logging::ColumnUser);
+    fixture.panel.showColumn(Logging::ColumnUser, false);
+    QCOMPARE(fixture.table()->sizeHint().width(), wide - user);
+    fixture.host.resize(fixture.table()->sizeHint().width(), 300);
+    fixture.host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.host));
+    for (Logging::Column column : {Logging::ColumnComment, Logging::ColumnRating}) {
+        const int right = fixture.header()->sectionViewportPosition(column) + fixture.header()->sectionSize(column);
+        QVERIFY2(right <= fixture.table()->viewport()->width(), qPrintable(QString::number(column)));
+    }
 }
 
 void TestLoggingPanel::aspectRatioSetting_data()

@@ -17,7 +17,9 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QtTest>
 
 using namespace MainWindowTest;
@@ -62,6 +64,7 @@ private slots:
     void predefinedMarkers();
     void liveAndBackKeepsTheFileTarget_data();
     void liveAndBackKeepsTheFileTarget();
+    void typedCommentOnScreen();
 
 private:
     QStringList entries() const;
@@ -71,7 +74,11 @@ private:
 void TestMainWindowLogging::initTestCase()
 {
     f = new Fixture;
-    f->window->resize(1200, 800);
+    // The first start of a 1600 x 900 window: the layout the window builds itself, restored as
+    // stored, without full screen (the offscreen screen is smaller).
+    f->window->resize(1600, 900);
+    Settings::instance()->setValue(ZurediKeys::fullScreen(), false, Settings::DatabaseStore);
+    Settings::instance()->setValue(ZurediKeys::dockLayout(), f->window->saveState(0), Settings::DatabaseStore);
 }
 
 void TestMainWindowLogging::init()
@@ -437,6 +444,49 @@ void TestMainWindowLogging::liveAndBackKeepsTheFileTarget()
     QCOMPARE(f->makers.timed->seeks.last(), QStringLiteral("10:00:07:12"));
     QCOMPARE(f->panel->currentRow(), 0);
     QCOMPARE(f->panel->currentEntry().comments(), QStringLiteral("kick off"));
+}
+
+void TestMainWindowLogging::typedCommentOnScreen()
+{
+    f->window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f->window));
+    QCOMPARE(f->window->width(), 1600);
+    auto *table = f->d->loggingPage->findChild<QTableView *>();
+    QVERIFY(table);
+    WrappingTextEdit *edit = f->d->loggingText;
+    f->setTime(QStringLiteral("10:00:01:00"));
+    QTest::keyClicks(edit, QStringLiteral("Goal by the number nine"));
+    f->setTime(QStringLiteral("10:00:03:00"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(entries(), QStringList {"10:00:01:00|10:00:03:00|Goal by the number nine"});
+
+    // The comment just typed, its rating and its user are in view without scrolling.
+    const QRect view = table->viewport()->rect();
+    for (Logging::Column column : {Logging::ColumnComment, Logging::ColumnRating, Logging::ColumnUser}) {
+        const QModelIndex cell = table->model()->index(0, column);
+        QVERIFY2(view.contains(table->visualRect(cell)),
+            qPrintable(QStringLiteral("column %1 at %2+%3 of %4")
+                           .arg(column)
+                           .arg(table->visualRect(cell).x())
+                           .arg(table->visualRect(cell).width())
+                           .arg(view.width())));
+    }
+    QCOMPARE(table->horizontalScrollBar()->value(), 0);
+
+    // A thousand characters pasted and finished keep the row a few lines high; the whole text
+    // is the cell's tool tip.
+    const QString pasted = QStringLiteral("the keeper comes off his line ").repeated(34).left(1000);
+    f->setTime(QStringLiteral("10:00:05:00"));
+    edit->insertPlainText(pasted);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(f->panel->count(), 2);
+    QCOMPARE(f->last().comments(), pasted);
+    const int row = f->panel->count() - 1;
+    QVERIFY(table->rowHeight(row) <= table->rowHeight(0) + 4 * table->fontMetrics().lineSpacing());
+    QVERIFY(table->rowHeight(row) < view.height() / 2);
+    QCOMPARE(table->model()->index(row, Logging::ColumnComment).data(Qt::ToolTipRole).toString(),
+        QStringLiteral("<qt>%1</qt>").arg(pasted));
+    f->window->hide();
 }
 
 QTEST_MAIN(TestMainWindowLogging)
