@@ -4,6 +4,7 @@
 
 #include "interchange/nle/NLE.h"
 #include "media/core/Timecode.h"
+#include "media/core/TimecodePeriod.h"
 #include "model/assets/Thumbnail.h"
 #include "model/custom/CustomField.h"
 #include "model/logging/LogList.h"
@@ -101,6 +102,37 @@ void LoggingModelItemDelegate::setBatchUpdateEnabled(bool enabled)
 void LoggingModelItemDelegate::setTimeChangeConfirmation(std::function<bool()> confirm)
 {
     m_confirmTimeChange = std::move(confirm);
+}
+
+void LoggingModelItemDelegate::setRefusalNotice(std::function<void(const QString &, const QString &)> notice)
+{
+    m_refusalNotice = std::move(notice);
+}
+
+QString LoggingModelItemDelegate::refusal(
+    LoggingModel *model, int column, const Media::Timecode &point, const QList<LogListEntry> &entries) const
+{
+    const auto shown = [](const Media::Timecode &time) { return time.toString(Media::Timecode::FormatDisplay); };
+    const bool in = column == ColumnIn;
+    for (const LogListEntry &entry : entries) {
+        Media::TimecodePeriod period;
+        const QModelIndex cell = model->indexForEntry(entry.id(), column);
+        if (!cell.isValid())
+            continue;
+        switch (model->pointFit(cell, point, &period)) {
+        case LoggingModel::PointFit::Fits:
+            break;
+        case LoggingModel::PointFit::OutsideCapture:
+            return (in ? tr("The in point %1 lies outside the clip, which runs from %2 to %3.")
+                       : tr("The out point %1 lies outside the clip, which runs from %2 to %3."))
+                .arg(shown(point), shown(period.start()), shown(period.end()));
+        case LoggingModel::PointFit::NotBeforeOut:
+            return tr("The in point %1 is not before the out point %2.").arg(shown(point), shown(entry.out()));
+        case LoggingModel::PointFit::NotAfterIn:
+            return tr("The out point %1 is not after the in point %2.").arg(shown(point), shown(entry.in()));
+        }
+    }
+    return QString();
 }
 
 void LoggingModelItemDelegate::paint(
@@ -401,6 +433,17 @@ void LoggingModelItemDelegate::setModelData(QWidget *editor, QAbstractItemModel 
         const Media::Timecode point = time->timecode();
         if (point == (column == ColumnIn ? edited->in() : edited->out()))
             return;
+        // A time that does not fit changes nothing; once the user has finished typing it, they
+        // are told why, once for that time.
+        const QString refused = refusal(logging, column, point, entries);
+        if (!refused.isEmpty()) {
+            if (m_typing || !m_refusalNotice || (m_toldEditor == editor && m_toldPoint == point))
+                return;
+            m_toldEditor = editor;
+            m_toldPoint = point;
+            m_refusalNotice(tr("Timecode out of range"), refused + QLatin1Char(' ') + tr("Nothing was changed."));
+            return;
+        }
         // Asked here, once for all the rows and before anything changes; never inside a command.
         if (m_confirmTimeChange && !m_confirmTimeChange())
             return;
@@ -441,8 +484,13 @@ QWidget *LoggingModelItemDelegate::senderEditor() const
 
 void LoggingModelItemDelegate::emitCommitData()
 {
-    if (QWidget *editor = senderEditor())
-        emit commitData(editor);
+    QWidget *editor = senderEditor();
+    if (!editor)
+        return;
+    // A time editor commits every keystroke; only its finished entry counts as the user's.
+    m_typing = qobject_cast<TimecodeEdit *>(editor) != nullptr;
+    emit commitData(editor);
+    m_typing = false;
 }
 
 void LoggingModelItemDelegate::emitCommitDataAndClose()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/core/AspectRatio.h"
+#include "media/core/Timecode.h"
 #include "ui/widgets/MarkerHandlePainter.h"
 
 #include <QList>
@@ -17,6 +18,7 @@ class QTextLayout;
 namespace Logging {
 
 class LogListEntry;
+class LoggingModel;
 
 // Paints and edits the cells of the log table. The thumbnail, colour and rating cells are drawn
 // here; rows whose rating is in the highlight list get coloured lines along their cells, and the
@@ -46,6 +48,10 @@ public:
     // Asked once before in or out points change; false leaves everything as it was. The panel
     // installs its question; without one (or with an empty function) every change is allowed.
     void setTimeChangeConfirmation(std::function<bool()> confirm);
+    // Told (title and text) when a finished time entry does not fit its entry: outside the
+    // clip's times, or on the wrong side of the other point. Nothing changes then; entries
+    // refused while the user is still typing are not told. Without one the refusal is silent.
+    void setRefusalNotice(std::function<void(const QString &, const QString &)> notice);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -77,6 +83,9 @@ private:
     // else the entry alone; empty when the edit is to be dropped.
     QList<LogListEntry> targets(const LogListEntry &edited) const;
     QWidget *senderEditor() const;
+    // Empty when the time may become the column's point of every target; else what to tell.
+    QString refusal(LoggingModel *model, int column, const Media::Timecode &point,
+        const QList<LogListEntry> &entries) const;
 
     mutable QList<QPointer<CustomUIWidget>> m_customEditors;
     Media::AspectRatio m_aspectRatio;
@@ -84,6 +93,13 @@ private:
     int m_highlightedEntry = -1;
     bool m_batchUpdates = true;
     std::function<bool()> m_confirmTimeChange;
+    std::function<void(const QString &, const QString &)> m_refusalNotice;
+    // A commit that comes from a keystroke in an open time editor rather than from finishing it.
+    bool m_typing = false;
+    // The refusal told last, so that the editor's commit on losing the focus to the message
+    // does not tell it again.
+    mutable QPointer<QWidget> m_toldEditor;
+    mutable Media::Timecode m_toldPoint;
     MarkerHandlePainter m_handlePainter;
 };
 

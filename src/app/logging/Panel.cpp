@@ -466,6 +466,9 @@ void Panel::PanelPrivate::installDelegate(LoggingModelItemDelegate *given)
     given->setHighlightRows(highlightRows());
     // Edits in the table ask the panel's question once, before their commands are pushed.
     given->setTimeChangeConfirmation([this] { return confirmTimeChange(); });
+    given->setRefusalNotice([this](const QString &title, const QString &text) {
+        ModalCalls::warning(modalCalls, loggingTableView, title, text);
+    });
     loggingTableView->setItemDelegate(given);
 }
 

@@ -248,6 +248,26 @@ QVariant LoggingModel::data(const QModelIndex &index, int role) const
     return edit ? value : displayCustom(value);
 }
 
+LoggingModel::PointFit LoggingModel::pointFit(
+    const QModelIndex &index, const Media::Timecode &point, Media::TimecodePeriod *period) const
+{
+    const LogListEntry *logged = entry(index);
+    if (!logged)
+        return PointFit::Fits;
+    const Media::TimecodePeriod covered = m_impl->timecodePeriod(logged->captureID());
+    if (period)
+        *period = covered;
+    if (!covered.isValid())
+        return PointFit::Fits;
+    if (!covered.contains(point))
+        return PointFit::OutsideCapture;
+    if (index.column() == ColumnIn && logged->out().isValid() && !covered.compare(point, logged->out()))
+        return PointFit::NotBeforeOut;
+    if (index.column() == ColumnOut && logged->in().isValid() && !covered.compare(logged->in(), point))
+        return PointFit::NotAfterIn;
+    return PointFit::Fits;
+}
+
 bool LoggingModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (!index.isValid() || m_impl->isReadOnly() || (role != Qt::EditRole && role != Qt::CheckStateRole))
@@ -260,23 +280,17 @@ bool LoggingModel::setData(const QModelIndex &index, const QVariant &value, int 
     QModelIndex first = index;
     QModelIndex last = index;
 
-    const auto checkPoint = [&](const Media::Timecode &point, const char *what) {
-        const Media::TimecodePeriod period = m_impl->timecodePeriod(logged->captureID());
-        if (period.isValid() && !period.contains(point)) {
+    const auto fits = [&](const Media::Timecode &point, const char *what) {
+        Media::TimecodePeriod period;
+        const PointFit fit = pointFit(index, point, &period);
+        if (fit == PointFit::OutsideCapture) {
             qCWarning(lcLibrary).noquote()
                 << QStringLiteral("LoggingModel::setData: invalid %1").arg(QLatin1String(what))
                 << point.toString(Media::Timecode::FormatColon) << "is not in"
                 << period.start().toString(Media::Timecode::FormatColon)
                 << period.end().toString(Media::Timecode::FormatColon);
-            return false;
         }
-        return true;
-    };
-    const auto ordered = [&](const Media::Timecode &before, const Media::Timecode &after) {
-        const Media::TimecodePeriod period = m_impl->timecodePeriod(logged->captureID());
-        if (!period.isValid())
-            return true;
-        return period.compare(before, after);
+        return fit == PointFit::Fits;
     };
 
     switch (column) {
@@ -306,9 +320,7 @@ bool LoggingModel::setData(const QModelIndex &index, const QVariant &value, int 
         break;
     case ColumnIn: {
         const Media::Timecode point = value.value<Media::Timecode>();
-        if (!checkPoint(point, "inpoint"))
-            return false;
-        if (logged->out().isValid() && !ordered(point, logged->out()))
+        if (!fits(point, "inpoint"))
             return false;
         logged->setIn(point);
         first = this->index(row, ColumnThumb);
@@ -316,9 +328,7 @@ bool LoggingModel::setData(const QModelIndex &index, const QVariant &value, int 
     }
     case ColumnOut: {
         const Media::Timecode point = value.value<Media::Timecode>();
-        if (!checkPoint(point, "outpoint"))
-            return false;
-        if (logged->in().isValid() && !ordered(logged->in(), point))
+        if (!fits(point, "outpoint"))
             return false;
         logged->setOut(point);
         first = this->index(row, ColumnThumb);
@@ -326,7 +336,7 @@ bool LoggingModel::setData(const QModelIndex &index, const QVariant &value, int 
     }
     case ColumnMark: {
         const Media::Timecode point = value.value<Media::Timecode>();
-        if (!checkPoint(point, "mark"))
+        if (!fits(point, "mark"))
             return false;
         logged->setMark(point);
         break;

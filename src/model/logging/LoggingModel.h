@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LogListEntry.h"
+#include "media/core/TimecodePeriod.h"
 
 #include "model/sequences/Sequence.h"
 #include "records/logentries/LogEntryData.h"
@@ -73,6 +74,12 @@ public:
     QModelIndex indexForEntryByDatabaseID(int databaseID, int column) const;
     QModelIndex indexForEntry(const Media::Timecode &in, const Media::Timecode &out) const;
     CustomModelField customData(const QModelIndex &index) const;
+    // Whether the time may become the in, mark or out point (the index's column) of the index's
+    // entry: it lies within the times the entry's capture covers (given in the period when it
+    // does not), an in point comes before the out point and an out point after the in point.
+    enum class PointFit { Fits, OutsideCapture, NotBeforeOut, NotAfterIn };
+    PointFit pointFit(
+        const QModelIndex &index, const Media::Timecode &point, Media::TimecodePeriod *period = nullptr) const;
     // Repaints the first columns of the entry's row (thumbnail, colour), where the highlight of
     // the entry shows; -1 and unknown ids are ignored.
     void updateDataForEntry(int id);

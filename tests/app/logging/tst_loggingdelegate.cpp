@@ -174,6 +174,8 @@ private slots:
     void foreignModelWritesNothing();
     void timeChangeConfirmed_data();
     void timeChangeConfirmed();
+    void refusedTimeTold_data();
+    void refusedTimeTold();
     void nothingWrittenInsideCommand();
     void timeEditorCommitsWhileOpen();
     void colourEditorOpensAndCloses();
@@ -792,8 +794,10 @@ void TestLoggingDelegate::timeChangeConfirmed()
     const QModelIndex cell = fixture.cell(a, column);
     QWidget *editor = fixture.delegate.createEditor(&parent, cellOption(QRect(0, 0, 60, 24)), cell);
     fixture.delegate.setEditorData(editor, cell);
+    // A time that fits both rows: an in point before either out point, an out point after
+    // either in point.
     if (auto *time = qobject_cast<TimecodeEdit *>(editor))
-        time->setTimecode(tc(QStringLiteral("10:00:02:00")));
+        time->setTimecode(tc(column == Logging::ColumnIn ? QStringLiteral("10:00:02:00") : QStringLiteral("10:00:07:00")));
     else if (auto *text = qobject_cast<QTextEdit *>(editor))
         text->setPlainText(QStringLiteral("new"));
     else
@@ -812,6 +816,55 @@ void TestLoggingDelegate::timeChangeConfirmed()
         QCOMPARE(fixture.list.byID(b).out(), tc(QStringLiteral("10:00:06:00")));
         QCOMPARE(fixture.list.byID(b).in(), tc(QStringLiteral("10:00:02:00")));
     }
+    delete editor;
+}
+
+// A finished time that does not fit one of the selected rows changes none of them and is told
+// once, however often the editor commits it; a keystroke's commit tells nothing.
+void TestLoggingDelegate::refusedTimeTold_data()
+{
+    QTest::addColumn<bool>("typing");
+    QTest::newRow("finished") << false;
+    QTest::newRow("while typing") << true;
+}
+
+void TestLoggingDelegate::refusedTimeTold()
+{
+    QFETCH(bool, typing);
+    Fixture fixture;
+    const int a = fixture.add(QStringLiteral("A"), QStringLiteral("10:00:01:00"), QStringLiteral("10:00:03:00"));
+    const int b = fixture.add(QStringLiteral("B"), QStringLiteral("10:00:04:00"), QStringLiteral("10:00:06:00"));
+    fixture.list.setSelection({a, b});
+    int questions = 0;
+    fixture.delegate.setTimeChangeConfirmation([&] { return ++questions > 0; });
+    QStringList told;
+    fixture.delegate.setRefusalNotice([&](const QString &title, const QString &text) { told << title + ": " + text; });
+    QSignalSpy commits(&fixture.delegate, &QAbstractItemDelegate::commitData);
+    QObject::connect(&fixture.delegate, &QAbstractItemDelegate::commitData, [&](QWidget *editor) {
+        fixture.delegate.setModelData(editor, &fixture.sort, fixture.cell(a, Logging::ColumnOut));
+    });
+
+    QWidget parent;
+    const QModelIndex cell = fixture.cell(a, Logging::ColumnOut);
+    QWidget *editor = fixture.delegate.createEditor(&parent, cellOption(QRect(0, 0, 60, 24)), cell);
+    fixture.delegate.setEditorData(editor, cell);
+    auto *time = qobject_cast<TimecodeEdit *>(editor);
+    QVERIFY(time);
+    commits.clear();
+    // After A's in point, before B's: the keystroke's commit.
+    time->setTimecode(tc(QStringLiteral("10:00:02:00")));
+    QCOMPARE(commits.count(), 1);
+    if (!typing) {
+        // Return, then the focus going to the message: two commits of the finished entry.
+        fixture.delegate.setModelData(editor, &fixture.sort, cell);
+        fixture.delegate.setModelData(editor, &fixture.sort, cell);
+    }
+    QCOMPARE(told, typing ? QStringList()
+                          : QStringList {"Timecode out of range: The out point 10:00:02:00 is not after the in point "
+                                         "10:00:04:00. Nothing was changed."});
+    QCOMPARE(questions, 0);
+    QCOMPARE(fixture.steps(), QStringList());
+    QCOMPARE(calls(fixture.list), QStringList());
     delete editor;
 }
 

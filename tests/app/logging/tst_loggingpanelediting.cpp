@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QtTest>
 
 #include <functional>
@@ -93,6 +94,8 @@ private slots:
     void nextOrCreateWithoutPreview();
     void tableEditsAskThePanel_data();
     void tableEditsAskThePanel();
+    void typedTimeOutOfRange_data();
+    void typedTimeOutOfRange();
 
 private:
     StandInTemplates::Service m_templates;
@@ -723,6 +726,77 @@ void TestLoggingPanelEditing::tableEditsAskThePanel()
         stack->redo();
         QCOMPARE(fixture.calls.boxes().size(), 1);
     }
+}
+
+void TestLoggingPanelEditing::typedTimeOutOfRange_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+
+    const QString kept = QStringLiteral(" Nothing was changed.");
+    QTest::newRow("in before the clip")
+        << int(Logging::ColumnIn) << "09000100"
+        << "The in point 09:00:01:00 lies outside the clip, which runs from 10:00:00:00 to 10:10:00:00." + kept
+        << "10:00:01:00"
+        << "10:00:03:00";
+    QTest::newRow("out after the clip")
+        << int(Logging::ColumnOut) << "10200000"
+        << "The out point 10:20:00:00 lies outside the clip, which runs from 10:00:00:00 to 10:10:00:00." + kept
+        << "10:00:01:00"
+        << "10:00:03:00";
+    QTest::newRow("in after the out point") << int(Logging::ColumnIn) << "10000500"
+                                            << "The in point 10:00:05:00 is not before the out point 10:00:03:00." + kept
+                                            << "10:00:01:00"
+                                            << "10:00:03:00";
+    QTest::newRow("out before the in point")
+        << int(Logging::ColumnOut) << "10000012"
+        << "The out point 10:00:00:12 is not after the in point 10:00:01:00." + kept << "10:00:01:00"
+        << "10:00:03:00";
+    QTest::newRow("in that fits") << int(Logging::ColumnIn) << "10000200" << QString() << "10:00:02:00"
+                                  << "10:00:03:00";
+}
+
+// A time typed into the table's editor and finished with Return: one that does not fit its entry
+// leaves the entry as it was and the user is told why, once; the keystrokes on the way, which
+// pass through times that do not fit either, tell nothing.
+void TestLoggingPanelEditing::typedTimeOutOfRange()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    Fixture fixture;
+    const int id = fixture.panel.addEntry(given("A", "10:00:01:00", "10:00:03:00"), -1);
+    fixture.host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.host));
+    QTableView *table = fixture.table();
+    const QModelIndex cell
+        = fixture.d()->sortModel->mapFromSource(fixture.model()->indexForEntry(id, Logging::Column(column)));
+    table->setCurrentIndex(cell);
+    QTest::keyClick(table, Qt::Key_F2);
+    auto *time = qobject_cast<TimecodeEdit *>(table->indexWidget(cell));
+    QVERIFY(time);
+    time->setSelectedSection(QDateTimeEdit::HourSection);
+    QTest::keyClicks(time, typed);
+    QCOMPARE(fixture.calls.boxes().size(), 0);
+    QTest::keyClick(time, Qt::Key_Return);
+    QTRY_VERIFY(!editorOpen(table));
+
+    const QList<ModalCalls::MessageBox> boxes = fixture.calls.boxes();
+    QCOMPARE(boxes.size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty()) {
+        QCOMPARE(boxes.first().icon, QMessageBox::Warning);
+        QCOMPARE(boxes.first().title, QStringLiteral("Timecode out of range"));
+        QCOMPARE(boxes.first().text, message);
+        QCOMPARE(boxes.first().parent, table);
+    }
+    QCOMPARE(fixture.panel.byID(id).in(), tc(in));
+    QCOMPARE(fixture.panel.byID(id).out(), tc(out));
+    QCOMPARE(cell.data().toString(), column == Logging::ColumnIn ? in : out);
 }
 
 QTEST_MAIN(TestLoggingPanelEditing)

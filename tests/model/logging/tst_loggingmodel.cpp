@@ -170,49 +170,51 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("fit");
 
         const int in = Logging::ColumnIn;
         const int out = Logging::ColumnOut;
         const int mark = Logging::ColumnMark;
+        using Fit = Logging::LoggingModel::PointFit;
         const QString s = QStringLiteral("10:00:00:00");
         const QString e = QStringLiteral("10:10:00:00");
         QTest::newRow("in inside") << s << e << true << "10:01:00:00"
-                                   << "10:02:00:00" << in << "10:01:30:00" << true;
+                                   << "10:02:00:00" << in << "10:01:30:00" << true << int(Fit::Fits);
         QTest::newRow("in equal to out") << s << e << true << "10:01:00:00"
-                                         << "10:02:00:00" << in << "10:02:00:00" << false;
+                                         << "10:02:00:00" << in << "10:02:00:00" << false << int(Fit::NotBeforeOut);
         QTest::newRow("in after out") << s << e << true << "10:01:00:00"
-                                      << "10:02:00:00" << in << "10:03:00:00" << false;
+                                      << "10:02:00:00" << in << "10:03:00:00" << false << int(Fit::NotBeforeOut);
         QTest::newRow("in outside period") << s << e << true << "10:01:00:00"
-                                           << "10:02:00:00" << in << "09:00:00:00" << false;
+                                           << "10:02:00:00" << in << "09:00:00:00" << false << int(Fit::OutsideCapture);
         QTest::newRow("in without out") << s << e << true << "10:01:00:00"
-                                        << "" << in << "10:09:00:00" << true;
+                                        << "" << in << "10:09:00:00" << true << int(Fit::Fits);
         QTest::newRow("out before in") << s << e << true << "10:01:00:00"
-                                       << "10:02:00:00" << out << "10:00:30:00" << false;
+                                       << "10:02:00:00" << out << "10:00:30:00" << false << int(Fit::NotAfterIn);
         QTest::newRow("out outside period") << s << e << true << "10:01:00:00"
-                                            << "10:02:00:00" << out << "10:11:00:00" << false;
+                                            << "10:02:00:00" << out << "10:11:00:00" << false << int(Fit::OutsideCapture);
         QTest::newRow("out at period end") << s << e << true << "10:01:00:00"
-                                           << "10:02:00:00" << out << "10:10:00:00" << true;
+                                           << "10:02:00:00" << out << "10:10:00:00" << true << int(Fit::Fits);
         QTest::newRow("mark outside period") << s << e << true << "10:01:00:00"
-                                             << "10:02:00:00" << mark << "11:00:00:00" << false;
+                                             << "10:02:00:00" << mark << "11:00:00:00" << false << int(Fit::OutsideCapture);
         QTest::newRow("mark not ordered") << s << e << true << "10:01:00:00"
-                                          << "10:02:00:00" << mark << "10:05:00:00" << true;
+                                          << "10:02:00:00" << mark << "10:05:00:00" << true << int(Fit::Fits);
         QTest::newRow("no sequence in") << s << e << false << "10:01:00:00"
-                                        << "" << in << "03:00:00:00" << true;
+                                        << "" << in << "03:00:00:00" << true << int(Fit::Fits);
         QTest::newRow("no sequence mark") << s << e << false << "10:01:00:00"
-                                          << "10:02:00:00" << mark << "03:00:00:00" << true;
+                                          << "10:02:00:00" << mark << "03:00:00:00" << true << int(Fit::Fits);
         // Recording since 23:00: after midnight comes after 23:30.
         QTest::newRow("recording, out after midnight") << "23:00:00:00"
                                                        << "" << true << "23:30:00:00"
-                                                       << "" << out << "00:30:00:00" << true;
+                                                       << "" << out << "00:30:00:00" << true << int(Fit::Fits);
         QTest::newRow("recording, in after midnight") << "23:00:00:00"
                                                       << "" << true << "23:30:00:00"
-                                                      << "01:00:00:00" << in << "00:30:00:00" << true;
+                                                      << "01:00:00:00" << in << "00:30:00:00" << true << int(Fit::Fits);
         QTest::newRow("recording, in after out") << "23:00:00:00"
                                                  << "" << true << "23:30:00:00"
-                                                 << "00:20:00:00" << in << "00:30:00:00" << false;
+                                                 << "00:20:00:00" << in << "00:30:00:00" << false << int(Fit::NotBeforeOut);
         QTest::newRow("recording, out before in") << "23:00:00:00"
                                                   << "" << true << "00:30:00:00"
-                                                  << "" << out << "23:30:00:00" << false;
+                                                  << "" << out << "23:30:00:00" << false << int(Fit::NotAfterIn);
     }
 
     void setPoint()
@@ -225,6 +227,7 @@ private slots:
         QFETCH(int, column);
         QFETCH(QString, value);
         QFETCH(bool, accepted);
+        QFETCH(int, fit);
 
         // Without a sequence of capture 7 there is no period; the entry still needs a sequence to be made on.
         Fixture fixture({loggingSequence(start, end, withSequence ? 7 : 8)});
@@ -236,6 +239,8 @@ private slots:
         LogListEntry before = *model.entry(id);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         const QModelIndex cell = model.index(0, column);
+        // The check a typed time gets before anything changes agrees with the change itself.
+        QCOMPARE(int(model.pointFit(cell, tc(value))), fit);
         QCOMPARE(model.setData(cell, QVariant::fromValue(tc(value)), Qt::EditRole), accepted);
         QCOMPARE(changed.count(), accepted ? 1 : 0);
         const LogListEntry *after = model.entry(id);
