@@ -59,6 +59,8 @@ public:
     void setButtonsEnabled(bool enabled);
     void setButtonsVisible(bool visible);
     void stopLivePreviews();
+    // Both meters at the level of no sound.
+    void silenceMeters();
     void disconnectState();
     void connectState();
     bool usable(const PreviewDescription &answer, const LiveIngestSources::JsonServer &server) const;
@@ -193,6 +195,12 @@ void Preview::PreviewPrivate::setButtonsVisible(bool visible)
         button->setVisible(visible);
 }
 
+void Preview::PreviewPrivate::silenceMeters()
+{
+    leftAudio->setLevel(0.0);
+    rightAudio->setLevel(0.0);
+}
+
 void Preview::PreviewPrivate::stopLivePreviews()
 {
     preview->setQormIngestSource(nullptr, QUuid());
@@ -261,6 +269,8 @@ Preview::~Preview() = default;
 void Preview::setSequence(Qorm::SequencePtr sequence)
 {
     d->isCapture = false;
+    // A new source starts silent; its frames bring their own levels.
+    d->silenceMeters();
     d->controlsFrame->show();
     d->disconnectState();
     d->preview->setPlaybackSequence(sequence);
@@ -280,6 +290,7 @@ void Preview::setCapture(const CaptureDescription &capture)
 {
     qCDebug(lcLibrary) << "setCapture:" << capture;
     d->isCapture = true;
+    d->silenceMeters();
     d->controlsFrame->hide();
     if (capture.serverId.isNull() || capture.jobId.isNull()) {
         // No server to ask about a capture without ids.
@@ -362,6 +373,13 @@ void Preview::setAspectRatio(const Media::AspectRatio &ratio)
 
 void Preview::onAudioLevelsChanged(Media::AudioLevels levels)
 {
+    // A player that stopped makes no sound. The levels of the last frame it played can arrive
+    // after it has stopped at the end, and would otherwise keep the meters lit.
+    PreviewInterface *player = previewInterface();
+    if (player && !player->isIngest() && !player->isPlaying()) {
+        d->silenceMeters();
+        return;
+    }
     d->leftAudio->setLevel(levels.channel(0));
     d->rightAudio->setLevel(levels.channel(1));
 }
@@ -379,6 +397,12 @@ void Preview::onPlayerStateChanged(PreviewInterface::State state)
         d->setButtonsEnabled(true);
     else if (state == PreviewInterface::Invalid)
         d->setButtonsEnabled(false);
+    // Stopped, at the end or by the user, or with nothing left to play: silence. A live
+    // source's levels come whatever its transport says.
+    PreviewInterface *player = previewInterface();
+    const bool live = player && player->isIngest();
+    if (!live && (state == PreviewInterface::Stopped || state == PreviewInterface::Invalid))
+        d->silenceMeters();
 }
 
 void Preview::onUserInteractionInProgress(bool inProgress)

@@ -8,6 +8,7 @@
 
 #include "app/preview/LoggingPreview.h"
 #include "playback/players/MediaPlayerWidget.h"
+#include "playback/players/ShowFrameEvent.h"
 #include "ui/time/TimeDisplayWidget.h"
 #include "ui/timeline/TimelineSlider.h"
 #include "ui/timelineediting/Timeline.h"
@@ -125,6 +126,8 @@ private slots:
     void timelinePositionSeeks();
     void timesReachTheDisplayAndSlider();
     void levelsReachTheMeters();
+    void metersFallSilentWhenPlayEnds_data();
+    void metersFallSilentWhenPlayEnds();
     void ownServerCapture();
     void ownServerWithoutSources();
     void tovaxCapture_data();
@@ -341,6 +344,51 @@ void TestLoggingPreview::levelsReachTheMeters()
     QVERIFY(QMetaObject::invokeMethod(fixture.panel.data(), "onAudioLevelsChanged", Q_ARG(Media::AudioLevels, levels)));
     QCOMPARE(fixture.panel->findChild<AudioChannel *>("leftAudio")->level(), 0.25);
     QCOMPARE(fixture.panel->findChild<AudioChannel *>("rightAudio")->level(), 0.75);
+}
+
+// The meters as the player thread drives them, a frame at a time: lit while the sequence plays,
+// silent once it stops, also when the last frame's levels arrive after the stop.
+void TestLoggingPreview::metersFallSilentWhenPlayEnds_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("right");
+
+    QTest::newRow("playing") << QStringList {"playing", "frame"} << 0.6 << 0.3;
+    QTest::newRow("play ends") << QStringList {"playing", "frame", "stopped"} << 0.0 << 0.0;
+    QTest::newRow("last frame after the end") << QStringList {"playing", "frame", "stopped", "frame"} << 0.0 << 0.0;
+    QTest::newRow("nothing left to play") << QStringList {"playing", "frame", "invalid"} << 0.0 << 0.0;
+    QTest::newRow("another sequence") << QStringList {"playing", "frame", "sequence"} << 0.0 << 0.0;
+    QTest::newRow("played again") << QStringList {"playing", "frame", "stopped", "playing", "frame"} << 0.6 << 0.3;
+}
+
+void TestLoggingPreview::metersFallSilentWhenPlayEnds()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(double, left);
+    QFETCH(double, right);
+    Fixture fixture;
+    PreviewTest::TransportSequence *player = fixture.playing();
+    auto *widget = fixture.panel->findChild<MediaPlayerWidget *>("mediaPlayerWidget");
+    auto *leftMeter = fixture.panel->findChild<AudioChannel *>("leftAudio");
+    auto *rightMeter = fixture.panel->findChild<AudioChannel *>("rightAudio");
+    Media::AudioLevels loud(2, 0.0);
+    loud.setLevel(0, 0.6);
+    loud.setLevel(1, 0.3);
+    for (const QString &step : qAsConst(steps)) {
+        if (step == QLatin1String("frame")) {
+            QCoreApplication::postEvent(widget, new ShowFrameEvent(Media::Timecode(), loud));
+            QCoreApplication::sendPostedEvents(widget, ShowFrameEvent::eventType);
+        } else if (step == QLatin1String("sequence")) {
+            fixture.panel->setSequence(PreviewTest::makeSequence(1));
+        } else {
+            player->changeState(step == QLatin1String("playing")       ? PreviewInterface::Playing
+                    : step == QLatin1String("stopped")                 ? PreviewInterface::Stopped
+                                                                       : PreviewInterface::Invalid);
+        }
+    }
+    QCOMPARE(leftMeter->level(), left);
+    QCOMPARE(rightMeter->level(), right);
 }
 
 void TestLoggingPreview::ownServerCapture()
