@@ -84,8 +84,8 @@ private:
     QList<LogListEntry> targets(const LogListEntry &edited) const;
     QWidget *senderEditor() const;
     // Empty when the time may become the column's point of every target; else what to tell.
-    QString refusal(LoggingModel *model, int column, const Media::Timecode &point,
-        const QList<LogListEntry> &entries) const;
+    QString refusal(
+        LoggingModel *model, int column, const Media::Timecode &point, const QList<LogListEntry> &entries) const;
 
     mutable QList<QPointer<CustomUIWidget>> m_customEditors;
     Media::AspectRatio m_aspectRatio;

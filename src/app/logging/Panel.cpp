@@ -430,9 +430,9 @@ void Panel::PanelPrivate::fitRowHeight(Column column, int row, const QVariant &v
         const int width = loggingTableView->horizontalHeader()->sectionSize(ColumnComment) - 21;
         const QFontMetrics metrics(loggingTableView->font());
         const QString mostLines = QStringLiteral("X\n").repeated(MaximumCommentLines - 1) + QLatin1Char('X');
-        textHeight = std::min(
-            metrics.boundingRect(QRect(0, 0, std::max(1, width), 99999), Qt::TextWordWrap, text).height(),
-            metrics.boundingRect(QRect(0, 0, 99999, 99999), 0, mostLines).height());
+        textHeight
+            = std::min(metrics.boundingRect(QRect(0, 0, std::max(1, width), 99999), Qt::TextWordWrap, text).height(),
+                metrics.boundingRect(QRect(0, 0, 99999, 99999), 0, mostLines).height());
     }
     loggingTableView->setRowHeight(row, std::max(thumbnailRowHeight(), textHeight) + 10);
 }

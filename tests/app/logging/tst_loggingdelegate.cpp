@@ -797,7 +797,8 @@ void TestLoggingDelegate::timeChangeConfirmed()
     // A time that fits both rows: an in point before either out point, an out point after
     // either in point.
     if (auto *time = qobject_cast<TimecodeEdit *>(editor))
-        time->setTimecode(tc(column == Logging::ColumnIn ? QStringLiteral("10:00:02:00") : QStringLiteral("10:00:07:00")));
+        time->setTimecode(
+            tc(column == Logging::ColumnIn ? QStringLiteral("10:00:02:00") : QStringLiteral("10:00:07:00")));
     else if (auto *text = qobject_cast<QTextEdit *>(editor))
         text->setPlainText(QStringLiteral("new"));
     else
@@ -859,9 +860,10 @@ void TestLoggingDelegate::refusedTimeTold()
         fixture.delegate.setModelData(editor, &fixture.sort, cell);
         fixture.delegate.setModelData(editor, &fixture.sort, cell);
     }
-    QCOMPARE(told, typing ? QStringList()
-                          : QStringList {"Timecode out of range: The out point 10:00:02:00 is not after the in point "
-                                         "10:00:04:00. Nothing was changed."});
+    QCOMPARE(told,
+        typing ? QStringList()
+               : QStringList {"Timecode out of range: The out point 10:00:02:00 is not after the in point "
+                              "10:00:04:00. Nothing was changed."});
     QCOMPARE(questions, 0);
     QCOMPARE(fixture.steps(), QStringList());
     QCOMPARE(calls(fixture.list), QStringList());

@@ -285,10 +285,12 @@ void TestLoggingPanel::commentRowHeights_data()
     QTest::addColumn<QString>("fit");
 
     QTest::newRow("no comment") << QString() << "thumbnail";
-    QTest::newRow("one line") << "Goal" << "thumbnail";
-    QTest::newRow("three lines") << "a header from the edge" << "text";
-    QTest::newRow("a thousand characters") << QStringLiteral("a long comment on the move ").repeated(37).left(1000)
-                                           << "bounded";
+    QTest::newRow("one line") << "Goal"
+                              << "thumbnail";
+    QTest::newRow("three lines") << "a header from the edge"
+                                 << "text";
+    QTest::newRow("a thousand characters")
+        << QStringLiteral("a long comment on the move ").repeated(37).left(1000) << "bounded";
 }
 
 void TestLoggingPanel::commentRowHeights()

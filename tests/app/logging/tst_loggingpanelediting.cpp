@@ -747,10 +747,10 @@ void TestLoggingPanelEditing::typedTimeOutOfRange_data()
         << "The out point 10:20:00:00 lies outside the clip, which runs from 10:00:00:00 to 10:10:00:00." + kept
         << "10:00:01:00"
         << "10:00:03:00";
-    QTest::newRow("in after the out point") << int(Logging::ColumnIn) << "10000500"
-                                            << "The in point 10:00:05:00 is not before the out point 10:00:03:00." + kept
-                                            << "10:00:01:00"
-                                            << "10:00:03:00";
+    QTest::newRow("in after the out point")
+        << int(Logging::ColumnIn) << "10000500"
+        << "The in point 10:00:05:00 is not before the out point 10:00:03:00." + kept << "10:00:01:00"
+        << "10:00:03:00";
     QTest::newRow("out before the in point")
         << int(Logging::ColumnOut) << "10000012"
         << "The out point 10:00:00:12 is not after the in point 10:00:01:00." + kept << "10:00:01:00"

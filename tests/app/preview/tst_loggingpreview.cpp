@@ -382,9 +382,9 @@ void TestLoggingPreview::metersFallSilentWhenPlayEnds()
         } else if (step == QLatin1String("sequence")) {
             fixture.panel->setSequence(PreviewTest::makeSequence(1));
         } else {
-            player->changeState(step == QLatin1String("playing")       ? PreviewInterface::Playing
-                    : step == QLatin1String("stopped")                 ? PreviewInterface::Stopped
-                                                                       : PreviewInterface::Invalid);
+            player->changeState(step == QLatin1String("playing") ? PreviewInterface::Playing
+                    : step == QLatin1String("stopped")           ? PreviewInterface::Stopped
+                                                                 : PreviewInterface::Invalid);
         }
     }
     QCOMPARE(leftMeter->level(), left);

@@ -190,12 +190,14 @@ private slots:
                                         << "" << in << "10:09:00:00" << true << int(Fit::Fits);
         QTest::newRow("out before in") << s << e << true << "10:01:00:00"
                                        << "10:02:00:00" << out << "10:00:30:00" << false << int(Fit::NotAfterIn);
-        QTest::newRow("out outside period") << s << e << true << "10:01:00:00"
-                                            << "10:02:00:00" << out << "10:11:00:00" << false << int(Fit::OutsideCapture);
+        QTest::newRow("out outside period")
+            << s << e << true << "10:01:00:00"
+            << "10:02:00:00" << out << "10:11:00:00" << false << int(Fit::OutsideCapture);
         QTest::newRow("out at period end") << s << e << true << "10:01:00:00"
                                            << "10:02:00:00" << out << "10:10:00:00" << true << int(Fit::Fits);
-        QTest::newRow("mark outside period") << s << e << true << "10:01:00:00"
-                                             << "10:02:00:00" << mark << "11:00:00:00" << false << int(Fit::OutsideCapture);
+        QTest::newRow("mark outside period")
+            << s << e << true << "10:01:00:00"
+            << "10:02:00:00" << mark << "11:00:00:00" << false << int(Fit::OutsideCapture);
         QTest::newRow("mark not ordered") << s << e << true << "10:01:00:00"
                                           << "10:02:00:00" << mark << "10:05:00:00" << true << int(Fit::Fits);
         QTest::newRow("no sequence in") << s << e << false << "10:01:00:00"
@@ -209,9 +211,10 @@ private slots:
         QTest::newRow("recording, in after midnight") << "23:00:00:00"
                                                       << "" << true << "23:30:00:00"
                                                       << "01:00:00:00" << in << "00:30:00:00" << true << int(Fit::Fits);
-        QTest::newRow("recording, in after out") << "23:00:00:00"
-                                                 << "" << true << "23:30:00:00"
-                                                 << "00:20:00:00" << in << "00:30:00:00" << false << int(Fit::NotBeforeOut);
+        QTest::newRow("recording, in after out")
+            << "23:00:00:00"
+            << "" << true << "23:30:00:00"
+            << "00:20:00:00" << in << "00:30:00:00" << false << int(Fit::NotBeforeOut);
         QTest::newRow("recording, out before in") << "23:00:00:00"
                                                   << "" << true << "00:30:00:00"
                                                   << "" << out << "23:30:00:00" << false << int(Fit::NotAfterIn);
