@@ -297,9 +297,10 @@ void Connection::setOptionsForCurrentThread(const ConnectionOptions &options)
     t_presetOptions = options;
 }
 
-bool Connection::open(
-    const QHostAddress &host, quint16 port, const QString &username, const QString &password, const QString &name)
+bool Connection::open(const QHostAddress &host, quint16 port, const QString &username, const QString &password,
+    const QString &name, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("SQL connect", site, [&host] { return host.toString(); });
     Connection *connection = instance(name);
     bool differs = false;
     if (connection->connected()) {
@@ -328,7 +329,7 @@ bool Connection::open(
         connection->setUsername(username);
         connection->setPassword(password);
     }
-    const bool opened = connection->open();
+    const bool opened = connection->open(site);
     if (!opened) {
         qCWarning(lcLibrary) << "Error connecting to the" << gLogicalName << "database" << connection->lastError();
         qCWarning(lcLibrary) << "Please check that MySQL is running on" << host.toString();
@@ -336,7 +337,7 @@ bool Connection::open(
     return opened;
 }
 
-bool Connection::open()
+bool Connection::open(Thread::CallSite site)
 {
     d->lastError.clear();
     if (connected()) {
@@ -371,6 +372,7 @@ bool Connection::open()
         return false;
     }
 
+    const Thread::BlockingCall blocking("SQL connect", site, [this] { return d->host; });
     QSqlDatabase database = db(false);
     database.setHostName(d->host);
     database.setPort(d->port);
@@ -397,10 +399,11 @@ bool Connection::open()
     return false;
 }
 
-bool Connection::openWithRetry(QString &error)
+bool Connection::openWithRetry(QString &error, Thread::CallSite site)
 {
     if (connected())
         return true;
+    const Thread::BlockingCall blocking("SQL connect", site, [this] { return d->host; });
     for (int i = 0; i < maxAttempts; ++i) {
         if (i > 0)
             backOff(i);
@@ -420,14 +423,16 @@ bool Connection::openWithRetry(QString &error)
     return false;
 }
 
-bool Connection::openIfNecessary()
+bool Connection::openIfNecessary(Thread::CallSite site)
 {
     QString scratch;
-    return openWithRetry(scratch);
+    return openWithRetry(scratch, site);
 }
 
-QSqlQuery Connection::execQueryWithRetry(const QString &query, const QString &, const QList<QVariant> &values)
+QSqlQuery Connection::execQueryWithRetry(
+    const QString &query, const QString &, const QList<QVariant> &values, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("SQL", site, [&query] { return Util::statementForCheck(query); });
     // The server would store such a text whole and the driver read it back cut at the NUL.
     for (const QVariant &value : values) {
         if (value.userType() == QMetaType::QString && value.toString().contains(QChar(0))) {

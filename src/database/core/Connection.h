@@ -1,6 +1,7 @@
 #pragma once
 
 #include "util/core/Counter.h"
+#include "util/thread/GuiThreadCheck.h"
 #include "util/thread/Sleep.h"
 
 #include <QDateTime>
@@ -35,6 +36,9 @@ struct ConnectionOptions
 // talks utf8mb4, and a text value holding a NUL character is refused before it is sent. A connection lost inside an
 // open transaction is not reopened until that transaction has ended, so no later statement of it runs in autocommit;
 // for the same reason the driver's own reconnect is never switched on.
+//
+// Opening and running statements are blocking calls of the GUI-thread check
+// (util/thread/GuiThreadCheck.h), named by the line that calls them.
 class Connection : public QObject, public Counter<Connection>
 {
     Q_OBJECT
@@ -60,7 +64,7 @@ public:
     // Applies a login (the database server's details from the admin server) to the calling
     // thread's connection and opens it.
     static bool open(const QHostAddress &host, quint16 port, const QString &username, const QString &password,
-        const QString &name = QString());
+        const QString &name = QString(), Thread::CallSite site = {});
 
     // How back-off waits and what the keep-alive takes as now; tests pass their own. An empty
     // function restores the real one.
@@ -73,10 +77,11 @@ public:
     static constexpr int maxAttempts = 6;
     static constexpr int keepAliveSeconds = 14400;
 
-    bool open();
-    bool openWithRetry(QString &error);
-    bool openIfNecessary();
-    QSqlQuery execQueryWithRetry(const QString &query, const QString &connectionName, const QList<QVariant> &values);
+    bool open(Thread::CallSite site = {});
+    bool openWithRetry(QString &error, Thread::CallSite site = {});
+    bool openIfNecessary(Thread::CallSite site = {});
+    QSqlQuery execQueryWithRetry(
+        const QString &query, const QString &connectionName, const QList<QVariant> &values, Thread::CallSite site = {});
     void keepAlive();
     bool connected() const;
     void close();

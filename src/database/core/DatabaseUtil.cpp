@@ -128,8 +128,10 @@ void explainQuery(const QString &query, const QString &connectionName, const QLi
         qCDebug(lcLibrary) << "value:" << result.value(0);
 }
 
-QSqlQuery _executeQuery(const QString &query, const QString &connectionName, const QList<QVariant> &values, bool *ok)
+QSqlQuery _executeQuery(
+    const QString &query, const QString &connectionName, const QList<QVariant> &values, bool *ok, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("SQL", site, [&query] { return statementForCheck(query); });
     checkValues(query, values);
     QSqlQuery result = Connection::instance(connectionName)->execQueryWithRetry(query, connectionName, values);
     if (ok)
@@ -137,14 +139,18 @@ QSqlQuery _executeQuery(const QString &query, const QString &connectionName, con
     return result;
 }
 
-QSqlQuery executeQuery(const QString &query, const QString &connectionName, const QList<QVariant> &values, bool *ok)
+QSqlQuery executeQuery(
+    const QString &query, const QString &connectionName, const QList<QVariant> &values, bool *ok, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("SQL", site, [&query] { return statementForCheck(query); });
     explainQuery(query, connectionName, values, ok);
     return _executeQuery(query, connectionName, values, ok);
 }
 
-bool executeInsertQuery(const QString &query, const QString &connectionName, const QList<QVariant> &values, int *id)
+bool executeInsertQuery(
+    const QString &query, const QString &connectionName, const QList<QVariant> &values, int *id, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("SQL", site, [&query] { return statementForCheck(query); });
     bool ok = false;
     QSqlQuery result = executeQuery(query, connectionName, values, &ok);
     if (ok && id)
@@ -161,16 +167,19 @@ UpdateResult affectedRowsResult(const QSqlQuery &result)
 
 } // namespace
 
-UpdateResult executeUpdateQuery(const QString &query, const QString &connectionName, const QList<QVariant> &values)
+UpdateResult executeUpdateQuery(
+    const QString &query, const QString &connectionName, const QList<QVariant> &values, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("SQL", site, [&query] { return statementForCheck(query); });
     bool ok = false;
     QSqlQuery result = executeQuery(query, connectionName, values, &ok);
     return ok ? affectedRowsResult(result) : UpdateFailed;
 }
 
 UpdateResult executeReplaceQuery(
-    const QString &query, const QString &connectionName, const QList<QVariant> &values, int *id)
+    const QString &query, const QString &connectionName, const QList<QVariant> &values, int *id, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("SQL", site, [&query] { return statementForCheck(query); });
     bool ok = false;
     QSqlQuery result = executeQuery(query, connectionName, values, &ok);
     if (!ok)
@@ -180,30 +189,36 @@ UpdateResult executeReplaceQuery(
     return affectedRowsResult(result);
 }
 
-bool executeDeleteQuery(const QString &query, const QString &connectionName, const QList<QVariant> &values)
+bool executeDeleteQuery(
+    const QString &query, const QString &connectionName, const QList<QVariant> &values, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("SQL", site, [&query] { return statementForCheck(query); });
     bool ok = false;
     executeQuery(query, connectionName, values, &ok);
     return ok;
 }
 
-bool executeAlterQuery(const QString &query, const QString &connectionName, const QList<QVariant> &values)
+bool executeAlterQuery(
+    const QString &query, const QString &connectionName, const QList<QVariant> &values, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("SQL", site, [&query] { return statementForCheck(query); });
     return executeDeleteQuery(query, connectionName, values);
 }
 
-QList<QVariant> executeMultiColumnSelectQuery(
-    const QString &query, const QString &connectionName, int columns, const QList<QVariant> &values)
+QList<QVariant> executeMultiColumnSelectQuery(const QString &query, const QString &connectionName, int columns,
+    const QList<QVariant> &values, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("SQL", site, [&query] { return statementForCheck(query); });
     const QList<QueryRow> rows = queryRows(query, connectionName, columns, values);
     if (rows.size() >= 2)
         qCWarning(lcLibrary) << "executeMultiColumnSelectQuery: returned more than 1 row of results" << query;
     return rows.value(0).toList();
 }
 
-bool executeMultiSelectQueryToSet(
-    const QString &query, const QString &connectionName, const QList<QVariant> &values, QSet<int> &set)
+bool executeMultiSelectQueryToSet(const QString &query, const QString &connectionName, const QList<QVariant> &values,
+    QSet<int> &set, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("SQL", site, [&query] { return statementForCheck(query); });
     bool ok = false;
     QSqlQuery result = executeQuery(query, connectionName, values, &ok);
     if (!ok)
@@ -276,7 +291,8 @@ bool isPlainName(const QString &name)
     return plain.match(name).hasMatch();
 }
 
-bool isValidDatabaseID(const QString &schema, const QString &table, const QString &column, int id)
+bool isValidDatabaseID(
+    const QString &schema, const QString &table, const QString &column, int id, Thread::CallSite site)
 {
     if (!isValidDatabaseID(id))
         return false;
@@ -285,7 +301,7 @@ bool isValidDatabaseID(const QString &schema, const QString &table, const QStrin
         return false;
     }
     const QString query = QStringLiteral("SELECT %3 FROM %1.%2 WHERE %3=? LIMIT 1").arg(schema, table, column);
-    return querySingleInt(query, schema, {id}) == id;
+    return querySingleInt(query, schema, {id}, site) == id;
 }
 
 QString toString(const QVariant &value)
@@ -351,11 +367,11 @@ void updateResultHelper(UpdateResult result, bool &failed, bool &updated)
         updated = true;
 }
 
-int getMaxChars(const QString &schema, const QString &table, const QString &column)
+int getMaxChars(const QString &schema, const QString &table, const QString &column, Thread::CallSite site)
 {
     return querySingleInt(QStringLiteral("SELECT character_maximum_length FROM information_schema.columns WHERE "
                                          "table_schema=? AND table_name=? AND column_name=?"),
-        QStringLiteral("velmorant"), {schema, table, column});
+        QStringLiteral("velmorant"), {schema, table, column}, site);
 }
 
 QVariant idOrNull(int id)
@@ -368,8 +384,10 @@ int dbIdFromVariant(const QVariant &value)
     return value.isNull() ? -1 : value.toInt();
 }
 
-bool connectToDatabase(const QHostAddress &address, const QString &schema, quint16 port, bool checkVersion)
+bool connectToDatabase(
+    const QHostAddress &address, const QString &schema, quint16 port, bool checkVersion, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("SQL connect", site, [&address] { return address.toString(); });
     Connection *connection = Connection::instance(schema);
     connection->setHost(address);
     connection->setPort(port);
@@ -393,9 +411,9 @@ bool connectToDatabase(const QHostAddress &address, const QString &schema, quint
     return true;
 }
 
-QString mySQLVersionString()
+QString mySQLVersionString(Thread::CallSite site)
 {
-    return querySingleString(QStringLiteral("SELECT version()"), QStringLiteral("velmorant"));
+    return querySingleString(QStringLiteral("SELECT version()"), QStringLiteral("velmorant"), {}, site);
 }
 
 Version versionFromServerText(const QString &text)
@@ -410,9 +428,16 @@ Version versionFromServerText(const QString &text)
     return Version(parts.at(0).toInt(), parts.at(1).toInt(), parts.at(2).toInt());
 }
 
-Version mySQLVersion()
+Version mySQLVersion(Thread::CallSite site)
 {
-    return versionFromServerText(mySQLVersionString());
+    return versionFromServerText(mySQLVersionString(site));
+}
+
+QString statementForCheck(const QString &query)
+{
+    const int shown = 120;
+    const QString line = query.simplified();
+    return line.size() > shown ? line.left(shown) + QStringLiteral("...") : line;
 }
 
 QString makeLimitString(int offset, int count)

@@ -12,11 +12,11 @@ namespace {
 // Runs a statement expected to give at most one row and converts the first column of the
 // first row; the empty result for failure or no row.
 template<typename T, typename Convert>
-T singleValue(
-    const QString &query, const QString &connectionName, const QList<QVariant> &values, T empty, Convert convert)
+T singleValue(const QString &query, const QString &connectionName, const QList<QVariant> &values,
+    const Thread::CallSite &site, T empty, Convert convert)
 {
     bool ok = false;
-    QSqlQuery result = Database::Util::executeQuery(query, connectionName, values, &ok);
+    QSqlQuery result = Database::Util::executeQuery(query, connectionName, values, &ok, site);
     if (!ok)
         return empty;
     if (result.size() >= 2) {
@@ -34,10 +34,11 @@ T singleValue(
 
 // Runs a statement and converts every row into the container; empty on failure.
 template<typename Rows, typename Convert>
-Rows eachRowInto(const QString &query, const QString &connectionName, const QList<QVariant> &values, Convert convert)
+Rows eachRowInto(const QString &query, const QString &connectionName, const QList<QVariant> &values,
+    const Thread::CallSite &site, Convert convert)
 {
     bool ok = false;
-    QSqlQuery result = Database::Util::executeQuery(query, connectionName, values, &ok);
+    QSqlQuery result = Database::Util::executeQuery(query, connectionName, values, &ok, site);
     Rows rows;
     if (!ok)
         return rows;
@@ -51,9 +52,10 @@ Rows eachRowInto(const QString &query, const QString &connectionName, const QLis
 }
 
 template<typename T, typename Convert>
-QList<T> eachRow(const QString &query, const QString &connectionName, const QList<QVariant> &values, Convert convert)
+QList<T> eachRow(const QString &query, const QString &connectionName, const QList<QVariant> &values,
+    const Thread::CallSite &site, Convert convert)
 {
-    return eachRowInto<QList<T>>(query, connectionName, values, convert);
+    return eachRowInto<QList<T>>(query, connectionName, values, site, convert);
 }
 
 int idFromValue(const QVariant &value)
@@ -63,50 +65,57 @@ int idFromValue(const QVariant &value)
 
 } // namespace
 
-QString querySingleString(const QString &query, const QString &connectionName, const QList<QVariant> &values)
+QString querySingleString(
+    const QString &query, const QString &connectionName, const QList<QVariant> &values, Thread::CallSite site)
 {
-    return singleValue<QString>(query, connectionName, values, QString(), &Database::Util::toString);
+    return singleValue<QString>(query, connectionName, values, site, QString(), &Database::Util::toString);
 }
 
-QByteArray querySingleByteArray(const QString &query, const QString &connectionName, const QList<QVariant> &values)
+QByteArray querySingleByteArray(
+    const QString &query, const QString &connectionName, const QList<QVariant> &values, Thread::CallSite site)
 {
-    return singleValue<QByteArray>(query, connectionName, values, QByteArray(),
+    return singleValue<QByteArray>(query, connectionName, values, site, QByteArray(),
         [](const QVariant &value) { return value.isNull() ? QByteArray() : value.toByteArray(); });
 }
 
-QDateTime querySingleDateTime(const QString &query, const QString &connectionName, const QList<QVariant> &values)
+QDateTime querySingleDateTime(
+    const QString &query, const QString &connectionName, const QList<QVariant> &values, Thread::CallSite site)
 {
     return singleValue<QDateTime>(
-        query, connectionName, values, QDateTime(), [](const QVariant &value) { return value.toDateTime(); });
+        query, connectionName, values, site, QDateTime(), [](const QVariant &value) { return value.toDateTime(); });
 }
 
-QVariant querySingleVariant(const QString &query, const QString &connectionName, const QList<QVariant> &values)
+QVariant querySingleVariant(
+    const QString &query, const QString &connectionName, const QList<QVariant> &values, Thread::CallSite site)
 {
     return singleValue<QVariant>(
-        query, connectionName, values, QVariant(), [](const QVariant &value) { return value; });
+        query, connectionName, values, site, QVariant(), [](const QVariant &value) { return value; });
 }
 
-int querySingleInt(const QString &query, const QString &connectionName, const QList<QVariant> &values)
+int querySingleInt(
+    const QString &query, const QString &connectionName, const QList<QVariant> &values, Thread::CallSite site)
 {
-    return singleValue<int>(query, connectionName, values, -1, &idFromValue);
+    return singleValue<int>(query, connectionName, values, site, -1, &idFromValue);
 }
 
-QList<int> queryIntList(const QString &query, const QString &connectionName, const QList<QVariant> &values)
+QList<int> queryIntList(
+    const QString &query, const QString &connectionName, const QList<QVariant> &values, Thread::CallSite site)
 {
     return eachRow<int>(
-        query, connectionName, values, [](const QSqlQuery &row, int) { return idFromValue(row.value(0)); });
+        query, connectionName, values, site, [](const QSqlQuery &row, int) { return idFromValue(row.value(0)); });
 }
 
-QStringList queryStringList(const QString &query, const QString &connectionName, const QList<QVariant> &values)
+QStringList queryStringList(
+    const QString &query, const QString &connectionName, const QList<QVariant> &values, Thread::CallSite site)
 {
-    return eachRow<QString>(query, connectionName, values,
+    return eachRow<QString>(query, connectionName, values, site,
         [](const QSqlQuery &row, int) { return Database::Util::toString(row.value(0)); });
 }
 
-QList<QStringList> queryStringRows(
-    const QString &query, const QString &connectionName, int columns, const QList<QVariant> &values)
+QList<QStringList> queryStringRows(const QString &query, const QString &connectionName, int columns,
+    const QList<QVariant> &values, Thread::CallSite site)
 {
-    return eachRow<QStringList>(query, connectionName, values, [columns](const QSqlQuery &row, int available) {
+    return eachRow<QStringList>(query, connectionName, values, site, [columns](const QSqlQuery &row, int available) {
         QStringList texts;
         for (int i = 0; i < columns; ++i)
             texts << (i < available ? Database::Util::toString(row.value(i)) : QString());
@@ -114,13 +123,14 @@ QList<QStringList> queryStringRows(
     });
 }
 
-QList<QueryRow> queryRows(
-    const QString &query, const QString &connectionName, int columns, const QList<QVariant> &values)
+QList<QueryRow> queryRows(const QString &query, const QString &connectionName, int columns,
+    const QList<QVariant> &values, Thread::CallSite site)
 {
-    return eachRowInto<QList<QueryRow>>(query, connectionName, values, [columns](const QSqlQuery &row, int available) {
-        QueryRow cells(qMax(columns, 0));
-        for (int i = 0; i < columns && i < available; ++i)
-            cells[i] = row.value(i);
-        return cells;
-    });
+    return eachRowInto<QList<QueryRow>>(
+        query, connectionName, values, site, [columns](const QSqlQuery &row, int available) {
+            QueryRow cells(qMax(columns, 0));
+            for (int i = 0; i < columns && i < available; ++i)
+                cells[i] = row.value(i);
+            return cells;
+        });
 }

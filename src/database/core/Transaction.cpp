@@ -10,9 +10,9 @@
 
 namespace Database {
 
-Transaction::Transaction(const QString &connectionName)
+Transaction::Transaction(const QString &connectionName, Thread::CallSite site)
 {
-    transaction(connectionName);
+    transaction(connectionName, site);
 }
 
 Transaction::~Transaction()
@@ -24,13 +24,14 @@ Transaction::~Transaction()
     end();
 }
 
-bool Transaction::transaction(const QString &connectionName)
+bool Transaction::transaction(const QString &connectionName, Thread::CallSite site)
 {
     Connection *connection = Connection::instance(connectionName);
     if (!connection->connected()) {
         qCWarning(lcLibrary) << "Database" << connectionName << "isn't connected. can't create transaction";
         return false;
     }
+    const Thread::BlockingCall blocking("SQL", site, [] { return QStringLiteral("BEGIN"); });
     m_db = connection->db(true);
     if (!m_db.driver()->hasFeature(QSqlDriver::Transactions)) {
         qCWarning(lcLibrary) << "The database driver does not support transactions!";
@@ -79,12 +80,13 @@ bool Transaction::transaction(const QString &connectionName)
     return true;
 }
 
-bool Transaction::commit()
+bool Transaction::commit(Thread::CallSite site)
 {
     if (!m_started || m_committed) {
         qCWarning(lcLibrary) << "Trying to commit an invalid transaction!";
         return false;
     }
+    const Thread::BlockingCall blocking("SQL", site, [] { return QStringLiteral("COMMIT"); });
     m_committed = true;
     if (!m_supported)
         return true;
@@ -103,7 +105,7 @@ bool Transaction::commit()
     return committed;
 }
 
-bool Transaction::rollback()
+bool Transaction::rollback(Thread::CallSite site)
 {
     if (!m_supported)
         return false;
@@ -111,6 +113,7 @@ bool Transaction::rollback()
         qCWarning(lcLibrary) << "Trying to rollback an invalid transaction!";
         return false;
     }
+    const Thread::BlockingCall blocking("SQL", site, [] { return QStringLiteral("ROLLBACK"); });
     // The server rolled back what it had when the connection went.
     if (m_connection && m_connection->transactionBroken())
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/thread/GuiThreadCheck.h"
+
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
@@ -16,17 +18,20 @@ class Connection;
 // One made while another is open on the same connection is a savepoint of it (the server would
 // otherwise commit the open one at the next begin): its commit keeps its work for the outer
 // transaction to commit or roll back, and its rollback undoes only its own work.
+//
+// Beginning, committing and rolling back are blocking calls of the GUI-thread check
+// (util/thread/GuiThreadCheck.h), named by the line that calls them.
 class Transaction
 {
 public:
-    explicit Transaction(const QString &connectionName);
+    explicit Transaction(const QString &connectionName, Thread::CallSite site = {});
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
-    bool transaction(const QString &connectionName);
-    bool commit();
-    bool rollback();
+    bool transaction(const QString &connectionName, Thread::CallSite site = {});
+    bool commit(Thread::CallSite site = {});
+    bool rollback(Thread::CallSite site = {});
     bool isValid() const;
 
 private:

@@ -332,12 +332,12 @@ QString JSONClient::versionUrl() const
     return ::Version(parts[0], parts[1], parts[2], parts[3]);
 }
 
-QDateTime JSONClient::ping(int seconds)
+QDateTime JSONClient::ping(int seconds, Thread::CallSite site)
 {
     Util::JSONClientLastError scope(this);
     Util::JSONClientTimeout timeout(this, unsigned(qMax(seconds, 0)));
     QByteArray reply;
-    if (!doGet(pingUrl(), scope, reply, QString(), QString()))
+    if (!doGet(pingUrl(), scope, reply, QString(), QString(), site))
         return QDateTime();
     const QVariantMap map = JSON::JSONToVariant(reply).toMap();
     const auto serverTime = map.constFind(QStringLiteral("server_time"));
@@ -346,26 +346,26 @@ QDateTime JSONClient::ping(int seconds)
     return QDateTime::fromString(serverTime->toString(), Qt::ISODateWithMs);
 }
 
-BuildData JSONClient::build()
+BuildData JSONClient::build(Thread::CallSite site)
 {
     Util::JSONClientLastError scope(this);
     BuildData data;
     QByteArray reply;
-    if (doGet(QStringLiteral("/build"), scope, reply, QString(), QString()))
+    if (doGet(QStringLiteral("/build"), scope, reply, QString(), QString(), site))
         data.fromJSON(JSON::JSONToVariant(reply));
     return data;
 }
 
-QVariantMap JSONClient::echo()
+QVariantMap JSONClient::echo(Thread::CallSite site)
 {
     Util::JSONClientLastError scope(this);
     QByteArray reply;
-    if (!doGet(QStringLiteral("/echo"), scope, reply, QString(), QString()))
+    if (!doGet(QStringLiteral("/echo"), scope, reply, QString(), QString(), site))
         return QVariantMap();
     return JSON::JSONToVariant(reply).toMap();
 }
 
-QList<ServiceStatus> JSONClient::serviceStatus()
+QList<ServiceStatus> JSONClient::serviceStatus(Thread::CallSite site)
 {
     Util::JSONClientLastError scope(this);
     QString servicePart;
@@ -381,7 +381,7 @@ QList<ServiceStatus> JSONClient::serviceStatus()
 
     QList<ServiceStatus> statuses;
     QByteArray reply;
-    if (!doGet(path, scope, reply, QString(), QString()))
+    if (!doGet(path, scope, reply, QString(), QString(), site))
         return statuses;
 
     const QVariantList elements = toVariantList(reply);
@@ -404,23 +404,25 @@ QString JSONClient::settingPath(const QString &group, const QString &key) const
             Util::JSONClient::pathSegment(key));
 }
 
-bool JSONClient::updateServiceSetting(const QString &group, const QString &key, const QVariant &value)
+bool JSONClient::updateServiceSetting(
+    const QString &group, const QString &key, const QVariant &value, Thread::CallSite site)
 {
     Util::JSONClientLastError scope(this);
     if (logging())
         qCDebug(lcLibrary).noquote() << "updateServiceSetting:" << group << key << JSON::valueForLog(key, value);
     const QString path = settingPath(group, key);
-    return !path.isEmpty() && doPut(path, scope, JSON::VariantToJSON(value));
+    return !path.isEmpty() && doPut(path, scope, JSON::VariantToJSON(value), QString(), site);
 }
 
-QVariant JSONClient::getServiceSetting(const QString &group, const QString &key, QVariant defaultValue)
+QVariant JSONClient::getServiceSetting(
+    const QString &group, const QString &key, QVariant defaultValue, Thread::CallSite site)
 {
     Util::JSONClientLastError scope(this);
     if (logging())
         qCDebug(lcLibrary).noquote() << "getServiceSetting:" << group << key;
     const QString path = settingPath(group.isEmpty() ? defaultSettingGroup : group, key);
     QByteArray reply;
-    if (path.isEmpty() || !doGet(path, scope, reply, QString(), QString()))
+    if (path.isEmpty() || !doGet(path, scope, reply, QString(), QString(), site))
         return defaultValue;
     const QVariant value = JSON::JSONToVariant(reply);
     if (SystemData::isNullValue(value))
@@ -428,21 +430,22 @@ QVariant JSONClient::getServiceSetting(const QString &group, const QString &key,
     return value;
 }
 
-bool JSONClient::deleteServiceSetting(const QString &group, const QString &key)
+bool JSONClient::deleteServiceSetting(const QString &group, const QString &key, Thread::CallSite site)
 {
     Util::JSONClientLastError scope(this);
     if (logging())
         qCDebug(lcLibrary).noquote() << "deleteServiceSetting:" << group << key;
     const QString path = settingPath(group, key);
-    return !path.isEmpty() && doDelete(path, scope);
+    return !path.isEmpty() && doDelete(path, scope, site);
 }
 
-QList<ServiceProperty> JSONClient::getServiceSettings()
+QList<ServiceProperty> JSONClient::getServiceSettings(Thread::CallSite site)
 {
     Util::JSONClientLastError scope(this);
     QList<ServiceProperty> properties;
     QByteArray reply;
-    if (!doGet(settingAPIServicePrefix(m_service) + QStringLiteral("/settings"), scope, reply, QString(), QString()))
+    if (!doGet(
+            settingAPIServicePrefix(m_service) + QStringLiteral("/settings"), scope, reply, QString(), QString(), site))
         return properties;
     const QVariant value = JSON::JSONToVariant(reply);
     // Null (or a body that is no JSON) describes no setting, not one empty one.
@@ -457,17 +460,17 @@ QList<ServiceProperty> JSONClient::getServiceSettings()
     return properties;
 }
 
-bool JSONClient::updateServiceSetting(const ServiceProperty &property, QByteArray &reply)
+bool JSONClient::updateServiceSetting(const ServiceProperty &property, QByteArray &reply, Thread::CallSite site)
 {
     Util::JSONClientLastError scope(this);
     const QByteArray body = JSON::VariantToJSON(property.toJSON(0));
-    return doPut(settingAPIServicePrefix(m_service) + QStringLiteral("/settings"), scope, body, reply, QString());
+    return doPut(settingAPIServicePrefix(m_service) + QStringLiteral("/settings"), scope, body, reply, QString(), site);
 }
 
-bool JSONClient::updateServiceSetting(const ServiceProperty &property)
+bool JSONClient::updateServiceSetting(const ServiceProperty &property, Thread::CallSite site)
 {
     QByteArray reply;
-    return updateServiceSetting(property, reply);
+    return updateServiceSetting(property, reply, site);
 }
 
 } // namespace Qorm

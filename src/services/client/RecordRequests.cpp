@@ -19,11 +19,12 @@ namespace {
 // a JSON object; otherwise the default record and "Invalid reply" (the records' readers take
 // any value, so a list, a number or no JSON at all would read as an empty record).
 template<class Record>
-Record readOne(JSONClient &client, const QString &path, Util::JSONClientLastError &scope, const QString &acceptType)
+Record readOne(JSONClient &client, const QString &path, Util::JSONClientLastError &scope, const QString &acceptType,
+    const Thread::CallSite &site)
 {
     Record record;
     QByteArray reply;
-    if (!client.doGet(path, scope, reply, acceptType, QString()))
+    if (!client.doGet(path, scope, reply, acceptType, QString(), site))
         return record;
     const QVariant value = Util::qvariantFromContent(reply, acceptType);
     if (value.userType() != QMetaType::QVariantMap || !record.fromJSON(value)) {
@@ -68,20 +69,22 @@ UserData userFrom(const QVariant &value)
 } // namespace
 
 MediaSpaceData JSONClient::getMediaSpace(
-    const QString &path, Util::JSONClientLastError &scope, const QString &acceptType)
+    const QString &path, Util::JSONClientLastError &scope, const QString &acceptType, Thread::CallSite site)
 {
-    return readOne<MediaSpaceData>(*this, path, scope, acceptType);
+    return readOne<MediaSpaceData>(*this, path, scope, acceptType, site);
 }
 
-UserData JSONClient::getUserData(const QString &path, Util::JSONClientLastError &scope, const QString &acceptType)
+UserData JSONClient::getUserData(
+    const QString &path, Util::JSONClientLastError &scope, const QString &acceptType, Thread::CallSite site)
 {
-    return readOne<UserData>(*this, path, scope, acceptType);
+    return readOne<UserData>(*this, path, scope, acceptType, site);
 }
 
-bool JSONClient::postUser(const QString &path, Util::JSONClientLastError &scope, UserData &user, int flags)
+bool JSONClient::postUser(
+    const QString &path, Util::JSONClientLastError &scope, UserData &user, int flags, Thread::CallSite site)
 {
     QByteArray reply;
-    if (!doPost(path, scope, JSON::VariantToJSON(user.toJSON(flags)), reply))
+    if (!doPost(path, scope, JSON::VariantToJSON(user.toJSON(flags)), reply, QString(), QString(), site))
         return false;
     // The caller's user changes only for a reply that reads as a stored user.
     return takeStoredRecord(scope, reply, user, UserData());
@@ -89,69 +92,70 @@ bool JSONClient::postUser(const QString &path, Util::JSONClientLastError &scope,
 
 namespace {
 
-int postForId(
-    JSONClient &client, const QString &path, Util::JSONClientLastError &scope, const QVariant &record, bool withId)
+int postForId(JSONClient &client, const QString &path, Util::JSONClientLastError &scope, const QVariant &record,
+    bool withId, const Thread::CallSite &site)
 {
     QByteArray reply;
-    if (!client.doPost(path, scope, JSON::VariantToJSON(record), reply))
+    if (!client.doPost(path, scope, JSON::VariantToJSON(record), reply, QString(), QString(), site))
         return -1;
     return withId ? Util::JSONClient::getID(reply) : 1;
 }
 
 } // namespace
 
-int JSONClient::postMediaSpace(
-    const QString &path, Util::JSONClientLastError &scope, const MediaSpaceData &mediaSpace, bool withId)
+int JSONClient::postMediaSpace(const QString &path, Util::JSONClientLastError &scope, const MediaSpaceData &mediaSpace,
+    bool withId, Thread::CallSite site)
 {
-    return postForId(*this, path, scope, mediaSpace.toJSON(0), withId);
+    return postForId(*this, path, scope, mediaSpace.toJSON(0), withId, site);
 }
 
-int JSONClient::postLocation(
-    const QString &path, Util::JSONClientLastError &scope, const LocationData &location, bool withId)
+int JSONClient::postLocation(const QString &path, Util::JSONClientLastError &scope, const LocationData &location,
+    bool withId, Thread::CallSite site)
 {
-    return postForId(*this, path, scope, location.toJSON(0), withId);
+    return postForId(*this, path, scope, location.toJSON(0), withId, site);
 }
 
-bool JSONClient::putMediaSpace(
-    const QString &label, const QString &path, Util::JSONClientLastError &scope, MediaSpaceData &mediaSpace, int flags)
+bool JSONClient::putMediaSpace(const QString &label, const QString &path, Util::JSONClientLastError &scope,
+    MediaSpaceData &mediaSpace, int flags, Thread::CallSite site)
 {
     if (logging())
         qDebug().noquote() << label;
     QByteArray reply;
-    if (!doPut(path, scope, JSON::VariantToJSON(mediaSpace.toJSON(flags)), reply, QString()))
+    if (!doPut(path, scope, JSON::VariantToJSON(mediaSpace.toJSON(flags)), reply, QString(), site))
         return false;
     mediaSpace.clearDirty();
     return true;
 }
 
-bool JSONClient::postUserGroup(const QString &path, Util::JSONClientLastError &scope, UserGroupData &group, int flags)
+bool JSONClient::postUserGroup(
+    const QString &path, Util::JSONClientLastError &scope, UserGroupData &group, int flags, Thread::CallSite site)
 {
     QByteArray reply;
-    if (!doPost(path, scope, JSON::VariantToJSON(group.toJSON(flags)), reply))
+    if (!doPost(path, scope, JSON::VariantToJSON(group.toJSON(flags)), reply, QString(), QString(), site))
         return false;
     // An empty or unreadable reply leaves the caller's group as it was.
     return takeStoredRecord(scope, reply, group, UserGroupData());
 }
 
 UserGroupData JSONClient::getUserGroupData(
-    const QString &path, Util::JSONClientLastError &scope, const QString &acceptType)
+    const QString &path, Util::JSONClientLastError &scope, const QString &acceptType, Thread::CallSite site)
 {
-    return readOne<UserGroupData>(*this, path, scope, acceptType);
+    return readOne<UserGroupData>(*this, path, scope, acceptType, site);
 }
 
 QList<SiteData> JSONClient::getSiteList(
-    const QString &path, Util::JSONClientLastError &scope, const QString &acceptType)
+    const QString &path, Util::JSONClientLastError &scope, const QString &acceptType, Thread::CallSite site)
 {
     QByteArray reply;
-    if (!doGet(path, scope, reply, acceptType, QString()))
+    if (!doGet(path, scope, reply, acceptType, QString(), site))
         return {};
     return validRecords<SiteData>(Util::qvariantFromContent(reply, acceptType));
 }
 
-QList<UserData> JSONClient::getUserList(const QString &path, Util::JSONClientLastError &scope)
+QList<UserData> JSONClient::getUserList(const QString &path, Util::JSONClientLastError &scope, Thread::CallSite site)
 {
     QByteArray reply;
-    if (!doGet(path, scope, reply))
+    if (!doGet(path, scope, reply, QString(), QString(), site))
         return {};
     const QVariant value = JSON::JSONToVariant(reply);
     // A caller must not take a reply that holds no users for an empty list.

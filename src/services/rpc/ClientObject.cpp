@@ -120,13 +120,14 @@ void ClientObject::enableKeepAlive(int pingInterval, int keepAliveTimeout)
         d->keepAliveTimer.start();
 }
 
-void ClientObject::connectToServer(const QHostAddress &address, unsigned short port)
+void ClientObject::connectToServer(const QHostAddress &address, unsigned short port, Thread::CallSite site)
 {
-    connectToServer(address.toString(), port);
+    connectToServer(address.toString(), port, site);
 }
 
-void ClientObject::connectToServer(const QString &host, unsigned short port)
+void ClientObject::connectToServer(const QString &host, unsigned short port, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("RPC connect", site, [this] { return serverObjectName(); });
     QTcpSocket *socket = d->socket;
     if (socket && socket->state() == QAbstractSocket::ConnectedState)
         throw AlreadyConnectedException(QStringLiteral("Already connected to the server"));
@@ -214,8 +215,9 @@ QAbstractSocket::SocketState ClientObject::socketState() const
     return d->socket ? d->socket->state() : QAbstractSocket::UnconnectedState;
 }
 
-int ClientObject::sendPacket(const QByteArray &payload) const
+int ClientObject::sendPacket(const QByteArray &payload, Thread::CallSite site) const
 {
+    const Thread::BlockingCall blocking("RPC send", site, [this] { return serverObjectName(); });
     QTcpSocket *socket = d->socket;
     if (!socket || socket->state() != QAbstractSocket::ConnectedState)
         throw NotConnectedException(QStringLiteral("Not connected to the server"));
@@ -235,8 +237,9 @@ int ClientObject::sendPacket(const QByteArray &payload) const
     return id;
 }
 
-QByteArray ClientObject::waitForResponse(int packetId) const
+QByteArray ClientObject::waitForResponse(int packetId, Thread::CallSite site) const
 {
+    const Thread::BlockingCall blocking("RPC reply", site, [this] { return serverObjectName(); });
     QElapsedTimer clock;
     clock.start();
     for (;;) {
@@ -292,6 +295,13 @@ QByteArray ClientObject::exchange(const char *method, const QByteArray &request)
         qCDebug(lcLibrary()).noquote()
             << QStringLiteral("[QRPC-CLIENT] %1::%2").arg(serverObjectName(), QLatin1String(method));
     return waitForResponse(sendPacket(request));
+}
+
+QByteArray ClientObject::checkedExchange(const char *method, const QByteArray &request) const
+{
+    const Thread::BlockingCall blocking("RPC call", Thread::CallSite::unnamed(),
+        [this, method] { return QStringLiteral("%1::%2").arg(serverObjectName(), QLatin1String(method)); });
+    return exchange(method, request);
 }
 
 void ClientObject::readStatus(QDataStream &stream, const char *method) const
@@ -432,6 +442,8 @@ void ClientObject::onPingServer()
         qCDebug(lcLibrary()) << metaObject()->className() << " - pinging server";
     if (socketState() != QAbstractSocket::ConnectedState)
         return;
+    const Thread::BlockingCall blocking("RPC call", Thread::CallSite::unnamed(),
+        [this] { return QStringLiteral("%1::pingServer (keep-alive)").arg(serverObjectName()); });
     try {
         waitForResponse(sendPacket(pingPayload()));
     } catch (const Exception &exception) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/rpc/Wire.h"
+#include "util/thread/GuiThreadCheck.h"
 
 #include <QAbstractSocket>
 #include <QByteArray>
@@ -30,7 +31,8 @@ class ClientObjectPrivate;
 // An object and its socket belong to the thread that made it. Calls block that thread, without
 // running its event loop, until the reply, the time-out or the loss of the connection; server
 // signals that come meanwhile are emitted from the event loop afterwards. Failures throw the
-// exceptions of Exception.h.
+// exceptions of Exception.h. Connecting, sending and every call are blocking calls of the
+// GUI-thread check (util/thread/GuiThreadCheck.h); a remote call is named by its method.
 class ClientObject : public QObject
 {
     Q_OBJECT
@@ -47,17 +49,17 @@ public:
 
     // Connects and performs the handshake. A failed handshake leaves the socket open; callers
     // then call disconnectFromServer().
-    void connectToServer(const QString &host, unsigned short port);
-    void connectToServer(const QHostAddress &address, unsigned short port);
+    void connectToServer(const QString &host, unsigned short port, Thread::CallSite site = {});
+    void connectToServer(const QHostAddress &address, unsigned short port, Thread::CallSite site = {});
     // Stops the keep-alive, forgets everything of the connection and closes it. Safe at any
     // time, also from a slot of the socket's own signals.
     void disconnectFromServer();
     QAbstractSocket::SocketState socketState() const;
 
     // Sends one frame; returns its packet id.
-    int sendPacket(const QByteArray &payload) const;
+    int sendPacket(const QByteArray &payload, Thread::CallSite site = {}) const;
     // Blocks until the reply to the packet comes; returns its payload.
-    QByteArray waitForResponse(int packetId) const;
+    QByteArray waitForResponse(int packetId, Thread::CallSite site = {}) const;
 
     // Milliseconds for connecting, for the handshake's answer and for each reply; 0 gives
     // 30000 ms for the first two and no limit for replies.
@@ -87,7 +89,7 @@ protected:
     template<typename Result, typename... Args>
     Result call(const char *method, qint32 index, const Args &...args) const
     {
-        const QByteArray reply = exchange(method, Wire::request(index, args...));
+        const QByteArray reply = checkedExchange(method, Wire::request(index, args...));
         QDataStream stream(reply);
         Wire::prepare(stream);
         readStatus(stream, method);
@@ -100,7 +102,7 @@ protected:
     template<typename... Args>
     void callVoid(const char *method, qint32 index, const Args &...args) const
     {
-        const QByteArray reply = exchange(method, Wire::request(index, args...));
+        const QByteArray reply = checkedExchange(method, Wire::request(index, args...));
         QDataStream stream(reply);
         Wire::prepare(stream);
         readStatus(stream, method);
@@ -145,6 +147,8 @@ private slots:
     void onPingServer();
 
 private:
+    // exchange() as a blocking call named by the server object and the method.
+    QByteArray checkedExchange(const char *method, const QByteArray &request) const;
     void readStatus(QDataStream &stream, const char *method) const;
     void checkRead(const QDataStream &stream, const char *method) const;
     [[noreturn]] void throwMalformed(const char *method) const;

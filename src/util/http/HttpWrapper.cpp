@@ -1,5 +1,6 @@
 #include "util/http/HttpWrapper.h"
 
+#include "util/http/LogMasking.h"
 #include "util/http/WrappableHttp.h"
 #include "util/http/WrappableHttpRequest.h"
 #include "util/thread/ThreadSanitizer.h"
@@ -67,8 +68,10 @@ void HttpWrapper::run()
     Thread::handOver(this);
 }
 
-bool HttpWrapper::call(WrappableHttpRequest *request)
+bool HttpWrapper::call(WrappableHttpRequest *request, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking(
+        "HTTP request", site, [request] { return Http::urlForLog(request->url()).toString(); });
     m_worker->enqueue(request);
     emit makeCall(request);
     if (request->waitForResult())

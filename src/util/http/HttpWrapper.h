@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/thread/GuiThreadCheck.h"
+
 #include <QObject>
 #include <QSemaphore>
 
@@ -26,8 +28,9 @@ public:
     ~HttpWrapper() override;
 
     // Runs one request, blocking the calling thread for at most twice its time-out. True
-    // when the request reached its end within the waits; the request tells how it went.
-    bool call(WrappableHttpRequest *request);
+    // when the request reached its end within the waits; the request tells how it went. A
+    // blocking call of the GUI-thread check, named by the line that calls it.
+    bool call(WrappableHttpRequest *request, Thread::CallSite site = {});
 
     WrappableHttp *worker() const { return m_worker; }
 

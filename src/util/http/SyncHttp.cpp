@@ -43,7 +43,7 @@ public:
     void setStandard(QNetworkRequest &request, const char *name, const QString &value) const;
     void applyExtraHeaders(QNetworkRequest &request) const;
     bool run(WrappableHttpRequest &request, const QString &path, QByteArray &out, std::initializer_list<int> statuses,
-        const char *closingLabel);
+        const char *closingLabel, const char *verb, const Thread::CallSite &site);
 
     // The worker is made in the thread of the first request, so that it can be moved
     // into its network thread from there.
@@ -100,8 +100,9 @@ void SyncHttp::SyncHttpImpl::applyExtraHeaders(QNetworkRequest &request) const
 }
 
 bool SyncHttp::SyncHttpImpl::run(WrappableHttpRequest &request, const QString &path, QByteArray &out,
-    std::initializer_list<int> statuses, const char *closingLabel)
+    std::initializer_list<int> statuses, const char *closingLabel, const char *verb, const Thread::CallSite &site)
 {
+    const Thread::BlockingCall blocking(verb, site, [&path] { return Http::pathForLog(path); });
     const int operation = request.operation();
     qCDebug(lcHttpSync) << "SyncHttp::makeRequest( req =" << operation << ")";
     if (!networkThread)
@@ -280,7 +281,8 @@ void SyncHttp::reset()
     d->stopThread();
 }
 
-bool SyncHttp::syncGet(const QString &path, QByteArray &out, const QString &acceptType, const QString &contentType)
+bool SyncHttp::syncGet(
+    const QString &path, QByteArray &out, const QString &acceptType, const QString &contentType, Thread::CallSite site)
 {
     qCDebug(lcHttpSync) << "SyncHttp::syncGet( path =" << Http::pathForLog(path) << ", content type:" << contentType
                         << ", accept type:" << acceptType << ")";
@@ -291,10 +293,11 @@ bool SyncHttp::syncGet(const QString &path, QByteArray &out, const QString &acce
         d->setStandard(request, "Content-Type", contentType);
     d->applyExtraHeaders(request);
     WrappableHttpRequest call(QNetworkAccessManager::GetOperation, request);
-    return d->run(call, path, out, {200}, " ) data =");
+    return d->run(call, path, out, {200}, " ) data =", "HTTP GET", site);
 }
 
-bool SyncHttp::syncGetWithData(const QString &path, const QByteArray &body, QByteArray &out, const QString &acceptType)
+bool SyncHttp::syncGetWithData(
+    const QString &path, const QByteArray &body, QByteArray &out, const QString &acceptType, Thread::CallSite site)
 {
     qCDebug(lcHttpSync) << "SyncHttp::syncGetWithData( path =" << Http::pathForLog(path)
                         << " ) data =" << Http::bodyForLog(path, body) << ", content type:" << acceptType << ")";
@@ -303,10 +306,11 @@ bool SyncHttp::syncGetWithData(const QString &path, const QByteArray &body, QByt
         d->setStandard(request, "Accept", acceptType);
     d->applyExtraHeaders(request);
     WrappableHttpRequest call(QNetworkAccessManager::GetOperation, request, body);
-    return d->run(call, path, out, {200}, " ) received data =");
+    return d->run(call, path, out, {200}, " ) received data =", "HTTP GET", site);
 }
 
-bool SyncHttp::syncGetPartialContent(const QString &path, QByteArray &out, quint64 offset, quint64 length)
+bool SyncHttp::syncGetPartialContent(
+    const QString &path, QByteArray &out, quint64 offset, quint64 length, Thread::CallSite site)
 {
     if (length == 0) {
         // "bytes=a-(a-1)" is no range at all; ask for nothing rather than for the whole body.
@@ -320,17 +324,17 @@ bool SyncHttp::syncGetPartialContent(const QString &path, QByteArray &out, quint
     d->setStandard(request, "Range", QStringLiteral("bytes=%1-%2").arg(offset).arg(offset + length - 1));
     d->applyExtraHeaders(request);
     WrappableHttpRequest call(QNetworkAccessManager::GetOperation, request);
-    return d->run(call, path, out, {200, 206}, " ) received data =");
+    return d->run(call, path, out, {200, 206}, " ) received data =", "HTTP GET", site);
 }
 
-qint64 SyncHttp::syncHead(const QString &path)
+qint64 SyncHttp::syncHead(const QString &path, Thread::CallSite site)
 {
     QNetworkRequest request = d->prepare(path);
     d->setStandard(request, "Connection", QStringLiteral("Keep-Alive"));
     d->applyExtraHeaders(request);
     WrappableHttpRequest call(QNetworkAccessManager::HeadOperation, request);
     QByteArray out;
-    d->run(call, path, out, {200}, " ) received data =");
+    d->run(call, path, out, {200}, " ) received data =", "HTTP HEAD", site);
     if (d->statusCode != 200)
         return -1;
     const QByteArray length = call.returnedHeader("Content-Length").trimmed();
@@ -350,8 +354,8 @@ qint64 SyncHttp::syncHead(const QString &path)
     return value;
 }
 
-bool SyncHttp::syncPost(
-    const QString &path, const QByteArray &body, QByteArray &out, const QString &contentType, const QString &acceptType)
+bool SyncHttp::syncPost(const QString &path, const QByteArray &body, QByteArray &out, const QString &contentType,
+    const QString &acceptType, Thread::CallSite site)
 {
     qCDebug(lcHttpSync) << "SyncHttp::syncPost( path =" << Http::pathForLog(path)
                         << " ) data =" << Http::bodyForLog(path, body, contentType) << ", content type:" << contentType
@@ -362,11 +366,11 @@ bool SyncHttp::syncPost(
     d->setStandard(request, "Accept", acceptType.isEmpty() ? effectiveType : acceptType);
     d->applyExtraHeaders(request);
     WrappableHttpRequest call(QNetworkAccessManager::PostOperation, request, body);
-    return d->run(call, path, out, {200, 201, 202}, " ) received data =");
+    return d->run(call, path, out, {200, 201, 202}, " ) received data =", "HTTP POST", site);
 }
 
 bool SyncHttp::syncPostMultipart(const QString &path, QIODevice *device, QByteArray &out,
-    const QString &contentDisposition, const QString &acceptType, const QByteArray &params)
+    const QString &contentDisposition, const QString &acceptType, const QByteArray &params, Thread::CallSite site)
 {
     qCDebug(lcHttpSync) << "SyncHttp::syncPostMultipart( path =" << Http::pathForLog(path) << " ) multipart/form-data"
                         << ", content disposition:" << contentDisposition << ")";
@@ -375,10 +379,11 @@ bool SyncHttp::syncPostMultipart(const QString &path, QIODevice *device, QByteAr
         d->setStandard(request, "Accept", acceptType);
     d->applyExtraHeaders(request);
     WrappableHttpRequest call(QNetworkAccessManager::PostOperation, request, device, contentDisposition, params);
-    return d->run(call, path, out, {200, 201, 202}, " ) received data =");
+    return d->run(call, path, out, {200, 201, 202}, " ) received data =", "HTTP POST", site);
 }
 
-bool SyncHttp::syncPut(const QString &path, const QByteArray &body, QByteArray &out, const QString &contentType)
+bool SyncHttp::syncPut(
+    const QString &path, const QByteArray &body, QByteArray &out, const QString &contentType, Thread::CallSite site)
 {
     qCDebug(lcHttpSync) << "SyncHttp::syncPut( path =" << Http::pathForLog(path)
                         << " ) data =" << Http::bodyForLog(path, body, contentType) << ", content type:" << contentType
@@ -389,10 +394,11 @@ bool SyncHttp::syncPut(const QString &path, const QByteArray &body, QByteArray &
     d->setStandard(request, "Content-Type", effectiveType);
     d->applyExtraHeaders(request);
     WrappableHttpRequest call(QNetworkAccessManager::PutOperation, request, body);
-    return d->run(call, path, out, {200, 204}, " ) received data =");
+    return d->run(call, path, out, {200, 204}, " ) received data =", "HTTP PUT", site);
 }
 
-bool SyncHttp::syncPatch(const QString &path, const QByteArray &body, QByteArray &out, const QString &contentType)
+bool SyncHttp::syncPatch(
+    const QString &path, const QByteArray &body, QByteArray &out, const QString &contentType, Thread::CallSite site)
 {
     qCDebug(lcHttpSync) << "SyncHttp::syncPatch( path =" << Http::pathForLog(path)
                         << " ) data =" << Http::bodyForLog(path, body, contentType) << ", content type:" << contentType
@@ -403,11 +409,11 @@ bool SyncHttp::syncPatch(const QString &path, const QByteArray &body, QByteArray
     d->setStandard(request, "Content-Type", effectiveType);
     d->applyExtraHeaders(request);
     WrappableHttpRequest call(QByteArray("PATCH"), request, body);
-    return d->run(call, path, out, {200, 204}, " ) received data =");
+    return d->run(call, path, out, {200, 204}, " ) received data =", "HTTP PATCH", site);
 }
 
 bool SyncHttp::syncDeleteWithData(
-    const QString &path, const QByteArray &body, QByteArray &out, const QString &contentType)
+    const QString &path, const QByteArray &body, QByteArray &out, const QString &contentType, Thread::CallSite site)
 {
     qCDebug(lcHttpSync) << "SyncHttp::syncDeleteWithData( path =" << Http::pathForLog(path)
                         << " ) data =" << Http::bodyForLog(path, body, contentType) << ", content type:" << contentType
@@ -419,10 +425,10 @@ bool SyncHttp::syncDeleteWithData(
     }
     d->applyExtraHeaders(request);
     WrappableHttpRequest call(QNetworkAccessManager::DeleteOperation, request, body);
-    return d->run(call, path, out, {200, 204}, " ) received data =");
+    return d->run(call, path, out, {200, 204}, " ) received data =", "HTTP DELETE", site);
 }
 
-bool SyncHttp::syncDelete(const QString &path, QByteArray &out, const QString &acceptType)
+bool SyncHttp::syncDelete(const QString &path, QByteArray &out, const QString &acceptType, Thread::CallSite site)
 {
     qCDebug(lcHttpSync) << "SyncHttp::syncDelete( path =" << Http::pathForLog(path) << " )";
     QNetworkRequest request = d->prepare(path);
@@ -430,5 +436,5 @@ bool SyncHttp::syncDelete(const QString &path, QByteArray &out, const QString &a
         d->setStandard(request, "Accept", acceptType);
     d->applyExtraHeaders(request);
     WrappableHttpRequest call(QNetworkAccessManager::DeleteOperation, request);
-    return d->run(call, path, out, {200, 204}, " ) received data =");
+    return d->run(call, path, out, {200, 204}, " ) received data =", "HTTP DELETE", site);
 }

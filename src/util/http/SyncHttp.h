@@ -1,6 +1,7 @@
 #pragma once
 
 #include "util/http/ConnectionMode.h"
+#include "util/thread/GuiThreadCheck.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -16,7 +17,8 @@ class QIODevice;
 // client's own network thread (started at the first request) and returns once the reply
 // is in or the request was given up after its time-out. The reply body comes back in
 // "out"; status, error text, time-out flag and reply headers of the last request stay
-// readable. One thread uses a client at a time.
+// readable. One thread uses a client at a time. Each verb is a blocking call of the GUI-thread
+// check (util/thread/GuiThreadCheck.h), named by the line that calls it.
 class SyncHttp : public QObject
 {
     Q_OBJECT
@@ -69,22 +71,25 @@ public:
     void reset();
 
     bool syncGet(const QString &path, QByteArray &out, const QString &acceptType = QString(),
-        const QString &contentType = QString());
-    bool syncGetWithData(
-        const QString &path, const QByteArray &body, QByteArray &out, const QString &acceptType = QString());
-    bool syncGetPartialContent(const QString &path, QByteArray &out, quint64 offset, quint64 length);
+        const QString &contentType = QString(), Thread::CallSite site = {});
+    bool syncGetWithData(const QString &path, const QByteArray &body, QByteArray &out,
+        const QString &acceptType = QString(), Thread::CallSite site = {});
+    bool syncGetPartialContent(
+        const QString &path, QByteArray &out, quint64 offset, quint64 length, Thread::CallSite site = {});
     // The "Content-Length" of a HEAD reply; -1 on any failure.
-    qint64 syncHead(const QString &path);
+    qint64 syncHead(const QString &path, Thread::CallSite site = {});
     bool syncPost(const QString &path, const QByteArray &body, QByteArray &out, const QString &contentType = QString(),
-        const QString &acceptType = QString());
+        const QString &acceptType = QString(), Thread::CallSite site = {});
     bool syncPostMultipart(const QString &path, QIODevice *device, QByteArray &out, const QString &contentDisposition,
-        const QString &acceptType = QString(), const QByteArray &params = QByteArray());
-    bool syncPut(const QString &path, const QByteArray &body, QByteArray &out, const QString &contentType = QString());
-    bool syncPatch(
-        const QString &path, const QByteArray &body, QByteArray &out, const QString &contentType = QString());
-    bool syncDeleteWithData(
-        const QString &path, const QByteArray &body, QByteArray &out, const QString &contentType = QString());
-    bool syncDelete(const QString &path, QByteArray &out, const QString &acceptType = QString());
+        const QString &acceptType = QString(), const QByteArray &params = QByteArray(), Thread::CallSite site = {});
+    bool syncPut(const QString &path, const QByteArray &body, QByteArray &out, const QString &contentType = QString(),
+        Thread::CallSite site = {});
+    bool syncPatch(const QString &path, const QByteArray &body, QByteArray &out, const QString &contentType = QString(),
+        Thread::CallSite site = {});
+    bool syncDeleteWithData(const QString &path, const QByteArray &body, QByteArray &out,
+        const QString &contentType = QString(), Thread::CallSite site = {});
+    bool syncDelete(
+        const QString &path, QByteArray &out, const QString &acceptType = QString(), Thread::CallSite site = {});
 
 private:
     class SyncHttpImpl;

@@ -468,44 +468,50 @@ JSONClient::Attempt JSONClient::retrying(const char *name, Method method, const 
     }
 }
 
-qint64 JSONClient::_doHead(const QString &path, JSONClientLastError &scope)
+qint64 JSONClient::_doHead(const QString &path, JSONClientLastError &scope, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("HTTP HEAD", site, [&path] { return Http::pathForLog(path); });
     const Attempt outcome = attempt(scope, path, "HEAD '%1' result.", nullptr, headRequest());
     return outcome.ok ? outcome.value : -1;
 }
 
-qint64 JSONClient::doHead(const QString &path, JSONClientLastError &scope)
+qint64 JSONClient::doHead(const QString &path, JSONClientLastError &scope, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("HTTP HEAD", site, [&path] { return Http::pathForLog(path); });
     const Attempt outcome = retrying("doHead", Method::Idempotent,
         [&] { return attempt(scope, path, "HEAD '%1' result.", nullptr, headRequest()); });
     return outcome.ok ? outcome.value : -1;
 }
 
 bool JSONClient::_doPost(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
-    const QString &contentType, const QString &acceptType)
+    const QString &contentType, const QString &acceptType, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("HTTP POST", site, [&path] { return Http::pathForLog(path); });
     return attempt(scope, path, "POST '%1' failed.", &reply, postRequest(body, reply, contentType, acceptType)).ok;
 }
 
 bool JSONClient::doPost(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
-    const QString &contentType, const QString &acceptType)
+    const QString &contentType, const QString &acceptType, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("HTTP POST", site, [&path] { return Http::pathForLog(path); });
     return retrying("doPost", Method::NotIdempotent, [&] {
         return attempt(scope, path, "POST '%1' failed.", &reply, postRequest(body, reply, contentType, acceptType));
     }).ok;
 }
 
 bool JSONClient::_doPostMultipart(const QString &path, JSONClientLastError &scope, QIODevice *device, QByteArray &reply,
-    const QString &contentDisposition, const QString &acceptType, const QByteArray &parameters)
+    const QString &contentDisposition, const QString &acceptType, const QByteArray &parameters, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("HTTP POST", site, [&path] { return Http::pathForLog(path); });
     return attempt(scope, path, "POST '%1' failed.", &reply,
         postMultipartRequest(device, reply, contentDisposition, acceptType, parameters))
         .ok;
 }
 
 bool JSONClient::doPostMultipart(const QString &path, JSONClientLastError &scope, QIODevice *device, QByteArray &reply,
-    const QString &contentDisposition, const QString &acceptType, const QByteArray &parameters)
+    const QString &contentDisposition, const QString &acceptType, const QByteArray &parameters, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("HTTP POST", site, [&path] { return Http::pathForLog(path); });
     // A repeated upload starts again where the device stood; a sequential one cannot.
     const bool rewindable = device && !device->isSequential();
     const qint64 start = rewindable ? device->pos() : 0;
@@ -520,29 +526,33 @@ bool JSONClient::doPostMultipart(const QString &path, JSONClientLastError &scope
 }
 
 bool JSONClient::_doGetWithData(const QString &path, JSONClientLastError &scope, const QByteArray &body,
-    QByteArray &reply, const QString &acceptType)
+    QByteArray &reply, const QString &acceptType, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("HTTP GET", site, [&path] { return Http::pathForLog(path); });
     return attempt(scope, path, "GET '%1' failed.", &reply, getWithDataRequest(body, reply, acceptType)).ok;
 }
 
 bool JSONClient::doGetWithData(const QString &path, JSONClientLastError &scope, const QByteArray &body,
-    QByteArray &reply, const QString &acceptType)
+    QByteArray &reply, const QString &acceptType, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("HTTP GET", site, [&path] { return Http::pathForLog(path); });
     return retrying("doGetWithData", Method::Idempotent, [&] {
         return attempt(scope, path, "GET '%1' failed.", &reply, getWithDataRequest(body, reply, acceptType));
     }).ok;
 }
 
 bool JSONClient::_doGet(const QString &path, JSONClientLastError &scope, QByteArray &reply, const QString &acceptType,
-    const QString &contentType, QMap<QByteArray, QByteArray> &replyHeaders)
+    const QString &contentType, QMap<QByteArray, QByteArray> &replyHeaders, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("HTTP GET", site, [&path] { return Http::pathForLog(path); });
     return attempt(scope, path, "GET '%1' failed.", &reply, getRequest(reply, acceptType, contentType, replyHeaders))
         .ok;
 }
 
 bool JSONClient::doGet(const QString &path, JSONClientLastError &scope, QByteArray &reply, const QString &acceptType,
-    const QString &contentType, QMap<QByteArray, QByteArray> &replyHeaders)
+    const QString &contentType, QMap<QByteArray, QByteArray> &replyHeaders, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("HTTP GET", site, [&path] { return Http::pathForLog(path); });
     return retrying("doGet", Method::Idempotent, [&] {
         return attempt(
             scope, path, "GET '%1' failed.", &reply, getRequest(reply, acceptType, contentType, replyHeaders));
@@ -550,110 +560,125 @@ bool JSONClient::doGet(const QString &path, JSONClientLastError &scope, QByteArr
 }
 
 bool JSONClient::doGet(const QString &path, JSONClientLastError &scope, QByteArray &reply, const QString &acceptType,
-    const QString &contentType)
+    const QString &contentType, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("HTTP GET", site, [&path] { return Http::pathForLog(path); });
     QMap<QByteArray, QByteArray> replyHeaders;
     return doGet(path, scope, reply, acceptType, contentType, replyHeaders);
 }
 
-bool JSONClient::doGet(
-    const QString &path, JSONClientLastError &scope, QByteArray &reply, QMap<QByteArray, QByteArray> &replyHeaders)
+bool JSONClient::doGet(const QString &path, JSONClientLastError &scope, QByteArray &reply,
+    QMap<QByteArray, QByteArray> &replyHeaders, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("HTTP GET", site, [&path] { return Http::pathForLog(path); });
     return doGet(path, scope, reply, QString(), QString(), replyHeaders);
 }
 
-bool JSONClient::_doGetPartial(
-    const QString &path, JSONClientLastError &scope, quint64 offset, quint64 length, QByteArray &reply)
+bool JSONClient::_doGetPartial(const QString &path, JSONClientLastError &scope, quint64 offset, quint64 length,
+    QByteArray &reply, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("HTTP GET", site, [&path] { return Http::pathForLog(path); });
     return attempt(scope, path, "GET RANGE request failed.", &reply, getPartialRequest(offset, length, reply)).ok;
 }
 
-bool JSONClient::doGetPartial(
-    const QString &path, JSONClientLastError &scope, quint64 offset, quint64 length, QByteArray &reply)
+bool JSONClient::doGetPartial(const QString &path, JSONClientLastError &scope, quint64 offset, quint64 length,
+    QByteArray &reply, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("HTTP GET", site, [&path] { return Http::pathForLog(path); });
     return retrying("doGetPartial", Method::Idempotent, [&] {
         return attempt(scope, path, "GET RANGE request failed.", &reply, getPartialRequest(offset, length, reply));
     }).ok;
 }
 
 bool JSONClient::_doPut(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
-    const QString &contentType)
+    const QString &contentType, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("HTTP PUT", site, [&path] { return Http::pathForLog(path); });
     return attempt(scope, path, "PUT '%1' failed.", &reply, putRequest(body, reply, contentType), ErrorObject::Fails)
         .ok;
 }
 
 bool JSONClient::doPut(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
-    const QString &contentType)
+    const QString &contentType, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("HTTP PUT", site, [&path] { return Http::pathForLog(path); });
     return retrying("doPut", Method::Idempotent, [&] {
         return attempt(
             scope, path, "PUT '%1' failed.", &reply, putRequest(body, reply, contentType), ErrorObject::Fails);
     }).ok;
 }
 
-bool JSONClient::doPut(
-    const QString &path, JSONClientLastError &scope, const QByteArray &body, const QString &contentType)
+bool JSONClient::doPut(const QString &path, JSONClientLastError &scope, const QByteArray &body,
+    const QString &contentType, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("HTTP PUT", site, [&path] { return Http::pathForLog(path); });
     QByteArray reply;
     return doPut(path, scope, body, reply, contentType);
 }
 
 bool JSONClient::_doPatch(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
-    const QString &contentType)
+    const QString &contentType, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("HTTP PATCH", site, [&path] { return Http::pathForLog(path); });
     return attempt(
         scope, path, "PATCH '%1' failed.", &reply, patchRequest(body, reply, contentType), ErrorObject::Fails)
         .ok;
 }
 
 bool JSONClient::doPatch(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
-    const QString &contentType)
+    const QString &contentType, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("HTTP PATCH", site, [&path] { return Http::pathForLog(path); });
     return retrying("doPatch", Method::NotIdempotent, [&] {
         return attempt(
             scope, path, "PATCH '%1' failed.", &reply, patchRequest(body, reply, contentType), ErrorObject::Fails);
     }).ok;
 }
 
-bool JSONClient::doPatch(
-    const QString &path, JSONClientLastError &scope, const QByteArray &body, const QString &contentType)
+bool JSONClient::doPatch(const QString &path, JSONClientLastError &scope, const QByteArray &body,
+    const QString &contentType, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("HTTP PATCH", site, [&path] { return Http::pathForLog(path); });
     QByteArray reply;
     return doPatch(path, scope, body, reply, contentType);
 }
 
 bool JSONClient::_doDeleteWithData(const QString &path, JSONClientLastError &scope, const QByteArray &body,
-    QByteArray &reply, const QString &contentType)
+    QByteArray &reply, const QString &contentType, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("HTTP DELETE", site, [&path] { return Http::pathForLog(path); });
     return attempt(
         scope, path, "DELETE '%1' failed.", &reply, deleteWithDataRequest(body, reply, contentType), ErrorObject::Fails)
         .ok;
 }
 
 bool JSONClient::doDeleteWithData(const QString &path, JSONClientLastError &scope, const QByteArray &body,
-    QByteArray &reply, const QString &contentType)
+    QByteArray &reply, const QString &contentType, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("HTTP DELETE", site, [&path] { return Http::pathForLog(path); });
     return retrying("doDeleteWithData", Method::Idempotent, [&] {
         return attempt(scope, path, "DELETE '%1' failed.", &reply, deleteWithDataRequest(body, reply, contentType),
             ErrorObject::Fails);
     }).ok;
 }
 
-bool JSONClient::_doDelete(const QString &path, JSONClientLastError &scope, QByteArray &reply)
+bool JSONClient::_doDelete(const QString &path, JSONClientLastError &scope, QByteArray &reply, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("HTTP DELETE", site, [&path] { return Http::pathForLog(path); });
     return attempt(scope, path, "DELETE '%1' failed.", &reply, deleteRequest(reply), ErrorObject::Fails).ok;
 }
 
-bool JSONClient::doDelete(const QString &path, JSONClientLastError &scope, QByteArray &reply)
+bool JSONClient::doDelete(const QString &path, JSONClientLastError &scope, QByteArray &reply, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("HTTP DELETE", site, [&path] { return Http::pathForLog(path); });
     return retrying("doDelete", Method::Idempotent, [&] {
         return attempt(scope, path, "DELETE '%1' failed.", &reply, deleteRequest(reply), ErrorObject::Fails);
     }).ok;
 }
 
-bool JSONClient::doDelete(const QString &path, JSONClientLastError &scope)
+bool JSONClient::doDelete(const QString &path, JSONClientLastError &scope, Thread::CallSite site)
 {
+    const Thread::BlockingCall blocking("HTTP DELETE", site, [&path] { return Http::pathForLog(path); });
     QByteArray reply;
     return doDelete(path, scope, reply);
 }

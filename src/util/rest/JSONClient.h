@@ -4,6 +4,7 @@
 #include "util/http/Credentials.h"
 #include "util/rest/JSONClientLastError.h"
 #include "util/rest/JSONClientLastErrorData.h"
+#include "util/thread/GuiThreadCheck.h"
 #include "util/thread/Sleep.h"
 
 #include <QByteArray>
@@ -33,7 +34,9 @@ class JSONClientLastError;
 // and the calling thread's record of the last REST error.
 //
 // Every verb takes the request path (beginning with "/") and the caller's last-error scope.
-// The operations with a leading underscore make exactly one attempt.
+// The operations with a leading underscore make exactly one attempt. Each verb, retries and all, is one
+// blocking call of the GUI-thread check (util/thread/GuiThreadCheck.h), named by the line that
+// calls it.
 class JSONClient
 {
 public:
@@ -99,51 +102,53 @@ public:
     SyncHttp *getConnectionByHostname(const QString &hostName);
     void resetConnection();
 
-    qint64 doHead(const QString &path, JSONClientLastError &scope);
-    qint64 _doHead(const QString &path, JSONClientLastError &scope);
+    qint64 doHead(const QString &path, JSONClientLastError &scope, Thread::CallSite site = {});
+    qint64 _doHead(const QString &path, JSONClientLastError &scope, Thread::CallSite site = {});
     bool doPost(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
-        const QString &contentType = QString(), const QString &acceptType = QString());
+        const QString &contentType = QString(), const QString &acceptType = QString(), Thread::CallSite site = {});
     bool _doPost(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
-        const QString &contentType = QString(), const QString &acceptType = QString());
+        const QString &contentType = QString(), const QString &acceptType = QString(), Thread::CallSite site = {});
     bool doPostMultipart(const QString &path, JSONClientLastError &scope, QIODevice *device, QByteArray &reply,
-        const QString &contentDisposition, const QString &acceptType, const QByteArray &parameters);
+        const QString &contentDisposition, const QString &acceptType, const QByteArray &parameters,
+        Thread::CallSite site = {});
     bool _doPostMultipart(const QString &path, JSONClientLastError &scope, QIODevice *device, QByteArray &reply,
-        const QString &contentDisposition, const QString &acceptType, const QByteArray &parameters);
+        const QString &contentDisposition, const QString &acceptType, const QByteArray &parameters,
+        Thread::CallSite site = {});
     bool doGetWithData(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
-        const QString &acceptType = QString());
+        const QString &acceptType = QString(), Thread::CallSite site = {});
     bool _doGetWithData(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
-        const QString &acceptType = QString());
+        const QString &acceptType = QString(), Thread::CallSite site = {});
     bool doGet(const QString &path, JSONClientLastError &scope, QByteArray &reply, const QString &acceptType,
-        const QString &contentType, QMap<QByteArray, QByteArray> &replyHeaders);
+        const QString &contentType, QMap<QByteArray, QByteArray> &replyHeaders, Thread::CallSite site = {});
     bool _doGet(const QString &path, JSONClientLastError &scope, QByteArray &reply, const QString &acceptType,
-        const QString &contentType, QMap<QByteArray, QByteArray> &replyHeaders);
+        const QString &contentType, QMap<QByteArray, QByteArray> &replyHeaders, Thread::CallSite site = {});
     bool doGet(const QString &path, JSONClientLastError &scope, QByteArray &reply,
-        const QString &acceptType = QString(), const QString &contentType = QString());
-    bool doGet(
-        const QString &path, JSONClientLastError &scope, QByteArray &reply, QMap<QByteArray, QByteArray> &replyHeaders);
-    bool doGetPartial(
-        const QString &path, JSONClientLastError &scope, quint64 offset, quint64 length, QByteArray &reply);
-    bool _doGetPartial(
-        const QString &path, JSONClientLastError &scope, quint64 offset, quint64 length, QByteArray &reply);
+        const QString &acceptType = QString(), const QString &contentType = QString(), Thread::CallSite site = {});
+    bool doGet(const QString &path, JSONClientLastError &scope, QByteArray &reply,
+        QMap<QByteArray, QByteArray> &replyHeaders, Thread::CallSite site = {});
+    bool doGetPartial(const QString &path, JSONClientLastError &scope, quint64 offset, quint64 length,
+        QByteArray &reply, Thread::CallSite site = {});
+    bool _doGetPartial(const QString &path, JSONClientLastError &scope, quint64 offset, quint64 length,
+        QByteArray &reply, Thread::CallSite site = {});
     bool doPut(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
-        const QString &contentType);
+        const QString &contentType, Thread::CallSite site = {});
     bool _doPut(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
-        const QString &contentType);
+        const QString &contentType, Thread::CallSite site = {});
     bool doPut(const QString &path, JSONClientLastError &scope, const QByteArray &body,
-        const QString &contentType = QString());
+        const QString &contentType = QString(), Thread::CallSite site = {});
     bool doPatch(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
-        const QString &contentType);
+        const QString &contentType, Thread::CallSite site = {});
     bool _doPatch(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
-        const QString &contentType);
+        const QString &contentType, Thread::CallSite site = {});
     bool doPatch(const QString &path, JSONClientLastError &scope, const QByteArray &body,
-        const QString &contentType = QString());
+        const QString &contentType = QString(), Thread::CallSite site = {});
     bool doDeleteWithData(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
-        const QString &contentType = QString());
+        const QString &contentType = QString(), Thread::CallSite site = {});
     bool _doDeleteWithData(const QString &path, JSONClientLastError &scope, const QByteArray &body, QByteArray &reply,
-        const QString &contentType = QString());
-    bool doDelete(const QString &path, JSONClientLastError &scope, QByteArray &reply);
-    bool _doDelete(const QString &path, JSONClientLastError &scope, QByteArray &reply);
-    bool doDelete(const QString &path, JSONClientLastError &scope);
+        const QString &contentType = QString(), Thread::CallSite site = {});
+    bool doDelete(const QString &path, JSONClientLastError &scope, QByteArray &reply, Thread::CallSite site = {});
+    bool _doDelete(const QString &path, JSONClientLastError &scope, QByteArray &reply, Thread::CallSite site = {});
+    bool doDelete(const QString &path, JSONClientLastError &scope, Thread::CallSite site = {});
 
     // The body as JSON: a list as it is, any other value as a list of that one value. A body
     // that is no JSON gives an empty list and the thread's last error "Invalid reply".
