@@ -6,7 +6,8 @@
 // proxies made by ffmpeg and nothing outside its media folder, the database holds the clips; a
 // second stack on the same ports names the taken port and ends with 1; SIGTERM stops the servers
 // and the program ends with 0; started again on its state, it still holds what was logged and the
-// settings written to its database, and the sample clips once each.
+// settings written to its database, and the sample clips once each; an entry's picture is filed
+// under it and served again after the restart.
 #include "StandInPorts.h"
 #include "TestFixtures.h"
 
@@ -14,9 +15,13 @@
 #include "services/amqp/Subscribe.h"
 #include "services/iadmin/AdminServer.h"
 
+#include <QBuffer>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -48,6 +53,31 @@ QString envValue(const QString &file, const QString &key)
             return QString::fromUtf8(line.mid(key.size() + 1));
     }
     return {};
+}
+
+// The plain files service's whole answer (status line, headers, body) to a GET of the path.
+QByteArray filesGet(quint16 port, const QByteArray &path)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(10000))
+        return {};
+    socket.write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QByteArray reply;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(10000))
+        reply += socket.readAll();
+    return reply + socket.readAll();
+}
+
+QByteArray picturePng()
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 } // namespace
@@ -98,6 +128,7 @@ private:
     QNetworkAccessManager m_network;
     QSslConfiguration m_tls;
     int m_entryId = -1;
+    QString m_thumbnail;
 };
 
 void TestStandIn::initTestCase()
@@ -286,14 +317,7 @@ void TestStandIn::filesServesProxiesOnly()
 {
     QFETCH(QString, path);
     QFETCH(int, status);
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port(Files));
-    QVERIFY(socket.waitForConnected(10000));
-    socket.write("GET " + path.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
-    QByteArray reply;
-    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(10000))
-        reply += socket.readAll();
-    reply += socket.readAll();
+    const QByteArray reply = filesGet(port(Files), path.toLatin1());
     QVERIFY2(reply.startsWith("HTTP/1.1 " + QByteArray::number(status)), reply.left(80).constData());
     if (status == 200) {
         // An ISO media file: "ftyp" in its first box.
@@ -332,13 +356,26 @@ void TestStandIn::takenPortIsNamed()
     QVERIFY(!QFile::exists(other.filePath(QStringLiteral("mariadb/pid"))));
 }
 
+// An entry whose picture is uploaded after it, as the program makes one: created with the
+// placeholder id, which the service does not keep, then given the uploaded picture.
 void TestStandIn::logEntryStored()
 {
     const QUrl url(QStringLiteral("https://127.0.0.1:%1/log_entries").arg(port(Metadata)));
-    const Answer created = request("POST", url, R"({"comment":"kept across starts","capture_id":1})");
+    const Answer created
+        = request("POST", url, R"({"comment":"kept across starts","capture_id":1,"thumbnail":"_pending_"})");
     QCOMPARE(created.status, 200);
     m_entryId = created.body.toInt();
     QVERIFY(m_entryId > 0);
+    const QUrl entry(QStringLiteral("https://127.0.0.1:%1/log_entries/%2").arg(port(Metadata)).arg(m_entryId));
+    QVERIFY(!QJsonDocument::fromJson(request("GET", entry).body).object().contains("thumbnail"));
+
+    const Answer uploaded = request("POST",
+        QUrl(QStringLiteral("https://127.0.0.1:%1/thumbnail/log_entry/%2").arg(port(Metadata)).arg(m_entryId)),
+        picturePng());
+    QCOMPARE(uploaded.status, 200);
+    m_thumbnail = QJsonDocument::fromJson("[" + uploaded.body + "]").array().at(0).toString();
+    QVERIFY2(m_thumbnail.endsWith(".png"), uploaded.body.constData());
+    QCOMPARE(QJsonDocument::fromJson(request("GET", entry).body).object().value("thumbnail").toString(), m_thumbnail);
 }
 
 // A setting as the program's settings store keeps it in the database: its user, key and value.
@@ -380,6 +417,12 @@ void TestStandIn::loggedEntriesOutliveTheStack()
         "GET", QUrl(QStringLiteral("https://127.0.0.1:%1/log_entries/%2").arg(port(Metadata)).arg(m_entryId)));
     QCOMPARE(entry.status, 200);
     QVERIFY2(entry.body.contains("kept across starts"), entry.body.constData());
+    // Its picture too, where the files service serves the path the entry names.
+    const QJsonObject stored = QJsonDocument::fromJson(entry.body).object();
+    QCOMPARE(stored.value("thumbnail").toString(), m_thumbnail);
+    const QByteArray picture = filesGet(port(Files), "/" + stored.value("thumbnail_path").toString().toUtf8());
+    QVERIFY2(picture.startsWith("HTTP/1.1 200"), picture.left(80).constData());
+    QCOMPARE(QImage::fromData(picture.mid(picture.indexOf("\r\n\r\n") + 4), "PNG").pixelColor(0, 0), QColor(Qt::red));
     // The sample clips are there as at every start.
     QVERIFY(request("GET", QUrl(QStringLiteral("https://127.0.0.1:%1/clips/1").arg(port(Metadata))))
                 .body.contains("Bars and Tone"));

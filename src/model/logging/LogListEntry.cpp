@@ -116,7 +116,9 @@ QImage LogListEntry::thumbnail(int captureID) const
 {
     const int index = readIndex(captureID);
     const Qorm::LogEntryData &stored = m_records.at(index);
-    if (!stored.thumbnailID().isEmpty() && stored.thumbnail().isNull()) {
+    // The placeholder of a picture still to be uploaded names no file: nothing to ask for.
+    if (!stored.thumbnailID().isEmpty() && stored.thumbnailID() != Qorm::PendingThumbnailID
+        && stored.thumbnail().isNull()) {
         // A 404 gives the blank picture, so a missing thumbnail is asked for once; any other
         // failure leaves the picture null and the next call asks again.
         Qorm::LogEntryData &record = m_records[index];

@@ -12,6 +12,8 @@
 #include "model/undo/QormSignals.h"
 #include "util/core/CheckedConnect.h"
 
+#include <optional>
+
 namespace Logging {
 
 namespace {
@@ -629,7 +631,13 @@ void LoggingModelPrivate::onRemoteLogEntryUpdated(int captureID, int databaseID)
 void LoggingModelPrivate::mergeRemote(LogListEntry *local, const LogListEntry &fetched)
 {
     const Qorm::LogEntryData &from = fetched.data(-1);
-    const QImage picture = fetched.thumbnail();
+    // Fetched once, and only for a record whose picture changed.
+    std::optional<QImage> fetchedPicture;
+    const auto picture = [&] {
+        if (!fetchedPicture)
+            fetchedPicture = fetched.thumbnail();
+        return *fetchedPicture;
+    };
     const QList<int> captureIDs = local->captureIDs();
     for (int captureID : captureIDs) {
         Qorm::LogEntryData &record = local->data(captureID);
@@ -650,8 +658,12 @@ void LoggingModelPrivate::mergeRemote(LogListEntry *local, const LogListEntry &f
         take(Qorm::LogEntryFieldRating, [&] { record.setRating(from.rating()); });
         take(Qorm::LogEntryFieldColor, [&] { record.setColor(from.color()); });
         take(Qorm::LogEntryFieldThumbnail, [&] {
+            // The same picture as the one at hand: it stays, rather than be fetched again (and
+            // be missed, as the blank, while the service is still filing it).
+            if (from.thumbnailID() == record.thumbnailID() && !record.thumbnail().isNull())
+                return;
             record.setThumbnailID(from.thumbnailID());
-            record.setThumbnail(picture);
+            record.setThumbnail(picture());
         });
         QMap<QString, QVariant> custom = from.customData();
         const QSet<QString> changedHere = record.dirtyCustomFields();

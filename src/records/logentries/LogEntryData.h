@@ -45,6 +45,10 @@ enum LogEntryField {
     LogEntryFieldApproved = 17
 };
 
+// The thumbnail id an entry carries while its picture is uploaded after it: a word to the
+// service, which stores no id for it, and the name of no file.
+inline const QString PendingThumbnailID = QStringLiteral("_pending_");
+
 // The internal name of a source ("user", "qc", ...); "unknown" for anything else.
 QString logEntrySourceToInternalString(LogEntrySource source);
 // The source of exactly that name; 0 when none has it.

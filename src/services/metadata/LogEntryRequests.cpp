@@ -11,9 +11,6 @@ namespace Metadata {
 
 namespace {
 
-// The id a log entry carries while its picture is uploaded after it.
-const QString pendingThumbnail = QStringLiteral("_pending_");
-
 QString trueFalse(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
@@ -77,23 +74,36 @@ bool JSONClient::createLogEntry(Qorm::LogEntryData &entry)
     const bool withPicture = entry.isDirty(Qorm::LogEntryFieldThumbnail);
     const QImage picture = entry.thumbnail();
     if (withPicture)
-        entry.setThumbnailID(pendingThumbnail);
+        entry.setThumbnailID(Qorm::PendingThumbnailID);
     bool uploadFailed = false;
+    QString uploaded;
+    int createdId = -1;
     const bool created = Requests::create<Qorm::LogEntryData>(
         *this, QStringLiteral("API::createLogEntry:"), QStringLiteral("/log_entries"), entry,
         [&](Qorm::LogEntryData &stored, int id) {
             stored.setDatabaseEntryID(id);
+            createdId = id;
             if (!withPicture)
                 return;
-            const QString thumbnail = setThumbnail(ThumbnailLogEntry, id, picture);
-            uploadFailed = thumbnail.isEmpty();
+            uploaded = setThumbnail(ThumbnailLogEntry, id, picture);
+            uploadFailed = uploaded.isEmpty();
             if (!uploadFailed)
-                stored.setThumbnailID(thumbnail);
+                stored.setThumbnailID(uploaded);
         },
         [this](int id) { return getLogEntry(id, true); });
     if (!created) {
         entry.setThumbnailID(QString());
         return false;
+    }
+    // The record read back carries no picture, only its id: the one just uploaded stays with it,
+    // so that it is not fetched again (nor, while the service still files it, missed). A
+    // service that names no picture yet, or only the placeholder, gets the uploaded id.
+    const QString told = entry.thumbnailID();
+    if (!uploaded.isEmpty() && entry.databaseEntryID() == createdId
+        && (told.isEmpty() || told == Qorm::PendingThumbnailID || told == uploaded)) {
+        entry.setThumbnailID(uploaded);
+        entry.setThumbnail(picture);
+        entry.clearDirty(Qorm::LogEntryFieldThumbnail);
     }
     // The picture was not stored: the entry keeps it marked, so the next update uploads it.
     if (uploadFailed) {
@@ -132,7 +142,7 @@ bool JSONClient::updateLogEntry(Qorm::LogEntryData &entry)
     const bool pending
         = !uploadFailed && entry.isDirty(Qorm::LogEntryFieldThumbnail) && entry.isDirty(Qorm::LogEntryFieldInTime);
     if (pending)
-        entry.setThumbnailID(pendingThumbnail);
+        entry.setThumbnailID(Qorm::PendingThumbnailID);
     const QByteArray body = Requests::body(entry, 1);
     if (pending)
         entry.setThumbnailID(current);

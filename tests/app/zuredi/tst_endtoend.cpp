@@ -8,7 +8,10 @@
 // a clip of the sample media space opens in the preview, a typed text and Return make a log
 // entry, a marker is set and the entry's in point moved, and the metadata stand-in's request log
 // and store show each while the window is still open; the message bus is connected to the
-// stand-in's broker.
+// stand-in's broker; the entry's thumbnail is the preview's picture, filed on the stand-in; a second
+// clip lists none of the first one's entries; live logging and back bring the clip back; the close
+// leaves the window's layout. A second start on the same home and stand-in logs in, lists each
+// clip's own entries (the thumbnail fetched from the files service) and shows the layout left.
 #include "LoginDriver.h"
 #include "PrivateHome.h"
 #include "RealWindows.h"
@@ -21,6 +24,7 @@
 #include "app/zuredi/ZurediLoginDialog.h"
 #include "media/core/TimecodePeriod.h"
 #include "media/core/TimecodeUtil.h"
+#include "model/logging/LoggingModel.h"
 #include "playback/players/PreviewInterface.h"
 #include "services/client/JSONClient.h"
 #include "services/messages/SystemMessageHandler.h"
@@ -34,7 +38,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QListView>
@@ -45,9 +52,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSocketNotifier>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QToolBar>
 #include <QtTest>
 
 #include <cstdio>
@@ -75,20 +84,46 @@ public:
 
 const char SpaceName[] = "Demo Media";
 const char ClipName[] = "Bars and Tone";
+const char SecondClipName[] = "Test Pattern";
 const char LoggedText[] = "Presenter walks in";
+// The layout the second start is to show: the one the first run left.
+const char LayoutVariable[] = "ZUREDI_ENDTOEND_LAYOUT";
+// How long a step waits for what the sound program shows before it says what it sees instead.
+const int SettleMs = 30000;
 
 QString timecodeText(const Media::Timecode &time)
 {
     return time.toString(Media::Timecode::FormatWithRate);
 }
 
+// "none", "black WxH" (the picture of a thumbnail the files service did not have) or "picture WxH".
+QString pictureText(const QImage &picture)
+{
+    if (picture.isNull())
+        return QStringLiteral("none");
+    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+    bool black = true;
+    for (int y = 0; black && y < pixels.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = 0; black && x < pixels.width(); ++x)
+            black = qGray(line[x]) == 0;
+    }
+    return QStringLiteral("%1 %2x%3")
+        .arg(black ? QStringLiteral("black") : QStringLiteral("picture"))
+        .arg(picture.width())
+        .arg(picture.height());
+}
+
 // The logging road in the child's main window, one step after another as the window gets there:
 // each step says what it did on stdout; the steps after the log entry wait for the test's "next"
-// on stdin, so that the test sees the stand-in between them.
+// on stdin, so that the test sees the stand-in between them. The first run logs; the second
+// start looks at what the first left.
 class LoggingRoad : public QObject
 {
 public:
-    LoggingRoad(QMainWindow *window, const QString &screenshot)
+    enum Run { FirstRun, SecondStart };
+
+    LoggingRoad(QMainWindow *window, const QString &screenshot, Run run)
         : QObject(window)
         , m_window(window)
         , m_zuredi(dynamic_cast<Zuredi *>(window)->privateObject())
@@ -104,19 +139,41 @@ public:
             }
             m_nextLines += int(QByteArray(buffer, int(got)).count('\n'));
         });
-        m_steps = {
-            [this] { return chooseSpace(); },
-            [this] { return chooseClip(); },
-            [this] { return clipShown(); },
-            [this] { return focusEntry(); },
-            [this] { return typeEntry(); },
-            [this] { return entryLogged(); },
-            [this] { return takeNext() && setMarker(); },
-            [this] { return markerAdded(); },
-            [this] { return moveInPoint(); },
-            [this] { return busConnected(); },
-            [this] { return takeNext() && close(); },
-        };
+        const QString first = QLatin1String(ClipName);
+        const QString second = QLatin1String(SecondClipName);
+        if (run == FirstRun) {
+            m_steps = {
+                [this] { return chooseSpace(); },
+                [this, first] { return chooseClip(first); },
+                [this] { return clipShown(); },
+                [this] { return focusEntry(); },
+                [this] { return typeEntry(); },
+                [this] { return entryLogged(); },
+                [this] { return takeNext() && setMarker(); },
+                [this] { return markerAdded(); },
+                [this] { return moveInPoint(); },
+                [this] { return busConnected(); },
+                [this] { return takeNext() && thumbnailShown(); },
+                [this, second] { return chooseClip(second); },
+                [this, second] { return listed(QStringLiteral("listed"), second, false); },
+                [this] { return switchToLiveLogging(); },
+                [this] { return switchToFileLogging(); },
+                // The clip of file logging comes back with its entries.
+                [this, second] { return listed(QStringLiteral("back"), second, true); },
+                [this] { return close(); },
+            };
+        } else {
+            m_steps = {
+                [this] { return layoutShown(); },
+                [this] { return chooseSpace(); },
+                [this, first] { return chooseClip(first); },
+                [this, first] { return listed(QStringLiteral("listed"), first, false); },
+                [this] { return thumbnailShown(); },
+                [this, second] { return chooseClip(second); },
+                [this, second] { return listed(QStringLiteral("listed"), second, false); },
+                [this] { return close(); },
+            };
+        }
         connect(&m_poll, &QTimer::timeout, this, [this] {
             if (m_step < m_steps.size() && m_steps.at(m_step)())
                 ++m_step;
@@ -145,11 +202,11 @@ private:
         return true;
     }
 
-    bool chooseClip()
+    bool chooseClip(const QString &name)
     {
         auto *view = m_window->findChild<QListView *>(QStringLiteral("assetView"));
-        const QModelIndexList found = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole,
-            QLatin1String(ClipName) + QLatin1Char('\n'), 1, Qt::MatchStartsWith);
+        const QModelIndexList found = view->model()->match(
+            view->model()->index(0, 0), Qt::DisplayRole, name + QLatin1Char('\n'), 1, Qt::MatchStartsWith);
         if (found.isEmpty())
             return false;
         view->scrollTo(found.first());
@@ -264,9 +321,133 @@ private:
         return true;
     }
 
+    // The entry's thumbnail as the logging table shows it.
+    bool thumbnailShown()
+    {
+        Logging::Panel *panel = m_zuredi->loggingPanel();
+        int id = -1;
+        for (int row = 0; row < panel->count(); ++row) {
+            const Logging::LogListEntry entry = panel->at(static_cast<unsigned int>(row));
+            if (entry.comments() == QLatin1String(LoggedText))
+                id = entry.id();
+        }
+        auto *table = m_window->findChild<QTableView *>(QStringLiteral("loggingTableView"));
+        QAbstractItemModel *model = table->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex cell = model->index(row, Logging::ColumnThumb);
+            if (id != -1 && cell.data(Logging::LocalIDRole).toInt() == id) {
+                LoginDriver::say(
+                    QStringLiteral("thumbnail: %1").arg(pictureText(cell.data(Qt::DecorationRole).value<QImage>())));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // What the preview and the logging panel show: the clip at the preview's time, the number
+    // of entries listed and their comments in order.
+    QString shown() const
+    {
+        Logging::Panel *panel = m_zuredi->loggingPanel();
+        Logging::Preview *preview = m_zuredi->preview();
+        if (!panel || !preview || !panel->sequence())
+            return QStringLiteral("nothing");
+        QStringList comments;
+        for (int row = 0; row < panel->count(); ++row)
+            comments << panel->at(static_cast<unsigned int>(row)).comments();
+        comments.sort();
+        const Media::Timecode time = preview->currentTime();
+        return QStringLiteral("%1 at %2 | %3 | %4")
+            .arg(panel->sequence()->name(), time.isNull() ? QStringLiteral("no time") : timecodeText(time))
+            .arg(comments.size())
+            .arg(comments.join(QStringLiteral(", ")));
+    }
+
+    // The clip in the preview at its start and its entries in the panel; with orElse, after a
+    // while, whatever is shown instead.
+    bool listed(const QString &what, const QString &clip, bool orElse)
+    {
+        if (!m_waiting.isValid())
+            m_waiting.start();
+        Logging::Panel *panel = m_zuredi->loggingPanel();
+        Logging::Preview *preview = m_zuredi->preview();
+        const bool there = panel && preview && preview->previewInterface() && panel->sequence()
+            && panel->sequence()->isValid() && panel->sequence()->name() == clip
+            && preview->currentTime() == panel->sequence()->timecodeStart();
+        if (!there && !(orElse && m_waiting.hasExpired(SettleMs)))
+            return false;
+        m_waiting.invalidate();
+        LoginDriver::say(QStringLiteral("%1: %2").arg(what, shown()));
+        return true;
+    }
+
+    bool switchToLiveLogging()
+    {
+        ShortCuts::instance()->getAction(QStringLiteral("zuredi/switch_to_live_logging"))->trigger();
+        LoginDriver::say(QStringLiteral("live: %1").arg(shown()));
+        return true;
+    }
+
+    bool switchToFileLogging()
+    {
+        ShortCuts::instance()->getAction(QStringLiteral("zuredi/switch_to_file_logging"))->trigger();
+        return true;
+    }
+
+    // The window as the settings keep it: geometry, full screen, and where each dock and toolbar
+    // is and whether it shows.
+    QString layout() const
+    {
+        QStringList parts;
+        for (QDockWidget *dock : m_window->findChildren<QDockWidget *>()) {
+            parts << QStringLiteral("%1 %2%3 in %4")
+                         .arg(dock->objectName(),
+                             dock->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"),
+                             dock->isFloating() ? QStringLiteral(" floating") : QString())
+                         .arg(int(m_window->dockWidgetArea(dock)));
+        }
+        for (QToolBar *bar : m_window->findChildren<QToolBar *>()) {
+            parts << QStringLiteral("%1 %2 in %3")
+                         .arg(bar->objectName(), bar->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"))
+                         .arg(int(m_window->toolBarArea(bar)));
+        }
+        parts.sort();
+        const QRect geometry = m_window->geometry();
+        return QStringLiteral("%1,%2 %3x%4 | full screen %5 | %6")
+            .arg(geometry.x())
+            .arg(geometry.y())
+            .arg(geometry.width())
+            .arg(geometry.height())
+            .arg(m_window->isFullScreen() ? QStringLiteral("yes") : QStringLiteral("no"))
+            .arg(parts.join(QStringLiteral(", ")));
+    }
+
+    // The digest of the dock state the settings keep, the docks' sizes with it.
+    QString dockState() const
+    {
+        return QString::fromLatin1(
+            QCryptographicHash::hash(m_window->saveState(0), QCryptographicHash::Md5).toHex().left(12));
+    }
+
+    // The layout the first run left, once the window shows it (or, after a while, what it shows).
+    bool layoutShown()
+    {
+        if (!m_waiting.isValid())
+            m_waiting.start();
+        const QString wanted = qEnvironmentVariable(LayoutVariable);
+        if (layout() != wanted && !m_waiting.hasExpired(SettleMs))
+            return false;
+        m_waiting.invalidate();
+        LoginDriver::say(QStringLiteral("layout: %1").arg(layout()));
+        LoginDriver::say(QStringLiteral("dock state: %1").arg(dockState()));
+        return true;
+    }
+
     bool close()
     {
         m_poll.stop();
+        LoginDriver::say(QStringLiteral("left layout: %1").arg(layout()));
+        LoginDriver::say(QStringLiteral("left dock state: %1").arg(dockState()));
         LoginDriver::keepPictureAndClose(m_window, m_screenshot);
         return true;
     }
@@ -281,6 +462,7 @@ private:
     QTimer m_poll;
     Media::Timecode m_outTime;
     int m_entryId = -1;
+    QElapsedTimer m_waiting;
 };
 
 // The stand-in's ports in place of the built-in ones. The program knows the services' ports only
@@ -324,8 +506,11 @@ int runChild(int argc, char **argv)
         if (mode == "login")
             LoginDriver::driveLogin(screenshot);
         else if (mode == "logging")
-            LoginDriver::driveLogin(
-                screenshot, [screenshot](QMainWindow *window) { new LoggingRoad(window, screenshot); });
+            LoginDriver::driveLogin(screenshot,
+                [screenshot](QMainWindow *window) { new LoggingRoad(window, screenshot, LoggingRoad::FirstRun); });
+        else if (mode == "again")
+            LoginDriver::driveLogin(screenshot,
+                [screenshot](QMainWindow *window) { new LoggingRoad(window, screenshot, LoggingRoad::SecondStart); });
         else
             LoginDriver::driveCancel();
         return Startup::runZurediLoginDialog();
@@ -342,6 +527,52 @@ struct Run
     QString errors;
 };
 
+// A child on a road the test follows as it goes: what it says, and its warnings for a failure's
+// report. A child still running at the end is killed.
+struct DrivenChild
+{
+    QProcess process;
+    QString output;
+    QString errors;
+
+    DrivenChild()
+    {
+        QObject::connect(&process, &QProcess::readyReadStandardOutput,
+            [this] { output += QString::fromUtf8(process.readAllStandardOutput()); });
+    }
+    ~DrivenChild()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    bool said(const QString &start) const { return output.contains(QLatin1Char('\n') + start); }
+    bool ended() const { return process.state() == QProcess::NotRunning; }
+    // The rest of the first line that begins so, and of each.
+    QString line(const QString &start) const { return lines(start).value(0); }
+    QStringList lines(const QString &start) const
+    {
+        QStringList found;
+        const QStringList all = output.split(QLatin1Char('\n'));
+        for (const QString &text : all) {
+            if (text.startsWith(start))
+                found << text.mid(start.size());
+        }
+        return found;
+    }
+    QByteArray report()
+    {
+        errors += QString::fromUtf8(process.readAllStandardError());
+        QStringList warnings;
+        for (const QString &text : errors.split(QLatin1Char('\n'))) {
+            if (text.startsWith(QLatin1String("(W)")) || text.startsWith(QLatin1String("(C)")))
+                warnings << text.left(300);
+        }
+        return (output + warnings.join(QLatin1Char('\n')).right(6000)).toLocal8Bit();
+    }
+};
+
 } // namespace
 
 class TestEndToEnd : public QObject
@@ -355,9 +586,18 @@ private slots:
     void cancelEndsWithZero();
     void resetEndsBeforeLogin();
     void loggingReachesTheStandIn();
+    void secondStartShowsWhatWasLeft();
 
 private:
-    void startChild(QProcess &child, const QTemporaryDir &home, const QString &mode, const QStringList &arguments);
+    void startChild(QProcess &child, const QTemporaryDir &home, const QString &mode, const QStringList &arguments,
+        const QMap<QString, QString> &variables = {});
+    // A failed run keeps the whole of the child's standard error, with the stand-ins' request
+    // logs, beside its picture.
+    void keepStory(DrivenChild &child, const QString &name);
+    // The stand-in's log entries by comment.
+    QVariantMap storedEntries();
+    // What the files stand-in answers for the path: its status and body.
+    QPair<int, QByteArray> fetchFile(const QString &path);
     // The child's picture of the window, in this run's own folder (copies of the test running at
     // once each check their own).
     QString picture(const QString &name) const;
@@ -377,6 +617,10 @@ private:
     QString m_certificate;
     QString m_inspection;
     QNetworkAccessManager m_network;
+    // The home of the logging road's runs, kept for the second start; the layout the first left.
+    QTemporaryDir m_loggingHome;
+    QString m_leftLayout;
+    QString m_leftDockState;
 };
 
 void TestEndToEnd::initTestCase()
@@ -412,13 +656,17 @@ void TestEndToEnd::cleanupTestCase()
     }
 }
 
-void TestEndToEnd::startChild(
-    QProcess &child, const QTemporaryDir &home, const QString &mode, const QStringList &arguments)
+void TestEndToEnd::startChild(QProcess &child, const QTemporaryDir &home, const QString &mode,
+    const QStringList &arguments, const QMap<QString, QString> &variables)
 {
     QProcessEnvironment environment = privateHomeEnvironment(home);
     environment.insert(QStringLiteral("ZUREDI_TRUSTED_CERTIFICATES"), m_certificate);
+    for (auto variable = variables.cbegin(); variable != variables.cend(); ++variable)
+        environment.insert(variable.key(), variable.value());
     child.setProcessEnvironment(environment);
-    const QString screenshot = picture(mode == QLatin1String("logging") ? mode : QStringLiteral("main-window"));
+    const QMap<QString, QString> pictures {{QStringLiteral("logging"), QStringLiteral("logging")},
+        {QStringLiteral("again"), QStringLiteral("second-start")}};
+    const QString screenshot = picture(pictures.value(mode, QStringLiteral("main-window")));
     child.start(QCoreApplication::applicationFilePath(),
         QStringList {QLatin1String(ChildArgument), mode, screenshot, m_ports.toList()} + arguments);
 }
@@ -512,6 +760,37 @@ void TestEndToEnd::resetEndsBeforeLogin()
     QVERIFY(run.output.contains(QStringLiteral("splash: none")));
 }
 
+void TestEndToEnd::keepStory(DrivenChild &child, const QString &name)
+{
+    if (!QTest::currentTestFailed())
+        return;
+    child.errors += QString::fromUtf8(child.process.readAllStandardError());
+    QFile kept(QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(QStringLiteral("zuredi-%1-stderr.log").arg(name)));
+    if (kept.open(QIODevice::WriteOnly)) {
+        kept.write(child.errors.toUtf8());
+        kept.write(QJsonDocument::fromVariant(inspect(QStringLiteral("/search/requests"))).toJson());
+        kept.write(QJsonDocument::fromVariant(inspect(QStringLiteral("/metadata/requests"))).toJson());
+    }
+}
+
+QVariantMap TestEndToEnd::storedEntries()
+{
+    QVariantMap byComment;
+    for (const QVariant &record : inspect(QStringLiteral("/metadata/records/log_entries")))
+        byComment.insert(record.toMap().value(QStringLiteral("comment")).toString(), record);
+    return byComment;
+}
+
+QPair<int, QByteArray> TestEndToEnd::fetchFile(const QString &path)
+{
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/%2").arg(m_ports.files).arg(path));
+    std::unique_ptr<QNetworkReply> reply(m_network.get(QNetworkRequest(url)));
+    QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+    if (!reply->isFinished() && !finished.wait(10000))
+        return {0, {}};
+    return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+}
+
 // The logging road, checked on the stand-in while the window is still open: the entry reaches
 // it through the logging model's own hand-over, not through the flush of the close.
 void TestEndToEnd::loggingReachesTheStandIn()
@@ -519,52 +798,19 @@ void TestEndToEnd::loggingReachesTheStandIn()
     const QString screenshot = picture(QStringLiteral("logging"));
     QFile::remove(screenshot);
     const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
-    QTemporaryDir home;
-    QProcess child;
-    QString output;
-    connect(&child, &QProcess::readyReadStandardOutput, this,
-        [&] { output += QString::fromUtf8(child.readAllStandardOutput()); });
-    const auto guard = qScopeGuard([&] {
-        if (child.state() != QProcess::NotRunning) {
-            child.kill();
-            child.waitForFinished();
-        }
-    });
-    startChild(child, home, QStringLiteral("logging"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")});
-    // A failure's story: what the child said and its warnings. A failed run also keeps the whole
-    // of the child's standard error, with the stand-ins' request logs, beside its picture.
-    QString errors;
-    const auto keepStory = qScopeGuard([&] {
-        if (!QTest::currentTestFailed())
-            return;
-        errors += QString::fromUtf8(child.readAllStandardError());
-        QFile kept(QStringLiteral(SCREENSHOT_DIR "/zuredi-logging-stderr.log"));
-        if (kept.open(QIODevice::WriteOnly)) {
-            kept.write(errors.toUtf8());
-            kept.write(QJsonDocument::fromVariant(inspect(QStringLiteral("/search/requests"))).toJson());
-            kept.write(QJsonDocument::fromVariant(inspect(QStringLiteral("/metadata/requests"))).toJson());
-        }
-    });
-    const auto report = [&] {
-        errors += QString::fromUtf8(child.readAllStandardError());
-        QStringList warnings;
-        for (const QString &text : errors.split(QLatin1Char('\n'))) {
-            if (text.startsWith(QLatin1String("(W)")) || text.startsWith(QLatin1String("(C)")))
-                warnings << text.left(300);
-        }
-        return (output + warnings.join(QLatin1Char('\n')).right(6000)).toLocal8Bit();
-    };
-    const auto line = [&](const QString &start) {
-        return output.section(QLatin1Char('\n') + start, 1).section(QLatin1Char('\n'), 0, 0);
-    };
+    QVERIFY(m_loggingHome.isValid());
+    DrivenChild child;
+    const auto story = qScopeGuard([&] { keepStory(child, QStringLiteral("logging")); });
+    startChild(child.process, m_loggingHome, QStringLiteral("logging"),
+        {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")});
+    const auto line = [&](const QString &start) { return child.line(start); };
 
     // Login, the space, the clip in the preview over its range, the typed entry.
-    QTest::qWaitFor(
-        [&] { return output.contains(QStringLiteral("\nclip: ")) || child.state() == QProcess::NotRunning; }, 60000);
-    QVERIFY2(output.contains(QStringLiteral("\nclip: ")), report().constData());
-    QTRY_VERIFY2_WITH_TIMEOUT(output.contains(QStringLiteral("\nlogged: ")) || child.state() == QProcess::NotRunning,
-        report().constData(), 60000);
-    QVERIFY2(output.contains(QStringLiteral("\nlogged: ")), report().constData());
+    QTRY_VERIFY2_WITH_TIMEOUT(child.said(QStringLiteral("clip: ")) || child.ended(), child.report().constData(), 60000);
+    QVERIFY2(child.said(QStringLiteral("clip: ")), child.report().constData());
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        child.said(QStringLiteral("logged: ")) || child.ended(), child.report().constData(), 60000);
+    QVERIFY2(child.said(QStringLiteral("logged: ")), child.report().constData());
     QCOMPARE(line(QStringLiteral("space: ")), QStringLiteral("Demo Media"));
     QCOMPARE(line(QStringLiteral("clip: ")), QStringLiteral("Bars and Tone"));
     QCOMPARE(line(QStringLiteral("preview: ")), QStringLiteral("Bars and Tone at 00:00:00:00:25/1"));
@@ -574,13 +820,9 @@ void TestEndToEnd::loggingReachesTheStandIn()
     QCOMPARE(line(QStringLiteral("logged: ")), QStringLiteral("Presenter walks in | %1 | %2").arg(in, out));
 
     // The stand-in's store holds it, and its request log shows how it came.
-    const auto stored = [&] {
-        QVariantMap byComment;
-        for (const QVariant &record : inspect(QStringLiteral("/metadata/records/log_entries")))
-            byComment.insert(record.toMap().value(QStringLiteral("comment")).toString(), record);
-        return byComment;
-    };
-    QTRY_VERIFY2_WITH_TIMEOUT(stored().contains(QStringLiteral("Presenter walks in")), report().constData(), 20000);
+    const auto stored = [&] { return storedEntries(); };
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        stored().contains(QStringLiteral("Presenter walks in")), child.report().constData(), 20000);
     QVariantMap entry = stored().value(QStringLiteral("Presenter walks in")).toMap();
     QCOMPARE(entry.value(QStringLiteral("in_time")).toString(), in);
     QCOMPARE(entry.value(QStringLiteral("out_time")).toString(), out);
@@ -602,9 +844,9 @@ void TestEndToEnd::loggingReachesTheStandIn()
     // A marker at the preview's time (stopped: no reaction offset), then the entry's in point
     // 1 s on.
     const int before = logEntryRequests().size();
-    child.write("next\n");
-    QTRY_VERIFY2_WITH_TIMEOUT(output.contains(QStringLiteral("\nmoved: ")) || child.state() == QProcess::NotRunning,
-        report().constData(), 60000);
+    child.process.write("next\n");
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        child.said(QStringLiteral("moved: ")) || child.ended(), child.report().constData(), 60000);
     QCOMPARE(line(QStringLiteral("marked: ")), QStringLiteral("%1 | no out").arg(out));
     const QString moved = QStringLiteral("00:00:01:00:25/1");
     QCOMPARE(line(QStringLiteral("moved: ")), moved);
@@ -631,15 +873,88 @@ void TestEndToEnd::loggingReachesTheStandIn()
             || (request == QStringLiteral("PUT /log_entries/%1").arg(entryId)
                 && body.value(QStringLiteral("in_time")).toString() == moved);
     QVERIFY2(moveSent, qPrintable(requests.join(", ")));
-    QTRY_VERIFY2_WITH_TIMEOUT(output.contains(QStringLiteral("\nbus: connected")), report().constData(), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(child.said(QStringLiteral("bus: connected")), child.report().constData(), 30000);
 
-    // The picture, then the close ends the run.
-    child.write("next\n");
-    QTRY_VERIFY_WITH_TIMEOUT(child.state() == QProcess::NotRunning, 60000);
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, report().constData());
-    QVERIFY2(output.contains(QStringLiteral("shown: QORM Zuredi (%1)").arg(screenshot)), report().constData());
+    // The entry's picture is filed on the stand-in under a name of its own, and the files service
+    // serves it: the preview's picture, not the black one of a missing file.
+    const QString thumbnail = entry.value(QStringLiteral("thumbnail")).toString();
+    QVERIFY2(thumbnail.endsWith(QLatin1String(".png")), qPrintable(thumbnail));
+    const auto [status, bytes] = fetchFile(entry.value(QStringLiteral("thumbnail_path")).toString());
+    QCOMPARE(status, 200);
+    QVERIFY(pictureText(QImage::fromData(bytes, "PNG")).startsWith(QLatin1String("picture ")));
+
+    // The thumbnail the table shows, a second clip, live logging and back, and the close.
+    child.process.write("next\n");
+    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 180000);
+    QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
+        child.report().constData());
+    QVERIFY2(line(QStringLiteral("thumbnail: ")).startsWith(QLatin1String("picture 300x")), child.report().constData());
+    // The second clip lists none of the first one's entries: the service had none for its capture.
+    QCOMPARE(line(QStringLiteral("clip: ")), QStringLiteral("Bars and Tone"));
+    QCOMPARE(child.lines(QStringLiteral("clip: ")).value(1), QStringLiteral("Test Pattern"));
+    const QString second = QStringLiteral("Test Pattern at 00:00:00:00:25/1 | 0 | ");
+    QCOMPARE(line(QStringLiteral("listed: ")), second);
+    bool asked = false;
+    for (const QVariant &item : inspect(QStringLiteral("/metadata/requests"))) {
+        const QVariantMap request = item.toMap();
+        asked = asked
+            || (request.value(QStringLiteral("method")) == QLatin1String("GET")
+                && request.value(QStringLiteral("path")) == QLatin1String("/log_entries")
+                && request.value(QStringLiteral("query")).toString().contains(QLatin1String("capture_id=2")));
+    }
+    QVERIFY(asked);
+    qInfo("live logging shows: %s", qPrintable(line(QStringLiteral("live: "))));
+    qInfo("back in file logging: %s", qPrintable(line(QStringLiteral("back: "))));
+    QVERIFY2(child.said(QStringLiteral("live: ")), child.report().constData());
+    // Live logging and back: the clip of file logging comes back with its entries.
+    QEXPECT_FAIL("", "fixed by the live-logging switch mend", Continue);
+    QCOMPARE(line(QStringLiteral("back: ")), second);
+    m_leftLayout = line(QStringLiteral("left layout: "));
+    m_leftDockState = line(QStringLiteral("left dock state: "));
+    QVERIFY2(!m_leftLayout.isEmpty() && !m_leftDockState.isEmpty(), child.report().constData());
+    QVERIFY2(child.said(QStringLiteral("shown: QORM Zuredi (%1)").arg(screenshot)), child.report().constData());
     QImage image(screenshot);
     QVERIFY(!image.isNull());
+}
+
+// A second start on the first run's home against the same stand-in: the login works, the window
+// shows the layout the first run left, each clip lists its own entries, and the entry's
+// thumbnail comes from the files service.
+void TestEndToEnd::secondStartShowsWhatWasLeft()
+{
+    QVERIFY2(!m_leftLayout.isEmpty(), "the logging road left no layout to start again with");
+    const QString screenshot = picture(QStringLiteral("second-start"));
+    QFile::remove(screenshot);
+    const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
+    DrivenChild child;
+    const auto story = qScopeGuard([&] { keepStory(child, QStringLiteral("second-start")); });
+    startChild(child.process, m_loggingHome, QStringLiteral("again"),
+        {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")}, {{QLatin1String(LayoutVariable), m_leftLayout}});
+
+    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 240000);
+    QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
+        child.report().constData());
+    QVERIFY2(child.said(QStringLiteral("login: ok")), child.report().constData());
+    QCOMPARE(child.line(QStringLiteral("layout: ")), m_leftLayout);
+    // The docks' sizes too.
+    QEXPECT_FAIL("", "dock sizes left after a switch to live logging and back come back changed", Continue);
+    QCOMPARE(child.line(QStringLiteral("dock state: ")), m_leftDockState);
+
+    // The first clip lists what the service keeps for its capture, the second none.
+    QStringList comments;
+    for (const QVariant &record : storedEntries()) {
+        if (record.toMap().value(QStringLiteral("capture_id")).toInt() == 1)
+            comments << record.toMap().value(QStringLiteral("comment")).toString();
+    }
+    QCOMPARE(comments.size(), 2);
+    comments.sort();
+    const QStringList listed = child.lines(QStringLiteral("listed: "));
+    QCOMPARE(listed.value(0),
+        QStringLiteral("Bars and Tone at 00:00:00:00:25/1 | 2 | %1").arg(comments.join(QStringLiteral(", "))));
+    QCOMPARE(listed.value(1), QStringLiteral("Test Pattern at 00:00:00:00:25/1 | 0 | "));
+    QVERIFY2(child.line(QStringLiteral("thumbnail: ")).startsWith(QLatin1String("picture 300x")),
+        child.report().constData());
+    QVERIFY2(child.said(QStringLiteral("shown: QORM Zuredi (%1)").arg(screenshot)), child.report().constData());
 }
 
 int main(int argc, char **argv)

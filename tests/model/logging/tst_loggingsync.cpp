@@ -430,6 +430,55 @@ private slots:
             QCOMPARE(fixture.provider.stored.value(databaseID).comment(), QStringLiteral("typed here"));
     }
 
+    // A remote change that names the picture at hand leaves it there; a new one replaces it.
+    void remoteUpdateKeepsThePictureAtHand_data()
+    {
+        QTest::addColumn<QString>("theirID");
+        QTest::addColumn<QColor>("theirPicture"); // invalid: the service's record carries none
+        QTest::addColumn<QColor>("shown");
+        QTest::newRow("same picture: kept, not fetched again") << "here.png" << QColor() << QColor(Qt::red);
+        QTest::newRow("another picture: taken") << "theirs.png" << QColor(Qt::blue) << QColor(Qt::blue);
+    }
+
+    void remoteUpdateKeepsThePictureAtHand()
+    {
+        QFETCH(QString, theirID);
+        QFETCH(QColor, theirPicture);
+        QFETCH(QColor, shown);
+
+        Fixture fixture;
+        fixture.show();
+        const int id = fixture.addStored(1);
+        LogListEntry *entry = fixture.model.entry(id);
+        QImage here(4, 4, QImage::Format_RGB32);
+        here.fill(Qt::red);
+        entry->setThumbnail(here);
+        entry->setThumbnailID(QStringLiteral("here.png"));
+        fixture.timer->fire();
+        QVERIFY(!entry->needsUpdate());
+        const int databaseID = entry->databaseID();
+
+        // The service's copy names its picture by id only, as a fetched record does.
+        Qorm::LogEntryData theirs = fixture.provider.stored.value(databaseID);
+        theirs.setThumbnailID(theirID);
+        QImage picture;
+        if (theirPicture.isValid()) {
+            picture = QImage(4, 4, QImage::Format_RGB32);
+            picture.fill(theirPicture);
+        }
+        theirs.setThumbnail(picture);
+        theirs.setComment(QStringLiteral("their comment"));
+        theirs.clearDirty();
+        fixture.provider.stored.insert(databaseID, theirs);
+
+        emit Markers::MarkerRegister::instance()->clipLogEntryUpdated(7, databaseID);
+        entry = fixture.model.entry(id);
+        QCOMPARE(entry->comments(), QStringLiteral("their comment"));
+        QCOMPARE(entry->thumbnailID(), theirID);
+        QCOMPARE(entry->data(-1).thumbnail().pixelColor(0, 0), shown);
+        QVERIFY(!entry->needsUpdate());
+    }
+
     void remoteUpdateOfAnUnknownEntryFetchesNothing()
     {
         Fixture fixture;

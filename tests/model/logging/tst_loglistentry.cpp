@@ -526,6 +526,8 @@ void TestLogListEntry::thumbnailFetchedOnce_data()
     QTest::addColumn<QColor>("colour");
 
     QTest::newRow("no thumbnail id") << QString() << 0 << 0 << QSize() << QColor();
+    // The mark of a picture still to be uploaded: no file of that name, and no blank for it.
+    QTest::newRow("placeholder names no file") << "_pending_" << 404 << 0 << QSize() << QColor();
     QTest::newRow("stored picture, fetched once") << "pic.png" << 0 << 1 << QSize(8, 6) << QColor(Qt::red);
     QTest::newRow("404 gives the blank picture once") << "gone.png" << 404 << 1 << QSize(177, 100) << QColor(Qt::black);
     QTest::newRow("500 is asked again") << "broken.png" << 500 << 2 << QSize() << QColor();

@@ -71,7 +71,9 @@ private slots:
     void logEntryRequests_data();
     void logEntryRequests();
     void logEntryListsAskForDataStream();
+    void createLogEntryWithoutPicture_data();
     void createLogEntryWithoutPicture();
+    void createLogEntryWithPicture_data();
     void createLogEntryWithPicture();
     void createLogEntryPostFails();
     void createLogEntryUploadFails();
@@ -299,24 +301,57 @@ void TestMetadataRequests::logEntryListsAskForDataStream()
     QVERIFY(!entries.at(1).isDirty());
 }
 
+void TestMetadataRequests::createLogEntryWithoutPicture_data()
+{
+    QTest::addColumn<QString>("thumbnailID");
+    QTest::addColumn<QString>("stored"); // the id the service keeps and reads back
+    QTest::newRow("a stored picture's id") << "old.png"
+                                           << "old.png";
+    // An imported entry: no picture now, and none to be taken from the preview.
+    QTest::newRow("placeholder: the service keeps none") << "_pending_" << QString();
+}
+
 void TestMetadataRequests::createLogEntryWithoutPicture()
 {
+    QFETCH(QString, thumbnailID);
+    QFETCH(QString, stored);
     Client client(m_service.port());
     Qorm::LogEntryData entry;
     entry.setName("first", true);
-    entry.setThumbnailID("old.png");
+    entry.setThumbnailID(thumbnailID);
     QVERIFY(client.createLogEntry(entry));
     const QList<TestHttp::Request> sent = m_service.server().requests();
     QCOMPARE(sent.size(), 2);
-    QCOMPARE(bodyOf(sent.at(0)).value("thumbnail").toString(), QStringLiteral("old.png"));
+    QCOMPARE(bodyOf(sent.at(0)).value("thumbnail").toString(), thumbnailID);
     QCOMPARE(sent.at(1).path + "?" + sent.at(1).query, QStringLiteral("/log_entries/1?custom=true"));
     QCOMPARE(entry.databaseEntryID(), 1);
     QCOMPARE(entry.name(), QStringLiteral("first"));
+    QCOMPARE(entry.thumbnailID(), stored);
+    QCOMPARE(m_service.record("log_entries", 1).value("thumbnail").toString(), stored);
     QVERIFY(!entry.isDirty());
+}
+
+void TestMetadataRequests::createLogEntryWithPicture_data()
+{
+    // What the read-back names as the entry's thumbnail: "*" the service's own record (the
+    // uploaded picture filed under the entry), else a reply of that id.
+    QTest::addColumn<QString>("readBack");
+    QTest::addColumn<bool>("keepsUpload"); // the entry ends with the uploaded id and picture
+    QTest::newRow("the service files the upload") << "*" << true;
+    QTest::newRow("read-back still names the placeholder") << "_pending_" << true;
+    QTest::newRow("read-back names none yet") << "" << true;
+    QTest::newRow("read-back names another picture") << "other.png" << false;
 }
 
 void TestMetadataRequests::createLogEntryWithPicture()
 {
+    QFETCH(QString, readBack);
+    QFETCH(bool, keepsUpload);
+    if (readBack != "*")
+        m_service.server().route("GET", "/log_entries/*",
+            Reply::json(
+                JSON::VariantToJSON(QVariantMap {{"log_entry_id", 1}, {"name", "pictured"}, {"thumbnail", readBack}})));
+    m_files.server().clearRequests();
     Client client(m_service.port());
     Qorm::LogEntryData entry;
     entry.setName("pictured", true);
@@ -329,6 +364,21 @@ void TestMetadataRequests::createLogEntryWithPicture()
     QCOMPARE(sent.at(1).path, QStringLiteral("/thumbnail/log_entry/1"));
     QCOMPARE(sent.at(2).method, QByteArray("GET"));
     QCOMPARE(entry.databaseEntryID(), 1);
+
+    // The service files the picture under the entry: the placeholder is never its id.
+    const QString uploaded = m_service.record("log_entries", 1).value("thumbnail").toString();
+    QVERIFY2(uploaded.endsWith(".png"), qPrintable(uploaded));
+    QCOMPARE(QImage::fromData(m_service.thumbnail(uploaded), "PNG").pixelColor(0, 0), QColor(Qt::red));
+    if (keepsUpload) {
+        // The picture just uploaded stays with the entry: nothing to fetch, nothing to send.
+        QCOMPARE(entry.thumbnailID(), uploaded);
+        QCOMPARE(entry.thumbnail().pixelColor(0, 0), QColor(Qt::red));
+    } else {
+        QCOMPARE(entry.thumbnailID(), readBack);
+        QVERIFY(entry.thumbnail().isNull());
+    }
+    QVERIFY(!entry.isDirty());
+    QCOMPARE(m_files.server().requestCount(), 0);
 }
 
 void TestMetadataRequests::createLogEntryPostFails()
@@ -403,6 +453,9 @@ void TestMetadataRequests::updateLogEntry()
         QVERIFY(entry.thumbnailID() != "old.png");
         QCOMPARE(m_service.thumbnail(entry.thumbnailID()).isEmpty(), false);
     }
+    // The service files an upload under its entry, and a placeholder changes nothing there.
+    QCOMPARE(m_service.record("log_entries", 5).value("thumbnail").toString(),
+        newPicture ? entry.thumbnailID() : QStringLiteral("old.png"));
     QVERIFY(!entry.isDirty());
 }
 

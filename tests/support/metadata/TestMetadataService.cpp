@@ -2,6 +2,7 @@
 
 #include "util/json/JSON.h"
 #include "util/json/VariantBody.h"
+#include "util/resourcefiles/ResourceLocation.h"
 
 #include <QFile>
 #include <QMutexLocker>
@@ -32,6 +33,30 @@ Reply answer(const Request &request, const QVariant &value)
 QString newResourceName(const QString &suffix)
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces) + suffix;
+}
+
+// The id an entry is sent with while its picture is uploaded after it: the service stores no id
+// for it, and never writes it over a stored one.
+const QString pendingThumbnail = QStringLiteral("_pending_");
+const QString thumbnailKey = QStringLiteral("thumbnail");
+const QString thumbnailPathKey = QStringLiteral("thumbnail_path");
+
+void dropPendingThumbnail(QVariantMap &fields)
+{
+    if (fields.value(thumbnailKey).toString() != pendingThumbnail)
+        return;
+    fields.remove(thumbnailKey);
+    fields.remove(thumbnailPathKey);
+}
+
+// The collection of the records whose pictures "/thumbnail/<kind>/<id>" takes: a picture
+// uploaded there becomes that record's thumbnail.
+QString thumbnailOwnerCollection(const QString &kind)
+{
+    static const QMap<QString, QString> owners = {{QStringLiteral("asset"), QStringLiteral("assets")},
+        {QStringLiteral("log_entry"), QStringLiteral("log_entries")},
+        {QStringLiteral("project"), QStringLiteral("projects")}};
+    return owners.value(kind);
 }
 
 } // namespace
@@ -226,6 +251,9 @@ bool TestMetadataService::setStoreFile(const QString &path)
             m_collections[collection.key()].insert(record.key().toInt(), record.value().toMap());
     }
     m_nextId = qMax(m_nextId, stored.value(QStringLiteral("next_id")).toInt());
+    const QVariantMap pictures = stored.value(QStringLiteral("thumbnails")).toMap();
+    for (auto picture = pictures.cbegin(); picture != pictures.cend(); ++picture)
+        m_thumbnails.insert(picture.key(), picture.value().toByteArray());
     return stored.contains(QStringLiteral("collections"));
 }
 
@@ -241,10 +269,13 @@ void TestMetadataService::saveStore()
             records.insert(QString::number(record.key()), record.value());
         collections.insert(collection.key(), records);
     }
+    QVariantMap pictures;
+    for (auto picture = m_thumbnails.cbegin(); picture != m_thumbnails.cend(); ++picture)
+        pictures.insert(picture.key(), picture.value());
     QSaveFile file(m_storeFile);
     if (file.open(QIODevice::WriteOnly)) {
-        file.write(Util::qvariantToByteArray(
-            QVariantMap {{QStringLiteral("collections"), collections}, {QStringLiteral("next_id"), m_nextId}}));
+        file.write(Util::qvariantToByteArray(QVariantMap {{QStringLiteral("collections"), collections},
+            {QStringLiteral("next_id"), m_nextId}, {QStringLiteral("thumbnails"), pictures}}));
         file.commit();
     }
 }
@@ -267,6 +298,15 @@ Reply TestMetadataService::handle(const Request &request)
     if (segments.first() == QLatin1String("thumbnail") && segments.size() == 3 && request.method == "POST") {
         const QString name = newResourceName(QStringLiteral(".png"));
         m_thumbnails.insert(name, request.body);
+        const QString owners = thumbnailOwnerCollection(segments.at(1));
+        bool haveOwner = false;
+        const int owner = owners.isEmpty() ? 0 : segments.at(2).toInt(&haveOwner);
+        if (haveOwner && m_collections.value(owners).contains(owner)) {
+            QVariantMap &record = m_collections[owners][owner];
+            record.insert(thumbnailKey, name);
+            record.insert(
+                thumbnailPathKey, ResourceLocation::pathForFilename(ResourceLocation::ResourceTypeImages, name));
+        }
         return Reply::json(JSON::VariantToJSON(name));
     }
     const bool clipAaf
@@ -319,6 +359,7 @@ Reply TestMetadataService::handle(const Request &request)
     }
     if (request.method == "POST") {
         QVariantMap record = JSON::JSONToVariant(request.body).toMap();
+        dropPendingThumbnail(record);
         const int newId = m_nextId++;
         record.insert(idKey(collection), newId);
         const QString uuidKey = m_uuidKeys.value(collection, QStringLiteral("uuid"));
@@ -354,7 +395,8 @@ Reply TestMetadataService::handle(const Request &request)
     if (request.method == "GET")
         return answer(request, records.value(id));
     if (request.method == "PUT") {
-        const QVariantMap changes = JSON::JSONToVariant(request.body).toMap();
+        QVariantMap changes = JSON::JSONToVariant(request.body).toMap();
+        dropPendingThumbnail(changes);
         for (auto it = changes.cbegin(); it != changes.cend(); ++it)
             records[id].insert(it.key(), it.value());
         return Reply::json("true");

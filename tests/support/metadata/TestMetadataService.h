@@ -19,7 +19,10 @@
 // "all=true" lists every one); "/custom_metadata_fields" by "extends" ("all", "assets",
 // "logging" for the fields that extend "logs", "markers"). "/users?username=" and
 // "/groups?groupname=" name one record.
-// "/thumbnail/<kind>/<id>" stores the picture and answers its name as a JSON text; POST
+// "/thumbnail/<kind>/<id>" stores the picture and answers its name as a JSON text; for the kinds
+// "asset", "log_entry" and "project" the picture becomes the stored record's "thumbnail" (with its
+// "thumbnail_path"). A record is stored without the thumbnail id "_pending_" (the mark of a
+// picture uploaded after it), and an update never writes that id over the stored one. POST
 // "/aaf/<id>" and "/clips/<id>/aaf" store the AAF bytes and answer their name the same way,
 // and GET "/clips/<id>/aaf" answers the clip's last ones. TestFilesService serves both by name.
 //
@@ -97,9 +100,9 @@ public:
     // A POST to that collection answers the stored record (with its new id) instead of the id;
     // with assignUuid a record stored without a UUID (under its UUID key) is given one.
     void setPostAnswersRecord(const QString &collection, bool assignUuid = false);
-    // Keeps the records in that file from now on: those it holds are read back (with the id count),
-    // and every write that succeeds writes them all there again; an empty path keeps them in
-    // memory only. Pictures and AAF files are not kept.
+    // Keeps the records and the pictures in that file from now on: those it holds are read back
+    // (with the id count), and every write that succeeds writes them all there again; an empty
+    // path keeps them in memory only. AAF files are not kept.
     bool setStoreFile(const QString &path);
     // Puts a record under its id (its id key is set to it).
     void put(const QString &collection, int id, QVariantMap record);
