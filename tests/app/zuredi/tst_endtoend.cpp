@@ -907,7 +907,6 @@ void TestEndToEnd::loggingReachesTheStandIn()
     qInfo("back in file logging: %s", qPrintable(line(QStringLiteral("back: "))));
     QVERIFY2(child.said(QStringLiteral("live: ")), child.report().constData());
     // Live logging and back: the clip of file logging comes back with its entries.
-    QEXPECT_FAIL("", "fixed by the live-logging switch mend", Continue);
     QCOMPARE(line(QStringLiteral("back: ")), second);
     m_leftLayout = line(QStringLiteral("left layout: "));
     m_leftDockState = line(QStringLiteral("left dock state: "));
