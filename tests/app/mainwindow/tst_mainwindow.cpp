@@ -105,6 +105,7 @@ private slots:
     void fullScreenKeptWithTheLayout();
     void firstStartFitsTheScreen_data();
     void firstStartFitsTheScreen();
+    void storedGeometryBroughtOntoASmallerScreen();
     void textHint();
     void zoomWheel_data();
     void zoomWheel();
@@ -426,6 +427,33 @@ void TestMainWindow::firstStartFitsTheScreen()
     }
     // Media browser, logging, timeline and fields in file logging.
     QCOMPARE(visible, 4);
+}
+
+// A window left on a large screen and opened again on a smaller one comes back onto the screen.
+void TestMainWindow::storedGeometryBroughtOntoASmallerScreen()
+{
+    const QRect large(0, 0, 1920, 1080);
+    FullScreen::setAvailableGeometryForTesting([large](const QWidget *) { return large; });
+    Zuredi *first = window();
+    first->show();
+    QVERIFY(QTest::qWaitForWindowExposed(first));
+    QTRY_VERIFY(first->geometry().width() > 1800);
+    closeWindow();
+
+    const QRect small(0, 0, 1280, 1024);
+    FullScreen::setAvailableGeometryForTesting([small](const QWidget *) { return small; });
+    Zuredi *second = window();
+    second->show();
+    QVERIFY(QTest::qWaitForWindowExposed(second));
+    QVERIFY(!second->isFullScreen());
+    QVERIFY2(small.contains(second->frameGeometry()), qPrintable(describe(second->frameGeometry())));
+    for (QDockWidget *dock : second->findChildren<QDockWidget *>()) {
+        if (dock->isHidden())
+            continue;
+        const QRect global(dock->mapToGlobal(QPoint(0, 0)), dock->size());
+        QTRY_VERIFY2(small.contains(QRect(dock->mapToGlobal(QPoint(0, 0)), dock->size())),
+            qPrintable(dock->windowTitle() + QLatin1Char(' ') + describe(global)));
+    }
 }
 
 void TestMainWindow::textHint()
