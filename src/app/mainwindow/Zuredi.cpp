@@ -430,23 +430,25 @@ void Zuredi::ZurediPrivate::firstShow()
     if (FullScreenDecision::toggleAtFirstShow(wanted, q->isFullScreen(), !stored.isEmpty()))
         onToggleFullScreen();
     if (!q->isFullScreen())
-        fitToScreen(placed);
+        fitToScreen(placed, stored.isEmpty());
     onLockDockableWindows();
     if (settings->value(ZurediKeys::LoggingMode).toInt() == 1)
         onSwitchToLiveLogging();
 }
 
-void Zuredi::ZurediPrivate::fitToScreen(bool restored)
+void Zuredi::ZurediPrivate::fitToScreen(bool restored, bool firstStart)
 {
     const QRect available = FullScreen::availableGeometry(q);
     if (available.isEmpty())
         return;
-    // Without a stored geometry the window takes the area less room for the window manager's
-    // frame; a stored one is kept unless it reaches past the area (one stored on a larger screen).
-    if (!restored)
+    // A stored geometry is kept unless it reaches past the area (one stored on a larger screen).
+    // The first start takes the area less room for the window manager's frame.
+    if (restored) {
+        if (!available.contains(q->frameGeometry()))
+            q->setGeometry(FullScreen::fitted(available, q->geometry()));
+    } else if (firstStart) {
         q->setGeometry(FullScreen::fitted(available, available));
-    else if (!available.contains(q->frameGeometry()))
-        q->setGeometry(FullScreen::fitted(available, q->geometry()));
+    }
 }
 
 void Zuredi::ZurediPrivate::close()
