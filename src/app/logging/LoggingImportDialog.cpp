@@ -6,6 +6,7 @@
 #include "ui/customui/CustomUI.h"
 #include "ui/modal/ModalCalls.h"
 #include "util/settings/Settings.h"
+#include "util/translations/CountText.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -46,9 +47,37 @@ Settings::Key typeGroup(AssetIO::ImportExportType type)
     }
 }
 
-QString desktopFolder()
+// The context of the dialog's messages.
+constexpr const char *MessageContext = "LoggingImportDialog::LoggingImportDialogPrivate";
+
+QString withSeparator(const QString &folder)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + QDir::separator();
+    return folder.endsWith(QDir::separator()) || folder.endsWith(QLatin1Char('/')) ? folder
+                                                                                   : folder + QDir::separator();
+}
+
+// A folder that is there to start from: the path's own folder or the nearest one above it that
+// exists, else the desktop folder when there is one, else the home folder. The desktop location
+// is only where a desktop would be: many a machine has none.
+QString existingFolderFor(const QString &path)
+{
+    if (!path.isEmpty()) {
+        const QFileInfo info(QDir::cleanPath(path));
+        if (info.isDir())
+            return withSeparator(info.absoluteFilePath());
+        for (QString folder = info.absolutePath();;) {
+            if (QFileInfo(folder).isDir())
+                return withSeparator(folder);
+            const QString up = QFileInfo(folder).absolutePath();
+            if (up == folder)
+                break;
+            folder = up;
+        }
+    }
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!desktop.isEmpty() && QFileInfo(desktop).isDir())
+        return withSeparator(desktop);
+    return withSeparator(QDir::homePath());
 }
 
 } // namespace
@@ -263,10 +292,12 @@ void Private::onImportFormatChanged()
 {
     readList.clear();
     warnings.clear();
+    readError.clear();
     const QString path = lineEdit_ImportPath->text().trimmed();
     QByteArray bytes;
     const QString error = readFile(path, bytes);
     if (!error.isEmpty()) {
+        readError = error;
         plainTextEdit->setPlainText(error);
         return;
     }
@@ -274,7 +305,8 @@ void Private::onImportFormatChanged()
     const AssetIO::LogEntryReader reader = AssetIO::logEntryReader(importType, format);
     if (!reader) {
         qCWarning(lcLibrary) << "no reader for import format" << format << "of type" << importType;
-        plainTextEdit->setPlainText(AssetIO::readerMissingError(format));
+        readError = AssetIO::readerMissingError(format);
+        plainTextEdit->setPlainText(readError);
         return;
     }
     readList = reader(bytes);
@@ -284,10 +316,13 @@ void Private::onImportFormatChanged()
     QString countLine;
     if (importType == AssetIO::ImportExportMarkers) {
         //: %n is the number of markers (0 or more)
-        countLine = tr("Read %n marker(s)", "", readList.size());
+        countLine = Util::countText(MessageContext, "Read %n marker",
+            QT_TRANSLATE_N_NOOP("LoggingImportDialog::LoggingImportDialogPrivate", "Read %n markers"), readList.size());
     } else if (importType == AssetIO::ImportExportLogEntries) {
         //: %n is the number of log entries (0 or more)
-        countLine = tr("Read %n log entries", "", readList.size());
+        countLine = Util::countText(MessageContext, "Read %n log entry",
+            QT_TRANSLATE_N_NOOP("LoggingImportDialog::LoggingImportDialogPrivate", "Read %n log entries"),
+            readList.size());
     }
     QString summary = QStringLiteral("Summary of results for ") + path + QStringLiteral("\n\n") + countLine
         + QStringLiteral("\n\n");
@@ -299,11 +334,23 @@ void Private::onImportFormatChanged()
     plainTextEdit->setPlainText(summary);
 }
 
+QString Private::nothingReadReason() const
+{
+    const QString path = lineEdit_ImportPath->text().trimmed();
+    if (path.isEmpty() || QFileInfo(path).isDir())
+        return tr("No file is chosen. Choose the file to import with \"Folder\" or type its path.");
+    if (!readError.isEmpty())
+        return readError;
+    if (importType == AssetIO::ImportExportMarkers)
+        return tr("The file %1 holds no markers in the format chosen.").arg(path);
+    return tr("The file %1 holds no log entries in the format chosen.").arg(path);
+}
+
 void Private::onSelectImportPath()
 {
     QString start = lineEdit_ImportPath->text().trimmed();
-    if (start.isEmpty())
-        start = desktopFolder();
+    if (!QFileInfo::exists(start))
+        start = existingFolderFor(start);
     const QString chosen
         = ModalCalls::orReal(modalCalls)->openFileName(nullptr, tr("Import"), start, QStringLiteral("*.*"));
     if (!chosen.isEmpty())
@@ -360,7 +407,7 @@ void LoggingImportDialog::setCustomFieldSource(const std::function<QList<Qorm::C
 void LoggingImportDialog::setImportType(AssetIO::ImportExportType type)
 {
     const bool logEntries = type == AssetIO::ImportExportLogEntries;
-    setWindowTitle(logEntries ? tr("Log Entries Import") : tr("Markers Import"));
+    setWindowTitle(logEntries ? tr("Import Log Entries") : tr("Import Markers"));
     d->importType = type;
 
     for (QAbstractButton *button : d->formatGroup.buttons())
@@ -392,11 +439,13 @@ void LoggingImportDialog::setImportType(AssetIO::ImportExportType type)
     }
     d->formatGroup.button(format)->setChecked(true);
 
-    const QString folder = settings->value(group + Settings::Key("folder"), QString()).toString();
-    if (!folder.isEmpty())
+    // The file of the last import is read again while it is there; otherwise the dialog opens
+    // on a folder that exists, the nearest to it, and reads nothing.
+    const QString folder = settings->value(group + Settings::Key("folder"), QString()).toString().trimmed();
+    if (!folder.isEmpty() && QFileInfo(folder).isFile())
         d->setPath(folder);
     else
-        d->lineEdit_ImportPath->setText(desktopFolder());
+        d->lineEdit_ImportPath->setText(existingFolderFor(folder));
 
     const AssetIO::ImportOptions defaults;
     d->checkBox_replaceExisting->setChecked(
@@ -419,6 +468,22 @@ void LoggingImportDialog::setImportPath(const QString &path)
 
 void LoggingImportDialog::accept()
 {
+    // A typed path not read yet is read now: "Import" takes what the field says.
+    if (d->readTimer->isActive())
+        d->onTypingPaused();
+    if (d->readList.isEmpty()) {
+        // Closing would import nothing without a word: the user is told, and the dialog stays
+        // for another file or format, or Cancel.
+        ModalCalls::MessageBox box;
+        box.icon = QMessageBox::Warning;
+        box.title = windowTitle();
+        box.text = d->importType == AssetIO::ImportExportMarkers ? tr("No markers were imported.")
+                                                                 : tr("No log entries were imported.");
+        box.informativeText = d->nothingReadReason();
+        box.parent = this;
+        ModalCalls::orReal(d->modalCalls)->messageBox(box);
+        return;
+    }
     d->acceptedList = d->readList;
     const Settings::Key group = typeGroup(d->importType);
     Settings *settings = Settings::instance();

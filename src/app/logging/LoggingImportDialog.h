@@ -14,8 +14,8 @@ class ModalCalls;
 
 // The modal dialog in which the user names a log-entry or marker file and its format, sees what
 // it holds and sets the import options. It reads files but changes no log: on "Import" it keeps
-// what it read for the caller. Call setImportType first, then setImportPath when the caller
-// already has a path.
+// what it read for the caller; with nothing read it says why and stays open. Call setImportType
+// first, then setImportPath when the caller already has a path.
 class LoggingImportDialog : public QDialog
 {
     Q_OBJECT
@@ -34,7 +34,7 @@ public:
     static std::unique_ptr<LoggingImportDialog> ask(
         ModalCalls *calls, AssetIO::ImportExportType type, const QString &path);
 
-    // The file chooser goes through the calls given (the real ones when null).
+    // The file chooser and the messages go through the calls given (the real ones when null).
     void setModalCalls(ModalCalls *calls);
     // The custom fields that take the file's custom values; by default those of the current
     // template that extend log entries.

@@ -30,6 +30,8 @@ public:
     QString readFile(const QString &path, QByteArray &bytes) const;
     void checkFormatForSuffix(const QString &path);
     QString rekeyCustomData();
+    // Why the read list is empty, in the user's words.
+    QString nothingReadReason() const;
 
     LoggingImportDialog *q;
     QLineEdit *lineEdit_ImportPath = nullptr;
@@ -54,6 +56,8 @@ public:
     ModalCalls *modalCalls = nullptr;
     std::function<QList<Qorm::CustomMetaDataFieldData>()> fieldSource;
     QStringList warnings;
+    // Why the last read gave nothing; empty when it read.
+    QString readError;
 
 public slots:
     void onImportFormatChanged();

@@ -10,6 +10,16 @@
 
 namespace FullScreen {
 
+namespace {
+
+std::function<QRect(const QWidget *)> &availableForTesting()
+{
+    static std::function<QRect(const QWidget *)> geometry;
+    return geometry;
+}
+
+} // namespace
+
 QRect fitted(const QRect &screen, const QRect &window)
 {
     QRect fit = window;
@@ -46,6 +56,21 @@ void toggle(QWidget *window)
         qCDebug(lcLibrary) << "new window:" << fit;
         window->setGeometry(fit);
     }
+}
+
+QRect availableGeometry(const QWidget *window)
+{
+    if (const auto &given = availableForTesting())
+        return given(window);
+    QScreen *screen = window ? window->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void setAvailableGeometryForTesting(const std::function<QRect(const QWidget *window)> &geometry)
+{
+    availableForTesting() = geometry;
 }
 
 } // namespace FullScreen

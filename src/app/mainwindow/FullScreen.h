@@ -16,6 +16,13 @@ QRect fitted(const QRect &screen, const QRect &window);
 // Switches the window in or out of full screen; on leaving, the window is fitted to its screen.
 void toggle(QWidget *window);
 
+// The part of the window's screen that windows may take: the screen less the desktop's panels
+// and docks.
+QRect availableGeometry(const QWidget *window);
+// Tests lay a window out as on a screen of the size they give; an empty function gives the
+// screens' own back.
+void setAvailableGeometryForTesting(const std::function<QRect(const QWidget *window)> &geometry);
+
 } // namespace FullScreen
 
 namespace TextZoom {

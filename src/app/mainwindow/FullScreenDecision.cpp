@@ -4,9 +4,9 @@ namespace FullScreenDecision {
 
 bool toggleAtFirstShow(bool storedFullScreen, bool fullScreenNow, bool haveStoredLayout)
 {
-    if (storedFullScreen != fullScreenNow)
-        return true;
-    return !haveStoredLayout && !storedFullScreen && !fullScreenNow;
+    if (!haveStoredLayout)
+        return fullScreenNow;
+    return storedFullScreen != fullScreenNow;
 }
 
 } // namespace FullScreenDecision

@@ -32,6 +32,8 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -53,6 +55,28 @@ QAction *action(const char *key)
     return ShortCuts::instance()->getAction(QLatin1String(key));
 }
 
+// The title bar of a locked dock: the dock's title, so that the user still sees which panel is
+// which. It takes the presses and double clicks that would drag or float the dock from its
+// title bar, so the dock stays where it is.
+class LockedTitleBar : public QLabel
+{
+public:
+    explicit LockedTitleBar(QDockWidget *dock)
+        : QLabel(dock->windowTitle(), dock)
+    {
+        setObjectName(QStringLiteral("lockedTitleBar"));
+        // A long title never widens the dock.
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        QObject::connect(dock, &QDockWidget::windowTitleChanged, this, &QLabel::setText);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseMoveEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent *event) override { event->accept(); }
+};
+
 // A dock's title bar and features when it is locked or unlocked.
 void lockDock(DockWidget *dock, bool locked, Qt::DockWidgetAreas unlockedAreas)
 {
@@ -66,7 +90,7 @@ void lockDock(DockWidget *dock, bool locked, Qt::DockWidgetAreas unlockedAreas)
     }
     dock->setFeatures(closable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     if (locked) {
-        dock->setTitleBarWidget(new QWidget(dock));
+        dock->setTitleBarWidget(new LockedTitleBar(dock));
     } else {
         dock->setAllowedAreas(unlockedAreas);
         dock->setTitleBarWidget(nullptr);

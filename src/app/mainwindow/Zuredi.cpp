@@ -4,6 +4,7 @@
 #include "app/capture/CaptureView.h"
 #include "app/customfields/CustomFields.h"
 #include "app/logging/Panel.h"
+#include "app/mainwindow/FullScreen.h"
 #include "app/mainwindow/FullScreenDecision.h"
 #include "app/mainwindow/ZurediPrivate.h"
 #include "app/mediabrowser/MediaBrowser.h"
@@ -422,15 +423,32 @@ void Zuredi::ZurediPrivate::firstShow()
     defaultDockState = q->saveState(0);
     const QByteArray stored = settings->value(ZurediKeys::dockLayout()).toByteArray();
     q->restoreState(stored.isEmpty() ? defaultDockState : stored, 0);
-    q->restoreGeometry(settings->value(ZurediKeys::window()).toByteArray());
+    const bool placed = q->restoreGeometry(settings->value(ZurediKeys::window()).toByteArray());
     if (QAction *lock = ShortCuts::instance()->getAction(QStringLiteral("misc/lock_dockable_windows")))
         lock->setChecked(settings->value(ZurediKeys::dockLocked(), true).toBool());
     const bool wanted = settings->value(ZurediKeys::fullScreen(), true).toBool();
     if (FullScreenDecision::toggleAtFirstShow(wanted, q->isFullScreen(), !stored.isEmpty()))
         onToggleFullScreen();
+    if (!q->isFullScreen())
+        fitToScreen(placed, stored.isEmpty());
     onLockDockableWindows();
     if (settings->value(ZurediKeys::LoggingMode).toInt() == 1)
         onSwitchToLiveLogging();
+}
+
+void Zuredi::ZurediPrivate::fitToScreen(bool restored, bool firstStart)
+{
+    const QRect available = FullScreen::availableGeometry(q);
+    if (available.isEmpty())
+        return;
+    // A stored geometry is kept unless it reaches past the area (one stored on a larger screen).
+    // The first start takes the area less room for the window manager's frame.
+    if (restored) {
+        if (!available.contains(q->frameGeometry()))
+            q->setGeometry(FullScreen::fitted(available, q->geometry()));
+    } else if (firstStart) {
+        q->setGeometry(FullScreen::fitted(available, available));
+    }
 }
 
 void Zuredi::ZurediPrivate::close()

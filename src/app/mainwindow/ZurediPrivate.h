@@ -81,6 +81,9 @@ public:
 
     // The first show: dock layout, geometry, lock and full-screen state from the settings.
     void firstShow();
+    // Fits the window (not full screen) to its screen's available area: a restored geometry is
+    // brought back onto it, and on the first start (no stored dock layout) the window takes it.
+    void fitToScreen(bool restored, bool firstStart);
     // Saves the layout and ends the sessions (the close is always accepted).
     void close();
 

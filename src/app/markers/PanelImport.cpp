@@ -74,7 +74,7 @@ void Panel::PanelPrivate::onExport()
     }
     auto dialog = std::make_unique<MetaDataExportDialog>();
     dialog->setExportBaseName((sequence ? sequence->name() : QString()) + QStringLiteral("_markers"));
-    dialog->setLogEntries(records);
+    dialog->setMarkers(records);
     dialog->init();
     ModalCalls::orReal(modalCalls)->exec(dialog.get());
 }

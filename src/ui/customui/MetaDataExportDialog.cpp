@@ -1,5 +1,7 @@
 #include "ui/customui/MetaDataExportDialog.h"
 
+#include "util/translations/CountText.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -28,15 +30,35 @@ void MetaDataExportDialog::setExportBaseName(const QString &name)
 void MetaDataExportDialog::setLogEntries(const QList<Qorm::LogEntryData> &entries)
 {
     m_logEntries = entries;
-    setWindowTitle(tr("Markers Export"));
+    m_markers = false;
+    setWindowTitle(tr("Export Log Entries"));
+}
+
+void MetaDataExportDialog::setMarkers(const QList<Qorm::LogEntryData> &markers)
+{
+    m_logEntries = markers;
+    m_markers = true;
+    setWindowTitle(tr("Export Markers"));
 }
 
 void MetaDataExportDialog::init()
 {
     //: %n is the number of log entries to export, %1 the proposed file name
-    m_summary->setText(tr("%n log entries would be exported as %1.\n\nNo export format is available in this "
-                          "version, so nothing can be written.",
-        "", m_logEntries.size())
-                           .arg(m_baseName));
+    const QString entries = Util::countText("MetaDataExportDialog",
+        "%n log entry would be exported as %1.\n\nNo export format is available in this version, so nothing can "
+        "be written.",
+        QT_TRANSLATE_N_NOOP("MetaDataExportDialog",
+            "%n log entries would be exported as %1.\n\nNo export format is available in this version, so nothing "
+            "can be written."),
+        m_logEntries.size());
+    //: %n is the number of markers to export, %1 the proposed file name
+    const QString markers = Util::countText("MetaDataExportDialog",
+        "%n marker would be exported as %1.\n\nNo export format is available in this version, so nothing can be "
+        "written.",
+        QT_TRANSLATE_N_NOOP("MetaDataExportDialog",
+            "%n markers would be exported as %1.\n\nNo export format is available in this version, so nothing can "
+            "be written."),
+        m_logEntries.size());
+    m_summary->setText((m_markers ? markers : entries).arg(m_baseName));
     adjustSize();
 }

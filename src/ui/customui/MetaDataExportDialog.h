@@ -23,6 +23,9 @@ public:
     QString exportBaseName() const { return m_baseName; }
     // Exports these log-entry records.
     void setLogEntries(const QList<Qorm::LogEntryData> &entries);
+    // Exports markers, handed over as log-entry records (a marker is the in point of one).
+    void setMarkers(const QList<Qorm::LogEntryData> &markers);
+    // The records given, log entries or markers.
     QList<Qorm::LogEntryData> logEntries() const { return m_logEntries; }
     // Prepares the dialog once its inputs are set.
     void init();
@@ -30,5 +33,6 @@ public:
 private:
     QString m_baseName;
     QList<Qorm::LogEntryData> m_logEntries;
+    bool m_markers = false;
     QLabel *m_summary = nullptr;
 };

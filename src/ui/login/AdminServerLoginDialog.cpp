@@ -153,10 +153,15 @@ void AdminServerLoginDialog::AdminServerLoginDialogPrivate::setState(AdminServer
 void AdminServerLoginDialog::AdminServerLoginDialogPrivate::showConnected()
 {
     Admin::Server *admin = session();
+    // The session's host is where its connection goes.
+    const QString connectedTo = addressText(admin->host());
     q->setMessage(QString());
-    q->setAddress(addressText(admin->host()));
+    q->setAddress(connectedTo);
     if (admin->networkMode() == 1 || (admin->connected() && !admin->overrideAddress().isNull())) {
-        q->setMessage(tr("Connected to Admin server at:"));
+        // The address is named in the message itself: the row below is the field in which the
+        // user may type another, and it may be out of sight or hold another text.
+        q->setMessage(connectedTo.isEmpty() ? tr("Connected to Admin server.")
+                                            : tr("Connected to Admin server at: %1").arg(connectedTo));
         q->showAddress(true);
     } else {
         q->showAddress(false);

@@ -150,6 +150,43 @@ void drawBranch(const QStyleOption *option, QPainter *painter)
     painter->restore();
 }
 
+// A check box's or radio button's indicator: a dark well outlined in the colour of the label's
+// text, so that an unticked one stands out from the product's dark backgrounds as its label does
+// (the base style outlines it in a shade of the background). Ticked ones carry a mark in the same
+// colour; a disabled one is drawn faded.
+void drawIndicator(const QStyleOption *option, QPainter *painter, bool round)
+{
+    QColor ink = option->palette.color(QPalette::WindowText);
+    if (!(option->state & QStyle::State_Enabled))
+        ink.setAlphaF(0.5);
+    const QRectF box = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(QPen(ink, 1));
+    painter->setBrush(viewBase);
+    if (round)
+        painter->drawEllipse(box);
+    else
+        painter->drawRoundedRect(box, 2, 2);
+    const qreal w = box.width();
+    const qreal h = box.height();
+    if (round && (option->state & QStyle::State_On)) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(ink);
+        painter->drawEllipse(box.center(), w / 4, h / 4);
+    } else if (!round && (option->state & QStyle::State_NoChange)) {
+        painter->setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap));
+        painter->drawLine(
+            QPointF(box.left() + w * 0.25, box.center().y()), QPointF(box.right() - w * 0.25, box.center().y()));
+    } else if (!round && (option->state & QStyle::State_On)) {
+        painter->setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPointF tick[] = {QPointF(box.left() + w * 0.22, box.top() + h * 0.52),
+            QPointF(box.left() + w * 0.42, box.top() + h * 0.72), QPointF(box.left() + w * 0.78, box.top() + h * 0.28)};
+        painter->drawPolyline(tick, 3);
+    }
+    painter->restore();
+}
+
 QString customPixmapPath(int number)
 {
     switch (number) {
@@ -259,6 +296,12 @@ void VelmorantStyle::drawPrimitive(
         return;
     case PE_IndicatorBranch:
         drawBranch(option, painter);
+        return;
+    case PE_IndicatorCheckBox:
+        drawIndicator(option, painter, false);
+        return;
+    case PE_IndicatorRadioButton:
+        drawIndicator(option, painter, true);
         return;
     case PE_IndicatorTabClose: {
         const QIcon::Mode mode = !(option->state & State_Enabled) ? QIcon::Disabled

@@ -14,9 +14,10 @@ class VelmorantStylePrivate;
 QFont loadFont(const QString &name);
 
 // The application style: the platform's default style with the product's dark palette, its own
-// frames, group boxes, tree branches and tab close buttons, no focus rectangles or splitter
-// handles, fixed slider metrics and the directory trees' pictures. The start-up installs it
-// before the application style sheet, which refines the look on top of it.
+// frames, group boxes, tree branches, tab close buttons and check box and radio button
+// indicators, no focus rectangles or splitter handles, fixed slider metrics and the directory
+// trees' pictures. The start-up installs it before the application style sheet, which refines
+// the look on top of it.
 class VelmorantStyle : public QProxyStyle
 {
     Q_OBJECT

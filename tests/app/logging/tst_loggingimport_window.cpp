@@ -75,7 +75,7 @@ void TestLoggingImportWindow::dropTypeAndImport()
             return int(QDialog::Rejected);
         auto *summary = dialog->findChild<QPlainTextEdit *>("plainTextEdit");
         auto *path = dialog->findChild<QLineEdit *>("lineEdit_ImportPath");
-        if (!summary->toPlainText().contains("Read 1 log entries") || path->text() != dropped) {
+        if (!summary->toPlainText().contains("Read 1 log entry") || path->text() != dropped) {
             qWarning() << "first read:" << path->text() << summary->toPlainText();
             return int(QDialog::Rejected);
         }

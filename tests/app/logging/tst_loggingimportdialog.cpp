@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -100,7 +101,13 @@ private slots:
     void choicesKeptPerType();
     void storedFormatNotOffered();
     void cancelStoresNothing();
-    void acceptAfterEmptyFile();
+    void countsInTheirNumber_data();
+    void countsInTheirNumber();
+    void opensOnAFolderThatExists_data();
+    void opensOnAFolderThatExists();
+    void importWithNothingRead_data();
+    void importWithNothingRead();
+    void importTakesATypedPathAtOnce();
 
 private:
     QTemporaryDir m_dir;
@@ -120,6 +127,10 @@ void TestLoggingImportDialog::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     Settings::setConfFile(m_dir.filePath(QStringLiteral("zuredi.conf")));
+    // A home of the test's own, whose desktop folder the tests make and take away.
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("home"))));
+    qputenv("HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("home"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("home/.config"))));
 }
 
 void TestLoggingImportDialog::init()
@@ -145,17 +156,19 @@ void TestLoggingImportDialog::form()
     QVERIFY(!d.path()->accessibleName().isEmpty());
     QCOMPARE(d.dialog.findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok)->text(),
         QStringLiteral("Import"));
+    QCOMPARE(d.dialog.windowTitle(), QStringLiteral("Import Log Entries"));
     QVERIFY(d.radio("radioButton_Transcript")->isEnabled());
     QVERIFY(!d.radio("radioButton_avidMarkers")->isEnabled());
     QCOMPARE(d.checked(), QStringLiteral("radioButton_XML"));
-    // Nothing stored: the desktop folder, nothing read, the default options.
+    // Nothing stored: a folder that exists, nothing read, the default options.
     QVERIFY(d.path()->text().endsWith(QDir::separator()));
+    QVERIFY(QFileInfo(d.path()->text()).isDir());
     QCOMPARE(d.summary(), QString());
     QCOMPARE(d.box("checkBox_replaceExisting")->isChecked(), false);
     QCOMPARE(d.box("checkBox_absolute")->isChecked(), true);
 
     Dialog markers(ImportExportMarkers);
-    QCOMPARE(markers.dialog.windowTitle(), QStringLiteral("Markers Import"));
+    QCOMPARE(markers.dialog.windowTitle(), QStringLiteral("Import Markers"));
     QVERIFY(!markers.radio("radioButton_Transcript")->isEnabled());
     QVERIFY(markers.radio("radioButton_avidMarkers")->isEnabled());
 }
@@ -315,12 +328,12 @@ void TestLoggingImportDialog::typedPathReadOncePaused()
     QTest::keyClick(d.path(), Qt::Key_Space);
     QCOMPARE(d.path()->text(), path + QLatin1Char(' '));
     d.timer()->start(0);
-    QTRY_COMPARE(d.summary(), QStringLiteral("Summary of results for %1\n\nRead 1 log entries\n\n").arg(path));
+    QTRY_COMPARE(d.summary(), QStringLiteral("Summary of results for %1\n\nRead 1 log entry\n\n").arg(path));
     QCOMPARE(d.checked(), QStringLiteral("radioButton_CSV"));
     // A click on a format reads again at once.
     d.radio("radioButton_Transcript")->click();
     QCOMPARE(d.checked(), QStringLiteral("radioButton_Transcript"));
-    QVERIFY(d.summary().contains("Read 1 log entries"));
+    QVERIFY(d.summary().contains("Read 1 log entry"));
 }
 
 void TestLoggingImportDialog::fileChooser()
@@ -393,7 +406,7 @@ void TestLoggingImportDialog::choicesKeptPerType()
         Dialog again;
         QCOMPARE(again.path()->text(), path);
         QCOMPARE(again.checked(), QStringLiteral("radioButton_avidLogExchange"));
-        QVERIFY(again.summary().contains("Read 1 log entries"));
+        QVERIFY(again.summary().contains("Read 1 log entry"));
         QCOMPARE(again.box("checkBox_replaceExisting")->isChecked(), true);
         QCOMPARE(again.box("checkBox_absolute")->isChecked(), false);
     }
@@ -425,15 +438,153 @@ void TestLoggingImportDialog::cancelStoresNothing()
         QVERIFY2(!setting(p).isValid(), p);
 }
 
-void TestLoggingImportDialog::acceptAfterEmptyFile()
+void TestLoggingImportDialog::countsInTheirNumber_data()
 {
-    const QString path = file(QStringLiteral("nothing.csv"), QByteArray());
-    Dialog d;
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("line");
+    const int entries = ImportExportLogEntries;
+    const int markers = ImportExportMarkers;
+    QTest::newRow("one log entry") << entries << QByteArray("a\n") << "Read 1 log entry";
+    QTest::newRow("two log entries") << entries << QByteArray("a\nb\n") << "Read 2 log entries";
+    QTest::newRow("no log entry") << entries << QByteArray("\n") << "Read 0 log entries";
+    QTest::newRow("one marker") << markers << QByteArray("a\n") << "Read 1 marker";
+    QTest::newRow("three markers") << markers << QByteArray("a\nb\nc\n") << "Read 3 markers";
+}
+
+void TestLoggingImportDialog::countsInTheirNumber()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, line);
+    const QString path = file(type == ImportExportMarkers ? "counted.txt" : "counted.ale", bytes);
+    Dialog d {ImportExportType(type)};
+    if (type == ImportExportMarkers)
+        d.radio("radioButton_avidMarkers")->click();
     d.dialog.setImportPath(path);
+    QCOMPARE(d.summary(), QStringLiteral("Summary of results for %1\n\n%2\n\n").arg(path, line));
+}
+
+void TestLoggingImportDialog::opensOnAFolderThatExists_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("desktop");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<bool>("read");
+    // Paths below the test's folder; "" stores nothing.
+    QTest::newRow("nothing stored, a desktop") << "" << true << "home/Desktop/" << false;
+    QTest::newRow("nothing stored, no desktop") << "" << false << "home/" << false;
+    QTest::newRow("the last file, still there") << "last/notes.csv" << true << "last/notes.csv" << true;
+    QTest::newRow("the last file, gone") << "last/gone.csv" << true << "last/" << false;
+    QTest::newRow("the last file's folders, gone") << "last/away/deeper/gone.csv" << true << "last/" << false;
+    QTest::newRow("a folder") << "last" << true << "last/" << false;
+}
+
+// The dialog opens on what exists: the file of the last import, read again, or the nearest
+// folder that is there, never on a folder that is not.
+void TestLoggingImportDialog::opensOnAFolderThatExists()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, desktop);
+    QFETCH(QString, opened);
+    QFETCH(bool, read);
+    QDir base(m_dir.path());
+    QVERIFY(base.mkpath(QStringLiteral("last")));
+    file(QStringLiteral("last/notes.csv"), "a\n");
+    if (desktop)
+        QVERIFY(base.mkpath(QStringLiteral("home/Desktop")));
+    else
+        QVERIFY(QDir(base.filePath(QStringLiteral("home/Desktop"))).removeRecursively());
+    if (!stored.isEmpty())
+        Settings::instance()->setValue(Settings::Key("log-import/logentries/folder"), base.filePath(stored));
+
+    Dialog d;
+    QCOMPARE(d.path()->text(), base.filePath(opened));
+    QVERIFY(QFileInfo::exists(d.path()->text()));
+    QCOMPARE(d.summary().contains(QStringLiteral("Read 1 log entry")), read);
+    if (!read)
+        QCOMPARE(d.summary(), QString());
+    // The file chooser starts there too.
+    d.calls.fileNext(QString());
+    d.dialog.findChild<QPushButton *>("pushButton_ImportPath")->click();
+    QCOMPARE(d.calls.fileDialogs().value(0).value(1), base.filePath(opened));
+}
+
+void TestLoggingImportDialog::importWithNothingRead_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reason");
+    const int entries = ImportExportLogEntries;
+    const int markers = ImportExportMarkers;
+    const QString noneRead = QStringLiteral("No log entries were imported.");
+    const QString chooseOne
+        = QStringLiteral("No file is chosen. Choose the file to import with \"Folder\" or type its path.");
+    // A name of "" keeps the folder the dialog opened on; "-" names a file that is not there.
+    QTest::newRow("no file chosen") << entries << "" << QByteArray() << noneRead << chooseOne;
+    QTest::newRow("no file chosen, markers")
+        << markers << "" << QByteArray() << QStringLiteral("No markers were imported.") << chooseOne;
+    QTest::newRow("a file that is not there")
+        << entries << "-" << QByteArray() << noneRead << QStringLiteral("The file %1 does not exist.");
+    QTest::newRow("an empty file") << entries << "empty.csv" << QByteArray() << noneRead
+                                   << QStringLiteral("The file %1 was empty.");
+    QTest::newRow("nothing in the format") << entries << "blank.csv" << QByteArray("\n") << noneRead
+                                           << QStringLiteral("The file %1 holds no log entries in the format chosen.");
+    QTest::newRow("no markers in the format")
+        << markers << "blank.txt" << QByteArray("\n") << QStringLiteral("No markers were imported.")
+        << QStringLiteral("The file %1 holds no markers in the format chosen.");
+}
+
+// "Import" with nothing read tells the user why, through the modal calls, and keeps the dialog
+// open for another file or format: it neither closes silently nor stores the choices.
+void TestLoggingImportDialog::importWithNothingRead()
+{
+    QFETCH(int, type);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(QString, reason);
+    Dialog d {ImportExportType(type)};
+    if (type == ImportExportMarkers)
+        d.radio("radioButton_avidMarkers")->click();
+    QString path;
+    if (name == QLatin1String("-"))
+        path = m_dir.filePath(QStringLiteral("not-there.csv"));
+    else if (!name.isEmpty())
+        path = file(name, bytes);
+    if (!path.isEmpty())
+        d.dialog.setImportPath(path);
+    d.calls.answerNext(QMessageBox::Ok);
     d.press(QDialogButtonBox::Ok);
+
+    const QList<ModalCalls::MessageBox> boxes = d.calls.boxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, QMessageBox::Warning);
+    QCOMPARE(boxes[0].title, d.dialog.windowTitle());
+    QCOMPARE(boxes[0].text, text);
+    QCOMPARE(boxes[0].informativeText, reason.contains("%1") ? reason.arg(path) : reason);
+    QCOMPARE(boxes[0].parent, &d.dialog);
+    QVERIFY(d.dialog.result() != QDialog::Accepted);
     QVERIFY(d.dialog.entries().isEmpty());
+    for (const char *p : settingPaths)
+        QVERIFY2(!setting(p).isValid(), p);
+}
+
+// A path typed and "Import" pressed before the pause: the typed file is read and imported.
+void TestLoggingImportDialog::importTakesATypedPathAtOnce()
+{
+    const QString path = file(QStringLiteral("quick.csv"), "one\ntwo\n");
+    Dialog d;
+    d.path()->clear();
+    QTest::keyClicks(d.path(), path);
+    QVERIFY(d.timer()->isActive());
+    d.press(QDialogButtonBox::Ok);
+    QVERIFY(d.calls.boxes().isEmpty());
+    QCOMPARE(d.dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(d.dialog.entries().size(), 2);
     QCOMPARE(setting("log-import/logentries/folder").toString(), path);
-    QCOMPARE(setting("log-import/logentries/format").toInt(), int(ImportExportCSV));
 }
 
 QTEST_MAIN(TestLoggingImportDialog)

@@ -338,7 +338,7 @@ void TestLoggingPanelImport::exportHandsTheSelection()
     emit fixture.table()->customContextMenuRequested(QPoint(5, 5));
     QCOMPARE(fixture.calls.pending(), 0);
     QCOMPARE(baseName, QStringLiteral("Reel 4_logentries"));
-    QCOMPARE(title, QStringLiteral("Markers Export"));
+    QCOMPARE(title, QStringLiteral("Export Log Entries"));
     QCOMPARE(records.size(), 2);
     QCOMPARE(records[0].name(), QStringLiteral("A"));
     QCOMPARE(records[1].name(), QStringLiteral("C"));

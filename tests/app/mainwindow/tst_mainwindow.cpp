@@ -1,13 +1,15 @@
 // The main window offscreen: its own actions in the shortcut registry and on the window, the
 // eight capture switches, the context menu, the dock layout, geometry, lock and logging mode kept
 // in the settings database under their "//" keys and restored by the next window, the first
-// show's full-screen decision, the text entry's hint and the zoom wheel; the panels it hosts,
-// with the process's log list on its logging page for as long as the window lives.
+// show's full-screen decision, the first start's window on screens of given sizes, the text
+// entry's hint and the zoom wheel; the panels it hosts, with the process's log list on its
+// logging page for as long as the window lives.
 #include "MapSettingsStore.h"
 
 #include "app/capture/CaptureView.h"
 #include "app/customfields/CustomFields.h"
 #include "app/logging/Panel.h"
+#include "app/mainwindow/FullScreen.h"
 #include "app/mainwindow/FullScreenDecision.h"
 #include "app/mainwindow/Zuredi.h"
 #include "app/mainwindow/ZurediPrivate.h"
@@ -20,6 +22,9 @@
 #include "ui/widgets/WrappingTextEdit.h"
 
 #include <QAction>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QSignalMapper>
@@ -29,6 +34,21 @@
 #include <QtTest>
 
 namespace {
+
+// The style sheets the start-up gives the application and the window, which set the docks'
+// title bars and frames.
+QString styleSheet(const QString &resource)
+{
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("no style sheet %s", qPrintable(resource));
+    return QString::fromUtf8(file.readAll());
+}
+
+QString describe(const QRect &rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
 
 QStringList texts(const QList<QAction *> &actions)
 {
@@ -80,7 +100,12 @@ private slots:
     void layoutRoundTrip();
     void fullScreenDecision_data();
     void fullScreenDecision();
-    void firstStartOpensFullScreen();
+    void firstStartOpensAWindow_data();
+    void firstStartOpensAWindow();
+    void fullScreenKeptWithTheLayout();
+    void firstStartFitsTheScreen_data();
+    void firstStartFitsTheScreen();
+    void storedGeometryBroughtOntoASmallerScreen();
     void textHint();
     void zoomWheel_data();
     void zoomWheel();
@@ -112,6 +137,8 @@ void TestMainWindow::init()
 void TestMainWindow::cleanup()
 {
     closeWindow();
+    FullScreen::setAvailableGeometryForTesting({});
+    qApp->setStyleSheet(QString());
     Settings::instance()->setDefaultStoreType(Settings::LocalStore);
     Settings::instance()->setStore(Settings::DatabaseStore, nullptr);
     delete m_stores;
@@ -261,7 +288,8 @@ void TestMainWindow::layoutRoundTrip()
         QVERIFY2(stored.contains(QLatin1String(key)), key);
     QVERIFY(!stored.value(QStringLiteral("geometry/zuredi/dock-state//layout")).toByteArray().isEmpty());
     QCOMPARE(stored.value(QStringLiteral("current_logging-mode")).toInt(), 1);
-    QCOMPARE(stored.value(QStringLiteral("geometry/zuredi//full-screen")).toBool(), true);
+    // The first start opened a window, and the window was left as one.
+    QCOMPARE(stored.value(QStringLiteral("geometry/zuredi//full-screen")).toBool(), false);
     QVERIFY(stored.value(QStringLiteral("geometry/zuredi/preview-rect")).toString().contains(QLatin1Char(',')));
     // Nothing of the layout went to the local file.
     QVERIFY(!m_stores->local->values.contains(QStringLiteral("geometry/zuredi//window")));
@@ -286,9 +314,10 @@ void TestMainWindow::fullScreenDecision_data()
     QTest::newRow("wanted, already") << true << true << true << false;
     QTest::newRow("not wanted, full screen") << false << true << true << true;
     QTest::newRow("not wanted, normal") << false << false << true << false;
-    QTest::newRow("no layout, not wanted, normal") << false << false << false << true;
-    QTest::newRow("no layout, wanted, normal") << true << false << false << true;
-    QTest::newRow("no layout, wanted, full screen") << true << true << false << false;
+    // No layout stored: the first start opens a window whatever the wish says.
+    QTest::newRow("no layout, not wanted, normal") << false << false << false << false;
+    QTest::newRow("no layout, wanted, normal") << true << false << false << false;
+    QTest::newRow("no layout, wanted, full screen") << true << true << false << true;
     QTest::newRow("no layout, not wanted, full screen") << false << true << false << true;
 }
 
@@ -301,14 +330,130 @@ void TestMainWindow::fullScreenDecision()
     QCOMPARE(FullScreenDecision::toggleAtFirstShow(stored, now, layout), toggle);
 }
 
-void TestMainWindow::firstStartOpensFullScreen()
+void TestMainWindow::firstStartOpensAWindow_data()
 {
-    // Full screen stored off, but no dock layout stored: the window still opens full screen.
-    m_stores->database->values.insert(QStringLiteral("geometry/zuredi//full-screen"), false);
+    QTest::addColumn<QVariant>("fullScreen");
+    QTest::newRow("nothing stored") << QVariant();
+    QTest::newRow("full screen stored on") << QVariant(true);
+    QTest::newRow("full screen stored off") << QVariant(false);
+}
+
+// Without a stored dock layout the window opens as a window with its title bar, never full
+// screen, and its docks locked.
+void TestMainWindow::firstStartOpensAWindow()
+{
+    QFETCH(QVariant, fullScreen);
+    if (fullScreen.isValid())
+        m_stores->database->values.insert(QStringLiteral("geometry/zuredi//full-screen"), fullScreen);
     Zuredi *shown = window();
     shown->show();
-    QTRY_VERIFY(shown->isFullScreen());
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    QVERIFY(!shown->isFullScreen());
+    QVERIFY(!(shown->windowHandle()->windowStates() & Qt::WindowFullScreen));
+    QVERIFY(!(shown->windowFlags() & Qt::FramelessWindowHint));
     QVERIFY(ShortCuts::instance()->getAction(QStringLiteral("misc/lock_dockable_windows"))->isChecked());
+}
+
+// A user who left full screen on gets it back at the next start, with the stored layout.
+void TestMainWindow::fullScreenKeptWithTheLayout()
+{
+    Zuredi *first = window();
+    first->show();
+    QVERIFY(QTest::qWaitForWindowExposed(first));
+    QVERIFY(!first->isFullScreen());
+    ShortCuts::instance()->getAction(QStringLiteral("misc/toggle_full_screen"))->trigger();
+    QTRY_VERIFY(first->isFullScreen());
+    closeWindow();
+    QCOMPARE(m_stores->database->values.value(QStringLiteral("geometry/zuredi//full-screen")).toBool(), true);
+
+    Zuredi *second = window();
+    second->show();
+    QTRY_VERIFY(second->isFullScreen());
+}
+
+void TestMainWindow::firstStartFitsTheScreen_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::newRow("1600x1000") << QRect(0, 0, 1600, 1000);
+    QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080);
+    QTest::newRow("1600x1000 under a top panel") << QRect(0, 28, 1600, 972);
+    QTest::newRow("1920x1080 above a bottom panel") << QRect(0, 0, 1920, 1032);
+    QTest::newRow("1920x1080 right of another screen") << QRect(1600, 0, 1920, 1080);
+}
+
+// The first start on a screen whose free area is given: the window takes most of it, leaves
+// room for its title bar, and every shown dock lies inside the area with its contents whole
+// and its title on show.
+void TestMainWindow::firstStartFitsTheScreen()
+{
+    QFETCH(QRect, available);
+    FullScreen::setAvailableGeometryForTesting([available](const QWidget *) { return available; });
+    qApp->setStyleSheet(styleSheet(QStringLiteral(":/style/style")));
+    Zuredi *shown = window();
+    shown->setStyleSheet(styleSheet(QStringLiteral(":/zuredi/style/style")));
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    QVERIFY(!shown->isFullScreen());
+
+    const QRect placed = shown->geometry();
+    QVERIFY2(available.contains(placed), qPrintable(describe(placed)));
+    QVERIFY2(placed.top() - available.top() >= 20, "no room for the title bar");
+    QVERIFY2(placed.width() >= available.width() * 9 / 10 && placed.height() >= available.height() * 8 / 10,
+        qPrintable(describe(placed)));
+    // However the user resizes it, the window can stay on the screen.
+    QVERIFY(shown->minimumSizeHint().width() <= available.width());
+    QVERIFY(shown->minimumSizeHint().height() <= available.height());
+
+    const QList<QDockWidget *> docks = shown->findChildren<QDockWidget *>();
+    QCOMPARE(docks.size(), 6);
+    int visible = 0;
+    for (QDockWidget *dock : docks) {
+        const QByteArray name = dock->windowTitle().toUtf8();
+        QVERIFY2(!dock->windowTitle().isEmpty(), name);
+        if (dock->isHidden())
+            continue;
+        ++visible;
+        // The layout settles as the window's size reaches it.
+        QTRY_VERIFY2(shown->rect().contains(dock->geometry()), name);
+        const QRect global(dock->mapToGlobal(QPoint(0, 0)), dock->size());
+        QVERIFY2(available.contains(global), name + " at " + describe(global).toUtf8());
+        QVERIFY2(dock->rect().contains(dock->widget()->geometry()),
+            name + " cuts its contents: " + describe(dock->widget()->geometry()).toUtf8());
+        QVERIFY2(dock->widget()->height() >= dock->widget()->minimumHeight(), name);
+        auto *title = qobject_cast<QLabel *>(dock->titleBarWidget());
+        QVERIFY2(title, name);
+        QCOMPARE(title->text(), dock->windowTitle());
+        QVERIFY2(title->isVisible() && title->height() > 0 && title->width() > 0, name);
+    }
+    // Media browser, logging, timeline and fields in file logging.
+    QCOMPARE(visible, 4);
+}
+
+// A window left on a large screen and opened again on a smaller one comes back onto the screen.
+void TestMainWindow::storedGeometryBroughtOntoASmallerScreen()
+{
+    const QRect large(0, 0, 1920, 1080);
+    FullScreen::setAvailableGeometryForTesting([large](const QWidget *) { return large; });
+    Zuredi *first = window();
+    first->show();
+    QVERIFY(QTest::qWaitForWindowExposed(first));
+    QTRY_VERIFY(first->geometry().width() > 1800);
+    closeWindow();
+
+    const QRect small(0, 0, 1280, 1024);
+    FullScreen::setAvailableGeometryForTesting([small](const QWidget *) { return small; });
+    Zuredi *second = window();
+    second->show();
+    QVERIFY(QTest::qWaitForWindowExposed(second));
+    QVERIFY(!second->isFullScreen());
+    QVERIFY2(small.contains(second->frameGeometry()), qPrintable(describe(second->frameGeometry())));
+    for (QDockWidget *dock : second->findChildren<QDockWidget *>()) {
+        if (dock->isHidden())
+            continue;
+        const QRect global(dock->mapToGlobal(QPoint(0, 0)), dock->size());
+        QTRY_VERIFY2(small.contains(QRect(dock->mapToGlobal(QPoint(0, 0)), dock->size())),
+            qPrintable(dock->windowTitle() + QLatin1Char(' ') + describe(global)));
+    }
 }
 
 void TestMainWindow::textHint()

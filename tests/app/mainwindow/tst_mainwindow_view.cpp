@@ -18,6 +18,8 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -71,6 +73,8 @@ private slots:
     void undoTexts();
     void lockDocks_data();
     void lockDocks();
+    void titleBarHoldsALockedDock_data();
+    void titleBarHoldsALockedDock();
     void resetLayout_data();
     void resetLayout();
     void settingsAccepted();
@@ -303,6 +307,55 @@ void TestMainWindowView::lockDocks()
     QCOMPARE(d->timelineDock->allowedAreas(), Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
     QCOMPARE(d->mediaBrowserDock->allowedAreas(), Qt::AllDockWidgetAreas);
     QCOMPARE(d->toolbar->isMovable(), !locked);
+}
+
+void TestMainWindowView::titleBarHoldsALockedDock_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("locked: the title shows, the dock stays") << true;
+    QTest::newRow("unlocked: the title bar drags the dock out") << false;
+}
+
+// A press and drag, or a double click, on a dock's title bar: a locked dock shows its title
+// there and stays docked; an unlocked one comes out floating, as Qt's own title bar does.
+void TestMainWindowView::titleBarHoldsALockedDock()
+{
+    QFETCH(bool, locked);
+    Zuredi::ZurediPrivate *d = m_window->privateObject();
+    m_window->resize(1400, 900);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QAction *lock = ShortCuts::instance()->getAction(QStringLiteral("misc/lock_dockable_windows"));
+    lock->setChecked(!locked);
+    lock->trigger();
+    DockWidget *dock = d->loggingDock;
+    QVERIFY(!dock->isFloating());
+    QWidget *bar = dock->titleBarWidget();
+    if (locked) {
+        auto *title = qobject_cast<QLabel *>(bar);
+        QVERIFY(title);
+        QCOMPARE(title->text(), QStringLiteral("Logging"));
+        QTRY_VERIFY(title->isVisible() && title->height() > 0);
+        dock->setWindowTitle(QStringLiteral("Log entries"));
+        QCOMPARE(title->text(), QStringLiteral("Log entries"));
+    } else {
+        QVERIFY(!bar);
+    }
+    QWidget *target = bar ? bar : dock;
+    const QPoint start(target->width() / 2, bar ? bar->height() / 2 : 5);
+    const QPoint end = start + QPoint(120, 120);
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, start);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at = start + (end - start) * step / 4;
+        QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+    }
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, end);
+    QCOMPARE(dock->isFloating(), !locked);
+    if (!locked)
+        return;
+    QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, start);
+    QVERIFY(!dock->isFloating());
 }
 
 void TestMainWindowView::resetLayout_data()

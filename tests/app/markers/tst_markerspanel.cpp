@@ -577,10 +577,12 @@ void TestMarkersPanel::exportHandsTheSelection()
     fixture.panel.setColor(Qt::blue, fixture.panel.at(2).id());
     fixture.selectRows({0, 2});
     QString baseName;
+    QString title;
     QList<Qorm::LogEntryData> records;
     fixture.calls.dialogNext([&](QDialog *shown) {
         auto *dialog = qobject_cast<MetaDataExportDialog *>(shown);
         baseName = dialog->exportBaseName();
+        title = dialog->windowTitle();
         records = dialog->logEntries();
         return int(QDialog::Rejected);
     });
@@ -588,6 +590,7 @@ void TestMarkersPanel::exportHandsTheSelection()
     emit fixture.table()->customContextMenuRequested(QPoint(5, 5));
     QCOMPARE(fixture.calls.pending(), 0);
     QCOMPARE(baseName, QStringLiteral("Match_markers"));
+    QCOMPARE(title, QStringLiteral("Export Markers"));
     QCOMPARE(records.size(), 2);
     std::sort(records.begin(), records.end(),
         [](const Qorm::LogEntryData &a, const Qorm::LogEntryData &b) { return a.comment() < b.comment(); });

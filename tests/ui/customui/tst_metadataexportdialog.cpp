@@ -9,6 +9,8 @@ class TestMetaDataExportDialog : public QObject
 
 private slots:
     void takesItsInputs();
+    void titleAndCount_data();
+    void titleAndCount();
 };
 
 void TestMetaDataExportDialog::takesItsInputs()
@@ -22,13 +24,51 @@ void TestMetaDataExportDialog::takesItsInputs()
     Qorm::LogEntryData entry;
     entry.setName(QStringLiteral("Goal"), true);
     dialog.setLogEntries({entry, entry});
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("Markers Export"));
     QCOMPARE(dialog.logEntries().size(), 2);
     dialog.init();
     const QString summary = dialog.findChild<QLabel *>("label_summary")->text();
-    QVERIFY(summary.contains(QStringLiteral("2 log entries")));
     QVERIFY(summary.contains(QStringLiteral("Reel 4_logentries")));
     QVERIFY(summary.contains(QStringLiteral("nothing can be written")));
+}
+
+void TestMetaDataExportDialog::titleAndCount_data()
+{
+    QTest::addColumn<bool>("markers");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("opening");
+    QTest::newRow("one log entry") << false << 1 << "Export Log Entries"
+                                   << "1 log entry would be exported as";
+    QTest::newRow("two log entries") << false << 2 << "Export Log Entries"
+                                     << "2 log entries would be exported as";
+    QTest::newRow("one marker") << true << 1 << "Export Markers"
+                                << "1 marker would be exported as";
+    QTest::newRow("five markers") << true << 5 << "Export Markers"
+                                  << "5 markers would be exported as";
+}
+
+// The title says what is exported, and the count is in its number.
+void TestMetaDataExportDialog::titleAndCount()
+{
+    QFETCH(bool, markers);
+    QFETCH(int, count);
+    QFETCH(QString, title);
+    QFETCH(QString, opening);
+    MetaDataExportDialog dialog;
+    dialog.setExportBaseName(QStringLiteral("Match"));
+    QList<Qorm::LogEntryData> records;
+    for (int i = 0; i < count; ++i)
+        records << Qorm::LogEntryData();
+    if (markers)
+        dialog.setMarkers(records);
+    else
+        dialog.setLogEntries(records);
+    dialog.init();
+    QCOMPARE(dialog.windowTitle(), title);
+    QCOMPARE(dialog.logEntries().size(), count);
+    QCOMPARE(dialog.findChild<QLabel *>("label_summary")->text(),
+        opening
+            + QStringLiteral(" Match.\n\nNo export format is available in this version, so nothing can be written."));
 }
 
 QTEST_MAIN(TestMetaDataExportDialog)

@@ -236,7 +236,7 @@ private slots:
         dialog->accept();
         QCOMPARE(session()->overrideAddress(), localhost);
         QTRY_VERIFY(okEnabled(*dialog));
-        QTRY_COMPARE(message(dialog.get()), QStringLiteral("Connected to Admin server at:"));
+        QTRY_COMPARE(message(dialog.get()), QStringLiteral("Connected to Admin server at: 127.0.0.1"));
         dialog->accept();
         QCOMPARE(int(dialog->loginResult()), 0);
         dialog.reset();
@@ -311,12 +311,69 @@ private slots:
         auto dialog = makeDialog();
         QCOMPARE(session()->overrideAddress(), localhost);
         QTRY_VERIFY(okEnabled(*dialog));
-        QTRY_COMPARE(message(dialog.get()), QStringLiteral("Connected to Admin server at:"));
+        QTRY_COMPARE(message(dialog.get()), QStringLiteral("Connected to Admin server at: 127.0.0.1"));
         QVERIFY(!child<QLineEdit>(dialog.get(), "address")->isHidden());
         dialog->reject();
         dialog.reset();
         QCOMPARE(local(QStringLiteral("manual-connection")).toBool(), manual);
         QCOMPARE(local(QStringLiteral("admin-server")).toString(), manual ? QStringLiteral("127.0.0.1") : QString());
+    }
+
+    void connectedAddress_data()
+    {
+        QTest::addColumn<QString>("flow");
+        QTest::newRow("found by discovery, server in manual network mode") << "manual network";
+        QTest::newRow("typed after the server was not found") << "typed";
+        QTest::newRow("admin option") << "admin option";
+        QTest::newRow("database option over the admin option") << "database option";
+        QTest::newRow("remembered manual address") << "remembered";
+    }
+
+    // "Connected to Admin server at:" names the server the session is connected to, and the
+    // address row under it, shown, holds the same.
+    void connectedAddress()
+    {
+        QFETCH(QString, flow);
+        MessageCapture quiet;
+        if (flow == "manual network") {
+            m_script->setNetworkMode(QStringLiteral("manual"));
+            m_rpc.closeConnections();
+            QTRY_VERIFY(session()->connected());
+        } else if (flow == "typed") {
+            m_rpc.setRefusing(true);
+            m_rpc.closeConnections();
+            QTRY_VERIFY(!session()->connected());
+            AdminServerLoginDialog::setWaitIntervalForTesting(100);
+        } else if (flow == "admin option") {
+            parseArguments({"-admin", "127.0.0.1"});
+        } else if (flow == "database option") {
+            parseArguments({"-admin", "127.0.0.3", "-database", "127.0.0.1"});
+        } else {
+            Settings::instance()->setValue(Settings::Key("manual-connection"), true, Settings::LocalStore);
+            Settings::instance()->setValue(Settings::Key("admin-server"), "127.0.0.1", Settings::LocalStore);
+        }
+        auto dialog = makeDialog();
+        AdminServerLoginDialog::setWaitIntervalForTesting(0);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        if (flow == "typed") {
+            QTRY_VERIFY(message(dialog.get()).startsWith(QStringLiteral("Admin server not available.")));
+            m_rpc.setRefusing(false);
+            dialog->setUsername(QStringLiteral("grace"));
+            dialog->setPassword(QStringLiteral("hunter2"));
+            auto *typed = child<QLineEdit>(dialog.get(), "address");
+            typed->selectAll();
+            QTest::keyClicks(typed, QStringLiteral("127.0.0.1"));
+            dialog->accept();
+        }
+        QTRY_COMPARE(message(dialog.get()), QStringLiteral("Connected to Admin server at: 127.0.0.1"));
+        QVERIFY(session()->connected());
+        QCOMPARE(session()->host(), localhost);
+        auto *address = child<QLineEdit>(dialog.get(), "address");
+        QVERIFY(address->isVisible());
+        QCOMPARE(address->text(), QStringLiteral("127.0.0.1"));
+        m_script->setNetworkMode(QStringLiteral("dynamic"));
+        dialog->reject();
     }
 
     void databaseOptionWins()

@@ -1,7 +1,8 @@
 // The application style through the QStyle API: its metrics, the slider handle, the custom
 // pixmaps, the palette and what polishing gives each kind of widget; primitives drawn into
-// images and sampled (frames, group boxes, tree branches, tab close buttons, splitters); and the
-// font loader's cache and warnings.
+// images and sampled (frames, group boxes, tree branches, tab close buttons, splitters); check
+// boxes and radio buttons rendered and measured against their background; and the font
+// loader's cache and warnings.
 #include "FixtureResources.h"
 #include "MessageCapture.h"
 
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFrame>
@@ -18,6 +20,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QSplitter>
 #include <QStyleFactory>
@@ -27,6 +30,8 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -75,6 +80,39 @@ int countOnRow(const QImage &image, int y, int left, int right, const QColor &co
     return count;
 }
 
+// The contrast ratio of two colours as the accessibility guidelines define it: 1 for equal
+// luminance, 21 for black against white. User-interface parts need 3 to be told apart.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &colour) {
+        const auto channel
+            = [](double value) { return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The strongest contrast of a pixel in the area against the colour.
+double strongestContrast(const QImage &image, const QRect &area, const QColor &against)
+{
+    double best = 1;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            best = std::max(best, contrast(image.pixelColor(x, y), against));
+    return best;
+}
+
+QString applicationStyleSheet()
+{
+    QFile file(QStringLiteral(APPLICATION_STYLE_SHEET));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("no application style sheet");
+    return QString::fromUtf8(file.readAll());
+}
+
 QStyle::StandardPixmap custom(int number)
 {
     return QStyle::StandardPixmap(QStyle::SP_CustomBase + number);
@@ -118,6 +156,8 @@ private slots:
     void tabClose();
     void splitterHandleInvisible();
     void focusedCheckBoxHasNoFocusRect();
+    void indicatorStandsOut_data();
+    void indicatorStandsOut();
     void glowTextIsItemText();
 
     void loadFontCaches();
@@ -617,6 +657,82 @@ void TestVelmorantStyle::focusedCheckBoxHasNoFocusRect()
     QCOMPARE(render(m_style).copy(label), plain);
     // The base style draws one there.
     QVERIFY(render(fusion.get()).copy(label) != fusionPlain);
+}
+
+void TestVelmorantStyle::indicatorStandsOut_data()
+{
+    QTest::addColumn<bool>("radio");
+    QTest::addColumn<bool>("styleSheet");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<double>("least");
+    const int off = Qt::Unchecked;
+    const int on = Qt::Checked;
+    const int partly = Qt::PartiallyChecked;
+    for (bool sheet : {false, true}) {
+        const QString under = sheet ? QStringLiteral(" under the application style sheet") : QString();
+        QTest::newRow(qPrintable("check box, unticked" + under)) << false << sheet << off << true << 3.0;
+        QTest::newRow(qPrintable("check box, ticked" + under)) << false << sheet << on << true << 3.0;
+        QTest::newRow(qPrintable("check box, partly" + under)) << false << sheet << partly << true << 3.0;
+        QTest::newRow(qPrintable("radio button, unticked" + under)) << true << sheet << off << true << 3.0;
+        QTest::newRow(qPrintable("radio button, ticked" + under)) << true << sheet << on << true << 3.0;
+    }
+    // Faded, yet still to be seen.
+    QTest::newRow("check box, unticked, disabled, under the application style sheet")
+        << false << true << off << false << 1.5;
+}
+
+// A check box or radio button as the user sees it, its indicator measured against the window's
+// background around it: the outline stands out of an unticked one, and a tick or dot out of the
+// indicator's own well.
+void TestVelmorantStyle::indicatorStandsOut()
+{
+    QFETCH(bool, radio);
+    QFETCH(bool, styleSheet);
+    QFETCH(int, state);
+    QFETCH(bool, enabled);
+    QFETCH(double, least);
+
+    QWidget window;
+    if (styleSheet)
+        window.setStyleSheet(applicationStyleSheet());
+    window.resize(200, 40);
+    QAbstractButton *button = nullptr;
+    if (radio)
+        button = new QRadioButton(QStringLiteral("Transcript"), &window);
+    else
+        button = new QCheckBox(QStringLiteral("Remember Login"), &window);
+    button->move(10, 10);
+    button->adjustSize();
+    if (auto *box = qobject_cast<QCheckBox *>(button)) {
+        box->setTristate(state == Qt::PartiallyChecked);
+        box->setCheckState(Qt::CheckState(state));
+    } else {
+        button->setChecked(state == Qt::Checked);
+    }
+    button->setEnabled(enabled);
+    window.ensurePolished();
+    button->ensurePolished();
+    const QImage image = window.grab().toImage();
+
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const QRect indicator
+        = button->style()
+              ->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, button)
+              .translated(button->pos());
+    QVERIFY(!indicator.isEmpty());
+    const QColor background = image.pixelColor(window.width() - 2, window.height() - 2);
+    const double outline = strongestContrast(image, indicator, background);
+    QVERIFY2(
+        outline >= least, qPrintable(QStringLiteral("contrast %1 against %2").arg(outline).arg(background.name())));
+    if (state == Qt::Unchecked)
+        return;
+    // The mark inside: against the well's colour, taken just inside the outline.
+    const QColor well = image.pixelColor(indicator.left() + 2, indicator.center().y());
+    const QRect middle(indicator.center() - QPoint(2, 2), QSize(5, 5));
+    const double mark = strongestContrast(image, middle, well);
+    QVERIFY2(mark >= least, qPrintable(QStringLiteral("mark contrast %1 against %2").arg(mark).arg(well.name())));
 }
 
 void TestVelmorantStyle::glowTextIsItemText()

@@ -8,4 +8,14 @@
         <translation>Hallo</translation>
     </message>
 </context>
+<context>
+    <name>Counts</name>
+    <message numerus="yes">
+        <source>%n log entries</source>
+        <translation>
+            <numerusform>%n Protokolleintrag</numerusform>
+            <numerusform>%n Protokolleinträge</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>
