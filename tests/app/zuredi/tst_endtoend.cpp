@@ -936,7 +936,6 @@ void TestEndToEnd::secondStartShowsWhatWasLeft()
     QVERIFY2(child.said(QStringLiteral("login: ok")), child.report().constData());
     QCOMPARE(child.line(QStringLiteral("layout: ")), m_leftLayout);
     // The docks' sizes too.
-    QEXPECT_FAIL("", "dock sizes left after a switch to live logging and back come back changed", Continue);
     QCOMPARE(child.line(QStringLiteral("dock state: ")), m_leftDockState);
 
     // The first clip lists what the service keeps for its capture, the second none.
