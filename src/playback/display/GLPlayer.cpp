@@ -18,7 +18,9 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_0>
 #include <QResource>
+#include <QThread>
 
+#include <atomic>
 #include <mutex>
 
 static void initShaderResources()
@@ -29,6 +31,9 @@ static void initShaderResources()
 }
 
 namespace {
+
+// Pictures from the player thread that may wait for the GUI thread at once: about half a second.
+const int maximumPicturesOnTheWay = 12;
 
 // A stored true selects the shader path, as the name does not say: settings that users of
 // earlier versions stored rely on that meaning, so it is kept.
@@ -116,6 +121,16 @@ ThreadSafeUpdateEvent::ThreadSafeUpdateEvent()
 {
 }
 
+ThreadSafeUpdateEvent::ThreadSafeUpdateEvent(const Media::OwnedPicture &picture, int generation)
+    : QEvent(EventType)
+    , m_picture(picture)
+    , m_generation(generation)
+    , m_bringsPicture(true)
+{
+}
+
+ThreadSafeUpdateEvent::~ThreadSafeUpdateEvent() = default;
+
 struct GLPlayer::GLPlayerPrivate
 {
     explicit GLPlayerPrivate(GLPlayer *owner)
@@ -125,6 +140,7 @@ struct GLPlayer::GLPlayerPrivate
 
     void buildProgram();
     void tearDownProgram();
+    void takePicture(const Media::OwnedPicture &picture);
     void releaseGlResources();
     void setProjection(int width, int height);
 
@@ -142,10 +158,14 @@ struct GLPlayer::GLPlayerPrivate
     GLenum textureFilter = GL_LINEAR;
     GLuint texture = 0;
 
-    // Guards the current picture and the new-picture flag, which the player thread writes.
+    // Guards the current picture and the new-picture flag, which painting reads.
     mutable QMutex mutex;
     Media::OwnedPicture currentPicture;
     bool newPicture = true;
+    // Pictures from the player thread on their way to the GUI thread, and the pushes on the GUI
+    // thread, after which those on their way before are too late.
+    std::atomic<int> picturesOnTheWay {0};
+    std::atomic<int> generation {0};
 
     // GUI thread only.
     Media::AspectRatio aspectRatio;
@@ -154,6 +174,13 @@ struct GLPlayer::GLPlayerPrivate
     GLTextureBuilder textureBuilder;
     QSize textureSize;
 };
+
+void GLPlayer::GLPlayerPrivate::takePicture(const Media::OwnedPicture &picture)
+{
+    QMutexLocker lock(&mutex);
+    newPicture = true;
+    currentPicture = picture;
+}
 
 void GLPlayer::GLPlayerPrivate::tearDownProgram()
 {
@@ -308,20 +335,33 @@ QString GLPlayer::readShader(const QString &name)
 
 void GLPlayer::push(Media::Picture picture)
 {
-    // Copied before the lock is tried: the decoder reuses its memory.
+    // Copied at once: the decoder reuses its memory.
     const Media::OwnedPicture copy
         = picture.isNull() ? Media::OwnedPicture() : Media::OwnedPicture::createByCopying(picture);
-    if (!d->mutex.tryLock())
+    if (QThread::currentThread() == thread()) {
+        ++d->generation;
+        d->takePicture(copy);
+        QCoreApplication::postEvent(this, new ThreadSafeUpdateEvent, Qt::NormalEventPriority);
         return;
-    d->newPicture = true;
-    d->currentPicture = copy;
-    d->mutex.unlock();
-    QCoreApplication::postEvent(this, new ThreadSafeUpdateEvent, Qt::NormalEventPriority);
+    }
+    // A GUI thread that far behind would pile up pictures.
+    if (d->picturesOnTheWay.fetch_add(1) >= maximumPicturesOnTheWay) {
+        --d->picturesOnTheWay;
+        return;
+    }
+    QCoreApplication::postEvent(this, new ThreadSafeUpdateEvent(copy, d->generation.load()), Qt::NormalEventPriority);
 }
 
 bool GLPlayer::event(QEvent *event)
 {
     if (event->type() == ThreadSafeUpdateEvent::EventType) {
+        // The type is a user type, which other code may post too.
+        const auto *request = dynamic_cast<ThreadSafeUpdateEvent *>(event);
+        if (request && request->bringsPicture()) {
+            --d->picturesOnTheWay;
+            if (request->generation() == d->generation.load())
+                d->takePicture(request->picture());
+        }
         update();
         return true;
     }

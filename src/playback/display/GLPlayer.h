@@ -2,18 +2,33 @@
 
 #include "playback/display/Player.h"
 
+#include "media/pictures/OwnedPicture.h"
+
 #include <QEvent>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 
 #include <functional>
 
-// The repaint request the OpenGL display posts to itself from the player thread.
+// The repaint request the OpenGL display posts to itself; from the player thread it brings the
+// picture to show.
 class ThreadSafeUpdateEvent : public QEvent
 {
 public:
     static constexpr QEvent::Type EventType = QEvent::Type(QEvent::User + 7);
     ThreadSafeUpdateEvent();
+    // The picture and the count of pushes on the GUI thread before it.
+    ThreadSafeUpdateEvent(const Media::OwnedPicture &picture, int generation);
+    ~ThreadSafeUpdateEvent() override;
+
+    bool bringsPicture() const { return m_bringsPicture; }
+    const Media::OwnedPicture &picture() const { return m_picture; }
+    int generation() const { return m_generation; }
+
+private:
+    Media::OwnedPicture m_picture;
+    int m_generation = 0;
+    bool m_bringsPicture = false;
 };
 
 // The display that shows pictures with OpenGL. The player thread only copies each picture in;
@@ -33,8 +48,9 @@ public:
     explicit GLPlayer(QWidget *parent = nullptr);
     ~GLPlayer() override;
 
-    // Player thread: the picture is copied, then swapped in when the display is not busy (a
-    // busy display drops it). A null picture blanks the display.
+    // The picture is copied. From another thread it is taken on the GUI thread, in turn with
+    // the events posted after it (the player's time of it), so that the two show together; a
+    // display whose GUI thread is far behind drops it. A null picture blanks the display.
     void push(Media::Picture picture) override;
     using Player::push;
     void setAspectRatio(const Media::AspectRatio &ratio) override;

@@ -7,6 +7,8 @@
 #include <QResizeEvent>
 #include <QThread>
 
+#include <atomic>
+
 struct SimplePlayerPrivate
 {
     ~SimplePlayerPrivate() { qCDebug(lcLibrary) << "SimplePlayerPrivate::DTOR"; }
@@ -20,7 +22,16 @@ struct SimplePlayerPrivate
     QColor borderColour;
     // The widget's size as the GUI thread last saw it, for pushes from other threads.
     QSize widgetSize;
+    // Images from other threads on their way to the GUI thread, and the pushes on the GUI
+    // thread, after which those on their way before are too late; not guarded.
+    std::atomic<int> imagesOnTheWay {0};
+    std::atomic<int> generation {0};
 };
+
+namespace {
+// Images from other threads that may wait for the GUI thread at once: about half a second.
+const int maximumImagesOnTheWay = 12;
+} // namespace
 
 SimplePlayer::SimplePlayer(QWidget *parent)
     : QWidget(parent)
@@ -63,15 +74,39 @@ void SimplePlayer::showImage(const QImage &source, const QSize &pictureSize, Fil
         shown = source.scaled(
             target, Qt::IgnoreAspectRatio, filter == Filter::Fast ? Qt::FastTransformation : Qt::SmoothTransformation);
 
-    if (!d->mutex.tryLock())
+    if (QThread::currentThread() == thread()) {
+        if (!d->mutex.tryLock())
+            return;
+        d->sourceImage = source;
+        d->shownImage = shown;
+        d->mutex.unlock();
+        QMetaObject::invokeMethod(
+            this, [this] { update(); }, Qt::QueuedConnection);
         return;
-    d->sourceImage = source;
-    d->shownImage = shown;
-    d->mutex.unlock();
-    // Queued, so that a push from the player thread repaints on the GUI thread; dropped when
-    // the display is gone by then.
+    }
+    // From the player thread the image is taken on the GUI thread, in turn with the events
+    // posted after it (the player's time of it), so that the two show together; dropped when
+    // the display is gone by then, or when the GUI thread is so far behind that images would
+    // pile up.
+    if (d->imagesOnTheWay.fetch_add(1) >= maximumImagesOnTheWay) {
+        --d->imagesOnTheWay;
+        return;
+    }
+    const int generation = d->generation.load();
     QMetaObject::invokeMethod(
-        this, [this] { update(); }, Qt::QueuedConnection);
+        this,
+        [this, source, shown, generation] {
+            --d->imagesOnTheWay;
+            if (generation != d->generation.load())
+                return;
+            {
+                QMutexLocker lock(&d->mutex);
+                d->sourceImage = source;
+                d->shownImage = shown;
+            }
+            update();
+        },
+        Qt::QueuedConnection);
 }
 
 void SimplePlayer::push(Media::Picture picture)
@@ -79,11 +114,15 @@ void SimplePlayer::push(Media::Picture picture)
     if (picture.isNull())
         return;
     const QSize size(picture.displaySize().width(), picture.displaySize().height());
+    if (QThread::currentThread() == thread())
+        ++d->generation;
     showImage(picture.convertDisplayToQImage(), size, Filter::Fast);
 }
 
 void SimplePlayer::push(QImage image)
 {
+    if (QThread::currentThread() == thread())
+        ++d->generation;
     showImage(image, image.size(), Filter::Smooth);
 }
 
@@ -94,7 +133,8 @@ void SimplePlayer::pushSourceAgain()
         QMutexLocker lock(&d->mutex);
         source = d->sourceImage;
     }
-    push(source);
+    // Not a new image: those on their way from the player thread still come after it.
+    showImage(source, source.size(), Filter::Smooth);
 }
 
 void SimplePlayer::setAspectRatio(const Media::AspectRatio &ratio)

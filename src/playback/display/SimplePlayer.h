@@ -7,8 +7,9 @@
 struct SimplePlayerPrivate;
 
 // The display without OpenGL: each picture is turned into an image and scaled on the thread
-// that pushes it, and painted centred with QPainter. A push that finds the display busy drops
-// its picture, so the player thread never waits for painting.
+// that pushes it, and painted centred with QPainter. An image from another thread shows once
+// the GUI thread takes it, in turn with the events posted after it. A push that finds the
+// display busy drops its picture, so the player thread never waits for painting.
 class SimplePlayer : public QWidget, public Player
 {
 public:

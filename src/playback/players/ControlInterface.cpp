@@ -36,7 +36,7 @@ Media::Timecode ControlInterface::currentTime() const
 {
     if (!haveInput())
         return Media::Timecode();
-    return Media::Timecode::fromFrameCount(m_startFrame + position(), frameRate());
+    return Media::Timecode::fromFrameCount(m_startFrame + shownPosition(), frameRate());
 }
 
 bool ControlInterface::haveTransportControl() const
@@ -80,6 +80,11 @@ int ControlInterface::position() const
     return m_input ? m_input->pos() : -1;
 }
 
+int ControlInterface::shownPosition() const
+{
+    return position();
+}
+
 void ControlInterface::seek(int n, bool relative)
 {
     if (!m_input)
@@ -101,7 +106,7 @@ Media::Timecode ControlInterface::startTime() const
 
 qint64 ControlInterface::currentFrame() const
 {
-    return haveInput() ? m_startFrame + position() : -1;
+    return haveInput() ? m_startFrame + shownPosition() : -1;
 }
 
 QString ControlInterface::stateAsString(PreviewInterface::State state)

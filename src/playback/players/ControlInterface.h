@@ -27,7 +27,8 @@ public:
 
     // The widget's picture; null without a widget.
     QImage getImage() const override;
-    // Null without an input; else the time of the input's position.
+    // Null without an input; else the time of the picture getFrame() gave last, which is what
+    // the display shows.
     Media::Timecode currentTime() const override;
     bool haveTransportControl() const override;
     void setAspectRatio(const Media::AspectRatio &ratio) override;
@@ -49,6 +50,9 @@ public:
     virtual const FrameInput *input() const { return m_input; }
     // The input's position; -1 without an input.
     virtual int position() const;
+    // The position of the picture getFrame() gave last: the input's position, unless the
+    // control gives its pictures later than it reads them.
+    virtual int shownPosition() const;
     using PreviewInterface::seek;
     // To frame n of the input, or n frames on from its position; only while haveInput().
     virtual void seek(int n, bool relative);
@@ -57,7 +61,7 @@ public:
 
     // Null without an input.
     Media::Timecode startTime() const;
-    // -1 without an input.
+    // The frame of the picture shown; -1 without an input.
     qint64 currentFrame() const;
     qint64 startFrame() const { return m_startFrame; }
     qint64 endFrame() const { return m_startFrame + m_duration - 1; }

@@ -87,7 +87,15 @@ public:
         clock->sleep(idleMs);
         restartClock();
     }
-    // Stops play at either end of a clip; live inputs have no end.
+    // The control learns a new speed before it gives a frame at it: a control that delays its
+    // pictures at normal speed must know at once that normal play has ended.
+    void setSpeed(ControlInterface *live, int value)
+    {
+        speed = value;
+        live->setInputSpeed(value);
+    }
+    // Stops play at either end of a clip, once the picture there is shown; live inputs have no
+    // end.
     void endCheck()
     {
         ControlInterface *live = control.data();
@@ -104,7 +112,7 @@ public:
                 audioPlayer->stop();
             else
                 audioPlayer->blockingPlayToFinishThenStop();
-            speed = 0;
+            setSpeed(live, 0);
             postState();
         }
     }
@@ -155,7 +163,7 @@ void MediaPlayerThread::MediaPlayerThreadPrivate::step()
         const MediaPlayerCommand command = commands.takeFirst();
         commandLock.unlock();
         if (command.type == MediaPlayerCommand::SetSpeed)
-            speed = command.value;
+            setSpeed(live, command.value);
         else
             live->seek(command.value, false);
         postState();
@@ -174,9 +182,10 @@ void MediaPlayerThread::MediaPlayerThreadPrivate::step()
     const double frameMs = empty || rate.isNull() ? emptyFrameMs : 1000.0 * rate.denominator() / rate.numerator();
     const bool inSync = empty ? false : live->inSync();
 
+    // Positions are those of the pictures the control gives, which may trail its reading.
     const int oldPosition = position.load();
     const qint64 oldDuration = lastDuration;
-    const int newPosition = empty ? oldPosition : live->position();
+    const int newPosition = empty ? oldPosition : live->shownPosition();
     position = newPosition;
     lastDuration = live->duration();
     const bool changed = newPosition != oldPosition || lastDuration != oldDuration;
@@ -195,6 +204,10 @@ void MediaPlayerThread::MediaPlayerThreadPrivate::step()
 
     if (!empty && (changed || inSync != lastInSync))
         display->push(frame.picture());
+    // The time right behind the picture, not a frame's wait later: the display takes the picture
+    // on the GUI thread in turn with what is posted after it, so the two show together.
+    if (!empty && changed)
+        QCoreApplication::postEvent(eventTarget, new ShowFrameEvent(live->currentTime(), levels));
     if (now != 0 && playerSpeed != 0.0 && !audio.isNull() && !audio.data().isNull())
         audioPlayer->push(audio);
 
@@ -207,9 +220,6 @@ void MediaPlayerThread::MediaPlayerThreadPrivate::step()
     if (now == 0 || playerSpeed == 0.0 || empty || audio.channelCount() <= 0)
         audioPlayer->stop();
     endCheck();
-
-    if (!empty && changed)
-        QCoreApplication::postEvent(eventTarget, new ShowFrameEvent(live->currentTime(), levels));
     ++framesSinceClockStart;
     lastInSync = inSync;
 }
@@ -293,6 +303,8 @@ void MediaPlayerThread::reset()
 {
     d->speed = 0;
     d->position = -1;
+    if (ControlInterface *live = d->control.data())
+        live->setInputSpeed(0);
     {
         QMutexLocker lock(&d->commandLock);
         d->commands.clear();

@@ -1,6 +1,7 @@
 #include "playback/players/SequencePlayer.h"
 #include "LibraryLogging.h"
 
+#include "media/audio/OwnedInterleavedAudio.h"
 #include "media/pictures/OwnedPicture.h"
 #include "model/mounts/MountUtils.h"
 #include "playback/players/HttpFileStreamer.h"
@@ -793,8 +794,27 @@ public:
     mutable std::atomic<bool> inSyncFlag {true};
     mutable std::atomic<bool> syncParity {true};
     ImagePlayer *placeholder;
-    std::deque<Media::OwnedPicture> delayed;
+    // Player thread. At normal speed pictures are given up to 7 frames after they were read,
+    // each with the position it was read at.
+    struct DelayedPicture
+    {
+        Media::OwnedPicture picture;
+        int position = 0;
+    };
+    std::deque<DelayedPicture> delayed;
+    int lastRead = -1;
+    // The form of the sound read last, and the silence of that form given with a picture while
+    // nothing new is read; it lives until the next call.
+    Media::AudioSpec lastAudioSpec;
+    int lastAudioSets = 0;
+    Media::OwnedInterleavedAudio silence;
+    // The position of the picture given last while pictures are delayed; -1 while they are not.
+    std::atomic<int> shown {-1};
     std::atomic<bool> normalSpeed {false};
+    // The last seek went to a position of its own, not a step from the last one.
+    std::atomic<bool> jumped {false};
+    // A reset since the last read: what was read before is of another sequence.
+    std::atomic<bool> restarted {false};
 };
 
 SequencePlayer::SequencePlayer(MediaPlayerWidget *widget, QObject *parent)
@@ -844,8 +864,15 @@ int SequencePlayer::position() const
     return d->position.load();
 }
 
+int SequencePlayer::shownPosition() const
+{
+    const int shown = d->shown.load();
+    return shown >= 0 ? shown : d->position.load();
+}
+
 void SequencePlayer::seek(int n, bool relative)
 {
+    d->jumped = !relative;
     d->seek(n, relative);
 }
 
@@ -858,19 +885,55 @@ void SequencePlayer::shutdown()
 
 Media::Frame SequencePlayer::getFrame()
 {
+    if (d->restarted.exchange(false)) {
+        d->delayed.clear();
+        d->lastRead = -1;
+        d->shown = -1;
+    }
+    const bool normal = d->normalSpeed.load();
+    if (!normal && !d->delayed.empty()) {
+        // Normal play has ended: the pictures read after the one on screen were never shown, so
+        // the new speed starts from the one on screen, unless a jump went elsewhere.
+        const int onScreen = d->delayed.front().position;
+        d->delayed.clear();
+        d->shown = -1;
+        if (!d->jumped.load() && onScreen != d->position.load())
+            d->seek(onScreen, false);
+    }
+    d->jumped = false;
+
     // The GUI thread deletes players under the mutex: none goes while it is read.
     QMutexLocker lock(&d->mutex);
+    const int at = d->position.load();
+    if (normal && !d->delayed.empty() && at == d->lastRead) {
+        // Reading has not moved on (the end of the sequence): the pictures read ahead still
+        // show one by one, in silence, without reading again.
+        if (d->delayed.size() > 1)
+            d->delayed.pop_front();
+        d->shown = d->delayed.front().position;
+        d->silence = Media::OwnedInterleavedAudio();
+        if (!d->lastAudioSpec.isNull() && d->lastAudioSets > 0) {
+            d->silence = Media::OwnedInterleavedAudio(d->lastAudioSpec, d->lastAudioSets);
+            d->silence.audioRef().setSilent();
+        }
+        return Media::Frame(d->delayed.front().picture.picture(), d->silence.audio(), Media::Data());
+    }
     const Media::Frame frame = d->currentPlayerLocked()->getFrame();
     if (frame.isNull())
         return frame;
-    if (!d->normalSpeed.load()) {
-        d->delayed.clear();
+    d->lastRead = at;
+    if (!normal) {
+        d->shown = -1;
         return frame;
     }
+    const Media::InterleavedAudio audio = frame.audio();
+    d->lastAudioSpec = audio.channelCount() > 0 ? audio.spec() : Media::AudioSpec();
+    d->lastAudioSets = audio.channelCount() > 0 ? audio.sampleSetCount() : 0;
     if (int(d->delayed.size()) >= maximumDelayedPictures)
         d->delayed.pop_front();
-    d->delayed.push_back(Media::OwnedPicture::createByCopying(frame.picture()));
-    return Media::Frame(d->delayed.front().picture(), frame.audio(), Media::Data());
+    d->delayed.push_back({Media::OwnedPicture::createByCopying(frame.picture()), at});
+    d->shown = d->delayed.front().position;
+    return Media::Frame(d->delayed.front().picture.picture(), audio, Media::Data());
 }
 
 void SequencePlayer::setInputSpeed(double speed)
@@ -952,6 +1015,8 @@ void SequencePlayer::reset()
                 disconnect(entry->clip.data(), &Qorm::Asset::valueChanged, d, nullptr);
     }
     d->position = 0;
+    d->shown = -1;
+    d->restarted = true;
     setInFrame(0);
     setOutFrame(0);
     setStartFrame(0);

@@ -24,11 +24,15 @@ public:
     bool inSync() const override;
     FrameInput *input() override;
     const FrameInput *input() const override;
-    // Frames from the first frame of the first entry.
+    // Frames from the first frame of the first entry, where reading is.
     int position() const override;
+    // Of the picture getFrame() gave last: up to 7 frames before position() at normal speed.
+    int shownPosition() const override;
     void seek(int n, bool relative) override;
     void shutdown() override;
     // At normal speed the picture is that of up to 7 frames earlier, the sound the current one.
+    // Where reading stops (the end), the pictures read ahead still come, one a call, in silence.
+    // Play at another speed starts from the picture shown last.
     Media::Frame getFrame() override;
     void setInputSpeed(double speed) override;
 

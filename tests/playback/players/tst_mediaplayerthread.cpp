@@ -3,6 +3,7 @@
 #include "playback/players/MediaPlayerThread.h"
 #include "util/settings/Settings.h"
 
+#include <QMutex>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +25,63 @@ struct Detach
 {
     MediaPlayerThread *thread;
     ~Detach() { thread->setControlInterface(nullptr); }
+};
+
+// Holds the thread in the first wait for a frame's turn (idle waits are 100 ms).
+class HoldAtFirstPacing : public ScriptedPlayerClock
+{
+public:
+    void sleep(int ms) override
+    {
+        if (ms != 100 && !m_held.exchange(true))
+            hold();
+        ScriptedPlayerClock::sleep(ms);
+    }
+
+private:
+    std::atomic<bool> m_held {false};
+};
+
+// A control that gives each picture some frames after it reads it, as the sequence player does
+// at normal speed: the picture shown trails reading by up to `lag` frames, and catches up one a
+// frame once reading no longer moves (the end). It notes the speeds it is told, and its reads.
+class DelayingControl : public ScriptedControl
+{
+public:
+    explicit DelayingControl(int lag)
+        : m_lag(lag)
+    {
+    }
+    int shownPosition() const override { return m_shown.load(); }
+    Media::Frame getFrame() override
+    {
+        const int at = position();
+        if (at == m_lastRead)
+            m_shown = qMin(m_shown.load() + 1, at);
+        else
+            m_shown = qMax(0, at - m_lag);
+        m_lastRead = at;
+        note(QStringLiteral("read"));
+        return ScriptedControl::getFrame();
+    }
+    void setInputSpeed(double speed) override { note(QStringLiteral("speed %1").arg(speed)); }
+    QStringList log() const
+    {
+        QMutexLocker lock(&m_lock);
+        return m_log;
+    }
+
+private:
+    void note(const QString &entry)
+    {
+        QMutexLocker lock(&m_lock);
+        m_log << entry;
+    }
+    const int m_lag;
+    std::atomic<int> m_shown {0};
+    int m_lastRead = -1;
+    mutable QMutex m_lock;
+    QStringList m_log;
 };
 } // namespace
 
@@ -131,6 +189,51 @@ private slots:
         // The last frame's report is posted after the stop.
         QTRY_COMPARE(m_display->shownFrames.isEmpty() ? -2 : m_display->shownFrames.last(), qint64(last));
         QTRY_VERIFY(control.stateEvents >= 3);
+    }
+
+    // The time is posted with the picture, before the thread waits for the frame's turn.
+    void timeGoesWithThePicture()
+    {
+        auto *clock = new HoldAtFirstPacing;
+        MediaPlayerThread thread(nullptr, m_display.get(), m_display.get(), clock);
+        ScriptedControl control;
+        Detach detach {&thread};
+        // Let go before the control is detached, whatever the outcome.
+        std::unique_ptr<ScriptedPlayerClock, void (*)(ScriptedPlayerClock *)> release(
+            clock, [](ScriptedPlayerClock *held) { held->release(); });
+        control.setStartTime(Media::Timecode::fromFrameCount(100, control.rate));
+        control.play(new ScriptedFrameInput(40));
+        thread.setControlInterface(&control);
+        thread.addCommand(speedCommand(1));
+        // Held in the wait of the second picture (the first is due at once).
+        QTRY_VERIFY(clock->isHeld());
+        QCOMPARE(m_display->pushes(), (QStringList {"empty", "picture", "picture"}));
+        QTRY_COMPARE(m_display->shownFrames, (QList<qint64> {100, 101, 102}));
+    }
+
+    // With a control whose pictures trail its reading, the times are those of the pictures, the
+    // play goes on until the last picture shows, and the control learns each speed before the
+    // frame it reads at it.
+    void playEndsWithTheLastPictureShown()
+    {
+        DelayingControl control(3);
+        Detach detach {m_thread.get()};
+        ScriptedFrameInput *input = control.play(new ScriptedFrameInput(8, 2));
+        m_thread->setControlInterface(&control);
+        m_thread->addCommand(speedCommand(1));
+        QTRY_VERIFY(m_audio->log.contains("playout"));
+        QTRY_COMPARE(m_thread->speed(), 0);
+        QCOMPARE(input->pos(), 7);
+        QCOMPARE(control.shownPosition(), 7);
+        // The start time from the hand-over, then each picture once as it shows, from the one
+        // before the first read.
+        QTRY_COMPARE(m_display->shownFrames, (QList<qint64> {0, 0, 1, 2, 3, 4, 5, 6, 7}));
+        QCOMPARE(m_display->pushes().count("picture"), 8);
+        // Paused by the hand-over; told of the play before the first read, of the stop after
+        // the last.
+        const QStringList log = control.log();
+        QCOMPARE(log.mid(0, 3), (QStringList {"speed 0", "speed 1", "read"}));
+        QCOMPARE(log.last(), "speed 0");
     }
 
     void ingestNeverStopsAtTheEnd()

@@ -37,8 +37,8 @@ void setSetting(const char *key, const QVariant &value)
 const QUuid spaceId(QStringLiteral("{5d1c3c1e-7d3e-4a55-9a2b-0c3a1e2f4b61}"));
 int nextClipId = 8000;
 
-// A clip of 60 frames from frame 0 whose media is the test movie on the mounted space.
-Qorm::ClipPtr localClip()
+// A clip of 60 frames from frame 0 whose media is a test movie on the mounted space.
+Qorm::ClipPtr localClip(const QString &movie = QStringLiteral("movie.mov"))
 {
     ClipSpec spec;
     spec.id = ++nextClipId;
@@ -46,7 +46,7 @@ Qorm::ClipPtr localClip()
     spec.frames = 60;
     spec.type = Util::FileType::mov();
     spec.space = spaceId;
-    spec.path = QStringLiteral("movie.mov");
+    spec.path = movie;
     return makeClip(spec);
 }
 
@@ -81,6 +81,10 @@ private slots:
         setSetting("mediaspaces/mount-root", root);
         QVERIFY(TestMedia::makeMedia(QStringLiteral(ZUREDI_FFMPEG), {"testsrc=size=64x48:rate=25:duration=2.4"},
             {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "5"}, root + "/share-a/movie.mov"));
+        QVERIFY(TestMedia::makeMedia(QStringLiteral(ZUREDI_FFMPEG),
+            {"testsrc=size=64x48:rate=25:duration=2.4", "sine=frequency=440:sample_rate=48000:duration=2.4"},
+            {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "5", "-c:a", "pcm_s16le"},
+            root + "/share-a/sounding.mov"));
         MountUtils::MediaSpaceProvider::install([] {
             Qorm::MediaSpaceData space;
             space.setName(QStringLiteral("space"));
@@ -348,11 +352,99 @@ private slots:
             player.seek(i, false);
             const QImage shown = imageOf(player.getFrame());
             QVERIFY2(shown == pictures.at(qMax(0, i - 7)), qPrintable(QString::number(i)));
+            // The position reported is that of the picture; reading is ahead.
+            QCOMPARE(player.shownPosition(), qMax(0, i - 7));
+            QCOMPARE(player.currentFrame(), player.startFrame() + qMax(0, i - 7));
+            QCOMPARE(player.position(), i);
         }
         // Any other speed shows the frame itself.
         player.setInputSpeed(2.0);
         player.seek(11, false);
         QVERIFY(imageOf(player.getFrame()) == pictures.at(11));
+        QCOMPARE(player.shownPosition(), 11);
+    }
+
+    // When normal play ends by a step or a pause, the next speed starts from the picture shown,
+    // not from where reading was.
+    void leavingNormalPlayKeepsThePicture_data()
+    {
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("paused") << 0.0 << 0 << 4;
+        QTest::newRow("fast forward") << 2.0 << 2 << 4;
+        QTest::newRow("backwards") << -1.0 << -1 << 4;
+    }
+    void leavingNormalPlayKeepsThePicture()
+    {
+        QFETCH(double, speed);
+        QFETCH(int, step);
+        QFETCH(int, expected);
+        MediaPlayerWidget widget;
+        SequencePlayer player(&widget, nullptr);
+        Qorm::SequencePtr sequence(new Qorm::Sequence(QStringLiteral("Cut"), 3));
+        sequence->insertEntry(localClip(), frame(0), frame(59), -1);
+        player.setSequence(sequence);
+        QList<QImage> pictures = picturesOfTheMovie(14);
+
+        player.setInputSpeed(1.0);
+        player.seek(0, false);
+        player.getFrame();
+        for (int i = 1; i < 12; ++i) {
+            player.seek(1, true);
+            player.getFrame();
+        }
+        QCOMPARE(player.shownPosition(), 4);
+        player.setInputSpeed(speed);
+        if (step != 0)
+            player.seek(step, true);
+        QVERIFY(imageOf(player.getFrame()) == pictures.at(expected));
+        QCOMPARE(player.position(), expected);
+        QCOMPARE(player.shownPosition(), expected);
+        // And goes on from there.
+        if (step != 0) {
+            player.seek(step, true);
+            QVERIFY(imageOf(player.getFrame()) == pictures.at(expected + step));
+            QCOMPARE(player.shownPosition(), expected + step);
+        }
+    }
+
+    // Where reading stops, at the end, the pictures read ahead still come one a frame, each with
+    // its position and in silence, up to the last one read, which stays.
+    void delayedPicturesDrainAtTheEnd()
+    {
+        MediaPlayerWidget widget;
+        SequencePlayer player(&widget, nullptr);
+        Qorm::SequencePtr sequence(new Qorm::Sequence(QStringLiteral("Cut"), 3));
+        sequence->insertEntry(localClip(QStringLiteral("sounding.mov")), frame(0), frame(11), -1);
+        player.setSequence(sequence);
+        QCOMPARE(player.duration(), qint64(12));
+        const QList<QImage> pictures = picturesOfTheMovie(12, QStringLiteral("sounding.mov"));
+
+        player.setInputSpeed(1.0);
+        player.seek(0, false);
+        QVERIFY(player.getFrame().audio().channelCount() > 0);
+        for (int i = 1; i < 12; ++i) {
+            player.seek(1, true);
+            player.getFrame();
+        }
+        QCOMPARE(player.position(), 11);
+        QCOMPARE(player.shownPosition(), 4);
+        for (int shown = 5; shown <= 12; ++shown) {
+            // The seek of the next frame goes no further than the last.
+            player.seek(1, true);
+            QCOMPARE(player.position(), 11);
+            const Media::Frame frame = player.getFrame();
+            QVERIFY2(imageOf(frame) == pictures.at(qMin(shown, 11)), qPrintable(QString::number(shown)));
+            QCOMPARE(player.shownPosition(), qMin(shown, 11));
+            const Media::InterleavedAudio audio = frame.audio();
+            QVERIFY(audio.channelCount() > 0 && audio.sampleSetCount() > 0);
+            bool silent = true;
+            for (int s = 0; s < audio.sampleSetCount(); ++s)
+                for (int c = 0; c < audio.channelCount(); ++c)
+                    silent = silent && audio.getSample(s, c) == 0;
+            QVERIFY(silent);
+        }
     }
 
     void asynchronousCreation()
@@ -435,6 +527,19 @@ private slots:
     }
 
 private:
+    // The first pictures of a test movie, read on their own.
+    QList<QImage> picturesOfTheMovie(int count, const QString &movie = QStringLiteral("movie.mov"))
+    {
+        std::unique_ptr<MediaInput> reference(MediaInput::createLocalInput(
+            QUrl::fromLocalFile(m_dir.filePath("mount-root/share-a/" + movie)), QList<QUrl>()));
+        QList<QImage> pictures;
+        if (!reference->init())
+            return pictures;
+        for (int i = 0; i < count && reference->seek(i); ++i)
+            pictures << imageOf(reference->getFrame());
+        return pictures;
+    }
+
     Qorm::SequencePtr threeEntries()
     {
         Qorm::SequencePtr sequence(new Qorm::Sequence(QStringLiteral("Cut"), 3));
