@@ -16,6 +16,7 @@
 #include "app/mediabrowser/MediaBrowser.h"
 #include "app/preview/LoggingPreview.h"
 #include "app/settings/SettingsDialog.h"
+#include "ui/resources/KitResources.h"
 #include "ui/shortcuts/ShortCuts.h"
 #include "ui/textzoom/TextZoom.h"
 #include "ui/widgets/DockWidget.h"
@@ -124,6 +125,8 @@ private:
 void TestMainWindow::initTestCase()
 {
     QVERIFY(m_home.isValid());
+    // Linked statically, the kit's style sheets are there only once installed, as the start-up does.
+    KitResources::install();
     qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_STATE_HOME", m_home.filePath(QStringLiteral("state")).toUtf8());
 }
