@@ -541,13 +541,15 @@ void TestDatabaseSettings::failedWritesTriedAgain()
     store->flush();
     QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("l/locked")), QByteArray("2"));
 
-    // A delete that fails keeps the entry, so that the row goes with a later pass.
+    // A delete that fails keeps the entry, so that the row goes with a later pass; the key reads
+    // as absent meanwhile.
     QVERIFY(lockRows());
     store->remove(gAnn, QStringLiteral("l/locked"));
     store->flush();
     QVERIFY(releaseRows());
     QCOMPARE(valueRows(direct, gAnn), 1);
-    QCOMPARE(keyNames(store->keys(QStringLiteral("l"))), QStringList {"locked"});
+    QVERIFY(store->keys(QStringLiteral("l")).isEmpty());
+    QVERIFY(!store->get(gAnn, QStringLiteral("l/locked")).isValid());
     store->flush();
     QCOMPARE(valueRows(direct, gAnn), 0);
     QVERIFY(store->keys(QStringLiteral("l")).isEmpty());
