@@ -105,8 +105,8 @@ struct World
             const qint64 in = logStart + qint64(random() % unsigned(logLength - 500));
             const QString comment = comments.at(int(random() % unsigned(comments.size()))) + QString::number(i);
             auto *entry = new Logging::LogListEntry(QList<int> {7}, QImage(), QStringLiteral("Take %1").arg(i),
-                Media::Timecode::fromFrameCount(in, rate25), Media::Timecode::fromFrameCount(in + 100, rate25),
-                comment, 3);
+                Media::Timecode::fromFrameCount(in, rate25), Media::Timecode::fromFrameCount(in + 100, rate25), comment,
+                3);
             entry->setDatabaseID(1 + i);
             entry->clearDirty();
             entries << entry;
@@ -200,8 +200,8 @@ void BM_SortedVectorInsert(benchmark::State &state)
         w.rows.insert(at, row);
     }
     state.SetItemsProcessed(state.iterations());
-    w.rows.erase(std::remove_if(w.rows.begin(), w.rows.end(), [](const Row &row) { return row.id == -1; }),
-        w.rows.end());
+    w.rows.erase(
+        std::remove_if(w.rows.begin(), w.rows.end(), [](const Row &row) { return row.id == -1; }), w.rows.end());
     if (w.rows.size() != size)
         state.SkipWithError("the rows were not all taken out again");
 }

@@ -383,7 +383,8 @@ void LoggingModelPrivate::indexDatabaseIDs(const LogListEntry *entry) const
     }
 }
 
-int LoggingModelPrivate::indexedRow(const QHash<int, int> &rows, int key, bool (*holds)(const LogListEntry *, int)) const
+int LoggingModelPrivate::indexedRow(
+    const QHash<int, int> &rows, int key, bool (*holds)(const LogListEntry *, int)) const
 {
     const auto find = [&]() {
         const auto known = rows.constFind(key);

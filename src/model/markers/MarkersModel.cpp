@@ -291,7 +291,8 @@ void MarkersModel::MarkersModelPrivate::onConflict(const MarkerConflict &conflic
         what = tr("details");
         break;
     }
-    const QString time = conflict.time.isNull() ? tr("(no time)") : conflict.time.toString(Media::Timecode::FormatDisplay);
+    const QString time
+        = conflict.time.isNull() ? tr("(no time)") : conflict.time.toString(Media::Timecode::FormatDisplay);
     QString message;
     if (conflict.field == 0) {
         message = conflict.keptHere

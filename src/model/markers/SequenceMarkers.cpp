@@ -39,7 +39,8 @@ struct MergedField
 };
 
 const MergedField mergedFields[] = {
-    {Qorm::LogEntryFieldName, [](const SequenceMarkerData &a, const SequenceMarkerData &b) { return a.name() == b.name(); },
+    {Qorm::LogEntryFieldName,
+        [](const SequenceMarkerData &a, const SequenceMarkerData &b) { return a.name() == b.name(); },
         [](SequenceMarkerData &to, const SequenceMarkerData &from) { to.setName(from.name(), false); }},
     {Qorm::LogEntryFieldComment,
         [](const SequenceMarkerData &a, const SequenceMarkerData &b) { return a.comment() == b.comment(); },
@@ -54,13 +55,16 @@ const MergedField mergedFields[] = {
     {Qorm::LogEntryFieldColor,
         [](const SequenceMarkerData &a, const SequenceMarkerData &b) { return a.color() == b.color(); },
         [](SequenceMarkerData &to, const SequenceMarkerData &from) { to.setColor(from.color()); }},
-    {Qorm::LogEntryFieldUser, [](const SequenceMarkerData &a, const SequenceMarkerData &b) { return a.user() == b.user(); },
+    {Qorm::LogEntryFieldUser,
+        [](const SequenceMarkerData &a, const SequenceMarkerData &b) { return a.user() == b.user(); },
         [](SequenceMarkerData &to, const SequenceMarkerData &from) { to.setUser(from.user()); }},
     {Qorm::LogEntryFieldSource,
         [](const SequenceMarkerData &a, const SequenceMarkerData &b) { return a.source() == b.source(); },
         [](SequenceMarkerData &to, const SequenceMarkerData &from) { to.setSource(from.source()); }},
     {Qorm::LogEntryFieldSourceMetadata,
-        [](const SequenceMarkerData &a, const SequenceMarkerData &b) { return a.sourceMetadata() == b.sourceMetadata(); },
+        [](const SequenceMarkerData &a, const SequenceMarkerData &b) {
+            return a.sourceMetadata() == b.sourceMetadata();
+        },
         [](SequenceMarkerData &to, const SequenceMarkerData &from) { to.setSourceMetadata(from.sourceMetadata()); }},
 };
 
@@ -224,31 +228,31 @@ bool SequenceMarkers::MarkersImpl::merge(
     enum class Outcome { Keep, Take, Agree };
     // One field: pending, changed here; sameAsCopy, the copy holds this marker's value;
     // unchanged, the copy holds what the service had before (nothing changed elsewhere).
-    const auto decide = [&](bool pending, bool sameAsCopy, bool unchanged, qint64 editedAt, int field,
-                            const QString &key) {
-        if (sameAsCopy)
-            return pending ? Outcome::Agree : Outcome::Keep;
-        if (!pending)
-            return Outcome::Take;
-        if (unchanged)
-            return Outcome::Keep;
-        // A mark that no edit made (a time worked out after a read) meets no change of the user's.
-        if (editedAt < 0)
-            return Outcome::Take;
-        MarkerConflict conflict;
-        conflict.markerId = mine->id();
-        conflict.time = mine->time();
-        conflict.field = field;
-        conflict.customKey = key;
-        conflict.keptHere = editedAt > remoteAt;
-        conflicts->append(conflict);
-        return conflict.keptHere ? Outcome::Keep : Outcome::Take;
-    };
+    const auto decide
+        = [&](bool pending, bool sameAsCopy, bool unchanged, qint64 editedAt, int field, const QString &key) {
+              if (sameAsCopy)
+                  return pending ? Outcome::Agree : Outcome::Keep;
+              if (!pending)
+                  return Outcome::Take;
+              if (unchanged)
+                  return Outcome::Keep;
+              // A mark that no edit made (a time worked out after a read) meets no change of the user's.
+              if (editedAt < 0)
+                  return Outcome::Take;
+              MarkerConflict conflict;
+              conflict.markerId = mine->id();
+              conflict.time = mine->time();
+              conflict.field = field;
+              conflict.customKey = key;
+              conflict.keptHere = editedAt > remoteAt;
+              conflicts->append(conflict);
+              return conflict.keptHere ? Outcome::Keep : Outcome::Take;
+          };
 
     bool changed = false;
     for (const MergedField &field : mergedFields) {
-        const Outcome outcome = decide(record.isDirty(field.number), field.same(record, copy),
-            field.same(copy, stored), mine->editedAt.value(field.number, -1), field.number, QString());
+        const Outcome outcome = decide(record.isDirty(field.number), field.same(record, copy), field.same(copy, stored),
+            mine->editedAt.value(field.number, -1), field.number, QString());
         if (outcome == Outcome::Keep)
             continue;
         if (outcome == Outcome::Take) {
@@ -286,8 +290,8 @@ bool SequenceMarkers::MarkersImpl::merge(
     for (auto value = theirValues.constBegin(); value != theirValues.constEnd(); ++value) {
         const QString &key = value.key();
         const bool unchanged = stored.customData().contains(key) && stored.customData(key) == value.value();
-        const Outcome outcome = decide(record.dirtyCustomFields().contains(key), record.customData(key) == value.value(),
-            unchanged, mine->customEditedAt.value(key, -1), -1, key);
+        const Outcome outcome = decide(record.dirtyCustomFields().contains(key),
+            record.customData(key) == value.value(), unchanged, mine->customEditedAt.value(key, -1), -1, key);
         if (outcome == Outcome::Keep)
             continue;
         if (outcome == Outcome::Take) {
@@ -337,7 +341,8 @@ void SequenceMarkers::MarkersImpl::reportConflicts(const QList<MarkerConflict> &
 {
     for (const MarkerConflict &conflict : conflicts) {
         qCInfo(lcLibrary) << "MarkersImpl[" << this << "] conflict: marker" << conflict.markerId << "field"
-                          << conflict.field << conflict.customKey << (conflict.keptHere ? "kept here" : "taken from elsewhere");
+                          << conflict.field << conflict.customKey
+                          << (conflict.keptHere ? "kept here" : "taken from elsewhere");
         emit owner->conflict(conflict);
     }
 }

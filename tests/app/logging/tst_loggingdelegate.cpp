@@ -6,10 +6,10 @@
 #include "FixtureResources.h"
 #include "GoldenImage.h"
 
+#include "interchange/nle/NLE.h"
 #include "model/undo/QormCmd.h"
 #include "ui/customui/CustomUIWidget.h"
 #include "ui/time/TimecodeEdit.h"
-#include "interchange/nle/NLE.h"
 #include "ui/widgets/ColorEditor.h"
 #include "ui/widgets/ColorGrid.h"
 #include "ui/widgets/WrappingTextEdit.h"
@@ -925,8 +925,8 @@ void TestLoggingDelegate::colourPopupClosed()
     QFETCH(QColor, colour);
     QFETCH(bool, choose);
     Fixture fixture;
-    const int id = fixture.add(
-        QStringLiteral("Goal"), QStringLiteral("10:00:01:00"), QStringLiteral("10:00:05:00"), 3, colour);
+    const int id
+        = fixture.add(QStringLiteral("Goal"), QStringLiteral("10:00:01:00"), QStringLiteral("10:00:05:00"), 3, colour);
     QTableView view;
     const QModelIndex cell = editSelectedEntry(fixture, view, id, Logging::ColumnColor);
     QVERIFY(qobject_cast<ColorEditor *>(view.indexWidget(cell)));

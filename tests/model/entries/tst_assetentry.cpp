@@ -534,8 +534,9 @@ void TestAssetEntry::changesReachTheRow()
     else
         entry = AssetEntry(clip);
     QObject *signalling = entry.asset().data();
-    QSignalSpy told(signalling, ofSequence && change == QLatin1String("rename") ? SIGNAL(nameChanged(QString))
-                                                                                 : SIGNAL(valueChanged(Qorm::Field)));
+    QSignalSpy told(signalling,
+        ofSequence && change == QLatin1String("rename") ? SIGNAL(nameChanged(QString))
+                                                        : SIGNAL(valueChanged(Qorm::Field)));
     const int revision = entry.asset()->revision();
 
     // What the row shows, read once so that it is cached, and read again after the change.

@@ -726,28 +726,39 @@ void TestSequenceMarkers::refreshKeepsUnsentEdits_data()
     QTest::addColumn<QString>("sent");
 
     const int none = -2;
-    QTest::newRow("comment here, nothing elsewhere") << "comment" << "none" << false << false << "here"
-                                                     << QColor(Qt::red) << none << false << "comment";
-    QTest::newRow("comment here, one marker re-read") << "comment" << "none" << true << false << "here"
-                                                      << QColor(Qt::red) << none << false << "comment";
-    QTest::newRow("comment here, colour elsewhere") << "comment" << "colour" << false << false << "here"
-                                                    << QColor(Qt::yellow) << none << false << "comment";
-    QTest::newRow("colour here, comment elsewhere") << "colour" << "comment" << true << false << "there"
-                                                    << QColor(Qt::green) << none << false << "color";
-    QTest::newRow("comment both, elsewhere later") << "comment" << "comment" << false << false << "there"
-                                                   << QColor(Qt::red) << int(LogEntryFieldComment) << false << "";
-    QTest::newRow("comment both, one marker re-read") << "comment" << "comment" << true << false << "there"
-                                                      << QColor(Qt::red) << int(LogEntryFieldComment) << false << "";
-    QTest::newRow("comment both, here later") << "comment" << "comment" << false << true << "here"
-                                              << QColor(Qt::red) << int(LogEntryFieldComment) << true << "comment";
-    QTest::newRow("the same comment both") << "comment" << "same comment" << false << false << "here"
-                                           << QColor(Qt::red) << none << false << "";
-    QTest::newRow("custom value here, comment elsewhere") << "custom" << "comment" << false << false << "there"
-                                                          << QColor(Qt::red) << none << false << "custom";
-    QTest::newRow("time here, comment elsewhere") << "time" << "comment" << false << false << "there"
-                                                  << QColor(Qt::red) << none << false << "sequence_entry_id";
-    QTest::newRow("comment here, deleted elsewhere") << "comment" << "deleted" << false << false << ""
-                                                     << QColor() << 0 << false << "";
+    QTest::newRow("comment here, nothing elsewhere")
+        << "comment"
+        << "none" << false << false << "here" << QColor(Qt::red) << none << false << "comment";
+    QTest::newRow("comment here, one marker re-read")
+        << "comment"
+        << "none" << true << false << "here" << QColor(Qt::red) << none << false << "comment";
+    QTest::newRow("comment here, colour elsewhere")
+        << "comment"
+        << "colour" << false << false << "here" << QColor(Qt::yellow) << none << false << "comment";
+    QTest::newRow("colour here, comment elsewhere")
+        << "colour"
+        << "comment" << true << false << "there" << QColor(Qt::green) << none << false << "color";
+    QTest::newRow("comment both, elsewhere later")
+        << "comment"
+        << "comment" << false << false << "there" << QColor(Qt::red) << int(LogEntryFieldComment) << false << "";
+    QTest::newRow("comment both, one marker re-read")
+        << "comment"
+        << "comment" << true << false << "there" << QColor(Qt::red) << int(LogEntryFieldComment) << false << "";
+    QTest::newRow("comment both, here later")
+        << "comment"
+        << "comment" << false << true << "here" << QColor(Qt::red) << int(LogEntryFieldComment) << true << "comment";
+    QTest::newRow("the same comment both")
+        << "comment"
+        << "same comment" << false << false << "here" << QColor(Qt::red) << none << false << "";
+    QTest::newRow("custom value here, comment elsewhere")
+        << "custom"
+        << "comment" << false << false << "there" << QColor(Qt::red) << none << false << "custom";
+    QTest::newRow("time here, comment elsewhere")
+        << "time"
+        << "comment" << false << false << "there" << QColor(Qt::red) << none << false << "sequence_entry_id";
+    QTest::newRow("comment here, deleted elsewhere")
+        << "comment"
+        << "deleted" << false << false << "" << QColor() << 0 << false << "";
 }
 
 void TestSequenceMarkers::refreshKeepsUnsentEdits()
