@@ -416,7 +416,8 @@ void LoggingModelItemDelegate::setModelData(QWidget *editor, QAbstractItemModel 
             commands.emplace_back(new QormCmdUpdateLog(entry.id(), key, value));
     } else if (column == ColumnColor) {
         auto *colour = qobject_cast<ColorEditor *>(editor);
-        if (!colour || colour->color() == edited->color())
+        // A popup closed without a choice leaves no valid colour: the entry keeps its own.
+        if (!colour || !colour->color().isValid() || colour->color() == edited->color())
             return;
         for (const LogListEntry &entry : entries)
             commands.emplace_back(new QormCmdUpdateLog(entry.id(), entry.rating(), colour->color()));

@@ -721,6 +721,8 @@ void Panel::setSortingEnabled(bool enabled)
     if (!d->sortModel)
         return;
     if (!enabled) {
+        // The order last shown becomes the entries' order.
+        d->sortModel->resetSortIndices();
         d->loggingTableView->sortByColumn(ColumnDatabaseID, Qt::AscendingOrder);
         d->sortModel->setSortRole(SortRole);
     } else {

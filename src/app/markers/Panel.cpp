@@ -81,6 +81,30 @@ Panel::PanelPrivate::PanelPrivate(Panel *owner, QWidget *host)
     connect(
         loggingTableView, SIGNAL(customContextMenuRequested(QPoint)), this, SLOT(onCustomContextMenuRequested(QPoint)));
     connect(model, SIGNAL(filesDropped(QList<QUrl>)), this, SLOT(onFilesDropped(QList<QUrl>)));
+    connect(model, &MarkersModel::markerConflict, this, &PanelPrivate::onMarkerConflict);
+}
+
+void Panel::PanelPrivate::onMarkerConflict(const QString &message)
+{
+    // The box waits for the event loop: it must not run inside the refresh that found the
+    // conflict.
+    if (conflicts.isEmpty())
+        QMetaObject::invokeMethod(this, "showConflicts", Qt::QueuedConnection);
+    conflicts << message;
+}
+
+void Panel::PanelPrivate::showConflicts()
+{
+    const QStringList shown = conflicts;
+    conflicts.clear();
+    if (shown.isEmpty())
+        return;
+    ModalCalls::MessageBox box;
+    box.icon = QMessageBox::Warning;
+    box.title = QCoreApplication::translate("Markers::Panel", "Markers changed by another user");
+    box.text = shown.join(QLatin1Char('\n'));
+    box.parent = parentWidget;
+    ModalCalls::orReal(modalCalls)->messageBox(box);
 }
 
 Panel::PanelPrivate::~PanelPrivate()

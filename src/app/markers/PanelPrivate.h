@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTableView>
 #include <QUrl>
 
@@ -55,6 +56,7 @@ public:
     QAbstractItemDelegate *delegate = nullptr;
     QShortcut *deleteShortcut = nullptr;
     ModalCalls *modalCalls = nullptr;
+    QStringList conflicts;
     // The table lives on the host widget, which may go first.
     QPointer<QTableView> tableGuard;
 
@@ -69,6 +71,10 @@ public slots:
     void onImport();
     void doImport(const QString &filePath);
     void onExport();
+    // Another user's change met one of this user's not yet saved: told once the model has
+    // settled, in one box for all that met together.
+    void onMarkerConflict(const QString &message);
+    void showConflicts();
 
 public:
     // Hands the shown sequence to the sort model and the model again.

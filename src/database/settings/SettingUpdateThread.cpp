@@ -184,8 +184,24 @@ void SettingUpdateThreadManager::remove(const QString &root, const QString &key)
 {
     switchRoot(root);
     QMutexLocker lock(&m_listMutex);
-    if (SettingEntry *e = entry(key))
-        e->removed = true;
+    // The key and, for a group, the keys beneath it, as the local file removes them.
+    const QString below = key.isEmpty() ? QString() : key + QLatin1Char('/');
+    bool found = false;
+    for (SettingEntry &e : m_entries) {
+        if (e.key == key || (!below.isEmpty() && e.key.startsWith(below))) {
+            e.removed = true;
+            found = found || e.key == key;
+        }
+    }
+    // A row the load did not bring (written since by another program of the same user) is
+    // deleted too, so that the next start does not read it back.
+    if (!found && !key.isEmpty()) {
+        SettingEntry e;
+        e.key = key;
+        e.needsUpdate = false;
+        e.removed = true;
+        m_entries.append(e);
+    }
 }
 
 QList<Settings::Key> SettingUpdateThreadManager::keys(const QString &path)
@@ -195,7 +211,8 @@ QList<Settings::Key> SettingUpdateThreadManager::keys(const QString &path)
     const QString prefix = path.isEmpty() ? QString() : path + QLatin1Char('/');
     QList<Settings::Key> result;
     for (const SettingEntry &e : qAsConst(m_entries)) {
-        if (e.key.startsWith(prefix))
+        // A removed key is gone already, though its row may still wait for the next pass.
+        if (!e.removed && e.key.startsWith(prefix))
             result.append(Settings::Key(e.key.mid(prefix.size()), Settings::Key::Reset));
     }
     return result;

@@ -61,8 +61,10 @@ public:
     void setRoot(const QString &root);
     void set(const QString &root, const QString &key, const QVariant &value);
     QVariant get(const QString &root, const QString &key);
+    // The key and every key below it; the rows go with the next pass, also one the load did not
+    // bring.
     void remove(const QString &root, const QString &key);
-    // The tails of the keys below the path ("a/b" of "path/a/b"), removed ones included.
+    // The tails of the keys below the path ("a/b" of "path/a/b"); removed ones are not listed.
     QList<Settings::Key> keys(const QString &path);
     // A pass now, in the calling thread.
     void update();

@@ -207,8 +207,11 @@ bool Clip::isValid() const
 
 void Clip::makeInvalid()
 {
-    if (m_impl->valid.exchange(false))
-        emit valueChanged(FieldValid);
+    if (!m_impl->valid.exchange(false))
+        return;
+    m_impl->status = -1;
+    addRevision();
+    emit valueChanged(FieldValid);
 }
 
 QString Clip::debugName() const
@@ -266,19 +269,27 @@ int Clip::status() const
 
 bool Clip::updateItem()
 {
-    if (m_impl->updateDatabase(Database::Immediate))
+    if (m_impl->updateDatabase(Database::Immediate)) {
+        // A write may bring back ids the service gave (a thumbnail's).
+        addRevision();
         emit valueChanged(FieldValid);
+    }
     return true;
 }
 
 bool Clip::syncFromDatabase()
 {
-    return m_impl->syncFromDatabase();
+    // A load replaces the record: rows that cache by revision read it again.
+    const bool loaded = m_impl->syncFromDatabase();
+    if (loaded)
+        addRevision();
+    return loaded;
 }
 
 void Clip::update(const ClipData &data)
 {
     m_impl->setFromData(data);
+    addRevision();
     emit valueChanged(FieldValid);
 }
 
@@ -392,8 +403,13 @@ DataEssenceData Clip::dataEssenceData(unsigned int index) const
 
 void Clip::setAudioEssenceData(const QList<AudioEssenceData> &essences)
 {
-    QMutexLocker locker(&m_impl->mutex);
-    m_impl->data.setAudioEssence(essences);
+    {
+        QMutexLocker locker(&m_impl->mutex);
+        m_impl->data.setAudioEssence(essences);
+        m_impl->status = -1;
+    }
+    addRevision();
+    emit valueChanged(FieldValid);
 }
 
 int Clip::audioTracks() const

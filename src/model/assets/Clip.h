@@ -60,7 +60,7 @@ public:
 
     // False when the load failed: the record and its id are kept and the next load tries again.
     bool syncFromDatabase();
-    // Replaces the record and signals FieldValid.
+    // Replaces the record, adds to the revision and signals FieldValid.
     void update(const ClipData &data);
     using UpdateThreadItem::update;
 
@@ -82,7 +82,8 @@ public:
     // An index out of range gives an empty record and a warning.
     AudioEssenceData audioEssenceData(unsigned int index) const;
     DataEssenceData dataEssenceData(unsigned int index) const;
-    // Replaces the audio essences in memory: nothing is marked dirty or signalled.
+    // Replaces the audio essences in memory: nothing is marked dirty; the revision grows and
+    // FieldValid is signalled, so that rows showing the tracks read them again.
     void setAudioEssenceData(const QList<AudioEssenceData> &essences);
     int audioTracks() const;
     int dataTracks() const;

@@ -83,8 +83,13 @@ FileLocationData File::fileLocationData() const
 
 void File::update(const FileLocationData &file)
 {
-    QMutexLocker locker(&recordMutex());
-    take(file);
+    {
+        QMutexLocker locker(&recordMutex());
+        take(file);
+    }
+    // Rows that cache by revision read the new record; signalled without the lock.
+    addRevision();
+    emit valueChanged(FieldValid);
 }
 
 IdKeys File::registerKeys() const
@@ -134,8 +139,10 @@ bool File::isValid() const
 
 void File::makeInvalid()
 {
-    if (m_valid.exchange(false))
-        emit valueChanged(FieldValid);
+    if (!m_valid.exchange(false))
+        return;
+    addRevision();
+    emit valueChanged(FieldValid);
 }
 
 QString File::debugName() const

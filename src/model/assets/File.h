@@ -36,7 +36,7 @@ public:
     // The ids the register finds this file by.
     IdKeys registerKeys() const;
     FileLocationData fileLocationData() const;
-    // Replaces the record; validity and signals stay as they are.
+    // Replaces the record, adds to the revision and signals FieldValid; validity stays as it is.
     void update(const FileLocationData &file);
     using UpdateThreadItem::update;
 

@@ -148,8 +148,12 @@ void Image::take(const ImageEssenceData &image)
 
 void Image::update(const ImageEssenceData &image)
 {
-    QMutexLocker load(&m_loadMutex);
-    take(image);
+    {
+        QMutexLocker load(&m_loadMutex);
+        take(image);
+    }
+    // take() added to the revision; the rows showing the image are told without the lock.
+    emit valueChanged(FieldValid);
 }
 
 int Image::generate()
@@ -174,8 +178,10 @@ bool Image::isValid() const
 
 void Image::makeInvalid()
 {
-    if (m_valid.exchange(false))
-        emit valueChanged(FieldValid);
+    if (!m_valid.exchange(false))
+        return;
+    addRevision();
+    emit valueChanged(FieldValid);
 }
 
 QString Image::debugName() const

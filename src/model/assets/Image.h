@@ -36,7 +36,8 @@ public:
     FileLocationData fileLocationData() const;
     // Loads on first use, blocking the caller; a 404 stores the blank thumbnail.
     QImage previewThumbnail() const;
-    // Takes a new record, keeping a fetched preview whose id did not change; valid after.
+    // Takes a new record, keeping a fetched preview whose id did not change; valid after. Adds to
+    // the revision and signals FieldValid.
     void update(const ImageEssenceData &image);
     using UpdateThreadItem::update;
 

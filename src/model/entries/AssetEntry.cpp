@@ -122,6 +122,8 @@ AssetEntry &AssetEntry::operator=(const AssetEntry &other)
         copyFrom(other);
     m_cache = Cache();
     m_cachedRevision = 0;
+    m_cachedFirstClip = nullptr;
+    m_cachedFirstRevision = 0;
     return *this;
 }
 
@@ -313,15 +315,28 @@ AssetIO::AssetMetaData AssetEntry::assetMetaData() const
 void AssetEntry::checkAndInvalidate() const
 {
     int revision = 0;
-    if (clip)
-        revision = clip->revision();
-    if (image)
-        revision = image->revision();
+    const Qorm::Clip *firstClip = nullptr;
+    int firstRevision = 0;
     if (file)
         revision = file->revision();
-    if (revision != m_cachedRevision)
+    else if (image)
+        revision = image->revision();
+    else if (clip)
+        revision = clip->revision();
+    else if (sequence) {
+        revision = sequence->revision();
+        // A sequence's row shows values of its first clip too.
+        Qorm::SequenceEntry first;
+        if (firstValidEntry(sequence, &first)) {
+            firstClip = first.clip().data();
+            firstRevision = firstClip->revision();
+        }
+    }
+    if (revision != m_cachedRevision || firstClip != m_cachedFirstClip || firstRevision != m_cachedFirstRevision)
         m_cache = Cache();
     m_cachedRevision = revision;
+    m_cachedFirstClip = firstClip;
+    m_cachedFirstRevision = firstRevision;
 }
 
 QString AssetEntry::getName() const

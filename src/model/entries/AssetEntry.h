@@ -26,7 +26,8 @@ class QObject;
 
 // One row of a media browser: a live clip, sequence, image or file (or a group of clips), maybe
 // standing for one log entry or capture marker of a clip, or for a sequence found in a project.
-// Values that walk the asset's records are cached until the asset's revision changes. A copy
+// Values that walk the asset's records are cached until the asset's revision changes (for a
+// sequence, also that of its first clip, whose values its row shows). A copy
 // shares the live assets but starts with an empty cache. Not thread-safe: the getters fill the
 // cache.
 class AssetEntry
@@ -177,6 +178,9 @@ private:
 
     mutable Cache m_cache;
     mutable int m_cachedRevision = 0;
+    // A sequence's row: its first clip, whose values it shows, at that revision.
+    mutable const Qorm::Clip *m_cachedFirstClip = nullptr;
+    mutable int m_cachedFirstRevision = 0;
     mutable Qorm::FileLocationData m_primaryFileLocation;
 };
 

@@ -417,7 +417,7 @@ int LoggingModel::addEntry(const LogListEntry &given, int id)
         QImage(), given.name(), given.in(), given.out(), comment, color, given.rating(), given.customData(), id);
     const int row = m_impl->entries.size();
     beginInsertRows(QModelIndex(), row, row);
-    m_impl->entries.append(created);
+    m_impl->appendEntry(created);
     if (m_impl->dataProvider && m_impl->dataProvider->preferImmediateUpdates())
         m_impl->onTimeout();
     endInsertRows();
@@ -469,6 +469,11 @@ QModelIndex LoggingModel::indexForEntry(int id, int column) const
 
 QModelIndex LoggingModel::indexForEntryByDatabaseID(int databaseID, int column) const
 {
+    // The entry whose first record holds the id: the index finds it unless a ganged entry holds it
+    // in another record.
+    const int indexed = m_impl->rowOfDatabaseID(databaseID);
+    if (indexed >= 0 && m_impl->entries.at(indexed)->databaseID() == databaseID)
+        return index(indexed, column);
     for (int row = 0; row < m_impl->entries.size(); ++row) {
         if (m_impl->entries.at(row)->databaseID() == databaseID)
             return index(row, column);

@@ -251,7 +251,7 @@ bool LoggingModel::dropMimeData(const QMimeData *data, Qt::DropAction, int row, 
         Markers::defaultMarkerColor(), 3, QMap<QString, QVariant>(), -1);
     const int last = m_impl->entries.size();
     beginInsertRows(QModelIndex(), last, last);
-    m_impl->entries.append(created);
+    m_impl->appendEntry(created);
     if (immediate)
         m_impl->onTimeout();
     endInsertRows();

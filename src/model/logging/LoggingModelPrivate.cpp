@@ -308,18 +308,128 @@ bool LoggingModelPrivate::isReadOnly() const
     return readOnly || storedSequenceShown;
 }
 
-int LoggingModelPrivate::rowOfEntry(int id) const
+namespace {
+
+bool holdsLocalID(const LogListEntry *entry, int id)
 {
-    for (int row = 0; row < entries.size(); ++row) {
-        if (entries.at(row)->id() == id)
+    return entry->id() == id;
+}
+
+bool holdsDatabaseID(const LogListEntry *entry, int databaseID)
+{
+    return entry->holdsDatabaseID(databaseID);
+}
+
+} // namespace
+
+void LoggingModelPrivate::indexFrom(int from) const
+{
+    if (from <= 0) {
+        m_rowsByLocalID.clear();
+        m_rowsByDatabaseID.clear();
+        from = 0;
+    }
+    // Rows before from are indexed right; a key found there stays, as a key this pass gave an
+    // earlier row: the first row holding an id wins, as a walk from the top would find it.
+    const auto take = [this, from](QHash<int, int> &rows, int key, int row, bool (*holds)(const LogListEntry *, int)) {
+        const auto known = rows.find(key);
+        if (known == rows.end()) {
+            rows.insert(key, row);
+            return;
+        }
+        const int earlier = known.value();
+        if (earlier < from || (earlier < row && holds(entries.at(earlier), key)))
+            return;
+        known.value() = row;
+    };
+    for (int row = from; row < entries.size(); ++row) {
+        const LogListEntry *entry = entries.at(row);
+        take(m_rowsByLocalID, entry->id(), row, &holdsLocalID);
+        const QList<int> captureIDs = entry->captureIDs();
+        for (int captureID : captureIDs) {
+            const int databaseID = entry->databaseID(captureID);
+            if (databaseID != -1)
+                take(m_rowsByDatabaseID, databaseID, row, &holdsDatabaseID);
+        }
+    }
+    m_validRows = entries.size();
+}
+
+void LoggingModelPrivate::rowsLeftFrom(int row) const
+{
+    m_validRows = qMin(m_validRows, qMax(row, 0));
+}
+
+void LoggingModelPrivate::appendEntry(LogListEntry *entry)
+{
+    entries.append(entry);
+    // A row appended to a table indexed to its end is indexed at once.
+    if (m_validRows == entries.size() - 1)
+        indexFrom(entries.size() - 1);
+}
+
+void LoggingModelPrivate::indexDatabaseIDs(const LogListEntry *entry) const
+{
+    const int row = rowOfEntry(entry->id());
+    if (row < 0 || row >= m_validRows || entries.at(row) != entry)
+        return;
+    const QList<int> captureIDs = entry->captureIDs();
+    for (int captureID : captureIDs) {
+        const int databaseID = entry->databaseID(captureID);
+        if (databaseID == -1)
+            continue;
+        const auto known = m_rowsByDatabaseID.constFind(databaseID);
+        if (known == m_rowsByDatabaseID.constEnd() || known.value() >= m_validRows || known.value() > row
+            || !entries.at(known.value())->holdsDatabaseID(databaseID))
+            m_rowsByDatabaseID.insert(databaseID, row);
+    }
+}
+
+int LoggingModelPrivate::indexedRow(
+    const QHash<int, int> &rows, int key, bool (*holds)(const LogListEntry *, int)) const
+{
+    const auto find = [&]() {
+        const auto known = rows.constFind(key);
+        if (known == rows.constEnd())
+            return -1;
+        const int row = known.value();
+        return row < m_validRows && row < entries.size() && holds(entries.at(row), key) ? row : -1;
+    };
+    int row = find();
+    if (row >= 0)
+        return row;
+    // Rows changed since they were indexed (removed, added behind the index's back): index them.
+    if (m_validRows < entries.size()) {
+        indexFrom(m_validRows);
+        row = find();
+        if (row >= 0)
             return row;
+    }
+    // Entries changed behind the index's back (a list set from outside, ids given): a walk
+    // settles it, and a find there means the index is wrong.
+    for (row = 0; row < entries.size(); ++row) {
+        if (holds(entries.at(row), key)) {
+            indexFrom(0);
+            return row;
+        }
     }
     return -1;
 }
 
+int LoggingModelPrivate::rowOfEntry(int id) const
+{
+    return indexedRow(m_rowsByLocalID, id, &holdsLocalID);
+}
+
 void LoggingModelPrivate::deleteDatabaseEntry(LogListEntry *entry)
 {
-    entries.removeOne(entry);
+    const int row = rowOfEntry(entry->id());
+    if (row >= 0 && entries.at(row) == entry) {
+        entries.removeAt(row);
+        rowsLeftFrom(row);
+    } else if (entries.removeOne(entry)) {
+        rowsLeftFrom(0);
+    }
     if (entry->databaseID() == -1)
         qCWarning(lcLibrary) << "No entry id - don't need to delete from the database";
     // A ganged entry is stored once per capture: every one of those records goes.
@@ -336,7 +446,7 @@ void LoggingModelPrivate::deleteDatabaseEntry(LogListEntry *entry)
 
 void LoggingModelPrivate::addDatabaseEntry(LogListEntry *entry)
 {
-    entries.append(entry);
+    appendEntry(entry);
     if (dataProvider && dataProvider->preferImmediateUpdates())
         onTimeout();
 }
@@ -391,6 +501,7 @@ LoggingModelPrivate::SendResult LoggingModelPrivate::sendEntry(LogListEntry *ent
         dataProvider->addEntry(*entry);
         if (!entry->haveDatabaseID())
             return failure();
+        indexDatabaseIDs(entry);
     }
     if (entry->needsUpdate()) {
         dataProvider->updateEntry(*entry);
@@ -410,6 +521,7 @@ void LoggingModelPrivate::syncFromDataProvider(const QList<Qorm::SequencePtr> &l
             discard(entry);
     }
     entries.clear();
+    rowsLeftFrom(0);
     for (const Qorm::SequencePtr &sequence : qAsConst(sequences)) {
         if (sequence)
             disconnect(sequence.data(), SIGNAL(validChanged(bool)), this, SLOT(onSequenceValidChanged(bool)));
@@ -447,8 +559,10 @@ void LoggingModelPrivate::restoreFromOutbox()
             continue;
         outbox.removeOne(entry);
         const int row = entry->haveDatabaseID() ? rowOfDatabaseID(entry->databaseID()) : -1;
-        if (row >= 0)
+        if (row >= 0) {
             discard(entries.takeAt(row));
+            rowsLeftFrom(row);
+        }
         entries << entry;
     }
 }
@@ -457,11 +571,7 @@ int LoggingModelPrivate::rowOfDatabaseID(int databaseID) const
 {
     if (databaseID == -1)
         return -1;
-    for (int row = 0; row < entries.size(); ++row) {
-        if (entries.at(row)->holdsDatabaseID(databaseID))
-            return row;
-    }
-    return -1;
+    return indexedRow(m_rowsByDatabaseID, databaseID, &holdsDatabaseID);
 }
 
 void LoggingModelPrivate::onTimeout()
@@ -539,7 +649,7 @@ void LoggingModelPrivate::onEntryFetched(LogListEntry *entry)
             continue;
         const int row = entries.size();
         model->beginInsertRows(QModelIndex(), row, row);
-        entries.append(entry);
+        appendEntry(entry);
         if (dataProvider && dataProvider->preferImmediateUpdates())
             onTimeout();
         model->endInsertRows();
@@ -584,7 +694,7 @@ void LoggingModelPrivate::onRemoteLogEntryAdded(int captureID, int databaseID)
             continue;
         const int row = entries.size();
         model->beginInsertRows(QModelIndex(), row, row);
-        entries.append(fetched);
+        appendEntry(fetched);
         model->endInsertRows();
         QormSignals::instance()->emitSignalLogAdded(fetched->id());
     }
@@ -686,6 +796,7 @@ void LoggingModelPrivate::onRemoteLogEntryDeleted(int, int databaseID)
         return;
     model->beginRemoveRows(QModelIndex(), row, row);
     LogListEntry *gone = entries.takeAt(row);
+    rowsLeftFrom(row);
     model->endRemoveRows();
     renumberFrom(row);
     QormSignals::instance()->emitSignalLogRemoved(gone->id());

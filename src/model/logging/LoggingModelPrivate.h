@@ -11,6 +11,7 @@
 #include "ui/customui/CustomUI.h"
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QMap>
@@ -58,8 +59,14 @@ public:
     bool itemIsCheckable(const QModelIndex &index) const;
     bool rowIsEditable(int row) const;
     bool isReadOnly() const;
+    // Rows found through an index of local and database ids: adding a row and finding one cost
+    // no walk over the table.
     int rowOfEntry(int id) const;
     int rowOfDatabaseID(int databaseID) const;
+    // Appends a row and indexes it; the caller announces it.
+    void appendEntry(LogListEntry *entry);
+    // The entry's database ids, given it by the service, are indexed.
+    void indexDatabaseIDs(const LogListEntry *entry) const;
     // Announces the new numbers of the rows from this one on.
     void renumberFrom(int row);
     // Takes the entry out of the table, deletes it and queues the stored records of every capture.
@@ -128,6 +135,22 @@ public:
     // Owned: deleted when they leave the table.
     QList<LogListEntry *> entries;
     QList<Qorm::SequencePtr> sequences;
+
+    // Rows from this one on left or moved: their index entries are taken again when next needed.
+    void rowsLeftFrom(int row) const;
+
+private:
+    // Indexes the rows from that one on (all rows, afresh, from 0).
+    void indexFrom(int from) const;
+    int indexedRow(const QHash<int, int> &rows, int key, bool (*holds)(const LogListEntry *, int)) const;
+
+    // The rows of local ids and of every database id an entry holds, right for the rows before
+    // m_validRows. Appended rows are indexed as they come, rows after a removed one when next
+    // asked for; each find is checked against the row, and a table changed from outside (a list
+    // set, ids given) is walked once and indexed again.
+    mutable QHash<int, int> m_rowsByLocalID;
+    mutable QHash<int, int> m_rowsByDatabaseID;
+    mutable int m_validRows = 0;
 };
 
 } // namespace Logging

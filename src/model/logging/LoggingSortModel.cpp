@@ -24,7 +24,6 @@ LoggingSortModel::LoggingSortModel(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
     setDynamicSortFilter(true);
-    connect(this, &QAbstractItemModel::layoutChanged, this, &LoggingSortModel::resetSortIndices);
     // A row shown or hidden renumbers the rows after it (ascending) or before it (descending).
     connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
         if (sortOrder() == Qt::AscendingOrder)

@@ -23,9 +23,10 @@ struct FilterValue
 
 // The logging table's sorting and filtering over a LoggingModel: row numbers as shown, header
 // titles, two kinds of filter, and in, out and mark times ordered within the period of the
-// shown sequences, so that a recording past midnight sorts in recording order. After every
-// re-sort the shown order is written into the entries' sort keys, so that switching column
-// sorting off keeps the order last seen.
+// shown sequences, so that a recording past midnight sorts in recording order. The shown order
+// is written into the entries' sort keys when column sorting is switched off (resetSortIndices),
+// so that the table keeps the order last seen; re-sorts and row changes write none, so that a
+// change of one row costs no pass over the others.
 class LoggingSortModel : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -50,6 +51,8 @@ public:
     Media::TimecodePeriod period;
 
 public slots:
+    // Writes each shown row's position into its entry's sort key; nothing while the sort keys
+    // order the table.
     void resetSortIndices();
 
 protected:

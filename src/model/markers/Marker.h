@@ -55,6 +55,14 @@ public:
 
     Qorm::OldCaptureMarker captureMarker;
     Qorm::SequenceMarkerData sequenceMarker;
+    // The sequence marker as the service last had it (read, created or acknowledged): a refresh
+    // tells a change made elsewhere from one made here by it.
+    Qorm::SequenceMarkerData stored;
+    // When each change made here and not yet acknowledged was made, by the clock of the marker
+    // list: the comment, the colour and the time by field number (the time as
+    // Qorm::LogEntryFieldInTime), custom values by name.
+    QMap<int, qint64> editedAt;
+    QMap<QString, qint64> customEditedAt;
     // Local id of the live sequence entry the marker sits on; -1 not placed, 0 its entry is not
     // in the sequence (the marker is detached: null time, kept on the server).
     int entryID = -1;

@@ -9,6 +9,7 @@
 #include "model/dragexport/DragExportAccess.h"
 #include "model/dragexport/DragKeys.h"
 #include "model/undo/QormSignals.h"
+#include "records/logentries/LogEntryData.h"
 #include "records/logentries/Marker.h"
 #include "util/core/CheckedConnect.h"
 
@@ -257,6 +258,62 @@ void MarkersModel::MarkersModelPrivate::onRemoteMarkerAdded(int marker_id)
     syncRows();
 }
 
+void MarkersModel::MarkersModelPrivate::onConflict(const MarkerConflict &conflict)
+{
+    QString what;
+    switch (conflict.field) {
+    case 0:
+        break;
+    case -1: {
+        what = conflict.customKey;
+        for (const CustomModelField &column : qAsConst(customColumns)) {
+            if (column.key == conflict.customKey && !column.name.isEmpty())
+                what = column.name;
+        }
+        break;
+    }
+    case Qorm::LogEntryFieldComment:
+        what = tr("comment");
+        break;
+    case Qorm::LogEntryFieldColor:
+        what = tr("colour");
+        break;
+    case Qorm::LogEntryFieldInTime:
+        what = tr("time");
+        break;
+    case Qorm::LogEntryFieldName:
+        what = tr("name");
+        break;
+    case Qorm::LogEntryFieldRating:
+        what = tr("rating");
+        break;
+    default:
+        what = tr("details");
+        break;
+    }
+    const QString time
+        = conflict.time.isNull() ? tr("(no time)") : conflict.time.toString(Media::Timecode::FormatDisplay);
+    QString message;
+    if (conflict.field == 0) {
+        message = conflict.keptHere
+            ? tr("The marker at %1 was deleted by another user before your later change to it; it is kept and saved "
+                 "again.")
+                  .arg(time)
+            : tr("The marker at %1 was deleted by another user; your change to it, made earlier and not yet saved, "
+                 "is lost.")
+                  .arg(time);
+    } else {
+        message = conflict.keptHere
+            ? tr("The %1 of the marker at %2 was changed by another user before your later change, which is kept and "
+                 "saved.")
+                  .arg(what, time)
+            : tr("The %1 of the marker at %2 was changed by another user after your change, which was not yet saved: "
+                 "the other user's change is kept.")
+                  .arg(what, time);
+    }
+    emit model->markerConflict(message);
+}
+
 // ---- public part ----
 
 MarkersModel::MarkersModel(QObject *parent)
@@ -436,10 +493,7 @@ bool MarkersModel::setData(const QModelIndex &index, const QVariant &value, int 
             return false;
         }
         const CustomModelField &field = d->customColumns.at(custom);
-        if (field.type == QVariant::Bool)
-            marker->setCustomData(field.key, QVariant(value.toBool()));
-        else
-            marker->setCustomData(field.key, value);
+        d->markers->setMarkerCustomData(id, field.key, field.type == QVariant::Bool ? QVariant(value.toBool()) : value);
         break;
     }
     }
@@ -673,6 +727,7 @@ void MarkersModel::setSequence(Qorm::SequencePtr sequence)
     checked_connect(d->markers, SIGNAL(markerInvalidated(int)), d, SLOT(onRemoteMarkerRemovedOrInvalidated(int)));
     checked_connect(d->markers, SIGNAL(markerRemoved(int)), d, SLOT(onRemoteMarkerRemovedOrInvalidated(int)));
     checked_connect(d->markers, SIGNAL(markerAdded(int)), d, SLOT(onRemoteMarkerAdded(int)));
+    connect(d->markers, &SequenceMarkers::conflict, d, &MarkersModelPrivate::onConflict);
     const QList<Marker *> list = d->markers->markers();
     for (const Marker *marker : list)
         d->rows << marker->id();

@@ -70,6 +70,9 @@ public slots:
 
 signals:
     void filesDropped(const QList<QUrl> &files);
+    // A change made here and not yet saved met another user's change to the same marker; the
+    // text tells the user which was kept.
+    void markerConflict(const QString &message);
 
 private:
     class MarkersModelPrivate;

@@ -54,6 +54,8 @@ public slots:
     void onRemoteMarkerChanged(int marker_id);
     void onRemoteMarkerRemovedOrInvalidated(int marker_id);
     void onRemoteMarkerAdded(int marker_id);
+    // Tells the user, through the model's markerConflict.
+    void onConflict(const Markers::MarkerConflict &conflict);
 
 private slots:
     void onScheduledSync();

@@ -9,13 +9,98 @@
 #include "util/core/CheckedConnect.h"
 
 #include <QMap>
+#include <QSet>
+
+#include <chrono>
+#include <memory>
 
 namespace Markers {
 
 namespace {
 
+using Qorm::SequenceMarkerData;
+
 const int UpdateIntervalMs = 1000;
 const int HttpNotFound = 404;
+
+qint64 steadyMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A field of a sequence marker as a refresh merges it: its mark, whether two records agree in
+// it, and how a record takes it from another (without a mark).
+struct MergedField
+{
+    int number;
+    bool (*same)(const SequenceMarkerData &, const SequenceMarkerData &);
+    void (*take)(SequenceMarkerData &, const SequenceMarkerData &);
+};
+
+const MergedField mergedFields[] = {
+    {Qorm::LogEntryFieldName,
+        [](const SequenceMarkerData &a, const SequenceMarkerData &b) { return a.name() == b.name(); },
+        [](SequenceMarkerData &to, const SequenceMarkerData &from) { to.setName(from.name(), false); }},
+    {Qorm::LogEntryFieldComment,
+        [](const SequenceMarkerData &a, const SequenceMarkerData &b) { return a.comment() == b.comment(); },
+        [](SequenceMarkerData &to, const SequenceMarkerData &from) { to.setComment(from.comment()); }},
+    {Qorm::LogEntryFieldRating,
+        [](const SequenceMarkerData &a, const SequenceMarkerData &b) { return a.rating() == b.rating(); },
+        // As stored, whatever its range.
+        [](SequenceMarkerData &to, const SequenceMarkerData &from) { to.setSportsRating(from.rating()); }},
+    {Qorm::LogEntryFieldOutTime,
+        [](const SequenceMarkerData &a, const SequenceMarkerData &b) { return a.outTime() == b.outTime(); },
+        [](SequenceMarkerData &to, const SequenceMarkerData &from) { to.setOutTime(from.outTime()); }},
+    {Qorm::LogEntryFieldColor,
+        [](const SequenceMarkerData &a, const SequenceMarkerData &b) { return a.color() == b.color(); },
+        [](SequenceMarkerData &to, const SequenceMarkerData &from) { to.setColor(from.color()); }},
+    {Qorm::LogEntryFieldUser,
+        [](const SequenceMarkerData &a, const SequenceMarkerData &b) { return a.user() == b.user(); },
+        [](SequenceMarkerData &to, const SequenceMarkerData &from) { to.setUser(from.user()); }},
+    {Qorm::LogEntryFieldSource,
+        [](const SequenceMarkerData &a, const SequenceMarkerData &b) { return a.source() == b.source(); },
+        [](SequenceMarkerData &to, const SequenceMarkerData &from) { to.setSource(from.source()); }},
+    {Qorm::LogEntryFieldSourceMetadata,
+        [](const SequenceMarkerData &a, const SequenceMarkerData &b) {
+            return a.sourceMetadata() == b.sourceMetadata();
+        },
+        [](SequenceMarkerData &to, const SequenceMarkerData &from) { to.setSourceMetadata(from.sourceMetadata()); }},
+};
+
+// Where the marker lies: its entry and the time in it, or its time on the sequence itself.
+bool sameAnchor(const SequenceMarkerData &a, const SequenceMarkerData &b)
+{
+    return a.sequenceEntryID() == b.sequenceEntryID() && a.timeInSequenceEntry() == b.timeInSequenceEntry()
+        && (a.sequenceEntryID() > 0 || a.inTime() == b.inTime());
+}
+
+bool anchorPending(const SequenceMarkerData &record)
+{
+    return record.isDirty(Qorm::LogEntryFieldInTime) || record.isDirty(Qorm::LogEntryFieldSequenceEntryID);
+}
+
+// The in time is worked out from the anchor: set without touching its mark.
+void setDerivedInTime(SequenceMarkerData &record, const Media::Timecode &time)
+{
+    const bool marked = record.isDirty(Qorm::LogEntryFieldInTime);
+    record.setInTime(time);
+    if (!marked)
+        record.clearDirty(Qorm::LogEntryFieldInTime);
+}
+
+// The latest change made here that is still to be sent; -1 when there is none.
+qint64 latestEdit(const Marker *marker)
+{
+    if (!marker->needsUpdate())
+        return -1;
+    qint64 latest = -1;
+    for (qint64 at : marker->editedAt)
+        latest = qMax(latest, at);
+    for (qint64 at : marker->customEditedAt)
+        latest = qMax(latest, at);
+    return latest;
+}
 
 // Whether the last request of this thread failed; the facade's calls answer an empty list
 // either way.
@@ -32,7 +117,9 @@ SequenceMarkers::MarkersImpl::MarkersImpl(SequenceMarkers *owner, Qorm::Sequence
     : QObject(owner)
     , owner(owner)
     , sequence(std::move(sequence))
+    , clock(&steadyMilliseconds)
 {
+    qRegisterMetaType<Markers::MarkerConflict>("Markers::MarkerConflict");
 }
 
 SequenceMarkers::MarkersImpl::~MarkersImpl()
@@ -103,18 +190,168 @@ QList<Marker *> SequenceMarkers::MarkersImpl::syncFromDatabase(bool *failed)
         *failed = true;
         return {};
     }
-    QMap<int, int> localIds;
-    for (const Qorm::SequenceEntry &entry : sequence->entries())
-        localIds.insert(entry.databaseEntryID(), entry.id());
     QList<Marker *> read;
-    for (const Qorm::SequenceMarkerData &record : records) {
-        auto *marker = new Marker(record);
-        marker->entryID = localIds.value(record.sequenceEntryID(), 0);
-        read.append(marker);
-    }
-    for (Marker *marker : read)
-        timeFromEntry(marker);
+    for (const Qorm::SequenceMarkerData &record : records)
+        read.append(markerFromRecord(record));
     return read;
+}
+
+Marker *SequenceMarkers::MarkersImpl::markerFromRecord(const Qorm::SequenceMarkerData &record)
+{
+    // A later entry with the same database id takes the place of an earlier one.
+    int localId = 0;
+    for (const Qorm::SequenceEntry &entry : sequence->entries()) {
+        if (entry.databaseEntryID() == record.sequenceEntryID())
+            localId = entry.id();
+    }
+    auto *marker = new Marker(record);
+    marker->entryID = localId;
+    marker->sequenceMarker.clearDirty();
+    timeFromEntry(marker);
+    marker->stored = marker->sequenceMarker;
+    return marker;
+}
+
+bool SequenceMarkers::MarkersImpl::merge(
+    Marker *mine, const Marker *theirs, qint64 remoteAt, QList<MarkerConflict> *conflicts)
+{
+    if (!mine->isSequenceMarker) {
+        // Capture markers are never read from the service: the copy is taken whole.
+        if (mine->metaDataIsEqual(theirs))
+            return false;
+        mine->copyMetaDataFrom(theirs);
+        return true;
+    }
+    SequenceMarkerData &record = mine->sequenceMarker;
+    const SequenceMarkerData &copy = theirs->sequenceMarker;
+    const SequenceMarkerData &stored = mine->stored;
+    enum class Outcome { Keep, Take, Agree };
+    // One field: pending, changed here; sameAsCopy, the copy holds this marker's value;
+    // unchanged, the copy holds what the service had before (nothing changed elsewhere).
+    const auto decide
+        = [&](bool pending, bool sameAsCopy, bool unchanged, qint64 editedAt, int field, const QString &key) {
+              if (sameAsCopy)
+                  return pending ? Outcome::Agree : Outcome::Keep;
+              if (!pending)
+                  return Outcome::Take;
+              if (unchanged)
+                  return Outcome::Keep;
+              // A mark that no edit made (a time worked out after a read) meets no change of the user's.
+              if (editedAt < 0)
+                  return Outcome::Take;
+              MarkerConflict conflict;
+              conflict.markerId = mine->id();
+              conflict.time = mine->time();
+              conflict.field = field;
+              conflict.customKey = key;
+              conflict.keptHere = editedAt > remoteAt;
+              conflicts->append(conflict);
+              return conflict.keptHere ? Outcome::Keep : Outcome::Take;
+          };
+
+    bool changed = false;
+    for (const MergedField &field : mergedFields) {
+        const Outcome outcome = decide(record.isDirty(field.number), field.same(record, copy), field.same(copy, stored),
+            mine->editedAt.value(field.number, -1), field.number, QString());
+        if (outcome == Outcome::Keep)
+            continue;
+        if (outcome == Outcome::Take) {
+            field.take(record, copy);
+            changed = true;
+        }
+        record.clearDirty(field.number);
+        mine->editedAt.remove(field.number);
+    }
+
+    // The anchor: entry and time in it, with the entry's local id and the timeline time that
+    // follow from it.
+    const bool anchorAsCopy = sameAnchor(record, copy);
+    const Outcome anchor = decide(anchorPending(record), anchorAsCopy, sameAnchor(copy, stored),
+        mine->editedAt.value(Qorm::LogEntryFieldInTime, -1), Qorm::LogEntryFieldInTime, QString());
+    if (anchor == Outcome::Take) {
+        record.setSequenceEntryID(copy.sequenceEntryID());
+        record.setTimeInSequenceEntry(copy.timeInSequenceEntry());
+    }
+    if (anchor != Outcome::Keep) {
+        record.clearDirty(Qorm::LogEntryFieldInTime);
+        record.clearDirty(Qorm::LogEntryFieldSequenceEntryID);
+        mine->editedAt.remove(Qorm::LogEntryFieldInTime);
+    }
+    if (anchor == Outcome::Take || anchorAsCopy) {
+        if (mine->entryID != theirs->entryID || record.inTime() != copy.inTime()) {
+            mine->entryID = theirs->entryID;
+            setDerivedInTime(record, copy.inTime());
+            changed = true;
+        }
+    }
+
+    // Custom values: a read that does not carry one changes nothing of it.
+    const QMap<QString, QVariant> theirValues = copy.customData();
+    for (auto value = theirValues.constBegin(); value != theirValues.constEnd(); ++value) {
+        const QString &key = value.key();
+        const bool unchanged = stored.customData().contains(key) && stored.customData(key) == value.value();
+        const Outcome outcome = decide(record.dirtyCustomFields().contains(key),
+            record.customData(key) == value.value(), unchanged, mine->customEditedAt.value(key, -1), -1, key);
+        if (outcome == Outcome::Keep)
+            continue;
+        if (outcome == Outcome::Take) {
+            QMap<QString, QVariant> values = record.customData();
+            values.insert(key, value.value());
+            record.setCustomData(values);
+            changed = true;
+        }
+        record.clearDirty(key);
+        mine->customEditedAt.remove(key);
+    }
+
+    mine->stored = copy;
+    return changed;
+}
+
+bool SequenceMarkers::MarkersImpl::keepAfterDeletion(Marker *marker, qint64 remoteAt, QList<MarkerConflict> *conflicts)
+{
+    const qint64 editedAt = marker->isSequenceMarker ? latestEdit(marker) : -1;
+    if (editedAt < 0)
+        return false;
+    MarkerConflict conflict;
+    conflict.markerId = marker->id();
+    conflict.time = marker->time();
+    conflict.keptHere = editedAt > remoteAt;
+    conflicts->append(conflict);
+    if (!conflict.keptHere)
+        return false;
+    // Created anew, with all it holds, by the next update.
+    marker->sequenceMarker.setDatabaseEntryID(-1);
+    marker->sequenceMarker.setUuid(QUuid());
+    marker->stored = SequenceMarkerData();
+    return true;
+}
+
+qint64 SequenceMarkers::MarkersImpl::takeNotice(int databaseEntryId)
+{
+    const auto notice = notices.constFind(databaseEntryId);
+    if (notice == notices.constEnd())
+        return clock();
+    const qint64 at = notice.value();
+    notices.erase(notice);
+    return at;
+}
+
+void SequenceMarkers::MarkersImpl::reportConflicts(const QList<MarkerConflict> &conflicts)
+{
+    for (const MarkerConflict &conflict : conflicts) {
+        qCInfo(lcLibrary) << "MarkersImpl[" << this << "] conflict: marker" << conflict.markerId << "field"
+                          << conflict.field << conflict.customKey
+                          << (conflict.keptHere ? "kept here" : "taken from elsewhere");
+        emit owner->conflict(conflict);
+    }
+}
+
+void SequenceMarkers::MarkersImpl::acknowledged(Marker *marker)
+{
+    marker->stored = marker->sequenceMarker;
+    marker->editedAt.clear();
+    marker->customEditedAt.clear();
 }
 
 void SequenceMarkers::MarkersImpl::timeFromEntry(Marker *marker)
@@ -173,8 +410,10 @@ void SequenceMarkers::MarkersImpl::refresh()
     QList<Marker *> added;
     QList<Marker *> changed;
     QList<Marker *> unused;
+    QList<MarkerConflict> conflicts;
     for (Marker *marker : fresh) {
         const int databaseId = marker->databaseEntryID();
+        const qint64 remoteAt = takeNotice(databaseId);
         bool deleting = false;
         for (const Marker *pending : qAsConst(pendingDeletions))
             deleting = deleting || pending->databaseEntryID() == databaseId;
@@ -189,11 +428,8 @@ void SequenceMarkers::MarkersImpl::refresh()
         } else if (!match) {
             added.append(marker);
         } else {
-            if (!match->metaDataIsEqual(marker)) {
-                match->copyMetaDataFrom(marker);
-                if (!changed.contains(match))
-                    changed.append(match);
-            }
+            if (merge(match, marker, remoteAt, &conflicts) && !changed.contains(match))
+                changed.append(match);
             unused.append(marker);
         }
     }
@@ -206,8 +442,11 @@ void SequenceMarkers::MarkersImpl::refresh()
         bool found = false;
         for (const Marker *marker : qAsConst(fresh))
             found = found || marker->databaseEntryID() == current->databaseEntryID();
-        if (!found)
-            removed.append(current);
+        if (found)
+            continue;
+        if (keepUnsent && keepAfterDeletion(current, takeNotice(current->databaseEntryID()), &conflicts))
+            continue;
+        removed.append(current);
     }
     for (const Marker *marker : qAsConst(added))
         qCDebug(lcLibrary) << "added:" << marker->databaseEntryID();
@@ -227,27 +466,30 @@ void SequenceMarkers::MarkersImpl::refresh()
     }
     for (const Marker *marker : qAsConst(changed))
         emit owner->markerChanged(marker->id());
+    reportConflicts(conflicts);
 }
 
-void SequenceMarkers::MarkersImpl::updateMarkerFromDatabase(Marker *marker)
+bool SequenceMarkers::MarkersImpl::updateMarkerFromDatabase(
+    Marker *marker, qint64 remoteAt, QList<MarkerConflict> *conflicts)
 {
     qCDebug(lcLibrary) << "MarkersImpl[" << this << "]::updateMarkerFromDatabase" << marker;
     if (!validSequence()) {
         qCWarning(lcLibrary) << "No marker id - can't update";
-        return;
+        return false;
     }
     if (!storedSequence())
-        return;
-    const Qorm::SequenceMarkerData record = QormAPI::getSequenceMarker(marker->databaseEntryID());
+        return false;
+    Qorm::SequenceMarkerData record = QormAPI::getSequenceMarker(marker->databaseEntryID());
     if (record.databaseEntryID() != marker->databaseEntryID()) {
         // A failed read gives an empty record; the marker keeps its own.
         qCWarning(lcLibrary) << "MarkersImpl[" << this << "]::updateMarkerFromDatabase - reading the marker failed"
                              << marker->databaseEntryID();
-        return;
+        return false;
     }
-    marker->sequenceMarker = record;
-    marker->sequenceMarker.setSequenceID(sequence->db_id());
-    attachToEntry(marker);
+    record.setSequenceID(sequence->db_id());
+    std::unique_ptr<Marker> copy(markerFromRecord(record));
+    merge(marker, copy.get(), remoteAt, conflicts);
+    return true;
 }
 
 void SequenceMarkers::MarkersImpl::attachToEntry(Marker *marker)
@@ -299,6 +541,8 @@ void SequenceMarkers::MarkersImpl::addDatabaseEntry(Marker *marker)
     // The service's copy carries the time in the entry only.
     record.setInTime(inTime);
     record.clearDirty(Qorm::LogEntryFieldInTime);
+    if (marker->hasDatabaseEntryID())
+        acknowledged(marker);
 }
 
 bool SequenceMarkers::MarkersImpl::deleteOnServer(Marker *marker)
@@ -378,7 +622,8 @@ void SequenceMarkers::MarkersImpl::periodicUpdate()
             continue;
         }
         marker->sequenceMarker.setSequenceID(sequence->db_id());
-        QormAPI::updateSequenceMarker(marker->sequenceMarker);
+        if (QormAPI::updateSequenceMarker(marker->sequenceMarker))
+            acknowledged(marker);
     }
 }
 
@@ -454,28 +699,42 @@ void SequenceMarkers::refresh()
 
 void SequenceMarkers::refreshMarker(int databaseEntryId)
 {
+    // The change was made elsewhere by now; a read that fails leaves the notice for the next.
+    if (!d->notices.contains(databaseEntryId))
+        d->notices.insert(databaseEntryId, d->clock());
+    const qint64 remoteAt = d->notices.value(databaseEntryId);
     QList<Marker *> refreshed;
+    QList<MarkerConflict> conflicts;
+    bool read = false;
     const QList<Marker *> snapshot = d->markers;
     for (Marker *marker : snapshot) {
         if (marker->databaseEntryID() != databaseEntryId)
             continue;
-        d->updateMarkerFromDatabase(marker);
+        read = d->updateMarkerFromDatabase(marker, remoteAt, &conflicts) || read;
         if (d->markers.contains(marker))
             refreshed.append(marker);
     }
+    if (read)
+        d->notices.remove(databaseEntryId);
     if (d->storedSequence()) {
         for (Marker *marker : qAsConst(refreshed))
             d->timeFromEntry(marker);
     }
     for (const Marker *marker : qAsConst(refreshed))
         emit markerChanged(marker->id());
+    d->reportConflicts(conflicts);
 }
 
 void SequenceMarkers::removeMarker(int databaseEntryId)
 {
+    const qint64 remoteAt = d->takeNotice(databaseEntryId);
+    const bool stored = d->storedSequence() && d->validSequence();
+    QList<MarkerConflict> conflicts;
     const QList<Marker *> snapshot = d->markers;
     for (Marker *marker : snapshot) {
         if (marker->databaseEntryID() != databaseEntryId)
+            continue;
+        if (stored && d->keepAfterDeletion(marker, remoteAt, &conflicts))
             continue;
         emit markerRemoved(marker->id());
         d->takeOut(marker);
@@ -488,6 +747,7 @@ void SequenceMarkers::removeMarker(int databaseEntryId)
             delete marker;
         }
     }
+    d->reportConflicts(conflicts);
 }
 
 int SequenceMarkers::addMarker(
@@ -528,20 +788,36 @@ void SequenceMarkers::setMarkerTime(int id, const Media::Timecode &time)
     Marker *marker = d->markerByID(id);
     if (!marker || marker->time() == time)
         return;
+    marker->editedAt.insert(Qorm::LogEntryFieldInTime, d->clock());
     marker->setTime(time);
     d->attachToEntry(marker);
 }
 
 void SequenceMarkers::setMarkerComments(int id, const QString &comment)
 {
-    if (Marker *marker = d->markerByID(id))
-        marker->setComments(comment);
+    Marker *marker = d->markerByID(id);
+    if (!marker || marker->comments() == comment)
+        return;
+    marker->setComments(comment);
+    marker->editedAt.insert(Qorm::LogEntryFieldComment, d->clock());
 }
 
 void SequenceMarkers::setMarkerColor(int id, const QColor &color)
 {
-    if (Marker *marker = d->markerByID(id))
-        marker->setColor(color);
+    Marker *marker = d->markerByID(id);
+    if (!marker || marker->color() == color)
+        return;
+    marker->setColor(color);
+    marker->editedAt.insert(Qorm::LogEntryFieldColor, d->clock());
+}
+
+void SequenceMarkers::setMarkerCustomData(int id, const QString &key, const QVariant &value)
+{
+    Marker *marker = d->markerByID(id);
+    if (!marker)
+        return;
+    marker->setCustomData(key, value);
+    marker->customEditedAt.insert(key, d->clock());
 }
 
 Qorm::ClipPtr SequenceMarkers::clipForMarker(int id) const
@@ -567,6 +843,11 @@ void SequenceMarkers::updateNow()
 bool SequenceMarkers::isUpdating() const
 {
     return d->updateTimer.isActive();
+}
+
+void SequenceMarkers::setClock(Clock clock)
+{
+    d->clock = clock ? std::move(clock) : Clock(&steadyMilliseconds);
 }
 
 } // namespace Markers

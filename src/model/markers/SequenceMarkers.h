@@ -13,11 +13,29 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 namespace Qorm {
 class Sequence;
 }
 
 namespace Markers {
+
+// A change made here and not yet sent met a change that another client made to the same field
+// (or a deletion there); the later of the two was kept.
+struct MarkerConflict
+{
+    int markerId = -1;
+    // The marker's time when it happened.
+    Media::Timecode time;
+    // The field, a Qorm::LogEntryField number (the time as Qorm::LogEntryFieldInTime); 0 when the
+    // marker was deleted elsewhere; -1 for the custom value named by customKey.
+    int field = 0;
+    QString customKey;
+    // The change made here was the later one: it stays and is sent. Otherwise the other client's
+    // change (or deletion) took its place.
+    bool keptHere = false;
+};
 
 // The markers of one live sequence. On a stored sequence they are read from the metadata
 // service, follow the timeline and send their changes once a second; on any other sequence
@@ -41,11 +59,15 @@ public:
     QList<Marker *> markers();
     QList<Marker *> markers() const;
 
-    // Re-reads all markers and merges them into the list.
+    // Re-reads all markers and merges them into the list. A change made here and not yet sent
+    // survives it and is sent afterwards; where the service's copy holds a change made elsewhere
+    // to the same field, the later change is kept and conflict() tells of it.
     void refresh();
-    // Re-reads the markers with that database id.
+    // Re-reads the markers with that database id, merging as refresh() does. The change
+    // elsewhere counts as made when this is called (a read that fails keeps that time).
     void refreshMarker(int databaseEntryId);
-    // Drops the markers with that database id from the list without asking the service.
+    // Drops the markers with that database id from the list without asking the service (they
+    // were deleted elsewhere); one with changes not yet sent is reported by conflict().
     void removeMarker(int databaseEntryId);
     // A marker at that timeline time; with an id of 0 or more it takes that internal id. The
     // new marker's id, or -1 when it did not stay in the list.
@@ -59,6 +81,8 @@ public:
     void setMarkerTime(int id, const Media::Timecode &time);
     void setMarkerComments(int id, const QString &comment);
     void setMarkerColor(int id, const QColor &color);
+    // Marks the custom value, to be sent with the next update.
+    void setMarkerCustomData(int id, const QString &key, const QVariant &value);
     // The clip of the sequence whose own timecodes hold the marker's time; null when none.
     Qorm::ClipPtr clipForMarker(int id) const;
 
@@ -67,12 +91,19 @@ public:
     // Whether the periodic update runs by itself.
     bool isUpdating() const;
 
+    // Milliseconds of a steady clock: when changes are made, here and (as far as this list
+    // learns of them) elsewhere. Tests give their own.
+    using Clock = std::function<qint64()>;
+    void setClock(Clock clock);
+
 signals:
     void timesChanged();
     void markerInvalidated(int marker_id);
     void markerAdded(int marker_id);
     void markerRemoved(int marker_id);
     void markerChanged(int marker_id);
+    // After the list has taken the merge that met it.
+    void conflict(const Markers::MarkerConflict &conflict);
 
 private:
     class MarkersImpl;
@@ -80,3 +111,5 @@ private:
 };
 
 } // namespace Markers
+
+Q_DECLARE_METATYPE(Markers::MarkerConflict)

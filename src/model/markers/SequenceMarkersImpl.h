@@ -7,6 +7,7 @@
 #include "media/core/TimecodePeriod.h"
 #include "model/sequences/Sequence.h"
 
+#include <QHash>
 #include <QTimer>
 
 namespace Markers {
@@ -35,7 +36,25 @@ public:
     // Answers whether the marker has a place.
     bool placeAfterTimelineChange(Marker *marker);
     void refresh();
-    void updateMarkerFromDatabase(Marker *marker);
+    // Reads the marker and merges the service's copy into it; false when the read failed.
+    bool updateMarkerFromDatabase(Marker *marker, qint64 remoteAt, QList<MarkerConflict> *conflicts);
+    // A marker of the service's record, on the live entry of its sequence entry (0 when that is
+    // not in the sequence), at the time that gives.
+    Marker *markerFromRecord(const Qorm::SequenceMarkerData &record);
+    // Takes the service's copy into the list's marker field by field: a field changed here and not
+    // yet acknowledged keeps its value and its mark unless the copy holds a change made elsewhere
+    // at remoteAt that is later. Whether any value changed; the conflicts met are appended.
+    bool merge(Marker *mine, const Marker *theirs, qint64 remoteAt, QList<MarkerConflict> *conflicts);
+    // A marker the service no longer holds: false when it goes, true when a change made here is
+    // later than the deletion at remoteAt (it stays, to be created again). Either way with
+    // changes not yet sent, the conflict is appended.
+    bool keepAfterDeletion(Marker *marker, qint64 remoteAt, QList<MarkerConflict> *conflicts);
+    // When the change of that marker made elsewhere was first announced, and forgets it; now
+    // when none was.
+    qint64 takeNotice(int databaseEntryId);
+    void reportConflicts(const QList<MarkerConflict> &conflicts);
+    // The record went to the service: what it holds now is known there.
+    static void acknowledged(Marker *marker);
     void attachToEntry(Marker *marker);
     void addDatabaseEntry(Marker *marker);
     // userRemoval: the user asked, so a marker the service does not hold goes at once.
@@ -53,6 +72,10 @@ public:
     // Removed by the user, not yet deleted on the service: tried again on every update.
     QList<Marker *> pendingDeletions;
     QTimer updateTimer;
+    SequenceMarkers::Clock clock;
+    // Database ids of markers changed elsewhere, by when that was announced, until a read of
+    // them has succeeded.
+    QHash<int, qint64> notices;
 
 private slots:
     void onUpdateTimeout();

@@ -324,6 +324,7 @@ void Sequence::setName(const QString &name, bool writeBack)
         if (!writeBack)
             m_impl->record.clearDirty(SequenceFieldName);
     }
+    addRevision();
     emit nameChanged(name);
 }
 
@@ -400,6 +401,7 @@ void Sequence::setThumbnail(const QImage &image, Database::UpdateOption)
         QMutexLocker locker(&m_impl->recordMutex);
         m_impl->record.assetData().setThumbnail(image);
     }
+    addRevision();
     emit thumbnailChanged(image);
 }
 
@@ -481,6 +483,7 @@ void Sequence::setReadOnly(bool readOnly)
             return;
         m_impl->readOnly = readOnly;
     }
+    addRevision();
     emit readOnlyChanged(readOnly);
 }
 
@@ -505,6 +508,7 @@ void Sequence::setOwner(const QString &owner)
         m_impl->setOwnerLocked(owner);
         readOnly = m_impl->readOnly;
     }
+    addRevision();
     emit readOnlyChanged(readOnly);
 }
 

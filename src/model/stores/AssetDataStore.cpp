@@ -84,10 +84,16 @@ QUuid AssetDataStore::mediaSpaceUUID() const
     return QUuid();
 }
 
+int AssetDataStore::displayRow(const AssetEntry *) const
+{
+    return currentEntries.count();
+}
+
 void AssetDataStore::appendCurrent(AssetEntry *entry)
 {
-    emit beginInsert(currentEntries.count());
-    currentEntries.append(entry);
+    const int row = qBound(0, displayRow(entry), currentEntries.count());
+    emit beginInsert(row);
+    currentEntries.insert(row, entry);
     entryBecameDisplayed(entry);
     emit endInsert();
     emit entryAdded(entry);

@@ -72,6 +72,10 @@ public slots:
     void onEntryChanged(AssetEntry *entry, Qorm::Field field);
 
 protected:
+    // The row an entry takes when it is shown (valid when added, or once its asset becomes
+    // valid): the end of the current list, unless the store keeps an order of its own, which it
+    // then gives here for the current entries as they stand.
+    virtual int displayRow(const AssetEntry *entry) const;
     // For concrete stores and tests: the store's entry update thread.
     AsetDataStoreEntryUpdateThreadManager *updateThread() const { return m_updateThread; }
     // Tells the results notifier how many entries the store holds (stores that are no search).
@@ -81,6 +85,7 @@ protected:
     QList<AssetEntry *> currentEntries;
 
 private:
+    // Shows the entry at its display row.
     void appendCurrent(AssetEntry *entry);
 
     bool m_excludeSubclips = false;

@@ -71,12 +71,14 @@ void AssetDataStoreEntryUpdateThreadImpl::addEntry(AssetEntry *entry)
         if (watch.sequence) {
             QObject *sequence = watch.sequence.data();
             const char *slot = SLOT(onSequenceChanged());
-            disconnect(sequence, SIGNAL(validChanged(bool)), this, slot);
-            disconnect(sequence, SIGNAL(entriesChanged()), this, slot);
-            disconnect(sequence, SIGNAL(readOnlyChanged(bool)), this, slot);
-            checked_connect(sequence, SIGNAL(validChanged(bool)), this, slot);
-            checked_connect(sequence, SIGNAL(entriesChanged()), this, slot);
-            checked_connect(sequence, SIGNAL(readOnlyChanged(bool)), this, slot);
+            // Each change of what a sequence's row shows: validity (its clips' loads among them),
+            // entries, lock, name and picture.
+            const char *const changes[] = {SIGNAL(validChanged(bool)), SIGNAL(entriesChanged()),
+                SIGNAL(readOnlyChanged(bool)), SIGNAL(nameChanged(QString)), SIGNAL(thumbnailChanged(QImage))};
+            for (const char *signal : changes) {
+                disconnect(sequence, signal, this, slot);
+                checked_connect(sequence, signal, this, slot);
+            }
         }
         if (watch.image) {
             disconnect(watch.image.data(), SIGNAL(valueChanged(Qorm::Field)), this, SLOT(onImageChanged(Qorm::Field)));

@@ -17,6 +17,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <tuple>
+
 namespace {
 
 // Entries made per turn of the event loop, so that a large result set leaves the GUI responsive.
@@ -48,6 +51,32 @@ Kind kindOf(const Search::Result &result)
     return Kind::None;
 }
 
+int clipIdOf(const AssetEntry &entry)
+{
+    return entry.clip ? entry.clip->clipID() : -1;
+}
+
+// The ids that tell two rows of one name apart, in a fixed order.
+std::tuple<int, int, int, int, int, int> rowIds(const AssetEntry &entry)
+{
+    return std::make_tuple(entry.sequence ? entry.sequence->db_id() : -1, entry.image ? entry.image->imageID() : -1,
+        entry.file ? entry.file->fileID() : -1, entry.logEntryID, entry.markerID, entry.projectID);
+}
+
+// The listing's order: the search thread's (clip ids, largest first), then names, then ids; a
+// total order, so that the rows do not follow the order in which their assets happen to load.
+bool listedBefore(const AssetEntry &a, const AssetEntry &b)
+{
+    const int clipA = clipIdOf(a);
+    const int clipB = clipIdOf(b);
+    if (clipA != clipB)
+        return clipA > clipB;
+    const int names = QString::localeAwareCompare(a.getName(), b.getName());
+    if (names != 0)
+        return names < 0;
+    return rowIds(a) < rowIds(b);
+}
+
 QString sortOrderName(Qt::SortOrder order)
 {
     const QMetaEnum meta = QMetaEnum::fromType<Qt::SortOrder>();
@@ -72,7 +101,8 @@ SearchStore::SearchStore(QObject *parent)
     checked_connect(thread, SIGNAL(searchCreated(const QUuid &, int)), this, SLOT(onSearchCreated(const QUuid &, int)));
     checked_connect(thread, SIGNAL(rangeRequestCompleted(QUuid)), this, SLOT(onRangeRequestCompleted(QUuid)));
     checked_connect(thread, SIGNAL(rangeRequestFailed(QUuid)), this, SLOT(onRangeRequestFailed(QUuid)));
-    m_thread->enableCaching(Settings::instance()->value(pagedResultsKey(), false).toBool());
+    m_paged = Settings::instance()->value(pagedResultsKey(), false).toBool();
+    m_thread->enableCaching(m_paged);
 }
 
 SearchStore::~SearchStore() = default;
@@ -182,6 +212,15 @@ void SearchStore::setSorting(Search::SortDescription sort)
 QUuid SearchStore::mediaSpaceUUID() const
 {
     return m_mediaSpaceUUID;
+}
+
+int SearchStore::displayRow(const AssetEntry *entry) const
+{
+    if (m_paged || !entry)
+        return AssetDataStore::displayRow(entry);
+    const auto at = std::upper_bound(currentEntries.cbegin(), currentEntries.cend(), entry,
+        [](const AssetEntry *value, const AssetEntry *shown) { return listedBefore(*value, *shown); });
+    return int(at - currentEntries.cbegin());
 }
 
 void SearchStore::sendRangeRequest()

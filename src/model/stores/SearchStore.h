@@ -38,6 +38,11 @@ public:
     void setSorting(Search::SortDescription sort) override;
     QUuid mediaSpaceUUID() const override;
 
+protected:
+    // Direct mode: the order the search thread sorts matches by (clip id, largest first), else by
+    // name, else by the ids of the row, whichever asset loads first. Paged mode: the page's order.
+    int displayRow(const AssetEntry *entry) const override;
+
 private slots:
     void onBasicSearchCompleted(Search::Description description);
     void onSearchCreated(const QUuid &cacheID, int total);
@@ -52,6 +57,7 @@ private:
     void sendRangeRequest();
 
     Search::ThreadInterface *m_thread = nullptr;
+    bool m_paged = false;
     Search::Description m_description;
     QList<Search::ResultWithData> m_pendingResults;
     QList<Search::Result> m_pendingMatches;

@@ -337,6 +337,9 @@ void Settings::remove(const Key &key)
     {
         QMutexLocker lock(&globals().mutex);
         const QString path = key.toString();
+        // An override would still answer for the key: a removed key reads as absent (the caller's
+        // or the registered default), also when it was kept in memory only.
+        globals().overrides.remove(key);
         for (Store *s : qAsConst(d->stores))
             s->remove(d->root, path);
         if (Notifier *notifier = d->notifiers.value(key))

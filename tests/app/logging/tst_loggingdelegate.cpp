@@ -6,10 +6,12 @@
 #include "FixtureResources.h"
 #include "GoldenImage.h"
 
+#include "interchange/nle/NLE.h"
 #include "model/undo/QormCmd.h"
 #include "ui/customui/CustomUIWidget.h"
 #include "ui/time/TimecodeEdit.h"
 #include "ui/widgets/ColorEditor.h"
+#include "ui/widgets/ColorGrid.h"
 #include "ui/widgets/WrappingTextEdit.h"
 
 #include <QAbstractSpinBox>
@@ -179,6 +181,8 @@ private slots:
     void nothingWrittenInsideCommand();
     void timeEditorCommitsWhileOpen();
     void colourEditorOpensAndCloses();
+    void colourPopupClosed_data();
+    void colourPopupClosed();
     void commitSignals();
 };
 
@@ -957,6 +961,58 @@ void TestLoggingDelegate::colourEditorOpensAndCloses()
     QCOMPARE(fixture.list.byID(id).color(), QColor(0, 255, 0));
     QCOMPARE(fixture.steps(), QStringList {QStringLiteral("Update Log")});
     QTRY_VERIFY(!view.indexWidget(cell));
+}
+
+// The user opens the colour cell and closes its popup by keys: with Escape (no choice) the entry
+// keeps its colour, whatever it is, and nothing goes on the stack; a choice is committed.
+void TestLoggingDelegate::colourPopupClosed_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("choose");
+    QTest::newRow("escape, red kept") << QColor(255, 0, 0) << false;
+    QTest::newRow("escape, black kept") << QColor(Qt::black) << false;
+    QTest::newRow("escape, no colour kept") << QColor() << false;
+    QTest::newRow("second colour chosen") << QColor(255, 0, 0) << true;
+}
+
+void TestLoggingDelegate::colourPopupClosed()
+{
+    QFETCH(QColor, colour);
+    QFETCH(bool, choose);
+    Fixture fixture;
+    const int id
+        = fixture.add(QStringLiteral("Goal"), QStringLiteral("10:00:01:00"), QStringLiteral("10:00:05:00"), 3, colour);
+    QTableView view;
+    const QModelIndex cell = editSelectedEntry(fixture, view, id, Logging::ColumnColor);
+    QVERIFY(qobject_cast<ColorEditor *>(view.indexWidget(cell)));
+    QWidget *popup = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->inherits("ColorPopup") && top->isVisible())
+            popup = top;
+    }
+    QVERIFY(popup);
+    QWidget *grid = popup->findChild<ColorGrid *>();
+    QVERIFY(grid);
+    QSignalSpy closed(&fixture.delegate, &QAbstractItemDelegate::closeEditor);
+    const QList<QColor> offered = NLE::markerColours();
+    if (choose) {
+        // The second cell of the one row of offered colours.
+        const int cellWidth = grid->sizeHint().width() / offered.size();
+        QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(cellWidth + cellWidth / 2, grid->height() / 2));
+    } else {
+        QTest::keyClick(grid, Qt::Key_Escape);
+    }
+    QTRY_COMPARE(closed.count(), 1);
+    QTRY_VERIFY(!view.indexWidget(cell));
+    const QColor now = fixture.list.byID(id).color();
+    if (choose) {
+        QCOMPARE(now, offered.at(1));
+        QCOMPARE(fixture.steps(), QStringList {QStringLiteral("Update Log")});
+    } else {
+        QCOMPARE(now, colour);
+        QCOMPARE(fixture.model.entry(id)->color(), colour);
+        QVERIFY(fixture.steps().isEmpty());
+    }
 }
 
 // Commits name the editor widget: a custom-field editor's widget, or the sending widget.

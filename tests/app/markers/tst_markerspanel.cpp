@@ -8,6 +8,7 @@
 #include "app/markers/MarkersModelItemDelegate.h"
 #include "interchange/assetio/LogReaders.h"
 #include "model/markers/MarkerDefaults.h"
+#include "model/markers/MarkerRegister.h"
 #include "ui/customui/MetaDataExportDialog.h"
 #include "util/settings/Settings.h"
 
@@ -75,6 +76,8 @@ private slots:
     void selectionSignals();
     void setters();
     void delegateEditsTheSelectedMarkers();
+    void conflictIsTold_data();
+    void conflictIsTold();
     void addEntrySelectsTheNewRow();
     void readOnlyRefusals_data();
     void readOnlyRefusals();
@@ -347,6 +350,51 @@ void TestMarkersPanel::delegateEditsTheSelectedMarkers()
     QCOMPARE(stack->undoText(), QStringLiteral("Update Markers"));
     QCOMPARE(stack->command(0)->childCount(), 2);
     QCOMPARE(fixture.comments(), (QStringList {"both", "m2", "both"}));
+}
+
+// The user changes a marker; before the change is sent another user changes or deletes it, and
+// the service says so. The later change stays, and one warning box says what happened.
+void TestMarkersPanel::conflictIsTold_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("comment changed elsewhere") << false;
+    QTest::newRow("marker deleted elsewhere") << true;
+}
+
+void TestMarkersPanel::conflictIsTold()
+{
+    QFETCH(bool, deleted);
+    Fixture fixture(m_env, Three);
+    const Markers::MarkerListEntry first = fixture.panel.at(0);
+    QVERIFY(first.dbID > 0);
+    fixture.panel.setComments(QStringLiteral("mine"), first.id());
+    QCOMPARE(fixture.panel.byID(first.id()).comment, QStringLiteral("mine"));
+
+    TestMetadataService &service = m_env.templates.service();
+    if (deleted) {
+        Markers::MarkerRegister::instance()->emitSequenceMarkerDeleted(first.dbID, false);
+    } else {
+        QVariantMap record = service.record(MarkersPanelTest::markersCollection(), first.dbID);
+        record.insert(QStringLiteral("comment"), QStringLiteral("theirs"));
+        service.put(MarkersPanelTest::markersCollection(), first.dbID, record);
+        Markers::MarkerRegister::instance()->emitSequenceMarkerUpdated(first.dbID, false);
+    }
+    // Told once the refresh is over, not inside it.
+    QVERIFY(fixture.calls.boxes().isEmpty());
+    fixture.calls.answerNext(QMessageBox::Ok);
+    QTRY_COMPARE(fixture.calls.boxes().size(), 1);
+    const ModalCalls::MessageBox box = fixture.calls.boxes().first();
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QVERIFY2(box.text.contains(QStringLiteral("another user")), qPrintable(box.text));
+    QVERIFY2(box.text.contains(first.time.toString(Media::Timecode::FormatDisplay)), qPrintable(box.text));
+    if (deleted) {
+        QVERIFY2(box.text.contains(QStringLiteral("is lost")), qPrintable(box.text));
+        QCOMPARE(fixture.panel.count(), 2);
+    } else {
+        QVERIFY2(box.text.contains(QStringLiteral("comment")), qPrintable(box.text));
+        QCOMPARE(fixture.panel.byID(first.id()).comment, QStringLiteral("theirs"));
+    }
+    QVERIFY(fixture.calls.unexpected().isEmpty());
 }
 
 void TestMarkersPanel::addEntrySelectsTheNewRow()

@@ -81,7 +81,8 @@ private slots:
 
     void loadsTheRootsValues();
     void setIsReadBeforeItIsWritten();
-    void removeThenGet();
+    void removedKeyIsGone_data();
+    void removedKeyIsGone();
     void removeThenSetWrites();
     void setThenRemoveBeforeWrite();
     void storedFormsReadBack();
@@ -262,18 +263,51 @@ void TestDatabaseSettings::setIsReadBeforeItIsWritten()
     QCOMPARE(valueRows(direct, gAnn), 1);
 }
 
-void TestDatabaseSettings::removeThenGet()
+// A removed key reads as absent at once, is listed no more, and its rows are gone for the next
+// start: a key written before, the keys below a removed group, and a row written behind the
+// store's back after its load.
+void TestDatabaseSettings::removedKeyIsGone_data()
 {
-    StoreHolder store(gAnn);
-    store->set(gAnn, QStringLiteral("c/gone"), QStringLiteral("x"));
-    store->flush();
-    store->remove(gAnn, QStringLiteral("c/gone"));
-    QVERIFY(!store->get(gAnn, QStringLiteral("c/gone")).isValid());
-    QCOMPARE(keyNames(store->keys(QStringLiteral("c"))), QStringList {"gone"});
-    store->flush();
-    QVERIFY(store->keys(QStringLiteral("c")).isEmpty());
-    DirectConnection direct;
-    QCOMPARE(valueRows(direct, gAnn), 0);
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QStringList>("gone");
+    QTest::newRow("key written before") << "c/gone" << QStringList {"c/gone"};
+    QTest::newRow("group") << "c/g" << QStringList {"c/g/one", "c/g/two"};
+    QTest::newRow("row the load did not bring") << "c/late" << QStringList {"c/late"};
+}
+
+void TestDatabaseSettings::removedKeyIsGone()
+{
+    QFETCH(QString, removed);
+    QFETCH(QStringList, gone);
+    {
+        StoreHolder store(gAnn);
+        store->set(gAnn, QStringLiteral("c/kept"), QStringLiteral("k"));
+        if (removed != QLatin1String("c/late")) {
+            for (const QString &key : gone)
+                store->set(gAnn, key, QStringLiteral("x"));
+        }
+        store->flush();
+        if (removed == QLatin1String("c/late")) {
+            DirectConnection direct;
+            addValue(direct, Qorm::settingsUserID(gAnn), addKey(direct, removed), QByteArray("\"x\""));
+        }
+
+        store->remove(gAnn, removed);
+        for (const QString &key : gone)
+            QVERIFY(!store->get(gAnn, key).isValid());
+        QCOMPARE(keyNames(store->keys(QStringLiteral("c"))), QStringList {"kept"});
+        QCOMPARE(store->get(gAnn, QStringLiteral("c/kept")), QVariant(QStringLiteral("k")));
+        store->flush();
+        QCOMPARE(keyNames(store->keys(QStringLiteral("c"))), QStringList {"kept"});
+        DirectConnection direct;
+        QCOMPARE(valueRows(direct, gAnn), 1);
+    }
+    // The next start.
+    StoreHolder next(gAnn);
+    for (const QString &key : gone)
+        QVERIFY(!next->get(gAnn, key).isValid());
+    QCOMPARE(next->get(gAnn, QStringLiteral("c/kept")), QVariant(QStringLiteral("k")));
+    next->flush();
 }
 
 void TestDatabaseSettings::removeThenSetWrites()
@@ -507,13 +541,15 @@ void TestDatabaseSettings::failedWritesTriedAgain()
     store->flush();
     QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("l/locked")), QByteArray("2"));
 
-    // A delete that fails keeps the entry, so that the row goes with a later pass.
+    // A delete that fails keeps the entry, so that the row goes with a later pass; the key reads
+    // as absent meanwhile.
     QVERIFY(lockRows());
     store->remove(gAnn, QStringLiteral("l/locked"));
     store->flush();
     QVERIFY(releaseRows());
     QCOMPARE(valueRows(direct, gAnn), 1);
-    QCOMPARE(keyNames(store->keys(QStringLiteral("l"))), QStringList {"locked"});
+    QVERIFY(store->keys(QStringLiteral("l")).isEmpty());
+    QVERIFY(!store->get(gAnn, QStringLiteral("l/locked")).isValid());
     store->flush();
     QCOMPARE(valueRows(direct, gAnn), 0);
     QVERIFY(store->keys(QStringLiteral("l")).isEmpty());

@@ -686,12 +686,15 @@ void TestClip::recordForLiveClipReplacesData()
 {
     ClipPtr clip(new Clip(record(72, QString(), QStringLiteral("old")), true));
     QSignalSpy spy(clip.data(), &Asset::valueChanged);
+    const int revision = clip->revision();
     bool created = true;
     QCOMPARE(m_register->getOrCreateClip(record(72, QString(), QStringLiteral("new")), created), clip);
     QVERIFY(!created);
     QCOMPARE(clip->clipName(), QStringLiteral("new"));
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).value<Field>(), FieldValid);
+    // Rows that cache the clip's values by its revision read them again.
+    QCOMPARE(clip->revision(), revision + 1);
 }
 
 void TestClip::capturingClips_data()
@@ -1177,7 +1180,8 @@ void TestClip::essenceAtIndex()
         QCOMPARE(capture.warnings().size(), 2);
     }
 
-    // The audio essences are replaced in memory only.
+    // The audio essences are replaced in memory only: nothing is marked or written, but the rows
+    // that show the clip hear of the change.
     QSignalSpy spy(clip.data(), &Asset::valueChanged);
     const int revision = clip->revision();
     clip->setAudioEssenceData({AudioEssenceData(1, 0, 16, 32000, QStringLiteral("pcm16le"))});
@@ -1185,8 +1189,9 @@ void TestClip::essenceAtIndex()
     QCOMPARE(clip->audioSampleRate(), 32000);
     QCOMPARE(fileIdsOf(clip->audioOnlyFileInfos()), QList<int> {-1});
     QVERIFY(!clip->clipData().isDirty());
-    QCOMPARE(spy.count(), 0);
-    QCOMPARE(clip->revision(), revision);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().first().value<Field>(), FieldValid);
+    QCOMPARE(clip->revision(), revision + 1);
     clip->update();
     QCOMPARE(m_service.server().requestCount(), 0);
 }

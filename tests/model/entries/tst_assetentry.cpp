@@ -203,8 +203,8 @@ private slots:
     void fileTypes();
     void aspectRatioFallback();
     void locationsAndBackups();
-    void cacheDroppedOnRevision();
-    void sequenceKeepsItsCache();
+    void changesReachTheRow_data();
+    void changesReachTheRow();
     void equality_data();
     void equality();
     void copyAndAssignment();
@@ -496,39 +496,113 @@ void TestAssetEntry::locationsAndBackups()
     QCOMPARE(entry.allFilesArchiveMediaSpaceLocations().size(), 1);
 }
 
-void TestAssetEntry::cacheDroppedOnRevision()
+// Every change of a live asset's stored values moves its revision, so that the row's cached
+// values are read again, and is signalled, so that the row is repainted: the row shows the
+// stored value, whichever way the change came.
+void TestAssetEntry::changesReachTheRow_data()
 {
-    ClipPtr clip = makeClip();
-    const AssetEntry entry(clip);
-    QCOMPARE(entry.mediaSpaces(), QStringList {"A"});
-    QCOMPARE(entry.status() & 0x20, 0);
-    ClipData changed = clip->clipData();
-    changed.videoEssence().first().fileLocationData().setMediaSpaceLocations({location("C", "c.mov", 1)});
-    clip->update(changed);
-    // The records changed without a new revision: the cache still answers.
-    if (entry.clip->revision() == 0)
-        QCOMPARE(entry.mediaSpaces(), QStringList {"A"});
-    clip->setRecording(true);
-    QCOMPARE(entry.mediaSpaces(), QStringList {"C"});
-    QCOMPARE(entry.status() & 0x20, 0x20);
+    QTest::addColumn<QString>("change");
+    QTest::newRow("clip record replaced") << "update";
+    QTest::newRow("clip loaded from the service") << "sync";
+    QTest::newRow("clip audio essences replaced") << "audio";
+    QTest::newRow("clip recording") << "recording";
+    QTest::newRow("file record replaced") << "file";
+    QTest::newRow("image record replaced") << "image";
+    QTest::newRow("sequence renamed") << "rename";
+    QTest::newRow("first clip of a sequence replaced") << "first clip";
 }
 
-void TestAssetEntry::sequenceKeepsItsCache()
+void TestAssetEntry::changesReachTheRow()
 {
-    ClipPtr clip = makeClip();
+    QFETCH(QString, change);
+    ClipSpec spec;
+    spec.video = change != QLatin1String("audio");
+    ClipPtr clip = makeClip(spec);
+    FilePtr file = makeFile(fileRecord(3, Util::FileType::mov(), {location("A", "f.mov", 3)}));
+    ImagePtr image = makeImage(fileRecord(4, Util::FileType::png(), {location("A", "i.png", 4)}), {64, 48});
     SequencePtr sequence(new Sequence(QList<ClipPtr> {clip}, Sequence::SEQUENCE_CAPTURE));
-    const AssetEntry entry(sequence, 17);
-    QCOMPARE(entry.projectID, 17);
-    QCOMPARE(entry.tape(), QString("T1"));
-    QCOMPARE(entry.frameWidth(), 1920);
-    QCOMPARE(entry.displayAspectRatio(), Media::AspectRatio(16, 9, Media::AspectRatio::Display));
-    QCOMPARE(entry.fileSize(), qint64(0));
-    QVERIFY(!entry.captured().isValid());
-    const QString codec = entry.videoCodec();
-    // A change of the entry clip's revision does not reach the sequence entry's cache.
-    clip->setRecording(true);
-    QCOMPARE(entry.frameWidth(), 1920);
-    QCOMPARE(entry.videoCodec(), codec);
+    const bool ofSequence = change == QLatin1String("rename") || change == QLatin1String("first clip");
+    const bool ofFile = change == QLatin1String("file");
+    const bool ofImage = change == QLatin1String("image");
+    AssetEntry entry;
+    if (ofSequence)
+        entry = AssetEntry(sequence, 17);
+    else if (ofFile)
+        entry = AssetEntry(file);
+    else if (ofImage)
+        entry = AssetEntry(image);
+    else
+        entry = AssetEntry(clip);
+    QObject *signalling = entry.asset().data();
+    QSignalSpy told(signalling,
+        ofSequence && change == QLatin1String("rename") ? SIGNAL(nameChanged(QString))
+                                                        : SIGNAL(valueChanged(Qorm::Field)));
+    const int revision = entry.asset()->revision();
+
+    // What the row shows, read once so that it is cached, and read again after the change.
+    std::function<QVariant()> shown;
+    QVariant expected;
+    if (change == QLatin1String("update")) {
+        shown = [&] { return entry.mediaSpaces(); };
+        QCOMPARE(shown(), QVariant(QStringList {"A"}));
+        ClipData changed = clip->clipData();
+        changed.videoEssence().first().fileLocationData().setMediaSpaceLocations({location("C", "c.mov", 1)});
+        clip->update(changed);
+        expected = QStringList {"C"};
+    } else if (change == QLatin1String("sync")) {
+        shown = [&] { return entry.scene(); };
+        QCOMPARE(shown(), QVariant("12"));
+        ClipData stored = clip->clipData();
+        stored.metaData().setScene(QStringLiteral("14"));
+        m_service.put(QStringLiteral("clips"), 40, stored.toJSON(0).toMap());
+        // Its callers (getClip, a generator pass) signal; the revision is the load's own.
+        QVERIFY(clip->syncFromDatabase());
+        expected = QStringLiteral("14");
+    } else if (change == QLatin1String("audio")) {
+        shown = [&] { return entry.modified(); };
+        QCOMPARE(shown(), QVariant(spec.file.fileData().modified()));
+        AudioEssenceData audio;
+        FileLocationData later = spec.file;
+        later.fileData().setModified(QDateTime(QDate(2025, 3, 4), QTime(5, 6), Qt::UTC));
+        audio.setFileLocationData(later);
+        clip->setAudioEssenceData({audio});
+        expected = QDateTime(QDate(2025, 3, 4), QTime(5, 6), Qt::UTC);
+    } else if (change == QLatin1String("recording")) {
+        shown = [&] { return entry.status() & 0x20; };
+        QCOMPARE(shown(), QVariant(0));
+        clip->setRecording(true);
+        expected = 0x20;
+    } else if (ofFile || ofImage) {
+        shown = [&] { return entry.fileSize(); };
+        QCOMPARE(shown(), QVariant(qint64(ofFile ? 1003 : 1004)));
+        FileLocationData bigger = fileRecord(ofFile ? 3 : 4, Util::FileType::mov(), {location("A", "g.mov", 3)});
+        bigger.fileData().setFileSize(5000);
+        if (ofFile) {
+            file->update(bigger);
+        } else {
+            ImageEssenceData essence;
+            essence.setFileLocationData(bigger);
+            image->update(essence);
+        }
+        expected = qint64(5000);
+    } else if (change == QLatin1String("rename")) {
+        shown = [&] { return entry.getName(); };
+        QVERIFY(!shown().toString().isEmpty());
+        sequence->setName(QStringLiteral("Renamed"), false);
+        expected = QStringLiteral("Renamed");
+    } else {
+        shown = [&] { return entry.frameWidth(); };
+        QCOMPARE(shown(), QVariant(1920));
+        ClipData changed = clip->clipData();
+        changed.videoEssence().first().setFrameSize(Media::FrameSize(1280, 720));
+        clip->update(changed);
+        expected = 1280;
+    }
+    QCOMPARE(shown(), expected);
+    // A sequence's row follows its first clip by that clip's revision.
+    QVERIFY(entry.asset()->revision() > revision || change == QLatin1String("first clip"));
+    if (change != QLatin1String("first clip") && change != QLatin1String("sync"))
+        QVERIFY(told.count() >= 1);
 }
 
 void TestAssetEntry::equality_data()

@@ -435,7 +435,8 @@ private slots:
         QVERIFY(sorted.headerData(Logging::ColumnComment, Qt::Vertical, Qt::DisplayRole).toString() != "Remark");
     }
 
-    // The keys written at each re-sort by column keep that order once sorting is switched off.
+    // The keys written when column sorting is switched off keep the order last shown. A re-sort or an
+    // edit writes none: a change of one row walks no others.
     void sortKeysKeepShownOrder()
     {
         Fixture fixture;
@@ -449,11 +450,14 @@ private slots:
         fixture.sorted.sort(Logging::ColumnName, Qt::AscendingOrder);
         QVERIFY(layout.count() > 0);
         QCOMPARE(fixture.shown(Logging::ColumnName), (QStringList {"alpha", "charlie", "delta"}));
+        fixture.sorted.resetSortIndices();
         QCOMPARE(fixture.shown(Logging::ColumnName, Logging::SortRole), (QStringList {"0", "1", "2"}));
 
-        // An edit re-sorts (dynamic) and renumbers.
+        // An edit re-sorts (dynamic) and leaves the keys alone.
         QVERIFY(fixture.sorted.setData(fixture.sorted.index(0, Logging::ColumnName), "zulu", Qt::EditRole));
         QCOMPARE(fixture.shown(Logging::ColumnName), (QStringList {"charlie", "delta", "zulu"}));
+        QCOMPARE(fixture.shown(Logging::ColumnName, Logging::SortRole), (QStringList {"1", "2", "0"}));
+        fixture.sorted.resetSortIndices();
         QCOMPARE(fixture.shown(Logging::ColumnName, Logging::SortRole), (QStringList {"0", "1", "2"}));
 
         // Sorting switched off: by the keys, in the database-id column.

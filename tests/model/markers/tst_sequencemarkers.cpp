@@ -85,6 +85,8 @@ private slots:
     void deletion();
     void pendingDeletionStaysAwayOnRefresh();
     void refreshMarker();
+    void refreshKeepsUnsentEdits_data();
+    void refreshKeepsUnsentEdits();
     void failedRefreshMarkerKeepsTheMarker();
     void removeMarkerAsksNothing();
     void destructionSendsPendingEdits();
@@ -705,6 +707,151 @@ void TestSequenceMarkers::refreshMarker()
     QCOMPARE(marker->time(), frame(27));
     QCOMPARE(marker->entryID, markers->sequence()->entryByDatabaseID(103).id());
     QCOMPARE(marker->sequenceMarker.sequenceID(), StoredId);
+}
+
+// A change made here and not yet sent survives a refresh of the marker (by a re-read of all or of
+// that one) and is sent after it. A change made elsewhere to another field is taken; where both
+// changed the same field the later change stays, and conflict() says which. "Here later" is a
+// change made here after the change elsewhere was announced, whose read had failed then.
+void TestSequenceMarkers::refreshKeepsUnsentEdits_data()
+{
+    QTest::addColumn<QString>("here");
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<bool>("oneMarker");
+    QTest::addColumn<bool>("hereLater");
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<int>("conflictField");
+    QTest::addColumn<bool>("keptHere");
+    QTest::addColumn<QString>("sent");
+
+    const int none = -2;
+    QTest::newRow("comment here, nothing elsewhere")
+        << "comment"
+        << "none" << false << false << "here" << QColor(Qt::red) << none << false << "comment";
+    QTest::newRow("comment here, one marker re-read")
+        << "comment"
+        << "none" << true << false << "here" << QColor(Qt::red) << none << false << "comment";
+    QTest::newRow("comment here, colour elsewhere")
+        << "comment"
+        << "colour" << false << false << "here" << QColor(Qt::yellow) << none << false << "comment";
+    QTest::newRow("colour here, comment elsewhere")
+        << "colour"
+        << "comment" << true << false << "there" << QColor(Qt::green) << none << false << "color";
+    QTest::newRow("comment both, elsewhere later")
+        << "comment"
+        << "comment" << false << false << "there" << QColor(Qt::red) << int(LogEntryFieldComment) << false << "";
+    QTest::newRow("comment both, one marker re-read")
+        << "comment"
+        << "comment" << true << false << "there" << QColor(Qt::red) << int(LogEntryFieldComment) << false << "";
+    QTest::newRow("comment both, here later")
+        << "comment"
+        << "comment" << false << true << "here" << QColor(Qt::red) << int(LogEntryFieldComment) << true << "comment";
+    QTest::newRow("the same comment both")
+        << "comment"
+        << "same comment" << false << false << "here" << QColor(Qt::red) << none << false << "";
+    QTest::newRow("custom value here, comment elsewhere")
+        << "custom"
+        << "comment" << false << false << "there" << QColor(Qt::red) << none << false << "custom";
+    QTest::newRow("time here, comment elsewhere")
+        << "time"
+        << "comment" << false << false << "there" << QColor(Qt::red) << none << false << "sequence_entry_id";
+    QTest::newRow("comment here, deleted elsewhere")
+        << "comment"
+        << "deleted" << false << false << "" << QColor() << 0 << false << "";
+}
+
+void TestSequenceMarkers::refreshKeepsUnsentEdits()
+{
+    QFETCH(QString, here);
+    QFETCH(QString, elsewhere);
+    QFETCH(bool, oneMarker);
+    QFETCH(bool, hereLater);
+    QFETCH(QString, comment);
+    QFETCH(QColor, colour);
+    QFETCH(int, conflictField);
+    QFETCH(bool, keptHere);
+    QFETCH(QString, sent);
+
+    putMarker(5, 101, 2, QStringLiteral("before"), Qt::red);
+    putMarker(6, 102, 22, QStringLiteral("other"));
+    auto markers = markersOf(storedSequence());
+    qint64 now = 0;
+    markers->setClock([&now] { return now; });
+    QList<Markers::MarkerConflict> conflicts;
+    connect(markers.get(), &SequenceMarkers::conflict, this,
+        [&conflicts](const Markers::MarkerConflict &conflict) { conflicts << conflict; });
+    const int id = markers->markers().first()->id();
+    if (hereLater) {
+        // Announced at 5, but its read failed: the list learns of it later.
+        now = 5;
+        m_service.failNext("GET", QStringLiteral("/sequence_markers/5"), 500);
+        markers->refreshMarker(5);
+    }
+
+    now = 10;
+    if (here == QLatin1String("comment"))
+        markers->setMarkerComments(id, QStringLiteral("here"));
+    else if (here == QLatin1String("colour"))
+        markers->setMarkerColor(id, Qt::green);
+    else if (here == QLatin1String("custom"))
+        markers->setMarkerCustomData(id, QStringLiteral("take"), 4);
+    else
+        markers->setMarkerTime(id, frame(25)); // into entry 103, 5 frames in
+
+    if (elsewhere == QLatin1String("colour"))
+        putMarker(5, 101, 2, QStringLiteral("before"), Qt::yellow);
+    else if (elsewhere == QLatin1String("comment"))
+        putMarker(5, 101, 2, QStringLiteral("there"), Qt::red);
+    else if (elsewhere == QLatin1String("same comment"))
+        putMarker(5, 101, 2, QStringLiteral("here"), Qt::red);
+    else if (elsewhere == QLatin1String("deleted")) {
+        resetService();
+        putMarker(6, 102, 22, QStringLiteral("other"));
+    }
+
+    now = 20;
+    if (oneMarker)
+        markers->refreshMarker(5);
+    else
+        markers->refresh();
+
+    Marker *marker = byId(*markers, id);
+    if (elsewhere == QLatin1String("deleted")) {
+        QVERIFY(!marker);
+        QCOMPARE(databaseIds(*markers), QList<int> {6});
+    } else {
+        QVERIFY(marker);
+        QCOMPARE(marker->comments(), comment);
+        QCOMPARE(marker->color(), colour);
+        QCOMPARE(marker->needsUpdate(), !sent.isEmpty());
+    }
+    if (conflictField == -2) {
+        QVERIFY(conflicts.isEmpty());
+    } else {
+        QCOMPARE(conflicts.size(), 1);
+        QCOMPARE(conflicts.first().markerId, id);
+        QCOMPARE(conflicts.first().field, conflictField);
+        QCOMPARE(conflicts.first().keptHere, keptHere);
+    }
+
+    // What stayed is sent after the refresh, and only that.
+    clearRequests();
+    markers->updateNow();
+    if (sent.isEmpty()) {
+        QVERIFY(requests().filter("PUT").isEmpty());
+        return;
+    }
+    QCOMPARE(requests(), QStringList {"PUT /sequence_markers/5"});
+    QVERIFY2(lastBody().contains(sent), qPrintable(QStringList(lastBody().keys()).join(' ')));
+    const QVariantMap stored = m_service.record(Collection, 5);
+    QCOMPARE(stored.value("comment").toString(), comment);
+    if (here == QLatin1String("time")) {
+        QCOMPARE(stored.value("sequence_entry_id").toInt(), 103);
+    }
+    clearRequests();
+    markers->updateNow();
+    QVERIFY(requests().isEmpty());
 }
 
 void TestSequenceMarkers::failedRefreshMarkerKeepsTheMarker()

@@ -3,6 +3,9 @@
 #include "MessageCapture.h"
 #include "StoreTestSupport.h"
 
+#include "model/sequences/Sequence.h"
+
+#include <QImage>
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -40,6 +43,8 @@ private slots:
     void validity();
     void fieldChanges_data();
     void fieldChanges();
+    void sequenceChanges_data();
+    void sequenceChanges();
     void sharedClip();
     void removedEntryIsForgotten();
     void removeByRow_data();
@@ -170,6 +175,42 @@ void TestAssetDataStore::fieldChanges()
     QTRY_COMPARE(store.events, QStringList {"dataChanged 1"});
     QCOMPARE(entry->thumb.isNull(), thumbsDropped);
     QCOMPARE(entry->smallThumb.isNull(), thumbsDropped);
+}
+
+// A sequence's row hears of every change of what it shows: its name, its picture, its lock.
+void TestAssetDataStore::sequenceChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("renamed") << "name";
+    QTest::newRow("picture") << "picture";
+    QTest::newRow("locked") << "lock";
+}
+
+void TestAssetDataStore::sequenceChanges()
+{
+    QFETCH(QString, change);
+    RecordingStore store;
+    const ClipPtr clip = makeClip(3, true);
+    const Qorm::SequencePtr sequence(
+        new Qorm::Sequence(QList<Qorm::ClipPtr> {Qorm::ClipPtr(clip.data())}, Qorm::Sequence::SEQUENCE_CAPTURE));
+    QVERIFY(sequence->isValid());
+    store.addEntry(new AssetEntry(sequence, 1));
+    QCOMPARE(store.count(), 1);
+    const int revision = sequence->revision();
+    store.events.clear();
+
+    if (change == QLatin1String("name")) {
+        sequence->setName(QStringLiteral("Cut 2"), false);
+        QCOMPARE(store.entry(0)->getName(), QStringLiteral("Cut 2"));
+    } else if (change == QLatin1String("picture")) {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        sequence->setThumbnail(picture, Database::Immediate);
+    } else {
+        sequence->setOwner(QStringLiteral("someone else"));
+    }
+    QTRY_COMPARE(store.events, QStringList {"dataChanged 0"});
+    QVERIFY(sequence->revision() > revision);
 }
 
 // One change of a clip that three entries share: one notification per entry, in watch order.

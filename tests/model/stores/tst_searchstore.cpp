@@ -1,17 +1,27 @@
 #include "ScriptedSearchThread.h"
 
+#include "LocalServices.h"
+#include "TestMetadataService.h"
+
 #include "MessageCapture.h"
 #include "TestHttpServer.h"
 #include "interchange/searchdescription/SearchDescription.h"
 #include "model/assets/AssetRegister.h"
+#include "model/assets/Clip.h"
+#include "model/assets/Image.h"
 #include "model/entries/AssetEntry.h"
 #include "model/stores/SearchStore.h"
 #include "records/assets/ClipData.h"
+#include "records/assets/ImageEssenceData.h"
+#include "records/assets/LocationData.h"
+#include "records/mediaspaces/MediaSpaceData.h"
 #include "services/client/ServiceMonitorAccess.h"
+#include "services/metadata/QormAPI.h"
 #include "ui/search/ResultsNotifier.h"
 #include "util/settings/Settings.h"
 
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -44,6 +54,21 @@ public:
     int provider() const override { return UdpProvider; }
 
     QUuid site = QUuid(QStringLiteral("{6a0e2a52-4b7c-4d43-8d6e-0b1f5b2a7c01}"));
+};
+
+// Finds the metadata service on this machine, and no other service.
+class LocalMetadataMonitor : public ServiceMonitorAccess
+{
+public:
+    Qorm::ServerData host(Qorm::Service service) const override
+    {
+        Qorm::ServerData server;
+        if (service == Qorm::MetadataService)
+            server.address = QHostAddress(QHostAddress::LocalHost);
+        return server;
+    }
+    Cluster::ClusterData preferredCluster() const override { return Cluster::ClusterData(); }
+    int provider() const override { return UdpProvider; }
 };
 
 // The store's pending entries (assets not valid yet) are what direct mode makes without a
@@ -136,6 +161,8 @@ private slots:
     void directModeSameClipInOneBatch();
     void initDropsResultsOfTheEarlierSearch();
     void directModeRefreshAddsToEntriesHeld();
+    void directModeOrderIsStable_data();
+    void directModeOrderIsStable();
     void pagedModeNoResults();
     void pagedModeShowsPage();
     void pagedModeSupersededReplyIsIgnored();
@@ -335,6 +362,74 @@ void TestSearchStore::directModeRefreshAddsToEntriesHeld()
     m_thread->finishDirect(clipMatches(3, 2));
     addSome(store.get(), "onAddSomeMatches");
     QCOMPARE(store->pendingCount(), 4);
+}
+
+// A media space's listing keeps one order whichever of its assets loads first: the search
+// thread's (clip ids, largest first), then names (the images here, and the rows of one clip, whose
+// log entries are not read yet), then ids.
+void TestSearchStore::directModeOrderIsStable_data()
+{
+    QTest::addColumn<QList<int>>("loads");
+    QTest::newRow("in the order matched") << QList<int> {0, 1, 2, 3, 4};
+    QTest::newRow("backwards") << QList<int> {4, 3, 2, 1, 0};
+    QTest::newRow("scrambled") << QList<int> {3, 0, 4, 2, 1};
+}
+
+void TestSearchStore::directModeOrderIsStable()
+{
+    QFETCH(QList<int>, loads);
+    // One stand-in for all rows: the clients keep their connections to it.
+    static TestMetadataService service;
+    static const bool started = service.start();
+    QVERIFY(started);
+    service.reset();
+    ServiceMonitorAccess::install(std::make_shared<LocalMetadataMonitor>());
+    static TestMetadata::StandInClient client(service.port());
+    QormAPI::setClientForTesting(&client);
+    const auto restore = qScopeGuard([] { QormAPI::setClientForTesting(nullptr); });
+    for (int id : {10, 20, 30})
+        service.put(QStringLiteral("clips"), id, clipRecord(id).toJSON(0).toMap());
+
+    AssetRegister assets;
+    auto store = makeStore(false);
+    store->setDescription(Search::buildMediaSpaceSearch(MediaSpaceData()));
+    store->init();
+    // As the service may answer equal clip ids: in any order.
+    m_thread->finishDirect({match(20, -1, -1, -1, 2), match(-1, -1, 7, -1), match(30, -1, -1, -1),
+        match(20, -1, -1, -1), match(10, -1, -1, -1), match(-1, -1, 8, -1), match(20, -1, -1, -1, 1)});
+    addSome(store.get(), "onAddSomeMatches");
+    QCOMPARE(store->pendingCount(), 7);
+    QCOMPARE(store->count(), 0);
+
+    // The assets load, one after another, in the row's order.
+    const auto imageRecord = [](int id, const QString &file) {
+        ImageEssenceData image;
+        image.setEssenceID(id);
+        FileLocationData location;
+        location.setMediaSpaceLocations(
+            {LocationData(id, 11, QStringLiteral("A"), QUuid(), QString(), file, false, QDateTime(), QVariant())});
+        image.setFileLocationData(location);
+        return image;
+    };
+    const QList<std::function<void()>> assetLoads {
+        [] { Clip::getClip(30, Asset::Synchronous); },
+        [] { Clip::getClip(20, Asset::Synchronous); },
+        [] { Clip::getClip(10, Asset::Synchronous); },
+        [&] { Image::getImage(7, Asset::Asynchronous)->update(imageRecord(7, QStringLiteral("m/Berry.png"))); },
+        [&] { Image::getImage(8, Asset::Asynchronous)->update(imageRecord(8, QStringLiteral("m/Apple.png"))); },
+    };
+    for (int load : loads)
+        assetLoads.at(load)();
+    QTRY_COMPARE(store->count(), 7);
+
+    QStringList rows;
+    for (AssetEntry *entry : store->entries()) {
+        rows << (entry->clip ? QStringLiteral("clip %1 log %2").arg(entry->clip->clipID()).arg(entry->logEntryID)
+                             : QStringLiteral("image %1").arg(entry->getName()));
+    }
+    QCOMPARE(rows,
+        QStringList({"clip 30 log -1", "clip 20 log -1", "clip 20 log 1", "clip 20 log 2", "clip 10 log -1",
+            "image Apple", "image Berry"}));
 }
 
 void TestSearchStore::pagedModeNoResults()

@@ -84,7 +84,9 @@ private slots:
     void valuesKeepTheirTypeInANewProcess();
     void localFileIsOwnerOnly();
 
-    void removeSignalsAndKeepsOverride();
+    void removeSignals();
+    void removedKeyReadsAsAbsent_data();
+    void removedKeyReadsAsAbsent();
     void keysOfAllStores();
     void haveValue_data();
     void haveValue();
@@ -619,7 +621,7 @@ void TestSettings::localFileIsOwnerOnly()
     QCOMPARE(modeOf(m_file), 0600);
 }
 
-void TestSettings::removeSignalsAndKeepsOverride()
+void TestSettings::removeSignals()
 {
     const Settings::Key key(uniquePath("remove"));
     Receiver receiver;
@@ -632,13 +634,62 @@ void TestSettings::removeSignalsAndKeepsOverride()
     QVERIFY(!spy.at(0).at(1).isValid());
     QCOMPARE(receiver.changes.size(), 1);
     QVERIFY(!receiver.changes.at(0).isValid());
+}
 
-    const Settings::Key child = key + Settings::Key("child");
-    settings()->setValue(child, "stored");
-    settings()->setValue(key, "override", Settings::MemoryStore);
-    settings()->remove(key);
-    QVERIFY(!settings()->haveValue(child)); // a group takes what lies below it
-    QCOMPARE(settings()->value(key), QVariant("override"));
+// Wherever a value was kept, a removed key reads as absent (the registered default, if any) in
+// this process, and the file a new process reads holds it no more.
+void TestSettings::removedKeyReadsAsAbsent_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QVariant>("registered");
+    QTest::newRow("local file") << "local" << QVariant();
+    QTest::newRow("below a removed group") << "group" << QVariant();
+    QTest::newRow("registered default") << "local" << QVariant("default");
+    QTest::newRow("override") << "override" << QVariant();
+    QTest::newRow("override of a secret") << "secret" << QVariant();
+    QTest::newRow("override and registered default") << "override" << QVariant("default");
+    QTest::newRow("database store as default") << "database" << QVariant();
+}
+
+void TestSettings::removedKeyReadsAsAbsent()
+{
+    QFETCH(QString, where);
+    QFETCH(QVariant, registered);
+    const Settings::Key group(uniquePath("removed"));
+    const Settings::Key key = group + Settings::Key(where == QLatin1String("secret") ? "password" : "value");
+    if (registered.isValid())
+        QVERIFY(Settings::addDefaultValue(key, registered));
+    FakeStore *database = nullptr;
+    if (where == QLatin1String("database")) {
+        database = new FakeStore;
+        settings()->setStore(Settings::DatabaseStore, database);
+        settings()->setDefaultStoreType(Settings::DatabaseStore);
+    }
+
+    settings()->setValue(key, "stored");
+    if (where == QLatin1String("override") || where == QLatin1String("secret"))
+        settings()->setValue(key, "in memory", Settings::MemoryStore, Settings::Base64);
+    QVERIFY(settings()->value(key).isValid());
+    settings()->flush();
+
+    settings()->remove(where == QLatin1String("group") ? group : key);
+    QCOMPARE(settings()->value(key), registered);
+    QCOMPARE(settings()->value(key, QVariant("caller's")), QVariant("caller's"));
+    for (Settings::StoreType type : {Settings::LocalStore, Settings::DatabaseStore, Settings::DefaultStore})
+        QVERIFY(!settings()->haveValue(key, type));
+    if (database)
+        QVERIFY(!database->values.contains(key.toString()));
+    settings()->flush();
+
+    QString error;
+    const QVariantMap read = readSettingsFileInChild(m_file, {key.toString()}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(!read.value(key.toString()).isValid());
+
+    if (database) {
+        settings()->setDefaultStoreType(Settings::LocalStore);
+        settings()->setStore(Settings::DatabaseStore, nullptr);
+    }
 }
 
 void TestSettings::keysOfAllStores()
