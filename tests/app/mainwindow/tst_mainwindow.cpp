@@ -16,6 +16,7 @@
 #include "app/mediabrowser/MediaBrowser.h"
 #include "app/preview/LoggingPreview.h"
 #include "app/settings/SettingsDialog.h"
+#include "model/logging/LoggingModel.h"
 #include "ui/resources/KitResources.h"
 #include "ui/shortcuts/ShortCuts.h"
 #include "ui/textzoom/TextZoom.h"
@@ -26,6 +27,8 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QLabel>
+#include <QTableView>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
 #include <QSignalMapper>
@@ -430,6 +433,20 @@ void TestMainWindow::firstStartFitsTheScreen()
     }
     // Media browser, logging, timeline and fields in file logging.
     QCOMPARE(visible, 4);
+
+    // The log table's comment, rating and user columns are in view without scrolling.
+    auto *table = shown->findChild<QTableView *>(QStringLiteral("loggingTableView"));
+    QVERIFY(table);
+    const QHeaderView *header = table->horizontalHeader();
+    for (Logging::Column column : {Logging::ColumnComment, Logging::ColumnRating, Logging::ColumnUser}) {
+        QTRY_VERIFY2(header->sectionViewportPosition(column) >= 0
+                && header->sectionViewportPosition(column) + header->sectionSize(column) <= table->viewport()->width(),
+            qPrintable(QStringLiteral("column %1 at %2+%3 of %4")
+                           .arg(column)
+                           .arg(header->sectionViewportPosition(column))
+                           .arg(header->sectionSize(column))
+                           .arg(table->viewport()->width())));
+    }
 }
 
 // A window left on a large screen and opened again on a smaller one comes back onto the screen.
