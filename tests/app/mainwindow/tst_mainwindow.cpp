@@ -26,13 +26,13 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QFile>
-#include <QLabel>
-#include <QTableView>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QSignalMapper>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
