@@ -10,6 +10,11 @@
 // read-only inspection service on a free port of 127.0.0.1 lets a test outside the process read
 // the request logs of the metadata and search services ("/metadata/requests", "/search/requests")
 // and the metadata records of a collection ("/metadata/records/<name>"), each as a JSON list.
+//
+// Slow services, for the client's latency: every service can answer each request later (the same
+// answers, only later; their effects come with them), and one can take connections and never
+// answer. Set before the start or at any time, also through the inspection service:
+// "PUT /faults?delay=<ms>&silent=<service>" (an empty or missing silent: none).
 
 #include "StandInPorts.h"
 #include "TestAdminService.h"
@@ -64,6 +69,14 @@ public:
     // The port of the inspection service.
     quint16 inspectionPort() const { return m_inspection.port(); }
 
+    // The names of the services for setSilent, in the order of Ports::all().
+    static QStringList serviceNames();
+    // Every service's replies come this much later (0: at once).
+    void setReplyDelay(int milliseconds);
+    // The service of that name (serviceNames()) never answers, the others do; an empty name for
+    // none. False for a name that is no service.
+    bool setSilent(const QString &service);
+
 private:
     struct Clip
     {
@@ -108,4 +121,6 @@ private:
     TestHttp::Server m_search;
     TestSearch::Service m_searchService;
     TestHttp::Server m_inspection;
+    int m_replyDelayMs = 0;
+    QString m_silent;
 };
