@@ -526,6 +526,7 @@ bool StandInStack::startInspection()
     };
     m_inspection.route("GET", QStringLiteral("/metadata/requests"), requestLog(&m_metadata.server()));
     m_inspection.route("GET", QStringLiteral("/search/requests"), requestLog(&m_search));
+    m_inspection.route("GET", QStringLiteral("/files/requests"), requestLog(&m_files.server()));
     m_inspection.route("GET", QStringLiteral("/metadata/records/*"), [this](const TestHttp::Request &request) {
         const QString collection
             = QUrl::fromPercentEncoding(request.path.toUtf8()).mid(int(qstrlen("/metadata/records/")));

@@ -6,10 +6,11 @@
 // media space, and a private MariaDB (with the schema) and RabbitMQ (with the system-message
 // exchange) under the state folder. The database is kept there from one start to the next, with
 // the settings users store in it: made at the first start, upgraded when the schema changed. The
-// media space holds a few short clips with proxies, made with ffmpeg at the first start. A plain,
-// read-only inspection service on a free port of 127.0.0.1 lets a test outside the process read
-// the request logs of the metadata and search services ("/metadata/requests", "/search/requests")
-// and the metadata records of a collection ("/metadata/records/<name>"), each as a JSON list.
+// media space holds a few short clips with proxies, made with ffmpeg at the first start. A plain
+// inspection service on a free port of 127.0.0.1 lets a test outside the process read the request
+// logs of the metadata, search and files services ("/metadata/requests", "/search/requests",
+// "/files/requests") and the metadata records of a collection ("/metadata/records/<name>"), each
+// as a JSON list, and set the faults below.
 //
 // Slow services, for the client's latency: every service can answer each request later (the same
 // answers, only later; their effects come with them), and one can take connections and never

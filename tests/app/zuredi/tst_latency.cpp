@@ -1,6 +1,6 @@
 // The window's latency against slow services, in real windows: the program's start-up runs in a
 // child of this test (as in the end-to-end test) against qorm-standin on free ports. Once the
-// first clip shows, every service answers 2 s late and the search service not at all; a timer
+// first clip shows, every service answers 2 s late and the files service not at all; a timer
 // on the child's GUI thread ticking every 10 ms keeps the longest gap between its ticks while the
 // road types a comment, presses Return, changes clip, scrolls the browser and opens and closes
 // the capture view (the main window has no folder tree on this road: that step is left out).
@@ -61,6 +61,9 @@ const char SecondClipName[] = "Test Pattern";
 const char LoggedText[] = "Presenter walks in";
 const char ClosingText[] = "Typed before the close";
 const int ReplyDelayMs = 2000;
+// The service that never answers: one the road asks (for the second clip's proxy and the
+// entries' pictures) that the entry does not need.
+const char SilentService[] = "files";
 // The metadata service's replies at the close: later than the close may take.
 const int HeldReplyMs = 5000;
 const int LongestGapMs = 100;
@@ -595,8 +598,9 @@ bool TestLatency::entrySent(const QString &comment)
 
 void TestLatency::roadNeverFreezesTheWindow()
 {
-    const int searchesBefore = inspect(QStringLiteral("/search/requests")).size();
-    QVERIFY(setFaults(QStringLiteral("delay=%1&silent=search").arg(ReplyDelayMs)));
+    const QString silentLog = QStringLiteral("/%1/requests").arg(QLatin1String(SilentService));
+    const int silentBefore = inspect(silentLog).size();
+    QVERIFY(setFaults(QStringLiteral("delay=%1&silent=%2").arg(ReplyDelayMs).arg(QLatin1String(SilentService))));
     m_child.process.write("next\n");
     QTRY_VERIFY2_WITH_TIMEOUT(
         m_child.said(QStringLiteral("measured")) || m_child.ended(), m_child.report().constData(), 400000);
@@ -607,8 +611,8 @@ void TestLatency::roadNeverFreezesTheWindow()
         qInfo("gave up: %s", qPrintable(what));
     const QString longest = m_child.line(QStringLiteral("longest gap: "));
     qInfo("longest gap: %s", qPrintable(longest));
-    qInfo("requests the silent search service left unanswered: %d",
-        int(inspect(QStringLiteral("/search/requests")).size()) - searchesBefore);
+    qInfo("requests the silent %s service left unanswered: %d", SilentService,
+        int(inspect(silentLog).size()) - silentBefore);
     QVERIFY2(m_child.lines(QStringLiteral("gave up: ")).isEmpty(), m_child.report().constData());
     QCOMPARE(m_child.lines(QStringLiteral("shown: ")).value(1), QLatin1String(SecondClipName));
     QCOMPARE(m_child.line(QStringLiteral("capture view: ")), QStringLiteral("closed"));
@@ -624,9 +628,9 @@ void TestLatency::roadNeverFreezesTheWindow()
 void TestLatency::closeWhileARequestHangs()
 {
     QVERIFY2(m_child.said(QStringLiteral("measured")), "the road did not get to its end");
-    // The entry's request is held back past the close; the search service still says nothing.
+    // The entry's request is held back past the close; the files service still says nothing.
     // (A window that waits on the silent service meanwhile takes its client's time-out, a minute.)
-    QVERIFY(setFaults(QStringLiteral("delay=%1&silent=search").arg(HeldReplyMs)));
+    QVERIFY(setFaults(QStringLiteral("delay=%1&silent=%2").arg(HeldReplyMs).arg(QLatin1String(SilentService))));
     m_child.process.write("next\n");
     const QString typed = QStringLiteral("typed: ") + QLatin1String(ClosingText);
     QTRY_VERIFY2_WITH_TIMEOUT(m_child.said(typed) || m_child.ended(), m_child.report().constData(), 300000);
