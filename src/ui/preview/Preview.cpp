@@ -20,8 +20,10 @@
 #include "ui/preview/PreviewPlayers.h"
 #include "util/settings/Settings.h"
 
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QtConcurrent>
 
 namespace {
 
@@ -151,7 +153,42 @@ public:
         }
     }
 
-    void detach() { widget->setControlInterface(nullptr); }
+    // Every change of source begins here; a picture still being fetched for the old one is
+    // dropped when it comes.
+    void detach()
+    {
+        ++pictureRequest;
+        widget->setControlInterface(nullptr);
+    }
+
+    // A picture that has to be fetched from the server or read from a share: nothing is shown
+    // meanwhile, and the picture once it is in, unless the source has changed since.
+    template<typename Fetch>
+    void fetchPicture(Fetch fetch)
+    {
+        const quint64 request = pictureRequest;
+        widget->push(QImage());
+        auto *watcher = new QFutureWatcher<QImage>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request] {
+            watcher->deleteLater();
+            const QImage picture = watcher->result();
+            if (request == pictureRequest && !picture.isNull())
+                widget->push(picture);
+        });
+        watcher->setFuture(QtConcurrent::run(std::move(fetch)));
+    }
+
+    // The clip's thumbnail: at once when it is in memory, else fetched.
+    void showThumbnail(const Qorm::ClipPtr &clip)
+    {
+        const Qorm::AssetData asset = clip->clipData().assetData();
+        if (!asset.thumbnailID().isEmpty() && asset.thumbnail().isNull()) {
+            fetchPicture([clip] { return clip->thumbnail(); });
+            return;
+        }
+        if (!asset.thumbnail().isNull())
+            widget->push(asset.thumbnail());
+    }
     void attach() { widget->setControlInterface(currentPlayer()); }
 
     // The start both clip slots share: false, with the preview cleared, for a null or invalid
@@ -260,6 +297,8 @@ public:
     QPointer<Ingest::TovaxPreview> tovaxPreview;
     PreviewMode mode = ModeNone;
     Qorm::ClipPtr currentClip;
+    // Counts the changes of source, so that a late picture finds out it is stale.
+    quint64 pictureRequest = 0;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -440,9 +479,7 @@ void Preview::setPlaybackClip(Qorm::ClipPtr clip)
         return;
     if (clip->hasAudio() && !clip->hasVideo()) {
         d->switchMode(ModeAudioOnly);
-        const QImage thumbnail = clip->thumbnail();
-        if (!thumbnail.isNull())
-            d->widget->push(thumbnail);
+        d->showThumbnail(clip);
     } else {
         d->switchMode(ModeProxyStream);
     }
@@ -504,17 +541,33 @@ void Preview::setPreviewImage(Qorm::ImagePtr image)
 {
     d->detach();
     d->switchMode(ModeImage);
-    QImage picture;
-    if (image) {
-        if (commandHeld())
-            picture = QImage(MountUtils::mountedFilePath(image->fileLocationData(), MountUtils::MountedOnly));
+    d->currentClip.reset();
+    if (!image) {
+        d->widget->push(QImage());
+        return;
+    }
+    // The file itself when Command is held, else the preview thumbnail, else the thumbnail; what
+    // is not in memory yet is read off the GUI thread.
+    const QString file
+        = commandHeld() ? MountUtils::mountedFilePath(image->fileLocationData(), MountUtils::MountedOnly) : QString();
+    const Qorm::ImageEssenceData record = image->imageEssenceData();
+    const bool previewKnown = record.previewThumbnailID().isEmpty() || !record.previewThumbnail().isNull();
+    const Qorm::AssetData &asset = record.assetData();
+    const bool thumbnailKnown = asset.thumbnailID().isEmpty() || !asset.thumbnail().isNull();
+    if (file.isEmpty() && previewKnown && (!record.previewThumbnail().isNull() || thumbnailKnown)) {
+        d->widget->push(!record.previewThumbnail().isNull() ? record.previewThumbnail() : asset.thumbnail());
+        return;
+    }
+    d->fetchPicture([image, file] {
+        QImage picture;
+        if (!file.isEmpty())
+            picture = QImage(file);
         if (picture.isNull())
             picture = image->previewThumbnail();
         if (picture.isNull())
             picture = image->thumbnail();
-    }
-    d->widget->push(picture);
-    d->currentClip.reset();
+        return picture;
+    });
 }
 
 void Preview::setPreviewFile(Qorm::FilePtr)
