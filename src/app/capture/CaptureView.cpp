@@ -13,6 +13,8 @@
 
 #include <QFutureWatcher>
 #include <QItemSelectionModel>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QtConcurrent>
 
@@ -49,6 +51,35 @@ CaptureDescriptionList readCaptures(const Ingest::Servers::ClientList &clients)
     for (const CaptureDescriptionList &list : lists)
         captures.append(list);
     return captures;
+}
+
+// Queues left by views gone while a request of theirs ran. Each goes once that request returns;
+// those still there when the application object goes (no event loop is left to delete them) are
+// ended then, so that no request outlives it.
+QList<QPointer<Async::Queue>> &leftQueues()
+{
+    static QList<QPointer<Async::Queue>> queues;
+    return queues;
+}
+
+void endLeftQueues()
+{
+    const QList<QPointer<Async::Queue>> queues = leftQueues();
+    leftQueues().clear();
+    for (const QPointer<Async::Queue> &queue : queues)
+        delete queue.data();
+}
+
+void leaveQueue(Async::Queue *queue)
+{
+    static const bool routineAdded = [] {
+        qAddPostRoutine(endLeftQueues);
+        return true;
+    }();
+    Q_UNUSED(routineAdded);
+    QList<QPointer<Async::Queue>> &queues = leftQueues();
+    queues.removeAll(QPointer<Async::Queue>());
+    queues.append(queue);
 }
 
 QUuid jobOf(const QStandardItem *item)
@@ -101,6 +132,8 @@ CaptureView::CaptureViewPrivate::~CaptureViewPrivate()
     // still being read is dropped when it comes.
     if (store->outstanding() == 0)
         delete thumbnailQueue;
+    else
+        leaveQueue(thumbnailQueue);
     thumbnailQueue = nullptr;
 }
 
