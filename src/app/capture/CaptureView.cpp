@@ -11,9 +11,9 @@
 #include "util/core/CheckedConnect.h"
 #include "util/settings/Settings.h"
 
+#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QItemSelectionModel>
-#include <QCoreApplication>
 #include <QPointer>
 #include <QStandardItemModel>
 #include <QtConcurrent>

@@ -13,8 +13,8 @@
 class GetCaptureThumbnailOp : public Async::Op
 {
 public:
-    GetCaptureThumbnailOp(
-        const CaptureDescription &capture, const Ingest::Servers::ClientList &clients, std::shared_ptr<CaptureStore> store);
+    GetCaptureThumbnailOp(const CaptureDescription &capture, const Ingest::Servers::ClientList &clients,
+        std::shared_ptr<CaptureStore> store);
     ~GetCaptureThumbnailOp() override;
 
 protected:

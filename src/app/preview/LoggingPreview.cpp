@@ -15,10 +15,10 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QFutureWatcher>
-#include <QtConcurrent>
 #include <QHBoxLayout>
 #include <QPixmap>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 namespace Logging {
 
@@ -74,7 +74,8 @@ LiveLookup lookUp(const QList<LiveIngestSources::JsonServer> &servers, const Cap
         const bool named = candidate.serverID == capture.serverId;
         if (!named && !candidate.serverID.isNull())
             continue;
-        const PreviewDescription answer = candidate.previewPorts ? candidate.previewPorts(capture) : PreviewDescription();
+        const PreviewDescription answer
+            = candidate.previewPorts ? candidate.previewPorts(capture) : PreviewDescription();
         if (usable(answer, candidate, found.warnings)) {
             found.chosen = answer;
             return found;

@@ -491,7 +491,8 @@ void TestCaptureView::refreshAgainstSlowServers()
     QCOMPARE(view->viewport()->cursor().shape(), Qt::BusyCursor);
     // A refresh asked for meanwhile follows the first.
     view->refresh();
-    QTRY_VERIFY_WITH_TIMEOUT(m_fixture.servers.at(0)->captureListRequests() == lists + 2 && !view->isRefreshing(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_fixture.servers.at(0)->captureListRequests() == lists + 2 && !view->isRefreshing(), 10000);
     QCOMPARE(CaptureViewFixture::texts(*view).size(), CaptureViewFixture::CaptureCount);
     QCOMPARE(view->viewport()->cursor().shape(), Qt::ArrowCursor);
     QTRY_VERIFY_WITH_TIMEOUT(CaptureViewFixture::allPictured(*view), 10000);
