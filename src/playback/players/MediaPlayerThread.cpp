@@ -283,6 +283,8 @@ void MediaPlayerThread::setControlInterface(ControlInterface *control)
     if (!isRunning())
         start();
     d->switching = true;
+    // An idle thread would finish its wait first; the GUI thread does not wait for that.
+    d->clock->interrupt();
     d->tokenA.acquire();
     if (ControlInterface *old = d->control.data())
         old->shutdown();

@@ -28,13 +28,21 @@ void SteadyPlayerClock::sleep(int ms)
         return;
     QDeadlineTimer deadline(ms, Qt::PreciseTimer);
     QMutexLocker lock(&m_lock);
-    while (!m_awake && !deadline.hasExpired())
+    while (!m_awake && !m_interrupted && !deadline.hasExpired())
         m_woken.wait(&m_lock, deadline);
+    m_interrupted = false;
 }
 
 void SteadyPlayerClock::wake()
 {
     QMutexLocker lock(&m_lock);
     m_awake = true;
+    m_woken.wakeAll();
+}
+
+void SteadyPlayerClock::interrupt()
+{
+    QMutexLocker lock(&m_lock);
+    m_interrupted = true;
     m_woken.wakeAll();
 }

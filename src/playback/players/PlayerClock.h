@@ -20,6 +20,9 @@ public:
     virtual void sleep(int ms) = 0;
     // From any thread.
     virtual void wake() = 0;
+    // From any thread: ends the sleep under way, or else the next one, once, so that the
+    // thread's idle wait gives way at once to a control being switched.
+    virtual void interrupt() { }
 
 private:
     PlayerClock(const PlayerClock &) = delete;
@@ -37,10 +40,12 @@ public:
     qint64 elapsed() const override;
     void sleep(int ms) override;
     void wake() override;
+    void interrupt() override;
 
 private:
     QElapsedTimer m_timer;
     QMutex m_lock;
     QWaitCondition m_woken;
     bool m_awake = false;
+    bool m_interrupted = false;
 };

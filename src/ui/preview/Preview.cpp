@@ -25,6 +25,8 @@
 #include <QPointer>
 #include <QtConcurrent>
 
+#include <functional>
+
 namespace {
 
 Settings::Key playProxyKey()
@@ -73,8 +75,11 @@ public:
     }
     HttpFileStreamer *stream()
     {
-        if (!streamer)
+        if (!streamer) {
             streamer = makers()->makeStreamer(widget, this);
+            streamer->setOpenInBackground(true);
+            connect(streamer, &HttpFileStreamer::openFinished, this, [this](bool opened) { onStreamOpened(opened); });
+        }
         return streamer;
     }
     AudioPreview *audio()
@@ -256,19 +261,46 @@ public:
         }
     }
 
-    bool playProxy(const Qorm::ClipPtr &clip)
+    enum class Outcome { Playing, Opening, Failed };
+
+    Outcome playProxy(const Qorm::ClipPtr &clip)
     {
         if (clip->hasVideo() || !clip->hasAudio()) {
             switchMode(ModeProxyStream);
             HttpFileStreamer *player = stream();
             player->setClip(clip);
+            if (player->isOpening())
+                return Outcome::Opening;
             player->toStart();
-            return player->state() != PreviewInterface::Invalid;
+            return player->state() != PreviewInterface::Invalid ? Outcome::Playing : Outcome::Failed;
         }
         switchMode(ModeAudioOnly);
         AudioPreview *player = audio();
         player->setClip(clip);
-        return player->state() != PreviewInterface::Invalid;
+        return player->state() != PreviewInterface::Invalid ? Outcome::Playing : Outcome::Failed;
+    }
+
+    // A proxy opening in the background: the choice goes on once it has opened or failed, unless
+    // the source has changed meanwhile.
+    void whenOpened(std::function<void()> ifFailed)
+    {
+        openRequest = pictureRequest;
+        afterFailedOpen = std::move(ifFailed);
+    }
+    void onStreamOpened(bool opened)
+    {
+        if (!afterFailedOpen || openRequest != pictureRequest)
+            return;
+        const std::function<void()> ifFailed = std::move(afterFailedOpen);
+        afterFailedOpen = nullptr;
+        if (!opened) {
+            // The rest of the choice runs detached, as the first part did.
+            widget->setControlInterface(nullptr);
+            ifFailed();
+        }
+        attach();
+        if (ControlInterface *current = currentPlayer())
+            current->toStart();
     }
 
     bool playLocal(const Qorm::ClipPtr &clip, const MountUtils::ResolvedClipPaths &paths)
@@ -282,6 +314,10 @@ public:
     }
 
     void chooseSource(const Qorm::ClipPtr &clip);
+    // The choice after the preferred proxy was tried (or not), and the messages when nothing plays.
+    void chooseAfterProxy(const Qorm::ClipPtr &clip, bool preferProxy, bool proxyFailed);
+    void tellWhyNothingPlays(
+        const Qorm::ClipPtr &clip, bool preferProxy, bool proxyFailed, const QString &videoPath, bool pathsValid);
     void tellUser(const QString &text, const QString &informative);
 
     Preview *preview;
@@ -297,8 +333,10 @@ public:
     QPointer<Ingest::TovaxPreview> tovaxPreview;
     PreviewMode mode = ModeNone;
     Qorm::ClipPtr currentClip;
-    // Counts the changes of source, so that a late picture finds out it is stale.
+    // Counts the changes of source, so that a late picture or proxy finds out it is stale.
     quint64 pictureRequest = 0;
+    quint64 openRequest = 0;
+    std::function<void()> afterFailedOpen;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -339,14 +377,27 @@ void Preview::PreviewPrivate::chooseSource(const Qorm::ClipPtr &clip)
     qCDebug(lcLibrary) << " - qorm proxy: " << proxyName;
     qCDebug(lcLibrary) << " - local proxy:" << clip->localProxyFile();
 
-    bool proxyFailed = false;
     if (preferProxy && !proxyName.isEmpty()) {
-        if (playProxy(clip))
+        const Outcome outcome = playProxy(clip);
+        if (outcome == Outcome::Playing)
             return;
+        if (outcome == Outcome::Opening) {
+            whenOpened([this, clip, preferProxy] {
+                qCDebug(lcLibrary) << " - proxy failed.  falling back to local";
+                chooseAfterProxy(clip, preferProxy, true);
+            });
+            return;
+        }
         qCDebug(lcLibrary) << " - proxy failed.  falling back to local";
-        proxyFailed = true;
+        chooseAfterProxy(clip, preferProxy, true);
+        return;
     }
+    chooseAfterProxy(clip, preferProxy, false);
+}
 
+void Preview::PreviewPrivate::chooseAfterProxy(const Qorm::ClipPtr &clip, bool preferProxy, bool proxyFailed)
+{
+    const QString proxyName = clip->proxyFileName();
     // A camera card may hold a proxy of the file.
     const QString localFile = clip->absoluteLocalFilePath();
     if (Device *device = DevicesMonitor::instance()->deviceContainingAbsolutePath(localFile)) {
@@ -369,11 +420,24 @@ void Preview::PreviewPrivate::chooseSource(const Qorm::ClipPtr &clip)
 
     if (!preferProxy && !proxyName.isEmpty()) {
         qCDebug(lcLibrary) << " - falling back to proxy";
-        if (playProxy(clip))
+        const Outcome outcome = playProxy(clip);
+        if (outcome == Outcome::Playing)
             return;
+        if (outcome == Outcome::Opening) {
+            const QString videoPath = paths.videoPath;
+            whenOpened([this, clip, preferProxy, videoPath, pathsValid] {
+                tellWhyNothingPlays(clip, preferProxy, true, videoPath, pathsValid);
+            });
+            return;
+        }
         proxyFailed = true;
     }
+    tellWhyNothingPlays(clip, preferProxy, proxyFailed, paths.videoPath, pathsValid);
+}
 
+void Preview::PreviewPrivate::tellWhyNothingPlays(
+    const Qorm::ClipPtr &clip, bool preferProxy, bool proxyFailed, const QString &videoPath, bool pathsValid)
+{
     const QString name = clip->clipName(Qorm::Clip::UseFileName);
     if (proxyFailed) {
         tellUser(Preview::tr("The proxy file for %1 is not available.").arg(clip->clipName()),
@@ -381,12 +445,12 @@ void Preview::PreviewPrivate::chooseSource(const Qorm::ClipPtr &clip)
     } else if (!preferProxy) {
         tellUser(Preview::tr("The file %1 could not be opened.").arg(name), QString());
     } else if (!Database::Util::isValidDatabaseID(clip->clipID())) {
-        tellUser(pathsValid ? Preview::tr("The file at %1 could not be opened.").arg(paths.videoPath)
+        tellUser(pathsValid ? Preview::tr("The file at %1 could not be opened.").arg(videoPath)
                             : Preview::tr("The file %1 could not be opened.").arg(name),
             QString());
     } else if (pathsValid) {
-        tellUser(QString(),
-            Preview::tr("There is no proxy file for this file and '%1' could not be played").arg(paths.videoPath));
+        tellUser(
+            QString(), Preview::tr("There is no proxy file for this file and '%1' could not be played").arg(videoPath));
     } else if (clip->primaryFileLocationData().mediaSpaceLocations().isEmpty()) {
         tellUser(QString(),
             Preview::tr("There is no proxy file for this file and its Media Space is not currently mounted"));
