@@ -28,8 +28,10 @@ void SteadyPlayerClock::sleep(int ms)
         return;
     QDeadlineTimer deadline(ms, Qt::PreciseTimer);
     QMutexLocker lock(&m_lock);
+    m_sleeping = true;
     while (!m_awake && !m_interrupted && !deadline.hasExpired())
         m_woken.wait(&m_lock, deadline);
+    m_sleeping = false;
     m_interrupted = false;
 }
 
@@ -43,6 +45,9 @@ void SteadyPlayerClock::wake()
 void SteadyPlayerClock::interrupt()
 {
     QMutexLocker lock(&m_lock);
+    // Only a sleep under way: a later one keeps its length, so no picture comes early.
+    if (!m_sleeping)
+        return;
     m_interrupted = true;
     m_woken.wakeAll();
 }

@@ -20,8 +20,8 @@ public:
     virtual void sleep(int ms) = 0;
     // From any thread.
     virtual void wake() = 0;
-    // From any thread: ends the sleep under way, or else the next one, once, so that the
-    // thread's idle wait gives way at once to a control being switched.
+    // From any thread: ends the sleep under way, if any, so that the thread's idle wait gives way
+    // at once to a control being switched.
     virtual void interrupt() { }
 
 private:
@@ -47,5 +47,6 @@ private:
     QMutex m_lock;
     QWaitCondition m_woken;
     bool m_awake = false;
+    bool m_sleeping = false;
     bool m_interrupted = false;
 };

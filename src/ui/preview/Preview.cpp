@@ -69,8 +69,11 @@ public:
 
     LocalFilePlayer *local()
     {
-        if (!localPlayer)
+        if (!localPlayer) {
             localPlayer = makers()->makeLocalPlayer(widget, this);
+            localPlayer->setOpenInBackground(true);
+            connect(localPlayer, &LocalFilePlayer::openFinished, this, [this](bool opened) { onOpened(opened); });
+        }
         return localPlayer;
     }
     HttpFileStreamer *stream()
@@ -78,7 +81,7 @@ public:
         if (!streamer) {
             streamer = makers()->makeStreamer(widget, this);
             streamer->setOpenInBackground(true);
-            connect(streamer, &HttpFileStreamer::openFinished, this, [this](bool opened) { onStreamOpened(opened); });
+            connect(streamer, &HttpFileStreamer::openFinished, this, [this](bool opened) { onOpened(opened); });
         }
         return streamer;
     }
@@ -280,14 +283,14 @@ public:
         return player->state() != PreviewInterface::Invalid ? Outcome::Playing : Outcome::Failed;
     }
 
-    // A proxy opening in the background: the choice goes on once it has opened or failed, unless
-    // the source has changed meanwhile.
+    // A proxy or local file opening in the background: the choice goes on once it has opened or
+    // failed, unless the source has changed meanwhile.
     void whenOpened(std::function<void()> ifFailed)
     {
         openRequest = pictureRequest;
         afterFailedOpen = std::move(ifFailed);
     }
-    void onStreamOpened(bool opened)
+    void onOpened(bool opened)
     {
         if (!afterFailedOpen || openRequest != pictureRequest)
             return;
@@ -303,19 +306,23 @@ public:
             current->toStart();
     }
 
-    bool playLocal(const Qorm::ClipPtr &clip, const MountUtils::ResolvedClipPaths &paths)
+    Outcome playLocal(const Qorm::ClipPtr &clip, const MountUtils::ResolvedClipPaths &paths)
     {
         switchMode(ModeLocalFile);
         LocalFilePlayer *player = local();
         player->setClip(clip, paths.videoPath, paths.audioPaths);
+        if (player->isOpening())
+            return Outcome::Opening;
         if (player->state() != PreviewInterface::Invalid)
             player->toStart();
-        return player->state() != PreviewInterface::Invalid;
+        return player->state() != PreviewInterface::Invalid ? Outcome::Playing : Outcome::Failed;
     }
 
     void chooseSource(const Qorm::ClipPtr &clip);
     // The choice after the preferred proxy was tried (or not), and the messages when nothing plays.
     void chooseAfterProxy(const Qorm::ClipPtr &clip, bool preferProxy, bool proxyFailed);
+    void chooseAfterLocal(
+        const Qorm::ClipPtr &clip, bool preferProxy, bool proxyFailed, const QString &videoPath, bool pathsValid);
     void tellWhyNothingPlays(
         const Qorm::ClipPtr &clip, bool preferProxy, bool proxyFailed, const QString &videoPath, bool pathsValid);
     void tellUser(const QString &text, const QString &informative);
@@ -397,7 +404,6 @@ void Preview::PreviewPrivate::chooseSource(const Qorm::ClipPtr &clip)
 
 void Preview::PreviewPrivate::chooseAfterProxy(const Qorm::ClipPtr &clip, bool preferProxy, bool proxyFailed)
 {
-    const QString proxyName = clip->proxyFileName();
     // A camera card may hold a proxy of the file.
     const QString localFile = clip->absoluteLocalFilePath();
     if (Device *device = DevicesMonitor::instance()->deviceContainingAbsolutePath(localFile)) {
@@ -412,19 +418,31 @@ void Preview::PreviewPrivate::chooseAfterProxy(const Qorm::ClipPtr &clip, bool p
     qCDebug(lcLibrary) << " - local:" << paths.videoPath;
     const bool pathsValid = paths.isValid();
     if (pathsValid) {
-        if (playLocal(clip, paths))
+        const Outcome outcome = playLocal(clip, paths);
+        if (outcome == Outcome::Playing)
             return;
+        if (outcome == Outcome::Opening) {
+            const QString videoPath = paths.videoPath;
+            whenOpened([this, clip, preferProxy, proxyFailed, videoPath] {
+                chooseAfterLocal(clip, preferProxy, proxyFailed, videoPath, true);
+            });
+            return;
+        }
     } else {
         qCDebug(lcLibrary) << " - local doesn't exist";
     }
+    chooseAfterLocal(clip, preferProxy, proxyFailed, paths.videoPath, pathsValid);
+}
 
-    if (!preferProxy && !proxyName.isEmpty()) {
+void Preview::PreviewPrivate::chooseAfterLocal(
+    const Qorm::ClipPtr &clip, bool preferProxy, bool proxyFailed, const QString &videoPath, bool pathsValid)
+{
+    if (!preferProxy && !clip->proxyFileName().isEmpty()) {
         qCDebug(lcLibrary) << " - falling back to proxy";
         const Outcome outcome = playProxy(clip);
         if (outcome == Outcome::Playing)
             return;
         if (outcome == Outcome::Opening) {
-            const QString videoPath = paths.videoPath;
             whenOpened([this, clip, preferProxy, videoPath, pathsValid] {
                 tellWhyNothingPlays(clip, preferProxy, true, videoPath, pathsValid);
             });
@@ -432,7 +450,7 @@ void Preview::PreviewPrivate::chooseAfterProxy(const Qorm::ClipPtr &clip, bool p
         }
         proxyFailed = true;
     }
-    tellWhyNothingPlays(clip, preferProxy, proxyFailed, paths.videoPath, pathsValid);
+    tellWhyNothingPlays(clip, preferProxy, proxyFailed, videoPath, pathsValid);
 }
 
 void Preview::PreviewPrivate::tellWhyNothingPlays(
@@ -529,7 +547,9 @@ void Preview::setDeviceFile(Qorm::ClipPtr clip)
         return;
     if (!clip->absoluteLocalFilePath().isEmpty() && clip->clipID() != -1) {
         // No message when the file does not play.
-        d->playLocal(clip, MountUtils::resolvedClipPaths(clip, MountUtils::MountedOnly));
+        if (d->playLocal(clip, MountUtils::resolvedClipPaths(clip, MountUtils::MountedOnly))
+            == PreviewPrivate::Outcome::Opening)
+            d->whenOpened([] {});
     } else {
         d->switchMode(ModeProxyStream);
         d->chooseSource(clip);

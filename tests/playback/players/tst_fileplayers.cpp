@@ -303,6 +303,79 @@ private slots:
         QCOMPARE(states.count(), 2);
     }
 
+    // The same roads with the media opened off the GUI thread: setClip returns with the player
+    // opening, and the outcome comes with openFinished.
+    void localPlayerOpensInBackground_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<int>("states");
+        QTest::newRow("media file") << QStringLiteral("clip.mov") << true << QString() << 0;
+        QTest::newRow("no file") << QStringLiteral("gone.mov") << false
+                                 << QStringLiteral("FilePlayer::setFile file does not exist:") << 1;
+        QTest::newRow("a file nothing reads")
+            << QStringLiteral("junk.mov") << false
+            << QStringLiteral("LocalFilePlayer::setFile: failed to initialize input") << 0;
+    }
+    void localPlayerOpensInBackground()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, opens);
+        QFETCH(QString, warning);
+        QFETCH(int, states);
+        QFile junk(m_dir.filePath("junk.mov"));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not a movie");
+        junk.close();
+        MediaPlayerWidget widget;
+        LocalFilePlayer player(&widget, nullptr);
+        player.setOpenInBackground(true);
+        QSignalSpy stateSpy(&player, &PreviewInterface::stateChanged);
+        QSignalSpy finished(&player, &LocalFilePlayer::openFinished);
+        ClipSpec spec;
+        spec.id = 7111;
+        spec.start = 90000;
+        spec.frames = 50;
+        const Qorm::ClipPtr clip = makeClip(spec);
+        Thread::GuiThreadCheck::setEnabled(true);
+        Thread::GuiThreadCheck::reset();
+        MessageCapture capture;
+
+        GuiGapProbe probe;
+        player.setClip(clip, m_dir.filePath(file), QStringList());
+        QVERIFY(player.isOpening());
+        QVERIFY(!player.haveInput());
+        QCOMPARE(widget.cursor().shape(), Qt::BusyCursor);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+        QCOMPARE(finished.first().first().toBool(), opens);
+        QVERIFY(!player.isOpening());
+        QCOMPARE(widget.cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(player.haveInput(), opens);
+        QCOMPARE(player.clip(), clip);
+        QCOMPARE(stateSpy.count(), states);
+        if (opens) {
+            QCOMPARE(player.state(), PreviewInterface::Stopped);
+            QCOMPARE(player.duration(), qint64(50));
+            QCOMPARE(player.startFrame(), qint64(90000));
+        } else {
+            QCOMPARE(capture.count(QtWarningMsg, warning), 1);
+        }
+        QVERIFY2(probe.longestGapMs() < 100, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY(Thread::GuiThreadCheck::warnings().isEmpty());
+
+        // Another clip while one opens gives that open up.
+        ClipSpec other = spec;
+        other.id = 7112;
+        player.setClip(makeClip(other), m_dir.filePath("clip.mov"), QStringList());
+        player.setClip(Qorm::ClipPtr(), QString(), QStringList());
+        QVERIFY(!player.isOpening());
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!player.haveInput());
+    }
+
     void proxyFilePath()
     {
         ProxyFileServer::set({QHostAddress(QStringLiteral("10.1.2.3")), 8123});
