@@ -147,6 +147,8 @@ void MediaPlayerThread::MediaPlayerThreadPrivate::step()
     if (switching.load()) {
         tokenA.release();
         tokenB.acquire();
+        // The switch is over: the waits keep their lengths again.
+        clock->clearInterrupt();
     }
     ControlInterface *live = control.data();
     if (!live || !live->haveInput() || !commandLock.tryLock()) {

@@ -28,11 +28,8 @@ void SteadyPlayerClock::sleep(int ms)
         return;
     QDeadlineTimer deadline(ms, Qt::PreciseTimer);
     QMutexLocker lock(&m_lock);
-    m_sleeping = true;
     while (!m_awake && !m_interrupted && !deadline.hasExpired())
         m_woken.wait(&m_lock, deadline);
-    m_sleeping = false;
-    m_interrupted = false;
 }
 
 void SteadyPlayerClock::wake()
@@ -45,9 +42,12 @@ void SteadyPlayerClock::wake()
 void SteadyPlayerClock::interrupt()
 {
     QMutexLocker lock(&m_lock);
-    // Only a sleep under way: a later one keeps its length, so no picture comes early.
-    if (!m_sleeping)
-        return;
     m_interrupted = true;
     m_woken.wakeAll();
+}
+
+void SteadyPlayerClock::clearInterrupt()
+{
+    QMutexLocker lock(&m_lock);
+    m_interrupted = false;
 }
