@@ -35,7 +35,8 @@ public:
     static QString passwordPlaceholder();
 
 public slots:
-    // Checks and saves; closes only on success.
+    // Checks and saves in the background, the dialog disabled meanwhile; closes only on
+    // success.
     void accept() override;
 
 private:

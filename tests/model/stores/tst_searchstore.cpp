@@ -741,7 +741,14 @@ void TestSearchStore::excludeVirtualSubclips()
         "GET", path, status == 200 ? TestHttp::Reply::json(body) : TestHttp::Reply::text(status, "no such setting"));
 
     auto store = makeStore(false);
+    // The setting is read in the background: false until its answer has come.
+    QVERIFY(!store->excludeSubclips());
+    QSignalSpy read(store.get(), &AssetDataStore::excludeSubclipsRead);
+    QSignalSpy changed(store.get(), &AssetDataStore::excludeSubclipsChanged);
+    QTRY_VERIFY(store->hasReadExcludeSubclips());
     setSetting("client/gateway-port", QVariant());
+    QCOMPARE(read.count(), 1);
+    QCOMPARE(changed.count(), exclude ? 1 : 0);
     QCOMPARE(server.requestCount(), 1);
     QCOMPARE(server.lastRequest().path, path);
     QCOMPARE(store->excludeSubclips(), exclude);

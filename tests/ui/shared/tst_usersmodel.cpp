@@ -198,6 +198,13 @@ void TestUsersModel::picturesFetchedOnce()
     model.setEditable(true);
 
     m_files.server().clearRequests();
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    // The default picture until the fetched one has come; asking again starts no second fetch.
+    const QImage fallback(QStringLiteral(":/users/user_small"));
+    QCOMPARE(qvariant_cast<QImage>(model.data(model.index(0, 0), Qt::DecorationRole)), fallback);
+    QCOMPARE(qvariant_cast<QImage>(model.data(model.index(0, 0), Qt::DecorationRole)), fallback);
+    QTRY_COMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), model.index(0, 0));
     const QImage fetched = qvariant_cast<QImage>(model.data(model.index(0, 0), Qt::DecorationRole));
     QCOMPARE(fetched.size(), QSize(32, 32));
     QCOMPARE(fetched.pixelColor(16, 16), QColor(Qt::magenta));
@@ -205,9 +212,12 @@ void TestUsersModel::picturesFetchedOnce()
     // Cached by user name: shown again without a request.
     model.data(model.index(0, 0), Qt::DecorationRole);
     QCOMPARE(m_files.server().requestCount(), 1);
-    // A picture the service does not have leaves the default one.
-    QCOMPARE(qvariant_cast<QImage>(model.data(model.index(1, 0), Qt::DecorationRole)),
-        QImage(QStringLiteral(":/users/user_small")));
+    // A picture the service does not have leaves the default one, and is asked for once.
+    QCOMPARE(qvariant_cast<QImage>(model.data(model.index(1, 0), Qt::DecorationRole)), fallback);
+    QTRY_COMPARE(m_files.server().requestCount(), 2);
+    QCOMPARE(qvariant_cast<QImage>(model.data(model.index(1, 0), Qt::DecorationRole)), fallback);
+    QCOMPARE(m_files.server().requestCount(), 2);
+    QCOMPARE(changed.count(), 1);
 }
 
 QTEST_MAIN(TestUsersModel)

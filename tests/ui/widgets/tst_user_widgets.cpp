@@ -52,10 +52,12 @@ void retype(QLineEdit *edit, const QString &text)
     QTest::keyClicks(edit, text);
 }
 
+// Clicks OK and waits while the save runs (the buttons are disabled meanwhile).
 void clickOk(UserDetailsDialog &dialog)
 {
     auto *box = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
     QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([box] { return box->isEnabled(); }));
 }
 
 } // namespace
@@ -183,8 +185,11 @@ void TestUserWidgets::buttonPicture()
 
     UserButton button;
     button.setUser(storedUser(QStringLiteral("Ada"), thumbnail));
+    // The default picture until the fetched one has come.
+    QCOMPARE(button.iconSize(), UserButton::defaultPicture().size());
+    QTRY_COMPARE(m_files.server().requestCount(), fetches);
+    QTRY_COMPARE(button.iconSize(), shown);
     QCOMPARE(button.icon().availableSizes(), QList<QSize> {shown});
-    QCOMPARE(button.iconSize(), shown);
     QCOMPARE(m_files.server().requestCount(), fetches);
     // The fetched picture is kept with the record, but not as a change of it.
     QVERIFY(!button.user().isDirty());
@@ -256,7 +261,7 @@ void TestUserWidgets::dialogShowsUser()
     }
     QVERIFY(!field(dialog, "lineEdit_userName")->isEnabled());
     auto *picture = dialog.findChild<ImageLabel *>(QStringLiteral("label_thumbnail"));
-    QCOMPARE(picture->image().size(), QSize(16, 16));
+    QTRY_COMPARE(picture->image().size(), QSize(16, 16));
     QVERIFY(picture->newImage().isNull());
     // The record the dialog keeps has no password.
     QVERIFY(dialog.user().password().isEmpty());
