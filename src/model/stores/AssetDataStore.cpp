@@ -263,8 +263,9 @@ QList<int> AssetDataStore::indicesOf(AssetEntry *entry) const
 
 bool AssetDataStore::holds(const AssetEntry *entry) const
 {
-    return entry && (currentEntries.contains(const_cast<AssetEntry *>(entry))
-               || pendingEntries.contains(const_cast<AssetEntry *>(entry)));
+    return entry
+        && (currentEntries.contains(const_cast<AssetEntry *>(entry))
+            || pendingEntries.contains(const_cast<AssetEntry *>(entry)));
 }
 
 void AssetDataStore::announceChanged(AssetEntry *entry)

@@ -24,14 +24,13 @@ void runInBackground(QObject *context, Work work, Done done)
 {
     using Result = std::invoke_result_t<Work>;
     auto *watcher = new QFutureWatcher<Result>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context,
-        [watcher, done = std::move(done)]() mutable {
-            watcher->deleteLater();
-            if constexpr (std::is_void_v<Result>)
-                done();
-            else
-                done(watcher->result());
-        });
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)]() mutable {
+        watcher->deleteLater();
+        if constexpr (std::is_void_v<Result>)
+            done();
+        else
+            done(watcher->result());
+    });
     watcher->setFuture(QtConcurrent::run(backgroundPool(), std::move(work)));
 }
 

@@ -242,8 +242,8 @@ void TestUsersModel::latePicture()
     QCOMPARE(qvariant_cast<QImage>(model.data(model.index(0, 0), Qt::DecorationRole)),
         QImage(QStringLiteral(":/users/user_small")));
     QTRY_COMPARE(changed.count(), 1);
-    QCOMPARE(qvariant_cast<QImage>(model.data(model.index(0, 0), Qt::DecorationRole)).pixelColor(8, 8),
-        QColor(Qt::cyan));
+    QCOMPARE(
+        qvariant_cast<QImage>(model.data(model.index(0, 0), Qt::DecorationRole)).pixelColor(8, 8), QColor(Qt::cyan));
     m_files.setReplyDelay(0);
     QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
