@@ -264,6 +264,12 @@ void UserDetailsDialog::setModalCalls(ModalCalls *calls)
     d->thumbnail->setModalCalls(calls);
 }
 
+void UserDetailsDialog::reject()
+{
+    if (!d->saving)
+        QDialog::reject();
+}
+
 void UserDetailsDialog::accept()
 {
     if (d->saving)

@@ -38,6 +38,8 @@ public slots:
     // Checks and saves in the background, the dialog disabled meanwhile; closes only on
     // success.
     void accept() override;
+    // Not while a save runs: its answer decides.
+    void reject() override;
 
 private:
     UserDetailsDialogPrivate *d;

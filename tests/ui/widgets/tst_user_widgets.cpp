@@ -591,12 +591,17 @@ void TestUserWidgets::lateService()
         QTRY_COMPARE(picture->image().size(), QSize(16, 16));
     } else {
         dialog.setUser(storedUser());
+        dialog.show();
         retype(field(dialog, "lineEdit_displayName"), QStringLiteral("Countess"));
         QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
         QVERIFY(!box->isEnabled());
         QVERIFY(!field(dialog, "lineEdit_displayName")->isEnabled());
+        // Escape does not close it while the save runs.
+        dialog.reject();
+        QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(!dialog.isVisible());
         QVERIFY(box->isEnabled());
         QCOMPARE(m_service.record(QStringLiteral("users"), gUserId).value("fullname").toString(),
             QStringLiteral("Countess"));
