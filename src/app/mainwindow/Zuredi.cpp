@@ -501,7 +501,9 @@ void Zuredi::ZurediPrivate::close()
     if (QWidget *central = q->centralWidget(); central && central->isVisible())
         settings->setValue(ZurediKeys::PreviewRect,
             QStringLiteral("%1,%2").arg(central->width()).arg(central->height()), Settings::DatabaseStore);
-    settings->flush();
+    // Handed to the stores' threads: the window closes without waiting on the database. What
+    // is still pending then is written by the settings' shut-down after the event loop.
+    settings->flushSoon();
     closing = true;
 }
 

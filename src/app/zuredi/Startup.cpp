@@ -37,6 +37,7 @@
 #include "util/core/ResourceData.h"
 #include "util/http/EnvironmentCertificates.h"
 #include "util/settings/Settings.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QDebug>
 #include <QDir>
@@ -281,6 +282,10 @@ int run(int argc, char **argv)
     qCDebug(lcLibrary) << "Execute app...";
     const int result = QCoreApplication::exec();
 
+    // Look-ups still waiting on a server: those not begun are dropped, the running ones get a
+    // short while, then the program ends without them.
+    Thread::backgroundPool()->clear();
+    Thread::backgroundPool()->waitForDone(2000);
     DragUtil::cleanup();
     settings->shutdown();
     application->shutdown();

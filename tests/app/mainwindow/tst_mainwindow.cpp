@@ -97,6 +97,7 @@ private slots:
 
     void actions_data();
     void actions();
+    void closeHandsTheSettingsToTheirThreads();
     void captureSwitches_data();
     void captureSwitches();
     void contextMenu_data();
@@ -165,6 +166,18 @@ void TestMainWindow::closeWindow()
     m_window->close();
     // Deleted on close, later.
     QTRY_VERIFY(m_window.isNull());
+}
+
+// The close stores the window's state without waiting on the settings database: the stores are
+// asked to write soon, on their own threads; the settings' shut-down writes what is left.
+void TestMainWindow::closeHandsTheSettingsToTheirThreads()
+{
+    window();
+    m_stores->database->flushes = 0;
+    closeWindow();
+    QCOMPARE(m_stores->database->soonFlushes, 1);
+    QCOMPARE(m_stores->database->flushes, 0);
+    QVERIFY(m_stores->database->values.keys().size() > 0);
 }
 
 void TestMainWindow::actions_data()

@@ -85,10 +85,15 @@ void TestMetadataService::reset()
 {
     m_server.clearRoutes();
     m_server.clearRequests();
+    m_replyDelay.store(0);
+    m_silent.store(false);
     m_server.route("*", "/*", [this](const Request &request) {
+        if (m_silent.load())
+            return Reply::stall();
         Reply reply = handle(request);
         if (request.method != "GET" && reply.status < 300)
             saveStore();
+        reply.delayMs += m_replyDelay.load();
         return reply;
     });
     QMutexLocker lock(&m_mutex);

@@ -57,6 +57,8 @@
 #include <QUrlQuery>
 #include <QVariantMap>
 
+#include <atomic>
+
 namespace TestMetadata {
 
 // Replies a client must survive, for routes on either stand-in.
@@ -120,6 +122,10 @@ public:
     static QByteArray interchangeBytes(const QString &kind, const QByteArray &body);
     // The templates the user's list names, in its order (stored ones only); reset() lists all.
     void setUserTemplates(const QList<int> &ids);
+    // Every reply comes this much later (the server thread stays free meanwhile); silent, no
+    // request is answered. reset() answers at once again.
+    void setReplyDelay(int milliseconds) { m_replyDelay.store(milliseconds); }
+    void setSilent(bool silent) { m_silent.store(silent); }
 
 private:
     QString idKey(const QString &collection) const;
@@ -158,4 +164,6 @@ private:
     QList<int> m_userTemplates;
     bool m_userTemplatesSet = false;
     QString m_storeFile;
+    std::atomic<int> m_replyDelay {0};
+    std::atomic<bool> m_silent {false};
 };
