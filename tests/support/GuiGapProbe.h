@@ -1,40 +1,50 @@
 #pragma once
 
-// How long the GUI thread went without turning its event loop: a 10 ms timer notes the longest
-// time between two of its ticks. Made on the GUI thread just before the user action it measures;
-// the last stretch counts once longestGapMs() is asked.
+// Watches the GUI thread while a test drives a user action: a 10 ms timer records the longest
+// gap between its ticks (a blocking call on the GUI thread shows as a long one), and the check
+// of blocking calls is on and emptied, so that warnings() names any such call made meanwhile.
+//
+//     GuiGapProbe probe;
+//     QTest::mouseClick(button, Qt::LeftButton);
+//     QTRY_VERIFY(resultArrived());
+//     QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, ...);
+//     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+
+#include "util/thread/GuiThreadCheck.h"
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
+
+#include <algorithm>
 
 class GuiGapProbe : public QObject
 {
 public:
+    static constexpr int limitMs = 100;
+
     GuiGapProbe()
     {
-        m_clock.start();
+        m_wasEnabled = Thread::GuiThreadCheck::enabled();
+        Thread::GuiThreadCheck::setEnabled(true);
+        Thread::GuiThreadCheck::reset();
+        m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
+        connect(&m_timer, &QTimer::timeout, this, [this] { m_longest = std::max(m_longest, m_clock.restart()); });
+        m_clock.start();
         m_timer.start();
     }
+    ~GuiGapProbe() override { Thread::GuiThreadCheck::setEnabled(m_wasEnabled); }
 
-    qint64 longestGapMs()
-    {
-        tick();
-        return m_longest;
-    }
+    // Including the time since the last tick.
+    qint64 longestGapMs() const { return std::max(m_longest, m_clock.elapsed()); }
+    QStringList warnings() const { return Thread::GuiThreadCheck::warnings(); }
+    int blockingCalls() const { return Thread::GuiThreadCheck::blockingCalls(); }
 
 private:
-    void tick()
-    {
-        const qint64 now = m_clock.elapsed();
-        m_longest = qMax(m_longest, now - m_last);
-        m_last = now;
-    }
-
-    QElapsedTimer m_clock;
     QTimer m_timer;
-    qint64 m_last = 0;
+    QElapsedTimer m_clock;
     qint64 m_longest = 0;
+    bool m_wasEnabled = false;
 };
