@@ -231,6 +231,7 @@ AdminServerLoginDialog::AdminServerLoginDialog(QWidget *parent, Qt::WindowFlags 
     connect(admin, &ManagedServer::connectionChanged, d, &AdminServerLoginDialogPrivate::onConnectionAvailable);
     connect(
         admin, &Admin::Server::interfaceVersionRefused, d, &AdminServerLoginDialogPrivate::onInterfaceVersionRefused);
+    connect(admin, &Admin::Server::loginFinished, d, &AdminServerLoginDialogPrivate::onLoginFinished);
     connect(AdminLoginDirectory::instance(), &AdminLoginDirectory::clustersChanged, d,
         &AdminServerLoginDialogPrivate::onAvailableClustersChanged);
     const QUuid group(Settings::instance()->value(serverGroupKey).toString());
@@ -283,7 +284,7 @@ void AdminServerLoginDialog::init()
 {
     Admin::Server *admin = session();
     d->onAvailableClustersChanged();
-    const bool connected = admin->connected();
+    const bool connected = admin->connectionReady();
     if (!connected) {
         d->waitTimer.start();
         d->setState(Searching);
@@ -308,7 +309,7 @@ void AdminServerLoginDialog::init()
     }
     // A session that connected before the dialog was made sends no connectionChanged: the
     // connected view (single sign-on, the update offer) would otherwise never be shown.
-    if (connected && admin->connected())
+    if (connected && admin->connectionReady())
         d->setState(admin->interfaceRefused() ? NotAvailable : Connected);
 }
 
@@ -353,7 +354,7 @@ Qorm::LoginResult AdminServerLoginDialog::validate()
         d->waitTimer.start();
         d->setState(Searching);
     }
-    if (!admin->connected())
+    if (!admin->connectionReady())
         return Qorm::LoginNoConnection;
     if (admin->interfaceRefused()) {
         d->setState(NotAvailable);
@@ -371,12 +372,40 @@ Qorm::LoginResult AdminServerLoginDialog::validate()
 
     d->waitTimer.stop();
     d->setState(Connected);
-    const int result = admin->login(name, secret, d->app, QString());
-    if (result == Qorm::LoginDone) {
-        admin->initialiseServiceDetails(Credentials(name, secret));
-        return Qorm::LoginDone;
+    // The login runs from the event loop; the form waits, and Cancel drops it at once.
+    d->loggingIn = true;
+    d->loginCredentials = Credentials(name, secret);
+    setMessage(tr("Logging in..."));
+    button(QDialogButtonBox::Ok)->setEnabled(false);
+    admin->startLogin(name, secret, d->app, QString());
+    return Qorm::LoginPending;
+}
+
+void AdminServerLoginDialog::reject()
+{
+    if (d->loggingIn) {
+        d->loggingIn = false;
+        session()->cancelLogin();
     }
+    LoginDialog::reject();
+}
+
+void AdminServerLoginDialog::AdminServerLoginDialogPrivate::onLoginFinished(int result)
+{
+    if (!loggingIn)
+        return;
+    loggingIn = false;
+    Admin::Server *admin = session();
+    q->button(QDialogButtonBox::Ok)->setEnabled(state != Searching);
+    if (result == Qorm::LoginDone) {
+        q->setMessage(QString());
+        admin->initialiseServiceDetails(loginCredentials);
+        loginCredentials = Credentials();
+        q->finishValidation(Qorm::LoginDone);
+        return;
+    }
+    loginCredentials = Credentials();
     const QString error = admin->error();
-    setError(error.isEmpty() ? tr("Failed to login") : error);
-    return Qorm::LoginResult(result);
+    q->setError(error.isEmpty() ? tr("Failed to login") : error);
+    q->finishValidation(Qorm::LoginResult(result));
 }

@@ -2,6 +2,8 @@
 
 #include "ui/login/AdminServerLoginDialog.h"
 
+#include "util/http/Credentials.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -21,6 +23,9 @@ public:
     State state = Searching;
     QTimer waitTimer;
     bool ssoExited = false;
+    // The OK step waits for the session's login.
+    bool loggingIn = false;
+    Credentials loginCredentials;
     Cluster::ClusterData settingsCluster;
 
 public slots:
@@ -30,4 +35,5 @@ public slots:
     void setState(AdminServerLoginDialog::State state);
     void onAvailableClustersChanged();
     void onInterfaceVersionRefused();
+    void onLoginFinished(int result);
 };

@@ -93,7 +93,24 @@ public:
     Qorm::Service service() const override;
     void handleConnectionChanged(bool connected) override;
 
-    // A LoginResult; error() tells a refusal's reason.
+    // The login without waiting: the same requests in the same order, the REST read of the
+    // user's rights on a worker thread; loginFinished comes with the LoginResult (also for a
+    // session that is not connected). A later attempt or cancelLogin() drops the earlier one's
+    // result; a login the server accepts after it was dropped is logged out again.
+    void startLogin(const QString &username, const QString &password, const Qorm::App &app, const QString &agent);
+    void cancelLogin();
+    bool loginPending() const;
+    // Connected, and the server's interface and release are known.
+    bool connectionReady() const;
+    // The network mode (as networkMode()) and the remember-me switch without waiting; done runs
+    // from the event loop.
+    void fetchNetworkMode(const std::function<void(int)> &done);
+    void fetchAllowRememberMe(const std::function<void(bool)> &done);
+    // fileServerDetails() without waiting.
+    void fetchFileServerDetails(const std::function<void(const ServiceDetails &)> &done);
+    // The most the logout at shut-down waits for a hung server.
+    static constexpr int shutdownLogoutMs = 2500;
+    // A LoginResult; error() tells a refusal's reason. Blocks until the server answered.
     int login(const QString &username, const QString &password, const Qorm::App &app, const QString &agent);
     void logout();
     QString error() const;
@@ -189,6 +206,7 @@ public:
     iadmin::UserDetails automationMountUserDetails() const;
 
 signals:
+    void loginFinished(int result);
     void channelsInUseChanged();
     void loggedInChanged(bool loggedIn);
     void loggedInUsersChanged();

@@ -98,6 +98,13 @@ class Fixture : public QObject
 protected:
     static Admin::Server *session() { return Admin::Server::instance(); }
 
+    // OK, and the login it starts answered.
+    static void acceptAndWait(QDialog &dialog)
+    {
+        dialog.accept();
+        QTRY_VERIFY(!session()->loginPending());
+    }
+
     static void parseArguments(const QStringList &arguments)
     {
         CommandLineParser::resetForTesting();
@@ -144,7 +151,7 @@ protected:
         Admin::Server::setPortForTesting(m_rpc.port());
         ManagedServerDirectory::install(&m_sessionDirectory);
         AdminLoginDirectory::install(&m_groups);
-        QTRY_VERIFY(session()->connected());
+        QTRY_VERIFY(session()->connectionReady());
     }
 
     void stopStandIns()
@@ -182,7 +189,7 @@ protected:
             session()->setOverrideAddress(QHostAddress());
         session()->logout();
         User::current() = Qorm::UserData();
-        QTRY_VERIFY(session()->connected());
+        QTRY_VERIFY(session()->connectionReady());
         QTRY_VERIFY(!session()->interfaceRefused());
     }
 
