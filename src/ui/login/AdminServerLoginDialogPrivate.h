@@ -25,6 +25,8 @@ public:
     bool ssoExited = false;
     // The OK step waits for the session's login.
     bool loggingIn = false;
+    // Counts the connected views shown, so that a late answer for an earlier one is dropped.
+    quint64 connectedView = 0;
     Credentials loginCredentials;
     Cluster::ClusterData settingsCluster;
 

@@ -400,7 +400,7 @@ private slots:
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
         QTRY_VERIFY(okEnabled(*dialog));
-        QCOMPARE(dialog->username(), QStringLiteral("grace"));
+        QTRY_COMPARE(dialog->username(), QStringLiteral("grace"));
         QVERIFY(!child<QLineEdit>(dialog.get(), "username")->isEnabled());
         QVERIFY(child<QLineEdit>(dialog.get(), "password")->isHidden());
         QVERIFY(child<QCheckBox>(dialog.get(), "remember_me")->isHidden());
@@ -410,7 +410,7 @@ private slots:
         QVERIFY(!child<QLineEdit>(dialog.get(), "password")->isHidden());
         emit session()->connectionChanged(true);
         QVERIFY(child<QLineEdit>(dialog.get(), "username")->isEnabled());
-        QVERIFY(!child<QCheckBox>(dialog.get(), "remember_me")->isHidden());
+        QTRY_VERIFY(!child<QCheckBox>(dialog.get(), "remember_me")->isHidden());
 
         acceptAndWait(*dialog);
         QCOMPARE(int(dialog->loginResult()), 0);
