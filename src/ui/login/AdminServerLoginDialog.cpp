@@ -307,7 +307,10 @@ AdminServerLoginDialog::AdminServerLoginDialog(QWidget *parent, Qt::WindowFlags 
 AdminServerLoginDialog::~AdminServerLoginDialog()
 {
     Admin::Server *admin = session();
-    if (!admin->connected())
+    if (d->loggingIn)
+        admin->cancelLogin();
+    // Closing never asks a server: what the session knows decides.
+    if (!admin->connectionReady())
         return;
     AdminLoginDirectory *directory = AdminLoginDirectory::instance();
     const Cluster::ClusterData preferred = directory->preferredCluster();
@@ -315,7 +318,7 @@ AdminServerLoginDialog::~AdminServerLoginDialog()
     directory->setPreferredCluster(preferred, true);
     admin->setupComplete();
 
-    bool manual = admin->networkMode() == 1;
+    bool manual = admin->knownNetworkMode() == 1;
     const QHostAddress overrideIP = admin->overrideAddress();
     const QHostAddress dynamicIP = directory->hostExcludingOverride(Qorm::AdminService);
     if (!overrideIP.isNull() && overrideIP != dynamicIP)

@@ -525,6 +525,11 @@ void Server::fetchNetworkMode(const std::function<void(int)> &done)
     });
 }
 
+int Server::knownNetworkMode() const
+{
+    return m_d ? m_d->networkMode : 0;
+}
+
 void Server::fetchAllowRememberMe(const std::function<void(bool)> &done)
 {
     if (!m_d || !connected()) {

@@ -105,6 +105,8 @@ public:
     // The network mode (as networkMode()) and the remember-me switch without waiting; done runs
     // from the event loop.
     void fetchNetworkMode(const std::function<void(int)> &done);
+    // The network mode as last answered, 0 when not yet known; asks nobody.
+    int knownNetworkMode() const;
     void fetchAllowRememberMe(const std::function<void(bool)> &done);
     // fileServerDetails() without waiting.
     void fetchFileServerDetails(const std::function<void(const ServiceDetails &)> &done);
