@@ -98,6 +98,18 @@ public slots:
     {
         callAsync<ServiceDetails>("getFileServerDetails", 19, done);
     }
+    void getAutomationServerDetailsAsync(const QRPC::Done<ServiceDetails> &done)
+    {
+        callAsync<ServiceDetails>("getAutomationServerDetails", 21, done);
+    }
+    void getScanServerDetailsAsync(const QRPC::Done<ServiceDetails> &done)
+    {
+        callAsync<ServiceDetails>("getScanServerDetails", 20, done);
+    }
+    void getIngestServersDetailsAsync(const QRPC::Done<QList<ServiceDetails>> &done)
+    {
+        callAsync<QList<ServiceDetails>>("getIngestServersDetails", 23, done);
+    }
     void getNetworkModeAsync(const QRPC::Done<QString> &done) { callAsync<QString>("getNetworkMode", 27, done); }
     void getAllowRememberMeAsync(const QRPC::Done<bool> &done) { callAsync<bool>("getAllowRememberMe", 32, done); }
 

@@ -294,6 +294,8 @@ AdminServerLoginDialog::AdminServerLoginDialog(QWidget *parent, Qt::WindowFlags 
     connect(
         admin, &Admin::Server::interfaceVersionRefused, d, &AdminServerLoginDialogPrivate::onInterfaceVersionRefused);
     connect(admin, &Admin::Server::loginFinished, d, &AdminServerLoginDialogPrivate::onLoginFinished);
+    connect(admin, &Admin::Server::serviceDetailsInitialised, d,
+        &AdminServerLoginDialogPrivate::onServiceDetailsInitialised);
     connect(AdminLoginDirectory::instance(), &AdminLoginDirectory::clustersChanged, d,
         &AdminServerLoginDialogPrivate::onAvailableClustersChanged);
     const QUuid group(Settings::instance()->value(serverGroupKey).toString());
@@ -447,8 +449,19 @@ Qorm::LoginResult AdminServerLoginDialog::validate()
     return Qorm::LoginPending;
 }
 
+void AdminServerLoginDialog::AdminServerLoginDialogPrivate::onServiceDetailsInitialised()
+{
+    if (!settingUp)
+        return;
+    settingUp = false;
+    q->setMessage(QString());
+    q->button(QDialogButtonBox::Ok)->setEnabled(state != Searching);
+    q->finishValidation(Qorm::LoginDone);
+}
+
 void AdminServerLoginDialog::reject()
 {
+    d->settingUp = false;
     if (d->loggingIn) {
         d->loggingIn = false;
         session()->cancelLogin();
@@ -464,10 +477,11 @@ void AdminServerLoginDialog::AdminServerLoginDialogPrivate::onLoginFinished(int 
     Admin::Server *admin = session();
     q->button(QDialogButtonBox::Ok)->setEnabled(state != Searching);
     if (result == Qorm::LoginDone) {
-        q->setMessage(QString());
-        admin->initialiseServiceDetails(loginCredentials);
+        // Where the other services run is fixed before the dialog ends, without waiting.
+        settingUp = true;
+        q->button(QDialogButtonBox::Ok)->setEnabled(false);
+        admin->startServiceDetails(loginCredentials);
         loginCredentials = Credentials();
-        q->finishValidation(Qorm::LoginDone);
         return;
     }
     loginCredentials = Credentials();

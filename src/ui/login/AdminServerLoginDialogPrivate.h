@@ -28,6 +28,8 @@ public:
     // Counts the connected views shown, so that a late answer for an earlier one is dropped.
     quint64 connectedView = 0;
     Credentials loginCredentials;
+    // Logged in; the other services' hosts are being fixed.
+    bool settingUp = false;
     Cluster::ClusterData settingsCluster;
 
 public slots:
@@ -38,4 +40,5 @@ public slots:
     void onAvailableClustersChanged();
     void onInterfaceVersionRefused();
     void onLoginFinished(int result);
+    void onServiceDetailsInitialised();
 };

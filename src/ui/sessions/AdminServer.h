@@ -27,6 +27,8 @@ class UserData;
 namespace Admin {
 
 class JSONClient;
+struct ServiceDetailsReads;
+struct ServiceDetailsAnswers;
 
 // The result codes of a login.
 enum LoginResult {
@@ -158,6 +160,9 @@ public:
     // the command line, the login override address, the daemon's service list and the admin
     // service's and admin server's answers.
     void initialiseServiceDetails(const Credentials &credentials);
+    // The same without waiting: the REST reads on a worker, the admin server's answers from the
+    // event loop, the same requests in the same order; serviceDetailsInitialised follows.
+    void startServiceDetails(const Credentials &credentials);
 
     // Asked of the admin server once and kept until the next disconnection; empty details are
     // asked again.
@@ -209,6 +214,7 @@ public:
 
 signals:
     void loginFinished(int result);
+    void serviceDetailsInitialised();
     void channelsInUseChanged();
     void loggedInChanged(bool loggedIn);
     void loggedInUsersChanged();
@@ -220,6 +226,8 @@ signals:
     void interfaceVersionRefused(const Version &serverVersion);
 
 private:
+    ServiceDetailsReads beginServiceDetails();
+    void applyServiceDetails(const ServiceDetailsReads &reads, const ServiceDetailsAnswers &answers);
     Server();
 
     ServerImpl *m_d = nullptr;

@@ -13,6 +13,7 @@
 #include "model/users/User.h"
 #include "services/admin/JSONClient.h"
 #include "ui/login/AdminLoginDirectory.h"
+#include "ui/login/LoginDialog.h"
 #include "ui/login/SingleSignOn.h"
 #include "ui/sessions/AdminServer.h"
 #include "util/app/Build.h"
@@ -23,6 +24,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -99,10 +101,14 @@ protected:
     static Admin::Server *session() { return Admin::Server::instance(); }
 
     // OK, and the login it starts answered.
-    static void acceptAndWait(QDialog &dialog)
+    static void acceptAndWait(LoginDialog &dialog)
     {
+        QSignalSpy details(session(), &Admin::Server::serviceDetailsInitialised);
         dialog.accept();
         QTRY_VERIFY(!session()->loginPending());
+        // Logged in: the dialog ends once the other services' hosts are fixed.
+        if (session()->loggedIn())
+            QTRY_COMPARE(details.count(), 1);
     }
 
     static void parseArguments(const QStringList &arguments)

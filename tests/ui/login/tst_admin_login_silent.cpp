@@ -21,6 +21,8 @@ namespace {
 
 constexpr qint64 longestGapMs = 100;
 const QString admin = TestRpc::AdminServerScript::objectName();
+// The last read of the connected view.
+constexpr qint32 allowRememberMe = 32;
 
 QString message(QWidget *dialog)
 {
@@ -145,21 +147,33 @@ private slots:
     void answeringServer()
     {
         MessageCapture quiet;
-        // The blocking calls, as the oracle of what goes to the servers.
+        const int fresh = m_rpc.connectionCount();
+        m_rpc.closeConnections();
+        QTRY_VERIFY(m_rpc.connectionCount() > fresh && session()->connectionReady());
+        // The blocking calls, as the oracle of what goes to the servers; the network mode is known,
+        // as the dialog's connected view leaves it.
+        session()->networkMode();
         m_rpc.clearCalls();
         m_rest.server().clearRequests();
         QCOMPARE(session()->login(QStringLiteral("grace"), QStringLiteral("hunter2"), Qorm::AppZuredi, QString()), 0);
+        session()->initialiseServiceDetails(Credentials(QStringLiteral("grace"), QStringLiteral("hunter2")));
         const QList<int> blockingMethods = methods(m_rpc.calls(admin));
         const QStringList blockingPaths = paths(m_rest.server().requests());
         session()->logout();
         QVERIFY(!blockingMethods.isEmpty());
+        // Both roads from a fresh connection, whose session has nothing cached.
+        const int connections = m_rpc.connectionCount();
+        m_rpc.closeConnections();
+        QTRY_VERIFY(m_rpc.connectionCount() > connections && session()->connectionReady());
 
+        const int rememberAsked = m_rpc.callCount(admin, allowRememberMe);
         AdminServerLoginDialog dialog(nullptr, Qt::WindowFlags(), Qorm::AppZuredi);
         dialog.show();
         QTRY_VERIFY(dialog.button(QDialogButtonBox::Ok)->isEnabled());
-        QTRY_VERIFY(!dialog.findChild<QCheckBox *>(QStringLiteral("remember_me"))->isHidden());
         dialog.setUsername(QStringLiteral("grace"));
         dialog.setPassword(QStringLiteral("hunter2"));
+        // The connected view's own reads are done before the login's are counted.
+        QTRY_VERIFY(m_rpc.callCount(admin, allowRememberMe) > rememberAsked);
         QSignalSpy accepted(&dialog, &QDialog::accepted);
         QSignalSpy loggedIn(session(), &Admin::Server::loggedInChanged);
         m_rpc.clearCalls();
@@ -167,16 +181,16 @@ private slots:
         GuiThreadCheck::reset();
         GuiThreadGapProbe probe;
         dialog.accept();
-        QTRY_COMPARE(loggedIn.count(), 1);
+        QTRY_COMPARE(accepted.count(), 1);
+        QCOMPARE(loggedIn.count(), 1);
         QVERIFY(loggedIn.first().first().toBool());
         QVERIFY2(probe.longestGapMs() < longestGapMs, qPrintable(QString::number(probe.longestGapMs())));
-        QCOMPARE(GuiThreadCheck::warnings().join('\n'), QString());
-        QTRY_COMPARE(accepted.count(), 1);
+        QCOMPARE(GuiThreadCheck::warnings(), QStringList());
         QCOMPARE(int(dialog.loginResult()), 0);
         QVERIFY(session()->loggedIn());
         const QList<int> asked = methods(m_rpc.calls(admin));
-        QCOMPARE(asked.mid(0, blockingMethods.size()), blockingMethods);
-        QCOMPARE(paths(m_rest.server().requests()).mid(0, blockingPaths.size()), blockingPaths);
+        QCOMPARE(asked, blockingMethods);
+        QCOMPARE(paths(m_rest.server().requests()), blockingPaths);
     }
 
     // A reconnection checks the release with version, release and build in that order, then
