@@ -10,6 +10,7 @@
 #include "MessageCapture.h"
 #include "util/thread/GuiThreadCheck.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -208,10 +209,29 @@ private slots:
         QCOMPARE(GuiThreadCheck::warnings(), QStringList());
     }
 
+    // Last, as the session ends with it: closing logs out, and a server that never answers the
+    // logout holds the close for a bounded time only.
+    void closingOnHungServer()
+    {
+        MessageCapture quiet;
+        QCOMPARE(session()->login(QStringLiteral("grace"), QStringLiteral("hunter2"), Qorm::AppZuredi, QString()), 0);
+        m_rpc.handle(admin, 5, TestRpc::Answer::none());
+        const int logouts = m_rpc.callCount(admin, 5);
+        QElapsedTimer clock;
+        clock.start();
+        session()->shutdown();
+        const qint64 took = clock.elapsed();
+        QVERIFY2(took < 3000, qPrintable(QString::number(took)));
+        QTRY_COMPARE(m_rpc.callCount(admin, 5), logouts + 1);
+        QVERIFY(!session()->connected());
+    }
+
 private:
     // The script's handlers again, and a fresh connection that answers them.
     void restoreScript()
     {
+        if (!session()->clientObject())
+            return;
         m_rpc.removeHandler(admin, 0);
         m_script = std::make_unique<TestRpc::AdminServerScript>(m_rpc);
         m_script->setRelease(Build::releaseID());
