@@ -40,6 +40,7 @@ QList<int> methods(const QList<TestRpc::Call> &calls)
     return list;
 }
 
+// The REST requests, in order.
 QStringList paths(const QList<TestHttp::Request> &requests)
 {
     QStringList list;
@@ -91,8 +92,8 @@ private slots:
         QTest::mouseClick(dialog.button(QDialogButtonBox::Cancel), Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QVERIFY2(probe.longestGapMs() < longestGapMs, qPrintable(QString::number(probe.longestGapMs())));
         QCOMPARE(GuiThreadCheck::warnings(), QStringList());
+        QVERIFY2(probe.longestGapMs() < longestGapMs, qPrintable(QString::number(probe.longestGapMs())));
     }
 
     void silentLogin_data()
@@ -138,9 +139,8 @@ private slots:
         if (lateAcceptance)
             QTRY_COMPARE(m_rpc.callCount(admin, 5), logouts + 1);
         QVERIFY(!session()->loggedIn());
-        QVERIFY2(probe.longestGapMs() < longestGapMs, qPrintable(QString::number(probe.longestGapMs())));
         QCOMPARE(GuiThreadCheck::warnings(), QStringList());
-
+        QVERIFY2(probe.longestGapMs() < longestGapMs, qPrintable(QString::number(probe.longestGapMs())));
     }
 
     // OK on an answering server: logged in, with the requests of the blocking session calls in
@@ -185,8 +185,8 @@ private slots:
         QTRY_COMPARE(accepted.count(), 1);
         QCOMPARE(loggedIn.count(), 1);
         QVERIFY(loggedIn.first().first().toBool());
-        QVERIFY2(probe.longestGapMs() < longestGapMs, qPrintable(QString::number(probe.longestGapMs())));
         QCOMPARE(GuiThreadCheck::warnings(), QStringList());
+        QVERIFY2(probe.longestGapMs() < longestGapMs, qPrintable(QString::number(probe.longestGapMs())));
         QCOMPARE(int(dialog.loginResult()), 0);
         QVERIFY(session()->loggedIn());
         const QList<int> asked = methods(m_rpc.calls(admin));
