@@ -93,6 +93,8 @@ using Done = std::function<void(const Reply<Result> &)>;
 // signals that come meanwhile are emitted from the event loop afterwards. Failures throw the
 // exceptions of Exception.h. Connecting, sending and every call are blocking calls of the
 // GUI-thread check (util/thread/GuiThreadCheck.h); a remote call is named by its method.
+// connectAsync() and callAsync() are the same exchanges without waiting, for the GUI thread:
+// their outcome comes from the event loop; the keep-alive ping always goes that way.
 class ClientObject : public QObject
 {
     Q_OBJECT
