@@ -94,6 +94,10 @@ public slots:
     {
         callAsync<QList<ChannelStatus>>("getChannelStatus", 8, done);
     }
+    void getDatabaseServerDetailsAsync(const QRPC::Done<ServiceDetails> &done)
+    {
+        callAsync<ServiceDetails>("getDatabaseServerDetails", 18, done);
+    }
     void getFileServerDetailsAsync(const QRPC::Done<ServiceDetails> &done)
     {
         callAsync<ServiceDetails>("getFileServerDetails", 19, done);

@@ -112,6 +112,8 @@ public:
     void fetchAllowRememberMe(const std::function<void(bool)> &done);
     // fileServerDetails() without waiting.
     void fetchFileServerDetails(const std::function<void(const ServiceDetails &)> &done);
+    // databaseServerDetails() without waiting.
+    void fetchDatabaseServerDetails(const std::function<void(const ServiceDetails &)> &done);
     // The most the logout at shut-down waits for a hung server.
     static constexpr int shutdownLogoutMs = 2500;
     // A LoginResult; error() tells a refusal's reason. Blocks until the server answered.

@@ -410,6 +410,52 @@ ServiceDetails Server::databaseServerDetails()
     return details;
 }
 
+void Server::fetchDatabaseServerDetails(const std::function<void(const ServiceDetails &)> &done)
+{
+    const auto later = [this, done](const ServiceDetails &details) {
+        QMetaObject::invokeMethod(this, [done, details] { done(details); }, Qt::QueuedConnection);
+    };
+    if (!m_d)
+        return later({});
+    if (m_d->databaseServer.isValid())
+        return later(m_d->databaseServer);
+    if (!connected()) {
+        m_d->databaseServer = {};
+        return later({});
+    }
+    const quint64 epoch = m_d->connectionEpoch;
+    m_d->client.getDatabaseServerDetailsAsync([this, done, epoch](const QRPC::Reply<ServiceDetails> &reply) {
+        if (!m_d || m_d->connectionEpoch != epoch)
+            return done({});
+        ServiceDetails details;
+        try {
+            details = reply.get();
+        } catch (const QRPC::Exception &e) {
+            qCWarning(lcLibrary) << "[getDatabaseServerDetails] - caught exception:" << e.type() << e.reason();
+            m_d->databaseServer = {};
+            return done({});
+        }
+        if (!details.address.isNull()) {
+            m_d->databaseServer = details;
+            return done(details);
+        }
+        // As databaseServerDetails(): in dynamic mode the monitor's host of the kind, else the
+        // admin server's own host.
+        fetchNetworkMode([this, done, details](int mode) mutable {
+            if (mode == 2)
+                details.address = ServiceMonitor::instance()->host(Qorm::MysqlService).address;
+            if (m_d) {
+                m_d->databaseServer = details;
+                if (connected() && details.address.isNull() && mode == 2) {
+                    details.address = host();
+                    m_d->databaseServer = details;
+                }
+            }
+            done(details);
+        });
+    });
+}
+
 ServiceDetails Server::fileServerDetails()
 {
     if (!m_d)
