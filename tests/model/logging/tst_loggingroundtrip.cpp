@@ -83,7 +83,7 @@ private slots:
         const LogListEntry typed(
             QList<int> {7}, QImage(), QStringLiteral("Goal"), at(3), at(4), QStringLiteral("header"), 4);
         const int id = model.addEntry(typed, -1);
-        QList<Request> sent = sentBy([&] { model.impl()->onTimeout(); });
+        QList<Request> sent = sentBy([&] { flush(model); });
         QCOMPARE(targets(sent).first(), QStringLiteral("POST /log_entries"));
         QCOMPARE(bodyOf(sent.first()).toMap().value("name").toString(), QStringLiteral("Goal"));
         QCOMPARE(bodyOf(sent.first()).toMap().value("capture_id").toInt(), 7);
@@ -98,7 +98,7 @@ private slots:
 
         // An edit goes out as an update of the changed field only.
         QVERIFY(model.setData(model.index(1, Logging::ColumnComment), "free kick", Qt::EditRole));
-        sent = sentBy([&] { model.impl()->onTimeout(); });
+        sent = sentBy([&] { flush(model); });
         QCOMPARE(targets(sent), QStringList({QStringLiteral("PUT /log_entries/%1").arg(databaseID)}));
         const QVariantMap update = bodyOf(sent.first()).toMap();
         QCOMPARE(update.value("comment").toString(), QStringLiteral("free kick"));
@@ -115,7 +115,7 @@ private slots:
 
         // Removed here: deleted on the service by the next tick.
         QVERIFY(model.removeEntry(id));
-        sent = sentBy([&] { model.impl()->onTimeout(); });
+        sent = sentBy([&] { flush(model); });
         QVERIFY(targets(sent).contains(QStringLiteral("DELETE /log_entries/%1").arg(databaseID)));
         QCOMPARE(m_service.count("log_entries"), 1);
         model.setLogDataProviderInterface(nullptr);
@@ -133,10 +133,10 @@ private slots:
         const int id = model.addEntry(
             LogListEntry(QList<int> {7}, QImage(), QStringLiteral("Late"), at(3), at(4), QString(), 3), -1);
         m_service.failNext("POST", "/log_entries", 503);
-        model.impl()->onTimeout();
+        flush(model);
         QVERIFY(!model.entry(id)->haveDatabaseID());
         QVERIFY(model.impl()->backoff > 0);
-        model.impl()->onTimeout();
+        flush(model);
         QVERIFY(model.entry(id)->haveDatabaseID());
         QCOMPARE(model.impl()->backoff, 0);
 
@@ -144,13 +144,21 @@ private slots:
         m_service.server().clearRequests();
         sentBy([&] { QormAPI::deleteLogEntry(databaseID); });
         QVERIFY(model.removeEntry(id));
-        const QList<Request> sent = sentBy([&] { model.impl()->onTimeout(); });
+        const QList<Request> sent = sentBy([&] { flush(model); });
         QCOMPARE(targets(sent), QStringList({QStringLiteral("DELETE /log_entries/%1").arg(databaseID)}));
         QVERIFY(model.impl()->pendingDeletions.isEmpty());
         model.setLogDataProviderInterface(nullptr);
     }
 
 private:
+    // The provider sends from the model's worker: one flush, after the one that may be out, to its end.
+    static void flush(LoggingModel &model)
+    {
+        QTRY_VERIFY(!model.impl()->flushRunning());
+        model.impl()->onTimeout();
+        QTRY_VERIFY(!model.impl()->flushRunning());
+    }
+
     template<typename Work>
     QList<Request> sentBy(Work &&work)
     {

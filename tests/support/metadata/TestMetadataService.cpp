@@ -85,10 +85,16 @@ void TestMetadataService::reset()
 {
     m_server.clearRoutes();
     m_server.clearRequests();
+    m_replyDelay = 0;
+    m_silent = false;
     m_server.route("*", "/*", [this](const Request &request) {
+        if (m_silent)
+            return Reply::stall();
         Reply reply = handle(request);
         if (request.method != "GET" && reply.status < 300)
             saveStore();
+        if (m_replyDelay > 0)
+            reply.withDelay(m_replyDelay);
         return reply;
     });
     QMutexLocker lock(&m_mutex);

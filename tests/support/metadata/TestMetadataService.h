@@ -57,6 +57,8 @@
 #include <QUrlQuery>
 #include <QVariantMap>
 
+#include <atomic>
+
 namespace TestMetadata {
 
 // Replies a client must survive, for routes on either stand-in.
@@ -77,7 +79,8 @@ public:
     ~TestMetadataService();
 
     bool start();
-    // Forgets the records, the pictures, the odd routes and the request log; ids start again at 1.
+    // Forgets the records, the pictures, the odd routes, the delay and the request log; ids start
+    // again at 1.
     void reset();
     quint16 port() const { return m_server.port(); }
     TestHttp::Server &server() { return m_server; }
@@ -104,6 +107,10 @@ public:
     // (with the id count), and every write that succeeds writes them all there again; an empty
     // path keeps them in memory only. AAF files are not kept.
     bool setStoreFile(const QString &path);
+    // Every reply from now on comes that much later (0: at once), the server thread staying free
+    // meanwhile; a silent service reads each request and never answers it (nor acts on it).
+    void setReplyDelay(int milliseconds) { m_replyDelay = milliseconds; }
+    void setSilent(bool silent) { m_silent = silent; }
     // Puts a record under its id (its id key is set to it).
     void put(const QString &collection, int id, QVariantMap record);
     QVariantMap record(const QString &collection, int id) const;
@@ -158,4 +165,6 @@ private:
     QList<int> m_userTemplates;
     bool m_userTemplatesSet = false;
     QString m_storeFile;
+    std::atomic<int> m_replyDelay {0};
+    std::atomic<bool> m_silent {false};
 };
