@@ -21,6 +21,7 @@
 #include <QThread>
 #include <QWaitCondition>
 
+#include <atomic>
 #include <optional>
 
 namespace Logging {
@@ -90,11 +91,17 @@ namespace {
 
 enum class SendResult { Done, Refused, Unreachable };
 
-// Sends one entry's addition or update.
-SendResult sendEntry(LogDataProviderInterface *provider, LogListEntry &entry)
+std::atomic<int> flushThreadsRunning {0};
+
+// Sends one entry's addition or update. An abandoned flush's provider may be gone once its call
+// returns: it is asked nothing more.
+SendResult sendEntry(LogDataProviderInterface *provider, LogListEntry &entry, FlushJob &job)
 {
-    const auto failure
-        = [provider] { return provider->lastFailureWasRefusal() ? SendResult::Refused : SendResult::Unreachable; };
+    const auto failure = [provider, &job] {
+        if (job.isAbandoned())
+            return SendResult::Unreachable;
+        return provider->lastFailureWasRefusal() ? SendResult::Refused : SendResult::Unreachable;
+    };
     if (!entry.haveDatabaseID()) {
         if (!provider->canAddEntry(entry))
             return SendResult::Done;
@@ -119,7 +126,7 @@ void runFlush(LogDataProviderInterface *provider, FlushJob &job)
         if (job.unreachable || job.isAbandoned())
             return;
         item.tried = true;
-        if (sendEntry(provider, item.sent) == SendResult::Unreachable)
+        if (sendEntry(provider, item.sent, job) == SendResult::Unreachable)
             job.unreachable = true;
     }
     for (int databaseID : qAsConst(job.deletions)) {
@@ -129,7 +136,7 @@ void runFlush(LogDataProviderInterface *provider, FlushJob &job)
         gone.setDatabaseID(databaseID);
         if (provider->deleteEntry(gone))
             job.deleted << databaseID;
-        else if (!provider->lastFailureWasRefusal())
+        else if (job.isAbandoned() || !provider->lastFailureWasRefusal())
             job.unreachable = true;
     }
 }
@@ -682,6 +689,8 @@ void LoggingModelPrivate::onTimeout()
         flushThread->setObjectName(QStringLiteral("LogFlush"));
         flushContext = new QObject;
         flushContext->moveToThread(flushThread);
+        ++flushThreadsRunning;
+        connect(flushThread, &QThread::finished, flushThread, [] { --flushThreadsRunning; }, Qt::DirectConnection);
         flushThread->start();
     }
     runningFlush = job;
@@ -765,6 +774,11 @@ bool LoggingModelPrivate::waitForFlush(FlushJob &job, qint64 deadline)
         }
     }
     return true;
+}
+
+int LoggingModelPrivate::flushThreads()
+{
+    return flushThreadsRunning;
 }
 
 void LoggingModelPrivate::shutdown(int milliseconds)

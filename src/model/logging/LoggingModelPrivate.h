@@ -94,6 +94,8 @@ public:
     void setOutboxFile(const QString &path);
     // Whether a flush is out on the worker.
     bool flushRunning() const { return bool(runningFlush); }
+    // The flush workers of all models that still run, those a close left to finish included.
+    static int flushThreads();
 
 public slots:
     void onEntryAdded(Logging::LogListEntry *entry);
