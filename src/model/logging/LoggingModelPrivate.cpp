@@ -87,6 +87,14 @@ struct FlushJob
     }
 };
 
+// The models' side of the worker: results are handed over while the model lives; once it is
+// shut down, calls still queued on the worker leave the provider alone.
+struct WorkerLink
+{
+    QMutex mutex;
+    bool alive = true;
+};
+
 namespace {
 
 enum class SendResult { Done, Refused, Unreachable };
@@ -121,6 +129,8 @@ SendResult sendEntry(LogDataProviderInterface *provider, LogListEntry &entry, Fl
 // flush instead of one per pending entry.
 void runFlush(LogDataProviderInterface *provider, FlushJob &job)
 {
+    if (job.isAbandoned())
+        return;
     provider->init(job.rate);
     for (FlushItem &item : job.items) {
         if (job.unreachable || job.isAbandoned())
@@ -157,6 +167,7 @@ bool timecodeIsInSequence(const Media::Timecode &timecode, Qorm::SequencePtr seq
 LoggingModelPrivate::LoggingModelPrivate(QObject *parent)
     : QObject(parent)
     , flushTimer(new FlushTimer)
+    , workerLink(std::make_shared<WorkerLink>())
 {
     Markers::MarkerRegister *remote = Markers::MarkerRegister::instance();
     checked_connect(remote, SIGNAL(clipLogEntryAdded(int, int)), this, SLOT(onRemoteLogEntryAdded(int, int)));
@@ -585,6 +596,9 @@ bool LoggingModelPrivate::stillToSend(const LogListEntry *entry) const
 
 void LoggingModelPrivate::syncFromDataProvider(const QList<Qorm::SequencePtr> &list)
 {
+    // A load still out is for other sequences.
+    ++loadSerial;
+    setLoading(false);
     // What the flush could not send stays in the outbox instead of being lost.
     for (LogListEntry *entry : qAsConst(entries)) {
         if (stillToSend(entry))
@@ -605,16 +619,103 @@ void LoggingModelPrivate::syncFromDataProvider(const QList<Qorm::SequencePtr> &l
         qCWarning(lcLibrary) << "LoggingModel::sync - no log provider, can't sync";
         return;
     }
+    struct Load
+    {
+        Media::FrameRate rate;
+        Qorm::Sequence::SequenceType type;
+        int id;
+        QString project;
+    };
+    QList<Load> loads;
     for (const Qorm::SequencePtr &sequence : list) {
         if (!sequence)
             continue;
         connect(sequence.data(), SIGNAL(validChanged(bool)), this, SLOT(onSequenceValidChanged(bool)));
-        dataProvider->init(sequence->frameRate());
         const bool stored = sequence->sequenceType() == Qorm::Sequence::SEQUENCE_DATABASE;
-        const int id = stored ? sequence->db_id() : sequence->logID();
-        entries << dataProvider->getEntries(sequence->sequenceType(), id, sequence->project());
+        loads << Load {sequence->frameRate(), sequence->sequenceType(), stored ? sequence->db_id() : sequence->logID(),
+            sequence->project()};
     }
-    restoreFromOutbox();
+    const auto read = [loads](LogDataProviderInterface *provider) {
+        QList<LogListEntry *> read;
+        for (const Load &load : loads) {
+            provider->init(load.rate);
+            read << provider->getEntries(load.type, load.id, load.project);
+        }
+        return read;
+    };
+    if (!dataProvider->waitsOnService()) {
+        entries << read(dataProvider);
+        restoreFromOutbox();
+        return;
+    }
+    // Read on the worker, after a flush that is out; a later load makes this one's result stale.
+    const int serial = ++loadSerial;
+    setLoading(true);
+    onWorker([read](LogDataProviderInterface *provider) { return read(provider); },
+        [this, serial](const QList<LogListEntry *> &read) {
+            if (serial != loadSerial) {
+                qDeleteAll(read);
+                return;
+            }
+            model->beginResetModel();
+            // Entries added while the load was out stay, after the stored ones.
+            const QList<LogListEntry *> added = entries;
+            entries = read;
+            entries << added;
+            rowsLeftFrom(0);
+            restoreFromOutbox();
+            model->endResetModel();
+            setLoading(false);
+        },
+        [](const QList<LogListEntry *> &read) { qDeleteAll(read); });
+}
+
+void LoggingModelPrivate::setLoading(bool loading)
+{
+    if (loading == this->loading)
+        return;
+    this->loading = loading;
+    emit model->loadingChanged(loading);
+}
+
+template<typename Work, typename Done, typename Drop>
+void LoggingModelPrivate::onWorker(Work &&work, Done &&done, Drop &&drop)
+{
+    startWorker();
+    const std::shared_ptr<WorkerLink> link = workerLink;
+    LogDataProviderInterface *provider = dataProvider;
+    QMetaObject::invokeMethod(
+        flushContext,
+        [this, link, provider, work, done, drop] {
+            {
+                QMutexLocker lock(&link->mutex);
+                if (!link->alive)
+                    return;
+            }
+            auto result = work(provider);
+            QMutexLocker lock(&link->mutex);
+            if (!link->alive) {
+                drop(result);
+                return;
+            }
+            // Posted under the lock: the model's shutdown takes it before the model goes.
+            QMetaObject::invokeMethod(
+                this, [done, result] { done(result); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void LoggingModelPrivate::startWorker()
+{
+    if (flushThread)
+        return;
+    flushThread = new QThread;
+    flushThread->setObjectName(QStringLiteral("LogFlush"));
+    flushContext = new QObject;
+    flushContext->moveToThread(flushThread);
+    ++flushThreadsRunning;
+    connect(flushThread, &QThread::finished, flushThread, [] { --flushThreadsRunning; }, Qt::DirectConnection);
+    flushThread->start();
 }
 
 void LoggingModelPrivate::restoreFromOutbox()
@@ -684,15 +785,7 @@ void LoggingModelPrivate::onTimeout()
         applyFlush(*job);
         return;
     }
-    if (!flushThread) {
-        flushThread = new QThread;
-        flushThread->setObjectName(QStringLiteral("LogFlush"));
-        flushContext = new QObject;
-        flushContext->moveToThread(flushThread);
-        ++flushThreadsRunning;
-        connect(flushThread, &QThread::finished, flushThread, [] { --flushThreadsRunning; }, Qt::DirectConnection);
-        flushThread->start();
-    }
+    startWorker();
     runningFlush = job;
     QMetaObject::invokeMethod(
         flushContext,
@@ -806,6 +899,11 @@ void LoggingModelPrivate::shutdown(int milliseconds)
     }
     shutDown = true;
     inFlight.clear();
+    {
+        QMutexLocker lock(&workerLink->mutex);
+        workerLink->alive = false;
+    }
+    ++loadSerial;
     if (flushThread) {
         flushThread->quit();
         if (hung) {

@@ -27,6 +27,7 @@ class QThread;
 namespace Logging {
 
 struct FlushJob;
+struct WorkerLink;
 
 class LoggingModel;
 class LogDataProviderInterface;
@@ -96,6 +97,9 @@ public:
     bool flushRunning() const { return bool(runningFlush); }
     // The flush workers of all models that still run, those a close left to finish included.
     static int flushThreads();
+    // A provider that waits on a server reads the shown sequences' entries on the worker; the
+    // table is empty until they come.
+    bool isLoading() const { return loading; }
 
 public slots:
     void onEntryAdded(Logging::LogListEntry *entry);
@@ -121,6 +125,12 @@ private:
     // Waits for the job until the deadline; false (and the job abandoned) when it did not end.
     static bool waitForFlush(FlushJob &job, qint64 deadline);
     void writeOutboxFile() const;
+    void startWorker();
+    void setLoading(bool loading);
+    // Runs the work with the provider on the worker and hands its result to done on this thread;
+    // a result that comes after the shutdown goes to drop, on the worker.
+    template<typename Work, typename Done, typename Drop>
+    void onWorker(Work &&work, Done &&done, Drop &&drop);
     // Puts entries of the outbox whose capture is shown again back in the table, in place of
     // their stored copies.
     void restoreFromOutbox();
@@ -175,6 +185,9 @@ private:
     QThread *flushThread = nullptr;
     QObject *flushContext = nullptr;
     bool shutDown = false;
+    std::shared_ptr<WorkerLink> workerLink;
+    int loadSerial = 0;
+    bool loading = false;
 
     mutable QHash<int, int> m_rowsByLocalID;
     mutable QHash<int, int> m_rowsByDatabaseID;

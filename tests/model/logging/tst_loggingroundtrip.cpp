@@ -76,7 +76,10 @@ private slots:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setLogDataProviderInterface(&provider);
         model.setSequences({SequencePtr(new Sequence(QList<int> {7}, Sequence::SEQUENCE_LOGGING))});
-        QCOMPARE(model.rowCount(), 1);
+        // Read on the model's worker.
+        QVERIFY(model.impl()->isLoading());
+        QTRY_COMPARE(model.rowCount(), 1);
+        QVERIFY(!model.impl()->isLoading());
         QCOMPARE(model.index(0, Logging::ColumnName).data().toString(), QStringLiteral("Other client"));
 
         // Added, then sent by the next tick.

@@ -129,7 +129,7 @@ private slots:
         // A tick while the flush is out sends nothing of its own.
         QTest::newRow("tick") << "tick" << QStringList {"add 7"} << QStringList() << "typed";
         // Another capture shown: the entry waits in the outbox and leaves it once stored.
-        QTest::newRow("capture changed") << "other capture" << QStringList {"entries 8", "add 7"} << QStringList()
+        QTest::newRow("capture changed") << "other capture" << QStringList {"add 7", "entries 8"} << QStringList()
                                          << "typed";
     }
 
@@ -222,6 +222,60 @@ private slots:
         QVERIFY2(probe.longest() < 100, qPrintable(QString::number(probe.longest())));
         QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
         QCOMPARE(Thread::GuiThreadCheck::blockingCalls(), 0);
+        model.setLogDataProviderInterface(nullptr);
+    }
+
+    // The shown sequences' entries are read on the worker while the GUI thread goes on; the
+    // model says it is loading until they come, and a load that a later one overtook is dropped.
+    void loadOnWorker_data()
+    {
+        QTest::addColumn<QList<int>>("shown");
+        QTest::addColumn<QStringList>("names");
+
+        QTest::newRow("one capture") << QList<int> {7} << QStringList {"seven"};
+        QTest::newRow("changed during the load") << QList<int> {7, 8} << QStringList {"eight"};
+        QTest::newRow("changed twice") << QList<int> {7, 8, 9} << QStringList();
+    }
+
+    void loadOnWorker()
+    {
+        QFETCH(QList<int>, shown);
+        QFETCH(QStringList, names);
+
+        MessageCapture quiet;
+        StandIn standIn;
+        QVERIFY(standIn.client);
+        standIn.service.put("log_entries", 1, {{"capture_id", 7}, {"name", "seven"}});
+        standIn.service.put("log_entries", 2, {{"capture_id", 8}, {"name", "eight"}});
+        Logging::QormLogDataProvider provider;
+        LoggingModel model;
+        model.setLogDataProviderInterface(&provider);
+        model.setSequences({});
+        QVERIFY(flushed(model));
+        standIn.service.setReplyDelay(300);
+        QSignalSpy loading(&model, &LoggingModel::loadingChanged);
+        Thread::GuiThreadCheck::reset();
+
+        GapProbe probe;
+        for (int capture : shown) {
+            model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00", capture)});
+            QVERIFY(model.impl()->isLoading());
+            QCOMPARE(model.rowCount(), 0);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!model.impl()->isLoading(), 10000);
+        QStringList shownNames;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shownNames << model.index(row, Logging::ColumnName).data().toString();
+        QCOMPARE(shownNames, names);
+        QCOMPARE(loading.first().first().toBool(), true);
+        QCOMPARE(loading.last().first().toBool(), false);
+        // The stale loads' results come later and change nothing.
+        QVERIFY(flushed(model));
+        QTRY_COMPARE_WITH_TIMEOUT(standIn.service.server().requestCount(), int(shown.size()), 5000);
+        QCOMPARE(model.rowCount(), names.size());
+
+        QVERIFY2(probe.longest() < 100, qPrintable(QString::number(probe.longest())));
+        QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
         model.setLogDataProviderInterface(nullptr);
     }
 
