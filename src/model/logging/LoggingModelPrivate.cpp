@@ -1110,22 +1110,65 @@ void LoggingModelPrivate::onRemoteLogEntryAdded(int captureID, int databaseID)
     }
     if (sequences.isEmpty())
         return;
-    emit model->remoteLogEntryChangeStart();
-    const QList<Qorm::SequencePtr> shown = sequences;
-    for (const Qorm::SequencePtr &sequence : shown) {
-        if (!logsCaptureOrGanged(sequence, captureID) || databaseEntryExistsLocally(databaseID, false))
-            continue;
-        LogListEntry *fetched = dataProvider->getEntry(sequence->sequenceType(), databaseID, false);
+    const auto add = [this, captureID, databaseID](LogListEntry *fetched) {
+        // Read on the worker: the capture may no longer be shown, or the entry come meanwhile.
         if (!fetched)
-            continue;
+            return;
+        bool shown = false;
+        for (const Qorm::SequencePtr &sequence : qAsConst(sequences))
+            shown = shown || logsCaptureOrGanged(sequence, captureID);
+        if (!shown || databaseEntryExistsLocally(databaseID, false)) {
+            delete fetched;
+            return;
+        }
         const int row = entries.size();
         model->beginInsertRows(QModelIndex(), row, row);
         appendEntry(fetched);
         model->endInsertRows();
         QormSignals::instance()->emitSignalLogAdded(fetched->id());
+    };
+    const bool later = dataProvider->waitsOnService();
+    if (!later)
+        emit model->remoteLogEntryChangeStart();
+    const QList<Qorm::SequencePtr> shown = sequences;
+    for (const Qorm::SequencePtr &sequence : shown) {
+        if (!logsCaptureOrGanged(sequence, captureID) || databaseEntryExistsLocally(databaseID, false))
+            continue;
+        const Qorm::Sequence::SequenceType type = sequence->sequenceType();
+        if (!later) {
+            add(dataProvider->getEntry(type, databaseID, false));
+            continue;
+        }
+        onWorker([type, databaseID](LogDataProviderInterface *provider) { return provider->getEntry(type, databaseID, false); },
+            [this, add](LogListEntry *fetched) {
+                emit model->remoteLogEntryChangeStart();
+                add(fetched);
+                emit model->remoteLogEntryChangeEnd();
+            },
+            [](LogListEntry *fetched) { delete fetched; });
     }
-    emit model->remoteLogEntryChangeEnd();
+    if (!later)
+        emit model->remoteLogEntryChangeEnd();
 }
+
+namespace {
+
+// The stored entry of one of the sequences' types that holds the id; null when a read fails.
+LogListEntry *fetchUpdated(LogDataProviderInterface *provider, const QList<Qorm::Sequence::SequenceType> &types,
+    int databaseID)
+{
+    for (Qorm::Sequence::SequenceType type : types) {
+        LogListEntry *candidate = provider->getEntry(type, databaseID, true);
+        if (!candidate)
+            return nullptr;
+        if (candidate->holdsDatabaseID(databaseID))
+            return candidate;
+        delete candidate;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 void LoggingModelPrivate::onRemoteLogEntryUpdated(int captureID, int databaseID)
 {
@@ -1133,35 +1176,44 @@ void LoggingModelPrivate::onRemoteLogEntryUpdated(int captureID, int databaseID)
         qCWarning(lcLibrary) << "LoggingModel::onRemoteLogEntryUpdated - no log provider, can't update";
         return;
     }
-    if (sequences.isEmpty() || rowOfDatabaseID(databaseID) < 0)
+    const int known = sequences.isEmpty() ? -1 : rowOfDatabaseID(databaseID);
+    if (known < 0)
         return;
-    LogListEntry *fetched = nullptr;
-    const QList<Qorm::SequencePtr> shown = sequences;
-    for (const Qorm::SequencePtr &sequence : shown) {
-        if (!logsCaptureOrGanged(sequence, captureID))
-            continue;
-        LogListEntry *candidate = dataProvider->getEntry(sequence->sequenceType(), databaseID, true);
-        if (!candidate)
+    QList<Qorm::Sequence::SequenceType> types;
+    for (const Qorm::SequencePtr &sequence : qAsConst(sequences)) {
+        if (logsCaptureOrGanged(sequence, captureID))
+            types << sequence->sequenceType();
+    }
+    const auto apply = [this, databaseID](LogListEntry *fetched) {
+        // The provider's call may have changed the table, or the worker's time.
+        const int row = rowOfDatabaseID(databaseID);
+        if (!fetched || row < 0) {
+            delete fetched;
             return;
-        if (candidate->holdsDatabaseID(databaseID)) {
-            fetched = candidate;
-            break;
         }
-        delete candidate;
-    }
-    // The provider's call may have changed the table.
-    const int row = rowOfDatabaseID(databaseID);
-    if (!fetched || row < 0) {
+        LogListEntry *local = entries.at(row);
+        mergeRemote(local, *fetched);
         delete fetched;
+        // Every field may have changed: the whole row, so that views repaint and sorted or filtered
+        // views place the row again.
+        emit model->dataChanged(model->index(row, ColumnNumber), model->index(row, model->columnCount() - 1));
+        QormSignals::instance()->emitSignalLogUpdated(local->id());
+    };
+    if (!dataProvider->waitsOnService()) {
+        apply(fetchUpdated(dataProvider, types, databaseID));
         return;
     }
-    LogListEntry *local = entries.at(row);
-    mergeRemote(local, *fetched);
-    delete fetched;
-    // Every field may have changed: the whole row, so that views repaint and sorted or filtered
-    // views place the row again.
-    emit model->dataChanged(model->index(row, ColumnNumber), model->index(row, model->columnCount() - 1));
-    QormSignals::instance()->emitSignalLogUpdated(local->id());
+    // The picture too, when it is not the one at hand: the merge takes it from the fetched entry.
+    const Qorm::LogEntryData &shownRecord = static_cast<const LogListEntry *>(entries.at(known))->data(-1);
+    const QString shownPicture = shownRecord.thumbnail().isNull() ? QString() : shownRecord.thumbnailID();
+    onWorker(
+        [types, databaseID, shownPicture](LogDataProviderInterface *provider) {
+            LogListEntry *fetched = fetchUpdated(provider, types, databaseID);
+            if (fetched && fetched->thumbnailID() != shownPicture)
+                fetched->thumbnail();
+            return fetched;
+        },
+        apply, [](LogListEntry *fetched) { delete fetched; });
 }
 
 void LoggingModelPrivate::mergeRemote(LogListEntry *local, const LogListEntry &fetched)

@@ -113,7 +113,7 @@ private slots:
         theirs.insert("comment", "changed elsewhere");
         m_service.put("log_entries", 1, theirs);
         emit Markers::MarkerRegister::instance()->clipLogEntryUpdated(7, 1);
-        QCOMPARE(model.index(0, Logging::ColumnComment).data().toString(), QStringLiteral("changed elsewhere"));
+        QTRY_COMPARE(model.index(0, Logging::ColumnComment).data().toString(), QStringLiteral("changed elsewhere"));
         QVERIFY(!model.entry(model.index(0, 0))->needsUpdate());
 
         // Removed here: deleted on the service by the next tick.

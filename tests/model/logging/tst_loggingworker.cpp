@@ -7,6 +7,7 @@
 #include "model/logging/LoggingModel.h"
 #include "model/logging/LoggingModelPrivate.h"
 #include "model/logging/QormLogDataProvider.h"
+#include "model/markers/MarkerRegister.h"
 #include "services/metadata/QormAPI.h"
 #include "util/thread/GuiThreadCheck.h"
 
@@ -15,6 +16,7 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUuid>
 #include <QtTest>
 
 #include <memory>
@@ -26,6 +28,11 @@ using LogFixtures::loggingSequence;
 using LogFixtures::tc;
 
 namespace {
+
+QString uuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 LogListEntry typed(const QString &comment)
 {
@@ -273,6 +280,68 @@ private slots:
         QVERIFY(flushed(model));
         QTRY_COMPARE_WITH_TIMEOUT(standIn.service.server().requestCount(), int(shown.size()), 5000);
         QCOMPARE(model.rowCount(), names.size());
+
+        QVERIFY2(probe.longest() < 100, qPrintable(QString::number(probe.longest())));
+        QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
+        model.setLogDataProviderInterface(nullptr);
+    }
+
+    // Another client's changes are read on the worker; what is typed here meanwhile stays, and an
+    // addition for a capture no longer shown is dropped.
+    void remoteChangesOnWorker_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("comments");
+
+        QTest::newRow("added") << "added" << QStringList {"mine", "theirs"};
+        QTest::newRow("added, capture changed meanwhile") << "added, other capture" << QStringList();
+        QTest::newRow("updated") << "updated" << QStringList {"changed elsewhere"};
+        QTest::newRow("updated, typed meanwhile") << "updated, typed" << QStringList {"typed here"};
+    }
+
+    void remoteChangesOnWorker()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, comments);
+
+        MessageCapture quiet;
+        StandIn standIn;
+        QVERIFY(standIn.client);
+        standIn.service.put("log_entries", 1, {{"capture_id", 7}, {"comment", "mine"}, {"log_entry_uuid", uuid()}});
+        Logging::QormLogDataProvider provider;
+        LoggingModel model;
+        model.setLogDataProviderInterface(&provider);
+        model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00")});
+        QTRY_COMPARE(model.rowCount(), 1);
+        QVERIFY(flushed(model));
+        standIn.service.setReplyDelay(300);
+        Thread::GuiThreadCheck::reset();
+        GapProbe probe;
+
+        Markers::MarkerRegister *remote = Markers::MarkerRegister::instance();
+        if (change.startsWith("added")) {
+            standIn.service.put("log_entries", 2, {{"capture_id", 7}, {"comment", "theirs"}, {"log_entry_uuid", uuid()}});
+            emit remote->clipLogEntryAdded(7, 2);
+            QCOMPARE(model.rowCount(), 1);
+            if (change.endsWith("other capture"))
+                model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00", 8)});
+        } else {
+            QVariantMap theirs = standIn.service.record("log_entries", 1);
+            theirs.insert("comment", "changed elsewhere");
+            standIn.service.put("log_entries", 1, theirs);
+            emit remote->clipLogEntryUpdated(7, 1);
+            if (change.endsWith("typed"))
+                QVERIFY(model.setData(model.index(0, Logging::ColumnComment), "typed here", Qt::EditRole));
+        }
+        // Queued on the worker before the flush: back before it.
+        QVERIFY(flushed(model));
+        QTRY_VERIFY_WITH_TIMEOUT(!model.impl()->isLoading(), 5000);
+        QStringList shownComments;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shownComments << model.index(row, Logging::ColumnComment).data().toString();
+        QCOMPARE(shownComments, comments);
+        if (change == "updated")
+            QVERIFY(!model.entry(model.index(0, 0))->needsUpdate());
 
         QVERIFY2(probe.longest() < 100, qPrintable(QString::number(probe.longest())));
         QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
