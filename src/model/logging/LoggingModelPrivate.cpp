@@ -15,10 +15,10 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
-#include <QUuid>
 #include <QMutex>
+#include <QSaveFile>
 #include <QThread>
+#include <QUuid>
 #include <QWaitCondition>
 
 #include <atomic>
@@ -714,7 +714,8 @@ void LoggingModelPrivate::startWorker()
     flushContext = new QObject;
     flushContext->moveToThread(flushThread);
     ++flushThreadsRunning;
-    connect(flushThread, &QThread::finished, flushThread, [] { --flushThreadsRunning; }, Qt::DirectConnection);
+    connect(
+        flushThread, &QThread::finished, flushThread, [] { --flushThreadsRunning; }, Qt::DirectConnection);
     flushThread->start();
 }
 
@@ -1139,7 +1140,8 @@ void LoggingModelPrivate::onRemoteLogEntryAdded(int captureID, int databaseID)
             add(dataProvider->getEntry(type, databaseID, false));
             continue;
         }
-        onWorker([type, databaseID](LogDataProviderInterface *provider) { return provider->getEntry(type, databaseID, false); },
+        onWorker([type, databaseID](
+                     LogDataProviderInterface *provider) { return provider->getEntry(type, databaseID, false); },
             [this, add](LogListEntry *fetched) {
                 emit model->remoteLogEntryChangeStart();
                 add(fetched);
@@ -1154,8 +1156,8 @@ void LoggingModelPrivate::onRemoteLogEntryAdded(int captureID, int databaseID)
 namespace {
 
 // The stored entry of one of the sequences' types that holds the id; null when a read fails.
-LogListEntry *fetchUpdated(LogDataProviderInterface *provider, const QList<Qorm::Sequence::SequenceType> &types,
-    int databaseID)
+LogListEntry *fetchUpdated(
+    LogDataProviderInterface *provider, const QList<Qorm::Sequence::SequenceType> &types, int databaseID)
 {
     for (Qorm::Sequence::SequenceType type : types) {
         LogListEntry *candidate = provider->getEntry(type, databaseID, true);

@@ -21,11 +21,11 @@
 
 #include <memory>
 
+using LogFixtures::loggingSequence;
+using LogFixtures::tc;
 using Logging::LoggingModel;
 using Logging::LoggingModelPrivate;
 using Logging::LogListEntry;
-using LogFixtures::loggingSequence;
-using LogFixtures::tc;
 
 namespace {
 
@@ -36,7 +36,8 @@ QString uuid()
 
 LogListEntry typed(const QString &comment)
 {
-    return LogListEntry(QList<int> {7}, QImage(), QStringLiteral("Goal"), tc("10:01:00:00"), tc("10:02:00:00"), comment, 4);
+    return LogListEntry(
+        QList<int> {7}, QImage(), QStringLiteral("Goal"), tc("10:01:00:00"), tc("10:02:00:00"), comment, 4);
 }
 
 // The longest pause between the ticks of a 10 ms timer on the GUI thread while it runs.
@@ -46,9 +47,7 @@ public:
     GapProbe()
     {
         m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = qMax(m_longest, m_clock.restart());
-        });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = qMax(m_longest, m_clock.restart()); });
         m_clock.start();
         m_timer.start();
     }
@@ -320,7 +319,8 @@ private slots:
 
         Markers::MarkerRegister *remote = Markers::MarkerRegister::instance();
         if (change.startsWith("added")) {
-            standIn.service.put("log_entries", 2, {{"capture_id", 7}, {"comment", "theirs"}, {"log_entry_uuid", uuid()}});
+            standIn.service.put(
+                "log_entries", 2, {{"capture_id", 7}, {"comment", "theirs"}, {"log_entry_uuid", uuid()}});
             emit remote->clipLogEntryAdded(7, 2);
             QCOMPARE(model.rowCount(), 1);
             if (change.endsWith("other capture"))
