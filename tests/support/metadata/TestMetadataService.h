@@ -79,7 +79,8 @@ public:
     ~TestMetadataService();
 
     bool start();
-    // Forgets the records, the pictures, the odd routes and the request log; ids start again at 1.
+    // Forgets the records, the pictures, the odd routes, the delay and the request log; ids start
+    // again at 1.
     void reset();
     quint16 port() const { return m_server.port(); }
     TestHttp::Server &server() { return m_server; }
@@ -122,8 +123,9 @@ public:
     static QByteArray interchangeBytes(const QString &kind, const QByteArray &body);
     // The templates the user's list names, in its order (stored ones only); reset() lists all.
     void setUserTemplates(const QList<int> &ids);
-    // Every reply comes this much later (the server thread stays free meanwhile); silent, no
-    // request is answered. reset() answers at once again.
+    // Every reply from now on comes that much later (0: at once), the server thread staying free
+    // meanwhile; a silent service reads each request and never answers it (nor acts on it).
+    // reset() answers at once again.
     void setReplyDelay(int milliseconds) { m_replyDelay.store(milliseconds); }
     void setSilent(bool silent) { m_silent.store(silent); }
 
