@@ -31,7 +31,10 @@ public:
         Thread::GuiThreadCheck::reset();
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, [this] { m_longest = std::max(m_longest, m_clock.restart()); });
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_longest = std::max(m_longest, m_clock.restart());
+            ++m_ticks;
+        });
         m_clock.start();
         m_timer.start();
     }
@@ -41,10 +44,13 @@ public:
     qint64 longestGapMs() const { return std::max(m_longest, m_clock.elapsed()); }
     QStringList warnings() const { return Thread::GuiThreadCheck::warnings(); }
     int blockingCalls() const { return Thread::GuiThreadCheck::blockingCalls(); }
+    // How often the timer got its turn: a test waits for some before it trusts the gap.
+    int ticks() const { return m_ticks; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_longest = 0;
+    int m_ticks = 0;
     bool m_wasEnabled = false;
 };

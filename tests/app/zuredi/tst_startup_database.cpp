@@ -5,7 +5,7 @@
 
 #include "../../ui/sessions/LocalAdminDirectory.h"
 #include "AdminServerScript.h"
-#include "GuiThreadGapProbe.h"
+#include "GuiGapProbe.h"
 #include "MessageCapture.h"
 #include "TestRpcServer.h"
 
@@ -62,7 +62,7 @@ private slots:
 
         GuiThreadCheck::setEnabled(true);
         GuiThreadCheck::reset();
-        GuiThreadGapProbe probe;
+        GuiGapProbe probe;
         Startup::initDatabaseConnection();
         QCOMPARE(GuiThreadCheck::warnings(), QStringList());
         QVERIFY2(probe.longestGapMs() < 100, qPrintable(QString::number(probe.longestGapMs())));

@@ -2,7 +2,7 @@
 // time-outs, lost connections and the keep-alive ping run from the event loop, so a server that
 // takes the connection and never answers does not stall the thread that owns the client.
 
-#include "GuiThreadGapProbe.h"
+#include "GuiGapProbe.h"
 #include "MessageCapture.h"
 #include "TestRpcServer.h"
 
@@ -154,7 +154,7 @@ private slots:
         ProbeClient client(object);
         client.setTimeout(400);
         VoidOutcome outcome;
-        GuiThreadGapProbe probe;
+        GuiGapProbe probe;
         client.connectAsync(m_server.host(), m_server.port(), outcome.handler());
         QVERIFY(client.isConnecting());
         QVERIFY(!outcome.done);
@@ -241,7 +241,7 @@ private slots:
         client.connectToServer(m_server.host(), m_server.port());
         GuiThreadCheck::reset();
         Outcome<qint32> outcome;
-        GuiThreadGapProbe probe;
+        GuiGapProbe probe;
         if (method == 1)
             client.addAsync(5, outcome.handler());
         else
@@ -330,7 +330,7 @@ private slots:
         client.connectToServer(m_server.host(), m_server.port());
         GuiThreadCheck::reset();
         const int before = m_server.callCount(QStringLiteral("Echo"), 0);
-        GuiThreadGapProbe probe;
+        GuiGapProbe probe;
         client.enableKeepAlive(20, 100000000);
         QTRY_COMPARE(m_server.callCount(QStringLiteral("Echo"), 0), before + 1);
         QTRY_VERIFY(probe.ticks() >= 30);

@@ -6,7 +6,7 @@
 #include "ui/login/AdminServerLoginDialog.h"
 
 #include "AdminLoginFixture.h"
-#include "GuiThreadGapProbe.h"
+#include "GuiGapProbe.h"
 #include "MessageCapture.h"
 #include "util/thread/GuiThreadCheck.h"
 
@@ -82,7 +82,7 @@ private slots:
         QVERIFY(!session()->connectionReady());
 
         GuiThreadCheck::reset();
-        GuiThreadGapProbe probe;
+        GuiGapProbe probe;
         AdminServerLoginDialog dialog(nullptr, Qt::WindowFlags(), Qorm::AppZuredi);
         dialog.show();
         QCOMPARE(message(&dialog), QStringLiteral("Searching for Admin server..."));
@@ -124,7 +124,7 @@ private slots:
         const int logouts = m_rpc.callCount(admin, 5);
 
         GuiThreadCheck::reset();
-        GuiThreadGapProbe probe;
+        GuiGapProbe probe;
         QTest::mouseClick(dialog.button(QDialogButtonBox::Ok), Qt::LeftButton);
         QCOMPARE(message(&dialog), QStringLiteral("Logging in..."));
         QVERIFY(!dialog.button(QDialogButtonBox::Ok)->isEnabled());
@@ -180,7 +180,7 @@ private slots:
         m_rpc.clearCalls();
         m_rest.server().clearRequests();
         GuiThreadCheck::reset();
-        GuiThreadGapProbe probe;
+        GuiGapProbe probe;
         dialog.accept();
         QTRY_COMPARE(accepted.count(), 1);
         QCOMPARE(loggedIn.count(), 1);
