@@ -40,12 +40,12 @@
 #include "util/thread/BackgroundCall.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QEventLoop>
 #include <QFutureWatcher>
-#include <QtConcurrent>
-#include <QDir>
 #include <QResource>
 #include <QUuid>
+#include <QtConcurrent>
 
 #include <memory>
 
@@ -188,7 +188,8 @@ void initDatabaseConnection()
         QList<DatabaseCheck> checks;
         for (const Database &database : databases) {
             const QString message = QCoreApplication::translate("Startup", database.message);
-            QMetaObject::invokeMethod(&context, [message] { splashMessage(message); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &context, [message] { splashMessage(message); }, Qt::QueuedConnection);
             const QString name = QLatin1String(database.name);
             ::Database::Connection *connection = ::Database::Connection::instance(name);
             connection->setHost(details.address);

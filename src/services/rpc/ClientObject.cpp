@@ -211,7 +211,8 @@ void ClientObject::connectToServer(const QString &host, unsigned short port, Thr
 void ClientObject::disconnectFromServer()
 {
     if (d->connecting)
-        finishAsyncConnect(std::make_exception_ptr(ConnectFailedException(QStringLiteral("Disconnected while connecting"))));
+        finishAsyncConnect(
+            std::make_exception_ptr(ConnectFailedException(QStringLiteral("Disconnected while connecting"))));
     d->pingTimer.stop();
     d->keepAliveTimer.stop();
     unlinkKeepAlive();
@@ -429,7 +430,8 @@ void ClientObject::dataReady()
                 d->asyncCalls.erase(waiting);
                 const QByteArray payload = frame.payload;
                 // Never inside the wait of a blocking call that read this frame.
-                QMetaObject::invokeMethod(this, [done, payload] { done(payload, nullptr); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [done, payload] { done(payload, nullptr); }, Qt::QueuedConnection);
             } else {
                 d->replies.insert(frame.id, frame.payload);
             }
@@ -459,12 +461,15 @@ void ClientObject::connectAsync(const QString &host, unsigned short port, const 
 {
     QTcpSocket *socket = d->socket;
     if (socket && socket->state() == QAbstractSocket::ConnectedState && !d->connecting) {
-        const auto failure = std::make_exception_ptr(AlreadyConnectedException(QStringLiteral("Already connected to the server")));
-        QMetaObject::invokeMethod(this, [done, failure] { done(Reply<void>::failed(failure)); }, Qt::QueuedConnection);
+        const auto failure
+            = std::make_exception_ptr(AlreadyConnectedException(QStringLiteral("Already connected to the server")));
+        QMetaObject::invokeMethod(
+            this, [done, failure] { done(Reply<void>::failed(failure)); }, Qt::QueuedConnection);
         return;
     }
     if (d->connecting)
-        finishAsyncConnect(std::make_exception_ptr(ConnectFailedException(QStringLiteral("Connection attempt abandoned"))));
+        finishAsyncConnect(
+            std::make_exception_ptr(ConnectFailedException(QStringLiteral("Connection attempt abandoned"))));
 
     d->resetExchange(this);
     if (socket) {
@@ -482,8 +487,10 @@ void ClientObject::connectAsync(const QString &host, unsigned short port, const 
     const quint64 attempt = ++d->connectAttempt;
     d->connecting = true;
     d->connectDone = done;
-    d->connectedLink = connect(socket, &QAbstractSocket::connected, this, [this, attempt] { onAsyncSocketConnected(attempt); });
-    d->handshakeLink = connect(socket, &QIODevice::readyRead, this, [this, attempt] { onAsyncHandshakeReadable(attempt); });
+    d->connectedLink
+        = connect(socket, &QAbstractSocket::connected, this, [this, attempt] { onAsyncSocketConnected(attempt); });
+    d->handshakeLink
+        = connect(socket, &QIODevice::readyRead, this, [this, attempt] { onAsyncHandshakeReadable(attempt); });
     d->connectErrorLink = connect(socket, &QAbstractSocket::errorOccurred, this, [this, attempt] {
         if (!d->connecting || attempt != d->connectAttempt)
             return;
@@ -539,10 +546,12 @@ void ClientObject::onAsyncHandshakeReadable(quint64 attempt)
     case 0:
         break;
     case 1:
-        finishAsyncConnect(std::make_exception_ptr(ConnectFailedException(QStringLiteral("Failed to instantiate server object"))));
+        finishAsyncConnect(
+            std::make_exception_ptr(ConnectFailedException(QStringLiteral("Failed to instantiate server object"))));
         return;
     case 2:
-        finishAsyncConnect(std::make_exception_ptr(ConnectFailedException(QStringLiteral("Failed to get server object name"))));
+        finishAsyncConnect(
+            std::make_exception_ptr(ConnectFailedException(QStringLiteral("Failed to get server object name"))));
         return;
     default:
         finishAsyncConnect(std::make_exception_ptr(ConnectFailedException(QStringLiteral("Unknown handshake error"))));
@@ -593,7 +602,8 @@ void ClientObject::finishAsyncConnect(std::exception_ptr failure)
         return;
     const Reply<void> reply = failure ? Reply<void>::failed(failure) : Reply<void>::of();
     // From the event loop, never inside a slot of the socket that may delete it.
-    QMetaObject::invokeMethod(this, [done, reply] { done(reply); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [done, reply] { done(reply); }, Qt::QueuedConnection);
 }
 
 void ClientObject::exchangeAsync(const char *method, const QByteArray &request, const RawDone &done)
@@ -603,8 +613,10 @@ void ClientObject::exchangeAsync(const char *method, const QByteArray &request, 
             << QStringLiteral("[QRPC-CLIENT] %1::%2 (async)").arg(serverObjectName(), QLatin1String(method));
     QTcpSocket *socket = d->socket;
     if (!socket || socket->state() != QAbstractSocket::ConnectedState || d->connecting) {
-        const auto failure = std::make_exception_ptr(NotConnectedException(QStringLiteral("Not connected to the server")));
-        QMetaObject::invokeMethod(this, [done, failure] { done(QByteArray(), failure); }, Qt::QueuedConnection);
+        const auto failure
+            = std::make_exception_ptr(NotConnectedException(QStringLiteral("Not connected to the server")));
+        QMetaObject::invokeMethod(
+            this, [done, failure] { done(QByteArray(), failure); }, Qt::QueuedConnection);
         return;
     }
     const qint32 id = nextPacketId();
@@ -641,12 +653,13 @@ void ClientObject::watchForLoss(QTcpSocket *socket)
 void ClientObject::failAsyncCalls()
 {
     const QHash<int, RawDone> waiting = std::exchange(d->asyncCalls, {});
-    const auto failure
-        = std::make_exception_ptr(LostConnectionException(QStringLiteral("waitForResponse: lost connection to the server")));
+    const auto failure = std::make_exception_ptr(
+        LostConnectionException(QStringLiteral("waitForResponse: lost connection to the server")));
     for (auto it = waiting.begin(); it != waiting.end(); ++it) {
         d->expected.remove(it.key());
         const RawDone done = it.value();
-        QMetaObject::invokeMethod(this, [done, failure] { done(QByteArray(), failure); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [done, failure] { done(QByteArray(), failure); }, Qt::QueuedConnection);
     }
 }
 

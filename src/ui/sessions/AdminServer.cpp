@@ -394,7 +394,8 @@ void Server::startLogin(const QString &username, const QString &password, const 
         m_d->error = tr("Not connected to Admin server");
         m_d->loginInFlight = false;
         QMetaObject::invokeMethod(
-            this, [this, attempt] {
+            this,
+            [this, attempt] {
                 if (m_d && m_d->loginAttempt == attempt)
                     emit loginFinished(LoginNoConnection);
             },
@@ -448,44 +449,47 @@ void Server::startLogin(const QString &username, const QString &password, const 
             QormAPI::setUser(username, password);
             // The user's rights come from the admin service's REST side, read on a worker.
             const QHostAddress at = host();
-            QThreadPool::globalInstance()->start(QRunnable::create([this, at, username, password, current, finish, fail] {
-                const Qorm::UserData record = makeAdminClient(at, Credentials(username, password))->getUser(username);
-                QMetaObject::invokeMethod(
-                    this, [this, record, current, finish, fail] {
-                        if (!current())
-                            return;
-                        if (!record.isValid()) {
-                            fail(std::make_exception_ptr(
-                                iadmin::LoginException(QStringLiteral("bad_user##Failed to get user details from api service"))));
-                            return;
-                        }
-                        m_d->enabledFeatures = record.enabledFeatures();
-                        m_d->administrator = record.isAdministrator();
-                        m_d->loggedIn = true;
-                        m_d->reloginWanted = true;
-                        m_d->client.getChannelStatusAsync(
-                            [this, current, finish, fail](const QRPC::Reply<QList<iadmin::ChannelStatus>> &status) {
-                                if (!current())
-                                    return;
-                                try {
-                                    m_d->channelStatus = status.get();
-                                } catch (...) {
-                                    m_d->loggedIn = false;
-                                    fail(std::current_exception());
-                                    return;
-                                }
-                                // The players stream proxies from the file server the admin server names.
-                                fetchFileServerDetails([current, finish](const ServiceDetails &files) {
+            QThreadPool::globalInstance()->start(
+                QRunnable::create([this, at, username, password, current, finish, fail] {
+                    const Qorm::UserData record
+                        = makeAdminClient(at, Credentials(username, password))->getUser(username);
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, record, current, finish, fail] {
+                            if (!current())
+                                return;
+                            if (!record.isValid()) {
+                                fail(std::make_exception_ptr(iadmin::LoginException(
+                                    QStringLiteral("bad_user##Failed to get user details from api service"))));
+                                return;
+                            }
+                            m_d->enabledFeatures = record.enabledFeatures();
+                            m_d->administrator = record.isAdministrator();
+                            m_d->loggedIn = true;
+                            m_d->reloginWanted = true;
+                            m_d->client.getChannelStatusAsync(
+                                [this, current, finish, fail](const QRPC::Reply<QList<iadmin::ChannelStatus>> &status) {
                                     if (!current())
                                         return;
-                                    if (files.isValid())
-                                        ProxyFileServer::set({files.address, files.port});
-                                    finish(LoginDone);
+                                    try {
+                                        m_d->channelStatus = status.get();
+                                    } catch (...) {
+                                        m_d->loggedIn = false;
+                                        fail(std::current_exception());
+                                        return;
+                                    }
+                                    // The players stream proxies from the file server the admin server names.
+                                    fetchFileServerDetails([current, finish](const ServiceDetails &files) {
+                                        if (!current())
+                                            return;
+                                        if (files.isValid())
+                                            ProxyFileServer::set({files.address, files.port});
+                                        finish(LoginDone);
+                                    });
                                 });
-                            });
-                    },
-                    Qt::QueuedConnection);
-            }));
+                        },
+                        Qt::QueuedConnection);
+                }));
         });
 }
 
@@ -506,7 +510,8 @@ bool Server::loginPending() const
 void Server::fetchNetworkMode(const std::function<void(int)> &done)
 {
     const auto later = [this, done](int mode) {
-        QMetaObject::invokeMethod(this, [done, mode] { done(mode); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [done, mode] { done(mode); }, Qt::QueuedConnection);
     };
     if (!m_d)
         return later(0);
@@ -533,7 +538,8 @@ int Server::knownNetworkMode() const
 void Server::fetchAllowRememberMe(const std::function<void(bool)> &done)
 {
     if (!m_d || !connected()) {
-        QMetaObject::invokeMethod(this, [done] { done(true); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [done] { done(true); }, Qt::QueuedConnection);
         return;
     }
     m_d->client.getAllowRememberMeAsync([done](const QRPC::Reply<bool> &reply) {
@@ -550,7 +556,8 @@ void Server::fetchAllowRememberMe(const std::function<void(bool)> &done)
 void Server::fetchFileServerDetails(const std::function<void(const ServiceDetails &)> &done)
 {
     const auto later = [this, done](const ServiceDetails &details) {
-        QMetaObject::invokeMethod(this, [done, details] { done(details); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [done, details] { done(details); }, Qt::QueuedConnection);
     };
     if (!m_d)
         return later({});

@@ -16,8 +16,8 @@
 
 #include <QFutureWatcher>
 #include <QJsonDocument>
-#include <QtConcurrent>
 #include <QVariantMap>
+#include <QtConcurrent>
 
 #include <atomic>
 #include <memory>
@@ -124,8 +124,8 @@ namespace {
 const QList<Qorm::Service> &daemonWanted()
 {
     static const QList<Qorm::Service> kinds {Qorm::OrlService, Qorm::ScanService, Qorm::KebService,
-        Qorm::AutomationService, Qorm::GatewayService, Qorm::SyncService, Qorm::PelorinService,
-        Qorm::TransferService, Qorm::SsoService, Qorm::GPIService, Qorm::RenderMasterService};
+        Qorm::AutomationService, Qorm::GatewayService, Qorm::SyncService, Qorm::PelorinService, Qorm::TransferService,
+        Qorm::SsoService, Qorm::GPIService, Qorm::RenderMasterService};
     return kinds;
 }
 
@@ -304,8 +304,8 @@ void Server::initialiseServiceDetails(const Credentials &credentials)
     };
     answers.automation = asked("[getAutomationServerDetails] - caught exception:",
         [this] { return m_d->client.getAutomationServerDetails(); });
-    answers.scan = asked(
-        "[getScanServerDetails] - caught exception:", [this] { return m_d->client.getScanServerDetails(); });
+    answers.scan
+        = asked("[getScanServerDetails] - caught exception:", [this] { return m_d->client.getScanServerDetails(); });
     answers.ingest = asked(
         "[getIngestServersDetails] - caught exception:", [this] { return m_d->client.getIngestServersDetails(); });
     applyServiceDetails(reads, answers);
@@ -413,7 +413,8 @@ ServiceDetails Server::databaseServerDetails()
 void Server::fetchDatabaseServerDetails(const std::function<void(const ServiceDetails &)> &done)
 {
     const auto later = [this, done](const ServiceDetails &details) {
-        QMetaObject::invokeMethod(this, [done, details] { done(details); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [done, details] { done(details); }, Qt::QueuedConnection);
     };
     if (!m_d)
         return later({});
