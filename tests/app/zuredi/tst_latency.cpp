@@ -648,13 +648,18 @@ void TestLatency::closeWhileARequestHangs()
 
     // Not lost: the stand-in gets it once it answers, or a file of the program's home keeps it
     // (its own log files left out, which may quote what was sent).
-    const auto kept = [this] {
+    // The text as it is, or as a data stream writes it (big-endian UTF-16).
+    QByteArray streamed;
+    for (const QChar c : QString::fromLatin1(ClosingText))
+        streamed.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
+    const auto kept = [this, streamed] {
         QDirIterator files(m_home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             QFile file(files.next());
             if (file.fileName().endsWith(QLatin1String(".log")))
                 continue;
-            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(ClosingText)) {
+            const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            if (bytes.contains(ClosingText) || bytes.contains(streamed)) {
                 qInfo("kept in %s", qPrintable(file.fileName()));
                 return true;
             }
