@@ -89,8 +89,10 @@ void TestMetadataService::reset()
         Reply reply = handle(request);
         if (request.method != "GET" && reply.status < 300)
             saveStore();
+        reply.delayMs = qMax(reply.delayMs, m_replyDelay.load());
         return reply;
     });
+    m_replyDelay = 0;
     QMutexLocker lock(&m_mutex);
     m_collections.clear();
     m_thumbnails.clear();

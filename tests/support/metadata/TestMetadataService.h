@@ -57,6 +57,8 @@
 #include <QUrlQuery>
 #include <QVariantMap>
 
+#include <atomic>
+
 namespace TestMetadata {
 
 // Replies a client must survive, for routes on either stand-in.
@@ -77,8 +79,12 @@ public:
     ~TestMetadataService();
 
     bool start();
-    // Forgets the records, the pictures, the odd routes and the request log; ids start again at 1.
+    // Forgets the records, the pictures, the odd routes, the reply delay and the request log; ids
+    // start again at 1.
     void reset();
+    // Every reply of the service's own routes goes out that much later (the request has been
+    // handled by then); 0 answers at once.
+    void setReplyDelay(int milliseconds) { m_replyDelay = milliseconds; }
     quint16 port() const { return m_server.port(); }
     TestHttp::Server &server() { return m_server; }
 
@@ -134,6 +140,7 @@ private:
     bool answersQuery(const QString &collection, const QUrlQuery &query, const QVariantMap &record) const;
 
     TestHttp::Server m_server;
+    std::atomic<int> m_replyDelay {0};
     mutable QMutex m_mutex;
     QMap<QString, QMap<int, QVariantMap>> m_collections;
     QMap<QString, QByteArray> m_thumbnails;
