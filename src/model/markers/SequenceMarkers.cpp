@@ -8,8 +8,12 @@
 #include "services/metadata/QormAPI.h"
 #include "util/core/CheckedConnect.h"
 
+#include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QMap>
 #include <QSet>
+#include <QThreadPool>
+#include <QtConcurrent>
 
 #include <chrono>
 #include <memory>
@@ -101,6 +105,30 @@ qint64 latestEdit(const Marker *marker)
         latest = qMax(latest, at);
     return latest;
 }
+
+// The requests that change markers on the service, for every list: one thread sends them in the
+// order they were handed over, so that an update never overtakes an earlier one of its marker.
+QThreadPool *requestThread()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool(QCoreApplication::instance());
+        made->setMaxThreadCount(1);
+        return made;
+    }();
+    return pool;
+}
+
+// Whether two records hold the same values and the same marks.
+bool sameRecord(const SequenceMarkerData &a, const SequenceMarkerData &b)
+{
+    return a.dirty() == b.dirty() && a.dirtyCustomFields() == b.dirtyCustomFields() && a.toJSON(0) == b.toJSON(0);
+}
+
+struct Answer
+{
+    bool ok = false;
+    SequenceMarkerData record;
+};
 
 // Whether the last request of this thread failed; the facade's calls answer an empty list
 // either way.
@@ -545,13 +573,79 @@ void SequenceMarkers::MarkersImpl::addDatabaseEntry(Marker *marker)
         acknowledged(marker);
 }
 
-bool SequenceMarkers::MarkersImpl::deleteOnServer(Marker *marker)
+void SequenceMarkers::MarkersImpl::deleteOnServer(Marker *marker)
+{
+    if (deleting.contains(marker->id()))
+        return;
+    marker->sequenceMarker.setSequenceID(sequence->db_id());
+    const SequenceMarkerData record = marker->sequenceMarker;
+    const int markerId = marker->id();
+    deleting.insert(markerId);
+    auto *watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, markerId] {
+        watcher->deleteLater();
+        deletionAnswered(markerId, watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(requestThread(), [record] {
+        SequenceMarkerData sent = record;
+        if (QormAPI::deleteSequenceMarker(sent))
+            return true;
+        // Already gone there.
+        return QormAPI::client_()->getHttpStatusCode() == HttpNotFound;
+    }));
+}
+
+void SequenceMarkers::MarkersImpl::deletionAnswered(int markerId, bool gone)
+{
+    deleting.remove(markerId);
+    // Dropped meanwhile when another client's deletion was announced.
+    Marker *marker = nullptr;
+    for (Marker *pending : qAsConst(pendingDeletions)) {
+        if (pending->id() == markerId)
+            marker = pending;
+    }
+    if (!marker)
+        return;
+    if (!gone) {
+        qCWarning(lcLibrary) << "MarkersImpl[" << this << "]::deleteDatabaseEntry - deleting failed, trying again"
+                             << marker->databaseEntryID();
+        return;
+    }
+    pendingDeletions.removeOne(marker);
+    delete marker;
+}
+
+void SequenceMarkers::MarkersImpl::sendUpdate(Marker *marker)
 {
     marker->sequenceMarker.setSequenceID(sequence->db_id());
-    if (QormAPI::deleteSequenceMarker(marker->sequenceMarker))
-        return true;
-    // Already gone there.
-    return QormAPI::client_()->getHttpStatusCode() == HttpNotFound;
+    const SequenceMarkerData sent = marker->sequenceMarker;
+    const int markerId = marker->id();
+    updating.insert(markerId);
+    auto *watcher = new QFutureWatcher<Answer>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, markerId, sent] {
+        watcher->deleteLater();
+        const Answer answer = watcher->result();
+        updateAnswered(markerId, sent, answer.record, answer.ok);
+    });
+    watcher->setFuture(QtConcurrent::run(requestThread(), [sent] {
+        Answer answer;
+        answer.record = sent;
+        answer.ok = QormAPI::updateSequenceMarker(answer.record);
+        return answer;
+    }));
+}
+
+void SequenceMarkers::MarkersImpl::updateAnswered(
+    int markerId, const SequenceMarkerData &sent, const SequenceMarkerData &answer, bool ok)
+{
+    updating.remove(markerId);
+    Marker *marker = markerByID(markerId);
+    // A failure keeps the marks: the same update goes again on the next tick. So does one that
+    // changed meanwhile, with its new values.
+    if (!marker || !ok || !sameRecord(marker->sequenceMarker, sent))
+        return;
+    marker->sequenceMarker = answer;
+    acknowledged(marker);
 }
 
 void SequenceMarkers::MarkersImpl::takeOut(Marker *marker)
@@ -572,11 +666,11 @@ void SequenceMarkers::MarkersImpl::deleteDatabaseEntry(Marker *marker, bool user
         qCWarning(lcLibrary) << "No entry id - can't delete";
         return;
     }
-    if (storedSequence() && validSequence() && !deleteOnServer(marker)) {
-        qCWarning(lcLibrary) << "MarkersImpl[" << this << "]::deleteDatabaseEntry - deleting failed, trying again"
-                             << marker->databaseEntryID();
+    if (storedSequence() && validSequence()) {
+        // Out of the list at once; it goes for good when the service has deleted it.
         markers.removeOne(marker);
         pendingDeletions.append(marker);
+        deleteOnServer(marker);
         return;
     }
     takeOut(marker);
@@ -597,12 +691,8 @@ void SequenceMarkers::MarkersImpl::periodicUpdate()
     const bool stored = storedSequence() && validSequence();
     if (stored) {
         const QList<Marker *> deletions = pendingDeletions;
-        for (Marker *marker : deletions) {
-            if (deleteOnServer(marker)) {
-                pendingDeletions.removeOne(marker);
-                delete marker;
-            }
-        }
+        for (Marker *marker : deletions)
+            deleteOnServer(marker);
     }
     const QList<Marker *> snapshot = markers;
     for (Marker *marker : snapshot) {
@@ -621,9 +711,10 @@ void SequenceMarkers::MarkersImpl::periodicUpdate()
             qCWarning(lcLibrary) << "No entry id - can't update";
             continue;
         }
-        marker->sequenceMarker.setSequenceID(sequence->db_id());
-        if (QormAPI::updateSequenceMarker(marker->sequenceMarker))
-            acknowledged(marker);
+        // The answer of the last update is awaited first.
+        if (updating.contains(marker->id()))
+            continue;
+        sendUpdate(marker);
     }
 }
 
@@ -838,6 +929,16 @@ Qorm::ClipPtr SequenceMarkers::clipForMarker(int id) const
 void SequenceMarkers::updateNow()
 {
     d->periodicUpdate();
+}
+
+bool SequenceMarkers::isSending() const
+{
+    return !d->updating.isEmpty() || !d->deleting.isEmpty();
+}
+
+bool SequenceMarkers::waitForRequests(int milliseconds)
+{
+    return requestThread()->waitForDone(milliseconds);
 }
 
 bool SequenceMarkers::isUpdating() const

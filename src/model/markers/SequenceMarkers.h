@@ -86,8 +86,16 @@ public:
     // The clip of the sequence whose own timecodes hold the marker's time; null when none.
     Qorm::ClipPtr clipForMarker(int id) const;
 
-    // One run of the periodic update: what the timer does every 1000 ms.
+    // One run of the periodic update: what the timer does every 1000 ms. Updates and deletions
+    // go to the service off the GUI thread, in the order they were made; their answers come back
+    // to this thread.
     void updateNow();
+    // Updates or deletions sent whose answers are not in yet.
+    bool isSending() const;
+    // Waits (serving no events) until every update and deletion handed over so far, of any list,
+    // has been sent and answered; false when that took longer than the time. For the end of the
+    // program and for tests.
+    static bool waitForRequests(int milliseconds);
     // Whether the periodic update runs by itself.
     bool isUpdating() const;
 

@@ -8,6 +8,7 @@
 #include "model/sequences/Sequence.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTimer>
 
 namespace Markers {
@@ -60,8 +61,16 @@ public:
     // userRemoval: the user asked, so a marker the service does not hold goes at once.
     void deleteDatabaseEntry(Marker *marker, bool userRemoval);
     void removeInvalidMarker(Marker *marker);
-    // Deletes the record on the service; true when it is gone there (404 included).
-    bool deleteOnServer(Marker *marker);
+    // Sends the deletion of a marker out of the list (held in pendingDeletions) off the GUI
+    // thread; the marker goes once the service has it gone (404 included), else it is tried again
+    // on the next update.
+    void deleteOnServer(Marker *marker);
+    // Sends the marker's marked fields off the GUI thread; its marks go when the service has
+    // taken them and nothing changed meanwhile.
+    void sendUpdate(Marker *marker);
+    void updateAnswered(
+        int markerId, const Qorm::SequenceMarkerData &sent, const Qorm::SequenceMarkerData &answer, bool ok);
+    void deletionAnswered(int markerId, bool gone);
     void takeOut(Marker *marker);
     // One run of the periodic update.
     void periodicUpdate();
@@ -71,6 +80,10 @@ public:
     QList<Marker *> markers;
     // Removed by the user, not yet deleted on the service: tried again on every update.
     QList<Marker *> pendingDeletions;
+    // Internal ids of the markers whose update or deletion is on its way: not sent again until
+    // its answer is in.
+    QSet<int> updating;
+    QSet<int> deleting;
     QTimer updateTimer;
     SequenceMarkers::Clock clock;
     // Database ids of markers changed elsewhere, by when that was announced, until a read of

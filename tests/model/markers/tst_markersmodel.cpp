@@ -1,6 +1,7 @@
 // The markers model over the markers of a stored sequence on the metadata stand-in: rows and
 // cells under the model tester while other clients and the timeline change the markers, custom
 // columns from templates, edits, additions and removals, drags and drops.
+#include "GuiGapProbe.h"
 #include "MessageCapture.h"
 #include "MetadataTestClient.h"
 #include "SequenceTestClips.h"
@@ -14,11 +15,13 @@
 #include "model/markers/MarkerRegister.h"
 #include "model/markers/MarkersModel.h"
 #include "model/markers/MarkersSortModel.h"
+#include "model/markers/SequenceMarkers.h"
 #include "model/sequences/Sequence.h"
 #include "model/undo/QormSignals.h"
 #include "records/logentries/Marker.h"
 #include "records/projects/SequenceMarkerData.h"
 #include "ui/customui/CustomUI.h"
+#include "util/thread/GuiThreadCheck.h"
 
 #include <QAbstractItemModelTester>
 #include <QMimeData>
@@ -102,6 +105,7 @@ private slots:
     void addDefaults_data();
     void addDefaults();
     void removal();
+    void editsAndRemovalsOffTheGuiThread();
     void cellsPastTheRowsAndColumns();
     void lookups();
     void dragPayload_data();
@@ -169,6 +173,8 @@ void TestMarkersModel::cleanup()
     m_tester.reset();
     m_sorted.reset();
     m_model.reset();
+    // The lists' last updates are answered before the next test's service.
+    QVERIFY(Markers::SequenceMarkers::waitForRequests(10000));
     m_sequence.reset();
     m_clip.reset();
     m_register.reset();
@@ -338,8 +344,9 @@ void TestMarkersModel::editedOutOfEveryEntryLeaves()
     const int id = m_model->entry(m_model->index(1, 0)).id();
     MessageCapture capture;
     QVERIFY(m_model->setData(m_model->index(1, 1), QVariant::fromValue(frame(500))));
-    // Invalid there: deleted on the service, and its row goes once it has left the list.
-    QVERIFY(requests().contains(QStringLiteral("DELETE /sequence_markers/%1").arg(dbId(2))));
+    // Invalid there: deleted on the service (off this thread), and its row goes once it has left
+    // the list.
+    QTRY_VERIFY(requests().contains(QStringLiteral("DELETE /sequence_markers/%1").arg(dbId(2))));
     QCOMPARE(column(MarkersModel::ColumnComment), QStringList {"one"});
     QCOMPARE(hub.lines, QStringList {QStringLiteral("removed %1").arg(id)});
 }
@@ -612,7 +619,7 @@ void TestMarkersModel::removal()
     QVERIFY(m_model->removeEntry(second));
     QCOMPARE(removed.size(), 1);
     QCOMPARE(removed.first().at(1).toInt(), 1);
-    QVERIFY(requests().contains(QStringLiteral("DELETE /sequence_markers/%1").arg(dbId(2))));
+    QTRY_VERIFY(requests().contains(QStringLiteral("DELETE /sequence_markers/%1").arg(dbId(2))));
     QCOMPARE(column(MarkersModel::ColumnComment), QStringList {"one"});
 
     // A marker that never reached the service goes from the list all the same.
@@ -646,6 +653,41 @@ void TestMarkersModel::removal()
     QCOMPARE(column(MarkersModel::ColumnComment), QStringList {"last"});
     QCOMPARE(column(MarkersModel::ColumnNumber), QStringList {"001"});
     QCOMPARE(m_model->indexForEntry(last, 3).row(), 0);
+}
+
+// With the service slow, a typed comment, a removal and the last edit before the panel closes go
+// to the service off the GUI thread: the window keeps serving its loop, makes no blocking call,
+// and each reaches the service.
+void TestMarkersModel::editsAndRemovalsOffTheGuiThread()
+{
+    putMarker(1, 101, 2, QStringLiteral("one"));
+    putMarker(2, 102, 25, QStringLiteral("two"));
+    show(storedSequence());
+    TestMetadataService &service = m_templates.service();
+    const auto comment = [&service, this](int n) {
+        return service.record(Collection, dbId(n)).value(QStringLiteral("comment")).toString();
+    };
+    service.setReplyDelay(400);
+    Thread::GuiThreadCheck::reset();
+    GuiGapProbe probe;
+    probe.start();
+
+    // The list's one-second tick sends the comment.
+    QVERIFY(m_model->setData(m_model->index(0, MarkersModel::ColumnComment), QStringLiteral("typed")));
+    QTRY_COMPARE_WITH_TIMEOUT(comment(1), QStringLiteral("typed"), 5000);
+    const int second = m_model->entry(m_model->index(1, 0)).id();
+    QVERIFY(m_model->removeEntry(second));
+    QCOMPARE(m_model->rowCount(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(service.record(Collection, dbId(2)).isEmpty(), 5000);
+    // Closing the panel: the edit of its last second still goes.
+    QVERIFY(m_model->setData(m_model->index(0, MarkersModel::ColumnComment), QStringLiteral("closing")));
+    m_model->setSequence(SequencePtr());
+    QTRY_COMPARE_WITH_TIMEOUT(comment(1), QStringLiteral("closing"), 5000);
+    probe.stop();
+    service.setReplyDelay(0);
+
+    QVERIFY2(probe.longestGap() < 100, qPrintable(QString::number(probe.longestGap())));
+    QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
 }
 
 void TestMarkersModel::cellsPastTheRowsAndColumns()

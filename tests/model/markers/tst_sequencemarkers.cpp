@@ -13,6 +13,7 @@
 #include "records/projects/SequenceMarkerData.h"
 #include "services/metadata/QormAPI.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -24,6 +25,17 @@ using namespace Qorm;
 using namespace SequenceTest;
 
 namespace {
+
+// Lets the updates and deletions the list has sent be answered: they go off the calling thread
+// and their answers come back through its event loop.
+bool answered(const Markers::SequenceMarkers &markers)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (markers.isSending() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return !markers.isSending();
+}
 
 const int StoredId = 30;
 const QString Collection = QStringLiteral("sequence_markers");
@@ -70,6 +82,7 @@ private slots:
     void addOutsideEveryEntry();
     void updateTickSendsOnce();
     void failedUpdateIsSentAgain();
+    void editWhileUpdateIsOnItsWay();
     void moveReanchors();
     void timelineShiftsTimes();
     void moveBeforeATimelineChangeStillSendsTheAnchor();
@@ -149,6 +162,8 @@ void TestSequenceMarkers::init()
 
 void TestSequenceMarkers::cleanup()
 {
+    // The last updates of the lists a test made are answered before the next test's service.
+    QVERIFY(SequenceMarkers::waitForRequests(10000));
     m_clip.reset();
     m_register.reset();
 }
@@ -245,6 +260,7 @@ void TestSequenceMarkers::reading()
         QVERIFY(!marker->needsUpdate());
     }
     markers.updateNow();
+    QVERIFY(answered(markers));
     QCOMPARE(requests(), sent);
 }
 
@@ -309,6 +325,7 @@ void TestSequenceMarkers::addAnchorsToTheEntry()
     QVERIFY(stored.contains("time_in_sequence_entry"));
     clearRequests();
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QVERIFY(requests().isEmpty());
 }
 
@@ -352,12 +369,14 @@ void TestSequenceMarkers::updateTickSendsOnce()
     markers->setMarkerComments(id, QStringLiteral("old"));
     markers->setMarkerColor(id, Qt::red);
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QVERIFY(requests().isEmpty());
 
     markers->setMarkerComments(id, QStringLiteral("new"));
     markers->setMarkerColor(id, Qt::green);
     markers->setMarkerComments(id + 1000, QStringLiteral("nobody"));
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests(), QStringList {"PUT /sequence_markers/5"});
     const QVariantMap body = lastBody();
     QCOMPARE(body.value("comment").toString(), QStringLiteral("new"));
@@ -366,6 +385,7 @@ void TestSequenceMarkers::updateTickSendsOnce()
     QVERIFY(!body.contains("time_in_sequence_entry"));
     QCOMPARE(m_service.record(Collection, 5).value("comment").toString(), QStringLiteral("new"));
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests().size(), 1);
 }
 
@@ -376,15 +396,41 @@ void TestSequenceMarkers::failedUpdateIsSentAgain()
     markers->setMarkerComments(markers->markers().first()->id(), QStringLiteral("new"));
     m_service.failNext("PUT", QStringLiteral("/sequence_markers/"), 500);
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests(), QStringList {"PUT /sequence_markers/5"});
     QCOMPARE(m_service.record(Collection, 5).value("comment").toString(), QStringLiteral("old"));
     const QByteArray firstBody = m_service.server().lastRequest().body;
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests(), QStringList({"PUT /sequence_markers/5", "PUT /sequence_markers/5"}));
     QCOMPARE(m_service.server().lastRequest().body, firstBody);
     QCOMPARE(m_service.record(Collection, 5).value("comment").toString(), QStringLiteral("new"));
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests().size(), 2);
+}
+
+// An update goes off this thread; an edit made before its answer is in keeps its mark and goes
+// with the next tick, and a tick meanwhile sends nothing twice.
+void TestSequenceMarkers::editWhileUpdateIsOnItsWay()
+{
+    putMarker(5, 102, 25, QStringLiteral("old"));
+    auto markers = markersOf(storedSequence());
+    const int id = markers->markers().first()->id();
+    markers->setMarkerComments(id, QStringLiteral("first"));
+    markers->updateNow();
+    QVERIFY(markers->isSending());
+    markers->setMarkerComments(id, QStringLiteral("second"));
+    markers->updateNow();
+    QVERIFY(answered(*markers));
+    QCOMPARE(requests(), QStringList {"PUT /sequence_markers/5"});
+    QCOMPARE(m_service.record(Collection, 5).value("comment").toString(), QStringLiteral("first"));
+    QVERIFY(byId(*markers, id)->needsUpdate());
+    markers->updateNow();
+    QVERIFY(answered(*markers));
+    QCOMPARE(requests(), QStringList({"PUT /sequence_markers/5", "PUT /sequence_markers/5"}));
+    QCOMPARE(m_service.record(Collection, 5).value("comment").toString(), QStringLiteral("second"));
+    QVERIFY(!byId(*markers, id)->needsUpdate());
 }
 
 void TestSequenceMarkers::moveReanchors()
@@ -395,6 +441,7 @@ void TestSequenceMarkers::moveReanchors()
     const int id = marker->id();
     markers->setMarkerTime(id, frame(15));
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QVERIFY(requests().isEmpty());
 
     // Into entry 103, four frames in: source 44.
@@ -404,6 +451,7 @@ void TestSequenceMarkers::moveReanchors()
     QCOMPARE(marker->sequenceMarker.timeInSequenceEntry(), frame(44));
     QCOMPARE(marker->entryID, markers->sequence()->entryByDatabaseID(103).id());
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests(), QStringList {"PUT /sequence_markers/5"});
     const QVariantMap body = lastBody();
     QCOMPARE(body.value("sequence_entry_id").toInt(), 103);
@@ -414,6 +462,7 @@ void TestSequenceMarkers::moveReanchors()
     // Within its entry only the time in it changes.
     markers->setMarkerTime(id, frame(21));
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests().size(), 2);
     QCOMPARE(marker->sequenceMarker.timeInSequenceEntry(), frame(41));
     QVERIFY(lastBody().contains("time_in_sequence_entry"));
@@ -432,6 +481,7 @@ void TestSequenceMarkers::timelineShiftsTimes()
     QCOMPARE(marker->time(), frame(15));
     QCOMPARE(log.lines, QStringList {"times"});
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QVERIFY(requests().isEmpty());
 }
 
@@ -446,6 +496,7 @@ void TestSequenceMarkers::moveBeforeATimelineChangeStillSendsTheAnchor()
     QVERIFY(sequence->moveEntry(sequence->entryAt(0), 2));
     QCOMPARE(marker->time(), frame(14));
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests(), QStringList {"PUT /sequence_markers/5"});
     QCOMPARE(lastBody().value("sequence_entry_id").toInt(), 103);
     QVERIFY(lastBody().contains("time_in_sequence_entry"));
@@ -493,6 +544,7 @@ void TestSequenceMarkers::entryLeavesAndComesBack()
 
     // The edit still goes out, the anchor stays as it was.
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests(), QStringList {"PUT /sequence_markers/5"});
     QCOMPARE(lastBody().value("sequence_entry_id").toInt(), 102);
     QVERIFY(!lastBody().contains("time_in_sequence_entry"));
@@ -506,6 +558,7 @@ void TestSequenceMarkers::entryLeavesAndComesBack()
     QCOMPARE(markers->markers().at(1)->time(), frame(21));
     QCOMPARE(log.lines.filter("invalidated").size(), 0);
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests().size(), 1);
 }
 
@@ -517,6 +570,7 @@ void TestSequenceMarkers::detachedMarkerIsDeletedByTheUser()
     const int id = markers->markers().first()->id();
     QVERIFY(sequence->deleteEntry(sequence->entryByDatabaseID(102)));
     markers->deleteMarker(id);
+    QVERIFY(answered(*markers));
     QCOMPARE(requests(), QStringList {"DELETE /sequence_markers/5"});
     QVERIFY(markers->markers().isEmpty());
     QCOMPARE(m_service.count(Collection), 0);
@@ -571,6 +625,7 @@ void TestSequenceMarkers::failedReadKeepsTheList()
     QCOMPARE(markers->markers(), before);
     QVERIFY(log.lines.isEmpty());
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests().last(), QStringLiteral("PUT /sequence_markers/6"));
     QCOMPARE(m_service.record(Collection, 6).value("comment").toString(), QStringLiteral("unsent"));
 }
@@ -604,6 +659,7 @@ void TestSequenceMarkers::failedCreateIsRetried()
     MessageCapture capture;
     clearRequests();
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests().first(), QStringLiteral("POST /sequence_markers/102"));
     QVERIFY(marker->hasDatabaseEntryID());
     QCOMPARE(marker->time(), frame(15));
@@ -613,6 +669,7 @@ void TestSequenceMarkers::failedCreateIsRetried()
     QVERIFY(!capture.warnings().contains(QStringLiteral("No entry id - can't update")));
     clearRequests();
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QVERIFY(requests().isEmpty());
 }
 
@@ -624,8 +681,10 @@ void TestSequenceMarkers::unsentMarkerIsRemovedLocally()
     clearRequests();
     QVERIFY(markers->leavesOnDelete(id));
     markers->deleteMarker(id);
+    QVERIFY(answered(*markers));
     QVERIFY(markers->markers().isEmpty());
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QVERIFY(requests().isEmpty());
     QCOMPARE(m_service.count(Collection), 0);
 }
@@ -655,7 +714,9 @@ void TestSequenceMarkers::deletion()
     QVERIFY(markers->leavesOnDelete(id));
     QVERIFY(!markers->leavesOnDelete(id + 1000));
     markers->deleteMarker(id);
+    QVERIFY(answered(*markers));
     markers->deleteMarker(id + 1000);
+    QVERIFY(answered(*markers));
     QVERIFY(!markers->leavesOnDelete(id));
     QCOMPARE(requests(), QStringList {"DELETE /sequence_markers/5"});
     // Out of the list at once, whatever the service said.
@@ -664,11 +725,13 @@ void TestSequenceMarkers::deletion()
     QCOMPARE(m_service.record(Collection, 5).isEmpty(), status == 0);
 
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests().size(), retried ? 2 : 1);
     if (retried) {
         QCOMPARE(requests().last(), QStringLiteral("DELETE /sequence_markers/5"));
         QVERIFY(m_service.record(Collection, 5).isEmpty());
         markers->updateNow();
+        QVERIFY(answered(*markers));
         QCOMPARE(requests().size(), 2);
     }
 }
@@ -679,6 +742,7 @@ void TestSequenceMarkers::pendingDeletionStaysAwayOnRefresh()
     auto markers = markersOf(storedSequence());
     m_service.failNext("DELETE", QStringLiteral("/sequence_markers/5"), 500);
     markers->deleteMarker(markers->markers().first()->id());
+    QVERIFY(answered(*markers));
     SignalLog log(markers.get());
     markers->refresh();
     QVERIFY(markers->markers().isEmpty());
@@ -687,6 +751,7 @@ void TestSequenceMarkers::pendingDeletionStaysAwayOnRefresh()
     markers->removeMarker(5);
     clearRequests();
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QVERIFY(requests().isEmpty());
 }
 
@@ -838,6 +903,7 @@ void TestSequenceMarkers::refreshKeepsUnsentEdits()
     // What stayed is sent after the refresh, and only that.
     clearRequests();
     markers->updateNow();
+    QVERIFY(answered(*markers));
     if (sent.isEmpty()) {
         QVERIFY(requests().filter("PUT").isEmpty());
         return;
@@ -851,6 +917,7 @@ void TestSequenceMarkers::refreshKeepsUnsentEdits()
     }
     clearRequests();
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QVERIFY(requests().isEmpty());
 }
 
@@ -869,6 +936,7 @@ void TestSequenceMarkers::failedRefreshMarkerKeepsTheMarker()
     // Nothing is created again or sent.
     clearRequests();
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QVERIFY(requests().isEmpty());
 }
 
@@ -893,6 +961,8 @@ void TestSequenceMarkers::destructionSendsPendingEdits()
     auto markers = markersOf(storedSequence());
     markers->setMarkerComments(markers->markers().first()->id(), QStringLiteral("last second"));
     markers.reset();
+    // Sent off the calling thread: the list has gone, its last update still reaches the service.
+    QVERIFY(SequenceMarkers::waitForRequests(10000));
     QCOMPARE(requests(), QStringList {"PUT /sequence_markers/5"});
     QCOMPARE(m_service.record(Collection, 5).value("comment").toString(), QStringLiteral("last second"));
 }
@@ -918,11 +988,14 @@ void TestSequenceMarkers::captureSequenceKeepsMarkersInMemory()
     markers->setMarkerComments(id, QStringLiteral("d"));
     QCOMPARE(marker->time(), frame(130));
     markers->updateNow();
+    QVERIFY(answered(*markers));
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QVERIFY(requests().isEmpty());
     // Never written, so nothing to warn about on every tick.
     QVERIFY(capture.warnings(QStringLiteral("zuredi.model.markers")).isEmpty());
     markers->deleteMarker(id);
+    QVERIFY(answered(*markers));
     QVERIFY(markers->markers().isEmpty());
     QVERIFY(requests().isEmpty());
 }
