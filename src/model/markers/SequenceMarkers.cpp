@@ -560,17 +560,70 @@ void SequenceMarkers::MarkersImpl::addDatabaseEntry(Marker *marker)
         qCWarning(lcLibrary) << "No log id - can't insert";
         return;
     }
-    if (!storedSequence())
+    if (!storedSequence() || creating.contains(marker->id()))
         return;
     Qorm::SequenceMarkerData &record = marker->sequenceMarker;
     const Media::Timecode inTime = record.inTime();
     record.setSequenceID(sequence->db_id());
-    QormAPI::createSequenceMarker(record);
-    // The service's copy carries the time in the entry only.
-    record.setInTime(inTime);
+    const SequenceMarkerData sent = record;
+    // The service's copy carries the time in the entry only: the in time is not sent again.
     record.clearDirty(Qorm::LogEntryFieldInTime);
-    if (marker->hasDatabaseEntryID())
-        acknowledged(marker);
+    const SequenceMarkerData left = record;
+    const int markerId = marker->id();
+    creating.insert(markerId);
+    auto *watcher = new QFutureWatcher<Answer>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, markerId, left, inTime] {
+        watcher->deleteLater();
+        creationAnswered(markerId, left, inTime, watcher->result().record);
+    });
+    watcher->setFuture(QtConcurrent::run(requestThread(), [sent] {
+        Answer answer;
+        answer.record = sent;
+        answer.ok = QormAPI::createSequenceMarker(answer.record);
+        return answer;
+    }));
+}
+
+Marker *SequenceMarkers::MarkersImpl::pendingDeletion(int markerId) const
+{
+    for (Marker *pending : pendingDeletions) {
+        if (pending->id() == markerId)
+            return pending;
+    }
+    return nullptr;
+}
+
+void SequenceMarkers::MarkersImpl::creationAnswered(
+    int markerId, const SequenceMarkerData &left, const Media::Timecode &inTime, const SequenceMarkerData &answer)
+{
+    creating.remove(markerId);
+    const bool created = answer.databaseEntryID() != -1;
+    Marker *marker = markerByID(markerId);
+    if (!marker) {
+        // Removed by the user while it was being created: it goes on the service too.
+        if (Marker *pending = pendingDeletion(markerId)) {
+            if (created) {
+                pending->sequenceMarker.setDatabaseEntryID(answer.databaseEntryID());
+                deleteOnServer(pending);
+            } else {
+                pendingDeletions.removeOne(pending);
+                delete pending;
+            }
+        }
+        return;
+    }
+    // A failed creation is tried again on the next tick.
+    if (!created)
+        return;
+    if (!sameRecord(marker->sequenceMarker, left)) {
+        // Changed meanwhile: it takes the service's id, and its marks go with the next update.
+        marker->sequenceMarker.setDatabaseEntryID(answer.databaseEntryID());
+        return;
+    }
+    marker->sequenceMarker = answer;
+    marker->sequenceMarker.setInTime(inTime);
+    marker->sequenceMarker.clearDirty(Qorm::LogEntryFieldInTime);
+    acknowledged(marker);
 }
 
 void SequenceMarkers::MarkersImpl::deleteOnServer(Marker *marker)
@@ -658,6 +711,12 @@ void SequenceMarkers::MarkersImpl::deleteDatabaseEntry(Marker *marker, bool user
 {
     qCDebug(lcLibrary) << "MarkersImpl[" << this << "]::deleteDatabaseEntry" << marker;
     if (!marker->hasDatabaseEntryID()) {
+        if (userRemoval && creating.contains(marker->id())) {
+            // Out of the list at once; its creation's answer sends its deletion.
+            markers.removeOne(marker);
+            pendingDeletions.append(marker);
+            return;
+        }
         if (userRemoval) {
             // Never stored (or its creation failed): nothing to delete on the service.
             takeOut(marker);
@@ -691,8 +750,11 @@ void SequenceMarkers::MarkersImpl::periodicUpdate()
     const bool stored = storedSequence() && validSequence();
     if (stored) {
         const QList<Marker *> deletions = pendingDeletions;
-        for (Marker *marker : deletions)
-            deleteOnServer(marker);
+        for (Marker *marker : deletions) {
+            // One still being created is deleted once its creation has answered.
+            if (!creating.contains(marker->id()))
+                deleteOnServer(marker);
+        }
     }
     const QList<Marker *> snapshot = markers;
     for (Marker *marker : snapshot) {
@@ -933,7 +995,7 @@ void SequenceMarkers::updateNow()
 
 bool SequenceMarkers::isSending() const
 {
-    return !d->updating.isEmpty() || !d->deleting.isEmpty();
+    return !d->creating.isEmpty() || !d->updating.isEmpty() || !d->deleting.isEmpty();
 }
 
 bool SequenceMarkers::waitForRequests(int milliseconds)

@@ -70,7 +70,8 @@ public:
     // were deleted elsewhere); one with changes not yet sent is reported by conflict().
     void removeMarker(int databaseEntryId);
     // A marker at that timeline time; with an id of 0 or more it takes that internal id. The
-    // new marker's id, or -1 when it did not stay in the list.
+    // new marker's id, or -1 when it did not stay in the list. On a stored sequence it is created
+    // on the service in the background: its database id comes with the answer.
     int addMarker(
         const Media::Timecode &time, QColor color, QString comment, QMap<QString, QVariant> customData, int id);
     // The user's removal: deleted on the service and from the list.
@@ -86,13 +87,13 @@ public:
     // The clip of the sequence whose own timecodes hold the marker's time; null when none.
     Qorm::ClipPtr clipForMarker(int id) const;
 
-    // One run of the periodic update: what the timer does every 1000 ms. Updates and deletions
-    // go to the service off the GUI thread, in the order they were made; their answers come back
-    // to this thread.
+    // One run of the periodic update: what the timer does every 1000 ms. Creations, updates and
+    // deletions go to the service off the GUI thread, in the order they were made; their answers
+    // come back to this thread.
     void updateNow();
-    // Updates or deletions sent whose answers are not in yet.
+    // Creations, updates or deletions sent whose answers are not in yet.
     bool isSending() const;
-    // Waits (serving no events) until every update and deletion handed over so far, of any list,
+    // Waits (serving no events) until every request handed over so far, of any list,
     // has been sent and answered; false when that took longer than the time. For the end of the
     // program and for tests.
     static bool waitForRequests(int milliseconds);

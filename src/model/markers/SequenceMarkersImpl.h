@@ -71,6 +71,9 @@ public:
     void updateAnswered(
         int markerId, const Qorm::SequenceMarkerData &sent, const Qorm::SequenceMarkerData &answer, bool ok);
     void deletionAnswered(int markerId, bool gone);
+    void creationAnswered(int markerId, const Qorm::SequenceMarkerData &left, const Media::Timecode &inTime,
+        const Qorm::SequenceMarkerData &answer);
+    Marker *pendingDeletion(int markerId) const;
     void takeOut(Marker *marker);
     // One run of the periodic update.
     void periodicUpdate();
@@ -82,6 +85,7 @@ public:
     QList<Marker *> pendingDeletions;
     // Internal ids of the markers whose update or deletion is on its way: not sent again until
     // its answer is in.
+    QSet<int> creating;
     QSet<int> updating;
     QSet<int> deleting;
     QTimer updateTimer;

@@ -598,7 +598,8 @@ void TestMarkersModel::addDefaults()
     QCOMPARE(added.comment, storedComment);
     QCOMPARE(added.time, frame(15));
     QCOMPARE(added.customData(QStringLiteral("take")), QVariant("T3"));
-    QVERIFY(added.dbID > 0);
+    // Created on the service in the background: the database id comes with the answer.
+    QTRY_VERIFY(m_model->entry(m_model->indexForEntry(id, 0)).dbID > 0);
     // The command that adds a marker tells the hub, not the model.
     QVERIFY(hub.lines.isEmpty());
 
@@ -655,8 +656,8 @@ void TestMarkersModel::removal()
     QCOMPARE(m_model->indexForEntry(last, 3).row(), 0);
 }
 
-// With the service slow, a typed comment, a removal and the last edit before the panel closes go
-// to the service off the GUI thread: the window keeps serving its loop, makes no blocking call,
+// With the service slow, a typed comment, a removal, an added marker and the last edit before the
+// panel closes go to the service off the GUI thread: the window keeps serving its loop, makes no blocking call,
 // and each reaches the service.
 void TestMarkersModel::editsAndRemovalsOffTheGuiThread()
 {
@@ -679,6 +680,14 @@ void TestMarkersModel::editsAndRemovalsOffTheGuiThread()
     QVERIFY(m_model->removeEntry(second));
     QCOMPARE(m_model->rowCount(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(service.record(Collection, dbId(2)).isEmpty(), 5000);
+    // A marker the user adds is created there.
+    const int added = m_model->addEntry(MarkerListEntry(frame(21), QStringLiteral("added"), Qt::red), -1);
+    QVERIFY(added > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->entry(m_model->indexForEntry(added, 0)).dbID > 0, 5000);
+    QCOMPARE(service.record(Collection, m_model->entry(m_model->indexForEntry(added, 0)).dbID)
+                 .value(QStringLiteral("comment"))
+                 .toString(),
+        QStringLiteral("added"));
     // Closing the panel: the edit of its last second still goes.
     QVERIFY(m_model->setData(m_model->index(0, MarkersModel::ColumnComment), QStringLiteral("closing")));
     m_model->setSequence(SequencePtr());

@@ -83,6 +83,7 @@ private slots:
     void updateTickSendsOnce();
     void failedUpdateIsSentAgain();
     void editWhileUpdateIsOnItsWay();
+    void creationOnItsWay();
     void moveReanchors();
     void timelineShiftsTimes();
     void moveBeforeATimelineChangeStillSendsTheAnchor();
@@ -305,6 +306,7 @@ void TestSequenceMarkers::addAnchorsToTheEntry()
 {
     auto markers = markersOf(storedSequence());
     const int id = markers->addMarker(frame(15), Qt::blue, QStringLiteral("cut here"), {{"take", 2}}, -1);
+    QVERIFY(answered(*markers));
     QVERIFY(id > 0);
     QCOMPARE(requests().size(), 2);
     QCOMPARE(requests().first(), QStringLiteral("POST /sequence_markers/102"));
@@ -343,6 +345,7 @@ void TestSequenceMarkers::addTakesTheGivenId()
     auto markers = markersOf(storedSequence());
     const Marker probe(true, frame(0), QString(), QColor());
     const int id = markers->addMarker(frame(3), Qt::red, QString(), {}, given);
+    QVERIFY(answered(*markers));
     QCOMPARE(id, given >= 0 ? given : probe.id() + 1);
     QVERIFY(byId(*markers, id));
 }
@@ -353,6 +356,7 @@ void TestSequenceMarkers::addOutsideEveryEntry()
     SignalLog log(markers.get());
     MessageCapture capture;
     const int id = markers->addMarker(frame(500), Qt::red, QString(), {}, -1);
+    QVERIFY(answered(*markers));
     // Reported, but with nothing stored yet it is not removed; it is created all the same.
     QVERIFY(id > 0);
     QCOMPARE(log.lines, QStringList {QStringLiteral("invalidated %1").arg(id)});
@@ -431,6 +435,36 @@ void TestSequenceMarkers::editWhileUpdateIsOnItsWay()
     QCOMPARE(requests(), QStringList({"PUT /sequence_markers/5", "PUT /sequence_markers/5"}));
     QCOMPARE(m_service.record(Collection, 5).value("comment").toString(), QStringLiteral("second"));
     QVERIFY(!byId(*markers, id)->needsUpdate());
+}
+
+// A creation goes off this thread: an edit made before its answer takes the service's id and
+// goes with the next tick; a marker the user deletes meanwhile leaves the list at once and is
+// deleted on the service once it has been created there.
+void TestSequenceMarkers::creationOnItsWay()
+{
+    auto markers = markersOf(storedSequence());
+    const int edited = markers->addMarker(frame(15), Qt::blue, QStringLiteral("first"), {}, -1);
+    QVERIFY(markers->isSending());
+    markers->setMarkerComments(edited, QStringLiteral("second"));
+    const int removed = markers->addMarker(frame(5), Qt::red, QStringLiteral("gone"), {}, -1);
+    markers->deleteMarker(removed);
+    QVERIFY(!byId(*markers, removed));
+    QVERIFY(answered(*markers));
+
+    const Marker *marker = byId(*markers, edited);
+    QVERIFY(marker->hasDatabaseEntryID());
+    QVERIFY(marker->needsUpdate());
+    const int databaseId = marker->databaseEntryID();
+    QCOMPARE(m_service.record(Collection, databaseId).value("comment").toString(), QStringLiteral("first"));
+    markers->updateNow();
+    QVERIFY(answered(*markers));
+    QCOMPARE(m_service.record(Collection, databaseId).value("comment").toString(), QStringLiteral("second"));
+    QVERIFY(!marker->needsUpdate());
+    // Created, then deleted: only the edited one is left there.
+    QCOMPARE(m_service.count(Collection), 1);
+    const QStringList sent = requests();
+    QCOMPARE(sent.filter(QStringLiteral("POST")).size(), 2);
+    QCOMPARE(sent.filter(QStringLiteral("DELETE")).size(), 1);
 }
 
 void TestSequenceMarkers::moveReanchors()
@@ -647,6 +681,7 @@ void TestSequenceMarkers::failedCreateIsRetried()
     auto markers = markersOf(storedSequence());
     m_service.failNext("POST", QStringLiteral("/sequence_markers/"), 500);
     const int id = markers->addMarker(frame(15), Qt::blue, QStringLiteral("later"), {}, -1);
+    QVERIFY(answered(*markers));
     QVERIFY(id > 0);
     Marker *marker = byId(*markers, id);
     QVERIFY(!marker->hasDatabaseEntryID());
@@ -678,6 +713,7 @@ void TestSequenceMarkers::unsentMarkerIsRemovedLocally()
     auto markers = markersOf(storedSequence());
     m_service.failNext("POST", QStringLiteral("/sequence_markers/"), 500);
     const int id = markers->addMarker(frame(15), Qt::blue, QString(), {}, -1);
+    QVERIFY(answered(*markers));
     clearRequests();
     QVERIFY(markers->leavesOnDelete(id));
     markers->deleteMarker(id);
@@ -979,6 +1015,7 @@ void TestSequenceMarkers::captureSequenceKeepsMarkersInMemory()
     QVERIFY(markers->markers().isEmpty());
     MessageCapture capture;
     const int id = markers->addMarker(frame(120), Qt::red, QStringLiteral("c"), {}, -1);
+    QVERIFY(answered(*markers));
     const Marker *marker = byId(*markers, id);
     QVERIFY(marker);
     QVERIFY(!marker->isSequenceMarker);
@@ -1022,6 +1059,7 @@ void TestSequenceMarkers::clipForMarker()
     const SequencePtr sequence(new Sequence(QList<ClipPtr> {clip}, Sequence::SEQUENCE_CAPTURE));
     auto markers = markersOf(sequence);
     const int id = markers->addMarker(frame(time), Qt::red, QString(), {}, -1);
+    QVERIFY(answered(*markers));
     QCOMPARE(markers->clipForMarker(id), found ? clip : ClipPtr());
     QCOMPARE(markers->clipForMarker(id + 1000), ClipPtr());
 }
