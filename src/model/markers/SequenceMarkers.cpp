@@ -498,7 +498,7 @@ void SequenceMarkers::MarkersImpl::refresh()
 }
 
 bool SequenceMarkers::MarkersImpl::updateMarkerFromDatabase(
-    Marker *marker, qint64 remoteAt, QList<MarkerConflict> *conflicts)
+    Marker *marker, const Qorm::SequenceMarkerData &read, qint64 remoteAt, QList<MarkerConflict> *conflicts)
 {
     qCDebug(lcLibrary) << "MarkersImpl[" << this << "]::updateMarkerFromDatabase" << marker;
     if (!validSequence()) {
@@ -507,7 +507,7 @@ bool SequenceMarkers::MarkersImpl::updateMarkerFromDatabase(
     }
     if (!storedSequence())
         return false;
-    Qorm::SequenceMarkerData record = QormAPI::getSequenceMarker(marker->databaseEntryID());
+    Qorm::SequenceMarkerData record = read;
     if (record.databaseEntryID() != marker->databaseEntryID()) {
         // A failed read gives an empty record; the marker keeps its own.
         qCWarning(lcLibrary) << "MarkersImpl[" << this << "]::updateMarkerFromDatabase - reading the marker failed"
@@ -518,6 +518,34 @@ bool SequenceMarkers::MarkersImpl::updateMarkerFromDatabase(
     std::unique_ptr<Marker> copy(markerFromRecord(record));
     merge(marker, copy.get(), remoteAt, conflicts);
     return true;
+}
+
+void SequenceMarkers::MarkersImpl::markerRead(int databaseEntryId, const SequenceMarkerData &read, bool readable)
+{
+    reading.remove(databaseEntryId);
+    const qint64 remoteAt = notices.value(databaseEntryId, clock());
+    QList<Marker *> refreshed;
+    QList<MarkerConflict> conflicts;
+    bool taken = false;
+    const QList<Marker *> snapshot = markers;
+    for (Marker *marker : snapshot) {
+        if (marker->databaseEntryID() != databaseEntryId)
+            continue;
+        taken = (readable && updateMarkerFromDatabase(marker, read, remoteAt, &conflicts)) || taken;
+        if (!readable && !validSequence())
+            qCWarning(lcLibrary) << "No marker id - can't update";
+        if (markers.contains(marker))
+            refreshed.append(marker);
+    }
+    if (taken)
+        notices.remove(databaseEntryId);
+    if (storedSequence()) {
+        for (Marker *marker : qAsConst(refreshed))
+            timeFromEntry(marker);
+    }
+    for (const Marker *marker : qAsConst(refreshed))
+        emit owner->markerChanged(marker->id());
+    reportConflicts(conflicts);
 }
 
 void SequenceMarkers::MarkersImpl::attachToEntry(Marker *marker)
@@ -855,27 +883,28 @@ void SequenceMarkers::refreshMarker(int databaseEntryId)
     // The change was made elsewhere by now; a read that fails leaves the notice for the next.
     if (!d->notices.contains(databaseEntryId))
         d->notices.insert(databaseEntryId, d->clock());
-    const qint64 remoteAt = d->notices.value(databaseEntryId);
-    QList<Marker *> refreshed;
-    QList<MarkerConflict> conflicts;
-    bool read = false;
-    const QList<Marker *> snapshot = d->markers;
-    for (Marker *marker : snapshot) {
-        if (marker->databaseEntryID() != databaseEntryId)
-            continue;
-        read = d->updateMarkerFromDatabase(marker, remoteAt, &conflicts) || read;
-        if (d->markers.contains(marker))
-            refreshed.append(marker);
+    bool held = false;
+    for (const Marker *marker : qAsConst(d->markers))
+        held = held || marker->databaseEntryID() == databaseEntryId;
+    if (!held)
+        return;
+    if (!d->validSequence() || !d->storedSequence()) {
+        // Nothing is read: the markers are reported as they are.
+        d->markerRead(databaseEntryId, Qorm::SequenceMarkerData(), false);
+        return;
     }
-    if (read)
-        d->notices.remove(databaseEntryId);
-    if (d->storedSequence()) {
-        for (Marker *marker : qAsConst(refreshed))
-            d->timeFromEntry(marker);
-    }
-    for (const Marker *marker : qAsConst(refreshed))
-        emit markerChanged(marker->id());
-    d->reportConflicts(conflicts);
+    if (d->reading.contains(databaseEntryId))
+        return;
+    // Read off the GUI thread, after the changes of this list already on their way.
+    d->reading.insert(databaseEntryId);
+    auto *watcher = new QFutureWatcher<Qorm::SequenceMarkerData>(d);
+    MarkersImpl *impl = d;
+    connect(watcher, &QFutureWatcherBase::finished, d, [impl, watcher, databaseEntryId] {
+        watcher->deleteLater();
+        impl->markerRead(databaseEntryId, watcher->result(), true);
+    });
+    watcher->setFuture(
+        QtConcurrent::run(requestThread(), [databaseEntryId] { return QormAPI::getSequenceMarker(databaseEntryId); }));
 }
 
 void SequenceMarkers::removeMarker(int databaseEntryId)
@@ -995,7 +1024,7 @@ void SequenceMarkers::updateNow()
 
 bool SequenceMarkers::isSending() const
 {
-    return !d->creating.isEmpty() || !d->updating.isEmpty() || !d->deleting.isEmpty();
+    return !d->creating.isEmpty() || !d->updating.isEmpty() || !d->deleting.isEmpty() || !d->reading.isEmpty();
 }
 
 bool SequenceMarkers::waitForRequests(int milliseconds)

@@ -63,8 +63,9 @@ public:
     // survives it and is sent afterwards; where the service's copy holds a change made elsewhere
     // to the same field, the later change is kept and conflict() tells of it.
     void refresh();
-    // Re-reads the markers with that database id, merging as refresh() does. The change
-    // elsewhere counts as made when this is called (a read that fails keeps that time).
+    // Re-reads the markers with that database id, merging as refresh() does, off the GUI thread:
+    // markerChanged() tells when the copy is in. The change elsewhere counts as made when this is
+    // called (a read that fails keeps that time).
     void refreshMarker(int databaseEntryId);
     // Drops the markers with that database id from the list without asking the service (they
     // were deleted elsewhere); one with changes not yet sent is reported by conflict().
@@ -91,7 +92,7 @@ public:
     // deletions go to the service off the GUI thread, in the order they were made; their answers
     // come back to this thread.
     void updateNow();
-    // Creations, updates or deletions sent whose answers are not in yet.
+    // Creations, updates, deletions or reads of one marker sent whose answers are not in yet.
     bool isSending() const;
     // Waits (serving no events) until every request handed over so far, of any list,
     // has been sent and answered; false when that took longer than the time. For the end of the

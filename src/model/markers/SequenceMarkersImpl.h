@@ -37,8 +37,12 @@ public:
     // Answers whether the marker has a place.
     bool placeAfterTimelineChange(Marker *marker);
     void refresh();
-    // Reads the marker and merges the service's copy into it; false when the read failed.
-    bool updateMarkerFromDatabase(Marker *marker, qint64 remoteAt, QList<MarkerConflict> *conflicts);
+    // Merges the service's copy of the marker (read off the GUI thread) into it; false when the
+    // read failed.
+    bool updateMarkerFromDatabase(
+        Marker *marker, const Qorm::SequenceMarkerData &read, qint64 remoteAt, QList<MarkerConflict> *conflicts);
+    // The markers with that database id take the service's copy, as refreshMarker() tells.
+    void markerRead(int databaseEntryId, const Qorm::SequenceMarkerData &read, bool readable);
     // A marker of the service's record, on the live entry of its sequence entry (0 when that is
     // not in the sequence), at the time that gives.
     Marker *markerFromRecord(const Qorm::SequenceMarkerData &record);
@@ -86,6 +90,8 @@ public:
     // Internal ids of the markers whose update or deletion is on its way: not sent again until
     // its answer is in.
     QSet<int> creating;
+    // Database ids whose read is on its way.
+    QSet<int> reading;
     QSet<int> updating;
     QSet<int> deleting;
     QTimer updateTimer;

@@ -259,7 +259,8 @@ void TestMarkersModel::followsOtherClients()
     reg->emitSequenceMarkerUpdated(dbId(2), true);
     QVERIFY(changed.isEmpty());
     reg->emitSequenceMarkerUpdated(dbId(2), false);
-    QCOMPARE(m_model->index(1, MarkersModel::ColumnComment).data().toString(), QStringLiteral("two, later"));
+    // Read off this thread: the row changes when the copy is in.
+    QTRY_COMPARE(m_model->index(1, MarkersModel::ColumnComment).data().toString(), QStringLiteral("two, later"));
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.first().at(0).toModelIndex(), m_model->index(1, 0));
     QCOMPARE(changed.first().at(1).toModelIndex(), m_model->index(1, 3));
@@ -656,9 +657,9 @@ void TestMarkersModel::removal()
     QCOMPARE(m_model->indexForEntry(last, 3).row(), 0);
 }
 
-// With the service slow, a typed comment, a removal, an added marker and the last edit before the
-// panel closes go to the service off the GUI thread: the window keeps serving its loop, makes no blocking call,
-// and each reaches the service.
+// With the service slow, a typed comment, a removal, an added marker, the read of another
+// client's change and the last edit before the panel closes go to the service off the GUI thread: the window keeps
+// serving its loop, makes no blocking call, and each reaches the service.
 void TestMarkersModel::editsAndRemovalsOffTheGuiThread()
 {
     putMarker(1, 101, 2, QStringLiteral("one"));
@@ -688,6 +689,12 @@ void TestMarkersModel::editsAndRemovalsOffTheGuiThread()
                  .value(QStringLiteral("comment"))
                  .toString(),
         QStringLiteral("added"));
+    // Another client's change of the first marker is read (the typed comment's answer is in: its
+    // update went before the deletion).
+    putMarker(1, 101, 2, QStringLiteral("from elsewhere"));
+    MarkerRegister::instance()->emitSequenceMarkerUpdated(dbId(1), false);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_model->index(0, MarkersModel::ColumnComment).data().toString(), QStringLiteral("from elsewhere"), 5000);
     // Closing the panel: the edit of its last second still goes.
     QVERIFY(m_model->setData(m_model->index(0, MarkersModel::ColumnComment), QStringLiteral("closing")));
     m_model->setSequence(SequencePtr());

@@ -801,6 +801,7 @@ void TestSequenceMarkers::refreshMarker()
     putMarker(5, 103, 47, QStringLiteral("after"), Qt::yellow);
     SignalLog log(markers.get());
     markers->refreshMarker(5);
+    QVERIFY(answered(*markers));
     QCOMPARE(requests(), QStringList {"GET /sequence_markers/5?custom=false"});
     QCOMPARE(log.lines, QStringList {QStringLiteral("changed %1").arg(id)});
     QCOMPARE(marker->comments(), QStringLiteral("after"));
@@ -888,6 +889,7 @@ void TestSequenceMarkers::refreshKeepsUnsentEdits()
         now = 5;
         m_service.failNext("GET", QStringLiteral("/sequence_markers/5"), 500);
         markers->refreshMarker(5);
+        QVERIFY(answered(*markers));
     }
 
     now = 10;
@@ -916,6 +918,7 @@ void TestSequenceMarkers::refreshKeepsUnsentEdits()
         markers->refreshMarker(5);
     else
         markers->refresh();
+    QVERIFY(answered(*markers));
 
     Marker *marker = byId(*markers, id);
     if (elsewhere == QLatin1String("deleted")) {
@@ -965,6 +968,7 @@ void TestSequenceMarkers::failedRefreshMarkerKeepsTheMarker()
     m_service.failNext("GET", QStringLiteral("/sequence_markers/5"), 500);
     SignalLog log(markers.get());
     markers->refreshMarker(5);
+    QVERIFY(answered(*markers));
     QCOMPARE(log.lines, QStringList {QStringLiteral("changed %1").arg(marker->id())});
     QCOMPARE(marker->databaseEntryID(), 5);
     QCOMPARE(marker->comments(), QStringLiteral("mine"));
