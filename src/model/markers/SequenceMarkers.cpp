@@ -422,10 +422,62 @@ void SequenceMarkers::MarkersImpl::onTimelineChanged()
     emit owner->timesChanged();
 }
 
-void SequenceMarkers::MarkersImpl::refresh()
+void SequenceMarkers::MarkersImpl::refresh(bool timesAfter)
 {
-    bool failed = false;
-    QList<Marker *> fresh = syncFromDatabase(&failed);
+    if (!validSequence() || !storedSequence() || sequence->size() == 0) {
+        // Nothing to ask the service.
+        bool failed = false;
+        mergeRead(syncFromDatabase(&failed), failed);
+        if (timesAfter)
+            emit owner->timesChanged();
+        return;
+    }
+    if (refreshing) {
+        // The read on its way may have missed what asked for this one: another follows it.
+        refreshAgain = true;
+        timesAgain = timesAgain || timesAfter;
+        return;
+    }
+    qCDebug(lcLibrary) << "MarkersImpl[" << this << "]::syncFromDatabase";
+    qCDebug(lcLibrary) << "sequence:" << sequence->name();
+    refreshing = true;
+    struct Read
+    {
+        QList<SequenceMarkerData> records;
+        bool failed = false;
+    };
+    auto *watcher = new QFutureWatcher<Read>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, timesAfter] {
+        watcher->deleteLater();
+        refreshing = false;
+        const Read read = watcher->result();
+        QList<Marker *> fresh;
+        // Placed on the entries the sequence has now.
+        if (!read.failed && validSequence()) {
+            for (const SequenceMarkerData &record : read.records)
+                fresh.append(markerFromRecord(record));
+        }
+        mergeRead(fresh, read.failed);
+        if (timesAfter)
+            emit owner->timesChanged();
+        if (refreshAgain) {
+            refreshAgain = false;
+            const bool times = timesAgain;
+            timesAgain = false;
+            refresh(times);
+        }
+    });
+    const int sequenceId = sequence->db_id();
+    watcher->setFuture(QtConcurrent::run(requestThread(), [sequenceId] {
+        Read read;
+        read.records = QormAPI::getSequenceMarkers(sequenceId);
+        read.failed = read.records.isEmpty() && lastRequestFailed();
+        return read;
+    }));
+}
+
+void SequenceMarkers::MarkersImpl::mergeRead(QList<Marker *> fresh, bool failed)
+{
     if (failed) {
         // The service did not answer: the list and its unsent edits stay, at their new times.
         qCWarning(lcLibrary) << "MarkersImpl[" << this << "]::refresh - reading the markers failed, keeping them";
@@ -830,8 +882,7 @@ void SequenceMarkers::MarkersImpl::onTimeMoved(const Media::TimecodePeriod &, co
 
 void SequenceMarkers::MarkersImpl::onEntriesChanged()
 {
-    refresh();
-    emit owner->timesChanged();
+    refresh(true);
 }
 
 // ---- public part ----
@@ -1024,7 +1075,8 @@ void SequenceMarkers::updateNow()
 
 bool SequenceMarkers::isSending() const
 {
-    return !d->creating.isEmpty() || !d->updating.isEmpty() || !d->deleting.isEmpty() || !d->reading.isEmpty();
+    return !d->creating.isEmpty() || !d->updating.isEmpty() || !d->deleting.isEmpty() || !d->reading.isEmpty()
+        || d->refreshing;
 }
 
 bool SequenceMarkers::waitForRequests(int milliseconds)

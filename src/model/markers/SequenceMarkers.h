@@ -59,7 +59,8 @@ public:
     QList<Marker *> markers();
     QList<Marker *> markers() const;
 
-    // Re-reads all markers and merges them into the list. A change made here and not yet sent
+    // Re-reads all markers (off the GUI thread, after this list's own requests) and merges them
+    // into the list when they are in. A change made here and not yet sent
     // survives it and is sent afterwards; where the service's copy holds a change made elsewhere
     // to the same field, the later change is kept and conflict() tells of it.
     void refresh();
@@ -92,7 +93,7 @@ public:
     // deletions go to the service off the GUI thread, in the order they were made; their answers
     // come back to this thread.
     void updateNow();
-    // Creations, updates, deletions or reads of one marker sent whose answers are not in yet.
+    // Creations, updates, deletions or reads sent whose answers are not in yet.
     bool isSending() const;
     // Waits (serving no events) until every request handed over so far, of any list,
     // has been sent and answered; false when that took longer than the time. For the end of the

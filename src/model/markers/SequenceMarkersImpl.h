@@ -36,7 +36,11 @@ public:
     // As timeFromEntry, finding the entry again by its database id when the local one is gone.
     // Answers whether the marker has a place.
     bool placeAfterTimelineChange(Marker *marker);
-    void refresh();
+    // Reads the list off the GUI thread and merges it when it is in (with timesAfter, then tells
+    // that the times may have changed). Without anything to ask the service, at once.
+    void refresh(bool timesAfter = false);
+    // Merges a read of the whole list into it.
+    void mergeRead(QList<Marker *> fresh, bool failed);
     // Merges the service's copy of the marker (read off the GUI thread) into it; false when the
     // read failed.
     bool updateMarkerFromDatabase(
@@ -92,6 +96,11 @@ public:
     QSet<int> creating;
     // Database ids whose read is on its way.
     QSet<int> reading;
+    // A read of the whole list is on its way; another was asked for meanwhile (and whether it
+    // tells of the times).
+    bool refreshing = false;
+    bool refreshAgain = false;
+    bool timesAgain = false;
     QSet<int> updating;
     QSet<int> deleting;
     QTimer updateTimer;

@@ -249,7 +249,8 @@ void TestMarkersModel::followsOtherClients()
     reg->emitSequenceMarkerAdded(m_sequenceId, dbId(3), true);
     QCOMPARE(m_model->rowCount(), 2);
     reg->emitSequenceMarkerAdded(m_sequenceId, dbId(3), false);
-    QCOMPARE(column(MarkersModel::ColumnComment), QStringList({"one", "two", "three"}));
+    // The list is read off this thread: the row comes with the answer.
+    QTRY_COMPARE(column(MarkersModel::ColumnComment), QStringList({"one", "two", "three"}));
     QCOMPARE(hub.lines, QStringList {QStringLiteral("added %1").arg(m_model->entry(m_model->index(2, 0)).id())});
     QCOMPARE(m_sorted->index(2, MarkersModel::ColumnComment).data().toString(), QStringLiteral("three"));
 
@@ -295,7 +296,7 @@ void TestMarkersModel::followsTheTimeline()
     // A change of the entries re-reads the list.
     putMarker(3, 103, 45, QStringLiteral("new"));
     emit sequence->entriesChanged();
-    QCOMPARE(column(MarkersModel::ColumnComment), QStringList({"on the middle entry", "on the last", "new"}));
+    QTRY_COMPARE(column(MarkersModel::ColumnComment), QStringList({"on the middle entry", "on the last", "new"}));
     QList<int> ids;
     for (int row = 0; row < 3; ++row)
         ids << m_model->entry(m_model->index(row, 0)).id();
@@ -657,8 +658,8 @@ void TestMarkersModel::removal()
     QCOMPARE(m_model->indexForEntry(last, 3).row(), 0);
 }
 
-// With the service slow, a typed comment, a removal, an added marker, the read of another
-// client's change and the last edit before the panel closes go to the service off the GUI thread: the window keeps
+// With the service slow, a typed comment, a removal, an added marker, the reads of other clients'
+// changes and the last edit before the panel closes go to the service off the GUI thread: the window keeps
 // serving its loop, makes no blocking call, and each reaches the service.
 void TestMarkersModel::editsAndRemovalsOffTheGuiThread()
 {
@@ -689,6 +690,10 @@ void TestMarkersModel::editsAndRemovalsOffTheGuiThread()
                  .value(QStringLiteral("comment"))
                  .toString(),
         QStringLiteral("added"));
+    // Another client's new marker: the list is read again.
+    putMarker(3, 103, 45, QStringLiteral("theirs"));
+    MarkerRegister::instance()->emitSequenceMarkerAdded(m_sequenceId, dbId(3), false);
+    QTRY_VERIFY_WITH_TIMEOUT(column(MarkersModel::ColumnComment).contains(QStringLiteral("theirs")), 5000);
     // Another client's change of the first marker is read (the typed comment's answer is in: its
     // update went before the deletion).
     putMarker(1, 101, 2, QStringLiteral("from elsewhere"));

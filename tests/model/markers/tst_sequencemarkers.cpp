@@ -629,6 +629,7 @@ void TestSequenceMarkers::refreshOrder()
 
     SignalLog log(markers.get());
     markers->refresh();
+    QVERIFY(answered(*markers));
     const int added = markers->markers().last()->id();
     QCOMPARE(log.lines,
         QStringList({QStringLiteral("removed %1").arg(going), QStringLiteral("added %1").arg(added),
@@ -655,6 +656,7 @@ void TestSequenceMarkers::failedReadKeepsTheList()
     SignalLog log(markers.get());
     m_service.failNext("GET", QStringLiteral("/sequence_markers"), 503);
     markers->refresh();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests(), QStringList {QStringLiteral("GET /sequence_markers?sequence_id=%1").arg(StoredId)});
     QCOMPARE(markers->markers(), before);
     QVERIFY(log.lines.isEmpty());
@@ -672,6 +674,8 @@ void TestSequenceMarkers::entriesChangedRefreshes()
     putMarker(6, 102, 22);
     SignalLog log(markers.get());
     emit sequence->entriesChanged();
+    // Read off this thread: the merge, then the times, when the list is in.
+    QVERIFY(answered(*markers));
     QCOMPARE(log.lines, QStringList({QStringLiteral("added %1").arg(markers->markers().last()->id()), "times"}));
     QCOMPARE(databaseIds(*markers), QList<int>({5, 6}));
 }
@@ -689,6 +693,7 @@ void TestSequenceMarkers::failedCreateIsRetried()
 
     // A refresh keeps what has not reached the service yet.
     markers->refresh();
+    QVERIFY(answered(*markers));
     QCOMPARE(byId(*markers, id), marker);
 
     MessageCapture capture;
@@ -781,6 +786,7 @@ void TestSequenceMarkers::pendingDeletionStaysAwayOnRefresh()
     QVERIFY(answered(*markers));
     SignalLog log(markers.get());
     markers->refresh();
+    QVERIFY(answered(*markers));
     QVERIFY(markers->markers().isEmpty());
     QVERIFY(log.lines.isEmpty());
     // Another client's deletion ends the retries.
