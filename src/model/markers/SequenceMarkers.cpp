@@ -12,6 +12,7 @@
 #include <QFutureWatcher>
 #include <QMap>
 #include <QSet>
+#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -110,8 +111,10 @@ qint64 latestEdit(const Marker *marker)
 // order they were handed over, so that an update never overtakes an earlier one of its marker.
 QThreadPool *requestThread()
 {
+    // It goes with the application, which waits for what is still queued.
     static QThreadPool *pool = [] {
-        auto *made = new QThreadPool(QCoreApplication::instance());
+        QCoreApplication *app = QCoreApplication::instance();
+        auto *made = new QThreadPool(app && app->thread() == QThread::currentThread() ? app : nullptr);
         made->setMaxThreadCount(1);
         return made;
     }();
