@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QUrl>
+#include <QUrlQuery>
 #include <QUuid>
 
 const QString StandInStack::DemoUser = QStringLiteral("demo");
@@ -88,6 +89,35 @@ QStringList StandInStack::clipNames() const
     for (const Clip &clip : m_clips)
         names << clip.name;
     return names;
+}
+
+QStringList StandInStack::serviceNames()
+{
+    return {QStringLiteral("admin-rpc"), QStringLiteral("admin"), QStringLiteral("daemon"), QStringLiteral("metadata"),
+        QStringLiteral("search"), QStringLiteral("files")};
+}
+
+void StandInStack::setReplyDelay(int milliseconds)
+{
+    m_replyDelayMs = qMax(0, milliseconds);
+    m_rpc.setReplyDelay(m_replyDelayMs);
+    for (TestHttp::Server *server :
+        {&m_admin.server(), &m_daemon.server(), &m_metadata.server(), &m_search, &m_files.server()})
+        server->setReplyDelay(m_replyDelayMs);
+}
+
+bool StandInStack::setSilent(const QString &service)
+{
+    const int index = serviceNames().indexOf(service);
+    if (!service.isEmpty() && index < 0)
+        return false;
+    m_silent = service;
+    m_rpc.setSilent(index == 0);
+    const QList<TestHttp::Server *> servers
+        = {&m_admin.server(), &m_daemon.server(), &m_metadata.server(), &m_search, &m_files.server()};
+    for (int i = 0; i < servers.size(); ++i)
+        servers.at(i)->setSilent(index == i + 1);
+    return true;
 }
 
 bool StandInStack::start(QString *error)
@@ -496,6 +526,7 @@ bool StandInStack::startInspection()
     };
     m_inspection.route("GET", QStringLiteral("/metadata/requests"), requestLog(&m_metadata.server()));
     m_inspection.route("GET", QStringLiteral("/search/requests"), requestLog(&m_search));
+    m_inspection.route("GET", QStringLiteral("/files/requests"), requestLog(&m_files.server()));
     m_inspection.route("GET", QStringLiteral("/metadata/records/*"), [this](const TestHttp::Request &request) {
         const QString collection
             = QUrl::fromPercentEncoding(request.path.toUtf8()).mid(int(qstrlen("/metadata/records/")));
@@ -507,6 +538,22 @@ bool StandInStack::startInspection()
                 records << record;
         }
         return TestHttp::Reply::json(QJsonDocument::fromVariant(records).toJson(QJsonDocument::Compact));
+    });
+    m_inspection.route("PUT", QStringLiteral("/faults"), [this](const TestHttp::Request &request) {
+        const QUrlQuery query = request.queryItems();
+        bool ok = true;
+        const int delay = query.hasQueryItem(QStringLiteral("delay"))
+            ? query.queryItemValue(QStringLiteral("delay")).toInt(&ok)
+            : m_replyDelayMs;
+        const QString silent = query.queryItemValue(QStringLiteral("silent"));
+        if (!ok || delay < 0 || (!silent.isEmpty() && !serviceNames().contains(silent)))
+            return TestHttp::Reply::text(400, "delay=<ms>&silent=<" + serviceNames().join('|').toUtf8() + ">");
+        // The servers' own threads read these under their locks.
+        setReplyDelay(delay);
+        setSilent(silent);
+        return TestHttp::Reply::json(QJsonDocument::fromVariant(
+            QVariantMap {{QStringLiteral("delay"), delay}, {QStringLiteral("silent"), silent}})
+                                         .toJson(QJsonDocument::Compact));
     });
     return m_inspection.start();
 }

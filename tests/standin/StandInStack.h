@@ -6,10 +6,16 @@
 // media space, and a private MariaDB (with the schema) and RabbitMQ (with the system-message
 // exchange) under the state folder. The database is kept there from one start to the next, with
 // the settings users store in it: made at the first start, upgraded when the schema changed. The
-// media space holds a few short clips with proxies, made with ffmpeg at the first start. A plain,
-// read-only inspection service on a free port of 127.0.0.1 lets a test outside the process read
-// the request logs of the metadata and search services ("/metadata/requests", "/search/requests")
-// and the metadata records of a collection ("/metadata/records/<name>"), each as a JSON list.
+// media space holds a few short clips with proxies, made with ffmpeg at the first start. A plain
+// inspection service on a free port of 127.0.0.1 lets a test outside the process read the request
+// logs of the metadata, search and files services ("/metadata/requests", "/search/requests",
+// "/files/requests") and the metadata records of a collection ("/metadata/records/<name>"), each
+// as a JSON list, and set the faults below.
+//
+// Slow services, for the client's latency: every service can answer each request later (the same
+// answers, only later; their effects come with them), and one can take connections and never
+// answer. Set before the start or at any time, also through the inspection service:
+// "PUT /faults?delay=<ms>&silent=<service>" (an empty or missing silent: none).
 
 #include "StandInPorts.h"
 #include "TestAdminService.h"
@@ -64,6 +70,14 @@ public:
     // The port of the inspection service.
     quint16 inspectionPort() const { return m_inspection.port(); }
 
+    // The names of the services for setSilent, in the order of Ports::all().
+    static QStringList serviceNames();
+    // Every service's replies come this much later (0: at once).
+    void setReplyDelay(int milliseconds);
+    // The service of that name (serviceNames()) never answers, the others do; an empty name for
+    // none. False for a name that is no service.
+    bool setSilent(const QString &service);
+
 private:
     struct Clip
     {
@@ -108,4 +122,6 @@ private:
     TestHttp::Server m_search;
     TestSearch::Service m_searchService;
     TestHttp::Server m_inspection;
+    int m_replyDelayMs = 0;
+    QString m_silent;
 };

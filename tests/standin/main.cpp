@@ -1,14 +1,15 @@
 // qorm-standin: a Qorm stack on 127.0.0.1 for trying Zuredi, until it is ended (Ctrl+C or
 // SIGTERM), when it stops its servers.
 //
-//     qorm-standin [-state <folder>] [-free-ports | -ports <list>]
+//     qorm-standin [-state <folder>] [-free-ports | -ports <list>] [-delay <ms>] [-silent <service>]
 //
 // Plainly run, its services take the ports Zuredi expects; with -free-ports each takes one the
 // kernel picks; -ports names them as "<admin RPC>,<admin REST>,<daemon>,<metadata>,<search>,<files>"
 // (0: a free one). A port asked for that is taken is named and nothing starts. It prints
 // "qorm-standin: ready" when every service answers, then the ports they listen on, the demo login,
 // the certificate file its TLS services present and the address of its read-only inspection
-// service.
+// service. -delay has every service answer that much later; -silent names one (admin-rpc, admin,
+// daemon, metadata, search or files) that takes connections and never answers.
 #include "StandInStack.h"
 
 #include "util/unix/SignalHandler.h"
@@ -38,6 +39,8 @@ int main(int argc, char *argv[])
 
     QString state = defaultStateFolder();
     StandInStack::Ports wanted;
+    int delayMs = 0;
+    QString silent;
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
@@ -48,16 +51,23 @@ int main(int argc, char *argv[])
             wanted = StandInStack::Ports::freePorts();
         else if (argument == QLatin1String("-ports") && i + 1 < arguments.size())
             ok = StandInStack::Ports::fromList(arguments.at(++i), &wanted);
+        else if (argument == QLatin1String("-delay") && i + 1 < arguments.size())
+            delayMs = arguments.at(++i).toInt(&ok);
+        else if (argument == QLatin1String("-silent") && i + 1 < arguments.size())
+            silent = arguments.at(++i);
         else
             ok = false;
-        if (!ok) {
+        if (!ok || delayMs < 0 || (!silent.isEmpty() && !StandInStack::serviceNames().contains(silent))) {
             err << "usage: qorm-standin [-state <folder>] [-free-ports | -ports "
-                   "<admin RPC>,<admin REST>,<daemon>,<metadata>,<search>,<files>]\n";
+                   "<admin RPC>,<admin REST>,<daemon>,<metadata>,<search>,<files>] [-delay <ms>] [-silent <"
+                << StandInStack::serviceNames().join(QLatin1Char('|')) << ">]\n";
             return 2;
         }
     }
 
     StandInStack stack(state, QStringLiteral(ZUREDI_FIXTURES_DIR), wanted);
+    stack.setReplyDelay(delayMs);
+    stack.setSilent(silent);
     QString error;
     out << "qorm-standin: starting in " << state << Qt::endl;
     if (!stack.start(&error)) {
@@ -75,6 +85,9 @@ int main(int argc, char *argv[])
         << Qt::endl;
     out << "  certificate: " << stack.certificateFile() << Qt::endl;
     out << "  inspection: http://127.0.0.1:" << stack.inspectionPort() << Qt::endl;
+    if (delayMs > 0 || !silent.isEmpty())
+        out << "  replies " << delayMs << " ms late; silent: " << (silent.isEmpty() ? QStringLiteral("none") : silent)
+            << Qt::endl;
     const int result = app.exec();
     out << "qorm-standin: stopping" << Qt::endl;
     stack.stop();

@@ -7,7 +7,10 @@
 // second stack on the same ports names the taken port and ends with 1; SIGTERM stops the servers
 // and the program ends with 0; started again on its state, it still holds what was logged and the
 // settings written to its database, and the sample clips once each; an entry's picture is filed
-// under it and served again after the restart.
+// under it and served again after the restart. Made slow, its services answer the same, only
+// later, each on a timer of its own (a request asked later but answered at once overtakes one
+// being held back); made silent, a service takes connections and requests and answers none while
+// the others answer; options it does not know end it with 2.
 #include "StandInPorts.h"
 #include "TestFixtures.h"
 
@@ -16,6 +19,7 @@
 #include "services/iadmin/AdminServer.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
@@ -28,7 +32,10 @@
 #include <QSslConfiguration>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -99,6 +106,15 @@ private slots:
     void filesServesProxiesOnly();
     void databaseHoldsTheClips();
     void takenPortIsNamed();
+    void badFaultOptionsEndWithTwo_data();
+    void badFaultOptionsEndWithTwo();
+    void delayedRepliesComeLater_data();
+    void delayedRepliesComeLater();
+    void heldReplyIsOvertaken();
+    void rpcReplyDelayed();
+    void silentServiceNeverAnswers_data();
+    void silentServiceNeverAnswers();
+    void badFaultsRefused();
     void logEntryStored();
     void settingStored();
     void stopsCleanly();
@@ -120,6 +136,17 @@ private:
     bool trustStackCertificate();
     // Runs the statements on the stack's database as its administrator; the rows, tab-separated.
     bool runSql(const QString &statements, QByteArray *rows);
+    // A request under way (no wait), as request() sends it.
+    QNetworkReply *send(const QByteArray &verb, const QUrl &url);
+    // Sets the stack's faults through its inspection service; the status it answers.
+    int setFaults(const QString &query);
+    QUrl inspectionUrl(const QString &path) const;
+    // What the inspection service answers for the path, empty when it does not.
+    QByteArray inspect(const QString &path);
+    QUrl serviceUrl(Service service, const QString &path) const
+    {
+        return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(port(service)).arg(path));
+    }
 
     QTemporaryDir m_state;
     QProcess m_standin;
@@ -354,6 +381,202 @@ void TestStandIn::takenPortIsNamed()
     QVERIFY2(error.contains("port taken on 127.0.0.1: " + QByteArray::number(port(AdminRpc))), error.constData());
     // It ended before starting any server of its own.
     QVERIFY(!QFile::exists(other.filePath(QStringLiteral("mariadb/pid"))));
+}
+
+void TestStandIn::badFaultOptionsEndWithTwo_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("delay not a number") << QStringList {QStringLiteral("-delay"), QStringLiteral("soon")};
+    QTest::newRow("negative delay") << QStringList {QStringLiteral("-delay"), QStringLiteral("-5")};
+    QTest::newRow("no such service") << QStringList {QStringLiteral("-silent"), QStringLiteral("mail")};
+    QTest::newRow("silent without a name") << QStringList {QStringLiteral("-silent")};
+}
+
+void TestStandIn::badFaultOptionsEndWithTwo()
+{
+    QFETCH(QStringList, options);
+    QTemporaryDir other;
+    QProcess second;
+    second.start(QStringLiteral(QORM_STANDIN),
+        QStringList {QStringLiteral("-state"), other.path(), QStringLiteral("-free-ports")} + options);
+    QVERIFY(second.waitForFinished(60000));
+    QCOMPARE(second.exitCode(), 2);
+    const QByteArray error = second.readAllStandardError();
+    QVERIFY2(
+        error.contains("[-delay <ms>] [-silent <admin-rpc|admin|daemon|metadata|search|files>]"), error.constData());
+    QVERIFY(!QFile::exists(other.filePath(QStringLiteral("mariadb/pid"))));
+}
+
+QNetworkReply *TestStandIn::send(const QByteArray &verb, const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setSslConfiguration(m_tls);
+    request.setRawHeader("Authorization", "Basic " + QByteArray("demo:demo").toBase64());
+    return m_network.sendCustomRequest(request, verb);
+}
+
+QUrl TestStandIn::inspectionUrl(const QString &path) const
+{
+    const QString output = QString::fromUtf8(m_output);
+    return QUrl(output.section(QStringLiteral("inspection: "), -1).section(QLatin1Char('\n'), 0, 0).trimmed() + path);
+}
+
+QByteArray TestStandIn::inspect(const QString &path)
+{
+    std::unique_ptr<QNetworkReply> reply(m_network.get(QNetworkRequest(inspectionUrl(path))));
+    QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+    if (!reply->isFinished() && !finished.wait(10000))
+        return {};
+    return reply->readAll();
+}
+
+int TestStandIn::setFaults(const QString &query)
+{
+    std::unique_ptr<QNetworkReply> reply(
+        m_network.put(QNetworkRequest(inspectionUrl(QStringLiteral("/faults?") + query)), QByteArray()));
+    QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+    if (!reply->isFinished() && !finished.wait(10000))
+        return 0;
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+void TestStandIn::delayedRepliesComeLater_data()
+{
+    QTest::addColumn<int>("service");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("holds");
+    QTest::newRow("admin") << int(AdminRest) << "/users" << QByteArray("demo");
+    QTest::newRow("daemon") << int(Daemon) << "/services" << QByteArray("\"metadata\"");
+    QTest::newRow("metadata") << int(Metadata) << "/clips/1" << QByteArray("Bars and Tone");
+    QTest::newRow("search") << int(Search) << "/search" << QByteArray("Colour Wheel");
+    QTest::newRow("files") << int(Files) << "/media/proxies/bars-and-tone.mp4" << QByteArray("ftyp");
+}
+
+// The same answer as without the delay, and not before it.
+void TestStandIn::delayedRepliesComeLater()
+{
+    QFETCH(int, service);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, holds);
+    const int delayMs = 600;
+    QCOMPARE(setFaults(QStringLiteral("delay=%1").arg(delayMs)), 200);
+    const auto undo = qScopeGuard([this] { setFaults(QStringLiteral("delay=0")); });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // The files service is plain HTTP.
+    QByteArray body;
+    int status = 0;
+    if (service == Files) {
+        const QByteArray reply = filesGet(port(Files), path.toLatin1());
+        status = reply.startsWith("HTTP/1.1 200") ? 200 : 0;
+        body = reply;
+    } else {
+        const Answer answer = request("GET", serviceUrl(Service(service), path));
+        status = answer.status;
+        body = answer.body;
+    }
+    QVERIFY2(elapsed.elapsed() >= delayMs, qPrintable(QString::number(elapsed.elapsed())));
+    QCOMPARE(status, 200);
+    QVERIFY2(body.contains(holds), body.left(200).constData());
+}
+
+// The delay is a timer in the service's thread, not a wait: a request asked later, when the
+// replies come at once again, is answered while the first one is still held back.
+void TestStandIn::heldReplyIsOvertaken()
+{
+    QCOMPARE(setFaults(QStringLiteral("delay=60000")), 200);
+    const auto undo = qScopeGuard([this] { setFaults(QStringLiteral("delay=0")); });
+    const auto logged
+        = [this] { return QJsonDocument::fromJson(inspect(QStringLiteral("/metadata/requests"))).array().size(); };
+    const int before = logged();
+    std::unique_ptr<QNetworkReply> held(send("GET", serviceUrl(Metadata, QStringLiteral("/clips/1"))));
+    // Received, and held back.
+    QTRY_VERIFY_WITH_TIMEOUT(logged() > before, 10000);
+    QCOMPARE(setFaults(QStringLiteral("delay=0")), 200);
+    const Answer quick = request("GET", serviceUrl(Metadata, QStringLiteral("/clips/2")));
+    QCOMPARE(quick.status, 200);
+    QVERIFY(quick.body.contains("Test Pattern"));
+    QVERIFY(!held->isFinished());
+    held->abort();
+}
+
+// The admin server's RPC side: the handshake's answer and each call's reply come later.
+void TestStandIn::rpcReplyDelayed()
+{
+    const int delayMs = 600;
+    QCOMPARE(setFaults(QStringLiteral("delay=%1").arg(delayMs)), 200);
+    const auto undo = qScopeGuard([this] { setFaults(QStringLiteral("delay=0")); });
+    QTcpSocket socket;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    socket.connectToHost(QHostAddress::LocalHost, port(AdminRpc));
+    QVERIFY(socket.waitForConnected(10000));
+    const QByteArray name("AdminServer");
+    QByteArray handshake(4, '\0');
+    qToBigEndian<qint32>(name.size(), handshake.data());
+    socket.write(handshake + name);
+    // Its ping (method 0) right behind the handshake, as frames may come before its answer.
+    QByteArray ping(12, '\0');
+    qToBigEndian<qint32>(7, ping.data());
+    qToBigEndian<qint32>(4, ping.data() + 4);
+    socket.write(ping);
+    QByteArray in;
+    QTRY_VERIFY_WITH_TIMEOUT((in += socket.readAll()).size() >= 1, 10000);
+    QVERIFY2(elapsed.elapsed() >= delayMs, qPrintable(QString::number(elapsed.elapsed())));
+    QCOMPARE(in.at(0), '\0');
+    // Then the ping's reply frame: id 7, status 0 (server pings, id 0, may come between).
+    const QByteArray reply = QByteArray::fromHex("00000007"
+                                                 "00000002"
+                                                 "0000");
+    QTRY_VERIFY_WITH_TIMEOUT((in += socket.readAll()).contains(reply), 10000);
+    QVERIFY2(elapsed.elapsed() >= 2 * delayMs, qPrintable(QString::number(elapsed.elapsed())));
+}
+
+void TestStandIn::silentServiceNeverAnswers_data()
+{
+    QTest::addColumn<int>("silent");
+    QTest::addColumn<int>("other");
+    QTest::newRow("metadata") << int(Metadata) << int(Daemon);
+    QTest::newRow("search") << int(Search) << int(Metadata);
+    QTest::newRow("admin") << int(AdminRest) << int(Search);
+    QTest::newRow("daemon") << int(Daemon) << int(AdminRest);
+}
+
+// It takes the connection and the request, and while another service answers, gives nothing.
+void TestStandIn::silentServiceNeverAnswers()
+{
+    QFETCH(int, silent);
+    QFETCH(int, other);
+    const QStringList names = {QStringLiteral("admin-rpc"), QStringLiteral("admin"), QStringLiteral("daemon"),
+        QStringLiteral("metadata"), QStringLiteral("search"), QStringLiteral("files")};
+    QCOMPARE(setFaults(QStringLiteral("silent=") + names.at(silent)), 200);
+    const auto undo = qScopeGuard([this] { setFaults(QStringLiteral("silent=")); });
+    const QMap<int, QString> paths = {{AdminRest, QStringLiteral("/users")}, {Daemon, QStringLiteral("/services")},
+        {Metadata, QStringLiteral("/clips/1")}, {Search, QStringLiteral("/search")}};
+    // On a connection of its own, for the handshake to show that the service took it.
+    QNetworkAccessManager fresh;
+    QNetworkRequest asked(serviceUrl(Service(silent), paths.value(silent)));
+    asked.setSslConfiguration(m_tls);
+    asked.setRawHeader("Authorization", "Basic " + QByteArray("demo:demo").toBase64());
+    std::unique_ptr<QNetworkReply> unanswered(fresh.get(asked));
+    QSignalSpy encrypted(unanswered.get(), &QNetworkReply::encrypted);
+    QTRY_VERIFY_WITH_TIMEOUT(!encrypted.isEmpty(), 10000);
+    // Asked after it and answered.
+    QCOMPARE(request("GET", serviceUrl(Service(other), paths.value(other))).status, 200);
+    QVERIFY(!unanswered->isFinished());
+    unanswered->abort();
+    // Answering again once no longer silent.
+    QCOMPARE(setFaults(QStringLiteral("silent=")), 200);
+    QCOMPARE(request("GET", serviceUrl(Service(silent), paths.value(silent))).status, 200);
+}
+
+void TestStandIn::badFaultsRefused()
+{
+    QCOMPARE(setFaults(QStringLiteral("silent=mail")), 400);
+    QCOMPARE(setFaults(QStringLiteral("delay=soon")), 400);
+    QCOMPARE(setFaults(QStringLiteral("delay=-1")), 400);
+    // Nothing changed: the services answer at once.
+    QCOMPARE(request("GET", serviceUrl(Metadata, QStringLiteral("/clips/1"))).status, 200);
 }
 
 // An entry whose picture is uploaded after it, as the program makes one: created with the

@@ -1,49 +1,50 @@
 #pragma once
 
-// How long the GUI thread went without serving its event loop: a 10 ms timer on the calling
-// thread keeps the longest gap between its ticks. A test starts it before the user's action,
-// lets the loop run while it waits for the result (QTRY_*), and reads longestGap() after stop().
+// Watches the GUI thread while a test drives a user action: a 10 ms timer records the longest
+// gap between its ticks (a blocking call on the GUI thread shows as a long one), and the check
+// of blocking calls is on and emptied, so that warnings() names any such call made meanwhile.
+//
+//     GuiGapProbe probe;
+//     QTest::mouseClick(button, Qt::LeftButton);
+//     QTRY_VERIFY(resultArrived());
+//     QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, ...);
+//     QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+
+#include "util/thread/GuiThreadCheck.h"
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
+
+#include <algorithm>
 
 class GuiGapProbe : public QObject
 {
 public:
-    explicit GuiGapProbe(QObject *parent = nullptr)
-        : QObject(parent)
-    {
-        m_timer.setInterval(10);
-        m_timer.setTimerType(Qt::PreciseTimer);
-        connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
-    }
+    static constexpr int limitMs = 100;
 
-    void start()
+    GuiGapProbe()
     {
+        m_wasEnabled = Thread::GuiThreadCheck::enabled();
+        Thread::GuiThreadCheck::setEnabled(true);
+        Thread::GuiThreadCheck::reset();
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, [this] { m_longest = std::max(m_longest, m_clock.restart()); });
         m_clock.start();
-        m_last = 0;
-        m_longest = 0;
         m_timer.start();
     }
-    // The time since the last tick counts too: an action that blocked until now shows.
-    void stop()
-    {
-        tick();
-        m_timer.stop();
-    }
-    qint64 longestGap() const { return m_longest; }
+    ~GuiGapProbe() override { Thread::GuiThreadCheck::setEnabled(m_wasEnabled); }
+
+    // Including the time since the last tick.
+    qint64 longestGapMs() const { return std::max(m_longest, m_clock.elapsed()); }
+    QStringList warnings() const { return Thread::GuiThreadCheck::warnings(); }
+    int blockingCalls() const { return Thread::GuiThreadCheck::blockingCalls(); }
 
 private:
-    void tick()
-    {
-        const qint64 now = m_clock.elapsed();
-        m_longest = qMax(m_longest, now - m_last);
-        m_last = now;
-    }
-
     QTimer m_timer;
     QElapsedTimer m_clock;
-    qint64 m_last = 0;
     qint64 m_longest = 0;
+    bool m_wasEnabled = false;
 };

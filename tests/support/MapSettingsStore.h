@@ -28,11 +28,13 @@ public:
         return result;
     }
     void flush() override { ++flushes; }
+    void flushSoon() override { ++soonFlushes; }
     void clear(const QString &) override { values.clear(); }
     void shutdown() override { }
 
     QMap<QString, QVariant> values;
     int flushes = 0;
+    int soonFlushes = 0;
 };
 
 // Puts map stores in place of the local file and the settings database; the settings object

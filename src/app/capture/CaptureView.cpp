@@ -11,8 +11,12 @@
 #include "util/core/CheckedConnect.h"
 #include "util/settings/Settings.h"
 
+#include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QItemSelectionModel>
+#include <QPointer>
 #include <QStandardItemModel>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <thread>
@@ -30,9 +34,9 @@ const Settings::Key &refreshIntervalKey()
     return key;
 }
 
-// Every server's captures, joined in the order of the servers. The servers are asked all at once,
-// one thread each (every client is the caller's own, used by that thread alone), and the GUI
-// thread waits for the slowest answer rather than for the sum of them.
+// Every server's captures, joined in the order of the servers; run off the GUI thread. The servers
+// are asked all at once, one thread each (every client is the caller's own, used by that thread
+// alone), so a refresh takes as long as the slowest answer rather than the sum of them.
 CaptureDescriptionList readCaptures(const Ingest::Servers::ClientList &clients)
 {
     std::vector<CaptureDescriptionList> lists(size_t(clients.size()));
@@ -47,6 +51,35 @@ CaptureDescriptionList readCaptures(const Ingest::Servers::ClientList &clients)
     for (const CaptureDescriptionList &list : lists)
         captures.append(list);
     return captures;
+}
+
+// Queues left by views gone while a request of theirs ran. Each goes once that request returns;
+// those still there when the application object goes (no event loop is left to delete them) are
+// ended then, so that no request outlives it.
+QList<QPointer<Async::Queue>> &leftQueues()
+{
+    static QList<QPointer<Async::Queue>> queues;
+    return queues;
+}
+
+void endLeftQueues()
+{
+    const QList<QPointer<Async::Queue>> queues = leftQueues();
+    leftQueues().clear();
+    for (const QPointer<Async::Queue> &queue : queues)
+        delete queue.data();
+}
+
+void leaveQueue(Async::Queue *queue)
+{
+    static const bool routineAdded = [] {
+        qAddPostRoutine(endLeftQueues);
+        return true;
+    }();
+    Q_UNUSED(routineAdded);
+    QList<QPointer<Async::Queue>> &queues = leftQueues();
+    queues.removeAll(QPointer<Async::Queue>());
+    queues.append(queue);
 }
 
 QUuid jobOf(const QStandardItem *item)
@@ -78,6 +111,8 @@ CaptureView::CaptureViewPrivate::CaptureViewPrivate(CaptureView *owner)
     checked_connect(Ingest::Servers::instance(), SIGNAL(recordingJobsChanged()), this, SLOT(onJobChanged()));
 
     thumbnailQueue = new Async::Queue;
+    listWatcher = new QFutureWatcher<CaptureDescriptionList>(this);
+    connect(listWatcher, &QFutureWatcherBase::finished, this, [this] { applyCaptures(listWatcher->result()); });
 
     const int interval = Settings::instance()->value(refreshIntervalKey(), 1000).toInt();
     if (interval > 0) {
@@ -91,9 +126,14 @@ CaptureView::CaptureViewPrivate::CaptureViewPrivate(CaptureView *owner)
 CaptureView::CaptureViewPrivate::~CaptureViewPrivate()
 {
     thumbnailTimer.stop();
-    // Deleting the queue ends its thread once the running request returns; the waiting ones are
-    // dropped unstarted. Only then may the store go.
-    delete thumbnailQueue;
+    store->close();
+    // An idle queue ends at once. One with a request under way is left to go when that request
+    // has returned (see refreshThumbnails); the requests after it are not made. A capture list
+    // still being read is dropped when it comes.
+    if (store->outstanding() == 0)
+        delete thumbnailQueue;
+    else
+        leaveQueue(thumbnailQueue);
     thumbnailQueue = nullptr;
 }
 
@@ -221,12 +261,33 @@ void CaptureView::CaptureViewPrivate::refresh()
 {
     if (!view->isVisible())
         return;
+    if (refreshing) {
+        refreshAgain = true;
+        return;
+    }
+    qCDebug(lcLibrary) << "CaptureView: refreshJobs";
+    setRefreshing(true);
+    listWatcher->setFuture(QtConcurrent::run(readCaptures, Ingest::Servers::instance()->JSONServers()));
+}
+
+void CaptureView::CaptureViewPrivate::setRefreshing(bool now)
+{
+    refreshing = now;
+    // The tiles stay usable meanwhile; the cursor tells that they are being read again.
+    if (now)
+        view->viewport()->setCursor(Qt::BusyCursor);
+    else
+        view->viewport()->unsetCursor();
+}
+
+void CaptureView::CaptureViewPrivate::applyCaptures(CaptureDescriptionList read)
+{
+    setRefreshing(false);
     const CaptureDescriptionList chosen = chosenCaptures();
     const CaptureDescription preview = currentCapture();
     disconnectSignals();
 
-    qCDebug(lcLibrary) << "CaptureView: refreshJobs";
-    captures = readCaptures(Ingest::Servers::instance()->JSONServers());
+    captures = std::move(read);
     qCDebug(lcLibrary) << "CaptureView: there are" << captures.size() << "jobs";
     // Stable: what a server lists cannot make an order the sort would run off the list for.
     std::stable_sort(captures.begin(), captures.end(), comesBefore);
@@ -252,6 +313,10 @@ void CaptureView::CaptureViewPrivate::refresh()
     connectSignals();
     announceChanges(chosen, preview, "CaptureView: selected captures changed after refresh",
         "CaptureView: preview capture changed after refresh");
+    if (refreshAgain) {
+        refreshAgain = false;
+        refresh();
+    }
 }
 
 void CaptureView::CaptureViewPrivate::refreshThumbnails()
@@ -274,9 +339,15 @@ void CaptureView::CaptureViewPrivate::refreshThumbnails()
             qCDebug(lcLibrary) << "CaptureView: request thumbnail: clip:" << capture.clipName
                                << "already in progress for too long; will be discarded";
         }
-        auto *op = new GetCaptureThumbnailOp(capture, clients, this);
+        auto *op = new GetCaptureThumbnailOp(capture, clients, store);
         checked_connect(op, SIGNAL(opFinished(Async::Op *)), this, SLOT(onGetCapturesOpFinished(Async::Op *)));
+        // A queue the view left behind goes once a request of it has returned.
+        connect(op, &Async::Op::opFinished, thumbnailQueue, [queue = thumbnailQueue, shared = store] {
+            if (shared->isClosed())
+                queue->deleteLater();
+        });
         pending.insert(capture.captureId, 1);
+        store->requestSubmitted();
         thumbnailQueue->submitOp(op);
     }
 }
@@ -357,7 +428,7 @@ void CaptureView::CaptureViewPrivate::onGetCapturesOpFinished(Async::Op *)
 {
     int applied = 0;
     CaptureThumbnail thumbnail;
-    while (takeThumbnail(thumbnail)) {
+    while (store->takeThumbnail(thumbnail)) {
         const int id = thumbnail.capture.captureId;
         pending.remove(id);
         if (!thumbnail.picture.isNull()) {
@@ -387,8 +458,8 @@ CaptureView::CaptureView(QWidget *parent)
 
 CaptureView::~CaptureView()
 {
-    // The private object is a child; deleting it here stops the thumbnail queue while the view
-    // is still whole.
+    // The private object is a child; deleting it here lets go of the thumbnail queue while the
+    // view is still whole.
     delete d;
     d = nullptr;
 }
@@ -396,6 +467,11 @@ CaptureView::~CaptureView()
 void CaptureView::refresh()
 {
     d->refresh();
+}
+
+bool CaptureView::isRefreshing() const
+{
+    return d->refreshing;
 }
 
 void CaptureView::refreshThumbnails()

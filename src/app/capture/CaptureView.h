@@ -25,8 +25,11 @@ public:
     ~CaptureView() override;
 
     // Reads the captures of every ingest server again (only while the view is visible), keeping
-    // the choice by job id.
+    // the choice by job id. The lists are read off the GUI thread; the tiles change once they are
+    // in, and a refresh asked for meanwhile follows then.
     void refresh();
+    // A refresh is reading the lists; the view shows a busy cursor meanwhile.
+    bool isRefreshing() const;
     // One thumbnail pass at once (only while the view is visible).
     void refreshThumbnails();
     // Nothing is rebuilt, repainted or emitted.

@@ -10,25 +10,33 @@
 #include <QSize>
 #include <QTimer>
 
+#include <memory>
+
 class CaptureViewItemDelegate;
 class QStandardItemModel;
+template<typename T>
+class QFutureWatcher;
 
 namespace Async {
 class Op;
 class Queue;
 } // namespace Async
 
-class CaptureView::CaptureViewPrivate : public QObject, public CaptureStore
+class CaptureView::CaptureViewPrivate : public QObject
 {
     Q_OBJECT
 
 public:
     explicit CaptureViewPrivate(CaptureView *view);
-    // Stops the thumbnail queue first, waiting for its running request, so that no request
-    // writes into the store once it is gone.
+    // Waits for nothing: the store is closed, and a queue with a request still running is left
+    // to end on its own once that request returns.
     ~CaptureViewPrivate() override;
 
+    // Starts reading the capture lists off the GUI thread; the tiles change when they are in.
     void refresh();
+    // The second half of a refresh, on the GUI thread, with what the servers listed.
+    void applyCaptures(CaptureDescriptionList read);
+    void setRefreshing(bool refreshing);
     void refreshThumbnails();
     void rebuildItems();
     void setSelectedCapture(int row);
@@ -56,7 +64,12 @@ public:
     QTimer thumbnailTimer;
     bool classicMode = true;
     CaptureView::CaptureLabel label = CaptureView::ClipNameLabel;
+    std::shared_ptr<CaptureStore> store = std::make_shared<CaptureStore>();
     Async::Queue *thumbnailQueue = nullptr;
+    // The capture lists being read, and whether another refresh was asked for meanwhile.
+    QFutureWatcher<CaptureDescriptionList> *listWatcher = nullptr;
+    bool refreshing = false;
+    bool refreshAgain = false;
     // The passes during which a capture's request has been outstanding, by capture id.
     QMap<int, int> pending;
 

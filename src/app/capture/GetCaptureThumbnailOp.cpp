@@ -12,9 +12,9 @@ const qint64 slowRequestMs = 200;
 } // namespace
 
 GetCaptureThumbnailOp::GetCaptureThumbnailOp(
-    const CaptureDescription &capture, const Ingest::Servers::ClientList &clients, CaptureStore *store)
+    const CaptureDescription &capture, const Ingest::Servers::ClientList &clients, std::shared_ptr<CaptureStore> store)
     : m_capture(capture)
-    , m_store(store)
+    , m_store(std::move(store))
     , m_clients(clients)
 {
 }
@@ -22,6 +22,16 @@ GetCaptureThumbnailOp::GetCaptureThumbnailOp(
 GetCaptureThumbnailOp::~GetCaptureThumbnailOp()
 {
     shutdownOp();
+    // Dropped by its queue before it ran.
+    end();
+}
+
+void GetCaptureThumbnailOp::end()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_store->requestEnded();
 }
 
 QImage GetCaptureThumbnailOp::ask(Ingest::JSONClient &client) const
@@ -39,7 +49,8 @@ QImage GetCaptureThumbnailOp::ask(Ingest::JSONClient &client) const
 
 void GetCaptureThumbnailOp::started()
 {
-    for (const QSharedPointer<Ingest::JSONClient> &client : qAsConst(m_clients)) {
+    for (int i = 0; i < m_clients.size() && !m_store->isClosed(); ++i) {
+        const QSharedPointer<Ingest::JSONClient> &client = m_clients.at(i);
         if (client->serverID() == m_capture.serverId) {
             const QImage picture = ask(*client);
             if (!picture.isNull())
@@ -55,5 +66,6 @@ void GetCaptureThumbnailOp::started()
             }
         }
     }
+    end();
     done();
 }

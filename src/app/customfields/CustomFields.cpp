@@ -10,9 +10,11 @@
 #include "ui/customui/CustomUI.h"
 #include "ui/widgets/ButtonPanel.h"
 #include "ui/widgets/IconPanel.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QPointer>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -41,6 +43,9 @@ public:
     void layOutButtonPanels();
     void onLogEntrySelected();
     void onTemplateChanged();
+    // The allowed values' pictures come in the background; the panel shows the texts alone
+    // until they have.
+    void fetchPictures(CustomFieldsPanelAdapter *adapter, const QStringList &texts, const QStringList &thumbnailIDs);
     QList<CustomFieldsPanelAdapter *> allAdapters() const { return iconAdapters + buttonAdapters; }
 
     CustomFields *q;
@@ -55,7 +60,37 @@ public:
     CustomFields::PanelMaker makePanel;
     bool iconSizeSet = false;
     QSize iconSize = QSize(-1, -1);
+    // Counts template changes: pictures fetched for an earlier template are not shown.
+    int templateSerial = 0;
 };
+
+void CustomFields::CustomFieldsPrivate::fetchPictures(
+    CustomFieldsPanelAdapter *adapter, const QStringList &texts, const QStringList &thumbnailIDs)
+{
+    const int serial = templateSerial;
+    QPointer<CustomFieldsPanelAdapter> target(adapter);
+    Thread::runInBackground(
+        this,
+        [thumbnailIDs] {
+            QList<QImage> images;
+            for (const QString &id : thumbnailIDs)
+                images << (id.isEmpty() ? QImage() : QormAPI::getThumbnailImage(id));
+            return images;
+        },
+        [this, serial, target, texts](const QList<QImage> &images) {
+            if (serial != templateSerial || !target)
+                return;
+            FieldsPanel *panel = target->panel();
+            if (!panel)
+                return;
+            QList<QPixmap> pictures;
+            for (const QImage &image : images)
+                pictures << QPixmap::fromImage(image);
+            panel->setValues(texts, pictures);
+            if (log)
+                onLogEntrySelected();
+        });
+}
 
 void CustomFields::CustomFieldsPrivate::buildForm()
 {
@@ -128,6 +163,7 @@ void CustomFields::CustomFieldsPrivate::onTemplateChanged()
     while (buttonAdapters.size() < minimumButtonPanels)
         addButtonAdapter();
 
+    ++templateSerial;
     const Qorm::CustomConfiguration configuration = CustomUI::instance()->configuration();
     int i = 0;
     int j = 0;
@@ -146,11 +182,14 @@ void CustomFields::CustomFieldsPrivate::onTemplateChanged()
             }
             qCDebug(lcLibrary) << "Adding custom field:" << data.name();
             QStringList texts;
+            QStringList thumbnailIDs;
             QList<QPixmap> pictures;
+            bool anyPicture = false;
             for (const Qorm::CustomMetaDataFieldValuesDataValue &value : data.allowedValues().values()) {
                 texts << value.value();
-                pictures << (value.thumbnailID().isEmpty() ? QPixmap()
-                                                           : QormAPI::getThumbnailPixmap(value.thumbnailID()));
+                thumbnailIDs << value.thumbnailID();
+                pictures << QPixmap();
+                anyPicture = anyPicture || !value.thumbnailID().isEmpty();
             }
             CustomFieldsPanelAdapter *adapter = nullptr;
             if (ui == 1) {
@@ -165,6 +204,8 @@ void CustomFields::CustomFieldsPrivate::onTemplateChanged()
                 panel->setTitle(data.name());
                 panel->setValues(texts, pictures);
             }
+            if (anyPicture)
+                fetchPictures(adapter, texts, thumbnailIDs);
         }
     }
 

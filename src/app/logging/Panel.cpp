@@ -2,6 +2,8 @@
 #include "PanelPrivate.h"
 
 #include "LibraryLogging.h"
+#include "model/logging/LogDataProviderInterface.h"
+#include "model/logging/LoggingModelPrivate.h"
 #include "model/undo/QormSignals.h"
 #include "playback/players/PlaybackSettings.h"
 #include "ui/modal/ModalCalls.h"
@@ -13,6 +15,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDir>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -21,6 +24,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QVector>
@@ -587,6 +591,15 @@ Panel::Panel(QObject *parent, QWidget *host)
     connect(d->model, SIGNAL(modelReset()), d, SLOT(onModelReset()));
     connect(d->model, SIGNAL(remoteLogEntryChangeStart()), d, SLOT(onRemoteLogEntryChangeStart()));
     connect(d->model, SIGNAL(remoteLogEntryChangeEnd()), d, SLOT(onRemoteLogEntryChangeEnd()));
+    // The entries are read in the background: the table says so while they come.
+    connect(d->model, &LoggingModel::loadingChanged, d, [view = d->loggingTableView](bool loading) {
+        if (loading)
+            view->viewport()->setCursor(Qt::BusyCursor);
+        else
+            view->viewport()->unsetCursor();
+        view->setAccessibleDescription(
+            loading ? QCoreApplication::translate("Logging::Panel", "Loading log entries...") : QString());
+    });
 }
 
 Panel::~Panel()
@@ -597,6 +610,13 @@ Panel::~Panel()
 
 void Panel::setLogDataProviderInterface(LogDataProviderInterface *provider)
 {
+    // A provider that waits on a server may not have sent everything when the program closes:
+    // what is left waits in a file for the next start.
+    if (provider && provider->waitsOnService() && d->model->impl()->outboxFile.isEmpty()) {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        if (!folder.isEmpty() && QDir().mkpath(folder))
+            d->model->impl()->setOutboxFile(folder + QStringLiteral("/unsent-log-entries"));
+    }
     d->model->setLogDataProviderInterface(provider);
 }
 

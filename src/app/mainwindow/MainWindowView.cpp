@@ -25,6 +25,7 @@
 #include "ui/widgets/UserButton.h"
 #include "ui/widgets/WrappingTextEdit.h"
 #include "util/core/CheckedConnect.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QAction>
 #include <QApplication>
@@ -104,7 +105,22 @@ void Zuredi::ZurediPrivate::onLoggedInChanged()
 {
     if (!userButton)
         return;
-    userButton->setUser(QormAPI::client()->getUser(User::current().userName()));
+    // The record comes from the metadata service in the background; meanwhile the button shows
+    // the name alone and opens nothing. Only the latest request's answer is shown.
+    const QString name = User::current().userName();
+    const int serial = ++userRequestSerial;
+    Qorm::UserData placeholder;
+    placeholder.setUserName(name);
+    userButton->setUser(placeholder);
+    userButton->setEnabled(false);
+    Thread::runInBackground(
+        userButton, [name] { return QormAPI::client()->getUser(name); },
+        [this, serial](const Qorm::UserData &user) {
+            if (serial != userRequestSerial)
+                return;
+            userButton->setUser(user);
+            userButton->setEnabled(true);
+        });
 }
 
 void Zuredi::ZurediPrivate::onToggleFullScreen()

@@ -41,10 +41,18 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTransform>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <algorithm>
+
+namespace {
+// The side border a window manager's frame takes, left free at the first start.
+constexpr int FirstStartBorder = 8;
+} // namespace
 
 namespace ZurediKeys {
 const Settings::Key AspectRatio("playback/display-aspect-ratio");
@@ -447,7 +455,21 @@ void Zuredi::ZurediPrivate::fitToScreen(bool restored, bool firstStart)
         if (!available.contains(q->frameGeometry()))
             q->setGeometry(FullScreen::fitted(available, q->geometry()));
     } else if (firstStart) {
-        q->setGeometry(FullScreen::fitted(available, available));
+        // Room above for the title bar and below as the full-screen toggle leaves it, but only a
+        // frame's border at the sides: the logging panel's columns need the width.
+        QRect first = FullScreen::fitted(available, available);
+        first.setLeft(available.left() + FirstStartBorder);
+        first.setRight(available.right() - FirstStartBorder);
+        q->setGeometry(first);
+        // The docks' first sizes come from before the window had its size: the logging panel
+        // gets the width its table asks for (the comment, rating and user in view); where the
+        // preview would go below its minimum, the media browser gives up the difference.
+        const int logging = loggingDock->sizeHint().width();
+        const int separators = 2 * q->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, q);
+        const int preview = q->centralWidget() ? q->centralWidget()->minimumSizeHint().width() : 0;
+        const int browser = std::max(mediaBrowserDock->minimumSizeHint().width(),
+            std::min(mediaBrowserDock->sizeHint().width(), q->width() - logging - preview - separators));
+        q->resizeDocks({mediaBrowserDock, loggingDock}, {browser, logging}, Qt::Horizontal);
     }
 }
 
@@ -479,7 +501,9 @@ void Zuredi::ZurediPrivate::close()
     if (QWidget *central = q->centralWidget(); central && central->isVisible())
         settings->setValue(ZurediKeys::PreviewRect,
             QStringLiteral("%1,%2").arg(central->width()).arg(central->height()), Settings::DatabaseStore);
-    settings->flush();
+    // Handed to the stores' threads: the window closes without waiting on the database. What
+    // is still pending then is written by the settings' shut-down after the event loop.
+    settings->flushSoon();
     closing = true;
 }
 

@@ -91,6 +91,8 @@ public:
     QByteArray defaultDockState;
     QormToolbar *toolbar = nullptr;
     UserButton *userButton = nullptr;
+    // Counts the user-record requests of onLoggedInChanged.
+    int userRequestSerial = 0;
     QComboBox *templateCombo = nullptr;
     bool closing = false;
     int loggingMode = 0;

@@ -7,6 +7,7 @@
 #include "ui/assetbrowsers/MediaSpaceBrowser.h"
 #include "ui/searchpage/SearchPage.h"
 #include "util/settings/Settings.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -116,7 +117,23 @@ void MediaBrowser::init()
     qCDebug(lcLibrary) << "MediaBrowser::init()";
     const QString name = Settings::instance()->value(spaceKey).toString();
     // Nothing to look up before a space was ever chosen.
-    const Qorm::MediaSpaceData space = name.isEmpty() ? Qorm::MediaSpaceData() : SQL::MediaSpace::namedSpace(name);
+    if (name.isEmpty()) {
+        openOn(Qorm::MediaSpaceData());
+        return;
+    }
+    // The space's record comes from the database in the background; the list of spaces waits,
+    // disabled, until it has.
+    d->spaces->setEnabled(false);
+    Thread::runInBackground(
+        this, [name] { return SQL::MediaSpace::namedSpace(name); },
+        [this](const Qorm::MediaSpaceData &space) {
+            d->spaces->setEnabled(true);
+            openOn(space);
+        });
+}
+
+void MediaBrowser::openOn(const Qorm::MediaSpaceData &space)
+{
     d->spaces->setMediaSpace(space);
     d->spaces->refresh();
     setState(MEDIA_SPACE_BROWSE);

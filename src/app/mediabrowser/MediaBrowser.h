@@ -34,10 +34,13 @@ signals:
     void entryChosen(AssetEntry entry);
 
 private slots:
+    // Looks the stored space up in the background, then opens on it.
     void init();
     void setMediaSpace(Qorm::MediaSpaceData space);
 
 private:
+    void openOn(const Qorm::MediaSpaceData &space);
+
     MediaBrowserPrivate *d;
 };
 

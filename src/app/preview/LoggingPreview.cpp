@@ -14,9 +14,11 @@
 
 #include <QCoreApplication>
 #include <QFrame>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QPixmap>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 namespace Logging {
 
@@ -36,6 +38,59 @@ Media::AudioLevels audioLevels()
     qCDebug(lcLibrary) << "levels:" << levels.levels() << "source setting:" << text;
     return levels;
 }
+
+namespace {
+
+// What the walk over the REST servers found for a capture, and what it has to say about it.
+struct LiveLookup
+{
+    PreviewDescription chosen;
+    // The capture's own server had no usable answer: the walk ended there.
+    bool stopped = false;
+    QStringList warnings;
+};
+
+// The server's answer names where its preview streams come from; only its own address is taken,
+// so a reply cannot send the player to another host.
+bool usable(const PreviewDescription &answer, const LiveIngestSources::JsonServer &server, QStringList &warnings)
+{
+    if (!answer.isValid())
+        return false;
+    if (!answer.host.isEqual(server.host, QHostAddress::ConvertV4MappedToIPv4)) {
+        warnings << QStringLiteral("preview of capture offered at %1 by the server at %2 - not its own address, not "
+                                   "used")
+                        .arg(answer.host.toString(), server.host.toString());
+        return false;
+    }
+    return true;
+}
+
+// Asks the servers in order, off the GUI thread: the capture's own server decides; a server of
+// unknown id is taken when its answer is usable, else the walk goes on.
+LiveLookup lookUp(const QList<LiveIngestSources::JsonServer> &servers, const CaptureDescription &capture)
+{
+    LiveLookup found;
+    for (const LiveIngestSources::JsonServer &candidate : servers) {
+        const bool named = candidate.serverID == capture.serverId;
+        if (!named && !candidate.serverID.isNull())
+            continue;
+        const PreviewDescription answer
+            = candidate.previewPorts ? candidate.previewPorts(capture) : PreviewDescription();
+        if (usable(answer, candidate, found.warnings)) {
+            found.chosen = answer;
+            return found;
+        }
+        if (named) {
+            found.warnings << QStringLiteral("no valid preview for capture.  can't preview");
+            found.stopped = true;
+            return found;
+        }
+    }
+    found.warnings << QStringLiteral("no matching Tovax server.  can't preview");
+    return found;
+}
+
+} // namespace
 
 class Preview::PreviewPrivate : public QObject
 {
@@ -63,7 +118,10 @@ public:
     void silenceMeters();
     void disconnectState();
     void connectState();
-    bool usable(const PreviewDescription &answer, const LiveIngestSources::JsonServer &server) const;
+    // The answer of the newest capture's walk; the answers of older ones are dropped.
+    void applyLookup(quint64 request, const LiveLookup &found);
+    // Shown by a busy cursor on the picture while the servers are asked.
+    void setLookingUp(bool lookingUp);
 
     Preview *q = nullptr;
     QFrame *topFrame = nullptr;
@@ -82,6 +140,9 @@ public:
     QPointer<PreviewInterface> followed;
     bool isCapture = true;
     bool wasPlaying = false;
+    // Counts the walks begun; a sequence, a shut-down or another capture makes older ones stale.
+    quint64 liveRequest = 0;
+    bool lookingUp = false;
 };
 
 void Preview::PreviewPrivate::buildForm(Preview *panel)
@@ -221,19 +282,29 @@ void Preview::PreviewPrivate::connectState()
         connect(followed, &PreviewInterface::stateChanged, q, &Preview::onPlayerStateChanged, Qt::UniqueConnection);
 }
 
-// The server's answer names where its preview streams come from; only its own address is taken,
-// so a reply cannot send the player to another host.
-bool Preview::PreviewPrivate::usable(
-    const PreviewDescription &answer, const LiveIngestSources::JsonServer &server) const
+void Preview::PreviewPrivate::setLookingUp(bool now)
 {
-    if (!answer.isValid())
-        return false;
-    if (!answer.host.isEqual(server.host, QHostAddress::ConvertV4MappedToIPv4)) {
-        qCWarning(lcLibrary) << "preview of capture offered at" << answer.host << "by the server at" << server.host
-                             << "- not its own address, not used";
-        return false;
+    lookingUp = now;
+    if (now)
+        mediaPlayerWidget->setCursor(Qt::BusyCursor);
+    else
+        mediaPlayerWidget->unsetCursor();
+}
+
+void Preview::PreviewPrivate::applyLookup(quint64 request, const LiveLookup &found)
+{
+    if (request != liveRequest)
+        return;
+    setLookingUp(false);
+    for (const QString &warning : found.warnings)
+        qCWarning(lcLibrary).noquote() << warning;
+    if (found.chosen.isValid()) {
+        setButtonsVisible(false);
+        disconnectState();
+        preview->setTovaxIngestSource(found.chosen);
+        connectState();
     }
-    return true;
+    timeline->setPreviewInterface(preview->previewInterface());
 }
 
 Preview::Preview(
@@ -268,6 +339,8 @@ Preview::~Preview() = default;
 
 void Preview::setSequence(Qorm::SequencePtr sequence)
 {
+    ++d->liveRequest;
+    d->setLookingUp(false);
     d->isCapture = false;
     // A new source starts silent; its frames bring their own levels.
     d->silenceMeters();
@@ -289,6 +362,8 @@ void Preview::setSequence(Qorm::SequencePtr sequence)
 void Preview::setCapture(const CaptureDescription &capture)
 {
     qCDebug(lcLibrary) << "setCapture:" << capture;
+    ++d->liveRequest;
+    d->setLookingUp(false);
     d->isCapture = true;
     d->silenceMeters();
     d->controlsFrame->hide();
@@ -310,39 +385,30 @@ void Preview::setCapture(const CaptureDescription &capture)
         }
     } else {
         qCDebug(lcLibrary) << " - tovax server";
-        PreviewDescription chosen;
-        bool stopped = false;
-        const QList<LiveIngestSources::JsonServer> servers = d->sources->jsonServers();
-        for (const LiveIngestSources::JsonServer &candidate : servers) {
-            const bool named = candidate.serverID == capture.serverId;
-            if (!named && !candidate.serverID.isNull())
-                continue;
-            const PreviewDescription answer
-                = candidate.previewPorts ? candidate.previewPorts(capture) : PreviewDescription();
-            if (d->usable(answer, candidate)) {
-                chosen = answer;
-                break;
-            }
-            if (named) {
-                qCWarning(lcLibrary) << "no valid preview for capture.  can't preview";
-                stopped = true;
-                break;
-            }
-        }
-        if (!chosen.isValid() && !stopped)
-            qCWarning(lcLibrary) << "no matching Tovax server.  can't preview";
-        if (chosen.isValid()) {
-            d->setButtonsVisible(false);
-            d->disconnectState();
-            d->preview->setTovaxIngestSource(chosen);
-            d->connectState();
-        }
+        // The servers are asked off the GUI thread; the answer is taken when it comes, unless
+        // the panel has moved on meanwhile.
+        const quint64 request = d->liveRequest;
+        d->setLookingUp(true);
+        auto *watcher = new QFutureWatcher<LiveLookup>(d);
+        connect(watcher, &QFutureWatcherBase::finished, d, [this, watcher, request] {
+            d->applyLookup(request, watcher->result());
+            watcher->deleteLater();
+        });
+        watcher->setFuture(QtConcurrent::run(lookUp, d->sources->jsonServers(), capture));
+        return;
     }
     d->timeline->setPreviewInterface(d->preview->previewInterface());
 }
 
+bool Preview::isLookingUpLivePreview() const
+{
+    return d->lookingUp;
+}
+
 void Preview::shutdown()
 {
+    ++d->liveRequest;
+    d->setLookingUp(false);
     d->stopLivePreviews();
 }
 

@@ -26,7 +26,7 @@ Media::AudioLevels audioLevels();
 // display and eight transport buttons below it, driven by one preview controller. It plays a
 // sequence built from what the user chose (file logging) or the live picture of a capture (live
 // logging), and ties the main window's timeline slider to the player through a timeline
-// controller. GUI thread only.
+// controller. GUI thread only; what it asks of servers runs elsewhere.
 class Preview : public QWidget
 {
     Q_OBJECT
@@ -40,7 +40,12 @@ public:
     ~Preview() override;
 
     void setSequence(Qorm::SequencePtr sequence);
+    // A capture of a server without an own session is looked up on the REST servers off the GUI
+    // thread; its live picture comes once they have answered.
     void setCapture(const CaptureDescription &capture);
+    // The REST servers are being asked for the current capture's preview; the picture shows a
+    // busy cursor meanwhile.
+    bool isLookingUpLivePreview() const;
     // Ends both live previews; the main window calls it when it closes.
     void shutdown();
     PreviewInterface *previewInterface() const;

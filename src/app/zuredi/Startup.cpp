@@ -37,8 +37,12 @@
 #include "util/core/ResourceData.h"
 #include "util/http/EnvironmentCertificates.h"
 #include "util/settings/Settings.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QDebug>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QtConcurrent>
 #include <QDir>
 #include <QResource>
 #include <QUuid>
@@ -137,9 +141,28 @@ void initSettings()
         Settings::instance()->setValue(ClientId, QUuid::createUuid().toString(QUuid::WithBraces));
 }
 
+namespace {
+
+struct DatabaseCheck
+{
+    QString warning; // empty: the schema fits
+    bool settings = false;
+};
+
+} // namespace
+
 void initDatabaseConnection()
 {
-    ServiceDetails details = Admin::Server::instance()->databaseServerDetails();
+    // The start-up waits here for the servers, but the GUI thread does not: the splash keeps
+    // painting while the admin server is asked and the schemas are checked on a worker (the
+    // login is process-wide, so the GUI thread's connection finds the server afterwards).
+    QEventLoop loop;
+    ServiceDetails details;
+    Admin::Server::instance()->fetchDatabaseServerDetails([&](const ServiceDetails &answer) {
+        details = answer;
+        loop.quit();
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (details.address.isNull())
         details.address = ServiceMonitor::instance()->host(Qorm::MysqlService).address;
 
@@ -150,7 +173,7 @@ void initDatabaseConnection()
         const char *title;
         const char *warning;
     };
-    const Database databases[] = {
+    static const Database databases[] = {
         {"velmorant", "Initializing File Database connection...", "File Database error",
             "Database connection failed. No logging available"},
         {"qorm_custom", "Initializing Custom MetaData Database connection...", "Custom MetaData Database error",
@@ -158,25 +181,42 @@ void initDatabaseConnection()
         {"settings", "Initializing Settings Database connection...", "Settings Database error",
             "Settings Database connection failed. No centralised settings available"},
     };
-    for (const Database &database : databases) {
-        splashMessage(QCoreApplication::translate("Startup", database.message));
-        const QString name = QLatin1String(database.name);
-        ::Database::Connection *connection = ::Database::Connection::instance(name);
-        connection->setHost(details.address);
-        connection->setPort(details.port);
-        connection->setUsername(details.username);
-        connection->setPassword(details.password);
-        const ::Database::CheckResult check = ::Database::checkSchemaVersion(name);
-        if (!check.isOK()) {
-            const QString title = QCoreApplication::translate("Startup", database.title);
-            const QString warning
-                = check.message.isEmpty() ? title : QStringLiteral("%1: %2").arg(title, check.message);
+    QObject context;
+    QFutureWatcher<QList<DatabaseCheck>> watcher;
+    QObject::connect(&watcher, &QFutureWatcher<QList<DatabaseCheck>>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run([details, &context] {
+        QList<DatabaseCheck> checks;
+        for (const Database &database : databases) {
+            const QString message = QCoreApplication::translate("Startup", database.message);
+            QMetaObject::invokeMethod(&context, [message] { splashMessage(message); }, Qt::QueuedConnection);
+            const QString name = QLatin1String(database.name);
+            ::Database::Connection *connection = ::Database::Connection::instance(name);
+            connection->setHost(details.address);
+            connection->setPort(details.port);
+            connection->setUsername(details.username);
+            connection->setPassword(details.password);
+            const ::Database::CheckResult check = ::Database::checkSchemaVersion(name);
+            DatabaseCheck result;
+            result.settings = name == QLatin1String("settings");
+            if (!check.isOK()) {
+                const QString title = QCoreApplication::translate("Startup", database.title);
+                result.warning = check.message.isEmpty() ? title : QStringLiteral("%1: %2").arg(title, check.message);
+                qCWarning(lcLibrary) << database.warning;
+            }
+            checks << result;
+        }
+        return checks;
+    }));
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The splash messages the worker posted are shown before its results.
+    QCoreApplication::sendPostedEvents(&context);
+    for (const DatabaseCheck &check : watcher.result()) {
+        if (!check.warning.isEmpty()) {
             if (SplashScreen *splash = SplashScreen::instance())
-                splash->setWarning(warning);
-            qCWarning(lcLibrary) << database.warning;
+                splash->setWarning(check.warning);
             continue;
         }
-        if (name == QLatin1String("settings")) {
+        if (check.settings) {
             qCDebug(lcLibrary) << "Using Database for storage of Settings";
             Settings::instance()->setStore(Settings::DatabaseStore, new Qorm::SettingsStore());
             Settings::instance()->setDefaultStoreType(Settings::DatabaseStore);
@@ -281,6 +321,10 @@ int run(int argc, char **argv)
     qCDebug(lcLibrary) << "Execute app...";
     const int result = QCoreApplication::exec();
 
+    // Look-ups still waiting on a server: those not begun are dropped, the running ones get a
+    // short while, then the program ends without them.
+    Thread::backgroundPool()->clear();
+    Thread::backgroundPool()->waitForDone(2000);
     DragUtil::cleanup();
     settings->shutdown();
     application->shutdown();

@@ -224,6 +224,15 @@ void SettingUpdateThreadManager::update()
         pass();
 }
 
+bool SettingUpdateThreadManager::requestPass()
+{
+    QMutexLocker lock(&m_workerMutex);
+    if (!m_worker)
+        return false;
+    QMetaObject::invokeMethod(m_worker, &SettingUpdateThreadImpl::onTimeout, Qt::QueuedConnection);
+    return true;
+}
+
 void SettingUpdateThreadManager::shutdown()
 {
     QMutexLocker lock(&m_listMutex);

@@ -68,6 +68,8 @@ public:
     QList<Settings::Key> keys(const QString &path);
     // A pass now, in the calling thread.
     void update();
+    // A pass soon, in the store's own thread; false (nothing done) while it does not run.
+    bool requestPass();
     // Warns about entries still to be written and drops every entry.
     void shutdown();
 

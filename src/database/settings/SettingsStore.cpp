@@ -58,6 +58,12 @@ void SettingsStore::flush()
         m_manager->update();
 }
 
+void SettingsStore::flushSoon()
+{
+    if (!isShutDown("flushSoon"))
+        m_manager->requestPass();
+}
+
 void SettingsStore::clear(const QString &root)
 {
     if (!isShutDown("clear"))

@@ -23,6 +23,8 @@ public:
     void remove(const QString &root, const QString &key) override;
     QList<Settings::Key> keys(const QString &path) override;
     void flush() override;
+    // A pass on the store's own thread, at once; the caller does not wait for it.
+    void flushSoon() override;
     // Removes the entry of the empty key (what a load could not name), nothing else.
     void clear(const QString &root) override;
     // Drops what is not yet written (with a warning each) and stops the thread. Any call after it

@@ -76,7 +76,7 @@ QVariant MediaMetaDataAssetModel::data(const QModelIndex &index, int role) const
     case Qt::DecorationRole:
         if (column != NameColumn)
             return {};
-        return viewMode() == DetailsViewMode ? entry->getSmallThumb() : entry->getThumb();
+        return entryThumb(entry, viewMode() == DetailsViewMode);
     case Qt::ToolTipRole:
         return toolTip(entry);
     case Qt::TextAlignmentRole:
@@ -166,6 +166,7 @@ void MediaMetaDataAssetModel::setStore(AssetDataStore *store)
         connect(m_store, &AssetDataStore::beginClear, this, &MediaMetaDataAssetModel::onBeginClear);
         connect(m_store, &AssetDataStore::endClear, this, &MediaMetaDataAssetModel::onEndClear);
         connect(m_store, &AssetDataStore::dataChanged, this, &MediaMetaDataAssetModel::onDataChanged);
+        followStoreSettings();
     }
     endResetModel();
 }
@@ -325,7 +326,7 @@ QPixmap MediaMetaDataAssetModel::thumbnail(int row) const
     AssetEntry *entry = rowEntry(row);
     if (!entry)
         return {};
-    return viewMode() == DetailsViewMode ? entry->getSmallThumb() : entry->getThumb();
+    return entryThumb(entry, viewMode() == DetailsViewMode);
 }
 
 void MediaMetaDataAssetModel::onBeginInsert(int row)

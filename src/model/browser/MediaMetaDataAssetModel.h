@@ -67,6 +67,7 @@ public:
 
     using MediaMetaDataModel::displayRole;
     QVariant displayRole(int row, int column) const;
+    // The row's picture without waiting (see entryThumb).
     QPixmap thumbnail(int row) const;
 
 private slots:

@@ -423,6 +423,7 @@ void MediaMetaDataCaptureModel::setStore(AssetDataStore *store)
     connect(store, &AssetDataStore::entryRemoved, this, &MediaMetaDataCaptureModel::onEntryRemoved);
     connect(store, &AssetDataStore::beginClear, this, &MediaMetaDataCaptureModel::onBeginClear);
     connect(store, &AssetDataStore::endClear, this, &MediaMetaDataCaptureModel::onEndClear);
+    followStoreSettings();
     for (int row = 0; row < store->count(); ++row)
         onEntryAdded(store->entry(row));
 }

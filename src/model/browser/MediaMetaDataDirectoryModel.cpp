@@ -8,7 +8,9 @@
 #include "model/undo/QormSignals.h"
 #include "model/users/User.h"
 #include "services/metadata/QormAPI.h"
+#include "util/thread/BackgroundCall.h"
 
+#include <QHash>
 #include <QMimeData>
 #include <QPixmap>
 #include <QSet>
@@ -105,6 +107,11 @@ public:
     DirectoryModelNode *root = new DirectoryModelNode;
     bool clearing = false;
     bool firstEntryAdded = false;
+    // Sequence entries waiting for their project's record, by project id, in the order they
+    // came; one request per project runs at a time, and its answer places them all.
+    QHash<int, QList<AssetEntry *>> waitingForProject;
+    // Counts clears: a project that comes after one is not placed.
+    int clearSerial = 0;
 };
 
 MediaMetaDataDirectoryModel::MediaMetaDataDirectoryModel(QObject *parent)
@@ -256,6 +263,7 @@ void MediaMetaDataDirectoryModel::setStore(AssetDataStore *store)
     connect(store, &AssetDataStore::entryRemoved, this, &MediaMetaDataDirectoryModel::onEntryRemoved);
     connect(store, &AssetDataStore::beginClear, this, &MediaMetaDataDirectoryModel::onBeginClear);
     connect(store, &AssetDataStore::endClear, this, &MediaMetaDataDirectoryModel::onEndClear);
+    followStoreSettings();
     const QList<AssetEntry *> entries = store->entries();
     for (AssetEntry *entry : entries)
         onEntryAdded(entry);
@@ -462,7 +470,7 @@ QVariant MediaMetaDataDirectoryModel::nodeData(DirectoryModelNode *node, int col
             return {};
         switch (kind) {
         case DirectoryModelNode::EntryNode:
-            return showsAllColumns() ? entry->getSmallThumb() : entry->getThumb();
+            return entryThumb(entry, showsAllColumns());
         case DirectoryModelNode::MediaSpaceNode:
             return Storage::MediaSpaceStore::instance()->getStatusIcon(node->mediaSpace.mediaSpaceUUID());
         case DirectoryModelNode::ProjectNode:
@@ -590,14 +598,56 @@ void MediaMetaDataDirectoryModel::addEntryToProject(AssetEntry *entry)
     DirectoryModelNode *projectNode = findNode(
         rootNode(), [id](const DirectoryModelNode *node) { return node->project.databaseProjectID() == id; });
     if (!projectNode) {
-        const Qorm::ProjectData project = getProjectData(id);
-        if (!project.isValid())
-            return;
-        auto *node = new DirectoryModelNode;
-        node->project = project;
-        projectNode = addNode(rootNode(), node);
+        // The project's record comes from the metadata service in the background; the entry
+        // shows under it once it has.
+        QList<AssetEntry *> &waiting = d->waitingForProject[id];
+        const bool asked = !waiting.isEmpty();
+        if (!waiting.contains(entry))
+            waiting.append(entry);
+        if (!asked)
+            fetchProject(id);
+        return;
     }
     addEntryNode(projectNode, entry, Qorm::LocationData());
+}
+
+void MediaMetaDataDirectoryModel::fetchProject(int projectID)
+{
+    const QString user = User::current().userName();
+    const int serial = d->clearSerial;
+    Thread::runInBackground(
+        d, [projectID, user] { return getProjectData(projectID, user); },
+        [this, projectID, serial](const Qorm::ProjectData &project) { projectArrived(projectID, serial, project); });
+}
+
+void MediaMetaDataDirectoryModel::projectArrived(int projectID, int serial, const Qorm::ProjectData &project)
+{
+    if (serial != d->clearSerial)
+        return;
+    QList<AssetEntry *> waiting = d->waitingForProject.take(projectID);
+    if (!m_store || waiting.isEmpty())
+        return;
+    if (!project.isValid()) {
+        // Not one the user sees: as when each entry asks in turn, the next one asks again.
+        waiting.removeFirst();
+        if (!waiting.isEmpty()) {
+            d->waitingForProject.insert(projectID, waiting);
+            fetchProject(projectID);
+        }
+        return;
+    }
+    for (AssetEntry *entry : waiting) {
+        if (!m_store->holds(entry) || entry->projectID != projectID)
+            continue;
+        DirectoryModelNode *projectNode = findNode(rootNode(),
+            [projectID](const DirectoryModelNode *node) { return node->project.databaseProjectID() == projectID; });
+        if (!projectNode) {
+            auto *node = new DirectoryModelNode;
+            node->project = project;
+            projectNode = addNode(rootNode(), node);
+        }
+        addEntryNode(projectNode, entry, Qorm::LocationData());
+    }
 }
 
 void MediaMetaDataDirectoryModel::addEntryAtLocation(AssetEntry *entry, const Qorm::LocationData &location)
@@ -691,6 +741,8 @@ void MediaMetaDataDirectoryModel::onEntryRemoved(AssetEntry *entry)
 {
     if (d->clearing || !entry)
         return;
+    for (QList<AssetEntry *> &waiting : d->waitingForProject)
+        waiting.removeAll(entry);
     const Match showsEntry = [entry](const DirectoryModelNode *node) { return node->entry == entry; };
     while (DirectoryModelNode *node = findNode(rootNode(), showsEntry)) {
         // Parents left empty go too, up to the root.
@@ -714,6 +766,8 @@ void MediaMetaDataDirectoryModel::onDeviceRemoved(Device *device)
 
 void MediaMetaDataDirectoryModel::onBeginClear()
 {
+    d->waitingForProject.clear();
+    ++d->clearSerial;
     beginResetModel();
     const QList<DirectoryModelNode *> children = rootNode()->children;
     for (DirectoryModelNode *child : children)
@@ -729,7 +783,12 @@ void MediaMetaDataDirectoryModel::onEndClear()
 
 Qorm::ProjectData getProjectData(int projectID)
 {
-    const QList<Qorm::ProjectData> projects = QormAPI::getProjects(User::current().userName());
+    return getProjectData(projectID, User::current().userName());
+}
+
+Qorm::ProjectData getProjectData(int projectID, const QString &userName)
+{
+    const QList<Qorm::ProjectData> projects = QormAPI::getProjects(userName);
     for (const Qorm::ProjectData &project : projects) {
         if (project.databaseProjectID() == projectID)
             return project;

@@ -111,10 +111,15 @@ public:
     CustomModelField customData(const QModelIndex &index) const;
     void updateCustomColumns() { }
 
-    // The three ways of placing an entry in the tree.
+    // The three ways of placing an entry in the tree. Under a project not yet in the tree the
+    // entry shows once the project's record has come.
     void addEntryToProject(AssetEntry *entry);
     void addEntryAtLocation(AssetEntry *entry, const Qorm::LocationData &location);
     void addEntryAtLocalPath(AssetEntry *entry, const QString &path);
+
+private:
+    void fetchProject(int projectID);
+    void projectArrived(int projectID, int serial, const Qorm::ProjectData &project);
 
 public slots:
     void onDataChanged(int row);
@@ -148,3 +153,5 @@ private:
 // The project of that id among those visible to the current user; an empty, invalid project when
 // there is none. Asks the metadata service and waits for its answer.
 Qorm::ProjectData getProjectData(int projectID);
+// The same for that user: for any thread.
+Qorm::ProjectData getProjectData(int projectID, const QString &userName);

@@ -6,9 +6,11 @@
 #include "records/assets/AssetData.h"
 #include "records/assets/ClipData.h"
 #include "util/files/FileSize.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace {
 
@@ -107,6 +109,32 @@ void MediaMetaDataModel::setViewMode(ViewMode mode)
     beginResetModel();
     m_viewMode = mode;
     endResetModel();
+}
+
+void MediaMetaDataModel::followStoreSettings()
+{
+    if (m_store)
+        connect(m_store, &AssetDataStore::excludeSubclipsChanged, this, &MediaMetaDataModel::excludeSubclipsChanged);
+}
+
+QPixmap MediaMetaDataModel::entryThumb(AssetEntry *entry, bool small) const
+{
+    if (!entry)
+        return QPixmap();
+    if (!entry->thumbReady() && !entry->thumbFetching() && m_store) {
+        QPointer<AssetDataStore> store = m_store;
+        const AssetEntry::ThumbFetch fetch = entry->beginThumbFetch();
+        // The store owns the entry: the result is dropped with it.
+        Thread::runInBackground(
+            store.data(), [fetch] { return fetch.load(); },
+            [store, entry, fetch](const QImage &image) {
+                if (store && store->holds(entry) && entry->endThumbFetch(fetch, image))
+                    store->announceChanged(entry);
+            });
+    }
+    if (small)
+        return entry->smallThumbIfReady();
+    return entry->thumbIfReady();
 }
 
 bool MediaMetaDataModel::excludeSubclips() const

@@ -127,8 +127,16 @@ public:
 
 signals:
     void firstEntryAdded();
+    // The store's excludeSubclips() changed (its setting came from the search service).
+    void excludeSubclipsChanged();
 
 protected:
+    // Passes the attached store's later setting changes on; for setStore, after connecting.
+    void followStoreSettings();
+    // The entry's picture (small: the icon with its status marks) without waiting: until it has
+    // come, a placeholder (none, or the file type's icon), while one fetch per entry runs in
+    // the background; the store then tells the entry's rows changed.
+    QPixmap entryThumb(AssetEntry *entry, bool small) const;
     // Rebuilds the custom columns from the current template's asset fields, announcing the
     // columns added or removed past firstCustomColumn. The debug lines name the model. A model
     // whose current view mode shows no custom columns announces nothing (announce false).

@@ -136,6 +136,15 @@ MediaMetaDataSortModel::MediaMetaDataSortModel(QObject *parent)
     setDynamicSortFilter(true);
 }
 
+void MediaMetaDataSortModel::setSourceModel(QAbstractItemModel *model)
+{
+    if (auto *previous = qobject_cast<Model *>(sourceModel()))
+        disconnect(previous, &Model::excludeSubclipsChanged, this, &MediaMetaDataSortModel::invalidateFilter);
+    QSortFilterProxyModel::setSourceModel(model);
+    if (auto *browser = qobject_cast<Model *>(model))
+        connect(browser, &Model::excludeSubclipsChanged, this, &MediaMetaDataSortModel::invalidateFilter);
+}
+
 bool MediaMetaDataSortModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
     const auto *model = qobject_cast<const Model *>(sourceModel());

@@ -16,6 +16,8 @@ class MediaMetaDataSortModel : public QSortFilterProxyModel
 
 public:
     explicit MediaMetaDataSortModel(QObject *parent = nullptr);
+    // Filters again when a browser model's store changes its exclude-subclips setting.
+    void setSourceModel(QAbstractItemModel *model) override;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;

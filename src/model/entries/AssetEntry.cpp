@@ -145,6 +145,8 @@ void AssetEntry::copyFrom(const AssetEntry &other)
     name = other.name;
     thumb = other.thumb;
     smallThumb = other.smallThumb;
+    // A picture still being fetched for this entry is not the other's.
+    ++m_thumbGeneration;
     location = other.location;
     mediaSpaceUUID = other.mediaSpaceUUID;
 }
@@ -717,35 +719,108 @@ QStringList AssetEntry::backups() const
     return m_cache.backups.value;
 }
 
+QImage AssetEntry::ThumbFetch::load() const
+{
+    QImage picture;
+    if (!thumbnailID.isEmpty())
+        picture = QormAPI::getThumbnailImage(thumbnailID);
+    if (picture.isNull() && clip)
+        picture = clip->thumbnail();
+    if (picture.isNull() && sequence)
+        picture = sequence->thumbnail();
+    if (picture.isNull() && image)
+        picture = image->thumbnail();
+    return picture;
+}
+
+AssetEntry::ThumbFetch AssetEntry::thumbFetchNow() const
+{
+    ThumbFetch fetch;
+    fetch.generation = m_thumbGeneration;
+    fetch.thumbnailID = thumbnailID;
+    fetch.clip = clip;
+    fetch.sequence = sequence;
+    fetch.image = image;
+    return fetch;
+}
+
+void AssetEntry::takeThumb(const ThumbFetch &fetch, const QImage &image)
+{
+    // Asked once: a failed fetch of the entry's own id is not repeated.
+    if (!fetch.thumbnailID.isEmpty() && fetch.thumbnailID == thumbnailID)
+        thumbnailID.clear();
+    thumb = QPixmap::fromImage(image);
+    smallThumb = QPixmap();
+    m_thumbKnownGeneration = m_thumbGeneration;
+}
+
+bool AssetEntry::thumbReady() const
+{
+    return !thumb.isNull() || m_thumbKnownGeneration == m_thumbGeneration;
+}
+
+bool AssetEntry::thumbFetching() const
+{
+    return m_thumbFetchingGeneration == m_thumbGeneration;
+}
+
+QPixmap AssetEntry::thumbIfReady() const
+{
+    return thumbReady() ? thumb : QPixmap();
+}
+
+QPixmap AssetEntry::smallThumbIfReady()
+{
+    if (thumbReady())
+        return getSmallThumb();
+    // Not kept: the picture replaces it when it comes.
+    return smallThumbOf(QPixmap());
+}
+
+AssetEntry::ThumbFetch AssetEntry::beginThumbFetch()
+{
+    m_thumbFetchingGeneration = m_thumbGeneration;
+    return thumbFetchNow();
+}
+
+bool AssetEntry::endThumbFetch(const ThumbFetch &fetch, const QImage &image)
+{
+    const bool same = fetch.generation == m_thumbGeneration && fetch.thumbnailID == thumbnailID && fetch.clip == clip
+        && fetch.sequence == sequence && fetch.image == this->image;
+    if (m_thumbFetchingGeneration == fetch.generation)
+        m_thumbFetchingGeneration = -1;
+    if (!same)
+        return !thumbReady();
+    takeThumb(fetch, image);
+    return true;
+}
+
 QPixmap AssetEntry::getThumb()
 {
-    if (thumb.isNull() && !thumbnailID.isEmpty()) {
-        thumb = QormAPI::getThumbnailPixmap(thumbnailID);
-        // Asked once: a failed fetch is not repeated.
-        thumbnailID.clear();
+    if (!thumbReady()) {
+        const ThumbFetch fetch = thumbFetchNow();
+        takeThumb(fetch, fetch.load());
     }
-    if (thumb.isNull() && clip)
-        thumb = QPixmap::fromImage(clip->thumbnail());
-    if (thumb.isNull() && sequence)
-        thumb = QPixmap::fromImage(sequence->thumbnail());
-    if (thumb.isNull() && image)
-        thumb = QPixmap::fromImage(image->thumbnail());
     return thumb;
 }
 
-QPixmap AssetEntry::getSmallThumb()
+QPixmap AssetEntry::smallThumbOf(const QPixmap &full) const
 {
-    if (!smallThumb.isNull())
-        return smallThumb;
-    const QPixmap full = getThumb();
     const QPixmap picture = full.isNull()
         ? MediaMetaData::Thumbnail::forFileType(Util::FileType::fromSuffix(extension()))
         : MediaMetaData::Thumbnail::scaleForIcon(full);
     const bool subClipMark = logEntryID != -1 || (status() & StatusSubClip);
     const QColor markerColour = markerID != -1 ? color : QColor();
     const int lockStatus = sequence ? int(sequence->lockStatus()) : int(Qorm::Sequence::UNLOCKED);
-    smallThumb = MediaMetaData::Thumbnail::addStatusIcons(
+    return MediaMetaData::Thumbnail::addStatusIcons(
         picture, status(), markerColour, subClipMark, bool(sequence), lockStatus);
+}
+
+QPixmap AssetEntry::getSmallThumb()
+{
+    if (!smallThumb.isNull())
+        return smallThumb;
+    smallThumb = smallThumbOf(getThumb());
     return smallThumb;
 }
 
@@ -753,6 +828,7 @@ void AssetEntry::invalidateThumbs()
 {
     thumb = QPixmap();
     smallThumb = QPixmap();
+    ++m_thumbGeneration;
 }
 
 void AssetEntry::setThumbnailOverride(const QString &id)
@@ -760,6 +836,7 @@ void AssetEntry::setThumbnailOverride(const QString &id)
     thumbnailID = id;
     thumb = QPixmap();
     smallThumb = QPixmap();
+    ++m_thumbGeneration;
 }
 
 void AssetEntry::setColor(const QColor &colour)

@@ -103,8 +103,35 @@ public:
     QStringList directories() const;
     QStringList backups() const;
 
+    // The picture: the entry's own thumbnail id (asked once), else the clip's, sequence's or
+    // image's; fetched here when not yet known, which blocks: not for the GUI thread, which
+    // uses the IfReady forms and a background fetch (beginThumbFetch).
     QPixmap getThumb();
     QPixmap getSmallThumb();
+
+    // What a fetch of the picture needs, copied so that it runs on any thread.
+    struct ThumbFetch
+    {
+        int generation = -1;
+        QString thumbnailID;
+        QExplicitlySharedDataPointer<Qorm::Clip> clip;
+        QExplicitlySharedDataPointer<Qorm::Sequence> sequence;
+        QExplicitlySharedDataPointer<Qorm::Image> image;
+        // Blocking.
+        QImage load() const;
+    };
+    // Whether the picture is known (it may be none); until then the IfReady forms give null and
+    // the file type's icon with the status marks.
+    bool thumbReady() const;
+    // Whether a fetch begun here has not ended yet.
+    bool thumbFetching() const;
+    QPixmap thumbIfReady() const;
+    QPixmap smallThumbIfReady();
+    // Marks the fetch as running and gives what it needs.
+    ThumbFetch beginThumbFetch();
+    // Takes the fetched picture unless the entry changed meanwhile (then the fetch may begin
+    // again); true when the entry's rows should be shown again.
+    bool endThumbFetch(const ThumbFetch &fetch, const QImage &image);
     void invalidateThumbs();
     void setThumbnailOverride(const QString &thumbnailID);
     void setColor(const QColor &color);
@@ -143,6 +170,16 @@ public:
     QPixmap smallThumb;
 
 private:
+    ThumbFetch thumbFetchNow() const;
+    void takeThumb(const ThumbFetch &fetch, const QImage &image);
+    QPixmap smallThumbOf(const QPixmap &full) const;
+
+    // Each change of what the picture comes from starts a new generation; a fetch's result is
+    // taken only in the generation it began in.
+    int m_thumbGeneration = 0;
+    int m_thumbKnownGeneration = -1;
+    int m_thumbFetchingGeneration = -1;
+
     template<class T>
     struct Cached
     {

@@ -14,4 +14,9 @@ bool LogDataProviderInterface::lastFailureWasRefusal() const
     return false;
 }
 
+bool LogDataProviderInterface::waitsOnService() const
+{
+    return false;
+}
+
 } // namespace Logging

@@ -50,6 +50,11 @@ public slots:
     virtual bool lastFailureWasRefusal() const;
     // True asks the model to send each change at once instead of collecting them.
     virtual bool preferImmediateUpdates() const = 0;
+    // True when the calls wait on a server: the model then sends its changes from a worker
+    // thread (init, canAddEntry, addEntry, updateEntry, deleteEntry and lastFailureWasRefusal are
+    // called there, one call at a time) and the provider must allow that. False (the default):
+    // everything on the caller's thread, as the calls return at once.
+    virtual bool waitsOnService() const;
 };
 
 // The values a new entry's record starts with.

@@ -88,6 +88,7 @@ QList<int> LogListEntry::writeIndexes(int captureID) const
 template<typename Change>
 void LogListEntry::change(int captureID, Change &&apply)
 {
+    ++m_changes;
     for (int i : writeIndexes(captureID))
         apply(m_records[i]);
 }
@@ -222,6 +223,7 @@ QMap<QString, QVariant> LogListEntry::customData(int captureID) const
 void LogListEntry::setCustomData(const QMap<QString, QVariant> &customData, int captureID)
 {
     change(captureID, [&](Qorm::LogEntryData &record) { record.setCustomData(customData); });
+    ++m_changes;
     m_records.first().setCustomData(customData);
 }
 
@@ -242,11 +244,13 @@ int LogListEntry::databaseID(int captureID) const
 
 void LogListEntry::setDatabaseID(int databaseID)
 {
+    ++m_changes;
     m_records.first().setDatabaseEntryID(databaseID);
 }
 
 void LogListEntry::setDatabaseID(int captureID, int databaseID)
 {
+    ++m_changes;
     for (Qorm::LogEntryData &record : m_records) {
         if (record.captureID() == captureID)
             record.setDatabaseEntryID(databaseID);
@@ -269,6 +273,7 @@ int LogListEntry::captureID() const
 
 void LogListEntry::setCaptureID(int captureID)
 {
+    ++m_changes;
     m_records.first().setCaptureID(captureID);
 }
 
@@ -309,6 +314,7 @@ bool LogListEntry::needsUpdate() const
 
 void LogListEntry::clearDirty()
 {
+    ++m_changes;
     for (Qorm::LogEntryData &record : m_records)
         record.clearDirty();
 }
@@ -345,6 +351,7 @@ const Qorm::LogEntryData &LogListEntry::data(int captureID) const
 
 Qorm::LogEntryData &LogListEntry::data(int captureID)
 {
+    ++m_changes;
     for (Qorm::LogEntryData &record : m_records) {
         if (record.captureID() == captureID)
             return record;
@@ -357,10 +364,17 @@ Qorm::LogEntryData &LogListEntry::data(int captureID)
     return scratch;
 }
 
+void LogListEntry::takeRecords(const LogListEntry &other)
+{
+    ++m_changes;
+    m_records = other.m_records;
+}
+
 void LogListEntry::setData(const Qorm::SequenceMarkerData &marker, int position)
 {
     if (position < 0 || position >= m_records.size())
         return;
+    ++m_changes;
     m_records[position] = Qorm::LogEntryData(marker);
 }
 

@@ -28,7 +28,8 @@ namespace Logging {
 // when none matches; a setter changes every record of that capture, or every record for -1,
 // and nothing when none matches. The records decide what counts as a change to send.
 //
-// Copies share the record list until one of them changes it. GUI thread only.
+// Copies share the record list until one of them changes it. An entry is used on one thread at a
+// time: the flush sends copies from its worker.
 class LogListEntry
 {
 public:
@@ -107,6 +108,12 @@ public:
     // by all entries when read, belonging to none when written: such changes are lost).
     const Qorm::LogEntryData &data(int captureID) const;
     Qorm::LogEntryData &data(int captureID);
+    // Grows with every change made through this entry (setters, writable records); a copy
+    // starts with its original's count, so an equal count says the original is unchanged since.
+    quint64 changeCount() const { return m_changes; }
+    // The other entry's records in place of these (the id and sort key stay).
+    void takeRecords(const LogListEntry &other);
+
     // Overwrites the record at that position (not a capture) with the marker's log-entry part.
     void setData(const Qorm::SequenceMarkerData &marker, int position);
 
@@ -127,6 +134,7 @@ private:
 
     int m_id = -1;
     int m_sort = -1;
+    quint64 m_changes = 0;
     // Mutable: reading a thumbnail fills the record's picture cache.
     mutable QList<Qorm::LogEntryData> m_records;
 };

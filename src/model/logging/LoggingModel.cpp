@@ -63,7 +63,7 @@ LoggingModel::LoggingModel(QObject *parent)
 
 LoggingModel::~LoggingModel()
 {
-    m_impl->onTimeout();
+    m_impl->shutdown(m_impl->shutdownWait);
 }
 
 void LoggingModel::setLoggingEntryTimeout(int milliseconds)

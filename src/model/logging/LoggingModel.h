@@ -108,6 +108,8 @@ signals:
     void filesDropped(const QList<QUrl> &urls);
     void remoteLogEntryChangeStart();
     void remoteLogEntryChangeEnd();
+    // The entries of the sequences just set are being read (true) or have come (false).
+    void loadingChanged(bool loading);
 
 private:
     // The flush and the remote paths announce the rows they add and remove.

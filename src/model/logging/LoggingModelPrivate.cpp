@@ -12,6 +12,16 @@
 #include "model/undo/QormSignals.h"
 #include "util/core/CheckedConnect.h"
 
+#include <QDataStream>
+#include <QDateTime>
+#include <QFile>
+#include <QMutex>
+#include <QSaveFile>
+#include <QThread>
+#include <QUuid>
+#include <QWaitCondition>
+
+#include <atomic>
 #include <optional>
 
 namespace Logging {
@@ -46,6 +56,103 @@ Media::TimecodePeriod clipPeriod(const Qorm::ClipPtr &clip)
 
 } // namespace
 
+// One flush: copies of the pending entries and the deletions, sent where the provider's calls
+// belong (the worker for a provider that waits on a server), and what came of them.
+struct FlushItem
+{
+    LogListEntry *local;
+    LogListEntry before;
+    LogListEntry sent;
+    quint64 changes;
+    bool tried = false;
+};
+
+struct FlushJob
+{
+    Media::FrameRate rate;
+    QList<FlushItem> items;
+    QList<int> deletions;
+    QList<int> deleted;
+    bool unreachable = false;
+
+    QMutex mutex;
+    QWaitCondition finishedCondition;
+    bool finished = false;
+    bool abandoned = false;
+
+    bool isAbandoned()
+    {
+        QMutexLocker lock(&mutex);
+        return abandoned;
+    }
+};
+
+// The models' side of the worker: results are handed over while the model lives; once it is
+// shut down, calls still queued on the worker leave the provider alone.
+struct WorkerLink
+{
+    QMutex mutex;
+    bool alive = true;
+};
+
+namespace {
+
+enum class SendResult { Done, Refused, Unreachable };
+
+std::atomic<int> flushThreadsRunning {0};
+
+// Sends one entry's addition or update. An abandoned flush's provider may be gone once its call
+// returns: it is asked nothing more.
+SendResult sendEntry(LogDataProviderInterface *provider, LogListEntry &entry, FlushJob &job)
+{
+    const auto failure = [provider, &job] {
+        if (job.isAbandoned())
+            return SendResult::Unreachable;
+        return provider->lastFailureWasRefusal() ? SendResult::Refused : SendResult::Unreachable;
+    };
+    if (!entry.haveDatabaseID()) {
+        if (!provider->canAddEntry(entry))
+            return SendResult::Done;
+        provider->addEntry(entry);
+        if (!entry.haveDatabaseID())
+            return failure();
+    }
+    if (entry.needsUpdate()) {
+        provider->updateEntry(entry);
+        if (entry.needsUpdate())
+            return failure();
+    }
+    return SendResult::Done;
+}
+
+// A call the service does not answer ends the flush: with the service down, one time-out per
+// flush instead of one per pending entry.
+void runFlush(LogDataProviderInterface *provider, FlushJob &job)
+{
+    if (job.isAbandoned())
+        return;
+    provider->init(job.rate);
+    for (FlushItem &item : job.items) {
+        if (job.unreachable || job.isAbandoned())
+            return;
+        item.tried = true;
+        if (sendEntry(provider, item.sent, job) == SendResult::Unreachable)
+            job.unreachable = true;
+    }
+    for (int databaseID : qAsConst(job.deletions)) {
+        if (job.unreachable || job.isAbandoned())
+            return;
+        LogListEntry gone;
+        gone.setDatabaseID(databaseID);
+        if (provider->deleteEntry(gone))
+            job.deleted << databaseID;
+        else if (job.isAbandoned() || !provider->lastFailureWasRefusal())
+            job.unreachable = true;
+    }
+}
+
+} // namespace
+
 bool timecodeIsInFile(const Media::Timecode &timecode, Qorm::ClipPtr clip)
 {
     return clip && clip->isValid() && clipPeriod(clip).contains(timecode);
@@ -60,6 +167,7 @@ bool timecodeIsInSequence(const Media::Timecode &timecode, Qorm::SequencePtr seq
 LoggingModelPrivate::LoggingModelPrivate(QObject *parent)
     : QObject(parent)
     , flushTimer(new FlushTimer)
+    , workerLink(std::make_shared<WorkerLink>())
 {
     Markers::MarkerRegister *remote = Markers::MarkerRegister::instance();
     checked_connect(remote, SIGNAL(clipLogEntryAdded(int, int)), this, SLOT(onRemoteLogEntryAdded(int, int)));
@@ -69,7 +177,7 @@ LoggingModelPrivate::LoggingModelPrivate(QObject *parent)
 
 LoggingModelPrivate::~LoggingModelPrivate()
 {
-    flushTimer->stop();
+    shutdown(0);
     for (const LogListEntry *entry : qAsConst(entries)) {
         if (!entry->haveDatabaseID() || entry->needsUpdate())
             qCWarning(lcLibrary) << "Entry was still to be updated:"
@@ -477,8 +585,7 @@ void LoggingModelPrivate::renumberFrom(int row)
 
 void LoggingModelPrivate::discard(LogListEntry *entry)
 {
-    if (flushing)
-        goneDuringFlush.insert(entry);
+    inFlight.remove(entry);
     delete entry;
 }
 
@@ -487,32 +594,11 @@ bool LoggingModelPrivate::stillToSend(const LogListEntry *entry) const
     return entry->haveCaptureID() && (!entry->haveDatabaseID() || entry->needsUpdate());
 }
 
-LoggingModelPrivate::SendResult LoggingModelPrivate::sendEntry(LogListEntry *entry)
-{
-    if (!entry->haveCaptureID()) {
-        qCWarning(lcLibrary) << "No chain id or sequence id in entry - can't insert/update";
-        return SendResult::Done;
-    }
-    const auto failure
-        = [this] { return dataProvider->lastFailureWasRefusal() ? SendResult::Refused : SendResult::Unreachable; };
-    if (!entry->haveDatabaseID()) {
-        if (!dataProvider->canAddEntry(*entry))
-            return SendResult::Done;
-        dataProvider->addEntry(*entry);
-        if (!entry->haveDatabaseID())
-            return failure();
-        indexDatabaseIDs(entry);
-    }
-    if (entry->needsUpdate()) {
-        dataProvider->updateEntry(*entry);
-        if (entry->needsUpdate())
-            return failure();
-    }
-    return SendResult::Done;
-}
-
 void LoggingModelPrivate::syncFromDataProvider(const QList<Qorm::SequencePtr> &list)
 {
+    // A load still out is for other sequences.
+    ++loadSerial;
+    setLoading(false);
     // What the flush could not send stays in the outbox instead of being lost.
     for (LogListEntry *entry : qAsConst(entries)) {
         if (stillToSend(entry))
@@ -533,16 +619,104 @@ void LoggingModelPrivate::syncFromDataProvider(const QList<Qorm::SequencePtr> &l
         qCWarning(lcLibrary) << "LoggingModel::sync - no log provider, can't sync";
         return;
     }
+    struct Load
+    {
+        Media::FrameRate rate;
+        Qorm::Sequence::SequenceType type;
+        int id;
+        QString project;
+    };
+    QList<Load> loads;
     for (const Qorm::SequencePtr &sequence : list) {
         if (!sequence)
             continue;
         connect(sequence.data(), SIGNAL(validChanged(bool)), this, SLOT(onSequenceValidChanged(bool)));
-        dataProvider->init(sequence->frameRate());
         const bool stored = sequence->sequenceType() == Qorm::Sequence::SEQUENCE_DATABASE;
-        const int id = stored ? sequence->db_id() : sequence->logID();
-        entries << dataProvider->getEntries(sequence->sequenceType(), id, sequence->project());
+        loads << Load {sequence->frameRate(), sequence->sequenceType(), stored ? sequence->db_id() : sequence->logID(),
+            sequence->project()};
     }
-    restoreFromOutbox();
+    const auto read = [loads](LogDataProviderInterface *provider) {
+        QList<LogListEntry *> read;
+        for (const Load &load : loads) {
+            provider->init(load.rate);
+            read << provider->getEntries(load.type, load.id, load.project);
+        }
+        return read;
+    };
+    if (!dataProvider->waitsOnService()) {
+        entries << read(dataProvider);
+        restoreFromOutbox();
+        return;
+    }
+    // Read on the worker, after a flush that is out; a later load makes this one's result stale.
+    const int serial = ++loadSerial;
+    setLoading(true);
+    onWorker([read](LogDataProviderInterface *provider) { return read(provider); },
+        [this, serial](const QList<LogListEntry *> &read) {
+            if (serial != loadSerial) {
+                qDeleteAll(read);
+                return;
+            }
+            model->beginResetModel();
+            // Entries added while the load was out stay, after the stored ones.
+            const QList<LogListEntry *> added = entries;
+            entries = read;
+            entries << added;
+            rowsLeftFrom(0);
+            restoreFromOutbox();
+            model->endResetModel();
+            setLoading(false);
+        },
+        [](const QList<LogListEntry *> &read) { qDeleteAll(read); });
+}
+
+void LoggingModelPrivate::setLoading(bool loading)
+{
+    if (loading == this->loading)
+        return;
+    this->loading = loading;
+    emit model->loadingChanged(loading);
+}
+
+template<typename Work, typename Done, typename Drop>
+void LoggingModelPrivate::onWorker(Work &&work, Done &&done, Drop &&drop)
+{
+    startWorker();
+    const std::shared_ptr<WorkerLink> link = workerLink;
+    LogDataProviderInterface *provider = dataProvider;
+    QMetaObject::invokeMethod(
+        flushContext,
+        [this, link, provider, work, done, drop] {
+            {
+                QMutexLocker lock(&link->mutex);
+                if (!link->alive)
+                    return;
+            }
+            auto result = work(provider);
+            QMutexLocker lock(&link->mutex);
+            if (!link->alive) {
+                drop(result);
+                return;
+            }
+            // Posted under the lock: the model's shutdown takes it before the model goes.
+            QMetaObject::invokeMethod(
+                this, [done, result] { done(result); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void LoggingModelPrivate::startWorker()
+{
+    if (flushThread)
+        return;
+    flushThread = new QThread;
+    flushThread->setObjectName(QStringLiteral("LogFlush"));
+    flushContext = new QObject;
+    flushContext->moveToThread(flushThread);
+    ++flushThreadsRunning;
+    connect(
+        flushThread, &QThread::finished, flushThread, [] { --flushThreadsRunning; }, Qt::DirectConnection);
+    flushThread->start();
 }
 
 void LoggingModelPrivate::restoreFromOutbox()
@@ -576,56 +750,309 @@ int LoggingModelPrivate::rowOfDatabaseID(int databaseID) const
 
 void LoggingModelPrivate::onTimeout()
 {
-    if (!dataProvider || flushing)
+    if (!dataProvider || flushing || runningFlush || shutDown)
         return;
-    // Provider calls may re-enter (a provider's signal asking for an immediate flush): the
-    // outer walk sends what the inner one would.
-    flushing = true;
-    dataProvider->init(sequences.isEmpty() || !sequences.first() ? Media::FrameRate() : sequences.first()->frameRate());
-    bool unreachable = false;
-    // A copy: provider calls may add rows, or remove them through the provider's signals. An entry
-    // removed meanwhile is skipped by a set lookup, so an idle tick over a long log stays one pass.
-    goneDuringFlush.clear();
-    const QList<LogListEntry *> walk = entries;
-    for (LogListEntry *entry : walk) {
-        if (goneDuringFlush.contains(entry))
-            continue;
-        if (sendEntry(entry) == SendResult::Unreachable) {
-            unreachable = true;
-            break;
-        }
+    auto job = std::make_shared<FlushJob>();
+    job->rate = sequences.isEmpty() || !sequences.first() ? Media::FrameRate() : sequences.first()->frameRate();
+    // Row order, then the outbox; copies, so that typing goes on in the entries while they are sent.
+    for (LogListEntry *entry : qAsConst(entries)) {
+        if (!entry->haveCaptureID())
+            qCWarning(lcLibrary) << "No chain id or sequence id in entry - can't insert/update";
+        else if (stillToSend(entry))
+            job->items << FlushItem {entry, *entry, *entry, entry->changeCount()};
     }
     const QList<LogListEntry *> waiting = outbox;
     for (LogListEntry *entry : waiting) {
-        if (unreachable)
-            break;
-        if (goneDuringFlush.contains(entry))
-            continue;
-        if (sendEntry(entry) == SendResult::Unreachable)
-            unreachable = true;
-        else if (!stillToSend(entry) && outbox.removeOne(entry))
+        if (stillToSend(entry)) {
+            job->items << FlushItem {entry, *entry, *entry, entry->changeCount()};
+        } else {
+            if (!entry->haveCaptureID())
+                qCWarning(lcLibrary) << "No chain id or sequence id in entry - can't insert/update";
+            outbox.removeOne(entry);
             discard(entry);
+        }
     }
-    const QList<int> ids = pendingDeletions;
-    for (int databaseID : ids) {
-        if (unreachable)
-            break;
-        LogListEntry gone;
-        gone.setDatabaseID(databaseID);
-        if (dataProvider->deleteEntry(gone))
-            pendingDeletions.removeOne(databaseID);
-        else if (!dataProvider->lastFailureWasRefusal())
-            unreachable = true;
+    job->deletions = pendingDeletions;
+    for (const FlushItem &item : qAsConst(job->items))
+        inFlight.insert(item.local);
+
+    LogDataProviderInterface *provider = dataProvider;
+    if (!provider->waitsOnService()) {
+        // Provider calls may re-enter (a provider's signal asking for an immediate flush): that
+        // flush waits for the next tick.
+        flushing = true;
+        runFlush(provider, *job);
+        flushing = false;
+        applyFlush(*job);
+        return;
     }
-    flushing = false;
-    goneDuringFlush.clear();
-    // Growing pause while the service cannot be reached; back to the plain interval once a tick goes through.
-    const int nextBackoff = unreachable ? qMin(maximumBackoff, backoff == 0 ? flushInterval : backoff * 2) : 0;
+    startWorker();
+    runningFlush = job;
+    QMetaObject::invokeMethod(
+        flushContext,
+        [this, job, provider] {
+            runFlush(provider, *job);
+            QMutexLocker lock(&job->mutex);
+            // An abandoned flush's model may be gone: nothing of it is touched.
+            if (job->abandoned)
+                return;
+            job->finished = true;
+            job->finishedCondition.wakeAll();
+            // Posted while the lock is held: the model waits on it before it can be destroyed,
+            // and its posted events go with it.
+            QMetaObject::invokeMethod(
+                this,
+                [this, job] {
+                    if (runningFlush != job)
+                        return;
+                    runningFlush.reset();
+                    applyFlush(*job);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void LoggingModelPrivate::applyFlush(FlushJob &job)
+{
+    for (FlushItem &item : job.items) {
+        LogListEntry *local = item.local;
+        if (!inFlight.remove(local)) {
+            // Gone meanwhile: what its create stored must not stay behind on the service.
+            for (int captureID : item.sent.captureIDs()) {
+                const int databaseID = item.sent.databaseID(captureID);
+                if (databaseID != -1 && item.before.databaseID(captureID) == -1
+                    && !pendingDeletions.contains(databaseID))
+                    pendingDeletions << databaseID;
+            }
+            continue;
+        }
+        if (!item.tried)
+            continue;
+        if (local->changeCount() == item.changes) {
+            local->takeRecords(item.sent);
+        } else {
+            // Changed while it was sent: it keeps its changes and marks (they go again next
+            // time) and takes the ids its records were stored under.
+            for (int captureID : item.sent.captureIDs()) {
+                const int databaseID = item.sent.databaseID(captureID);
+                if (databaseID != -1 && local->databaseID(captureID) == -1)
+                    local->setDatabaseID(captureID, databaseID);
+            }
+        }
+        indexDatabaseIDs(local);
+        if (!stillToSend(local) && outbox.removeOne(local))
+            discard(local);
+    }
+    for (int databaseID : qAsConst(job.deleted))
+        pendingDeletions.removeOne(databaseID);
+    // Growing pause while the service cannot be reached; back to the plain interval once a flush goes through.
+    const int nextBackoff = job.unreachable ? qMin(maximumBackoff, backoff == 0 ? flushInterval : backoff * 2) : 0;
     if (nextBackoff != backoff) {
         backoff = nextBackoff;
         if (flushTimer->isActive())
             resetTimer();
     }
+}
+
+bool LoggingModelPrivate::waitForFlush(FlushJob &job, qint64 deadline)
+{
+    QMutexLocker lock(&job.mutex);
+    while (!job.finished) {
+        const qint64 left = deadline - QDateTime::currentMSecsSinceEpoch();
+        if (left <= 0 || !job.finishedCondition.wait(&job.mutex, quint64(left))) {
+            if (job.finished)
+                break;
+            job.abandoned = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+int LoggingModelPrivate::flushThreads()
+{
+    return flushThreadsRunning;
+}
+
+void LoggingModelPrivate::shutdown(int milliseconds)
+{
+    if (shutDown)
+        return;
+    flushTimer->stop();
+    const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + qMax(0, milliseconds);
+    bool hung = false;
+    const auto finish = [&] {
+        const std::shared_ptr<FlushJob> job = runningFlush;
+        runningFlush.reset();
+        if (waitForFlush(*job, deadline))
+            applyFlush(*job);
+        else
+            hung = true;
+    };
+    // The flush that is out, then one of what is left.
+    if (runningFlush)
+        finish();
+    if (!hung) {
+        onTimeout();
+        if (runningFlush)
+            finish();
+    }
+    shutDown = true;
+    inFlight.clear();
+    {
+        QMutexLocker lock(&workerLink->mutex);
+        workerLink->alive = false;
+    }
+    ++loadSerial;
+    if (flushThread) {
+        flushThread->quit();
+        if (hung) {
+            // Still waiting on the service: it ends when the request does. Kept, not deleted:
+            // a running thread must not be destroyed.
+            static QList<QObject *> *const left = new QList<QObject *>;
+            *left << flushThread << flushContext;
+            qCWarning(lcLibrary) << "The log-entry flush did not end in" << milliseconds << "ms; left to finish";
+        } else {
+            flushThread->wait();
+            delete flushContext;
+            delete flushThread;
+        }
+        flushThread = nullptr;
+        flushContext = nullptr;
+    }
+    writeOutboxFile();
+}
+
+namespace {
+
+const quint32 OutboxMagic = 0x5a4c4f42; // "ZLOB"
+const qint32 OutboxVersion = 1;
+
+// Every field of each record, its ids, its picture and which fields are still to be sent.
+void writeEntry(QDataStream &stream, const LogListEntry &entry)
+{
+    const QList<int> captureIDs = entry.captureIDs();
+    stream << qint32(captureIDs.size());
+    for (int captureID : captureIDs) {
+        const Qorm::LogEntryData &record = entry.data(captureID);
+        stream << record.toJSON(0) << qint32(record.databaseEntryID()) << qint32(record.captureID())
+               << record.thumbnailID() << record.thumbnail() << record.uuid() << record.dirty()
+               << record.dirtyCustomFields();
+    }
+}
+
+LogListEntry *readEntry(QDataStream &stream)
+{
+    qint32 count = 0;
+    stream >> count;
+    if (stream.status() != QDataStream::Ok || count < 1 || count > 1000)
+        return nullptr;
+    QList<Qorm::LogEntryData> records;
+    for (int i = 0; i < count; ++i) {
+        QVariant json;
+        qint32 databaseID = -1;
+        qint32 captureID = -1;
+        QString thumbnailID;
+        QImage thumbnail;
+        QUuid uuid;
+        QSet<int> dirty;
+        QSet<QString> dirtyCustom;
+        stream >> json >> databaseID >> captureID >> thumbnailID >> thumbnail >> uuid >> dirty >> dirtyCustom;
+        if (stream.status() != QDataStream::Ok)
+            return nullptr;
+        Qorm::LogEntryData record;
+        record.fromJSON(json);
+        record.setDatabaseEntryID(databaseID);
+        record.setCaptureID(captureID);
+        record.setThumbnailID(thumbnailID);
+        record.setThumbnail(thumbnail);
+        record.setUuid(uuid);
+        record.clearDirty();
+        for (int field : qAsConst(dirty))
+            record.markDirty(field);
+        for (const QString &field : qAsConst(dirtyCustom))
+            record.markDirty(field);
+        records << record;
+    }
+    QList<int> captureIDs;
+    for (const Qorm::LogEntryData &record : qAsConst(records))
+        captureIDs << record.captureID();
+    auto *entry = new LogListEntry(records.first());
+    if (records.size() > 1) {
+        LogListEntry ganged(captureIDs, QImage(), QString(), Media::Timecode(), Media::Timecode(), QString(), 3);
+        for (const Qorm::LogEntryData &record : qAsConst(records))
+            ganged.data(record.captureID()) = record;
+        entry->takeRecords(ganged);
+    }
+    return entry;
+}
+
+} // namespace
+
+void LoggingModelPrivate::setOutboxFile(const QString &path)
+{
+    outboxFile = path;
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QDataStream stream(&file);
+    stream.setVersion(QDataStream::Qt_5_15);
+    quint32 magic = 0;
+    qint32 version = 0;
+    qint32 count = 0;
+    stream >> magic >> version >> count;
+    if (magic != OutboxMagic || version != OutboxVersion) {
+        qCWarning(lcLibrary) << "Unsent log entries: not an outbox file:" << path;
+        return;
+    }
+    int taken = 0;
+    for (int i = 0; i < count; ++i) {
+        LogListEntry *entry = readEntry(stream);
+        if (!entry) {
+            qCWarning(lcLibrary) << "Unsent log entries: the outbox file ends early:" << path;
+            break;
+        }
+        outbox << entry;
+        ++taken;
+    }
+    file.close();
+    // They are in the outbox now; a close that cannot send them writes them again.
+    QFile::remove(path);
+    qCInfo(lcLibrary) << "Unsent log entries taken from" << path << ":" << taken;
+}
+
+void LoggingModelPrivate::writeOutboxFile() const
+{
+    if (outboxFile.isEmpty())
+        return;
+    QList<const LogListEntry *> unsent;
+    for (const QList<LogListEntry *> *list : {&entries, &outbox}) {
+        for (const LogListEntry *entry : *list) {
+            if (stillToSend(entry))
+                unsent << entry;
+        }
+    }
+    if (unsent.isEmpty()) {
+        QFile::remove(outboxFile);
+        return;
+    }
+    QSaveFile file(outboxFile);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCWarning(lcLibrary) << "Unsent log entries: cannot write" << outboxFile << file.errorString();
+        return;
+    }
+    QDataStream stream(&file);
+    stream.setVersion(QDataStream::Qt_5_15);
+    stream << OutboxMagic << OutboxVersion << qint32(unsent.size());
+    for (const LogListEntry *entry : qAsConst(unsent))
+        writeEntry(stream, *entry);
+    if (!file.commit())
+        qCWarning(lcLibrary) << "Unsent log entries: cannot write" << outboxFile << file.errorString();
+    else
+        qCInfo(lcLibrary) << "Unsent log entries kept in" << outboxFile << ":" << unsent.size();
 }
 
 void LoggingModelPrivate::onEntryAdded(LogListEntry *entry)
@@ -684,22 +1111,66 @@ void LoggingModelPrivate::onRemoteLogEntryAdded(int captureID, int databaseID)
     }
     if (sequences.isEmpty())
         return;
-    emit model->remoteLogEntryChangeStart();
-    const QList<Qorm::SequencePtr> shown = sequences;
-    for (const Qorm::SequencePtr &sequence : shown) {
-        if (!logsCaptureOrGanged(sequence, captureID) || databaseEntryExistsLocally(databaseID, false))
-            continue;
-        LogListEntry *fetched = dataProvider->getEntry(sequence->sequenceType(), databaseID, false);
+    const auto add = [this, captureID, databaseID](LogListEntry *fetched) {
+        // Read on the worker: the capture may no longer be shown, or the entry come meanwhile.
         if (!fetched)
-            continue;
+            return;
+        bool shown = false;
+        for (const Qorm::SequencePtr &sequence : qAsConst(sequences))
+            shown = shown || logsCaptureOrGanged(sequence, captureID);
+        if (!shown || databaseEntryExistsLocally(databaseID, false)) {
+            delete fetched;
+            return;
+        }
         const int row = entries.size();
         model->beginInsertRows(QModelIndex(), row, row);
         appendEntry(fetched);
         model->endInsertRows();
         QormSignals::instance()->emitSignalLogAdded(fetched->id());
+    };
+    const bool later = dataProvider->waitsOnService();
+    if (!later)
+        emit model->remoteLogEntryChangeStart();
+    const QList<Qorm::SequencePtr> shown = sequences;
+    for (const Qorm::SequencePtr &sequence : shown) {
+        if (!logsCaptureOrGanged(sequence, captureID) || databaseEntryExistsLocally(databaseID, false))
+            continue;
+        const Qorm::Sequence::SequenceType type = sequence->sequenceType();
+        if (!later) {
+            add(dataProvider->getEntry(type, databaseID, false));
+            continue;
+        }
+        onWorker([type, databaseID](
+                     LogDataProviderInterface *provider) { return provider->getEntry(type, databaseID, false); },
+            [this, add](LogListEntry *fetched) {
+                emit model->remoteLogEntryChangeStart();
+                add(fetched);
+                emit model->remoteLogEntryChangeEnd();
+            },
+            [](LogListEntry *fetched) { delete fetched; });
     }
-    emit model->remoteLogEntryChangeEnd();
+    if (!later)
+        emit model->remoteLogEntryChangeEnd();
 }
+
+namespace {
+
+// The stored entry of one of the sequences' types that holds the id; null when a read fails.
+LogListEntry *fetchUpdated(
+    LogDataProviderInterface *provider, const QList<Qorm::Sequence::SequenceType> &types, int databaseID)
+{
+    for (Qorm::Sequence::SequenceType type : types) {
+        LogListEntry *candidate = provider->getEntry(type, databaseID, true);
+        if (!candidate)
+            return nullptr;
+        if (candidate->holdsDatabaseID(databaseID))
+            return candidate;
+        delete candidate;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 void LoggingModelPrivate::onRemoteLogEntryUpdated(int captureID, int databaseID)
 {
@@ -707,35 +1178,44 @@ void LoggingModelPrivate::onRemoteLogEntryUpdated(int captureID, int databaseID)
         qCWarning(lcLibrary) << "LoggingModel::onRemoteLogEntryUpdated - no log provider, can't update";
         return;
     }
-    if (sequences.isEmpty() || rowOfDatabaseID(databaseID) < 0)
+    const int known = sequences.isEmpty() ? -1 : rowOfDatabaseID(databaseID);
+    if (known < 0)
         return;
-    LogListEntry *fetched = nullptr;
-    const QList<Qorm::SequencePtr> shown = sequences;
-    for (const Qorm::SequencePtr &sequence : shown) {
-        if (!logsCaptureOrGanged(sequence, captureID))
-            continue;
-        LogListEntry *candidate = dataProvider->getEntry(sequence->sequenceType(), databaseID, true);
-        if (!candidate)
+    QList<Qorm::Sequence::SequenceType> types;
+    for (const Qorm::SequencePtr &sequence : qAsConst(sequences)) {
+        if (logsCaptureOrGanged(sequence, captureID))
+            types << sequence->sequenceType();
+    }
+    const auto apply = [this, databaseID](LogListEntry *fetched) {
+        // The provider's call may have changed the table, or the worker's time.
+        const int row = rowOfDatabaseID(databaseID);
+        if (!fetched || row < 0) {
+            delete fetched;
             return;
-        if (candidate->holdsDatabaseID(databaseID)) {
-            fetched = candidate;
-            break;
         }
-        delete candidate;
-    }
-    // The provider's call may have changed the table.
-    const int row = rowOfDatabaseID(databaseID);
-    if (!fetched || row < 0) {
+        LogListEntry *local = entries.at(row);
+        mergeRemote(local, *fetched);
         delete fetched;
+        // Every field may have changed: the whole row, so that views repaint and sorted or filtered
+        // views place the row again.
+        emit model->dataChanged(model->index(row, ColumnNumber), model->index(row, model->columnCount() - 1));
+        QormSignals::instance()->emitSignalLogUpdated(local->id());
+    };
+    if (!dataProvider->waitsOnService()) {
+        apply(fetchUpdated(dataProvider, types, databaseID));
         return;
     }
-    LogListEntry *local = entries.at(row);
-    mergeRemote(local, *fetched);
-    delete fetched;
-    // Every field may have changed: the whole row, so that views repaint and sorted or filtered
-    // views place the row again.
-    emit model->dataChanged(model->index(row, ColumnNumber), model->index(row, model->columnCount() - 1));
-    QormSignals::instance()->emitSignalLogUpdated(local->id());
+    // The picture too, when it is not the one at hand: the merge takes it from the fetched entry.
+    const Qorm::LogEntryData &shownRecord = static_cast<const LogListEntry *>(entries.at(known))->data(-1);
+    const QString shownPicture = shownRecord.thumbnail().isNull() ? QString() : shownRecord.thumbnailID();
+    onWorker(
+        [types, databaseID, shownPicture](LogDataProviderInterface *provider) {
+            LogListEntry *fetched = fetchUpdated(provider, types, databaseID);
+            if (fetched && fetched->thumbnailID() != shownPicture)
+                fetched->thumbnail();
+            return fetched;
+        },
+        apply, [](LogListEntry *fetched) { delete fetched; });
 }
 
 void LoggingModelPrivate::mergeRemote(LogListEntry *local, const LogListEntry &fetched)

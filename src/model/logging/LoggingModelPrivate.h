@@ -22,8 +22,12 @@
 #include <memory>
 
 class PreviewInterface;
+class QThread;
 
 namespace Logging {
+
+struct FlushJob;
+struct WorkerLink;
 
 class LoggingModel;
 class LogDataProviderInterface;
@@ -81,9 +85,21 @@ public:
     void setFlushTimer(std::unique_ptr<FlushTimer> timer);
     void syncFromDataProvider(const QList<Qorm::SequencePtr> &list);
 
-    enum class SendResult { Done, Refused, Unreachable };
-    // Sends one entry's addition or update.
-    SendResult sendEntry(LogListEntry *entry);
+    // The close: waits up to that long for the flush on the worker and for one more of what is
+    // left, then writes what is still unsent to the outbox file. A flush still waiting on the
+    // service is left to end on its own; its results are dropped. Once only; the model's
+    // destructor.
+    void shutdown(int milliseconds);
+    // The file that keeps unsent entries from one close to the next start; empty (the default)
+    // keeps none. Setting it takes the entries left there into the outbox and removes the file.
+    void setOutboxFile(const QString &path);
+    // Whether a flush is out on the worker.
+    bool flushRunning() const { return bool(runningFlush); }
+    // The flush workers of all models that still run, those a close left to finish included.
+    static int flushThreads();
+    // A provider that waits on a server reads the shown sequences' entries on the worker; the
+    // table is empty until they come.
+    bool isLoading() const { return loading; }
 
 public slots:
     void onEntryAdded(Logging::LogListEntry *entry);
@@ -94,15 +110,27 @@ public slots:
     void onRemoteLogEntryUpdated(int captureID, int databaseID);
     void onRemoteLogEntryDeleted(int captureID, int databaseID);
     void onSequenceValidChanged(bool valid);
-    // Sends the collected changes; the flush of the timer. A call the service does not answer
-    // ends the tick: with the service down, one time-out per tick blocks the GUI thread instead
-    // of one per pending entry, and the next tick waits longer.
+    // Sends the collected changes; the flush of the timer. A provider that waits on a server
+    // gets copies of the pending entries on the worker; its results come back to the GUI thread,
+    // and a tick while they are out sends nothing. A call the service does not answer ends the
+    // flush, and the next tick waits longer.
     void onTimeout();
 
 private:
     bool stillToSend(const LogListEntry *entry) const;
     // Deletes an entry that has left the table and the outbox; a running flush skips it.
     void discard(LogListEntry *entry);
+    // Takes a finished flush's results into the entries that are still here.
+    void applyFlush(FlushJob &job);
+    // Waits for the job until the deadline; false (and the job abandoned) when it did not end.
+    static bool waitForFlush(FlushJob &job, qint64 deadline);
+    void writeOutboxFile() const;
+    void startWorker();
+    void setLoading(bool loading);
+    // Runs the work with the provider on the worker and hands its result to done on this thread;
+    // a result that comes after the shutdown goes to drop, on the worker.
+    template<typename Work, typename Done, typename Drop>
+    void onWorker(Work &&work, Done &&done, Drop &&drop);
     // Puts entries of the outbox whose capture is shown again back in the table, in place of
     // their stored copies.
     void restoreFromOutbox();
@@ -129,8 +157,11 @@ public:
     int backoff = 0;
     int maximumBackoff = 60000;
     std::unique_ptr<FlushTimer> flushTimer;
+    // An inline flush runs (a provider answering at once may call back into the model).
     bool flushing = false;
-    QSet<const LogListEntry *> goneDuringFlush;
+    // How long the close waits for the service.
+    int shutdownWait = 2000;
+    QString outboxFile;
 
     // Owned: deleted when they leave the table.
     QList<LogListEntry *> entries;
@@ -148,6 +179,16 @@ private:
     // m_validRows. Appended rows are indexed as they come, rows after a removed one when next
     // asked for; each find is checked against the row, and a table changed from outside (a list
     // set, ids given) is walked once and indexed again.
+    // The flush out on the worker, the entries it sends (those still here) and the worker.
+    std::shared_ptr<FlushJob> runningFlush;
+    QSet<const LogListEntry *> inFlight;
+    QThread *flushThread = nullptr;
+    QObject *flushContext = nullptr;
+    bool shutDown = false;
+    std::shared_ptr<WorkerLink> workerLink;
+    int loadSerial = 0;
+    bool loading = false;
+
     mutable QHash<int, int> m_rowsByLocalID;
     mutable QHash<int, int> m_rowsByDatabaseID;
     mutable int m_validRows = 0;

@@ -33,7 +33,14 @@ void QormLogDataProvider::init(const Media::FrameRate &frameRate)
         if (!connection->connected())
             connection->open();
     }
+    QMutexLocker lock(&m_mutex);
     m_frameRate = frameRate;
+}
+
+Media::FrameRate QormLogDataProvider::frameRate() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_frameRate;
 }
 
 void QormLogDataProvider::setCustomColumns(const QList<CustomModelField> &columns)
@@ -110,6 +117,11 @@ bool QormLogDataProvider::lastFailureWasRefusal() const
 bool QormLogDataProvider::preferImmediateUpdates() const
 {
     return false;
+}
+
+bool QormLogDataProvider::waitsOnService() const
+{
+    return true;
 }
 
 } // namespace Logging

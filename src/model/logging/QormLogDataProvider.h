@@ -2,10 +2,13 @@
 
 #include "model/logging/LogDataProviderInterface.h"
 
+#include <QMutex>
+
 namespace Logging {
 
 // Carries every log-entry request to the metadata service, on the calling thread: each call
-// blocks until the service answers or times out, so the signals are never emitted. Failures
+// blocks until the service answers or times out, so the signals are never emitted, and the
+// model makes its sending calls from a worker (waitsOnService). Failures
 // are not reported: a record whose create failed keeps no database id, a failed read gives an
 // empty list or null.
 class QormLogDataProvider : public LogDataProviderInterface
@@ -16,10 +19,11 @@ public:
     QormLogDataProvider();
 
     QList<CustomModelField> customColumns() const { return m_customColumns; }
-    Media::FrameRate frameRate() const { return m_frameRate; }
+    Media::FrameRate frameRate() const;
 
 public slots:
-    // Opens the database connections the entries' custom values need, then keeps the rate.
+    // Opens the calling thread's database connections the entries' custom values need, then
+    // keeps the rate.
     void init(const Media::FrameRate &frameRate) override;
     void setCustomColumns(const QList<CustomModelField> &columns) override;
     // A stored sequence's markers, or a capture's log entries, each with a fresh local id and
@@ -38,9 +42,12 @@ public slots:
     // The service answered the last failed request with a status below 500.
     bool lastFailureWasRefusal() const override;
     bool preferImmediateUpdates() const override;
+    bool waitsOnService() const override;
 
 private:
     QList<CustomModelField> m_customColumns;
+    // Written by init on the model's worker, read by frameRate() on the GUI thread.
+    mutable QMutex m_mutex;
     Media::FrameRate m_frameRate;
 };
 

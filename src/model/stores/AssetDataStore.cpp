@@ -7,6 +7,7 @@
 #include "model/users/User.h"
 #include "ui/search/ResultsNotifier.h"
 #include "util/core/CheckedConnect.h"
+#include "util/thread/BackgroundCall.h"
 
 AssetDataStore::AssetDataStore(QObject *parent)
     : QObject(parent)
@@ -18,11 +19,35 @@ AssetDataStore::AssetDataStore(QObject *parent)
     checked_connect(m_updateThread, SIGNAL(entryChanged(AssetEntry *, Qorm::Field)), this,
         SLOT(onEntryChanged(AssetEntry *, Qorm::Field)));
 
-    Search::JSONClient client(User::current());
-    const QVariant exclude
-        = client.getServiceSetting(QStringLiteral("search"), QStringLiteral("exclude-virtual-subclips"), QVariant());
-    if (!client.didError())
-        m_excludeSubclips = exclude.toBool();
+    readExcludeSubclips();
+}
+
+// The client retries an unreachable service for seconds: the setting is read on a background
+// thread, and the flag stays false until it arrives.
+void AssetDataStore::readExcludeSubclips()
+{
+    const Qorm::UserData user = User::current();
+    Thread::runInBackground(
+        this,
+        [user]() -> QVariant {
+            Search::JSONClient client(user);
+            const QVariant exclude = client.getServiceSetting(
+                QStringLiteral("search"), QStringLiteral("exclude-virtual-subclips"), QVariant());
+            return client.didError() ? QVariant() : QVariant(exclude.toBool());
+        },
+        [this](const QVariant &exclude) {
+            m_excludeSubclipsRead = true;
+            if (exclude.isValid() && exclude.toBool() != m_excludeSubclips) {
+                m_excludeSubclips = exclude.toBool();
+                emit excludeSubclipsChanged(m_excludeSubclips);
+            }
+            emit excludeSubclipsRead();
+        });
+}
+
+bool AssetDataStore::hasReadExcludeSubclips() const
+{
+    return m_excludeSubclipsRead;
 }
 
 AssetDataStore::~AssetDataStore()
@@ -234,6 +259,20 @@ QList<int> AssetDataStore::indicesOf(AssetEntry *entry) const
             rows.append(i);
     }
     return rows;
+}
+
+bool AssetDataStore::holds(const AssetEntry *entry) const
+{
+    return entry
+        && (currentEntries.contains(const_cast<AssetEntry *>(entry))
+            || pendingEntries.contains(const_cast<AssetEntry *>(entry)));
+}
+
+void AssetDataStore::announceChanged(AssetEntry *entry)
+{
+    const QList<int> rows = indicesOf(entry);
+    for (int row : rows)
+        emit dataChanged(row);
 }
 
 void AssetDataStore::onEntryChanged(AssetEntry *entry, Qorm::Field field)

@@ -20,14 +20,17 @@ class AssetDataStore : public QObject
 
 public:
     // Starts the entry update thread and waits for its worker, so the first entries are watched
-    // too; then reads the search service's "exclude-virtual-subclips" setting (blocking).
+    // too; then starts reading the search service's "exclude-virtual-subclips" setting in the
+    // background (excludeSubclipsRead when it has answered or failed).
     explicit AssetDataStore(QObject *parent = nullptr);
     ~AssetDataStore() override;
 
     virtual void init() = 0;
     virtual void refresh();
     virtual bool filterOnExtension() const;
+    // False until the setting has come.
     virtual bool excludeSubclips() const;
+    bool hasReadExcludeSubclips() const;
     virtual bool supportsPaging() const;
     virtual void setMaxPageSize(int size);
     virtual int maxPageSize() const;
@@ -55,6 +58,11 @@ public:
     AssetEntry *entry(int row);
     QList<AssetEntry *> entries();
     QList<int> indicesOf(AssetEntry *entry) const;
+    // Whether the entry is one of the store's (pending or shown): a result fetched for it in
+    // the background is taken only then.
+    bool holds(const AssetEntry *entry) const;
+    // Tells the entry's rows changed.
+    void announceChanged(AssetEntry *entry);
 
 signals:
     void beginInsert(int row);
@@ -67,6 +75,10 @@ signals:
     void beginClear();
     void endClear();
     void pageChanged(int page);
+    // The setting came and changed excludeSubclips().
+    void excludeSubclipsChanged(bool exclude);
+    // The setting's read has ended, with or without an answer.
+    void excludeSubclipsRead();
 
 public slots:
     void onEntryChanged(AssetEntry *entry, Qorm::Field field);
@@ -87,7 +99,9 @@ protected:
 private:
     // Shows the entry at its display row.
     void appendCurrent(AssetEntry *entry);
+    void readExcludeSubclips();
 
     bool m_excludeSubclips = false;
+    bool m_excludeSubclipsRead = false;
     AsetDataStoreEntryUpdateThreadManager *m_updateThread = nullptr;
 };

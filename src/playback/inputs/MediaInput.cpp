@@ -22,8 +22,11 @@ namespace {
 // What a refresh shares with its input: the input may go while the refresh runs.
 struct RefreshShare
 {
-    QMutex mutex; // the input's: seek, getFrame, frameCount and the hand-over take it
+    QMutex mutex; // the input's: seek, getFrame and the hand-over take it
     Media::Reader *reader = nullptr; // null once the input is gone
+    // The stream's frame count, noted under the mutex whenever the stream may have changed, so
+    // that frameCount() never waits for the player's read over a slow network.
+    std::atomic<int> frames {0};
     QUrl url;
     std::atomic<bool> running {false};
     bool warned = false;
@@ -50,6 +53,8 @@ protected:
             QMutexLocker lock(&m_share->mutex);
             if (m_share->reader && m_share->reader->setExternalReader(movie.get())) {
                 movie.release();
+                const Media::FrameStream *stream = m_share->reader->frameStream();
+                m_share->frames = stream ? stream->frameCount() : 0;
             } else if (m_share->reader && !m_share->warned) {
                 m_share->warned = true;
                 qCWarning(lcLibrary) << "MediaInput::refresh: the reader kept its index of" << m_share->url;
@@ -119,6 +124,7 @@ bool MediaInput::init()
     QMutexLocker lock(&d->share->mutex);
     d->frameStream = nullptr;
     d->share->reader = nullptr;
+    d->share->frames = 0;
     d->reader.reset(Media::Reader::create(files));
     if (!d->reader)
         return false;
@@ -148,6 +154,7 @@ bool MediaInput::init()
         return false;
     }
     d->position = 0;
+    d->share->frames = d->frameStream->frameCount();
     d->share->reader = d->reader.get();
     d->share->url = d->mediaUrl;
     return true;
@@ -155,8 +162,13 @@ bool MediaInput::init()
 
 int MediaInput::frameCount() const
 {
-    QMutexLocker lock(&d->share->mutex);
-    return d->frameStream ? d->frameStream->frameCount() : 0;
+    // Asked of the stream when the reading thread is not inside it; else the count noted last.
+    if (d->share->mutex.tryLock()) {
+        if (d->frameStream)
+            d->share->frames = d->frameStream->frameCount();
+        d->share->mutex.unlock();
+    }
+    return d->share->frames;
 }
 
 int MediaInput::pos() const
@@ -167,7 +179,11 @@ int MediaInput::pos() const
 bool MediaInput::seek(int frame)
 {
     QMutexLocker lock(&d->share->mutex);
-    if (!d->frameStream || !d->frameStream->seek(frame))
+    if (!d->frameStream)
+        return false;
+    const bool moved = d->frameStream->seek(frame);
+    d->share->frames = d->frameStream->frameCount();
+    if (!moved)
         return false;
     d->position = frame;
     return true;
@@ -181,6 +197,7 @@ Media::Frame MediaInput::getFrame()
     if (d->frameStream->pos() != d->position && !d->frameStream->seek(d->position))
         return Media::Frame();
     Media::Frame frame = d->frameStream->getFrame();
+    d->share->frames = d->frameStream->frameCount();
     if (!frame.isNull() && !frame.picture().displayAspectRatio().isValid()) {
         const Maybe<Media::AspectRatio> fromStream = d->frameStream->displayAspectRatio();
         if (fromStream.isPresent() && fromStream.value().isValid())

@@ -31,7 +31,9 @@ public:
     // use and its creator deletes it.
     bool init();
 
-    // Valid only after a successful init(); asked of the stream every time.
+    // Valid only after a successful init(). Asked of the stream, but never waits for the thread
+    // reading it (a read over a slow network): then it is the count noted at the last open, seek,
+    // read or new index.
     int frameCount() const override;
     int pos() const override;
     bool seek(int frame) override;

@@ -8,7 +8,20 @@
 #include "util/resourcefiles/ResourceLocation.h"
 
 #include <QDebug>
+#include <QFutureWatcher>
+#include <QMutex>
 #include <QUrl>
+#include <QtConcurrent>
+
+// What a background open shares with its worker: the player may go, or move on, meanwhile.
+struct HttpFileStreamer::Opening
+{
+    QMutex mutex;
+    bool abandoned = false;
+    MediaInput *input = nullptr; // opened and not yet taken
+    Qorm::ClipPtr clip;
+    QString name;
+};
 
 HttpFileStreamer::HttpFileStreamer(MediaPlayerWidget *widget, QObject *parent)
     : FilePlayer(widget, parent)
@@ -18,6 +31,7 @@ HttpFileStreamer::HttpFileStreamer(MediaPlayerWidget *widget, QObject *parent)
 HttpFileStreamer::~HttpFileStreamer()
 {
     qCDebug(lcLibrary) << "HttpFileStreamer DTOR";
+    abandonOpening();
     followClip(false);
 }
 
@@ -69,6 +83,10 @@ void HttpFileStreamer::setClip(Qorm::ClipPtr clip)
     url.setPort(server.port);
     url.setPath(QStringLiteral("/proxy/") + ProxyLocation::pathForProxyFilename(name));
 
+    if (m_openInBackground) {
+        openInBackground(clip, name, url);
+        return;
+    }
     MediaInput *input = MediaInput::createProxyInput(url);
     if (!input->init()) {
         qCWarning(lcLibrary) << "HttpFileStreamer::setFile: failed to initialise input:" << name << input;
@@ -76,18 +94,96 @@ void HttpFileStreamer::setClip(Qorm::ClipPtr clip)
         reset();
         return;
     }
+    adopt(clip, name, input);
+}
+
+void HttpFileStreamer::adopt(const Qorm::ClipPtr &clip, const QString &name, MediaInput *input)
+{
     const QList<Qorm::VideoEssenceData> video = clip->clipData().videoEssence();
     if (!video.isEmpty() && video.first().displayAspectRatio().isValid())
         input->setDisplayAspectRatio(video.first().displayAspectRatio());
     m_clip = clip;
     followClip(true);
+    // The player thread never sees the input change under it.
+    MediaPlayerWidget *shown = widget();
+    const bool attached = shown && shown->controlInterface() == this;
+    if (attached)
+        shown->setControlInterface(nullptr);
     setInputWithoutDelayFilter(input);
+    if (attached)
+        shown->setControlInterface(this);
     setFile(name);
     refreshClipDuration();
 }
 
+void HttpFileStreamer::openInBackground(const Qorm::ClipPtr &clip, const QString &name, const QUrl &url)
+{
+    auto opening = std::make_shared<Opening>();
+    opening->clip = clip;
+    opening->name = name;
+    m_opening = opening;
+    if (widget())
+        widget()->setCursor(Qt::BusyCursor);
+    auto *watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, opening] {
+        watcher->deleteLater();
+        if (opening == m_opening)
+            finishOpening();
+    });
+    // The reader is made and opened on the worker, over the block cache's HTTP requests.
+    watcher->setFuture(QtConcurrent::run([opening, url] {
+        std::unique_ptr<MediaInput> input(MediaInput::createProxyInput(url));
+        if (!input->init())
+            input.reset();
+        QMutexLocker lock(&opening->mutex);
+        if (!opening->abandoned)
+            opening->input = input.release();
+    }));
+}
+
+void HttpFileStreamer::finishOpening()
+{
+    const std::shared_ptr<Opening> opening = std::move(m_opening);
+    m_opening.reset();
+    if (widget())
+        widget()->unsetCursor();
+    MediaInput *input = nullptr;
+    {
+        QMutexLocker lock(&opening->mutex);
+        std::swap(input, opening->input);
+        opening->abandoned = true;
+    }
+    if (!input) {
+        qCWarning(lcLibrary) << "HttpFileStreamer::setFile: failed to initialise input:" << opening->name;
+        reset();
+        emit openFinished(false);
+        return;
+    }
+    adopt(opening->clip, opening->name, input);
+    emit openFinished(true);
+}
+
+void HttpFileStreamer::abandonOpening()
+{
+    if (!m_opening)
+        return;
+    const std::shared_ptr<Opening> opening = std::move(m_opening);
+    m_opening.reset();
+    if (widget())
+        widget()->unsetCursor();
+    MediaInput *input = nullptr;
+    {
+        QMutexLocker lock(&opening->mutex);
+        opening->abandoned = true;
+        std::swap(input, opening->input);
+    }
+    opening->clip.reset();
+    delete input;
+}
+
 void HttpFileStreamer::reset()
 {
+    abandonOpening();
     followClip(false);
     FilePlayer::reset();
     setFile(QString());

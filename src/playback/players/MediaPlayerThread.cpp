@@ -147,6 +147,8 @@ void MediaPlayerThread::MediaPlayerThreadPrivate::step()
     if (switching.load()) {
         tokenA.release();
         tokenB.acquire();
+        // The switch is over: the waits keep their lengths again.
+        clock->clearInterrupt();
     }
     ControlInterface *live = control.data();
     if (!live || !live->haveInput() || !commandLock.tryLock()) {
@@ -283,6 +285,8 @@ void MediaPlayerThread::setControlInterface(ControlInterface *control)
     if (!isRunning())
         start();
     d->switching = true;
+    // An idle thread would finish its wait first; the GUI thread does not wait for that.
+    d->clock->interrupt();
     d->tokenA.acquire();
     if (ControlInterface *old = d->control.data())
         old->shutdown();

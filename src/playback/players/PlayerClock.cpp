@@ -28,7 +28,7 @@ void SteadyPlayerClock::sleep(int ms)
         return;
     QDeadlineTimer deadline(ms, Qt::PreciseTimer);
     QMutexLocker lock(&m_lock);
-    while (!m_awake && !deadline.hasExpired())
+    while (!m_awake && !m_interrupted && !deadline.hasExpired())
         m_woken.wait(&m_lock, deadline);
 }
 
@@ -37,4 +37,17 @@ void SteadyPlayerClock::wake()
     QMutexLocker lock(&m_lock);
     m_awake = true;
     m_woken.wakeAll();
+}
+
+void SteadyPlayerClock::interrupt()
+{
+    QMutexLocker lock(&m_lock);
+    m_interrupted = true;
+    m_woken.wakeAll();
+}
+
+void SteadyPlayerClock::clearInterrupt()
+{
+    QMutexLocker lock(&m_lock);
+    m_interrupted = false;
 }

@@ -20,6 +20,11 @@ public:
     virtual void sleep(int ms) = 0;
     // From any thread.
     virtual void wake() = 0;
+    // From any thread: ends the sleep under way and every later one until clearInterrupt(), so
+    // that the thread's idle wait gives way at once to a control being switched.
+    virtual void interrupt() { }
+    // The player thread, once it has given way.
+    virtual void clearInterrupt() { }
 
 private:
     PlayerClock(const PlayerClock &) = delete;
@@ -37,10 +42,13 @@ public:
     qint64 elapsed() const override;
     void sleep(int ms) override;
     void wake() override;
+    void interrupt() override;
+    void clearInterrupt() override;
 
 private:
     QElapsedTimer m_timer;
     QMutex m_lock;
     QWaitCondition m_woken;
     bool m_awake = false;
+    bool m_interrupted = false;
 };

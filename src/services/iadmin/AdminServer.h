@@ -79,6 +79,44 @@ public slots:
     bool getAllowRememberMe() const;
     ServiceDetails getDevicecontrolServerDetails() const;
 
+    // The calls the session makes without waiting; done runs from the event loop with the result
+    // or the exception the blocking form throws.
+    void versionAsync(const QRPC::Done<Version> &done) { callAsync<Version>("version", 1, done); }
+    void buildAsync(const QRPC::Done<QString> &done) { callAsync<QString>("build", 2, done); }
+    void releaseAsync(const QRPC::Done<Version> &done) { callAsync<Version>("release", 3, done); }
+    void loginAsync(const QString &username, const QString &password, const Qorm::App &app, const QString &userAgent,
+        const QRPC::Done<bool> &done)
+    {
+        callAsync<bool>("login", 4, done, username, password, app, userAgent);
+    }
+    void logoutAsync(const QRPC::Done<void> &done) { callAsync<void>("logout", 5, done); }
+    void getChannelStatusAsync(const QRPC::Done<QList<iadmin::ChannelStatus>> &done)
+    {
+        callAsync<QList<ChannelStatus>>("getChannelStatus", 8, done);
+    }
+    void getDatabaseServerDetailsAsync(const QRPC::Done<ServiceDetails> &done)
+    {
+        callAsync<ServiceDetails>("getDatabaseServerDetails", 18, done);
+    }
+    void getFileServerDetailsAsync(const QRPC::Done<ServiceDetails> &done)
+    {
+        callAsync<ServiceDetails>("getFileServerDetails", 19, done);
+    }
+    void getAutomationServerDetailsAsync(const QRPC::Done<ServiceDetails> &done)
+    {
+        callAsync<ServiceDetails>("getAutomationServerDetails", 21, done);
+    }
+    void getScanServerDetailsAsync(const QRPC::Done<ServiceDetails> &done)
+    {
+        callAsync<ServiceDetails>("getScanServerDetails", 20, done);
+    }
+    void getIngestServersDetailsAsync(const QRPC::Done<QList<ServiceDetails>> &done)
+    {
+        callAsync<QList<ServiceDetails>>("getIngestServersDetails", 23, done);
+    }
+    void getNetworkModeAsync(const QRPC::Done<QString> &done) { callAsync<QString>("getNetworkMode", 27, done); }
+    void getAllowRememberMeAsync(const QRPC::Done<bool> &done) { callAsync<bool>("getAllowRememberMe", 32, done); }
+
 protected:
     void doSignalFromServer(const QByteArray &payload) override;
     [[noreturn]] void raise(const QString &typeName, const QString &message) const override;

@@ -17,6 +17,7 @@
 #include <QtEndian>
 
 #include <atomic>
+#include <utility>
 
 extern "C" {
 bool QRPC_DEBUG_CLIENT_PING = false;
@@ -61,8 +62,10 @@ class ClientObjectPrivate
 public:
     // Forgets the bytes, replies and signals of the connection, so that nothing of it reaches
     // the next one; a signal dispatch under way stops.
-    void resetExchange()
+    void resetExchange(ClientObject *owner)
     {
+        if (!asyncCalls.isEmpty())
+            owner->failAsyncCalls();
         reader.clear();
         replies.clear();
         expected.clear();
@@ -88,6 +91,18 @@ public:
     QMetaObject::Connection pingLink;
     QMetaObject::Connection keepAliveLink;
     QMetaObject::Connection pingClientLink;
+
+    // Calls waiting without blocking, by packet id.
+    QHash<int, ClientObject::RawDone> asyncCalls;
+    bool pingInFlight = false;
+    // The connection being made without waiting.
+    bool connecting = false;
+    quint64 connectAttempt = 0;
+    Done<void> connectDone;
+    QMetaObject::Connection connectedLink;
+    QMetaObject::Connection handshakeLink;
+    QMetaObject::Connection connectErrorLink;
+    QTimer *connectTimer = nullptr;
 };
 
 ClientObject::ClientObject(QObject *parent)
@@ -101,6 +116,8 @@ ClientObject::ClientObject(QObject *parent)
 
 ClientObject::~ClientObject()
 {
+    d->connectDone = nullptr;
+    d->asyncCalls.clear();
     if (d->socket)
         QObject::disconnect(d->socket, nullptr, this, nullptr);
     delete d;
@@ -132,7 +149,7 @@ void ClientObject::connectToServer(const QString &host, unsigned short port, Thr
     if (socket && socket->state() == QAbstractSocket::ConnectedState)
         throw AlreadyConnectedException(QStringLiteral("Already connected to the server"));
 
-    d->resetExchange();
+    d->resetExchange(this);
     if (socket) {
         QObject::disconnect(socket, &QIODevice::readyRead, nullptr, nullptr);
         if (socket->state() != QAbstractSocket::UnconnectedState)
@@ -142,6 +159,7 @@ void ClientObject::connectToServer(const QString &host, unsigned short port, Thr
         d->socket = socket;
         connect(socket, &QAbstractSocket::stateChanged, this, &ClientObject::stateChanged);
         connect(socket, &QAbstractSocket::errorOccurred, this, &ClientObject::error);
+        watchForLoss(socket);
     }
 
     const int waitMs = d->timeout != 0 ? d->timeout : defaultWaitMs;
@@ -192,10 +210,12 @@ void ClientObject::connectToServer(const QString &host, unsigned short port, Thr
 
 void ClientObject::disconnectFromServer()
 {
+    if (d->connecting)
+        finishAsyncConnect(std::make_exception_ptr(ConnectFailedException(QStringLiteral("Disconnected while connecting"))));
     d->pingTimer.stop();
     d->keepAliveTimer.stop();
     unlinkKeepAlive();
-    d->resetExchange();
+    d->resetExchange(this);
     QTcpSocket *socket = d->socket;
     if (!socket)
         return;
@@ -403,7 +423,16 @@ void ClientObject::dataReady()
                 QMetaObject::invokeMethod(this, &ClientObject::slotHandleSignalPacket, Qt::QueuedConnection);
             }
         } else if (d->expected.remove(frame.id)) {
-            d->replies.insert(frame.id, frame.payload);
+            const auto waiting = d->asyncCalls.find(frame.id);
+            if (waiting != d->asyncCalls.end()) {
+                const RawDone done = waiting.value();
+                d->asyncCalls.erase(waiting);
+                const QByteArray payload = frame.payload;
+                // Never inside the wait of a blocking call that read this frame.
+                QMetaObject::invokeMethod(this, [done, payload] { done(payload, nullptr); }, Qt::QueuedConnection);
+            } else {
+                d->replies.insert(frame.id, frame.payload);
+            }
         } else {
             qCDebug(lcLibrary()) << "QRPC::ClientObject: reply to packet" << frame.id
                                  << "that nobody waits for dropped";
@@ -426,6 +455,201 @@ void ClientObject::dropConnection(qint32 badLength)
     socket->abort();
 }
 
+void ClientObject::connectAsync(const QString &host, unsigned short port, const Done<void> &done)
+{
+    QTcpSocket *socket = d->socket;
+    if (socket && socket->state() == QAbstractSocket::ConnectedState && !d->connecting) {
+        const auto failure = std::make_exception_ptr(AlreadyConnectedException(QStringLiteral("Already connected to the server")));
+        QMetaObject::invokeMethod(this, [done, failure] { done(Reply<void>::failed(failure)); }, Qt::QueuedConnection);
+        return;
+    }
+    if (d->connecting)
+        finishAsyncConnect(std::make_exception_ptr(ConnectFailedException(QStringLiteral("Connection attempt abandoned"))));
+
+    d->resetExchange(this);
+    if (socket) {
+        QObject::disconnect(socket, &QIODevice::readyRead, nullptr, nullptr);
+        if (socket->state() != QAbstractSocket::UnconnectedState)
+            socket->abort();
+    } else {
+        socket = new QTcpSocket(this);
+        d->socket = socket;
+        connect(socket, &QAbstractSocket::stateChanged, this, &ClientObject::stateChanged);
+        connect(socket, &QAbstractSocket::errorOccurred, this, &ClientObject::error);
+        watchForLoss(socket);
+    }
+
+    const quint64 attempt = ++d->connectAttempt;
+    d->connecting = true;
+    d->connectDone = done;
+    d->connectedLink = connect(socket, &QAbstractSocket::connected, this, [this, attempt] { onAsyncSocketConnected(attempt); });
+    d->handshakeLink = connect(socket, &QIODevice::readyRead, this, [this, attempt] { onAsyncHandshakeReadable(attempt); });
+    d->connectErrorLink = connect(socket, &QAbstractSocket::errorOccurred, this, [this, attempt] {
+        if (!d->connecting || attempt != d->connectAttempt)
+            return;
+        QTcpSocket *failed = d->socket;
+        const QString text = failed ? failed->errorString() : QStringLiteral("Handshake failed");
+        if (failed && failed->state() != QAbstractSocket::ConnectedState) {
+            // As the blocking form after a failed connect: no socket is kept.
+            d->socket = nullptr;
+            QObject::disconnect(failed, nullptr, this, nullptr);
+            failed->abort();
+            failed->deleteLater();
+        }
+        finishAsyncConnect(std::make_exception_ptr(ConnectFailedException(text)));
+    });
+    delete d->connectTimer;
+    d->connectTimer = new QTimer(this);
+    d->connectTimer->setSingleShot(true);
+    connect(d->connectTimer, &QTimer::timeout, this, [this, attempt] { onAsyncConnectTimeout(attempt); });
+    d->connectTimer->start(d->timeout != 0 ? d->timeout : defaultWaitMs);
+    socket->connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+}
+
+bool ClientObject::isConnecting() const
+{
+    return d->connecting;
+}
+
+void ClientObject::onAsyncSocketConnected(quint64 attempt)
+{
+    QTcpSocket *socket = d->socket;
+    if (!d->connecting || attempt != d->connectAttempt || !socket)
+        return;
+    const QByteArray name = serverObjectName().toUtf8();
+    QByteArray count(4, '\0');
+    qToBigEndian<qint32>(name.size(), count.data());
+    socket->write(count);
+    socket->write(name);
+    // The time for the answer starts now, as in the blocking form.
+    d->connectTimer->start(d->timeout != 0 ? d->timeout : defaultWaitMs);
+}
+
+void ClientObject::onAsyncHandshakeReadable(quint64 attempt)
+{
+    QTcpSocket *socket = d->socket;
+    if (!d->connecting || attempt != d->connectAttempt || !socket || socket->bytesAvailable() < 1)
+        return;
+    char answer = 0;
+    if (socket->read(&answer, 1) != 1) {
+        finishAsyncConnect(std::make_exception_ptr(ConnectFailedException(QStringLiteral("Unknown handshake error"))));
+        return;
+    }
+    switch (answer) {
+    case 0:
+        break;
+    case 1:
+        finishAsyncConnect(std::make_exception_ptr(ConnectFailedException(QStringLiteral("Failed to instantiate server object"))));
+        return;
+    case 2:
+        finishAsyncConnect(std::make_exception_ptr(ConnectFailedException(QStringLiteral("Failed to get server object name"))));
+        return;
+    default:
+        finishAsyncConnect(std::make_exception_ptr(ConnectFailedException(QStringLiteral("Unknown handshake error"))));
+        return;
+    }
+    QObject::disconnect(d->handshakeLink);
+    connect(socket, &QIODevice::readyRead, this, &ClientObject::dataReady);
+    linkKeepAlive();
+    if (socket->bytesAvailable() > 0)
+        dataReady();
+    finishAsyncConnect(nullptr);
+}
+
+void ClientObject::onAsyncConnectTimeout(quint64 attempt)
+{
+    if (!d->connecting || attempt != d->connectAttempt)
+        return;
+    QTcpSocket *socket = d->socket;
+    if (socket && socket->state() == QAbstractSocket::ConnectedState) {
+        finishAsyncConnect(std::make_exception_ptr(ConnectFailedException(QStringLiteral("Handshake timed out"))));
+        return;
+    }
+    if (socket) {
+        d->socket = nullptr;
+        QObject::disconnect(socket, nullptr, this, nullptr);
+        socket->abort();
+        socket->deleteLater();
+    }
+    finishAsyncConnect(std::make_exception_ptr(ConnectFailedException(QStringLiteral("Socket operation timed out"))));
+}
+
+void ClientObject::finishAsyncConnect(std::exception_ptr failure)
+{
+    if (!d->connecting)
+        return;
+    d->connecting = false;
+    QObject::disconnect(d->connectedLink);
+    QObject::disconnect(d->handshakeLink);
+    QObject::disconnect(d->connectErrorLink);
+    if (d->connectTimer) {
+        d->connectTimer->stop();
+        d->connectTimer->deleteLater();
+        d->connectTimer = nullptr;
+    }
+    const Done<void> done = std::move(d->connectDone);
+    d->connectDone = nullptr;
+    if (!done)
+        return;
+    const Reply<void> reply = failure ? Reply<void>::failed(failure) : Reply<void>::of();
+    // From the event loop, never inside a slot of the socket that may delete it.
+    QMetaObject::invokeMethod(this, [done, reply] { done(reply); }, Qt::QueuedConnection);
+}
+
+void ClientObject::exchangeAsync(const char *method, const QByteArray &request, const RawDone &done)
+{
+    if (loggingEnabled())
+        qCDebug(lcLibrary()).noquote()
+            << QStringLiteral("[QRPC-CLIENT] %1::%2 (async)").arg(serverObjectName(), QLatin1String(method));
+    QTcpSocket *socket = d->socket;
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState || d->connecting) {
+        const auto failure = std::make_exception_ptr(NotConnectedException(QStringLiteral("Not connected to the server")));
+        QMetaObject::invokeMethod(this, [done, failure] { done(QByteArray(), failure); }, Qt::QueuedConnection);
+        return;
+    }
+    const qint32 id = nextPacketId();
+    d->expected.insert(id);
+    d->asyncCalls.insert(id, done);
+    // Written by the socket as the event loop runs; a write that fails shows as a lost connection.
+    socket->write(frameOf(id, request));
+    if (d->timeout != 0)
+        QTimer::singleShot(d->timeout, this, [this, id] { onAsyncCallTimeout(id); });
+}
+
+void ClientObject::onAsyncCallTimeout(int packetId)
+{
+    const auto waiting = d->asyncCalls.find(packetId);
+    if (waiting == d->asyncCalls.end())
+        return;
+    const RawDone done = waiting.value();
+    d->asyncCalls.erase(waiting);
+    // Its late reply is dropped on arrival.
+    d->expected.remove(packetId);
+    done(QByteArray(),
+        std::make_exception_ptr(TimeoutException(
+            QStringLiteral("waitForResponse: timed out waiting for packet %1 (%2)").arg(packetId).arg(d->timeout))));
+}
+
+void ClientObject::watchForLoss(QTcpSocket *socket)
+{
+    connect(socket, &QAbstractSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
+        if (state == QAbstractSocket::UnconnectedState && !d->asyncCalls.isEmpty())
+            failAsyncCalls();
+    });
+}
+
+void ClientObject::failAsyncCalls()
+{
+    const QHash<int, RawDone> waiting = std::exchange(d->asyncCalls, {});
+    const auto failure
+        = std::make_exception_ptr(LostConnectionException(QStringLiteral("waitForResponse: lost connection to the server")));
+    for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+        d->expected.remove(it.key());
+        const RawDone done = it.value();
+        QMetaObject::invokeMethod(this, [done, failure] { done(QByteArray(), failure); }, Qt::QueuedConnection);
+    }
+}
+
 void ClientObject::onPingClient()
 {
     if (QRPC_DEBUG_CLIENT_PING)
@@ -442,14 +666,23 @@ void ClientObject::onPingServer()
         qCDebug(lcLibrary()) << metaObject()->className() << " - pinging server";
     if (socketState() != QAbstractSocket::ConnectedState)
         return;
-    const Thread::BlockingCall blocking("RPC call", Thread::CallSite::unnamed(),
-        [this] { return QStringLiteral("%1::pingServer (keep-alive)").arg(serverObjectName()); });
-    try {
-        waitForResponse(sendPacket(pingPayload()));
-    } catch (const Exception &exception) {
-        qCDebug(lcLibrary()) << "[ClientObject::onPingServer()]caught exception:" << exception.type()
-                             << exception.reason();
-    }
+    // A ping still unanswered covers the next one: a silent server is left to the keep-alive
+    // time-out, not stacked with waiting pings.
+    if (d->pingInFlight)
+        return;
+    d->pingInFlight = true;
+    exchangeAsync("pingServer", pingPayload(), [this](const QByteArray &, const std::exception_ptr &failure) {
+        d->pingInFlight = false;
+        if (!failure)
+            return;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const Exception &exception) {
+            qCDebug(lcLibrary()) << "[ClientObject::onPingServer()]caught exception:" << exception.type()
+                                 << exception.reason();
+        } catch (...) {
+        }
+    });
 }
 
 void ClientObject::linkKeepAlive()

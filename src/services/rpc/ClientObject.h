@@ -9,7 +9,11 @@
 #include <QObject>
 #include <QString>
 
+#include <exception>
+#include <functional>
+
 class QHostAddress;
+class QTcpSocket;
 
 // Diagnostic switches, off unless a debugger or a test turns them on: pings, the count of live
 // client objects, and a trace line per call and per server signal.
@@ -23,6 +27,62 @@ namespace QRPC {
 
 class ClientObjectPrivate;
 
+// The outcome of a call made without waiting: its result, or the exception the blocking form
+// would have thrown, thrown again by get().
+template<typename Result>
+class Reply
+{
+public:
+    static Reply of(Result value)
+    {
+        Reply reply;
+        reply.m_value = std::move(value);
+        return reply;
+    }
+    static Reply failed(std::exception_ptr failure)
+    {
+        Reply reply;
+        reply.m_failure = std::move(failure);
+        return reply;
+    }
+    Result get() const
+    {
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        return m_value;
+    }
+    bool ok() const { return !m_failure; }
+
+private:
+    Result m_value {};
+    std::exception_ptr m_failure;
+};
+
+template<>
+class Reply<void>
+{
+public:
+    static Reply of() { return Reply(); }
+    static Reply failed(std::exception_ptr failure)
+    {
+        Reply reply;
+        reply.m_failure = std::move(failure);
+        return reply;
+    }
+    void get() const
+    {
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+    }
+    bool ok() const { return !m_failure; }
+
+private:
+    std::exception_ptr m_failure;
+};
+
+template<typename Result>
+using Done = std::function<void(const Reply<Result> &)>;
+
 // One connection to one named object of a server: the handshake that names the object, numbered
 // request frames, replies matched to their waiters, the server's signal packets queued for the
 // stub, and pings both ways. The interface stubs derive from it; they encode the calls and
@@ -33,6 +93,8 @@ class ClientObjectPrivate;
 // signals that come meanwhile are emitted from the event loop afterwards. Failures throw the
 // exceptions of Exception.h. Connecting, sending and every call are blocking calls of the
 // GUI-thread check (util/thread/GuiThreadCheck.h); a remote call is named by its method.
+// connectAsync() and callAsync() are the same exchanges without waiting, for the GUI thread:
+// their outcome comes from the event loop; the keep-alive ping always goes that way.
 class ClientObject : public QObject
 {
     Q_OBJECT
@@ -51,6 +113,12 @@ public:
     // then call disconnectFromServer().
     void connectToServer(const QString &host, unsigned short port, Thread::CallSite site = {});
     void connectToServer(const QHostAddress &address, unsigned short port, Thread::CallSite site = {});
+    // The same without waiting: done runs from this thread's event loop once the handshake is
+    // answered, or with the exception connectToServer would throw. A new attempt, a disconnection
+    // or the object's end abandons one under way (done then runs with its failure, or not at all
+    // when the object is gone).
+    void connectAsync(const QString &host, unsigned short port, const Done<void> &done);
+    bool isConnecting() const;
     // Stops the keep-alive, forgets everything of the connection and closes it. Safe at any
     // time, also from a slot of the socket's own signals.
     void disconnectFromServer();
@@ -98,6 +166,39 @@ protected:
         checkRead(stream, method);
         return result;
     }
+    // The call without waiting: done runs from the event loop with the result or the exception
+    // call() would throw. Replies, time-outs and losses of the connection are delivered queued,
+    // never inside another call's wait.
+    template<typename Result, typename... Args>
+    void callAsync(const char *method, qint32 index, const Done<Result> &done, const Args &...args)
+    {
+        exchangeAsync(method, Wire::request(index, args...),
+            [this, method, done](const QByteArray &reply, const std::exception_ptr &failure) {
+                if (failure) {
+                    done(Reply<Result>::failed(failure));
+                    return;
+                }
+                try {
+                    QDataStream stream(reply);
+                    Wire::prepare(stream);
+                    readStatus(stream, method);
+                    if constexpr (std::is_void_v<Result>) {
+                        done(Reply<void>::of());
+                    } else {
+                        Result result {};
+                        Wire::read(stream, result);
+                        checkRead(stream, method);
+                        done(Reply<Result>::of(std::move(result)));
+                    }
+                } catch (...) {
+                    done(Reply<Result>::failed(std::current_exception()));
+                }
+            });
+    }
+    using RawDone = std::function<void(const QByteArray &reply, const std::exception_ptr &failure)>;
+    // Sends one request and returns at once; done gets the reply's payload or the failure.
+    void exchangeAsync(const char *method, const QByteArray &request, const RawDone &done);
+
     // A call without a result; bytes after the status are ignored.
     template<typename... Args>
     void callVoid(const char *method, qint32 index, const Args &...args) const
@@ -155,6 +256,14 @@ private:
     void linkKeepAlive();
     void unlinkKeepAlive();
     void dropConnection(qint32 badLength);
+    void onAsyncSocketConnected(quint64 attempt);
+    void onAsyncHandshakeReadable(quint64 attempt);
+    void onAsyncConnectTimeout(quint64 attempt);
+    void finishAsyncConnect(std::exception_ptr failure);
+    void onAsyncCallTimeout(int packetId);
+    void watchForLoss(QTcpSocket *socket);
+    // Fails every call waiting without blocking, queued.
+    void failAsyncCalls();
 
     ClientObjectPrivate *d;
     friend class ClientObjectPrivate;

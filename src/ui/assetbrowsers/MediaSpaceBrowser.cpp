@@ -48,11 +48,9 @@ MediaSpaceBrowser::MediaSpaceBrowser(QWidget *parent, Qt::WindowFlags flags)
     });
 }
 
-MediaSpaceBrowser::~MediaSpaceBrowser()
-{
-    // A read still running ends before the browser goes.
-    m_watcher->waitForFinished();
-}
+// A read still running is not waited for: it works on its own copies of the lister and the user,
+// and its list is dropped with the watcher.
+MediaSpaceBrowser::~MediaSpaceBrowser() = default;
 
 void MediaSpaceBrowser::setLister(Lister lister)
 {

@@ -6,6 +6,8 @@
 #include "ui/login/SingleSignOn.h"
 #include "ui/login/UpdateOffer.h"
 
+#include "model/users/User.h"
+
 #include "services/admin/JSONClient.h"
 #include "ui/sessions/AdminServer.h"
 #include "util/app/Build.h"
@@ -14,8 +16,11 @@
 #include "util/profile/Timer.h"
 #include "util/settings/Settings.h"
 
+#include <QFutureWatcher>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
+#include <QtConcurrent>
 
 #include <atomic>
 
@@ -157,38 +162,83 @@ void AdminServerLoginDialog::AdminServerLoginDialogPrivate::showConnected()
     const QString connectedTo = addressText(admin->host());
     q->setMessage(QString());
     q->setAddress(connectedTo);
-    if (admin->networkMode() == 1 || (admin->connected() && !admin->overrideAddress().isNull())) {
-        // The address is named in the message itself: the row below is the field in which the
-        // user may type another, and it may be out of sight or hold another text.
-        q->setMessage(connectedTo.isEmpty() ? tr("Connected to Admin server.")
-                                            : tr("Connected to Admin server at: %1").arg(connectedTo));
-        q->showAddress(true);
-    } else {
-        q->showAddress(false);
-    }
-    singleSignOn();
-    offerUpdate();
+    // The network mode, single sign-on, the remember switch and the update offer are asked of
+    // the servers without waiting; each fills its part of the form when it comes.
+    const quint64 view = ++connectedView;
+    QPointer<AdminServerLoginDialogPrivate> self(this);
+    admin->fetchNetworkMode([self, view, connectedTo](int mode) {
+        if (!self || self->connectedView != view)
+            return;
+        Admin::Server *admin = session();
+        if (mode == 1 || (admin->connected() && !admin->overrideAddress().isNull())) {
+            // The address is named in the message itself: the row below is the field in which
+            // the user may type another, and it may be out of sight or hold another text.
+            if (!self->loggingIn)
+                self->q->setMessage(connectedTo.isEmpty() ? tr("Connected to Admin server.")
+                                                          : tr("Connected to Admin server at: %1").arg(connectedTo));
+            self->q->showAddress(true);
+        } else {
+            self->q->showAddress(false);
+        }
+        self->singleSignOn();
+        self->offerUpdate();
+    });
 }
+
+namespace {
+
+struct SsoAnswer
+{
+    QString name;
+    QString secret;
+};
+
+} // namespace
 
 void AdminServerLoginDialog::AdminServerLoginDialogPrivate::singleSignOn()
 {
     Admin::Server *admin = session();
-    if (!ssoExited) {
-        Timer timer(QStringLiteral("sso"), true);
-        const QHostAddress server = SingleSignOn::server(admin->host());
-        if (!server.isNull()) {
-            const QString name = SingleSignOn::username(server);
-            const QString secret = SingleSignOn::password(server);
-            if (!name.isEmpty() && !secret.isEmpty()) {
-                q->setUsername(name);
-                q->setPassword(secret);
-                q->lockCredentialsUI(true);
-                q->showRememberMe(false);
-                return;
-            }
-        }
+    const quint64 view = connectedView;
+    QPointer<AdminServerLoginDialogPrivate> self(this);
+    const auto rememberMe = [self, view] {
+        session()->fetchAllowRememberMe([self, view](bool allowed) {
+            if (self && self->connectedView == view)
+                self->q->showRememberMe(allowed);
+        });
+    };
+    if (ssoExited) {
+        rememberMe();
+        return;
     }
-    q->showRememberMe(admin->allowRememberMe());
+    const QHostAddress host = admin->host();
+    const Qorm::UserData &user = User::current();
+    const QString userName = user.userName();
+    const QString password = user.password();
+    auto *watcher = new QFutureWatcher<SsoAnswer>(this);
+    connect(watcher, &QFutureWatcher<SsoAnswer>::finished, this, [this, watcher, view, rememberMe] {
+        watcher->deleteLater();
+        if (connectedView != view)
+            return;
+        const SsoAnswer answer = watcher->result();
+        if (!ssoExited && !answer.name.isEmpty() && !answer.secret.isEmpty()) {
+            q->setUsername(answer.name);
+            q->setPassword(answer.secret);
+            q->lockCredentialsUI(true);
+            q->showRememberMe(false);
+            return;
+        }
+        rememberMe();
+    });
+    watcher->setFuture(QtConcurrent::run([host, userName, password] {
+        Timer timer(QStringLiteral("sso"), true);
+        SsoAnswer answer;
+        const QHostAddress server = SingleSignOn::server(host, userName, password);
+        if (!server.isNull()) {
+            answer.name = SingleSignOn::username(server);
+            answer.secret = SingleSignOn::password(server);
+        }
+        return answer;
+    }));
 }
 
 void AdminServerLoginDialog::AdminServerLoginDialogPrivate::offerUpdate()
@@ -196,29 +246,41 @@ void AdminServerLoginDialog::AdminServerLoginDialogPrivate::offerUpdate()
     Admin::Server *admin = session();
     const QORMPackageVersion own(Build::releaseID(), Build::buildID());
     const QHostAddress host = admin->host();
-    const std::unique_ptr<Admin::JSONClient> client
-        = Admin::Server::makeAdminClient(host, Credentials(q->username(), q->password()));
-    if (!client)
-        return;
-    const Maybe<QList<Qorm::ClientPackage>> reply = client->clientPackages(host);
-    if (!reply)
-        return;
-    const QList<Qorm::ClientPackage> &packages = reply.value();
-    const int chosen = UpdateOffer::choose(own, packages, app, Qorm::ClientPackage::platformName());
-    if (chosen < 0)
-        return;
-    const QString localUrl = packages.at(chosen).localUrl;
-    const QUrl url = UpdateOffer::offerable(localUrl, host);
-    if (url.isEmpty()) {
-        qCWarning(lcLibrary).noquote() << "url" << QUrl(localUrl).toDisplayString(QUrl::RemoveUserInfo)
-                                       << "is not an http or https address on the Admin server; not offered";
-        return;
-    }
-    if (!UpdateOffer::reachable(url, headTimeoutMs)) {
-        qCWarning(lcLibrary).noquote() << "url" << url.toDisplayString(QUrl::RemoveUserInfo) << "was not reachable";
-        return;
-    }
-    q->setDownloadLink(QStringLiteral("Update available."), url.toString(QUrl::FullyEncoded));
+    const Credentials credentials(q->username(), q->password());
+    const Qorm::App application = app;
+    const quint64 view = connectedView;
+    auto *watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, view] {
+        watcher->deleteLater();
+        const QString url = watcher->result();
+        if (connectedView == view && !url.isEmpty())
+            q->setDownloadLink(QStringLiteral("Update available."), url);
+    });
+    // The package list and the reachability of the offered file are read on a worker.
+    watcher->setFuture(QtConcurrent::run([own, host, credentials, application]() -> QString {
+        const std::unique_ptr<Admin::JSONClient> client = Admin::Server::makeAdminClient(host, credentials);
+        if (!client)
+            return QString();
+        const Maybe<QList<Qorm::ClientPackage>> reply = client->clientPackages(host);
+        if (!reply)
+            return QString();
+        const QList<Qorm::ClientPackage> &packages = reply.value();
+        const int chosen = UpdateOffer::choose(own, packages, application, Qorm::ClientPackage::platformName());
+        if (chosen < 0)
+            return QString();
+        const QString localUrl = packages.at(chosen).localUrl;
+        const QUrl url = UpdateOffer::offerable(localUrl, host);
+        if (url.isEmpty()) {
+            qCWarning(lcLibrary).noquote() << "url" << QUrl(localUrl).toDisplayString(QUrl::RemoveUserInfo)
+                                           << "is not an http or https address on the Admin server; not offered";
+            return QString();
+        }
+        if (!UpdateOffer::reachable(url, headTimeoutMs)) {
+            qCWarning(lcLibrary).noquote() << "url" << url.toDisplayString(QUrl::RemoveUserInfo) << "was not reachable";
+            return QString();
+        }
+        return url.toString(QUrl::FullyEncoded);
+    }));
 }
 
 // --- AdminServerLoginDialog ---
@@ -231,6 +293,9 @@ AdminServerLoginDialog::AdminServerLoginDialog(QWidget *parent, Qt::WindowFlags 
     connect(admin, &ManagedServer::connectionChanged, d, &AdminServerLoginDialogPrivate::onConnectionAvailable);
     connect(
         admin, &Admin::Server::interfaceVersionRefused, d, &AdminServerLoginDialogPrivate::onInterfaceVersionRefused);
+    connect(admin, &Admin::Server::loginFinished, d, &AdminServerLoginDialogPrivate::onLoginFinished);
+    connect(admin, &Admin::Server::serviceDetailsInitialised, d,
+        &AdminServerLoginDialogPrivate::onServiceDetailsInitialised);
     connect(AdminLoginDirectory::instance(), &AdminLoginDirectory::clustersChanged, d,
         &AdminServerLoginDialogPrivate::onAvailableClustersChanged);
     const QUuid group(Settings::instance()->value(serverGroupKey).toString());
@@ -244,7 +309,10 @@ AdminServerLoginDialog::AdminServerLoginDialog(QWidget *parent, Qt::WindowFlags 
 AdminServerLoginDialog::~AdminServerLoginDialog()
 {
     Admin::Server *admin = session();
-    if (!admin->connected())
+    if (d->loggingIn)
+        admin->cancelLogin();
+    // Closing never asks a server: what the session knows decides.
+    if (!admin->connectionReady())
         return;
     AdminLoginDirectory *directory = AdminLoginDirectory::instance();
     const Cluster::ClusterData preferred = directory->preferredCluster();
@@ -252,7 +320,7 @@ AdminServerLoginDialog::~AdminServerLoginDialog()
     directory->setPreferredCluster(preferred, true);
     admin->setupComplete();
 
-    bool manual = admin->networkMode() == 1;
+    bool manual = admin->knownNetworkMode() == 1;
     const QHostAddress overrideIP = admin->overrideAddress();
     const QHostAddress dynamicIP = directory->hostExcludingOverride(Qorm::AdminService);
     if (!overrideIP.isNull() && overrideIP != dynamicIP)
@@ -283,7 +351,7 @@ void AdminServerLoginDialog::init()
 {
     Admin::Server *admin = session();
     d->onAvailableClustersChanged();
-    const bool connected = admin->connected();
+    const bool connected = admin->connectionReady();
     if (!connected) {
         d->waitTimer.start();
         d->setState(Searching);
@@ -308,7 +376,7 @@ void AdminServerLoginDialog::init()
     }
     // A session that connected before the dialog was made sends no connectionChanged: the
     // connected view (single sign-on, the update offer) would otherwise never be shown.
-    if (connected && admin->connected())
+    if (connected && admin->connectionReady())
         d->setState(admin->interfaceRefused() ? NotAvailable : Connected);
 }
 
@@ -353,7 +421,7 @@ Qorm::LoginResult AdminServerLoginDialog::validate()
         d->waitTimer.start();
         d->setState(Searching);
     }
-    if (!admin->connected())
+    if (!admin->connectionReady())
         return Qorm::LoginNoConnection;
     if (admin->interfaceRefused()) {
         d->setState(NotAvailable);
@@ -370,13 +438,54 @@ Qorm::LoginResult AdminServerLoginDialog::validate()
     }
 
     d->waitTimer.stop();
-    d->setState(Connected);
-    const int result = admin->login(name, secret, d->app, QString());
-    if (result == Qorm::LoginDone) {
-        admin->initialiseServiceDetails(Credentials(name, secret));
-        return Qorm::LoginDone;
+    if (d->state != Connected)
+        d->setState(Connected);
+    // The login runs from the event loop; the form waits, and Cancel drops it at once.
+    d->loggingIn = true;
+    d->loginCredentials = Credentials(name, secret);
+    setMessage(tr("Logging in..."));
+    button(QDialogButtonBox::Ok)->setEnabled(false);
+    admin->startLogin(name, secret, d->app, QString());
+    return Qorm::LoginPending;
+}
+
+void AdminServerLoginDialog::AdminServerLoginDialogPrivate::onServiceDetailsInitialised()
+{
+    if (!settingUp)
+        return;
+    settingUp = false;
+    q->setMessage(QString());
+    q->button(QDialogButtonBox::Ok)->setEnabled(state != Searching);
+    q->finishValidation(Qorm::LoginDone);
+}
+
+void AdminServerLoginDialog::reject()
+{
+    d->settingUp = false;
+    if (d->loggingIn) {
+        d->loggingIn = false;
+        session()->cancelLogin();
     }
+    LoginDialog::reject();
+}
+
+void AdminServerLoginDialog::AdminServerLoginDialogPrivate::onLoginFinished(int result)
+{
+    if (!loggingIn)
+        return;
+    loggingIn = false;
+    Admin::Server *admin = session();
+    q->button(QDialogButtonBox::Ok)->setEnabled(state != Searching);
+    if (result == Qorm::LoginDone) {
+        // Where the other services run is fixed before the dialog ends, without waiting.
+        settingUp = true;
+        q->button(QDialogButtonBox::Ok)->setEnabled(false);
+        admin->startServiceDetails(loginCredentials);
+        loginCredentials = Credentials();
+        return;
+    }
+    loginCredentials = Credentials();
     const QString error = admin->error();
-    setError(error.isEmpty() ? tr("Failed to login") : error);
-    return Qorm::LoginResult(result);
+    q->setError(error.isEmpty() ? tr("Failed to login") : error);
+    q->finishValidation(Qorm::LoginResult(result));
 }

@@ -27,6 +27,10 @@ public:
     void clusterChosen(const Cluster::ClusterData &cluster) override;
     Qorm::App app() const;
 
+public slots:
+    // Also drops a login under way.
+    void reject() override;
+
     // Whether a client of this release may log in to an admin server of that release.
     static bool releasesFit(const Version &client, const Version &server);
     // Milliseconds before a search gives up, 10000 unless a test sets another (0 restores it).

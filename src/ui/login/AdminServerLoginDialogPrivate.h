@@ -2,6 +2,8 @@
 
 #include "ui/login/AdminServerLoginDialog.h"
 
+#include "util/http/Credentials.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -21,6 +23,13 @@ public:
     State state = Searching;
     QTimer waitTimer;
     bool ssoExited = false;
+    // The OK step waits for the session's login.
+    bool loggingIn = false;
+    // Counts the connected views shown, so that a late answer for an earlier one is dropped.
+    quint64 connectedView = 0;
+    Credentials loginCredentials;
+    // Logged in; the other services' hosts are being fixed.
+    bool settingUp = false;
     Cluster::ClusterData settingsCluster;
 
 public slots:
@@ -30,4 +39,6 @@ public slots:
     void setState(AdminServerLoginDialog::State state);
     void onAvailableClustersChanged();
     void onInterfaceVersionRefused();
+    void onLoginFinished(int result);
+    void onServiceDetailsInitialised();
 };

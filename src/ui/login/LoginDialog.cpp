@@ -420,7 +420,15 @@ bool LoginDialog::isDone() const
 
 void LoginDialog::accept()
 {
-    d->result = validate();
+    const Qorm::LoginResult result = validate();
+    if (result == Qorm::LoginPending)
+        return;
+    finishValidation(result);
+}
+
+void LoginDialog::finishValidation(Qorm::LoginResult result)
+{
+    d->result = result;
     if (isDone()) {
         validated();
         QDialog::accept();

@@ -69,6 +69,10 @@ public:
 public slots:
     void accept() override;
 
+protected:
+    // The end of an OK step whose validate() answered LoginPending.
+    void finishValidation(Qorm::LoginResult result);
+
 private:
     LoginDialogPrivate *d;
 };

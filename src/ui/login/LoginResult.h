@@ -17,6 +17,8 @@ enum LoginResult : int {
     LoginFailed = Admin::LoginFailed,
     // The user followed the offer of a newer client.
     LoginDownload = 9,
+    // The check goes on without waiting; the dialog hears its end through finishValidation().
+    LoginPending = 10,
 };
 
 } // namespace Qorm

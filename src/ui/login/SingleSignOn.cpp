@@ -38,6 +38,12 @@ void registerOptions()
 
 QHostAddress server(const QHostAddress &adminAddress)
 {
+    const Qorm::UserData &user = User::current();
+    return server(adminAddress, user.userName(), user.password());
+}
+
+QHostAddress server(const QHostAddress &adminAddress, const QString &userName, const QString &password)
+{
     CommandLineParser *parser = CommandLineParser::instance();
     const QVariant option
         = parser->isOptionSet(QStringLiteral("sso")) ? parser->value(QStringLiteral("sso")) : QVariant();
@@ -48,9 +54,8 @@ QHostAddress server(const QHostAddress &adminAddress)
             return QHostAddress();
         return address;
     }
-    const Qorm::UserData &user = User::current();
     const std::unique_ptr<Admin::JSONClient> client
-        = Admin::Server::makeAdminClient(adminAddress, Credentials(user.userName(), user.password()));
+        = Admin::Server::makeAdminClient(adminAddress, Credentials(userName, password));
     if (!client)
         return QHostAddress();
     return client->serviceDetails(Qorm::SsoService, adminAddress).address;

@@ -16,6 +16,8 @@ constexpr qint64 maxSecretsFileBytes = 10240;
 // The single sign-on server for the admin server: the "sso" option, else the "sso" service the
 // admin service names; null when there is none.
 QHostAddress server(const QHostAddress &adminAddress);
+// The same, asking the admin service as that user; callable from any thread.
+QHostAddress server(const QHostAddress &adminAddress, const QString &userName, const QString &password);
 // The file's text up to its first NUL byte, untrimmed; null on any failure. Only a regular file is
 // read. The server does not enter the path: every server reads the same share.
 QString readSecretsFile(const QHostAddress &server, const QString &name);

@@ -20,8 +20,12 @@
 #include "ui/preview/PreviewPlayers.h"
 #include "util/settings/Settings.h"
 
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QtConcurrent>
+
+#include <functional>
 
 namespace {
 
@@ -65,14 +69,20 @@ public:
 
     LocalFilePlayer *local()
     {
-        if (!localPlayer)
+        if (!localPlayer) {
             localPlayer = makers()->makeLocalPlayer(widget, this);
+            localPlayer->setOpenInBackground(true);
+            connect(localPlayer, &LocalFilePlayer::openFinished, this, [this](bool opened) { onOpened(opened); });
+        }
         return localPlayer;
     }
     HttpFileStreamer *stream()
     {
-        if (!streamer)
+        if (!streamer) {
             streamer = makers()->makeStreamer(widget, this);
+            streamer->setOpenInBackground(true);
+            connect(streamer, &HttpFileStreamer::openFinished, this, [this](bool opened) { onOpened(opened); });
+        }
         return streamer;
     }
     AudioPreview *audio()
@@ -151,7 +161,42 @@ public:
         }
     }
 
-    void detach() { widget->setControlInterface(nullptr); }
+    // Every change of source begins here; a picture still being fetched for the old one is
+    // dropped when it comes.
+    void detach()
+    {
+        ++pictureRequest;
+        widget->setControlInterface(nullptr);
+    }
+
+    // A picture that has to be fetched from the server or read from a share: nothing is shown
+    // meanwhile, and the picture once it is in, unless the source has changed since.
+    template<typename Fetch>
+    void fetchPicture(Fetch fetch)
+    {
+        const quint64 request = pictureRequest;
+        widget->push(QImage());
+        auto *watcher = new QFutureWatcher<QImage>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request] {
+            watcher->deleteLater();
+            const QImage picture = watcher->result();
+            if (request == pictureRequest && !picture.isNull())
+                widget->push(picture);
+        });
+        watcher->setFuture(QtConcurrent::run(std::move(fetch)));
+    }
+
+    // The clip's thumbnail: at once when it is in memory, else fetched.
+    void showThumbnail(const Qorm::ClipPtr &clip)
+    {
+        const Qorm::AssetData asset = clip->clipData().assetData();
+        if (!asset.thumbnailID().isEmpty() && asset.thumbnail().isNull()) {
+            fetchPicture([clip] { return clip->thumbnail(); });
+            return;
+        }
+        if (!asset.thumbnail().isNull())
+            widget->push(asset.thumbnail());
+    }
     void attach() { widget->setControlInterface(currentPlayer()); }
 
     // The start both clip slots share: false, with the preview cleared, for a null or invalid
@@ -219,32 +264,67 @@ public:
         }
     }
 
-    bool playProxy(const Qorm::ClipPtr &clip)
+    enum class Outcome { Playing, Opening, Failed };
+
+    Outcome playProxy(const Qorm::ClipPtr &clip)
     {
         if (clip->hasVideo() || !clip->hasAudio()) {
             switchMode(ModeProxyStream);
             HttpFileStreamer *player = stream();
             player->setClip(clip);
+            if (player->isOpening())
+                return Outcome::Opening;
             player->toStart();
-            return player->state() != PreviewInterface::Invalid;
+            return player->state() != PreviewInterface::Invalid ? Outcome::Playing : Outcome::Failed;
         }
         switchMode(ModeAudioOnly);
         AudioPreview *player = audio();
         player->setClip(clip);
-        return player->state() != PreviewInterface::Invalid;
+        return player->state() != PreviewInterface::Invalid ? Outcome::Playing : Outcome::Failed;
     }
 
-    bool playLocal(const Qorm::ClipPtr &clip, const MountUtils::ResolvedClipPaths &paths)
+    // A proxy or local file opening in the background: the choice goes on once it has opened or
+    // failed, unless the source has changed meanwhile.
+    void whenOpened(std::function<void()> ifFailed)
+    {
+        openRequest = pictureRequest;
+        afterFailedOpen = std::move(ifFailed);
+    }
+    void onOpened(bool opened)
+    {
+        if (!afterFailedOpen || openRequest != pictureRequest)
+            return;
+        const std::function<void()> ifFailed = std::move(afterFailedOpen);
+        afterFailedOpen = nullptr;
+        if (!opened) {
+            // The rest of the choice runs detached, as the first part did.
+            widget->setControlInterface(nullptr);
+            ifFailed();
+        }
+        attach();
+        if (ControlInterface *current = currentPlayer())
+            current->toStart();
+    }
+
+    Outcome playLocal(const Qorm::ClipPtr &clip, const MountUtils::ResolvedClipPaths &paths)
     {
         switchMode(ModeLocalFile);
         LocalFilePlayer *player = local();
         player->setClip(clip, paths.videoPath, paths.audioPaths);
+        if (player->isOpening())
+            return Outcome::Opening;
         if (player->state() != PreviewInterface::Invalid)
             player->toStart();
-        return player->state() != PreviewInterface::Invalid;
+        return player->state() != PreviewInterface::Invalid ? Outcome::Playing : Outcome::Failed;
     }
 
     void chooseSource(const Qorm::ClipPtr &clip);
+    // The choice after the preferred proxy was tried (or not), and the messages when nothing plays.
+    void chooseAfterProxy(const Qorm::ClipPtr &clip, bool preferProxy, bool proxyFailed);
+    void chooseAfterLocal(
+        const Qorm::ClipPtr &clip, bool preferProxy, bool proxyFailed, const QString &videoPath, bool pathsValid);
+    void tellWhyNothingPlays(
+        const Qorm::ClipPtr &clip, bool preferProxy, bool proxyFailed, const QString &videoPath, bool pathsValid);
     void tellUser(const QString &text, const QString &informative);
 
     Preview *preview;
@@ -260,6 +340,10 @@ public:
     QPointer<Ingest::TovaxPreview> tovaxPreview;
     PreviewMode mode = ModeNone;
     Qorm::ClipPtr currentClip;
+    // Counts the changes of source, so that a late picture or proxy finds out it is stale.
+    quint64 pictureRequest = 0;
+    quint64 openRequest = 0;
+    std::function<void()> afterFailedOpen;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -300,14 +384,26 @@ void Preview::PreviewPrivate::chooseSource(const Qorm::ClipPtr &clip)
     qCDebug(lcLibrary) << " - qorm proxy: " << proxyName;
     qCDebug(lcLibrary) << " - local proxy:" << clip->localProxyFile();
 
-    bool proxyFailed = false;
     if (preferProxy && !proxyName.isEmpty()) {
-        if (playProxy(clip))
+        const Outcome outcome = playProxy(clip);
+        if (outcome == Outcome::Playing)
             return;
+        if (outcome == Outcome::Opening) {
+            whenOpened([this, clip, preferProxy] {
+                qCDebug(lcLibrary) << " - proxy failed.  falling back to local";
+                chooseAfterProxy(clip, preferProxy, true);
+            });
+            return;
+        }
         qCDebug(lcLibrary) << " - proxy failed.  falling back to local";
-        proxyFailed = true;
+        chooseAfterProxy(clip, preferProxy, true);
+        return;
     }
+    chooseAfterProxy(clip, preferProxy, false);
+}
 
+void Preview::PreviewPrivate::chooseAfterProxy(const Qorm::ClipPtr &clip, bool preferProxy, bool proxyFailed)
+{
     // A camera card may hold a proxy of the file.
     const QString localFile = clip->absoluteLocalFilePath();
     if (Device *device = DevicesMonitor::instance()->deviceContainingAbsolutePath(localFile)) {
@@ -322,19 +418,44 @@ void Preview::PreviewPrivate::chooseSource(const Qorm::ClipPtr &clip)
     qCDebug(lcLibrary) << " - local:" << paths.videoPath;
     const bool pathsValid = paths.isValid();
     if (pathsValid) {
-        if (playLocal(clip, paths))
+        const Outcome outcome = playLocal(clip, paths);
+        if (outcome == Outcome::Playing)
             return;
+        if (outcome == Outcome::Opening) {
+            const QString videoPath = paths.videoPath;
+            whenOpened([this, clip, preferProxy, proxyFailed, videoPath] {
+                chooseAfterLocal(clip, preferProxy, proxyFailed, videoPath, true);
+            });
+            return;
+        }
     } else {
         qCDebug(lcLibrary) << " - local doesn't exist";
     }
+    chooseAfterLocal(clip, preferProxy, proxyFailed, paths.videoPath, pathsValid);
+}
 
-    if (!preferProxy && !proxyName.isEmpty()) {
+void Preview::PreviewPrivate::chooseAfterLocal(
+    const Qorm::ClipPtr &clip, bool preferProxy, bool proxyFailed, const QString &videoPath, bool pathsValid)
+{
+    if (!preferProxy && !clip->proxyFileName().isEmpty()) {
         qCDebug(lcLibrary) << " - falling back to proxy";
-        if (playProxy(clip))
+        const Outcome outcome = playProxy(clip);
+        if (outcome == Outcome::Playing)
             return;
+        if (outcome == Outcome::Opening) {
+            whenOpened([this, clip, preferProxy, videoPath, pathsValid] {
+                tellWhyNothingPlays(clip, preferProxy, true, videoPath, pathsValid);
+            });
+            return;
+        }
         proxyFailed = true;
     }
+    tellWhyNothingPlays(clip, preferProxy, proxyFailed, videoPath, pathsValid);
+}
 
+void Preview::PreviewPrivate::tellWhyNothingPlays(
+    const Qorm::ClipPtr &clip, bool preferProxy, bool proxyFailed, const QString &videoPath, bool pathsValid)
+{
     const QString name = clip->clipName(Qorm::Clip::UseFileName);
     if (proxyFailed) {
         tellUser(Preview::tr("The proxy file for %1 is not available.").arg(clip->clipName()),
@@ -342,12 +463,12 @@ void Preview::PreviewPrivate::chooseSource(const Qorm::ClipPtr &clip)
     } else if (!preferProxy) {
         tellUser(Preview::tr("The file %1 could not be opened.").arg(name), QString());
     } else if (!Database::Util::isValidDatabaseID(clip->clipID())) {
-        tellUser(pathsValid ? Preview::tr("The file at %1 could not be opened.").arg(paths.videoPath)
+        tellUser(pathsValid ? Preview::tr("The file at %1 could not be opened.").arg(videoPath)
                             : Preview::tr("The file %1 could not be opened.").arg(name),
             QString());
     } else if (pathsValid) {
-        tellUser(QString(),
-            Preview::tr("There is no proxy file for this file and '%1' could not be played").arg(paths.videoPath));
+        tellUser(
+            QString(), Preview::tr("There is no proxy file for this file and '%1' could not be played").arg(videoPath));
     } else if (clip->primaryFileLocationData().mediaSpaceLocations().isEmpty()) {
         tellUser(QString(),
             Preview::tr("There is no proxy file for this file and its Media Space is not currently mounted"));
@@ -426,7 +547,9 @@ void Preview::setDeviceFile(Qorm::ClipPtr clip)
         return;
     if (!clip->absoluteLocalFilePath().isEmpty() && clip->clipID() != -1) {
         // No message when the file does not play.
-        d->playLocal(clip, MountUtils::resolvedClipPaths(clip, MountUtils::MountedOnly));
+        if (d->playLocal(clip, MountUtils::resolvedClipPaths(clip, MountUtils::MountedOnly))
+            == PreviewPrivate::Outcome::Opening)
+            d->whenOpened([] {});
     } else {
         d->switchMode(ModeProxyStream);
         d->chooseSource(clip);
@@ -440,9 +563,7 @@ void Preview::setPlaybackClip(Qorm::ClipPtr clip)
         return;
     if (clip->hasAudio() && !clip->hasVideo()) {
         d->switchMode(ModeAudioOnly);
-        const QImage thumbnail = clip->thumbnail();
-        if (!thumbnail.isNull())
-            d->widget->push(thumbnail);
+        d->showThumbnail(clip);
     } else {
         d->switchMode(ModeProxyStream);
     }
@@ -504,17 +625,33 @@ void Preview::setPreviewImage(Qorm::ImagePtr image)
 {
     d->detach();
     d->switchMode(ModeImage);
-    QImage picture;
-    if (image) {
-        if (commandHeld())
-            picture = QImage(MountUtils::mountedFilePath(image->fileLocationData(), MountUtils::MountedOnly));
+    d->currentClip.reset();
+    if (!image) {
+        d->widget->push(QImage());
+        return;
+    }
+    // The file itself when Command is held, else the preview thumbnail, else the thumbnail; what
+    // is not in memory yet is read off the GUI thread.
+    const QString file
+        = commandHeld() ? MountUtils::mountedFilePath(image->fileLocationData(), MountUtils::MountedOnly) : QString();
+    const Qorm::ImageEssenceData record = image->imageEssenceData();
+    const bool previewKnown = record.previewThumbnailID().isEmpty() || !record.previewThumbnail().isNull();
+    const Qorm::AssetData &asset = record.assetData();
+    const bool thumbnailKnown = asset.thumbnailID().isEmpty() || !asset.thumbnail().isNull();
+    if (file.isEmpty() && previewKnown && (!record.previewThumbnail().isNull() || thumbnailKnown)) {
+        d->widget->push(!record.previewThumbnail().isNull() ? record.previewThumbnail() : asset.thumbnail());
+        return;
+    }
+    d->fetchPicture([image, file] {
+        QImage picture;
+        if (!file.isEmpty())
+            picture = QImage(file);
         if (picture.isNull())
             picture = image->previewThumbnail();
         if (picture.isNull())
             picture = image->thumbnail();
-    }
-    d->widget->push(picture);
-    d->currentClip.reset();
+        return picture;
+    });
 }
 
 void Preview::setPreviewFile(Qorm::FilePtr)

@@ -7,11 +7,14 @@
 #include "playback/players/ProxyFileServer.h"
 #include "services/admin/JSONClient.h"
 #include "services/metadata/QormAPI.h"
+#include "services/monitor/ServiceMonitor.h"
 #include "util/app/Build.h"
 #include "util/app/CommandLineParser.h"
 #include "util/app/SystemInfo.h"
 #include "util/http/Credentials.h"
 
+#include <QRunnable>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
@@ -127,7 +130,59 @@ void Server::ServerImpl::scheduleRetry()
 void Server::ServerImpl::relogin()
 {
     const Qorm::UserData &user = User::current();
-    owner->login(user.userName(), user.password(), application, QString());
+    owner->startLogin(user.userName(), user.password(), application, QString());
+}
+
+void Server::ServerImpl::connectionChecked(quint64 epoch)
+{
+    if (epoch != connectionEpoch || !owner->connected())
+        return;
+    versionChecked = true;
+    if (owner->interfaceVersion() != owner->supportedVersion()) {
+        qCWarning(lcLibrary) << "Admin::Server: interface version" << owner->interfaceVersion().toString(Version::All)
+                             << "is not the supported" << owner->supportedVersion().toString(Version::All);
+        owner->logout();
+        emit owner->interfaceVersionRefused(owner->interfaceVersion());
+        return;
+    }
+    if (reloginWanted)
+        relogin();
+    owner->ManagedServer::handleConnectionChanged(true);
+}
+
+int Server::ServerImpl::refused(const iadmin::LoginException &e)
+{
+    qCWarning(lcLibrary) << "FAILED TO LOGIN";
+    qCWarning(lcLibrary) << "[login] - caught exception:" << e.type() << e.reason();
+    const QStringList parts = e.reason().split(QStringLiteral("##"), Qt::SkipEmptyParts);
+    error = parts.size() > 1 ? parts.at(1) : QString();
+    enabledFeatures = {};
+    channelStatus.clear();
+    loggedIn = false;
+    const int result = refusalResult(parts.value(0));
+    // Only a server that cannot serve yet is asked again; a refused user or password is
+    // not, as repeated tries would lock the account where lock-out rules apply.
+    if (result == LoginNoDatabase || result == LoginNoVelmorant) {
+        if (reloginWanted)
+            scheduleRetry();
+    } else {
+        reloginWanted = false;
+    }
+    return result;
+}
+
+void Server::ServerImpl::broken(const QRPC::Exception &e)
+{
+    qCWarning(lcLibrary) << "[login()] - caught exception:" << e.type() << e.reason();
+    client.disconnectFromServer();
+    enabledFeatures = {};
+    loggedIn = false;
+}
+
+void Server::ServerImpl::finishLogin()
+{
+    qCDebug(lcLibrary) << "Admin::Server::login:" << (loggedIn ? "true" : "false") << enabledFeatures;
+    emit owner->loggedInChanged(loggedIn);
 }
 
 void Server::ServerImpl::onTryAgainTimeout()
@@ -213,12 +268,18 @@ void Server::shutdown()
 {
     if (!m_d)
         return;
+    m_d->connectionEpoch++;
+    m_d->loginAttempt++;
     if (connected() && m_d->loggedIn) {
+        // Closing the program waits for a hung server no longer than this.
+        const int timeout = m_d->client.timeout();
+        m_d->client.setTimeout(timeout > 0 ? qMin(timeout, shutdownLogoutMs) : shutdownLogoutMs);
         try {
             m_d->client.logout();
         } catch (const QRPC::Exception &e) {
             qCWarning(lcLibrary) << "[Admin::Server::DTOR::logout()] caught exception:" << e.type() << e.reason();
         }
+        m_d->client.setTimeout(timeout);
     }
     ManagedServer::shutdown();
     // What the shut-down itself causes reaches no receiver.
@@ -250,7 +311,7 @@ Version Server::interfaceVersion() const
 
 bool Server::interfaceRefused() const
 {
-    return connected() && interfaceVersion() != supportedVersion();
+    return connectionReady() && interfaceVersion() != supportedVersion();
 }
 
 Version Server::releaseVersion() const
@@ -267,30 +328,263 @@ void Server::handleConnectionChanged(bool up)
 {
     if (!m_d)
         return;
-    if (up) {
-        try {
-            m_d->interfaceVersion = m_d->client.version();
-            m_d->releaseVersion = m_d->client.release();
-            qCDebug(lcLibrary) << "connected to server: Interface:" << m_d->interfaceVersion.toString(Version::All)
-                               << "Release:" << m_d->releaseVersion.toString(Version::All)
-                               << "Build:" << m_d->client.build();
-        } catch (const QRPC::Exception &e) {
-            qCWarning(lcLibrary) << "[Admin::Server::version()] - caught exception:" << e.type() << e.reason();
-        }
-        if (interfaceVersion() != supportedVersion()) {
-            qCWarning(lcLibrary) << "Admin::Server: interface version" << interfaceVersion().toString(Version::All)
-                                 << "is not the supported" << supportedVersion().toString(Version::All);
-            logout();
-            emit interfaceVersionRefused(interfaceVersion());
-            return;
-        }
-        if (m_d->reloginWanted)
-            m_d->relogin();
-    } else {
+    const quint64 epoch = ++m_d->connectionEpoch;
+    m_d->versionChecked = false;
+    if (!up) {
         m_d->resetSession();
         emit loggedInChanged(false);
+        ManagedServer::handleConnectionChanged(false);
+        return;
     }
-    ManagedServer::handleConnectionChanged(up);
+    // The release check runs from the event loop: version, release and build, one after the
+    // other as before; a failure in any of them ends the check with what was read.
+    const auto failed = [this, epoch](const QRPC::Exception &e) {
+        qCWarning(lcLibrary) << "[Admin::Server::version()] - caught exception:" << e.type() << e.reason();
+        m_d->connectionChecked(epoch);
+    };
+    const auto current = [this, epoch] { return m_d && m_d->connectionEpoch == epoch; };
+    m_d->client.versionAsync([this, failed, current, epoch](const QRPC::Reply<Version> &interface) {
+        if (!current())
+            return;
+        try {
+            m_d->interfaceVersion = interface.get();
+        } catch (const QRPC::Exception &e) {
+            failed(e);
+            return;
+        }
+        m_d->client.releaseAsync([this, failed, current, epoch](const QRPC::Reply<Version> &release) {
+            if (!current())
+                return;
+            try {
+                m_d->releaseVersion = release.get();
+            } catch (const QRPC::Exception &e) {
+                failed(e);
+                return;
+            }
+            m_d->client.buildAsync([this, failed, current, epoch](const QRPC::Reply<QString> &build) {
+                if (!current())
+                    return;
+                try {
+                    const QString text = build.get();
+                    qCDebug(lcLibrary) << "connected to server: Interface:"
+                                       << m_d->interfaceVersion.toString(Version::All)
+                                       << "Release:" << m_d->releaseVersion.toString(Version::All) << "Build:" << text;
+                } catch (const QRPC::Exception &e) {
+                    failed(e);
+                    return;
+                }
+                m_d->connectionChecked(epoch);
+            });
+        });
+    });
+}
+
+bool Server::connectionReady() const
+{
+    return m_d && connected() && m_d->versionChecked;
+}
+
+void Server::startLogin(const QString &username, const QString &password, const Qorm::App &app, const QString &agent)
+{
+    if (!m_d)
+        return;
+    const quint64 attempt = ++m_d->loginAttempt;
+    if (!connected()) {
+        qCWarning(lcLibrary) << "Admin::Server::login - can't login - not connected";
+        m_d->error = tr("Not connected to Admin server");
+        m_d->loginInFlight = false;
+        QMetaObject::invokeMethod(
+            this, [this, attempt] {
+                if (m_d && m_d->loginAttempt == attempt)
+                    emit loginFinished(LoginNoConnection);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    m_d->loginInFlight = true;
+    m_d->loggedIn = false;
+    m_d->application = app;
+    QString userAgent = agent;
+    if (userAgent.isEmpty())
+        userAgent = QStringLiteral("Qorm/%1 (%2)")
+                        .arg(Build::releaseID().toString(Version::All), SystemInfo::instance()->osUserAgent());
+    qCDebug(lcLibrary) << "attempting login to admin server as: " << username << "for" << app;
+
+    const auto current = [this, attempt] { return m_d && m_d->loginAttempt == attempt; };
+    const auto finish = [this](int result) {
+        m_d->loginInFlight = false;
+        m_d->finishLogin();
+        emit loginFinished(result);
+    };
+    const auto fail = [this, finish](std::exception_ptr failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const iadmin::LoginException &e) {
+            finish(m_d->refused(e));
+        } catch (const QRPC::Exception &e) {
+            m_d->broken(e);
+            finish(LoginFailed);
+        } catch (...) {
+            m_d->loggedIn = false;
+            finish(LoginFailed);
+        }
+    };
+    m_d->client.loginAsync(username, password, app, userAgent,
+        [this, current, finish, fail, username, password](const QRPC::Reply<bool> &reply) {
+            if (!current()) {
+                // Dropped by the user: a login the server took is undone.
+                if (reply.ok() && m_d && connected())
+                    m_d->client.logoutAsync([](const QRPC::Reply<void> &) {});
+                return;
+            }
+            if (!reply.ok()) {
+                try {
+                    reply.get();
+                } catch (...) {
+                    fail(std::current_exception());
+                }
+                return;
+            }
+            QormAPI::setUser(username, password);
+            // The user's rights come from the admin service's REST side, read on a worker.
+            const QHostAddress at = host();
+            QThreadPool::globalInstance()->start(QRunnable::create([this, at, username, password, current, finish, fail] {
+                const Qorm::UserData record = makeAdminClient(at, Credentials(username, password))->getUser(username);
+                QMetaObject::invokeMethod(
+                    this, [this, record, current, finish, fail] {
+                        if (!current())
+                            return;
+                        if (!record.isValid()) {
+                            fail(std::make_exception_ptr(
+                                iadmin::LoginException(QStringLiteral("bad_user##Failed to get user details from api service"))));
+                            return;
+                        }
+                        m_d->enabledFeatures = record.enabledFeatures();
+                        m_d->administrator = record.isAdministrator();
+                        m_d->loggedIn = true;
+                        m_d->reloginWanted = true;
+                        m_d->client.getChannelStatusAsync(
+                            [this, current, finish, fail](const QRPC::Reply<QList<iadmin::ChannelStatus>> &status) {
+                                if (!current())
+                                    return;
+                                try {
+                                    m_d->channelStatus = status.get();
+                                } catch (...) {
+                                    m_d->loggedIn = false;
+                                    fail(std::current_exception());
+                                    return;
+                                }
+                                // The players stream proxies from the file server the admin server names.
+                                fetchFileServerDetails([current, finish](const ServiceDetails &files) {
+                                    if (!current())
+                                        return;
+                                    if (files.isValid())
+                                        ProxyFileServer::set({files.address, files.port});
+                                    finish(LoginDone);
+                                });
+                            });
+                    },
+                    Qt::QueuedConnection);
+            }));
+        });
+}
+
+void Server::cancelLogin()
+{
+    if (!m_d || !m_d->loginInFlight)
+        return;
+    ++m_d->loginAttempt;
+    m_d->loginInFlight = false;
+    m_d->loggedIn = false;
+}
+
+bool Server::loginPending() const
+{
+    return m_d && m_d->loginInFlight;
+}
+
+void Server::fetchNetworkMode(const std::function<void(int)> &done)
+{
+    const auto later = [this, done](int mode) {
+        QMetaObject::invokeMethod(this, [done, mode] { done(mode); }, Qt::QueuedConnection);
+    };
+    if (!m_d)
+        return later(0);
+    if (m_d->networkMode != 0 || m_d->localManualMode || !connected())
+        return later(m_d->localManualMode && m_d->networkMode == 0 ? 0 : m_d->networkMode);
+    const quint64 epoch = m_d->connectionEpoch;
+    m_d->client.getNetworkModeAsync([this, done, epoch](const QRPC::Reply<QString> &reply) {
+        if (m_d && m_d->connectionEpoch == epoch) {
+            try {
+                m_d->networkMode = reply.get() == QLatin1String("manual") ? 1 : 2;
+            } catch (const QRPC::Exception &e) {
+                qCWarning(lcLibrary) << "[getNetworkMode] - caught exception:" << e.type() << e.reason();
+            }
+        }
+        done(m_d ? m_d->networkMode : 0);
+    });
+}
+
+int Server::knownNetworkMode() const
+{
+    return m_d ? m_d->networkMode : 0;
+}
+
+void Server::fetchAllowRememberMe(const std::function<void(bool)> &done)
+{
+    if (!m_d || !connected()) {
+        QMetaObject::invokeMethod(this, [done] { done(true); }, Qt::QueuedConnection);
+        return;
+    }
+    m_d->client.getAllowRememberMeAsync([done](const QRPC::Reply<bool> &reply) {
+        try {
+            done(reply.get());
+        } catch (const QRPC::Exception &e) {
+            qCWarning(lcLibrary) << "[getAllowRememberMe] - caught exception:" << e.type() << e.reason();
+            // A dropped call must not override an administrator's refusal.
+            done(false);
+        }
+    });
+}
+
+void Server::fetchFileServerDetails(const std::function<void(const ServiceDetails &)> &done)
+{
+    const auto later = [this, done](const ServiceDetails &details) {
+        QMetaObject::invokeMethod(this, [done, details] { done(details); }, Qt::QueuedConnection);
+    };
+    if (!m_d)
+        return later({});
+    if (m_d->fileServer.isValid())
+        return later(m_d->fileServer);
+    if (!connected()) {
+        m_d->fileServer = {};
+        return later({});
+    }
+    const quint64 epoch = m_d->connectionEpoch;
+    m_d->client.getFileServerDetailsAsync([this, done, epoch](const QRPC::Reply<ServiceDetails> &reply) {
+        if (!m_d || m_d->connectionEpoch != epoch)
+            return done({});
+        ServiceDetails details;
+        try {
+            details = reply.get();
+        } catch (const QRPC::Exception &e) {
+            qCWarning(lcLibrary) << "[getFileServerDetails] - caught exception:" << e.type() << e.reason();
+            m_d->fileServer = {};
+            return done({});
+        }
+        if (!details.address.isNull()) {
+            m_d->fileServer = details;
+            return done(details);
+        }
+        // In dynamic mode the monitor's host of the kind stands in for a null address.
+        fetchNetworkMode([this, done, details](int mode) mutable {
+            if (mode == 2)
+                details.address = ServiceMonitor::instance()->host(Qorm::FilesHttpService).address;
+            if (m_d)
+                m_d->fileServer = details;
+            done(details);
+        });
+    });
 }
 
 int Server::login(const QString &username, const QString &password, const Qorm::App &app, const QString &agent)
@@ -302,6 +596,8 @@ int Server::login(const QString &username, const QString &password, const Qorm::
         m_d->error = tr("Not connected to Admin server");
         return LoginNoConnection;
     }
+    ++m_d->loginAttempt;
+    m_d->loginInFlight = false;
     m_d->loggedIn = false;
     m_d->application = app;
     QString userAgent = agent;
@@ -323,27 +619,9 @@ int Server::login(const QString &username, const QString &password, const Qorm::
         m_d->reloginWanted = true;
         m_d->channelStatus = m_d->client.getChannelStatus();
     } catch (const iadmin::LoginException &e) {
-        qCWarning(lcLibrary) << "FAILED TO LOGIN";
-        qCWarning(lcLibrary) << "[login] - caught exception:" << e.type() << e.reason();
-        const QStringList parts = e.reason().split(QStringLiteral("##"), Qt::SkipEmptyParts);
-        m_d->error = parts.size() > 1 ? parts.at(1) : QString();
-        m_d->enabledFeatures = {};
-        m_d->channelStatus.clear();
-        m_d->loggedIn = false;
-        result = refusalResult(parts.value(0));
-        // Only a server that cannot serve yet is asked again; a refused user or password is
-        // not, as repeated tries would lock the account where lock-out rules apply.
-        if (result == LoginNoDatabase || result == LoginNoVelmorant) {
-            if (m_d->reloginWanted)
-                m_d->scheduleRetry();
-        } else {
-            m_d->reloginWanted = false;
-        }
+        result = m_d->refused(e);
     } catch (const QRPC::Exception &e) {
-        qCWarning(lcLibrary) << "[login()] - caught exception:" << e.type() << e.reason();
-        m_d->client.disconnectFromServer();
-        m_d->enabledFeatures = {};
-        m_d->loggedIn = false;
+        m_d->broken(e);
         result = LoginFailed;
     }
     if (m_d->loggedIn) {
@@ -352,8 +630,7 @@ int Server::login(const QString &username, const QString &password, const Qorm::
         if (files.isValid())
             ProxyFileServer::set({files.address, files.port});
     }
-    qCDebug(lcLibrary) << "Admin::Server::login:" << (m_d->loggedIn ? "true" : "false") << m_d->enabledFeatures;
-    emit loggedInChanged(m_d->loggedIn);
+    m_d->finishLogin();
     return result;
 }
 

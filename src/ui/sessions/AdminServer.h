@@ -27,6 +27,8 @@ class UserData;
 namespace Admin {
 
 class JSONClient;
+struct ServiceDetailsReads;
+struct ServiceDetailsAnswers;
 
 // The result codes of a login.
 enum LoginResult {
@@ -93,7 +95,28 @@ public:
     Qorm::Service service() const override;
     void handleConnectionChanged(bool connected) override;
 
-    // A LoginResult; error() tells a refusal's reason.
+    // The login without waiting: the same requests in the same order, the REST read of the
+    // user's rights on a worker thread; loginFinished comes with the LoginResult (also for a
+    // session that is not connected). A later attempt or cancelLogin() drops the earlier one's
+    // result; a login the server accepts after it was dropped is logged out again.
+    void startLogin(const QString &username, const QString &password, const Qorm::App &app, const QString &agent);
+    void cancelLogin();
+    bool loginPending() const;
+    // Connected, and the server's interface and release are known.
+    bool connectionReady() const;
+    // The network mode (as networkMode()) and the remember-me switch without waiting; done runs
+    // from the event loop.
+    void fetchNetworkMode(const std::function<void(int)> &done);
+    // The network mode as last answered, 0 when not yet known; asks nobody.
+    int knownNetworkMode() const;
+    void fetchAllowRememberMe(const std::function<void(bool)> &done);
+    // fileServerDetails() without waiting.
+    void fetchFileServerDetails(const std::function<void(const ServiceDetails &)> &done);
+    // databaseServerDetails() without waiting.
+    void fetchDatabaseServerDetails(const std::function<void(const ServiceDetails &)> &done);
+    // The most the logout at shut-down waits for a hung server.
+    static constexpr int shutdownLogoutMs = 2500;
+    // A LoginResult; error() tells a refusal's reason. Blocks until the server answered.
     int login(const QString &username, const QString &password, const Qorm::App &app, const QString &agent);
     void logout();
     QString error() const;
@@ -139,6 +162,9 @@ public:
     // the command line, the login override address, the daemon's service list and the admin
     // service's and admin server's answers.
     void initialiseServiceDetails(const Credentials &credentials);
+    // The same without waiting: the REST reads on a worker, the admin server's answers from the
+    // event loop, the same requests in the same order; serviceDetailsInitialised follows.
+    void startServiceDetails(const Credentials &credentials);
 
     // Asked of the admin server once and kept until the next disconnection; empty details are
     // asked again.
@@ -189,6 +215,8 @@ public:
     iadmin::UserDetails automationMountUserDetails() const;
 
 signals:
+    void loginFinished(int result);
+    void serviceDetailsInitialised();
     void channelsInUseChanged();
     void loggedInChanged(bool loggedIn);
     void loggedInUsersChanged();
@@ -200,6 +228,8 @@ signals:
     void interfaceVersionRefused(const Version &serverVersion);
 
 private:
+    ServiceDetailsReads beginServiceDetails();
+    void applyServiceDetails(const ServiceDetailsReads &reads, const ServiceDetailsAnswers &answers);
     Server();
 
     ServerImpl *m_d = nullptr;

@@ -14,10 +14,13 @@
 #include "util/http/SyncHttp.h"
 #include "util/json/JSON.h"
 
+#include <QFutureWatcher>
 #include <QJsonDocument>
+#include <QtConcurrent>
 #include <QVariantMap>
 
 #include <atomic>
+#include <memory>
 
 namespace Admin {
 
@@ -95,26 +98,74 @@ void Server::setDaemonPortForTesting(quint16 port)
     daemonPortOverride = port;
 }
 
-void Server::initialiseServiceDetails(const Credentials &credentials)
+// What fixing the services' hosts reads of the admin service's REST side and the daemon: read
+// on any thread, applied in the GUI thread.
+struct ServiceDetailsReads
 {
-    if (!m_d)
-        return;
-    ServiceMonitor *monitor = ServiceMonitor::instance();
-
-    // 1. The qorm server, on which the central services run.
     QHostAddress location;
     bool overridePath = false;
+    QList<Qorm::Service> daemonKinds;
+    QList<QPair<Qorm::Service, ServiceDetails>> details;
+    QList<QPair<Qorm::Service, QList<ServiceDetails>>> lists;
+    ServiceDetails broker;
+    bool brokerFailed = true;
+};
+
+// The admin server's RPC answers of the same.
+struct ServiceDetailsAnswers
+{
+    ServiceDetails automation;
+    ServiceDetails scan;
+    QList<ServiceDetails> ingest;
+};
+
+namespace {
+
+const QList<Qorm::Service> &daemonWanted()
+{
+    static const QList<Qorm::Service> kinds {Qorm::OrlService, Qorm::ScanService, Qorm::KebService,
+        Qorm::AutomationService, Qorm::GatewayService, Qorm::SyncService, Qorm::PelorinService,
+        Qorm::TransferService, Qorm::SsoService, Qorm::GPIService, Qorm::RenderMasterService};
+    return kinds;
+}
+
+// Steps 3 and 4's requests, in their order: the daemon's list, then the admin service's details.
+void readServiceDetails(ServiceDetailsReads &reads, const Credentials &credentials)
+{
+    if (reads.overridePath && !reads.location.isNull()) {
+        QList<Qorm::Service> wanted = daemonWanted();
+        reads.daemonKinds = daemonServices(reads.location);
+        for (const Qorm::Service kind : qAsConst(reads.daemonKinds))
+            wanted.removeAll(kind);
+        const std::unique_ptr<JSONClient> client = Server::makeAdminClient(QHostAddress(), credentials);
+        for (const Qorm::Service kind : qAsConst(wanted))
+            reads.details << qMakePair(kind, client->serviceDetails(kind));
+        for (const Qorm::Service kind : {Qorm::IngestService, Qorm::ProxyWorkerService, Qorm::TranscodeService})
+            reads.lists << qMakePair(kind, client->serviceDetailsList(kind));
+    }
+    const std::unique_ptr<JSONClient> client = Server::makeAdminClient(QHostAddress(), credentials);
+    reads.broker = client->serviceDetails(Qorm::AmqpService);
+    reads.brokerFailed = client->didError();
+}
+
+} // namespace
+
+ServiceDetailsReads Server::beginServiceDetails()
+{
+    ServiceDetailsReads reads;
+    // 1. The qorm server, on which the central services run.
     if (optionSet(QStringLiteral("database"))) {
         qCDebug(lcLibrary) << "using command line option for qorm server";
-        location = optionAddress(QStringLiteral("database"));
+        reads.location = optionAddress(QStringLiteral("database"));
     } else if (!m_d->overrideAddress.isNull()) {
-        location = m_d->overrideAddress;
-        overridePath = true;
+        reads.location = m_d->overrideAddress;
+        reads.overridePath = true;
         qCDebug(lcLibrary) << "using login override for qorm server";
     }
-    if (!isUsableServiceAddress(location))
-        location = QHostAddress();
+    if (!isUsableServiceAddress(reads.location))
+        reads.location = QHostAddress();
 
+    const QHostAddress location = reads.location;
     if (!location.isNull()) {
         // 2. The central services.
         qCDebug(lcLibrary) << "setting default location for services to:" << location.toString();
@@ -134,36 +185,38 @@ void Server::initialiseServiceDetails(const Credentials &credentials)
             {Qorm::AmqpService, Qorm::FilesHttpService, Qorm::FilesSmbService, Qorm::DaemonService})
             fixHost(kind, location);
     }
+    return reads;
+}
 
-    if (overridePath && !location.isNull()) {
+void Server::applyServiceDetails(const ServiceDetailsReads &reads, const ServiceDetailsAnswers &answers)
+{
+    ServiceMonitor *monitor = ServiceMonitor::instance();
+    const QHostAddress location = reads.location;
+
+    if (reads.overridePath && !location.isNull()) {
         // 3. What the daemon there runs, then what the admin service says of the rest.
-        QList<Qorm::Service> wanted {Qorm::OrlService, Qorm::ScanService, Qorm::KebService, Qorm::AutomationService,
-            Qorm::GatewayService, Qorm::SyncService, Qorm::PelorinService, Qorm::TransferService, Qorm::SsoService,
-            Qorm::GPIService, Qorm::RenderMasterService};
-        for (const Qorm::Service kind : daemonServices(location)) {
-            if (!wanted.contains(kind))
+        for (const Qorm::Service kind : reads.daemonKinds) {
+            if (!daemonWanted().contains(kind))
                 continue;
             qCDebug(lcLibrary) << "using manual override configuration for" << kindName(kind) << "host:" << location;
             fixHost(kind, location);
-            wanted.removeAll(kind);
         }
-        const std::unique_ptr<JSONClient> client = makeAdminClient(QHostAddress(), credentials);
-        for (const Qorm::Service kind : qAsConst(wanted)) {
-            const ServiceDetails details = client->serviceDetails(kind);
+        for (const auto &entry : reads.details) {
+            const ServiceDetails &details = entry.second;
             if (!details.isValid())
                 continue;
-            qCDebug(lcLibrary) << "using manual override configuration for" << kindName(kind)
+            qCDebug(lcLibrary) << "using manual override configuration for" << kindName(entry.first)
                                << "host:" << details.address;
-            if (fixHost(kind, details.address))
+            if (fixHost(entry.first, details.address))
                 addHost(Qorm::DaemonService, details.address);
         }
-        for (const Qorm::Service kind : {Qorm::IngestService, Qorm::ProxyWorkerService, Qorm::TranscodeService}) {
-            for (const ServiceDetails &details : client->serviceDetailsList(kind)) {
+        for (const auto &entry : reads.lists) {
+            for (const ServiceDetails &details : entry.second) {
                 if (!details.isValid())
                     continue;
-                qCDebug(lcLibrary) << "using manual override configuration for" << kindName(kind)
+                qCDebug(lcLibrary) << "using manual override configuration for" << kindName(entry.first)
                                    << "host:" << details.address;
-                if (addHost(kind, details.address))
+                if (addHost(entry.first, details.address))
                     addHost(Qorm::DaemonService, details.address);
             }
         }
@@ -173,49 +226,33 @@ void Server::initialiseServiceDetails(const Credentials &credentials)
     // 4. The message bus: the broker the admin service names, and its login. Where the central
     // services were only taken to run on the qorm server, the broker's own host replaces that
     // guess; its port is the one it listens on (a private broker need not take 5672).
-    {
-        const std::unique_ptr<JSONClient> client = makeAdminClient(QHostAddress(), credentials);
-        const ServiceDetails broker = client->serviceDetails(Qorm::AmqpService);
-        if (!client->didError()) {
-            SystemMessageHandler *bus = SystemMessageHandler::instance();
-            // One reconnection for host, port and login together.
-            bus->setConfiguring(true);
-            if (!location.isNull()) {
-                if (broker.isValid() && fixHost(Qorm::AmqpService, broker.address))
-                    qCDebug(lcLibrary) << "using the admin service's broker:" << broker.address.toString()
-                                       << broker.port;
-                QStringList hosts;
-                for (const Qorm::ServerData &host : monitor->hosts(Qorm::AmqpService))
-                    hosts << host.address.toString();
-                bus->setProviders(hosts);
-            }
-            if (broker.isValid() && broker.port != 0 && broker.port != bus->port())
-                bus->setPort(broker.port);
-            bus->setCredentials(Credentials(broker.username, broker.password));
-            bus->setConfiguring(false);
+    if (!reads.brokerFailed) {
+        const ServiceDetails &broker = reads.broker;
+        SystemMessageHandler *bus = SystemMessageHandler::instance();
+        // One reconnection for host, port and login together.
+        bus->setConfiguring(true);
+        if (!location.isNull()) {
+            if (broker.isValid() && fixHost(Qorm::AmqpService, broker.address))
+                qCDebug(lcLibrary) << "using the admin service's broker:" << broker.address.toString() << broker.port;
+            QStringList hosts;
+            for (const Qorm::ServerData &host : monitor->hosts(Qorm::AmqpService))
+                hosts << host.address.toString();
+            bus->setProviders(hosts);
         }
+        if (broker.isValid() && broker.port != 0 && broker.port != bus->port())
+            bus->setPort(broker.port);
+        bus->setCredentials(Credentials(broker.username, broker.password));
+        bus->setConfiguring(false);
     }
 
     // 5, 6. The automation and scan servers the admin server names.
-    ServiceDetails automation;
-    try {
-        automation = m_d->client.getAutomationServerDetails();
-    } catch (const QRPC::Exception &e) {
-        qCWarning(lcLibrary) << "[getAutomationServerDetails] - caught exception:" << e.type() << e.reason();
-    }
-    if (!automation.address.isNull()) {
+    if (!answers.automation.address.isNull()) {
         qCDebug(lcLibrary) << "using manual configuration for automation server";
-        fixHost(Qorm::AutomationService, automation.address);
+        fixHost(Qorm::AutomationService, answers.automation.address);
     }
-    ServiceDetails scan;
-    try {
-        scan = m_d->client.getScanServerDetails();
-    } catch (const QRPC::Exception &e) {
-        qCWarning(lcLibrary) << "[getScanServerDetails] - caught exception:" << e.type() << e.reason();
-    }
-    if (!scan.address.isNull()) {
+    if (!answers.scan.address.isNull()) {
         qCDebug(lcLibrary) << "using manual configuration for scan server";
-        fixHost(Qorm::ScanService, scan.address);
+        fixHost(Qorm::ScanService, answers.scan.address);
     }
 
     // 7. The command line wins over the admin server's answers.
@@ -240,20 +277,96 @@ void Server::initialiseServiceDetails(const Credentials &credentials)
                                      << CommandLineParser::instance()->value(QStringLiteral("ingest")).toStringList();
 
     // 8. The first ingest server the admin server names.
-    QList<ServiceDetails> ingest;
-    try {
-        ingest = m_d->client.getIngestServersDetails();
-    } catch (const QRPC::Exception &e) {
-        qCWarning(lcLibrary) << "[getIngestServersDetails] - caught exception:" << e.type() << e.reason();
-    }
-    if (!ingest.isEmpty() && !ingest.constFirst().address.isNull()) {
+    if (!answers.ingest.isEmpty() && !answers.ingest.constFirst().address.isNull()) {
         qCDebug(lcLibrary) << "using manual configuration for ingest server";
-        fixHost(Qorm::IngestService, ingest.constFirst().address);
+        fixHost(Qorm::IngestService, answers.ingest.constFirst().address);
     }
 
     // 9. Sessions waiting for hosts look again.
     if (!location.isNull())
         monitor->notifyServicesChanged();
+}
+
+void Server::initialiseServiceDetails(const Credentials &credentials)
+{
+    if (!m_d)
+        return;
+    ServiceDetailsReads reads = beginServiceDetails();
+    readServiceDetails(reads, credentials);
+    ServiceDetailsAnswers answers;
+    const auto asked = [](const char *warning, auto call) -> decltype(call()) {
+        try {
+            return call();
+        } catch (const QRPC::Exception &e) {
+            qCWarning(lcLibrary) << warning << e.type() << e.reason();
+        }
+        return {};
+    };
+    answers.automation = asked("[getAutomationServerDetails] - caught exception:",
+        [this] { return m_d->client.getAutomationServerDetails(); });
+    answers.scan = asked(
+        "[getScanServerDetails] - caught exception:", [this] { return m_d->client.getScanServerDetails(); });
+    answers.ingest = asked(
+        "[getIngestServersDetails] - caught exception:", [this] { return m_d->client.getIngestServersDetails(); });
+    applyServiceDetails(reads, answers);
+}
+
+void Server::startServiceDetails(const Credentials &credentials)
+{
+    if (!m_d) {
+        QMetaObject::invokeMethod(this, &Server::serviceDetailsInitialised, Qt::QueuedConnection);
+        return;
+    }
+    const quint64 epoch = m_d->connectionEpoch;
+    auto reads = std::make_shared<ServiceDetailsReads>(beginServiceDetails());
+    auto answers = std::make_shared<ServiceDetailsAnswers>();
+    // The REST reads on a worker; then the admin server's answers, in the same order as the
+    // blocking form asks them; then everything is applied here.
+    auto *watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, reads, answers, epoch] {
+        watcher->deleteLater();
+        const auto current = [this, epoch] { return m_d && m_d->connectionEpoch == epoch; };
+        const auto finish = [this, reads, answers] {
+            if (m_d)
+                applyServiceDetails(*reads, *answers);
+            emit serviceDetailsInitialised();
+        };
+        const auto ingest = [this, answers, current, finish] {
+            if (!current())
+                return finish();
+            m_d->client.getIngestServersDetailsAsync([answers, finish](const QRPC::Reply<QList<ServiceDetails>> &r) {
+                try {
+                    answers->ingest = r.get();
+                } catch (const QRPC::Exception &e) {
+                    qCWarning(lcLibrary) << "[getIngestServersDetails] - caught exception:" << e.type() << e.reason();
+                }
+                finish();
+            });
+        };
+        const auto scan = [this, answers, current, ingest, finish] {
+            if (!current())
+                return finish();
+            m_d->client.getScanServerDetailsAsync([answers, ingest](const QRPC::Reply<ServiceDetails> &r) {
+                try {
+                    answers->scan = r.get();
+                } catch (const QRPC::Exception &e) {
+                    qCWarning(lcLibrary) << "[getScanServerDetails] - caught exception:" << e.type() << e.reason();
+                }
+                ingest();
+            });
+        };
+        if (!current())
+            return finish();
+        m_d->client.getAutomationServerDetailsAsync([answers, scan](const QRPC::Reply<ServiceDetails> &r) {
+            try {
+                answers->automation = r.get();
+            } catch (const QRPC::Exception &e) {
+                qCWarning(lcLibrary) << "[getAutomationServerDetails] - caught exception:" << e.type() << e.reason();
+            }
+            scan();
+        });
+    });
+    watcher->setFuture(QtConcurrent::run([reads, credentials] { readServiceDetails(*reads, credentials); }));
 }
 
 namespace {
@@ -295,6 +408,52 @@ ServiceDetails Server::databaseServerDetails()
         m_d->databaseServer = details;
     }
     return details;
+}
+
+void Server::fetchDatabaseServerDetails(const std::function<void(const ServiceDetails &)> &done)
+{
+    const auto later = [this, done](const ServiceDetails &details) {
+        QMetaObject::invokeMethod(this, [done, details] { done(details); }, Qt::QueuedConnection);
+    };
+    if (!m_d)
+        return later({});
+    if (m_d->databaseServer.isValid())
+        return later(m_d->databaseServer);
+    if (!connected()) {
+        m_d->databaseServer = {};
+        return later({});
+    }
+    const quint64 epoch = m_d->connectionEpoch;
+    m_d->client.getDatabaseServerDetailsAsync([this, done, epoch](const QRPC::Reply<ServiceDetails> &reply) {
+        if (!m_d || m_d->connectionEpoch != epoch)
+            return done({});
+        ServiceDetails details;
+        try {
+            details = reply.get();
+        } catch (const QRPC::Exception &e) {
+            qCWarning(lcLibrary) << "[getDatabaseServerDetails] - caught exception:" << e.type() << e.reason();
+            m_d->databaseServer = {};
+            return done({});
+        }
+        if (!details.address.isNull()) {
+            m_d->databaseServer = details;
+            return done(details);
+        }
+        // As databaseServerDetails(): in dynamic mode the monitor's host of the kind, else the
+        // admin server's own host.
+        fetchNetworkMode([this, done, details](int mode) mutable {
+            if (mode == 2)
+                details.address = ServiceMonitor::instance()->host(Qorm::MysqlService).address;
+            if (m_d) {
+                m_d->databaseServer = details;
+                if (connected() && details.address.isNull() && mode == 2) {
+                    details.address = host();
+                    m_d->databaseServer = details;
+                }
+            }
+            done(details);
+        });
+    });
 }
 
 ServiceDetails Server::fileServerDetails()

@@ -23,6 +23,14 @@ public:
     void scheduleRetry();
     // The re-login with the current user's stored credentials.
     void relogin();
+    // After the version check of the connection of that epoch.
+    void connectionChecked(quint64 epoch);
+    // A refused login: the error text, the retry, the result code.
+    int refused(const iadmin::LoginException &e);
+    // A login that failed otherwise: the connection is dropped.
+    void broken(const QRPC::Exception &e);
+    // The end of a login attempt: the proxy file server, the log line, loggedInChanged.
+    void finishLogin();
 
     iadmin::AdminServer client;
     Qorm::Features enabledFeatures;
@@ -53,6 +61,13 @@ public:
     QHash<int, QList<Qorm::Codec>> outputFormats;
     bool optionalFeaturesFetched = false;
     QStringList optionalFeatures;
+    // Counts connections and login attempts, so that an answer for an earlier one is not taken
+    // for the current one.
+    quint64 connectionEpoch = 0;
+    quint64 loginAttempt = 0;
+    bool loginInFlight = false;
+    // The connection's interface and release are known.
+    bool versionChecked = false;
     Version interfaceVersion;
     Version releaseVersion;
     Server *owner;

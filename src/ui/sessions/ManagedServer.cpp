@@ -346,27 +346,37 @@ void ManagedServer::ManagedServerImpl::onServiceTestSucceeded()
         qCWarning(lcLibrary) << "onServiceTestSucceeded: already connected" << host;
         return;
     }
-    QElapsedTimer clock;
-    clock.start();
+    // The connection and its handshake run from the event loop: a server that takes the
+    // connection and never answers costs the window nothing.
+    if (client->isConnecting())
+        return;
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
     qCDebug(lcLibrary) << "attempting connect to server: " << client << host << " on " << owner->port();
-    try {
-        client->connectToServer(host.toString(), owner->port());
-    } catch (const QRPC::AlreadyConnectedException &e) {
-        qCWarning(lcLibrary) << "ALREADY CONNECTED";
-        qCWarning(lcLibrary) << "[connectToServer] - caught exception:" << e.type() << e.reason();
-    } catch (const QRPC::ConnectFailedException &e) {
-        qCWarning(lcLibrary) << "[connectToServer()]caught connection exception:" << e.type() << e.reason();
-        client->disconnectFromServer();
-    } catch (const QRPC::Exception &e) {
-        qCWarning(lcLibrary) << "[connectToServer()] - caught exception:" << e.type() << e.reason();
-        client->disconnectFromServer();
-    }
-    qCDebug(lcLibrary).noquote() << QStringLiteral("Time elapsed connecting to server: %1 ms").arg(clock.elapsed());
-    // The state signal may not have reached this object yet: the socket's own state decides.
-    if (client->socketState() == QAbstractSocket::ConnectedState) {
-        setSocketState(QAbstractSocket::ConnectedState);
-        owner->handleConnectionChanged(true);
-    }
+    QPointer<ManagedServerImpl> self(this);
+    client->connectAsync(host.toString(), owner->port(), [self, client, clock](const QRPC::Reply<void> &reply) {
+        if (!self || self->owner->clientObject() != client)
+            return;
+        try {
+            reply.get();
+        } catch (const QRPC::AlreadyConnectedException &e) {
+            qCWarning(lcLibrary) << "ALREADY CONNECTED";
+            qCWarning(lcLibrary) << "[connectToServer] - caught exception:" << e.type() << e.reason();
+        } catch (const QRPC::ConnectFailedException &e) {
+            qCWarning(lcLibrary) << "[connectToServer()]caught connection exception:" << e.type() << e.reason();
+            client->disconnectFromServer();
+        } catch (const QRPC::Exception &e) {
+            qCWarning(lcLibrary) << "[connectToServer()] - caught exception:" << e.type() << e.reason();
+            client->disconnectFromServer();
+        }
+        qCDebug(lcLibrary).noquote()
+            << QStringLiteral("Time elapsed connecting to server: %1 ms").arg(clock->elapsed());
+        if (reply.ok() && client->socketState() == QAbstractSocket::ConnectedState
+            && self->socketState != QAbstractSocket::ConnectedState) {
+            self->setSocketState(QAbstractSocket::ConnectedState);
+            self->owner->handleConnectionChanged(true);
+        }
+    });
 }
 
 void ManagedServer::ManagedServerImpl::setSocketState(QAbstractSocket::SocketState state)
@@ -378,6 +388,10 @@ void ManagedServer::ManagedServerImpl::setSocketState(QAbstractSocket::SocketSta
 
 void ManagedServer::ManagedServerImpl::onServerStateChanged(QAbstractSocket::SocketState state)
 {
+    // The session is connected once the handshake is answered, not when the socket is.
+    QRPC::ClientObject *client = owner->clientObject();
+    if (state == QAbstractSocket::ConnectedState && client && client->isConnecting())
+        return;
     const QAbstractSocket::SocketState previous = socketState;
     setSocketState(state);
     qCDebug(lcLibrary) << owner->metaObject()->className() << "::serverStateChanged:" << state;

@@ -3,24 +3,33 @@
 #include "records/users/UserAndGroupData.h"
 #include "services/metadata/QormAPI.h"
 
+#include "util/thread/BackgroundCall.h"
+
 #include <QImage>
 #include <QMap>
+#include <QSet>
 
 class UsersModel::UsersModelPrivate : public QObject
 {
 public:
-    explicit UsersModelPrivate(QObject *parent)
-        : QObject(parent)
+    explicit UsersModelPrivate(UsersModel *model)
+        : QObject(model)
+        , model(model)
     {
     }
 
     const Qorm::UserData &userAtDisplayPosition(int position) const;
     QImage thumbnail(const Qorm::UserData &user);
+    void fetch(const QString &userName, const QString &thumbnailID);
+    void pictureArrived(const QString &userName, const QImage &picture);
 
+    UsersModel *model;
     QList<Qorm::UserData> allUsers;
     bool editable = false;
     QStringList enabledUsers;
     QMap<QString, QImage> thumbnails;
+    // User names whose picture is being fetched or could not be: the default one shows.
+    QSet<QString> asked;
 };
 
 namespace {
@@ -55,22 +64,60 @@ const Qorm::UserData &UsersModel::UsersModelPrivate::userAtDisplayPosition(int p
     return emptyUser();
 }
 
+namespace {
+
+QImage fitted(QImage picture)
+{
+    const QImage &fallback = defaultPicture();
+    if (!fallback.isNull() && (picture.width() > fallback.width() || picture.height() > fallback.height()))
+        picture = picture.scaled(fallback.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return picture;
+}
+
+} // namespace
+
 QImage UsersModel::UsersModelPrivate::thumbnail(const Qorm::UserData &user)
 {
     const auto cached = thumbnails.constFind(user.userName());
     if (cached != thumbnails.constEnd())
         return cached.value();
-    QImage picture = user.thumbnail();
-    // Fetched at most once per user name: the result is cached below.
-    if (picture.isNull() && !user.thumbnailID().isEmpty())
-        picture = QormAPI::getThumbnailImage(user.thumbnailID());
-    const QImage &fallback = defaultPicture();
+    const QImage picture = user.thumbnail();
+    if (picture.isNull()) {
+        // Fetched at most once per user name, in the background; the default picture shows
+        // until it has come.
+        if (!user.thumbnailID().isEmpty() && !asked.contains(user.userName()))
+            fetch(user.userName(), user.thumbnailID());
+        return defaultPicture();
+    }
+    const QImage shown = fitted(picture);
+    thumbnails.insert(user.userName(), shown);
+    return shown;
+}
+
+void UsersModel::UsersModelPrivate::fetch(const QString &userName, const QString &thumbnailID)
+{
+    asked.insert(userName);
+    Thread::runInBackground(
+        this,
+        [thumbnailID] {
+            QImage picture = QormAPI::getThumbnailImage(thumbnailID);
+            return picture.isNull() ? picture : fitted(picture);
+        },
+        [this, userName](const QImage &picture) { pictureArrived(userName, picture); });
+}
+
+void UsersModel::UsersModelPrivate::pictureArrived(const QString &userName, const QImage &picture)
+{
     if (picture.isNull())
-        return fallback;
-    if (!fallback.isNull() && (picture.width() > fallback.width() || picture.height() > fallback.height()))
-        picture = picture.scaled(fallback.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    thumbnails.insert(user.userName(), picture);
-    return picture;
+        return;
+    thumbnails.insert(userName, picture);
+    const int rows = model->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        if (userAtDisplayPosition(row).userName() == userName) {
+            const QModelIndex at = model->index(row, 0);
+            emit model->dataChanged(at, at, {Qt::DecorationRole});
+        }
+    }
 }
 
 UsersModel::UsersModel(QObject *parent)

@@ -3,6 +3,7 @@
 #include "services/metadata/QormAPI.h"
 #include "ui/modal/ModalCalls.h"
 #include "ui/widgets/UserDetailsDialog.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QIcon>
 
@@ -18,24 +19,44 @@ public:
 
     void updateDisplay();
     QImage picture();
+    void fetchPicture();
 
     UserButton *button;
     Qorm::UserData user;
     ModalCalls *calls = nullptr;
+    // The thumbnail id being fetched; the default picture shows meanwhile.
+    QString fetching;
 
 public slots:
     void onClicked();
 };
 
+void UserButton::UserButtonPrivate::fetchPicture()
+{
+    const QString id = user.thumbnailID();
+    if (id.isEmpty() || !user.thumbnail().isNull() || id == fetching)
+        return;
+    fetching = id;
+    Thread::runInBackground(
+        this, [id] { return QormAPI::getThumbnailImage(id); },
+        [this, id](const QImage &image) {
+            if (fetching == id)
+                fetching.clear();
+            // Another user, or a picture of the user's own, came meanwhile.
+            if (user.thumbnailID() != id || !user.thumbnail().isNull() || image.isNull())
+                return;
+            const bool wasDirty = user.isDirty(Qorm::UserAndGroupThumbnail);
+            user.setThumbnail(image);
+            // Fetched, not edited: it must not go back to the service with the next save.
+            if (!wasDirty)
+                user.clearDirty(Qorm::UserAndGroupThumbnail);
+            updateDisplay();
+        });
+}
+
 QImage UserButton::UserButtonPrivate::picture()
 {
-    QImage image = user.thumbnail();
-    if (image.isNull() && !user.thumbnailID().isEmpty()) {
-        user.setThumbnail(QormAPI::getThumbnailImage(user.thumbnailID()));
-        // Fetched, not edited: it must not go back to the service with the next save.
-        user.clearDirty(Qorm::UserAndGroupThumbnail);
-        image = user.thumbnail();
-    }
+    const QImage image = user.thumbnail();
     const QImage fallback = UserButton::defaultPicture();
     if (image.isNull())
         return fallback;
@@ -84,6 +105,7 @@ void UserButton::setUser(const Qorm::UserData &user)
 {
     d->user = user;
     d->updateDisplay();
+    d->fetchPicture();
 }
 
 Qorm::UserData UserButton::user() const

@@ -16,8 +16,9 @@ public:
     explicit UserButton(QWidget *parent = nullptr);
     ~UserButton() override;
 
-    // Fetches the user's picture when the record has only its id; the fetched picture does not
-    // count as a change of the record.
+    // Fetches the user's picture in the background when the record has only its id, showing the
+    // default one until it has come; the fetched picture does not count as a change of the
+    // record.
     void setUser(const Qorm::UserData &user);
     Qorm::UserData user() const;
 

@@ -6,6 +6,7 @@
 #include "ui/modal/ModalCalls.h"
 #include "ui/widgets/ImageLabel.h"
 #include "util/images/UtilImage.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -37,6 +38,10 @@ public:
     void applyFieldStates();
     // The user's answer to a refusal: the dialog stays open with what was typed.
     void warn(const QString &text);
+    void fetchPicture(const QString &thumbnailID);
+    // While the save runs the fields and buttons are disabled.
+    void setSaving(bool saving);
+    void saved(bool ok, const Qorm::UserData &sent, const QString &reason, const QString &error);
 
     UserDetailsDialog *dialog;
     ImageLabel *thumbnail = nullptr;
@@ -52,6 +57,9 @@ public:
     bool addingNew = false;
     bool editPassword = false;
     ModalCalls *calls = nullptr;
+    bool saving = false;
+    // Counts fills, so that a picture fetched for an earlier record is not shown.
+    int fillSerial = 0;
 };
 
 UserDetailsDialog::UserDetailsDialogPrivate::UserDetailsDialogPrivate(UserDetailsDialog *owner)
@@ -139,11 +147,53 @@ void UserDetailsDialog::UserDetailsDialogPrivate::fill(const Qorm::UserData &giv
     password->setText(passwordPlaceholder());
     confirm->setText(passwordPlaceholder());
     // The caller's copy may hold the picture already (the user button fetched it).
-    QImage picture = user.thumbnail();
-    if (picture.isNull() && !user.thumbnailID().isEmpty())
-        picture = QormAPI::getThumbnailImage(user.thumbnailID());
+    ++fillSerial;
+    const QImage picture = user.thumbnail();
     if (!picture.isNull())
         thumbnail->setImage(QPixmap::fromImage(picture));
+    else if (!user.thumbnailID().isEmpty())
+        fetchPicture(user.thumbnailID());
+}
+
+// The label keeps its text until the picture has come.
+void UserDetailsDialog::UserDetailsDialogPrivate::fetchPicture(const QString &thumbnailID)
+{
+    const int serial = fillSerial;
+    Thread::runInBackground(
+        this, [thumbnailID] { return QormAPI::getThumbnailImage(thumbnailID); },
+        [this, serial](const QImage &picture) {
+            if (serial == fillSerial && !picture.isNull() && thumbnail->image().isNull())
+                thumbnail->setImage(QPixmap::fromImage(picture));
+        });
+}
+
+void UserDetailsDialog::UserDetailsDialogPrivate::setSaving(bool on)
+{
+    saving = on;
+    for (QWidget *each : {static_cast<QWidget *>(thumbnail), static_cast<QWidget *>(displayName),
+             static_cast<QWidget *>(email), static_cast<QWidget *>(status), static_cast<QWidget *>(buttonBox)})
+        each->setEnabled(!on);
+    if (on) {
+        userName->setEnabled(false);
+        password->setEnabled(false);
+        confirm->setEnabled(false);
+    } else {
+        applyFieldStates();
+    }
+}
+
+void UserDetailsDialog::UserDetailsDialogPrivate::saved(
+    bool ok, const Qorm::UserData &sent, const QString &reason, const QString &error)
+{
+    setSaving(false);
+    // The record as the client left it (a new picture's id included), as after a save here.
+    user = sent;
+    if (!ok) {
+        qCWarning(lcLibrary) << "UserDetailsDialog: the user's details were not saved:" << error;
+        warn(UserDetailsDialog::tr("The user details could not be saved.") + QLatin1Char('\n') + reason);
+        return;
+    }
+    dialog->QDialog::accept();
 }
 
 void UserDetailsDialog::UserDetailsDialogPrivate::applyFieldStates()
@@ -214,8 +264,16 @@ void UserDetailsDialog::setModalCalls(ModalCalls *calls)
     d->thumbnail->setModalCalls(calls);
 }
 
+void UserDetailsDialog::reject()
+{
+    if (!d->saving)
+        QDialog::reject();
+}
+
 void UserDetailsDialog::accept()
 {
+    if (d->saving)
+        return;
     // Passwords are taken as typed: white space cannot be typed, and trimming would change one.
     const QString password = d->password->text();
     const QString confirmation = d->confirm->text();
@@ -254,16 +312,36 @@ void UserDetailsDialog::accept()
         QDialog::accept();
         return;
     }
-    if (d->user.isDirty()) {
-        Metadata::JSONClient *client = QormAPI::client();
-        if (!client->updateUser(d->user)) {
-            QString reason = client->getErrorResponseError();
-            if (reason.isEmpty())
-                reason = client->getError();
-            qCWarning(lcLibrary) << "UserDetailsDialog: the user's details were not saved:" << client->getError();
-            d->warn(tr("The user details could not be saved.") + QLatin1Char('\n') + reason);
-            return;
-        }
+    if (!d->user.isDirty()) {
+        QDialog::accept();
+        return;
     }
-    QDialog::accept();
+    // Saved in the background (a new picture first, then the record); the dialog closes when
+    // the service has taken it, and stays open with what was typed when it refuses.
+    struct Outcome
+    {
+        bool ok = false;
+        Qorm::UserData user;
+        QString reason;
+        QString error;
+    };
+    d->setSaving(true);
+    const Qorm::UserData toSave = d->user;
+    Thread::runInBackground(
+        d,
+        [toSave] {
+            Outcome outcome;
+            Metadata::JSONClient *client = QormAPI::client();
+            outcome.user = toSave;
+            outcome.ok = client->updateUser(outcome.user);
+            if (!outcome.ok) {
+                // The client's error is the calling thread's.
+                outcome.reason = client->getErrorResponseError();
+                if (outcome.reason.isEmpty())
+                    outcome.reason = client->getError();
+                outcome.error = client->getError();
+            }
+            return outcome;
+        },
+        [this](const Outcome &outcome) { d->saved(outcome.ok, outcome.user, outcome.reason, outcome.error); });
 }

@@ -35,8 +35,11 @@ public:
     static QString passwordPlaceholder();
 
 public slots:
-    // Checks and saves; closes only on success.
+    // Checks and saves in the background, the dialog disabled meanwhile; closes only on
+    // success.
     void accept() override;
+    // Not while a save runs: its answer decides.
+    void reject() override;
 
 private:
     UserDetailsDialogPrivate *d;

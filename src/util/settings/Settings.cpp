@@ -129,6 +129,11 @@ QString Settings::Store::fileName() const
     return QString();
 }
 
+void Settings::Store::flushSoon()
+{
+    flush();
+}
+
 // Process-wide state
 
 QRecursiveMutex &Settings::SettingsImpl::mutex()
@@ -390,6 +395,13 @@ void Settings::flush()
     QMutexLocker lock(&globals().mutex);
     for (Store *s : qAsConst(d->stores))
         s->flush();
+}
+
+void Settings::flushSoon()
+{
+    QMutexLocker lock(&globals().mutex);
+    for (Store *s : qAsConst(d->stores))
+        s->flushSoon();
 }
 
 void Settings::shutdown()

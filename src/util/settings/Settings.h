@@ -50,6 +50,9 @@ public:
         virtual void clear(const QString &root) = 0;
         virtual void shutdown() = 0;
         virtual QString fileName() const;
+        // Writes pending changes without waiting where the store can (a store writing to a
+        // server hands the write to its own thread); the default is flush().
+        virtual void flushSoon();
     };
 
     enum StoreType : qint32 { DefaultStore = 0, LocalStore = 1, DatabaseStore = 2, MemoryStore = 3 };
@@ -81,6 +84,8 @@ public:
     void clear(StoreType type);
 
     void flush();
+    // Every store's flushSoon(): for the GUI thread, which must not wait on the database.
+    void flushSoon();
     // Writes the local file's text to the debug log (secrets masked, long lines cut). The
     // start-up report calls it; making and shutting down the settings do not, so a run shows
     // the file once.

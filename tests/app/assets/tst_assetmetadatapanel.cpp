@@ -543,7 +543,6 @@ void TestAssetMetaDataPanel::editsWrittenOffTheGuiThread()
     m_service.setReplyDelay(400);
     Thread::GuiThreadCheck::reset();
     GuiGapProbe probe;
-    probe.start();
     view->edit(cell);
     QVERIFY(view->editing());
     QWidget *editor = field == Model::FieldComment ? static_cast<QWidget *>(view->findChild<WrappingTextEdit *>())
@@ -556,10 +555,9 @@ void TestAssetMetaDataPanel::editsWrittenOffTheGuiThread()
     QTRY_VERIFY(!view->editing());
     QCOMPARE(cell.data().toString(), QString("slow road"));
     QTRY_VERIFY_WITH_TIMEOUT(written, 5000);
-    probe.stop();
     m_service.setReplyDelay(0);
 
-    QVERIFY2(probe.longestGap() < 100, qPrintable(QString::number(probe.longestGap())));
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
     QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
     int writes = 0;
     for (const TestHttp::Request &request : m_service.server().requests())

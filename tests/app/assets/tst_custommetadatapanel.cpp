@@ -371,14 +371,12 @@ void TestCustomMetaDataPanel::editWrittenOffTheGuiThread()
     m_environment.service().setReplyDelay(400);
     Thread::GuiThreadCheck::reset();
     GuiGapProbe probe;
-    probe.start();
     typeInto(editor, QStringLiteral("Bea"));
     QCOMPARE(clip->customData(QStringLiteral("reporter")), QVariant(QStringLiteral("Bea")));
     QTRY_VERIFY_WITH_TIMEOUT(written, 5000);
-    probe.stop();
     m_environment.service().setReplyDelay(0);
 
-    QVERIFY2(probe.longestGap() < 100, qPrintable(QString::number(probe.longestGap())));
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
     QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
     QCOMPARE(m_environment.assetWrites().size(), 1);
     QCOMPARE(m_environment.service()

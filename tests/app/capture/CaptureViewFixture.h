@@ -72,6 +72,13 @@ public:
 
     TestIngestServer &serverOf(int k) { return *servers.at(k / 2); }
 
+    // A refresh, waited for: the lists are read off the GUI thread.
+    static bool refreshed(CaptureView &view)
+    {
+        view.refresh();
+        return QTest::qWaitFor([&view] { return !view.isRefreshing(); }, 10000);
+    }
+
     static CaptureView::CaptureViewPrivate *privateOf(CaptureView &view)
     {
         return view.findChild<CaptureView::CaptureViewPrivate *>();

@@ -1,15 +1,23 @@
 // The capture view against four stand-in ingest servers of eight captures: the tiles' order and
 // labels, classic and ganged choice and what each announces, a refresh keeping the choice by job
-// id, the thumbnail passes with their pending counts, a hidden view, and the view destroyed while
-// a slow thumbnail request runs.
+// id, the thumbnail passes with their pending counts, a hidden view, a refresh against slow servers
+// that leaves the window free, and the view destroyed while its lists are read or a thumbnail
+// request hangs, which it does not wait for.
 #include "CaptureViewFixture.h"
 #include "FixtureResources.h"
+#include "GuiGapProbe.h"
 #include "MessageCapture.h"
 
+#include "util/async/Queue.h"
+#include "util/thread/GuiThreadCheck.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QSemaphore>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -54,6 +62,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void cleanup();
 
     void tiles();
     void sortOrder_data();
@@ -71,14 +80,20 @@ private slots:
     void thumbnails();
     void requestWithoutPictureRepeatedEveryTwentiethPass();
     void hiddenViewChangesNothing();
-    void destroyedWhileSlowRequestRuns();
+    void refreshAgainstSlowServers();
+    void destroyedWhileRefreshRuns();
+    void destroyedWhileThumbnailRequestHangs();
+    void destroyedIdleEndsItsQueue();
 
 private:
     std::unique_ptr<CaptureView> shownView();
+    // Notes the view's store, so that cleanup can wait for the requests of views gone.
+    void follow(CaptureView &view);
     // Row of capture k once the view shows them all (by channel, 7 - k).
     static int rowOf(int k) { return 7 - k; }
 
     CaptureViewFixture m_fixture;
+    std::vector<std::weak_ptr<CaptureStore>> m_stores;
 };
 
 void TestCaptureView::initTestCase()
@@ -100,7 +115,22 @@ void TestCaptureView::init()
     for (const auto &server : m_fixture.servers) {
         server->resetRoutes();
         server->setThumbnailDelay(0);
+        server->setDelay(0);
     }
+}
+
+void TestCaptureView::cleanup()
+{
+    // A view gone while a request ran leaves it to end on its own; the next test counts requests.
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(m_stores.begin(), m_stores.end(),
+                                 [](const std::weak_ptr<CaptureStore> &store) { return store.expired(); }),
+        10000);
+    m_stores.clear();
+}
+
+void TestCaptureView::follow(CaptureView &view)
+{
+    m_stores.push_back(CaptureViewFixture::privateOf(view)->store);
 }
 
 std::unique_ptr<CaptureView> TestCaptureView::shownView()
@@ -108,7 +138,9 @@ std::unique_ptr<CaptureView> TestCaptureView::shownView()
     std::unique_ptr<CaptureView> view(new CaptureView);
     view->resize(480, 300);
     view->show();
-    view->refresh();
+    follow(*view);
+    if (!CaptureViewFixture::refreshed(*view))
+        qWarning("the capture lists did not come");
     return view;
 }
 
@@ -192,7 +224,7 @@ void TestCaptureView::labels()
     bare.insert(QStringLiteral("channel"), -1);
     bare.insert(QStringLiteral("source_names"), QStringList());
     m_fixture.servers.at(0)->setCaptures({bare});
-    view->refresh();
+    QVERIFY(CaptureViewFixture::refreshed(*view));
     QVERIFY(CaptureViewFixture::texts(*view).contains(QStringLiteral("Clip 0")));
 }
 
@@ -287,7 +319,7 @@ void TestCaptureView::refreshKeepsGangedChoice()
     QSignalSpy chosen(view.get(), &CaptureView::selectedCapturesChanged);
     QSignalSpy preview(view.get(), &CaptureView::previewCaptureChanged);
 
-    view->refresh();
+    QVERIFY(CaptureViewFixture::refreshed(*view));
     QCOMPARE(chosen.count(), 0);
     QCOMPARE(preview.count(), 0);
     QCOMPARE(jobsOf(view->selectedCaptures()), (QList<QUuid> {m_fixture.jobs.at(4), m_fixture.jobs.at(1)}));
@@ -295,7 +327,7 @@ void TestCaptureView::refreshKeepsGangedChoice()
 
     // Capture 4 ends: the list shrinks, and only the checked list that really changed is told.
     m_fixture.listAll({4});
-    view->refresh();
+    QVERIFY(CaptureViewFixture::refreshed(*view));
     QCOMPARE(chosen.count(), 1);
     QCOMPARE(jobsOf(lastChosen(chosen)), QList<QUuid> {m_fixture.jobs.at(1)});
     QCOMPARE(preview.count(), 0);
@@ -311,14 +343,14 @@ void TestCaptureView::refreshKeepsClassicChoice()
 
     // Capture 7 ends: capture 6 moves up a row and stays the current one.
     m_fixture.listAll({7});
-    view->refresh();
+    QVERIFY(CaptureViewFixture::refreshed(*view));
     QCOMPARE(view->currentIndex().row(), rowOf(6) - 1);
     QCOMPARE(chosen.count(), 0);
     QCOMPARE(preview.count(), 0);
 
     // The current capture ends: both are told.
     m_fixture.listAll({6, 7});
-    view->refresh();
+    QVERIFY(CaptureViewFixture::refreshed(*view));
     QCOMPARE(chosen.count(), 1);
     QVERIFY(lastChosen(chosen).isEmpty());
     QCOMPARE(preview.count(), 1);
@@ -335,7 +367,7 @@ void TestCaptureView::captureWithoutJobTakesNoChoice()
     QSignalSpy preview(view.get(), &CaptureView::previewCaptureChanged);
     // No tile was current: a capture without a job id does not become current for having the
     // same (null) job id as the empty preview capture.
-    view->refresh();
+    QVERIFY(CaptureViewFixture::refreshed(*view));
     QCOMPARE(CaptureViewFixture::texts(*view).size(), 8);
     QVERIFY(!view->currentIndex().isValid());
     QCOMPARE(chosen.count(), 0);
@@ -409,62 +441,129 @@ void TestCaptureView::requestWithoutPictureRepeatedEveryTwentiethPass()
     view->refreshThumbnails();
     QCOMPARE(d->pending.value(105), 1);
     QTRY_COMPARE(server.thumbnailRequests(job), before + 2);
-    server.setThumbnail(job, QImage());
+    // The capture has a picture again for the tests after this one.
+    QImage picture(64, 36, QImage::Format_RGB32);
+    picture.fill(TestIngestServer::thumbnailColour(job));
+    server.setThumbnail(job, picture);
 }
 
 void TestCaptureView::hiddenViewChangesNothing()
 {
     CaptureView view;
+    follow(view);
     const int lists = m_fixture.servers.at(0)->captureListRequests();
     view.refresh();
     emit Ingest::Servers::instance()->serversChanged();
     emit Ingest::Servers::instance()->recordingJobsChanged();
     view.refreshThumbnails();
+    QVERIFY(!view.isRefreshing());
     QCOMPARE(m_fixture.servers.at(0)->captureListRequests(), lists);
     QCOMPARE(view.model()->rowCount(), 0);
 
     view.show();
-    view.refresh();
+    QVERIFY(CaptureViewFixture::refreshed(view));
     QCOMPARE(m_fixture.servers.at(0)->captureListRequests(), lists + 1);
     QCOMPARE(view.model()->rowCount(), CaptureViewFixture::CaptureCount);
     // A server change refreshes a shown view.
     emit Ingest::Servers::instance()->serversChanged();
+    QVERIFY(view.isRefreshing());
+    QTRY_VERIFY(!view.isRefreshing());
     QCOMPARE(m_fixture.servers.at(0)->captureListRequests(), lists + 2);
 }
 
-void TestCaptureView::destroyedWhileSlowRequestRuns()
+void TestCaptureView::refreshAgainstSlowServers()
+{
+    // Every server answers its list late; the window keeps turning meanwhile, and the tiles come.
+    for (const auto &server : m_fixture.servers)
+        server->setDelay(400);
+    std::unique_ptr<CaptureView> view(new CaptureView);
+    view->resize(480, 300);
+    view->show();
+    follow(*view);
+    Thread::GuiThreadCheck::setEnabled(true);
+    Thread::GuiThreadCheck::reset();
+    QSignalSpy chosen(view.get(), &CaptureView::selectedCapturesChanged);
+
+    const int lists = m_fixture.servers.at(0)->captureListRequests();
+    GuiGapProbe probe;
+    view->refresh();
+    QVERIFY(view->isRefreshing());
+    QCOMPARE(view->viewport()->cursor().shape(), Qt::BusyCursor);
+    // A refresh asked for meanwhile follows the first.
+    view->refresh();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_fixture.servers.at(0)->captureListRequests() == lists + 2 && !view->isRefreshing(), 10000);
+    QCOMPARE(CaptureViewFixture::texts(*view).size(), CaptureViewFixture::CaptureCount);
+    QCOMPARE(view->viewport()->cursor().shape(), Qt::ArrowCursor);
+    QTRY_VERIFY_WITH_TIMEOUT(CaptureViewFixture::allPictured(*view), 10000);
+    QVERIFY2(probe.longestGapMs() < 100, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(Thread::GuiThreadCheck::warnings().isEmpty(), qPrintable(Thread::GuiThreadCheck::warnings().join('\n')));
+    QCOMPARE(chosen.count(), 0);
+    for (const auto &server : m_fixture.servers)
+        server->setDelay(0);
+}
+
+void TestCaptureView::destroyedWhileRefreshRuns()
+{
+    // The view goes while its lists are being read: they are dropped when they come.
+    m_fixture.servers.at(1)->setDelay(400);
+    const int lists = m_fixture.servers.at(1)->captureListRequests();
+    auto view = std::unique_ptr<CaptureView>(new CaptureView);
+    view->show();
+    view->refresh();
+    QVERIFY(view->isRefreshing());
+    QElapsedTimer clock;
+    clock.start();
+    view.reset();
+    QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
+    QTRY_COMPARE(m_fixture.servers.at(1)->captureListRequests(), lists + 1);
+    m_fixture.servers.at(1)->setDelay(0);
+}
+
+void TestCaptureView::destroyedWhileThumbnailRequestHangs()
 {
     // Server 0 holds its thumbnail replies until the test lets them go.
     QSemaphore release;
-    std::atomic<bool> entered {false};
-    std::atomic<bool> answered {false};
-    std::atomic<bool> deleting {false};
-    QSemaphore viewGone;
+    std::atomic<int> entered {0};
+    std::atomic<int> answered {0};
     TestIngestServer &slow = *m_fixture.servers.at(0);
     slow.server().route("POST", "/getThumbnail", [&](const TestHttp::Request &) {
-        entered = true;
+        ++entered;
         release.tryAcquire(1, 10000);
-        answered = true;
+        ++answered;
         return TestHttp::Reply::text(404, "gone");
     });
-    // The reply is let go once the view is gone, or a while after its deletion began: a view
-    // that waits for its request cannot be gone before, and one that does not is gone at once.
-    std::thread releaser([&] {
-        while (!deleting)
-            std::this_thread::yield();
-        viewGone.tryAcquire(1, 300);
-        release.release();
-    });
-
     auto view = shownView();
-    QTRY_VERIFY(entered);
-    // A request is running: the view goes, and stops its queue first, which waits for the
-    // request, so nothing writes into the view's store once it is gone.
-    deleting = true;
+    QTRY_COMPARE(entered.load(), 1);
+    QPointer<Async::Queue> queue = CaptureViewFixture::privateOf(*view)->thumbnailQueue;
+    QVERIFY(queue);
+
+    // The view goes at once, its request still hanging.
+    GuiGapProbe probe;
+    QElapsedTimer clock;
+    clock.start();
     view.reset();
-    viewGone.release();
-    QVERIFY(answered);
-    releaser.join();
+    const qint64 destroying = clock.elapsed();
+    QCOMPARE(answered.load(), 0);
+    release.release(2);
+    QVERIFY2(destroying < 100, qPrintable(QString::number(destroying)));
+
+    // Its queue ends once the request has returned; the requests that waited behind it are not
+    // made, and the picture that comes is dropped with the store.
+    QTRY_VERIFY_WITH_TIMEOUT(queue.isNull(), 10000);
+    QCOMPARE(answered.load(), 1);
+    QCOMPARE(entered.load(), 1);
+    QVERIFY2(probe.longestGapMs() < 100, qPrintable(QString::number(probe.longestGapMs())));
+}
+
+void TestCaptureView::destroyedIdleEndsItsQueue()
+{
+    auto view = shownView();
+    QTRY_VERIFY(CaptureViewFixture::allPictured(*view));
+    QTRY_VERIFY(CaptureViewFixture::privateOf(*view)->pending.isEmpty());
+    QPointer<Async::Queue> queue = CaptureViewFixture::privateOf(*view)->thumbnailQueue;
+    view.reset();
+    QVERIFY(queue.isNull());
 }
 
 QTEST_MAIN(TestCaptureView)

@@ -60,7 +60,7 @@ void TestCaptureViewWindow::classicClick()
     CaptureView view;
     view.resize(480, 300);
     QVERIFY(RealWindows::showActive(&view));
-    view.refresh();
+    QVERIFY(CaptureViewFixture::refreshed(view));
     QTRY_VERIFY(CaptureViewFixture::allPictured(view));
     QSignalSpy chosen(&view, &CaptureView::selectedCapturesChanged);
     QSignalSpy preview(&view, &CaptureView::previewCaptureChanged);
@@ -83,7 +83,7 @@ void TestCaptureViewWindow::gangedClicksAndSpace()
     view.enableClassicMode(false);
     view.resize(480, 300);
     QVERIFY(RealWindows::showActive(&view));
-    view.refresh();
+    QVERIFY(CaptureViewFixture::refreshed(view));
     QSignalSpy chosen(&view, &CaptureView::selectedCapturesChanged);
     QSignalSpy preview(&view, &CaptureView::previewCaptureChanged);
 

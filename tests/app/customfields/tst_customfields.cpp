@@ -2,14 +2,18 @@
 // templates served by the metadata stand-in: which fields get panels and how the button panels
 // are laid out, the values shown for the current entry (texts split at commas, in both ways of
 // reading them), edits through the undo stack as one macro for several entries, and locks.
+#include "GuiGapProbe.h"
+#include "HostilePictures.h"
 #include "MessageCapture.h"
 #include "StandInTemplates.h"
+#include "TestFilesService.h"
 
 #include "app/customfields/CustomFields.h"
 #include "app/customfields/FieldUIAdapter.h"
 #include "logging/MemoryLogList.h"
 #include "model/undo/QormSignals.h"
 #include "model/undo/QormUndoStack.h"
+#include "services/metadata/JSONClient.h"
 #include "ui/widgets/FieldsPanel.h"
 
 #include <QtTest>
@@ -29,7 +33,11 @@ public:
     {
     }
     void setTitle(const QString &text) override { title = text; }
-    void setValues(const QStringList &texts, const QList<QPixmap> &) override { values = texts; }
+    void setValues(const QStringList &texts, const QList<QPixmap> &given) override
+    {
+        values = texts;
+        pictures = given;
+    }
     void setSelectionMode(QAbstractItemView::SelectionMode mode) override { FieldsPanel::setSelectionMode(mode); }
     void setSelected(const QStringList &texts) override { selection = texts; }
     QStringList selected() const override { return selection; }
@@ -52,6 +60,7 @@ public:
     bool icon;
     QString title;
     QStringList values;
+    QList<QPixmap> pictures;
     QStringList selection;
     int minimumItems = -1;
     int columns = -1;
@@ -125,6 +134,7 @@ private slots:
     void locks();
     void noLogBlanksThePanels();
     void iconSizeOnce();
+    void valuePicturesComeLater();
 
 private:
     CustomFields *make();
@@ -438,6 +448,42 @@ void TestCustomFields::iconSizeOnce()
     QCOMPARE(mood->iconSize, QSize(64, 48));
     m_widget->setIconSize(QSize(32, 24));
     QCOMPARE(mood->iconSizeCalls, 2);
+}
+
+// The allowed values' pictures come from a files service that answers late: the panel shows the
+// texts at once and the pictures once they have come; the GUI thread does not wait.
+void TestCustomFields::valuePicturesComeLater()
+{
+    TestFilesService files;
+    QVERIFY(files.start());
+    Metadata::JSONClient::setFilesHttpPortForTesting(files.port());
+    files.putFile(ResourceLocation::ResourceTypeImages, QStringLiteral("sun.png"),
+        HostilePictures::encoded(QSize(8, 8), "PNG", Qt::yellow));
+    files.setReplyDelay(400);
+    F weather = logField(301, "weather", 1, 2);
+    Qorm::CustomMetaDataFieldValuesData allowed = weather.allowedValues();
+    QList<Qorm::CustomMetaDataFieldValuesDataValue> values = allowed.values();
+    values[0].setThumbnailID(QStringLiteral("sun.png"));
+    allowed.setValues(values);
+    weather.setAllowedValues(allowed);
+    weather.clearDirty();
+    m_service.putTemplate(12, {weather});
+    StandInTemplates::Service::use(12);
+
+    GuiGapProbe probe;
+    make();
+    NotingPanel *panel = m_panels.icons().value(0);
+    QVERIFY(panel);
+    QCOMPARE(panel->values, (QStringList {"weather 0", "weather 1"}));
+    QCOMPARE(panel->pictures.size(), 2);
+    QVERIFY(panel->pictures.at(0).isNull());
+    QTRY_VERIFY(!panel->pictures.value(0).isNull());
+    QCOMPARE(panel->pictures.at(0).toImage().pixelColor(4, 4), QColor(Qt::yellow));
+    QVERIFY(panel->pictures.at(1).isNull());
+    QCOMPARE(panel->values, (QStringList {"weather 0", "weather 1"}));
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
+    Metadata::JSONClient::setFilesHttpPortForTesting(0);
 }
 
 QTEST_MAIN(TestCustomFields)

@@ -55,6 +55,7 @@ class TestLoggingPanelEditing : public QObject
     Q_OBJECT
 
 private slots:
+    void loadingShown();
     void initTestCase() { QVERIFY(m_templates.start()); }
     void cleanupTestCase() { m_templates.stop(); }
     void init()
@@ -120,6 +121,25 @@ void TestLoggingPanelEditing::addEntry()
     const int outside = fixture.panel.addEntry(given("Outside", "11:00:00:00"), -1);
     QVERIFY(outside > 0);
     QVERIFY(fixture.panel.byID(outside).valid());
+}
+
+// A provider that waits on the service reads the entries in the background: the table shows a
+// busy cursor and says it is loading until they come.
+void TestLoggingPanelEditing::loadingShown()
+{
+    Fixture fixture(false);
+    fixture.provider.onWorker = true;
+    fixture.provider.store("stored", tc("10:01:00:00"), tc("10:02:00:00"));
+    fixture.panel.setLogDataProviderInterface(&fixture.provider);
+    fixture.panel.setSequence(fixture.sequence);
+    fixture.panel.setInterface(&fixture.preview);
+    QCOMPARE(fixture.table()->viewport()->cursor().shape(), Qt::BusyCursor);
+    QCOMPARE(fixture.table()->accessibleDescription(), QStringLiteral("Loading log entries..."));
+    QCOMPARE(fixture.panel.count(), 0);
+    QTRY_COMPARE(fixture.panel.count(), 1);
+    QCOMPARE(fixture.table()->viewport()->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(fixture.table()->accessibleDescription(), QString());
+    QTRY_VERIFY(!fixture.model()->impl()->flushRunning());
 }
 
 void TestLoggingPanelEditing::addEntryTakesTheGivenID()

@@ -16,6 +16,7 @@
 #include "app/mediabrowser/MediaBrowser.h"
 #include "app/preview/LoggingPreview.h"
 #include "app/settings/SettingsDialog.h"
+#include "model/logging/LoggingModel.h"
 #include "ui/resources/KitResources.h"
 #include "ui/shortcuts/ShortCuts.h"
 #include "ui/textzoom/TextZoom.h"
@@ -25,11 +26,13 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QSignalMapper>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
@@ -94,6 +97,7 @@ private slots:
 
     void actions_data();
     void actions();
+    void closeHandsTheSettingsToTheirThreads();
     void captureSwitches_data();
     void captureSwitches();
     void contextMenu_data();
@@ -162,6 +166,18 @@ void TestMainWindow::closeWindow()
     m_window->close();
     // Deleted on close, later.
     QTRY_VERIFY(m_window.isNull());
+}
+
+// The close stores the window's state without waiting on the settings database: the stores are
+// asked to write soon, on their own threads; the settings' shut-down writes what is left.
+void TestMainWindow::closeHandsTheSettingsToTheirThreads()
+{
+    window();
+    m_stores->database->flushes = 0;
+    closeWindow();
+    QCOMPARE(m_stores->database->soonFlushes, 1);
+    QCOMPARE(m_stores->database->flushes, 0);
+    QVERIFY(m_stores->database->values.keys().size() > 0);
 }
 
 void TestMainWindow::actions_data()
@@ -430,6 +446,20 @@ void TestMainWindow::firstStartFitsTheScreen()
     }
     // Media browser, logging, timeline and fields in file logging.
     QCOMPARE(visible, 4);
+
+    // The log table's comment, rating and user columns are in view without scrolling.
+    auto *table = shown->findChild<QTableView *>(QStringLiteral("loggingTableView"));
+    QVERIFY(table);
+    const QHeaderView *header = table->horizontalHeader();
+    for (Logging::Column column : {Logging::ColumnComment, Logging::ColumnRating, Logging::ColumnUser}) {
+        QTRY_VERIFY2(header->sectionViewportPosition(column) >= 0
+                && header->sectionViewportPosition(column) + header->sectionSize(column) <= table->viewport()->width(),
+            qPrintable(QStringLiteral("column %1 at %2+%3 of %4")
+                           .arg(column)
+                           .arg(header->sectionViewportPosition(column))
+                           .arg(header->sectionSize(column))
+                           .arg(table->viewport()->width())));
+    }
 }
 
 // A window left on a large screen and opened again on a smaller one comes back onto the screen.

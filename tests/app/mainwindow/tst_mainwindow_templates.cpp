@@ -1,6 +1,8 @@
 // The toolbar's template combo over the templates the metadata stand-in offers: "None" first and
 // the templates by name, the current template chosen, the choice following the current template,
-// and choosing an item pushing a set-template command on a cleared undo stack.
+// and choosing an item pushing a set-template command on a cleared undo stack. The toolbar's user
+// button, whose record comes from the stand-in while the window runs on.
+#include "GuiGapProbe.h"
 #include "MapSettingsStore.h"
 #include "StandInTemplates.h"
 
@@ -9,6 +11,8 @@
 #include "model/logging/QormCmdSetTemplate.h"
 #include "model/undo/QormSignals.h"
 #include "model/undo/QormUndoStack.h"
+#include "model/users/User.h"
+#include "ui/widgets/UserButton.h"
 
 #include <QComboBox>
 #include <QSignalSpy>
@@ -26,6 +30,7 @@ private slots:
     void followsCurrent_data();
     void followsCurrent();
     void chosen();
+    void userRecordComesLater();
 
 private:
     QStringList items() const;
@@ -100,6 +105,27 @@ void TestMainWindowTemplates::chosen()
     QCOMPARE(combo->currentText(), QStringLiteral("None"));
     // The stack was cleared first: the set-template command is its only one.
     QCOMPARE(QormUndoStack::instance()->count(), 1);
+}
+
+// The log-in's user record comes late: the window does not wait, the button shows the name alone
+// and opens nothing meanwhile.
+void TestMainWindowTemplates::userRecordComesLater()
+{
+    User::current().setUserName(QStringLiteral("ada"));
+    m_service.service().put(QStringLiteral("users"), 5, {{"username", "ada"}, {"fullname", "Ada Lovelace"}});
+    m_service.service().setReplyDelay(400);
+    UserButton *button = m_window->privateObject()->userButton;
+
+    GuiGapProbe probe;
+    m_window->privateObject()->onLoggedInChanged();
+    QCOMPARE(button->text(), QStringLiteral("ada"));
+    QVERIFY(!button->isEnabled());
+    QTRY_VERIFY(button->isEnabled());
+    QCOMPARE(button->text(), QStringLiteral("Ada Lovelace"));
+    QCOMPARE(button->user().userName(), QStringLiteral("ada"));
+    m_service.service().setReplyDelay(0);
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestMainWindowTemplates)

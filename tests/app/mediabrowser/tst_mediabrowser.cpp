@@ -1,6 +1,7 @@
 // The media browser panel over the fixture database's media spaces: the last space opened again
 // by its stored name (names holding quotes among them), names no space has, the states and their
 // tabs, and the choices passed on.
+#include "GuiGapProbe.h"
 #include "MediaBrowserFixture.h"
 
 #include <QTemporaryDir>
@@ -95,8 +96,13 @@ void TestMediaBrowser::opensOnTheStoredSpace()
     QFETCH(int, selectedRow);
     if (!stored.isEmpty())
         Settings::instance()->setValue(MediaBrowserTest::spaceKey, stored);
+    GuiGapProbe probe;
     Fixture fixture({"News", "O'Brien's \"cut\"", "x' OR '1'='1"});
     QVERIFY(fixture.initialised());
+    // The stored space is looked up in the database off the GUI thread.
+    for (const QString &warning : probe.warnings())
+        QVERIFY2(!warning.contains(QLatin1String("MediaBrowser.cpp")), qPrintable(warning));
+    QVERIFY(fixture.spaceList()->isEnabled());
     QCOMPARE(fixture.made, made);
     QCOMPARE(fixture.assets()->mediaSpace().isValid(), !made.isEmpty());
     QCOMPARE(fixture.spaceList()->list()->currentRow(), selectedRow);

@@ -476,6 +476,7 @@ void TestLoggingPreview::tovaxCapture()
 
     MessageCapture messages;
     fixture.panel->setCapture(live);
+    QTRY_VERIFY(!fixture.panel->isLookingUpLivePreview());
     QStringList questions;
     for (const QString &line : qAsConst(fixture.script.log)) {
         if (line.startsWith("ask "))
@@ -507,6 +508,7 @@ void TestLoggingPreview::sequenceAfterTovaxShowsTheFrame()
     fixture.servers.rest << Servers::Described {
         live.serverId, QHostAddress("10.0.0.1"), PreviewDescription(QHostAddress("10.0.0.1"), 9000, 9001)};
     fixture.panel->setCapture(live);
+    QTRY_VERIFY(!fixture.panel->isLookingUpLivePreview());
     fixture.panel->setSequence(PreviewTest::makeSequence(1));
     QVERIFY(!fixture.panel->findChild<QFrame *>("preview_frame_controls")->isHidden());
     // As in the product, the buttons a live preview hid stay hidden.

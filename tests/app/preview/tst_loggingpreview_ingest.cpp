@@ -1,7 +1,10 @@
 // The logging preview asking a stand-in ingest server where a capture's live preview is served,
 // through the process's registry of ingest servers: an answer at the server's own address is
-// shown; one that names another host is not used.
+// shown; one that names another host is not used. The server is asked off the GUI thread: a slow
+// answer leaves the window free and still arrives, and a capture chosen meanwhile wins over a late
+// answer for the one before.
 #include "FixtureResources.h"
+#include "GuiGapProbe.h"
 #include "MessageCapture.h"
 #include "PreviewTestSupport.h"
 #include "ScriptedModalCalls.h"
@@ -10,13 +13,18 @@
 #include "app/preview/LiveIngestSources.h"
 #include "app/preview/LoggingPreview.h"
 #include "ingest/servers/Servers.h"
+#include "playback/players/MediaPlayerWidget.h"
 #include "ui/timeline/TimelineSlider.h"
 #include "util/settings/Settings.h"
+#include "util/thread/GuiThreadCheck.h"
 
+#include <QFutureWatcher>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
 
 class TestLoggingPreviewIngest : public QObject
 {
@@ -27,8 +35,12 @@ private slots:
     void cleanupTestCase();
     void previewAddress_data();
     void previewAddress();
+    void slowServerLeavesTheWindowFree();
+    void laterCaptureWinsOverALateAnswer();
 
 private:
+    CaptureDescription captureOf(quint16 videoPort);
+
     QTemporaryDir m_settings;
     TestIngestServer m_server;
     QUuid m_serverId = QUuid::createUuid();
@@ -80,11 +92,76 @@ void TestLoggingPreviewIngest::previewAddress()
         Logging::Preview panel(slider, nullptr, &makers, &calls, LiveIngestSources::registry());
         MessageCapture messages;
         panel.setCapture(capture);
+        QTRY_VERIFY(!panel.isLookingUpLivePreview());
         QCOMPARE(script.log.contains("tovax setPreviewDescription " + answered + " 9300 9301"), shown);
         if (!shown)
             QVERIFY(messages.mentions("no valid preview for capture.  can't preview"));
     }
     delete slider;
+}
+
+CaptureDescription TestLoggingPreviewIngest::captureOf(quint16 videoPort)
+{
+    CaptureDescription capture;
+    capture.serverId = m_serverId;
+    capture.jobId = QUuid::createUuid();
+    m_server.setPreview(
+        capture.jobId, {{"server", "127.0.0.1"}, {"video_port", videoPort}, {"audio_port", videoPort + 1}});
+    return capture;
+}
+
+void TestLoggingPreviewIngest::slowServerLeavesTheWindowFree()
+{
+    const CaptureDescription capture = captureOf(9400);
+    m_server.setDelay(500);
+    FakePlayers::Script script;
+    PreviewTest::Makers makers(&script);
+    ScriptedModalCalls calls;
+    Logging::Preview panel(nullptr, nullptr, &makers, &calls, LiveIngestSources::registry());
+    panel.show();
+    Thread::GuiThreadCheck::setEnabled(true);
+    Thread::GuiThreadCheck::reset();
+
+    GuiGapProbe probe;
+    panel.setCapture(capture);
+    QVERIFY(panel.isLookingUpLivePreview());
+    QCOMPARE(panel.findChild<MediaPlayerWidget *>()->cursor().shape(), Qt::BusyCursor);
+    QTRY_VERIFY_WITH_TIMEOUT(script.log.contains("tovax setPreviewDescription 127.0.0.1 9400 9401"), 10000);
+    QVERIFY(!panel.isLookingUpLivePreview());
+    QCOMPARE(panel.findChild<MediaPlayerWidget *>()->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY2(probe.longestGapMs() < 100, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(Thread::GuiThreadCheck::warnings().isEmpty(), qPrintable(Thread::GuiThreadCheck::warnings().join('\n')));
+    m_server.setDelay(0);
+}
+
+void TestLoggingPreviewIngest::laterCaptureWinsOverALateAnswer()
+{
+    // The first capture's answer comes late, after the second has been shown.
+    const CaptureDescription first = captureOf(9500);
+    const CaptureDescription second = captureOf(9600);
+    std::atomic<bool> held {false};
+    const QByteArray firstJob = first.jobId.toString().toUtf8();
+    m_server.server().route("POST", "/getPreviewPorts", [&](const TestHttp::Request &request) {
+        if (!request.body.contains(firstJob))
+            return TestHttp::Reply::json(R"({"server": "127.0.0.1", "video_port": 9600, "audio_port": 9601})");
+        held = true;
+        return TestHttp::Reply::json(R"({"server": "127.0.0.1", "video_port": 9500, "audio_port": 9501})")
+            .withDelay(1500);
+    });
+    FakePlayers::Script script;
+    PreviewTest::Makers makers(&script);
+    ScriptedModalCalls calls;
+    {
+        Logging::Preview panel(nullptr, nullptr, &makers, &calls, LiveIngestSources::registry());
+        panel.setCapture(first);
+        QTRY_VERIFY(held);
+        panel.setCapture(second);
+        QTRY_VERIFY(script.log.contains("tovax setPreviewDescription 127.0.0.1 9600 9601"));
+        // The late answer comes and is dropped.
+        QTRY_VERIFY(panel.findChildren<QFutureWatcherBase *>().isEmpty());
+        QVERIFY(!script.log.join('\n').contains("9500"));
+    }
+    m_server.resetRoutes();
 }
 
 QTEST_MAIN(TestLoggingPreviewIngest)

@@ -209,11 +209,19 @@ private:
             view->model()->index(0, 0), Qt::DisplayRole, name + QLatin1Char('\n'), 1, Qt::MatchStartsWith);
         if (found.isEmpty())
             return false;
+        // The space's rows come in as their assets load, each in its place: the list is clicked
+        // once it has held still for a poll, so the row clicked is still the clip's.
+        const QPair<int, int> listed(view->model()->rowCount(), found.first().row());
+        if (listed != m_listed) {
+            m_listed = listed;
+            return false;
+        }
+        m_listed = {-1, -1};
         view->scrollTo(found.first());
-        RealWindows::doubleClick(view->viewport(), view->visualRect(found.first()).center());
         // The list shows the name above the clip's location, size and format.
-        LoginDriver::say(
-            QStringLiteral("clip: %1").arg(found.first().data().toString().section(QLatin1Char('\n'), 0, 0)));
+        const QString shown = found.first().data().toString().section(QLatin1Char('\n'), 0, 0);
+        RealWindows::doubleClick(view->viewport(), view->visualRect(found.first()).center());
+        LoginDriver::say(QStringLiteral("clip: %1").arg(shown));
         return true;
     }
 
@@ -459,6 +467,8 @@ private:
     int m_nextLines = 0;
     QList<std::function<bool()>> m_steps;
     int m_step = 0;
+    // The asset list's row count and the chosen clip's row at the last poll.
+    QPair<int, int> m_listed {-1, -1};
     QTimer m_poll;
     Media::Timecode m_outTime;
     int m_entryId = -1;

@@ -93,6 +93,7 @@ private slots:
     void callsAfterShutdownDoNothing_data();
     void callsAfterShutdownDoNothing();
     void timerWrites();
+    void flushSoonWritesOnTheStoresThread();
     void failedUserIdRunsNothing();
     void failedKeyIdWaits();
     void failedWritesTriedAgain();
@@ -470,6 +471,17 @@ void TestDatabaseSettings::timerWrites()
     store->set(gAnn, QStringLiteral("j/ticked"), QStringLiteral("by the timer"));
     DirectConnection direct;
     QTRY_COMPARE(storedBytes(direct, gAnn, QStringLiteral("j/ticked")), QByteArray("\"by the timer\""));
+}
+
+// The store's timer would not run for an hour: the write comes from the pass flushSoon hands to
+// the store's thread, while the caller goes on.
+void TestDatabaseSettings::flushSoonWritesOnTheStoresThread()
+{
+    StoreHolder store(gAnn, 3600 * 1000);
+    store->set(gAnn, QStringLiteral("j/soon"), QStringLiteral("handed over"));
+    store->flushSoon();
+    DirectConnection direct;
+    QTRY_COMPARE(storedBytes(direct, gAnn, QStringLiteral("j/soon")), QByteArray("\"handed over\""));
 }
 
 void TestDatabaseSettings::failedUserIdRunsNothing()

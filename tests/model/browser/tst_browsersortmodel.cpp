@@ -659,6 +659,13 @@ void TestBrowserSortModel::excludeSubclips()
     sorted.sort(0);
     QCOMPARE(order(sorted, specs), shown);
     QCOMPARE(sorted.filterAcceptsRow(1, QModelIndex()), !(withStore && exclude));
+    if (!withStore)
+        return;
+
+    // The store's setting comes later from the search service: the rows are filtered again.
+    store.setExcludeSubclips(!exclude);
+    emit store.excludeSubclipsChanged(!exclude);
+    QCOMPARE(order(sorted, specs), (exclude ? QStringList {"A", "B", "C"} : QStringList {"A", "C"}));
 }
 
 // Over any other model the proxy sorts and filters as Qt's does.

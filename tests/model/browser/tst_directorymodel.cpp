@@ -466,15 +466,20 @@ void TestDirectoryModel::projects()
             Qorm::Sequence::SEQUENCE_CAPTURE, QStringLiteral("Cut %1").arg(i + 1));
         browser.store.add(entryOf(sequence, projectIds.at(i)));
     }
-    QCOMPARE(outline(browser.model), expected);
-    int asked = 0;
-    for (const TestHttp::Request &request : m_service.server().requests()) {
-        if (request.path == QStringLiteral("/projects")) {
-            QCOMPARE(request.query, QStringLiteral("user=editor"));
-            ++asked;
+    const auto asked = [this] {
+        int count = 0;
+        for (const TestHttp::Request &request : m_service.server().requests()) {
+            if (request.path == QStringLiteral("/projects")) {
+                [&request] { QCOMPARE(request.query, QStringLiteral("user=editor")); }();
+                ++count;
+            }
         }
-    }
-    QCOMPARE(asked, requests);
+        return count;
+    };
+    // The project's record comes in the background.
+    QTRY_COMPARE(asked(), requests);
+    QTRY_COMPARE(outline(browser.model), expected);
+    QCOMPARE(asked(), requests);
 }
 
 void TestDirectoryModel::firstEntryAdded_data()
@@ -598,7 +603,7 @@ void TestDirectoryModel::roles()
     browser.add(clip);
     browser.store.add(entryOf(
         makeSequence({makeClip(clipAt(50, "Shot", {}))}, Qorm::Sequence::SEQUENCE_CAPTURE, QStringLiteral("Cut")), 7));
-    QCOMPARE(outline(browser.model),
+    QTRY_COMPARE(outline(browser.model),
         (QStringList {"Space A", "  dir", "    Interview", "Card - [unknown]", "  Interview", "Doc project", "  Cut"}));
     const QModelIndex parent = find(browser.model, node);
     QVERIFY(parent.isValid());

@@ -8,6 +8,7 @@
 #include "model/logging/LogListEntry.h"
 
 #include <QMap>
+#include <QSemaphore>
 #include <QStringList>
 
 class MemoryLogProvider : public Logging::LogDataProviderInterface
@@ -22,6 +23,11 @@ public:
     bool immediate = false;
     bool canAdd = true;
     int inits = 0;
+    // Sent from the model's worker (as a provider that waits on a server is), each create and
+    // update first taking one permit of the gate when one is given: a flush stays out until the
+    // test lets it go on. The test reads the fields once the flush is back.
+    bool onWorker = false;
+    QSemaphore *gate = nullptr;
     QList<CustomModelField> columns;
     // Written by the const readers too.
     mutable QStringList calls;
@@ -64,6 +70,7 @@ public:
         for (int captureID : entry.captureIDs()) {
             if (entry.databaseID(captureID) != -1)
                 continue;
+            pass();
             calls << QStringLiteral("add %1").arg(captureID);
             if (fail())
                 return;
@@ -78,6 +85,7 @@ public:
     {
         for (int captureID : entry.captureIDs()) {
             Qorm::LogEntryData &record = entry.data(captureID);
+            pass();
             calls << QStringLiteral("update %1").arg(record.databaseEntryID());
             if (fail())
                 return;
@@ -101,6 +109,7 @@ public:
 
     bool lastFailureWasRefusal() const override { return m_lastFailure == Failure::Refused; }
     bool preferImmediateUpdates() const override { return immediate; }
+    bool waitsOnService() const override { return onWorker; }
 
     QStringList takeCalls()
     {
@@ -115,6 +124,12 @@ private:
         auto *entry = new Logging::LogListEntry(record);
         entry->clearDirty();
         return entry;
+    }
+
+    void pass()
+    {
+        if (gate)
+            gate->acquire();
     }
 
     bool fail()

@@ -76,14 +76,17 @@ private slots:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setLogDataProviderInterface(&provider);
         model.setSequences({SequencePtr(new Sequence(QList<int> {7}, Sequence::SEQUENCE_LOGGING))});
-        QCOMPARE(model.rowCount(), 1);
+        // Read on the model's worker.
+        QVERIFY(model.impl()->isLoading());
+        QTRY_COMPARE(model.rowCount(), 1);
+        QVERIFY(!model.impl()->isLoading());
         QCOMPARE(model.index(0, Logging::ColumnName).data().toString(), QStringLiteral("Other client"));
 
         // Added, then sent by the next tick.
         const LogListEntry typed(
             QList<int> {7}, QImage(), QStringLiteral("Goal"), at(3), at(4), QStringLiteral("header"), 4);
         const int id = model.addEntry(typed, -1);
-        QList<Request> sent = sentBy([&] { model.impl()->onTimeout(); });
+        QList<Request> sent = sentBy([&] { flush(model); });
         QCOMPARE(targets(sent).first(), QStringLiteral("POST /log_entries"));
         QCOMPARE(bodyOf(sent.first()).toMap().value("name").toString(), QStringLiteral("Goal"));
         QCOMPARE(bodyOf(sent.first()).toMap().value("capture_id").toInt(), 7);
@@ -98,7 +101,7 @@ private slots:
 
         // An edit goes out as an update of the changed field only.
         QVERIFY(model.setData(model.index(1, Logging::ColumnComment), "free kick", Qt::EditRole));
-        sent = sentBy([&] { model.impl()->onTimeout(); });
+        sent = sentBy([&] { flush(model); });
         QCOMPARE(targets(sent), QStringList({QStringLiteral("PUT /log_entries/%1").arg(databaseID)}));
         const QVariantMap update = bodyOf(sent.first()).toMap();
         QCOMPARE(update.value("comment").toString(), QStringLiteral("free kick"));
@@ -110,12 +113,12 @@ private slots:
         theirs.insert("comment", "changed elsewhere");
         m_service.put("log_entries", 1, theirs);
         emit Markers::MarkerRegister::instance()->clipLogEntryUpdated(7, 1);
-        QCOMPARE(model.index(0, Logging::ColumnComment).data().toString(), QStringLiteral("changed elsewhere"));
+        QTRY_COMPARE(model.index(0, Logging::ColumnComment).data().toString(), QStringLiteral("changed elsewhere"));
         QVERIFY(!model.entry(model.index(0, 0))->needsUpdate());
 
         // Removed here: deleted on the service by the next tick.
         QVERIFY(model.removeEntry(id));
-        sent = sentBy([&] { model.impl()->onTimeout(); });
+        sent = sentBy([&] { flush(model); });
         QVERIFY(targets(sent).contains(QStringLiteral("DELETE /log_entries/%1").arg(databaseID)));
         QCOMPARE(m_service.count("log_entries"), 1);
         model.setLogDataProviderInterface(nullptr);
@@ -133,10 +136,10 @@ private slots:
         const int id = model.addEntry(
             LogListEntry(QList<int> {7}, QImage(), QStringLiteral("Late"), at(3), at(4), QString(), 3), -1);
         m_service.failNext("POST", "/log_entries", 503);
-        model.impl()->onTimeout();
+        flush(model);
         QVERIFY(!model.entry(id)->haveDatabaseID());
         QVERIFY(model.impl()->backoff > 0);
-        model.impl()->onTimeout();
+        flush(model);
         QVERIFY(model.entry(id)->haveDatabaseID());
         QCOMPARE(model.impl()->backoff, 0);
 
@@ -144,13 +147,21 @@ private slots:
         m_service.server().clearRequests();
         sentBy([&] { QormAPI::deleteLogEntry(databaseID); });
         QVERIFY(model.removeEntry(id));
-        const QList<Request> sent = sentBy([&] { model.impl()->onTimeout(); });
+        const QList<Request> sent = sentBy([&] { flush(model); });
         QCOMPARE(targets(sent), QStringList({QStringLiteral("DELETE /log_entries/%1").arg(databaseID)}));
         QVERIFY(model.impl()->pendingDeletions.isEmpty());
         model.setLogDataProviderInterface(nullptr);
     }
 
 private:
+    // The provider sends from the model's worker: one flush, after the one that may be out, to its end.
+    static void flush(LoggingModel &model)
+    {
+        QTRY_VERIFY(!model.impl()->flushRunning());
+        model.impl()->onTimeout();
+        QTRY_VERIFY(!model.impl()->flushRunning());
+    }
+
     template<typename Work>
     QList<Request> sentBy(Work &&work)
     {

@@ -673,7 +673,6 @@ void TestMarkersModel::editsAndRemovalsOffTheGuiThread()
     service.setReplyDelay(400);
     Thread::GuiThreadCheck::reset();
     GuiGapProbe probe;
-    probe.start();
 
     // The list's one-second tick sends the comment.
     QVERIFY(m_model->setData(m_model->index(0, MarkersModel::ColumnComment), QStringLiteral("typed")));
@@ -704,10 +703,9 @@ void TestMarkersModel::editsAndRemovalsOffTheGuiThread()
     QVERIFY(m_model->setData(m_model->index(0, MarkersModel::ColumnComment), QStringLiteral("closing")));
     m_model->setSequence(SequencePtr());
     QTRY_COMPARE_WITH_TIMEOUT(comment(1), QStringLiteral("closing"), 5000);
-    probe.stop();
     service.setReplyDelay(0);
 
-    QVERIFY2(probe.longestGap() < 100, qPrintable(QString::number(probe.longestGap())));
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
     QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
 }
 

@@ -3,6 +3,7 @@
 #include "LocalServices.h"
 #include "TestMetadataService.h"
 
+#include "GuiGapProbe.h"
 #include "MessageCapture.h"
 #include "TestHttpServer.h"
 #include "interchange/searchdescription/SearchDescription.h"
@@ -715,12 +716,16 @@ void TestSearchStore::excludeVirtualSubclips_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("exclude");
+    QTest::addColumn<int>("delayMs");
 
-    QTest::newRow("true") << 200 << QByteArray("true") << true;
-    QTest::newRow("false") << 200 << QByteArray("false") << false;
-    QTest::newRow("null") << 200 << QByteArray("null") << false;
-    QTest::newRow("not stored") << 404 << QByteArray() << false;
-    QTest::newRow("server error") << 500 << QByteArray() << false;
+    QTest::newRow("true") << 200 << QByteArray("true") << true << 0;
+    QTest::newRow("false") << 200 << QByteArray("false") << false << 0;
+    QTest::newRow("null") << 200 << QByteArray("null") << false << 0;
+    QTest::newRow("not stored") << 404 << QByteArray() << false << 0;
+    QTest::newRow("server error") << 500 << QByteArray() << false << 0;
+    // The store is made at once on the GUI thread; the answer comes later.
+    QTest::newRow("late true") << 200 << QByteArray("true") << true << 400;
+    QTest::newRow("late error") << 500 << QByteArray() << false << 400;
 }
 
 void TestSearchStore::excludeVirtualSubclips()
@@ -728,6 +733,7 @@ void TestSearchStore::excludeVirtualSubclips()
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(bool, exclude);
+    QFETCH(int, delayMs);
 
     TestHttp::Server server;
     QVERIFY2(server.startTls(), qPrintable(server.errorString()));
@@ -737,14 +743,25 @@ void TestSearchStore::excludeVirtualSubclips()
     setSetting("client/gateway-port", server.port());
     const QString path = QStringLiteral("/api/v2/%1.search/settings/search/exclude-virtual-subclips")
                              .arg(monitor->site.toString(QUuid::WithoutBraces));
-    server.route(
-        "GET", path, status == 200 ? TestHttp::Reply::json(body) : TestHttp::Reply::text(status, "no such setting"));
+    TestHttp::Reply reply
+        = status == 200 ? TestHttp::Reply::json(body) : TestHttp::Reply::text(status, "no such setting");
+    server.route("GET", path, reply.withDelay(delayMs));
 
+    GuiGapProbe probe;
     auto store = makeStore(false);
+    // The setting is read in the background: false until its answer has come.
+    QVERIFY(!store->excludeSubclips());
+    QSignalSpy read(store.get(), &AssetDataStore::excludeSubclipsRead);
+    QSignalSpy changed(store.get(), &AssetDataStore::excludeSubclipsChanged);
+    QTRY_VERIFY(store->hasReadExcludeSubclips());
     setSetting("client/gateway-port", QVariant());
+    QCOMPARE(read.count(), 1);
+    QCOMPARE(changed.count(), exclude ? 1 : 0);
     QCOMPARE(server.requestCount(), 1);
     QCOMPARE(server.lastRequest().path, path);
     QCOMPARE(store->excludeSubclips(), exclude);
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestSearchStore)

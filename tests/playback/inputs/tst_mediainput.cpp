@@ -14,10 +14,15 @@
 #include "MessageCapture.h"
 #include "TestHttpServer.h"
 
+#include <QElapsedTimer>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <thread>
 
 using Media::AspectRatio;
 
@@ -120,6 +125,8 @@ struct Script
     // The preferences in the order the reader passed them: "quality 1", "size 2".
     QStringList asked;
     Fakes::FakeContainer *container = nullptr;
+    // Runs inside every seek of the container, as a read over a slow network takes its time.
+    std::function<void()> seekGate;
 };
 
 Script script;
@@ -127,6 +134,12 @@ Script script;
 class ScriptedContainer : public Fakes::FakeContainer
 {
 public:
+    bool seek(int frame) override
+    {
+        if (script.seekGate)
+            script.seekGate();
+        return Fakes::FakeContainer::seek(frame);
+    }
     Maybe<AspectRatio> displayAspectRatio() const override { return script.containerRatio; }
     bool setPreferredVideoQuality(Media::Quality quality) override
     {
@@ -203,6 +216,7 @@ private slots:
     void ultraHdIsReadSmaller();
     void ultraHdThatCannotShrinkPlays();
     void refreshAndFrameCount();
+    void frameCountDoesNotWaitForASlowRead();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -514,6 +528,38 @@ void TestMediaInput::refreshAndFrameCount()
     script.container->frames = 6;
     QCOMPARE(input->frameCount(), 6);
     QCOMPARE(tagOf(input->getFrame()), 1);
+}
+
+void TestMediaInput::frameCountDoesNotWaitForASlowRead()
+{
+    scriptMovFiles();
+    std::unique_ptr<MediaInput> input(
+        MediaInput::createLocalInput(QUrl::fromLocalFile(path("media/clip.mov")), QList<QUrl>()));
+    QVERIFY(input->init());
+    // The player's thread is inside a seek that waits for the network.
+    QSemaphore inside;
+    QSemaphore release;
+    script.seekGate = [&, first = std::make_shared<std::atomic<bool>>(true)] {
+        if (!first->exchange(false))
+            return;
+        inside.release();
+        release.tryAcquire(1, 10000);
+    };
+    std::thread player([&] { input->seek(2); });
+    QVERIFY(inside.tryAcquire(1, 10000));
+    script.container->frames = 6;
+    QElapsedTimer clock;
+    clock.start();
+    // The count noted before the read began.
+    QCOMPARE(input->frameCount(), 4);
+    const qint64 asking = clock.elapsed();
+    release.release();
+    player.join();
+    script.seekGate = nullptr;
+    QVERIFY2(asking < 50, qPrintable(QString::number(asking)));
+    // Once the read is over, the stream is asked again.
+    QCOMPARE(input->pos(), 2);
+    QCOMPARE(input->frameCount(), 6);
 }
 
 QTEST_GUILESS_MAIN(TestMediaInput)

@@ -14,7 +14,9 @@
 #include "services/monitor/ServiceMonitor.h"
 #include "util/resourcefiles/ResourceLocation.h"
 #include "util/settings/Settings.h"
+#include "util/thread/GuiThreadCheck.h"
 
+#include "GuiGapProbe.h"
 #include "MediaTools.h"
 #include "MessageCapture.h"
 #include "SequenceTestClips.h"
@@ -23,6 +25,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <memory>
@@ -300,6 +303,79 @@ private slots:
         QCOMPARE(states.count(), 2);
     }
 
+    // The same roads with the media opened off the GUI thread: setClip returns with the player
+    // opening, and the outcome comes with openFinished.
+    void localPlayerOpensInBackground_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<int>("states");
+        QTest::newRow("media file") << QStringLiteral("clip.mov") << true << QString() << 0;
+        QTest::newRow("no file") << QStringLiteral("gone.mov") << false
+                                 << QStringLiteral("FilePlayer::setFile file does not exist:") << 1;
+        QTest::newRow("a file nothing reads")
+            << QStringLiteral("junk.mov") << false
+            << QStringLiteral("LocalFilePlayer::setFile: failed to initialize input") << 0;
+    }
+    void localPlayerOpensInBackground()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, opens);
+        QFETCH(QString, warning);
+        QFETCH(int, states);
+        QFile junk(m_dir.filePath("junk.mov"));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not a movie");
+        junk.close();
+        MediaPlayerWidget widget;
+        LocalFilePlayer player(&widget, nullptr);
+        player.setOpenInBackground(true);
+        QSignalSpy stateSpy(&player, &PreviewInterface::stateChanged);
+        QSignalSpy finished(&player, &LocalFilePlayer::openFinished);
+        ClipSpec spec;
+        spec.id = 7111;
+        spec.start = 90000;
+        spec.frames = 50;
+        const Qorm::ClipPtr clip = makeClip(spec);
+        Thread::GuiThreadCheck::setEnabled(true);
+        Thread::GuiThreadCheck::reset();
+        MessageCapture capture;
+
+        GuiGapProbe probe;
+        player.setClip(clip, m_dir.filePath(file), QStringList());
+        QVERIFY(player.isOpening());
+        QVERIFY(!player.haveInput());
+        QCOMPARE(widget.cursor().shape(), Qt::BusyCursor);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+        QCOMPARE(finished.first().first().toBool(), opens);
+        QVERIFY(!player.isOpening());
+        QCOMPARE(widget.cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(player.haveInput(), opens);
+        QCOMPARE(player.clip(), clip);
+        QCOMPARE(stateSpy.count(), states);
+        if (opens) {
+            QCOMPARE(player.state(), PreviewInterface::Stopped);
+            QCOMPARE(player.duration(), qint64(50));
+            QCOMPARE(player.startFrame(), qint64(90000));
+        } else {
+            QCOMPARE(capture.count(QtWarningMsg, warning), 1);
+        }
+        QVERIFY2(probe.longestGapMs() < 100, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY(Thread::GuiThreadCheck::warnings().isEmpty());
+
+        // Another clip while one opens gives that open up.
+        ClipSpec other = spec;
+        other.id = 7112;
+        player.setClip(makeClip(other), m_dir.filePath("clip.mov"), QStringList());
+        player.setClip(Qorm::ClipPtr(), QString(), QStringList());
+        QVERIFY(!player.isOpening());
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!player.haveInput());
+    }
+
     void proxyFilePath()
     {
         ProxyFileServer::set({QHostAddress(QStringLiteral("10.1.2.3")), 8123});
@@ -387,6 +463,90 @@ private slots:
         QVERIFY(capture.count(QtWarningMsg, "HttpFileStreamer::setFile: address of proxy file server is empty") == 1);
         QCOMPARE(states.count(), 1);
         QVERIFY(!player.haveInput());
+    }
+
+    // Opening in the background against a proxy server that answers late: setClip returns at once
+    // with the player opening, the window keeps turning, and the input comes; a proxy that cannot
+    // be opened, or a player gone meanwhile, ends the open without an input.
+    void streamerOpensInBackground_data()
+    {
+        QTest::addColumn<QString>("proxy");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("proxy there") << QStringLiteral("clip.mov") << true;
+        QTest::newRow("proxy missing") << QStringLiteral("absent.mov") << false;
+    }
+    void streamerOpensInBackground()
+    {
+        QFETCH(QString, proxy);
+        QFETCH(bool, opens);
+        ProxyFileCache caches;
+        ProxyFileServer::set({QHostAddress::LocalHost, m_files.port()});
+        TestHttp::FileServer::Faults slow;
+        slow.delayMs = 150;
+        m_files.setFaults(slow);
+        MediaPlayerWidget widget;
+        HttpFileStreamer player(&widget, nullptr);
+        player.setOpenInBackground(true);
+        QSignalSpy finished(&player, &HttpFileStreamer::openFinished);
+        ClipSpec spec;
+        spec.id = 7501;
+        spec.proxy = proxy;
+        const Qorm::ClipPtr clip = makeClip(spec);
+        Thread::GuiThreadCheck::setEnabled(true);
+        Thread::GuiThreadCheck::reset();
+        MessageCapture capture;
+
+        GuiGapProbe probe;
+        player.setClip(clip);
+        QVERIFY(player.isOpening());
+        QVERIFY(!player.haveInput());
+        QCOMPARE(widget.cursor().shape(), Qt::BusyCursor);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+        m_files.setFaults(TestHttp::FileServer::Faults());
+        QCOMPARE(finished.first().first().toBool(), opens);
+        QVERIFY(!player.isOpening());
+        QCOMPARE(widget.cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(player.haveInput(), opens);
+        QCOMPARE(player.file(), opens ? proxy : QString());
+        QCOMPARE(player.clip(), opens ? clip : Qorm::ClipPtr());
+        if (opens)
+            QCOMPARE(player.input()->frameCount(), 50);
+        else
+            QCOMPARE(capture.count(QtWarningMsg, "HttpFileStreamer::setFile: failed to initialise input:"), 1);
+        QVERIFY2(probe.longestGapMs() < 100, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(
+            Thread::GuiThreadCheck::warnings().isEmpty(), qPrintable(Thread::GuiThreadCheck::warnings().join('\n')));
+    }
+    void streamerGoneWhileOpening()
+    {
+        ProxyFileCache caches;
+        ProxyFileServer::set({QHostAddress::LocalHost, m_files.port()});
+        TestHttp::FileServer::Faults slow;
+        slow.delayMs = 150;
+        m_files.setFaults(slow);
+        MediaPlayerWidget widget;
+        ClipSpec spec;
+        spec.id = 7502;
+        spec.proxy = QStringLiteral("clip.mov");
+        {
+            HttpFileStreamer player(&widget, nullptr);
+            player.setOpenInBackground(true);
+            player.setClip(makeClip(spec));
+            QVERIFY(player.isOpening());
+        }
+        // A new clip, or none, gives the open up as well.
+        HttpFileStreamer player(&widget, nullptr);
+        player.setOpenInBackground(true);
+        QSignalSpy finished(&player, &HttpFileStreamer::openFinished);
+        player.setClip(makeClip(spec));
+        player.setClip(Qorm::ClipPtr());
+        QVERIFY(!player.isOpening());
+        // The opens end on their own; their inputs go with them.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(!player.haveInput());
+        m_files.setFaults(TestHttp::FileServer::Faults());
     }
 
     void streamerOfAMissingProxy()

@@ -102,17 +102,20 @@ private slots:
                 QStringLiteral("GUI thread blocks on RPC reply Echo") + calledFrom(__func__, line)}));
     }
 
-    // The keep-alive pings from the event loop of the thread that owns the client.
-    void keepAlivePingIsNamed()
+    // The keep-alive pings from the event loop of the thread that owns the client, without
+    // waiting for the answer.
+    void keepAlivePingDoesNotBlock()
     {
         MessageCapture capture;
         EchoClient client;
         client.setTimeout(10000);
         client.connectToServer(m_server.host(), m_server.port());
         GuiThreadCheck::reset();
+        const int before = m_server.callCount(QStringLiteral("Echo"), 0);
         client.enableKeepAlive(10, 100000000);
-        QTRY_COMPARE(GuiThreadCheck::warnings(),
-            QStringList {QStringLiteral("GUI thread blocks on RPC call Echo::pingServer (keep-alive)")});
+        QTRY_VERIFY(m_server.callCount(QStringLiteral("Echo"), 0) >= before + 2);
+        QCOMPARE(GuiThreadCheck::blockingCalls(), 0);
+        QCOMPARE(GuiThreadCheck::warnings(), QStringList());
     }
 
     void workerThreadIsNotChecked()

@@ -152,6 +152,8 @@ struct Shared
     QList<Route> routes;
     QList<Request> requests;
     int connections = 0;
+    int replyDelayMs = 0;
+    bool silent = false;
 };
 
 struct Certificate
@@ -386,12 +388,30 @@ private:
     void dispatch(const Request &request)
     {
         m_busy = true;
+        int delayMs;
+        bool silent;
+        {
+            std::lock_guard<std::mutex> lock(m_shared->mutex);
+            m_shared->requests.append(request);
+            delayMs = m_shared->replyDelayMs;
+            silent = m_shared->silent;
+        }
+        // A silent server keeps the connection busy for good: nothing more is read or answered.
+        if (silent)
+            return;
+        if (delayMs > 0)
+            QTimer::singleShot(delayMs, this, [this, request] { answer(request); });
+        else
+            answer(request);
+    }
+
+    void answer(const Request &request)
+    {
         Reply reply;
         Handler handler;
         bool found = false;
         {
             std::lock_guard<std::mutex> lock(m_shared->mutex);
-            m_shared->requests.append(request);
             for (int i = m_shared->routes.size() - 1; i >= 0 && !found; --i) {
                 const Route &route = m_shared->routes.at(i);
                 if ((route.method == "*" || route.method == request.method)
@@ -736,6 +756,24 @@ bool Server::setRefusing(bool refusing)
             ok = core->listen(port);
     });
     return ok;
+}
+
+void Server::setReplyDelay(int milliseconds)
+{
+    std::lock_guard<std::mutex> lock(d->shared.mutex);
+    d->shared.replyDelayMs = qMax(0, milliseconds);
+}
+
+int Server::replyDelay() const
+{
+    std::lock_guard<std::mutex> lock(d->shared.mutex);
+    return d->shared.replyDelayMs;
+}
+
+void Server::setSilent(bool silent)
+{
+    std::lock_guard<std::mutex> lock(d->shared.mutex);
+    d->shared.silent = silent;
 }
 
 QList<Request> Server::requests() const

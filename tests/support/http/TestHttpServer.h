@@ -19,7 +19,9 @@
 // Faults: Reply::stall() never answers, Reply::closeMidReply() sends half a body and
 // closes, Reply::closeBeforeReply() closes without answering, Reply::withThroughput caps the
 // body's pace, setRefusing(true) makes the port refuse connections, and any status (401,
-// 403, 404, 408, 500, 503 ...) is a Reply.
+// 403, 404, 408, 500, 503 ...) is a Reply. For the whole server: setReplyDelay(ms) handles every
+// request that much later (a slow service: the routes' answers are the same, their effects come
+// with them), setSilent(true) takes connections and requests and never answers any.
 // Keep-alive is the default; chunked request bodies are read and Reply::chunked sends a
 // chunked reply. HTTPS uses a certificate made by openssl at test time; TrustedCertificates
 // makes a client trust it through Qt's default TLS configuration.
@@ -126,6 +128,12 @@ public:
 
     // Stops listening (connections are refused) or listens again on the same port.
     bool setRefusing(bool refusing);
+    // Every later request is handled (its route run, its reply sent) this much later; timers in
+    // the server thread, so other connections are served meanwhile. 0 for at once.
+    void setReplyDelay(int milliseconds);
+    int replyDelay() const;
+    // Later requests are read and logged, and never answered.
+    void setSilent(bool silent);
 
     QList<Request> requests() const;
     int requestCount() const;

@@ -6,7 +6,13 @@
 TestFilesService::TestFilesService(const TestMetadataService *stored)
     : m_stored(stored)
 {
-    m_server.route("GET", "/*", [this](const TestHttp::Request &request) { return handle(request); });
+    m_server.route("GET", "/*", [this](const TestHttp::Request &request) {
+        if (m_silent.load())
+            return TestHttp::Reply::stall();
+        TestHttp::Reply reply = handle(request);
+        reply.delayMs += m_replyDelay.load();
+        return reply;
+    });
 }
 
 bool TestFilesService::start()

@@ -11,6 +11,8 @@
 #include <QMap>
 #include <QMutex>
 
+#include <atomic>
+
 class TestMetadataService;
 
 class TestFilesService
@@ -23,6 +25,9 @@ public:
     TestHttp::Server &server() { return m_server; }
 
     void putFile(ResourceLocation::ResourceType type, const QString &name, const QByteArray &data);
+    // Every reply comes this much later; silent, none comes.
+    void setReplyDelay(int milliseconds) { m_replyDelay.store(milliseconds); }
+    void setSilent(bool silent) { m_silent.store(silent); }
 
 private:
     TestHttp::Reply handle(const TestHttp::Request &request) const;
@@ -31,4 +36,6 @@ private:
     const TestMetadataService *m_stored;
     mutable QMutex m_mutex;
     QMap<QString, QByteArray> m_files; // by relative path
+    std::atomic<int> m_replyDelay {0};
+    std::atomic<bool> m_silent {false};
 };

@@ -85,14 +85,17 @@ void TestMetadataService::reset()
 {
     m_server.clearRoutes();
     m_server.clearRequests();
+    m_replyDelay.store(0);
+    m_silent.store(false);
     m_server.route("*", "/*", [this](const Request &request) {
+        if (m_silent.load())
+            return Reply::stall();
         Reply reply = handle(request);
         if (request.method != "GET" && reply.status < 300)
             saveStore();
-        reply.delayMs = qMax(reply.delayMs, m_replyDelay.load());
+        reply.delayMs += m_replyDelay.load();
         return reply;
     });
-    m_replyDelay = 0;
     QMutexLocker lock(&m_mutex);
     m_collections.clear();
     m_thumbnails.clear();

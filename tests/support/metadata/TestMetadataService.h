@@ -79,12 +79,9 @@ public:
     ~TestMetadataService();
 
     bool start();
-    // Forgets the records, the pictures, the odd routes, the reply delay and the request log; ids
-    // start again at 1.
+    // Forgets the records, the pictures, the odd routes, the delay and the request log; ids start
+    // again at 1.
     void reset();
-    // Every reply of the service's own routes goes out that much later (the request has been
-    // handled by then); 0 answers at once.
-    void setReplyDelay(int milliseconds) { m_replyDelay = milliseconds; }
     quint16 port() const { return m_server.port(); }
     TestHttp::Server &server() { return m_server; }
 
@@ -126,6 +123,11 @@ public:
     static QByteArray interchangeBytes(const QString &kind, const QByteArray &body);
     // The templates the user's list names, in its order (stored ones only); reset() lists all.
     void setUserTemplates(const QList<int> &ids);
+    // Every reply from now on comes that much later (0: at once), the server thread staying free
+    // meanwhile; a silent service reads each request and never answers it (nor acts on it).
+    // reset() answers at once again.
+    void setReplyDelay(int milliseconds) { m_replyDelay.store(milliseconds); }
+    void setSilent(bool silent) { m_silent.store(silent); }
 
 private:
     QString idKey(const QString &collection) const;
@@ -140,7 +142,6 @@ private:
     bool answersQuery(const QString &collection, const QUrlQuery &query, const QVariantMap &record) const;
 
     TestHttp::Server m_server;
-    std::atomic<int> m_replyDelay {0};
     mutable QMutex m_mutex;
     QMap<QString, QMap<int, QVariantMap>> m_collections;
     QMap<QString, QByteArray> m_thumbnails;
@@ -165,4 +166,6 @@ private:
     QList<int> m_userTemplates;
     bool m_userTemplatesSet = false;
     QString m_storeFile;
+    std::atomic<int> m_replyDelay {0};
+    std::atomic<bool> m_silent {false};
 };

@@ -141,6 +141,8 @@ struct Shared
     int pieceBytes = 0;
     int pieceGapMs = 2;
     int pings = 0;
+    int replyDelayMs = 0;
+    bool silent = false;
 };
 
 class Core;
@@ -240,6 +242,7 @@ private:
         m_named = true;
         Handshake handshake;
         QByteArray following;
+        int delayMs;
         {
             std::lock_guard<std::mutex> lock(m_shared->mutex);
             m_shared->handshakes.append(m_object);
@@ -247,7 +250,23 @@ private:
             handshake = found != m_shared->objects.constEnd() ? found->handshake : m_shared->unknownObject;
             if (found != m_shared->objects.constEnd())
                 following = found->afterHandshake;
+            if (m_shared->silent)
+                handshake = Handshake::NoAnswer;
+            delayMs = m_shared->replyDelayMs;
         }
+        if (delayMs > 0 && handshake != Handshake::NoAnswer) {
+            // Frames sent meanwhile wait in m_in until the link is up.
+            QTimer::singleShot(delayMs, this, [this, handshake, following] {
+                if (answerHandshake(handshake, following))
+                    while (m_linked && !m_closing && readFrame()) { }
+            });
+            return false;
+        }
+        return answerHandshake(handshake, following);
+    }
+
+    bool answerHandshake(Handshake handshake, const QByteArray &following)
+    {
         switch (handshake) {
         case Handshake::NoAnswer:
             return false;
@@ -291,10 +310,27 @@ private:
 
     void dispatch(const Call &call)
     {
-        Handler handler;
+        int delayMs;
+        bool silent;
         {
             std::lock_guard<std::mutex> lock(m_shared->mutex);
             m_shared->calls.append(call);
+            delayMs = m_shared->replyDelayMs;
+            silent = m_shared->silent;
+        }
+        if (silent)
+            return;
+        if (delayMs > 0)
+            QTimer::singleShot(delayMs, this, [this, call] { answer(call); });
+        else
+            answer(call);
+    }
+
+    void answer(const Call &call)
+    {
+        Handler handler;
+        {
+            std::lock_guard<std::mutex> lock(m_shared->mutex);
             const auto object = m_shared->objects.constFind(call.object);
             if (object != m_shared->objects.constEnd())
                 handler = object->handlers.value(call.method);
@@ -425,6 +461,11 @@ private:
 
     void ping()
     {
+        {
+            std::lock_guard<std::mutex> lock(m_shared->mutex);
+            if (m_shared->silent)
+                return;
+        }
         const QByteArray bytes = signalFrame(0);
         for (Connection *connection : connections(QString(), true)) {
             connection->write(bytes);
@@ -588,6 +629,18 @@ bool Server::setRefusing(bool refusing)
             ok = core->listen(port);
     });
     return ok;
+}
+
+void Server::setReplyDelay(int milliseconds)
+{
+    std::lock_guard<std::mutex> lock(d->shared.mutex);
+    d->shared.replyDelayMs = qMax(0, milliseconds);
+}
+
+void Server::setSilent(bool silent)
+{
+    std::lock_guard<std::mutex> lock(d->shared.mutex);
+    d->shared.silent = silent;
 }
 
 void Server::setSplitWrites(int pieceBytes, int gapMs)

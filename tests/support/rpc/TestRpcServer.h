@@ -35,7 +35,9 @@
 // during a call, stray replies to ids never sent, coalesced frames); Answer::raw() writes any
 // bytes (lengths 0, 0xFFFFFFFF, negative, huge, through header()); setSplitWrites(n) cuts every
 // write into pieces of n bytes written a little apart (frames split across reads);
-// closeConnections() drops the clients.
+// closeConnections() drops the clients. For the whole server: setReplyDelay(ms) answers every
+// handshake and handles every call that much later (a slow server: same answers, later),
+// setSilent(true) takes connections and calls and answers nothing, pings included.
 
 #include <QByteArray>
 #include <QDataStream>
@@ -218,6 +220,11 @@ public:
 
     // Stops listening (connections are refused) or listens again on the same port.
     bool setRefusing(bool refusing);
+    // Later handshakes and calls are answered (calls handled) this much later; the server
+    // thread's timers, so other calls are served meanwhile. 0 for at once.
+    void setReplyDelay(int milliseconds);
+    // Later handshakes and calls are read and logged, never answered, and no pings go out.
+    void setSilent(bool silent);
     // Cuts every later write into pieces of this many bytes, written gapMs apart; 0 writes whole.
     void setSplitWrites(int pieceBytes, int gapMs = 2);
     // Closes the connections linked to the object (all connections for an empty name).

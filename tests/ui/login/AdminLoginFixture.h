@@ -13,6 +13,7 @@
 #include "model/users/User.h"
 #include "services/admin/JSONClient.h"
 #include "ui/login/AdminLoginDirectory.h"
+#include "ui/login/LoginDialog.h"
 #include "ui/login/SingleSignOn.h"
 #include "ui/sessions/AdminServer.h"
 #include "util/app/Build.h"
@@ -23,6 +24,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -98,6 +100,17 @@ class Fixture : public QObject
 protected:
     static Admin::Server *session() { return Admin::Server::instance(); }
 
+    // OK, and the login it starts answered.
+    static void acceptAndWait(LoginDialog &dialog)
+    {
+        QSignalSpy details(session(), &Admin::Server::serviceDetailsInitialised);
+        dialog.accept();
+        QTRY_VERIFY(!session()->loginPending());
+        // Logged in: the dialog ends once the other services' hosts are fixed.
+        if (session()->loggedIn())
+            QTRY_COMPARE(details.count(), 1);
+    }
+
     static void parseArguments(const QStringList &arguments)
     {
         CommandLineParser::resetForTesting();
@@ -144,7 +157,7 @@ protected:
         Admin::Server::setPortForTesting(m_rpc.port());
         ManagedServerDirectory::install(&m_sessionDirectory);
         AdminLoginDirectory::install(&m_groups);
-        QTRY_VERIFY(session()->connected());
+        QTRY_VERIFY(session()->connectionReady());
     }
 
     void stopStandIns()
@@ -182,7 +195,7 @@ protected:
             session()->setOverrideAddress(QHostAddress());
         session()->logout();
         User::current() = Qorm::UserData();
-        QTRY_VERIFY(session()->connected());
+        QTRY_VERIFY(session()->connectionReady());
         QTRY_VERIFY(!session()->interfaceRefused());
     }
 

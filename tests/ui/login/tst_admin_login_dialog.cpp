@@ -108,7 +108,7 @@ private slots:
         dialog->setUsername(QStringLiteral("grace"));
         dialog->setPassword(QStringLiteral("hunter2"));
         QSignalSpy accepted(dialog.get(), &QDialog::accepted);
-        dialog->accept();
+        acceptAndWait(*dialog);
         QCOMPARE(int(dialog->loginResult()), 0);
         QCOMPARE(accepted.count(), 1);
         QVERIFY(session()->loggedIn());
@@ -131,7 +131,7 @@ private slots:
         dialog->setUsername(QStringLiteral("grace"));
         dialog->setPassword(QStringLiteral("wrong-pw-77"));
         child<QCheckBox>(dialog.get(), "remember_me")->setChecked(true);
-        dialog->accept();
+        acceptAndWait(*dialog);
         QCOMPARE(int(dialog->loginResult()), 3);
         QVERIFY(dialog->isVisible());
         QVERIFY(!session()->loggedIn());
@@ -151,13 +151,13 @@ private slots:
         m_script->setRelease(Version(1, 0, 0));
         m_rpc.closeConnections();
         QTRY_COMPARE(session()->releaseVersion(), Version(1, 0, 0));
-        QTRY_VERIFY(session()->connected());
+        QTRY_VERIFY(session()->connectionReady());
         auto dialog = makeDialog();
         QTRY_VERIFY(okEnabled(*dialog));
         dialog->setUsername(QStringLiteral("grace"));
         dialog->setPassword(QStringLiteral("hunter2"));
         MessageCapture quiet;
-        dialog->accept();
+        acceptAndWait(*dialog);
         QCOMPARE(int(dialog->loginResult()), 7);
         QVERIFY(!session()->loggedIn());
         QVERIFY(message(dialog.get())
@@ -180,13 +180,13 @@ private slots:
         QVERIFY(okEnabled(*dialog));
         dialog->setUsername(QStringLiteral("grace"));
         dialog->setPassword(QStringLiteral("hunter2"));
-        dialog->accept();
+        acceptAndWait(*dialog);
         QCOMPARE(int(dialog->loginResult()), 7);
         QVERIFY(!session()->loggedIn());
         QCOMPARE(m_script->loginCount(), logins);
         m_script->setVersion(Version(3, 2, 1));
         m_rpc.closeConnections();
-        QTRY_VERIFY(!session()->interfaceRefused() && session()->connected());
+        QTRY_VERIFY(!session()->interfaceRefused() && session()->connectionReady());
         QTRY_COMPARE(message(dialog.get()), QString());
     }
 
@@ -225,7 +225,7 @@ private slots:
         dialog->setUsername(QStringLiteral("grace"));
         dialog->setPassword(QStringLiteral("hunter2"));
         dialog->setAddress(QStringLiteral("admin.example"));
-        dialog->accept();
+        acceptAndWait(*dialog);
         QCOMPARE(int(dialog->loginResult()), 1);
         QVERIFY(session()->overrideAddress().isNull());
         QTRY_VERIFY(child<QLineEdit>(dialog.get(), "address")->hasFocus());
@@ -233,11 +233,11 @@ private slots:
         // A typed address is tried.
         m_rpc.setRefusing(false);
         dialog->setAddress(QStringLiteral("127.0.0.1"));
-        dialog->accept();
+        acceptAndWait(*dialog);
         QCOMPARE(session()->overrideAddress(), localhost);
         QTRY_VERIFY(okEnabled(*dialog));
         QTRY_COMPARE(message(dialog.get()), QStringLiteral("Connected to Admin server at: 127.0.0.1"));
-        dialog->accept();
+        acceptAndWait(*dialog);
         QCOMPARE(int(dialog->loginResult()), 0);
         dialog.reset();
         QCOMPARE(local(QStringLiteral("manual-connection")).toBool(), false);
@@ -338,7 +338,7 @@ private slots:
         if (flow == "manual network") {
             m_script->setNetworkMode(QStringLiteral("manual"));
             m_rpc.closeConnections();
-            QTRY_VERIFY(session()->connected());
+            QTRY_VERIFY(session()->connectionReady());
         } else if (flow == "typed") {
             m_rpc.setRefusing(true);
             m_rpc.closeConnections();
@@ -364,7 +364,7 @@ private slots:
             auto *typed = child<QLineEdit>(dialog.get(), "address");
             typed->selectAll();
             QTest::keyClicks(typed, QStringLiteral("127.0.0.1"));
-            dialog->accept();
+            acceptAndWait(*dialog);
         }
         QTRY_COMPARE(message(dialog.get()), QStringLiteral("Connected to Admin server at: 127.0.0.1"));
         QVERIFY(session()->connected());
@@ -400,7 +400,7 @@ private slots:
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
         QTRY_VERIFY(okEnabled(*dialog));
-        QCOMPARE(dialog->username(), QStringLiteral("grace"));
+        QTRY_COMPARE(dialog->username(), QStringLiteral("grace"));
         QVERIFY(!child<QLineEdit>(dialog.get(), "username")->isEnabled());
         QVERIFY(child<QLineEdit>(dialog.get(), "password")->isHidden());
         QVERIFY(child<QCheckBox>(dialog.get(), "remember_me")->isHidden());
@@ -410,9 +410,9 @@ private slots:
         QVERIFY(!child<QLineEdit>(dialog.get(), "password")->isHidden());
         emit session()->connectionChanged(true);
         QVERIFY(child<QLineEdit>(dialog.get(), "username")->isEnabled());
-        QVERIFY(!child<QCheckBox>(dialog.get(), "remember_me")->isHidden());
+        QTRY_VERIFY(!child<QCheckBox>(dialog.get(), "remember_me")->isHidden());
 
-        dialog->accept();
+        acceptAndWait(*dialog);
         QCOMPARE(int(dialog->loginResult()), 0);
         dialog.reset();
         QVERIFY2(!capture.mentions(QStringLiteral("hunter2")), "a log line holds the password");

@@ -38,7 +38,7 @@ private slots:
         QTRY_VERIFY(password->hasFocus());
         RealWindows::type(&dialog, QStringLiteral("nope"));
         QTest::keyClick(dialog.windowHandle(), Qt::Key_Return);
-        QCOMPARE(int(dialog.loginResult()), 3);
+        QTRY_COMPARE(int(dialog.loginResult()), 3);
         QVERIFY(dialog.isVisible());
         QTRY_VERIFY(password->hasFocus());
         QCOMPARE(password->selectedText(), QStringLiteral("nope"));
@@ -46,8 +46,8 @@ private slots:
         QSignalSpy accepted(&dialog, &QDialog::accepted);
         RealWindows::type(&dialog, QStringLiteral("hunter2"));
         QTest::keyClick(dialog.windowHandle(), Qt::Key_Return);
+        QTRY_COMPARE(accepted.count(), 1);
         QCOMPARE(int(dialog.loginResult()), 0);
-        QCOMPARE(accepted.count(), 1);
         QVERIFY(session()->loggedIn());
         QCOMPARE(User::current().userName(), QStringLiteral("grace"));
     }

@@ -91,7 +91,7 @@ private slots:
         Admin::Server::setPortForTesting(m_rpc.port());
         ManagedServerDirectory::install(&m_directory);
 
-        QTRY_VERIFY(session()->connected());
+        QTRY_VERIFY(session()->connectionReady());
         QCOMPARE(session()->host(), localhost);
         QCOMPARE(session()->interfaceVersion(), Version(3, 2, 1));
     }
@@ -108,7 +108,7 @@ private slots:
         m_script->setVersion(Version(3, 2, 1));
         m_rpc.setRefusing(false);
         m_rpc.startPingingClients(200);
-        QTRY_VERIFY(session()->connected());
+        QTRY_VERIFY(session()->connectionReady());
         session()->logout();
         QVERIFY(!session()->loggedIn());
         User::current() = Qorm::UserData();
@@ -119,7 +119,7 @@ private slots:
         parseArguments({});
         if (!session()->overrideAddress().isNull()) {
             session()->setOverrideAddress(QHostAddress());
-            QTRY_VERIFY(session()->connected());
+            QTRY_VERIFY(session()->connectionReady());
         }
     }
 
@@ -230,7 +230,7 @@ private slots:
         QCOMPARE(session()->error(), QStringLiteral("Not connected to Admin server"));
         QVERIFY(loggedIn.isEmpty());
         m_rpc.setRefusing(false);
-        QTRY_VERIFY(session()->connected());
+        QTRY_VERIFY(session()->connectionReady());
     }
 
     // A lost connection while logged in: the session logs in again with the current user.

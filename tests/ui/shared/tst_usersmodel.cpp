@@ -1,6 +1,7 @@
 // The users model editable and read-only: which users its rows show, the check boxes and what
 // checking does, what each role answers, and the users' pictures.
 #include "FixtureResources.h"
+#include "GuiGapProbe.h"
 #include "LocalServices.h"
 #include "TestFilesService.h"
 
@@ -55,6 +56,7 @@ private slots:
     void roles();
     void pictures();
     void picturesFetchedOnce();
+    void latePicture();
 
 private:
     TestFilesService m_files;
@@ -198,6 +200,13 @@ void TestUsersModel::picturesFetchedOnce()
     model.setEditable(true);
 
     m_files.server().clearRequests();
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    // The default picture until the fetched one has come; asking again starts no second fetch.
+    const QImage fallback(QStringLiteral(":/users/user_small"));
+    QCOMPARE(qvariant_cast<QImage>(model.data(model.index(0, 0), Qt::DecorationRole)), fallback);
+    QCOMPARE(qvariant_cast<QImage>(model.data(model.index(0, 0), Qt::DecorationRole)), fallback);
+    QTRY_COMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), model.index(0, 0));
     const QImage fetched = qvariant_cast<QImage>(model.data(model.index(0, 0), Qt::DecorationRole));
     QCOMPARE(fetched.size(), QSize(32, 32));
     QCOMPARE(fetched.pixelColor(16, 16), QColor(Qt::magenta));
@@ -205,9 +214,39 @@ void TestUsersModel::picturesFetchedOnce()
     // Cached by user name: shown again without a request.
     model.data(model.index(0, 0), Qt::DecorationRole);
     QCOMPARE(m_files.server().requestCount(), 1);
-    // A picture the service does not have leaves the default one.
-    QCOMPARE(qvariant_cast<QImage>(model.data(model.index(1, 0), Qt::DecorationRole)),
+    // A picture the service does not have leaves the default one, and is asked for once.
+    QCOMPARE(qvariant_cast<QImage>(model.data(model.index(1, 0), Qt::DecorationRole)), fallback);
+    QTRY_COMPARE(m_files.server().requestCount(), 2);
+    QCOMPARE(qvariant_cast<QImage>(model.data(model.index(1, 0), Qt::DecorationRole)), fallback);
+    QCOMPARE(m_files.server().requestCount(), 2);
+    QCOMPARE(changed.count(), 1);
+}
+
+// A list shown while the files service answers late: the GUI thread does not wait for it.
+void TestUsersModel::latePicture()
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    flatImage(QSize(16, 16), Qt::cyan).save(&buffer, "PNG");
+    m_files.putFile(ResourceLocation::ResourceTypeImages, QStringLiteral("late.png"), png);
+    m_files.setReplyDelay(400);
+    Qorm::UserData cy = user("cy");
+    cy.setThumbnailID(QStringLiteral("late.png"));
+    UsersModel model;
+    model.setAllUsers({cy});
+    model.setEditable(true);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    GuiGapProbe probe;
+    QCOMPARE(qvariant_cast<QImage>(model.data(model.index(0, 0), Qt::DecorationRole)),
         QImage(QStringLiteral(":/users/user_small")));
+    QTRY_COMPARE(changed.count(), 1);
+    QCOMPARE(
+        qvariant_cast<QImage>(model.data(model.index(0, 0), Qt::DecorationRole)).pixelColor(8, 8), QColor(Qt::cyan));
+    m_files.setReplyDelay(0);
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestUsersModel)

@@ -5,6 +5,7 @@
 // password rules: the dialog never holds nor compares the current password, passwords are taken
 // untrimmed and refuse white space, and a confirmation that does not match saves nothing.
 #include "FixtureResources.h"
+#include "GuiGapProbe.h"
 #include "HostilePictures.h"
 #include "MetadataTestClient.h"
 #include "ScriptedModalCalls.h"
@@ -52,10 +53,12 @@ void retype(QLineEdit *edit, const QString &text)
     QTest::keyClicks(edit, text);
 }
 
+// Clicks OK and waits while the save runs (the buttons are disabled meanwhile).
 void clickOk(UserDetailsDialog &dialog)
 {
     auto *box = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
     QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([box] { return box->isEnabled(); }));
 }
 
 } // namespace
@@ -88,6 +91,8 @@ private slots:
     void addingNew_data();
     void addingNew();
     void addingNewFromTemplate();
+    void lateService_data();
+    void lateService();
 
 private:
     QStringList sent();
@@ -113,6 +118,7 @@ void TestUserWidgets::cleanupTestCase()
 void TestUserWidgets::init()
 {
     m_service.reset();
+    m_files.setReplyDelay(0);
     m_service.put(QStringLiteral("users"), gUserId,
         {{"username", "ada"}, {"fullname", "Ada Lovelace"}, {"email", "ada@example.com"}});
     m_files.server().clearRequests();
@@ -183,8 +189,11 @@ void TestUserWidgets::buttonPicture()
 
     UserButton button;
     button.setUser(storedUser(QStringLiteral("Ada"), thumbnail));
+    // The default picture until the fetched one has come.
+    QCOMPARE(button.iconSize(), UserButton::defaultPicture().size());
+    QTRY_COMPARE(m_files.server().requestCount(), fetches);
+    QTRY_COMPARE(button.iconSize(), shown);
     QCOMPARE(button.icon().availableSizes(), QList<QSize> {shown});
-    QCOMPARE(button.iconSize(), shown);
     QCOMPARE(m_files.server().requestCount(), fetches);
     // The fetched picture is kept with the record, but not as a change of it.
     QVERIFY(!button.user().isDirty());
@@ -256,7 +265,7 @@ void TestUserWidgets::dialogShowsUser()
     }
     QVERIFY(!field(dialog, "lineEdit_userName")->isEnabled());
     auto *picture = dialog.findChild<ImageLabel *>(QStringLiteral("label_thumbnail"));
-    QCOMPARE(picture->image().size(), QSize(16, 16));
+    QTRY_COMPARE(picture->image().size(), QSize(16, 16));
     QVERIFY(picture->newImage().isNull());
     // The record the dialog keeps has no password.
     QVERIFY(dialog.user().password().isEmpty());
@@ -549,6 +558,58 @@ void TestUserWidgets::addingNewFromTemplate()
     QCOMPARE(dialog.user().userName(), QStringLiteral("ada2"));
     QVERIFY(dialog.user().password().isEmpty());
     QCOMPARE(sent(), QStringList());
+}
+
+void TestUserWidgets::lateService_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("button picture") << "button";
+    QTest::newRow("dialog picture") << "picture";
+    QTest::newRow("dialog save") << "save";
+}
+
+// The services answer late: the GUI thread does not wait for the picture or the save, the
+// controls are disabled while the save runs, and the results come.
+void TestUserWidgets::lateService()
+{
+    QFETCH(QString, action);
+    m_files.setReplyDelay(400);
+    m_service.setReplyDelay(400);
+    UserButton button;
+    UserDetailsDialog dialog;
+    dialog.setModalCalls(&m_calls);
+    auto *box = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+
+    GuiGapProbe probe;
+    if (action == QLatin1String("button")) {
+        button.setUser(storedUser(QStringLiteral("Ada"), QStringLiteral("small")));
+        QTRY_COMPARE(button.iconSize(), QSize(16, 16));
+    } else if (action == QLatin1String("picture")) {
+        dialog.setUser(storedUser(QStringLiteral("Ada"), QStringLiteral("small")));
+        auto *picture = dialog.findChild<ImageLabel *>(QStringLiteral("label_thumbnail"));
+        QVERIFY(picture->image().isNull());
+        QTRY_COMPARE(picture->image().size(), QSize(16, 16));
+    } else {
+        dialog.setUser(storedUser());
+        dialog.show();
+        retype(field(dialog, "lineEdit_displayName"), QStringLiteral("Countess"));
+        QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QVERIFY(!box->isEnabled());
+        QVERIFY(!field(dialog, "lineEdit_displayName")->isEnabled());
+        // Escape does not close it while the save runs.
+        dialog.reject();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(box->isEnabled());
+        QCOMPARE(m_service.record(QStringLiteral("users"), gUserId).value("fullname").toString(),
+            QStringLiteral("Countess"));
+    }
+    m_files.setReplyDelay(0);
+    m_service.setReplyDelay(0);
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestUserWidgets)

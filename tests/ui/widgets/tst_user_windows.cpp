@@ -117,6 +117,8 @@ void TestUserWindows::editDetailsFromTheButton()
         retype(name, QStringLiteral("Amazing Grace"));
         RealWindows::click(dialog->findChild<ImageLabel *>(QStringLiteral("label_thumbnail")));
         RealWindows::click(okButton(dialog));
+        // The save runs in the background; the dialog closes when it has been taken.
+        QTest::qWaitFor([dialog] { return dialog->result() == QDialog::Accepted; });
         return dialog->result();
     });
     RealWindows::click(button);

@@ -1,0 +1,191 @@
+// What the browser models fetch while the GUI thread runs on: the rows' thumbnails (flat and
+// directory models, large and small) and the records of projects that sequences are listed
+// under, against metadata and files stand-ins that answer late. The thread never waits (its
+// longest gap stays short and it makes no blocking call), a placeholder shows meanwhile, one
+// fetch per row runs, and the row changes once the result has come.
+#include "BrowserRows.h"
+#include "FixtureResources.h"
+#include "GuiGapProbe.h"
+#include "HostilePictures.h"
+#include "StandInServices.h"
+
+#include "model/browser/MediaMetaDataAssetModel.h"
+#include "model/browser/MediaMetaDataDirectoryModel.h"
+#include "model/users/User.h"
+#include "records/projects/ProjectData.h"
+#include "util/settings/Settings.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace BrowserRows;
+using ViewMode = MediaMetaDataModel::ViewMode;
+
+Q_DECLARE_METATYPE(MediaMetaDataModel::ViewMode)
+
+namespace {
+
+const QUuid spaceA(QStringLiteral("{0000000a-0000-0000-0000-000000000000}"));
+const int lateMs = 400;
+
+// The first index (depth first) whose display text is the name.
+QModelIndex findRow(const QAbstractItemModel &model, const QString &name, const QModelIndex &parent = QModelIndex())
+{
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        if (model.data(index).toString() == name)
+            return index;
+        const QModelIndex below = findRow(model, name, index);
+        if (below.isValid())
+            return below;
+    }
+    return {};
+}
+
+int requestsFor(const TestHttp::Server &server, const QString &pathPart)
+{
+    int count = 0;
+    for (const TestHttp::Request &request : server.requests())
+        count += request.path.contains(pathPart) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+class TestBrowserBackground : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void thumbnails_data();
+    void thumbnails();
+    void projectRecord();
+
+private:
+    QTemporaryDir m_settings;
+    TestMetadata::StandInServices m_standIns;
+};
+
+void TestBrowserBackground::initTestCase()
+{
+    QVERIFY(m_settings.isValid());
+    Settings::setConfFile(m_settings.filePath(QStringLiteral("zuredi.conf")));
+    FixtureResources::install();
+    QVERIFY(m_standIns.start());
+    User::current().setUserName(QStringLiteral("editor"));
+    m_standIns.service.setIdKey(QStringLiteral("projects"), QStringLiteral("project_id"));
+}
+
+void TestBrowserBackground::cleanupTestCase()
+{
+    m_standIns.stop();
+}
+
+void TestBrowserBackground::init()
+{
+    m_standIns.service.reset();
+    m_standIns.service.setIdKey(QStringLiteral("projects"), QStringLiteral("project_id"));
+    m_standIns.files.server().clearRequests();
+    m_standIns.files.setReplyDelay(0);
+    m_standIns.files.putFile(ResourceLocation::ResourceTypeImages, QStringLiteral("wide.png"),
+        HostilePictures::encoded(QSize(64, 36), "PNG", Qt::green));
+}
+
+void TestBrowserBackground::thumbnails_data()
+{
+    QTest::addColumn<bool>("directory");
+    QTest::addColumn<ViewMode>("mode");
+    QTest::addColumn<QSize>("placeholder"); // null: none
+    QTest::addColumn<QSize>("shown");
+
+    const QSize small(33 + 16, 21);
+    QTest::newRow("flat, large") << false << MediaMetaDataModel::IconViewMode << QSize() << QSize(64, 36);
+    QTest::newRow("flat, details") << false << MediaMetaDataModel::DetailsViewMode << small << small;
+    QTest::newRow("directory, large") << true << MediaMetaDataModel::IconViewMode << QSize() << QSize(64, 36);
+    QTest::newRow("directory, all columns") << true << MediaMetaDataModel::DirectoryViewMode << small << small;
+}
+
+void TestBrowserBackground::thumbnails()
+{
+    QFETCH(bool, directory);
+    QFETCH(ViewMode, mode);
+    QFETCH(QSize, placeholder);
+    QFETCH(QSize, shown);
+
+    m_standIns.files.setReplyDelay(lateMs);
+    ClipRecord record;
+    record.file.fileId = 40;
+    record.file.online = {spaceLocation(QStringLiteral("Space A"), QStringLiteral("d/a.mov"), 11, spaceA)};
+    Qorm::ClipPtr clip = makeClip(record);
+    clip->assetData().setThumbnailID(QStringLiteral("wide.png"));
+
+    TestStore store;
+    std::unique_ptr<MediaMetaDataModel> model;
+    if (directory)
+        model = std::make_unique<MediaMetaDataDirectoryModel>();
+    else
+        model = std::make_unique<MediaMetaDataAssetModel>();
+    model->setViewMode(mode);
+    model->setStore(&store);
+    store.add(entryOf(clip));
+    const QModelIndex row = findRow(*model, QStringLiteral("Interview"));
+    QVERIFY(row.isValid());
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+
+    GuiGapProbe probe;
+    const QPixmap first = qvariant_cast<QPixmap>(model->data(row, Qt::DecorationRole));
+    QCOMPARE(first.size(), placeholder.isValid() ? placeholder : QSize(0, 0));
+    // Asked again while the fetch runs: no second one.
+    model->data(row, Qt::DecorationRole);
+    QTRY_VERIFY(!changed.isEmpty());
+    const QPixmap picture = qvariant_cast<QPixmap>(model->data(row, Qt::DecorationRole));
+    QCOMPARE(picture.size(), shown);
+    // Inside the picture in both forms (the small one has its status column on the left).
+    QCOMPARE(picture.toImage().pixelColor(16, 10), QColor(Qt::green));
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
+    QCOMPARE(requestsFor(m_standIns.files.server(), QStringLiteral("wide.png")), 1);
+    model->setStore(nullptr);
+}
+
+// A sequence listed under a project not yet in the tree shows under it once the project's
+// record has come; the sequences of one project wait for one request.
+void TestBrowserBackground::projectRecord()
+{
+    Qorm::ProjectData doc(QStringLiteral("Doc project"), 7);
+    doc.setUuid(QUuid(QStringLiteral("{00000007-0000-0000-0000-000000000000}")));
+    m_standIns.service.put(QStringLiteral("projects"), 7, doc.toJSON(0).toMap());
+    m_standIns.service.setReplyDelay(lateMs);
+    TestStore store;
+    MediaMetaDataDirectoryModel model;
+    model.setViewMode(MediaMetaDataModel::DirectoryViewMode);
+    model.setStore(&store);
+
+    GuiGapProbe probe;
+    for (const QString &name : {QStringLiteral("Cut 1"), QStringLiteral("Cut 2")}) {
+        ClipRecord shot;
+        shot.clipId = name.endsWith('1') ? 50 : 51;
+        store.add(entryOf(makeSequence({makeClip(shot)}, Qorm::Sequence::SEQUENCE_CAPTURE, name), 7));
+    }
+    QCOMPARE(model.rowCount(), 0);
+    QTRY_COMPARE(model.rowCount(), 1);
+    const QModelIndex project = model.index(0, 0);
+    QCOMPARE(model.data(project).toString(), QStringLiteral("Doc project"));
+    QCOMPARE(model.rowCount(project), 2);
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
+    QCOMPARE(requestsFor(m_standIns.service.server(), QStringLiteral("/projects")), 1);
+    model.setStore(nullptr);
+}
+
+QTEST_MAIN(TestBrowserBackground)
+#include "tst_browser_background.moc"

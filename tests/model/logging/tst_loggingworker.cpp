@@ -1,0 +1,512 @@
+#include "LocalServices.h"
+#include "LogFixtures.h"
+#include "MemoryLogProvider.h"
+#include "MessageCapture.h"
+#include "TestMetadataService.h"
+
+#include "model/logging/LoggingModel.h"
+#include "model/logging/LoggingModelPrivate.h"
+#include "model/logging/QormLogDataProvider.h"
+#include "model/markers/MarkerRegister.h"
+#include "services/metadata/QormAPI.h"
+#include "util/thread/GuiThreadCheck.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
+#include <QtTest>
+
+#include <memory>
+
+using LogFixtures::loggingSequence;
+using LogFixtures::tc;
+using Logging::LoggingModel;
+using Logging::LoggingModelPrivate;
+using Logging::LogListEntry;
+
+namespace {
+
+QString uuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+LogListEntry typed(const QString &comment)
+{
+    return LogListEntry(
+        QList<int> {7}, QImage(), QStringLiteral("Goal"), tc("10:01:00:00"), tc("10:02:00:00"), comment, 4);
+}
+
+// The longest pause between the ticks of a 10 ms timer on the GUI thread while it runs.
+class GapProbe
+{
+public:
+    GapProbe()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = qMax(m_longest, m_clock.restart()); });
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 longest() const { return m_longest; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+// The metadata stand-in with the facade pointed at it, one per test: a test that leaves a request
+// hanging ends the stand-in, and with it the request.
+struct StandIn
+{
+    StandIn()
+    {
+        if (!service.start())
+            return;
+        service.setUuidKey("log_entries", "log_entry_uuid");
+        service.addListFilter("log_entries", "capture_id");
+        client = std::make_unique<TestMetadata::StandInClient>(service.port());
+        QormAPI::setClientForTesting(client.get());
+        TestMetadata::routeServicesToLocalHost();
+    }
+    ~StandIn()
+    {
+        service.server().stop();
+        // The facade's client stays until no worker can use it any more.
+        QTRY_COMPARE_WITH_TIMEOUT(LoggingModelPrivate::flushThreads(), 0, 10000);
+        QormAPI::setClientForTesting(nullptr);
+    }
+
+    TestMetadataService service;
+    std::unique_ptr<TestMetadata::StandInClient> client;
+};
+
+// A flush after the one that may be out, to its end.
+bool flushed(LoggingModel &model, int timeout = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const auto idle = [&] {
+        while (model.impl()->flushRunning() && clock.elapsed() < timeout)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return !model.impl()->flushRunning();
+    };
+    if (!idle())
+        return false;
+    model.impl()->onTimeout();
+    return idle();
+}
+
+} // namespace
+
+// The log-entry flush with a provider that waits on the service: the GUI thread goes on while
+// the entries are sent from the worker, what changes meanwhile is kept, and the close is bounded.
+class TestLoggingWorker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // The check only watches a GUI application's main thread.
+        QVERIFY(qobject_cast<QGuiApplication *>(QCoreApplication::instance()));
+        Thread::GuiThreadCheck::setEnabled(true);
+    }
+
+    void init() { Thread::GuiThreadCheck::reset(); }
+
+    // Results of a flush against what happened to the entry while it was out.
+    void changesWhileSending_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QStringList>("firstCalls");
+        QTest::addColumn<QStringList>("nextCalls");
+        QTest::addColumn<QString>("storedComment");
+
+        QTest::newRow("nothing") << "" << QStringList {"add 7"} << QStringList() << "typed";
+        // The typing goes out with the next flush, as an update.
+        QTest::newRow("edited") << "edit" << QStringList {"add 7"} << QStringList {"update 100"} << "more typed";
+        // The record its create stored is deleted by the next flush.
+        QTest::newRow("removed") << "remove" << QStringList {"add 7"} << QStringList {"delete 100"} << "";
+        // A tick while the flush is out sends nothing of its own.
+        QTest::newRow("tick") << "tick" << QStringList {"add 7"} << QStringList() << "typed";
+        // Another capture shown: the entry waits in the outbox and leaves it once stored.
+        QTest::newRow("capture changed") << "other capture" << QStringList {"add 7", "entries 8"} << QStringList()
+                                         << "typed";
+    }
+
+    void changesWhileSending()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QStringList, firstCalls);
+        QFETCH(QStringList, nextCalls);
+        QFETCH(QString, storedComment);
+
+        QSemaphore gate;
+        MemoryLogProvider provider;
+        provider.onWorker = true;
+        LoggingModel model;
+        model.setLogDataProviderInterface(&provider);
+        model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00")});
+        QVERIFY(flushed(model));
+        provider.takeCalls();
+        const int id = model.addEntry(typed(QStringLiteral("typed")), -1);
+
+        provider.gate = &gate;
+        model.impl()->onTimeout();
+        QVERIFY(model.impl()->flushRunning());
+        if (meanwhile == "edit")
+            QVERIFY(model.setData(model.indexForEntry(id, Logging::ColumnComment), "more typed", Qt::EditRole));
+        else if (meanwhile == "remove")
+            QVERIFY(model.removeEntry(id));
+        else if (meanwhile == "tick")
+            model.impl()->onTimeout();
+        else if (meanwhile == "other capture")
+            model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00", 8)});
+        gate.release(100);
+        QTRY_VERIFY(!model.impl()->flushRunning());
+        QCOMPARE(provider.takeCalls(), firstCalls);
+        if (meanwhile == "other capture") {
+            QCOMPARE(model.rowCount(), 0);
+            QVERIFY(model.impl()->outbox.isEmpty());
+        } else if (meanwhile != "remove") {
+            QCOMPARE(model.entry(id)->databaseID(), 100);
+            QCOMPARE(model.entry(id)->needsUpdate(), meanwhile == "edit");
+        }
+
+        QVERIFY(flushed(model));
+        QCOMPARE(provider.takeCalls(), nextCalls);
+        QCOMPARE(provider.stored.value(100).comment(), storedComment);
+        if (model.entry(id))
+            QVERIFY(!model.entry(id)->needsUpdate());
+        QVERIFY(flushed(model));
+        QCOMPARE(provider.takeCalls(), QStringList());
+        provider.gate = nullptr;
+    }
+
+    // Typing goes on at the GUI thread's pace while the service takes 2 s to answer each request;
+    // the entry reaches the service once it answers, with what was typed meanwhile after it.
+    void slowServiceKeepsTyping()
+    {
+        MessageCapture quiet;
+        StandIn standIn;
+        QVERIFY(standIn.client);
+        Logging::QormLogDataProvider provider;
+        LoggingModel model;
+        model.setLogDataProviderInterface(&provider);
+        model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00")});
+        QVERIFY(flushed(model));
+        standIn.service.setReplyDelay(2000);
+        Thread::GuiThreadCheck::reset();
+
+        GapProbe probe;
+        const int id = model.addEntry(typed(QStringLiteral("a")), -1);
+        model.impl()->onTimeout();
+        QString comment = QStringLiteral("a");
+        QTimer typing;
+        typing.setInterval(30);
+        connect(&typing, &QTimer::timeout, [&] {
+            if (comment.size() >= 20)
+                return;
+            comment += QLatin1Char('b');
+            model.setData(model.indexForEntry(id, Logging::ColumnComment), comment, Qt::EditRole);
+        });
+        typing.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.impl()->flushRunning(), 10000);
+        QCOMPARE(standIn.service.count("log_entries"), 1);
+        const int databaseID = model.entry(id)->databaseID();
+        QVERIFY(databaseID > 0);
+        QTRY_COMPARE(comment.size(), 20);
+        QVERIFY(flushed(model));
+        QCOMPARE(standIn.service.record("log_entries", databaseID).value("comment").toString(), comment);
+        QVERIFY(!model.entry(id)->needsUpdate());
+
+        QVERIFY2(probe.longest() < 100, qPrintable(QString::number(probe.longest())));
+        QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
+        QCOMPARE(Thread::GuiThreadCheck::blockingCalls(), 0);
+        model.setLogDataProviderInterface(nullptr);
+    }
+
+    // The shown sequences' entries are read on the worker while the GUI thread goes on; the
+    // model says it is loading until they come, and a load that a later one overtook is dropped.
+    void loadOnWorker_data()
+    {
+        QTest::addColumn<QList<int>>("shown");
+        QTest::addColumn<QStringList>("names");
+
+        QTest::newRow("one capture") << QList<int> {7} << QStringList {"seven"};
+        QTest::newRow("changed during the load") << QList<int> {7, 8} << QStringList {"eight"};
+        QTest::newRow("changed twice") << QList<int> {7, 8, 9} << QStringList();
+    }
+
+    void loadOnWorker()
+    {
+        QFETCH(QList<int>, shown);
+        QFETCH(QStringList, names);
+
+        MessageCapture quiet;
+        StandIn standIn;
+        QVERIFY(standIn.client);
+        standIn.service.put("log_entries", 1, {{"capture_id", 7}, {"name", "seven"}});
+        standIn.service.put("log_entries", 2, {{"capture_id", 8}, {"name", "eight"}});
+        Logging::QormLogDataProvider provider;
+        LoggingModel model;
+        model.setLogDataProviderInterface(&provider);
+        model.setSequences({});
+        QVERIFY(flushed(model));
+        standIn.service.setReplyDelay(300);
+        QSignalSpy loading(&model, &LoggingModel::loadingChanged);
+        Thread::GuiThreadCheck::reset();
+
+        GapProbe probe;
+        for (int capture : shown) {
+            model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00", capture)});
+            QVERIFY(model.impl()->isLoading());
+            QCOMPARE(model.rowCount(), 0);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!model.impl()->isLoading(), 10000);
+        QStringList shownNames;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shownNames << model.index(row, Logging::ColumnName).data().toString();
+        QCOMPARE(shownNames, names);
+        QCOMPARE(loading.first().first().toBool(), true);
+        QCOMPARE(loading.last().first().toBool(), false);
+        // The stale loads' results come later and change nothing.
+        QVERIFY(flushed(model));
+        QTRY_COMPARE_WITH_TIMEOUT(standIn.service.server().requestCount(), int(shown.size()), 5000);
+        QCOMPARE(model.rowCount(), names.size());
+
+        QVERIFY2(probe.longest() < 100, qPrintable(QString::number(probe.longest())));
+        QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
+        model.setLogDataProviderInterface(nullptr);
+    }
+
+    // Another client's changes are read on the worker; what is typed here meanwhile stays, and an
+    // addition for a capture no longer shown is dropped.
+    void remoteChangesOnWorker_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("comments");
+
+        QTest::newRow("added") << "added" << QStringList {"mine", "theirs"};
+        QTest::newRow("added, capture changed meanwhile") << "added, other capture" << QStringList();
+        QTest::newRow("updated") << "updated" << QStringList {"changed elsewhere"};
+        QTest::newRow("updated, typed meanwhile") << "updated, typed" << QStringList {"typed here"};
+    }
+
+    void remoteChangesOnWorker()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, comments);
+
+        MessageCapture quiet;
+        StandIn standIn;
+        QVERIFY(standIn.client);
+        standIn.service.put("log_entries", 1, {{"capture_id", 7}, {"comment", "mine"}, {"log_entry_uuid", uuid()}});
+        Logging::QormLogDataProvider provider;
+        LoggingModel model;
+        model.setLogDataProviderInterface(&provider);
+        model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00")});
+        QTRY_COMPARE(model.rowCount(), 1);
+        QVERIFY(flushed(model));
+        standIn.service.setReplyDelay(300);
+        Thread::GuiThreadCheck::reset();
+        GapProbe probe;
+
+        Markers::MarkerRegister *remote = Markers::MarkerRegister::instance();
+        if (change.startsWith("added")) {
+            standIn.service.put(
+                "log_entries", 2, {{"capture_id", 7}, {"comment", "theirs"}, {"log_entry_uuid", uuid()}});
+            emit remote->clipLogEntryAdded(7, 2);
+            QCOMPARE(model.rowCount(), 1);
+            if (change.endsWith("other capture"))
+                model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00", 8)});
+        } else {
+            QVariantMap theirs = standIn.service.record("log_entries", 1);
+            theirs.insert("comment", "changed elsewhere");
+            standIn.service.put("log_entries", 1, theirs);
+            emit remote->clipLogEntryUpdated(7, 1);
+            if (change.endsWith("typed"))
+                QVERIFY(model.setData(model.index(0, Logging::ColumnComment), "typed here", Qt::EditRole));
+        }
+        // Queued on the worker before the flush: back before it.
+        QVERIFY(flushed(model));
+        QTRY_VERIFY_WITH_TIMEOUT(!model.impl()->isLoading(), 5000);
+        QStringList shownComments;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shownComments << model.index(row, Logging::ColumnComment).data().toString();
+        QCOMPARE(shownComments, comments);
+        if (change == "updated")
+            QVERIFY(!model.entry(model.index(0, 0))->needsUpdate());
+
+        QVERIFY2(probe.longest() < 100, qPrintable(QString::number(probe.longest())));
+        QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
+        model.setLogDataProviderInterface(nullptr);
+    }
+
+    // A request that fails keeps the entry, in the table or, when another capture is shown, in
+    // the outbox, and a later flush sends it.
+    void failedRequestKeepsEntry_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("otherCapture");
+
+        QTest::newRow("unavailable") << 503 << false;
+        QTest::newRow("server error, capture changed") << 500 << true;
+        QTest::newRow("refused") << 400 << false;
+        QTest::newRow("refused, capture changed") << 400 << true;
+    }
+
+    void failedRequestKeepsEntry()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, otherCapture);
+
+        MessageCapture quiet;
+        StandIn standIn;
+        QVERIFY(standIn.client);
+        Logging::QormLogDataProvider provider;
+        LoggingModel model;
+        model.setLogDataProviderInterface(&provider);
+        model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00")});
+        QVERIFY(flushed(model));
+        const int id = model.addEntry(typed(QStringLiteral("kept")), -1);
+        standIn.service.failNext("POST", "/log_entries", status);
+        QVERIFY(flushed(model));
+        QCOMPARE(standIn.service.count("log_entries"), 0);
+        QVERIFY(!model.entry(id)->haveDatabaseID());
+        if (otherCapture) {
+            model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00", 8)});
+            QCOMPARE(model.impl()->outbox.size(), 1);
+        }
+
+        QVERIFY(flushed(model));
+        QCOMPARE(standIn.service.count("log_entries"), 1);
+        QCOMPARE(standIn.service.record("log_entries", 1).value("comment").toString(), QStringLiteral("kept"));
+        QVERIFY(model.impl()->outbox.isEmpty());
+        if (!otherCapture)
+            QCOMPARE(model.entry(id)->databaseID(), 1);
+        model.setLogDataProviderInterface(nullptr);
+    }
+
+    // Closing while the service does not answer returns within the bound, and the entry waits in
+    // the outbox file for the next start; a service that answers in time gets it before the end.
+    void closeWhileRequestHangs_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<int>("replyDelay");
+        QTest::addColumn<bool>("stored");
+
+        QTest::newRow("no answer") << true << 0 << false;
+        QTest::newRow("answers in time") << false << 500 << true;
+    }
+
+    void closeWhileRequestHangs()
+    {
+        QFETCH(bool, silent);
+        QFETCH(int, replyDelay);
+        QFETCH(bool, stored);
+
+        MessageCapture quiet;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("outbox"));
+        {
+            StandIn standIn;
+            QVERIFY(standIn.client);
+            Logging::QormLogDataProvider provider;
+            auto model = std::make_unique<LoggingModel>();
+            model->impl()->setOutboxFile(file);
+            model->setLogDataProviderInterface(&provider);
+            model->setSequences({loggingSequence("10:00:00:00", "11:00:00:00")});
+            QVERIFY(flushed(*model));
+            standIn.service.setSilent(silent);
+            standIn.service.setReplyDelay(replyDelay);
+            model->addEntry(typed(QStringLiteral("last words")), -1);
+            model->impl()->onTimeout();
+            QTRY_COMPARE(standIn.service.server().requestCount() > 0, true);
+
+            QElapsedTimer clock;
+            clock.start();
+            model.reset();
+            QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+            QCOMPARE(standIn.service.count("log_entries"), stored ? 1 : 0);
+            QCOMPARE(QFile::exists(file), !stored);
+        }
+        if (stored)
+            return;
+
+        // The next start takes it and sends it.
+        StandIn standIn;
+        QVERIFY(standIn.client);
+        Logging::QormLogDataProvider provider;
+        LoggingModel model;
+        model.impl()->setOutboxFile(file);
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(model.impl()->outbox.size(), 1);
+        const LogListEntry *waiting = model.impl()->outbox.first();
+        QCOMPARE(waiting->comments(), QStringLiteral("last words"));
+        QCOMPARE(waiting->in(), tc("10:01:00:00"));
+        QCOMPARE(waiting->captureID(), 7);
+        QVERIFY(!waiting->haveDatabaseID());
+        model.setLogDataProviderInterface(&provider);
+        QVERIFY(flushed(model));
+        QCOMPARE(standIn.service.count("log_entries"), 1);
+        QCOMPARE(standIn.service.record("log_entries", 1).value("comment").toString(), QStringLiteral("last words"));
+        QVERIFY(model.impl()->outbox.isEmpty());
+        model.setLogDataProviderInterface(nullptr);
+    }
+
+    // A ganged entry with an update still to send keeps both records, their ids and their marks
+    // through the file.
+    void outboxFileKeepsRecords()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("outbox"));
+        QSemaphore gate;
+        MemoryLogProvider provider;
+        provider.onWorker = true;
+        {
+            LoggingModel model;
+            model.impl()->setOutboxFile(file);
+            model.impl()->shutdownWait = 100;
+            model.setLogDataProviderInterface(&provider);
+            Qorm::SequencePtr ganged(new Qorm::Sequence(QList<int> {7, 9}, Qorm::Sequence::SEQUENCE_LOGGING));
+            model.setSequences({ganged});
+            QVERIFY(flushed(model));
+            const int id = model.addEntry(typed(QStringLiteral("both")), -1);
+            QVERIFY(flushed(model));
+            QVERIFY(model.entry(id)->haveDatabaseID());
+            QVERIFY(model.setData(model.indexForEntry(id, Logging::ColumnName), "renamed", Qt::EditRole));
+            provider.gate = &gate;
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^The log-entry flush did not end"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Entry was still to be updated"));
+        }
+        gate.release(100);
+        QTRY_COMPARE(LoggingModelPrivate::flushThreads(), 0);
+        provider.gate = nullptr;
+        provider.onWorker = false;
+
+        LoggingModel model;
+        model.impl()->setOutboxFile(file);
+        QCOMPARE(model.impl()->outbox.size(), 1);
+        const LogListEntry *waiting = model.impl()->outbox.first();
+        QCOMPARE(waiting->captureIDs(), QList<int>({7, 9}));
+        QCOMPARE(waiting->databaseID(7), 100);
+        QCOMPARE(waiting->databaseID(9), 101);
+        QCOMPARE(waiting->name(9), QStringLiteral("renamed"));
+        QCOMPARE(waiting->dirty(9), QSet<int>({Qorm::LogEntryFieldName}));
+        provider.takeCalls();
+        model.setLogDataProviderInterface(&provider);
+        QVERIFY(flushed(model));
+        QCOMPARE(provider.takeCalls(), QStringList({"update 100", "update 101"}));
+        QCOMPARE(provider.stored.value(101).name(), QStringLiteral("renamed"));
+    }
+};
+
+QTEST_MAIN(TestLoggingWorker)
+#include "tst_loggingworker.moc"

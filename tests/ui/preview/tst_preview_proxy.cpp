@@ -1,0 +1,145 @@
+// The preview playing a clip's proxy with the program's own players, from a proxy server that
+// answers late: the proxy opens off the GUI thread and the window keeps turning; a proxy that
+// cannot be opened still falls back and tells the user once the open has failed; a source chosen
+// while a proxy opens is not disturbed by it.
+#include "GuiGapProbe.h"
+#include "MediaTools.h"
+#include "ScriptedModalCalls.h"
+#include "SequenceTestClips.h"
+#include "TestFileServer.h"
+
+#include "media/registration/MediaReading.h"
+#include "playback/cache/ProxyFileCache.h"
+#include "playback/players/ControlInterface.h"
+#include "playback/players/MediaPlayerWidget.h"
+#include "playback/players/PreviewInterface.h"
+#include "playback/players/ProxyFileServer.h"
+#include "ui/preview/Preview.h"
+#include "util/resourcefiles/ResourceLocation.h"
+#include "util/settings/Settings.h"
+#include "util/thread/GuiThreadCheck.h"
+
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtTest>
+
+#include <memory>
+
+class TestPreviewProxy : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void proxyOpensLate_data();
+    void proxyOpensLate();
+    void sourceChosenWhileOpening();
+
+private:
+    SequenceTest::ClipSpec spec(int id, const QString &proxy) const;
+
+    QTemporaryDir m_dir;
+    TestHttp::FileServer m_files;
+    std::unique_ptr<ProxyFileCache> m_caches;
+};
+
+void TestPreviewProxy::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("XDG_CACHE_HOME", m_dir.filePath("cache").toUtf8());
+    Settings::setConfFile(m_dir.filePath("zuredi.conf"));
+    MediaPlayerWidget::setOpenGLProbe([] { return false; });
+    Media::registerMediaReading();
+    QVERIFY(m_files.start());
+    QVERIFY(TestMedia::makeMedia(QStringLiteral(ZUREDI_FFMPEG), {"testsrc=size=64x48:rate=25:duration=2"},
+        {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "10"}, m_dir.filePath("clip.mov")));
+    QFile file(m_dir.filePath("clip.mov"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    m_files.addFile(ProxyLocation::pathForProxyFilename("clip.mov"), file.readAll());
+    m_caches = std::make_unique<ProxyFileCache>();
+    ProxyFileServer::set({QHostAddress::LocalHost, m_files.port()});
+    Thread::GuiThreadCheck::setEnabled(true);
+}
+
+void TestPreviewProxy::cleanupTestCase()
+{
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+    m_caches.reset();
+}
+
+void TestPreviewProxy::init()
+{
+    TestHttp::FileServer::Faults slow;
+    slow.delayMs = 150;
+    m_files.setFaults(slow);
+    Thread::GuiThreadCheck::reset();
+}
+
+SequenceTest::ClipSpec TestPreviewProxy::spec(int id, const QString &proxy) const
+{
+    SequenceTest::ClipSpec clip;
+    clip.id = id;
+    clip.name = QStringLiteral("Goal");
+    clip.frames = 50;
+    clip.proxy = proxy;
+    return clip;
+}
+
+void TestPreviewProxy::proxyOpensLate_data()
+{
+    QTest::addColumn<QString>("proxy");
+    QTest::addColumn<bool>("plays");
+    QTest::newRow("proxy there") << QStringLiteral("clip.mov") << true;
+    QTest::newRow("proxy missing, nothing local") << QStringLiteral("absent.mov") << false;
+}
+
+void TestPreviewProxy::proxyOpensLate()
+{
+    QFETCH(QString, proxy);
+    QFETCH(bool, plays);
+    MediaPlayerWidget widget;
+    ScriptedModalCalls calls;
+    Preview preview(&widget);
+    preview.setModalCalls(&calls);
+    const Qorm::ClipPtr clip = SequenceTest::makeClip(spec(plays ? 7601 : 7602, proxy));
+
+    GuiGapProbe probe;
+    preview.setPlaybackClip(clip);
+    QCOMPARE(int(preview.mode()), int(Preview::ModeProxyStream));
+    QVERIFY(preview.previewInterface());
+    QCOMPARE(preview.previewInterface()->state(), PreviewInterface::Invalid);
+    if (plays) {
+        QTRY_COMPARE_WITH_TIMEOUT(preview.previewInterface()->state(), PreviewInterface::Stopped, 20000);
+        QVERIFY(widget.controlInterface());
+        QCOMPARE(widget.controlInterface()->state(), PreviewInterface::Stopped);
+        QVERIFY(calls.boxes().isEmpty());
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(calls.boxes().size(), 1, 20000);
+        QCOMPARE(calls.boxes().first().text, QStringLiteral("The proxy file for Goal is not available."));
+    }
+    QVERIFY2(probe.longestGapMs() < 100, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(Thread::GuiThreadCheck::warnings().isEmpty(), qPrintable(Thread::GuiThreadCheck::warnings().join('\n')));
+}
+
+void TestPreviewProxy::sourceChosenWhileOpening()
+{
+    MediaPlayerWidget widget;
+    ScriptedModalCalls calls;
+    Preview preview(&widget);
+    preview.setModalCalls(&calls);
+    // A proxy that will fail is opening when the user clears the preview.
+    preview.setPlaybackClip(SequenceTest::makeClip(spec(7603, QStringLiteral("absent.mov"))));
+    preview.clearPreview();
+    QCOMPARE(int(preview.mode()), int(Preview::ModeNone));
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+    QCoreApplication::processEvents();
+    // The failed open tells nothing, and plays nothing.
+    QVERIFY(calls.boxes().isEmpty());
+    QCOMPARE(int(preview.mode()), int(Preview::ModeNone));
+    QCOMPARE(widget.controlInterface(), nullptr);
+}
+
+QTEST_MAIN(TestPreviewProxy)
+#include "tst_preview_proxy.moc"
