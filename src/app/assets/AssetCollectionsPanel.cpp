@@ -17,18 +17,104 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 namespace AssetCollections {
 
 namespace {
 
 const QString gDatabase = QStringLiteral("velmorant");
+
+// One collection as the worker read it: its record and its other members' live assets, in
+// member order (a member without a live asset is left out).
+struct ReadCollection
+{
+    Qorm::AssetCollectionData collection;
+    QList<QPair<int, AssetCollections::MemberAsset>> members;
+};
+
+// The collections of the asset with their members loaded, and their pictures, so that building
+// the rows on the GUI thread waits for nothing. Runs on a worker.
+QList<ReadCollection> readCollections(int ownAssetId)
+{
+    QList<ReadCollection> read;
+    for (const Qorm::AssetCollectionData &collection : SQL::AssetCollection::getAssetCollectionsOfAsset(ownAssetId)) {
+        ReadCollection block;
+        block.collection = collection;
+        for (const Qorm::AssetCollectionMember &member : collection.members()) {
+            if (member.assetID() == ownAssetId)
+                continue;
+            const AssetCollections::MemberAsset asset
+                = AssetCollections::loadMemberAsset(member.assetID(), member.assetType());
+            if (!asset.clip && !asset.image && !asset.file)
+                continue;
+            // The thumbnail is kept by the live asset: the row's picture then needs no request.
+            if (asset.clip)
+                asset.clip->thumbnail();
+            else if (asset.image)
+                asset.image->thumbnail();
+            block.members.append(qMakePair(member.assetID(), asset));
+        }
+        read.append(block);
+    }
+    return read;
+}
+
+// What a removal wrote: the record as written and the action word; ok false when nothing was.
+struct Removal
+{
+    bool ok = false;
+    Qorm::AssetCollectionData written;
+    QString action;
+};
+
+// Takes the member out of the collection in the database. Runs on a worker: the read, the
+// removal and the write (or delete) stand or fall together.
+Removal removeMember(int collectionId, int assetId)
+{
+    Removal removal;
+    // A transaction needs an open connection.
+    Database::Connection::instance(gDatabase)->openIfNecessary();
+    Database::Transaction transaction(gDatabase);
+    if (!transaction.isValid()) {
+        qCWarning(lcLibrary) << "AssetCollections::Panel: can't begin a transaction to remove a member";
+        return removal;
+    }
+    Qorm::AssetCollectionData collection = SQL::AssetCollection::getAssetCollection(collectionId);
+    const QList<Qorm::AssetCollectionMember> members = collection.members();
+    for (const Qorm::AssetCollectionMember &member : members) {
+        if (member.assetID() == assetId) {
+            collection.removeMember(member);
+            break;
+        }
+    }
+    if (collection.members().size() == 1) {
+        const Qorm::AssetCollectionMember last = collection.members().first();
+        collection.removeMember(last);
+        removal.written = collection;
+        if (!SQL::AssetCollection::deleteAssetCollection(collection))
+            return removal;
+        removal.action = QStringLiteral("deleted");
+    } else {
+        removal.written = collection;
+        if (SQL::AssetCollection::updateAssetCollection(collection) != Database::Util::Updated)
+            return removal;
+        removal.action = QStringLiteral("updated");
+    }
+    if (!transaction.commit()) {
+        qCWarning(lcLibrary) << "AssetCollections::Panel: the removal of a member was not committed";
+        return removal;
+    }
+    removal.ok = true;
+    return removal;
+}
 
 } // namespace
 
@@ -40,8 +126,12 @@ public:
     explicit PanelPrivate(Panel *panel);
 
     void setupForm();
+    // Reads the list on a worker; showRead() puts it in place.
     void rebuild();
-    void addAssetCollection(const Qorm::AssetCollectionData &collection);
+    void showRead(int answered, const QList<ReadCollection> &read);
+    void removed(const Removal &removal);
+    void updateEnabled();
+    void addAssetCollection(const ReadCollection &read);
     // Deletes a widget of the last build; the one whose signal is being handled goes once its
     // handler has returned.
     void retire(QWidget *widget);
@@ -58,6 +148,10 @@ public:
     ModalCalls *calls = nullptr;
     QPointer<SystemMessageHandler> bus;
     QObject *busySender = nullptr;
+    // The read whose answer the panel waits for; answers of earlier reads are dropped.
+    int read = 0;
+    bool reading = false;
+    bool removing = false;
 
 public slots:
     void onExploreToClip();
@@ -124,8 +218,40 @@ void Panel::PanelPrivate::retire(QWidget *widget)
     widget->deleteLater();
 }
 
+void Panel::PanelPrivate::updateEnabled()
+{
+    panel->setEnabled(!reading && !removing);
+}
+
 void Panel::PanelPrivate::rebuild()
 {
+    const int current = ++read;
+    if (!asset || !asset->isValid()) {
+        reading = false;
+        showRead(current, {});
+        return;
+    }
+    reading = true;
+    updateEnabled();
+    int ownAssetId = -1;
+    {
+        // Read once here: the worker never touches the live asset's record.
+        ownAssetId = asset->assetData().assetID();
+    }
+    auto *watcher = new QFutureWatcher<QList<ReadCollection>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, current] {
+        watcher->deleteLater();
+        showRead(current, watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run([ownAssetId] { return readCollections(ownAssetId); }));
+}
+
+void Panel::PanelPrivate::showRead(int answered, const QList<ReadCollection> &collections)
+{
+    if (answered != read)
+        return;
+    reading = false;
+    updateEnabled();
     for (QWidget *widget : qAsConst(memberWidgets))
         retire(widget);
     for (AssetRemoveButton *button : qAsConst(removeButtons))
@@ -135,18 +261,18 @@ void Panel::PanelPrivate::rebuild()
     clearLayout(innerLayout);
 
     if (asset && asset->isValid()) {
-        const QList<Qorm::AssetCollectionData> collections
-            = SQL::AssetCollection::getAssetCollectionsOfAsset(asset->assetData().assetID());
-        for (const Qorm::AssetCollectionData &collection : collections)
+        for (const ReadCollection &collection : collections)
             addAssetCollection(collection);
         panel->setVisible(!collections.isEmpty());
     } else {
         panel->hide();
     }
+    emit panel->rebuilt();
 }
 
-void Panel::PanelPrivate::addAssetCollection(const Qorm::AssetCollectionData &collection)
+void Panel::PanelPrivate::addAssetCollection(const ReadCollection &read)
 {
+    const Qorm::AssetCollectionData &collection = read.collection;
     qCDebug(lcLibrary) << "addAssetCollection";
     qCDebug(lcLibrary) << "members:" << collection.members().size();
 
@@ -169,18 +295,16 @@ void Panel::PanelPrivate::addAssetCollection(const Qorm::AssetCollectionData &co
         row = 1;
     }
 
-    const int ownAssetId = asset->assetData().assetID();
     const bool removable = !readOnly && asset->isValid();
-    for (const Qorm::AssetCollectionMember &member : collection.members()) {
-        if (member.assetID() == ownAssetId)
-            continue;
-        AssetEntry entry = getEntryForAsset(member.assetID(), member.assetType());
+    for (const auto &member : read.members) {
+        const int memberId = member.first;
+        AssetEntry entry = entryFor(member.second);
         if (!entry.isValid())
             continue;
 
-        auto *thumbnail = new ClickableLabel(entry, member.assetID());
+        auto *thumbnail = new ClickableLabel(entry, memberId);
         thumbnail->setPixmap(entry.getSmallThumb());
-        auto *name = new ClickableLabel(entry, member.assetID());
+        auto *name = new ClickableLabel(entry, memberId);
         name->setTextFormat(Qt::PlainText);
         name->setText(entry.getName());
         connect(thumbnail, &ClickableLabel::clicked, this, &PanelPrivate::onMemberClicked);
@@ -188,7 +312,7 @@ void Panel::PanelPrivate::addAssetCollection(const Qorm::AssetCollectionData &co
         grid->addWidget(thumbnail, row, 0);
         grid->addWidget(name, row, 1);
         if (removable) {
-            AssetRemoveButton *button = createRemoveButton(collection.id(), member.assetID());
+            AssetRemoveButton *button = createRemoveButton(collection.id(), memberId);
             connect(button, &QAbstractButton::clicked, this, &PanelPrivate::onRemoveClicked);
             grid->addWidget(button, row, 2);
             removeButtons << button;
@@ -239,52 +363,29 @@ void Panel::PanelPrivate::onMemberClicked(int)
 void Panel::PanelPrivate::onRemoveClicked(bool)
 {
     auto *button = qobject_cast<AssetRemoveButton *>(sender());
-    if (!button || button->collectionId() <= 0 || button->assetId() <= 0)
+    if (!button || button->collectionId() <= 0 || button->assetId() <= 0 || removing)
         return;
+    removing = true;
+    updateEnabled();
+    auto *watcher = new QFutureWatcher<Removal>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        removed(watcher->result());
+    });
+    const int collectionId = button->collectionId();
     const int assetId = button->assetId();
+    watcher->setFuture(QtConcurrent::run([collectionId, assetId] { return removeMember(collectionId, assetId); }));
+}
 
-    // The read, the removal and the write (or delete) stand or fall together: a failure leaves
-    // the collection as it was and sends nothing. A transaction needs an open connection.
-    Database::Connection::instance(gDatabase)->openIfNecessary();
-    Database::Transaction transaction(gDatabase);
-    if (!transaction.isValid()) {
-        qCWarning(lcLibrary) << "AssetCollections::Panel: can't begin a transaction to remove a member";
+void Panel::PanelPrivate::removed(const Removal &removal)
+{
+    removing = false;
+    updateEnabled();
+    // A failure leaves the collection as it was and sends nothing; the list stays.
+    if (!removal.ok)
         return;
-    }
-    Qorm::AssetCollectionData collection = SQL::AssetCollection::getAssetCollection(button->collectionId());
-    const QList<Qorm::AssetCollectionMember> members = collection.members();
-    for (const Qorm::AssetCollectionMember &member : members) {
-        if (member.assetID() == assetId) {
-            collection.removeMember(member);
-            break;
-        }
-    }
-
-    QString action;
-    Qorm::AssetCollectionData written;
-    if (collection.members().size() == 1) {
-        const Qorm::AssetCollectionMember last = collection.members().first();
-        collection.removeMember(last);
-        written = collection;
-        if (!SQL::AssetCollection::deleteAssetCollection(collection))
-            return;
-        action = QStringLiteral("deleted");
-    } else {
-        written = collection;
-        if (SQL::AssetCollection::updateAssetCollection(collection) != Database::Util::Updated)
-            return;
-        action = QStringLiteral("updated");
-    }
-    if (!transaction.commit()) {
-        qCWarning(lcLibrary) << "AssetCollections::Panel: the removal of a member was not committed";
-        return;
-    }
-
-    sendCollectionMessage(written, action);
-    QObject *outer = busySender;
-    busySender = button;
+    sendCollectionMessage(removal.written, removal.action);
     rebuild();
-    busySender = outer;
 }
 
 void Panel::PanelPrivate::onAssetChanged(Qorm::Field)
@@ -324,6 +425,11 @@ void Panel::setModalCalls(ModalCalls *calls)
 void Panel::setMessageBus(SystemMessageHandler *bus)
 {
     d->bus = bus;
+}
+
+bool Panel::isBusy() const
+{
+    return d->reading || d->removing;
 }
 
 void Panel::setAsset(Qorm::AssetPtr asset)
@@ -411,25 +517,49 @@ void clearLayout(QLayout *layout)
         clearLayout(child);
 }
 
-AssetEntry getEntryForAsset(int assetId, Qorm::AssetDataType type)
+MemberAsset loadMemberAsset(int assetId, Qorm::AssetDataType type)
 {
     // An asset without clip, image or file makes no live object.
+    MemberAsset member;
     switch (type) {
     case Qorm::ClipAssetType: {
         const int clipId = SQL::Clip::clipIdForAssetId(assetId);
-        return clipId > 0 ? AssetEntry(Qorm::Clip::getClip(clipId, Qorm::Asset::Synchronous)) : AssetEntry();
+        if (clipId > 0)
+            member.clip = Qorm::Clip::getClip(clipId, Qorm::Asset::Synchronous);
+        break;
     }
     case Qorm::ImageAssetType: {
         const int imageId = SQL::ImageEssence::imageIdForAssetID(assetId);
-        return imageId > 0 ? AssetEntry(Qorm::Image::getImage(imageId, Qorm::Asset::Synchronous)) : AssetEntry();
+        if (imageId > 0)
+            member.image = Qorm::Image::getImage(imageId, Qorm::Asset::Synchronous);
+        break;
     }
     case Qorm::FileAssetType: {
         const int fileId = SQL::FileData::fileIdForAssetId(assetId);
-        return fileId > 0 ? AssetEntry(Qorm::File::getFile(fileId, Qorm::Asset::Synchronous)) : AssetEntry();
+        if (fileId > 0)
+            member.file = Qorm::File::getFile(fileId, Qorm::Asset::Synchronous);
+        break;
     }
     default:
-        return AssetEntry();
+        break;
     }
+    return member;
+}
+
+AssetEntry entryFor(const MemberAsset &member)
+{
+    if (member.clip)
+        return AssetEntry(member.clip);
+    if (member.image)
+        return AssetEntry(member.image);
+    if (member.file)
+        return AssetEntry(member.file);
+    return AssetEntry();
+}
+
+AssetEntry getEntryForAsset(int assetId, Qorm::AssetDataType type)
+{
+    return entryFor(loadMemberAsset(assetId, type));
 }
 
 AssetRemoveButton *createRemoveButton(int collectionId, int assetId)

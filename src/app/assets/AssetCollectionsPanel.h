@@ -1,6 +1,9 @@
 #pragma once
 
 #include "model/assets/Asset.h"
+#include "model/assets/Clip.h"
+#include "model/assets/File.h"
+#include "model/assets/Image.h"
 #include "model/entries/AssetEntry.h"
 #include "records/assets/AssetData.h"
 #include "ui/textzoom/TextZoom.h"
@@ -20,6 +23,8 @@ namespace AssetCollections {
 // collection that holds it: a block per collection with its name and one row per member
 // (thumbnail, name and, unless read-only, a remove button). Clicking a member activates it;
 // right-clicking offers to reveal or open its media. Hidden while its asset is in no collection.
+// The database and the members' loads run on a worker: while the list is read or a removal is
+// written the panel is disabled, and the new list takes the old one's place when it is in.
 class Panel : public QWidget, public AbstractTextZoomInterface
 {
     Q_OBJECT
@@ -37,6 +42,8 @@ public:
     void setModalCalls(ModalCalls *calls);
     // The bus the collection messages are posted on; null (the default) is the process's bus.
     void setMessageBus(SystemMessageHandler *bus);
+    // Reading the list or writing a removal.
+    bool isBusy() const;
 
 public slots:
     void setAsset(Qorm::AssetPtr asset);
@@ -44,6 +51,8 @@ public slots:
 
 signals:
     void assetActivated(AssetEntry entry);
+    // The list read last is shown.
+    void rebuilt();
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -95,8 +104,20 @@ private:
 void clearLayout(QLayoutItem *item);
 // Takes every item out of the layout, clearing each as above; the layout stays.
 void clearLayout(QLayout *layout);
-// The entry of the clip, image or file of the asset, loaded before the call returns when it is
-// not live yet; an invalid entry for other kinds and for assets without one.
+// The live clip, image or file of an asset (at most one is set).
+struct MemberAsset
+{
+    Qorm::ClipPtr clip;
+    Qorm::ImagePtr image;
+    Qorm::FilePtr file;
+};
+// The clip, image or file of the asset, loaded before the call returns when it is not live yet
+// (database and service requests: not for the GUI thread); none for other kinds and for assets
+// without one.
+MemberAsset loadMemberAsset(int assetId, Qorm::AssetDataType type);
+// Its entry (made on the GUI thread: entries hold pictures); invalid when there is no asset.
+AssetEntry entryFor(const MemberAsset &member);
+// Both of the above.
 AssetEntry getEntryForAsset(int assetId, Qorm::AssetDataType type);
 // A remove button for the member, without parent.
 AssetRemoveButton *createRemoveButton(int collectionId, int assetId);

@@ -262,9 +262,10 @@ void Panel::PanelPrivate::onCustomFieldEdited()
         const Qorm::CustomField field = editor->field();
         qCDebug(lcLibrary) << "field:" << field.name();
         qCDebug(lcLibrary) << "value:" << editor->value();
-        // Keep the asset while its write runs: the write's notification reloads the editors.
+        // Keep the asset while its setter runs: the notification reloads the editors. The write
+        // itself goes to the update thread, which holds the asset until it has run.
         const Qorm::AssetPtr target = asset;
-        target->setCustomData(field.key(), editor->value(), Database::Immediate);
+        target->setCustomData(field.key(), editor->value(), Database::Background);
         break;
     }
     updateRequiredWarnings();

@@ -29,11 +29,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFutureWatcher>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QtConcurrent>
 
 namespace {
 
@@ -107,6 +109,7 @@ void Zuredi::ZurediPrivate::clearLoggingTarget()
     if (Logging::CustomFields *fields = customFieldsPanel())
         fields->setLog(nullptr);
     selectedCaptures.clear();
+    ++captureChoice;
     if (CaptureView *view = captureViewPanel())
         view->clearSelection();
 }
@@ -285,16 +288,37 @@ void Zuredi::ZurediPrivate::onSelectedCapturesChanged(CaptureDescriptionList cap
     }
     Qorm::SequencePtr sequence(new Qorm::Sequence(ids, Qorm::Sequence::SEQUENCE_LOGGING));
 
-    if (ids.first() != -1) {
-        const Media::Timecode stored = SQL::Capture::timecodeStart(ids.first());
-        if (stored.isValid() && stored == start) {
-            qCDebug(lcLibrary) << "start timecode for capture matches that in the database";
-        } else if (stored.isValid()) {
-            qCDebug(lcLibrary) << "using start timecode from database in preference to the one reported by the server";
-            qCDebug(lcLibrary).noquote() << "  server:  " << start.toString(Media::Timecode::FormatColon);
-            qCDebug(lcLibrary).noquote() << "  database:" << stored.toString(Media::Timecode::FormatColon);
-            start = stored;
-        }
+    const int choice = ++captureChoice;
+    if (ids.first() == -1) {
+        showLiveTarget(choice, sequence, name, start, Media::Timecode());
+        return;
+    }
+    // The database is asked off the GUI thread; nothing is logged into until the target is set.
+    for (QPushButton *button : {inButton, outButton, logButton})
+        button->setEnabled(false);
+    const int firstId = ids.first();
+    auto *watcher = new QFutureWatcher<Media::Timecode>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, choice, sequence, name, start] {
+        watcher->deleteLater();
+        showLiveTarget(choice, sequence, name, start, watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run([firstId] { return SQL::Capture::timecodeStart(firstId); }));
+}
+
+void Zuredi::ZurediPrivate::showLiveTarget(int choice, const Qorm::SequencePtr &sequence, const QString &name,
+    const Media::Timecode &serverStart, const Media::Timecode &stored)
+{
+    // Another choice (or none) came meanwhile.
+    if (choice != captureChoice || loggingMode != 1)
+        return;
+    Media::Timecode start = serverStart;
+    if (stored.isValid() && stored == start) {
+        qCDebug(lcLibrary) << "start timecode for capture matches that in the database";
+    } else if (stored.isValid()) {
+        qCDebug(lcLibrary) << "using start timecode from database in preference to the one reported by the server";
+        qCDebug(lcLibrary).noquote() << "  server:  " << start.toString(Media::Timecode::FormatColon);
+        qCDebug(lcLibrary).noquote() << "  database:" << stored.toString(Media::Timecode::FormatColon);
+        start = stored;
     }
     sequence->setName(name, true);
     sequence->setTimecodeStart(start);

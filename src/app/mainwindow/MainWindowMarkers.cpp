@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QtConcurrent>
 
 #include <cmath>
 
@@ -147,11 +148,17 @@ void Zuredi::ZurediPrivate::onAddMarker()
         qCDebug(lcLibrary) << " - invalid time";
         return;
     }
+    QList<Qorm::OldCaptureMarker> markers;
     for (const int id : qAsConst(ids)) {
         if (!Database::Util::isValidDatabaseID(id))
             continue;
         Qorm::OldCaptureMarker marker(now, text, color);
         marker.setCaptureID(id);
-        SQL::OldMarkers::createCaptureMarker(marker);
+        markers << marker;
     }
+    // Written in order off the GUI thread; the results are not looked at.
+    QtConcurrent::run([markers]() mutable {
+        for (Qorm::OldCaptureMarker &marker : markers)
+            SQL::OldMarkers::createCaptureMarker(marker);
+    });
 }

@@ -136,6 +136,8 @@ public:
     // The logging targets: the sequence of file logging, the captures of live logging.
     Qorm::SequencePtr currentSequence;
     CaptureDescriptionList selectedCaptures;
+    // Counts capture choices (and cleared targets): a start read for an earlier one is dropped.
+    int captureChoice = 0;
     // What file logging showed when live logging took over, so that switching back brings it
     // back: the entry last chosen, the player's time and the selected table row (-1: none).
     AssetEntry fileLoggingEntry;
@@ -159,6 +161,9 @@ public:
     void hideDock(DockWidget *dock);
     // The log buttons and the slider's growing follow the target.
     void updateLogButtons();
+    // The rest of a capture choice, once the first capture's start is known (null: none read).
+    void showLiveTarget(int choice, const Qorm::SequencePtr &sequence, const QString &name,
+        const Media::Timecode &serverStart, const Media::Timecode &stored);
     void changeIconSize(int step);
     void rebuildPredefinedMarkerButtons();
 

@@ -11,7 +11,9 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QLocale>
+#include <QtConcurrent>
 
 namespace AssetMetaData {
 
@@ -129,18 +131,62 @@ public:
     Qorm::ClipPtr rateClip() const;
     QVariant audioFileType(int role) const;
     QVariant sampleRate() const;
+    // Reads the other clips of the clip's capture on a worker; the codecs come back to
+    // alsoAvailableRead() on this thread.
+    void lookUpAlsoAvailable(const Qorm::ClipPtr &clip);
+    void alsoAvailableRead(int lookup, const QStringList &codecs);
 
     const int columnCount = ColumnCount;
     const int cellCount = CellCount;
     AssetEntry entry;
     Model *q;
     QStringList alsoAvailable;
+    // The look-up whose answer the entry waits for; answers of earlier ones are dropped.
+    int lookup = 0;
+    bool lookingUp = false;
     int dataTracks = 0;
     bool readOnly = false;
     bool durationAsTimecode = false;
     bool inOutAsTimecode = false;
     bool rateAsFields = false;
 };
+
+void Model::ModelPrivate::lookUpAlsoAvailable(const Qorm::ClipPtr &clip)
+{
+    const int current = ++lookup;
+    lookingUp = true;
+    auto *watcher = new QFutureWatcher<QStringList>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, current] {
+        watcher->deleteLater();
+        alsoAvailableRead(current, watcher->result());
+    });
+    // The worker touches the live clips only, never this model.
+    watcher->setFuture(QtConcurrent::run([clip] {
+        QStringList codecs;
+        const QString own = clip->videoCodecName();
+        for (const Qorm::ClipPtr &other : clip->clipsInCapture(Qorm::Asset::Synchronous)) {
+            if (!other)
+                continue;
+            const QString codec = other->videoCodecName();
+            if (codec != own && !codecs.contains(codec))
+                codecs << codec;
+        }
+        return codecs;
+    }));
+}
+
+void Model::ModelPrivate::alsoAvailableRead(int answered, const QStringList &codecs)
+{
+    if (answered != lookup)
+        return;
+    lookingUp = false;
+    // Until now the row was blank: its label too shows only once there is something to list.
+    if (codecs != alsoAvailable) {
+        alsoAvailable = codecs;
+        emit q->dataChanged(q->index(FieldAlsoAvailableAs, 0), q->index(FieldAlsoAvailableAs, ColumnCount - 1), {});
+    }
+    emit q->alsoAvailableRead();
+}
 
 QString Model::ModelPrivate::label(int field) const
 {
@@ -464,15 +510,15 @@ bool Model::setData(const QModelIndex &index, const QVariant &value, int role)
         if (text && clip) {
             const QString newText = value.toString();
             if (field == FieldName)
-                clip->setClipName(newText, Database::Immediate);
+                clip->setClipName(newText, Database::Background);
             else if (field == FieldProject)
-                clip->setProject(newText, Database::Immediate);
+                clip->setProject(newText, Database::Background);
             else if (field == FieldTape)
-                clip->setTape(newText, Database::Immediate);
+                clip->setTape(newText, Database::Background);
             else if (field == FieldScene)
-                clip->setScene(newText, Database::Immediate);
+                clip->setScene(newText, Database::Background);
             else
-                clip->setTake(newText, Database::Immediate);
+                clip->setTake(newText, Database::Background);
             taken = true;
         }
         break;
@@ -493,7 +539,7 @@ bool Model::setData(const QModelIndex &index, const QVariant &value, int role)
     case FieldComment:
         if (text) {
             if (const Qorm::AssetPtr asset = d->entry.asset()) {
-                asset->setComments(value.toString(), Database::Immediate);
+                asset->setComments(value.toString(), Database::Background);
                 taken = true;
             }
         }
@@ -517,16 +563,12 @@ void Model::setAsset(AssetEntry entry)
     d->entry = entry;
     d->alsoAvailable.clear();
     d->dataTracks = 0;
+    // A look-up still running for the previous entry is not waited for.
+    ++d->lookup;
+    d->lookingUp = false;
     const Qorm::ClipPtr clip = d->entry.clip;
     if (clip && clip->isValid()) {
-        const QString own = clip->videoCodecName();
-        for (const Qorm::ClipPtr &other : clip->clipsInCapture(Qorm::Asset::Synchronous)) {
-            if (!other)
-                continue;
-            const QString codec = other->videoCodecName();
-            if (codec != own && !d->alsoAvailable.contains(codec))
-                d->alsoAvailable << codec;
-        }
+        d->lookUpAlsoAvailable(clip);
         d->dataTracks = clip->dataTracks();
     }
     beginResetModel();
@@ -541,6 +583,11 @@ const AssetEntry &Model::asset() const
 void Model::setReadOnly(bool readOnly)
 {
     d->readOnly = readOnly;
+}
+
+bool Model::isLookingUp() const
+{
+    return d->lookingUp;
 }
 
 bool Model::isReadOnly() const

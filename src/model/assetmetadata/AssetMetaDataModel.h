@@ -82,8 +82,12 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+    // The other clips of the entry's capture are read in the background: the "Also available
+    // as" row stays blank until alsoAvailableRead().
     void setAsset(AssetEntry entry);
     const AssetEntry &asset() const;
+    // Whether the entry's capture is still being read.
+    bool isLookingUp() const;
     void setReadOnly(bool readOnly);
     bool isReadOnly() const;
 
@@ -100,6 +104,10 @@ public:
     bool inOutAsTimecode() const;
 
     class ModelPrivate;
+
+signals:
+    // The codecs of the entry's capture are in (also when there are none).
+    void alsoAvailableRead();
 
 private:
     ModelPrivate *d;

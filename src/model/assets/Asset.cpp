@@ -1,6 +1,7 @@
 #include "model/assets/Asset.h"
 #include "LibraryLogging.h"
 #include "model/assets/AssetDataGenerator.h"
+#include "model/assets/AssetRegister.h"
 #include "model/assets/Thumbnail.h"
 #include "model/assets/WrittenMarks.h"
 #include "records/assets/AssetData.h"
@@ -65,7 +66,7 @@ void Asset::setThumbnail(const QImage &image, Database::UpdateOption option)
         if (option == Database::NoUpdate)
             data.clearDirty(AssetThumbnail);
     }
-    update();
+    writeChanges(option);
     addRevision();
     emit valueChanged(FieldThumbnail);
 }
@@ -81,7 +82,7 @@ void Asset::setComments(const QString &comments, Database::UpdateOption option)
         if (option == Database::NoUpdate)
             data.clearDirty(AssetComments);
     }
-    update();
+    writeChanges(option);
     addRevision();
     emit valueChanged(FieldComments);
 }
@@ -97,7 +98,7 @@ void Asset::setCustomData(const QString &name, const QVariant &value, Database::
         if (option == Database::NoUpdate)
             data.clearDirty(name);
     }
-    update();
+    writeChanges(option);
     addRevision();
     emit valueChanged(FieldCustom);
 }
@@ -172,6 +173,23 @@ bool Asset::writeAssetData()
     if (ok)
         clearWrittenMarks(data, sent);
     return true;
+}
+
+void Asset::writeChanges(Database::UpdateOption option)
+{
+    if (option == Database::Background && writeInBackground())
+        return;
+    update();
+}
+
+bool Asset::writeInBackground()
+{
+    AssetRegister *assets = AssetRegister::instance();
+    // An asset nothing holds by reference would go with the work's reference: it is written here.
+    if (!assets || ref.loadRelaxed() == 0)
+        return false;
+    const AssetPtr self(this);
+    return assets->post([self] { self->update(); });
 }
 
 void Asset::populate(Asset *asset, PopulateMethod method)

@@ -83,6 +83,12 @@ protected:
     // record's lock is not held during the request; only the marks written are cleared.
     // True when a request was made, whatever it answered (a failed one keeps the marks).
     bool writeAssetData();
+    // The write a setter runs at once: in the calling thread, or for Database::Background
+    // handed to the register's update thread (in the calling thread when there is none).
+    void writeChanges(Database::UpdateOption option);
+    // Hands update() to the register's update thread, which keeps the asset until it has run;
+    // false when there is no register to take it.
+    bool writeInBackground();
     // A newly made asset's first load: now, in the calling thread, or queued at the tail of
     // the generator's queue (nothing when there is no generator).
     static void populate(Asset *asset, PopulateMethod method);

@@ -74,6 +74,13 @@ bool AssetRegister::remove(AssetDirectory<Kind, Keys> &directory, Kind *asset)
     return true;
 }
 
+bool AssetRegister::post(std::function<void()> work)
+{
+    if (m_shutdown.load())
+        return false;
+    return m_updateThread->post(std::move(work));
+}
+
 void AssetRegister::addClip(Clip *clip)
 {
     const ClipKeys keys = clip->registerKeys();

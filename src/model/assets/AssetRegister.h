@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class UpdateThreadManager;
@@ -110,6 +111,10 @@ public:
     // A registered asset's keys are now these; called under the asset's record lock, so that
     // its changes reach the register in the order they were made. Unregistered assets are
     // left alone.
+    // Runs the work on the update thread soon, after the work posted before it; false while
+    // the thread does not run (before it starts, after the shut-down).
+    bool post(std::function<void()> work);
+
     void clipKeysChanged(const Clip *clip, const ClipKeys &keys);
     void imageKeysChanged(const Image *image, const IdKeys &keys);
     void fileKeysChanged(const File *file, const IdKeys &keys);

@@ -777,7 +777,8 @@ void Clip::setValue(const Value &value, Database::UpdateOption option, Field fie
             return;
         store(m_impl->data, option == Database::NoUpdate);
     }
-    m_impl->updateDatabase(option);
+    if (option != Database::Background || !writeInBackground())
+        m_impl->updateDatabase(option == Database::Background ? Database::Immediate : option);
     addRevision();
     emit valueChanged(field);
 }

@@ -9,7 +9,10 @@ enum UpdateOption {
     // Stored, marked and written at once in the calling thread.
     Immediate = 1,
     // Stored with its mark removed: the value came from the server and must not go back.
-    NoUpdate = 2
+    NoUpdate = 2,
+    // Stored, marked and written at once on the asset register's update thread, so that the
+    // caller (the GUI thread) does not wait for the service; without a register, as Immediate.
+    Background = 3
 };
 
 } // namespace Database

@@ -8,8 +8,13 @@
 #include "services/metadata/QormAPI.h"
 #include "util/core/CheckedConnect.h"
 
+#include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QMap>
 #include <QSet>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent>
 
 #include <chrono>
 #include <memory>
@@ -101,6 +106,32 @@ qint64 latestEdit(const Marker *marker)
         latest = qMax(latest, at);
     return latest;
 }
+
+// The requests that change markers on the service, for every list: one thread sends them in the
+// order they were handed over, so that an update never overtakes an earlier one of its marker.
+QThreadPool *requestThread()
+{
+    // It goes with the application, which waits for what is still queued.
+    static QThreadPool *pool = [] {
+        QCoreApplication *app = QCoreApplication::instance();
+        auto *made = new QThreadPool(app && app->thread() == QThread::currentThread() ? app : nullptr);
+        made->setMaxThreadCount(1);
+        return made;
+    }();
+    return pool;
+}
+
+// Whether two records hold the same values and the same marks.
+bool sameRecord(const SequenceMarkerData &a, const SequenceMarkerData &b)
+{
+    return a.dirty() == b.dirty() && a.dirtyCustomFields() == b.dirtyCustomFields() && a.toJSON(0) == b.toJSON(0);
+}
+
+struct Answer
+{
+    bool ok = false;
+    SequenceMarkerData record;
+};
 
 // Whether the last request of this thread failed; the facade's calls answer an empty list
 // either way.
@@ -394,10 +425,62 @@ void SequenceMarkers::MarkersImpl::onTimelineChanged()
     emit owner->timesChanged();
 }
 
-void SequenceMarkers::MarkersImpl::refresh()
+void SequenceMarkers::MarkersImpl::refresh(bool timesAfter)
 {
-    bool failed = false;
-    QList<Marker *> fresh = syncFromDatabase(&failed);
+    if (!validSequence() || !storedSequence() || sequence->size() == 0) {
+        // Nothing to ask the service.
+        bool failed = false;
+        mergeRead(syncFromDatabase(&failed), failed);
+        if (timesAfter)
+            emit owner->timesChanged();
+        return;
+    }
+    if (refreshing) {
+        // The read on its way may have missed what asked for this one: another follows it.
+        refreshAgain = true;
+        timesAgain = timesAgain || timesAfter;
+        return;
+    }
+    qCDebug(lcLibrary) << "MarkersImpl[" << this << "]::syncFromDatabase";
+    qCDebug(lcLibrary) << "sequence:" << sequence->name();
+    refreshing = true;
+    struct Read
+    {
+        QList<SequenceMarkerData> records;
+        bool failed = false;
+    };
+    auto *watcher = new QFutureWatcher<Read>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, timesAfter] {
+        watcher->deleteLater();
+        refreshing = false;
+        const Read read = watcher->result();
+        QList<Marker *> fresh;
+        // Placed on the entries the sequence has now.
+        if (!read.failed && validSequence()) {
+            for (const SequenceMarkerData &record : read.records)
+                fresh.append(markerFromRecord(record));
+        }
+        mergeRead(fresh, read.failed);
+        if (timesAfter)
+            emit owner->timesChanged();
+        if (refreshAgain) {
+            refreshAgain = false;
+            const bool times = timesAgain;
+            timesAgain = false;
+            refresh(times);
+        }
+    });
+    const int sequenceId = sequence->db_id();
+    watcher->setFuture(QtConcurrent::run(requestThread(), [sequenceId] {
+        Read read;
+        read.records = QormAPI::getSequenceMarkers(sequenceId);
+        read.failed = read.records.isEmpty() && lastRequestFailed();
+        return read;
+    }));
+}
+
+void SequenceMarkers::MarkersImpl::mergeRead(QList<Marker *> fresh, bool failed)
+{
     if (failed) {
         // The service did not answer: the list and its unsent edits stay, at their new times.
         qCWarning(lcLibrary) << "MarkersImpl[" << this << "]::refresh - reading the markers failed, keeping them";
@@ -470,7 +553,7 @@ void SequenceMarkers::MarkersImpl::refresh()
 }
 
 bool SequenceMarkers::MarkersImpl::updateMarkerFromDatabase(
-    Marker *marker, qint64 remoteAt, QList<MarkerConflict> *conflicts)
+    Marker *marker, const Qorm::SequenceMarkerData &read, qint64 remoteAt, QList<MarkerConflict> *conflicts)
 {
     qCDebug(lcLibrary) << "MarkersImpl[" << this << "]::updateMarkerFromDatabase" << marker;
     if (!validSequence()) {
@@ -479,7 +562,7 @@ bool SequenceMarkers::MarkersImpl::updateMarkerFromDatabase(
     }
     if (!storedSequence())
         return false;
-    Qorm::SequenceMarkerData record = QormAPI::getSequenceMarker(marker->databaseEntryID());
+    Qorm::SequenceMarkerData record = read;
     if (record.databaseEntryID() != marker->databaseEntryID()) {
         // A failed read gives an empty record; the marker keeps its own.
         qCWarning(lcLibrary) << "MarkersImpl[" << this << "]::updateMarkerFromDatabase - reading the marker failed"
@@ -490,6 +573,34 @@ bool SequenceMarkers::MarkersImpl::updateMarkerFromDatabase(
     std::unique_ptr<Marker> copy(markerFromRecord(record));
     merge(marker, copy.get(), remoteAt, conflicts);
     return true;
+}
+
+void SequenceMarkers::MarkersImpl::markerRead(int databaseEntryId, const SequenceMarkerData &read, bool readable)
+{
+    reading.remove(databaseEntryId);
+    const qint64 remoteAt = notices.value(databaseEntryId, clock());
+    QList<Marker *> refreshed;
+    QList<MarkerConflict> conflicts;
+    bool taken = false;
+    const QList<Marker *> snapshot = markers;
+    for (Marker *marker : snapshot) {
+        if (marker->databaseEntryID() != databaseEntryId)
+            continue;
+        taken = (readable && updateMarkerFromDatabase(marker, read, remoteAt, &conflicts)) || taken;
+        if (!readable && !validSequence())
+            qCWarning(lcLibrary) << "No marker id - can't update";
+        if (markers.contains(marker))
+            refreshed.append(marker);
+    }
+    if (taken)
+        notices.remove(databaseEntryId);
+    if (storedSequence()) {
+        for (Marker *marker : qAsConst(refreshed))
+            timeFromEntry(marker);
+    }
+    for (const Marker *marker : qAsConst(refreshed))
+        emit owner->markerChanged(marker->id());
+    reportConflicts(conflicts);
 }
 
 void SequenceMarkers::MarkersImpl::attachToEntry(Marker *marker)
@@ -532,26 +643,145 @@ void SequenceMarkers::MarkersImpl::addDatabaseEntry(Marker *marker)
         qCWarning(lcLibrary) << "No log id - can't insert";
         return;
     }
-    if (!storedSequence())
+    if (!storedSequence() || creating.contains(marker->id()))
         return;
     Qorm::SequenceMarkerData &record = marker->sequenceMarker;
     const Media::Timecode inTime = record.inTime();
     record.setSequenceID(sequence->db_id());
-    QormAPI::createSequenceMarker(record);
-    // The service's copy carries the time in the entry only.
-    record.setInTime(inTime);
+    const SequenceMarkerData sent = record;
+    // The service's copy carries the time in the entry only: the in time is not sent again.
     record.clearDirty(Qorm::LogEntryFieldInTime);
-    if (marker->hasDatabaseEntryID())
-        acknowledged(marker);
+    const SequenceMarkerData left = record;
+    const int markerId = marker->id();
+    creating.insert(markerId);
+    auto *watcher = new QFutureWatcher<Answer>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, markerId, left, inTime] {
+        watcher->deleteLater();
+        creationAnswered(markerId, left, inTime, watcher->result().record);
+    });
+    watcher->setFuture(QtConcurrent::run(requestThread(), [sent] {
+        Answer answer;
+        answer.record = sent;
+        answer.ok = QormAPI::createSequenceMarker(answer.record);
+        return answer;
+    }));
 }
 
-bool SequenceMarkers::MarkersImpl::deleteOnServer(Marker *marker)
+Marker *SequenceMarkers::MarkersImpl::pendingDeletion(int markerId) const
+{
+    for (Marker *pending : pendingDeletions) {
+        if (pending->id() == markerId)
+            return pending;
+    }
+    return nullptr;
+}
+
+void SequenceMarkers::MarkersImpl::creationAnswered(
+    int markerId, const SequenceMarkerData &left, const Media::Timecode &inTime, const SequenceMarkerData &answer)
+{
+    creating.remove(markerId);
+    const bool created = answer.databaseEntryID() != -1;
+    Marker *marker = markerByID(markerId);
+    if (!marker) {
+        // Removed by the user while it was being created: it goes on the service too.
+        if (Marker *pending = pendingDeletion(markerId)) {
+            if (created) {
+                pending->sequenceMarker.setDatabaseEntryID(answer.databaseEntryID());
+                deleteOnServer(pending);
+            } else {
+                pendingDeletions.removeOne(pending);
+                delete pending;
+            }
+        }
+        return;
+    }
+    // A failed creation is tried again on the next tick.
+    if (!created)
+        return;
+    if (!sameRecord(marker->sequenceMarker, left)) {
+        // Changed meanwhile: it takes the service's id, and its marks go with the next update.
+        marker->sequenceMarker.setDatabaseEntryID(answer.databaseEntryID());
+        return;
+    }
+    marker->sequenceMarker = answer;
+    marker->sequenceMarker.setInTime(inTime);
+    marker->sequenceMarker.clearDirty(Qorm::LogEntryFieldInTime);
+    acknowledged(marker);
+}
+
+void SequenceMarkers::MarkersImpl::deleteOnServer(Marker *marker)
+{
+    if (deleting.contains(marker->id()))
+        return;
+    marker->sequenceMarker.setSequenceID(sequence->db_id());
+    const SequenceMarkerData record = marker->sequenceMarker;
+    const int markerId = marker->id();
+    deleting.insert(markerId);
+    auto *watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, markerId] {
+        watcher->deleteLater();
+        deletionAnswered(markerId, watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(requestThread(), [record] {
+        SequenceMarkerData sent = record;
+        if (QormAPI::deleteSequenceMarker(sent))
+            return true;
+        // Already gone there.
+        return QormAPI::client_()->getHttpStatusCode() == HttpNotFound;
+    }));
+}
+
+void SequenceMarkers::MarkersImpl::deletionAnswered(int markerId, bool gone)
+{
+    deleting.remove(markerId);
+    // Dropped meanwhile when another client's deletion was announced.
+    Marker *marker = nullptr;
+    for (Marker *pending : qAsConst(pendingDeletions)) {
+        if (pending->id() == markerId)
+            marker = pending;
+    }
+    if (!marker)
+        return;
+    if (!gone) {
+        qCWarning(lcLibrary) << "MarkersImpl[" << this << "]::deleteDatabaseEntry - deleting failed, trying again"
+                             << marker->databaseEntryID();
+        return;
+    }
+    pendingDeletions.removeOne(marker);
+    delete marker;
+}
+
+void SequenceMarkers::MarkersImpl::sendUpdate(Marker *marker)
 {
     marker->sequenceMarker.setSequenceID(sequence->db_id());
-    if (QormAPI::deleteSequenceMarker(marker->sequenceMarker))
-        return true;
-    // Already gone there.
-    return QormAPI::client_()->getHttpStatusCode() == HttpNotFound;
+    const SequenceMarkerData sent = marker->sequenceMarker;
+    const int markerId = marker->id();
+    updating.insert(markerId);
+    auto *watcher = new QFutureWatcher<Answer>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, markerId, sent] {
+        watcher->deleteLater();
+        const Answer answer = watcher->result();
+        updateAnswered(markerId, sent, answer.record, answer.ok);
+    });
+    watcher->setFuture(QtConcurrent::run(requestThread(), [sent] {
+        Answer answer;
+        answer.record = sent;
+        answer.ok = QormAPI::updateSequenceMarker(answer.record);
+        return answer;
+    }));
+}
+
+void SequenceMarkers::MarkersImpl::updateAnswered(
+    int markerId, const SequenceMarkerData &sent, const SequenceMarkerData &answer, bool ok)
+{
+    updating.remove(markerId);
+    Marker *marker = markerByID(markerId);
+    // A failure keeps the marks: the same update goes again on the next tick. So does one that
+    // changed meanwhile, with its new values.
+    if (!marker || !ok || !sameRecord(marker->sequenceMarker, sent))
+        return;
+    marker->sequenceMarker = answer;
+    acknowledged(marker);
 }
 
 void SequenceMarkers::MarkersImpl::takeOut(Marker *marker)
@@ -564,6 +794,12 @@ void SequenceMarkers::MarkersImpl::deleteDatabaseEntry(Marker *marker, bool user
 {
     qCDebug(lcLibrary) << "MarkersImpl[" << this << "]::deleteDatabaseEntry" << marker;
     if (!marker->hasDatabaseEntryID()) {
+        if (userRemoval && creating.contains(marker->id())) {
+            // Out of the list at once; its creation's answer sends its deletion.
+            markers.removeOne(marker);
+            pendingDeletions.append(marker);
+            return;
+        }
         if (userRemoval) {
             // Never stored (or its creation failed): nothing to delete on the service.
             takeOut(marker);
@@ -572,11 +808,11 @@ void SequenceMarkers::MarkersImpl::deleteDatabaseEntry(Marker *marker, bool user
         qCWarning(lcLibrary) << "No entry id - can't delete";
         return;
     }
-    if (storedSequence() && validSequence() && !deleteOnServer(marker)) {
-        qCWarning(lcLibrary) << "MarkersImpl[" << this << "]::deleteDatabaseEntry - deleting failed, trying again"
-                             << marker->databaseEntryID();
+    if (storedSequence() && validSequence()) {
+        // Out of the list at once; it goes for good when the service has deleted it.
         markers.removeOne(marker);
         pendingDeletions.append(marker);
+        deleteOnServer(marker);
         return;
     }
     takeOut(marker);
@@ -598,10 +834,9 @@ void SequenceMarkers::MarkersImpl::periodicUpdate()
     if (stored) {
         const QList<Marker *> deletions = pendingDeletions;
         for (Marker *marker : deletions) {
-            if (deleteOnServer(marker)) {
-                pendingDeletions.removeOne(marker);
-                delete marker;
-            }
+            // One still being created is deleted once its creation has answered.
+            if (!creating.contains(marker->id()))
+                deleteOnServer(marker);
         }
     }
     const QList<Marker *> snapshot = markers;
@@ -621,9 +856,10 @@ void SequenceMarkers::MarkersImpl::periodicUpdate()
             qCWarning(lcLibrary) << "No entry id - can't update";
             continue;
         }
-        marker->sequenceMarker.setSequenceID(sequence->db_id());
-        if (QormAPI::updateSequenceMarker(marker->sequenceMarker))
-            acknowledged(marker);
+        // The answer of the last update is awaited first.
+        if (updating.contains(marker->id()))
+            continue;
+        sendUpdate(marker);
     }
 }
 
@@ -649,8 +885,7 @@ void SequenceMarkers::MarkersImpl::onTimeMoved(const Media::TimecodePeriod &, co
 
 void SequenceMarkers::MarkersImpl::onEntriesChanged()
 {
-    refresh();
-    emit owner->timesChanged();
+    refresh(true);
 }
 
 // ---- public part ----
@@ -702,27 +937,28 @@ void SequenceMarkers::refreshMarker(int databaseEntryId)
     // The change was made elsewhere by now; a read that fails leaves the notice for the next.
     if (!d->notices.contains(databaseEntryId))
         d->notices.insert(databaseEntryId, d->clock());
-    const qint64 remoteAt = d->notices.value(databaseEntryId);
-    QList<Marker *> refreshed;
-    QList<MarkerConflict> conflicts;
-    bool read = false;
-    const QList<Marker *> snapshot = d->markers;
-    for (Marker *marker : snapshot) {
-        if (marker->databaseEntryID() != databaseEntryId)
-            continue;
-        read = d->updateMarkerFromDatabase(marker, remoteAt, &conflicts) || read;
-        if (d->markers.contains(marker))
-            refreshed.append(marker);
+    bool held = false;
+    for (const Marker *marker : qAsConst(d->markers))
+        held = held || marker->databaseEntryID() == databaseEntryId;
+    if (!held)
+        return;
+    if (!d->validSequence() || !d->storedSequence()) {
+        // Nothing is read: the markers are reported as they are.
+        d->markerRead(databaseEntryId, Qorm::SequenceMarkerData(), false);
+        return;
     }
-    if (read)
-        d->notices.remove(databaseEntryId);
-    if (d->storedSequence()) {
-        for (Marker *marker : qAsConst(refreshed))
-            d->timeFromEntry(marker);
-    }
-    for (const Marker *marker : qAsConst(refreshed))
-        emit markerChanged(marker->id());
-    d->reportConflicts(conflicts);
+    if (d->reading.contains(databaseEntryId))
+        return;
+    // Read off the GUI thread, after the changes of this list already on their way.
+    d->reading.insert(databaseEntryId);
+    auto *watcher = new QFutureWatcher<Qorm::SequenceMarkerData>(d);
+    MarkersImpl *impl = d;
+    connect(watcher, &QFutureWatcherBase::finished, d, [impl, watcher, databaseEntryId] {
+        watcher->deleteLater();
+        impl->markerRead(databaseEntryId, watcher->result(), true);
+    });
+    watcher->setFuture(
+        QtConcurrent::run(requestThread(), [databaseEntryId] { return QormAPI::getSequenceMarker(databaseEntryId); }));
 }
 
 void SequenceMarkers::removeMarker(int databaseEntryId)
@@ -838,6 +1074,17 @@ Qorm::ClipPtr SequenceMarkers::clipForMarker(int id) const
 void SequenceMarkers::updateNow()
 {
     d->periodicUpdate();
+}
+
+bool SequenceMarkers::isSending() const
+{
+    return !d->creating.isEmpty() || !d->updating.isEmpty() || !d->deleting.isEmpty() || !d->reading.isEmpty()
+        || d->refreshing;
+}
+
+bool SequenceMarkers::waitForRequests(int milliseconds)
+{
+    return requestThread()->waitForDone(milliseconds);
 }
 
 bool SequenceMarkers::isUpdating() const

@@ -59,18 +59,21 @@ public:
     QList<Marker *> markers();
     QList<Marker *> markers() const;
 
-    // Re-reads all markers and merges them into the list. A change made here and not yet sent
+    // Re-reads all markers (off the GUI thread, after this list's own requests) and merges them
+    // into the list when they are in. A change made here and not yet sent
     // survives it and is sent afterwards; where the service's copy holds a change made elsewhere
     // to the same field, the later change is kept and conflict() tells of it.
     void refresh();
-    // Re-reads the markers with that database id, merging as refresh() does. The change
-    // elsewhere counts as made when this is called (a read that fails keeps that time).
+    // Re-reads the markers with that database id, merging as refresh() does, off the GUI thread:
+    // markerChanged() tells when the copy is in. The change elsewhere counts as made when this is
+    // called (a read that fails keeps that time).
     void refreshMarker(int databaseEntryId);
     // Drops the markers with that database id from the list without asking the service (they
     // were deleted elsewhere); one with changes not yet sent is reported by conflict().
     void removeMarker(int databaseEntryId);
     // A marker at that timeline time; with an id of 0 or more it takes that internal id. The
-    // new marker's id, or -1 when it did not stay in the list.
+    // new marker's id, or -1 when it did not stay in the list. On a stored sequence it is created
+    // on the service in the background: its database id comes with the answer.
     int addMarker(
         const Media::Timecode &time, QColor color, QString comment, QMap<QString, QVariant> customData, int id);
     // The user's removal: deleted on the service and from the list.
@@ -86,8 +89,16 @@ public:
     // The clip of the sequence whose own timecodes hold the marker's time; null when none.
     Qorm::ClipPtr clipForMarker(int id) const;
 
-    // One run of the periodic update: what the timer does every 1000 ms.
+    // One run of the periodic update: what the timer does every 1000 ms. Creations, updates and
+    // deletions go to the service off the GUI thread, in the order they were made; their answers
+    // come back to this thread.
     void updateNow();
+    // Creations, updates, deletions or reads sent whose answers are not in yet.
+    bool isSending() const;
+    // Waits (serving no events) until every request handed over so far, of any list,
+    // has been sent and answered; false when that took longer than the time. For the end of the
+    // program and for tests.
+    static bool waitForRequests(int milliseconds);
     // Whether the periodic update runs by itself.
     bool isUpdating() const;
 

@@ -8,6 +8,7 @@
 #include "model/sequences/Sequence.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTimer>
 
 namespace Markers {
@@ -35,9 +36,17 @@ public:
     // As timeFromEntry, finding the entry again by its database id when the local one is gone.
     // Answers whether the marker has a place.
     bool placeAfterTimelineChange(Marker *marker);
-    void refresh();
-    // Reads the marker and merges the service's copy into it; false when the read failed.
-    bool updateMarkerFromDatabase(Marker *marker, qint64 remoteAt, QList<MarkerConflict> *conflicts);
+    // Reads the list off the GUI thread and merges it when it is in (with timesAfter, then tells
+    // that the times may have changed). Without anything to ask the service, at once.
+    void refresh(bool timesAfter = false);
+    // Merges a read of the whole list into it.
+    void mergeRead(QList<Marker *> fresh, bool failed);
+    // Merges the service's copy of the marker (read off the GUI thread) into it; false when the
+    // read failed.
+    bool updateMarkerFromDatabase(
+        Marker *marker, const Qorm::SequenceMarkerData &read, qint64 remoteAt, QList<MarkerConflict> *conflicts);
+    // The markers with that database id take the service's copy, as refreshMarker() tells.
+    void markerRead(int databaseEntryId, const Qorm::SequenceMarkerData &read, bool readable);
     // A marker of the service's record, on the live entry of its sequence entry (0 when that is
     // not in the sequence), at the time that gives.
     Marker *markerFromRecord(const Qorm::SequenceMarkerData &record);
@@ -60,8 +69,19 @@ public:
     // userRemoval: the user asked, so a marker the service does not hold goes at once.
     void deleteDatabaseEntry(Marker *marker, bool userRemoval);
     void removeInvalidMarker(Marker *marker);
-    // Deletes the record on the service; true when it is gone there (404 included).
-    bool deleteOnServer(Marker *marker);
+    // Sends the deletion of a marker out of the list (held in pendingDeletions) off the GUI
+    // thread; the marker goes once the service has it gone (404 included), else it is tried again
+    // on the next update.
+    void deleteOnServer(Marker *marker);
+    // Sends the marker's marked fields off the GUI thread; its marks go when the service has
+    // taken them and nothing changed meanwhile.
+    void sendUpdate(Marker *marker);
+    void updateAnswered(
+        int markerId, const Qorm::SequenceMarkerData &sent, const Qorm::SequenceMarkerData &answer, bool ok);
+    void deletionAnswered(int markerId, bool gone);
+    void creationAnswered(int markerId, const Qorm::SequenceMarkerData &left, const Media::Timecode &inTime,
+        const Qorm::SequenceMarkerData &answer);
+    Marker *pendingDeletion(int markerId) const;
     void takeOut(Marker *marker);
     // One run of the periodic update.
     void periodicUpdate();
@@ -71,6 +91,18 @@ public:
     QList<Marker *> markers;
     // Removed by the user, not yet deleted on the service: tried again on every update.
     QList<Marker *> pendingDeletions;
+    // Internal ids of the markers whose update or deletion is on its way: not sent again until
+    // its answer is in.
+    QSet<int> creating;
+    // Database ids whose read is on its way.
+    QSet<int> reading;
+    // A read of the whole list is on its way; another was asked for meanwhile (and whether it
+    // tells of the times).
+    bool refreshing = false;
+    bool refreshAgain = false;
+    bool timesAgain = false;
+    QSet<int> updating;
+    QSet<int> deleting;
     QTimer updateTimer;
     SequenceMarkers::Clock clock;
     // Database ids of markers changed elsewhere, by when that was announced, until a read of

@@ -98,6 +98,39 @@ void UpdateThreadImpl::updateItem(UpdateThreadItem *item)
     item->update();
 }
 
+void UpdateThreadImpl::post(std::function<void()> work)
+{
+    if (!work)
+        return;
+    bool queue = false;
+    {
+        std::lock_guard<std::mutex> locker(m_postedLock);
+        m_posted.push_back(std::move(work));
+        queue = !m_postedQueued;
+        m_postedQueued = true;
+    }
+    if (queue)
+        QMetaObject::invokeMethod(this, &UpdateThreadImpl::runPosted, Qt::QueuedConnection);
+}
+
+void UpdateThreadImpl::runPosted()
+{
+    for (;;) {
+        std::function<void()> work;
+        {
+            std::lock_guard<std::mutex> locker(m_postedLock);
+            if (m_posted.empty()) {
+                m_postedQueued = false;
+                return;
+            }
+            work = std::move(m_posted.front());
+            m_posted.pop_front();
+        }
+        // Without the lock: the work may post more, or take long.
+        work();
+    }
+}
+
 void UpdateThreadImpl::shutdown()
 {
     qCDebug(lcLibrary) << "UpdateThreadImpl::shutdown";

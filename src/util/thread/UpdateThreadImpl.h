@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <shared_mutex>
@@ -38,6 +40,12 @@ public:
     void removeItem(UpdateThreadItem *item);
     // The item's update at once, in the caller's thread.
     void updateItem(UpdateThreadItem *item);
+
+    // Runs the work on this thread's loop soon, after the work posted before it. Work still
+    // waiting when the loop ends runs before the impl goes (runPosted()).
+    void post(std::function<void()> work);
+    // Runs the work posted so far, in order, in the calling thread.
+    void runPosted();
 
     // Stops the timer; the pass that runs next marks the impl complete.
     void shutdown();
@@ -85,6 +93,11 @@ private:
 
     // Set while a first-update pass is queued and has not begun.
     std::atomic<bool> m_passQueued {false};
+
+    std::mutex m_postedLock;
+    std::deque<std::function<void()>> m_posted;
+    // Set while a run of the posted work is queued and has not begun.
+    bool m_postedQueued = false;
 
     std::atomic<bool> m_shutdown {false};
     std::atomic<bool> m_complete {false};

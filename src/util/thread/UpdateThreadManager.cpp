@@ -111,6 +111,28 @@ void UpdateThreadManager::updateItem(UpdateThreadItem *item)
         item->update();
 }
 
+bool UpdateThreadManager::post(std::function<void()> work)
+{
+    {
+        std::shared_lock<std::shared_mutex> locker(m_implLock);
+        if (m_impl) {
+            m_impl->post(std::move(work));
+            return true;
+        }
+        if (!isStarting())
+            return false;
+    }
+    std::unique_lock<std::shared_mutex> locker(m_implLock);
+    if (m_impl) {
+        m_impl->post(std::move(work));
+        return true;
+    }
+    if (!isStarting())
+        return false;
+    m_earlyWork.push_back(std::move(work));
+    return true;
+}
+
 void UpdateThreadManager::setSleeper(Thread::Sleeper sleeper)
 {
     m_sleeper = std::move(sleeper);
@@ -128,6 +150,9 @@ void UpdateThreadManager::run()
         for (UpdateThreadItem *item : qAsConst(m_early))
             impl->addItem(item);
         m_early.clear();
+        for (std::function<void()> &work : m_earlyWork)
+            impl->post(std::move(work));
+        m_earlyWork.clear();
     }
 
     exec();
@@ -138,6 +163,8 @@ void UpdateThreadManager::run()
         m_impl = nullptr;
         m_ended = true;
     }
+    // Withdrawn first, so that nothing is posted after this last run: work handed over is done.
+    impl->runPosted();
     delete impl;
     Thread::handOver(this);
 }

@@ -6,7 +6,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <shared_mutex>
+#include <vector>
 
 class UpdateThreadImpl;
 class UpdateThreadItem;
@@ -31,6 +33,10 @@ public:
     void addItem(UpdateThreadItem *item);
     void removeItem(UpdateThreadItem *item);
     void updateItem(UpdateThreadItem *item);
+    // Runs the work on the thread soon, after the work posted before it; work still waiting
+    // when the thread's loop ends runs before the thread finishes. False (and the work is
+    // dropped) when the thread is not running: the caller does it itself then.
+    bool post(std::function<void()> work);
 
     // How the waits of removeItem() and of the destructor sleep. Set before start(); without
     // one, removeItem() wakes as soon as the update it waits for ends.
@@ -48,6 +54,7 @@ private:
     UpdateThreadImpl *m_impl = nullptr;
     // Items added between start() and the impl's publication.
     QList<UpdateThreadItem *> m_early;
+    std::vector<std::function<void()>> m_earlyWork;
     // Set when run() withdraws the impl, cleared when it publishes one.
     bool m_ended = false;
     std::atomic<int> m_interval;

@@ -22,6 +22,7 @@
 #include "services/metadata/QormAPI.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -87,6 +88,17 @@ inline void settle()
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Waits until the panel has shown its last read (or finished its removal); false when it did not
+// within the time.
+inline bool waitForPanel(const AssetCollections::Panel &panel)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (panel.isBusy() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return !panel.isBusy();
 }
 
 // A bus on the in-memory broker with its timers stopped: posted messages leave when sent() ticks.

@@ -6,6 +6,7 @@
 #include "ScriptedModalCalls.h"
 
 #include "model/entries/DesktopLauncher.h"
+#include "util/thread/GuiThreadCheck.h"
 
 #include <QContextMenuEvent>
 #include <QDesktopServices>
@@ -133,6 +134,7 @@ private slots:
     void contextMenu_data();
     void contextMenu();
     void assetChangesRebuild();
+    void databaseOffTheGuiThread();
     void entryForAsset_data();
     void entryForAsset();
     void clearLayout();
@@ -190,7 +192,9 @@ std::unique_ptr<Panel> TestAssetCollectionsPanel::makePanel()
     panel->setModalCalls(&m_calls);
     panel->show();
     panel->setAsset(m_fixture.ownClipAsset());
-    // Widgets added to a shown panel show themselves from the event loop.
+    // The list is read on a worker; widgets added to a shown panel show themselves from the event loop.
+    if (!CollectionsTest::waitForPanel(*panel))
+        return nullptr;
     CollectionsTest::settle();
     return panel;
 }
@@ -258,6 +262,7 @@ void TestAssetCollectionsPanel::blocks()
 
     QVERIFY(addCollections(collections));
     auto panel = makePanel();
+    QVERIFY(panel);
     QCOMPARE(panel->isVisible(), shown);
     QCOMPARE(CollectionsTest::blocks(*panel), expected);
 }
@@ -268,6 +273,7 @@ void TestAssetCollectionsPanel::memberRows()
 {
     QVERIFY(addCollections({"11|Day one|100c,101c,102c"}));
     auto panel = makePanel();
+    QVERIFY(panel);
     auto *inner = panel->findChild<QVBoxLayout *>(QStringLiteral("innerLayout"));
     auto *grid = qobject_cast<QGridLayout *>(inner->itemAt(0)->layout());
     QVERIFY(grid);
@@ -300,13 +306,17 @@ void TestAssetCollectionsPanel::readOnlyFromNextRebuild()
 {
     QVERIFY(addCollections({"11|Day one|100c,101c,102c"}));
     auto panel = makePanel();
+    QVERIFY(panel);
     panel->setReadOnly(true);
     QCOMPARE(CollectionsTest::shownWidgets<AssetCollections::AssetRemoveButton>(*panel).size(), 2);
     panel->refresh();
+    QVERIFY(CollectionsTest::waitForPanel(*panel));
     QVERIFY(CollectionsTest::shownWidgets<AssetCollections::AssetRemoveButton>(*panel).isEmpty());
     QCOMPARE(CollectionsTest::blocks(*panel), (QList<QStringList> {{"Day one", "101@1", "102@2"}}));
     panel->setReadOnly(false);
     panel->refresh();
+    QVERIFY(CollectionsTest::waitForPanel(*panel));
+    CollectionsTest::settle();
     QCOMPARE(CollectionsTest::shownWidgets<AssetCollections::AssetRemoveButton>(*panel).size(), 2);
 }
 
@@ -347,12 +357,18 @@ void TestAssetCollectionsPanel::removal()
     QVERIFY(addCollections(clipMembers(11, QStringLiteral("Day one"), members)));
     QVERIFY(addCollections({"12|Other|103c,104c"}));
     auto panel = makePanel();
+    QVERIFY(panel);
     if (goneMeanwhile)
         QVERIFY(removeStoredMember(11, goneMeanwhile));
     QPointer<AssetCollections::AssetRemoveButton> button = CollectionsTest::removeButton(*panel, 11, removed);
     QVERIFY(button);
 
+    QSignalSpy rebuilt(panel.get(), &Panel::rebuilt);
     button->click();
+    // Disabled while the removal is written and the list read again.
+    QVERIFY(!panel->isEnabled());
+    QTRY_COMPARE(rebuilt.count(), 1);
+    QVERIFY(panel->isEnabled());
 
     QCOMPARE(Fixture::collectionExists(11), exists);
     QCOMPARE(Fixture::storedMembers(11), stored);
@@ -367,7 +383,7 @@ void TestAssetCollectionsPanel::removal()
     QVERIFY(value.value(QStringLiteral("members")).isArray());
     QCOMPARE(CollectionsTest::messageMembers(sent.first()), messageMembers);
 
-    // Rebuilt at once; the clicked button goes once its click has returned.
+    // Rebuilt; the clicked button is gone.
     QCOMPARE(CollectionsTest::blocks(*panel), blocksAfter);
     QCOMPARE(panel->isVisible(), !blocksAfter.isEmpty());
     CollectionsTest::settle();
@@ -396,11 +412,14 @@ void TestAssetCollectionsPanel::failureLeavesCollection()
 
     QVERIFY(addCollections(clipMembers(11, QStringLiteral("Day one"), members)));
     auto panel = makePanel();
+    QVERIFY(panel);
     const QList<QStringList> before = CollectionsTest::blocks(*panel);
     Refusal refusal(event, table);
     QVERIFY2(refusal.isValid(), qPrintable(refusal.error()));
 
     CollectionsTest::removeButton(*panel, 11, 101)->click();
+    QVERIFY(CollectionsTest::waitForPanel(*panel));
+    QVERIFY(panel->isEnabled());
 
     QVERIFY(Fixture::collectionExists(11));
     QCOMPARE(Fixture::storedMembers(11), members);
@@ -429,6 +448,7 @@ void TestAssetCollectionsPanel::activation()
 
     QVERIFY(addCollections({"11|Day one|100c,101c,102c"}));
     auto panel = makePanel();
+    QVERIFY(panel);
     QList<AssetEntry> activatedEntries;
     connect(panel.get(), &Panel::assetActivated, this, [&](const AssetEntry &entry) { activatedEntries << entry; });
     ClickableLabel *target = CollectionsTest::memberLabel(*panel, 102, onName);
@@ -447,11 +467,13 @@ void TestAssetCollectionsPanel::activationMayRebuildThePanel()
 {
     QVERIFY(addCollections({"11|Day one|100c,101c,102c"}));
     auto panel = makePanel();
+    QVERIFY(panel);
     connect(panel.get(), &Panel::assetActivated, panel.get(),
         [&panel](const AssetEntry &entry) { panel->setAsset(entry.asset()); });
     QPointer<ClickableLabel> name = CollectionsTest::nameLabel(*panel, 101);
     QTest::mouseClick(name, Qt::LeftButton);
     QCOMPARE(panel->asset()->assetData().assetID(), 101);
+    QVERIFY(CollectionsTest::waitForPanel(*panel));
     QCOMPARE(CollectionsTest::blocks(*panel), (QList<QStringList> {{"Day one", "100@1", "102@2"}}));
     CollectionsTest::settle();
     QVERIFY(!name);
@@ -490,6 +512,7 @@ void TestAssetCollectionsPanel::contextMenu()
 
     QVERIFY(addCollections({"11|Day one|100c,101c,103c"}));
     auto panel = makePanel();
+    QVERIFY(panel);
     panel->setReadOnly(readOnly);
     int activations = 0;
     connect(panel.get(), &Panel::assetActivated, this, [&activations] { ++activations; });
@@ -519,10 +542,12 @@ void TestAssetCollectionsPanel::assetChangesRebuild()
 {
     QVERIFY(addCollections({"11|Day one|100c,101c"}));
     auto panel = makePanel();
+    QVERIFY(panel);
     QCOMPARE(CollectionsTest::blocks(*panel).size(), 1);
     QVERIFY(addCollections({"12|Night|102c,100c"}));
     // Any change of the asset rebuilds the list.
     panel->asset()->emitValueChanged(Qorm::FieldValid);
+    QVERIFY(CollectionsTest::waitForPanel(*panel));
     QCOMPARE(CollectionsTest::blocks(*panel), (QList<QStringList> {{"Day one", "101@1"}, {"Night", "102@1"}}));
 
     // A previous asset's changes no longer reach the panel.
@@ -533,6 +558,32 @@ void TestAssetCollectionsPanel::assetChangesRebuild()
     previous->emitValueChanged(Qorm::FieldValid);
     QVERIFY(panel->isHidden());
     QVERIFY(panel->findChildren<ClickableLabel *>().isEmpty());
+}
+
+// Reading the list (the database and the members' loads) and writing a removal make no blocking
+// call on the GUI thread; the panel is disabled meanwhile and the results arrive.
+void TestAssetCollectionsPanel::databaseOffTheGuiThread()
+{
+    QVERIFY(addCollections({"11|Day one|100c,101c,102c"}));
+    const Qorm::AssetPtr own = m_fixture.ownClipAsset();
+    Panel panel;
+    panel.setMessageBus(m_bus->handler());
+    panel.show();
+    Thread::GuiThreadCheck::reset();
+    panel.setAsset(own);
+    QVERIFY(!panel.isEnabled());
+    QVERIFY(CollectionsTest::waitForPanel(panel));
+    QVERIFY(panel.isEnabled());
+    QCOMPARE(CollectionsTest::blocks(panel), (QList<QStringList> {{"Day one", "101@1", "102@2"}}));
+
+    CollectionsTest::removeButton(panel, 11, 101)->click();
+    QVERIFY(!panel.isEnabled());
+    QVERIFY(CollectionsTest::waitForPanel(panel));
+    QCOMPARE(CollectionsTest::blocks(panel), (QList<QStringList> {{"Day one", "102@1"}}));
+    QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
+    // The test's own look at the database comes after the check.
+    QCOMPARE(Fixture::storedMembers(11), (QList<int> {100, 102}));
+    QCOMPARE(m_bus->sent().size(), 1);
 }
 
 void TestAssetCollectionsPanel::entryForAsset_data()

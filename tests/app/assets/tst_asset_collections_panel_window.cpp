@@ -116,6 +116,8 @@ void TestAssetCollectionsPanelWindow::road()
     QPointer<AssetCollections::AssetRemoveButton> button = CollectionsTest::removeButton(panel, 11, 101);
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton);
+    // Written on a worker; the list is read again.
+    QVERIFY(CollectionsTest::waitForPanel(panel));
     QCOMPARE(Fixture::storedMembers(11), (QList<int> {100, 102, 103}));
     const QList<QJsonObject> sent = bus.sent();
     QCOMPARE(sent.size(), 1);

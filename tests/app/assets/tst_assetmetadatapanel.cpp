@@ -1,4 +1,5 @@
 #include "AssetPanelTestSupport.h"
+#include "GuiGapProbe.h"
 #include "LocalServices.h"
 #include "TestMetadataService.h"
 #include "WidgetEvents.h"
@@ -6,12 +7,14 @@
 #include "../../model/assetmetadata/AssetMetaDataTestSupport.h"
 
 #include "app/assets/AssetMetaDataModelItemDelegate.h"
+#include "model/assets/AssetRegister.h"
 #include "services/metadata/QormAPI.h"
 #include "ui/customui/CustomUIWidget.h"
 #include "ui/sessions/AdminServer.h"
 #include "ui/widgets/EditTableView.h"
 #include "ui/widgets/SearchableTextEdit.h"
 #include "ui/widgets/WrappingTextEdit.h"
+#include "util/thread/GuiThreadCheck.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
@@ -80,6 +83,8 @@ private slots:
     void customEditorsLoadAndSave();
     void commentEditorCommits_data();
     void commentEditorCommits();
+    void editsWrittenOffTheGuiThread_data();
+    void editsWrittenOffTheGuiThread();
     void refreshHeldWhileEditing();
     void secondEntryDisconnectsTheFirst();
     void filteredModelsPassTheTester();
@@ -499,6 +504,65 @@ void TestAssetMetaDataPanel::commentEditorCommits()
     for (const TestHttp::Request &request : m_service.server().requests())
         written = written || (request.method == "PUT" && request.body.contains("second take"));
     QVERIFY(written);
+}
+
+void TestAssetMetaDataPanel::editsWrittenOffTheGuiThread_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("field");
+
+    QTest::newRow("comment") << "otherTableView" << int(Model::FieldComment);
+    QTest::newRow("scene") << "fileTableView" << int(Model::FieldScene);
+}
+
+// With the service slow, an edit is the clip's at once and its write goes to the register's update
+// thread: the window keeps serving its loop, makes no blocking call, and the edit reaches the
+// service once it answers.
+void TestAssetMetaDataPanel::editsWrittenOffTheGuiThread()
+{
+    QFETCH(QString, table);
+    QFETCH(int, field);
+
+    Qorm::AssetRegister assets;
+    Qorm::ClipPtr clip = makeClip();
+    Panel panel;
+    panel.resize(900, 600);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.setAsset(AssetEntry(clip));
+    // The look-up of the clip's capture has its own worker; it is not what is measured here.
+    QTRY_VERIFY(!PanelTest::model(panel)->isLookingUp());
+    bool written = false;
+    QObject receiver;
+    connect(clip.data(), &Qorm::Asset::valueChanged, &receiver,
+        [&written](Qorm::Field changed) { written = written || changed == Qorm::FieldValid; });
+
+    auto *view = qobject_cast<EditTableView *>(tableNamed(panel, table));
+    QVERIFY(view);
+    const QModelIndex cell = PanelTest::cellOf(view, field);
+    m_service.setReplyDelay(400);
+    Thread::GuiThreadCheck::reset();
+    GuiGapProbe probe;
+    view->edit(cell);
+    QVERIFY(view->editing());
+    QWidget *editor = field == Model::FieldComment ? static_cast<QWidget *>(view->findChild<WrappingTextEdit *>())
+                                                   : static_cast<QWidget *>(view->findChild<QLineEdit *>());
+    QVERIFY(editor);
+    editor->setFocus();
+    QTest::keySequence(editor, QKeySequence::SelectAll);
+    QTest::keyClicks(editor, "slow road");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!view->editing());
+    QCOMPARE(cell.data().toString(), QString("slow road"));
+    QTRY_VERIFY_WITH_TIMEOUT(written, 5000);
+    m_service.setReplyDelay(0);
+
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
+    int writes = 0;
+    for (const TestHttp::Request &request : m_service.server().requests())
+        writes += request.method == "PUT" && request.body.contains("slow road") ? 1 : 0;
+    QCOMPARE(writes, 1);
 }
 
 // A value change of the live asset waits while a cell is being edited.

@@ -4,7 +4,11 @@
 // right-to-left tray.
 #include "CustomPanelTestSupport.h"
 #include "FixtureResources.h"
+#include "GuiGapProbe.h"
 #include "MessageCapture.h"
+
+#include "model/assets/AssetRegister.h"
+#include "util/thread/GuiThreadCheck.h"
 
 #include "ui/customui/CustomUIWidget.h"
 #include "ui/sessions/AdminServer.h"
@@ -76,6 +80,7 @@ private slots:
     void templateChangeReloadsWithoutWriting();
     void oneWritePerEdit_data();
     void oneWritePerEdit();
+    void editWrittenOffTheGuiThread();
     void requiredWarnings_data();
     void requiredWarnings();
     void requiredWithoutLabel();
@@ -344,6 +349,43 @@ void TestCustomMetaDataPanel::oneWritePerEdit()
     QCOMPARE(editorNamed(&panel, field)->value(), value);
     if (editor->label())
         QCOMPARE(editor->currentWidget(), editor->label());
+}
+
+// With the service slow, a typed value is the asset's at once and its write goes to the register's
+// update thread: the window keeps serving its loop, makes no blocking call, and the value reaches
+// the service once it answers.
+void TestCustomMetaDataPanel::editWrittenOffTheGuiThread()
+{
+    Qorm::AssetRegister assets;
+    Panel panel;
+    const Qorm::ClipPtr clip = m_environment.clip({{"reporter", QStringLiteral("Ada")}});
+    panel.setAsset(Qorm::AssetPtr(clip.data()));
+    CustomUIStackedWidget *editor = editorNamed(&panel, QStringLiteral("Reporter"));
+    QVERIFY(editor);
+    // A whole write of the clip ends with FieldValid, sent from the update thread.
+    bool written = false;
+    QObject receiver;
+    connect(clip.data(), &Qorm::Asset::valueChanged, &receiver,
+        [&written](Qorm::Field field) { written = written || field == Qorm::FieldValid; });
+
+    m_environment.service().setReplyDelay(400);
+    Thread::GuiThreadCheck::reset();
+    GuiGapProbe probe;
+    typeInto(editor, QStringLiteral("Bea"));
+    QCOMPARE(clip->customData(QStringLiteral("reporter")), QVariant(QStringLiteral("Bea")));
+    QTRY_VERIFY_WITH_TIMEOUT(written, 5000);
+    m_environment.service().setReplyDelay(0);
+
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
+    QCOMPARE(m_environment.assetWrites().size(), 1);
+    QCOMPARE(m_environment.service()
+                 .record(assetsCollection, assetId)
+                 .value(QStringLiteral("custom"))
+                 .toMap()
+                 .value(QStringLiteral("reporter"))
+                 .toString(),
+        QStringLiteral("Bea"));
 }
 
 void TestCustomMetaDataPanel::requiredWarnings_data()

@@ -8,7 +8,9 @@
 #include "database/core/Connection.h"
 #include "interchange/nle/NLE.h"
 #include "ui/timeline/TimelineSlider.h"
+#include "util/thread/GuiThreadCheck.h"
 
+#include <QFutureWatcher>
 #include <QPushButton>
 #include <QtTest>
 
@@ -49,6 +51,7 @@ private slots:
     void liveTarget_data();
     void liveTarget();
     void sameAndEmptySelection();
+    void laterChoiceWins();
     void markerColour_data();
     void markerColour();
     void captureMarkers_data();
@@ -129,9 +132,12 @@ void TestMainWindowDatabase::liveTarget()
     QFETCH(QString, name);
     QFETCH(QString, start);
     QFETCH(QList<int>, ganged);
+    Thread::GuiThreadCheck::reset();
     f->d->onSelectedCapturesChanged(captures);
+    // The start is read off the GUI thread: nothing is logged into until it is in.
+    QTRY_VERIFY(f->panel->sequence());
+    QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
     const Qorm::SequencePtr sequence = f->panel->sequence();
-    QVERIFY(sequence);
     QCOMPARE(sequence->sequenceType(), Qorm::Sequence::SEQUENCE_LOGGING);
     QCOMPARE(sequence->name(), name);
     QCOMPARE(sequence->timecodeStart().toString(Media::Timecode::FormatColon), start);
@@ -147,8 +153,8 @@ void TestMainWindowDatabase::sameAndEmptySelection()
 {
     const CaptureDescriptionList captures {capture(1, "Match", "10:00:00:00")};
     f->d->onSelectedCapturesChanged(captures);
+    QTRY_VERIFY(f->panel->sequence());
     const Qorm::SequencePtr shown = f->panel->sequence();
-    QVERIFY(shown);
     f->d->onSelectedCapturesChanged(captures);
     QCOMPARE(f->panel->sequence(), shown);
     // An empty selection clears the target and leaves the log buttons as they were.
@@ -156,6 +162,22 @@ void TestMainWindowDatabase::sameAndEmptySelection()
     QVERIFY(!f->panel->sequence());
     QVERIFY(f->d->selectedCaptures.isEmpty());
     QVERIFY(f->d->inButton->isEnabled());
+}
+
+// A later choice wins over one whose start is still being read: the target is the later one's.
+void TestMainWindowDatabase::laterChoiceWins()
+{
+    f->d->onSelectedCapturesChanged({capture(1, "First", "10:00:00:00")});
+    f->d->onSelectedCapturesChanged({capture(2, "Second", "11:00:05:00")});
+    QTRY_VERIFY(f->panel->sequence());
+    QCOMPARE(f->panel->sequence()->name(), QString("Second"));
+    QCOMPARE(f->panel->sequence()->timecodeStart().toString(Media::Timecode::FormatColon), QString("11:00:00:00"));
+    // An empty choice while a start is read leaves no target.
+    f->d->onSelectedCapturesChanged({capture(3, "Third", "12:00:00:00")});
+    f->d->onSelectedCapturesChanged({});
+    QVERIFY(!f->panel->sequence());
+    QTRY_VERIFY(!f->d->findChildren<QFutureWatcherBase *>().count());
+    QVERIFY(!f->panel->sequence());
 }
 
 void TestMainWindowDatabase::markerColour_data()
@@ -213,17 +235,24 @@ void TestMainWindowDatabase::captureMarkers()
     Settings::instance()->setValue(ZurediKeys::MarkerColor, colour);
     Settings::instance()->setValue(ZurediKeys::MarkerText, QStringLiteral("it's live"));
     f->d->onSelectedCapturesChanged(captures);
+    if (!captures.isEmpty())
+        QTRY_VERIFY(f->panel->sequence());
     f->setTime(now);
+    Thread::GuiThreadCheck::reset();
     f->d->onAddMarker();
+    QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
 
+    // The markers are written off the GUI thread, in the order of the captures.
     DirectConnection direct;
-    QList<int> chains;
-    for (const QVariant &chain : {direct.value(QStringLiteral("SELECT GROUP_CONCAT(chain_id ORDER BY chain_id) "
-                                                              "FROM velmorant.markers"))}) {
+    const auto chains = [&direct] {
+        QList<int> ids;
+        const QVariant chain
+            = direct.value(QStringLiteral("SELECT GROUP_CONCAT(chain_id ORDER BY entry_id) FROM velmorant.markers"));
         for (const QString &id : chain.toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
-            chains << id.toInt();
-    }
-    QCOMPARE(chains, written);
+            ids << id.toInt();
+        return ids;
+    };
+    QTRY_COMPARE(chains(), written);
     if (written.isEmpty())
         return;
     QCOMPARE(direct.count(QStringLiteral("velmorant.markers WHERE time = ? AND comment = ? AND color = ?"),

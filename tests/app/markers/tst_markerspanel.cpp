@@ -9,6 +9,7 @@
 #include "interchange/assetio/LogReaders.h"
 #include "model/markers/MarkerDefaults.h"
 #include "model/markers/MarkerRegister.h"
+#include "model/markers/SequenceMarkers.h"
 #include "ui/customui/MetaDataExportDialog.h"
 #include "util/settings/Settings.h"
 
@@ -59,9 +60,18 @@ class TestMarkersPanel : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase() { m_env.stop(); }
+    // The markers' requests go off this thread: they are answered while the service is there.
+    void cleanupTestCase()
+    {
+        QVERIFY(Markers::SequenceMarkers::waitForRequests(10000));
+        m_env.stop();
+    }
     void init();
-    void cleanup() { AssetIO::clearLogEntryReaders(); }
+    void cleanup()
+    {
+        AssetIO::clearLogEntryReaders();
+        QVERIFY(Markers::SequenceMarkers::waitForRequests(10000));
+    }
 
     void instanceOnlyAfterInitialize();
     void showsTheStoredMarkersInTimeOrder();

@@ -5,6 +5,7 @@
 
 #include "app/logging/LoggingImportDialog.h"
 #include "interchange/assetio/LogReaders.h"
+#include "model/markers/SequenceMarkers.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -22,8 +23,17 @@ class TestMarkersPanelWindow : public QObject
 
 private slots:
     void initTestCase() { QVERIFY(m_env.start()); }
-    void cleanupTestCase() { m_env.stop(); }
-    void cleanup() { AssetIO::clearLogEntryReaders(); }
+    // The markers' requests go off this thread: they are answered while the service is there.
+    void cleanupTestCase()
+    {
+        QVERIFY(Markers::SequenceMarkers::waitForRequests(10000));
+        m_env.stop();
+    }
+    void cleanup()
+    {
+        AssetIO::clearLogEntryReaders();
+        QVERIFY(Markers::SequenceMarkers::waitForRequests(10000));
+    }
     void deleteAndUndo();
     void dropAndImport();
 

@@ -7,7 +7,9 @@
 #include "model/assetmetadata/AssetMetaDataModel.h"
 #include "model/assets/AssetRegister.h"
 #include "model/assets/Clip.h"
+#include "util/thread/GuiThreadCheck.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -50,6 +52,7 @@ private slots:
     void cleanupTestCase();
 
     void alsoAvailable();
+    void earlierAnswerDropped();
 
 private:
     DatabaseTest::Environment m_environment;
@@ -94,11 +97,17 @@ void TestAssetMetaDataCapture::cleanupTestCase()
         Connection::remove();
 }
 
-// Each other codec once, never the entry's own; the data-track label follows the clip.
+// Each other codec once, never the entry's own; the data-track label follows the clip. The capture
+// is read off the GUI thread: the row is blank until the answer comes.
 void TestAssetMetaDataCapture::alsoAvailable()
 {
     Model model;
+    QSignalSpy read(&model, &Model::alsoAvailableRead);
+    Thread::GuiThreadCheck::reset();
     model.setAsset(AssetEntry(m_clips.first()));
+    QCOMPARE(model.index(Model::FieldDataTracks, 1).data().toString(), QString("D1"));
+    QTRY_COMPARE(read.count(), 1);
+    QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
     QCOMPARE(model.index(Model::FieldAlsoAvailableAs, 0).data().toString(), QString("Also available as:"));
     QStringList codecs = model.index(Model::FieldAlsoAvailableAs, 1).data().toString().split(QStringLiteral(", "));
     codecs.sort();
@@ -113,10 +122,30 @@ void TestAssetMetaDataCapture::alsoAvailable()
     QVERIFY(direct.empty({QStringLiteral("velmorant.link_chunk_groups_files")}));
     QVERIFY(direct.exec(
         QStringLiteral("INSERT INTO velmorant.link_chunk_groups_files ( chunk_group_id, clip_id ) VALUES( 50, 302 )")));
+    Thread::GuiThreadCheck::reset();
     model.setAsset(AssetEntry(m_clips.at(1)));
+    QTRY_COMPARE(read.count(), 2);
+    QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
     QCOMPARE(model.index(Model::FieldAlsoAvailableAs, 0).data().toString(), QString());
     QCOMPARE(model.index(Model::FieldAlsoAvailableAs, 1).data().toString(), QString());
     QCOMPARE(model.index(Model::FieldDataTracks, 0).data().toString(), QString());
+}
+
+// An entry shown while the previous one's capture is still being read takes only its own answer.
+void TestAssetMetaDataCapture::earlierAnswerDropped()
+{
+    Model model;
+    QSignalSpy read(&model, &Model::alsoAvailableRead);
+    model.setAsset(AssetEntry(m_clips.first()));
+    model.setAsset(AssetEntry(m_clips.at(4)));
+    QTRY_COMPARE(read.count(), 1);
+    QVERIFY(!model.isLookingUp());
+    QStringList codecs = model.index(Model::FieldAlsoAvailableAs, 1).data().toString().split(QStringLiteral(", "));
+    codecs.sort();
+    QStringList expected = {Media::VideoEncoding::imx50Pal().userName(), Media::VideoEncoding::dv50Pal().userName()};
+    expected.sort();
+    // Clip 301's answer would have named DV25 and not DVCPRO50.
+    QCOMPARE(codecs, expected);
 }
 
 QTEST_MAIN(TestAssetMetaDataCapture)

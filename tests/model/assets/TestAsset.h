@@ -53,6 +53,8 @@ public:
         marks.sort();
         m_written.append(marks);
         m_record.clearDirty();
+        if (onUpdate)
+            onUpdate(marks);
         return true;
     }
     void makeInvalid() override { }
@@ -80,6 +82,8 @@ public:
     }
 
     std::function<int()> onGenerate;
+    // Called by every update, in its thread, with the marks it found.
+    std::function<void(const QStringList &)> onUpdate;
 
     static std::atomic<int> s_alive;
     // When set, every generate() appends the asset's name.

@@ -5,6 +5,7 @@
 #include "TestMetadataService.h"
 
 #include "model/assets/AssetDataGenerator.h"
+#include "model/assets/AssetRegister.h"
 #include "model/assets/Thumbnail.h"
 #include "services/metadata/QormAPI.h"
 #include "util/resourcefiles/ResourceLocation.h"
@@ -60,6 +61,7 @@ private slots:
     void setters_data();
     void setters();
     void noUpdateStillWritesOtherMarks();
+    void backgroundWriteGoesToTheUpdateThread();
     void thumbnailEverySetterCallSignals();
     void thumbnailLoading_data();
     void thumbnailLoading();
@@ -179,6 +181,41 @@ void TestAssetBase::noUpdateStillWritesOtherMarks()
     asset->setComments(QStringLiteral("from the server"), Database::NoUpdate);
     QCOMPARE(asset->written(), QList<QStringList> {QStringList {"rating"}});
     QVERIFY(!asset->isDirty(Qorm::AssetComments));
+}
+
+// Database::Background: the register's update thread runs the write and holds the asset until it
+// has, so an asset let go at once is still written; without a register the caller writes.
+void TestAssetBase::backgroundWriteGoesToTheUpdateThread()
+{
+    {
+        TestAssetPtr asset(new TestAsset);
+        asset->setCustomData(QStringLiteral("rating"), 4, Database::Background);
+        QCOMPARE(asset->written(), QList<QStringList> {QStringList {"rating"}});
+    }
+
+    Qorm::AssetRegister assets;
+    std::mutex lock;
+    QList<QStringList> seen;
+    std::atomic<QThread *> thread {nullptr};
+    const int alive = TestAsset::s_alive.load();
+    {
+        TestAssetPtr asset(new TestAsset);
+        QCOMPARE(TestAsset::s_alive.load(), alive + 1);
+        asset->onUpdate = [&](const QStringList &marks) {
+            std::lock_guard<std::mutex> locker(lock);
+            seen << marks;
+            thread = QThread::currentThread();
+        };
+        QSignalSpy spy(asset.data(), &Qorm::Asset::valueChanged);
+        asset->setComments(QStringLiteral("typed"), Database::Background);
+        // Stored and told at once; the write comes after.
+        QCOMPARE(asset->comments(), QString("typed"));
+        QCOMPARE(spy.count(), 1);
+    }
+    QTRY_COMPARE(TestAsset::s_alive.load(), alive);
+    std::lock_guard<std::mutex> locker(lock);
+    QCOMPARE(seen, QList<QStringList> {QStringList {"3"}});
+    QVERIFY(thread.load() && thread.load() != QThread::currentThread());
 }
 
 void TestAssetBase::thumbnailEverySetterCallSignals()

@@ -1,6 +1,7 @@
 // The markers model over the markers of a stored sequence on the metadata stand-in: rows and
 // cells under the model tester while other clients and the timeline change the markers, custom
 // columns from templates, edits, additions and removals, drags and drops.
+#include "GuiGapProbe.h"
 #include "MessageCapture.h"
 #include "MetadataTestClient.h"
 #include "SequenceTestClips.h"
@@ -14,11 +15,13 @@
 #include "model/markers/MarkerRegister.h"
 #include "model/markers/MarkersModel.h"
 #include "model/markers/MarkersSortModel.h"
+#include "model/markers/SequenceMarkers.h"
 #include "model/sequences/Sequence.h"
 #include "model/undo/QormSignals.h"
 #include "records/logentries/Marker.h"
 #include "records/projects/SequenceMarkerData.h"
 #include "ui/customui/CustomUI.h"
+#include "util/thread/GuiThreadCheck.h"
 
 #include <QAbstractItemModelTester>
 #include <QMimeData>
@@ -102,6 +105,7 @@ private slots:
     void addDefaults_data();
     void addDefaults();
     void removal();
+    void editsAndRemovalsOffTheGuiThread();
     void cellsPastTheRowsAndColumns();
     void lookups();
     void dragPayload_data();
@@ -169,6 +173,8 @@ void TestMarkersModel::cleanup()
     m_tester.reset();
     m_sorted.reset();
     m_model.reset();
+    // The lists' last updates are answered before the next test's service.
+    QVERIFY(Markers::SequenceMarkers::waitForRequests(10000));
     m_sequence.reset();
     m_clip.reset();
     m_register.reset();
@@ -243,7 +249,8 @@ void TestMarkersModel::followsOtherClients()
     reg->emitSequenceMarkerAdded(m_sequenceId, dbId(3), true);
     QCOMPARE(m_model->rowCount(), 2);
     reg->emitSequenceMarkerAdded(m_sequenceId, dbId(3), false);
-    QCOMPARE(column(MarkersModel::ColumnComment), QStringList({"one", "two", "three"}));
+    // The list is read off this thread: the row comes with the answer.
+    QTRY_COMPARE(column(MarkersModel::ColumnComment), QStringList({"one", "two", "three"}));
     QCOMPARE(hub.lines, QStringList {QStringLiteral("added %1").arg(m_model->entry(m_model->index(2, 0)).id())});
     QCOMPARE(m_sorted->index(2, MarkersModel::ColumnComment).data().toString(), QStringLiteral("three"));
 
@@ -253,7 +260,8 @@ void TestMarkersModel::followsOtherClients()
     reg->emitSequenceMarkerUpdated(dbId(2), true);
     QVERIFY(changed.isEmpty());
     reg->emitSequenceMarkerUpdated(dbId(2), false);
-    QCOMPARE(m_model->index(1, MarkersModel::ColumnComment).data().toString(), QStringLiteral("two, later"));
+    // Read off this thread: the row changes when the copy is in.
+    QTRY_COMPARE(m_model->index(1, MarkersModel::ColumnComment).data().toString(), QStringLiteral("two, later"));
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.first().at(0).toModelIndex(), m_model->index(1, 0));
     QCOMPARE(changed.first().at(1).toModelIndex(), m_model->index(1, 3));
@@ -288,7 +296,7 @@ void TestMarkersModel::followsTheTimeline()
     // A change of the entries re-reads the list.
     putMarker(3, 103, 45, QStringLiteral("new"));
     emit sequence->entriesChanged();
-    QCOMPARE(column(MarkersModel::ColumnComment), QStringList({"on the middle entry", "on the last", "new"}));
+    QTRY_COMPARE(column(MarkersModel::ColumnComment), QStringList({"on the middle entry", "on the last", "new"}));
     QList<int> ids;
     for (int row = 0; row < 3; ++row)
         ids << m_model->entry(m_model->index(row, 0)).id();
@@ -338,8 +346,9 @@ void TestMarkersModel::editedOutOfEveryEntryLeaves()
     const int id = m_model->entry(m_model->index(1, 0)).id();
     MessageCapture capture;
     QVERIFY(m_model->setData(m_model->index(1, 1), QVariant::fromValue(frame(500))));
-    // Invalid there: deleted on the service, and its row goes once it has left the list.
-    QVERIFY(requests().contains(QStringLiteral("DELETE /sequence_markers/%1").arg(dbId(2))));
+    // Invalid there: deleted on the service (off this thread), and its row goes once it has left
+    // the list.
+    QTRY_VERIFY(requests().contains(QStringLiteral("DELETE /sequence_markers/%1").arg(dbId(2))));
     QCOMPARE(column(MarkersModel::ColumnComment), QStringList {"one"});
     QCOMPARE(hub.lines, QStringList {QStringLiteral("removed %1").arg(id)});
 }
@@ -591,7 +600,8 @@ void TestMarkersModel::addDefaults()
     QCOMPARE(added.comment, storedComment);
     QCOMPARE(added.time, frame(15));
     QCOMPARE(added.customData(QStringLiteral("take")), QVariant("T3"));
-    QVERIFY(added.dbID > 0);
+    // Created on the service in the background: the database id comes with the answer.
+    QTRY_VERIFY(m_model->entry(m_model->indexForEntry(id, 0)).dbID > 0);
     // The command that adds a marker tells the hub, not the model.
     QVERIFY(hub.lines.isEmpty());
 
@@ -612,7 +622,7 @@ void TestMarkersModel::removal()
     QVERIFY(m_model->removeEntry(second));
     QCOMPARE(removed.size(), 1);
     QCOMPARE(removed.first().at(1).toInt(), 1);
-    QVERIFY(requests().contains(QStringLiteral("DELETE /sequence_markers/%1").arg(dbId(2))));
+    QTRY_VERIFY(requests().contains(QStringLiteral("DELETE /sequence_markers/%1").arg(dbId(2))));
     QCOMPARE(column(MarkersModel::ColumnComment), QStringList {"one"});
 
     // A marker that never reached the service goes from the list all the same.
@@ -646,6 +656,57 @@ void TestMarkersModel::removal()
     QCOMPARE(column(MarkersModel::ColumnComment), QStringList {"last"});
     QCOMPARE(column(MarkersModel::ColumnNumber), QStringList {"001"});
     QCOMPARE(m_model->indexForEntry(last, 3).row(), 0);
+}
+
+// With the service slow, a typed comment, a removal, an added marker, the reads of other clients'
+// changes and the last edit before the panel closes go to the service off the GUI thread: the window keeps
+// serving its loop, makes no blocking call, and each reaches the service.
+void TestMarkersModel::editsAndRemovalsOffTheGuiThread()
+{
+    putMarker(1, 101, 2, QStringLiteral("one"));
+    putMarker(2, 102, 25, QStringLiteral("two"));
+    show(storedSequence());
+    TestMetadataService &service = m_templates.service();
+    const auto comment = [&service, this](int n) {
+        return service.record(Collection, dbId(n)).value(QStringLiteral("comment")).toString();
+    };
+    service.setReplyDelay(400);
+    Thread::GuiThreadCheck::reset();
+    GuiGapProbe probe;
+
+    // The list's one-second tick sends the comment.
+    QVERIFY(m_model->setData(m_model->index(0, MarkersModel::ColumnComment), QStringLiteral("typed")));
+    QTRY_COMPARE_WITH_TIMEOUT(comment(1), QStringLiteral("typed"), 5000);
+    const int second = m_model->entry(m_model->index(1, 0)).id();
+    QVERIFY(m_model->removeEntry(second));
+    QCOMPARE(m_model->rowCount(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(service.record(Collection, dbId(2)).isEmpty(), 5000);
+    // A marker the user adds is created there.
+    const int added = m_model->addEntry(MarkerListEntry(frame(21), QStringLiteral("added"), Qt::red), -1);
+    QVERIFY(added > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->entry(m_model->indexForEntry(added, 0)).dbID > 0, 5000);
+    QCOMPARE(service.record(Collection, m_model->entry(m_model->indexForEntry(added, 0)).dbID)
+                 .value(QStringLiteral("comment"))
+                 .toString(),
+        QStringLiteral("added"));
+    // Another client's new marker: the list is read again.
+    putMarker(3, 103, 45, QStringLiteral("theirs"));
+    MarkerRegister::instance()->emitSequenceMarkerAdded(m_sequenceId, dbId(3), false);
+    QTRY_VERIFY_WITH_TIMEOUT(column(MarkersModel::ColumnComment).contains(QStringLiteral("theirs")), 5000);
+    // Another client's change of the first marker is read (the typed comment's answer is in: its
+    // update went before the deletion).
+    putMarker(1, 101, 2, QStringLiteral("from elsewhere"));
+    MarkerRegister::instance()->emitSequenceMarkerUpdated(dbId(1), false);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_model->index(0, MarkersModel::ColumnComment).data().toString(), QStringLiteral("from elsewhere"), 5000);
+    // Closing the panel: the edit of its last second still goes.
+    QVERIFY(m_model->setData(m_model->index(0, MarkersModel::ColumnComment), QStringLiteral("closing")));
+    m_model->setSequence(SequencePtr());
+    QTRY_COMPARE_WITH_TIMEOUT(comment(1), QStringLiteral("closing"), 5000);
+    service.setReplyDelay(0);
+
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
 }
 
 void TestMarkersModel::cellsPastTheRowsAndColumns()

@@ -13,6 +13,7 @@
 #include "records/projects/SequenceMarkerData.h"
 #include "services/metadata/QormAPI.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -24,6 +25,17 @@ using namespace Qorm;
 using namespace SequenceTest;
 
 namespace {
+
+// Lets the updates and deletions the list has sent be answered: they go off the calling thread
+// and their answers come back through its event loop.
+bool answered(const Markers::SequenceMarkers &markers)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (markers.isSending() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return !markers.isSending();
+}
 
 const int StoredId = 30;
 const QString Collection = QStringLiteral("sequence_markers");
@@ -70,6 +82,8 @@ private slots:
     void addOutsideEveryEntry();
     void updateTickSendsOnce();
     void failedUpdateIsSentAgain();
+    void editWhileUpdateIsOnItsWay();
+    void creationOnItsWay();
     void moveReanchors();
     void timelineShiftsTimes();
     void moveBeforeATimelineChangeStillSendsTheAnchor();
@@ -149,6 +163,8 @@ void TestSequenceMarkers::init()
 
 void TestSequenceMarkers::cleanup()
 {
+    // The last updates of the lists a test made are answered before the next test's service.
+    QVERIFY(SequenceMarkers::waitForRequests(10000));
     m_clip.reset();
     m_register.reset();
 }
@@ -245,6 +261,7 @@ void TestSequenceMarkers::reading()
         QVERIFY(!marker->needsUpdate());
     }
     markers.updateNow();
+    QVERIFY(answered(markers));
     QCOMPARE(requests(), sent);
 }
 
@@ -289,6 +306,7 @@ void TestSequenceMarkers::addAnchorsToTheEntry()
 {
     auto markers = markersOf(storedSequence());
     const int id = markers->addMarker(frame(15), Qt::blue, QStringLiteral("cut here"), {{"take", 2}}, -1);
+    QVERIFY(answered(*markers));
     QVERIFY(id > 0);
     QCOMPARE(requests().size(), 2);
     QCOMPARE(requests().first(), QStringLiteral("POST /sequence_markers/102"));
@@ -309,6 +327,7 @@ void TestSequenceMarkers::addAnchorsToTheEntry()
     QVERIFY(stored.contains("time_in_sequence_entry"));
     clearRequests();
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QVERIFY(requests().isEmpty());
 }
 
@@ -326,6 +345,7 @@ void TestSequenceMarkers::addTakesTheGivenId()
     auto markers = markersOf(storedSequence());
     const Marker probe(true, frame(0), QString(), QColor());
     const int id = markers->addMarker(frame(3), Qt::red, QString(), {}, given);
+    QVERIFY(answered(*markers));
     QCOMPARE(id, given >= 0 ? given : probe.id() + 1);
     QVERIFY(byId(*markers, id));
 }
@@ -336,6 +356,7 @@ void TestSequenceMarkers::addOutsideEveryEntry()
     SignalLog log(markers.get());
     MessageCapture capture;
     const int id = markers->addMarker(frame(500), Qt::red, QString(), {}, -1);
+    QVERIFY(answered(*markers));
     // Reported, but with nothing stored yet it is not removed; it is created all the same.
     QVERIFY(id > 0);
     QCOMPARE(log.lines, QStringList {QStringLiteral("invalidated %1").arg(id)});
@@ -352,12 +373,14 @@ void TestSequenceMarkers::updateTickSendsOnce()
     markers->setMarkerComments(id, QStringLiteral("old"));
     markers->setMarkerColor(id, Qt::red);
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QVERIFY(requests().isEmpty());
 
     markers->setMarkerComments(id, QStringLiteral("new"));
     markers->setMarkerColor(id, Qt::green);
     markers->setMarkerComments(id + 1000, QStringLiteral("nobody"));
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests(), QStringList {"PUT /sequence_markers/5"});
     const QVariantMap body = lastBody();
     QCOMPARE(body.value("comment").toString(), QStringLiteral("new"));
@@ -366,6 +389,7 @@ void TestSequenceMarkers::updateTickSendsOnce()
     QVERIFY(!body.contains("time_in_sequence_entry"));
     QCOMPARE(m_service.record(Collection, 5).value("comment").toString(), QStringLiteral("new"));
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests().size(), 1);
 }
 
@@ -376,15 +400,71 @@ void TestSequenceMarkers::failedUpdateIsSentAgain()
     markers->setMarkerComments(markers->markers().first()->id(), QStringLiteral("new"));
     m_service.failNext("PUT", QStringLiteral("/sequence_markers/"), 500);
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests(), QStringList {"PUT /sequence_markers/5"});
     QCOMPARE(m_service.record(Collection, 5).value("comment").toString(), QStringLiteral("old"));
     const QByteArray firstBody = m_service.server().lastRequest().body;
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests(), QStringList({"PUT /sequence_markers/5", "PUT /sequence_markers/5"}));
     QCOMPARE(m_service.server().lastRequest().body, firstBody);
     QCOMPARE(m_service.record(Collection, 5).value("comment").toString(), QStringLiteral("new"));
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests().size(), 2);
+}
+
+// An update goes off this thread; an edit made before its answer is in keeps its mark and goes
+// with the next tick, and a tick meanwhile sends nothing twice.
+void TestSequenceMarkers::editWhileUpdateIsOnItsWay()
+{
+    putMarker(5, 102, 25, QStringLiteral("old"));
+    auto markers = markersOf(storedSequence());
+    const int id = markers->markers().first()->id();
+    markers->setMarkerComments(id, QStringLiteral("first"));
+    markers->updateNow();
+    QVERIFY(markers->isSending());
+    markers->setMarkerComments(id, QStringLiteral("second"));
+    markers->updateNow();
+    QVERIFY(answered(*markers));
+    QCOMPARE(requests(), QStringList {"PUT /sequence_markers/5"});
+    QCOMPARE(m_service.record(Collection, 5).value("comment").toString(), QStringLiteral("first"));
+    QVERIFY(byId(*markers, id)->needsUpdate());
+    markers->updateNow();
+    QVERIFY(answered(*markers));
+    QCOMPARE(requests(), QStringList({"PUT /sequence_markers/5", "PUT /sequence_markers/5"}));
+    QCOMPARE(m_service.record(Collection, 5).value("comment").toString(), QStringLiteral("second"));
+    QVERIFY(!byId(*markers, id)->needsUpdate());
+}
+
+// A creation goes off this thread: an edit made before its answer takes the service's id and
+// goes with the next tick; a marker the user deletes meanwhile leaves the list at once and is
+// deleted on the service once it has been created there.
+void TestSequenceMarkers::creationOnItsWay()
+{
+    auto markers = markersOf(storedSequence());
+    const int edited = markers->addMarker(frame(15), Qt::blue, QStringLiteral("first"), {}, -1);
+    QVERIFY(markers->isSending());
+    markers->setMarkerComments(edited, QStringLiteral("second"));
+    const int removed = markers->addMarker(frame(5), Qt::red, QStringLiteral("gone"), {}, -1);
+    markers->deleteMarker(removed);
+    QVERIFY(!byId(*markers, removed));
+    QVERIFY(answered(*markers));
+
+    const Marker *marker = byId(*markers, edited);
+    QVERIFY(marker->hasDatabaseEntryID());
+    QVERIFY(marker->needsUpdate());
+    const int databaseId = marker->databaseEntryID();
+    QCOMPARE(m_service.record(Collection, databaseId).value("comment").toString(), QStringLiteral("first"));
+    markers->updateNow();
+    QVERIFY(answered(*markers));
+    QCOMPARE(m_service.record(Collection, databaseId).value("comment").toString(), QStringLiteral("second"));
+    QVERIFY(!marker->needsUpdate());
+    // Created, then deleted: only the edited one is left there.
+    QCOMPARE(m_service.count(Collection), 1);
+    const QStringList sent = requests();
+    QCOMPARE(sent.filter(QStringLiteral("POST")).size(), 2);
+    QCOMPARE(sent.filter(QStringLiteral("DELETE")).size(), 1);
 }
 
 void TestSequenceMarkers::moveReanchors()
@@ -395,6 +475,7 @@ void TestSequenceMarkers::moveReanchors()
     const int id = marker->id();
     markers->setMarkerTime(id, frame(15));
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QVERIFY(requests().isEmpty());
 
     // Into entry 103, four frames in: source 44.
@@ -404,6 +485,7 @@ void TestSequenceMarkers::moveReanchors()
     QCOMPARE(marker->sequenceMarker.timeInSequenceEntry(), frame(44));
     QCOMPARE(marker->entryID, markers->sequence()->entryByDatabaseID(103).id());
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests(), QStringList {"PUT /sequence_markers/5"});
     const QVariantMap body = lastBody();
     QCOMPARE(body.value("sequence_entry_id").toInt(), 103);
@@ -414,6 +496,7 @@ void TestSequenceMarkers::moveReanchors()
     // Within its entry only the time in it changes.
     markers->setMarkerTime(id, frame(21));
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests().size(), 2);
     QCOMPARE(marker->sequenceMarker.timeInSequenceEntry(), frame(41));
     QVERIFY(lastBody().contains("time_in_sequence_entry"));
@@ -432,6 +515,7 @@ void TestSequenceMarkers::timelineShiftsTimes()
     QCOMPARE(marker->time(), frame(15));
     QCOMPARE(log.lines, QStringList {"times"});
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QVERIFY(requests().isEmpty());
 }
 
@@ -446,6 +530,7 @@ void TestSequenceMarkers::moveBeforeATimelineChangeStillSendsTheAnchor()
     QVERIFY(sequence->moveEntry(sequence->entryAt(0), 2));
     QCOMPARE(marker->time(), frame(14));
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests(), QStringList {"PUT /sequence_markers/5"});
     QCOMPARE(lastBody().value("sequence_entry_id").toInt(), 103);
     QVERIFY(lastBody().contains("time_in_sequence_entry"));
@@ -493,6 +578,7 @@ void TestSequenceMarkers::entryLeavesAndComesBack()
 
     // The edit still goes out, the anchor stays as it was.
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests(), QStringList {"PUT /sequence_markers/5"});
     QCOMPARE(lastBody().value("sequence_entry_id").toInt(), 102);
     QVERIFY(!lastBody().contains("time_in_sequence_entry"));
@@ -506,6 +592,7 @@ void TestSequenceMarkers::entryLeavesAndComesBack()
     QCOMPARE(markers->markers().at(1)->time(), frame(21));
     QCOMPARE(log.lines.filter("invalidated").size(), 0);
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests().size(), 1);
 }
 
@@ -517,6 +604,7 @@ void TestSequenceMarkers::detachedMarkerIsDeletedByTheUser()
     const int id = markers->markers().first()->id();
     QVERIFY(sequence->deleteEntry(sequence->entryByDatabaseID(102)));
     markers->deleteMarker(id);
+    QVERIFY(answered(*markers));
     QCOMPARE(requests(), QStringList {"DELETE /sequence_markers/5"});
     QVERIFY(markers->markers().isEmpty());
     QCOMPARE(m_service.count(Collection), 0);
@@ -541,6 +629,7 @@ void TestSequenceMarkers::refreshOrder()
 
     SignalLog log(markers.get());
     markers->refresh();
+    QVERIFY(answered(*markers));
     const int added = markers->markers().last()->id();
     QCOMPARE(log.lines,
         QStringList({QStringLiteral("removed %1").arg(going), QStringLiteral("added %1").arg(added),
@@ -567,10 +656,12 @@ void TestSequenceMarkers::failedReadKeepsTheList()
     SignalLog log(markers.get());
     m_service.failNext("GET", QStringLiteral("/sequence_markers"), 503);
     markers->refresh();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests(), QStringList {QStringLiteral("GET /sequence_markers?sequence_id=%1").arg(StoredId)});
     QCOMPARE(markers->markers(), before);
     QVERIFY(log.lines.isEmpty());
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests().last(), QStringLiteral("PUT /sequence_markers/6"));
     QCOMPARE(m_service.record(Collection, 6).value("comment").toString(), QStringLiteral("unsent"));
 }
@@ -583,6 +674,8 @@ void TestSequenceMarkers::entriesChangedRefreshes()
     putMarker(6, 102, 22);
     SignalLog log(markers.get());
     emit sequence->entriesChanged();
+    // Read off this thread: the merge, then the times, when the list is in.
+    QVERIFY(answered(*markers));
     QCOMPARE(log.lines, QStringList({QStringLiteral("added %1").arg(markers->markers().last()->id()), "times"}));
     QCOMPARE(databaseIds(*markers), QList<int>({5, 6}));
 }
@@ -592,6 +685,7 @@ void TestSequenceMarkers::failedCreateIsRetried()
     auto markers = markersOf(storedSequence());
     m_service.failNext("POST", QStringLiteral("/sequence_markers/"), 500);
     const int id = markers->addMarker(frame(15), Qt::blue, QStringLiteral("later"), {}, -1);
+    QVERIFY(answered(*markers));
     QVERIFY(id > 0);
     Marker *marker = byId(*markers, id);
     QVERIFY(!marker->hasDatabaseEntryID());
@@ -599,11 +693,13 @@ void TestSequenceMarkers::failedCreateIsRetried()
 
     // A refresh keeps what has not reached the service yet.
     markers->refresh();
+    QVERIFY(answered(*markers));
     QCOMPARE(byId(*markers, id), marker);
 
     MessageCapture capture;
     clearRequests();
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests().first(), QStringLiteral("POST /sequence_markers/102"));
     QVERIFY(marker->hasDatabaseEntryID());
     QCOMPARE(marker->time(), frame(15));
@@ -613,6 +709,7 @@ void TestSequenceMarkers::failedCreateIsRetried()
     QVERIFY(!capture.warnings().contains(QStringLiteral("No entry id - can't update")));
     clearRequests();
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QVERIFY(requests().isEmpty());
 }
 
@@ -621,11 +718,14 @@ void TestSequenceMarkers::unsentMarkerIsRemovedLocally()
     auto markers = markersOf(storedSequence());
     m_service.failNext("POST", QStringLiteral("/sequence_markers/"), 500);
     const int id = markers->addMarker(frame(15), Qt::blue, QString(), {}, -1);
+    QVERIFY(answered(*markers));
     clearRequests();
     QVERIFY(markers->leavesOnDelete(id));
     markers->deleteMarker(id);
+    QVERIFY(answered(*markers));
     QVERIFY(markers->markers().isEmpty());
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QVERIFY(requests().isEmpty());
     QCOMPARE(m_service.count(Collection), 0);
 }
@@ -655,7 +755,9 @@ void TestSequenceMarkers::deletion()
     QVERIFY(markers->leavesOnDelete(id));
     QVERIFY(!markers->leavesOnDelete(id + 1000));
     markers->deleteMarker(id);
+    QVERIFY(answered(*markers));
     markers->deleteMarker(id + 1000);
+    QVERIFY(answered(*markers));
     QVERIFY(!markers->leavesOnDelete(id));
     QCOMPARE(requests(), QStringList {"DELETE /sequence_markers/5"});
     // Out of the list at once, whatever the service said.
@@ -664,11 +766,13 @@ void TestSequenceMarkers::deletion()
     QCOMPARE(m_service.record(Collection, 5).isEmpty(), status == 0);
 
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QCOMPARE(requests().size(), retried ? 2 : 1);
     if (retried) {
         QCOMPARE(requests().last(), QStringLiteral("DELETE /sequence_markers/5"));
         QVERIFY(m_service.record(Collection, 5).isEmpty());
         markers->updateNow();
+        QVERIFY(answered(*markers));
         QCOMPARE(requests().size(), 2);
     }
 }
@@ -679,14 +783,17 @@ void TestSequenceMarkers::pendingDeletionStaysAwayOnRefresh()
     auto markers = markersOf(storedSequence());
     m_service.failNext("DELETE", QStringLiteral("/sequence_markers/5"), 500);
     markers->deleteMarker(markers->markers().first()->id());
+    QVERIFY(answered(*markers));
     SignalLog log(markers.get());
     markers->refresh();
+    QVERIFY(answered(*markers));
     QVERIFY(markers->markers().isEmpty());
     QVERIFY(log.lines.isEmpty());
     // Another client's deletion ends the retries.
     markers->removeMarker(5);
     clearRequests();
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QVERIFY(requests().isEmpty());
 }
 
@@ -700,6 +807,7 @@ void TestSequenceMarkers::refreshMarker()
     putMarker(5, 103, 47, QStringLiteral("after"), Qt::yellow);
     SignalLog log(markers.get());
     markers->refreshMarker(5);
+    QVERIFY(answered(*markers));
     QCOMPARE(requests(), QStringList {"GET /sequence_markers/5?custom=false"});
     QCOMPARE(log.lines, QStringList {QStringLiteral("changed %1").arg(id)});
     QCOMPARE(marker->comments(), QStringLiteral("after"));
@@ -787,6 +895,7 @@ void TestSequenceMarkers::refreshKeepsUnsentEdits()
         now = 5;
         m_service.failNext("GET", QStringLiteral("/sequence_markers/5"), 500);
         markers->refreshMarker(5);
+        QVERIFY(answered(*markers));
     }
 
     now = 10;
@@ -815,6 +924,7 @@ void TestSequenceMarkers::refreshKeepsUnsentEdits()
         markers->refreshMarker(5);
     else
         markers->refresh();
+    QVERIFY(answered(*markers));
 
     Marker *marker = byId(*markers, id);
     if (elsewhere == QLatin1String("deleted")) {
@@ -838,6 +948,7 @@ void TestSequenceMarkers::refreshKeepsUnsentEdits()
     // What stayed is sent after the refresh, and only that.
     clearRequests();
     markers->updateNow();
+    QVERIFY(answered(*markers));
     if (sent.isEmpty()) {
         QVERIFY(requests().filter("PUT").isEmpty());
         return;
@@ -851,6 +962,7 @@ void TestSequenceMarkers::refreshKeepsUnsentEdits()
     }
     clearRequests();
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QVERIFY(requests().isEmpty());
 }
 
@@ -862,6 +974,7 @@ void TestSequenceMarkers::failedRefreshMarkerKeepsTheMarker()
     m_service.failNext("GET", QStringLiteral("/sequence_markers/5"), 500);
     SignalLog log(markers.get());
     markers->refreshMarker(5);
+    QVERIFY(answered(*markers));
     QCOMPARE(log.lines, QStringList {QStringLiteral("changed %1").arg(marker->id())});
     QCOMPARE(marker->databaseEntryID(), 5);
     QCOMPARE(marker->comments(), QStringLiteral("mine"));
@@ -869,6 +982,7 @@ void TestSequenceMarkers::failedRefreshMarkerKeepsTheMarker()
     // Nothing is created again or sent.
     clearRequests();
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QVERIFY(requests().isEmpty());
 }
 
@@ -893,6 +1007,8 @@ void TestSequenceMarkers::destructionSendsPendingEdits()
     auto markers = markersOf(storedSequence());
     markers->setMarkerComments(markers->markers().first()->id(), QStringLiteral("last second"));
     markers.reset();
+    // Sent off the calling thread: the list has gone, its last update still reaches the service.
+    QVERIFY(SequenceMarkers::waitForRequests(10000));
     QCOMPARE(requests(), QStringList {"PUT /sequence_markers/5"});
     QCOMPARE(m_service.record(Collection, 5).value("comment").toString(), QStringLiteral("last second"));
 }
@@ -909,6 +1025,7 @@ void TestSequenceMarkers::captureSequenceKeepsMarkersInMemory()
     QVERIFY(markers->markers().isEmpty());
     MessageCapture capture;
     const int id = markers->addMarker(frame(120), Qt::red, QStringLiteral("c"), {}, -1);
+    QVERIFY(answered(*markers));
     const Marker *marker = byId(*markers, id);
     QVERIFY(marker);
     QVERIFY(!marker->isSequenceMarker);
@@ -918,11 +1035,14 @@ void TestSequenceMarkers::captureSequenceKeepsMarkersInMemory()
     markers->setMarkerComments(id, QStringLiteral("d"));
     QCOMPARE(marker->time(), frame(130));
     markers->updateNow();
+    QVERIFY(answered(*markers));
     markers->updateNow();
+    QVERIFY(answered(*markers));
     QVERIFY(requests().isEmpty());
     // Never written, so nothing to warn about on every tick.
     QVERIFY(capture.warnings(QStringLiteral("zuredi.model.markers")).isEmpty());
     markers->deleteMarker(id);
+    QVERIFY(answered(*markers));
     QVERIFY(markers->markers().isEmpty());
     QVERIFY(requests().isEmpty());
 }
@@ -949,6 +1069,7 @@ void TestSequenceMarkers::clipForMarker()
     const SequencePtr sequence(new Sequence(QList<ClipPtr> {clip}, Sequence::SEQUENCE_CAPTURE));
     auto markers = markersOf(sequence);
     const int id = markers->addMarker(frame(time), Qt::red, QString(), {}, -1);
+    QVERIFY(answered(*markers));
     QCOMPARE(markers->clipForMarker(id), found ? clip : ClipPtr());
     QCOMPARE(markers->clipForMarker(id + 1000), ClipPtr());
 }

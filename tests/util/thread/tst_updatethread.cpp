@@ -136,6 +136,8 @@ private slots:
     void itemsAddedWhileStartingAreKept();
     void updateItemRunsInCallersThread();
     void callsOnStoppedManagerDoNothing();
+    void postedWorkRunsInOrderOnTheThread();
+    void postedWorkStillWaitingRunsBeforeTheEnd();
     void removalWhileUpdatesRunNeverUpdatesAgain();
     void destructorWaitsForShutdownToFinish();
     void destructorWithoutShutdownGivesUpAfterLimit();
@@ -572,6 +574,69 @@ void TestUpdateThread::removalWhileUpdatesRunNeverUpdatesAgain()
     QCOMPARE(overlaps, 0);
     QCOMPARE(late, 0);
     manager.shutdown();
+}
+
+// Work handed to the thread runs there, in the order it was posted, also what was posted while the
+// thread was starting; a manager that does not run takes none.
+void TestUpdateThread::postedWorkRunsInOrderOnTheThread()
+{
+    MessageCapture capture;
+    UpdateLog log;
+    std::atomic<QThread *> ranOn {nullptr};
+    {
+        UpdateThreadManager never;
+        QVERIFY(!never.post([&log] { log.append("never"); }));
+    }
+    UpdateThreadManager manager;
+    manager.setInterval(3600 * 1000);
+    std::atomic<bool> earlyTaken {false};
+    // Runs on the new thread before the thread is ready for work.
+    connect(
+        &manager, &QThread::started, &manager, [&] { earlyTaken = manager.post([&log] { log.append("early"); }); },
+        Qt::DirectConnection);
+    manager.start();
+    for (const char *name : {"a", "b", "c"})
+        QVERIFY(manager.post([&log, &ranOn, name] {
+            ranOn = QThread::currentThread();
+            log.append(QString::fromLatin1(name));
+        }));
+    QTRY_COMPARE(log.size(), 4);
+    QVERIFY(earlyTaken.load());
+    // Whether "early" came before the others depends on when the thread started.
+    QStringList names = log.names();
+    QVERIFY(names.removeOne(QStringLiteral("early")));
+    QCOMPARE(names, QStringList({"a", "b", "c"}));
+    QVERIFY(ranOn.load() != QThread::currentThread());
+    manager.shutdown();
+    QVERIFY(manager.wait(30000));
+    QVERIFY(!manager.post([&log] { log.append("late"); }));
+    QCOMPARE(log.size(), 4);
+}
+
+// A shut-down does not drop what was handed over: work queued behind an update in progress when
+// the loop is told to end runs before the thread finishes.
+void TestUpdateThread::postedWorkStillWaitingRunsBeforeTheEnd()
+{
+    MessageCapture capture;
+    UpdateLog log;
+    QSemaphore entered;
+    QSemaphore release;
+    TestItem item("held", &log);
+    item.onUpdate = [&] {
+        entered.release();
+        release.acquire();
+    };
+    UpdateThreadManager manager;
+    manager.setInterval(3600 * 1000);
+    manager.start();
+    manager.addItem(&item);
+    QVERIFY(entered.tryAcquire(1, 30000));
+    QVERIFY(manager.post([&log] { log.append("queued"); }));
+    manager.shutdown();
+    release.release();
+    QVERIFY(manager.wait(30000));
+    QCOMPARE(log.names(), QStringList({"held", "queued"}));
+    manager.removeItem(&item);
 }
 
 void TestUpdateThread::destructorWaitsForShutdownToFinish()
