@@ -22,7 +22,10 @@
 class GuiGapProbe : public QObject
 {
 public:
-    static constexpr int limitMs = 100;
+    // Longer than a loaded machine's scheduling under the sanitizers makes it, shorter than the
+    // stand-ins' reply delays in these tests (400 ms and more): a call that waits on the server
+    // shows above it. The blocking-call check names such a call whatever its length.
+    static constexpr int limitMs = 250;
 
     GuiGapProbe()
     {

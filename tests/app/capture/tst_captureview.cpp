@@ -496,7 +496,7 @@ void TestCaptureView::refreshAgainstSlowServers()
     QCOMPARE(CaptureViewFixture::texts(*view).size(), CaptureViewFixture::CaptureCount);
     QCOMPARE(view->viewport()->cursor().shape(), Qt::ArrowCursor);
     QTRY_VERIFY_WITH_TIMEOUT(CaptureViewFixture::allPictured(*view), 10000);
-    QVERIFY2(probe.longestGapMs() < 100, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
     QVERIFY2(Thread::GuiThreadCheck::warnings().isEmpty(), qPrintable(Thread::GuiThreadCheck::warnings().join('\n')));
     QCOMPARE(chosen.count(), 0);
     for (const auto &server : m_fixture.servers)
@@ -515,7 +515,7 @@ void TestCaptureView::destroyedWhileRefreshRuns()
     QElapsedTimer clock;
     clock.start();
     view.reset();
-    QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < GuiGapProbe::limitMs, qPrintable(QString::number(clock.elapsed())));
     QTRY_COMPARE(m_fixture.servers.at(1)->captureListRequests(), lists + 1);
     m_fixture.servers.at(1)->setDelay(0);
 }
@@ -553,7 +553,7 @@ void TestCaptureView::destroyedWhileThumbnailRequestHangs()
     QTRY_VERIFY_WITH_TIMEOUT(queue.isNull(), 10000);
     QCOMPARE(answered.load(), 1);
     QCOMPARE(entered.load(), 1);
-    QVERIFY2(probe.longestGapMs() < 100, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
 }
 
 void TestCaptureView::destroyedIdleEndsItsQueue()

@@ -1,3 +1,4 @@
+#include "GuiGapProbe.h"
 #include "LocalServices.h"
 #include "LogFixtures.h"
 #include "MemoryLogProvider.h"
@@ -39,25 +40,6 @@ LogListEntry typed(const QString &comment)
     return LogListEntry(
         QList<int> {7}, QImage(), QStringLiteral("Goal"), tc("10:01:00:00"), tc("10:02:00:00"), comment, 4);
 }
-
-// The longest pause between the ticks of a 10 ms timer on the GUI thread while it runs.
-class GapProbe
-{
-public:
-    GapProbe()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = qMax(m_longest, m_clock.restart()); });
-        m_clock.start();
-        m_timer.start();
-    }
-    qint64 longest() const { return m_longest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
 
 // The metadata stand-in with the facade pointed at it, one per test: a test that leaves a request
 // hanging ends the stand-in, and with it the request.
@@ -203,7 +185,7 @@ private slots:
         standIn.service.setReplyDelay(2000);
         Thread::GuiThreadCheck::reset();
 
-        GapProbe probe;
+        GuiGapProbe probe;
         const int id = model.addEntry(typed(QStringLiteral("a")), -1);
         model.impl()->onTimeout();
         QString comment = QStringLiteral("a");
@@ -225,7 +207,7 @@ private slots:
         QCOMPARE(standIn.service.record("log_entries", databaseID).value("comment").toString(), comment);
         QVERIFY(!model.entry(id)->needsUpdate());
 
-        QVERIFY2(probe.longest() < 100, qPrintable(QString::number(probe.longest())));
+        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
         QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
         QCOMPARE(Thread::GuiThreadCheck::blockingCalls(), 0);
         model.setLogDataProviderInterface(nullptr);
@@ -262,7 +244,7 @@ private slots:
         QSignalSpy loading(&model, &LoggingModel::loadingChanged);
         Thread::GuiThreadCheck::reset();
 
-        GapProbe probe;
+        GuiGapProbe probe;
         for (int capture : shown) {
             model.setSequences({loggingSequence("10:00:00:00", "11:00:00:00", capture)});
             QVERIFY(model.impl()->isLoading());
@@ -280,7 +262,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(standIn.service.server().requestCount(), int(shown.size()), 5000);
         QCOMPARE(model.rowCount(), names.size());
 
-        QVERIFY2(probe.longest() < 100, qPrintable(QString::number(probe.longest())));
+        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
         QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
         model.setLogDataProviderInterface(nullptr);
     }
@@ -315,7 +297,7 @@ private slots:
         QVERIFY(flushed(model));
         standIn.service.setReplyDelay(300);
         Thread::GuiThreadCheck::reset();
-        GapProbe probe;
+        GuiGapProbe probe;
 
         Markers::MarkerRegister *remote = Markers::MarkerRegister::instance();
         if (change.startsWith("added")) {
@@ -343,7 +325,7 @@ private slots:
         if (change == "updated")
             QVERIFY(!model.entry(model.index(0, 0))->needsUpdate());
 
-        QVERIFY2(probe.longest() < 100, qPrintable(QString::number(probe.longest())));
+        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
         QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
         model.setLogDataProviderInterface(nullptr);
     }

@@ -361,7 +361,7 @@ private slots:
         } else {
             QCOMPARE(capture.count(QtWarningMsg, warning), 1);
         }
-        QVERIFY2(probe.longestGapMs() < 100, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
         QVERIFY(Thread::GuiThreadCheck::warnings().isEmpty());
 
         // Another clip while one opens gives that open up.
@@ -513,7 +513,7 @@ private slots:
             QCOMPARE(player.input()->frameCount(), 50);
         else
             QCOMPARE(capture.count(QtWarningMsg, "HttpFileStreamer::setFile: failed to initialise input:"), 1);
-        QVERIFY2(probe.longestGapMs() < 100, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
         QVERIFY2(
             Thread::GuiThreadCheck::warnings().isEmpty(), qPrintable(Thread::GuiThreadCheck::warnings().join('\n')));
     }

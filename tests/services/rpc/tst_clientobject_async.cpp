@@ -23,7 +23,7 @@ namespace GuiThreadCheck = Thread::GuiThreadCheck;
 
 namespace {
 
-constexpr qint64 longestGapMs = 100;
+constexpr qint64 longestGapMs = GuiGapProbe::limitMs;
 
 class ProbeClient : public QRPC::ClientObject
 {

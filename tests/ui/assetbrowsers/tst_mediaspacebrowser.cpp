@@ -80,7 +80,7 @@ void TestMediaSpaceBrowser::slowListArrivesWithoutHoldingTheWindow()
     GuiGapProbe probe;
     browser.refresh();
     QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 1, 10000);
-    QVERIFY2(probe.longestGapMs() < 100, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
     QCOMPARE(browser.list()->count(), 2);
     QCOMPARE(browser.list()->item(1)->text(), QStringLiteral("Sport"));
     QVERIFY2(Thread::GuiThreadCheck::warnings().isEmpty(), qPrintable(Thread::GuiThreadCheck::warnings().join('\n')));
@@ -112,7 +112,7 @@ void TestMediaSpaceBrowser::destroyedWhileTheListHangs()
     QVERIFY2(destroying < 100, qPrintable(QString::number(destroying)));
     // The read ends on its own; what it brings goes nowhere.
     QTRY_COMPARE_WITH_TIMEOUT(ended->load(), 1, 10000);
-    QVERIFY2(probe.longestGapMs() < 100, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
     QVERIFY(Thread::GuiThreadCheck::warnings().isEmpty());
 }
 

@@ -20,7 +20,7 @@ namespace GuiThreadCheck = Thread::GuiThreadCheck;
 
 namespace {
 
-constexpr qint64 longestGapMs = 100;
+constexpr qint64 longestGapMs = GuiGapProbe::limitMs;
 const QString admin = TestRpc::AdminServerScript::objectName();
 // The last read of the connected view.
 constexpr qint32 allowRememberMe = 32;

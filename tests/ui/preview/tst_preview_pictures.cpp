@@ -149,7 +149,7 @@ void TestPreviewPictures::fetchedLate()
     // Meanwhile the picture of what played before is gone.
     QCOMPARE(fixture.shown(), QColor());
     QTRY_COMPARE_WITH_TIMEOUT(fixture.shown(), QColor(Qt::red), 10000);
-    QVERIFY2(probe.longestGapMs() < 100, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
     QCOMPARE(m_files.server().requestCount(), 1);
     QVERIFY2(Thread::GuiThreadCheck::warnings().isEmpty(), qPrintable(Thread::GuiThreadCheck::warnings().join('\n')));
 }

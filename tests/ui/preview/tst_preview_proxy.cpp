@@ -119,7 +119,7 @@ void TestPreviewProxy::proxyOpensLate()
         QTRY_COMPARE_WITH_TIMEOUT(calls.boxes().size(), 1, 20000);
         QCOMPARE(calls.boxes().first().text, QStringLiteral("The proxy file for Goal is not available."));
     }
-    QVERIFY2(probe.longestGapMs() < 100, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
     QVERIFY2(Thread::GuiThreadCheck::warnings().isEmpty(), qPrintable(Thread::GuiThreadCheck::warnings().join('\n')));
 }
 
