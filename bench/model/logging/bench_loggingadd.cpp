@@ -8,8 +8,8 @@
 // from 1,000 to 50,000 rows. Qt's sort model and the floor move or renumber the rows behind a new
 // one, so their cost grows with the log.
 #include "PeerRatios.h"
+#include "StoredLogProvider.h"
 
-#include "model/logging/LogDataProviderInterface.h"
 #include "model/logging/LoggingModel.h"
 #include "model/logging/LoggingModelPrivate.h"
 #include "model/logging/LoggingSortModel.h"
@@ -33,33 +33,6 @@ const Media::FrameRate rate25(25, 1, false);
 constexpr int addedPerRun = 256;
 const qint64 logStart = qint64(10) * 3600 * 25;
 const int logLength = 4 * 3600 * 25;
-
-// Every entry is stored and clean; a fetch answers the stored copy of the entry another client
-// changed.
-class BenchProvider : public Logging::LogDataProviderInterface
-{
-public:
-    Qorm::LogEntryData remote;
-
-    Logging::LogListEntry *getEntry(Qorm::Sequence::SequenceType, int databaseID, bool) const override
-    {
-        if (databaseID != remote.databaseEntryID())
-            return nullptr;
-        auto *entry = new Logging::LogListEntry(remote);
-        entry->clearDirty();
-        return entry;
-    }
-    void setCustomColumns(const QList<CustomModelField> &) override { }
-    QList<Logging::LogListEntry *> getEntries(Qorm::Sequence::SequenceType, int, const QString &) const override
-    {
-        return {};
-    }
-    bool canAddEntry(const Logging::LogListEntry &) const override { return true; }
-    void addEntry(Logging::LogListEntry &) override { }
-    void updateEntry(Logging::LogListEntry &) override { }
-    bool deleteEntry(const Logging::LogListEntry &) override { return true; }
-    bool preferImmediateUpdates() const override { return false; }
-};
 
 // The floor's row: the in point (or the comment) it is sorted by and the entry it stands for.
 struct Row
@@ -128,7 +101,7 @@ struct World
     }
     ~World() { model.setLogDataProviderInterface(nullptr); }
 
-    BenchProvider provider;
+    StoredLogProvider provider;
     Qorm::SequencePtr sequence;
     Logging::LoggingModel model;
     Logging::LoggingSortModel sorted;

@@ -7,8 +7,8 @@
 // the same cell changed in the floor.
 #include "PeerRatios.h"
 #include "ProxySort.h"
+#include "StoredLogProvider.h"
 
-#include "model/logging/LogDataProviderInterface.h"
 #include "model/logging/LoggingModel.h"
 #include "model/logging/LoggingModelPrivate.h"
 #include "model/logging/LoggingSortModel.h"
@@ -28,45 +28,12 @@ namespace {
 constexpr int rowCount = 100000;
 const Media::FrameRate rate25(25, 1, false);
 
-// Every entry is already stored and clean: a flush tick finds nothing to send. A fetch answers the
-// stored copy of the one entry another client changes.
-class BenchProvider : public Logging::LogDataProviderInterface
-{
-public:
-    int calls = 0;
-    Qorm::LogEntryData remote;
-
-    Logging::LogListEntry *getEntry(Qorm::Sequence::SequenceType, int databaseID, bool) const override
-    {
-        if (databaseID != remote.databaseEntryID())
-            return nullptr;
-        auto *entry = new Logging::LogListEntry(remote);
-        entry->clearDirty();
-        return entry;
-    }
-
-    void setCustomColumns(const QList<CustomModelField> &) override { }
-    QList<Logging::LogListEntry *> getEntries(Qorm::Sequence::SequenceType, int, const QString &) const override
-    {
-        return {};
-    }
-    bool canAddEntry(const Logging::LogListEntry &) const override { return true; }
-    void addEntry(Logging::LogListEntry &) override { ++calls; }
-    void updateEntry(Logging::LogListEntry &) override { ++calls; }
-    bool deleteEntry(const Logging::LogListEntry &) override
-    {
-        ++calls;
-        return true;
-    }
-    bool preferImmediateUpdates() const override { return false; }
-};
-
 // The floor's columns.
 enum PlainColumn { PlainIn, PlainName, PlainComment, PlainKey, PlainColumns };
 
 struct World
 {
-    BenchProvider *provider = nullptr;
+    StoredLogProvider *provider = nullptr;
     Logging::LoggingModel *model = nullptr;
     Logging::LoggingSortModel *sorted = nullptr;
     QStandardItemModel *plain = nullptr;
@@ -244,7 +211,7 @@ int main(int argc, char **argv)
     sequence->setTimecodeStart(Media::Timecode(23, 0, 0, 0, rate25));
     sequence->setTimecodeEnd(Media::Timecode(3, 0, 0, 0, rate25));
 
-    BenchProvider provider;
+    StoredLogProvider provider;
     QStandardItemModel plain;
     Logging::LoggingModel model;
     fill(model, plain, sequence);
