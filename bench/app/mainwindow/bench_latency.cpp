@@ -6,15 +6,12 @@
 // pressed it, on her own clock, until the text's next paint event: a key pressed while the
 // window is busy waits), its median and 99th percentile; then the ratios of both figures to the
 // bare window's. The window is the one the tests use, offscreen, its players fakes.
-#include "LocalServices.h"
+#include "LogEntryStandIn.h"
 #include "MainWindowFixture.h"
 #include "MessageCapture.h"
-#include "TestMetadataService.h"
 
 #include "Latencies.h"
 
-#include "model/logging/QormLogDataProvider.h"
-#include "services/metadata/QormAPI.h"
 #include "ui/widgets/WrappingTextEdit.h"
 
 #include <QApplication>
@@ -148,19 +145,12 @@ void typeIntoTheWindow(benchmark::State &state, const char *name, int replyDelay
 {
     // The provider also asks the asset database, which is not here: its warnings are kept quiet.
     MessageCapture quiet;
-    TestMetadataService service;
-    service.setUuidKey("log_entries", "log_entry_uuid");
-    service.addListFilter("log_entries", "capture_id");
-    service.server().setReplyDelay(replyDelayMs);
-    if (!service.start()) {
+    LogEntryStandIn standIn;
+    if (!standIn.start(g->panel, &g->provider, replyDelayMs)) {
         state.SkipWithError("the metadata stand-in did not start");
         return;
     }
-    TestMetadata::routeServicesToLocalHost();
-    TestMetadata::StandInClient client(service.port());
-    QormAPI::setClientForTesting(&client);
-    Logging::QormLogDataProvider provider;
-    g->panel->setLogDataProviderInterface(&provider);
+    TestMetadataService &service = standIn.service;
     g->chooseClip();
     // What the choice leaves to the event loop comes before the sequence and the time are set.
     const auto chosen = std::chrono::steady_clock::now();
@@ -187,8 +177,6 @@ void typeIntoTheWindow(benchmark::State &state, const char *name, int replyDelay
     state.counters["stored"] = service.count("log_entries");
     state.counters["listed"] = g->panel->count();
     state.counters["requests"] = service.server().requestCount();
-    g->panel->setLogDataProviderInterface(&g->provider);
-    QormAPI::setClientForTesting(nullptr);
     report(state, name, figures);
 }
 

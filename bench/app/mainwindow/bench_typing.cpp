@@ -5,16 +5,13 @@
 // time a user would notice. Once over the in-memory provider, once over the metadata stand-in on
 // 127.0.0.1, where the logging model's hand-over sends the entries while the user types (and the
 // time until the stand-in holds them all is reported).
-#include "LocalServices.h"
+#include "LogEntryStandIn.h"
 #include "MainWindowFixture.h"
 #include "MessageCapture.h"
-#include "TestMetadataService.h"
 
 #include "Latencies.h"
 #include "PeerRatios.h"
 
-#include "model/logging/QormLogDataProvider.h"
-#include "services/metadata/QormAPI.h"
 #include "ui/widgets/WrappingTextEdit.h"
 
 #include <QApplication>
@@ -93,26 +90,18 @@ void BM_TypedLogEntriesToStandIn(benchmark::State &state)
 {
     // The provider also asks the asset database, which is not here: its warnings are kept quiet.
     MessageCapture quiet;
-    TestMetadataService service;
-    service.setUuidKey("log_entries", "log_entry_uuid");
-    service.addListFilter("log_entries", "capture_id");
-    if (!service.start()) {
+    LogEntryStandIn standIn;
+    if (!standIn.start(g->panel, &g->provider)) {
         state.SkipWithError("the metadata stand-in did not start");
         return;
     }
-    TestMetadata::routeServicesToLocalHost();
-    TestMetadata::StandInClient client(service.port());
-    QormAPI::setClientForTesting(&client);
-    Logging::QormLogDataProvider provider;
-    g->panel->setLogDataProviderInterface(&provider);
+    TestMetadataService &service = standIn.service;
     typeEntries(state, 8);
     const auto typedAll = std::chrono::steady_clock::now();
     while (service.count("log_entries") < entries && Bench::microsSince(typedAll) < 60e6)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     state.counters["stored"] = service.count("log_entries");
     state.counters["stored_after_last_ms"] = Bench::microsSince(typedAll) / 1000;
-    g->panel->setLogDataProviderInterface(&g->provider);
-    QormAPI::setClientForTesting(nullptr);
 }
 
 // The bar: one frame at 60 Hz.

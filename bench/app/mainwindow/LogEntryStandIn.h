@@ -1,0 +1,47 @@
+#pragma once
+
+// The metadata stand-in as the window's log entries reach it: log entries looked up by their uuid
+// and listed by capture, the facade pointed at it, and the logging panel handing its entries over
+// through the program's own provider. When it goes, the panel and the facade are put back.
+
+#include "LocalServices.h"
+#include "TestMetadataService.h"
+
+#include "app/logging/Panel.h"
+#include "model/logging/QormLogDataProvider.h"
+#include "services/metadata/QormAPI.h"
+
+#include <memory>
+
+struct LogEntryStandIn
+{
+    // False when the stand-in did not start; the panel is then left as it was.
+    bool start(Logging::Panel *shown, Logging::LogDataProviderInterface *back, int replyDelayMs = 0)
+    {
+        service.setUuidKey("log_entries", "log_entry_uuid");
+        service.addListFilter("log_entries", "capture_id");
+        service.server().setReplyDelay(replyDelayMs);
+        if (!service.start())
+            return false;
+        TestMetadata::routeServicesToLocalHost();
+        client = std::make_unique<TestMetadata::StandInClient>(service.port());
+        QormAPI::setClientForTesting(client.get());
+        panel = shown;
+        previous = back;
+        panel->setLogDataProviderInterface(&provider);
+        return true;
+    }
+    ~LogEntryStandIn()
+    {
+        if (!panel)
+            return;
+        panel->setLogDataProviderInterface(previous);
+        QormAPI::setClientForTesting(nullptr);
+    }
+
+    TestMetadataService service;
+    std::unique_ptr<TestMetadata::StandInClient> client;
+    Logging::QormLogDataProvider provider;
+    Logging::Panel *panel = nullptr;
+    Logging::LogDataProviderInterface *previous = nullptr;
+};
