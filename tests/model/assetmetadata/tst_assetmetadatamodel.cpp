@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QLocale>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QtTest>
 
 using namespace MetaDataTest;
@@ -64,6 +65,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void cleanup();
 
     void itemModelTester();
     void emptyEntry();
@@ -111,6 +113,13 @@ void TestAssetMetaDataModel::init()
     m_service.reset();
     Admin::Server::instance()->setLoggedIn(false, {});
     Admin::Server::instance()->setOptionalFeatures({});
+}
+
+// A capture's other clips are looked up on the global pool: each test's look-ups end before the
+// next test, so that what they log belongs to the test that started them.
+void TestAssetMetaDataModel::cleanup()
+{
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 // The tester follows the model and its proxies through entries, toggles and edits.
