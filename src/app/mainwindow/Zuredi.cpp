@@ -430,8 +430,11 @@ void Zuredi::ZurediPrivate::firstShow()
     Settings *settings = Settings::instance();
     defaultDockState = q->saveState(0);
     const QByteArray stored = settings->value(ZurediKeys::dockLayout()).toByteArray();
-    q->restoreState(stored.isEmpty() ? defaultDockState : stored, 0);
+    // The window takes its stored size first: a dock state restored into the smaller size the
+    // window has before is fitted to it, and the docks do not get their widths back when the
+    // window grows.
     const bool placed = q->restoreGeometry(settings->value(ZurediKeys::window()).toByteArray());
+    q->restoreState(stored.isEmpty() ? defaultDockState : stored, 0);
     if (QAction *lock = ShortCuts::instance()->getAction(QStringLiteral("misc/lock_dockable_windows")))
         lock->setChecked(settings->value(ZurediKeys::dockLocked(), true).toBool());
     const bool wanted = settings->value(ZurediKeys::fullScreen(), true).toBool();

@@ -160,6 +160,7 @@ public:
                 [this] { return switchToFileLogging(); },
                 // The clip of file logging comes back with its entries.
                 [this, second] { return listed(QStringLiteral("back"), second, true); },
+                [this] { return widenLogging(); },
                 [this] { return close(); },
             };
         } else {
@@ -396,6 +397,16 @@ private:
         return true;
     }
 
+    // As a user drags the separator: a logging panel wide enough that the layout no longer fits
+    // the size the window has before it takes the stored one.
+    bool widenLogging()
+    {
+        QDockWidget *browser = m_window->findChild<QDockWidget *>(QStringLiteral("Media Browser"));
+        QDockWidget *logging = m_window->findChild<QDockWidget *>(QStringLiteral("Logging"));
+        m_window->resizeDocks({browser, logging}, {300, 700}, Qt::Horizontal);
+        return true;
+    }
+
     bool switchToFileLogging()
     {
         ShortCuts::instance()->getAction(QStringLiteral("zuredi/switch_to_file_logging"))->trigger();
@@ -408,10 +419,14 @@ private:
     {
         QStringList parts;
         for (QDockWidget *dock : m_window->findChildren<QDockWidget *>()) {
-            parts << QStringLiteral("%1 %2%3 in %4")
+            // A shown dock's size too: the dock state alone comes back as stored even where the
+            // window lays the docks out anew.
+            const QString size
+                = dock->isVisible() ? QStringLiteral(" %1x%2").arg(dock->width()).arg(dock->height()) : QString();
+            parts << QStringLiteral("%1 %2%3%4 in %5")
                          .arg(dock->objectName(),
                              dock->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"),
-                             dock->isFloating() ? QStringLiteral(" floating") : QString())
+                             dock->isFloating() ? QStringLiteral(" floating") : QString(), size)
                          .arg(int(m_window->dockWidgetArea(dock)));
         }
         for (QToolBar *bar : m_window->findChildren<QToolBar *>()) {
