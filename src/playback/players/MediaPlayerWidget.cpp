@@ -3,6 +3,7 @@
 
 #include "media/core/TimecodePeriod.h"
 #include "playback/display/GLPlayer.h"
+#include "playback/display/OpenGLRenderer.h"
 #include "playback/display/SimplePlayer.h"
 #include "playback/players/ControlInterface.h"
 #include "playback/players/MediaPlayerThread.h"
@@ -37,7 +38,21 @@ enum DisplayKind { Simple = 0, OpenGL = 1, NoDisplay = 2 };
 
 std::function<bool()> &openGLProbe()
 {
-    static std::function<bool()> probe = [] { return QGLFormat::hasOpenGL(); };
+    // Rendered in software, OpenGL would compose the whole window on every repaint: the
+    // simple display keeps the window responsive.
+    static std::function<bool()> probe = [] {
+        static const bool usable = [] {
+            if (!QGLFormat::hasOpenGL()) {
+                qCWarning(lcLibrary) << "No OpenGL support";
+                return false;
+            }
+            if (OpenGLRenderer::hardwareRendered())
+                return true;
+            qCInfo(lcLibrary) << "OpenGL renders in software here: pictures are painted without it";
+            return false;
+        }();
+        return usable;
+    };
     return probe;
 }
 
@@ -70,7 +85,7 @@ public:
             }
             qCDebug(lcLibrary) << "OpenGL: disabled";
         } else {
-            qCWarning(lcLibrary) << "No OpenGL support";
+            qCDebug(lcLibrary) << "OpenGL: not used";
         }
         switchTo(Simple);
     }

@@ -621,7 +621,6 @@ void TestLatency::roadNeverFreezesTheWindow()
     QTRY_VERIFY2_WITH_TIMEOUT(
         storedEntries().contains(QLatin1String(LoggedText)), m_child.report().constData(), 4 * ReplyDelayMs + 20000);
     const int gap = longest.section(QLatin1Char(' '), 0, 0).toInt();
-    QEXPECT_FAIL("", "GUI-thread calls not yet moved", Continue);
     QVERIFY2(gap < LongestGapMs, qPrintable(longest));
 }
 

@@ -3,6 +3,7 @@
 // and the start-up message. What it draws is tested in real windows (tst_glplayer_window.cpp).
 #include "playback/display/GLPlayer.h"
 #include "playback/display/GLTextureBuilder.h"
+#include "playback/display/OpenGLRenderer.h"
 
 #include "util/settings/Settings.h"
 
@@ -73,6 +74,8 @@ private slots:
     void shaderSources_data();
     void shaderSources();
     void splashMessage();
+    void softwareRenderers_data();
+    void softwareRenderers();
 
 private:
     QTemporaryDir m_dir;
@@ -454,6 +457,30 @@ void TestGLPlayer::splashMessage()
     GLPlayer::setSplashMessageHook([&messages](const QString &message) { messages << message; });
     GLPlayer player;
     QCOMPARE(messages, QStringList {"Initializing OpenGL..."});
+}
+
+// Mesa's and others' names of renderers in software, and hardware ones that only look alike.
+void TestGLPlayer::softwareRenderers_data()
+{
+    QTest::addColumn<QString>("renderer");
+    QTest::addColumn<bool>("software");
+    QTest::newRow("llvmpipe") << "llvmpipe (LLVM 15.0.6, 256 bits)" << true;
+    QTest::newRow("softpipe") << "softpipe" << true;
+    QTest::newRow("swrast") << "Mesa DRI swrast" << true;
+    QTest::newRow("classic software") << "Software Rasterizer" << true;
+    QTest::newRow("swiftshader") << "Google SwiftShader" << true;
+    QTest::newRow("intel") << "Mesa Intel(R) UHD Graphics 620 (KBL GT2)" << false;
+    QTest::newRow("amd") << "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)" << false;
+    QTest::newRow("nvidia") << "NVIDIA GeForce GTX 1080/PCIe/SSE2" << false;
+    QTest::newRow("virgl") << "virgl (AMD Radeon RX 6600)" << false;
+    QTest::newRow("unknown") << "" << false;
+}
+
+void TestGLPlayer::softwareRenderers()
+{
+    QFETCH(QString, renderer);
+    QFETCH(bool, software);
+    QCOMPARE(OpenGLRenderer::isSoftware(renderer), software);
 }
 
 QTEST_MAIN(TestGLPlayer)

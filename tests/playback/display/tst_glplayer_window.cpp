@@ -3,6 +3,7 @@
 // field of tall pictures, power-of-two textures, the border frame, blanking, and shaders rebuilt
 // by a double click.
 #include "playback/display/GLPlayer.h"
+#include "playback/display/OpenGLRenderer.h"
 
 #include "util/settings/Settings.h"
 
@@ -118,6 +119,7 @@ private slots:
     void doubleClickOnTheCpuPathRepaints();
     void golden_data();
     void golden();
+    void softwareRendererIsNotHardware();
 
 private:
     // One window per colour path, shared by the tests that need no display of their own (a
@@ -412,6 +414,16 @@ void TestGLPlayerWindow::golden()
     GoldenImage::Tolerance tolerance;
     tolerance.channel = 8;
     QVERIFY2(GoldenImage::matches(shown, golden, &why, tolerance), qPrintable(why));
+}
+
+// Xvfb renders in Mesa's software: its renderer is named, and not taken for hardware.
+void TestGLPlayerWindow::softwareRendererIsNotHardware()
+{
+    const QString renderer = OpenGLRenderer::name();
+    QVERIFY(!renderer.isEmpty());
+    QVERIFY2(OpenGLRenderer::isSoftware(renderer), qPrintable(renderer));
+    QVERIFY(!OpenGLRenderer::hardwareRendered());
+    QCOMPARE(OpenGLRenderer::name(), renderer);
 }
 
 QTEST_MAIN(TestGLPlayerWindow)

@@ -54,7 +54,7 @@ private slots:
         QTest::addColumn<bool>("noGl");
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no OpenGL") << false << false << int(QtWarningMsg) << "No OpenGL support";
+        QTest::newRow("no OpenGL") << false << false << int(QtDebugMsg) << "OpenGL: not used";
         QTest::newRow("nogl set") << true << true << int(QtDebugMsg) << "OpenGL: disabled";
     }
     void displayChoice()
