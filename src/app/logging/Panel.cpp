@@ -391,6 +391,10 @@ void Panel::PanelPrivate::restoreHeader(const QByteArray &state)
     }
     restoringHeader = true;
     loggingTableView->horizontalHeader()->restoreState(state);
+    // The columns the program hides stay hidden: a state stored before they were hidden would
+    // show them until the next clip.
+    for (Column column : qAsConst(hiddenColumns))
+        loggingTableView->setColumnHidden(column, true);
     restoringHeader = false;
 }
 

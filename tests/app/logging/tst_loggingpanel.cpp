@@ -35,6 +35,7 @@ private slots:
     void instanceIsTheProcessLogList();
     void headerStateFollowsEveryChange();
     void restoreBringsBackTheLayout();
+    void restoreKeepsTheColumnsTheProgramHides();
     void headerStateOfOtherColumnsIsNotRestored_data();
     void headerStateOfOtherColumnsIsNotRestored();
     void headerThatCannotTakeTheTimeWidths();
@@ -151,6 +152,25 @@ void TestLoggingPanel::restoreBringsBackTheLayout()
     QCOMPARE(fixture.header()->sectionSize(Logging::ColumnComment), 260);
     QCOMPARE(fixture.header()->sortIndicatorSection(), int(Logging::ColumnRating));
     QCOMPARE(fixture.header()->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+// The window hides the database id, mark and event columns once the panel is built, after the
+// first state is stored; the next start restores that state, and the columns stay hidden.
+void TestLoggingPanel::restoreKeepsTheColumnsTheProgramHides()
+{
+    {
+        Fixture fixture;
+        fixture.header()->resizeSection(Logging::ColumnComment, 260);
+        QVERIFY(!fixture.header()->isSectionHidden(Logging::ColumnMark));
+    }
+    Fixture fixture;
+    for (Logging::Column column : {Logging::ColumnDatabaseID, Logging::ColumnMark, Logging::ColumnEvent})
+        fixture.panel.showColumn(column, false);
+    fixture.panel.restore();
+    QCOMPARE(fixture.header()->sectionSize(Logging::ColumnComment), 260);
+    for (Logging::Column column : {Logging::ColumnDatabaseID, Logging::ColumnMark, Logging::ColumnEvent})
+        QVERIFY2(fixture.header()->isSectionHidden(column), qPrintable(QString::number(column)));
+    QVERIFY(!fixture.header()->isSectionHidden(Logging::ColumnComment));
 }
 
 void TestLoggingPanel::headerStateOfOtherColumnsIsNotRestored_data()
