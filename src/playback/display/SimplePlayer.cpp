@@ -13,15 +13,19 @@ struct SimplePlayerPrivate
 {
     ~SimplePlayerPrivate() { qCDebug(lcLibrary) << "SimplePlayerPrivate::DTOR"; }
 
-    // Guards everything below: the player thread pushes while the GUI thread paints.
-    mutable QMutex mutex;
+    // Guards what a push scales to, apart from what painting holds: a push from the player
+    // thread never waits for a paint, nor drops its picture because one is under way (the
+    // player's time of it would show with the picture before).
+    mutable QMutex settingsMutex;
     Media::AspectRatio aspectRatio;
     bool imageScaling = false;
+    // The widget's size as the GUI thread last saw it, for pushes from other threads.
+    QSize widgetSize;
+    // Guards the images and the border; the player thread never takes it.
+    mutable QMutex mutex;
     QImage sourceImage; // the last picture or image, unscaled
     QImage shownImage; // what is painted
     QColor borderColour;
-    // The widget's size as the GUI thread last saw it, for pushes from other threads.
-    QSize widgetSize;
     // Images from other threads on their way to the GUI thread, and the pushes on the GUI
     // thread, after which those on their way before are too late; not guarded.
     std::atomic<int> imagesOnTheWay {0};
@@ -60,14 +64,15 @@ QSize SimplePlayer::targetSize(
 
 void SimplePlayer::showImage(const QImage &source, const QSize &pictureSize, Filter filter)
 {
-    // The settings are read and the result swapped in under the lock, each only tried; the
-    // scaling runs between, so that painting never waits for it.
-    if (!d->mutex.tryLock())
-        return;
-    if (QThread::currentThread() == thread())
-        d->widgetSize = size();
-    const QSize target = targetSize(pictureSize, d->widgetSize, d->aspectRatio, d->imageScaling);
-    d->mutex.unlock();
+    // The settings are read under their own lock and the result swapped in on the GUI thread;
+    // the scaling runs between, so that painting never waits for it.
+    QSize target;
+    {
+        QMutexLocker lock(&d->settingsMutex);
+        if (QThread::currentThread() == thread())
+            d->widgetSize = size();
+        target = targetSize(pictureSize, d->widgetSize, d->aspectRatio, d->imageScaling);
+    }
 
     QImage shown = source;
     if (target.width() >= 0 && target.height() >= 0 && !source.isNull() && target != source.size())
@@ -75,11 +80,11 @@ void SimplePlayer::showImage(const QImage &source, const QSize &pictureSize, Fil
             target, Qt::IgnoreAspectRatio, filter == Filter::Fast ? Qt::FastTransformation : Qt::SmoothTransformation);
 
     if (QThread::currentThread() == thread()) {
-        if (!d->mutex.tryLock())
-            return;
-        d->sourceImage = source;
-        d->shownImage = shown;
-        d->mutex.unlock();
+        {
+            QMutexLocker lock(&d->mutex);
+            d->sourceImage = source;
+            d->shownImage = shown;
+        }
         QMetaObject::invokeMethod(
             this, [this] { update(); }, Qt::QueuedConnection);
         return;
@@ -140,7 +145,7 @@ void SimplePlayer::pushSourceAgain()
 void SimplePlayer::setAspectRatio(const Media::AspectRatio &ratio)
 {
     {
-        QMutexLocker lock(&d->mutex);
+        QMutexLocker lock(&d->settingsMutex);
         if (d->aspectRatio == ratio)
             return;
         d->aspectRatio = ratio;
@@ -151,7 +156,7 @@ void SimplePlayer::setAspectRatio(const Media::AspectRatio &ratio)
 void SimplePlayer::setImageScaling(bool scaling)
 {
     {
-        QMutexLocker lock(&d->mutex);
+        QMutexLocker lock(&d->settingsMutex);
         if (d->imageScaling == scaling)
             return;
         d->imageScaling = scaling;
@@ -163,7 +168,7 @@ void SimplePlayer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     {
-        QMutexLocker lock(&d->mutex);
+        QMutexLocker lock(&d->settingsMutex);
         d->widgetSize = event->size();
     }
     pushSourceAgain();

@@ -8,8 +8,9 @@ struct SimplePlayerPrivate;
 
 // The display without OpenGL: each picture is turned into an image and scaled on the thread
 // that pushes it, and painted centred with QPainter. An image from another thread shows once
-// the GUI thread takes it, in turn with the events posted after it. A push that finds the
-// display busy drops its picture, so the player thread never waits for painting.
+// the GUI thread takes it, in turn with the events posted after it. The player thread never
+// waits for painting; a push drops its picture only when the GUI thread is so far behind that
+// images would pile up.
 class SimplePlayer : public QWidget, public Player
 {
 public:

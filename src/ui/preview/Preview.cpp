@@ -180,7 +180,9 @@ public:
         connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request] {
             watcher->deleteLater();
             const QImage picture = watcher->result();
-            if (request == pictureRequest && !picture.isNull())
+            // Once the clip plays its own pictures show: a thumbnail that comes in late would
+            // take the place of those on their way.
+            if (request == pictureRequest && !picture.isNull() && !widget->isPlaying())
                 widget->push(picture);
         });
         watcher->setFuture(QtConcurrent::run(std::move(fetch)));

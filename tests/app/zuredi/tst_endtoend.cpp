@@ -382,12 +382,20 @@ private:
         Logging::Preview *preview = m_zuredi->preview();
         const bool there = panel && preview && preview->previewInterface() && panel->sequence()
             && panel->sequence()->isValid() && panel->sequence()->name() == clip
-            && preview->currentTime() == panel->sequence()->timecodeStart();
+            && preview->currentTime() == panel->sequence()->timecodeStart() && !entriesLoading();
         if (!there && !(orElse && m_waiting.hasExpired(SettleMs)))
             return false;
         m_waiting.invalidate();
         LoginDriver::say(QStringLiteral("%1: %2").arg(what, shown()));
         return true;
+    }
+
+    // The clip's entries come from the metadata service in the background; the table says so
+    // meanwhile.
+    bool entriesLoading() const
+    {
+        auto *table = m_window->findChild<QTableView *>(QStringLiteral("loggingTableView"));
+        return !table || !table->accessibleDescription().isEmpty();
     }
 
     bool switchToLiveLogging()

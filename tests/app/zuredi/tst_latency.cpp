@@ -66,7 +66,21 @@ const int ReplyDelayMs = 2000;
 const char SilentService[] = "files";
 // The metadata service's replies at the close: later than the close may take.
 const int HeldReplyMs = 5000;
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZUREDI_LATENCY_SANITIZED
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ZUREDI_LATENCY_SANITIZED
+#endif
+#ifdef ZUREDI_LATENCY_SANITIZED
+// The instrumented build paints and lays out three to four times slower: it still tells a wait
+// on a service (2 s) from the window's own work. The release build holds the 100 ms.
+const int LongestGapMs = 400;
+#else
 const int LongestGapMs = 100;
+#endif
 const int CloseMs = 3000;
 // How long a step waits for what it is after before it goes on and says so.
 const int StepMs = 30000;
