@@ -82,6 +82,26 @@ Panel::PanelPrivate::PanelPrivate(Panel *owner, QWidget *host)
         loggingTableView, SIGNAL(customContextMenuRequested(QPoint)), this, SLOT(onCustomContextMenuRequested(QPoint)));
     connect(model, SIGNAL(filesDropped(QList<QUrl>)), this, SLOT(onFilesDropped(QList<QUrl>)));
     connect(model, &MarkersModel::markerConflict, this, &PanelPrivate::onMarkerConflict);
+    connect(model, &MarkersModel::loadingChanged, this, &PanelPrivate::onLoadingChanged);
+}
+
+void Panel::PanelPrivate::onLoadingChanged(bool loading)
+{
+    // The markers are read in the background: the table says so while they come.
+    if (!tableGuard)
+        return;
+    if (loading)
+        loggingTableView->viewport()->setCursor(Qt::BusyCursor);
+    else
+        loggingTableView->viewport()->unsetCursor();
+    loggingTableView->setAccessibleDescription(
+        loading ? QCoreApplication::translate("Markers::Panel", "Loading markers...") : QString());
+    if (loading)
+        return;
+    const int row = rowAfterReload;
+    rowAfterReload = -1;
+    if (row != -1 && !loggingTableView->selectionModel()->hasSelection())
+        selectModelRow(row);
 }
 
 void Panel::PanelPrivate::onMarkerConflict(const QString &message)
@@ -149,6 +169,7 @@ bool Panel::PanelPrivate::removable() const
 
 void Panel::PanelPrivate::reload()
 {
+    rowAfterReload = -1;
     sortModel->sequence = sequence;
     model->setSequence(sequence);
 }
@@ -167,7 +188,16 @@ void Panel::PanelPrivate::onTemplateChanged()
     const int modelRow = selected.isValid() ? sortModel->mapToSource(selected).row() : -1;
     // The template's marker fields are the custom columns: the model rebuilds them.
     reload();
-    // The markers are the same ones: back to the kept row (or the last, should fewer come back).
+    // The markers are the same ones: back to the kept row once they are read again.
+    if (model->isLoading())
+        rowAfterReload = modelRow;
+    else
+        selectModelRow(modelRow);
+}
+
+void Panel::PanelPrivate::selectModelRow(int modelRow)
+{
+    // The kept row, or the last should fewer come back.
     if (modelRow != -1 && model->rowCount() > 0) {
         const int row = std::min(modelRow, model->rowCount() - 1);
         selectRow(sortModel->mapFromSource(model->index(row, MarkersModel::ColumnNumber)).row());
@@ -255,6 +285,7 @@ void Panel::setSequence(Qorm::SequencePtr shown)
     d->sequence = shown;
     d->sequenceValid = shown && shown->isValid();
     d->sortModel->sequence = shown;
+    d->rowAfterReload = -1;
     if (shown)
         connect(shown.data(), SIGNAL(validChanged(bool)), d, SLOT(onSequenceValidChanged(bool)));
     d->model->setSequence(shown);

@@ -32,6 +32,8 @@ public:
     bool removable() const;
 
     void selectRow(int viewRow);
+    // The view row of that model row, or of the last when there are fewer; nothing for -1.
+    void selectModelRow(int modelRow);
     // The table index of the single selected row in that column; invalid for none or several.
     QModelIndex selectedIndex(int column) const;
     Markers::MarkerListEntryList currentEntryList() const;
@@ -59,6 +61,8 @@ public:
     QStringList conflicts;
     // The table lives on the host widget, which may go first.
     QPointer<QTableView> tableGuard;
+    // The model row selected before a reload, selected again when the markers are in.
+    int rowAfterReload = -1;
 
 public slots:
     void onDeleteShortcutActivated();
@@ -75,6 +79,8 @@ public slots:
     // settled, in one box for all that met together.
     void onMarkerConflict(const QString &message);
     void showConflicts();
+    // A busy cursor and a description while the markers are read.
+    void onLoadingChanged(bool loading);
 
 public:
     // Hands the shown sequence to the sort model and the model again.

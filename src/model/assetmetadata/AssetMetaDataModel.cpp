@@ -6,14 +6,13 @@
 #include "media/encodings/VideoEncoding.h"
 #include "records/assets/ClipData.h"
 #include "ui/sessions/AdminServer.h"
+#include "util/thread/BackgroundCall.h"
 
 #include "LibraryLogging.h"
 
 #include <QColor>
 #include <QCoreApplication>
-#include <QFutureWatcher>
 #include <QLocale>
-#include <QtConcurrent>
 
 namespace AssetMetaData {
 
@@ -155,24 +154,23 @@ void Model::ModelPrivate::lookUpAlsoAvailable(const Qorm::ClipPtr &clip)
 {
     const int current = ++lookup;
     lookingUp = true;
-    auto *watcher = new QFutureWatcher<QStringList>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, current] {
-        watcher->deleteLater();
-        alsoAvailableRead(current, watcher->result());
-    });
-    // The worker touches the live clips only, never this model.
-    watcher->setFuture(QtConcurrent::run([clip] {
-        QStringList codecs;
-        const QString own = clip->videoCodecName();
-        for (const Qorm::ClipPtr &other : clip->clipsInCapture(Qorm::Asset::Synchronous)) {
-            if (!other)
-                continue;
-            const QString codec = other->videoCodecName();
-            if (codec != own && !codecs.contains(codec))
-                codecs << codec;
-        }
-        return codecs;
-    }));
+    // The worker touches the live clips only, never this model; a model gone by the answer
+    // hears nothing of it. On the program's pool: a slow database holds up no other work of Qt's.
+    Thread::runInBackground(
+        this,
+        [clip] {
+            QStringList codecs;
+            const QString own = clip->videoCodecName();
+            for (const Qorm::ClipPtr &other : clip->clipsInCapture(Qorm::Asset::Synchronous)) {
+                if (!other)
+                    continue;
+                const QString codec = other->videoCodecName();
+                if (codec != own && !codecs.contains(codec))
+                    codecs << codec;
+            }
+            return codecs;
+        },
+        [this, current](const QStringList &codecs) { alsoAvailableRead(current, codecs); });
 }
 
 void Model::ModelPrivate::alsoAvailableRead(int answered, const QStringList &codecs)

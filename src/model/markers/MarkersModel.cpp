@@ -258,6 +258,34 @@ void MarkersModel::MarkersModelPrivate::onRemoteMarkerAdded(int marker_id)
     syncRows();
 }
 
+void MarkersModel::MarkersModelPrivate::onLoaded()
+{
+    QList<int> current;
+    const QList<Marker *> list = markers->markers();
+    for (const Marker *marker : list)
+        current << marker->id();
+    // The markers read follow those added meanwhile, whose rows (and editors) stay.
+    if (current.size() > rows.size() && current.mid(0, rows.size()) == rows) {
+        model->beginInsertRows(QModelIndex(), rows.size(), current.size() - 1);
+        rows = current;
+        model->endInsertRows();
+    } else if (current != rows) {
+        model->beginResetModel();
+        rows = current;
+        model->endResetModel();
+    }
+    qCDebug(lcLibrary) << "MarkersModel - there were " << rows.size() << " entries for" << markers->sequence()->name();
+    setLoading(false);
+}
+
+void MarkersModel::MarkersModelPrivate::setLoading(bool now)
+{
+    if (loading == now)
+        return;
+    loading = now;
+    emit model->loadingChanged(now);
+}
+
 void MarkersModel::MarkersModelPrivate::onConflict(const MarkerConflict &conflict)
 {
     QString what;
@@ -728,12 +756,21 @@ void MarkersModel::setSequence(Qorm::SequencePtr sequence)
     checked_connect(d->markers, SIGNAL(markerRemoved(int)), d, SLOT(onRemoteMarkerRemovedOrInvalidated(int)));
     checked_connect(d->markers, SIGNAL(markerAdded(int)), d, SLOT(onRemoteMarkerAdded(int)));
     connect(d->markers, &SequenceMarkers::conflict, d, &MarkersModelPrivate::onConflict);
+    connect(d->markers, &SequenceMarkers::loaded, d, &MarkersModelPrivate::onLoaded);
     const QList<Marker *> list = d->markers->markers();
     for (const Marker *marker : list)
         d->rows << marker->id();
     endResetModel();
-    qCDebug(lcLibrary) << "MarkersModel - there were " << d->rows.size() << " entries for "
-                       << (sequence && sequence->isValid() ? sequence->name() : QStringLiteral("[invalid]"));
+    d->setLoading(d->markers->isLoading());
+    if (!d->loading) {
+        qCDebug(lcLibrary) << "MarkersModel - there were " << d->rows.size() << " entries for "
+                           << (sequence && sequence->isValid() ? sequence->name() : QStringLiteral("[invalid]"));
+    }
+}
+
+bool MarkersModel::isLoading() const
+{
+    return d->loading;
 }
 
 } // namespace Markers

@@ -65,6 +65,9 @@ public:
     // The custom field of a custom column; an empty field for any other index.
     CustomModelField customData(const QModelIndex &index) const;
 
+    // The shown sequence's markers are still being read: the rows come when they are in.
+    bool isLoading() const;
+
 public slots:
     void setSequence(Qorm::SequencePtr sequence);
 
@@ -73,6 +76,7 @@ signals:
     // A change made here and not yet saved met another user's change to the same marker; the
     // text tells the user which was kept.
     void markerConflict(const QString &message);
+    void loadingChanged(bool loading);
 
 private:
     class MarkersModelPrivate;

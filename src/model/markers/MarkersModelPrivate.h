@@ -34,6 +34,8 @@ public:
     void syncRows(int quietId = -1);
     // A marker about to leave: the rows follow once it has gone.
     void scheduleSync();
+    // Tells the views when it changes.
+    void setLoading(bool loading);
 
     MarkersModel *model = nullptr;
     SequenceMarkers *markers = nullptr;
@@ -42,6 +44,7 @@ public:
     // The internal ids of the markers in the rows the views were told of, in row order.
     QList<int> rows;
     bool syncScheduled = false;
+    bool loading = false;
 
 public slots:
     void onLocalSequenceMarkerAdded(int sequence_id, int sequence_marker_id, bool local);
@@ -54,6 +57,9 @@ public slots:
     void onRemoteMarkerChanged(int marker_id);
     void onRemoteMarkerRemovedOrInvalidated(int marker_id);
     void onRemoteMarkerAdded(int marker_id);
+    // The first read is in: its markers take their rows after those added meanwhile, announced
+    // to no one else (as those of a sequence just shown).
+    void onLoaded();
     // Tells the user, through the model's markerConflict.
     void onConflict(const Markers::MarkerConflict &conflict);
 

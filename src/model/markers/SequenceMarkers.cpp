@@ -155,8 +155,9 @@ SequenceMarkers::MarkersImpl::MarkersImpl(SequenceMarkers *owner, Qorm::Sequence
 
 SequenceMarkers::MarkersImpl::~MarkersImpl()
 {
-    // Edits of the last second still reach the service.
-    periodicUpdate();
+    // Edits of the last second still reach the service, also those waiting on an answer.
+    periodicUpdate(true);
+    handOverCreations();
     qDeleteAll(markers);
     markers.clear();
     qDeleteAll(pendingDeletions);
@@ -176,8 +177,14 @@ void SequenceMarkers::MarkersImpl::initialSync(bool startUpdates)
         qCWarning(lcLibrary) << "Qorm::Markers::sync - failed to grab log ID";
         return;
     }
-    bool failed = false;
-    markers = syncFromDatabase(&failed);
+    if (storedSequence() && sequence->size() > 0) {
+        // Off the GUI thread, after the requests of any list before this one.
+        loading = true;
+        readList(false);
+    } else {
+        bool failed = false;
+        markers = syncFromDatabase(&failed);
+    }
     if (storedSequence()) {
         const QObject *source = sequence.data();
         checked_connect(
@@ -214,17 +221,8 @@ QList<Marker *> SequenceMarkers::MarkersImpl::syncFromDatabase(bool *failed)
         return {};
     }
     qCDebug(lcLibrary) << "sequence:" << sequence->name();
-    if (!storedSequence() || sequence->size() == 0)
-        return {};
-    const QList<Qorm::SequenceMarkerData> records = QormAPI::getSequenceMarkers(sequence->db_id());
-    if (records.isEmpty() && lastRequestFailed()) {
-        *failed = true;
-        return {};
-    }
-    QList<Marker *> read;
-    for (const Qorm::SequenceMarkerData &record : records)
-        read.append(markerFromRecord(record));
-    return read;
+    // A capture's markers live in memory only; a stored sequence without entries has none.
+    return {};
 }
 
 Marker *SequenceMarkers::MarkersImpl::markerFromRecord(const Qorm::SequenceMarkerData &record)
@@ -441,6 +439,11 @@ void SequenceMarkers::MarkersImpl::refresh(bool timesAfter)
         timesAgain = timesAgain || timesAfter;
         return;
     }
+    readList(timesAfter);
+}
+
+void SequenceMarkers::MarkersImpl::readList(bool timesAfter)
+{
     qCDebug(lcLibrary) << "MarkersImpl[" << this << "]::syncFromDatabase";
     qCDebug(lcLibrary) << "sequence:" << sequence->name();
     refreshing = true;
@@ -460,7 +463,10 @@ void SequenceMarkers::MarkersImpl::refresh(bool timesAfter)
             for (const SequenceMarkerData &record : read.records)
                 fresh.append(markerFromRecord(record));
         }
-        mergeRead(fresh, read.failed);
+        if (loading)
+            firstRead(fresh, read.failed);
+        else
+            mergeRead(fresh, read.failed);
         if (timesAfter)
             emit owner->timesChanged();
         if (refreshAgain) {
@@ -477,6 +483,22 @@ void SequenceMarkers::MarkersImpl::refresh(bool timesAfter)
         read.failed = read.records.isEmpty() && lastRequestFailed();
         return read;
     }));
+}
+
+void SequenceMarkers::MarkersImpl::firstRead(QList<Marker *> fresh, bool failed)
+{
+    loading = false;
+    if (failed) {
+        qCWarning(lcLibrary) << "MarkersImpl[" << this << "]::syncFromDatabase - reading the markers failed";
+    } else {
+        // The read is newer than any change announced before it.
+        for (const Marker *marker : qAsConst(fresh))
+            notices.remove(marker->databaseEntryID());
+        // Markers added meanwhile are not on the service yet: none of them is in the read. They
+        // keep their places.
+        markers += fresh;
+    }
+    emit owner->loaded();
 }
 
 void SequenceMarkers::MarkersImpl::mergeRead(QList<Marker *> fresh, bool failed)
@@ -653,18 +675,63 @@ void SequenceMarkers::MarkersImpl::addDatabaseEntry(Marker *marker)
     record.clearDirty(Qorm::LogEntryFieldInTime);
     const SequenceMarkerData left = record;
     const int markerId = marker->id();
-    creating.insert(markerId);
+    const auto answeredId = std::make_shared<std::atomic<int>>(-1);
+    creating.insert(markerId, Creation {left, answeredId});
     auto *watcher = new QFutureWatcher<Answer>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, markerId, left, inTime] {
         watcher->deleteLater();
         creationAnswered(markerId, left, inTime, watcher->result().record);
     });
-    watcher->setFuture(QtConcurrent::run(requestThread(), [sent] {
+    watcher->setFuture(QtConcurrent::run(requestThread(), [sent, answeredId] {
         Answer answer;
         answer.record = sent;
         answer.ok = QormAPI::createSequenceMarker(answer.record);
+        answeredId->store(answer.record.databaseEntryID());
         return answer;
     }));
+}
+
+void SequenceMarkers::MarkersImpl::handOverCreations()
+{
+    if (!storedSequence() || !validSequence())
+        return;
+    const int sequenceId = sequence->db_id();
+    for (auto creation = creating.constBegin(); creation != creating.constEnd(); ++creation) {
+        const int markerId = creation.key();
+        const std::shared_ptr<std::atomic<int>> answeredId = creation.value().answeredId;
+        // Each runs after its creation: the request thread keeps the order they were handed over.
+        if (const Marker *pending = pendingDeletion(markerId)) {
+            SequenceMarkerData record = pending->sequenceMarker;
+            record.setSequenceID(sequenceId);
+            QtConcurrent::run(requestThread(), [record, answeredId]() mutable {
+                const int databaseId = answeredId->load();
+                if (databaseId == -1)
+                    return; // never stored: nothing to delete
+                record.setDatabaseEntryID(databaseId);
+                QormAPI::deleteSequenceMarker(record);
+            });
+            continue;
+        }
+        const Marker *marker = markerByID(markerId);
+        if (!marker)
+            continue;
+        // What the answer's id would have sent with the next tick: the marks, as they are now.
+        const bool changed = !sameRecord(marker->sequenceMarker, creation.value().left);
+        SequenceMarkerData record = marker->sequenceMarker;
+        record.setSequenceID(sequenceId);
+        QtConcurrent::run(requestThread(), [record, answeredId, changed]() mutable {
+            const int databaseId = answeredId->load();
+            if (databaseId == -1) {
+                // Failed: created once more with all it holds, as the next tick would have.
+                QormAPI::createSequenceMarker(record);
+                return;
+            }
+            if (!changed)
+                return;
+            record.setDatabaseEntryID(databaseId);
+            QormAPI::updateSequenceMarker(record);
+        });
+    }
 }
 
 Marker *SequenceMarkers::MarkersImpl::pendingDeletion(int markerId) const
@@ -756,7 +823,7 @@ void SequenceMarkers::MarkersImpl::sendUpdate(Marker *marker)
     marker->sequenceMarker.setSequenceID(sequence->db_id());
     const SequenceMarkerData sent = marker->sequenceMarker;
     const int markerId = marker->id();
-    updating.insert(markerId);
+    updating.insert(markerId, sent);
     auto *watcher = new QFutureWatcher<Answer>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, markerId, sent] {
         watcher->deleteLater();
@@ -828,7 +895,7 @@ void SequenceMarkers::MarkersImpl::removeInvalidMarker(Marker *marker)
         deleteDatabaseEntry(still, false);
 }
 
-void SequenceMarkers::MarkersImpl::periodicUpdate()
+void SequenceMarkers::MarkersImpl::periodicUpdate(bool closing)
 {
     const bool stored = storedSequence() && validSequence();
     if (stored) {
@@ -856,8 +923,9 @@ void SequenceMarkers::MarkersImpl::periodicUpdate()
             qCWarning(lcLibrary) << "No entry id - can't update";
             continue;
         }
-        // The answer of the last update is awaited first.
-        if (updating.contains(marker->id()))
+        // The answer of the last update is awaited first; when the list goes, none comes.
+        const auto onItsWay = updating.constFind(marker->id());
+        if (onItsWay != updating.constEnd() && (!closing || sameRecord(marker->sequenceMarker, onItsWay.value())))
             continue;
         sendUpdate(marker);
     }
@@ -1080,6 +1148,11 @@ bool SequenceMarkers::isSending() const
 {
     return !d->creating.isEmpty() || !d->updating.isEmpty() || !d->deleting.isEmpty() || !d->reading.isEmpty()
         || d->refreshing;
+}
+
+bool SequenceMarkers::isLoading() const
+{
+    return d->loading;
 }
 
 bool SequenceMarkers::waitForRequests(int milliseconds)

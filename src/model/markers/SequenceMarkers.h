@@ -47,11 +47,14 @@ class SequenceMarkers : public QObject
 public:
     // No sequence: inert.
     SequenceMarkers();
-    // Reads the markers before it returns; a valid sequence starts the one-second update.
+    // A stored sequence's markers are read off the GUI thread: the list is empty (but for the
+    // markers added meanwhile) until loaded(). A valid sequence starts the one-second update.
     explicit SequenceMarkers(QExplicitlySharedDataPointer<Qorm::Sequence> sequence);
     // As above, but with startUpdates false the update runs only when updateNow() is called.
     SequenceMarkers(QExplicitlySharedDataPointer<Qorm::Sequence> sequence, bool startUpdates);
-    // Sends what is pending once more, then drops every marker.
+    // Sends what is pending once more, then drops every marker. A marker whose creation is
+    // still on its way is dealt with once the service has answered it: its later changes are
+    // sent, or its deletion, or its creation once more when that failed.
     ~SequenceMarkers() override;
 
     QExplicitlySharedDataPointer<Qorm::Sequence> sequence() const;
@@ -95,6 +98,8 @@ public:
     void updateNow();
     // Creations, updates, deletions or reads sent whose answers are not in yet.
     bool isSending() const;
+    // The first read of the markers is on its way.
+    bool isLoading() const;
     // Waits (serving no events) until every request handed over so far, of any list,
     // has been sent and answered; false when that took longer than the time. For the end of the
     // program and for tests.
@@ -113,6 +118,9 @@ signals:
     void markerAdded(int marker_id);
     void markerRemoved(int marker_id);
     void markerChanged(int marker_id);
+    // The first read is in: the markers read follow those added meanwhile in the list; none is
+    // announced one by one. After a failed read the list holds only those added meanwhile.
+    void loaded();
     // After the list has taken the merge that met it.
     void conflict(const Markers::MarkerConflict &conflict);
 

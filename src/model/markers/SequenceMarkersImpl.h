@@ -11,6 +11,9 @@
 #include <QSet>
 #include <QTimer>
 
+#include <atomic>
+#include <memory>
+
 namespace Markers {
 
 class SequenceMarkers::MarkersImpl : public QObject
@@ -21,15 +24,15 @@ public:
     MarkersImpl(SequenceMarkers *owner, Qorm::SequencePtr sequence);
     ~MarkersImpl() override;
 
-    // Reads at construction and connects; with startUpdates the timer runs.
+    // Starts the first read and connects; with startUpdates the timer runs.
     void initialSync(bool startUpdates);
 
     bool validSequence() const { return sequence && sequence->isValid(); }
     bool storedSequence() const { return sequence && sequence->sequenceType() == Qorm::Sequence::SEQUENCE_DATABASE; }
     Marker *markerByID(int id) const;
 
-    // The sequence's markers as the service has them; failed tells a request that failed from a
-    // sequence without markers.
+    // The markers of a sequence that has nothing to ask the service: none (an invalid sequence
+    // warns). Never sends a request.
     QList<Marker *> syncFromDatabase(bool *failed);
     // The time from the marker's entry and its time in it.
     void timeFromEntry(Marker *marker);
@@ -39,6 +42,11 @@ public:
     // Reads the list off the GUI thread and merges it when it is in (with timesAfter, then tells
     // that the times may have changed). Without anything to ask the service, at once.
     void refresh(bool timesAfter = false);
+    // Sends the read of the whole list; its answer goes to firstRead() while loading, else to
+    // mergeRead().
+    void readList(bool timesAfter);
+    // The first read is in: its markers go after those added meanwhile, then loaded().
+    void firstRead(QList<Marker *> fresh, bool failed);
     // Merges a read of the whole list into it.
     void mergeRead(QList<Marker *> fresh, bool failed);
     // Merges the service's copy of the marker (read off the GUI thread) into it; false when the
@@ -83,25 +91,40 @@ public:
         const Qorm::SequenceMarkerData &answer);
     Marker *pendingDeletion(int markerId) const;
     void takeOut(Marker *marker);
-    // One run of the periodic update.
-    void periodicUpdate();
+    // One run of the periodic update. closing: the list goes, so a marker changed since its
+    // update on its way is sent again at once (after that one on the request thread).
+    void periodicUpdate(bool closing = false);
+    // The list goes while creations are on their way: what their answers would have started
+    // follows each on the request thread.
+    void handOverCreations();
 
     SequenceMarkers *owner = nullptr;
     Qorm::SequencePtr sequence;
     QList<Marker *> markers;
     // Removed by the user, not yet deleted on the service: tried again on every update.
     QList<Marker *> pendingDeletions;
-    // Internal ids of the markers whose update or deletion is on its way: not sent again until
-    // its answer is in.
-    QSet<int> creating;
+    // A creation on its way: the record the marker held when it was sent (its later changes
+    // tell from it), and the database id the service gave it, set on the request thread once
+    // answered (-1 while not, or when it failed).
+    struct Creation
+    {
+        Qorm::SequenceMarkerData left;
+        std::shared_ptr<std::atomic<int>> answeredId;
+    };
+    // By internal id, the markers whose creation is on its way: not sent again until its answer
+    // is in.
+    QHash<int, Creation> creating;
     // Database ids whose read is on its way.
     QSet<int> reading;
     // A read of the whole list is on its way; another was asked for meanwhile (and whether it
     // tells of the times).
     bool refreshing = false;
+    // The first read has not answered yet.
+    bool loading = false;
     bool refreshAgain = false;
     bool timesAgain = false;
-    QSet<int> updating;
+    // By internal id, the record of each marker whose update is on its way.
+    QHash<int, Qorm::SequenceMarkerData> updating;
     QSet<int> deleting;
     QTimer updateTimer;
     SequenceMarkers::Clock clock;

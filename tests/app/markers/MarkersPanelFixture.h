@@ -19,6 +19,7 @@
 
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <QTest>
 #include <QUuid>
 #include <QWidget>
 
@@ -99,7 +100,13 @@ struct Fixture
         Markers::MarkerList::setInstance(&panel);
         panel.setModalCalls(&calls);
         if (bind)
-            panel.setSequence(sequence);
+            bindSequence();
+    }
+    // Shows the sequence and waits for its markers, which are read in the background.
+    bool bindSequence()
+    {
+        panel.setSequence(sequence);
+        return QTest::qWaitFor([this] { return !d()->model->isLoading(); }, 10000);
     }
     ~Fixture()
     {

@@ -75,6 +75,7 @@ private slots:
 
     void instanceOnlyAfterInitialize();
     void showsTheStoredMarkersInTimeOrder();
+    void loadingShown();
     void deleteKey_data();
     void deleteKey();
     void deleteKeyRefused();
@@ -157,6 +158,22 @@ void TestMarkersPanel::showsTheStoredMarkersInTimeOrder()
     QCOMPARE(fixture.panel.byID(first.id()).comment, QStringLiteral("m2"));
     QCOMPARE(fixture.panel.byID(987654).id(), -1);
     QCOMPARE(fixture.table()->model()->columnCount(), 4);
+}
+
+// The markers are read in the background: the table shows a busy cursor and says it is loading
+// until they come.
+void TestMarkersPanel::loadingShown()
+{
+    Fixture fixture(m_env, {"10:00:20:00", "10:00:00:00"}, false);
+    // The answer comes through the event loop: none is taken in before the checks.
+    fixture.panel.setSequence(fixture.sequence);
+    QCOMPARE(fixture.table()->viewport()->cursor().shape(), Qt::BusyCursor);
+    QCOMPARE(fixture.table()->accessibleDescription(), QStringLiteral("Loading markers..."));
+    QCOMPARE(fixture.panel.count(), 0);
+    QTRY_COMPARE(fixture.panel.count(), 2);
+    QCOMPARE(fixture.comments(), (QStringList {"m2", "m1"}));
+    QCOMPARE(fixture.table()->viewport()->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(fixture.table()->accessibleDescription(), QString());
 }
 
 void TestMarkersPanel::deleteKey_data()
@@ -678,11 +695,12 @@ void TestMarkersPanel::templateChangeAddsAColumn()
     StandInTemplates::Service::use(MarkerTemplate);
     QCOMPARE(shown->columnCount(), 5);
     QCOMPARE(shown->headerData(4, Qt::Horizontal).toString(), QStringLiteral("TAKE"));
-    QCOMPARE(fixture.selectedRows(), QList<int> {1});
+    // The markers are read again: the row is selected again once they are in.
+    QTRY_COMPARE(fixture.selectedRows(), QList<int> {1});
     QCOMPARE(fixture.selectedComments(), QStringList {"m2"});
     StandInTemplates::Service::use(4);
     QCOMPARE(shown->columnCount(), 4);
-    QCOMPARE(fixture.selectedRows(), QList<int> {1});
+    QTRY_COMPARE(fixture.selectedRows(), QList<int> {1});
 }
 
 void TestMarkersPanel::textZoom_data()

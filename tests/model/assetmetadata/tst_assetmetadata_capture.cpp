@@ -7,9 +7,11 @@
 #include "model/assetmetadata/AssetMetaDataModel.h"
 #include "model/assets/AssetRegister.h"
 #include "model/assets/Clip.h"
+#include "util/thread/BackgroundCall.h"
 #include "util/thread/GuiThreadCheck.h"
 
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <memory>
@@ -53,6 +55,7 @@ private slots:
 
     void alsoAvailable();
     void earlierAnswerDropped();
+    void modelGoesWhileTheLookUpIsOut();
 
 private:
     DatabaseTest::Environment m_environment;
@@ -87,6 +90,8 @@ void TestAssetMetaDataCapture::init()
 
 void TestAssetMetaDataCapture::cleanup()
 {
+    // The look-ups of a test end before the next: what they log belongs to the test that made them.
+    QVERIFY(Thread::backgroundPool()->waitForDone(10000));
     m_clips.clear();
     m_register.reset();
 }
@@ -146,6 +151,36 @@ void TestAssetMetaDataCapture::earlierAnswerDropped()
     expected.sort();
     // Clip 301's answer would have named DV25 and not DVCPRO50.
     QCOMPARE(codecs, expected);
+}
+
+// The model goes while its look-up waits on the database (the capture's tables locked): the
+// answer comes later to nothing, and the look-up, on the program's pool, ends within the test.
+void TestAssetMetaDataCapture::modelGoesWhileTheLookUpIsOut()
+{
+    DirectConnection direct;
+    QVERIFY(direct.exec(
+        QStringLiteral("LOCK TABLES velmorant.link_chunk_groups_files WRITE, velmorant.link_chains_groups WRITE")));
+    auto model = std::make_unique<Model>();
+    model->setAsset(AssetEntry(m_clips.first()));
+    QVERIFY(model->isLookingUp());
+    QTRY_VERIFY(
+        direct.count(QStringLiteral("information_schema.processlist WHERE state LIKE 'Waiting for table%'")) > 0);
+    // On the program's pool, not Qt's.
+    QCOMPARE(Thread::backgroundPool()->activeThreadCount(), 1);
+    QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    model.reset();
+    QVERIFY(direct.exec(QStringLiteral("UNLOCK TABLES")));
+    QVERIFY(Thread::backgroundPool()->waitForDone(10000));
+    // Its answer, queued to the model, is dropped with it.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+
+    // The next model's look-up is answered.
+    Model next;
+    QSignalSpy read(&next, &Model::alsoAvailableRead);
+    next.setAsset(AssetEntry(m_clips.first()));
+    QTRY_COMPARE(read.count(), 1);
+    QVERIFY(!next.index(Model::FieldAlsoAvailableAs, 1).data().toString().isEmpty());
 }
 
 QTEST_MAIN(TestAssetMetaDataCapture)

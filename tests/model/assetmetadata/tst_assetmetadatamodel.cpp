@@ -7,6 +7,7 @@
 #include "model/assetmetadata/AssetMetaDataModel.h"
 #include "services/metadata/QormAPI.h"
 #include "ui/sessions/AdminServer.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QAbstractItemModelTester>
 #include <QColor>
@@ -115,11 +116,11 @@ void TestAssetMetaDataModel::init()
     Admin::Server::instance()->setOptionalFeatures({});
 }
 
-// A capture's other clips are looked up on the global pool: each test's look-ups end before the
-// next test, so that what they log belongs to the test that started them.
+// A capture's other clips are looked up on the program's background pool: each test's look-ups
+// end before the next test, so that what they log belongs to the test that started them.
 void TestAssetMetaDataModel::cleanup()
 {
-    QThreadPool::globalInstance()->waitForDone();
+    QVERIFY(Thread::backgroundPool()->waitForDone(10000));
 }
 
 // The tester follows the model and its proxies through entries, toggles and edits.

@@ -106,6 +106,8 @@ private slots:
     void addDefaults();
     void removal();
     void editsAndRemovalsOffTheGuiThread();
+    void firstReadOffTheGuiThread();
+    void newMarkerEditedAsThePanelCloses();
     void cellsPastTheRowsAndColumns();
     void lookups();
     void dragPayload_data();
@@ -223,6 +225,8 @@ void TestMarkersModel::show(const SequencePtr &sequence)
     m_sorted->sort(MarkersModel::ColumnTime);
     m_sortedTester = std::make_unique<QAbstractItemModelTester>(
         m_sorted.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    // The markers are read in the background.
+    QTRY_VERIFY(!m_model->isLoading());
 }
 
 QStringList TestMarkersModel::column(int column, int role) const
@@ -362,6 +366,7 @@ void TestMarkersModel::columnsFollowTheTemplate()
     // The panel reloads the model after a template change.
     m_model->setSequence(m_sequence);
     QCOMPARE(m_model->columnCount(), 6);
+    QTRY_VERIFY(!m_model->isLoading());
     QCOMPARE(m_model->rowCount(), 1);
     QStringList headers;
     for (int section = 0; section < 6; ++section)
@@ -380,6 +385,7 @@ void TestMarkersModel::columnsFollowTheTemplate()
     StandInTemplates::Service::use(0);
     m_model->setSequence(m_sequence);
     QCOMPARE(m_model->columnCount(), 4);
+    QTRY_VERIFY(!m_model->isLoading());
 }
 
 void TestMarkersModel::sortsCustomColumnsByTheirText()
@@ -705,6 +711,63 @@ void TestMarkersModel::editsAndRemovalsOffTheGuiThread()
     QTRY_COMPARE_WITH_TIMEOUT(comment(1), QStringLiteral("closing"), 5000);
     service.setReplyDelay(0);
 
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
+}
+
+// The markers of a sequence just shown are read off the GUI thread: the model says it is loading
+// and has no rows until they come; a marker added meanwhile keeps its row, before those read, and
+// the rows read are announced to no one but the views.
+void TestMarkersModel::firstReadOffTheGuiThread()
+{
+    putMarker(1, 101, 2, QStringLiteral("one"));
+    putMarker(2, 102, 25, QStringLiteral("two"));
+    TestMetadataService &service = m_templates.service();
+    service.setReplyDelay(400);
+    HubLog hub;
+    GuiGapProbe probe;
+    m_sequence = storedSequence();
+    m_model = std::make_unique<ProbeModel>();
+    m_tester = std::make_unique<QAbstractItemModelTester>(
+        m_model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy loading(m_model.get(), &MarkersModel::loadingChanged);
+    m_model->setSequence(m_sequence);
+    QVERIFY(m_model->isLoading());
+    QCOMPARE(loading.count(), 1);
+    QCOMPARE(loading.first().first().toBool(), true);
+    QCOMPARE(m_model->rowCount(), 0);
+    const int added = m_model->addEntry(MarkerListEntry(frame(21), QStringLiteral("added"), Qt::red), -1);
+    QCOMPARE(column(MarkersModel::ColumnComment), QStringList {"added"});
+
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), 5000);
+    QCOMPARE(loading.count(), 2);
+    QCOMPARE(loading.last().first().toBool(), false);
+    QCOMPARE(column(MarkersModel::ColumnComment), QStringList({"added", "one", "two"}));
+    QCOMPARE(m_model->indexForEntry(added, 0).row(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->entry(m_model->indexForEntry(added, 0)).dbID > 0, 5000);
+    service.setReplyDelay(0);
+    QVERIFY(hub.lines.isEmpty());
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
+}
+
+// A comment typed into a marker whose creation is still on its way, then the panel closes: the
+// comment reaches that marker once the service has created it, and the window does not wait.
+void TestMarkersModel::newMarkerEditedAsThePanelCloses()
+{
+    show(storedSequence());
+    TestMetadataService &service = m_templates.service();
+    const int firstNew = service.nextId();
+    service.setReplyDelay(400);
+    GuiGapProbe probe;
+    const int added = m_model->addEntry(MarkerListEntry(frame(21), QStringLiteral("added"), Qt::red), -1);
+    QVERIFY(m_model->setData(m_model->indexForEntry(added, MarkersModel::ColumnComment), QStringLiteral("typed")));
+    m_model->setSequence(SequencePtr());
+    QTRY_COMPARE_WITH_TIMEOUT(service.record(Collection, firstNew).value(QStringLiteral("comment")).toString(),
+        QStringLiteral("typed"), 5000);
+    service.setReplyDelay(0);
+    // Created once.
+    QCOMPARE(service.nextId(), firstNew + 1);
     QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
     QCOMPARE(Thread::GuiThreadCheck::warnings(), QStringList());
 }

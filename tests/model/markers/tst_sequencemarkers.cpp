@@ -74,6 +74,8 @@ private slots:
 
     void reading_data();
     void reading();
+    void addedWhileLoading_data();
+    void addedWhileLoading();
     void updatesRunForValidSequences_data();
     void updatesRunForValidSequences();
     void addAnchorsToTheEntry();
@@ -104,6 +106,8 @@ private slots:
     void failedRefreshMarkerKeepsTheMarker();
     void removeMarkerAsksNothing();
     void destructionSendsPendingEdits();
+    void closingWhileARequestIsOut_data();
+    void closingWhileARequestIsOut();
     void captureSequenceKeepsMarkersInMemory();
     void clipForMarker_data();
     void clipForMarker();
@@ -203,6 +207,9 @@ void TestSequenceMarkers::putMarker(
 std::unique_ptr<SequenceMarkers> TestSequenceMarkers::markersOf(const SequencePtr &sequence)
 {
     auto markers = std::make_unique<SequenceMarkers>(sequence, false);
+    // The first read is in before the test goes on.
+    if (!answered(*markers))
+        qWarning("The markers were not read");
     clearRequests();
     return markers;
 }
@@ -250,6 +257,16 @@ void TestSequenceMarkers::reading()
         = withEntries ? storedSequence() : SequencePtr(new Sequence(Sequence::SEQUENCE_DATABASE, StoredId));
     clearRequests();
     SequenceMarkers markers(sequence, false);
+    SignalLog log(&markers);
+    QSignalSpy loaded(&markers, &SequenceMarkers::loaded);
+    // Read off this thread: empty until the answer is in.
+    QCOMPARE(markers.isLoading(), withEntries);
+    QVERIFY(markers.markers().isEmpty());
+    QVERIFY(answered(markers));
+    QVERIFY(!markers.isLoading());
+    QCOMPARE(loaded.count(), withEntries ? 1 : 0);
+    // The markers read are no additions of another client's.
+    QVERIFY(log.lines.isEmpty());
     QCOMPARE(requests(), sent);
     QCOMPARE(databaseIds(markers), ids);
     for (int i = 0; i < times.size(); ++i) {
@@ -263,6 +280,53 @@ void TestSequenceMarkers::reading()
     markers.updateNow();
     QVERIFY(answered(markers));
     QCOMPARE(requests(), sent);
+}
+
+// A marker added before the first read is in stays, before the markers read, and is created once;
+// a refresh asked meanwhile reads again after it. A failed read leaves only the added marker
+// until then.
+void TestSequenceMarkers::addedWhileLoading_data()
+{
+    QTest::addColumn<bool>("readFails");
+    QTest::newRow("read") << false;
+    QTest::newRow("read fails") << true;
+}
+
+void TestSequenceMarkers::addedWhileLoading()
+{
+    QFETCH(bool, readFails);
+    putMarker(5, 102, 25, QStringLiteral("five"));
+    putMarker(6, 101, 2, QStringLiteral("six"));
+    if (readFails)
+        m_service.failNext("GET", QStringLiteral("/sequence_markers"), 500);
+    clearRequests();
+    MessageCapture capture;
+    SequenceMarkers markers(storedSequence(), false);
+    SignalLog log(&markers);
+    QSignalSpy loaded(&markers, &SequenceMarkers::loaded);
+    QVERIFY(markers.isLoading());
+    const int added = markers.addMarker(frame(22), Qt::blue, QStringLiteral("added"), {}, -1);
+    markers.refresh();
+    QCOMPARE(markers.markers().size(), 1);
+    QVERIFY(answered(markers));
+    QCOMPARE(loaded.count(), 1);
+    QVERIFY(!markers.isLoading());
+
+    const QString list = QStringLiteral("GET /sequence_markers?sequence_id=%1").arg(StoredId);
+    const QStringList sent = requests();
+    QCOMPARE(sent.size(), 4);
+    QCOMPARE(sent.at(0), list);
+    QCOMPARE(sent.at(1), QStringLiteral("POST /sequence_markers/103"));
+    QCOMPARE(sent.at(3), list);
+    const Marker *marker = byId(markers, added);
+    QVERIFY(marker);
+    QVERIFY(marker->hasDatabaseEntryID());
+    QCOMPARE(databaseIds(markers), QList<int>({marker->databaseEntryID(), 5, 6}));
+    QCOMPARE(markers.markers().last()->comments(), QStringLiteral("six"));
+    // The refresh after a failed read brings the others in as additions; a first read does not.
+    QCOMPARE(log.lines.filter(QStringLiteral("added")).size(), readFails ? 2 : 0);
+    QCOMPARE(capture.warnings().filter(QStringLiteral("reading the markers failed")).size(), readFails ? 1 : 0);
+    QCOMPARE(m_service.count(Collection), 3);
 }
 
 void TestSequenceMarkers::updatesRunForValidSequences_data()
@@ -1011,6 +1075,86 @@ void TestSequenceMarkers::destructionSendsPendingEdits()
     QVERIFY(SequenceMarkers::waitForRequests(10000));
     QCOMPARE(requests(), QStringList {"PUT /sequence_markers/5"});
     QCOMPARE(m_service.record(Collection, 5).value("comment").toString(), QStringLiteral("last second"));
+}
+
+// The list goes while a request of its own is out: what its answer would have let go next still
+// reaches the service after it, on the same marker, and a list made at once on the same sequence
+// (its marker under the same internal id) keeps its own.
+void TestSequenceMarkers::closingWhileARequestIsOut_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("postFails");
+    QTest::addColumn<QString>("comment"); // on the service at the end; empty when none is there
+    QTest::addColumn<QStringList>("sent"); // %1: the new marker's database id
+
+    const QString post = QStringLiteral("POST /sequence_markers/102");
+    const QString get = QStringLiteral("GET /sequence_markers/%1?custom=false");
+    const QString put = QStringLiteral("PUT /sequence_markers/%1");
+    QTest::newRow("edited while created") << "edit" << false << "edited" << QStringList({post, get, put});
+    QTest::newRow("edited while its creation fails") << "edit" << true << "edited" << QStringList({post, post, get});
+    QTest::newRow("created, not edited") << "none" << false << "first" << QStringList({post, get});
+    QTest::newRow("creation fails, not edited") << "none" << true << "first" << QStringList({post, post, get});
+    QTest::newRow("deleted while created")
+        << "delete" << false << "" << QStringList({post, get, QStringLiteral("DELETE /sequence_markers/%1")});
+    QTest::newRow("deleted while its creation fails") << "delete" << true << "" << QStringList({post});
+    QTest::newRow("edited while its update is out")
+        << "update" << false << "edited"
+        << QStringList({QStringLiteral("PUT /sequence_markers/5"), QStringLiteral("PUT /sequence_markers/5")});
+    QTest::newRow("not edited while its update is out")
+        << "update only" << false << "on its way" << QStringList {QStringLiteral("PUT /sequence_markers/5")};
+}
+
+void TestSequenceMarkers::closingWhileARequestIsOut()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, postFails);
+    QFETCH(QString, comment);
+    QFETCH(QStringList, sent);
+    putMarker(5, 101, 2, QStringLiteral("first"));
+    const SequencePtr sequence = storedSequence();
+    auto markers = markersOf(sequence);
+    if (postFails)
+        m_service.failNext("POST", QStringLiteral("/sequence_markers/"), 500);
+    int id = markers->markers().first()->id();
+    const int firstNew = m_service.nextId();
+    const bool updating = action.startsWith(QLatin1String("update"));
+    if (updating) {
+        markers->setMarkerComments(id, QStringLiteral("on its way"));
+        markers->updateNow();
+    } else {
+        id = markers->addMarker(frame(15), Qt::blue, QStringLiteral("first"), {}, -1);
+    }
+    // No answer is taken in before the list goes.
+    QVERIFY(markers->isSending());
+    if (action == QLatin1String("delete"))
+        markers->deleteMarker(id);
+    else if (action != QLatin1String("none") && action != QLatin1String("update only"))
+        markers->setMarkerComments(id, QStringLiteral("edited"));
+    markers.reset();
+    SequenceMarkers next(sequence, false);
+    next.addMarker(frame(5), Qt::red, QStringLiteral("other"), {}, id);
+    QVERIFY(SequenceMarkers::waitForRequests(10000));
+    QVERIFY(answered(next));
+
+    // The next list's marker is its own: created there with its own comment, nothing else sent to it.
+    const Marker *other = byId(next, id);
+    QVERIFY(other && other->hasDatabaseEntryID());
+    // The first list's marker: the id the service gave besides the next list's.
+    int created = updating ? 5 : -1;
+    for (int databaseId = firstNew; created == -1 && databaseId < m_service.nextId(); ++databaseId) {
+        if (databaseId != other->databaseEntryID())
+            created = databaseId;
+    }
+    QCOMPARE(m_service.record(Collection, created).value("comment").toString(), comment);
+    QCOMPARE(
+        m_service.record(Collection, other->databaseEntryID()).value("comment").toString(), QStringLiteral("other"));
+    QStringList expected;
+    for (const QString &request : sent)
+        expected << (request.contains(QLatin1String("%1")) ? request.arg(created) : request);
+    // What the next list sent comes after: its read, its marker's creation and read-back.
+    QCOMPARE(requests().mid(0, expected.size()), expected);
+    QCOMPARE(requests().size(), expected.size() + 3);
+    QCOMPARE(requests().at(expected.size()), QStringLiteral("GET /sequence_markers?sequence_id=%1").arg(StoredId));
 }
 
 void TestSequenceMarkers::captureSequenceKeepsMarkersInMemory()
