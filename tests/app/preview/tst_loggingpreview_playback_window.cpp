@@ -105,8 +105,18 @@ void TestLoggingPreviewPlayback::reportedTimeIsThatOfThePicture()
     panel->setSequence(sequence);
     PreviewInterface *player = panel->previewInterface();
     QVERIFY(player);
-    // The clip's player is made in the background; until then a placeholder shows.
-    QTRY_VERIFY_WITH_TIMEOUT(numberOf(pictures->getImage()) == 0 && !panel->currentTime().isNull(), 20000);
+    // The clip's player is made in the background; until then a placeholder shows, black as the
+    // first picture but for its text across the middle.
+    const auto placeholder = [](const QImage &image) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, image.height() / 2)) > 128)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(
+        numberOf(pictures->getImage()) == 0 && !placeholder(pictures->getImage()) && !panel->currentTime().isNull(),
+        20000);
     const Media::Timecode start = panel->currentTime();
 
     // With every time the panel shows: that time, the picture then and the player's own time.
