@@ -75,26 +75,41 @@ void ThumbnailFetcher::request(const QString &thumbnailID)
         m_failedSince.erase(failure);
     }
     m_fetching.insert(thumbnailID);
-    Thread::runInBackground(
-        this,
-        [thumbnailID] {
-            const QImage picture = Thumbnail::fetch(thumbnailID);
-            // Kept before the GUI thread hears of it: a copy read meanwhile finds it.
-            if (!picture.isNull())
-                keep(thumbnailID, picture);
-            return !picture.isNull();
-        },
-        [this, thumbnailID](bool fetched) {
-            m_fetching.remove(thumbnailID);
-            if (fetched) {
-                emit arrived(thumbnailID);
-            } else {
-                QElapsedTimer since;
-                since.start();
-                m_failedSince.insert(thumbnailID, since);
-                emit failed(thumbnailID);
-            }
-        });
+    m_waiting.append(thumbnailID);
+    startWaiting();
+}
+
+void ThumbnailFetcher::startWaiting()
+{
+    while (m_running < maxRunning && !m_waiting.isEmpty()) {
+        const QString thumbnailID = m_waiting.takeFirst();
+        ++m_running;
+        Thread::runInBackground(
+            this,
+            [thumbnailID] {
+                const QImage picture = Thumbnail::fetch(thumbnailID);
+                // Kept before the GUI thread hears of it: a copy read meanwhile finds it.
+                if (!picture.isNull())
+                    keep(thumbnailID, picture);
+                return !picture.isNull();
+            },
+            [this, thumbnailID](bool fetched) { finished(thumbnailID, fetched); });
+    }
+}
+
+void ThumbnailFetcher::finished(const QString &thumbnailID, bool fetched)
+{
+    --m_running;
+    m_fetching.remove(thumbnailID);
+    if (fetched) {
+        emit arrived(thumbnailID);
+    } else {
+        QElapsedTimer since;
+        since.start();
+        m_failedSince.insert(thumbnailID, since);
+        emit failed(thumbnailID);
+    }
+    startWaiting();
 }
 
 void ThumbnailFetcher::forget()

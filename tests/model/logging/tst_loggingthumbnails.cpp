@@ -73,6 +73,7 @@ private slots:
     void paintingFetchesInTheBackground_data();
     void paintingFetchesInTheBackground();
     void failureIsNotAskedAgainOnEveryPaint();
+    void fetchesTakeTurns();
     void modelGoneBeforeThePicture();
     void commandsNeverWaitForThePicture_data();
     void commandsNeverWaitForThePicture();
@@ -190,6 +191,39 @@ void TestLoggingThumbnails::failureIsNotAskedAgainOnEveryPaint()
     QTRY_COMPARE(changed.count(), 1);
     QCOMPARE(shown(model, 0).pixelColor(0, 0), QColor(Qt::green));
     QCOMPARE(requestsFor(m_standIns.files.server(), QStringLiteral("green.png")), 2);
+}
+
+// Pictures from a slow service hold only some of the background threads: the others wait their
+// turn, in the order the rows were painted.
+void TestLoggingThumbnails::fetchesTakeTurns()
+{
+    const QStringList names {QStringLiteral("one.png"), QStringLiteral("two.png"), QStringLiteral("three.png")};
+    for (const QString &name : names)
+        m_standIns.files.putFile(
+            ResourceLocation::ResourceTypeImages, name, HostilePictures::encoded(QSize(16, 9), "PNG", Qt::green));
+    m_standIns.files.setReplyDelay(lateMs);
+    LoggingModel model;
+    model.setSequences({loggingSequence("10:00:00:00", "10:10:00:00")});
+    for (int i = 0; i < names.size(); ++i)
+        addStored(model, names.at(i), QStringLiteral("10:00:0%1:00").arg(2 * i + 1),
+            QStringLiteral("10:00:0%1:00").arg(2 * i + 2));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    GuiGapProbe probe;
+    for (int row = 0; row < names.size(); ++row)
+        QVERIFY(shown(model, row).isNull());
+    QTRY_COMPARE(m_standIns.files.server().requestCount(), ThumbnailFetcher::maxRunning);
+    QVERIFY(ThumbnailFetcher::instance()->isFetching(names.last()));
+    QCOMPARE(requestsFor(m_standIns.files.server(), names.last()), 0);
+    QTRY_COMPARE(changed.count(), names.size());
+    QStringList asked;
+    for (const TestHttp::Request &request : m_standIns.files.server().requests())
+        asked << request.path.section(QLatin1Char('/'), -1);
+    QCOMPARE(asked.last(), names.last());
+    for (int row = 0; row < names.size(); ++row)
+        QCOMPARE(shown(model, row).pixelColor(0, 0), QColor(Qt::green));
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
 }
 
 void TestLoggingThumbnails::modelGoneBeforeThePicture()
