@@ -513,15 +513,24 @@ void TestMainWindowLogging::storedPicturesWhileTyping()
     QVERIFY(table);
     GuiGapProbe probe;
     f->chooseClip(QStringLiteral("10:00:01:00"), 7);
-    QTRY_COMPARE(f->panel->count(), 1);
-    const QModelIndex cell = table->model()->index(0, Logging::ColumnThumb);
+    // Earlier tests' entries may be listed on the capture too.
+    const auto storedRow = [this, stored] {
+        for (int row = 0; row < f->panel->count(); ++row) {
+            if (f->panel->at(unsigned(row)).databaseID() == stored)
+                return row;
+        }
+        return -1;
+    };
+    QTRY_VERIFY(storedRow() >= 0);
+    const int listed = f->panel->count();
+    const QModelIndex cell = table->model()->index(storedRow(), Logging::ColumnThumb);
     QVERIFY(table->model()->data(cell, Qt::DecorationRole).value<QImage>().isNull());
     WrappingTextEdit *edit = f->d->loggingText;
     QTest::keyClicks(edit, QStringLiteral("Corner"));
     f->setTime(QStringLiteral("10:00:03:00"));
     QTest::keyClick(edit, Qt::Key_Return);
-    QCOMPARE(f->panel->count(), 2);
-    QCOMPARE(f->last().comments(), QStringLiteral("Corner"));
+    QCOMPARE(f->panel->count(), listed + 1);
+    QVERIFY(entries().join(QLatin1Char('\n')).contains(QStringLiteral("|Corner")));
     QTRY_VERIFY(!table->model()->data(cell, Qt::DecorationRole).value<QImage>().isNull());
     QCOMPARE(table->model()->data(cell, Qt::DecorationRole).value<QImage>().pixelColor(0, 0), QColor(Qt::green));
     QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
