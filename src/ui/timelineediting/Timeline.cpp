@@ -101,8 +101,7 @@ void Timeline::showFetchedThumbnail(const QString &thumbnailID)
     for (int row = 0; row < m_log->count(); ++row) {
         const Logging::LogListEntry entry = m_log->at(row);
         if (entry.thumbnailID() == thumbnailID)
-            m_slider->updateLogEntry(
-                entry.id(), entry.in(), entry.out(), entry.thumbnail(), entry.comments(), entry.color());
+            m_slider->setLogEntryThumbnail(entry.id(), entry.thumbnail());
     }
 }
 

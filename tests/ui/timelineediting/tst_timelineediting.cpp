@@ -246,6 +246,7 @@ void TestTimelineEditing::logEntryPicturesComeInTheBackground()
         Logging::LogListEntry stored(QImage(), "entry", at(3), at(4), QString(), 0);
         stored.setThumbnailID(QStringLiteral("blue.png"));
         const int id = fixture.log.insert(stored);
+        const int other = fixture.entry(10, 12);
         const auto picture = [&fixture, id] {
             const Mark *mark = fixture.slider->impl()->findMark(Mark::LogEntry, id);
             return mark ? mark->thumbnail() : QPixmap();
@@ -260,7 +261,10 @@ void TestTimelineEditing::logEntryPicturesComeInTheBackground()
         fixture.log.setComment(QStringLiteral("typed"), id);
         QormSignals::instance()->emitSignalLogUpdated(id);
         QVERIFY(picture().isNull());
+        // The picture that comes leaves the selection as it is.
+        fixture.slider->selectLog(other);
         QTRY_VERIFY(!picture().isNull());
+        QCOMPARE(fixture.slider->selectedLog(), other);
         QCOMPARE(picture().width(), 32);
         QCOMPARE(picture().toImage().pixelColor(16, 8), QColor(Qt::blue));
         QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
