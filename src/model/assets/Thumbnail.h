@@ -18,7 +18,7 @@ class FileType;
 
 // Asset thumbnails drawn the same way in every browser cell, list and dialog: the picture fitted
 // to the display aspect ratio inside a thin frame, with a column of status icons beside it and the
-// optional handles, marker handle, sequence badge and padlock. Everything here runs in the GUI
+// optional handles, marker handle, sequence badge and padlock. The painting runs in the GUI
 // thread; the decoration pictures are loaded once, on first use.
 namespace MediaMetaData {
 namespace Thumbnail {
@@ -27,7 +27,8 @@ namespace Thumbnail {
 // not asked for again. 177 by 100, 32-bit ARGB, black.
 QImage blank();
 // The picture stored under that id on the metadata service; the blank one when the service
-// answers 404, a null image on any other failure. Blocks the caller on the request.
+// answers 404, a null image on any other failure. Blocks the caller on the request: views ask
+// ThumbnailFetcher, which calls it in the background.
 QImage fetch(const QString &thumbnailID);
 
 // Clip status bits as the callers pass them; a negative flags value draws no frame and no icons.

@@ -1,6 +1,7 @@
 #include "LogListEntry.h"
 
 #include "model/assets/Thumbnail.h"
+#include "model/assets/ThumbnailFetcher.h"
 #include "records/projects/SequenceMarkerData.h"
 
 #include <QDebug>
@@ -113,21 +114,53 @@ void LogListEntry::setThumbnailID(const QString &thumbnailID, int captureID)
     change(captureID, [&](Qorm::LogEntryData &record) { record.setThumbnailID(thumbnailID); });
 }
 
+namespace {
+
+// The placeholder of a picture still to be uploaded names no file: nothing to ask for.
+bool pictureToFetch(const Qorm::LogEntryData &record)
+{
+    return !record.thumbnailID().isEmpty() && record.thumbnailID() != Qorm::PendingThumbnailID
+        && record.thumbnail().isNull();
+}
+
+// The picture came from the server: nothing to send back.
+void takeFetched(Qorm::LogEntryData &record, const QImage &picture)
+{
+    record.setThumbnail(picture);
+    record.clearDirty(Qorm::LogEntryFieldThumbnail);
+}
+
+} // namespace
+
 QImage LogListEntry::thumbnail(int captureID) const
 {
     const int index = readIndex(captureID);
-    const Qorm::LogEntryData &stored = m_records.at(index);
-    // The placeholder of a picture still to be uploaded names no file: nothing to ask for.
-    if (!stored.thumbnailID().isEmpty() && stored.thumbnailID() != Qorm::PendingThumbnailID
-        && stored.thumbnail().isNull()) {
-        // A 404 gives the blank picture, so a missing thumbnail is asked for once; any other
-        // failure leaves the picture null and the next call asks again.
-        Qorm::LogEntryData &record = m_records[index];
-        record.setThumbnail(MediaMetaData::Thumbnail::fetch(record.thumbnailID()));
-        // The picture came from the server: nothing to send back.
-        record.clearDirty(Qorm::LogEntryFieldThumbnail);
+    if (pictureToFetch(m_records.at(index))) {
+        const QImage fetched = MediaMetaData::ThumbnailFetcher::cached(m_records.at(index).thumbnailID());
+        if (!fetched.isNull())
+            takeFetched(m_records[index], fetched);
     }
     return m_records.at(index).thumbnail();
+}
+
+QString LogListEntry::thumbnailToFetch(int captureID) const
+{
+    const int index = readIndex(captureID);
+    const Qorm::LogEntryData &stored = m_records.at(index);
+    return pictureToFetch(stored) ? stored.thumbnailID() : QString();
+}
+
+QImage LogListEntry::fetchThumbnail(int captureID) const
+{
+    const QImage known = thumbnail(captureID);
+    const int index = readIndex(captureID);
+    if (!pictureToFetch(m_records.at(index)))
+        return known;
+    // A 404 gives the blank picture, so a missing thumbnail is asked for once; any other
+    // failure leaves the picture null and the next call asks again.
+    Qorm::LogEntryData &record = m_records[index];
+    takeFetched(record, MediaMetaData::Thumbnail::fetch(record.thumbnailID()));
+    return record.thumbnail();
 }
 
 void LogListEntry::setThumbnail(const QImage &thumbnail, int captureID)

@@ -56,8 +56,15 @@ public:
     void setComments(const QString &comments, int captureID = -1);
     QString thumbnailID(int captureID = -1) const;
     void setThumbnailID(const QString &thumbnailID, int captureID = -1);
-    // Fetches a missing picture that has an id, once: a fetched picture is no change.
+    // The picture at hand: the record's own, else one fetched under its id in the background
+    // (MediaMetaData::ThumbnailFetcher), taken as no change; never waits on the service.
     QImage thumbnail(int captureID = -1) const;
+    // The id whose picture is still missing, for the views to ask for; empty when there is a
+    // picture or nothing to ask for.
+    QString thumbnailToFetch(int captureID = -1) const;
+    // The picture, fetched when missing: blocks on the service, for background threads. A 404
+    // gives the blank picture, so it is asked for once; a fetched picture is no change.
+    QImage fetchThumbnail(int captureID = -1) const;
     void setThumbnail(const QImage &thumbnail, int captureID = -1);
     Media::Timecode in(int captureID = -1) const;
     void setIn(const Media::Timecode &in, int captureID = -1);

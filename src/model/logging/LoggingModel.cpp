@@ -5,6 +5,7 @@
 #include "LoggingModelPrivate.h"
 
 #include "media/core/TimecodePeriod.h"
+#include "model/assets/ThumbnailFetcher.h"
 #include "model/markers/MarkerDefaults.h"
 
 #include <QColor>
@@ -58,12 +59,25 @@ LoggingModel::LoggingModel(QObject *parent)
     qRegisterMetaType<Media::Timecode>("Media::Timecode");
     m_impl->updateCustomColumns();
     m_impl->resetTimer();
+    connect(MediaMetaData::ThumbnailFetcher::instance(), &MediaMetaData::ThumbnailFetcher::arrived, this,
+        &LoggingModel::showFetchedThumbnail);
     qCDebug(lcLibrary) << "LoggingModel CTOR impl:" << m_impl;
 }
 
 LoggingModel::~LoggingModel()
 {
     m_impl->shutdown(m_impl->shutdownWait);
+}
+
+void LoggingModel::showFetchedThumbnail(const QString &thumbnailID)
+{
+    for (int row = 0; row < m_impl->entries.size(); ++row) {
+        const LogListEntry *logged = m_impl->entries.at(row);
+        if (logged->thumbnailID() != thumbnailID)
+            continue;
+        const QModelIndex cell = index(row, ColumnThumb);
+        emit dataChanged(cell, cell, {Qt::DecorationRole});
+    }
 }
 
 void LoggingModel::setLoggingEntryTimeout(int milliseconds)
@@ -151,8 +165,16 @@ QVariant LoggingModel::data(const QModelIndex &index, int role) const
     case RowStatusRole:
         return m_impl->rowStatus(index.row());
     case Qt::DecorationRole:
-        if (column == ColumnThumb)
-            return logged->thumbnail();
+        if (column == ColumnThumb) {
+            // The empty frame shows until a missing picture has come in the background.
+            const QImage picture = logged->thumbnail();
+            if (picture.isNull()) {
+                const QString missing = logged->thumbnailToFetch();
+                if (!missing.isEmpty())
+                    MediaMetaData::ThumbnailFetcher::instance()->request(missing);
+            }
+            return picture;
+        }
         return QVariant();
     case Qt::ToolTipRole:
         if (column == ColumnThumb) {

@@ -112,6 +112,9 @@ signals:
     void loadingChanged(bool loading);
 
 private:
+    // Repaints the pictures of the rows that show it.
+    void showFetchedThumbnail(const QString &thumbnailID);
+
     // The flush and the remote paths announce the rows they add and remove.
     friend class LoggingModelPrivate;
     LoggingModelPrivate *m_impl;

@@ -1212,7 +1212,7 @@ void LoggingModelPrivate::onRemoteLogEntryUpdated(int captureID, int databaseID)
         [types, databaseID, shownPicture](LogDataProviderInterface *provider) {
             LogListEntry *fetched = fetchUpdated(provider, types, databaseID);
             if (fetched && fetched->thumbnailID() != shownPicture)
-                fetched->thumbnail();
+                fetched->fetchThumbnail();
             return fetched;
         },
         apply, [](LogListEntry *fetched) { delete fetched; });

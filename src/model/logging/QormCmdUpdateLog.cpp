@@ -1,5 +1,6 @@
 #include "model/logging/QormCmdUpdateLog.h"
 #include "LibraryLogging.h"
+#include "model/assets/ThumbnailFetcher.h"
 #include "model/logging/LogList.h"
 #include "model/undo/QormSignals.h"
 
@@ -90,6 +91,10 @@ bool QormCmdUpdateLog::load(int id)
         return false;
     }
     m_after = m_before;
+    // Undo puts the picture back: it is asked for now if the entry shows none yet.
+    const QString missing = m_before.thumbnailToFetch();
+    if (!missing.isEmpty())
+        MediaMetaData::ThumbnailFetcher::instance()->request(missing);
     return true;
 }
 
@@ -169,7 +174,13 @@ void QormCmdUpdateLog::write(const Logging::LogListEntry &entry, const Logging::
     // A rating of 0 is never written: a record would store it as 1.
     if (entry.rating() > 0 && differs(entry.rating(), &Entry::rating))
         list->setRating(unsigned(entry.rating()), id);
-    // Undo writes the picture back whatever it is; redo only a new, non-null one.
-    if (!reference || (!entry.thumbnail().isNull() && entry.thumbnail() != reference->thumbnail()))
-        list->setThumbnail(entry.thumbnail(), id);
+    // Undo writes the picture back whatever it is, unless it has not come yet (a null one would
+    // wipe the entry's); redo only a new, non-null one.
+    const QImage picture = entry.thumbnail();
+    if (!reference) {
+        if (!picture.isNull() || entry.thumbnailToFetch().isEmpty())
+            list->setThumbnail(picture, id);
+    } else if (!picture.isNull() && picture != reference->thumbnail()) {
+        list->setThumbnail(picture, id);
+    }
 }

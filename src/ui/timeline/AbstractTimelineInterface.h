@@ -38,6 +38,8 @@ public slots:
         const QString &text, const QColor &colour)
         = 0;
     virtual void updateLogEntry(int id, const QString &text, const QColor &colour) = 0;
+    // Only the picture (one that has come later); the mark's selection stays as it is.
+    virtual void setLogEntryThumbnail(int id, const QImage &thumbnail) = 0;
     virtual void allowLogMarkers(bool allow) = 0;
     virtual bool showLogMarkers() const = 0;
     virtual void setShowLogMarkers(bool show) = 0;

@@ -656,6 +656,15 @@ void TimelineSlider::updateLogEntry(int id, const Media::Timecode &in, const Med
     mark->setMarkSelected(true);
 }
 
+void TimelineSlider::setLogEntryThumbnail(int id, const QImage &thumbnail)
+{
+    Mark *mark = d->findMark(Mark::LogEntry, id);
+    if (!mark)
+        return;
+    mark->setThumbnail(thumbnailPixmap(thumbnail));
+    mark->update();
+}
+
 void TimelineSlider::updateLogEntry(int id, const QString &text, const QColor &colour)
 {
     Mark *mark = d->findMark(Mark::LogEntry, id);

@@ -38,6 +38,7 @@ public:
     void updateLogEntry(int id, const Media::Timecode &in, const Media::Timecode &out, const QImage &thumbnail,
         const QString &text, const QColor &colour) override;
     void updateLogEntry(int id, const QString &text, const QColor &colour) override;
+    void setLogEntryThumbnail(int id, const QImage &thumbnail) override;
     void allowLogMarkers(bool allow) override;
     bool showLogMarkers() const override;
     void setShowLogMarkers(bool show) override;

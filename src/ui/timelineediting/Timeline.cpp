@@ -2,6 +2,7 @@
 
 #include "LibraryLogging.h"
 
+#include "model/assets/ThumbnailFetcher.h"
 #include "model/logging/LogList.h"
 #include "model/logging/QormCmdAddLog.h"
 #include "model/logging/QormCmdRemoveLog.h"
@@ -19,6 +20,8 @@ Timeline::Timeline(AbstractTimelineInterface *slider, QObject *parent)
     connect(signals_, &QormSignals::signalLogAdded, this, [this](int id) { showEntry(id, true); });
     connect(signals_, &QormSignals::signalLogUpdated, this, [this](int id) { showEntry(id, false); });
     connect(signals_, &QormSignals::signalLogRemoved, this, &Timeline::removeEntry);
+    connect(MediaMetaData::ThumbnailFetcher::instance(), &MediaMetaData::ThumbnailFetcher::arrived, this,
+        &Timeline::showFetchedThumbnail);
 }
 
 Timeline::~Timeline() = default;
@@ -79,6 +82,26 @@ void Timeline::showEntries()
     for (int row = 0; row < m_log->count(); ++row) {
         const Logging::LogListEntry entry = m_log->at(row);
         m_slider->addLogEntry(entry.id(), entry.in(), entry.out(), entry.thumbnail(), entry.comments(), entry.color());
+        askForThumbnail(entry);
+    }
+}
+
+// The mark shows no picture until it has come in the background.
+void Timeline::askForThumbnail(const Logging::LogListEntry &entry)
+{
+    const QString missing = entry.thumbnailToFetch();
+    if (!missing.isEmpty())
+        MediaMetaData::ThumbnailFetcher::instance()->request(missing);
+}
+
+void Timeline::showFetchedThumbnail(const QString &thumbnailID)
+{
+    if (!m_slider || !m_log)
+        return;
+    for (int row = 0; row < m_log->count(); ++row) {
+        const Logging::LogListEntry entry = m_log->at(row);
+        if (entry.thumbnailID() == thumbnailID)
+            m_slider->setLogEntryThumbnail(entry.id(), entry.thumbnail());
     }
 }
 
@@ -94,6 +117,7 @@ void Timeline::showEntry(int id, bool added)
         m_slider->addLogEntry(id, entry.in(), entry.out(), entry.thumbnail(), entry.comments(), entry.color());
     else
         m_slider->updateLogEntry(id, entry.in(), entry.out(), entry.thumbnail(), entry.comments(), entry.color());
+    askForThumbnail(entry);
 }
 
 void Timeline::removeEntry(int id)

@@ -66,6 +66,9 @@ private:
     void showEntries();
     void showEntry(int id, bool added);
     void removeEntry(int id);
+    void askForThumbnail(const Logging::LogListEntry &entry);
+    // Updates the marks of the entries that show that picture.
+    void showFetchedThumbnail(const QString &thumbnailID);
 
     AbstractTimelineInterface *m_slider;
     QPointer<PreviewInterface> m_preview;

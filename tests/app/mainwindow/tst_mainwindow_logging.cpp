@@ -3,7 +3,10 @@
 // without the Command key, moving and slipping entries by a second, insert timecode by focus,
 // markers at the current time with the reaction time taken off, the predefined markers, and a
 // round trip through live logging that brings the file logging target back.
+#include "GuiGapProbe.h"
+#include "HostilePictures.h"
 #include "MainWindowFixture.h"
+#include "StandInServices.h"
 
 #include "app/markers/PredefinedMarkersSettings.h"
 #include "app/settings/SettingsDialog.h"
@@ -65,6 +68,7 @@ private slots:
     void liveAndBackKeepsTheFileTarget_data();
     void liveAndBackKeepsTheFileTarget();
     void typedCommentOnScreen();
+    void storedPicturesWhileTyping();
 
 private:
     QStringList entries() const;
@@ -487,6 +491,57 @@ void TestMainWindowLogging::typedCommentOnScreen()
     QCOMPARE(table->model()->index(row, Logging::ColumnComment).data(Qt::ToolTipRole).toString(),
         QStringLiteral("<qt>%1</qt>").arg(pasted));
     f->window->hide();
+}
+
+// The entries of a clip that name their pictures on a files service that answers late: the
+// table and the timeline show the empty frame, a comment is typed and Return pressed without the
+// GUI thread waiting, and the pictures show once they have come.
+void TestMainWindowLogging::storedPicturesWhileTyping()
+{
+    TestMetadata::StandInServices standIns;
+    QVERIFY(standIns.start());
+    standIns.files.putFile(ResourceLocation::ResourceTypeImages, QStringLiteral("stored.png"),
+        HostilePictures::encoded(QSize(64, 36), "PNG", Qt::green));
+    standIns.files.setReplyDelay(1000);
+    const int stored = f->provider.store(QStringLiteral("earlier"), tc("10:00:00:10"), tc("10:00:00:20"));
+    f->provider.stored[stored].setThumbnailID(QStringLiteral("stored.png"));
+    f->provider.stored[stored].clearDirty();
+
+    f->window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f->window));
+    auto *table = f->d->loggingPage->findChild<QTableView *>();
+    QVERIFY(table);
+    GuiGapProbe probe;
+    f->chooseClip(QStringLiteral("10:00:01:00"), 7);
+    // Earlier tests' entries may be listed on the capture too.
+    const auto storedRow = [this, stored] {
+        for (int row = 0; row < f->panel->count(); ++row) {
+            if (f->panel->at(unsigned(row)).databaseID() == stored)
+                return row;
+        }
+        return -1;
+    };
+    QTRY_VERIFY(storedRow() >= 0);
+    const int listed = f->panel->count();
+    const QModelIndex cell = table->model()->index(storedRow(), Logging::ColumnThumb);
+    QVERIFY(table->model()->data(cell, Qt::DecorationRole).value<QImage>().isNull());
+    WrappingTextEdit *edit = f->d->loggingText;
+    QTest::keyClicks(edit, QStringLiteral("Corner"));
+    f->setTime(QStringLiteral("10:00:03:00"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(f->panel->count(), listed + 1);
+    QVERIFY(entries().join(QLatin1Char('\n')).contains(QStringLiteral("|Corner")));
+    QTRY_VERIFY(!table->model()->data(cell, Qt::DecorationRole).value<QImage>().isNull());
+    QCOMPARE(table->model()->data(cell, Qt::DecorationRole).value<QImage>().pixelColor(0, 0), QColor(Qt::green));
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
+    int requests = 0;
+    for (const TestHttp::Request &request : standIns.files.server().requests())
+        requests += request.path.endsWith(QStringLiteral("/stored.png")) ? 1 : 0;
+    QCOMPARE(requests, 1);
+    f->window->hide();
+    f->provider.stored.remove(stored);
+    standIns.stop();
 }
 
 QTEST_MAIN(TestMainWindowLogging)

@@ -550,9 +550,15 @@ void TestLogListEntry::thumbnailFetchedOnce()
     entry.setThumbnailID(id);
     QVERIFY(!entry.needsUpdate());
 
-    const QImage first = entry.thumbnail(-1);
-    const QImage second = entry.thumbnail(7);
+    // Reading the picture at hand never asks the service.
+    QVERIFY(entry.thumbnail(-1).isNull());
+    QCOMPARE(m_files.server().requestCount(), 0);
+    QCOMPARE(entry.thumbnailToFetch(7), requests ? id : QString());
+
+    const QImage first = entry.fetchThumbnail(-1);
+    const QImage second = entry.fetchThumbnail(7);
     QCOMPARE(m_files.server().requestCount(), requests);
+    QCOMPARE(entry.thumbnail(7), first);
     QCOMPARE(first.isNull(), size.isEmpty());
     if (!size.isEmpty()) {
         QCOMPARE(first.size(), size);
@@ -574,12 +580,12 @@ void TestLogListEntry::thumbnailPerCapture()
     entry.setThumbnailID(QStringLiteral("seven.png"), 7);
     entry.setThumbnailID(QStringLiteral("nine.png"), 9);
 
-    QCOMPARE(entry.thumbnail(9).pixelColor(0, 0), QColor(Qt::blue));
+    QCOMPARE(entry.fetchThumbnail(9).pixelColor(0, 0), QColor(Qt::blue));
     QCOMPARE(m_files.server().requestCount(), 1);
     QVERIFY(m_files.server().lastRequest().path.endsWith(QStringLiteral("/nine.png")));
     // An unknown capture reads the first record's.
-    QCOMPARE(entry.thumbnail(5).pixelColor(0, 0), QColor(Qt::green));
-    QCOMPARE(entry.thumbnail(7).pixelColor(0, 0), QColor(Qt::green));
+    QCOMPARE(entry.fetchThumbnail(5).pixelColor(0, 0), QColor(Qt::green));
+    QCOMPARE(entry.fetchThumbnail(7).pixelColor(0, 0), QColor(Qt::green));
     QCOMPARE(m_files.server().requestCount(), 2);
     QVERIFY(!entry.needsUpdate());
 
@@ -587,7 +593,7 @@ void TestLogListEntry::thumbnailPerCapture()
     QImage own(2, 2, QImage::Format_RGB32);
     own.fill(Qt::yellow);
     entry.setThumbnail(own, 9);
-    QCOMPARE(entry.thumbnail(9), own);
+    QCOMPARE(entry.fetchThumbnail(9), own);
     QCOMPARE(entry.dirty(9), QSet<int> {Qorm::LogEntryFieldThumbnail});
     QCOMPARE(m_files.server().requestCount(), 2);
 }

@@ -2,8 +2,12 @@
 // set at the player's time through the undo stack, entries removed, trim points, and moving the
 // player to the next and previous log entry.
 #include "FakePreview.h"
+#include "GuiGapProbe.h"
+#include "HostilePictures.h"
+#include "StandInServices.h"
 #include "logging/MemoryLogList.h"
 
+#include "model/undo/QormSignals.h"
 #include "model/undo/QormUndoStack.h"
 #include "records/assets/ClipData.h"
 #include "records/assets/VideoEssenceData.h"
@@ -80,6 +84,7 @@ private slots:
     void trimPoints();
     void markers();
     void logEntriesShowAsMarks();
+    void logEntryPicturesComeInTheBackground();
 };
 
 void TestTimelineEditing::clipRangeReachesSliderAndPlayer()
@@ -225,6 +230,51 @@ void TestTimelineEditing::logEntriesShowAsMarks()
     QCOMPARE(fixture.slider->selectedLog(), second);
     fixture.timeline->setLog(nullptr);
     QCOMPARE(marks(), QList<int>());
+}
+
+// A mark shows no picture until its entry's has come from a files service that answers late; the
+// GUI thread waits for nothing meanwhile, and one request serves the list and the update.
+void TestTimelineEditing::logEntryPicturesComeInTheBackground()
+{
+    TestMetadata::StandInServices standIns;
+    QVERIFY(standIns.start());
+    standIns.files.putFile(ResourceLocation::ResourceTypeImages, QStringLiteral("blue.png"),
+        HostilePictures::encoded(QSize(64, 36), "PNG", Qt::blue));
+    standIns.files.setReplyDelay(400);
+    {
+        Fixture fixture;
+        Logging::LogListEntry stored(QImage(), "entry", at(3), at(4), QString(), 0);
+        stored.setThumbnailID(QStringLiteral("blue.png"));
+        const int id = fixture.log.insert(stored);
+        const int other = fixture.entry(10, 12);
+        const auto picture = [&fixture, id] {
+            const Mark *mark = fixture.slider->impl()->findMark(Mark::LogEntry, id);
+            return mark ? mark->thumbnail() : QPixmap();
+        };
+
+        GuiGapProbe probe;
+        fixture.timeline->setClip(clip());
+        fixture.timeline->setLog(&fixture.log);
+        QVERIFY(fixture.slider->impl()->findMark(Mark::LogEntry, id));
+        QVERIFY(picture().isNull());
+        // The entry changes (a comment typed) while the picture is on its way.
+        fixture.log.setComment(QStringLiteral("typed"), id);
+        QormSignals::instance()->emitSignalLogUpdated(id);
+        QVERIFY(picture().isNull());
+        // The picture that comes leaves the selection as it is.
+        fixture.slider->selectLog(other);
+        QTRY_VERIFY(!picture().isNull());
+        QCOMPARE(fixture.slider->selectedLog(), other);
+        QCOMPARE(picture().width(), 32);
+        QCOMPARE(picture().toImage().pixelColor(16, 8), QColor(Qt::blue));
+        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
+        int requests = 0;
+        for (const TestHttp::Request &request : standIns.files.server().requests())
+            requests += request.path.endsWith(QStringLiteral("/blue.png")) ? 1 : 0;
+        QCOMPARE(requests, 1);
+    }
+    standIns.stop();
 }
 
 QTEST_MAIN(TestTimelineEditing)

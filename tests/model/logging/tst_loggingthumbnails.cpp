@@ -1,0 +1,289 @@
+// The log entries' pictures as the logging table paints them, against a files stand-in that
+// answers late or not at all: the GUI thread never waits (its longest gap stays short and it
+// makes no blocking call), the empty frame shows meanwhile, repeated paints make one request, a
+// failure is not asked again on every paint, and the cell changes once the picture has come.
+#include "GuiGapProbe.h"
+#include "HostilePictures.h"
+#include "LogFixtures.h"
+#include "StandInServices.h"
+#include "logging/MemoryLogList.h"
+
+#include "model/assets/ThumbnailFetcher.h"
+#include "model/logging/LoggingModel.h"
+#include "model/logging/LoggingModelPrivate.h"
+#include "model/logging/QormCmdUpdateLog.h"
+#include "model/undo/QormUndoStack.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using Logging::LoggingModel;
+using Logging::LogListEntry;
+using MediaMetaData::ThumbnailFetcher;
+using namespace LogFixtures;
+
+namespace {
+
+const int lateMs = 400;
+
+int requestsFor(const TestHttp::Server &server, const QString &name)
+{
+    int count = 0;
+    for (const TestHttp::Request &request : server.requests())
+        count += request.path.endsWith(QLatin1Char('/') + name) ? 1 : 0;
+    return count;
+}
+
+LogListEntry withPicture(const QString &thumbnailID, const QString &in, const QString &out)
+{
+    LogListEntry entry(QList<int> {7}, QImage(), QStringLiteral("Entry"), tc(in), tc(out), QString(), 2);
+    entry.setThumbnailID(thumbnailID);
+    entry.clearDirty();
+    return entry;
+}
+
+// An entry as the service lists it: its picture named, not loaded.
+void addStored(LoggingModel &model, const QString &thumbnailID, const QString &in, const QString &out)
+{
+    const int id = model.addEntry(withPicture(thumbnailID, in, out), -1);
+    QVERIFY(id >= 0);
+    LogListEntry *added = model.entry(id);
+    added->setThumbnailID(thumbnailID);
+    added->clearDirty();
+}
+
+QImage shown(const LoggingModel &model, int row)
+{
+    return model.data(model.index(row, Logging::ColumnThumb), Qt::DecorationRole).value<QImage>();
+}
+
+} // namespace
+
+class TestLoggingThumbnails : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void paintingFetchesInTheBackground_data();
+    void paintingFetchesInTheBackground();
+    void failureIsNotAskedAgainOnEveryPaint();
+    void fetchesTakeTurns();
+    void modelGoneBeforeThePicture();
+    void commandsNeverWaitForThePicture_data();
+    void commandsNeverWaitForThePicture();
+
+private:
+    TestMetadata::StandInServices m_standIns;
+};
+
+void TestLoggingThumbnails::initTestCase()
+{
+    QVERIFY(m_standIns.start());
+}
+
+void TestLoggingThumbnails::cleanupTestCase()
+{
+    QTRY_VERIFY(!ThumbnailFetcher::instance()->isFetching(QStringLiteral("green.png")));
+    ThumbnailFetcher::instance()->setRetryInterval(ThumbnailFetcher::defaultRetryMs);
+    m_standIns.stop();
+}
+
+void TestLoggingThumbnails::init()
+{
+    // Each test asks for its pictures afresh; fetches of an earlier one have ended.
+    QTRY_VERIFY(!ThumbnailFetcher::instance()->isFetching(QStringLiteral("green.png")));
+    ThumbnailFetcher::instance()->forget();
+    ThumbnailFetcher::instance()->setRetryInterval(ThumbnailFetcher::defaultRetryMs);
+    m_standIns.files.setReplyDelay(0);
+    m_standIns.files.setSilent(false);
+    m_standIns.files.server().clearRequests();
+    m_standIns.files.putFile(ResourceLocation::ResourceTypeImages, QStringLiteral("green.png"),
+        HostilePictures::encoded(QSize(16, 9), "PNG", Qt::green));
+}
+
+void TestLoggingThumbnails::paintingFetchesInTheBackground_data()
+{
+    QTest::addColumn<QString>("thumbnailID");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QColor>("colour");
+
+    QTest::newRow("stored picture") << "green.png" << QSize(16, 9) << QColor(Qt::green);
+    // A 404 is an answer: the blank picture is kept in its place, as before.
+    QTest::newRow("missing on the service") << "gone.png" << QSize(177, 100) << QColor(Qt::black);
+}
+
+void TestLoggingThumbnails::paintingFetchesInTheBackground()
+{
+    QFETCH(QString, thumbnailID);
+    QFETCH(QSize, size);
+    QFETCH(QColor, colour);
+
+    m_standIns.files.setReplyDelay(lateMs);
+    LoggingModel model;
+    model.setSequences({loggingSequence("10:00:00:00", "10:10:00:00")});
+    // Two entries show the same picture: one request serves both.
+    addStored(model, thumbnailID, "10:00:01:00", "10:00:02:00");
+    addStored(model, thumbnailID, "10:00:03:00", "10:00:04:00");
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    GuiGapProbe probe;
+    // Painted, and painted again while the fetch runs: the empty frame, no second request.
+    for (int paint = 0; paint < 3; ++paint) {
+        QVERIFY(shown(model, 0).isNull());
+        QVERIFY(shown(model, 1).isNull());
+    }
+    QTRY_COMPARE(changed.count(), 2);
+    for (const QList<QVariant> &signal : qAsConst(changed)) {
+        QCOMPARE(signal.at(0).toModelIndex().column(), int(Logging::ColumnThumb));
+        QCOMPARE(signal.at(1).toModelIndex(), signal.at(0).toModelIndex());
+        QCOMPARE(signal.at(2).value<QVector<int>>(), QVector<int> {Qt::DecorationRole});
+    }
+    for (int row = 0; row < 2; ++row) {
+        const QImage picture = shown(model, row);
+        QCOMPARE(picture.size(), size);
+        QCOMPARE(picture.pixelColor(0, 0), colour);
+        // Fetched, not changed here: nothing to send back.
+        QVERIFY(!model.impl()->entries.at(row)->needsUpdate());
+    }
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
+    QCOMPARE(requestsFor(m_standIns.files.server(), thumbnailID), 1);
+}
+
+// A files service that never answers: the window goes on, and the picture comes once it answers
+// after the failure's pause.
+void TestLoggingThumbnails::failureIsNotAskedAgainOnEveryPaint()
+{
+    const int timeoutSeconds = QormAPI::timeout();
+    QormAPI::setTimeout(1);
+    m_standIns.files.setSilent(true);
+    LoggingModel model;
+    model.setSequences({loggingSequence("10:00:00:00", "10:10:00:00")});
+    addStored(model, QStringLiteral("green.png"), "10:00:01:00", "10:00:02:00");
+    QSignalSpy failed(ThumbnailFetcher::instance(), &ThumbnailFetcher::failed);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    {
+        GuiGapProbe probe;
+        QVERIFY(shown(model, 0).isNull());
+        QTRY_COMPARE(requestsFor(m_standIns.files.server(), QStringLiteral("green.png")), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 5000);
+        // Painted again and again after the failure: no new request.
+        for (int paint = 0; paint < 5; ++paint)
+            QVERIFY(shown(model, 0).isNull());
+        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
+    }
+    QormAPI::setTimeout(timeoutSeconds);
+    QCOMPARE(requestsFor(m_standIns.files.server(), QStringLiteral("green.png")), 1);
+    QCOMPARE(changed.count(), 0);
+
+    // Once the pause has passed the next paint asks again, and the picture shows.
+    m_standIns.files.setSilent(false);
+    ThumbnailFetcher::instance()->setRetryInterval(0);
+    QVERIFY(shown(model, 0).isNull());
+    QTRY_COMPARE(changed.count(), 1);
+    QCOMPARE(shown(model, 0).pixelColor(0, 0), QColor(Qt::green));
+    QCOMPARE(requestsFor(m_standIns.files.server(), QStringLiteral("green.png")), 2);
+}
+
+// Pictures from a slow service hold only some of the background threads: the others wait their
+// turn, in the order the rows were painted.
+void TestLoggingThumbnails::fetchesTakeTurns()
+{
+    const QStringList names {QStringLiteral("one.png"), QStringLiteral("two.png"), QStringLiteral("three.png")};
+    for (const QString &name : names)
+        m_standIns.files.putFile(
+            ResourceLocation::ResourceTypeImages, name, HostilePictures::encoded(QSize(16, 9), "PNG", Qt::green));
+    m_standIns.files.setReplyDelay(lateMs);
+    LoggingModel model;
+    model.setSequences({loggingSequence("10:00:00:00", "10:10:00:00")});
+    for (int i = 0; i < names.size(); ++i)
+        addStored(model, names.at(i), QStringLiteral("10:00:0%1:00").arg(2 * i + 1),
+            QStringLiteral("10:00:0%1:00").arg(2 * i + 2));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    GuiGapProbe probe;
+    for (int row = 0; row < names.size(); ++row)
+        QVERIFY(shown(model, row).isNull());
+    QTRY_COMPARE(m_standIns.files.server().requestCount(), ThumbnailFetcher::maxRunning);
+    QVERIFY(ThumbnailFetcher::instance()->isFetching(names.last()));
+    QCOMPARE(requestsFor(m_standIns.files.server(), names.last()), 0);
+    QTRY_COMPARE(changed.count(), names.size());
+    QStringList asked;
+    for (const TestHttp::Request &request : m_standIns.files.server().requests())
+        asked << request.path.section(QLatin1Char('/'), -1);
+    QCOMPARE(asked.last(), names.last());
+    for (int row = 0; row < names.size(); ++row)
+        QCOMPARE(shown(model, row).pixelColor(0, 0), QColor(Qt::green));
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
+}
+
+void TestLoggingThumbnails::modelGoneBeforeThePicture()
+{
+    m_standIns.files.setReplyDelay(lateMs);
+    auto model = std::make_unique<LoggingModel>();
+    model->setSequences({loggingSequence("10:00:00:00", "10:10:00:00")});
+    addStored(*model, QStringLiteral("green.png"), "10:00:01:00", "10:00:02:00");
+    QVERIFY(shown(*model, 0).isNull());
+    QVERIFY(ThumbnailFetcher::instance()->isFetching(QStringLiteral("green.png")));
+    model.reset();
+    QSignalSpy arrived(ThumbnailFetcher::instance(), &ThumbnailFetcher::arrived);
+    QTRY_COMPARE(arrived.count(), 1);
+    // The picture is kept for the next model that shows the entry.
+    QCOMPARE(ThumbnailFetcher::cached(QStringLiteral("green.png")).pixelColor(0, 0), QColor(Qt::green));
+}
+
+// The commands of typing (Return in the logging text) and of in and out points read the
+// entry's picture: they read what is at hand and never wait for it, undo puts back a picture
+// that has come meanwhile and does not wipe one that has not.
+void TestLoggingThumbnails::commandsNeverWaitForThePicture_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("picture came before the undo") << true;
+    QTest::newRow("picture still on its way") << false;
+}
+
+void TestLoggingThumbnails::commandsNeverWaitForThePicture()
+{
+    QFETCH(bool, answered);
+
+    m_standIns.files.setReplyDelay(answered ? 0 : 1500);
+    Logging::MemoryLogList list;
+    const int id = list.insert(withPicture(QStringLiteral("green.png"), "10:00:01:00", "10:00:02:00"));
+    QormUndoStack *stack = QormUndoStack::instance();
+    stack->clear();
+    QSignalSpy arrived(ThumbnailFetcher::instance(), &ThumbnailFetcher::arrived);
+
+    GuiGapProbe probe;
+    QVERIFY(stack->push(new QormCmdUpdateLog(id, QStringLiteral("typed"))));
+    QCOMPARE(list.byID(id).comments(), QStringLiteral("typed"));
+    QCOMPARE(list.operations().join(' '), QStringLiteral("setComment"));
+    // The command asked for the picture that undo puts back.
+    QTRY_COMPARE(requestsFor(m_standIns.files.server(), QStringLiteral("green.png")), 1);
+    if (answered)
+        QTRY_COMPARE(arrived.count(), 1);
+    list.clearCalls();
+    stack->undo();
+    QCOMPARE(list.byID(id).comments(), QString());
+    // Every item back, and the picture only when it is at hand.
+    QVERIFY(list.operations().contains(QStringLiteral("setComment")));
+    QCOMPARE(list.operations().contains(QStringLiteral("setThumbnail")), answered);
+    if (answered)
+        QCOMPARE(list.byID(id).thumbnail().pixelColor(0, 0), QColor(Qt::green));
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
+    stack->clear();
+    // The fetch ends before the stand-ins do.
+    QTRY_VERIFY(!ThumbnailFetcher::instance()->isFetching(QStringLiteral("green.png")));
+}
+
+QTEST_MAIN(TestLoggingThumbnails)
+#include "tst_loggingthumbnails.moc"
