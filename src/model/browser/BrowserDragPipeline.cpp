@@ -2,6 +2,7 @@
 #include "LibraryLogging.h"
 #include "interchange/nle/NLE.h"
 #include "model/assets/Thumbnail.h"
+#include "model/browser/DragFacts.h"
 #include "model/browser/InternalDragData.h"
 #include "model/dragexport/DragExportAccess.h"
 #include "model/entries/AssetEntry.h"
@@ -73,7 +74,10 @@ QString nameForFile(const AssetEntry &entry)
 
 } // namespace
 
-void doExternalDrag(QMimeData *data, QList<AssetEntry> entries, const FolderStructure *structure)
+namespace {
+
+void externalDrag(
+    QMimeData *data, QList<AssetEntry> entries, const FolderStructure *structure, const CaptureLookup &capture)
 {
     qCDebug(lcLibrary) << "assets:" << entries.size();
     QStringList paths;
@@ -82,7 +86,7 @@ void doExternalDrag(QMimeData *data, QList<AssetEntry> entries, const FolderStru
         entries = groupClipsByStartTime(entries);
 
     if (finalCutProXPreferred()) {
-        entries = preProcessAssets(entries);
+        entries = preProcessAssets(entries, capture);
         if (structure)
             dragFolder(entries, *structure, paths);
         else if (entries.size() >= 2)
@@ -107,6 +111,29 @@ void doExternalDrag(QMimeData *data, QList<AssetEntry> entries, const FolderStru
     }
 
     setFileNames(data, paths);
+}
+
+} // namespace
+
+void doExternalDrag(QMimeData *data, QList<AssetEntry> entries, const FolderStructure *structure)
+{
+    externalDrag(data, std::move(entries), structure, readCapture);
+}
+
+void doExternalDrag(
+    QMimeData *data, QList<AssetEntry> entries, const FolderStructure *structure, const DragFacts &facts)
+{
+    externalDrag(data, std::move(entries), structure, [&facts](const ClipPtr &clip) { return facts.captureOf(clip); });
+}
+
+bool externalDragReadsCaptures()
+{
+    return finalCutProXPreferred();
+}
+
+QList<ClipPtr> readCapture(const ClipPtr &clip)
+{
+    return clip ? clip->clipsInCapture(Qorm::Asset::Synchronous) : QList<ClipPtr>();
 }
 
 QList<AssetEntry> groupClipsByStartTime(const QList<AssetEntry> &entries)
@@ -137,11 +164,11 @@ QList<AssetEntry> groupClipsByStartTime(const QList<AssetEntry> &entries)
     return result;
 }
 
-QList<AssetEntry> preProcessAssets(const QList<AssetEntry> &entries)
+QList<AssetEntry> preProcessAssets(const QList<AssetEntry> &entries, const CaptureLookup &capture)
 {
-    QList<AssetEntry> result = addMultiClipsForSequences(entries);
+    QList<AssetEntry> result = addMultiClipsForSequences(entries, capture);
     qCDebug(lcLibrary) << " including multi:     " << result.size();
-    result = addClipsForSequences(result);
+    result = addClipsForSequences(result, capture);
     qCDebug(lcLibrary) << " added sequence clips:" << result.size();
     result = removeDuplicateClips(result);
     qCDebug(lcLibrary) << " duplicates removed:  " << result.size();
@@ -150,7 +177,7 @@ QList<AssetEntry> preProcessAssets(const QList<AssetEntry> &entries)
     return result;
 }
 
-QList<AssetEntry> addMultiClipsForSequences(const QList<AssetEntry> &entries)
+QList<AssetEntry> addMultiClipsForSequences(const QList<AssetEntry> &entries, const CaptureLookup &capture)
 {
     QSet<int> seen;
     for (const AssetEntry &entry : entries) {
@@ -167,11 +194,11 @@ QList<AssetEntry> addMultiClipsForSequences(const QList<AssetEntry> &entries)
                 const ClipPtr clip = item.clip();
                 if (!clip || seen.contains(clip->clipID()))
                     continue;
-                const QList<ClipPtr> capture = clip->clipsInCapture(Qorm::Asset::Synchronous);
-                if (capture.size() <= 1)
+                const QList<ClipPtr> members = capture(clip);
+                if (members.size() <= 1)
                     continue;
-                result << AssetEntry(capture);
-                for (const ClipPtr &member : capture) {
+                result << AssetEntry(members);
+                for (const ClipPtr &member : members) {
                     if (member)
                         seen.insert(member->clipID());
                 }
@@ -182,14 +209,14 @@ QList<AssetEntry> addMultiClipsForSequences(const QList<AssetEntry> &entries)
     return result;
 }
 
-QList<AssetEntry> addClipsForSequences(const QList<AssetEntry> &entries)
+QList<AssetEntry> addClipsForSequences(const QList<AssetEntry> &entries, const CaptureLookup &capture)
 {
     QList<AssetEntry> result;
     for (const AssetEntry &entry : entries) {
         if (entry.sequence) {
             for (const Qorm::SequenceEntry &item : entry.sequence->entries()) {
                 const ClipPtr clip = item.clip();
-                if (!clip || clip->clipsInCapture(Qorm::Asset::Synchronous).size() != 1)
+                if (!clip || capture(clip).size() != 1)
                     continue;
                 result << AssetEntry(clip, -1, item.name(), item.start(), item.end(), item.comment(), QString());
             }

@@ -9,23 +9,39 @@
 #include <QStringList>
 #include <Qt>
 
+#include <functional>
+
 class AssetEntry;
 class QMimeData;
+struct DragFacts;
 
 // The drag of browser rows to editing applications: which interchange file is asked of the drag
 // export for which entries, in which order, and what falls back to what. Files that come back
 // go into the mime data as "text/uri-list".
 
+// With the captures read ahead (DragFacts.h).
+void doExternalDrag(QMimeData *data, QList<AssetEntry> entries, const Qorm::Projects::FolderStructure *structure,
+    const DragFacts &facts);
+// The same reading the captures when they are needed, waiting on the database.
 void doExternalDrag(QMimeData *data, QList<AssetEntry> entries, const Qorm::Projects::FolderStructure *structure);
+// Whether the external drag uses the captures of the sequences' clips (the Final Cut Pro X
+// preparation).
+bool externalDragReadsCaptures();
+
+// The clips of a clip's capture: Clip::clipsInCapture waiting on the database, or those read
+// ahead.
+using CaptureLookup = std::function<QList<Qorm::ClipPtr>(const Qorm::ClipPtr &clip)>;
+QList<Qorm::ClipPtr> readCapture(const Qorm::ClipPtr &clip);
 
 // Clips without a local file that start at the same timecode become one group, after the entries
 // that are not grouped.
 QList<AssetEntry> groupClipsByStartTime(const QList<AssetEntry> &entries);
 // The preparation for Final Cut Pro X: the clips of the sequences first, each once, sequences
 // last.
-QList<AssetEntry> preProcessAssets(const QList<AssetEntry> &entries);
-QList<AssetEntry> addMultiClipsForSequences(const QList<AssetEntry> &entries);
-QList<AssetEntry> addClipsForSequences(const QList<AssetEntry> &entries);
+QList<AssetEntry> preProcessAssets(const QList<AssetEntry> &entries, const CaptureLookup &capture = readCapture);
+QList<AssetEntry> addMultiClipsForSequences(
+    const QList<AssetEntry> &entries, const CaptureLookup &capture = readCapture);
+QList<AssetEntry> addClipsForSequences(const QList<AssetEntry> &entries, const CaptureLookup &capture = readCapture);
 QList<AssetEntry> removeDuplicateClips(const QList<AssetEntry> &entries);
 QList<AssetEntry> moveSequencesToEnd(const QList<AssetEntry> &entries);
 // The folder items of the clips, non-empty sequences and clip groups; the entries left in the

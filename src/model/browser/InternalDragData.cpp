@@ -1,6 +1,7 @@
 #include "model/browser/InternalDragData.h"
 #include "LibraryLogging.h"
 #include "model/assets/Thumbnail.h"
+#include "model/browser/DragFacts.h"
 #include "model/entries/AssetEntry.h"
 #include "model/logging/LogDragPayloads.h"
 #include "model/sequences/SequenceEntry.h"
@@ -31,12 +32,13 @@ struct Collected
     QList<int> fileIds;
 };
 
-void collectClip(const AssetEntry &entry, Collected &out)
+// The log entry's record is the one read ahead for the row at that place.
+void collectClip(const AssetEntry &entry, const SequenceEntry &logRecord, Collected &out)
 {
     const ClipPtr &clip = entry.clip;
     const int clipId = clip->clipID();
     if (entry.logEntryID != -1) {
-        const SequenceEntry record = SequenceEntry::fromLogEntry(entry.logEntryID, clip);
+        const SequenceEntry &record = logRecord;
         if (!record.clip())
             return;
         out.records << record;
@@ -88,7 +90,7 @@ void collectCaptureSequence(const Qorm::SequencePtr &sequence, Collected &out)
         out.sequencePathLists << paths;
 }
 
-void collect(const AssetEntry &entry, Collected &out)
+void collect(const AssetEntry &entry, const SequenceEntry &logRecord, Collected &out)
 {
     if (const QExplicitlySharedDataPointer<Qorm::Asset> asset = entry.asset())
         out.assetIds.insert(asset->assetData().assetID());
@@ -98,7 +100,7 @@ void collect(const AssetEntry &entry, Collected &out)
         if (!local.isEmpty() && !(entry.clip->status() & MediaMetaData::Thumbnail::StatusOnline))
             out.localPaths << local;
         if (entry.clip->clipID() != -1)
-            collectClip(entry, out);
+            collectClip(entry, logRecord, out);
     }
 
     if (entry.hasValidSequence()) {
@@ -171,9 +173,14 @@ void setPreviewIds(QMimeData *data, const Collected &in)
 
 void doInternalDrag(QMimeData *data, const QList<AssetEntry> &entries)
 {
+    doInternalDrag(data, entries, readDragFacts(entries, false));
+}
+
+void doInternalDrag(QMimeData *data, const QList<AssetEntry> &entries, const DragFacts &facts)
+{
     Collected in;
-    for (const AssetEntry &entry : entries)
-        collect(entry, in);
+    for (int i = 0; i < entries.size(); ++i)
+        collect(entries.at(i), facts.logRecords.value(i), in);
 
     setPreviewIds(data, in);
     if (!in.assetIds.isEmpty())

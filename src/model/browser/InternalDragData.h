@@ -5,6 +5,7 @@
 
 class AssetEntry;
 class QMimeData;
+struct DragFacts;
 
 // The forms of dragged assets that the program's own drop targets read without a file. Every
 // payload is written by a QDataStream of the default version (big-endian); lists without a
@@ -24,7 +25,10 @@ constexpr const char LogEntryList[] = "application/log.entry.list";
 constexpr const char FilePathList[] = "application/file.path.list";
 } // namespace InternalDragMime
 
-// Writes the id lists, preview ids, log-entry records and local paths of the entries.
+// Writes the id lists, preview ids, log-entry records and local paths of the entries; the
+// log-entry records are those read ahead (DragFacts.h).
+void doInternalDrag(QMimeData *data, const QList<AssetEntry> &entries, const DragFacts &facts);
+// The same reading the records first, waiting on the database.
 void doInternalDrag(QMimeData *data, const QList<AssetEntry> &entries);
 // A clip entry whose in and out are both set and not the clip's whole range (a subclip).
 bool isSubclipRange(const AssetEntry &entry);

@@ -15,6 +15,7 @@
 class AssetDataStore;
 class AssetEntry;
 class QMimeData;
+struct DragFacts;
 
 namespace Qorm::Projects {
 struct FolderStructure;
@@ -79,6 +80,8 @@ public:
     ~MediaMetaDataModel() override;
 
     QStringList mimeTypes() const override;
+    // A BrowserDragData, given at once: what the rows' drag reads from the database is read on
+    // a worker and the data written when it has come (BrowserDragData.h).
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
 
     virtual void setStore(AssetDataStore *store) = 0;
@@ -121,9 +124,12 @@ public:
     QVariant displayRole(AssetEntry *entry, int column) const;
 
     // Fills the mime data for the entries: files for editing applications, then the program's
-    // own id lists. The folder structure, when given, becomes a project file.
+    // own id lists. The folder structure, when given, becomes a project file. What it reads from
+    // the database is read first, waiting on it; the second form takes it read ahead.
     static void handleDrag(
         QMimeData *data, const QList<AssetEntry> &entries, const Qorm::Projects::FolderStructure *structure);
+    static void handleDrag(QMimeData *data, const QList<AssetEntry> &entries,
+        const Qorm::Projects::FolderStructure *structure, const DragFacts &facts);
 
 signals:
     void firstEntryAdded();

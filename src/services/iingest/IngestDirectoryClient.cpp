@@ -10,21 +10,33 @@ namespace iingest {
 
 namespace {
 
-// Runs one remote call; the RPC exception becomes the tree's failure.
-template<typename Call>
-auto guarded(Call &&call) -> decltype(call())
+// The stub's reply as the tree's answer; the RPC exception becomes the tree's failure.
+template<typename Value, typename Result, typename Convert>
+ServerDirectoryClient::Answer<Value> answerOf(const QRPC::Reply<Result> &reply, Convert convert)
 {
     try {
-        return call();
+        if constexpr (std::is_void_v<Result>) {
+            reply.get();
+            return ServerDirectoryClient::Answer<Value>::of(convert());
+        } else {
+            return ServerDirectoryClient::Answer<Value>::of(convert(reply.get()));
+        }
     } catch (const QRPC::Exception &exception) {
-        throw ServerDirectoryClient::Failure(exception.type(), exception.reason());
+        return ServerDirectoryClient::Answer<Value>::failed({exception.type(), exception.reason()});
     }
+}
+
+template<typename Value>
+Value same(Value value)
+{
+    return value;
 }
 
 } // namespace
 
 IngestDirectoryClient::IngestDirectoryClient()
     : m_server(std::make_unique<IngestServer>())
+    , m_alive(std::make_shared<bool>(true))
 {
     m_server->setTimeout(QRPC::timeout());
     if (QRPC::heartbeatEnabled())
@@ -33,31 +45,52 @@ IngestDirectoryClient::IngestDirectoryClient()
 
 IngestDirectoryClient::~IngestDirectoryClient()
 {
+    *m_alive = false;
     m_server->disconnectFromServer();
 }
 
-Version IngestDirectoryClient::connectToServer(const QString &host, quint16 port)
+void IngestDirectoryClient::connectToServer(const QString &host, quint16 port, const Done<Version> &done)
 {
-    return guarded([&] {
-        m_server->connectToServer(host, port);
-        return m_server->version();
+    const std::weak_ptr<bool> alive = m_alive;
+    IngestServer *server = m_server.get();
+    server->connectAsync(host, port, [alive, server, done](const QRPC::Reply<void> &connected) {
+        if (alive.expired() || !*alive.lock())
+            return;
+        if (!connected.ok()) {
+            done(answerOf<Version>(connected, [] { return Version(); }));
+            return;
+        }
+        server->versionAsync([alive, done](const QRPC::Reply<Version> &version) {
+            if (!alive.expired() && *alive.lock())
+                done(answerOf<Version>(version, same<Version>));
+        });
     });
 }
 
-QList<ServerDirectoryClient::Entry> IngestDirectoryClient::getDirectoryListing(
-    const QString &path, const QString &mountPointKey)
+void IngestDirectoryClient::getDirectoryListing(
+    const QString &path, const QString &mountPointKey, const Done<QList<Entry>> &done)
 {
-    const QList<Directory> listing = guarded([&] { return m_server->getDirectoryListing(path, mountPointKey); });
-    QList<Entry> entries;
-    entries.reserve(listing.size());
-    for (const Directory &directory : listing)
-        entries.append({directory.name, directory.hasChildren, directory.extraFlag});
-    return entries;
+    const std::weak_ptr<bool> alive = m_alive;
+    m_server->getDirectoryListingAsync(path, mountPointKey, [alive, done](const QRPC::Reply<QList<Directory>> &reply) {
+        if (alive.expired() || !*alive.lock())
+            return;
+        done(answerOf<QList<Entry>>(reply, [](const QList<Directory> &listing) {
+            QList<Entry> entries;
+            entries.reserve(listing.size());
+            for (const Directory &directory : listing)
+                entries.append({directory.name, directory.hasChildren, directory.extraFlag});
+            return entries;
+        }));
+    });
 }
 
-bool IngestDirectoryClient::makeDirectory(const QString &path, const QString &mountPointKey)
+void IngestDirectoryClient::makeDirectory(const QString &path, const QString &mountPointKey, const Done<bool> &done)
 {
-    return guarded([&] { return m_server->makeDirectory(path, mountPointKey); });
+    const std::weak_ptr<bool> alive = m_alive;
+    m_server->makeDirectoryAsync(path, mountPointKey, [alive, done](const QRPC::Reply<bool> &reply) {
+        if (!alive.expired() && *alive.lock())
+            done(answerOf<bool>(reply, same<bool>));
+    });
 }
 
 void IngestDirectoryClient::install()

@@ -93,6 +93,20 @@ public slots:
     // The port of the server's raw preview streams.
     int streamingPort() const;
 
+public:
+    // The folder tree's calls without waiting; done runs from the event loop with the result or
+    // the exception the blocking form throws.
+    void versionAsync(const QRPC::Done<Version> &done) { callAsync<Version>("version", 1, done); }
+    void getDirectoryListingAsync(
+        const QString &path, const QString &mediaspace, const QRPC::Done<QList<iingest::Directory>> &done)
+    {
+        callAsync<QList<iingest::Directory>>("getDirectoryListing", 21, done, path, mediaspace);
+    }
+    void makeDirectoryAsync(const QString &path, const QString &mediaspace, const QRPC::Done<bool> &done)
+    {
+        callAsync<bool>("makeDirectory", 22, done, path, mediaspace);
+    }
+
 protected:
     void doSignalFromServer(const QByteArray &payload) override;
     [[noreturn]] void raise(const QString &typeName, const QString &message) const override;

@@ -7,7 +7,10 @@
 #include <QApplication>
 #include <QDebug>
 #include <QPixmap>
+#include <QPointer>
 #include <QStyle>
+
+#include <utility>
 
 using Directory = ServerDirectoryTreeModel::Directory;
 using DirectoryServer = ServerDirectoryTreeModel::DirectoryServer;
@@ -83,17 +86,6 @@ DirectoryServer::DirectoryServer(const QHostAddress &address, quint16 port, cons
     , client(ServerDirectoryClient::make())
     , mediaSpace(space)
 {
-    qCDebug(lcLibrary) << "attempting connect to server: " << address.toString() << " on " << port;
-    if (!client) {
-        qCWarning(lcLibrary) << "[connectToServer] - no directory client is installed";
-        return;
-    }
-    try {
-        const Version version = client->connectToServer(address.toString(), port);
-        qCDebug(lcLibrary) << "connected to server:" << version;
-    } catch (const ServerDirectoryClient::Failure &failure) {
-        qCWarning(lcLibrary) << "[connectToServer] - caught exception:" << failure.type() << failure.reason();
-    }
 }
 
 DirectoryServer::~DirectoryServer() = default;
@@ -103,15 +95,17 @@ class ServerDirectoryTreeModel::ServerDirectoryTreeModelPrivate : public QObject
 public:
     explicit ServerDirectoryTreeModelPrivate(ServerDirectoryTreeModel *owner)
         : QObject(owner)
+        , model(owner)
     {
         root.fetched = true;
     }
 
     ~ServerDirectoryTreeModelPrivate() override
     {
-        // The nodes first: they point at their servers.
+        // The nodes first: they point at their servers. Deleting a client drops its answers.
         qDeleteAll(root.children);
         root.children.clear();
+        qDeleteAll(detached);
         qDeleteAll(servers);
     }
 
@@ -120,39 +114,163 @@ public:
         return index.isValid() ? static_cast<Directory *>(index.internalPointer()) : const_cast<Directory *>(&root);
     }
 
-    // Once per node; a failed listing counts as done too.
+    QModelIndex indexOf(Directory *node) const
+    {
+        return node == &root ? QModelIndex() : model->createIndex(rowInParent(node), 0, node);
+    }
+
+    void changed(Directory *node)
+    {
+        if (node->detached || node == &root)
+            return;
+        const QModelIndex index = indexOf(node);
+        emit model->dataChanged(index, index);
+    }
+
+    // The call goes now, or after the connection's answer when that has not come yet.
+    void send(DirectoryServer *server, std::function<void()> call)
+    {
+        if (server->state == DirectoryServer::State::Connecting)
+            server->held.append(std::move(call));
+        else
+            call();
+    }
+
+    void connect(DirectoryServer *server)
+    {
+        qCDebug(lcLibrary) << "attempting connect to server: " << server->address.toString() << " on " << server->port;
+        if (!server->client) {
+            qCWarning(lcLibrary) << "[connectToServer] - no directory client is installed";
+            server->state = DirectoryServer::State::Unreachable;
+            return;
+        }
+        server->client->connectToServer(server->address.toString(), server->port,
+            [this, server](const ServerDirectoryClient::Answer<Version> &answer) {
+                if (answer.ok()) {
+                    qCDebug(lcLibrary) << "connected to server:" << answer.value;
+                    server->state = DirectoryServer::State::Connected;
+                } else {
+                    qCWarning(lcLibrary) << "[connectToServer] - caught exception:" << answer.failure.type()
+                                         << answer.failure.reason();
+                    server->state = DirectoryServer::State::Unreachable;
+                }
+                changed(server->top);
+                // As the calls did when they waited: a listing after a failed connection too.
+                const QList<std::function<void()>> held = std::exchange(server->held, {});
+                for (const std::function<void()> &call : held)
+                    call();
+            });
+    }
+
+    // Once per node; a failed listing counts as done too. The rows come with the answer.
     void list(Directory *node)
     {
-        if (node->fetched)
+        if (node->fetched || node->listing)
             return;
-        node->fetched = true;
         DirectoryServer *server = node->server;
-        if (!server)
+        if (!server) {
+            node->fetched = true;
             return;
-        server->listingOk = true;
-        QList<ServerDirectoryClient::Entry> entries;
+        }
+        node->listing = true;
+        // Not inside the view's rowCount(): the text changes from the event loop.
+        QMetaObject::invokeMethod(
+            this, [this, node] { changed(node); }, Qt::QueuedConnection);
         if (!server->client) {
             qCWarning(lcLibrary) << "[getDirectoryListing] - no directory client is installed";
             server->listingOk = false;
-        } else {
-            try {
-                entries = server->client->getDirectoryListing(
-                    listingPath(node), Util::MountPoint::mountPointKey(server->mediaSpace));
-            } catch (const ServerDirectoryClient::Failure &failure) {
-                qCWarning(lcLibrary) << "[getDirectoryListing] - caught exception:" << failure.type()
-                                     << failure.reason();
-                server->listingOk = false;
-                entries.clear();
+            QMetaObject::invokeMethod(
+                this, [this, node] { listed(node, {}); }, Qt::QueuedConnection);
+            return;
+        }
+        send(server, [this, node, server] {
+            server->client->getDirectoryListing(listingPath(node), Util::MountPoint::mountPointKey(server->mediaSpace),
+                [this, node, server](const ServerDirectoryClient::Answer<QList<ServerDirectoryClient::Entry>> &answer) {
+                    server->listingOk = answer.ok();
+                    if (!answer.ok())
+                        qCWarning(lcLibrary) << "[getDirectoryListing] - caught exception:" << answer.failure.type()
+                                             << answer.failure.reason();
+                    listed(node, answer.value);
+                });
+        });
+    }
+
+    void listed(Directory *node, const QList<ServerDirectoryClient::Entry> &entries)
+    {
+        node->listing = false;
+        node->fetched = true;
+        if (!node->detached && !entries.isEmpty()) {
+            model->beginInsertRows(indexOf(node), node->children.size(), node->children.size() + entries.size() - 1);
+            for (const ServerDirectoryClient::Entry &entry : entries) {
+                auto *child = new Directory;
+                child->parent = node;
+                child->name = entry.name;
+                child->hasSubdirectories = entry.hasSubdirectories;
+                child->server = node->server;
+                node->children.append(child);
             }
+            model->endInsertRows();
         }
-        for (const ServerDirectoryClient::Entry &entry : qAsConst(entries)) {
-            auto *child = new Directory;
-            child->parent = node;
-            child->name = entry.name;
-            child->hasSubdirectories = entry.hasSubdirectories;
-            child->server = server;
-            node->children.append(child);
+        changed(node);
+        const QList<std::function<void()>> waiting = std::exchange(node->waiting, {});
+        for (const std::function<void()> &then : waiting)
+            then();
+    }
+
+    // Runs then once the node is listed: at once when it is.
+    void whenListed(Directory *node, std::function<void()> then)
+    {
+        if (node->fetched) {
+            then();
+            return;
         }
+        node->waiting.append(std::move(then));
+        list(node);
+    }
+
+    // The rest of the path below the node; done runs from the event loop at the latest.
+    void resolve(Directory *node, QStringList parts, const std::function<void(const QModelIndex &)> &done)
+    {
+        whenListed(node, [this, node, parts, done]() mutable {
+            if (node->detached) {
+                done(QModelIndex());
+                return;
+            }
+            if (parts.isEmpty()) {
+                done(indexOf(node));
+                return;
+            }
+            const QString name = parts.takeFirst();
+            for (Directory *found : qAsConst(node->children)) {
+                if (found->name == name) {
+                    resolve(found, parts, done);
+                    return;
+                }
+            }
+            done(QModelIndex());
+        });
+    }
+
+    // The node's rows go and it is listed again.
+    void relist(Directory *node)
+    {
+        model->beginResetModel();
+        for (Directory *child : qAsConst(node->children))
+            detach(child);
+        detached << node->children;
+        node->children.clear();
+        node->fetched = false;
+        if (selected && selected->detached)
+            selected = node;
+        model->endResetModel();
+        list(node);
+    }
+
+    static void detach(Directory *node)
+    {
+        node->detached = true;
+        for (Directory *child : qAsConst(node->children))
+            detach(child);
     }
 
     bool hasChildren(const Directory *node) const
@@ -160,9 +278,11 @@ public:
         return node->fetched ? !node->children.isEmpty() : node->hasSubdirectories;
     }
 
+    ServerDirectoryTreeModel *model;
     Directory root;
     Directory *selected = nullptr;
     QList<DirectoryServer *> servers;
+    QList<Directory *> detached;
 };
 
 ServerDirectoryTreeModel::ServerDirectoryTreeModel(
@@ -183,8 +303,11 @@ ServerDirectoryTreeModel::ServerDirectoryTreeModel(
         top->parent = &d->root;
         top->server = server;
         top->name = space.name().isEmpty() ? QStringLiteral("%1:%2").arg(address.toString()).arg(port) : space.name();
+        // Its mark shows while it is listed.
+        top->hasSubdirectories = true;
         server->top = top;
         d->root.children.append(top);
+        d->connect(server);
         d->list(top);
     }
 }
@@ -217,6 +340,17 @@ int ServerDirectoryTreeModel::rowCount(const QModelIndex &parent) const
     return node->children.size();
 }
 
+bool ServerDirectoryTreeModel::canFetchMore(const QModelIndex &parent) const
+{
+    const Directory *node = d->node(parent);
+    return node->server && !node->fetched && !node->listing;
+}
+
+void ServerDirectoryTreeModel::fetchMore(const QModelIndex &parent)
+{
+    d->list(d->node(parent));
+}
+
 int ServerDirectoryTreeModel::columnCount(const QModelIndex &) const
 {
     return 1;
@@ -234,6 +368,10 @@ QVariant ServerDirectoryTreeModel::data(const QModelIndex &index, int role) cons
     const Directory *node = d->node(index);
     switch (role) {
     case Qt::DisplayRole:
+        if (isTop(node) && node->server->state == DirectoryServer::State::Unreachable)
+            return QCoreApplication::translate("ServerDirectoryTreeModel", "%1 (unreachable)").arg(node->name);
+        if (node->listing)
+            return QCoreApplication::translate("ServerDirectoryTreeModel", "%1 (loading…)").arg(node->name);
         return node->name;
     case Qt::DecorationRole: {
         const bool selected = node == d->selected;
@@ -272,29 +410,33 @@ QModelIndex ServerDirectoryTreeModel::child(const QModelIndex &parent, const QSt
 {
     if (name.isEmpty())
         return QModelIndex();
-    Directory *node = d->node(parent);
-    d->list(node);
+    const Directory *node = d->node(parent);
     for (int row = 0; row < node->children.size(); ++row) {
         Directory *found = node->children.at(row);
-        if (found->name == name) {
-            d->list(found);
+        if (found->name == name)
             return createIndex(row, 0, found);
-        }
     }
     return QModelIndex();
 }
+
+namespace {
+
+DirectoryServer *serverOf(const QList<DirectoryServer *> &servers, const QHostAddress &address)
+{
+    for (DirectoryServer *candidate : servers) {
+        if (candidate->address == address)
+            return candidate;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 QModelIndex ServerDirectoryTreeModel::index(const QHostAddress &server, const QString &path) const
 {
     if (path.isEmpty())
         return QModelIndex();
-    DirectoryServer *found = nullptr;
-    for (DirectoryServer *candidate : qAsConst(d->servers)) {
-        if (candidate->address == server) {
-            found = candidate;
-            break;
-        }
-    }
+    DirectoryServer *found = serverOf(d->servers, server);
     if (!found || found->top->name.isEmpty()) {
         qCWarning(lcLibrary) << "Couldn't get index for" << path << "on" << server.toString();
         return QModelIndex();
@@ -311,6 +453,30 @@ QModelIndex ServerDirectoryTreeModel::index(const QHostAddress &server, const QS
     return current;
 }
 
+void ServerDirectoryTreeModel::find(
+    const QHostAddress &server, const QString &path, const std::function<void(const QModelIndex &)> &done)
+{
+    DirectoryServer *found = serverOf(d->servers, server);
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (!found || found->top->name.isEmpty() || parts.isEmpty()) {
+        if (!found || found->top->name.isEmpty())
+            qCWarning(lcLibrary) << "Couldn't get index for" << path << "on" << server.toString();
+        // Never inside the call.
+        QMetaObject::invokeMethod(
+            d, [done] { done(QModelIndex()); }, Qt::QueuedConnection);
+        return;
+    }
+    QPointer<ServerDirectoryTreeModelPrivate> guard(d);
+    d->resolve(found->top, parts, [guard, done](const QModelIndex &index) {
+        // A level listed already answers at once: the answer still comes from the event loop.
+        if (!guard)
+            return;
+        const QPersistentModelIndex kept(index);
+        QMetaObject::invokeMethod(
+            guard.data(), [done, kept] { done(QModelIndex(kept)); }, Qt::QueuedConnection);
+    });
+}
+
 QHostAddress ServerDirectoryTreeModel::getSelectedServer() const
 {
     return d->selected && d->selected->server ? d->selected->server->address : QHostAddress();
@@ -321,7 +487,7 @@ QString ServerDirectoryTreeModel::getSelectedDir() const
     return d->selected ? displayPath(d->selected) : QString();
 }
 
-bool ServerDirectoryTreeModel::createDir(const QString &name)
+bool ServerDirectoryTreeModel::createDir(const QString &name, const Made &done)
 {
     Directory *selected = d->selected;
     if (name.isEmpty() || !selected || !selected->server)
@@ -339,22 +505,25 @@ bool ServerDirectoryTreeModel::createDir(const QString &name)
         qCWarning(lcLibrary) << "[makeDirectory] - no directory client is installed";
         return false;
     }
-    bool made = false;
-    try {
-        made = server->client->makeDirectory(path, Util::MountPoint::mountPointKey(server->mediaSpace));
-    } catch (const ServerDirectoryClient::Failure &failure) {
-        qCWarning(lcLibrary) << "[makeDirectory] - caught exception:" << failure.type() << failure.reason();
-        return false;
-    }
-    if (made) {
-        beginResetModel();
-        qDeleteAll(selected->children);
-        selected->children.clear();
-        selected->fetched = false;
-        d->list(selected);
-        endResetModel();
-    }
-    return made;
+    d->send(server, [this, server, selected, path, done] {
+        server->client->makeDirectory(path, Util::MountPoint::mountPointKey(server->mediaSpace),
+            [this, selected, done](const ServerDirectoryClient::Answer<bool> &answer) {
+                QString failure;
+                if (!answer.ok()) {
+                    qCWarning(lcLibrary) << "[makeDirectory] - caught exception:" << answer.failure.type()
+                                         << answer.failure.reason();
+                    failure = answer.failure.reason().isEmpty() ? answer.failure.type() : answer.failure.reason();
+                } else if (!answer.value) {
+                    failure = QCoreApplication::translate("ServerDirectoryTreeModel", "The server did not make it");
+                }
+                const bool made = answer.ok() && answer.value;
+                if (made && !selected->detached)
+                    d->relist(selected);
+                if (done)
+                    done(made, failure);
+            });
+    });
+    return true;
 }
 
 const Directory *ServerDirectoryTreeModel::rootDirectory() const

@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QPointer>
 
+#include <functional>
+
 namespace {
 
 // The ingest servers' RPC port when nothing usable is stored.
@@ -50,11 +52,21 @@ public:
 
     void selectionChanged(const QModelIndex &current, const QModelIndex & = QModelIndex()) { mark(current); }
 
-    void setSelected(const QHostAddress &host, const QString &dir)
+    // done runs once the folder is selected, or found not to be there.
+    void setSelected(const QHostAddress &host, const QString &dir, const std::function<void()> &done = {})
     {
         if (!model)
             return;
-        const QModelIndex index = model->index(host, dir);
+        // Not called once the model is gone, as a new tree replaces it.
+        model->find(host, dir, [this, done](const QModelIndex &index) {
+            select(index);
+            if (done)
+                done();
+        });
+    }
+
+    void select(const QModelIndex &index)
+    {
         if (!index.isValid())
             return;
         view->setCurrentIndex(index);
@@ -132,14 +144,17 @@ bool ServerDirTree::createDir(const QString &name)
 {
     if (!d->model)
         return false;
-    const QString parentDir = d->model->getSelectedDir();
+    const QString dir = d->model->getSelectedDir() + QLatin1Char('/') + name;
     const QHostAddress server = d->model->getSelectedServer();
-    const bool made = d->model->createDir(name);
-    if (made) {
+    // Not called once the model is gone.
+    return d->model->createDir(name, [this, server, dir, name](bool made, const QString &failure) {
+        if (!made) {
+            emit dirCreationFailed(name, failure);
+            return;
+        }
         viewport()->update();
-        d->setSelected(server, parentDir + QLatin1Char('/') + name);
-    }
-    return made;
+        d->setSelected(server, dir, [this, dir] { emit dirCreated(dir); });
+    });
 }
 
 ServerDirectoryTreeModel *ServerDirTree::directoryModel() const

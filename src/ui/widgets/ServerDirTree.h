@@ -27,13 +27,16 @@ public:
     void setServer(const QHostAddress &server);
     // A new tree with nothing selected.
     void setServers(const QList<QHostAddress> &servers);
-    // Makes the folder current and expands its ancestors; no dirChosen.
+    // Makes the folder current and expands its ancestors once the levels on its way are listed;
+    // no dirChosen.
     void setSelected(const QHostAddress &server, const QString &dir);
 
     // Empty when nothing is selected.
     QString currentDir() const;
     QHostAddress getSelectedServer() const;
-    // Makes the folder in the selected one and selects it.
+    // Makes the folder in the selected one and, once the server has made it, selects it and
+    // reports dirCreated; a failure reports dirCreationFailed. False when nothing was asked (no
+    // selection, or a name that is not one folder's).
     bool createDir(const QString &name);
 
     ServerDirectoryTreeModel *directoryModel() const;
@@ -42,6 +45,9 @@ public:
 signals:
     // The user activated a folder; its path.
     void dirChosen(const QString &dir);
+    // The folder the user asked for was made; its path.
+    void dirCreated(const QString &dir);
+    void dirCreationFailed(const QString &name, const QString &failure);
 
 private:
     ServerDirTreePrivate *d;

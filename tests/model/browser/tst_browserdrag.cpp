@@ -134,53 +134,6 @@ public:
 
 Fixture *fixture = nullptr;
 
-// A browser model over a fixed list of entries, three columns wide.
-class ListModel : public MediaMetaDataModel
-{
-public:
-    QList<AssetEntry> rows;
-
-    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override
-    {
-        return hasIndex(row, column, parent) ? createIndex(row, column) : QModelIndex();
-    }
-    QModelIndex parent(const QModelIndex &) const override { return {}; }
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : rows.size();
-    }
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : 3; }
-    QVariant data(const QModelIndex &, int) const override { return {}; }
-
-    void setStore(AssetDataStore *) override { }
-    AssetEntry entry(const QModelIndex &index) const override
-    {
-        return index.isValid() && index.row() < rows.size() ? rows.at(index.row()) : AssetEntry();
-    }
-    QString displayName(const QModelIndex &) const override { return {}; }
-    qint64 fileSize(const QModelIndex &) const override { return 0; }
-    QDateTime captured(const QModelIndex &) const override { return {}; }
-    QDateTime modified(const QModelIndex &) const override { return {}; }
-    QString videoCodec(const QModelIndex &) const override { return {}; }
-    QString mediaSpace(const QModelIndex &) const override { return {}; }
-    QString directory(const QModelIndex &) const override { return {}; }
-    QString fileName(const QModelIndex &) const override { return {}; }
-    int frameWidth(const QModelIndex &) const override { return 0; }
-    int frameHeight(const QModelIndex &) const override { return 0; }
-    Media::AspectRatio displayAspectRatio(const QModelIndex &) const override { return {}; }
-    Media::Timecode timecodeStart(const QModelIndex &) const override { return {}; }
-    Media::Timecode timecodeEnd(const QModelIndex &) const override { return {}; }
-    Media::Timecode duration(const QModelIndex &) const override { return {}; }
-    int status(const QModelIndex &) const override { return 0; }
-    QString extension(const QModelIndex &) const override { return {}; }
-    QString comments(const QModelIndex &) const override { return {}; }
-    QString scene(const QModelIndex &) const override { return {}; }
-    QString take(const QModelIndex &) const override { return {}; }
-    QString tape(const QModelIndex &) const override { return {}; }
-    QString project(const QModelIndex &) const override { return {}; }
-    QStringList backups(const QModelIndex &) const override { return {}; }
-};
-
 void preferFinalCutPro(int version)
 {
     NLE::setPreferredNLE(NLE::FinalCutNLE);

@@ -1,18 +1,26 @@
 // The parts of a drag that read the asset database: log entries and the captures of the clips in
-// a sequence.
+// a sequence. A drag started from a browser model reads them on a worker: with the tables held
+// locked the GUI thread turns on and makes no blocking call, and once they are let go the drag's
+// data is what the waiting form writes.
 #include "DatabaseTestSupport.h"
 #include "DragTestSupport.h"
+#include "GuiGapProbe.h"
 #include "TestFixtures.h"
 #include "dragexport/FakeDragExport.h"
 
 #include "database/core/Connection.h"
 #include "interchange/nle/NLE.h"
 #include "model/assets/AssetRegister.h"
+#include "model/browser/BrowserDragData.h"
 #include "model/browser/BrowserDragPipeline.h"
 #include "model/browser/InternalDragData.h"
 #include "model/sequences/Sequence.h"
 
 #include <QMimeData>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
 #include <QtTest>
 
 #include <memory>
@@ -21,6 +29,56 @@ using namespace Qorm;
 using namespace DragTest;
 using Database::Connection;
 using DatabaseTest::DirectConnection;
+
+namespace {
+
+// A table write-locked from a session of its own: other sessions' reads of it wait until it is
+// let go (LOCK TABLES has no prepared form, so this session's statements go as text).
+class TableLock
+{
+public:
+    explicit TableLock(const QString &table)
+        : m_name(QStringLiteral("lock-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    {
+        const TestFixtures::ServerInfo server = TestFixtures::mariadb();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_name);
+        db.setHostName(server.host);
+        db.setPort(server.port);
+        db.setUserName(server.user);
+        db.setPassword(server.password);
+        m_locked = db.open() && QSqlQuery(db).exec(QStringLiteral("LOCK TABLES %1 WRITE").arg(table));
+    }
+    ~TableLock()
+    {
+        release();
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool isLocked() const { return m_locked; }
+    void release()
+    {
+        if (m_locked)
+            QSqlQuery(QSqlDatabase::database(m_name, false)).exec(QStringLiteral("UNLOCK TABLES"));
+        m_locked = false;
+    }
+
+private:
+    QString m_name;
+    bool m_locked = false;
+};
+
+// Every format but the files' addresses, which name new files each time.
+QMap<QString, QByteArray> payloads(const QMimeData &data)
+{
+    QMap<QString, QByteArray> values;
+    for (const QString &format : data.formats()) {
+        if (format != QLatin1String("text/uri-list"))
+            values.insert(format, data.data(format));
+    }
+    return values;
+}
+
+} // namespace
 
 class TestBrowserDragDatabase : public QObject
 {
@@ -37,6 +95,9 @@ private slots:
     void sequenceClipsFirst_data();
     void sequenceClipsFirst();
     void finalCutProXProjectOfASequence();
+    void dragWhileTheDatabaseWaits_data();
+    void dragWhileTheDatabaseWaits();
+    void dragWithoutDatabase();
 
 private:
     AssetEntry entry(const QString &token) const;
@@ -204,6 +265,86 @@ void TestBrowserDragDatabase::finalCutProXProjectOfASequence()
         QStringList {"project '' folders:0 [group:301,302; clip:401 11:00:01:00 11:00:03:00 'Single' ''; "
                      "sequence:Edit]"});
     QCOMPARE(data.urls(), QList<QUrl> {QUrl::fromLocalFile(m_fake->calls.first().path)});
+}
+
+void TestBrowserDragDatabase::dragWhileTheDatabaseWaits_data()
+{
+    QTest::addColumn<QString>("entries");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("finalCutProX");
+
+    QTest::newRow("log entry: its record") << "c40:log7 c40"
+                                           << "velmorant.logging" << false;
+    QTest::newRow("sequence for Final Cut Pro X: its clips' captures") << "seq"
+                                                                       << "velmorant.link_chunk_groups_files" << true;
+}
+
+// The user drags rows whose drag reads the database while it does not answer.
+void TestBrowserDragDatabase::dragWhileTheDatabaseWaits()
+{
+    QFETCH(QString, entries);
+    QFETCH(QString, table);
+    QFETCH(bool, finalCutProX);
+    if (finalCutProX) {
+        NLE::setPreferredNLE(NLE::FinalCutNLE);
+        NLE::FCP::setPreferredVersion(NLE::FCP::FCPX);
+    }
+    DragKeys::setOverride(Qt::NoModifier);
+    DragTest::ListModel model;
+    model.rows = this->entries(entries);
+    QModelIndexList indexes;
+    for (int row = 0; row < model.rowCount(); ++row)
+        indexes << model.index(row, 0);
+    // What the waiting form writes.
+    QMimeData expected;
+    MediaMetaDataModel::handleDrag(&expected, model.rows, nullptr);
+    const QStringList expectedFiles = m_fake->texts();
+    QVERIFY(!expectedFiles.isEmpty());
+    m_fake->calls.clear();
+
+    TableLock lock(table);
+    QVERIFY(lock.isLocked());
+    GuiGapProbe probe;
+    std::unique_ptr<QMimeData> data(model.mimeData(indexes));
+    auto *drag = qobject_cast<BrowserDragData *>(data.get());
+    QVERIFY(drag);
+    QSignalSpy completed(drag, &BrowserDragData::completed);
+    // The GUI thread turns while the database does not answer; the data holds nothing meanwhile.
+    QTRY_VERIFY(probe.ticks() > 20);
+    QVERIFY(!drag->isComplete());
+    QVERIFY(data->formats().isEmpty());
+    QVERIFY(m_fake->calls.isEmpty());
+
+    lock.release();
+    QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, 10000);
+    QVERIFY(drag->isComplete());
+    QCOMPARE(data->formats(), expected.formats());
+    QCOMPARE(payloads(*data), payloads(expected));
+    QCOMPARE(m_fake->texts(), expectedFiles);
+    QCOMPARE(data->urls().size(), expected.urls().size());
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+    DragKeys::setOverride(std::nullopt);
+}
+
+// Rows whose drag reads nothing from the database (the sequence while Final Cut Pro X is not the
+// editor): the data is complete at once, with the database locked.
+void TestBrowserDragDatabase::dragWithoutDatabase()
+{
+    DragKeys::setOverride(Qt::NoModifier);
+    DragTest::ListModel model;
+    model.rows = entries("seq c401");
+    TableLock lock(QStringLiteral("velmorant.link_chunk_groups_files"));
+    QVERIFY(lock.isLocked());
+    GuiGapProbe probe;
+    std::unique_ptr<QMimeData> data(model.mimeData({model.index(0, 0), model.index(1, 0)}));
+    auto *drag = qobject_cast<BrowserDragData *>(data.get());
+    QVERIFY(drag);
+    QVERIFY(drag->isComplete());
+    QCOMPARE(data->data(InternalDragMime::SequenceIdList), ids({77}));
+    QCOMPARE(data->data(InternalDragMime::ClipIdList), ids({401}));
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+    DragKeys::setOverride(std::nullopt);
 }
 
 QTEST_MAIN(TestBrowserDragDatabase)

@@ -1,3 +1,4 @@
+#include "GuiGapProbe.h"
 #include "IngestServerScript.h"
 #include "MessageCapture.h"
 #include "TestRpcServer.h"
@@ -36,11 +37,47 @@ QStringList listedPaths(const TestRpc::Server &server)
     return paths;
 }
 
-QStringList names(const QAbstractItemModel &model, const QModelIndex &parent)
+const ServerDirectoryTreeModel::Directory *nodeOf(const ServerDirectoryTreeModel &model, const QModelIndex &index)
 {
+    return index.isValid() ? static_cast<const ServerDirectoryTreeModel::Directory *>(index.internalPointer())
+                           : model.rootDirectory();
+}
+
+// The names below the parent once its listing has come.
+QStringList names(ServerDirectoryTreeModel &model, const QModelIndex &parent)
+{
+    model.rowCount(parent);
+    if (!QTest::qWaitFor([&] { return nodeOf(model, parent)->fetched; }, 5000))
+        return {QStringLiteral("<not listed>")};
     QStringList result;
     for (int row = 0; row < model.rowCount(parent); ++row)
         result << model.index(row, 0, parent).data().toString();
+    return result;
+}
+
+QModelIndex found(ServerDirectoryTreeModel &model, const QHostAddress &server, const QString &path)
+{
+    bool answered = false;
+    QModelIndex index;
+    model.find(server, path, [&](const QModelIndex &result) {
+        index = result;
+        answered = true;
+    });
+    QTest::qWaitFor([&] { return answered; }, 5000);
+    return index;
+}
+
+// Whether the server made the folder, once it has answered.
+bool made(ServerDirectoryTreeModel &model, const QString &name)
+{
+    bool answered = false;
+    bool result = false;
+    if (!model.createDir(name, [&](bool ok, const QString &) {
+            answered = true;
+            result = ok;
+        }))
+        return false;
+    QTest::qWaitFor([&] { return answered; }, 5000);
     return result;
 }
 
@@ -61,6 +98,8 @@ private slots:
     void foldersListedAndMade();
     void failures_data();
     void failures();
+    void lateOrSilentServer_data();
+    void lateOrSilentServer();
 
 private:
     TestRpc::Server m_server;
@@ -89,6 +128,8 @@ void TestDirectoryClient::init()
 void TestDirectoryClient::cleanup()
 {
     m_server.setRefusing(false);
+    m_server.setSilent(false);
+    m_server.setReplyDelay(0);
     m_server.setHandshake(TestRpc::IngestServerScript::objectName(), TestRpc::Handshake::Ready);
     Settings::instance()->remove(Settings::Key("qrpc-timeout"));
 }
@@ -97,26 +138,26 @@ void TestDirectoryClient::foldersListedAndMade()
 {
     ServerDirectoryTreeModel model(QHostAddress(m_server.host()), m_server.port(), sport());
     const QModelIndex top = model.index(0, 0);
-    QCOMPARE(top.data().toString(), "Sport");
     QCOMPARE(names(model, top), (QStringList {"Matches", "Training"}));
+    QCOMPARE(top.data().toString(), "Sport");
     QVERIFY(model.hasChildren(model.index(0, 0, top)));
     QVERIFY(!model.hasChildren(model.index(1, 0, top)));
     // Only the top level so far, with the doubled separators of the listing paths below it.
     QCOMPARE(listedPaths(m_server), QStringList {"/ " + m_key});
-    const QModelIndex semi = model.index(QHostAddress(m_server.host()), "/Matches/Semi");
+    const QModelIndex semi = found(model, QHostAddress(m_server.host()), "/Matches/Semi");
     QCOMPARE(semi.data().toString(), "Semi");
     QCOMPARE(listedPaths(m_server), (QStringList {"/ " + m_key, "//Matches/ " + m_key, "//Matches//Semi/ " + m_key}));
 
     QVERIFY(model.setData(semi, QVariant(), Qt::UserRole));
-    QVERIFY(model.createDir("Extra time"));
+    QVERIFY(made(model, "Extra time"));
     QVERIFY(m_ingest->folders(m_key).contains("Matches/Semi/Extra time"));
-    QCOMPARE(names(model, model.index(QHostAddress(m_server.host()), "/Matches/Semi")), QStringList {"Extra time"});
+    QCOMPARE(names(model, found(model, QHostAddress(m_server.host()), "/Matches/Semi")), QStringList {"Extra time"});
     // The server refuses a folder that is there already; the tree stays as it was.
-    QVERIFY(!model.createDir("Extra time"));
+    QVERIFY(!made(model, "Extra time"));
     // A name that would leave the folder never reaches the server.
-    const int made = m_server.callCount(TestRpc::IngestServerScript::objectName(), makingMethod);
+    const int making = m_server.callCount(TestRpc::IngestServerScript::objectName(), makingMethod);
     QVERIFY(!model.createDir("../Training"));
-    QCOMPARE(m_server.callCount(TestRpc::IngestServerScript::objectName(), makingMethod), made);
+    QCOMPARE(m_server.callCount(TestRpc::IngestServerScript::objectName(), makingMethod), making);
 }
 
 void TestDirectoryClient::failures_data()
@@ -154,12 +195,51 @@ void TestDirectoryClient::failures()
     MessageCapture messages;
     ServerDirectoryTreeModel model(QHostAddress(m_server.host()), m_server.port(), space);
     const QModelIndex top = model.index(0, 0);
-    QCOMPARE(top.data().toString(), mediaSpace);
-    QCOMPARE(model.rowCount(top), 0);
+    QCOMPARE(names(model, top), QStringList());
+    QVERIFY(top.data().toString().startsWith(mediaSpace));
     QVERIFY2(
         messages.texts(QtWarningMsg).filter(warning).size() == 1, qPrintable(messages.texts(QtWarningMsg).join('\n')));
     QVERIFY(model.setData(top, QVariant(), Qt::UserRole));
-    QVERIFY(!model.createDir("New"));
+    QVERIFY(!made(model, "New"));
+}
+
+void TestDirectoryClient::lateOrSilentServer_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("every answer late") << false;
+    QTest::newRow("silent, within the time-out") << true;
+}
+
+// Opening the tree and making a folder with the ingest server slow to answer, or not answering
+// at all: no blocking call on the GUI thread, which keeps turning; the row says it is loading,
+// then shows the folders, or the server as unreachable after the RPC time-out.
+void TestDirectoryClient::lateOrSilentServer()
+{
+    QFETCH(bool, silent);
+    Settings::instance()->setValue(Settings::Key("qrpc-timeout"), 1500);
+    if (silent)
+        m_server.setSilent(true);
+    else
+        m_server.setReplyDelay(400);
+    MessageCapture messages;
+    GuiGapProbe probe;
+    ServerDirectoryTreeModel model(QHostAddress(m_server.host()), m_server.port(), sport());
+    const QModelIndex top = model.index(0, 0);
+    QCOMPARE(top.data().toString(), QString("Sport (loading…)"));
+    if (silent) {
+        QTRY_COMPARE_WITH_TIMEOUT(top.data().toString(), QString("Sport (unreachable)"), 10000);
+        QCOMPARE(model.rowCount(top), 0);
+    } else {
+        QCOMPARE(names(model, top), (QStringList {"Matches", "Training"}));
+        QCOMPARE(top.data().toString(), QString("Sport"));
+        QVERIFY(model.setData(model.index(1, 0, top), QVariant(), Qt::UserRole));
+        QVERIFY(made(model, "Late"));
+        QVERIFY(m_ingest->folders(m_key).contains("Training/Late"));
+        QVERIFY(found(model, QHostAddress(m_server.host()), "Training/Late").isValid());
+    }
+    QVERIFY(probe.ticks() > 10);
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
 }
 
 QTEST_MAIN(TestDirectoryClient)

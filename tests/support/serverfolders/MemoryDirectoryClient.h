@@ -2,15 +2,20 @@
 
 // Ingest servers' folders in memory for the server directory tree: each server keeps its folders
 // per mount-point key, answers listings and makes folders as the ingest server's remote calls do
-// (listing paths arrive with doubled separators, "//a//b/"), and records every call. Installed
-// as the directory client maker for as long as it lives.
+// (listing paths arrive with doubled separators, "//a//b/"), and records every call when it is
+// asked. Answers come from the event loop, after the server's delay; a silent server answers
+// nothing and its calls fail after the time-out, as the RPC client's do. Installed as the
+// directory client maker for as long as it lives.
 
 #include "ui/serverfolders/ServerDirectoryClient.h"
 
 #include <QMap>
+#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <QTimer>
 
 #include <memory>
 
@@ -28,7 +33,12 @@ public:
         bool makingFails = false; // throws
         bool makingRefused = false; // answers false
         Version version = Version(5, 2, 1);
+        int delayMs = 0; // before each answer
+        bool silent = false; // every call fails after timeoutMs
     };
+
+    // The clients' time-out for a silent server.
+    int timeoutMs = 300;
 
     MemoryDirectoryServers()
     {
@@ -64,23 +74,36 @@ private:
         {
         }
 
-        Version connectToServer(const QString &host, quint16 port) override
+        void connectToServer(const QString &host, quint16 port, const Done<Version> &done) override
         {
             m_host = host;
             m_servers->calls << QStringLiteral("%1 connect %2").arg(host).arg(port);
-            if (m_servers->server(host).unreachable)
-                throw Failure(QStringLiteral("QRPC::ConnectFailedException"), QStringLiteral("Connection refused"));
-            return m_servers->server(host).version;
+            const Server &server = m_servers->server(host);
+            if (server.unreachable)
+                answer(done,
+                    Answer<Version>::failed(
+                        {QStringLiteral("QRPC::ConnectFailedException"), QStringLiteral("Connection refused")}));
+            else
+                answer(done, Answer<Version>::of(server.version));
         }
 
-        QList<Entry> getDirectoryListing(const QString &path, const QString &key) override
+        void getDirectoryListing(const QString &path, const QString &key, const Done<QList<Entry>> &done) override
         {
             m_servers->calls << QStringLiteral("%1 list %2 %3").arg(m_host, path, key);
             const Server &server = m_servers->server(m_host);
-            if (server.unreachable)
-                throw Failure(QStringLiteral("QRPC::NotConnectedException"), QStringLiteral("Not connected"));
-            if (server.listingFails)
-                throw Failure(QStringLiteral("DirectoryListingException"), QStringLiteral("No such folder"));
+            if (server.unreachable) {
+                answer(done,
+                    Answer<QList<Entry>>::failed(
+                        {QStringLiteral("QRPC::NotConnectedException"), QStringLiteral("Not connected")}));
+                return;
+            }
+            if (server.listingFails) {
+                answer(done,
+                    Answer<QList<Entry>>::failed(
+                        {QStringLiteral("DirectoryListingException"), QStringLiteral("No such folder")}));
+                return;
+            }
+            // Read when asked, as the server would.
             const QString parent = path.split('/', Qt::SkipEmptyParts).join('/');
             const QStringList folders = server.folders.value(key);
             QList<Entry> entries;
@@ -96,24 +119,48 @@ private:
                 entry.hasSubdirectories = below && !server.quiet.contains(folder);
                 entries << entry;
             }
-            return entries;
+            answer(done, Answer<QList<Entry>>::of(entries));
         }
 
-        bool makeDirectory(const QString &path, const QString &key) override
+        void makeDirectory(const QString &path, const QString &key, const Done<bool> &done) override
         {
             m_servers->calls << QStringLiteral("%1 make %2 %3").arg(m_host, path, key);
             Server &server = m_servers->server(m_host);
-            if (server.makingFails)
-                throw Failure(QStringLiteral("DirectoryCreationException"), QStringLiteral("Permission denied"));
-            if (server.makingRefused)
-                return false;
-            m_servers->add(m_host, key, path);
-            return true;
+            if (server.makingFails) {
+                answer(done,
+                    Answer<bool>::failed(
+                        {QStringLiteral("DirectoryCreationException"), QStringLiteral("Permission denied")}));
+                return;
+            }
+            if (server.makingRefused) {
+                answer(done, Answer<bool>::of(false));
+                return;
+            }
+            if (!server.silent)
+                m_servers->add(m_host, key, path);
+            answer(done, Answer<bool>::of(true));
         }
 
     private:
+        // Later, from the event loop; a silent server's call fails after the time-out instead.
+        template<typename Value>
+        void answer(const Done<Value> &done, const Answer<Value> &value)
+        {
+            const Server &server = m_servers->server(m_host);
+            if (server.silent) {
+                QTimer::singleShot(m_servers->timeoutMs, &m_context, [done] {
+                    done(
+                        Answer<Value>::failed({QStringLiteral("QRPC::TimeoutException"), QStringLiteral("timed out")}));
+                });
+                return;
+            }
+            QTimer::singleShot(server.delayMs, &m_context, [done, value] { done(value); });
+        }
+
         MemoryDirectoryServers *m_servers;
         QString m_host;
+        // Answers not given when the client goes are dropped with it.
+        QObject m_context;
     };
 
     QMap<QString, Server> m_servers;

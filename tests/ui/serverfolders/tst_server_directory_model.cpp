@@ -1,7 +1,10 @@
 // The server directory tree model over folders in memory: a top row per server, levels listed
 // only when asked for (calls counted), the paths sent and shown, finding a folder by path, the
-// selected folder with its pictures, making folders, and servers that cannot be reached.
+// selected folder with its pictures, making folders, and servers that cannot be reached. The
+// answers come from the event loop: rows say they are loading until then, a late or silent
+// server holds neither the GUI thread nor the other servers.
 #include "FixtureResources.h"
+#include "GuiGapProbe.h"
 #include "MessageCapture.h"
 #include "serverfolders/MemoryDirectoryClient.h"
 
@@ -39,12 +42,65 @@ void fill(MemoryDirectoryServers &servers)
     servers.add(second.toString(), key("Sport"), "x");
 }
 
+const ServerDirectoryTreeModel::Directory *nodeOf(const ServerDirectoryTreeModel &model, const QModelIndex &index)
+{
+    return index.isValid() ? static_cast<const ServerDirectoryTreeModel::Directory *>(index.internalPointer())
+                           : model.rootDirectory();
+}
+
+// Asks for the parent's listing as a view does, and waits for its answer.
+bool listed(ServerDirectoryTreeModel &model, const QModelIndex &parent)
+{
+    model.rowCount(parent);
+    return QTest::qWaitFor([&] { return nodeOf(model, parent)->fetched; }, 5000);
+}
+
+// The names below the parent once its listing has come.
 QStringList names(ServerDirectoryTreeModel &model, const QModelIndex &parent)
 {
+    if (!listed(model, parent))
+        return {QStringLiteral("<not listed>")};
     QStringList texts;
     for (int row = 0; row < model.rowCount(parent); ++row)
         texts << model.index(row, 0, parent).data().toString();
     return texts;
+}
+
+// The folder of the path once the levels on the way are listed; invalid when it is not there.
+QModelIndex found(ServerDirectoryTreeModel &model, const QHostAddress &server, const QString &path)
+{
+    bool answered = false;
+    QModelIndex index;
+    model.find(server, path, [&](const QModelIndex &result) {
+        index = result;
+        answered = true;
+    });
+    if (!answered && !QTest::qWaitFor([&] { return answered; }, 5000))
+        qWarning("no answer for %s", qPrintable(path));
+    return index;
+}
+
+struct Made
+{
+    bool answered = false;
+    bool made = false;
+    QString failure;
+    ServerDirectoryTreeModel::Made done()
+    {
+        return [this](bool ok, const QString &text) {
+            answered = true;
+            made = ok;
+            failure = text;
+        };
+    }
+};
+
+// The top rows' texts once every server's first listing has come.
+QStringList tops(ServerDirectoryTreeModel &model)
+{
+    for (int row = 0; row < model.rowCount(); ++row)
+        listed(model, model.index(row, 0));
+    return names(model, QModelIndex());
 }
 
 QColor pictureOf(const QModelIndex &index)
@@ -75,6 +131,10 @@ private slots:
     void unsafeNames_data();
     void unsafeNames();
     void unreachableServer();
+    void lateServers_data();
+    void lateServers();
+    void lateFolderMaking();
+    void goneWhileAsking();
     void noClient();
     void debugText();
 };
@@ -91,7 +151,10 @@ void TestServerDirectoryModel::topRows()
     fill(servers);
     {
         ServerDirectoryTreeModel model({first, second}, 12110, space("Sport"));
-        QCOMPARE(names(model, QModelIndex()), QStringList({"Sport", "Sport"}));
+        // Nothing has answered inside the constructor.
+        QCOMPARE(names(model, QModelIndex()), QStringList({"Sport (loading…)", "Sport (loading…)"}));
+        QVERIFY(model.hasChildren(model.index(0, 0)));
+        QCOMPARE(tops(model), QStringList({"Sport", "Sport"}));
         QCOMPARE(model.columnCount(), 1);
         QCOMPARE(model.headerData(0, Qt::Horizontal), QVariant());
         QVERIFY(!model.parent(model.index(0, 0)).isValid());
@@ -101,11 +164,15 @@ void TestServerDirectoryModel::topRows()
         QCOMPARE(model.index(0, 1), QModelIndex());
         QCOMPARE(model.rowCount(model.index(0, 0).sibling(0, 0)), 2);
     }
-    QCOMPARE(servers.calls.mid(0, 2), QStringList({"10.0.0.1 connect 12110", "10.0.0.1 list / " + key("Sport")}));
+    // Each server connects, then lists its top.
+    QCOMPARE(
+        servers.calls.filter("10.0.0.1 "), QStringList({"10.0.0.1 connect 12110", "10.0.0.1 list / " + key("Sport")}));
+    QCOMPARE(
+        servers.calls.filter("10.0.0.2 "), QStringList({"10.0.0.2 connect 12110", "10.0.0.2 list / " + key("Sport")}));
 
     // A media space without a name: each server's address and port.
     ServerDirectoryTreeModel unnamed({first}, 12345, Qorm::MediaSpaceData());
-    QCOMPARE(names(unnamed, QModelIndex()), QStringList({"10.0.0.1:12345"}));
+    QCOMPARE(tops(unnamed), QStringList({"10.0.0.1:12345"}));
 }
 
 void TestServerDirectoryModel::listedOnlyWhenAsked()
@@ -115,6 +182,7 @@ void TestServerDirectoryModel::listedOnlyWhenAsked()
     servers.server(first.toString()).quiet << "a/d";
     servers.add(first.toString(), key("Sport"), "a/d/hidden");
     ServerDirectoryTreeModel model(first, 12110, space("Sport"));
+    QVERIFY(listed(model, model.index(0, 0)));
     QCOMPARE(servers.listings(), 1);
 
     const QModelIndex top = model.index(0, 0);
@@ -124,29 +192,41 @@ void TestServerDirectoryModel::listedOnlyWhenAsked()
     QCOMPARE(model.parent(a), top);
     // The expansion mark comes from the listing's flag, without asking.
     QVERIFY(model.hasChildren(a));
+    QVERIFY(model.canFetchMore(a));
     QCOMPARE(servers.listings(), 1);
 
+    // Asked for, the folder says it is loading until its rows come.
+    QCOMPARE(model.rowCount(a), 0);
+    QCOMPARE(a.data().toString(), "a (loading…)");
+    QVERIFY(!model.canFetchMore(a));
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QCOMPARE(names(model, a), QStringList({"b", "d"}));
+    QCOMPARE(a.data().toString(), "a");
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.at(0).at(0).value<QModelIndex>(), a);
+    QCOMPARE(inserted.at(0).at(2).toInt(), 1);
     QCOMPARE(servers.listings(), 2);
     QVERIFY(servers.calls.last().startsWith("10.0.0.1 list //a/ "));
     // Once only.
     names(model, a);
+    QVERIFY(!model.canFetchMore(a));
     QCOMPARE(servers.listings(), 2);
 
     // A folder whose entry claims no sub-folders shows no mark until it is listed.
     const QModelIndex d = model.index(1, 0, a);
     QVERIFY(!model.hasChildren(d));
-    QCOMPARE(model.rowCount(d), 1);
+    model.fetchMore(d);
+    QCOMPARE(names(model, d), QStringList({"hidden"}));
     QVERIFY(model.hasChildren(d));
 
     const QModelIndex b = model.index(0, 0, a);
-    QCOMPARE(model.rowCount(b), 1);
+    QCOMPARE(names(model, b), QStringList({"c"}));
     QVERIFY(servers.calls.last().startsWith("10.0.0.1 list //a//b/ "));
     const QModelIndex c = model.index(0, 0, b);
     QCOMPARE(model.parent(c), b);
     QCOMPARE(model.parent(model.parent(c)), a);
     QVERIFY(!model.hasChildren(c));
-    QCOMPARE(model.rowCount(c.sibling(0, 0)), 0);
+    QCOMPARE(names(model, c.sibling(0, 0)), QStringList());
 }
 
 void TestServerDirectoryModel::findingByPath_data()
@@ -178,12 +258,16 @@ void TestServerDirectoryModel::findingByPath()
     fill(servers);
     ServerDirectoryTreeModel model(first, 12110, space("Sport"));
     MessageCapture capture;
-    const QModelIndex index = model.index(first, path);
+    // Before the top's listing has come: the search waits for it.
+    const QModelIndex index = ::found(model, first, path);
     QCOMPARE(index.data().toString(), found);
     QCOMPARE(index.isValid(), !found.isEmpty());
     // The folder found is listed too, so the next level resolves.
     QCOMPARE(servers.listings(), listings);
     QVERIFY(capture.warnings().isEmpty());
+    // What is listed now is found without asking.
+    QCOMPARE(model.index(first, path), index);
+    QCOMPARE(servers.listings(), listings);
 }
 
 void TestServerDirectoryModel::sameSpaceOnTwoServers()
@@ -192,14 +276,15 @@ void TestServerDirectoryModel::sameSpaceOnTwoServers()
     fill(servers);
     servers.add(second.toString(), key("Sport"), "a/z");
     ServerDirectoryTreeModel model({first, second}, 12110, space("Sport"));
-    const QModelIndex z = model.index(second, "a/z");
+    const QModelIndex z = found(model, second, "a/z");
     QVERIFY(z.isValid());
     QCOMPARE(model.parent(model.parent(z)), model.index(1, 0));
-    QVERIFY(!model.index(first, "a/z").isValid());
+    QVERIFY(!found(model, first, "a/z").isValid());
 
     MessageCapture capture;
+    QVERIFY(!found(model, QHostAddress("10.9.9.9"), "a").isValid());
     QVERIFY(!model.index(QHostAddress("10.9.9.9"), "a").isValid());
-    QCOMPARE(capture.warnings().size(), 1);
+    QCOMPARE(capture.warnings().size(), 2);
     QVERIFY(capture.warnings().first().startsWith("Couldn't get index for"));
     QVERIFY(capture.warnings().first().contains("10.9.9.9"));
 }
@@ -214,7 +299,9 @@ void TestServerDirectoryModel::selectedFolder()
     QCOMPARE(model.index(0, 0).data(Qt::UserRole).toString(), QString());
 
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    const QModelIndex b = model.index(first, "a/b");
+    const QModelIndex b = found(model, first, "a/b");
+    tops(model);
+    changed.clear();
     QVERIFY(model.setData(b, "ignored", Qt::UserRole));
     QCOMPARE(changed.count(), 0);
     QCOMPARE(model.getSelectedDir(), "/a/b");
@@ -240,8 +327,8 @@ void TestServerDirectoryModel::pictures()
     fill(servers);
     ServerDirectoryTreeModel model(first, 12110, space("Sport"));
     const QModelIndex top = model.index(0, 0);
-    const QModelIndex a = model.index(first, "a");
-    const QModelIndex e = model.index(first, "e");
+    const QModelIndex a = found(model, first, "a");
+    const QModelIndex e = found(model, first, "e");
     const auto colour = [](const char *path) { return FixtureResources::colour(QString::fromLatin1(path)); };
 
     QCOMPARE(pictureOf(top), colour(":/dir/server"));
@@ -277,18 +364,24 @@ void TestServerDirectoryModel::creatingFolders()
     MemoryDirectoryServers servers;
     fill(servers);
     ServerDirectoryTreeModel model(first, 12110, space("Sport"));
-    const QModelIndex where = selected.isEmpty() ? model.index(0, 0) : model.index(first, selected);
+    const QModelIndex where = selected.isEmpty() ? model.index(0, 0) : found(model, first, selected);
+    QVERIFY(listed(model, where));
     model.setData(where, QVariant(), Qt::UserRole);
     const int listed = servers.listings();
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
 
-    QVERIFY(model.createDir("new"));
+    Made made;
+    QVERIFY(model.createDir("new", made.done()));
     QCOMPARE(servers.calls.filter(" make ").last(), "10.0.0.1 make " + sent + " " + key("Sport"));
+    QVERIFY(!made.answered);
+    QTRY_VERIFY(made.answered);
+    QVERIFY(made.made);
+    QCOMPARE(made.failure, QString());
     QCOMPARE(reset.count(), 1);
     // The selected folder is listed again and stays selected.
     QCOMPARE(servers.listings(), listed + 1);
     QCOMPARE(model.getSelectedDir(), selected.isEmpty() ? QString("") : "/" + selected);
-    QVERIFY(model.index(first, created).isValid());
+    QVERIFY(found(model, first, created).isValid());
 }
 
 void TestServerDirectoryModel::creationFailures()
@@ -296,20 +389,28 @@ void TestServerDirectoryModel::creationFailures()
     MemoryDirectoryServers servers;
     fill(servers);
     ServerDirectoryTreeModel model(first, 12110, space("Sport"));
-    // Nothing selected, or no name.
+    // Nothing selected, or no name: nothing is asked.
     QVERIFY(!model.createDir("new"));
-    model.setData(model.index(first, "a"), QVariant(), Qt::UserRole);
+    model.setData(found(model, first, "a"), QVariant(), Qt::UserRole);
     QVERIFY(!model.createDir(QString()));
     QVERIFY(servers.calls.filter(" make ").isEmpty());
 
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     servers.server(first.toString()).makingRefused = true;
-    QVERIFY(!model.createDir("new"));
+    Made refused;
+    QVERIFY(model.createDir("new", refused.done()));
+    QTRY_VERIFY(refused.answered);
+    QVERIFY(!refused.made);
+    QVERIFY(!refused.failure.isEmpty());
     QCOMPARE(reset.count(), 0);
     servers.server(first.toString()).makingRefused = false;
     servers.server(first.toString()).makingFails = true;
     MessageCapture capture;
-    QVERIFY(!model.createDir("new"));
+    Made failed;
+    QVERIFY(model.createDir("new", failed.done()));
+    QTRY_VERIFY(failed.answered);
+    QVERIFY(!failed.made);
+    QCOMPARE(failed.failure, "Permission denied");
     QCOMPARE(reset.count(), 0);
     QCOMPARE(capture.warnings().size(), 1);
     QVERIFY(capture.warnings().first().startsWith("[makeDirectory] - caught exception:"));
@@ -340,7 +441,7 @@ void TestServerDirectoryModel::unsafeNames()
     MemoryDirectoryServers servers;
     fill(servers);
     ServerDirectoryTreeModel model(first, 12110, space("Sport"));
-    model.setData(model.index(first, "a"), QVariant(), Qt::UserRole);
+    model.setData(found(model, first, "a"), QVariant(), Qt::UserRole);
     MessageCapture capture;
     QVERIFY(!model.createDir(name));
     QVERIFY(servers.calls.filter(" make ").isEmpty());
@@ -348,7 +449,9 @@ void TestServerDirectoryModel::unsafeNames()
     QVERIFY(capture.warnings().first().startsWith("ServerDirectoryTreeModel::createDir: refused"));
 
     // Dots and blanks inside a name are fine.
-    QVERIFY(model.createDir("Match 1.2"));
+    Made made;
+    QVERIFY(model.createDir("Match 1.2", made.done()));
+    QTRY_VERIFY(made.made);
 }
 
 void TestServerDirectoryModel::unreachableServer()
@@ -358,7 +461,7 @@ void TestServerDirectoryModel::unreachableServer()
     servers.server(second.toString()).unreachable = true;
     MessageCapture capture;
     ServerDirectoryTreeModel model({first, second}, 12110, space("Sport"));
-    QCOMPARE(names(model, QModelIndex()), QStringList({"Sport", "Sport"}));
+    QCOMPARE(tops(model), QStringList({"Sport", "Sport (unreachable)"}));
     QCOMPARE(model.rowCount(model.index(1, 0)), 0);
     QVERIFY(!model.hasChildren(model.index(1, 0)));
     QCOMPARE(model.rowCount(model.index(0, 0)), 2);
@@ -370,15 +473,98 @@ void TestServerDirectoryModel::unreachableServer()
     // A failed listing is not repeated.
     const int listed = servers.listings();
     model.rowCount(model.index(1, 0));
-    QVERIFY(!model.index(second, "x").isValid());
+    QVERIFY(!found(model, second, "x").isValid());
     QCOMPARE(servers.listings(), listed);
+}
+
+void TestServerDirectoryModel::lateServers_data()
+{
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("late") << 600 << false << "Sport";
+    QTest::newRow("silent, then its time-out") << 0 << true << "Sport (unreachable)";
+}
+
+// Opening the tree with the second server late or silent: the GUI thread keeps turning, the
+// first server's folders come at once, the second's row says it is loading until its answer or
+// its time-out.
+void TestServerDirectoryModel::lateServers()
+{
+    QFETCH(int, delayMs);
+    QFETCH(bool, silent);
+    QFETCH(QString, shown);
+    MemoryDirectoryServers servers;
+    fill(servers);
+    servers.timeoutMs = 600;
+    servers.server(second.toString()).delayMs = delayMs;
+    servers.server(second.toString()).silent = silent;
+    MessageCapture quiet;
+    GuiGapProbe probe;
+    QElapsedTimer clock;
+    clock.start();
+    ServerDirectoryTreeModel model({first, second}, 12110, space("Sport"));
+    QTRY_COMPARE(model.index(0, 0).data().toString(), QString("Sport"));
+    QCOMPARE(model.rowCount(model.index(0, 0)), 2);
+    QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(model.index(1, 0).data().toString(), QString("Sport (loading…)"));
+    // The first server's folders are listed meanwhile.
+    QCOMPARE(names(model, found(model, first, "a")), QStringList({"b", "d"}));
+
+    QTRY_COMPARE_WITH_TIMEOUT(model.index(1, 0).data().toString(), shown, 5000);
+    QCOMPARE(model.rowCount(model.index(1, 0)), silent ? 0 : 1);
+    QVERIFY(probe.ticks() > 10);
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+}
+
+// Making a folder on a late server: the call returns at once, the answer comes later, and the
+// folder is there once it has.
+void TestServerDirectoryModel::lateFolderMaking()
+{
+    MemoryDirectoryServers servers;
+    fill(servers);
+    ServerDirectoryTreeModel model(first, 12110, space("Sport"));
+    model.setData(found(model, first, "a"), QVariant(), Qt::UserRole);
+    servers.server(first.toString()).delayMs = 600;
+    GuiGapProbe probe;
+    QElapsedTimer clock;
+    clock.start();
+    Made made;
+    QVERIFY(model.createDir("late", made.done()));
+    QVERIFY(clock.elapsed() < 300);
+    QTRY_VERIFY_WITH_TIMEOUT(made.answered, 5000);
+    QVERIFY(made.made);
+    // The listing again: loading, then with the new folder.
+    QCOMPARE(model.index(first, "a").data().toString(), QString("a (loading…)"));
+    QVERIFY(found(model, first, "a/late").isValid());
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join('\n')));
+}
+
+// A tree closed while its servers have not answered: no answer reaches it afterwards.
+void TestServerDirectoryModel::goneWhileAsking()
+{
+    MemoryDirectoryServers servers;
+    fill(servers);
+    servers.server(first.toString()).delayMs = 50;
+    bool answered = false;
+    {
+        ServerDirectoryTreeModel model(first, 12110, space("Sport"));
+        model.find(first, "a/b", [&](const QModelIndex &) { answered = true; });
+    }
+    // A tree opened after it, whose same answers come after the first one's would have.
+    ServerDirectoryTreeModel later(first, 12110, space("Sport"));
+    QVERIFY(found(later, first, "a/b").isValid());
+    QVERIFY(!answered);
 }
 
 void TestServerDirectoryModel::noClient()
 {
     MessageCapture capture;
     ServerDirectoryTreeModel model(first, 12110, space("Sport"));
-    QCOMPARE(names(model, QModelIndex()), QStringList({"Sport"}));
+    QCOMPARE(tops(model), QStringList({"Sport (unreachable)"}));
     QCOMPARE(model.rowCount(model.index(0, 0)), 0);
     model.setData(model.index(0, 0), QVariant(), Qt::UserRole);
     QVERIFY(!model.createDir("new"));
@@ -390,7 +576,7 @@ void TestServerDirectoryModel::debugText()
     MemoryDirectoryServers servers;
     fill(servers);
     ServerDirectoryTreeModel model(first, 12110, space("Sport"));
-    model.index(first, "a");
+    found(model, first, "a");
     QString text;
     QDebug(&text) << *model.rootDirectory();
     const QStringList lines = text.split('\n');

@@ -296,6 +296,8 @@ void TestKitWindows::chooseAFolder()
     QVERIFY(RealWindows::showActive(&window));
     QSignalSpy chosen(tree, &ServerDirTree::dirChosen);
     QAbstractItemModel *model = tree->model();
+    // The server's folders come from the event loop.
+    QTRY_COMPARE(model->rowCount(model->index(0, 0)), 2);
     const QModelIndex matches = model->index(0, 0, model->index(0, 0));
     QCOMPARE(matches.data().toString(), "Matches");
 
@@ -306,6 +308,7 @@ void TestKitWindows::chooseAFolder()
     QTRY_COMPARE(chosen.count(), 1);
     QCOMPARE(chosen.at(0).at(0).toString(), "/Matches");
     QTRY_VERIFY(tree->isExpanded(matches));
+    QTRY_COMPARE(model->rowCount(matches), 2);
 
     const QModelIndex semi = model->index(1, 0, matches);
     QCOMPARE(semi.data().toString(), "Semi");
