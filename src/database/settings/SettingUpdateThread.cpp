@@ -7,8 +7,10 @@
 #include "database/settings/SettingsIds.h"
 #include "util/thread/ThreadSanitizer.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QMutexLocker>
+#include <QScopeGuard>
 
 namespace Qorm {
 
@@ -91,6 +93,11 @@ void SettingUpdateThreadManager::run()
         worker.shutdown();
         QMutexLocker lock(&m_workerMutex);
         m_worker = nullptr;
+    }
+    {
+        QMutexLocker lock(&m_passMutex);
+        m_runEnded = true;
+        m_passEnded.wakeAll();
     }
     // What the thread did, its worker's end included, comes before the destructor goes on.
     Thread::handOver(this);
@@ -220,8 +227,27 @@ QList<Settings::Key> SettingUpdateThreadManager::keys(const QString &path)
 
 void SettingUpdateThreadManager::update()
 {
-    if (workerRunning())
+    if (QThread::currentThread() == this) {
         pass();
+        return;
+    }
+    quint64 begunBefore = 0;
+    {
+        QMutexLocker lock(&m_passMutex);
+        begunBefore = m_passesBegun;
+    }
+    if (!requestPass())
+        return;
+    // A pass begun after the request holds every change made before it.
+    QDeadlineTimer deadline(updateWaitMs);
+    QMutexLocker lock(&m_passMutex);
+    while (m_passesEnded <= begunBefore && !m_runEnded) {
+        if (!m_passEnded.wait(&m_passMutex, deadline)) {
+            qCWarning(lcLibrary) << "SettingUpdateThreadManager::update: the pass did not end in" << updateWaitMs
+                                 << "ms; it goes on on the store's thread";
+            return;
+        }
+    }
 }
 
 bool SettingUpdateThreadManager::requestPass()
@@ -246,6 +272,15 @@ void SettingUpdateThreadManager::shutdown()
 
 void SettingUpdateThreadManager::pass()
 {
+    {
+        QMutexLocker lock(&m_passMutex);
+        ++m_passesBegun;
+    }
+    const auto ended = qScopeGuard([this] {
+        QMutexLocker lock(&m_passMutex);
+        ++m_passesEnded;
+        m_passEnded.wakeAll();
+    });
     prepareConnection();
     QMutexLocker lock(&m_listMutex);
     if (m_shutdown)

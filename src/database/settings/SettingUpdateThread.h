@@ -66,8 +66,10 @@ public:
     void remove(const QString &root, const QString &key);
     // The tails of the keys below the path ("a/b" of "path/a/b"); removed ones are not listed.
     QList<Settings::Key> keys(const QString &path);
-    // A pass now, in the calling thread.
+    // A pass now, on the store's own thread and its connection; the caller waits for it, at most
+    // updateWaitMs. Nothing while the thread does not run.
     void update();
+    static constexpr int updateWaitMs = 5000;
     // A pass soon, in the store's own thread; false (nothing done) while it does not run.
     bool requestPass();
     // Warns about entries still to be written and drops every entry.
@@ -102,6 +104,13 @@ private:
     QMutex m_waitMutex;
     QWaitCondition m_loaded;
     bool m_loadDone = false;
+
+    // The passes begun and ended on the thread, for update()'s wait.
+    QMutex m_passMutex;
+    QWaitCondition m_passEnded;
+    quint64 m_passesBegun = 0;
+    quint64 m_passesEnded = 0;
+    bool m_runEnded = false;
 };
 
 } // namespace Qorm

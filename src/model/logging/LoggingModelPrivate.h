@@ -85,10 +85,10 @@ public:
     void setFlushTimer(std::unique_ptr<FlushTimer> timer);
     void syncFromDataProvider(const QList<Qorm::SequencePtr> &list);
 
-    // The close: waits up to that long for the flush on the worker and for one more of what is
-    // left, then writes what is still unsent to the outbox file. A flush still waiting on the
-    // service is left to end on its own; its results are dropped. Once only; the model's
-    // destructor.
+    // The close: waits up to that long in all for the flush on the worker and for one more of
+    // what is left, then writes what is still unsent (a request still out included) to the
+    // outbox file. A flush still waiting on the service is left to end on its own; its results
+    // are dropped. Once only; the model's destructor.
     void shutdown(int milliseconds);
     // The file that keeps unsent entries from one close to the next start; empty (the default)
     // keeps none. Setting it takes the entries left there into the outbox and removes the file.
@@ -159,8 +159,9 @@ public:
     std::unique_ptr<FlushTimer> flushTimer;
     // An inline flush runs (a provider answering at once may call back into the model).
     bool flushing = false;
-    // How long the close waits for the service.
-    int shutdownWait = 2000;
+    // How long the close waits for the service in all: a service that answers takes what is out
+    // (no resend at the next start), and a hung one holds the program's close no longer.
+    int shutdownWait = 1000;
     QString outboxFile;
 
     // Owned: deleted when they leave the table.

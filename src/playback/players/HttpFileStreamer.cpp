@@ -6,6 +6,7 @@
 #include "playback/players/ProxyFileServer.h"
 #include "records/assets/VideoEssenceData.h"
 #include "util/resourcefiles/ResourceLocation.h"
+#include "util/thread/Cancellation.h"
 
 #include <QDebug>
 #include <QFutureWatcher>
@@ -21,6 +22,9 @@ struct HttpFileStreamer::Opening
     MediaInput *input = nullptr; // opened and not yet taken
     Qorm::ClipPtr clip;
     QString name;
+    // Ends the open's requests when the player gives it up: a server that never answers holds
+    // neither the pool's thread nor the program's end.
+    std::shared_ptr<Thread::Cancellation> cancellation = std::make_shared<Thread::Cancellation>();
 };
 
 HttpFileStreamer::HttpFileStreamer(MediaPlayerWidget *widget, QObject *parent)
@@ -132,6 +136,7 @@ void HttpFileStreamer::openInBackground(const Qorm::ClipPtr &clip, const QString
     });
     // The reader is made and opened on the worker, over the block cache's HTTP requests.
     watcher->setFuture(QtConcurrent::run([opening, url] {
+        const Thread::Cancellation::Scope scope(opening->cancellation);
         std::unique_ptr<MediaInput> input(MediaInput::createProxyInput(url));
         if (!input->init())
             input.reset();
@@ -177,6 +182,7 @@ void HttpFileStreamer::abandonOpening()
         opening->abandoned = true;
         std::swap(input, opening->input);
     }
+    opening->cancellation->cancel();
     opening->clip.reset();
     delete input;
 }

@@ -8,6 +8,7 @@
 #include "playback/players/ImagePlayer.h"
 #include "playback/players/LocalFilePlayer.h"
 #include "util/settings/Settings.h"
+#include "util/thread/Cancellation.h"
 #include "util/thread/ThreadSanitizer.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 
 #include <atomic>
 #include <deque>
+#include <memory>
 
 namespace {
 
@@ -106,29 +108,35 @@ public:
         bool used = false;
     };
 
-    PlayerCreationThread(QObject *owner, MediaPlayerWidget *widget)
+    explicit PlayerCreationThread(QObject *owner)
         : m_owner(owner)
-        , m_widget(widget)
     {
     }
     ~PlayerCreationThread() override
     {
         qCDebug(lcLibrary) << "PlayerCreationThread >> DTOR";
-        if (isRunning()) {
-            {
-                QMutexLocker lock(&mutex);
-                m_stop = true;
-                m_wake.wakeAll();
-            }
-            // Destroying a running thread aborts the process: the poll wakes on the stop flag,
-            // and a player being made is finished first.
-            wait();
-        }
+        stop();
         // Qt's join is not seen by the thread checker: what the thread did comes before this.
         Thread::takeOver(this);
         for (const Created &created : qAsConst(created))
             delete created.player;
         qCDebug(lcLibrary) << "PlayerCreationThread << DTOR";
+    }
+
+    // Ends the thread: the poll wakes on the stop flag, and an open waiting on the server has its
+    // requests ended, so the join never waits on the network. Destroying a running thread would
+    // abort the process.
+    void stop()
+    {
+        if (!isRunning())
+            return;
+        {
+            QMutexLocker lock(&mutex);
+            m_stop = true;
+            m_wake.wakeAll();
+        }
+        m_cancellation->cancel();
+        wait();
     }
 
     // All under mutex.
@@ -147,6 +155,7 @@ public:
 protected:
     void run() override
     {
+        const Thread::Cancellation::Scope scope(m_cancellation);
         createPlayers();
         Thread::handOver(this);
     }
@@ -162,7 +171,9 @@ private:
             const Qorm::ClipPtr clip = queue.takeFirst();
             lock.unlock();
             qCDebug(lcLibrary) << "PlayerCreationThread - creating player:" << nameOf(clip);
-            FilePlayer *player = createPlayerForClip(clip, m_widget);
+            // Without the widget: it may go before the sequence player, and the players made
+            // here only feed the sequence player's own control of it.
+            FilePlayer *player = createPlayerForClip(clip, nullptr);
             if (player)
                 player->moveToThread(QCoreApplication::instance()->thread());
             lock.relock();
@@ -177,9 +188,9 @@ private:
     }
 
     QObject *const m_owner;
-    MediaPlayerWidget *const m_widget;
     bool m_stop = false;
     QWaitCondition m_wake;
+    const std::shared_ptr<Thread::Cancellation> m_cancellation = std::make_shared<Thread::Cancellation>();
 };
 
 class SequencePlayer::SequencePlayerPrivate : public QObject
@@ -201,7 +212,7 @@ public:
     SequencePlayerPrivate(SequencePlayer *owner, MediaPlayerWidget *widget)
         : QObject(owner)
         , owner(owner)
-        , creation(this, widget)
+        , creation(this)
         , widget(widget)
         , placeholder(new ImagePlayer(widget, this))
     {
@@ -220,6 +231,7 @@ public:
     }
     ~SequencePlayerPrivate() override
     {
+        creation.stop();
         delayed.clear();
         // Players the sequence player still holds go with it.
         for (FilePlayer *player : qAsConst(players))

@@ -222,6 +222,10 @@ void ClientObject::disconnectFromServer()
         return;
     d->socket = nullptr;
     QObject::disconnect(socket, &QIODevice::readyRead, this, nullptr);
+    // What was handed to the connection (a last request sent without waiting) goes out first,
+    // as far as it can without blocking.
+    if (socket->state() == QAbstractSocket::ConnectedState)
+        socket->flush();
     socket->disconnectFromHost();
     if (socket->state() != QAbstractSocket::UnconnectedState)
         socket->abort();

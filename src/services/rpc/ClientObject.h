@@ -119,8 +119,9 @@ public:
     // when the object is gone).
     void connectAsync(const QString &host, unsigned short port, const Done<void> &done);
     bool isConnecting() const;
-    // Stops the keep-alive, forgets everything of the connection and closes it. Safe at any
-    // time, also from a slot of the socket's own signals.
+    // Stops the keep-alive, forgets everything of the connection and closes it; the requests
+    // already sent go out first as far as they can without waiting. Safe at any time, also from
+    // a slot of the socket's own signals.
     void disconnectFromServer();
     QAbstractSocket::SocketState socketState() const;
 

@@ -271,15 +271,9 @@ void Server::shutdown()
     m_d->connectionEpoch++;
     m_d->loginAttempt++;
     if (connected() && m_d->loggedIn) {
-        // Closing the program waits for a hung server no longer than this.
-        const int timeout = m_d->client.timeout();
-        m_d->client.setTimeout(timeout > 0 ? qMin(timeout, shutdownLogoutMs) : shutdownLogoutMs);
-        try {
-            m_d->client.logout();
-        } catch (const QRPC::Exception &e) {
-            qCWarning(lcLibrary) << "[Admin::Server::DTOR::logout()] caught exception:" << e.type() << e.reason();
-        }
-        m_d->client.setTimeout(timeout);
+        // Sent without waiting for the answer, which a hung server would hold the close for: the
+        // connection's end below writes the request out first, and the answer is not needed.
+        m_d->client.logoutAsync([](const QRPC::Reply<void> &) {});
     }
     ManagedServer::shutdown();
     // What the shut-down itself causes reaches no receiver.

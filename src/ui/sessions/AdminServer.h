@@ -114,8 +114,6 @@ public:
     void fetchFileServerDetails(const std::function<void(const ServiceDetails &)> &done);
     // databaseServerDetails() without waiting.
     void fetchDatabaseServerDetails(const std::function<void(const ServiceDetails &)> &done);
-    // The most the logout at shut-down waits for a hung server.
-    static constexpr int shutdownLogoutMs = 2500;
     // A LoginResult; error() tells a refusal's reason. Blocks until the server answered.
     int login(const QString &username, const QString &password, const Qorm::App &app, const QString &agent);
     void logout();

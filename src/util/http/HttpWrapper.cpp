@@ -3,10 +3,12 @@
 #include "util/http/LogMasking.h"
 #include "util/http/WrappableHttp.h"
 #include "util/http/WrappableHttpRequest.h"
+#include "util/thread/Cancellation.h"
 #include "util/thread/ThreadSanitizer.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <pthread.h>
@@ -73,7 +75,19 @@ bool HttpWrapper::call(WrappableHttpRequest *request, Thread::CallSite site)
     const Thread::BlockingCall blocking(
         "HTTP request", site, [request] { return Http::urlForLog(request->url()).toString(); });
     m_worker->enqueue(request);
-    emit makeCall(request);
+    // A cancelled thread's request ends aborted without being sent.
+    Thread::Cancellation *cancellation = Thread::Cancellation::current();
+    WrappableHttp *worker = m_worker;
+    const unsigned long long entered
+        = cancellation ? cancellation->enter([worker, request] { worker->cancel(request); }) : 0;
+    const auto leave = qScopeGuard([cancellation, entered] {
+        if (entered)
+            cancellation->leave(entered);
+    });
+    if (cancellation && !entered)
+        m_worker->cancel(request);
+    else
+        emit makeCall(request);
     if (request->waitForResult())
         return true;
     m_worker->abortRequest(request);

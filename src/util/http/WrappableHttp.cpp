@@ -275,6 +275,34 @@ bool WrappableHttp::withdraw(WrappableHttpRequest *request)
     return false;
 }
 
+void WrappableHttp::cancel(WrappableHttpRequest *request)
+{
+    quint64 abortId = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        Pending *entry = findByRequest(request);
+        if (!entry)
+            return;
+        request->m_errorString = QStringLiteral("request cancelled");
+        request->m_networkError = QNetworkReply::OperationCanceledError;
+        request->m_aborted = true;
+        if (entry->link)
+            entry->link->cut();
+        if (entry->handedOver) {
+            entry->request = nullptr;
+            if (entry->reply)
+                abortId = entry->id;
+        } else {
+            m_pending.erase(std::find_if(m_pending.begin(), m_pending.end(),
+                [entry](const std::unique_ptr<Pending> &p) { return p.get() == entry; }));
+        }
+        request->done();
+    }
+    if (abortId)
+        QMetaObject::invokeMethod(
+            this, Thread::queued([this, abortId] { abortInNetworkThread(abortId); }), Qt::QueuedConnection);
+}
+
 int WrappableHttp::pendingCount() const
 {
     std::lock_guard<std::mutex> lock(m_lock);

@@ -44,6 +44,9 @@ public:
     // worker no longer touches the request nor the device it reads from.
     void enqueue(WrappableHttpRequest *request);
     bool withdraw(WrappableHttpRequest *request);
+    // Any thread: ends the request at once as aborted and wakes its caller; the worker lets go
+    // of it (a reply out is aborted in the network thread). Nothing when it has ended.
+    void cancel(WrappableHttpRequest *request);
     // Requests not yet ended (orphaned replies still being aborted included).
     int pendingCount() const;
 

@@ -6,6 +6,7 @@
 #include "util/thread/ThreadSanitizer.h"
 #include "util/thread/UpdateThreadItem.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 
 namespace {
@@ -24,8 +25,9 @@ UpdateThreadManager::~UpdateThreadManager()
 {
     qCDebug(lcLibrary) << "UpdateThreadManager::UpdateThreadManager >> DTOR";
 
-    // Time is counted in the sleeper's steps, so an injected sleeper runs this at once.
-    const Thread::Sleeper sleep = m_sleeper ? m_sleeper : Thread::defaultSleeper();
+    // Time is counted in the sleeper's steps, so an injected sleeper runs this at once. Without
+    // one, each step is a wait for the thread, which a thread that ends cuts short.
+    const Thread::Sleeper sleep = m_sleeper ? m_sleeper : [this](int millis) { wait(QDeadlineTimer(millis)); };
     int waitedMillis = 0;
     for (;;) {
         {

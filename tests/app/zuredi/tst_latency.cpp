@@ -680,7 +680,6 @@ void TestLatency::closeWhileARequestHangs()
         return false;
     };
     QTRY_VERIFY_WITH_TIMEOUT(kept() || storedEntries().contains(QLatin1String(ClosingText)), 30000);
-    QEXPECT_FAIL("", "GUI-thread calls not yet moved: the close waits on the held request", Continue);
     QVERIFY2(closed.section(QLatin1Char(' '), 0, 0).toInt() < CloseMs, qPrintable(closed));
 }
 

@@ -94,6 +94,7 @@ private slots:
     void callsAfterShutdownDoNothing();
     void timerWrites();
     void flushSoonWritesOnTheStoresThread();
+    void flushWritesOnTheStoresThread();
     void failedUserIdRunsNothing();
     void failedKeyIdWaits();
     void failedWritesTriedAgain();
@@ -484,6 +485,18 @@ void TestDatabaseSettings::flushSoonWritesOnTheStoresThread()
     QTRY_COMPARE(storedBytes(direct, gAnn, QStringLiteral("j/soon")), QByteArray("\"handed over\""));
 }
 
+// A flush waits for its pass, which runs on the store's thread and connection: the caller's
+// thread connects to nothing.
+void TestDatabaseSettings::flushWritesOnTheStoresThread()
+{
+    StoreHolder store(gAnn, 3600 * 1000);
+    store->set(gAnn, QStringLiteral("j/now"), QStringLiteral("written"));
+    store->flush();
+    DirectConnection direct;
+    QCOMPARE(storedBytes(direct, gAnn, QStringLiteral("j/now")), QByteArray("\"written\""));
+    QVERIFY(!Database::Connection::instance(QStringLiteral("settings"))->connected());
+}
+
 void TestDatabaseSettings::failedUserIdRunsNothing()
 {
     // Longer than the column: the user's row cannot be inserted.
@@ -523,24 +536,23 @@ void TestDatabaseSettings::failedKeyIdWaits()
 
 void TestDatabaseSettings::failedWritesTriedAgain()
 {
+    // Another client holds the rows while a pass runs: the store's statements, on its thread's
+    // session, which starts with the short wait, give up after a second.
+    DirectConnection direct;
+    DirectConnection holder;
+    QVERIFY(direct.exec(QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = 1")));
+    const auto lockRows = [&] {
+        return holder.exec(QStringLiteral("START TRANSACTION"))
+            && holder.exec(QStringLiteral("SELECT * FROM settings.settings_values FOR UPDATE"));
+    };
+    const auto releaseRows = [&] { return holder.exec(QStringLiteral("ROLLBACK")); };
+    const auto restore = qScopeGuard([&] {
+        releaseRows();
+        direct.exec(QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = 50"));
+    });
     StoreHolder store(gAnn);
     store->set(gAnn, QStringLiteral("l/locked"), 1);
     store->flush();
-
-    // Another client holds the rows while a pass runs: its statements give up after a second.
-    DirectConnection direct;
-    DirectConnection holder;
-    const auto lockRows = [&] {
-        Database::Connection::instance()->close(); // the next session takes the short wait
-        return direct.exec(QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = 1"))
-            && holder.exec(QStringLiteral("START TRANSACTION"))
-            && holder.exec(QStringLiteral("SELECT * FROM settings.settings_values FOR UPDATE"));
-    };
-    const auto releaseRows = [&] {
-        return holder.exec(QStringLiteral("ROLLBACK"))
-            && direct.exec(QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = 50"));
-    };
-    const auto restore = qScopeGuard([&] { releaseRows(); });
 
     QVERIFY(lockRows());
     store->set(gAnn, QStringLiteral("l/locked"), 2);
@@ -565,7 +577,6 @@ void TestDatabaseSettings::failedWritesTriedAgain()
     store->flush();
     QCOMPARE(valueRows(direct, gAnn), 0);
     QVERIFY(store->keys(QStringLiteral("l")).isEmpty());
-    Database::Connection::instance()->close();
 }
 
 void TestDatabaseSettings::rootSwitchWritesOldThenLoadsNew()

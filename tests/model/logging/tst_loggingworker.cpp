@@ -375,22 +375,26 @@ private slots:
         model.setLogDataProviderInterface(nullptr);
     }
 
-    // Closing while the service does not answer returns within the bound, and the entry waits in
-    // the outbox file for the next start; a service that answers in time gets it before the end.
+    // Closing while the service does not answer returns within the bound, whether the entry's
+    // request is out already or only the close's last flush sends it, and the entry waits in the
+    // outbox file for the next start; a service that answers in time gets it before the end.
     void closeWhileRequestHangs_data()
     {
         QTest::addColumn<bool>("silent");
         QTest::addColumn<int>("replyDelay");
+        QTest::addColumn<bool>("flushOut");
         QTest::addColumn<bool>("stored");
 
-        QTest::newRow("no answer") << true << 0 << false;
-        QTest::newRow("answers in time") << false << 500 << true;
+        QTest::newRow("no answer") << true << 0 << true << false;
+        QTest::newRow("no answer to the last flush") << true << 0 << false << false;
+        QTest::newRow("answers in time") << false << 300 << true << true;
     }
 
     void closeWhileRequestHangs()
     {
         QFETCH(bool, silent);
         QFETCH(int, replyDelay);
+        QFETCH(bool, flushOut);
         QFETCH(bool, stored);
 
         MessageCapture quiet;
@@ -408,14 +412,18 @@ private slots:
             QVERIFY(flushed(*model));
             standIn.service.setSilent(silent);
             standIn.service.setReplyDelay(replyDelay);
+            const int before = standIn.service.server().requestCount();
             model->addEntry(typed(QStringLiteral("last words")), -1);
-            model->impl()->onTimeout();
-            QTRY_COMPARE(standIn.service.server().requestCount() > 0, true);
+            if (flushOut) {
+                model->impl()->onTimeout();
+                QTRY_COMPARE(standIn.service.server().requestCount() > before, true);
+            }
 
+            const int wait = model->impl()->shutdownWait;
             QElapsedTimer clock;
             clock.start();
             model.reset();
-            QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+            QVERIFY2(clock.elapsed() < wait + 500, qPrintable(QString::number(clock.elapsed())));
             QCOMPARE(standIn.service.count("log_entries"), stored ? 1 : 0);
             QCOMPARE(QFile::exists(file), !stored);
         }

@@ -22,6 +22,7 @@
 #include "SequenceTestClips.h"
 #include "TestFileServer.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -547,6 +548,34 @@ private slots:
         QCOMPARE(finished.count(), 0);
         QVERIFY(!player.haveInput());
         m_files.setFaults(TestHttp::FileServer::Faults());
+    }
+
+    // A proxy server that never answers: the open given up ends its request at once, and the
+    // pool's thread is free again long before the request's time-out.
+    void streamerGoneWhileTheServerNeverAnswers()
+    {
+        ProxyFileCache caches;
+        ProxyFileServer::set({QHostAddress::LocalHost, m_files.port()});
+        m_files.resetCounts();
+        m_files.http().setSilent(true);
+        const int before = m_files.http().requestCount();
+        MediaPlayerWidget widget;
+        ClipSpec spec;
+        spec.id = 7503;
+        spec.proxy = QStringLiteral("clip.mov");
+        MessageCapture quiet;
+        {
+            HttpFileStreamer player(&widget, nullptr);
+            player.setOpenInBackground(true);
+            player.setClip(makeClip(spec));
+            QVERIFY(player.isOpening());
+            QTRY_VERIFY(m_files.http().requestCount() > before);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        m_files.http().setSilent(false);
     }
 
     void streamerOfAMissingProxy()

@@ -17,6 +17,7 @@
 #include "SequenceTestClips.h"
 #include "TestFileServer.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -485,7 +486,7 @@ private slots:
     }
 
     // A player whose making outlasts the 2 s the creation thread was once given: destroying the
-    // sequence player waits for it instead of destroying a running thread (which aborts).
+    // sequence player ends it instead of destroying a running thread (which aborts).
     void destroyedWhileCreatingSlowly()
     {
         setSetting("async-players", true);
@@ -509,6 +510,43 @@ private slots:
             QTRY_VERIFY(files.headCount() > 0);
         }
         QCOMPARE(files.headCount(), 1);
+    }
+
+    // A proxy server that never answers: destroying the sequence player ends the open's request
+    // at once instead of waiting for its time-out, and the creation thread never reaches the
+    // widget, which may go first.
+    void destroyedWhileTheServerNeverAnswers_data()
+    {
+        QTest::addColumn<bool>("widgetFirst");
+        QTest::newRow("player first") << false;
+        QTest::newRow("widget first") << true;
+    }
+    void destroyedWhileTheServerNeverAnswers()
+    {
+        QFETCH(bool, widgetFirst);
+        setSetting("async-players", true);
+        TestHttp::FileServer files;
+        QVERIFY(files.start());
+        files.http().setSilent(true);
+        ProxyFileServer::set({QHostAddress::LocalHost, files.port()});
+        ProxyFileCache caches;
+        MessageCapture quiet;
+        auto widget = std::make_unique<MediaPlayerWidget>();
+        auto player = std::make_unique<SequencePlayer>(widget.get(), nullptr);
+        ClipSpec spec;
+        spec.id = ++nextClipId;
+        spec.frames = 60;
+        spec.proxy = QStringLiteral("silent.mov");
+        Qorm::SequencePtr sequence(new Qorm::Sequence(QStringLiteral("Cut"), 3));
+        sequence->insertEntry(makeClip(spec), frame(0), frame(9), -1);
+        player->setSequence(sequence);
+        QTRY_VERIFY(files.http().requestCount() > 0);
+        if (widgetFirst)
+            widget.reset();
+        QElapsedTimer clock;
+        clock.start();
+        player.reset();
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     }
 
     // Played by the widget's thread: the sequence reaches its end frame.

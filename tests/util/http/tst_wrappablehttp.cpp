@@ -2,6 +2,7 @@
 #include "util/http/HttpWrapper.h"
 #include "util/http/WrappableHttp.h"
 #include "util/http/WrappableHttpRequest.h"
+#include "util/thread/Cancellation.h"
 #include "util/thread/ThreadSanitizer.h"
 
 #include "MessageCapture.h"
@@ -9,6 +10,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkRequest>
 #include <QtTest>
@@ -137,6 +139,8 @@ private slots:
     void giveUpBeforeSendingLeavesNothingBehind();
     void giveUpWithReplyInFlightLeavesNothingBehind();
     void giveUpStopsReadingTheUploadDevice();
+    void cancelEndsTheThreadsRequests_data();
+    void cancelEndsTheThreadsRequests();
 
 private:
     TestHttp::Server m_server;
@@ -617,3 +621,61 @@ void TestWrappableHttp::giveUpStopsReadingTheUploadDevice()
 
 QTEST_GUILESS_MAIN(TestWrappableHttp)
 #include "tst_wrappablehttp.moc"
+
+// Another thread cancels a caller's thread: the request out (on a server that never answers, or
+// on a network thread too busy to send it) ends at once as aborted, and later calls of that
+// thread end before anything is sent. The worker lets go of each request.
+void TestWrappableHttp::cancelEndsTheThreadsRequests_data()
+{
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("reply out") << true;
+    QTest::newRow("not yet sent") << false;
+}
+
+void TestWrappableHttp::cancelEndsTheThreadsRequests()
+{
+    QFETCH(bool, sent);
+    m_server.clearRequests();
+    Client client(m_server);
+    NetworkThreadBlock block(client.worker);
+    if (!sent)
+        block.arm();
+    const auto cancellation = std::make_shared<Thread::Cancellation>();
+    Http::Completion entered;
+    std::atomic<bool> firstAborted {false};
+    std::atomic<bool> laterAborted {false};
+    std::thread caller([&] {
+        const Thread::Cancellation::Scope scope(cancellation);
+        WrappableHttpRequest request(QNetworkAccessManager::GetOperation, requestFor(m_server, "/stall"));
+        request.setTimeout(60000);
+        entered.release();
+        client.thread->call(&request);
+        firstAborted = request.aborted() && request.networkError() == QNetworkReply::OperationCanceledError;
+        WrappableHttpRequest later(QNetworkAccessManager::GetOperation, requestFor(m_server, "/hello"));
+        later.setTimeout(60000);
+        client.thread->call(&later);
+        laterAborted = later.aborted() && !later.hasReply();
+    });
+    QVERIFY(entered.tryAcquire(10000));
+    if (sent)
+        QTRY_COMPARE(m_server.requestCount(), 1);
+    else
+        QTRY_COMPARE(client.worker->pendingCount(), 1);
+    QElapsedTimer clock;
+    clock.start();
+    cancellation->cancel();
+    caller.join();
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(cancellation->cancelled());
+    QVERIFY(firstAborted);
+    QVERIFY(laterAborted);
+    block.release();
+    QTRY_COMPARE(client.worker->pendingCount(), 0);
+    QCOMPARE(m_server.requestCount(), sent ? 1 : 0);
+
+    // The thread's other calls, outside the scope, go on as before.
+    WrappableHttpRequest next(QNetworkAccessManager::GetOperation, requestFor(m_server, "/hello"));
+    next.setTimeout(30000);
+    QVERIFY(client.thread->call(&next));
+    QVERIFY(next.succeeded());
+}

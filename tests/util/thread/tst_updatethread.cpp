@@ -140,6 +140,7 @@ private slots:
     void postedWorkStillWaitingRunsBeforeTheEnd();
     void removalWhileUpdatesRunNeverUpdatesAgain();
     void destructorWaitsForShutdownToFinish();
+    void destructorEndsWithTheThread();
     void destructorWithoutShutdownGivesUpAfterLimit();
 
     // Small thread utilities.
@@ -661,6 +662,25 @@ void TestUpdateThread::destructorWaitsForShutdownToFinish()
     QCOMPARE(capture.count(QtDebugMsg, "UpdateThreadManager::UpdateThreadManager << DTOR"), 1);
     QCOMPARE(capture.count(QtDebugMsg, "\nUpdateThreadManager::UpdateThreadManager - not shutdown"), 0);
     QCOMPARE(item.count.load(), 1);
+}
+
+// Without a sleeper, the destructor after a shut-down ends with the thread, not a whole step of
+// its wait later.
+void TestUpdateThread::destructorEndsWithTheThread()
+{
+    MessageCapture capture;
+    TestItem item;
+    auto manager = std::make_unique<UpdateThreadManager>();
+    manager->setInterval(3600 * 1000);
+    manager->start();
+    manager->addItem(&item);
+    QTRY_COMPARE(item.count.load(), 1);
+    manager->shutdown();
+    QElapsedTimer clock;
+    clock.start();
+    manager.reset();
+    QVERIFY2(clock.elapsed() < 80, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(capture.count(QtWarningMsg, "updates not completer after 10s"), 0);
 }
 
 void TestUpdateThread::destructorWithoutShutdownGivesUpAfterLimit()
