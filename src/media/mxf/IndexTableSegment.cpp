@@ -41,6 +41,12 @@ bool IndexTableSegment::hasDoubledEntries(int frameCount) const
         && m_entries.at(last - 1).streamOffset() == m_entries.at(last).streamOffset();
 }
 
+bool IndexTableSegment::listsFrame(int frame, int frameCount) const
+{
+    const long long position = hasDoubledEntries(frameCount) ? 2LL * frame : frame;
+    return frame >= 0 && position < m_entries.size();
+}
+
 IndexEntry IndexTableSegment::entryForFrame(int frame, int frameCount) const
 {
     const bool doubled = hasDoubledEntries(frameCount);

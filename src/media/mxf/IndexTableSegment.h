@@ -31,6 +31,8 @@ public:
     int sliceCount() const;
     // Whether the segment lists every frame of a clip of frameCount frames twice.
     bool hasDoubledEntries(int frameCount) const;
+    // Whether the segment's entries reach the frame (of a segment that lists them).
+    bool listsFrame(int frame, int frameCount) const;
     // The entry of a frame of the segment; the default entry for one the segment does not list.
     IndexEntry entryForFrame(int frame, int frameCount) const;
 
