@@ -113,6 +113,10 @@ void TestMxfContainerFiles::ffmpegFiles_data()
     QTest::newRow("OP-Atom DNxHD, two mono PCM files")
         << "mxf_opatom_dnxhd_tc" << QStringList {"mxf_opatom_pcm_tc.mxf", "mxf_opatom_pcm24_tc.mxf"} << true << false
         << QStringList {"mxf_opatom_pcm_tc:0", "mxf_opatom_pcm24_tc:0"} << A::pcm16LittleEndian() << true << true;
+    const QString twoFormats = QStringLiteral("mxf_op1a_dnxhd_pcm16_pcm24");
+    QTest::newRow("OP1a DNxHD, 16-bit stereo and 24-bit mono")
+        << twoFormats << QStringList() << false << false << QStringList {twoFormats + ":1", twoFormats + ":2"}
+        << A::pcm16LittleEndian() << true << true;
     QTest::newRow("D-10, AES3") << "mxf_d10_aes3_tc" << QStringList() << false << false
                                 << QStringList {"mxf_d10_aes3_tc:1"} << A::aes3_16EightChannel() << false << true;
     QTest::newRow("long-GOP MPEG-2") << "mxf_op1a_mpeg2_long_gop" << QStringList() << false << false << QStringList()
@@ -186,6 +190,12 @@ void TestMxfContainerFiles::ffmpegFiles()
         QCOMPARE(stream->sampleRate(), probedAudio.value("sample_rate").toString().toInt());
         if (i == 0)
             QCOMPARE(stream->encoding(), audioEncoding);
+        // Each track in its own format, as ffprobe tells it (which hands AES3 on as PCM).
+        const QString codec = comparesAudioBytes ? probedAudio.value("codec_name").toString() : QString();
+        if (codec == QLatin1String("pcm_s16le"))
+            QCOMPARE(stream->encoding(), Media::AudioEncoding::pcm16LittleEndian());
+        else if (codec == QLatin1String("pcm_s24le"))
+            QCOMPARE(stream->encoding(), Media::AudioEncoding::pcm24LittleEndian());
         const QList<ProbedPacket> packets = probedPackets(sourceProbe, source.index);
         const QList<QByteArray> read = readAll(stream);
         if (!comparesAudioBytes) {
@@ -268,6 +278,7 @@ void TestMxfContainerFiles::throughTheReader_data()
     QTest::addColumn<int>("channels");
 
     QTest::newRow("OP1a DNxHD, four PCM tracks") << "mxf_op1a_dnxhd_4pcm_tc" << 4;
+    QTest::newRow("OP1a DNxHD, 16-bit stereo and 24-bit mono") << "mxf_op1a_dnxhd_pcm16_pcm24" << 3;
     QTest::newRow("D-10, AES3") << "mxf_d10_aes3_tc" << 4;
 }
 
@@ -288,7 +299,7 @@ void TestMxfContainerFiles::throughTheReader()
     QVERIFY(general);
     QVERIFY(reader->initialize());
     QVERIFY(reader->videoStreamInfo().isPresent());
-    QCOMPARE(reader->audioStreamInfos().size(), name.contains("4pcm") ? 4 : 1);
+    QCOMPARE(reader->audioStreamInfos().size(), name.contains("4pcm") ? 4 : name.contains("pcm24") ? 2 : 1);
     QCOMPARE(reader->startTimecode().toString(Media::Timecode::FormatColon), QStringLiteral("10:00:00:00"));
     QCOMPARE(general->frameCount(), video.size());
 
