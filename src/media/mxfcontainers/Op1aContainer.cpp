@@ -82,8 +82,10 @@ void Op1aContainer::initAudioStreams(Mxf::DetailsReader &details)
         // Each track has its own format: 16-bit stereo beside 24-bit mono, say.
         const Mxf::AudioEssenceDescriptor *descriptor
             = details.audioEssenceDescriptorFor(packetReader()->getComponentKey(component), k);
-        if (descriptor == nullptr || descriptor->channelCount() <= 0) {
-            qCWarning(lcLibrary) << "Op1aContainer::initAudioStreams() no channels for sound component" << component;
+        // A descriptor whose channels or rate were refused, or never given, sizes no stream.
+        if (descriptor == nullptr || descriptor->channelCount() <= 0 || descriptor->samplingRateNumerator() <= 0) {
+            qCWarning(lcLibrary) << "Op1aContainer::initAudioStreams() no channels or rate for sound component"
+                                 << component;
             continue;
         }
         const int bits = descriptor->quantizationBits();

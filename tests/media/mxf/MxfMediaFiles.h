@@ -92,9 +92,16 @@ inline bool writeSparseCopy(const QByteArray &original, const QList<Hole> &holes
             return false;
         if (bytes.mid(int(p), 13) == packPrefix) {
             const int kind = uchar(bytes.at(int(p + 13)));
-            if (kind >= 0x02 && kind <= 0x04 && length >= 32) {
+            if (kind >= 0x02 && kind <= 0x04 && length >= 40) {
                 for (qint64 field : {8, 16, 24})
                     patch(q + field);
+                // A hole at the end of a partition's header metadata is fill the metadata counts.
+                uchar *headerBytes = reinterpret_cast<uchar *>(bytes.data()) + q + 32;
+                const qint64 metadataEnd = q + length + qFromBigEndian<qint64>(headerBytes);
+                for (const Hole &hole : holes) {
+                    if (hole.at > q + length && hole.at <= metadataEnd)
+                        qToBigEndian<qint64>(qFromBigEndian<qint64>(headerBytes) + hole.size, headerBytes);
+                }
             } else if (kind == 0x11) {
                 for (qint64 entry = q; entry + 12 <= q + length - 4; entry += 12)
                     patch(entry + 4);
@@ -120,12 +127,11 @@ inline bool writeSparseCopy(const QByteArray &original, const QList<Hole> &holes
     return out.seek(shifted(from, holes)) && out.write(bytes.mid(int(from))) == bytes.size() - from;
 }
 
-// The key offset of the first partition pack of a kind (0x03 body, 0x04 footer), or -1.
-inline qint64 firstPartitionOffset(const QByteArray &bytes, int kind)
+// The key offset of the first top-level item whose key starts with the prefix, or -1.
+inline qint64 firstItemOffset(const QByteArray &bytes, const QByteArray &prefix)
 {
-    const QByteArray packPrefix = QByteArray::fromHex("060e2b34020501010d01020101") + char(kind);
     for (qint64 p = 0; p < bytes.size();) {
-        if (bytes.mid(int(p), 14) == packPrefix)
+        if (bytes.mid(int(p), prefix.size()) == prefix)
             return p;
         qint64 q = p + 16;
         if (q >= bytes.size())
@@ -140,6 +146,50 @@ inline qint64 firstPartitionOffset(const QByteArray &bytes, int kind)
         p = q + length;
     }
     return -1;
+}
+
+// The key offset of the first partition pack of a kind (0x03 body, 0x04 footer), or -1.
+inline qint64 firstPartitionOffset(const QByteArray &bytes, int kind)
+{
+    return firstItemOffset(bytes, QByteArray::fromHex("060e2b34020501010d01020101") + char(kind));
+}
+
+// Where a hole puts the essence past it: in front of the first body partition, or where the
+// essence shares the header partition, in front of its index table segment (the end of the
+// header metadata).
+inline qint64 essenceHoleOffset(const QByteArray &bytes)
+{
+    const qint64 body = firstPartitionOffset(bytes, 0x03);
+    return body >= 0 ? body : firstItemOffset(bytes, QByteArray::fromHex("060e2b34025301010d01020101100100"));
+}
+
+// The offsets of the index entry arrays (tag 3F0A) of a file's index table segments, walked
+// item by item and entry by entry apart from the parser.
+inline QList<int> indexEntryArrays(const QByteArray &file)
+{
+    const QByteArray segmentKey = QByteArray::fromHex("060e2b34025301010d01020101100100");
+    QList<int> found;
+    for (int p = 0; p + 17 <= file.size();) {
+        int q = p + 16;
+        qint64 length = uchar(file.at(q++));
+        if (length & 0x80) {
+            const int count = int(length & 0x7F);
+            length = 0;
+            for (int i = 0; i < count; ++i)
+                length = length << 8 | uchar(file.at(q++));
+        }
+        if (file.mid(p, 16) == segmentKey) {
+            for (int e = q; e + 4 <= q + length;) {
+                const int tag = uchar(file.at(e)) << 8 | uchar(file.at(e + 1));
+                const int size = uchar(file.at(e + 2)) << 8 | uchar(file.at(e + 3));
+                if (tag == 0x3F0A)
+                    found << e + 4;
+                e += 4 + size;
+            }
+        }
+        p = int(q + length);
+    }
+    return found;
 }
 
 } // namespace MxfMediaFiles

@@ -92,34 +92,7 @@ struct IndexFile
 using MxfMediaFiles::bytes;
 using MxfMediaFiles::json;
 
-// The offsets of the index entry arrays (tag 3F0A) of a file's index table segments, walked
-// item by item and entry by entry apart from the parser.
-QList<int> indexEntryArrays(const QByteArray &file)
-{
-    const QByteArray segmentKey = QByteArray::fromHex("060e2b34025301010d01020101100100");
-    QList<int> found;
-    for (int p = 0; p + 17 <= file.size();) {
-        int q = p + 16;
-        qint64 length = uchar(file.at(q++));
-        if (length & 0x80) {
-            const int count = int(length & 0x7F);
-            length = 0;
-            for (int i = 0; i < count; ++i)
-                length = length << 8 | uchar(file.at(q++));
-        }
-        if (file.mid(p, 16) == segmentKey) {
-            for (int e = q; e + 4 <= q + length;) {
-                const int tag = uchar(file.at(e)) << 8 | uchar(file.at(e + 1));
-                const int size = uchar(file.at(e + 2)) << 8 | uchar(file.at(e + 3));
-                if (tag == 0x3F0A)
-                    found << e + 4;
-                e += 4 + size;
-            }
-        }
-        p = int(q + length);
-    }
-    return found;
-}
+using MxfMediaFiles::indexEntryArrays;
 
 } // namespace
 
@@ -858,15 +831,17 @@ void TestMxfIndex::sparseFilesPast4GiB_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("wrapping");
 
+    QTest::newRow("OP1a DNxHD and PCM, essence in the header partition")
+        << "mxf_op1a_dnxhd_pcm" << int(Mxf::FrameWrapped);
     QTest::newRow("OP1a long-GOP MPEG-2") << "mxf_op1a_mpeg2_long_gop" << int(Mxf::FrameWrapped);
     QTest::newRow("OP1a, several body partitions") << "mxf_xdcam_mpeg2_422_long_gop_tc" << int(Mxf::FrameWrapped);
     QTest::newRow("OP-Atom DNxHD") << "mxf_opatom_dnxhd" << int(Mxf::ClipWrapped);
 }
 
-// ffmpeg's files with 4.5 GiB of fill in front of the essence and 0.5 GiB in front of the
-// footer, kept sparse: the header and the index as ffmpeg wrote them, every offset past 4 GiB.
-// Every packet read from the end backwards, then the first and the last again, is the original's
-// (ffprobe's packets, moved by the holes, say where the last picture lies).
+// ffmpeg's files with 4.5 GiB of fill in front of the essence (and its index, where both share
+// the header partition) and 0.5 GiB in front of the footer, kept sparse: the header and the index as ffmpeg wrote them,
+// every offset past 4 GiB. Every packet read from the end backwards, then the first and the last again, is the
+// original's (ffprobe's packets, moved by the holes, say where the last picture lies).
 void TestMxfIndex::sparseFilesPast4GiB()
 {
     QFETCH(QString, name);
@@ -874,7 +849,7 @@ void TestMxfIndex::sparseFilesPast4GiB()
 
     const QByteArray original = bytes(name + ".mxf");
     QVERIFY(!original.isEmpty());
-    const QList<MxfMediaFiles::Hole> holes {{MxfMediaFiles::firstPartitionOffset(original, 0x03), 9LL << 29},
+    const QList<MxfMediaFiles::Hole> holes {{MxfMediaFiles::essenceHoleOffset(original), 9LL << 29},
         {MxfMediaFiles::firstPartitionOffset(original, 0x04), 1LL << 29}};
     QVERIFY(holes.at(0).at > 0 && holes.at(1).at > holes.at(0).at);
     QTemporaryDir dir;

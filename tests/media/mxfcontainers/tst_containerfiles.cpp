@@ -76,6 +76,8 @@ private slots:
     void gopSeeks_data();
     void gopSeeks();
     void unindexedFileNeedsPermission();
+    void sparseFilesPast4GiB_data();
+    void sparseFilesPast4GiB();
     void throughTheReader_data();
     void throughTheReader();
 };
@@ -270,6 +272,84 @@ void TestMxfContainerFiles::unindexedFileNeedsPermission()
     QVERIFY(capture.warnings().contains("Op1aContainer: not allowing reading of unindexed file"));
     QVERIFY(capture.warnings().contains(
         "Media::MxfContainer: failed to find an index  and not enough info to use a dumb packet reader"));
+}
+
+void TestMxfContainerFiles::sparseFilesPast4GiB_data()
+{
+    QTest::addColumn<QString>("primary");
+    QTest::addColumn<QStringList>("extraAudio");
+
+    QTest::newRow("OP1a DNxHD, four PCM tracks") << "mxf_op1a_dnxhd_4pcm_tc" << QStringList();
+    QTest::newRow("OP1a long-GOP MPEG-2 4:2:2 in three partitions, PCM")
+        << "mxf_xdcam_mpeg2_422_long_gop_tc" << QStringList();
+    QTest::newRow("OP-Atom DNxHD and PCM") << "mxf_opatom_dnxhd_tc" << QStringList {"mxf_opatom_pcm_tc"};
+}
+
+// Sparse copies of ffmpeg's files, more than 5 GiB each with the essence past 4 GiB (4.5 GiB of
+// fill in front of it, 0.5 GiB in front of the footer), through the containers: seeks to the
+// last frame, the first and the last again give ffprobe's picture packets and the sound the
+// original files give at the same places.
+void TestMxfContainerFiles::sparseFilesPast4GiB()
+{
+    QFETCH(QString, primary);
+    QFETCH(QStringList, extraAudio);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto sparse = [&](const QString &name) {
+        const QByteArray original = MxfMediaFiles::bytes(name + ".mxf");
+        const QList<MxfMediaFiles::Hole> holes {{MxfMediaFiles::essenceHoleOffset(original), 9LL << 29},
+            {MxfMediaFiles::firstPartitionOffset(original, 0x04), 1LL << 29}};
+        const QString path = dir.filePath(name + ".mxf");
+        return holes.at(0).at > 0 && holes.at(1).at > holes.at(0).at
+                && MxfMediaFiles::writeSparseCopy(original, holes, path)
+            ? path
+            : QString();
+    };
+    const auto clipOf = [](const QString &path, const QStringList &audio) {
+        Media::ClipFiles files;
+        files.setPrimary(QUrl::fromLocalFile(path));
+        files.setContainerType(Util::FileType::fromPathOrContent(path));
+        QList<QUrl> urls;
+        for (const QString &file : audio)
+            urls << QUrl::fromLocalFile(file);
+        files.setExtraAudio(urls);
+        return files;
+    };
+    const QString primaryPath = sparse(primary);
+    QVERIFY(!primaryPath.isEmpty());
+    QVERIFY(QFileInfo(primaryPath).size() > 5LL << 30);
+    QStringList sparseAudio;
+    QStringList originalAudio;
+    for (const QString &name : extraAudio) {
+        sparseAudio << sparse(name);
+        QVERIFY(!sparseAudio.last().isEmpty());
+        originalAudio << MxfMediaFiles::path(name + ".mxf");
+    }
+
+    const QJsonObject probe = MxfMediaFiles::json(primary + ".ffprobe.json");
+    const QByteArray file = MxfMediaFiles::bytes(primary + ".mxf");
+    const QList<ProbedPacket> video
+        = probedPackets(probe, probedStreams(probe, "video").first().value("index").toInt());
+    std::unique_ptr<Media::MxfContainer> large = make(clipOf(primaryPath, sparseAudio));
+    std::unique_ptr<Media::MxfContainer> small = make(clipOf(MxfMediaFiles::path(primary + ".mxf"), originalAudio));
+    QVERIFY(large && large->initialize());
+    QVERIFY(small && small->initialize());
+    QCOMPARE(large->frameCount(), video.size());
+    QCOMPARE(large->audioStreamCount(), small->audioStreamCount());
+    QVERIFY(large->audioStreamCount() > 0);
+    const int last = video.size() - 1;
+    for (int frame : {last, 0, last}) {
+        QVERIFY(large->seek(frame));
+        QVERIFY(small->seek(frame));
+        QCOMPARE(large->pos(), frame);
+        QCOMPARE(bytesOf(large->videoStream(0)->getData()), probedBytes(file, video.at(frame)));
+        for (int a = 0; a < large->audioStreamCount(); ++a) {
+            const QByteArray sound = bytesOf(large->audioStream(a)->getData());
+            QVERIFY(!sound.isEmpty());
+            QCOMPARE(sound, bytesOf(small->audioStream(a)->getData()));
+        }
+    }
 }
 
 void TestMxfContainerFiles::throughTheReader_data()
