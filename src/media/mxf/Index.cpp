@@ -180,8 +180,9 @@ bool Index::isCbr() const
 
 Maybe<int> Index::constantEditUnitByteCount() const
 {
-    if (isCbr() && componentCount() == 1)
-        return segments().first().editUnitByteCount();
+    // A packet of 2 GiB or more is no constant size a stream can take.
+    if (isCbr() && componentCount() == 1 && segments().first().editUnitByteCount() <= INT_MAX)
+        return int(segments().first().editUnitByteCount());
     return Maybe<int>();
 }
 

@@ -21,7 +21,8 @@ public:
     int editRateDenominator() const { return m_editRateDenominator; }
     long long indexStartPosition() const { return m_indexStartPosition; }
     long long indexDuration() const { return m_indexDuration; }
-    int editUnitByteCount() const { return m_editUnitByteCount; }
+    // Unsigned 32-bit in the file: a count of 2 GiB or more is not negative.
+    long long editUnitByteCount() const { return m_editUnitByteCount; }
     int indexSid() const { return m_indexSid; }
     int bodySid() const { return m_bodySid; }
     QList<DeltaEntry> deltaEntries() const { return m_deltaEntries; }
@@ -42,7 +43,7 @@ private:
     int m_editRateDenominator = 0;
     long long m_indexStartPosition = 0;
     long long m_indexDuration = 0;
-    int m_editUnitByteCount = 0;
+    long long m_editUnitByteCount = 0;
     int m_indexSid = 0;
     int m_bodySid = 0;
     QList<DeltaEntry> m_deltaEntries;

@@ -276,6 +276,10 @@ void TestMxfIndex::offsets_data()
     QTest::newRow("a segment of no frames between two")
         << FileBuilder().header().body(0, essence).footer({cbr(0, 10, 100), cbr(10, 0, 300), cbr(10, 20, 200)}).build()
         << 0 << 15 << 2000LL << 200LL;
+    // Byte counts are unsigned 32-bit: 3 GiB edit units place frame 2 at 6 GiB.
+    QTest::newRow("edit units of 3 GiB")
+        << FileBuilder().header().body(0, essence).footer({cbr(0, 10, 0xC0000000u)}).build() << 0 << 2 << 0x180000000LL
+        << 0xC0000000LL;
     QTest::newRow("frame past the segments")
         << FileBuilder().header().body(0, essence).footer({cbr(0, 10, 100), cbr(10, -10, 300)}).build() << 20 << 12
         << -1LL << -1LL;
@@ -296,6 +300,9 @@ void TestMxfIndex::offsets()
     const Index::OffsetAndSize range = file.index.offsetInGenericContainer(0, frame);
     QCOMPARE(range.offset, offset);
     QCOMPARE(range.size, size);
+    // One component: the byte count is the constant packet size, where an int holds it.
+    if (size > std::numeric_limits<int>::max())
+        QVERIFY(file.index.constantEditUnitByteCount().isAbsent());
 }
 
 void TestMxfIndex::genericContainerToFileOffsets()
