@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         signed char sliceType = -1;
         if (unit.size() > 0) {
             parse_nal_unit(number++, unit, refIdc, type, sliceType);
-            check(refIdc <= 3 && type <= 31);
+            check(refIdc <= 3 && type <= 31 && sliceType >= -1 && sliceType <= 9);
         } else {
             check(!parse_nal_unit(number++, unit, refIdc, type, sliceType));
         }

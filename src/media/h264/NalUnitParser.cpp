@@ -137,7 +137,12 @@ bool parse_nal_unit(
     if (isCodedSlice(nalUnitType)) {
         BitCursor cursor(bytes, unit.size());
         cursor.ue(); // first_mb_in_slice
-        sliceType = (signed char)(cursor.ue() & 0xff);
+        // slice_type is 0 to 9; any other value is no slice header, and taken modulo 256 it
+        // would pass for one.
+        const auto coded = cursor.ue();
+        if (coded > 9)
+            return false;
+        sliceType = (signed char)coded;
     }
     return isReadType(nalUnitType);
 }

@@ -17,8 +17,10 @@ int find_nal_unit(Mem::ConstSection &data, Mem::ConstSection &unit);
 // nal_ref_idc and nal_unit_type from the header, and for coded slices (types 1, 5 and 19) the
 // slice_type of the slice header as coded (0 to 9). sliceType is left alone for every other type;
 // callers preset it to -1. Bits are read as they are, emulation-prevention bytes included, and
-// bits past the end of the unit read as 0. An empty unit writes nothing and gives false; otherwise
-// the result tells whether the type is one this parser reads (1, 5, 6, 7, 8, 9, 10, 11 and 19).
+// bits past the end of the unit read as 0. An empty unit writes nothing and gives false; a slice
+// whose slice_type lies outside 0 to 9 is refused: sliceType is left alone and the result is
+// false. Otherwise the result tells whether the type is one this parser reads (1, 5, 6, 7, 8, 9,
+// 10, 11 and 19).
 // The number is the caller's own and is not used.
 bool parse_nal_unit(int number, const Mem::ConstSection &unit, unsigned char &nalRefIdc, unsigned char &nalUnitType,
     signed char &sliceType);

@@ -1,6 +1,10 @@
 #include "media/mxf/AudioEssenceDescriptor.h"
 
+#include "LibraryLogging.h"
+
 #include <QMap>
+
+#include <algorithm>
 
 namespace Mxf {
 
@@ -19,6 +23,27 @@ AudioEssenceDescriptor::AudioEssenceDescriptor(Primer, LocalSet set)
     m_dialNorm = set.valueAsInt8(TwoByteTag::descriptorAudioDialNorm()).value();
     m_electroSpatialFormulation = set.valueAsUInt8(TwoByteTag::descriptorAudioElectroSpatialFormulation()).value();
     m_averageBytesPerSecond = set.valueAsInt32(TwoByteTag::descriptorAudioAvgBps()).value();
+    m_linkedTrackId = quint32(set.valueAsInt32(TwoByteTag::descriptorLinkedTrackId()).value());
+
+    // The values size every read of the sound: unbounded, one frame of a claimed 2^31 - 1
+    // channels would take minutes.
+    if (m_quantizationBits < 0 || m_quantizationBits > mostQuantizationBits) {
+        qCWarning(lcLibrary) << "Mxf::AudioEssenceDescriptor: refused quantization bits" << m_quantizationBits;
+        m_quantizationBits = 0;
+    }
+    const long long sampleBytes = std::max(1, (m_quantizationBits + 7) / 8);
+    if (m_channelCount < 0 || m_channelCount * sampleBytes > largestSampleSetBytes) {
+        qCWarning(lcLibrary) << "Mxf::AudioEssenceDescriptor: refused channel count" << m_channelCount;
+        m_channelCount = 0;
+    }
+    if (m_samplingRateNumerator < 0 || m_samplingRateDenominator < 0
+        || (m_samplingRateDenominator > 0
+            && m_samplingRateNumerator > highestSamplingRate * m_samplingRateDenominator)) {
+        qCWarning(lcLibrary) << "Mxf::AudioEssenceDescriptor: refused sampling rate" << m_samplingRateNumerator
+                             << m_samplingRateDenominator;
+        m_samplingRateNumerator = 0;
+        m_samplingRateDenominator = 0;
+    }
 }
 
 QVariant AudioEssenceDescriptor::toJSON() const

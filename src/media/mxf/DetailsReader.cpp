@@ -9,6 +9,8 @@
 #include "media/mxf/Track.h"
 #include "media/mxf/VideoEssenceDescriptor.h"
 
+#include <QtEndian>
+
 #include <limits>
 
 namespace Mxf {
@@ -144,6 +146,31 @@ AudioEssenceDescriptor *DetailsReader::firstAudioEssenceDescriptor() const
 {
     const QList<AudioEssenceDescriptor *> descriptors = m_reader->audioDescriptors();
     return descriptors.isEmpty() ? nullptr : descriptors.first();
+}
+
+AudioEssenceDescriptor *DetailsReader::audioEssenceDescriptorFor(const Key &elementKey, int soundIndex) const
+{
+    const QList<AudioEssenceDescriptor *> descriptors = m_reader->audioDescriptors();
+    if (descriptors.isEmpty())
+        return nullptr;
+    // An element key ends in its track number, which the file package's track repeats.
+    const QByteArray keyBytes = elementKey.toByteArray();
+    const quint32 trackNumber = keyBytes.size() == 16
+        ? qFromBigEndian<quint32>(reinterpret_cast<const uchar *>(keyBytes.constData()) + 12)
+        : 0;
+    if (const Package *package = m_reader->essencePackage()) {
+        for (const Track *track : package->tracks()) {
+            if (track->trackNumber() != trackNumber || track->trackId() == 0)
+                continue;
+            for (AudioEssenceDescriptor *descriptor : descriptors) {
+                if (descriptor->linkedTrackId() == track->trackId())
+                    return descriptor;
+            }
+        }
+    }
+    if (soundIndex >= 0 && soundIndex < descriptors.size())
+        return descriptors.at(soundIndex);
+    return descriptors.first();
 }
 
 int DetailsReader::audioChannelCount() const

@@ -58,6 +58,10 @@ public:
     Key encodingKey() const;
 
     AudioEssenceDescriptor *firstAudioEssenceDescriptor() const;
+    // The descriptor of the sound track whose essence elements have the key: the one linked to
+    // the file package's track of the key's track number, else the soundIndex-th (the sound
+    // tracks in file order), else the first; null when there is none.
+    AudioEssenceDescriptor *audioEssenceDescriptorFor(const Key &elementKey, int soundIndex) const;
     int audioChannelCount() const;
     int audioQuantizationBits() const;
     int audioSampleRateNumerator() const;

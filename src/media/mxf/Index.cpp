@@ -84,6 +84,10 @@ bool Index::init()
         qCWarning(lcLibrary) << "Mxf::Index: no index segments found";
         return false;
     }
+    if (!listsAnyEditUnit()) {
+        qCWarning(lcLibrary) << "Mxf::Index: the index segments give neither a byte count nor entries";
+        return false;
+    }
     m_frameCount = calcFrameCount();
     if (m_frameCount == 0)
         return false;
@@ -123,6 +127,15 @@ void Index::buildSegmentTable()
         if (p > 0 && m_bodyOffsets.at(p) < m_bodyOffsets.at(p - 1))
             m_bodyOffsetsSorted = false;
     }
+}
+
+bool Index::listsAnyEditUnit() const
+{
+    for (const IndexTableSegment &segment : segments()) {
+        if (segment.editUnitByteCount() != 0 || !segment.entries().isEmpty())
+            return true;
+    }
+    return false;
 }
 
 bool Index::hasSegments() const
@@ -167,8 +180,9 @@ bool Index::isCbr() const
 
 Maybe<int> Index::constantEditUnitByteCount() const
 {
-    if (isCbr() && componentCount() == 1)
-        return segments().first().editUnitByteCount();
+    // A packet of 2 GiB or more is no constant size a stream can take.
+    if (isCbr() && componentCount() == 1 && segments().first().editUnitByteCount() <= INT_MAX)
+        return int(segments().first().editUnitByteCount());
     return Maybe<int>();
 }
 
@@ -252,7 +266,12 @@ bool Index::entryFor(int frame, IndexEntry &entry) const
     // The frame count may exceed what the segments cover.
     if (segment >= segments().size())
         return false;
-    entry = segments().at(segment).entryForFrame(frameInSegment, m_frameCount);
+    // A segment may list fewer entries than it has edit units: the others are not described,
+    // and the default entry would place them at the first frame.
+    const IndexTableSegment &covering = segments().at(segment);
+    if (!covering.listsFrame(frameInSegment, m_frameCount))
+        return false;
+    entry = covering.entryForFrame(frameInSegment, m_frameCount);
     return true;
 }
 
@@ -304,8 +323,10 @@ long long Index::offsetInContentPackageVbr(int component, const IndexEntry &entr
 Index::OffsetAndSize Index::offsetInGenericContainerVbrFrameWrapped(int component, int frame)
 {
     IndexEntry entry;
-    if (!entryFor(frame, entry))
+    if (!entryFor(frame, entry)) {
+        qCWarning(lcLibrary) << "Mxf::Index: the index does not describe frame" << frame;
         return OffsetAndSize {-1, -1};
+    }
     // The layout comes from the first segment; an entry of a later one may lack its slice.
     if (component >= 0 && component < componentCount()) {
         const int slice = m_layout->sliceNum(component);

@@ -87,6 +87,9 @@ private:
     Index &operator=(const Index &) = delete;
 
     bool hasSegments() const;
+    // Whether a segment gives a constant byte count or lists an entry: an index of neither (an
+    // entry array that was refused, say) describes no frame, and the file is read as unindexed.
+    bool listsAnyEditUnit() const;
     // The entry of a frame; false for a frame outside the index or past the last segment.
     bool entryFor(int frame, IndexEntry &entry) const;
     // The layout's delta of a component, 0 with the warning for one outside the layout.

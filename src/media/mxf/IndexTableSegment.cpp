@@ -10,7 +10,7 @@ IndexTableSegment::IndexTableSegment(const LocalSet &set)
     m_editRateDenominator = static_cast<qint32>(static_cast<quint64>(editRate) & 0xFFFFFFFFu);
     m_indexStartPosition = set.valueAsInt64(TwoByteTag::indexTableSegmentIndexStartPosition()).value();
     m_indexDuration = set.valueAsInt64(TwoByteTag::indexTableSegmentIndexDuration()).value();
-    m_editUnitByteCount = set.valueAsInt32(TwoByteTag::indexTableSegmentEditUnitByteCount()).value();
+    m_editUnitByteCount = quint32(set.valueAsInt32(TwoByteTag::indexTableSegmentEditUnitByteCount()).value());
     m_indexSid = set.valueAsInt32(TwoByteTag::indexTableSegmentIndexSid()).value();
     m_bodySid = set.valueAsInt32(TwoByteTag::indexTableSegmentBodySid()).value();
     m_deltaEntries = set.valueAsDeltaEntryArray(TwoByteTag::indexTableSegmentDeltaEntryArray());
@@ -39,6 +39,12 @@ bool IndexTableSegment::hasDoubledEntries(int frameCount) const
     const int last = int(2 * duration - 1);
     return m_entries.at(0).streamOffset() == m_entries.at(1).streamOffset()
         && m_entries.at(last - 1).streamOffset() == m_entries.at(last).streamOffset();
+}
+
+bool IndexTableSegment::listsFrame(int frame, int frameCount) const
+{
+    const long long position = hasDoubledEntries(frameCount) ? 2LL * frame : frame;
+    return frame >= 0 && position < m_entries.size();
 }
 
 IndexEntry IndexTableSegment::entryForFrame(int frame, int frameCount) const

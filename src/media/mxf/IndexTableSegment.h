@@ -21,7 +21,8 @@ public:
     int editRateDenominator() const { return m_editRateDenominator; }
     long long indexStartPosition() const { return m_indexStartPosition; }
     long long indexDuration() const { return m_indexDuration; }
-    int editUnitByteCount() const { return m_editUnitByteCount; }
+    // Unsigned 32-bit in the file: a count of 2 GiB or more is not negative.
+    long long editUnitByteCount() const { return m_editUnitByteCount; }
     int indexSid() const { return m_indexSid; }
     int bodySid() const { return m_bodySid; }
     QList<DeltaEntry> deltaEntries() const { return m_deltaEntries; }
@@ -31,6 +32,8 @@ public:
     int sliceCount() const;
     // Whether the segment lists every frame of a clip of frameCount frames twice.
     bool hasDoubledEntries(int frameCount) const;
+    // Whether the segment's entries reach the frame (of a segment that lists them).
+    bool listsFrame(int frame, int frameCount) const;
     // The entry of a frame of the segment; the default entry for one the segment does not list.
     IndexEntry entryForFrame(int frame, int frameCount) const;
 
@@ -40,7 +43,7 @@ private:
     int m_editRateDenominator = 0;
     long long m_indexStartPosition = 0;
     long long m_indexDuration = 0;
-    int m_editUnitByteCount = 0;
+    long long m_editUnitByteCount = 0;
     int m_indexSid = 0;
     int m_bodySid = 0;
     QList<DeltaEntry> m_deltaEntries;

@@ -16,7 +16,7 @@ LocalSet KeyValue::valueAsLocalSet() const
 
 PartitionPack KeyValue::valueAsPartitionPack() const
 {
-    return m_parser ? m_parser->parsePartitionPack(static_cast<int>(totalLength()), m_value) : PartitionPack();
+    return m_parser ? m_parser->parsePartitionPack(totalLength(), m_value) : PartitionPack();
 }
 
 RandomIndexPack KeyValue::valueAsRandomIndexPack() const

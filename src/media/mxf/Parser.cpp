@@ -309,7 +309,8 @@ KeyValue Parser::randomIndexPack()
     const long long size = m_device->size();
     if (size < 4)
         return KeyValue();
-    const qint32 length = int32FromSection(DeviceSection(size - 4, 4));
+    // Unsigned: a pack length with the top bit set is not a negative distance.
+    const long long length = uint32FromSection(DeviceSection(size - 4, 4));
     if (size < length) {
         qCWarning(lcLibrary) << "Mxf::Parser::randomIndexPack: bad size" << length;
         return KeyValue();

@@ -88,7 +88,7 @@ public:
     QVector<IndexEntry> parseIndexEntryArray(int sliceCount, const DeviceSection &section);
     IndexEntry parseIndexEntry(int sliceCount, const DeviceSection &section, bool &ok);
 
-    PartitionPack parsePartitionPack(int packKlvSize, const DeviceSection &section);
+    PartitionPack parsePartitionPack(long long packKlvSize, const DeviceSection &section);
     RandomIndexPack parseRandomIndexPack(const DeviceSection &section);
 
 private:

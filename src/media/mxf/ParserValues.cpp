@@ -322,7 +322,7 @@ IndexEntry Parser::parseIndexEntry(int sliceCount, const DeviceSection &section,
     return decodeIndexEntry(bytes.constData(), sliceCount);
 }
 
-PartitionPack Parser::parsePartitionPack(int packKlvSize, const DeviceSection &section)
+PartitionPack Parser::parsePartitionPack(long long packKlvSize, const DeviceSection &section)
 {
     // The fixed fields, whatever the value's length; bytes past the device read as 0.
     const auto field = [&](long long offset, long long size) { return DeviceSection(section.start() + offset, size); };

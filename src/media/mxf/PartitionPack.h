@@ -9,7 +9,7 @@ public:
     PartitionPack() = default;
     PartitionPack(unsigned short majorVersion, unsigned short minorVersion, int kagSize, long long thisPartition,
         long long previousPartition, long long footerPartition, long long headerByteCount, long long indexByteCount,
-        int indexSid, long long bodyOffset, int bodySid, int packKlvSize)
+        int indexSid, long long bodyOffset, int bodySid, long long packKlvSize)
         : m_majorVersion(majorVersion)
         , m_minorVersion(minorVersion)
         , m_kagSize(kagSize)
@@ -36,7 +36,8 @@ public:
     int indexSid() const { return m_indexSid; }
     long long bodyOffset() const { return m_bodyOffset; }
     int bodySid() const { return m_bodySid; }
-    int packKlvSize() const { return m_packKlvSize; }
+    // The whole item, 64-bit: a pack value may claim more than 2 GiB.
+    long long packKlvSize() const { return m_packKlvSize; }
 
 private:
     unsigned short m_majorVersion = 0;
@@ -50,7 +51,7 @@ private:
     int m_indexSid = 0;
     long long m_bodyOffset = 0;
     int m_bodySid = 0;
-    int m_packKlvSize = 0;
+    long long m_packKlvSize = 0;
 };
 
 } // namespace Mxf

@@ -39,6 +39,7 @@ public:
     static TwoByteTag descriptorHorizontalSubsampling() { return 0x3302; }
     static TwoByteTag descriptorVerticalSubsampling() { return 0x3308; }
     static TwoByteTag descriptorComponentDepth() { return 0x3301; }
+    static TwoByteTag descriptorLinkedTrackId() { return 0x3006; }
     static TwoByteTag descriptorQuantizationBits() { return 0x3D01; }
     static TwoByteTag descriptorChannelCount() { return 0x3D07; }
     static TwoByteTag descriptorAudioAvgBps() { return 0x3D09; }

@@ -2,6 +2,7 @@
 
 #include "LibraryLogging.h"
 
+#include "media/mxf/AudioEssenceDescriptor.h"
 #include "media/mxf/DetailsReader.h"
 #include "media/mxf/DumbKlvPacketReader.h"
 #include "media/mxf/Index.h"
@@ -75,8 +76,19 @@ void Op1aContainer::initVideoStreams(Mxf::DetailsReader &details)
 
 void Op1aContainer::initAudioStreams(Mxf::DetailsReader &details)
 {
-    const int bits = details.audioQuantizationBits();
-    for (int component : audioComponents()) {
+    const QList<int> sound = audioComponents();
+    for (int k = 0; k < sound.size(); ++k) {
+        const int component = sound.at(k);
+        // Each track has its own format: 16-bit stereo beside 24-bit mono, say.
+        const Mxf::AudioEssenceDescriptor *descriptor
+            = details.audioEssenceDescriptorFor(packetReader()->getComponentKey(component), k);
+        // A descriptor whose channels or rate were refused, or never given, sizes no stream.
+        if (descriptor == nullptr || descriptor->channelCount() <= 0 || descriptor->samplingRateNumerator() <= 0) {
+            qCWarning(lcLibrary) << "Op1aContainer::initAudioStreams() no channels or rate for sound component"
+                                 << component;
+            continue;
+        }
+        const int bits = descriptor->quantizationBits();
         AudioEncoding encoding = AudioEncoding::unknown();
         if (videoEncoding().type() == VideoEncoding::TypeIMX) {
             if (bits == 16) {
@@ -100,8 +112,13 @@ void Op1aContainer::initAudioStreams(Mxf::DetailsReader &details)
             qCWarning(lcLibrary) << "Op1aContainer::initAudioStreams() found an unsupported audio quantization";
             continue;
         }
-        auto *stream = new Op1aAudioStream(
-            packetReader(), component, details.audioChannelCount(), details.audioFrequency(), encoding);
+        int rate = 48000;
+        if (descriptor->samplingRateDenominator() == 1 && descriptor->samplingRateNumerator() > 0)
+            rate = descriptor->samplingRateNumerator();
+        else
+            qCWarning(lcLibrary) << "Op1aContainer::initAudioStreams() bad or non-integer sample rate"
+                                 << descriptor->samplingRateNumerator() << descriptor->samplingRateDenominator();
+        auto *stream = new Op1aAudioStream(packetReader(), component, descriptor->channelCount(), rate, encoding);
         stream->setContainerPos(ContainerPos(files().primary(), component));
         const long long origin = details.sourcePackageTrackOrigin(component);
         qCDebug(lcLibrary) << "Op1aContainer::initAudioStreams() track " << component << " origin " << origin;

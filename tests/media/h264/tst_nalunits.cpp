@@ -84,7 +84,7 @@ QByteArray sliceUnit(int header, quint64 firstMb, quint64 sliceType, const QByte
 
 // The slice_type the rules give for a unit, read from its bits as text: after the header,
 // first_mb_in_slice and then slice_type as ue(v), each counting at most 32 leading zeros up to
-// a 1 bit or the end, every bit past the end being 0.
+// a 1 bit or the end, every bit past the end being 0; -1 for a value outside 0 to 9.
 qint64 expectedSliceType(const QByteArray &unit)
 {
     QString bits;
@@ -107,7 +107,8 @@ qint64 expectedSliceType(const QByteArray &unit)
         return (quint64(1) << zeros) - 1 + value;
     };
     ue();
-    return qint64(ue() & 0xff);
+    const quint64 type = ue();
+    return type <= 9 ? qint64(type) : -1;
 }
 
 QJsonArray readJsonArray(const QString &path)
@@ -236,9 +237,15 @@ void TestNalUnits::parseUnit_data()
     QTest::newRow("a later slice of the picture") << sliceUnit(0x65, 8159, 2) << true << 3 << 5 << 2;
     QTest::newRow("auxiliary coded picture (19)") << sliceUnit(0x13, 3, 6) << true << 0 << 19 << 6;
     QTest::newRow("forbidden bit ignored") << sliceUnit(0xe5, 0, 7) << true << 3 << 5 << 7;
-    QTest::newRow("slice header cut after first_mb_in_slice") << QByteArray::fromHex("4180") << true << 2 << 1 << 127;
-    QTest::newRow("emulation prevention bytes are read as data") << QByteArray::fromHex(
-        "410000030180") << true << 2 << 1 << int(expectedSliceType(QByteArray::fromHex("410000030180")));
+    // Bits past the end read as 0: seven zeros and 0000000 give 127, outside the syntax.
+    QTest::newRow("slice header cut after first_mb_in_slice is refused")
+        << QByteArray::fromHex("4180") << false << 2 << 1 << -1;
+    for (quint64 type : {10ULL, 127ULL, 128ULL, 130ULL, 255ULL, 256ULL, 0xFFFFFFFFULL})
+        QTest::newRow(qPrintable(QString("slice_type %1 is refused").arg(type)))
+            << sliceUnit(0x25, 0, type) << false << 1 << 5 << -1;
+    const QByteArray emulation = QByteArray::fromHex("410000030180");
+    QTest::newRow("emulation prevention bytes are read as data")
+        << emulation << (expectedSliceType(emulation) >= 0) << 2 << 1 << int(expectedSliceType(emulation));
     QTest::newRow("SPS") << QByteArray::fromHex("6742c01e") << true << 3 << 7 << -1;
     QTest::newRow("PPS") << QByteArray::fromHex("68ce3880") << true << 3 << 8 << -1;
     QTest::newRow("SEI") << QByteArray::fromHex("0605ff") << true << 0 << 6 << -1;
@@ -415,7 +422,7 @@ void TestNalUnits::unitsCutAfterEveryByte()
             QCOMPARE(int(type), quint8(part.at(0)) & 0x1f);
             QCOMPARE(int(refIdc), (quint8(part.at(0)) >> 5) & 3);
             const bool slice = type == 1 || type == 5 || type == 19;
-            QCOMPARE(int(sliceType), slice ? int(qint8(expectedSliceType(part))) : -1);
+            QCOMPARE(int(sliceType), slice ? int(expectedSliceType(part)) : -1);
         }
     }
 }

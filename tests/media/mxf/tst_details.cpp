@@ -165,11 +165,11 @@ QByteArray picture(qint64 duration, int width = 1920, int height = 1080)
             + tagged(TwoByteTag::descriptorComponentDepth(), be32(10)));
 }
 
-QByteArray sound(int channels, quint32 rateNumerator = 48000, quint32 rateDenominator = 1)
+QByteArray sound(int channels, quint32 rateNumerator = 48000, quint32 rateDenominator = 1, quint32 bits = 24)
 {
     return set(Key::waveAudioDescriptor(),
         tagged(TwoByteTag::descriptorChannelCount(), be32(quint32(channels)))
-            + tagged(TwoByteTag::descriptorQuantizationBits(), be32(24))
+            + tagged(TwoByteTag::descriptorQuantizationBits(), be32(bits))
             + tagged(TwoByteTag::descriptorAudioSamplingRate(), rational(rateNumerator, rateDenominator)));
 }
 
@@ -308,6 +308,8 @@ private slots:
     void details();
     void audio_data();
     void audio();
+    void soundBounds_data();
+    void soundBounds();
     void trackOrigin_data();
     void trackOrigin();
     void streamDescriptors();
@@ -549,9 +551,11 @@ void TestMxfDetails::audio_data()
                                          << QStringList {"no audio channels found", badRate + " 0 0"};
     QTest::newRow("rate missing") << headerOnly(op1aSets({sound(2, 0, 0)})) << 2 << false << 48000
                                   << QStringList {"missing audio quantization or rate", badRate + " 0 0"};
-    // Channel counts that overflow an int when summed.
-    QTest::newRow("channel sum past 32 bits") << headerOnly(op1aSets({sound(0x7fffffff), sound(0x7fffffff)}))
-                                              << std::numeric_limits<int>::max() << true << 48000 << QStringList();
+    // Channel counts that would overflow an int when summed are refused one by one.
+    QTest::newRow("channel counts of 2^31 - 1") << headerOnly(op1aSets({sound(0x7fffffff), sound(0x7fffffff)})) << 0
+                                                << false << 48000 << QStringList {"no audio channels found"};
+    QTest::newRow("a refused count beside a good one")
+        << headerOnly(op1aSets({sound(0x7fffffff), sound(2)})) << 2 << true << 48000 << QStringList();
     QTest::newRow("no essence") << headerAndFooter(
         Key::closedCompleteHeader(), op1aSets({sound(2)}), Key::closedCompleteFooter(), {}, 0)
                                 << 2 << false << 48000
@@ -573,6 +577,54 @@ void TestMxfDetails::audio()
     QCOMPARE(details.reader.haveAllForAudio(), haveAll);
     QCOMPARE(details.reader.audioFrequency(), frequency);
     QCOMPARE(messages.warnings(category), warnings);
+}
+
+void TestMxfDetails::soundBounds_data()
+{
+    QTest::addColumn<QByteArray>("descriptor");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<QString>("warning");
+
+    const QString refused = QStringLiteral("Mxf::AudioEssenceDescriptor: refused ");
+    QTest::newRow("2^31 - 1 channels") << sound(0x7fffffff) << 0 << 24 << 48000 << refused + "channel count 2147483647";
+    QTest::newRow("2^32 - 1 channels") << sound(-1) << 0 << 24 << 48000 << refused + "channel count -1";
+    // A sample set fills the wave descriptor's 16-bit block alignment at most.
+    QTest::newRow("21845 channels of 24 bits") << sound(21845) << 21845 << 24 << 48000 << QString();
+    QTest::newRow("21846 channels of 24 bits") << sound(21846) << 0 << 24 << 48000 << refused + "channel count 21846";
+    QTest::newRow("65535 channels of 8 bits") << sound(65535, 48000, 1, 8) << 65535 << 8 << 48000 << QString();
+    QTest::newRow("32 bits") << sound(2, 48000, 1, 32) << 2 << 32 << 48000 << QString();
+    QTest::newRow("33 bits") << sound(2, 48000, 1, 33) << 2 << 0 << 48000 << refused + "quantization bits 33";
+    QTest::newRow("2^31 - 1 bits") << sound(2, 48000, 1, 0x7fffffff) << 2 << 0 << 48000
+                                   << refused + "quantization bits 2147483647";
+    QTest::newRow("768 kHz") << sound(2, 768000) << 2 << 24 << 768000 << QString();
+    QTest::newRow("768.001 kHz") << sound(2, 768001) << 2 << 24 << 0 << refused + "sampling rate 768001 1";
+    QTest::newRow("2^31 - 1 Hz") << sound(2, 0x7fffffff) << 2 << 24 << 0 << refused + "sampling rate 2147483647 1";
+    QTest::newRow("a negative rate") << sound(2, 0x80000000u) << 2 << 24 << 0
+                                     << refused + "sampling rate -2147483648 1";
+}
+
+// Channel counts, sample sizes and rates past what PCM in MXF holds are refused with a warning
+// and read as 0, so no stream is sized by them; the others are kept.
+void TestMxfDetails::soundBounds()
+{
+    QFETCH(QByteArray, descriptor);
+    QFETCH(int, channels);
+    QFETCH(int, bits);
+    QFETCH(int, rate);
+    QFETCH(QString, warning);
+
+    MessageCapture messages;
+    Details details(headerOnly(op1aSets({descriptor})));
+    const Mxf::AudioEssenceDescriptor *sound = details.reader.firstAudioEssenceDescriptor();
+    QVERIFY(sound);
+    QCOMPARE(sound->channelCount(), channels);
+    QCOMPARE(sound->quantizationBits(), bits);
+    QCOMPARE(sound->samplingRateNumerator(), rate);
+    const QStringList refusals = messages.warnings(category).filter("Mxf::AudioEssenceDescriptor");
+    QCOMPARE(refusals, warning.isEmpty() ? QStringList() : QStringList {warning});
+    QCOMPARE(details.reader.haveAllForAudio(), warning.isEmpty());
 }
 
 void TestMxfDetails::trackOrigin_data()

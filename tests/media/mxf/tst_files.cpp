@@ -249,7 +249,7 @@ void TestMxfFiles::sameAsTheWalker()
             QVERIFY(item.key().isPartition());
             const Mxf::PartitionPack pack = item.valueAsPartitionPack();
             QCOMPARE(packText(pack), packText(walked["partition"].toObject()));
-            QCOMPARE(pack.packKlvSize(), int(item.totalLength()));
+            QCOMPARE(pack.packKlvSize(), item.totalLength());
         }
         if (walked.contains("primer")) {
             const Mxf::Primer primer = Mxf::Primer::fromData(item);

@@ -1,3 +1,4 @@
+#include "media/mxf/DetailsReader.h"
 #include "media/mxf/File.h"
 #include "media/mxf/Index.h"
 #include "media/mxf/IndexPacketReader.h"
@@ -91,6 +92,8 @@ struct IndexFile
 using MxfMediaFiles::bytes;
 using MxfMediaFiles::json;
 
+using MxfMediaFiles::indexEntryArrays;
+
 } // namespace
 
 class TestMxfIndex : public QObject
@@ -120,6 +123,10 @@ private slots:
     void writerFiles();
     void ffmpegFiles_data();
     void ffmpegFiles();
+    void damagedEntryArrays_data();
+    void damagedEntryArrays();
+    void sparseFilesPast4GiB_data();
+    void sparseFilesPast4GiB();
 };
 
 void TestMxfIndex::packets_data()
@@ -269,6 +276,10 @@ void TestMxfIndex::offsets_data()
     QTest::newRow("a segment of no frames between two")
         << FileBuilder().header().body(0, essence).footer({cbr(0, 10, 100), cbr(10, 0, 300), cbr(10, 20, 200)}).build()
         << 0 << 15 << 2000LL << 200LL;
+    // Byte counts are unsigned 32-bit: 3 GiB edit units place frame 2 at 6 GiB.
+    QTest::newRow("edit units of 3 GiB")
+        << FileBuilder().header().body(0, essence).footer({cbr(0, 10, 0xC0000000u)}).build() << 0 << 2 << 0x180000000LL
+        << 0xC0000000LL;
     QTest::newRow("frame past the segments")
         << FileBuilder().header().body(0, essence).footer({cbr(0, 10, 100), cbr(10, -10, 300)}).build() << 20 << 12
         << -1LL << -1LL;
@@ -289,6 +300,9 @@ void TestMxfIndex::offsets()
     const Index::OffsetAndSize range = file.index.offsetInGenericContainer(0, frame);
     QCOMPARE(range.offset, offset);
     QCOMPARE(range.size, size);
+    // One component: the byte count is the constant packet size, where an int holds it.
+    if (size > std::numeric_limits<int>::max())
+        QVERIFY(file.index.constantEditUnitByteCount().isAbsent());
 }
 
 void TestMxfIndex::genericContainerToFileOffsets()
@@ -758,6 +772,147 @@ void TestMxfIndex::ffmpegFiles()
     QCOMPARE(found.size(), probed.size());
     for (int f = 0; f < pictures.size(); ++f)
         QCOMPARE(file.index.isKeyFrame(f), pictures.at(f).value("flags").toString().contains('K'));
+}
+
+void TestMxfIndex::damagedEntryArrays_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    // The frames the index still describes; -1 when it describes none.
+    QTest::addColumn<int>("described");
+
+    QTest::newRow("five entries of a longer segment") << QByteArray::fromHex("00000005") << 5;
+    QTest::newRow("no entries") << QByteArray::fromHex("00000000") << -1;
+    QTest::newRow("2^31 - 1 entries of no bytes") << QByteArray::fromHex("7fffffff00000000") << -1;
+    QTest::newRow("2^32 - 1 entries") << QByteArray::fromHex("ffffffff") << -1;
+}
+
+// ffmpeg's long-GOP file, whose segments list every frame, with their entry arrays' headers
+// patched: frames past the entries are refused with a warning, never read as another frame's;
+// an index of no entries is no index. The frames it still describes are ffprobe's packets.
+void TestMxfIndex::damagedEntryArrays()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(int, described);
+
+    const QString name = QStringLiteral("mxf_op1a_mpeg2_long_gop");
+    QByteArray damaged = bytes(name + ".mxf");
+    const QList<int> arrays = indexEntryArrays(damaged);
+    QVERIFY(!arrays.isEmpty());
+    for (int at : arrays)
+        damaged.replace(at, header.size(), header);
+    QList<QJsonObject> pictures;
+    for (const QJsonValue &value : json(name + ".ffprobe.json").value("packets").toArray()) {
+        if (value.toObject().value("codec_type").toString() == "video")
+            pictures << value.toObject();
+    }
+    QVERIFY(pictures.size() > 5);
+
+    MessageCapture capture;
+    IndexFile file(damaged);
+    if (described < 0) {
+        QVERIFY(!file.index.init());
+        QVERIFY(capture.contains("Mxf::Index: the index segments give neither a byte count nor entries"));
+        return;
+    }
+    QVERIFY(file.index.init());
+    QCOMPARE(file.index.frameCount(), pictures.size());
+    int picture = 0;
+    while (picture < file.index.componentCount() && !file.index.getComponentKey(picture).isPictureEssence())
+        ++picture;
+    for (int f = 0; f < file.index.frameCount(); ++f) {
+        const QByteArray packet = file.index.getPacket(picture, f);
+        if (f < described) {
+            const Index::OffsetAndSize range = file.index.offsetInGenericContainer(picture, f);
+            QCOMPARE(
+                file.index.getEssenceKeyValue(range).keyOffset(), pictures.at(f).value("pos").toString().toLongLong());
+            QCOMPARE(qint64(packet.size()), pictures.at(f).value("size").toString().toLongLong());
+        } else {
+            QVERIFY2(packet.isEmpty(), qPrintable(QString::number(f)));
+            QVERIFY(capture.contains(QString("Mxf::Index: the index does not describe frame %1").arg(f)));
+        }
+    }
+}
+
+void TestMxfIndex::sparseFilesPast4GiB_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("wrapping");
+
+    QTest::newRow("OP1a DNxHD and PCM, essence in the header partition")
+        << "mxf_op1a_dnxhd_pcm" << int(Mxf::FrameWrapped);
+    QTest::newRow("OP1a long-GOP MPEG-2") << "mxf_op1a_mpeg2_long_gop" << int(Mxf::FrameWrapped);
+    QTest::newRow("OP1a, several body partitions") << "mxf_xdcam_mpeg2_422_long_gop_tc" << int(Mxf::FrameWrapped);
+    QTest::newRow("OP-Atom DNxHD") << "mxf_opatom_dnxhd" << int(Mxf::ClipWrapped);
+}
+
+// ffmpeg's files with 4.5 GiB of fill in front of the essence (and its index, where both share
+// the header partition) and 0.5 GiB in front of the footer, kept sparse: the header and the index as ffmpeg wrote them,
+// every offset past 4 GiB. Every packet read from the end backwards, then the first and the last again, is the
+// original's (ffprobe's packets, moved by the holes, say where the last picture lies).
+void TestMxfIndex::sparseFilesPast4GiB()
+{
+    QFETCH(QString, name);
+    QFETCH(int, wrapping);
+
+    const QByteArray original = bytes(name + ".mxf");
+    QVERIFY(!original.isEmpty());
+    const QList<MxfMediaFiles::Hole> holes {{MxfMediaFiles::essenceHoleOffset(original), 9LL << 29},
+        {MxfMediaFiles::firstPartitionOffset(original, 0x04), 1LL << 29}};
+    QVERIFY(holes.at(0).at > 0 && holes.at(1).at > holes.at(0).at);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(name + ".sparse.mxf");
+    QVERIFY(MxfMediaFiles::writeSparseCopy(original, holes, path));
+
+    QFile device(path);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    QVERIFY(device.size() > 5LL << 30);
+    // The duration of the header metadata, as the containers give it.
+    const int duration = Mxf::DetailsReader(&device, false).duration();
+    QVERIFY(duration > 0);
+    Mxf::File large(&device);
+    Index index(&large, Mxf::WrappingType(wrapping));
+    index.setExternalDuration(duration);
+    IndexFile small(original, Mxf::WrappingType(wrapping), duration);
+    QVERIFY(small.index.init());
+    QVERIFY(index.init());
+    QCOMPARE(index.frameCount(), small.index.frameCount());
+    QCOMPARE(index.componentCount(), small.index.componentCount());
+    const int last = index.frameCount() - 1;
+    QList<int> frames;
+    for (int f = last; f >= 0; --f)
+        frames << f;
+    frames << 0 << last;
+    for (int f : frames) {
+        for (int c = 0; c < index.componentCount(); ++c) {
+            const qint64 at = index.genericContainerOffsetToFileOffset(index.offsetInGenericContainer(c, f).offset);
+            const qint64 was
+                = small.index.genericContainerOffsetToFileOffset(small.index.offsetInGenericContainer(c, f).offset);
+            QCOMPARE(at, MxfMediaFiles::shifted(was, holes));
+            QVERIFY(at > 4LL << 30);
+            const QByteArray packet = index.getPacket(c, f);
+            QVERIFY(!packet.isEmpty());
+            QCOMPARE(QCryptographicHash::hash(packet, QCryptographicHash::Md5),
+                QCryptographicHash::hash(small.index.getPacket(c, f), QCryptographicHash::Md5));
+        }
+    }
+
+    qint64 lastPicture = -1;
+    for (const QJsonValue &value : json(name + ".ffprobe.json").value("packets").toArray()) {
+        const QJsonObject packet = value.toObject();
+        if (packet.value("codec_type").toString() == "video")
+            lastPicture = packet.value("pos").toString().toLongLong();
+    }
+    QVERIFY(lastPicture > 0);
+    qint64 position = -1;
+    for (int c = 0; c < index.componentCount() && position < 0; ++c) {
+        const Index::OffsetAndSize range = index.offsetInGenericContainer(c, last);
+        if (wrapping == Mxf::ClipWrapped)
+            position = index.genericContainerOffsetToFileOffset(range.offset);
+        else if (index.getEssenceKeyValue(range).key().isPictureEssence())
+            position = index.getEssenceKeyValue(range).keyOffset();
+    }
+    QCOMPARE(position, MxfMediaFiles::shifted(lastPicture, holes));
 }
 
 QTEST_GUILESS_MAIN(TestMxfIndex)

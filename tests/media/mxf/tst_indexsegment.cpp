@@ -106,7 +106,7 @@ void TestMxfIndexSegment::fields()
     QCOMPARE(s.editRateDenominator(), 1001);
     QCOMPARE(s.indexStartPosition(), 120LL);
     QCOMPARE(s.indexDuration(), 3LL);
-    QCOMPARE(s.editUnitByteCount(), 0);
+    QCOMPARE(s.editUnitByteCount(), 0LL);
     QCOMPARE(s.indexSid(), 2);
     QCOMPARE(s.bodySid(), 1);
     QCOMPARE(s.deltaEntries().size(), 2);

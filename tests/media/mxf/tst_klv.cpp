@@ -269,7 +269,9 @@ void TestMxfKlv::randomIndexPackFromTheLastFourBytes_data()
     const QByteArray body = klv(anyKey, QByteArray(50, 'b'));
     QTest::newRow("pack at the end") << body + rip << qint64(body.size()) << QStringList();
     QTest::newRow("last four bytes 0") << body + be32(0) << -1LL << QStringList();
-    QTest::newRow("negative") << body + be32(0xFFFFFFF0u) << -1LL << QStringList();
+    // The length is unsigned: one with the top bit set lies past the file, it is not negative.
+    QTest::newRow("above 2^31") << body + be32(0xFFFFFFF0u) << -1LL
+                                << QStringList {"Mxf::Parser::randomIndexPack: bad size 4294967280"};
     QTest::newRow("larger than the file")
         << body + be32(1000) << -1LL << QStringList {"Mxf::Parser::randomIndexPack: bad size 1000"};
     QTest::newRow("three bytes") << hex("000003") << -1LL << QStringList();

@@ -47,6 +47,7 @@ private slots:
     void partitionPack();
     void partitionPackSidsOfTwoToThe31AreNegative();
     void partitionPackCutByTheEndOfTheFile();
+    void partitionPackOfMoreThan2GiB();
     void randomIndexPack_data();
     void randomIndexPack();
     void randomIndexPackEntriesOutsideTheList();
@@ -69,11 +70,11 @@ void TestMxfPacks::partitionPack()
     QCOMPARE(pack.indexSid(), 2);
     QCOMPARE(pack.bodyOffset(), 7LL);
     QCOMPARE(pack.bodySid(), 1);
-    QCOMPARE(pack.packKlvSize(), 108);
+    QCOMPARE(pack.packKlvSize(), 108LL);
     const PartitionPack none;
     QCOMPARE(none.majorVersion(), quint16(0));
     QCOMPARE(none.footerPartition(), 0LL);
-    QCOMPARE(none.packKlvSize(), 0);
+    QCOMPARE(none.packKlvSize(), 0LL);
 }
 
 void TestMxfPacks::partitionPackSidsOfTwoToThe31AreNegative()
@@ -95,8 +96,19 @@ void TestMxfPacks::partitionPackCutByTheEndOfTheFile()
     QCOMPARE(pack.thisPartition(), 1000LL);
     QCOMPARE(pack.previousPartition(), 0LL);
     QCOMPARE(pack.bodySid(), 0);
-    QCOMPARE(pack.packKlvSize(), 108);
+    QCOMPARE(pack.packKlvSize(), 108LL);
     QVERIFY(capture.warnings().contains(QStringLiteral("failed to read char")));
+}
+
+// A length of 3 GiB in a four-byte field: the item's size stays whole and positive.
+void TestMxfPacks::partitionPackOfMoreThan2GiB()
+{
+    MemoryFile mxf(Key::closedCompleteBody().toByteArray() + hex("84C0000000") + packValue());
+    MessageCapture capture;
+    const PartitionPack pack = mxf.file.firstKeyValue().valueAsPartitionPack();
+    QCOMPARE(pack.packKlvSize(), 16 + 5 + 0xC0000000LL);
+    QCOMPARE(pack.thisPartition(), 1000LL);
+    QCOMPARE(pack.bodySid(), 1);
 }
 
 void TestMxfPacks::randomIndexPack_data()

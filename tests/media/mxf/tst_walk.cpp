@@ -558,7 +558,7 @@ void TestMxfWalk::indexSegments()
     QList<long long> found;
     for (const Mxf::IndexTableSegment &segment : walked.partition.indexTableSegments()) {
         found << segment.indexStartPosition();
-        QCOMPARE(segment.editUnitByteCount(), 4000);
+        QCOMPARE(segment.editUnitByteCount(), 4000LL);
     }
     QCOMPARE(found, starts);
     QCOMPARE(capture.warnings(category), warnings);

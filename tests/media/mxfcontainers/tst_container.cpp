@@ -84,11 +84,16 @@ private slots:
     void dataStreamsFollowThePicture();
     void soundWithoutPicture();
     void descriptorsOutOfRange();
+    void refusedSoundValues_data();
+    void damagedEntryArrays_data();
+    void damagedEntryArrays();
+    void refusedSoundValues();
 
 private:
     // The container of the bytes served at the memory URL, initialised; null when it does not
     // initialise.
-    std::unique_ptr<Media::MxfContainer> openBytes(const QByteArray &bytes, bool produceOnlyPlayable = true);
+    std::unique_ptr<Media::MxfContainer> openBytes(
+        const QByteArray &bytes, bool produceOnlyPlayable = true, bool allowUnindexed = false);
 
     Fakes::MemoryUrlOpener *m_opener = nullptr;
 };
@@ -104,13 +109,14 @@ void TestMxfContainer::cleanupTestCase()
     Media::Container::setUrlOpener(new Media::UrlOpener);
 }
 
-std::unique_ptr<Media::MxfContainer> TestMxfContainer::openBytes(const QByteArray &bytes, bool produceOnlyPlayable)
+std::unique_ptr<Media::MxfContainer> TestMxfContainer::openBytes(
+    const QByteArray &bytes, bool produceOnlyPlayable, bool allowUnindexed)
 {
     m_opener->serve(memoryUrl, bytes);
     Media::ClipFiles files;
     files.setPrimary(memoryUrl);
     files.setContainerType(Util::FileType::mxf());
-    std::unique_ptr<Media::MxfContainer> container = make(files);
+    std::unique_ptr<Media::MxfContainer> container = make(files, allowUnindexed);
     if (!container)
         return nullptr;
     container->setProduceOnlyPlayableVideo(produceOnlyPlayable);
@@ -493,6 +499,94 @@ void TestMxfContainer::descriptorsOutOfRange()
         (QStringList {"MxfContainer::audioDescriptor index: 3 out of range. size: 1",
             "MxfContainer::videoDescriptor index: -1 out of range. size: 1"}));
     QCOMPARE(container->comments(), QString());
+}
+
+void TestMxfContainer::refusedSoundValues_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QString>("refusal");
+
+    // The sound descriptor's channel count (3d07), bits (3d01) and rate (3d03) as ffmpeg wrote them.
+    const QString refused = QStringLiteral("Mxf::AudioEssenceDescriptor: refused ");
+    QTest::newRow("2^31 - 1 channels") << hex("3d07000400000002") << hex("3d0700047fffffff")
+                                       << refused + "channel count 2147483647";
+    QTest::newRow("2^31 - 1 bits") << hex("3d01000400000010") << hex("3d0100047fffffff")
+                                   << refused + "quantization bits 2147483647";
+    QTest::newRow("2^31 - 1 Hz") << hex("3d0300080000bb8000000001") << hex("3d0300087fffffff00000001")
+                                 << refused + "sampling rate 2147483647 1";
+}
+
+// ffmpeg's OP1a file with its sound descriptor claiming more than PCM in MXF holds: the value is
+// refused with a warning and the track gives no stream; the picture reads as ffprobe says.
+void TestMxfContainer::refusedSoundValues()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QString, refusal);
+
+    const QString name = QStringLiteral("mxf_op1a_dnxhd_pcm");
+    const QByteArray original = MxfMediaFiles::bytes(name + ".mxf");
+    const QByteArray bytes = patched(original, from, to);
+    QVERIFY(!bytes.isEmpty());
+    MessageCapture capture;
+    std::unique_ptr<Media::MxfContainer> container = openBytes(bytes);
+    QVERIFY(container);
+    QVERIFY(capture.warnings().contains(refusal));
+    QCOMPARE(container->audioStreamCount(), 0);
+    QCOMPARE(container->videoStreamCount(), 1);
+    const QJsonObject probe = MxfMediaFiles::json(name + ".ffprobe.json");
+    const QList<ProbedPacket> video
+        = probedPackets(probe, probedStreams(probe, "video").first().value("index").toInt());
+    QCOMPARE(readAll(container->videoStream(0)).size(), video.size());
+    QVERIFY(container->seek(video.size() - 1));
+    QCOMPARE(bytesOf(container->videoStream(0)->getData()), probedBytes(original, video.last()));
+}
+
+void TestMxfContainer::damagedEntryArrays_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<bool>("allowUnindexed");
+    // The packets read, the first of ffprobe's; -1 when the container does not initialise.
+    QTest::addColumn<int>("packets");
+
+    QTest::newRow("five entries of a longer segment") << hex("00000005") << false << 5;
+    QTest::newRow("2^31 - 1 entries of no bytes, read unindexed") << hex("7fffffff00000000") << true << 10;
+    QTest::newRow("2^31 - 1 entries of no bytes, unindexed not allowed") << hex("7fffffff00000000") << false << -1;
+}
+
+// ffmpeg's long-GOP file with its index entry arrays' headers patched: the frames the index
+// describes read as ffprobe's packets, those it does not are never another frame's; an index of
+// no entries is read past where that is allowed.
+void TestMxfContainer::damagedEntryArrays()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(bool, allowUnindexed);
+    QFETCH(int, packets);
+
+    const QString name = QStringLiteral("mxf_op1a_mpeg2_long_gop");
+    const QByteArray original = MxfMediaFiles::bytes(name + ".mxf");
+    QByteArray bytes = original;
+    const QList<int> arrays = MxfMediaFiles::indexEntryArrays(bytes);
+    QVERIFY(!arrays.isEmpty());
+    for (int at : arrays)
+        bytes.replace(at, header.size(), header);
+    const QJsonObject probe = MxfMediaFiles::json(name + ".ffprobe.json");
+    const QList<ProbedPacket> video
+        = probedPackets(probe, probedStreams(probe, "video").first().value("index").toInt());
+    QVERIFY(video.size() >= packets);
+
+    MessageCapture capture;
+    std::unique_ptr<Media::MxfContainer> container = openBytes(bytes, true, allowUnindexed);
+    if (packets < 0) {
+        QVERIFY(!container);
+        return;
+    }
+    QVERIFY(container);
+    QList<QByteArray> expected;
+    for (int f = 0; f < packets; ++f)
+        expected << probedBytes(original, video.at(f));
+    QCOMPARE(readAll(container->videoStream(0)), expected);
 }
 
 QTEST_GUILESS_MAIN(TestMxfContainer)

@@ -76,6 +76,8 @@ private slots:
     void gopSeeks_data();
     void gopSeeks();
     void unindexedFileNeedsPermission();
+    void sparseFilesPast4GiB_data();
+    void sparseFilesPast4GiB();
     void throughTheReader_data();
     void throughTheReader();
 };
@@ -113,6 +115,10 @@ void TestMxfContainerFiles::ffmpegFiles_data()
     QTest::newRow("OP-Atom DNxHD, two mono PCM files")
         << "mxf_opatom_dnxhd_tc" << QStringList {"mxf_opatom_pcm_tc.mxf", "mxf_opatom_pcm24_tc.mxf"} << true << false
         << QStringList {"mxf_opatom_pcm_tc:0", "mxf_opatom_pcm24_tc:0"} << A::pcm16LittleEndian() << true << true;
+    const QString twoFormats = QStringLiteral("mxf_op1a_dnxhd_pcm16_pcm24");
+    QTest::newRow("OP1a DNxHD, 16-bit stereo and 24-bit mono")
+        << twoFormats << QStringList() << false << false << QStringList {twoFormats + ":1", twoFormats + ":2"}
+        << A::pcm16LittleEndian() << true << true;
     QTest::newRow("D-10, AES3") << "mxf_d10_aes3_tc" << QStringList() << false << false
                                 << QStringList {"mxf_d10_aes3_tc:1"} << A::aes3_16EightChannel() << false << true;
     QTest::newRow("long-GOP MPEG-2") << "mxf_op1a_mpeg2_long_gop" << QStringList() << false << false << QStringList()
@@ -186,6 +192,12 @@ void TestMxfContainerFiles::ffmpegFiles()
         QCOMPARE(stream->sampleRate(), probedAudio.value("sample_rate").toString().toInt());
         if (i == 0)
             QCOMPARE(stream->encoding(), audioEncoding);
+        // Each track in its own format, as ffprobe tells it (which hands AES3 on as PCM).
+        const QString codec = comparesAudioBytes ? probedAudio.value("codec_name").toString() : QString();
+        if (codec == QLatin1String("pcm_s16le"))
+            QCOMPARE(stream->encoding(), Media::AudioEncoding::pcm16LittleEndian());
+        else if (codec == QLatin1String("pcm_s24le"))
+            QCOMPARE(stream->encoding(), Media::AudioEncoding::pcm24LittleEndian());
         const QList<ProbedPacket> packets = probedPackets(sourceProbe, source.index);
         const QList<QByteArray> read = readAll(stream);
         if (!comparesAudioBytes) {
@@ -262,12 +274,91 @@ void TestMxfContainerFiles::unindexedFileNeedsPermission()
         "Media::MxfContainer: failed to find an index  and not enough info to use a dumb packet reader"));
 }
 
+void TestMxfContainerFiles::sparseFilesPast4GiB_data()
+{
+    QTest::addColumn<QString>("primary");
+    QTest::addColumn<QStringList>("extraAudio");
+
+    QTest::newRow("OP1a DNxHD, four PCM tracks") << "mxf_op1a_dnxhd_4pcm_tc" << QStringList();
+    QTest::newRow("OP1a long-GOP MPEG-2 4:2:2 in three partitions, PCM")
+        << "mxf_xdcam_mpeg2_422_long_gop_tc" << QStringList();
+    QTest::newRow("OP-Atom DNxHD and PCM") << "mxf_opatom_dnxhd_tc" << QStringList {"mxf_opatom_pcm_tc"};
+}
+
+// Sparse copies of ffmpeg's files, more than 5 GiB each with the essence past 4 GiB (4.5 GiB of
+// fill in front of it, 0.5 GiB in front of the footer), through the containers: seeks to the
+// last frame, the first and the last again give ffprobe's picture packets and the sound the
+// original files give at the same places.
+void TestMxfContainerFiles::sparseFilesPast4GiB()
+{
+    QFETCH(QString, primary);
+    QFETCH(QStringList, extraAudio);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto sparse = [&](const QString &name) {
+        const QByteArray original = MxfMediaFiles::bytes(name + ".mxf");
+        const QList<MxfMediaFiles::Hole> holes {{MxfMediaFiles::essenceHoleOffset(original), 9LL << 29},
+            {MxfMediaFiles::firstPartitionOffset(original, 0x04), 1LL << 29}};
+        const QString path = dir.filePath(name + ".mxf");
+        return holes.at(0).at > 0 && holes.at(1).at > holes.at(0).at
+                && MxfMediaFiles::writeSparseCopy(original, holes, path)
+            ? path
+            : QString();
+    };
+    const auto clipOf = [](const QString &path, const QStringList &audio) {
+        Media::ClipFiles files;
+        files.setPrimary(QUrl::fromLocalFile(path));
+        files.setContainerType(Util::FileType::fromPathOrContent(path));
+        QList<QUrl> urls;
+        for (const QString &file : audio)
+            urls << QUrl::fromLocalFile(file);
+        files.setExtraAudio(urls);
+        return files;
+    };
+    const QString primaryPath = sparse(primary);
+    QVERIFY(!primaryPath.isEmpty());
+    QVERIFY(QFileInfo(primaryPath).size() > 5LL << 30);
+    QStringList sparseAudio;
+    QStringList originalAudio;
+    for (const QString &name : extraAudio) {
+        sparseAudio << sparse(name);
+        QVERIFY(!sparseAudio.last().isEmpty());
+        originalAudio << MxfMediaFiles::path(name + ".mxf");
+    }
+
+    const QJsonObject probe = MxfMediaFiles::json(primary + ".ffprobe.json");
+    const QByteArray file = MxfMediaFiles::bytes(primary + ".mxf");
+    const QList<ProbedPacket> video
+        = probedPackets(probe, probedStreams(probe, "video").first().value("index").toInt());
+    std::unique_ptr<Media::MxfContainer> large = make(clipOf(primaryPath, sparseAudio));
+    std::unique_ptr<Media::MxfContainer> small = make(clipOf(MxfMediaFiles::path(primary + ".mxf"), originalAudio));
+    QVERIFY(large && large->initialize());
+    QVERIFY(small && small->initialize());
+    QCOMPARE(large->frameCount(), video.size());
+    QCOMPARE(large->audioStreamCount(), small->audioStreamCount());
+    QVERIFY(large->audioStreamCount() > 0);
+    const int last = video.size() - 1;
+    for (int frame : {last, 0, last}) {
+        QVERIFY(large->seek(frame));
+        QVERIFY(small->seek(frame));
+        QCOMPARE(large->pos(), frame);
+        QCOMPARE(bytesOf(large->videoStream(0)->getData()), probedBytes(file, video.at(frame)));
+        for (int a = 0; a < large->audioStreamCount(); ++a) {
+            const QByteArray sound = bytesOf(large->audioStream(a)->getData());
+            QVERIFY(!sound.isEmpty());
+            QCOMPARE(sound, bytesOf(small->audioStream(a)->getData()));
+        }
+    }
+}
+
 void TestMxfContainerFiles::throughTheReader_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("channels");
 
     QTest::newRow("OP1a DNxHD, four PCM tracks") << "mxf_op1a_dnxhd_4pcm_tc" << 4;
+    QTest::newRow("OP1a DNxHD, 16-bit stereo and 24-bit mono") << "mxf_op1a_dnxhd_pcm16_pcm24" << 3;
     QTest::newRow("D-10, AES3") << "mxf_d10_aes3_tc" << 4;
 }
 
@@ -288,7 +379,7 @@ void TestMxfContainerFiles::throughTheReader()
     QVERIFY(general);
     QVERIFY(reader->initialize());
     QVERIFY(reader->videoStreamInfo().isPresent());
-    QCOMPARE(reader->audioStreamInfos().size(), name.contains("4pcm") ? 4 : 1);
+    QCOMPARE(reader->audioStreamInfos().size(), name.contains("4pcm") ? 4 : name.contains("pcm24") ? 2 : 1);
     QCOMPARE(reader->startTimecode().toString(Media::Timecode::FormatColon), QStringLiteral("10:00:00:00"));
     QCOMPARE(general->frameCount(), video.size());
 

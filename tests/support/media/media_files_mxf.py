@@ -3,7 +3,7 @@
 ffmpeg makes real ones, a few frames each: OP1a DNxHD with PCM, OP-Atom DNxHD, D-10 with PCM, and
 a long-GOP MPEG-2 OP1a whose index lists every frame; DNxHD at 23.976, 29.97, 50 and 59.94 frames
 per second, DV 25 and 50 Mbit/s, and ProRes; and, each with a timecode start, OP1a DNxHD
-with four PCM tracks, OP-Atom picture and sound files, D-10 with four AES3 channels, and an
+with four PCM tracks, OP1a DNxHD with a 16-bit stereo and a 24-bit mono track, OP-Atom picture and sound files, D-10 with four AES3 channels, and an
 XDCAM-like long-GOP MPEG-2 4:2:2 file of 560 frames (three body partitions, an index segment in
 each after the first and in the footer). Beside every ffmpeg file NAME.mxf lies
 NAME.ffprobe.json, ffprobe's streams, format and packets (a packet's pos is its element's key
@@ -50,6 +50,14 @@ FFMPEG_FILES = {
         "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=0.12",
         "-filter_complex", "[1:a]asplit=4[a0][a1][a2][a3]", "-map", "0:v", "-map", "[a0]", "-map", "[a1]",
         "-map", "[a2]", "-map", "[a3]", "-c:v", "dnxhd", "-b:v", "36M", "-pix_fmt", "yuv422p", "-c:a", "pcm_s16le",
+        "-timecode", "10:00:00:00", "-f", "mxf"],
+    # OP1a DNxHD with sound tracks of two formats: 16-bit stereo, then 24-bit mono.
+    "mxf_op1a_dnxhd_pcm16_pcm24.mxf": [
+        "-f", "lavfi", "-i", "testsrc=size=1920x1080:rate=25:duration=0.12",
+        "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=0.12",
+        "-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=48000:duration=0.12",
+        "-map", "0:v", "-map", "1:a", "-map", "2:a", "-c:v", "dnxhd", "-b:v", "36M", "-pix_fmt", "yuv422p",
+        "-c:a:0", "pcm_s16le", "-ac:a:0", "2", "-c:a:1", "pcm_s24le", "-ac:a:1", "1",
         "-timecode", "10:00:00:00", "-f", "mxf"],
     # OP-Atom keeps each track in a file of its own: the picture file, then the sound file.
     "mxf_opatom_dnxhd_tc.mxf": [
@@ -200,6 +208,7 @@ def strip_index(data):
 DECODED_SOUND = {
     "mxf_op1a_dnxhd_4pcm_tc.mxf": ["-filter_complex", "[0:a:0][0:a:1][0:a:2][0:a:3]amerge=inputs=4"],
     "mxf_d10_aes3_tc.mxf": ["-map", "0:a"],
+    "mxf_op1a_dnxhd_pcm16_pcm24.mxf": ["-filter_complex", "[0:a:0][0:a:1]amerge=inputs=2"],
 }
 
 # Files the KLV writer derives from ffmpeg's (made first), each with the ffprobe account of its
