@@ -97,10 +97,14 @@ void TestMainWindowTemplates::chosen()
     QComboBox *combo = m_window->privateObject()->templateCombo;
     QSignalSpy changed(QormSignals::instance(), &QormSignals::signalTemplateChanged);
     QormUndoStack::instance()->push(new QormCmdSetTemplate(5));
+    QVERIFY(CustomUIWait::settled());
     changed.clear();
     combo->setCurrentIndex(0);
     emit combo->activated(0);
-    QCOMPARE(changed.count(), 1);
+    // The choice is checked and loaded on a worker; the combo waits meanwhile.
+    QVERIFY(!combo->isEnabled());
+    QTRY_COMPARE(changed.count(), 1);
+    QVERIFY(combo->isEnabled());
     QCOMPARE(changed.first().first().toInt(), 0);
     QCOMPARE(combo->currentText(), QStringLiteral("None"));
     // The stack was cleared first: the set-template command is its only one.

@@ -4,6 +4,7 @@
 // two other asset fields; template 0 is none. use() makes one current and announces it as the
 // undo commands do.
 
+#include "CustomUIWait.h"
 #include "LocalServices.h"
 #include "TestMetadataService.h"
 
@@ -81,7 +82,7 @@ public:
         CommandLineParser::addOption(
             QStringLiteral("template"), QStringLiteral("Custom MetaData template to use"), QVariant::String, QString());
         CommandLineParser::instance()->parse(QStringList {QStringLiteral("zuredi")});
-        return CustomUI::instance()->configuration().id() == 4;
+        return CustomUIWait::settled() && CustomUI::instance()->configuration().id() == 4;
     }
 
     void stop() { QormAPI::setClientForTesting(nullptr); }
@@ -100,12 +101,8 @@ public:
         m_service.setUserTemplates(m_offered);
     }
 
-    // 0 leaves no current template.
-    static void use(int id)
-    {
-        CustomUI::instance()->setCurrentTemplate(id);
-        QormSignals::instance()->emitSignalTemplateChanged(id);
-    }
+    // 0 leaves no current template. Waits for the provider to hold it.
+    static bool use(int id) { return CustomUIWait::use(id, true); }
 
 private:
     QTemporaryDir m_settings;
