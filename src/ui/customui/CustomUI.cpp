@@ -406,8 +406,7 @@ void CustomUI::CustomUIImpl::refetchTemplates()
             },
             [this](const Fetched<Metadata::CustomMetaDataConfigurationBasicDetails> &fetched) {
                 if (!fetched.ok) {
-                    qCWarning(lcLibrary) << "CustomUI: could not fetch the template list - keeping"
-                                         << templates.size();
+                    qCWarning(lcLibrary) << "CustomUI: could not fetch the template list - keeping" << templates.size();
                 } else if (fetched.list != templates) {
                     templates = fetched.list;
                     emit owner->templatesChanged();

@@ -2,8 +2,8 @@
 // projects, cards, local folders), how the tree shrinks as entries go, what each kind of node
 // answers, and the custom columns of the current template. A model tester watches every model.
 #include "BrowserRows.h"
-#include "FixtureResources.h"
 #include "CustomUIWait.h"
+#include "FixtureResources.h"
 #include "LocalServices.h"
 #include "MessageCapture.h"
 #include "PinnedTimeZone.h"

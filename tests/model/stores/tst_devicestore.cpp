@@ -2,9 +2,9 @@
 // the sidecar read by a fake import with the current template's fields, refreshing after a clip
 // left the card, and cards that are not mounted or are removed.
 
+#include "CustomUIWait.h"
 #include "LocalFileSupport.h"
 #include "LocalServices.h"
-#include "CustomUIWait.h"
 #include "MessageCapture.h"
 #include "TestMetadataService.h"
 

@@ -571,9 +571,8 @@ void TestCustomUI::messagesThroughTheBus()
     auto first = start({}, 4);
     auto second = start({}, 5);
     QVERIFY(first && second);
-    const auto settled = [&] {
-        return (!first || CustomUIWait::settled(first.get())) && CustomUIWait::settled(second.get());
-    };
+    const auto settled
+        = [&] { return (!first || CustomUIWait::settled(first.get())) && CustomUIWait::settled(second.get()); };
     QSignalSpy firstSpy(first.get(), &CustomUI::templatesChanged);
     QSignalSpy secondSpy(second.get(), &CustomUI::templatesChanged);
     QSignalSpy hubSpy(QormSignals::instance(), &QormSignals::signalTemplateChanged);
@@ -856,22 +855,24 @@ void TestCustomUI::callsOnAWorker_data()
     QTest::addColumn<QStringList>("requests");
     QTest::addColumn<QList<int>>("hubIds");
 
-    QTest::newRow("setCurrentTemplate") << Call([](CustomUI &p, SystemMessageHandlerInterface &) {
-        p.setCurrentTemplate(5);
-    }) << QStringList {templateRequest(5), fieldsRequest} << QList<int>();
-    QTest::newRow("updateFields") << Call([](CustomUI &p, SystemMessageHandlerInterface &) {
-        p.updateFields({storedField(1)});
-    }) << QStringList {"PUT /custom_metadata_fields/1", "GET /custom_metadata_fields/1", templateRequest(4),
-        fieldsRequest} << QList<int>();
-    QTest::newRow("template changed") << Call([](CustomUI &, SystemMessageHandlerInterface &r) {
-        r.handleMessage(QStringLiteral("template:changed"), 4);
-    }) << QStringList {templateRequest(4)} << QList<int> {4};
+    QTest::newRow("setCurrentTemplate") << Call(
+        [](CustomUI &p, SystemMessageHandlerInterface &) { p.setCurrentTemplate(5); })
+                                        << QStringList {templateRequest(5), fieldsRequest} << QList<int>();
+    QTest::newRow("updateFields") << Call(
+        [](CustomUI &p, SystemMessageHandlerInterface &) { p.updateFields({storedField(1)}); })
+                                  << QStringList {"PUT /custom_metadata_fields/1", "GET /custom_metadata_fields/1",
+                                         templateRequest(4), fieldsRequest}
+                                  << QList<int>();
+    QTest::newRow("template changed") << Call(
+        [](CustomUI &, SystemMessageHandlerInterface &r) { r.handleMessage(QStringLiteral("template:changed"), 4); })
+                                      << QStringList {templateRequest(4)} << QList<int> {4};
     QTest::newRow("template added") << Call([](CustomUI &, SystemMessageHandlerInterface &r) {
         r.handleMessage(QStringLiteral("template:added"), 9);
     }) << QStringList {listRequest} << QList<int>();
     QTest::newRow("mapping added") << Call([](CustomUI &, SystemMessageHandlerInterface &r) {
         r.handleMessage(QStringLiteral("metadata:mapping:added"), 6);
-    }) << QStringList {mappingsRequest} << QList<int>();
+    }) << QStringList {mappingsRequest}
+                                   << QList<int>();
 }
 
 void TestCustomUI::callsOnAWorker()
@@ -915,8 +916,9 @@ void TestCustomUI::messagesDuringTheLoad_data()
     QTest::newRow("another template") << QStringList {"template:changed"} << QVariantList {6} << QStringList() << 1
                                       << QList<int>() << start;
     QTest::newRow("in order") << QStringList {"metadata:mapping:added", "template:added", "template:changed"}
-                              << QVariantList {6, 9, 4} << QStringList {mappingsRequest, listRequest, templateRequest(4)}
-                              << 2 << QList<int> {4} << (start + QStringList {"Archive"});
+                              << QVariantList {6, 9, 4}
+                              << QStringList {mappingsRequest, listRequest, templateRequest(4)} << 2 << QList<int> {4}
+                              << (start + QStringList {"Archive"});
 }
 
 void TestCustomUI::messagesDuringTheLoad()
