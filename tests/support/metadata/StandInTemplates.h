@@ -48,8 +48,14 @@ inline QVariantMap templateRecord(int id, bool isDefault, const QList<Qorm::Cust
 class Service
 {
 public:
-    // False when the stand-in could not start.
+    // False when the stand-in could not start or the provider did not load template 4.
     bool start()
+    {
+        return startLoading(0) && CustomUIWait::settled() && CustomUI::instance()->configuration().id() == 4;
+    }
+
+    // The same without waiting for the provider's load, with every reply that much late.
+    bool startLoading(int replyDelayMs)
     {
         if (!m_settings.isValid())
             return false;
@@ -82,7 +88,9 @@ public:
         CommandLineParser::addOption(
             QStringLiteral("template"), QStringLiteral("Custom MetaData template to use"), QVariant::String, QString());
         CommandLineParser::instance()->parse(QStringList {QStringLiteral("zuredi")});
-        return CustomUIWait::settled() && CustomUI::instance()->configuration().id() == 4;
+        m_service.setReplyDelay(replyDelayMs);
+        CustomUI::instance();
+        return true;
     }
 
     void stop() { QormAPI::setClientForTesting(nullptr); }
