@@ -4,14 +4,30 @@
 #include "model/undo/QormSignals.h"
 #include "ui/customui/CustomUI.h"
 
-#include <QtTest>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace CustomUIWait {
 
-// The first load and every fetch asked since have been applied.
+// The first load and every fetch asked since have been applied. Runs the event loop meanwhile
+// (without Qt Test, for the benchmarks too).
 inline bool settled(const CustomUI *provider = CustomUI::instance(), int timeoutMs = 10000)
 {
-    return QTest::qWaitFor([provider] { return provider->isLoaded() && !provider->isFetching(); }, timeoutMs);
+    const auto done = [provider] { return provider->isLoaded() && !provider->isFetching(); };
+    if (done())
+        return true;
+    const QDeadlineTimer deadline(timeoutMs);
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || deadline.hasExpired())
+            loop.quit();
+    });
+    poll.start();
+    loop.exec();
+    return done();
 }
 
 // Makes the template current and waits for it; announced on the hub when asked, as the
