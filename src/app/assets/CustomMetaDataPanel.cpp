@@ -68,6 +68,15 @@ Panel::PanelPrivate::PanelPrivate(Panel *panel)
     setupUi();
     innerLayout->setSpacing(12);
     connect(QormSignals::instance(), &QormSignals::signalTemplateChanged, this, &PanelPrivate::onTemplateChanged);
+    // The features come from the admin service after the panel is built: the editors are
+    // made again once comment search turns out to be on.
+    connect(Admin::Server::instance(), &Admin::Server::featuresChanged, this, [this] {
+        const bool enabled = Admin::Server::instance()->isBrowseCommentSearchEnabled();
+        if (enabled == browseCommentSearch)
+            return;
+        browseCommentSearch = enabled;
+        onTemplateChanged();
+    });
     onTemplateChanged();
 }
 

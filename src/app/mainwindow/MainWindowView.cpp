@@ -287,7 +287,13 @@ void Zuredi::ZurediPrivate::onTemplatesChanged()
     disconnect(templateCombo, SIGNAL(activated(int)), this, SLOT(onTemplateSelected()));
     templateCombo->clear();
     QList<Metadata::CustomMetaDataConfigurationBasicDetails> templates = CustomUI::instance()->templates();
-    if (templates.isEmpty()) {
+    // Until the provider's first load ends there is nothing to choose from.
+    const bool loading = !CustomUI::instance()->isLoaded();
+    templateCombo->setEnabled(!loading);
+    templateCombo->setToolTip(loading ? tr("Loading the templates from the metadata service") : QString());
+    if (loading) {
+        templateCombo->addItem(tr("Loading\u2026"), QString());
+    } else if (templates.isEmpty()) {
         templateCombo->addItem(tr("None Available"), QString());
     } else {
         templateCombo->addItem(tr("None"), QString());
@@ -305,8 +311,16 @@ void Zuredi::ZurediPrivate::onTemplatesChanged()
 void Zuredi::ZurediPrivate::onTemplateSelected()
 {
     const int id = templateCombo->currentData().toInt();
-    QormUndoStack::instance()->clear();
-    QormUndoStack::instance()->push(new QormCmdSetTemplate(id));
+    // The template is checked on a worker; the combo waits meanwhile.
+    templateCombo->setEnabled(false);
+    Thread::runInBackground(
+        this, [id] { return QormCmdSetTemplate::isLoadable(id); },
+        [this, id](bool loadable) {
+            if (templateCombo)
+                templateCombo->setEnabled(CustomUI::instance()->isLoaded());
+            QormUndoStack::instance()->clear();
+            QormUndoStack::instance()->push(new QormCmdSetTemplate(id, loadable));
+        });
 }
 
 void Zuredi::ZurediPrivate::onTemplateChanged(int id)

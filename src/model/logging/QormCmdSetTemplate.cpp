@@ -10,13 +10,22 @@
 
 #include <QObject>
 
+bool QormCmdSetTemplate::isLoadable(int templateId)
+{
+    // 0 is no template; any other id must be one the service delivers.
+    return templateId == 0
+        || (Database::Util::isValidDatabaseID(templateId) && Qorm::CustomConfiguration(templateId).isValid());
+}
+
 QormCmdSetTemplate::QormCmdSetTemplate(int templateId)
+    : QormCmdSetTemplate(templateId, isLoadable(templateId))
+{
+}
+
+QormCmdSetTemplate::QormCmdSetTemplate(int templateId, bool loadable)
     : QormCmd(QObject::tr("Set Template"), SetTemplate, templateId)
     , m_newTemplateId(templateId)
 {
-    // 0 is no template; any other id must be one the service delivers.
-    const bool loadable = templateId == 0
-        || (Database::Util::isValidDatabaseID(templateId) && Qorm::CustomConfiguration(templateId).isValid());
     if (!loadable) {
         qCWarning(lcLibrary) << "Set Template: no template" << templateId;
         setValid(false);
@@ -41,11 +50,13 @@ void QormCmdSetTemplate::undoImpl()
 
 void QormCmdSetTemplate::apply(int templateId)
 {
-    CustomUI::instance()->setCurrentTemplate(templateId);
-    if (Logging::LogList *logs = Logging::LogList::instance())
-        logs->setCurrentTemplate(templateId);
-    // The markers panel exists only when some window hosts it.
-    if (Markers::MarkerList *markers = Markers::MarkerList::instance())
-        markers->setCurrentTemplate(templateId);
-    QormSignals::instance()->emitSignalTemplateChanged(templateId);
+    // The lists and the hub hear of it once the provider holds the template.
+    CustomUI::instance()->setCurrentTemplate(templateId, [templateId] {
+        if (Logging::LogList *logs = Logging::LogList::instance())
+            logs->setCurrentTemplate(templateId);
+        // The markers panel exists only when some window hosts it.
+        if (Markers::MarkerList *markers = Markers::MarkerList::instance())
+            markers->setCurrentTemplate(templateId);
+        QormSignals::instance()->emitSignalTemplateChanged(templateId);
+    });
 }

@@ -14,11 +14,14 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 // The process-wide provider of the custom-metadata vocabulary: the current template, the
 // templates the user may choose from, every custom field of the system and the mappings that
 // may be used for a manual import. It follows the metadata service's template and mapping
-// messages on the system-message bus. GUI thread only; its fetches block until the service
-// answers.
+// messages on the system-message bus. GUI thread only. Its reads of the service run on a worker
+// one after another, in the order asked, and their results are applied from the event loop;
+// until the first load ends everything reads as empty.
 class CustomUI : public QObject
 {
     Q_OBJECT
@@ -29,9 +32,15 @@ public:
     // Made on first use, without a parent, and kept until the process ends.
     static CustomUI *instance();
 
-    // A provider of its own; it fetches everything at once and joins the bus.
+    // A provider of its own; it starts fetching everything and joins the bus. A message that
+    // arrives while a fetch runs is acted on after it.
     explicit CustomUI(QObject *parent = nullptr);
     ~CustomUI() override;
+
+    // The first load (template list, current template, fields, mappings) has been applied.
+    bool isLoaded() const;
+    // Some fetch is queued or waiting for the service.
+    bool isFetching() const;
 
     // Invalid when there is no current template.
     const Qorm::CustomConfiguration &configuration() const;
@@ -48,16 +57,21 @@ public:
     QMap<QString, QString> fieldsKeysAndNames(Qorm::CustomMetaDataFieldData::Extends extends) const;
     QMap<QString, QString> currentTemplateFieldsKeysAndNames(Qorm::CustomMetaDataFieldData::Extends extends) const;
 
-    // Loads the template, refetches the fields and stores the choice; announces nothing, the
-    // caller (the undo command) does. The current id again does nothing at all.
-    void setCurrentTemplate(int id);
+    // Loads the template, refetches the fields and stores the choice, after whatever is already
+    // being fetched; then applied() runs. Announces nothing, the caller (the undo command) does.
+    // The id current by then does nothing at all but call applied().
+    void setCurrentTemplate(int id, const std::function<void()> &applied = {});
     // Writes the allowed values of each field to the service, then reloads the current
-    // template and the fields.
+    // template and the fields; updated() follows.
     void updateFields(const QList<Qorm::CustomMetaDataFieldData> &fields);
 
 signals:
-    // The template list changed.
+    // The template list changed; also once the first load has been applied.
     void templatesChanged();
+    // The first load has been applied, after templatesChanged().
+    void loaded();
+    // An updateFields() has been applied.
+    void updated();
 
 private:
     CustomUIImpl *d;

@@ -12,6 +12,7 @@
 #include "util/app/CommandLineParser.h"
 #include "util/app/SystemInfo.h"
 #include "util/http/Credentials.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QRunnable>
 #include <QThreadPool>
@@ -693,14 +694,33 @@ bool Server::isOptionalFeatureEnabled(const QString &name) const
     key.remove(QLatin1Char('_'));
     if (!m_d)
         return false;
-    // Asked once for the life of the session: a failed request leaves every feature off.
-    if (!m_d->optionalFeaturesFetched) {
-        const Qorm::UserData &user = User::current();
-        m_d->optionalFeatures
-            = makeAdminClient(QHostAddress(), Credentials(user.userName(), user.password()))->optionalFeatures();
-        m_d->optionalFeaturesFetched = true;
-    }
+    if (!m_d->optionalFeaturesFetched)
+        const_cast<Server *>(this)->fetchOptionalFeatures();
     return m_d->optionalFeatures.contains(key);
+}
+
+void Server::fetchOptionalFeatures()
+{
+    if (!m_d || m_d->optionalFeaturesFetched || m_d->optionalFeaturesFetching)
+        return;
+    m_d->optionalFeaturesFetching = true;
+    const Qorm::UserData &user = User::current();
+    const Credentials credentials(user.userName(), user.password());
+    Thread::runInBackground(
+        this, [credentials] { return makeAdminClient(QHostAddress(), credentials)->optionalFeatures(); },
+        [this](const QStringList &features) {
+            if (!m_d)
+                return;
+            m_d->optionalFeaturesFetching = false;
+            // A list set meanwhile (tests) wins.
+            if (!m_d->optionalFeaturesFetched)
+                setOptionalFeatures(features);
+        });
+}
+
+bool Server::optionalFeaturesKnown() const
+{
+    return m_d && m_d->optionalFeaturesFetched;
 }
 
 bool Server::inStandAloneMode() const

@@ -128,7 +128,13 @@ public:
     bool isFeatureEnabled(Qorm::Feature feature) const;
 
     // The name is compared without case, "-" and "_" against the listed features as sent.
+    // Until the list is known every feature reads as off: the first question starts
+    // fetchOptionalFeatures() and featuresChanged follows the answer.
     bool isOptionalFeatureEnabled(const QString &name) const;
+    // Asks the admin service for its optional features on a worker, once for the life of the
+    // session, as the current user; a failed request leaves every feature off.
+    void fetchOptionalFeatures();
+    bool optionalFeaturesKnown() const;
     bool inStandAloneMode() const;
     bool isBrowseCommentSearchEnabled() const;
 

@@ -60,6 +60,7 @@ public:
     QHash<int, QList<Ingest::Source>> inputSources;
     QHash<int, QList<Qorm::Codec>> outputFormats;
     bool optionalFeaturesFetched = false;
+    bool optionalFeaturesFetching = false;
     QStringList optionalFeatures;
     // Counts connections and login attempts, so that an answer for an earlier one is not taken
     // for the current one.

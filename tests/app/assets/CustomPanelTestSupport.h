@@ -3,6 +3,7 @@
 // What the custom metadata panel's tests share: templates with UI groups on the metadata
 // stand-in, a live clip whose asset writes go to it, and where an editor sits in the panel.
 
+#include "CustomUIWait.h"
 #include "LocalServices.h"
 #include "TestMetadataService.h"
 
@@ -143,16 +144,12 @@ public:
         m_service.put(templatesCollection, 5, templateRecord(5, QStringLiteral("Stacked"), {9, 10}));
         m_service.put(templatesCollection, 6, templateRecord(6, QStringLiteral("Logs only"), {8}));
         Settings::instance()->setValue(Settings::Key("template"), 4);
-        return CustomUI::instance()->configuration().id() == 4;
+        return CustomUIWait::settled() && CustomUI::instance()->configuration().id() == 4;
     }
     void stop() { QormAPI::setClientForTesting(nullptr); }
 
     // Makes the template current and announces it, as the template command does.
-    void useTemplate(int id)
-    {
-        CustomUI::instance()->setCurrentTemplate(id);
-        QormSignals::instance()->emitSignalTemplateChanged(id);
-    }
+    bool useTemplate(int id) { return CustomUIWait::use(id, true); }
 
     // A clip whose asset holds the values; the stand-in holds its asset record.
     Qorm::ClipPtr clip(const QVariantMap &values)

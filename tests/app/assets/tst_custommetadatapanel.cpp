@@ -13,6 +13,7 @@
 #include "ui/customui/CustomUIWidget.h"
 #include "ui/sessions/AdminServer.h"
 #include "ui/shared/WarningIcon.h"
+#include "ui/widgets/SearchableTextEdit.h"
 #include "ui/widgets/WrappingTextEdit.h"
 
 #include <QCheckBox>
@@ -87,6 +88,7 @@ private slots:
     void readOnlyStates_data();
     void readOnlyStates();
     void replacedAssetNoLongerFollowed();
+    void featuresKnownLater();
 
 private:
     Environment m_environment;
@@ -530,6 +532,30 @@ void TestCustomMetaDataPanel::replacedAssetNoLongerFollowed()
     panel.setAsset(Qorm::AssetPtr());
     QVERIFY(!panel.asset());
     QCOMPARE(editorNamed(&panel, QStringLiteral("Reporter"))->value(), QVariant());
+}
+
+// The admin service's features come after the panel is built: until then the text fields have
+// the plain editor, as without comment search; the answer turns them into searchable ones.
+void TestCustomMetaDataPanel::featuresKnownLater()
+{
+    Admin::Server::instance()->setOptionalFeatures({});
+    Panel panel;
+    const Qorm::ClipPtr clip = m_environment.clip({{"reporter", QStringLiteral("Ada")}});
+    panel.setAsset(Qorm::AssetPtr(clip.data()));
+    const auto searchable = [&panel] {
+        CustomUIStackedWidget *editor = editorNamed(&panel, QStringLiteral("Reporter"));
+        return editor && editor->innerWidget()
+            && qobject_cast<YetAnotherSearchableTextEdit *>(editor->innerWidget()->widget());
+    };
+    QVERIFY(editorNamed(&panel, QStringLiteral("Reporter")));
+    QVERIFY(!searchable());
+
+    Admin::Server::instance()->setOptionalFeatures({QStringLiteral("browsecommentsearch")});
+    QVERIFY(searchable());
+    QCOMPARE(editorNamed(&panel, QStringLiteral("Reporter"))->displayText(), QStringLiteral("Ada"));
+    QVERIFY(m_environment.assetWrites().isEmpty());
+    Admin::Server::instance()->setOptionalFeatures({});
+    QVERIFY(!searchable());
 }
 
 QTEST_MAIN(TestCustomMetaDataPanel)

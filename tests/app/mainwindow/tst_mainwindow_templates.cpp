@@ -26,6 +26,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
 
+    // After the load: the list and the current template.
     void listed();
     void followsCurrent_data();
     void followsCurrent();
@@ -40,11 +41,26 @@ private:
     Zuredi *m_window = nullptr;
 };
 
+// The window is made while the provider's first load waits on a late stand-in.
 void TestMainWindowTemplates::initTestCase()
 {
-    QVERIFY(m_service.start());
+    QVERIFY(m_service.startLoading(400));
     m_stores = new MapSettingsStores;
-    m_window = new Zuredi;
+    {
+        GuiGapProbe probe;
+        m_window = new Zuredi;
+        QComboBox *combo = m_window->privateObject()->templateCombo;
+        QVERIFY(!CustomUI::instance()->isLoaded());
+        QVERIFY(!combo->isEnabled());
+        QCOMPARE(items(), QStringList {QStringLiteral("Loading\u2026=")});
+        QVERIFY(!combo->toolTip().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(CustomUI::instance()->isLoaded(), 10000);
+        QVERIFY(combo->isEnabled());
+        QVERIFY(combo->toolTip().isEmpty());
+        QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+        QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
+    }
+    m_service.service().setReplyDelay(0);
 }
 
 void TestMainWindowTemplates::cleanupTestCase()
@@ -97,10 +113,14 @@ void TestMainWindowTemplates::chosen()
     QComboBox *combo = m_window->privateObject()->templateCombo;
     QSignalSpy changed(QormSignals::instance(), &QormSignals::signalTemplateChanged);
     QormUndoStack::instance()->push(new QormCmdSetTemplate(5));
+    QVERIFY(CustomUIWait::settled());
     changed.clear();
     combo->setCurrentIndex(0);
     emit combo->activated(0);
-    QCOMPARE(changed.count(), 1);
+    // The choice is checked and loaded on a worker; the combo waits meanwhile.
+    QVERIFY(!combo->isEnabled());
+    QTRY_COMPARE(changed.count(), 1);
+    QVERIFY(combo->isEnabled());
     QCOMPARE(changed.first().first().toInt(), 0);
     QCOMPARE(combo->currentText(), QStringLiteral("None"));
     // The stack was cleared first: the set-template command is its only one.

@@ -2,6 +2,7 @@
 // projects, cards, local folders), how the tree shrinks as entries go, what each kind of node
 // answers, and the custom columns of the current template. A model tester watches every model.
 #include "BrowserRows.h"
+#include "CustomUIWait.h"
 #include "FixtureResources.h"
 #include "LocalServices.h"
 #include "MessageCapture.h"
@@ -250,6 +251,7 @@ void TestDirectoryModel::initTestCase()
     CommandLineParser::addOption(
         QStringLiteral("template"), QStringLiteral("Custom MetaData template to use"), QVariant::String, QString());
     CommandLineParser::instance()->parse(QStringList {QStringLiteral("zuredi")});
+    QVERIFY(CustomUIWait::settled());
     QCOMPARE(CustomUI::instance()->configuration().id(), 4);
 
     Qorm::ProjectData project(QStringLiteral("Doc project"), 7);
@@ -288,8 +290,7 @@ void TestDirectoryModel::setTemplate(int id)
 {
     if (CustomUI::instance()->configuration().id() == id)
         return;
-    CustomUI::instance()->setCurrentTemplate(id);
-    QormSignals::instance()->emitSignalTemplateChanged(id);
+    QVERIFY(CustomUIWait::use(id, true));
 }
 
 void TestDirectoryModel::placement_data()

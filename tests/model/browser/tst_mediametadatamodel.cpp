@@ -1,6 +1,7 @@
 // The base of the browser models: what each column shows for clips, images, files and
 // sequences, the sort columns, view modes and the custom columns of the current template.
 #include "BrowserRows.h"
+#include "CustomUIWait.h"
 #include "LocalServices.h"
 #include "PinnedTimeZone.h"
 #include "StandInTemplates.h"
@@ -225,19 +226,20 @@ void TestMediaMetaDataModel::initTestCase()
     m_service.setUserTemplates({1, 2, 3, 4});
     CommandLineParser::resetForTesting();
     Settings::instance()->remove(Settings::Key("template"));
+    QVERIFY(CustomUIWait::settled());
     QVERIFY(!CustomUI::instance()->configuration().isValid());
 }
 
 void TestMediaMetaDataModel::cleanupTestCase()
 {
-    CustomUI::instance()->setCurrentTemplate(-1);
+    QVERIFY(CustomUIWait::use(-1, false));
     QormAPI::setClientForTesting(nullptr);
     m_zone.reset();
 }
 
 void TestMediaMetaDataModel::init()
 {
-    CustomUI::instance()->setCurrentTemplate(-1);
+    QVERIFY(CustomUIWait::use(-1, false));
 }
 
 void TestMediaMetaDataModel::rows_data()
@@ -564,7 +566,7 @@ void TestMediaMetaDataModel::customColumns()
     TestModel model;
     model.setStore(&store);
     store.add(entryOf(makeClip()));
-    CustomUI::instance()->setCurrentTemplate(from);
+    QVERIFY(CustomUIWait::use(from, false));
     model.templateChanged();
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
 
@@ -572,7 +574,7 @@ void TestMediaMetaDataModel::customColumns()
     QSignalSpy wereInserted(&model, &QAbstractItemModel::columnsInserted);
     QSignalSpy aboutToRemove(&model, &QAbstractItemModel::columnsAboutToBeRemoved);
     QSignalSpy wereRemoved(&model, &QAbstractItemModel::columnsRemoved);
-    CustomUI::instance()->setCurrentTemplate(to);
+    QVERIFY(CustomUIWait::use(to, false));
     if (to > 0)
         QTest::ignoreMessage(
             QtDebugMsg, qPrintable(QStringLiteral("FileModel: using template: \"Template %1\"").arg(to)));
@@ -619,7 +621,7 @@ void TestMediaMetaDataModel::customValues()
     QFETCH(QVariantMap, custom);
     QFETCH(int, column);
     QFETCH(QVariant, expected);
-    CustomUI::instance()->setCurrentTemplate(2);
+    QVERIFY(CustomUIWait::use(2, false));
     TestModel model;
     model.templateChanged();
     ClipRecord record;
@@ -631,7 +633,7 @@ void TestMediaMetaDataModel::customValues()
 
 void TestMediaMetaDataModel::modelFollowsTheStore()
 {
-    CustomUI::instance()->setCurrentTemplate(1);
+    QVERIFY(CustomUIWait::use(1, false));
     TestStore store;
     TestModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -647,7 +649,7 @@ void TestMediaMetaDataModel::modelFollowsTheStore()
     QCOMPARE(model.rowCount(), 4);
     QCOMPARE(model.index(3, 0).data().toString(), QStringLiteral("Cut"));
 
-    CustomUI::instance()->setCurrentTemplate(2);
+    QVERIFY(CustomUIWait::use(2, false));
     model.templateChanged();
     QCOMPARE(model.columnCount(), 25);
 
@@ -658,7 +660,7 @@ void TestMediaMetaDataModel::modelFollowsTheStore()
 
     store.removeEntry(store.entry(1));
     QCOMPARE(model.rowCount(), 2);
-    CustomUI::instance()->setCurrentTemplate(-1);
+    QVERIFY(CustomUIWait::use(-1, false));
     model.templateChanged();
     QCOMPARE(model.columnCount(), 22);
     store.clear();

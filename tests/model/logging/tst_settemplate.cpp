@@ -1,6 +1,7 @@
 // The undoable switch of the current template over the templates of the metadata stand-in: which
 // ids are refused, what redo and undo tell the custom-field provider, the log and marker lists
 // and the signal hub.
+#include "CustomUIWait.h"
 #include "StandInTemplates.h"
 #include "logging/MemoryLogList.h"
 #include "markers/MemoryMarkerList.h"
@@ -60,7 +61,7 @@ private:
 void TestSetTemplate::init()
 {
     stack()->clear();
-    StandInTemplates::Service::use(4);
+    QVERIFY(StandInTemplates::Service::use(4));
     QCOMPARE(currentTemplate(), 4);
 }
 
@@ -87,7 +88,7 @@ void TestSetTemplate::refused()
     QFETCH(int, current);
     QFETCH(int, templateId);
 
-    StandInTemplates::Service::use(current);
+    QVERIFY(StandInTemplates::Service::use(current));
     Logging::MemoryLogList logs;
     Markers::MemoryMarkerList markers;
     QSignalSpy changes(QormSignals::instance(), &QormSignals::signalTemplateChanged);
@@ -127,7 +128,7 @@ void TestSetTemplate::switchUndoRedo()
     QFETCH(bool, withLogList);
     QFETCH(bool, withMarkerList);
 
-    StandInTemplates::Service::use(current);
+    QVERIFY(StandInTemplates::Service::use(current));
     std::unique_ptr<Logging::MemoryLogList> logs;
     std::unique_ptr<Markers::MemoryMarkerList> markers;
     if (withLogList)
@@ -158,16 +159,20 @@ void TestSetTemplate::switchUndoRedo()
     QCOMPARE(command->oldTemplateId(), oldTemplateId);
     QVERIFY(command->isValid());
     QVERIFY(stack()->push(command));
+    // Applied once the provider has loaded it.
+    QVERIFY(CustomUIWait::settled());
     QCOMPARE(currentTemplate(), templateId == 0 ? -1 : templateId);
     QCOMPARE(told(), both(templateId));
     QCOMPARE(announced(changes), QList<int> {templateId});
 
     stack()->undo();
+    QVERIFY(CustomUIWait::settled());
     QCOMPARE(currentTemplate(), oldTemplateId);
     QCOMPARE(told(), both(oldTemplateId));
     QCOMPARE(announced(changes), QList<int> {oldTemplateId});
 
     stack()->redo();
+    QVERIFY(CustomUIWait::settled());
     QCOMPARE(currentTemplate(), templateId == 0 ? -1 : templateId);
     QCOMPARE(told(), both(templateId));
     QCOMPARE(announced(changes), QList<int> {templateId});
@@ -190,6 +195,7 @@ void TestSetTemplate::leavesTheStackAlone()
     QCOMPARE(markers.count(), 1);
 
     stack()->undo();
+    QVERIFY(CustomUIWait::settled());
     QCOMPARE(currentTemplate(), 4);
     stack()->undo();
     QCOMPARE(markers.count(), 0);

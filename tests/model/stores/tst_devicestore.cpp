@@ -2,6 +2,7 @@
 // the sidecar read by a fake import with the current template's fields, refreshing after a clip
 // left the card, and cards that are not mounted or are removed.
 
+#include "CustomUIWait.h"
 #include "LocalFileSupport.h"
 #include "LocalServices.h"
 #include "MessageCapture.h"
@@ -201,6 +202,7 @@ void TestDeviceStore::initTestCase()
     CommandLineParser::addOption(
         QStringLiteral("template"), QStringLiteral("Custom MetaData template to use"), QVariant::String, QString());
     CommandLineParser::instance()->parse(QStringList {QStringLiteral("zuredi")});
+    QVERIFY(CustomUIWait::settled());
     QCOMPARE(CustomUI::instance()->configuration().id(), 4);
 }
 
@@ -383,14 +385,12 @@ void TestDeviceStore::templateChangeGivesNewFields()
     const QString card = makeCard(QStringLiteral("CARD"), {"A001.MXF", "A001M01.XML"});
     auto store = makeStore({card});
     QCOMPARE(store->templateFields().size(), 1);
-    CustomUI::instance()->setCurrentTemplate(5);
-    QormSignals::instance()->emitSignalTemplateChanged(5);
+    QVERIFY(CustomUIWait::use(5, true));
     store->init();
     QTRY_COMPARE(store->count(), 1);
     QCOMPARE(m_imports.size(), 1);
     QCOMPARE(m_imports.first().fieldKeys, QStringList {"weather"});
-    CustomUI::instance()->setCurrentTemplate(4);
-    QormSignals::instance()->emitSignalTemplateChanged(4);
+    QVERIFY(CustomUIWait::use(4, true));
     QCOMPARE(store->templateFields().first().key(), QStringLiteral("reporter"));
 }
 

@@ -4,6 +4,7 @@
 // two other asset fields; template 0 is none. use() makes one current and announces it as the
 // undo commands do.
 
+#include "CustomUIWait.h"
 #include "LocalServices.h"
 #include "TestMetadataService.h"
 
@@ -47,8 +48,14 @@ inline QVariantMap templateRecord(int id, bool isDefault, const QList<Qorm::Cust
 class Service
 {
 public:
-    // False when the stand-in could not start.
+    // False when the stand-in could not start or the provider did not load template 4.
     bool start()
+    {
+        return startLoading(0) && CustomUIWait::settled() && CustomUI::instance()->configuration().id() == 4;
+    }
+
+    // The same without waiting for the provider's load, with every reply that much late.
+    bool startLoading(int replyDelayMs)
     {
         if (!m_settings.isValid())
             return false;
@@ -81,7 +88,9 @@ public:
         CommandLineParser::addOption(
             QStringLiteral("template"), QStringLiteral("Custom MetaData template to use"), QVariant::String, QString());
         CommandLineParser::instance()->parse(QStringList {QStringLiteral("zuredi")});
-        return CustomUI::instance()->configuration().id() == 4;
+        m_service.setReplyDelay(replyDelayMs);
+        CustomUI::instance();
+        return true;
     }
 
     void stop() { QormAPI::setClientForTesting(nullptr); }
@@ -100,12 +109,8 @@ public:
         m_service.setUserTemplates(m_offered);
     }
 
-    // 0 leaves no current template.
-    static void use(int id)
-    {
-        CustomUI::instance()->setCurrentTemplate(id);
-        QormSignals::instance()->emitSignalTemplateChanged(id);
-    }
+    // 0 leaves no current template. Waits for the provider to hold it.
+    static bool use(int id) { return CustomUIWait::use(id, true); }
 
 private:
     QTemporaryDir m_settings;

@@ -2,6 +2,8 @@
 // start-up (template option, stored choice, default template), choosing another, writing allowed
 // values, the lookups of fields and mappings, and what each system message fetches again and
 // announces.
+#include "CustomUIWait.h"
+#include "GuiGapProbe.h"
 #include "LocalServices.h"
 #include "MessageCapture.h"
 #include "TestMetadataService.h"
@@ -164,8 +166,15 @@ enum class Change {
     MappingsFail,
 };
 
+// A call on a loaded provider, or a message handed to its receiver of the bus.
+using Call = std::function<void(CustomUI &, SystemMessageHandlerInterface &)>;
+
+// Each reply of the stand-in comes this late in the tests of waiting.
+constexpr int lateMs = 400;
+
 } // namespace
 
+Q_DECLARE_METATYPE(Call)
 Q_DECLARE_METATYPE(Change)
 Q_DECLARE_METATYPE(CustomMetaDataFieldData::Extends)
 
@@ -196,6 +205,12 @@ private slots:
     void keysAndNames_data();
     void keysAndNames();
     void customModelField();
+    // Against a stand-in answering late: nothing waits on the GUI thread.
+    void loadsOnAWorker();
+    void callsOnAWorker_data();
+    void callsOnAWorker();
+    void messagesDuringTheLoad_data();
+    void messagesDuringTheLoad();
     // Last: the process-wide provider stays until exit.
     void instance();
 
@@ -227,6 +242,7 @@ void TestCustomUI::cleanupTestCase()
 
 void TestCustomUI::init()
 {
+    m_service.setReplyDelay(0);
     m_service.reset();
     m_service.setIdKey(fieldsCollection, QStringLiteral("custom_field_id"));
     m_service.setIdKey(templatesCollection, QStringLiteral("configuration_id"));
@@ -260,6 +276,8 @@ std::unique_ptr<CustomUI> TestCustomUI::start(const QStringList &arguments, cons
     else
         Settings::instance()->remove(templateKey());
     auto provider = std::make_unique<CustomUI>();
+    if (!CustomUIWait::settled(provider.get()))
+        return nullptr;
     m_service.server().clearRequests();
     return provider;
 }
@@ -322,6 +340,7 @@ void TestCustomUI::templateOptionRegistered()
     QVERIFY(parser->isOptionSet(QStringLiteral("template")));
     Settings::instance()->setValue(templateKey(), 4);
     CustomUI provider;
+    QVERIFY(CustomUIWait::settled(&provider));
     QCOMPARE(provider.configuration().id(), 5);
     QCOMPARE(provider.configuration().name(), QStringLiteral("Sport"));
 }
@@ -381,6 +400,7 @@ void TestCustomUI::startTemplate()
         m_service.server().route("GET", QStringLiteral("/custom_metadata_configurations/%1").arg(id), Reply::text(500));
 
     const std::unique_ptr<CustomUI> provider = start(arguments, stored);
+    QVERIFY(provider);
     QCOMPARE(provider->configuration().isValid(), current != -1);
     QCOMPARE(provider->configuration().id(), current);
     QCOMPARE(provider->templates().size(), listFails ? 0 : userList.size());
@@ -394,6 +414,7 @@ void TestCustomUI::startFetches()
     CommandLineParser::resetForTesting();
     Settings::instance()->setValue(templateKey(), 4);
     const CustomUI provider;
+    QVERIFY(CustomUIWait::settled(&provider));
     QCOMPARE(sent(), (QStringList {listRequest, templateRequest(4), fieldsRequest, mappingsRequest}));
 
     const QList<Metadata::CustomMetaDataConfigurationBasicDetails> templates = provider.templates();
@@ -521,6 +542,7 @@ void TestCustomUI::messages()
     QFETCH(bool, warned);
 
     const std::unique_ptr<CustomUI> provider = start({}, 4);
+    QVERIFY(provider);
     SystemMessageHandlerInterface *receiver = receiverOf(*provider);
     QVERIFY(receiver);
     const QList<int> fieldsBefore = idsOf(provider->fields());
@@ -530,6 +552,7 @@ void TestCustomUI::messages()
 
     MessageCapture capture;
     QCOMPARE(receiver->handleMessage(name, value), handled);
+    QVERIFY(CustomUIWait::settled(provider.get()));
     QCOMPARE(sent(), requests);
     QCOMPARE(listSpy.count(), listSignals);
     QCOMPARE(spiedIds(hubSpy), hubIds);
@@ -547,12 +570,16 @@ void TestCustomUI::messagesThroughTheBus()
     SystemMessageHandler *bus = SystemMessageHandler::instance();
     auto first = start({}, 4);
     auto second = start({}, 5);
+    QVERIFY(first && second);
+    const auto settled
+        = [&] { return (!first || CustomUIWait::settled(first.get())) && CustomUIWait::settled(second.get()); };
     QSignalSpy firstSpy(first.get(), &CustomUI::templatesChanged);
     QSignalSpy secondSpy(second.get(), &CustomUI::templatesChanged);
     QSignalSpy hubSpy(QormSignals::instance(), &QormSignals::signalTemplateChanged);
 
     apply(Change::ListAdds);
     bus->handleMessage(SystemMessage(QStringLiteral("template:added"), 9));
+    QVERIFY(settled());
     QCOMPARE(firstSpy.count(), 1);
     QCOMPARE(secondSpy.count(), 1);
     QCOMPARE(sent(), (QStringList {listRequest, listRequest}));
@@ -560,6 +587,7 @@ void TestCustomUI::messagesThroughTheBus()
     // Only the provider whose template it is reloads; each announces its own.
     m_service.server().clearRequests();
     bus->handleMessage(SystemMessage(QStringLiteral("template:changed"), 5));
+    QVERIFY(settled());
     QCOMPARE(sent(), QStringList {templateRequest(5)});
     QCOMPARE(spiedIds(hubSpy), QList<int> {5});
 
@@ -568,6 +596,7 @@ void TestCustomUI::messagesThroughTheBus()
     m_service.server().clearRequests();
     apply(Change::ListDropsCurrent);
     bus->handleMessage(SystemMessage(QStringLiteral("template:removed"), 4));
+    QVERIFY(settled());
     QCOMPARE(sent(), QStringList {listRequest});
     QCOMPARE(secondSpy.count(), 2);
     QCOMPARE(namesOf(second->templates()), (QStringList {"Sport", "Drama"}));
@@ -607,6 +636,7 @@ void TestCustomUI::setCurrentTemplate()
     QFETCH(QVariant, stored);
 
     const std::unique_ptr<CustomUI> provider = start({}, 4);
+    QVERIFY(provider);
     // Stored elsewhere in the meantime: only a change stores again.
     Settings::instance()->setValue(templateKey(), 77);
     m_service.put(fieldsCollection, 5, storedField(5).toJSON(0).toMap());
@@ -615,7 +645,10 @@ void TestCustomUI::setCurrentTemplate()
     QSignalSpy listSpy(provider.get(), &CustomUI::templatesChanged);
     QSignalSpy hubSpy(QormSignals::instance(), &QormSignals::signalTemplateChanged);
 
-    provider->setCurrentTemplate(id);
+    int applied = 0;
+    provider->setCurrentTemplate(id, [&applied] { ++applied; });
+    QVERIFY(CustomUIWait::settled(provider.get()));
+    QCOMPARE(applied, 1);
     QCOMPARE(sent(), requests);
     QCOMPARE(provider->configuration().isValid(), !name.isEmpty());
     QCOMPARE(provider->configuration().name(), name);
@@ -629,12 +662,18 @@ void TestCustomUI::setCurrentTemplate()
 void TestCustomUI::setCurrentTemplateToCurrentId()
 {
     const std::unique_ptr<CustomUI> provider = start({}, 4);
+    QVERIFY(provider);
     provider->setCurrentTemplate(0);
+    QVERIFY(CustomUIWait::settled(provider.get()));
     QVERIFY(!provider->configuration().isValid());
     QCOMPARE(Settings::instance()->value(templateKey()), QVariant(0));
     Settings::instance()->setValue(templateKey(), 77);
     m_service.server().clearRequests();
-    provider->setCurrentTemplate(provider->configuration().id());
+    // Nothing to fetch: applied at once.
+    bool applied = false;
+    provider->setCurrentTemplate(provider->configuration().id(), [&applied] { applied = true; });
+    QVERIFY(applied);
+    QVERIFY(!provider->isFetching());
     QCOMPARE(sent(), QStringList());
     QCOMPARE(Settings::instance()->value(templateKey()), QVariant(77));
 }
@@ -654,8 +693,9 @@ void TestCustomUI::updateFields()
     QFETCH(QStringList, reload);
 
     const std::unique_ptr<CustomUI> provider = start({}, 4);
+    QVERIFY(provider);
     if (current != 4)
-        provider->setCurrentTemplate(current);
+        QVERIFY(CustomUIWait::use(current, false, provider.get()));
     m_service.server().clearRequests();
 
     CustomMetaDataFieldData first = storedField(1);
@@ -667,7 +707,9 @@ void TestCustomUI::updateFields()
     values.setValues({allowedValue(102, QStringLiteral("Red")), allowedValue(-1, QStringLiteral("Blue"))});
     second.setAllowedValues(values);
 
+    QSignalSpy updated(provider.get(), &CustomUI::updated);
     provider->updateFields({first, second});
+    QTRY_COMPARE(updated.count(), 1);
     // Each field is written and read back, in the given order; then the template and the fields.
     QCOMPARE(sent(),
         QStringList({"PUT /custom_metadata_fields/1", "GET /custom_metadata_fields/1", "PUT /custom_metadata_fields/2",
@@ -700,6 +742,7 @@ void TestCustomUI::metadataMappingForFormat()
     QFETCH(QString, name);
 
     const std::unique_ptr<CustomUI> provider = start({}, 4);
+    QVERIFY(provider);
     const Maybe<Qorm::MetadataMapping> mapping = provider->metadataMappingForFormat(format);
     QCOMPARE(mapping.isPresent(), found);
     QCOMPARE(mapping.value().name(), name);
@@ -730,9 +773,10 @@ void TestCustomUI::keysAndNames()
     QFETCH(Map, current);
 
     const std::unique_ptr<CustomUI> provider = start({}, 4);
+    QVERIFY(provider);
     QCOMPARE(provider->fieldsKeysAndNames(extends), all);
     QCOMPARE(provider->currentTemplateFieldsKeysAndNames(extends), current);
-    provider->setCurrentTemplate(0);
+    QVERIFY(CustomUIWait::use(0, false, provider.get()));
     QCOMPARE(provider->currentTemplateFieldsKeysAndNames(extends), Map());
     QCOMPARE(provider->fieldsKeysAndNames(extends), all);
 }
@@ -773,6 +817,142 @@ void TestCustomUI::customModelField()
     QVERIFY(!empty.multipleSelection);
 }
 
+void TestCustomUI::loadsOnAWorker()
+{
+    CommandLineParser::resetForTesting();
+    Settings::instance()->setValue(templateKey(), 4);
+    m_service.setReplyDelay(lateMs);
+    GuiGapProbe probe;
+    CustomUI provider;
+    QSignalSpy listSpy(&provider, &CustomUI::templatesChanged);
+    QSignalSpy loadedSpy(&provider, &CustomUI::loaded);
+
+    // Nothing half-loaded meanwhile.
+    QVERIFY(!provider.isLoaded());
+    QVERIFY(provider.isFetching());
+    QVERIFY(provider.templates().isEmpty());
+    QVERIFY(!provider.configuration().isValid());
+    QVERIFY(provider.fields().isEmpty());
+    QVERIFY(provider.metadataMappings().isEmpty());
+    QVERIFY(!provider.metadataMappingForFormat(AssetIO::ImportExportFCPXML).isPresent());
+
+    QTRY_COMPARE_WITH_TIMEOUT(loadedSpy.count(), 1, 10 * lateMs);
+    QCOMPARE(listSpy.count(), 1);
+    QVERIFY(provider.isLoaded());
+    QVERIFY(!provider.isFetching());
+    QCOMPARE(sent(), (QStringList {listRequest, templateRequest(4), fieldsRequest, mappingsRequest}));
+    QCOMPARE(namesOf(provider.templates()), (QStringList {"News", "Sport", "Drama"}));
+    QCOMPARE(provider.configuration().name(), QStringLiteral("News"));
+    QCOMPARE(idsOf(provider.fields()), (QList<int> {1, 2, 3, 4}));
+    QCOMPARE(namesOf(provider.metadataMappings()), (QStringList {"Avid", "Sony", "CatDV"}));
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
+}
+
+void TestCustomUI::callsOnAWorker_data()
+{
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<QList<int>>("hubIds");
+
+    QTest::newRow("setCurrentTemplate") << Call(
+        [](CustomUI &p, SystemMessageHandlerInterface &) { p.setCurrentTemplate(5); })
+                                        << QStringList {templateRequest(5), fieldsRequest} << QList<int>();
+    QTest::newRow("updateFields") << Call(
+        [](CustomUI &p, SystemMessageHandlerInterface &) { p.updateFields({storedField(1)}); })
+                                  << QStringList {"PUT /custom_metadata_fields/1", "GET /custom_metadata_fields/1",
+                                         templateRequest(4), fieldsRequest}
+                                  << QList<int>();
+    QTest::newRow("template changed") << Call(
+        [](CustomUI &, SystemMessageHandlerInterface &r) { r.handleMessage(QStringLiteral("template:changed"), 4); })
+                                      << QStringList {templateRequest(4)} << QList<int> {4};
+    QTest::newRow("template added") << Call([](CustomUI &, SystemMessageHandlerInterface &r) {
+        r.handleMessage(QStringLiteral("template:added"), 9);
+    }) << QStringList {listRequest} << QList<int>();
+    QTest::newRow("mapping added") << Call([](CustomUI &, SystemMessageHandlerInterface &r) {
+        r.handleMessage(QStringLiteral("metadata:mapping:added"), 6);
+    }) << QStringList {mappingsRequest}
+                                   << QList<int>();
+}
+
+void TestCustomUI::callsOnAWorker()
+{
+    QFETCH(Call, call);
+    QFETCH(QStringList, requests);
+    QFETCH(QList<int>, hubIds);
+
+    const std::unique_ptr<CustomUI> provider = start({}, 4);
+    QVERIFY(provider);
+    SystemMessageHandlerInterface *receiver = receiverOf(*provider);
+    QVERIFY(receiver);
+    QSignalSpy hubSpy(QormSignals::instance(), &QormSignals::signalTemplateChanged);
+    m_service.setReplyDelay(lateMs);
+    GuiGapProbe probe;
+    call(*provider, *receiver);
+    QVERIFY(provider->isFetching());
+    QVERIFY(CustomUIWait::settled(provider.get(), 20 * lateMs));
+    QCOMPARE(sent(), requests);
+    QCOMPARE(spiedIds(hubSpy), hubIds);
+    QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
+}
+
+void TestCustomUI::messagesDuringTheLoad_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<QStringList>("after"); // the requests after the load's
+    QTest::addColumn<int>("listSignals");
+    QTest::addColumn<QList<int>>("hubIds");
+    QTest::addColumn<QStringList>("templates");
+
+    const QStringList start {"News", "Sport", "Drama"};
+    // The list changes after the load has asked for it: only the fetch the message makes sees it.
+    QTest::newRow("list") << QStringList {"template:added"} << QVariantList {9} << QStringList {listRequest} << 2
+                          << QList<int>() << (start + QStringList {"Archive"});
+    // Compared with the template the load chose.
+    QTest::newRow("current template") << QStringList {"template:changed"} << QVariantList {4}
+                                      << QStringList {templateRequest(4)} << 1 << QList<int> {4} << start;
+    QTest::newRow("another template") << QStringList {"template:changed"} << QVariantList {6} << QStringList() << 1
+                                      << QList<int>() << start;
+    QTest::newRow("in order") << QStringList {"metadata:mapping:added", "template:added", "template:changed"}
+                              << QVariantList {6, 9, 4}
+                              << QStringList {mappingsRequest, listRequest, templateRequest(4)} << 2 << QList<int> {4}
+                              << (start + QStringList {"Archive"});
+}
+
+void TestCustomUI::messagesDuringTheLoad()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QVariantList, values);
+    QFETCH(QStringList, after);
+    QFETCH(int, listSignals);
+    QFETCH(QList<int>, hubIds);
+    QFETCH(QStringList, templates);
+
+    CommandLineParser::resetForTesting();
+    Settings::instance()->setValue(templateKey(), 4);
+    m_service.setReplyDelay(lateMs);
+    CustomUI provider;
+    QSignalSpy listSpy(&provider, &CustomUI::templatesChanged);
+    QSignalSpy hubSpy(QormSignals::instance(), &QormSignals::signalTemplateChanged);
+    SystemMessageHandlerInterface *receiver = receiverOf(provider);
+    QVERIFY(receiver);
+    // The load has its list (its second request is out); the list changes after it.
+    QTRY_VERIFY(sent().size() >= 2);
+    apply(Change::ListAdds);
+    for (int n = 0; n < names.size(); ++n)
+        receiver->handleMessage(names.at(n), values.at(n));
+    QVERIFY(!provider.isLoaded());
+
+    QVERIFY(CustomUIWait::settled(&provider, 20 * lateMs));
+    QCOMPARE(sent(), QStringList({listRequest, templateRequest(4), fieldsRequest, mappingsRequest}) + after);
+    QCOMPARE(listSpy.count(), listSignals);
+    QCOMPARE(spiedIds(hubSpy), hubIds);
+    QCOMPARE(namesOf(provider.templates()), templates);
+    QCOMPARE(provider.configuration().name(), QStringLiteral("News"));
+}
+
 void TestCustomUI::instance()
 {
     CommandLineParser::resetForTesting();
@@ -781,6 +961,7 @@ void TestCustomUI::instance()
     QVERIFY(provider);
     QCOMPARE(CustomUI::instance(), provider);
     QVERIFY(!provider->parent());
+    QVERIFY(CustomUIWait::settled(provider));
     QCOMPARE(provider->configuration().name(), QStringLiteral("Drama"));
     QCOMPARE(sent(), (QStringList {listRequest, templateRequest(6), fieldsRequest, mappingsRequest}));
 }

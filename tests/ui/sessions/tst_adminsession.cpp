@@ -2,6 +2,7 @@
 
 #include "AdminServerScript.h"
 #include "AdminTestClient.h"
+#include "GuiGapProbe.h"
 #include "LocalAdminDirectory.h"
 #include "MachineAddress.h"
 #include "MessageCapture.h"
@@ -682,7 +683,8 @@ private slots:
         m_script->setServiceDetails(TestRpc::AdminServerScript::FileServer, ServiceDetails());
     }
 
-    // Fetched from the admin service on the first question only, as the current user; the
+    // Fetched from the admin service on a worker on the first question only, as the current
+    // user; every feature reads as off until the answer, which featuresChanged announces. The
     // names are matched without case, "-" and "_".
     void optionalFeaturesFetchedOnce()
     {
@@ -698,6 +700,20 @@ private slots:
             return count;
         };
         QCOMPARE(fetches(), 0);
+        QSignalSpy changed(session(), &Admin::Server::featuresChanged);
+        m_rest.setDelay(400);
+        {
+            GuiGapProbe probe;
+            QVERIFY(!session()->isOptionalFeatureEnabled(QStringLiteral("Browse_Comment-Search")));
+            QVERIFY(!session()->optionalFeaturesKnown());
+            // A second question while it runs asks nothing more.
+            QVERIFY(!session()->inStandAloneMode());
+            QTRY_COMPARE(changed.count(), 1);
+            QVERIFY2(probe.longestGapMs() < GuiGapProbe::limitMs, qPrintable(QString::number(probe.longestGapMs())));
+            QVERIFY2(probe.warnings().isEmpty(), qPrintable(probe.warnings().join(QLatin1Char('\n'))));
+        }
+        m_rest.setDelay(0);
+        QVERIFY(session()->optionalFeaturesKnown());
         QVERIFY(session()->isOptionalFeatureEnabled(QStringLiteral("Browse_Comment-Search")));
         QVERIFY(session()->inStandAloneMode());
         QVERIFY(!session()->isOptionalFeatureEnabled(QStringLiteral("metadata")));
@@ -710,6 +726,7 @@ private slots:
         QTRY_COMPARE(values(connection), (QList<bool> {false, true}));
         QVERIFY(session()->isBrowseCommentSearchEnabled());
         QCOMPARE(fetches(), 1);
+        QCOMPARE(changed.count(), 1);
     }
 
     void networkMode()
