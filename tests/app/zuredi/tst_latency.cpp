@@ -691,7 +691,6 @@ void TestLatency::noBlockingCallOnTheGuiThread()
     for (const QString &warning : warnings)
         qInfo("%s", qPrintable(warning));
     qInfo("blocking calls on the GUI thread: %s", qPrintable(m_child.line(QStringLiteral("gui-thread calls: "))));
-    QEXPECT_FAIL("", "GUI-thread calls not yet moved", Continue);
     QVERIFY2(warnings.isEmpty(), qPrintable(QString::number(warnings.size())));
 }
 
