@@ -232,7 +232,10 @@ private:
         Logging::Panel *panel = m_zuredi->loggingPanel();
         Timeline *timeline = m_zuredi->timeline();
         if (!preview || !panel || !timeline || !preview->previewInterface() || !panel->sequence()
-            || preview->currentTime().isNull() || timeline->shownPeriod().isNull())
+            || preview->currentTime().isNull() || timeline->shownPeriod().isNull()
+            // The picture the entry's thumbnail is taken from: a display that paints takes it
+            // in on the GUI thread, a moment after the time.
+            || preview->previewInterface()->getImage().isNull())
             return false;
         const Media::TimecodePeriod shown = timeline->shownPeriod();
         LoginDriver::say(
@@ -269,8 +272,13 @@ private:
             preview->previewInterface()->seek(m_outTime);
             return false;
         }
-        if (preview->currentTime() != m_outTime)
+        if (preview->currentTime() != m_outTime) {
+            // The new entry's selection takes the preview to its in point, and may come after
+            // the move: it is asked again until the preview gets there.
+            if (++m_seekPolls % 25 == 0)
+                preview->previewInterface()->seek(m_outTime);
             return false;
+        }
         QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
         return true;
     }
@@ -494,6 +502,7 @@ private:
     QPair<int, int> m_listed {-1, -1};
     QTimer m_poll;
     Media::Timecode m_outTime;
+    int m_seekPolls = 0;
     int m_entryId = -1;
     QElapsedTimer m_waiting;
 };
