@@ -1,5 +1,7 @@
 #pragma once
 
+#include "playback/cache/FileBlock.h"
+
 #include <QIODevice>
 #include <QString>
 #include <QUuid>
@@ -12,6 +14,10 @@ class Cache;
 // file's location is registered with the cache for as long as the device exists (a proxy
 // cache may drop the file's blocks when it is registered). A range the cache cannot supply is
 // a read error (-1); only the end of the file reads as 0.
+//
+// An open device reads the version of the file it was opened on, and keeps its size: blocks of
+// other versions are dropped when it opens, and once the file has changed on the server every
+// read fails, so that a reader never joins bytes of two versions.
 class IODevice : public QIODevice
 {
     Q_OBJECT
@@ -22,9 +28,10 @@ public:
 
     // Only exactly ReadOnly; fails too when the cache cannot learn the file's size.
     bool open(OpenMode mode) override;
-    // -1 when the file's size cannot be learned.
+    // -1 when the file's size cannot be learned; the size at the opening while open.
     qint64 size() const override;
     QUuid fileId() const { return m_fileId; }
+    FileVersion version() const { return m_version; }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override;
@@ -34,6 +41,9 @@ private:
     Cache *const m_cache;
     const QUuid m_fileId;
     const QString m_location;
+    qint64 m_openSize = -1;
+    FileVersion m_version = 0;
+    bool m_changed = false;
 };
 
 } // namespace Cache
