@@ -139,8 +139,7 @@ void TestFileLayer::parseFilename_data()
     QTest::newRow("an offset of 15 digits") << nameOf("0000002a", idA, offset.mid(1), "00100000") << false;
     QTest::newRow("characters after the version") << nameOf("0000002a", idA, offset, "00100000") + ".tmp" << false;
     QTest::newRow("without a version") << unversionedNameOf("0000002a", idA, offset, "00100000") << false;
-    QTest::newRow("a version of 15 digits")
-        << nameOf("0000002a", idA, offset, "00100000", "000000000000000") << false;
+    QTest::newRow("a version of 15 digits") << nameOf("0000002a", idA, offset, "00100000", "000000000000000") << false;
     QTest::newRow("another prefix case") << nameOf("0000002a", idA, offset, "00100000").replace(0, 1, "D") << false;
     QTest::newRow("not hexadecimal") << nameOf("0000002g", idA, offset, "00100000") << false;
     QTest::newRow("another file") << "notes.txt" << false;
@@ -192,8 +191,8 @@ void TestFileLayer::startupScan_data()
         << QList<int> {5, 1024, 1024} << 1024 << 10 << QStringList {"#0", "#1", "#2"} << 3 << 0 << QList<int>()
         << repeated(3, "Cache::FileLayer: ignoring file #");
     QTest::newRow("an earlier release's block file, without a version")
-        << QStringList {unversionedNameOf("0000002a", idA, hex(0, 16), hex(1024, 8))} << QList<int> {1024} << 1024
-        << 10 << QStringList() << 0 << 0 << QList<int>()
+        << QStringList {unversionedNameOf("0000002a", idA, hex(0, 16), hex(1024, 8))} << QList<int> {1024} << 1024 << 10
+        << QStringList() << 0 << 0 << QList<int>()
         << QStringList {"Cache::FileLayer: block without a version - removing #"};
     QTest::newRow("a length other than its name's")
         << QStringList {name(1, fileA, 0, 1024)} << QList<int> {1000} << 1024 << 10 << QStringList() << 0 << 0

@@ -86,6 +86,8 @@ private slots:
     void replacedWhileRead();
     void laterRuns_data();
     void laterRuns();
+    void grownAfterItsEnd_data();
+    void grownAfterItsEnd();
 
 private:
     TestHttp::FileServer m_files;
@@ -109,7 +111,8 @@ void TestFileVersions::validatorOfHeaders_data()
     QTest::addColumn<Headers>("headers");
     QTest::addColumn<QByteArray>("validator");
     const QByteArray date = "Thu, 01 Jan 2026 00:00:07 GMT";
-    QTest::newRow("both: the entity tag") << Headers {{"Last-Modified", date}, {"ETag", "\"v7\""}} << QByteArray("\"v7\"");
+    QTest::newRow("both: the entity tag")
+        << Headers {{"Last-Modified", date}, {"ETag", "\"v7\""}} << QByteArray("\"v7\"");
     QTest::newRow("names in any case") << Headers {{"etag", " \"v7\" "}} << QByteArray("\"v7\"");
     QTest::newRow("only a date") << Headers {{"Last-Modified", date}} << date;
     QTest::newRow("a weak tag: the date") << Headers {{"ETag", "W/\"v7\""}, {"Last-Modified", date}} << date;
@@ -162,12 +165,15 @@ void TestFileVersions::replacedWhileRead_data()
     QTest::addColumn<int>("newSize");
     QTest::addColumn<QString>("validators");
     QTest::addColumn<bool>("ignoreIfRange"); // the server sends ranges of the new file
-    QTest::newRow("same size") << fileSize << "ETag Last-Modified" << false;
-    QTest::newRow("larger") << fileSize + 30000 << "ETag Last-Modified" << false;
-    QTest::newRow("smaller") << fileSize - 150000 << "ETag Last-Modified" << false;
-    QTest::newRow("same size, told by Last-Modified") << fileSize << "Last-Modified" << false;
-    QTest::newRow("same size, If-Range ignored") << fileSize << "ETag Last-Modified" << true;
-    QTest::newRow("larger, If-Range ignored") << fileSize + 30000 << "ETag" << true;
+    QTest::addColumn<bool>("otherReaderFirst"); // a reader of the new version opens meanwhile
+    QTest::newRow("same size") << fileSize << "ETag Last-Modified" << false << false;
+    QTest::newRow("larger") << fileSize + 30000 << "ETag Last-Modified" << false << false;
+    QTest::newRow("smaller") << fileSize - 150000 << "ETag Last-Modified" << false << false;
+    QTest::newRow("same size, told by Last-Modified") << fileSize << "Last-Modified" << false << false;
+    QTest::newRow("same size, If-Range ignored") << fileSize << "ETag Last-Modified" << true << false;
+    QTest::newRow("larger, If-Range ignored") << fileSize + 30000 << "ETag" << true << false;
+    QTest::newRow("same size, another reader first") << fileSize << "ETag Last-Modified" << false << true;
+    QTest::newRow("larger, another reader first") << fileSize + 30000 << "ETag Last-Modified" << false << true;
 }
 
 void TestFileVersions::replacedWhileRead()
@@ -175,6 +181,7 @@ void TestFileVersions::replacedWhileRead()
     QFETCH(int, newSize);
     QFETCH(QString, validators);
     QFETCH(bool, ignoreIfRange);
+    QFETCH(bool, otherReaderFirst);
     Faults faults = validatorFaults(validators);
     faults.ignoreIfRange = ignoreIfRange;
     m_files.setFaults(faults);
@@ -189,13 +196,18 @@ void TestFileVersions::replacedWhileRead()
     QByteArray read = reader->read(49741);
     QCOMPARE(read, before.left(49741));
     m_files.addFile(name, after);
+    if (otherReaderFirst) {
+        IODevice other(&chain.cache, id, m_files.url(name));
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), after);
+    }
     bool failed = false;
     read += readToEnd(reader.get(), failed);
     // The bytes of the version it opened on, up to a clear failure.
     QVERIFY(failed);
     QCOMPARE(reader->size(), qint64(fileSize));
-    QVERIFY2(reader->errorString().contains("changed on the server while it was read"),
-        qPrintable(reader->errorString()));
+    QVERIFY2(
+        reader->errorString().contains("changed on the server while it was read"), qPrintable(reader->errorString()));
     QVERIFY(read.size() < fileSize);
     QCOMPARE(read, before.left(read.size()));
     // It stays failed rather than read on in the new version.
@@ -254,6 +266,47 @@ void TestFileVersions::laterRuns()
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files).size(), (expected.size() + blockSize - 1) / blockSize);
     for (const FileBlock &block : chain.files->heldBlocks())
         QCOMPARE(block.version, device.version());
+}
+
+void TestFileVersions::grownAfterItsEnd_data()
+{
+    QTest::addColumn<QByteArray>("after"); // the file on the server once the device is at its end
+    QTest::addColumn<bool>("readOn");
+    const QByteArray before(fileSize, 'o');
+    QTest::newRow("appended to: read on") << before + QByteArray(30000, 'n') << true;
+    QTest::newRow("longer, another start") << 'n' + before.mid(1) + QByteArray(30000, 'n') << false;
+    QTest::newRow("longer, another end") << before.left(fileSize - 1) + QByteArray(30001, 'n') << false;
+    QTest::newRow("as long, another end") << before.left(fileSize - 1) + 'n' << false;
+}
+
+void TestFileVersions::grownAfterItsEnd()
+{
+    QFETCH(QByteArray, after);
+    QFETCH(bool, readOn);
+    Chain chain(m_folder->path());
+    const QUuid id = QUuid::createUuid();
+    IODevice device(&chain.cache, id, m_files.url(name));
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    QCOMPARE(device.readAll(), QByteArray(fileSize, 'o'));
+    m_files.addFile(name, after);
+    // As a recording's player does: it reads the index again over a device of its own.
+    IODevice again(&chain.cache, id, m_files.url(name));
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), after);
+
+    bool failed = false;
+    const QByteArray more = readToEnd(&device, failed);
+    if (readOn) {
+        QVERIFY(!failed);
+        QCOMPARE(device.size(), qint64(after.size()));
+        QCOMPARE(more, after.mid(fileSize));
+        QCOMPARE(device.version(), again.version());
+    } else {
+        // Longer: another file, not read on; as long: nothing to read at the end either way.
+        QVERIFY(more.isEmpty());
+        QCOMPARE(device.size(), qint64(fileSize));
+        QCOMPARE(failed, after.size() > fileSize);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFileVersions)
