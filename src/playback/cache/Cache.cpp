@@ -31,10 +31,15 @@ QByteArray Cache::getSection(const FileSection &section)
     if (m_layers.isEmpty())
         return QByteArray();
     if (section.version() != 0)
-        return m_layers.last()->getSection(section);
+        return getSectionOfItsVersion(section);
     // Whole in itself: every block of the one version.
     const FileSection current(section.fileId(), section.start(), section.size(), fileVersion(section.fileId()));
     return m_layers.last()->getSection(current);
+}
+
+QByteArray Cache::getSectionOfItsVersion(const FileSection &section)
+{
+    return m_layers.isEmpty() ? QByteArray() : m_layers.last()->getSection(section);
 }
 
 qint64 Cache::fileSize(const QUuid &fileId)

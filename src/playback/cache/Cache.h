@@ -35,6 +35,8 @@ public:
 
     // A section of version 0 is read at the version the file has now.
     QByteArray getSection(const FileSection &section);
+    // The section of exactly its version (0: of a file its server gives no validator).
+    QByteArray getSectionOfItsVersion(const FileSection &section);
     // -1 when no layer knows the file.
     qint64 fileSize(const QUuid &fileId);
 

@@ -93,8 +93,8 @@ bool IODevice::grewByAppending(FileVersion version, qint64 newSize)
 {
     if (newSize <= m_openSize || m_head.isEmpty() || m_tail.isEmpty())
         return false;
-    return m_cache->getSection(FileSection(m_fileId, 0, m_head.size(), version)) == m_head
-        && m_cache->getSection(FileSection(m_fileId, m_tailStart, m_tail.size(), version)) == m_tail;
+    return m_cache->getSectionOfItsVersion(FileSection(m_fileId, 0, m_head.size(), version)) == m_head
+        && m_cache->getSectionOfItsVersion(FileSection(m_fileId, m_tailStart, m_tail.size(), version)) == m_tail;
 }
 
 bool IODevice::followChange(FileVersion version)
@@ -131,13 +131,13 @@ qint64 IODevice::readData(char *data, qint64 maxSize)
             return 0;
     }
     const qint64 wanted = qMin(qMin(maxSize, m_openSize - position), maxReadBytes);
-    QByteArray bytes = m_cache->getSection(FileSection(m_fileId, position, wanted, m_version));
+    QByteArray bytes = m_cache->getSectionOfItsVersion(FileSection(m_fileId, position, wanted, m_version));
     if (bytes.isEmpty()) {
         FileVersion current = 0;
         if (m_cache->refreshFileVersion(m_fileId, current) && current != m_version) {
             if (!followChange(current))
                 return -1;
-            bytes = m_cache->getSection(FileSection(m_fileId, position, wanted, m_version));
+            bytes = m_cache->getSectionOfItsVersion(FileSection(m_fileId, position, wanted, m_version));
         }
     }
     if (bytes.isEmpty()) {
