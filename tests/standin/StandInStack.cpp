@@ -6,6 +6,8 @@
 #include "services/amqp/Publish.h"
 #include "util/app/Build.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -24,6 +27,28 @@ const QString StandInStack::DemoUser = QStringLiteral("demo");
 const QString StandInStack::DemoPassword = QStringLiteral("demo");
 
 namespace {
+
+// A file as a real HTTP file server answers for it: its "ETag" (of its bytes, so that a file
+// replaced within one second still gets a new one) and "Last-Modified" on every answer, HEAD
+// with its length, and a GET's "Range" honoured only while its "If-Range", when it has one,
+// still names the file: otherwise 200 with the whole file.
+TestHttp::Reply fileReply(const TestHttp::Request &request, QFile &file)
+{
+    const QByteArray content = file.readAll();
+    const QByteArray etag = '"' + QByteArray::number(content.size(), 16) + '-'
+        + QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex().left(16) + '"';
+    const QByteArray modified
+        = QLocale::c()
+              .toString(QFileInfo(file).lastModified().toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+              .toLatin1();
+    const QByteArray ifRange = request.header("If-Range").trimmed();
+    const bool sameFile = ifRange.isEmpty() || ifRange == etag || ifRange == modified;
+    TestHttp::Reply reply = request.method == "HEAD"
+        ? TestHttp::Reply::text(200).withHeader("Content-Length", QByteArray::number(content.size()))
+        : sameFile ? TestHttp::Reply::range(request, content)
+                   : TestHttp::Reply::text(200, content, "application/octet-stream");
+    return reply.withHeader("ETag", etag).withHeader("Last-Modified", modified);
+}
 
 const int MediaSpaceId = 1;
 const QUuid MediaSpaceUuid(QStringLiteral("{6a1d3c52-52d4-4c1f-9a55-3d4a7e0b1c01}"));
@@ -440,9 +465,7 @@ void StandInStack::registerMedia()
         QFile file(m_proxyFiles.value(name));
         if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
             return TestHttp::Reply::text(404, "not found");
-        if (request.method == "HEAD")
-            return TestHttp::Reply::text(200).withHeader("Content-Length", QByteArray::number(file.size()));
-        return TestHttp::Reply::range(request, file.readAll());
+        return fileReply(request, file);
     });
     const QString root = QDir(m_state).filePath(QStringLiteral("media"));
     m_files.server().route("GET", QStringLiteral("/media/*"), [root](const TestHttp::Request &request) {
@@ -454,7 +477,7 @@ void StandInStack::registerMedia()
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return TestHttp::Reply::text(404, "not found");
-        return TestHttp::Reply::range(request, file.readAll());
+        return fileReply(request, file);
     });
 
     // The search service finds the media space's clips, whatever is asked.

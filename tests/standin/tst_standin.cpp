@@ -63,17 +63,29 @@ QString envValue(const QString &file, const QString &key)
 }
 
 // The plain files service's whole answer (status line, headers, body) to a GET of the path.
-QByteArray filesGet(quint16 port, const QByteArray &path)
+QByteArray filesGet(quint16 port, const QByteArray &path, const QByteArray &headers = QByteArray())
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (!socket.waitForConnected(10000))
         return {};
-    socket.write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    socket.write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + headers + "\r\n");
     QByteArray reply;
     while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(10000))
         reply += socket.readAll();
     return reply + socket.readAll();
+}
+
+// A header's value in a whole HTTP answer; empty when it has none.
+QByteArray headerOf(const QByteArray &reply, const QByteArray &name)
+{
+    const QList<QByteArray> lines = reply.left(reply.indexOf("\r\n\r\n")).split('\n');
+    for (const QByteArray &line : lines) {
+        const int colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower())
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
 }
 
 QByteArray picturePng()
@@ -104,6 +116,8 @@ private slots:
     void serviceListGivesThePorts();
     void filesServesProxiesOnly_data();
     void filesServesProxiesOnly();
+    void filesHonourIfRange_data();
+    void filesHonourIfRange();
     void databaseHoldsTheClips();
     void takenPortIsNamed();
     void badFaultOptionsEndWithTwo_data();
@@ -350,6 +364,41 @@ void TestStandIn::filesServesProxiesOnly()
         // An ISO media file: "ftyp" in its first box.
         QVERIFY(reply.contains("ftyp"));
     }
+}
+
+void TestStandIn::filesHonourIfRange_data()
+{
+    QTest::addColumn<QString>("ifRange"); // "etag", "date", another value or none
+    QTest::addColumn<int>("status");
+    QTest::newRow("no If-Range") << QString() << 206;
+    QTest::newRow("the file's entity tag") << "etag" << 206;
+    QTest::newRow("the file's date") << "date" << 206;
+    QTest::newRow("another entity tag") << "\"replaced\"" << 200;
+    QTest::newRow("another date") << "Thu, 01 Jan 1970 00:00:00 GMT" << 200;
+}
+
+void TestStandIn::filesHonourIfRange()
+{
+    QFETCH(QString, ifRange);
+    QFETCH(int, status);
+    const QByteArray path = "/media/proxies/bars-and-tone.mp4";
+    const QByteArray whole = filesGet(port(Files), path);
+    QVERIFY2(whole.startsWith("HTTP/1.1 200"), whole.left(80).constData());
+    const QByteArray etag = headerOf(whole, "ETag");
+    const QByteArray date = headerOf(whole, "Last-Modified");
+    QVERIFY(etag.startsWith('"'));
+    QVERIFY(date.endsWith(" GMT"));
+    const QByteArray body = whole.mid(whole.indexOf("\r\n\r\n") + 4);
+
+    QByteArray headers = "Range: bytes=4-11\r\n";
+    const QByteArray value = ifRange == "etag" ? etag : ifRange == "date" ? date : ifRange.toLatin1();
+    if (!value.isEmpty())
+        headers += "If-Range: " + value + "\r\n";
+    const QByteArray reply = filesGet(port(Files), path, headers);
+    QVERIFY2(reply.startsWith("HTTP/1.1 " + QByteArray::number(status)), reply.left(80).constData());
+    QCOMPARE(headerOf(reply, "ETag"), etag);
+    const QByteArray replyBody = reply.mid(reply.indexOf("\r\n\r\n") + 4);
+    QCOMPARE(replyBody, status == 206 ? body.mid(4, 8) : body);
 }
 
 bool TestStandIn::runSql(const QString &statements, QByteArray *rows)

@@ -28,6 +28,17 @@ void Cache::addLayer(Layer *layer)
 
 QByteArray Cache::getSection(const FileSection &section)
 {
+    if (m_layers.isEmpty())
+        return QByteArray();
+    if (section.version() != 0)
+        return getSectionOfItsVersion(section);
+    // Whole in itself: every block of the one version.
+    const FileSection current(section.fileId(), section.start(), section.size(), fileVersion(section.fileId()));
+    return m_layers.last()->getSection(current);
+}
+
+QByteArray Cache::getSectionOfItsVersion(const FileSection &section)
+{
     return m_layers.isEmpty() ? QByteArray() : m_layers.last()->getSection(section);
 }
 
@@ -62,6 +73,28 @@ void Cache::clearCache(const QUuid &fileId)
 {
     for (Layer *layer : qAsConst(m_layers))
         layer->clear(fileId);
+}
+
+void Cache::clearOtherVersions(const QUuid &fileId, FileVersion version)
+{
+    for (Layer *layer : qAsConst(m_layers))
+        layer->clearOtherVersions(fileId, version);
+}
+
+FileVersion Cache::fileVersion(const QUuid &fileId)
+{
+    HttpLayer *http = findLayer<HttpLayer>();
+    return http ? versionOf(http->fileValidator(fileId)) : 0;
+}
+
+bool Cache::refreshFileVersion(const QUuid &fileId, FileVersion &version)
+{
+    HttpLayer *http = findLayer<HttpLayer>();
+    QByteArray validator;
+    if (!http || !http->refreshValidator(fileId, validator))
+        return false;
+    version = versionOf(validator);
+    return true;
 }
 
 } // namespace Cache

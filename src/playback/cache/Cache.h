@@ -33,7 +33,10 @@ public:
         return nullptr;
     }
 
+    // A section of version 0 is read at the version the file has now.
     QByteArray getSection(const FileSection &section);
+    // The section of exactly its version (0: of a file its server gives no validator).
+    QByteArray getSectionOfItsVersion(const FileSection &section);
     // -1 when no layer knows the file.
     qint64 fileSize(const QUuid &fileId);
 
@@ -44,6 +47,14 @@ public:
     void removeFileLocation(const QUuid &fileId);
     // Every layer forgets the file's blocks, bottom first.
     void clearCache(const QUuid &fileId);
+    // Every layer forgets the file's blocks of other versions than that one, bottom first.
+    void clearOtherVersions(const QUuid &fileId, FileVersion version);
+    // The version of the file the chain's HTTP layer last learned (asking when it knows none
+    // yet); 0 when there is no HTTP layer or the server gives no validator.
+    FileVersion fileVersion(const QUuid &fileId);
+    // Asks the server for the file's version now; false when it cannot be had (and always
+    // without an HTTP layer).
+    bool refreshFileVersion(const QUuid &fileId, FileVersion &version);
 
 private:
     Cache(const Cache &) = delete;

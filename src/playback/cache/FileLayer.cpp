@@ -20,13 +20,22 @@ QString hex(qint64 value, int digits)
     return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0'));
 }
 
+QRegularExpression blockNamePattern(const QString &end)
+{
+    QString text = QStringLiteral("dududerir-(x{8})-(\\{x{8}-x{4}-x{4}-x{4}-x{12}\\})-(x{16})-(x{8})") + end;
+    text.replace(QLatin1Char('x'), QStringLiteral("[0-9A-Fa-f]"));
+    return QRegularExpression(QRegularExpression::anchoredPattern(text));
+}
+
 const QRegularExpression &namePattern()
 {
-    static const QRegularExpression pattern = [] {
-        QString text = QStringLiteral("dududerir-(x{8})-(\\{x{8}-x{4}-x{4}-x{4}-x{12}\\})-(x{16})-(x{8})");
-        text.replace(QLatin1Char('x'), QStringLiteral("[0-9A-Fa-f]"));
-        return QRegularExpression(QRegularExpression::anchoredPattern(text));
-    }();
+    static const QRegularExpression pattern = blockNamePattern(QStringLiteral("-(x{16})"));
+    return pattern;
+}
+
+const QRegularExpression &unversionedNamePattern()
+{
+    static const QRegularExpression pattern = blockNamePattern(QString());
     return pattern;
 }
 
@@ -52,18 +61,25 @@ FileLayer::FileLayer(const QDir &dir, int blockSize, int maxBlocks)
     initFromExistingFiles();
 }
 
-QString FileLayer::filenameFor(qint64 time, const QUuid &fileId, qint64 offset, int size)
+QString FileLayer::filenameFor(qint64 time, const QUuid &fileId, qint64 offset, int size, FileVersion version)
 {
     return QStringLiteral("dududerir-") + hex(time, 8) + QLatin1Char('-') + fileId.toString() + QLatin1Char('-')
-        + hex(offset, 16) + QLatin1Char('-') + hex(size, 8);
+        + hex(offset, 16) + QLatin1Char('-') + hex(size, 8) + QLatin1Char('-')
+        + QStringLiteral("%1").arg(version, 16, 16, QLatin1Char('0'));
 }
 
 QString FileLayer::filenameForBlock(qint64 time, const FileBlock &block)
 {
-    return filenameFor(time, block.fileId, startOfBlock(block.index), sizeOfBlock(block));
+    return filenameFor(time, block.fileId, startOfBlock(block.index), sizeOfBlock(block), block.version);
 }
 
-bool FileLayer::parseFilename(const QString &name, qint64 &time, QUuid &fileId, qint64 &offset, int &size)
+bool FileLayer::isUnversionedFilename(const QString &name)
+{
+    return unversionedNamePattern().match(name).hasMatch();
+}
+
+bool FileLayer::parseFilename(
+    const QString &name, qint64 &time, QUuid &fileId, qint64 &offset, int &size, FileVersion &version)
 {
     const QRegularExpressionMatch match = namePattern().match(name);
     if (!match.hasMatch())
@@ -74,6 +90,7 @@ bool FileLayer::parseFilename(const QString &name, qint64 &time, QUuid &fileId, 
     fileId = QUuid(match.captured(2));
     offset = qint64(qMin<quint64>(match.capturedRef(3).toULongLong(nullptr, 16), std::numeric_limits<qint64>::max()));
     size = int(qMin<quint64>(match.capturedRef(4).toULongLong(nullptr, 16), std::numeric_limits<int>::max()));
+    version = match.capturedRef(5).toULongLong(nullptr, 16);
     return true;
 }
 
@@ -107,8 +124,15 @@ void FileLayer::initFromExistingFiles()
         QUuid fileId;
         qint64 offset = 0;
         int size = 0;
-        if (!parseFilename(name, time, fileId, offset, size)) {
-            qCWarning(lcLibrary) << "Cache::FileLayer: ignoring file" << name;
+        FileVersion version = 0;
+        if (!parseFilename(name, time, fileId, offset, size, version)) {
+            if (isUnversionedFilename(name)) {
+                // Of an earlier release: its proxy may have been replaced since.
+                qCWarning(lcLibrary) << "Cache::FileLayer: block without a version - removing" << name;
+                QFile::remove(m_dir.filePath(name));
+            } else {
+                qCWarning(lcLibrary) << "Cache::FileLayer: ignoring file" << name;
+            }
             continue;
         }
         QFile file(m_dir.filePath(name));
@@ -117,7 +141,7 @@ void FileLayer::initFromExistingFiles()
             file.remove();
             continue;
         }
-        const FileBlock block(fileId, int(offset / blockSize()));
+        const FileBlock block(fileId, int(offset / blockSize()), version);
         if (lruInitInsert(time, block)) {
             m_fileNames[block] = name;
         } else {
@@ -161,7 +185,7 @@ QByteArray FileLayer::lruGetBlock(const FileBlock &block)
 void FileLayer::lruInsertBlock(qint64 time, const FileBlock &block, const QByteArray &bytes)
 {
     // Named by the bytes it holds, so that the file always fits its name.
-    const QString name = filenameFor(time, block.fileId, startOfBlock(block.index), bytes.size());
+    const QString name = filenameFor(time, block.fileId, startOfBlock(block.index), bytes.size(), block.version);
     QFile file(m_dir.filePath(name));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         qCWarning(lcLibrary) << "Cache::FileLayer - couldn't open file for writing" << name << file.errorString();
@@ -204,8 +228,19 @@ void FileLayer::lruDropBlock(const FileBlock &block)
 void FileLayer::clear(const QUuid &fileId)
 {
     QMutexLocker locker(&m_mutex);
+    dropFileBlocks(fileId, nullptr);
+}
+
+void FileLayer::clearOtherVersions(const QUuid &fileId, FileVersion version)
+{
+    QMutexLocker locker(&m_mutex);
+    dropFileBlocks(fileId, &version);
+}
+
+void FileLayer::dropFileBlocks(const QUuid &fileId, const FileVersion *kept)
+{
     for (const FileBlock &block : heldBlocksLocked()) {
-        if (block.fileId != fileId)
+        if (block.fileId != fileId || (kept && block.version == *kept))
             continue;
         if (m_fileNames.count(block))
             lruDropBlock(block);

@@ -7,7 +7,7 @@ namespace Cache {
 FileSection FileSection::clampedToSize(qint64 fileSize) const
 {
     const qint64 start = qMin(m_start, fileSize);
-    return FileSection(m_fileId, start, qMin(fileSize - start, m_size));
+    return FileSection(m_fileId, start, qMin(fileSize - start, m_size), m_version);
 }
 
 QDebug operator<<(QDebug debug, const FileSection &section)

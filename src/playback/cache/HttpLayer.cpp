@@ -30,6 +30,15 @@ qint64 decimal(const QByteArray &text)
     return value;
 }
 
+QList<QPair<QByteArray, QByteArray>> replyHeaders(const WrappableHttpRequest &request)
+{
+    QList<QPair<QByteArray, QByteArray>> headers;
+    const QMap<QByteArray, QByteArray> returned = request.returnedHeaders();
+    for (auto it = returned.begin(); it != returned.end(); ++it)
+        headers.append({it.key(), it.value()});
+    return headers;
+}
+
 QString hostForHeader(const QString &host)
 {
     return host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
@@ -81,6 +90,7 @@ void HttpLayer::removeFileLocation(const QUuid &fileId)
     m_locationCounts.erase(count);
     m_urls.remove(fileId);
     m_sizes.remove(fileId);
+    m_validators.remove(fileId);
 }
 
 QUrl HttpLayer::urlForFile(const QUuid &fileId) const
@@ -97,12 +107,53 @@ qint64 HttpLayer::internalFileSize(const QUuid &fileId)
         return -1;
     if (size.value() != -1)
         return size.value();
-    const qint64 fetched = fetchSize(fileId);
+    QByteArray validator;
+    const qint64 fetched = fetchSize(fileId, &validator);
     if (fetched != -1) {
         m_sizes[fileId] = fetched;
         m_knownSizes[fileId] = fetched;
+        m_validators[fileId] = validator;
     }
     return fetched;
+}
+
+QByteArray HttpLayer::fileValidator(const QUuid &fileId)
+{
+    if (internalFileSize(fileId) < 0)
+        return QByteArray();
+    QMutexLocker locker(&m_locationMutex);
+    return m_validators.value(fileId);
+}
+
+bool HttpLayer::refreshValidator(const QUuid &fileId, QByteArray &validator)
+{
+    QMutexLocker locker(&m_locationMutex);
+    if (!m_sizes.contains(fileId))
+        return false;
+    QByteArray fetchedValidator;
+    const qint64 fetched = fetchSize(fileId, &fetchedValidator);
+    if (fetched < 0)
+        return false;
+    m_sizes[fileId] = fetched;
+    m_knownSizes[fileId] = fetched;
+    m_validators[fileId] = fetchedValidator;
+    validator = fetchedValidator;
+    return true;
+}
+
+QByteArray HttpLayer::validatorOf(const QList<QPair<QByteArray, QByteArray>> &headers)
+{
+    QByteArray etag;
+    QByteArray lastModified;
+    for (const auto &header : headers) {
+        if (header.first.compare("ETag", Qt::CaseInsensitive) == 0)
+            etag = header.second.trimmed();
+        else if (header.first.compare("Last-Modified", Qt::CaseInsensitive) == 0)
+            lastModified = header.second.trimmed();
+    }
+    if (!etag.isEmpty() && !etag.startsWith("W/"))
+        return etag;
+    return lastModified;
 }
 
 bool HttpLayer::fileSizeHasChanged(const QUuid &fileId)
@@ -132,7 +183,7 @@ void HttpLayer::run(HttpWrapper *client, WrappableHttpRequest &request) const
     client->call(&request);
 }
 
-qint64 HttpLayer::fetchSize(const QUuid &fileId)
+qint64 HttpLayer::fetchSize(const QUuid &fileId, QByteArray *validator)
 {
     const QUrl url = m_urls.value(fileId);
     if (!url.isValid())
@@ -167,6 +218,8 @@ qint64 HttpLayer::fetchSize(const QUuid &fileId)
         qCWarning(lcLibrary) << "Cache::HttpLayer - bad content length received" << length;
         return -1;
     }
+    if (validator)
+        *validator = validatorOf(replyHeaders(request));
     return size;
 }
 
@@ -242,9 +295,23 @@ QByteArray HttpLayer::internalGetBlock(const FileBlock &block)
     const int length = sizeOfBlock(block);
     if (length <= 0)
         return QByteArray();
+    QByteArray validator;
+    {
+        QMutexLocker locker(&m_locationMutex);
+        validator = m_validators.value(block.fileId);
+    }
+    if (versionOf(validator) != block.version) {
+        qCWarning(lcLibrary) << "Cache::HttpLayer - the file changed on the server since its version was read"
+                             << Http::urlForLog(url).toString() << block;
+        return QByteArray();
+    }
     const qint64 start = startOfBlock(block.index);
     const QByteArray range = "bytes=" + QByteArray::number(start) + '-' + QByteArray::number(start + length - 1);
-    WrappableHttpRequest request(QNetworkAccessManager::GetOperation, networkRequest(url, range));
+    QNetworkRequest networkRequest = this->networkRequest(url, range);
+    // A server whose file is no longer this version sends the whole file instead of the range.
+    if (!validator.isEmpty())
+        networkRequest.setRawHeader("If-Range", validator);
+    WrappableHttpRequest request(QNetworkAccessManager::GetOperation, networkRequest);
     // No reply needs more than the whole file: a server that sends more is cut off.
     request.setMaxReplyBytes(qMax(fileSize(block.fileId), start + length));
     run(client, request);
@@ -264,6 +331,20 @@ QByteArray HttpLayer::internalGetBlock(const FileBlock &block)
                              << Http::urlForLog(url).toString();
         return QByteArray();
     }
+    if (!validator.isEmpty()) {
+        // A 200 of the same version is a server that ignores ranges; a 206 without a validator
+        // is a range of the version asked for.
+        const QByteArray replyValidator = validatorOf(replyHeaders(request));
+        if ((status == 200 || !replyValidator.isEmpty()) && replyValidator != validator) {
+            qCWarning(lcLibrary) << "Cache::HttpLayer - the file changed on the server while it was read"
+                                 << Http::urlForLog(url).toString() << block;
+            QMutexLocker locker(&m_locationMutex);
+            // The next query asks for the new size and validator.
+            if (m_sizes.contains(block.fileId) && m_validators.value(block.fileId) == validator)
+                m_sizes[block.fileId] = -1;
+            return QByteArray();
+        }
+    }
     const QByteArray contentRange = status == 206 ? request.returnedHeader("Content-Range") : QByteArray();
     const BlockReply reply = readBlockReply(status, contentRange, request.takeContent(), start, length);
     if (reply.bytes.isEmpty()) {
@@ -276,8 +357,9 @@ QByteArray HttpLayer::internalGetBlock(const FileBlock &block)
                              << Http::urlForLog(url).toString();
     if (reply.totalSize >= 0) {
         QMutexLocker locker(&m_locationMutex);
-        // Only while the file is registered: a size for a file that is not would register it.
-        if (m_sizes.contains(block.fileId)) {
+        // Only while the file is registered (a size for a file that is not would register it), and
+        // only of the version last learned.
+        if (m_sizes.contains(block.fileId) && m_validators.value(block.fileId) == validator) {
             m_sizes[block.fileId] = reply.totalSize;
             m_knownSizes[block.fileId] = reply.totalSize;
         }

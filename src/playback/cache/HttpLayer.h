@@ -24,10 +24,16 @@ namespace Cache {
 // with one "Range" per request. It keeps no block data. Requests go through one blocking client
 // per host and port, each with its own network thread, and several may be in flight at once.
 //
+// The size query also learns the file's validator (a strong "ETag", else "Last-Modified"), and
+// blocks are named by its version: each block request carries it in "If-Range", so that a file
+// replaced on the server answers with the whole new file instead of a range of it. A block of a
+// version other than the one last learned, or a reply of another version, is refused, and the
+// file's size and validator are asked again at the next query.
+//
 // A block is taken only when the reply holds exactly its bytes: a 206 whose "Content-Range"
-// names the block's first and last byte, or a 200 (a server that ignores ranges) that holds the
-// whole file, from which the block is cut. Anything else is a failed block: nothing is cached
-// for it and the next request asks the server again.
+// names the block's first and last byte, or a 200 of the same version (a server that ignores
+// ranges) that holds the whole file, from which the block is cut. Anything else is a failed
+// block: nothing is cached for it and the next request asks the server again.
 class HttpLayer : public Layer
 {
 public:
@@ -53,8 +59,18 @@ public:
     void removeFileLocation(const QUuid &fileId);
     // Whether the server now gives a size other than the one learned last (false when none was).
     bool fileSizeHasChanged(const QUuid &fileId);
-    // Asks the server for the size; -1 on any failure. Called with the location lock held.
-    qint64 fetchSize(const QUuid &fileId);
+    // Asks the server for the size, and the validator when one is given; -1 on any failure.
+    // Called with the location lock held.
+    qint64 fetchSize(const QUuid &fileId, QByteArray *validator = nullptr);
+    // The validator of the registered file, asking the server when its size is not known yet;
+    // empty when the server gives none, or when the file is not registered or cannot be sized.
+    QByteArray fileValidator(const QUuid &fileId);
+    // Asks the server for the registered file's size and validator now and keeps them; false
+    // when the server cannot be asked or the file is not registered.
+    bool refreshValidator(const QUuid &fileId, QByteArray &validator);
+    // The validator of a reply's headers: its "ETag" unless weak (those cannot ask for ranges),
+    // else its "Last-Modified"; empty when it has neither.
+    static QByteArray validatorOf(const QList<QPair<QByteArray, QByteArray>> &headers);
     // The registered location, or an invalid URL.
     QUrl urlForFile(const QUuid &fileId) const;
     HttpWrapper *findOrCreateHttp(const QString &host, quint16 port);
@@ -82,6 +98,7 @@ private:
     QMap<QUuid, QUrl> m_urls;
     QMap<QUuid, qint64> m_sizes; // -1: registered, size not asked yet
     QMap<QUuid, qint64> m_knownSizes; // kept when the location goes
+    QMap<QUuid, QByteArray> m_validators; // learned with the size
     mutable QMutex m_clientsMutex;
     std::map<std::pair<QString, quint16>, HttpWrapper *> m_clients;
     const int m_timeout;

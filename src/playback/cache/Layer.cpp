@@ -26,6 +26,8 @@ Layer::~Layer() = default;
 
 void Layer::clear(const QUuid &) { }
 
+void Layer::clearOtherVersions(const QUuid &, FileVersion) { }
+
 qint64 Layer::fileSize(const QUuid &fileId)
 {
     for (Layer *layer = this; layer; layer = layer->m_lowerLayer) {
@@ -104,7 +106,7 @@ bool Layer::walkBlocks(const FileSection &requested, const BlockVisit &visit)
     if (!prepareSection(requested, section, size, first, last))
         return false;
     for (int index = first; index <= last; ++index) {
-        const FileBlock name(section.fileId(), index);
+        const FileBlock name(section.fileId(), index, section.version());
         const QByteArray block = getBlock(name);
         if (!hasItsLength(block, name))
             return false;
@@ -164,7 +166,7 @@ QByteArray Layer::fetchAndInsertFromLower(const FileBlock &block)
     m_mutex.unlock();
     // The layer below cuts the range at the end of the file and may use blocks of its own size.
     const QByteArray bytes
-        = m_lowerLayer->getSection(FileSection(block.fileId, startOfBlock(block.index), m_blockSize));
+        = m_lowerLayer->getSection(FileSection(block.fileId, startOfBlock(block.index), m_blockSize, block.version));
     m_mutex.lock();
     if (!bytes.isEmpty())
         insertBlock(block, bytes);

@@ -34,6 +34,8 @@ public:
 
     // Forgets every block of the file; the base holds none.
     virtual void clear(const QUuid &fileId);
+    // Forgets the file's blocks of every version but that one; the base holds none.
+    virtual void clearOtherVersions(const QUuid &fileId, FileVersion version);
     // The file's size if this layer knows it, else -1.
     virtual qint64 internalFileSize(const QUuid &fileId) = 0;
     // The block's bytes if this layer holds them, else an empty array.

@@ -46,4 +46,13 @@ void MemLayer::clear(const QUuid &fileId)
     }
 }
 
+void MemLayer::clearOtherVersions(const QUuid &fileId, FileVersion version)
+{
+    QMutexLocker locker(&m_mutex);
+    for (const FileBlock &block : heldBlocksLocked()) {
+        if (block.fileId == fileId && block.version != version)
+            lruDropBlock(block);
+    }
+}
+
 } // namespace Cache

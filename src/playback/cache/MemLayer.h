@@ -20,6 +20,7 @@ public:
     void lruInsertBlock(qint64 time, const FileBlock &block, const QByteArray &bytes) override;
     void lruDropBlock(const FileBlock &block) override;
     void clear(const QUuid &fileId) override;
+    void clearOtherVersions(const QUuid &fileId, FileVersion version) override;
 
 private:
     std::map<FileBlock, QByteArray> m_blocks;

@@ -32,7 +32,7 @@ QByteArray PrefetchLayer::internalGetBlock(const FileBlock &block)
     if (lowerLayer()) {
         // Both under the lock, so that a reap in another thread cannot end the thread in between.
         QMutexLocker locker(&m_prefetchersMutex);
-        findOrCreatePrefetcherForFile(block.fileId)->setFetchFrom(block.index);
+        findOrCreatePrefetcherForFile(block.fileId)->setFetchFrom(block.index, block.version);
     }
     return QByteArray();
 }

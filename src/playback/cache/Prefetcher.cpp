@@ -31,10 +31,11 @@ void Prefetcher::requestQuit()
     m_wake.wakeAll();
 }
 
-void Prefetcher::setFetchFrom(int index)
+void Prefetcher::setFetchFrom(int index, FileVersion version)
 {
     QMutexLocker locker(&m_mutex);
     m_fetchFrom = index;
+    m_version = version;
     m_fetchedCount = 0;
     // Busy from now on, not only once the thread has woken: a reap must not take it meanwhile.
     m_idle = false;
@@ -68,7 +69,7 @@ void Prefetcher::incrementPosition()
         stopLocked();
 }
 
-void Prefetcher::waitUntilSomethingToDo(bool &quit, int &position)
+void Prefetcher::waitUntilSomethingToDo(bool &quit, int &position, FileVersion &version)
 {
     QMutexLocker locker(&m_mutex);
     while (m_fetchFrom == -1 && !m_quit) {
@@ -79,6 +80,7 @@ void Prefetcher::waitUntilSomethingToDo(bool &quit, int &position)
     quit = m_quit;
     const qint64 next = qint64(m_fetchFrom) + m_fetchedCount;
     position = quit || next > std::numeric_limits<int>::max() ? -1 : int(next);
+    version = m_version;
 }
 
 void Prefetcher::loop()
@@ -86,13 +88,14 @@ void Prefetcher::loop()
     for (;;) {
         bool quit = false;
         int position = -1;
-        waitUntilSomethingToDo(quit, position);
+        FileVersion version = 0;
+        waitUntilSomethingToDo(quit, position, version);
         if (quit)
             return;
         // The layer gets the block from its store or from below and keeps it; a block past the
         // end of the file, or any failure, ends the run until the next start.
         const bool fetched = position >= 0
-            && m_layer->prefetchSection(FileSection(m_fileId, qint64(position) * m_blockSize, m_blockSize));
+            && m_layer->prefetchSection(FileSection(m_fileId, qint64(position) * m_blockSize, m_blockSize, version));
         if (fetched)
             incrementPosition();
         else

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "playback/cache/FileBlock.h"
+
 #include <QMutex>
 #include <QThread>
 #include <QUuid>
@@ -21,8 +23,8 @@ public:
     // Tells the thread to end and waits for it: at most for the block being fetched.
     ~Prefetcher() override;
 
-    // Reads ahead from the block, counting afresh.
-    void setFetchFrom(int index);
+    // Reads ahead from the block, of that version of the file, counting afresh.
+    void setFetchFrom(int index, FileVersion version = 0);
     bool isIdle() const;
     // Stops the current run; the thread waits for the next start.
     void pause();
@@ -38,7 +40,7 @@ private:
     // Counts a block fetched; stops once the blocks after the start are all done.
     void incrementPosition();
     // Waits, marked idle, for a start or the order to end.
-    void waitUntilSomethingToDo(bool &quit, int &position);
+    void waitUntilSomethingToDo(bool &quit, int &position, FileVersion &version);
     void stopLocked();
     void loop();
 
@@ -53,6 +55,7 @@ private:
     bool m_quit = false;
     int m_fetchFrom = -1;
     int m_fetchedCount = -1;
+    FileVersion m_version = 0;
 };
 
 } // namespace Cache

@@ -37,7 +37,14 @@ struct FileStack
 };
 
 // A block file's name, written by hand as the format says.
-QString nameOf(const QString &time, const QString &id, const QString &offset, const QString &size)
+QString nameOf(const QString &time, const QString &id, const QString &offset, const QString &size,
+    const QString &version = QStringLiteral("0000000000000000"))
+{
+    return QStringLiteral("dududerir-%1-%2-%3-%4-%5").arg(time, id, offset, size, version);
+}
+
+// The name earlier releases gave a block file, without a version.
+QString unversionedNameOf(const QString &time, const QString &id, const QString &offset, const QString &size)
 {
     return QStringLiteral("dududerir-%1-%2-%3-%4").arg(time, id, offset, size);
 }
@@ -82,14 +89,17 @@ void TestFileLayer::names_data()
     QTest::addColumn<qint64>("time");
     QTest::addColumn<qint64>("offset");
     QTest::addColumn<int>("size");
+    QTest::addColumn<quint64>("version");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("readBack");
-    QTest::newRow("block 3 of 1 MiB blocks")
-        << 0x2aLL << 0x300000LL << 0x100000 << nameOf("0000002a", idA, "0000000000300000", "00100000") << true;
-    QTest::newRow("a short last block") << 0LL << 0x500000LL << 0x1234
+    QTest::newRow("block 3 of 1 MiB blocks") << 0x2aLL << 0x300000LL << 0x100000 << quint64(0)
+                                             << nameOf("0000002a", idA, "0000000000300000", "00100000") << true;
+    QTest::newRow("a short last block") << 0LL << 0x500000LL << 0x1234 << quint64(0)
                                         << nameOf("00000000", idA, "0000000000500000", "00001234") << true;
-    QTest::newRow("a time of nine digits")
-        << 0x123456789LL << 0LL << 16 << nameOf("123456789", idA, "0000000000000000", "00000010") << false;
+    QTest::newRow("a version") << 0x2aLL << 0LL << 16 << quint64(0xfedcba9876543210ULL)
+                               << nameOf("0000002a", idA, "0000000000000000", "00000010", "fedcba9876543210") << true;
+    QTest::newRow("a time of nine digits") << 0x123456789LL << 0LL << 16 << quint64(0)
+                                           << nameOf("123456789", idA, "0000000000000000", "00000010") << false;
 }
 
 void TestFileLayer::names()
@@ -97,19 +107,22 @@ void TestFileLayer::names()
     QFETCH(qint64, time);
     QFETCH(qint64, offset);
     QFETCH(int, size);
+    QFETCH(quint64, version);
     QFETCH(QString, name);
     QFETCH(bool, readBack);
-    QCOMPARE(FileLayer::filenameFor(time, fileA, offset, size), name);
+    QCOMPARE(FileLayer::filenameFor(time, fileA, offset, size, version), name);
     qint64 parsedTime = -1;
     QUuid parsedId;
     qint64 parsedOffset = -1;
     int parsedSize = -1;
-    QCOMPARE(FileLayer::parseFilename(name, parsedTime, parsedId, parsedOffset, parsedSize), readBack);
+    FileVersion parsedVersion = 1;
+    QCOMPARE(FileLayer::parseFilename(name, parsedTime, parsedId, parsedOffset, parsedSize, parsedVersion), readBack);
     if (readBack) {
         QCOMPARE(parsedTime, time);
         QCOMPARE(parsedId, fileA);
         QCOMPARE(parsedOffset, offset);
         QCOMPARE(parsedSize, size);
+        QCOMPARE(parsedVersion, version);
     }
 }
 
@@ -124,7 +137,9 @@ void TestFileLayer::parseFilename_data()
     QTest::newRow("an unbraced file id") << nameOf("0000002a", fileA.toString(QUuid::WithoutBraces), offset, "00100000")
                                          << false;
     QTest::newRow("an offset of 15 digits") << nameOf("0000002a", idA, offset.mid(1), "00100000") << false;
-    QTest::newRow("characters after the size") << nameOf("0000002a", idA, offset, "00100000") + ".tmp" << false;
+    QTest::newRow("characters after the version") << nameOf("0000002a", idA, offset, "00100000") + ".tmp" << false;
+    QTest::newRow("without a version") << unversionedNameOf("0000002a", idA, offset, "00100000") << false;
+    QTest::newRow("a version of 15 digits") << nameOf("0000002a", idA, offset, "00100000", "000000000000000") << false;
     QTest::newRow("another prefix case") << nameOf("0000002a", idA, offset, "00100000").replace(0, 1, "D") << false;
     QTest::newRow("not hexadecimal") << nameOf("0000002g", idA, offset, "00100000") << false;
     QTest::newRow("another file") << "notes.txt" << false;
@@ -138,8 +153,10 @@ void TestFileLayer::parseFilename()
     QUuid id;
     qint64 offset = -1;
     int size = -1;
-    QCOMPARE(FileLayer::parseFilename(name, time, id, offset, size), recognised);
+    FileVersion version = 1;
+    QCOMPARE(FileLayer::parseFilename(name, time, id, offset, size, version), recognised);
     if (recognised) {
+        QCOMPARE(version, FileVersion(0));
         QCOMPARE(time, 0x2aLL);
         QCOMPARE(id, fileA);
         QCOMPARE(offset, 0x300000LL);
@@ -160,7 +177,7 @@ void TestFileLayer::startupScan_data()
     QTest::addColumn<QStringList>("warnings"); // in any order; "#" stands for a file's name
 
     const auto name = [](qint64 time, const QUuid &id, qint64 offset, int size) {
-        return FileLayer::filenameFor(time, id, offset, size);
+        return FileLayer::filenameFor(time, id, offset, size, 0);
     };
     QTest::newRow("a block file") << QStringList {name(0x2a, fileA, 3 * 1024, 1024)} << QList<int> {1024} << 1024 << 10
                                   << QStringList {"#0"} << 1 << 1 << QList<int> {3} << QStringList();
@@ -173,6 +190,10 @@ void TestFileLayer::startupScan_data()
                nameOf("0000002a", fileA.toString(QUuid::WithoutBraces), hex(0, 16), hex(1024, 8))}
         << QList<int> {5, 1024, 1024} << 1024 << 10 << QStringList {"#0", "#1", "#2"} << 3 << 0 << QList<int>()
         << repeated(3, "Cache::FileLayer: ignoring file #");
+    QTest::newRow("an earlier release's block file, without a version")
+        << QStringList {unversionedNameOf("0000002a", idA, hex(0, 16), hex(1024, 8))} << QList<int> {1024} << 1024 << 10
+        << QStringList() << 0 << 0 << QList<int>()
+        << QStringList {"Cache::FileLayer: block without a version - removing #"};
     QTest::newRow("a length other than its name's")
         << QStringList {name(1, fileA, 0, 1024)} << QList<int> {1000} << 1024 << 10 << QStringList() << 0 << 0
         << QList<int>()
@@ -323,7 +344,7 @@ void TestFileLayer::blockThatCannotBeWrittenIsServedNotKept()
     QVERIFY(folder.isValid());
     bottom.setFile(fileA, patterned(1000));
     // A folder where the first block's file (written at time 0) is to go.
-    const QString blocked = FileLayer::filenameFor(0, fileA, 0, 1000);
+    const QString blocked = FileLayer::filenameFor(0, fileA, 0, 1000, 0);
     QVERIFY(QDir(folder.path()).mkdir(blocked));
 
     MessageCapture capture;

@@ -122,6 +122,11 @@ void TestHttpLayer::exactHeaders()
     QCOMPARE(requests.at(1).method, QByteArray("GET"));
     QCOMPARE(requests.at(1).header("Range"), QByteArray("bytes=0-1048575"));
     QCOMPARE(requests.at(2).header("Range"), QByteArray("bytes=2097152-2621439"));
+    // Each range only of the version the size query found.
+    const QByteArray etag = m_files.etag("clip.mov");
+    QVERIFY(!etag.isEmpty());
+    QCOMPARE(requests.at(1).header("If-Range"), etag);
+    QCOMPARE(requests.at(2).header("If-Range"), etag);
     for (const TestHttp::Request &request : requests) {
         QCOMPARE(request.header("Host"), host);
         QCOMPARE(request.header("Connection").toLower(), QByteArray("keep-alive"));
@@ -193,6 +198,9 @@ void TestHttpLayer::faultSwitches_data()
     faults.ignoreRange = true;
     QTest::newRow("Range ignored: cut from the whole file") << faults << true << QString();
     faults.growBy = 1000; // the whole file is now more than its size
+    // Without validators, so that the grown file is read on once the server is well.
+    faults.noETag = true;
+    faults.noLastModified = true;
     QTest::newRow("Range ignored: more than the whole file") << faults << false << "http request failed";
     faults = Faults();
     faults.contentRange = Faults::ContentRange::UnknownTotal;
@@ -252,6 +260,9 @@ void TestHttpLayer::sizeFromContentRange()
     Faults faults;
     faults.growBy = 1000;
     faults.contentRange = Faults::ContentRange(form);
+    // A server without validators: the grown file is not known to be another one.
+    faults.noETag = true;
+    faults.noLastModified = true;
     m_files.setFaults(faults);
     HttpLayer layer(MiB, 10000);
     const QUuid id = QUuid::createUuid();

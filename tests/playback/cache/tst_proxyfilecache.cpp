@@ -377,12 +377,17 @@ void TestProxyFileCache::changedFiles_data()
     QTest::addColumn<QString>("key"); // a clearing setting, set to the value below
     QTest::addColumn<bool>("value");
     QTest::addColumn<int>("newSize"); // of the file on the server at the second opening
+    QTest::addColumn<bool>("validators"); // whether the server tells the file's versions
     QTest::addColumn<bool>("fresh"); // whether the second opening reads the new bytes
-    QTest::newRow("grown: dropped") << QString() << false << 48 * 1024 << true;
-    QTest::newRow("same size: kept") << QString() << false << 40 * 1024 << false;
-    QTest::newRow("grown, the check off: only the short block goes")
-        << "clear-cache-on-reload-if-changed" << false << 48 * 1024 << false;
-    QTest::newRow("cleared at every opening") << "clear-cache-on-reload" << true << 40 * 1024 << true;
+    QTest::newRow("grown: dropped") << QString() << false << 48 * 1024 << true << true;
+    QTest::newRow("same size: another version") << QString() << false << 40 * 1024 << true << true;
+    QTest::newRow("grown, the check off: another version")
+        << "clear-cache-on-reload-if-changed" << false << 48 * 1024 << true << true;
+    QTest::newRow("cleared at every opening") << "clear-cache-on-reload" << true << 40 * 1024 << true << true;
+    QTest::newRow("no validators, grown: dropped") << QString() << false << 48 * 1024 << false << true;
+    QTest::newRow("no validators, same size: kept") << QString() << false << 40 * 1024 << false << false;
+    QTest::newRow("no validators, grown, the check off: only the short block goes")
+        << "clear-cache-on-reload-if-changed" << false << 48 * 1024 << false << false;
 }
 
 void TestProxyFileCache::changedFiles()
@@ -390,7 +395,12 @@ void TestProxyFileCache::changedFiles()
     QFETCH(QString, key);
     QFETCH(bool, value);
     QFETCH(int, newSize);
+    QFETCH(bool, validators);
     QFETCH(bool, fresh);
+    TestHttp::FileServer::Faults faults;
+    faults.noETag = !validators;
+    faults.noLastModified = !validators;
+    m_files.setFaults(faults);
     setSetting(ProxyCacheSettings::blockSizeKey(), 16);
     if (!key.isEmpty())
         setSetting(ProxyCacheSettings::key(key.toUtf8().constData()), value);

@@ -1,8 +1,10 @@
 #include "TestFileServer.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMap>
 #include <QRegularExpression>
 #include <QUrl>
@@ -29,6 +31,8 @@ struct File
     qint64 generatedSize = -1; // a generated file's size; -1 for content
     QString path; // a file of the folder, read by range as asked (content stays empty)
     qint64 pathSize = -1;
+    quint64 version = 0; // told by the validators; a new one for every change
+    QDateTime modified; // of a folder's file
 };
 
 } // namespace
@@ -65,6 +69,7 @@ public:
     int gets = 0;
     qint64 bodyBytes = 0;
     QList<QByteArray> ranges;
+    quint64 lastVersion = 0;
 
     // Under the lock.
     bool find(const QString &name, File &file) const
@@ -81,7 +86,44 @@ public:
             return false;
         file.path = onDisk.filePath();
         file.pathSize = onDisk.size();
+        file.modified = onDisk.lastModified().toUTC();
         return true;
+    }
+
+    static QByteArray etagOf(const File &file)
+    {
+        if (!file.path.isEmpty())
+            return '"' + QByteArray::number(file.pathSize, 16) + '-'
+                + QByteArray::number(file.modified.toMSecsSinceEpoch(), 16) + '"';
+        return "\"v" + QByteArray::number(file.version) + '"';
+    }
+
+    // Whole seconds, as HTTP dates go: one a second apart for each version.
+    static QByteArray lastModifiedOf(const File &file)
+    {
+        const QDateTime time = file.path.isEmpty()
+            ? QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC).addSecs(qint64(file.version))
+            : file.modified;
+        return QLocale::c().toString(time, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'")).toLatin1();
+    }
+
+    // Under the lock.
+    Reply &withValidators(Reply &reply, const File &file) const
+    {
+        if (!faults.noETag)
+            reply.withHeader("ETag", etagOf(file));
+        if (!faults.noLastModified)
+            reply.withHeader("Last-Modified", lastModifiedOf(file));
+        return reply;
+    }
+
+    // Under the lock: whether an "If-Range" names the file as it is now (an entity tag is
+    // quoted, a date is not).
+    bool ifRangeMatches(const QByteArray &ifRange, const File &file) const
+    {
+        if (ifRange.startsWith('"') || ifRange.startsWith("W/"))
+            return !faults.noETag && !ifRange.startsWith("W/") && ifRange == etagOf(file);
+        return !faults.noLastModified && ifRange == lastModifiedOf(file);
     }
 
     static qint64 sizeOf(const File &file)
@@ -108,6 +150,7 @@ public:
         if (faults.growBy <= 0 || !files.contains(name))
             return;
         File &file = files[name];
+        file.version = ++lastVersion;
         if (file.generatedSize >= 0)
             file.generatedSize += faults.growBy;
         else
@@ -131,7 +174,7 @@ public:
         } else if (request.method == "HEAD") {
             reply = faults.headError ? Reply::text(faults.headError, {}, {}) : Reply::text(200, {}, {});
             if (!faults.headError)
-                reply.withHeader("Content-Length", QByteArray::number(sizeOf(file)));
+                withValidators(reply.withHeader("Content-Length", QByteArray::number(sizeOf(file))), file);
         } else if (request.method == "GET") {
             reply = answerGet(request, file);
         } else {
@@ -155,8 +198,12 @@ public:
             return Reply::text(416, {}, {}).withHeader("Content-Range", "bytes */" + QByteArray::number(size));
         static const QRegularExpression form(QStringLiteral("^bytes=(\\d+)-(\\d*)$"));
         const QRegularExpressionMatch match = form.match(QString::fromLatin1(request.header("Range").trimmed()));
-        if (faults.ignoreRange || !match.hasMatch())
-            return body(Reply::text(200, bytesOf(file, 0, size), "application/octet-stream"));
+        const QByteArray ifRange = request.header("If-Range").trimmed();
+        const bool sameFile = ifRange.isEmpty() || faults.ignoreIfRange || ifRangeMatches(ifRange, file);
+        if (faults.ignoreRange || !match.hasMatch() || !sameFile) {
+            Reply reply = Reply::text(200, bytesOf(file, 0, size), "application/octet-stream");
+            return body(withValidators(reply, file));
+        }
         qint64 first = match.captured(1).toLongLong();
         qint64 last = match.captured(2).isEmpty() ? size - 1 : qMin(size - 1, match.captured(2).toLongLong());
         if (faults.stallFrom >= 0 && first >= faults.stallFrom)
@@ -179,7 +226,7 @@ public:
         case FileServer::Faults::ContentRange::Missing:
             break;
         }
-        return body(reply);
+        return body(withValidators(reply, file));
     }
 
     // Under the lock: counts the body the reply sends.
@@ -249,13 +296,33 @@ void FileServer::serveFolder(const QString &folder)
 void FileServer::addFile(const QString &name, const QByteArray &content)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    d->files[name] = File {content, -1};
+    File file;
+    file.content = content;
+    file.version = ++d->lastVersion;
+    d->files[name] = file;
 }
 
 void FileServer::addGenerated(const QString &name, qint64 size)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    d->files[name] = File {QByteArray(), size};
+    File file;
+    file.generatedSize = size;
+    file.version = ++d->lastVersion;
+    d->files[name] = file;
+}
+
+QByteArray FileServer::etag(const QString &name) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    File file;
+    return d->find(name, file) && !d->faults.noETag ? FileServerPrivate::etagOf(file) : QByteArray();
+}
+
+QByteArray FileServer::lastModified(const QString &name) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    File file;
+    return d->find(name, file) && !d->faults.noLastModified ? FileServerPrivate::lastModifiedOf(file) : QByteArray();
 }
 
 void FileServer::removeFile(const QString &name)

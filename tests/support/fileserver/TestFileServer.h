@@ -2,7 +2,10 @@
 
 // A stand-in of the file server that serves proxy files, on the HTTP stand-in (127.0.0.1 only):
 // "/proxy/<name>" answers HEAD with "Content-Length" and GET with one "Range" with 206 and
-// "Content-Range". Files come from a folder, from memory, or are generated from their offsets
+// "Content-Range". Every answer carries the file's "ETag" and "Last-Modified", which change
+// whenever the file does, and a GET whose "If-Range" no longer matches them gets 200 with the
+// whole file, as real file servers do. Files come from a folder, from memory, or are generated
+// from their offsets
 // (a 1 GB proxy without a 1 GB file). It counts what it is asked and what it sends, and has
 // switches for the faults of real servers.
 //
@@ -51,6 +54,9 @@ public:
         bool ignoreRange = false; // GETs: 200 with the whole file
         ContentRange contentRange = ContentRange::Exact;
         qint64 growBy = 0; // every file grows by this many bytes after each answer
+        bool noETag = false; // answers carry no "ETag"
+        bool noLastModified = false; // answers carry no "Last-Modified"
+        bool ignoreIfRange = false; // GETs: ranges are sent whatever "If-Range" says
     };
 
     FileServer();
@@ -71,6 +77,9 @@ public:
     void addFile(const QString &name, const QByteArray &content);
     void addGenerated(const QString &name, qint64 size);
     void removeFile(const QString &name);
+    // The validators the file's answers carry now (quoted; an HTTP date); empty when none.
+    QByteArray etag(const QString &name) const;
+    QByteArray lastModified(const QString &name) const;
     // What the file holds now (a generated file's bytes are made); empty when there is none.
     QByteArray content(const QString &name) const;
     qint64 size(const QString &name) const; // -1 when there is none
