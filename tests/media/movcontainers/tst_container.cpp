@@ -27,6 +27,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
@@ -195,9 +197,13 @@ private slots:
     void throughTheReader();
     void truncated_data();
     void truncated();
+    void pastFourGiB_data();
+    void pastFourGiB();
 
 private:
     Fakes::MemoryUrlOpener *m_opener = nullptr;
+    // The sparse movies of 5 GiB, made for this test and removed with it.
+    QTemporaryDir m_bigFiles;
 };
 
 void TestMovContainer::initTestCase()
@@ -206,6 +212,13 @@ void TestMovContainer::initTestCase()
     Fakes::installPictureDecoders();
     m_opener = new Fakes::MemoryUrlOpener;
     Media::Container::setUrlOpener(m_opener);
+    QVERIFY(m_bigFiles.isValid());
+    QProcess maker;
+    maker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    maker.start(QStringLiteral(ZUREDI_BIG_MOVIES),
+        {QStringLiteral("--ffmpeg"), QStringLiteral(ZUREDI_FFMPEG), QStringLiteral("--out"), m_bigFiles.path()});
+    QVERIFY(maker.waitForFinished(120000));
+    QCOMPARE(maker.exitCode(), 0);
 }
 
 void TestMovContainer::cleanupTestCase()
@@ -689,6 +702,66 @@ void TestMovContainer::truncated()
     const QByteArray read = readAll(container->audioStream(0)).join();
     QVERIFY(read.size() < sound.size() || share == 1.0);
     QCOMPARE(read, sound.left(read.size()));
+}
+
+void TestMovContainer::pastFourGiB_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("QuickTime, 64-bit chunk offsets") << "co64.mov";
+    QTest::newRow("fragmented MP4") << "fragmented.mp4";
+    QTest::newRow("fragmented MP4, 64-bit base offsets") << "fragmented_base_offsets.mp4";
+}
+
+// Samples past 4 GiB, holes before them: every one where ffprobe has it, the sound as it lies
+// there, and the last frame read again after a seek to it.
+void TestMovContainer::pastFourGiB()
+{
+    QFETCH(QString, name);
+
+    const QString file = m_bigFiles.filePath(name);
+    QFile probeFile(file + ".ffprobe.json");
+    QVERIFY(probeFile.open(QIODevice::ReadOnly));
+    const QJsonObject probe = QJsonDocument::fromJson(probeFile.readAll()).object();
+    QFile big(file);
+    QVERIFY(big.open(QIODevice::ReadOnly));
+    QVERIFY(big.size() > (qint64(5) << 30) - 1024);
+    const auto bytesAt = [&big](const QList<ProbedPacket> &packets) {
+        QByteArray bytes;
+        for (const ProbedPacket &packet : packets) {
+            if (big.seek(packet.pos))
+                bytes += big.read(packet.size);
+        }
+        return bytes;
+    };
+
+    Media::ClipFiles files;
+    files.setPrimary(QUrl::fromLocalFile(file));
+    files.setContainerType(Util::FileType::fromPathOrContent(file));
+    MessageCapture capture;
+    std::unique_ptr<Media::MovContainer> container = opened(files);
+    QVERIFY(container);
+    QCOMPARE(container->videoStreamCount(), 1);
+    QCOMPARE(container->audioStreamCount(), 1);
+    const QList<ProbedPacket> video = probedPackets(probe, "video");
+    QCOMPARE(container->frameCount(), video.size());
+    QVERIFY(video.first().pos > (qint64(4) << 30));
+    Media::MovVideoStream *stream = movVideo(*container);
+    for (int i = 0; i < video.size(); ++i) {
+        const Binary::Section sample = stream->videoTrack()->findFrame(i);
+        QCOMPARE(sample.start(), video.at(i).pos);
+        QCOMPARE(int(sample.size()), video.at(i).size);
+    }
+    const QList<QByteArray> packets = readAll(stream);
+    QCOMPARE(packets.size(), video.size());
+    QCOMPARE(readAll(container->audioStream(0)).join(), bytesAt(probedPackets(probe, "audio")));
+
+    // ffmpeg's sound ends before the last frame's: the pictures alone move there.
+    const int last = video.size() - 1;
+    QVERIFY(stream->seek(last));
+    QCOMPARE(container->pos(), last);
+    QCOMPARE(bytesOf(container->videoStream(0)->getData()), packets.last());
+    QVERIFY(capture.warnings().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestMovContainer)
