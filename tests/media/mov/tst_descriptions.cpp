@@ -625,6 +625,45 @@ void TestDescriptions::soundDescriptions_data()
                                                   << true << 2 << 48000 << true << -1 << 1024 << "---" << QStringList();
     QTest::newRow("ac-3") << QByteArray("ac-3") << sound(0, 6, 16, 0, 48000) << true << 6 << 48000 << true << -1 << 1024
                           << "---" << QStringList();
+    // The description of an MP4 says 2 channels; "dac3" and "dec3" give the stream's. dac3:
+    // fscod 0, bsid 8, bsmod 0, then acmod and lfeon.
+    const auto dac3 = [](int mode, int lfe) {
+        return atom("dac3", QByteArray::fromHex("10") + char((mode << 3) | (lfe << 2)) + QByteArray::fromHex("00"));
+    };
+    QTest::newRow("ac-3, dac3 of 3/2 and LFE") << QByteArray("ac-3") << sound(0, 2, 16, 0, 48000, {}, dac3(7, 1))
+                                               << true << 6 << 48000 << true << -1 << 1024 << "---" << QStringList();
+    QTest::newRow("ac-3, dac3 of mono") << QByteArray("ac-3") << sound(0, 2, 16, 0, 48000, {}, dac3(1, 0)) << true << 1
+                                        << 48000 << true << -1 << 1024 << "---" << QStringList();
+    QTest::newRow("ac-3, dac3 of dual mono") << QByteArray("ac-3") << sound(0, 2, 16, 0, 48000, {}, dac3(0, 0)) << true
+                                             << 2 << 48000 << true << -1 << 1024 << "---" << QStringList();
+    QTest::newRow("ac-3, dac3 too short")
+        << QByteArray("ac-3") << sound(0, 2, 16, 0, 48000, {}, atom("dac3", QByteArray::fromHex("10"))) << true << 2
+        << 48000 << true << -1 << 1024 << "---"
+        << QStringList {"Mov::AudioTrack: dac3 atom too short, channel count 2 kept"};
+    // dec3: data rate and one independent substream, then its fscod, bsid, asvc, bsmod, acmod,
+    // lfeon, dependent substreams and their channel locations.
+    const auto dec3 = [](int mode, int lfe, int dependents, int locations) {
+        QByteArray bytes = QByteArray::fromHex("0e0020") + char((mode << 1) | lfe)
+            + char((dependents << 1) | ((locations >> 8) & 1));
+        if (dependents > 0)
+            bytes += char(locations & 0xff);
+        return atom("dec3", bytes);
+    };
+    QTest::newRow("ec-3, dec3 of 3/2 and LFE") << QByteArray("ec-3") << sound(0, 2, 16, 0, 48000, {}, dec3(7, 1, 0, 0))
+                                               << true << 6 << 48000 << true << -1 << 1024 << "---" << QStringList();
+    QTest::newRow("ec-3, dec3 of 7.1: back surrounds in a dependent substream")
+        << QByteArray("ec-3") << sound(0, 2, 16, 0, 48000, {}, dec3(7, 1, 1, 0x002)) << true << 8 << 48000 << true << -1
+        << 1024 << "---" << QStringList();
+    QTest::newRow("ec-3, dec3 of mono") << QByteArray("ec-3") << sound(0, 2, 16, 0, 48000, {}, dec3(1, 0, 0, 0)) << true
+                                        << 1 << 48000 << true << -1 << 1024 << "---" << QStringList();
+    QTest::newRow("ec-3, dec3 too short")
+        << QByteArray("ec-3") << sound(0, 2, 16, 0, 48000, {}, atom("dec3", QByteArray::fromHex("0e0020"))) << true << 2
+        << 48000 << true << -1 << 1024 << "---"
+        << QStringList {"Mov::AudioTrack: dec3 atom too short, channel count 2 kept"};
+    QTest::newRow("ec-3, dec3 without its channel locations")
+        << QByteArray("ec-3") << sound(0, 2, 16, 0, 48000, {}, atom("dec3", QByteArray::fromHex("0e00200f02"))) << true
+        << 6 << 48000 << true << -1 << 1024 << "---"
+        << QStringList {"Mov::AudioTrack: dec3 atom too short for its channel locations"};
 }
 
 void TestDescriptions::soundDescriptions()

@@ -113,6 +113,9 @@ SOUND_FILES = {
     "sound_aac.mov": SINE + ["-c:a", "aac", "-b:a", "64k"],
     "sound_ac3.mp4": SINE + ["-c:a", "ac3"],
     "sound_eac3.mp4": SINE + ["-c:a", "eac3"],
+    # 5.1: the description still says 2 channels, the specific box says 6.
+    "sound_ac3_51.mp4": SINE + ["-c:a", "ac3", "-ac", "6"],
+    "sound_eac3_51.mp4": SINE + ["-c:a", "eac3", "-ac", "6"],
     "sound_mp3.mov": SINE + ["-c:a", "libmp3lame"],
 }
 
