@@ -83,6 +83,10 @@ protected:
 private:
     static const int LongGopSpan = 300;
 
+    // The DNxHR encoding the first frame's header names; null, with a warning, when it cannot be
+    // read or names none.
+    VideoEncoding findDnxhrEncodingInFirstFrame();
+
     Mov::VideoTrack *m_track;
     VideoEncoding m_encoding;
     std::unique_ptr<PacketTransformer> m_transformer;

@@ -197,6 +197,8 @@ private slots:
     void throughTheReader();
     void truncated_data();
     void truncated();
+    void dnxhrWithoutResolutionId_data();
+    void dnxhrWithoutResolutionId();
     void pastFourGiB_data();
     void pastFourGiB();
 
@@ -702,6 +704,59 @@ void TestMovContainer::truncated()
     const QByteArray read = readAll(container->audioStream(0)).join();
     QVERIFY(read.size() < sound.size() || share == 1.0);
     QCOMPARE(read, sound.left(read.size()));
+}
+
+void TestMovContainer::dnxhrWithoutResolutionId_data()
+{
+    QTest::addColumn<QString>("name");
+    // The first frame's header is overwritten with zeros.
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<Media::VideoEncoding>("encoding");
+    QTest::addColumn<QStringList>("warnings");
+
+    using E = Media::VideoEncoding;
+    QTest::newRow("LB") << "dnxhr_lb.mov" << false << E::dnxhrLb() << QStringList();
+    QTest::newRow("SQ") << "dnxhr_sq.mov" << false << E::dnxhrSq() << QStringList();
+    QTest::newRow("HQ") << "dnxhr_hq.mov" << false << E::dnxhrHq() << QStringList();
+    QTest::newRow("HQX 10-bit") << "dnxhr_hqx.mov" << false << E::dnxhrHqx_10() << QStringList();
+    QTest::newRow("4:4:4 10-bit") << "dnxhr_444.mov" << false << E::dnxhr444_10() << QStringList();
+    // Then the table's first DNxHR entry is all there is, and the reader says so.
+    QTest::newRow("LB, the first frame's header damaged")
+        << "dnxhr_lb.mov" << true << E::dnxhrHqx_10()
+        << QStringList {"Media::MovVideoStream: DNxHR without an ARES atom, and its first frame has no readable "
+                        "header: the encoding is the table's guess",
+               "Media::MovEncoding: multiple matches for fourcc fourcc: \"AVdh\""};
+}
+
+// Without an "ARES" atom the first frame's header names the encoding; its packets are read
+// from the start all the same.
+void TestMovContainer::dnxhrWithoutResolutionId()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, damaged);
+    QFETCH(Media::VideoEncoding, encoding);
+    QFETCH(QStringList, warnings);
+
+    QByteArray file = fileBytes(name);
+    QVERIFY(!file.contains("ARES"));
+    const QList<ProbedPacket> probed = probedPackets(probeOf(name), "video");
+    if (damaged)
+        file.replace(int(probed.first().pos), 0x2D, QByteArray(0x2D, '\0'));
+    m_opener->serve(memoryClip, file);
+    MessageCapture capture;
+    std::unique_ptr<Media::MovContainer> container = opened(memoryFiles());
+    QVERIFY(container);
+    QVERIFY2(container->videoEncoding().equalsWithoutSize(encoding),
+        qPrintable(container->videoEncoding().internalName() + " for " + encoding.internalName()));
+    QCOMPARE(container->videoEncoding().encodedSize(), Media::FrameSize(256, 128));
+    const QList<QByteArray> packets = readAll(container->videoStream(0));
+    QCOMPARE(packets.size(), probed.size());
+    QCOMPARE(packets.join(), probedBytes(file, probed));
+    // (The zero word ffmpeg ends the description with is the binary reader's to report.)
+    QStringList got = capture.warnings("zuredi.media.movcontainers") + capture.warnings("zuredi.media.mov");
+    for (QString &warning : got)
+        warning = warning.section('\n', 0, 0).trimmed();
+    QCOMPARE(got, warnings);
 }
 
 void TestMovContainer::pastFourGiB_data()
