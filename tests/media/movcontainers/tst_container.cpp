@@ -197,6 +197,8 @@ private slots:
     void throughTheReader();
     void truncated_data();
     void truncated();
+    void noStream_data();
+    void noStream();
     void dnxhrWithoutResolutionId_data();
     void dnxhrWithoutResolutionId();
     void pastFourGiB_data();
@@ -704,6 +706,78 @@ void TestMovContainer::truncated()
     const QByteArray read = readAll(container->audioStream(0)).join();
     QVERIFY(read.size() < sound.size() || share == 1.0);
     QCOMPARE(read, sound.left(read.size()));
+}
+
+void TestMovContainer::noStream_data()
+{
+    QTest::addColumn<QString>("name");
+    // Each four-byte code in the file becomes the other; with a number, the 32-bit word that many
+    // bytes after each code is set to the number instead.
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<qint64>("word");
+    // What the container says after "yields no stream:".
+    QTest::addColumn<QString>("reason");
+
+    const QString pcm = QStringLiteral("tc25_h264_pcm.mov");
+    QTest::newRow("no moov") << pcm << "moov"
+                             << "moox" << qint64(-1) << "no movie header (\"moov\") in the file, so no track";
+    QTest::newRow("no mvhd") << pcm << "mvhd"
+                             << "mvhx" << qint64(-1)
+                             << "track 1 not read; track 2 not read; track 3 not read; the movie header (\"moov\") has "
+                                "no usable \"mvhd\" before its tracks";
+    QTest::newRow("no trak") << pcm << "trak"
+                             << "trax" << qint64(-1) << "the movie header (\"moov\") holds no track";
+    QTest::newRow("no tkhd, mdia or stbl") << pcm << "mdia"
+                                           << "mdix" << qint64(-1)
+                                           << "track 1 not read; track 2 not read; track 3 not read; no track of the "
+                                              "movie header (\"moov\") could be read";
+    // The edit starts at media time 2^20, past the five frames of 512.
+    QTest::newRow("an edit past the track") << "h264_pasp.mov"
+                                            << "elst"
+                                            << "" << (Q_INT64_C(1) << 40 | 16)
+                                            << "track 1 not read; no track of the movie header (\"moov\") could be "
+                                               "read";
+    // The fragments name a track ID the header does not, and the header's tracks hold no samples.
+    QTest::newRow("fragments of no track")
+        << "../mov/fragmented_empty_moov.mp4"
+        << "tfhd"
+        << "" << qint64(99 << 20 | 8)
+        << "fragments of track ID 99, which the movie header does not name, left out; track 1 not read; track 2 not "
+           "read; no track of the movie header (\"moov\") could be read";
+}
+
+// A damaged file that yields no stream does not open, and says why; through the reader too.
+void TestMovContainer::noStream()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, code);
+    QFETCH(QString, replacement);
+    QFETCH(qint64, word);
+    QFETCH(QString, reason);
+
+    QByteArray file = fileBytes(name);
+    QVERIFY(!file.isEmpty());
+    int patched = 0;
+    for (int at = file.indexOf(code.toLatin1()); at >= 0; at = file.indexOf(code.toLatin1(), at + 4), ++patched) {
+        if (word < 0) {
+            file.replace(at, 4, replacement.toLatin1());
+        } else {
+            // The number in the high bits, the distance in the low 20.
+            const quint32 value = quint32(word >> 20);
+            const int after = int(word & 0xfffff);
+            qToBigEndian(value, file.data() + at + after);
+        }
+    }
+    QVERIFY(patched > 0);
+    m_opener->serve(memoryClip, file);
+    MessageCapture capture;
+    QVERIFY(!opened(memoryFiles()));
+    const QString said = QStringLiteral("MovContainer: file:///memory/clip.mov yields no stream: ") + reason;
+    QVERIFY2(capture.warnings().contains(said), qPrintable(capture.warnings().join("\n")));
+
+    std::unique_ptr<Media::Reader> reader(Media::Reader::create(memoryFiles()));
+    QVERIFY(!reader->initialize());
 }
 
 void TestMovContainer::dnxhrWithoutResolutionId_data()
