@@ -71,6 +71,13 @@ VideoEncoding MovVideoStream::findEncoding()
         fourcc, m_track->bitsPerSample(), m_track->frameSize(), frameRate(), m_track->version(), m_allowUnsafe);
 }
 
+QByteArray MovVideoStream::decoderConfiguration() const
+{
+    if (m_encoding.type() != VideoEncoding::TypeMpeg4 || !m_track->esDescriptor())
+        return QByteArray();
+    return m_track->esDescriptor()->decoderSpecificInfo();
+}
+
 VideoEncoding MovVideoStream::findDnxhrEncodingInFirstFrame()
 {
     const Binary::Section first = m_track->findFrame(0);

@@ -75,6 +75,9 @@ public:
     Rational standardizeFps(Rational rate) const;
     int multiple(double value) const;
 
+    // MPEG-4 Part 2: the VOL header of the track's "esds", which the samples do not repeat.
+    QByteArray decoderConfiguration() const override;
+
 protected:
     Binary::Section movFindMoreData(int &count) override;
     qint64 movSampleCount() const override;
