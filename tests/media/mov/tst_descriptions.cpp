@@ -463,6 +463,22 @@ void TestDescriptions::configurations()
     QCOMPARE(video.track->mpeg4ObjectProfileIndication(), Maybe<quint8>(0x20));
     QVERIFY(!video.track->temporalDominance());
     QCOMPARE(capture.warnings(), QStringList {"Reader: at end of section"});
+    QVERIFY(video.track->esDescriptor()->decoderSpecificInfo().isEmpty());
+
+    // The decoder specific information (an MPEG-4 visual stream's VOL header) is kept as stored;
+    // one that claims more than the atom holds, cut to what it holds.
+    const QByteArray vol = QByteArray::fromHex("000001b001000001b5");
+    for (int claimed : {vol.size(), vol.size() + 20}) {
+        const QByteArray config
+            = char(0x20) + QByteArray(1, char(0x11)) + QByteArray(11, '\0') + char(5) + char(claimed) + vol;
+        const QByteArray descriptor = be16(1) + char(0) + char(4) + char(config.size()) + config;
+        capture.clear();
+        const Video described = readVideo(
+            visual(0, 64, 48, 24, -1, atom("esds", full() + char(3) + char(descriptor.size()) + descriptor)));
+        QVERIFY(described.read);
+        QCOMPARE(described.track->mpeg4ObjectProfileIndication(), Maybe<quint8>(0x20));
+        QCOMPARE(described.track->esDescriptor()->decoderSpecificInfo(), vol);
+    }
 }
 
 void TestDescriptions::syncTypesAndDisplayDeltas()
