@@ -6,6 +6,8 @@
 
 #include <QMutexLocker>
 
+#include <cstring>
+
 #include <limits>
 
 extern "C" {
@@ -26,7 +28,8 @@ AvCodecDecoder::AvCodecDecoder(const VideoEncoding &encoding, AVCodecContext *co
     m_packet = av_packet_alloc();
 }
 
-AvCodecDecoder::AvCodecDecoder(const VideoEncoding &encoding, const ColorTable &colorTable)
+AvCodecDecoder::AvCodecDecoder(
+    const VideoEncoding &encoding, const ColorTable &colorTable, const QByteArray &configuration)
     : VideoDecoder(encoding)
     , m_expectedSize(encoding.encodedSize())
     , m_colorTable(colorTable)
@@ -39,6 +42,15 @@ AvCodecDecoder::AvCodecDecoder(const VideoEncoding &encoding, const ColorTable &
     }
     m_ownsContext = true;
     configureOwnContext();
+    if (!configuration.isEmpty()) {
+        // The codec reads past the end of its extradata: it is padded, and freed with the context.
+        m_context->extradata
+            = static_cast<uint8_t *>(av_mallocz(size_t(configuration.size()) + AV_INPUT_BUFFER_PADDING_SIZE));
+        if (m_context->extradata) {
+            memcpy(m_context->extradata, configuration.constData(), size_t(configuration.size()));
+            m_context->extradata_size = configuration.size();
+        }
+    }
     m_frame = av_frame_alloc();
     m_packet = av_packet_alloc();
 }

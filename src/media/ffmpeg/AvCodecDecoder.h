@@ -4,6 +4,8 @@
 #include "media/readers/VideoDecoder.h"
 #include "util/mem/BlockRef.h"
 
+#include <QByteArray>
+
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
@@ -20,7 +22,9 @@ public:
     // The context belongs to a container stream: not configured and not freed here, and it
     // must outlive the decoder.
     AvCodecDecoder(const VideoEncoding &encoding, AVCodecContext *context, const ColorTable &colorTable);
-    AvCodecDecoder(const VideoEncoding &encoding, const ColorTable &colorTable);
+    // The configuration, when not empty, is the codec's extradata.
+    AvCodecDecoder(
+        const VideoEncoding &encoding, const ColorTable &colorTable, const QByteArray &configuration = QByteArray());
     ~AvCodecDecoder() override;
 
     // Before initialize().

@@ -16,6 +16,8 @@ namespace {
 const AtomType Wave("wave");
 const AtomType Esds("esds");
 const AtomType Enda("enda");
+const AtomType Dac3("dac3");
+const AtomType Dec3("dec3");
 
 // "wave" atoms hold the atoms of the description again, "wave" included: a file could nest
 // them until the stack runs out.
@@ -27,6 +29,12 @@ const double MaxSampleRate = 16777216.0;
 const int BeforeChannels = 2 + 4;
 // Version 2: from the revision level to the sample rate.
 const int BeforeRateV2 = 2 + 4 + 2 + 2 + 2 + 2 + 4 + 4;
+
+// The full-bandwidth channels of each AC-3 audio coding mode (ETSI TS 102 366, 5.4.2.3).
+const int Ac3ModeChannels[8] = {2, 1, 2, 3, 3, 4, 4, 5};
+// The channels of each bit of an E-AC-3 dependent substream's channel locations, low bit first:
+// Lc/Rc, Lrs/Rrs, Cs, Ts, Lsd/Rsd, Lw/Rw, Lvh/Rvh, Cvh, LFE2 (Annex F.6).
+const int Eac3LocationChannels[9] = {2, 2, 1, 1, 2, 2, 2, 1, 1};
 
 int clampToInt(qint64 value)
 {
@@ -255,6 +263,10 @@ void AudioTrack::readExtensionAtoms(Binary::Reader reader, int depth)
             }
         } else if (type == Enda) {
             readEndaDescriptor(parser.contentsReader(atom));
+        } else if (type == Dac3) {
+            readDac3(parser.contentsReader(atom));
+        } else if (type == Dec3) {
+            readDec3(parser.contentsReader(atom));
         }
     }
 }
@@ -264,6 +276,48 @@ void AudioTrack::readEndaDescriptor(Binary::Reader reader)
     const Maybe<quint16> value = reader.readUint16();
     if (value)
         m_v1BigEndian = (value.value() & 0xff) == 0;
+}
+
+// The description's own channel count is 2 whatever the stream holds (ISO/IEC 14496-12 leaves
+// it so for AC-3); the stream's count is in its specific box.
+void AudioTrack::readDac3(Binary::Reader reader)
+{
+    // fscod 2, bsid 5, bsmod 3, acmod 3, lfeon 1, bit_rate_code 5, reserved 5.
+    const QByteArray bits = reader.readBytes(qMin<qint64>(reader.size(), 3));
+    if (bits.size() != 3) {
+        qCWarning(lcLibrary) << "Mov::AudioTrack: dac3 atom too short, channel count" << m_channelCount << "kept";
+        return;
+    }
+    const int mode = (uchar(bits[1]) >> 3) & 0x7;
+    const int lfe = (uchar(bits[1]) >> 2) & 0x1;
+    setChannels(Ac3ModeChannels[mode] + lfe);
+}
+
+void AudioTrack::readDec3(Binary::Reader reader)
+{
+    // data_rate 13, num_ind_sub 3, then for the first independent substream: fscod 2, bsid 5,
+    // reserved 1, asvc 1, bsmod 3, acmod 3, lfeon 1, reserved 3, num_dep_sub 4, and chan_loc 9
+    // when it has dependent substreams.
+    const QByteArray bits = reader.readBytes(qMin<qint64>(reader.size(), 7));
+    if (bits.size() < 5) {
+        qCWarning(lcLibrary) << "Mov::AudioTrack: dec3 atom too short, channel count" << m_channelCount << "kept";
+        return;
+    }
+    const auto byte = [&bits](int i) { return uint(uchar(bits[i])); };
+    const int mode = (byte(3) >> 1) & 0x7;
+    const int lfe = byte(3) & 0x1;
+    const int dependents = (byte(4) >> 1) & 0xf;
+    int channels = Ac3ModeChannels[mode] + lfe;
+    if (dependents > 0) {
+        if (bits.size() < 6) {
+            qCWarning(lcLibrary) << "Mov::AudioTrack: dec3 atom too short for its channel locations";
+        } else {
+            const uint locations = ((byte(4) & 0x1) << 8) | byte(5);
+            for (int bit = 0; bit < 9; ++bit)
+                channels += (locations >> bit) & 1 ? Eac3LocationChannels[bit] : 0;
+        }
+    }
+    setChannels(channels);
 }
 
 Maybe<int> AudioTrack::bytesPerSampleSet() const

@@ -6,9 +6,9 @@ namespace Mov {
 
 // A track of sound ("smhd"): what its first sample description (versions 0, 1 and 2, and the
 // short form of "mp4a", "ac-3" and "ec-3") and the extension atoms after it ("wave", "esds",
-// "enda") say of the sound: channels, rate, sample widths, byte order and the sample sets in a
-// compressed frame. Media time units count sample sets. Uncompressed tracks answer every size
-// question with the size of one sample set.
+// "enda", "dac3", "dec3") say of the sound: channels, rate, sample widths, byte order and the
+// sample sets in a compressed frame. Media time units count sample sets. Uncompressed tracks
+// answer every size question with the size of one sample set.
 class AudioTrack : public Track
 {
 public:
@@ -62,6 +62,9 @@ private:
     bool initUncompressedFromFourCC();
     void readExtensionAtoms(Binary::Reader reader, int depth = 0);
     void readEndaDescriptor(Binary::Reader reader);
+    // The channel count of AC-3 ("dac3") and E-AC-3 ("dec3") from their specific boxes.
+    void readDac3(Binary::Reader reader);
+    void readDec3(Binary::Reader reader);
     void setChannels(int count);
     // The end of the last sample's span.
     double lastSampleEnd() const;

@@ -86,12 +86,15 @@ void EsDescriptor::readAudioDecoderConfig(Binary::Reader &reader)
         qCWarning(lcLibrary) << "EsDescriptor::readAudioDecoderConfig: expected decoder config descriptor tag";
         return;
     }
-    if (!readLength(reader))
+    const Maybe<quint32> length = readLength(reader);
+    if (!length)
         return;
-    const Maybe<quint16> word = reader.readUint16();
-    if (!word)
+    // No more than the atom holds.
+    const QByteArray info = reader.readBytes(qMin<qint64>(length.value(), reader.size() - reader.posInSection()));
+    m_decoderSpecificInfo = info;
+    if (info.size() < 2)
         return;
-    const quint16 w = word.value();
+    const quint16 w = quint16(uchar(info[0]) << 8 | uchar(info[1]));
     const int objectType = (w >> 11) & 15;
     if (objectType < 1 || objectType > 6)
         return;

@@ -2,6 +2,8 @@
 
 #include "util/binary/Reader.h"
 
+#include <QByteArray>
+
 #include <memory>
 
 namespace Mov {
@@ -19,6 +21,9 @@ public:
     quint8 objectProfileIndication() const { return m_objectProfileIndication; }
     Maybe<int> audioSamplingFrequency() const { return m_audioSamplingFrequency; }
     Maybe<int> audioChannelCount() const { return m_audioChannelCount; }
+    // The decoder specific information as stored (an MPEG-4 visual stream's VOL header, an
+    // audio specific configuration); empty without one.
+    QByteArray decoderSpecificInfo() const { return m_decoderSpecificInfo; }
 
     // The steps of the reading, each on the reader's current position.
     static bool readHeader(Binary::Reader &reader);
@@ -31,6 +36,7 @@ private:
     quint8 m_objectProfileIndication = 0;
     Maybe<int> m_audioSamplingFrequency;
     Maybe<int> m_audioChannelCount;
+    QByteArray m_decoderSpecificInfo;
 };
 
 } // namespace Mov

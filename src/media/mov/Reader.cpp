@@ -108,6 +108,27 @@ Reader::Reader(QIODevice *device)
     if (device)
         readTopLevel(device, false);
     finishWaitingTracks();
+    if (haveTracks())
+        return;
+    if (!m_sawMoov)
+        refuse(QStringLiteral("no movie header (\"moov\") in the file, so no track"));
+    else if (m_traksSeen == 0)
+        refuse(QStringLiteral("the movie header (\"moov\") holds no track"));
+    else if (!m_movieHeader)
+        refuse(QStringLiteral("the movie header (\"moov\") has no usable \"mvhd\" before its tracks"));
+    else
+        refuse(QStringLiteral("no track of the movie header (\"moov\") could be read"));
+}
+
+void Reader::refuse(const QString &what)
+{
+    qCWarning(lcLibrary).noquote() << "Mov::Reader:" << what;
+    m_refusals << what;
+}
+
+bool Reader::haveTracks() const
+{
+    return !m_videoTracks.empty() || !m_audioTracks.empty() || !m_timecodeTracks.empty() || !m_captionTracks.empty();
 }
 
 Reader::~Reader() = default;
@@ -188,6 +209,7 @@ void Reader::readTopLevel(QIODevice *device, bool compressed)
 
 void Reader::readMoov(Binary::Reader reader)
 {
+    m_sawMoov = true;
     const Contents contents(reader);
     readMoovContents(contents.reader);
 }
@@ -205,6 +227,7 @@ void Reader::readMoovContents(Binary::Reader reader)
         if (type == Mvhd) {
             m_movieHeader = MovieHeader::readFromMvhd(contents);
         } else if (type == Trak) {
+            ++m_traksSeen;
             readTrak(contents, position++, fragmented);
         } else if (type == Udta) {
             m_userData.reset(new UserData(contents));
@@ -222,12 +245,16 @@ void Reader::readTrak(Binary::Reader reader, int position, bool inFragmentedMovi
 {
     if (!m_movieHeader) {
         qCWarning(lcLibrary) << "Mov::Reader: can't read track before have header";
+        m_refusals << QString("track %1 not read").arg(position + 1);
         return;
     }
     std::unique_ptr<Track> track = Track::readFromTrak(
         reader, m_movieHeader->timescale(), m_movieHeader->duration(), position, inFragmentedMovie);
-    if (!track)
+    // The track said why (a track of a kind not read, at debug level only: it is no damage).
+    if (!track) {
+        m_refusals << QString("track %1 not read").arg(position + 1);
         return;
+    }
     Track *read = track.get();
     const bool adopted = adopt(track, read->isVideo(), m_videoTracks) || adopt(track, read->isAudio(), m_audioTracks)
         || adopt(track, read->isTimecode(), m_timecodeTracks) || adopt(track, read->isCaption(), m_captionTracks);
@@ -282,8 +309,11 @@ void Reader::readTraf(Binary::Reader reader, qint64 moofStart, qint64 &previousE
             if (!header)
                 continue;
             track = m_tracksById.value(header.value().trackId);
-            if (!track)
-                qCDebug(lcLibrary) << "Mov::Reader: fragment of no track" << header.value().trackId;
+            if (!track && !m_unknownFragmentTracks.contains(header.value().trackId)) {
+                m_unknownFragmentTracks.insert(header.value().trackId);
+                refuse(QString("fragments of track ID %1, which the movie header does not name, left out")
+                           .arg(header.value().trackId));
+            }
             // A base past the file places no run in it (and cannot overflow the offsets).
             const Maybe<quint64> offset = header.value().baseDataOffset;
             if (offset)
@@ -416,8 +446,11 @@ void Reader::readXml(Binary::Reader reader)
 void Reader::finishWaitingTracks()
 {
     for (Track *track : m_waitingTracks) {
-        if (!track->initAfterFragments())
+        if (!track->initAfterFragments()) {
+            // The track said why.
+            m_refusals << QString("track %1 not read").arg(track->index() + 1);
             dropTrack(track);
+        }
     }
     m_waitingTracks.clear();
 }

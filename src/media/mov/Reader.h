@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -51,6 +53,10 @@ public:
     QString userDataCmt() const;
     // The text of the last "xml " atom of a "meta" atom, up to its first zero byte.
     QByteArray metaXml() const { return m_metaXml; }
+    // What the reading refused or left out that costs the file tracks, in the order met, each
+    // logged (a track that is not read says why itself). A file that yields no track ends with
+    // why.
+    QStringList refusals() const { return m_refusals; }
 
 private:
     Q_DISABLE_COPY(Reader)
@@ -86,6 +92,9 @@ private:
     // are dropped.
     void finishWaitingTracks();
     void dropTrack(Track *track);
+    // Logs the text at warning level and keeps it among the refusals.
+    void refuse(const QString &what);
+    bool haveTracks() const;
     QString userDataString(const char (&type)[5]) const;
 
     QByteArray m_compressionType;
@@ -102,6 +111,11 @@ private:
     std::vector<Track *> m_waitingTracks;
     std::unique_ptr<UserData> m_userData;
     QByteArray m_metaXml;
+    QStringList m_refusals;
+    bool m_sawMoov = false;
+    int m_traksSeen = 0;
+    // Track IDs whose fragments were left out, so that each is reported once.
+    QSet<quint32> m_unknownFragmentTracks;
 
     // The file's size: fragment samples must lie in it.
     qint64 m_fileSize = 0;

@@ -129,6 +129,13 @@ bool Track::init()
         qCWarning(lcLibrary) << "Mov::Track::init: failed to get timings";
         return false;
     }
+    // An edit that starts past the samples leaves nothing to present.
+    if (rawSampleCount() > 0 && editedSampleCount() == 0) {
+        qCWarning(lcLibrary) << "Mov::Track: the edit starts at media time" << m_decodeStartTime << "past the"
+                             << rawSampleCount() << "samples, which end at" << m_sampleTable->totalTime()
+                             << "- track refused";
+        return false;
+    }
     return true;
 }
 

@@ -111,6 +111,7 @@ void VideoTrack::readAres(Binary::Reader reader)
         qCWarning(lcLibrary) << "mismatch between resolution id specified on 'stsd' and 'ARES' atoms\n  stsd"
                              << m_version << "\n  ARES:" << id.value();
     m_version = int(id.value());
+    m_hasResolutionId = true;
 }
 
 void VideoTrack::readPasp(Binary::Reader reader)

@@ -30,6 +30,8 @@ public:
 
     // The description's version; the resolution id of an "ARES" atom replaces it.
     int version() const { return m_version; }
+    // Whether an "ARES" atom gave the version.
+    bool hasResolutionId() const { return m_hasResolutionId; }
     int width() const { return m_width; }
     int height() const { return m_height; }
     // 1, 2, 4 and 8 are palettised colour, 34, 36 and 40 palettised grey.
@@ -76,6 +78,7 @@ private:
     void readFiel(Binary::Reader reader);
 
     int m_version = -1;
+    bool m_hasResolutionId = false;
     int m_width = 0;
     int m_height = 0;
     int m_bitsPerSample = 0;

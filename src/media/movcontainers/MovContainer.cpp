@@ -75,6 +75,13 @@ bool MovContainer::initialize()
         return false;
     initAudioStreams();
     initDataStreams();
+    if (m_videoStreams.isEmpty() && m_audioStreams.isEmpty() && m_dataStreams.isEmpty()) {
+        const QStringList refusals = m_reader->refusals();
+        qCWarning(lcLibrary).noquote() << "MovContainer:" << files().primary().toString() << "yields no stream:"
+                                       << (refusals.isEmpty() ? QStringLiteral("no stream could be read")
+                                                              : refusals.join(QStringLiteral("; ")));
+        return false;
+    }
     initFrameRateAndTimecode();
     return true;
 }

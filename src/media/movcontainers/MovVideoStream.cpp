@@ -1,5 +1,6 @@
 #include "media/movcontainers/MovVideoStream.h"
 
+#include "media/codeckit/Vc3Header.h"
 #include "media/core/FourCC.h"
 #include "media/core/FrameGeometry.h"
 #include "media/decoders/Mpeg2.h"
@@ -59,8 +60,54 @@ VideoEncoding MovVideoStream::findEncoding()
     const FourCC fourcc(code.constData());
     if (fourcc == FourCC::MPEG4())
         return findEncodingInMp4v();
+    // The table tells the DNxHR encodings apart only by an "ARES" resolution id; ffmpeg writes
+    // none, and each frame's header names its own.
+    if (fourcc == FourCC::DNXHR() && !m_track->hasResolutionId()) {
+        const VideoEncoding fromFrame = findDnxhrEncodingInFirstFrame();
+        if (!fromFrame.isNull())
+            return fromFrame;
+    }
     return MovEncoding::find(
         fourcc, m_track->bitsPerSample(), m_track->frameSize(), frameRate(), m_track->version(), m_allowUnsafe);
+}
+
+QByteArray MovVideoStream::decoderConfiguration() const
+{
+    if (m_encoding.type() != VideoEncoding::TypeMpeg4 || !m_track->esDescriptor())
+        return QByteArray();
+    return m_track->esDescriptor()->decoderSpecificInfo();
+}
+
+VideoEncoding MovVideoStream::findDnxhrEncodingInFirstFrame()
+{
+    const Binary::Section first = m_track->findFrame(0);
+    const qint64 size = qMin<qint64>(first.size(), qint64(CodecKit::Vc3HeaderBytes));
+    const std::unique_ptr<OwnedPacket> packet(
+        first.isNull() ? nullptr : readFromDevice(Binary::Section(first.start(), size)));
+    CodecKit::Vc3Header header;
+    const Mem::ConstSection bytes = packet ? packet->data() : Mem::ConstSection();
+    if (!packet || !CodecKit::readVc3Header(bytes.constUint8Ptr(), size_t(bytes.size()), &header)) {
+        qCWarning(lcLibrary) << "Media::MovVideoStream: DNxHR without an ARES atom, and its first frame has no"
+                             << "readable header: the encoding is the table's guess";
+        return VideoEncoding();
+    }
+    const bool twelve = header.bitDepth == 12;
+    switch (header.compressionId) {
+    case 1270:
+        return twelve ? VideoEncoding::dnxhr444_12() : VideoEncoding::dnxhr444_10();
+    case 1271:
+        return twelve ? VideoEncoding::dnxhrHqx_12() : VideoEncoding::dnxhrHqx_10();
+    case 1272:
+        return VideoEncoding::dnxhrHq();
+    case 1273:
+        return VideoEncoding::dnxhrSq();
+    case 1274:
+        return VideoEncoding::dnxhrLb();
+    default:
+        qCWarning(lcLibrary) << "Media::MovVideoStream: DNxHR frame of unknown compression id" << header.compressionId
+                             << "- the encoding is the table's guess";
+        return VideoEncoding();
+    }
 }
 
 VideoEncoding MovVideoStream::findEncodingInMp4v()

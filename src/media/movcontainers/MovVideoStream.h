@@ -75,6 +75,9 @@ public:
     Rational standardizeFps(Rational rate) const;
     int multiple(double value) const;
 
+    // MPEG-4 Part 2: the VOL header of the track's "esds", which the samples do not repeat.
+    QByteArray decoderConfiguration() const override;
+
 protected:
     Binary::Section movFindMoreData(int &count) override;
     qint64 movSampleCount() const override;
@@ -82,6 +85,10 @@ protected:
 
 private:
     static const int LongGopSpan = 300;
+
+    // The DNxHR encoding the first frame's header names; null, with a warning, when it cannot be
+    // read or names none.
+    VideoEncoding findDnxhrEncodingInFirstFrame();
 
     Mov::VideoTrack *m_track;
     VideoEncoding m_encoding;

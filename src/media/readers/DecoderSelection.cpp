@@ -202,6 +202,7 @@ VideoDecoder *createVideoDecoder(Container *container, VideoStream *stream)
     request.rate = container->frameRate();
     request.colorTable = container->colorTable();
     request.codecContext = stream ? stream->avCodecContext() : nullptr;
+    request.decoderConfiguration = stream ? stream->decoderConfiguration() : QByteArray();
 
     const int type = int(request.encoding.type());
     VideoDecoderMaker maker;

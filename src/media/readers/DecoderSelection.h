@@ -30,6 +30,8 @@ struct VideoDecoderRequest
     FrameRate rate;
     ColorTable colorTable;
     AVCodecContext *codecContext = nullptr;
+    // The stream's decoder configuration (VideoStream::decoderConfiguration).
+    QByteArray decoderConfiguration;
 };
 
 // What an audio decoder is made from; config is the Dolby decoders' configuration map.

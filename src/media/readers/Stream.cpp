@@ -6,6 +6,11 @@ Stream::~Stream() = default;
 
 void VideoStream::resetState() { }
 
+QByteArray VideoStream::decoderConfiguration() const
+{
+    return QByteArray();
+}
+
 void AudioStream::setChannelCountInStream(int) { }
 
 AudioDescriptor AudioStream::descriptor() const

@@ -9,6 +9,8 @@
 #include "util/core/Maybe.h"
 #include "util/mem/ConstSection.h"
 
+#include <QByteArray>
+
 struct AVCodecContext;
 
 namespace Media {
@@ -47,6 +49,9 @@ public:
     virtual int displayDelta(int frame) const = 0;
     // Streams that keep parsing state clear it.
     virtual void resetState();
+    // What the decoder needs before the first packet when the stream's packets do not carry it
+    // (the VOL header of MPEG-4 Part 2 in MP4), given to it as its extradata; empty for none.
+    virtual QByteArray decoderConfiguration() const;
 };
 
 class AudioStream : public Stream

@@ -69,7 +69,7 @@ void registerFFmpeg()
         DecoderSelection::AvCodecRow, [](const VideoDecoderRequest &request) -> VideoDecoder * {
             if (request.codecContext)
                 return new AvCodecDecoder(request.encoding, request.codecContext, request.colorTable);
-            return new AvCodecDecoder(request.encoding, request.colorTable);
+            return new AvCodecDecoder(request.encoding, request.colorTable, request.decoderConfiguration);
         });
     ContainerFactory::setOpenerHandOff([](UrlOpener *opener) { AvFormatProtocolHandler::init(opener); });
     ScanFile::setColorRangeProbe([](const QString &path) {

@@ -99,6 +99,7 @@ private slots:
     void unknownSoundDropped();
     void throughTheReader_data();
     void throughTheReader();
+    void mpeg4PartTwoInMp4();
     void xdcamInSonyMxf();
 
 private:
@@ -130,6 +131,9 @@ void TestAvFormatContainer::initTestCase()
         {"-t", "1", "-c:v", "mpeg4", "-c:a", "ac3", "-f", "avi"}, path("ac3.avi")));
     QVERIFY(TestMedia::makeMedia(QStringLiteral(ZUREDI_FFMPEG), {video25},
         {"-t", "1", "-c:v", "rawvideo", "-pix_fmt", "yuv444p", "-f", "avi"}, path("yuv444.avi")));
+    // MPEG-4 Part 2 with B-frames in MP4: the VOL header only in the "esds".
+    QVERIFY(TestMedia::makeMedia(QStringLiteral(ZUREDI_FFMPEG), {video25},
+        {"-t", "2", "-c:v", "mpeg4", "-g", "12", "-bf", "2", "-f", "mp4"}, path("mpeg4.mp4")));
     QVERIFY(TestMedia::makeMedia(QStringLiteral(ZUREDI_FFMPEG), {video25},
         {"-t", "0.2", "-c:v", "rawvideo", "-pix_fmt", "yuv420p", "-f", "avi"}, path("raw.avi")));
     QVERIFY(TestMedia::makeMedia(QStringLiteral(ZUREDI_FFMPEG), {"testsrc=size=1920x1080:rate=25"},
@@ -573,6 +577,38 @@ void TestAvFormatContainer::xdcamInSonyMxf()
     QCOMPARE(container->videoEncoding().encodedSize(), FrameSize(1920, 1080));
     QCOMPARE(container->frameCount(), 3);
     QVERIFY(container->isXdCamMpeg2());
+}
+
+// The MOV container's MPEG-4 Part 2 through the reader and FFmpeg's decoder: the decoder gets
+// the stream's VOL header, so every frame is ffmpeg's, in order.
+void TestAvFormatContainer::mpeg4PartTwoInMp4()
+{
+    const QList<QByteArray> md5s = frameMd5s("mpeg4.mp4");
+    QCOMPARE(md5s.size(), 50);
+    std::unique_ptr<Reader> reader(
+        Reader::create(clipOf(QUrl::fromLocalFile(path("mpeg4.mp4")), Util::FileType::mp4())));
+    QVERIFY(reader);
+    // MPEG-4 Part 2 in MOV is read only when asked for.
+    reader->setAllowUnsafe(true);
+    QVERIFY(reader->initialize());
+    QVERIFY(reader->videoStreamInfo());
+    QCOMPARE(reader->videoStreamInfo().value().encoding().type(), VideoEncoding::TypeMpeg4);
+    FrameStream *stream = reader->frameStream();
+    QVERIFY(stream);
+    QCOMPARE(stream->frameCount(), md5s.size());
+    for (int frame = 0; frame < md5s.size(); ++frame) {
+        const Frame decoded = stream->getFrame();
+        QVERIFY(!decoded.picture().isNull());
+        QVERIFY2(pictureMd5(decoded.picture()) == md5s.at(frame), qPrintable(QString::number(frame)));
+    }
+    // Seeks within the first GOP; those into later ones start at a key frame that B-frames of
+    // the GOP before follow in decode order, which is not what is at stake here.
+    for (int frame : {5, 0, 9, 2, 1, 7}) {
+        QVERIFY(stream->seek(frame));
+        const Frame decoded = stream->getFrame();
+        QVERIFY(!decoded.picture().isNull());
+        QVERIFY2(pictureMd5(decoded.picture()) == md5s.at(frame), qPrintable(QString::number(frame)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAvFormatContainer)

@@ -463,6 +463,22 @@ void TestDescriptions::configurations()
     QCOMPARE(video.track->mpeg4ObjectProfileIndication(), Maybe<quint8>(0x20));
     QVERIFY(!video.track->temporalDominance());
     QCOMPARE(capture.warnings(), QStringList {"Reader: at end of section"});
+    QVERIFY(video.track->esDescriptor()->decoderSpecificInfo().isEmpty());
+
+    // The decoder specific information (an MPEG-4 visual stream's VOL header) is kept as stored;
+    // one that claims more than the atom holds, cut to what it holds.
+    const QByteArray vol = QByteArray::fromHex("000001b001000001b5");
+    for (int claimed : {vol.size(), vol.size() + 20}) {
+        const QByteArray config
+            = char(0x20) + QByteArray(1, char(0x11)) + QByteArray(11, '\0') + char(5) + char(claimed) + vol;
+        const QByteArray descriptor = be16(1) + char(0) + char(4) + char(config.size()) + config;
+        capture.clear();
+        const Video described = readVideo(
+            visual(0, 64, 48, 24, -1, atom("esds", full() + char(3) + char(descriptor.size()) + descriptor)));
+        QVERIFY(described.read);
+        QCOMPARE(described.track->mpeg4ObjectProfileIndication(), Maybe<quint8>(0x20));
+        QCOMPARE(described.track->esDescriptor()->decoderSpecificInfo(), vol);
+    }
 }
 
 void TestDescriptions::syncTypesAndDisplayDeltas()
@@ -625,6 +641,45 @@ void TestDescriptions::soundDescriptions_data()
                                                   << true << 2 << 48000 << true << -1 << 1024 << "---" << QStringList();
     QTest::newRow("ac-3") << QByteArray("ac-3") << sound(0, 6, 16, 0, 48000) << true << 6 << 48000 << true << -1 << 1024
                           << "---" << QStringList();
+    // The description of an MP4 says 2 channels; "dac3" and "dec3" give the stream's. dac3:
+    // fscod 0, bsid 8, bsmod 0, then acmod and lfeon.
+    const auto dac3 = [](int mode, int lfe) {
+        return atom("dac3", QByteArray::fromHex("10") + char((mode << 3) | (lfe << 2)) + QByteArray::fromHex("00"));
+    };
+    QTest::newRow("ac-3, dac3 of 3/2 and LFE") << QByteArray("ac-3") << sound(0, 2, 16, 0, 48000, {}, dac3(7, 1))
+                                               << true << 6 << 48000 << true << -1 << 1024 << "---" << QStringList();
+    QTest::newRow("ac-3, dac3 of mono") << QByteArray("ac-3") << sound(0, 2, 16, 0, 48000, {}, dac3(1, 0)) << true << 1
+                                        << 48000 << true << -1 << 1024 << "---" << QStringList();
+    QTest::newRow("ac-3, dac3 of dual mono") << QByteArray("ac-3") << sound(0, 2, 16, 0, 48000, {}, dac3(0, 0)) << true
+                                             << 2 << 48000 << true << -1 << 1024 << "---" << QStringList();
+    QTest::newRow("ac-3, dac3 too short")
+        << QByteArray("ac-3") << sound(0, 2, 16, 0, 48000, {}, atom("dac3", QByteArray::fromHex("10"))) << true << 2
+        << 48000 << true << -1 << 1024 << "---"
+        << QStringList {"Mov::AudioTrack: dac3 atom too short, channel count 2 kept"};
+    // dec3: data rate and one independent substream, then its fscod, bsid, asvc, bsmod, acmod,
+    // lfeon, dependent substreams and their channel locations.
+    const auto dec3 = [](int mode, int lfe, int dependents, int locations) {
+        QByteArray bytes = QByteArray::fromHex("0e0020") + char((mode << 1) | lfe)
+            + char((dependents << 1) | ((locations >> 8) & 1));
+        if (dependents > 0)
+            bytes += char(locations & 0xff);
+        return atom("dec3", bytes);
+    };
+    QTest::newRow("ec-3, dec3 of 3/2 and LFE") << QByteArray("ec-3") << sound(0, 2, 16, 0, 48000, {}, dec3(7, 1, 0, 0))
+                                               << true << 6 << 48000 << true << -1 << 1024 << "---" << QStringList();
+    QTest::newRow("ec-3, dec3 of 7.1: back surrounds in a dependent substream")
+        << QByteArray("ec-3") << sound(0, 2, 16, 0, 48000, {}, dec3(7, 1, 1, 0x002)) << true << 8 << 48000 << true << -1
+        << 1024 << "---" << QStringList();
+    QTest::newRow("ec-3, dec3 of mono") << QByteArray("ec-3") << sound(0, 2, 16, 0, 48000, {}, dec3(1, 0, 0, 0)) << true
+                                        << 1 << 48000 << true << -1 << 1024 << "---" << QStringList();
+    QTest::newRow("ec-3, dec3 too short")
+        << QByteArray("ec-3") << sound(0, 2, 16, 0, 48000, {}, atom("dec3", QByteArray::fromHex("0e0020"))) << true << 2
+        << 48000 << true << -1 << 1024 << "---"
+        << QStringList {"Mov::AudioTrack: dec3 atom too short, channel count 2 kept"};
+    QTest::newRow("ec-3, dec3 without its channel locations")
+        << QByteArray("ec-3") << sound(0, 2, 16, 0, 48000, {}, atom("dec3", QByteArray::fromHex("0e00200f02"))) << true
+        << 6 << 48000 << true << -1 << 1024 << "---"
+        << QStringList {"Mov::AudioTrack: dec3 atom too short for its channel locations"};
 }
 
 void TestDescriptions::soundDescriptions()

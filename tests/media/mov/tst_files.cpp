@@ -336,10 +336,9 @@ void TestFiles::againstFfprobe()
         if (track.isAudio()) {
             const auto &audio = static_cast<const Mov::AudioTrack &>(track);
             QCOMPARE(audio.sampleRate(), stream.value("sample_rate").toString().toInt());
-            // An MP4 description of AC-3 or E-AC-3 always says 2 channels: the stream's own count
-            // lies in its "dac3" or "dec3" atom.
-            if (codec != "ac3" && codec != "eac3")
-                QCOMPARE(audio.channelCount(), stream.value("channels").toInt());
+            // An MP4 description of AC-3 or E-AC-3 always says 2 channels: the count is read from
+            // the stream's "dac3" or "dec3" atom.
+            QCOMPARE(audio.channelCount(), stream.value("channels").toInt());
             QCOMPARE(audio.isCompressed(), !codec.startsWith("pcm_"));
             if (!audio.isCompressed()) {
                 QCOMPARE(audio.bytesPerSingleSample().valueOr(0) * 8, stream.value("bits_per_sample").toInt());

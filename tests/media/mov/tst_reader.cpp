@@ -189,6 +189,14 @@ private slots:
     void longRunsOfAlikeSamples();
 };
 
+namespace {
+
+// What a reader that found no track says last.
+const QString NoMoov = QStringLiteral("Mov::Reader: no movie header (\"moov\") in the file, so no track");
+const QString NoTrak = QStringLiteral("Mov::Reader: the movie header (\"moov\") holds no track");
+
+} // namespace
+
 void TestReader::noMovie()
 {
     MessageCapture capture;
@@ -202,7 +210,8 @@ void TestReader::noMovie()
     QVERIFY(read.reader.userDataTrk().isNull());
     QVERIFY(read.reader.userDataCmt().isNull());
     QCOMPARE(read.reader.metaXml(), QByteArray());
-    QCOMPARE(capture.warnings(), QStringList());
+    QCOMPARE(capture.warnings(), QStringList {NoMoov});
+    QCOMPARE(read.reader.refusals(), QStringList {NoMoov.mid(13)});
 
     Mov::Reader none(nullptr);
     QCOMPARE(kinds(none), QString());
@@ -245,7 +254,9 @@ void TestReader::movieTimes()
         QCOMPARE(read.reader.creationTime().toString(Qt::ISODate), created);
         QCOMPARE(read.reader.creationTime().timeSpec(), Qt::UTC);
     }
-    QCOMPARE(capture.warnings(), created == "none" ? QStringList {"Reader: at end of section"} : QStringList());
+    const QStringList expected
+        = created == "none" ? QStringList {"Reader: at end of section", NoTrak} : QStringList {NoTrak};
+    QCOMPARE(capture.warnings(), expected);
 }
 
 void TestReader::trackKinds()
@@ -275,7 +286,10 @@ void TestReader::tracksBeforeTheHeader()
     QCOMPARE(kinds(replaced.reader), QString());
     QCOMPARE(replaced.reader.movieTimescale(), 0);
     QCOMPARE(capture.warnings(),
-        (QStringList {"Reader: at end of section", "Mov::Reader: can't read track before have header"}));
+        (QStringList {"Reader: at end of section", "Mov::Reader: can't read track before have header",
+            "Mov::Reader: the movie header (\"moov\") has no usable \"mvhd\" before its tracks"}));
+    QCOMPARE(replaced.reader.refusals(),
+        (QStringList {"track 1 not read", "the movie header (\"moov\") has no usable \"mvhd\" before its tracks"}));
 }
 
 void TestReader::trackReading_data()
@@ -380,17 +394,18 @@ void TestReader::compressedHeaders_data()
                                          << QStringList();
     QTest::newRow("stated length 0") << cmov("zlib", compressed(inner, 0)) << "video 0, sound 1" << QStringList();
     QTest::newRow("other compression") << cmov("abcd", compressed(inner, quint32(inner.size()))) << ""
-                                       << QStringList {"Mov::Reader: unknown compression type \"abcd\""};
+                                       << QStringList {"Mov::Reader: unknown compression type \"abcd\"", NoTrak};
     QTest::newRow("no dcom") << atom("cmov", atom("cmvd", compressed(inner, quint32(inner.size())))) << ""
-                             << QStringList {"Mov::Reader: unknown compression type \"\""};
+                             << QStringList {"Mov::Reader: unknown compression type \"\"", NoTrak};
     QTest::newRow("not zlib") << cmov("zlib", be32(100) + "not a zlib stream") << ""
-                              << QStringList {"Mov::Reader: couldn't uncompress cmvd data"};
+                              << QStringList {"Mov::Reader: couldn't uncompress cmvd data", NoTrak};
     QTest::newRow("stream cut short") << cmov("zlib", compressed(inner, quint32(inner.size())).left(40)) << ""
-                                      << QStringList {"Mov::Reader: couldn't uncompress cmvd data"};
+                                      << QStringList {"Mov::Reader: couldn't uncompress cmvd data", NoTrak};
     // A compressed header inside the inflated one is not inflated: it could nest without end.
     const QByteArray nested = atom("moov", cmov("zlib", compressed(inner, 0)));
     QTest::newRow("nested") << cmov("zlib", compressed(nested, 0)) << ""
-                            << QStringList {"Mov::Reader: compressed movie header inside a compressed one ignored"};
+                            << QStringList {
+                                   "Mov::Reader: compressed movie header inside a compressed one ignored", NoTrak};
 }
 
 void TestReader::compressedHeaders()
@@ -414,7 +429,8 @@ void TestReader::compressedHeaderLimits()
     MessageCapture capture;
     Read large(movie(cmov("zlib", compressed(header + padding, 0))));
     QCOMPARE(kinds(large.reader), QString());
-    QCOMPARE(capture.warnings(), QStringList {"Mov::Reader: cmvd data inflates to more than 67108864 bytes, ignored"});
+    QCOMPARE(capture.warnings(),
+        (QStringList {"Mov::Reader: cmvd data inflates to more than 67108864 bytes, ignored", NoTrak}));
 
     capture.clear();
     Read under(movie(cmov("zlib", compressed(header + padding.left(padding.size() - 1024), 0))));
@@ -430,7 +446,8 @@ void TestReader::metaXml()
     QCOMPARE(read.reader.metaXml(), QByteArray("<a/>"));
     Read top(atom("meta", atom("xml ", full() + "<b/>")) + atom("meta", atom("xml ", "ab")));
     QCOMPARE(top.reader.metaXml(), QByteArray("<b/>"));
-    QCOMPARE(capture.warnings(), QStringList {"Reader::skipBytes - not enough bytes in section want 4 at 40 end 42"});
+    QCOMPARE(capture.warnings(),
+        (QStringList {NoTrak, "Reader::skipBytes - not enough bytes in section want 4 at 40 end 42", NoMoov}));
 
     // Text of more than 64 MiB is not read.
     capture.clear();
@@ -439,7 +456,7 @@ void TestReader::metaXml()
     Mov::Reader reader(&huge);
     QCOMPARE(reader.metaXml(), QByteArray());
     QCOMPARE(capture.warnings(),
-        QStringList {"Mov::Reader: xml text of 68157436 bytes is more than 67108864 bytes, ignored"});
+        (QStringList {"Mov::Reader: xml text of 68157436 bytes is more than 67108864 bytes, ignored", NoMoov}));
 }
 
 void TestReader::tracksWaitingForFragments()
@@ -459,14 +476,18 @@ void TestReader::tracksWaitingForFragments()
     const QByteArray header = movie(mvhd() + emptyTrak(1) + emptyTrak(2) + mvex);
     const QByteArray run = atom("trun", full(0, 0x1) + be32(3) + be32(0));
     const QByteArray fragment = atom("moof", atom("traf", atom("tfhd", full(0, 0x1) + be32(2) + be64(0)) + run));
+    // Fragments of a track the header does not name are left out, and said so once.
+    const QByteArray stray = atom("moof", atom("traf", atom("tfhd", full(0, 0x1) + be32(9) + be64(0)) + run));
     MessageCapture capture;
-    Read read(header + fragment + atom("mdat", QByteArray(30, 'x')));
+    Read read(header + fragment + stray + stray + atom("mdat", QByteArray(30, 'x')));
     QCOMPARE(kinds(read.reader), QString("video 1"));
     const Mov::VideoTrack &kept = *read.reader.videoTracks().at(0);
     QCOMPARE(kept.trackId(), 2u);
     QCOMPARE(kept.frameCount(), 3);
     QCOMPARE(section(kept.findFrame(2)), QString("20+10"));
-    QCOMPARE(capture.warnings(), QStringList {"Mov::Track::init: failed to get timings"});
+    const QString left = QStringLiteral("fragments of track ID 9, which the movie header does not name, left out");
+    QCOMPARE(capture.warnings(), (QStringList {"Mov::Reader: " + left, "Mov::Track::init: failed to get timings"}));
+    QCOMPARE(read.reader.refusals(), (QStringList {left, "track 1 not read"}));
 }
 
 void TestReader::dataOffsetsPast2GiB()

@@ -268,10 +268,13 @@ void TestTrack::timing_data()
     QTest::newRow("an edit between frames")
         << constantSamples(10, 100) << 1000 << QList<QList<qint64>> {{500, 250}} << 1000 << false << true
         << QList<qint64> {100, 500, 250, 5, 1} << QList<QList<qint64>> {{0, 2, 250}, {4, 6, 650}} << QStringList();
+    // Nothing is left to present: the track is refused, and says so.
     QTest::newRow("an edit past the samples")
-        << constantSamples(10, 1) << 30 << QList<QList<qint64>> {{300, 20}} << 600 << false << true
+        << constantSamples(10, 1) << 30 << QList<QList<qint64>> {{300, 20}} << 600 << false << false
         << QList<qint64> {1, 15, 20, 0, 1} << QList<QList<qint64>> {{0, -1, 20}}
-        << QStringList {outOfRange.arg(0).arg(0)};
+        << QStringList {"Mov::Track: the edit starts at media time 20 past the 10 samples, which end at 10 - track "
+                        "refused",
+               outOfRange.arg(0).arg(0)};
     // B-frames: the edit starts at the earliest composition time, so presented frame 0 is raw
     // sample 0 in decode order.
     QTest::newRow("composition offsets") << constantSamples(6, 512)

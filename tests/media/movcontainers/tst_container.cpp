@@ -27,6 +27,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
@@ -195,9 +197,17 @@ private slots:
     void throughTheReader();
     void truncated_data();
     void truncated();
+    void noStream_data();
+    void noStream();
+    void dnxhrWithoutResolutionId_data();
+    void dnxhrWithoutResolutionId();
+    void pastFourGiB_data();
+    void pastFourGiB();
 
 private:
     Fakes::MemoryUrlOpener *m_opener = nullptr;
+    // The sparse movies of 5 GiB, made for this test and removed with it.
+    QTemporaryDir m_bigFiles;
 };
 
 void TestMovContainer::initTestCase()
@@ -206,6 +216,13 @@ void TestMovContainer::initTestCase()
     Fakes::installPictureDecoders();
     m_opener = new Fakes::MemoryUrlOpener;
     Media::Container::setUrlOpener(m_opener);
+    QVERIFY(m_bigFiles.isValid());
+    QProcess maker;
+    maker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    maker.start(QStringLiteral(ZUREDI_BIG_MOVIES),
+        {QStringLiteral("--ffmpeg"), QStringLiteral(ZUREDI_FFMPEG), QStringLiteral("--out"), m_bigFiles.path()});
+    QVERIFY(maker.waitForFinished(120000));
+    QCOMPARE(maker.exitCode(), 0);
 }
 
 void TestMovContainer::cleanupTestCase()
@@ -689,6 +706,191 @@ void TestMovContainer::truncated()
     const QByteArray read = readAll(container->audioStream(0)).join();
     QVERIFY(read.size() < sound.size() || share == 1.0);
     QCOMPARE(read, sound.left(read.size()));
+}
+
+void TestMovContainer::noStream_data()
+{
+    QTest::addColumn<QString>("name");
+    // Each four-byte code in the file becomes the other; with a number, the 32-bit word that many
+    // bytes after each code is set to the number instead.
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<qint64>("word");
+    // What the container says after "yields no stream:".
+    QTest::addColumn<QString>("reason");
+
+    const QString pcm = QStringLiteral("tc25_h264_pcm.mov");
+    QTest::newRow("no moov") << pcm << "moov"
+                             << "moox" << qint64(-1) << "no movie header (\"moov\") in the file, so no track";
+    QTest::newRow("no mvhd") << pcm << "mvhd"
+                             << "mvhx" << qint64(-1)
+                             << "track 1 not read; track 2 not read; track 3 not read; the movie header (\"moov\") has "
+                                "no usable \"mvhd\" before its tracks";
+    QTest::newRow("no trak") << pcm << "trak"
+                             << "trax" << qint64(-1) << "the movie header (\"moov\") holds no track";
+    QTest::newRow("no tkhd, mdia or stbl") << pcm << "mdia"
+                                           << "mdix" << qint64(-1)
+                                           << "track 1 not read; track 2 not read; track 3 not read; no track of the "
+                                              "movie header (\"moov\") could be read";
+    // The edit starts at media time 2^20, past the five frames of 512.
+    QTest::newRow("an edit past the track") << "h264_pasp.mov"
+                                            << "elst"
+                                            << "" << (Q_INT64_C(1) << 40 | 16)
+                                            << "track 1 not read; no track of the movie header (\"moov\") could be "
+                                               "read";
+    // The fragments name a track ID the header does not, and the header's tracks hold no samples.
+    QTest::newRow("fragments of no track")
+        << "../mov/fragmented_empty_moov.mp4"
+        << "tfhd"
+        << "" << qint64(99 << 20 | 8)
+        << "fragments of track ID 99, which the movie header does not name, left out; track 1 not read; track 2 not "
+           "read; no track of the movie header (\"moov\") could be read";
+}
+
+// A damaged file that yields no stream does not open, and says why; through the reader too.
+void TestMovContainer::noStream()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, code);
+    QFETCH(QString, replacement);
+    QFETCH(qint64, word);
+    QFETCH(QString, reason);
+
+    QByteArray file = fileBytes(name);
+    QVERIFY(!file.isEmpty());
+    int patched = 0;
+    for (int at = file.indexOf(code.toLatin1()); at >= 0; at = file.indexOf(code.toLatin1(), at + 4), ++patched) {
+        if (word < 0) {
+            file.replace(at, 4, replacement.toLatin1());
+        } else {
+            // The number in the high bits, the distance in the low 20.
+            const quint32 value = quint32(word >> 20);
+            const int after = int(word & 0xfffff);
+            qToBigEndian(value, file.data() + at + after);
+        }
+    }
+    QVERIFY(patched > 0);
+    m_opener->serve(memoryClip, file);
+    MessageCapture capture;
+    QVERIFY(!opened(memoryFiles()));
+    const QString said = QStringLiteral("MovContainer: file:///memory/clip.mov yields no stream: ") + reason;
+    QVERIFY2(capture.warnings().contains(said), qPrintable(capture.warnings().join("\n")));
+
+    std::unique_ptr<Media::Reader> reader(Media::Reader::create(memoryFiles()));
+    QVERIFY(!reader->initialize());
+}
+
+void TestMovContainer::dnxhrWithoutResolutionId_data()
+{
+    QTest::addColumn<QString>("name");
+    // The first frame's header is overwritten with zeros.
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<Media::VideoEncoding>("encoding");
+    QTest::addColumn<QStringList>("warnings");
+
+    using E = Media::VideoEncoding;
+    QTest::newRow("LB") << "dnxhr_lb.mov" << false << E::dnxhrLb() << QStringList();
+    QTest::newRow("SQ") << "dnxhr_sq.mov" << false << E::dnxhrSq() << QStringList();
+    QTest::newRow("HQ") << "dnxhr_hq.mov" << false << E::dnxhrHq() << QStringList();
+    QTest::newRow("HQX 10-bit") << "dnxhr_hqx.mov" << false << E::dnxhrHqx_10() << QStringList();
+    QTest::newRow("4:4:4 10-bit") << "dnxhr_444.mov" << false << E::dnxhr444_10() << QStringList();
+    // Then the table's first DNxHR entry is all there is, and the reader says so.
+    QTest::newRow("LB, the first frame's header damaged")
+        << "dnxhr_lb.mov" << true << E::dnxhrHqx_10()
+        << QStringList {"Media::MovVideoStream: DNxHR without an ARES atom, and its first frame has no readable "
+                        "header: the encoding is the table's guess",
+               "Media::MovEncoding: multiple matches for fourcc fourcc: \"AVdh\""};
+}
+
+// Without an "ARES" atom the first frame's header names the encoding; its packets are read
+// from the start all the same.
+void TestMovContainer::dnxhrWithoutResolutionId()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, damaged);
+    QFETCH(Media::VideoEncoding, encoding);
+    QFETCH(QStringList, warnings);
+
+    QByteArray file = fileBytes(name);
+    QVERIFY(!file.contains("ARES"));
+    const QList<ProbedPacket> probed = probedPackets(probeOf(name), "video");
+    if (damaged)
+        file.replace(int(probed.first().pos), 0x2D, QByteArray(0x2D, '\0'));
+    m_opener->serve(memoryClip, file);
+    MessageCapture capture;
+    std::unique_ptr<Media::MovContainer> container = opened(memoryFiles());
+    QVERIFY(container);
+    QVERIFY2(container->videoEncoding().equalsWithoutSize(encoding),
+        qPrintable(container->videoEncoding().internalName() + " for " + encoding.internalName()));
+    QCOMPARE(container->videoEncoding().encodedSize(), Media::FrameSize(256, 128));
+    const QList<QByteArray> packets = readAll(container->videoStream(0));
+    QCOMPARE(packets.size(), probed.size());
+    QCOMPARE(packets.join(), probedBytes(file, probed));
+    // (The zero word ffmpeg ends the description with is the binary reader's to report.)
+    QStringList got = capture.warnings("zuredi.media.movcontainers") + capture.warnings("zuredi.media.mov");
+    for (QString &warning : got)
+        warning = warning.section('\n', 0, 0).trimmed();
+    QCOMPARE(got, warnings);
+}
+
+void TestMovContainer::pastFourGiB_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("QuickTime, 64-bit chunk offsets") << "co64.mov";
+    QTest::newRow("fragmented MP4") << "fragmented.mp4";
+    QTest::newRow("fragmented MP4, 64-bit base offsets") << "fragmented_base_offsets.mp4";
+}
+
+// Samples past 4 GiB, holes before them: every one where ffprobe has it, the sound as it lies
+// there, and the last frame read again after a seek to it.
+void TestMovContainer::pastFourGiB()
+{
+    QFETCH(QString, name);
+
+    const QString file = m_bigFiles.filePath(name);
+    QFile probeFile(file + ".ffprobe.json");
+    QVERIFY(probeFile.open(QIODevice::ReadOnly));
+    const QJsonObject probe = QJsonDocument::fromJson(probeFile.readAll()).object();
+    QFile big(file);
+    QVERIFY(big.open(QIODevice::ReadOnly));
+    QVERIFY(big.size() > (qint64(5) << 30) - 1024);
+    const auto bytesAt = [&big](const QList<ProbedPacket> &packets) {
+        QByteArray bytes;
+        for (const ProbedPacket &packet : packets) {
+            if (big.seek(packet.pos))
+                bytes += big.read(packet.size);
+        }
+        return bytes;
+    };
+
+    Media::ClipFiles files;
+    files.setPrimary(QUrl::fromLocalFile(file));
+    files.setContainerType(Util::FileType::fromPathOrContent(file));
+    MessageCapture capture;
+    std::unique_ptr<Media::MovContainer> container = opened(files);
+    QVERIFY(container);
+    QCOMPARE(container->videoStreamCount(), 1);
+    QCOMPARE(container->audioStreamCount(), 1);
+    const QList<ProbedPacket> video = probedPackets(probe, "video");
+    QCOMPARE(container->frameCount(), video.size());
+    QVERIFY(video.first().pos > (qint64(4) << 30));
+    Media::MovVideoStream *stream = movVideo(*container);
+    for (int i = 0; i < video.size(); ++i) {
+        const Binary::Section sample = stream->videoTrack()->findFrame(i);
+        QCOMPARE(sample.start(), video.at(i).pos);
+        QCOMPARE(int(sample.size()), video.at(i).size);
+    }
+    const QList<QByteArray> packets = readAll(stream);
+    QCOMPARE(packets.size(), video.size());
+    QCOMPARE(readAll(container->audioStream(0)).join(), bytesAt(probedPackets(probe, "audio")));
+
+    // ffmpeg's sound ends before the last frame's: the pictures alone move there.
+    const int last = video.size() - 1;
+    QVERIFY(stream->seek(last));
+    QCOMPARE(container->pos(), last);
+    QCOMPARE(bytesOf(container->videoStream(0)->getData()), packets.last());
+    QVERIFY(capture.warnings().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestMovContainer)

@@ -66,7 +66,7 @@ CODEC_FILES = {
     "dnxhd_36.mov": (["-f", "lavfi", "-i", "testsrc=size=1920x1080:rate=25", "-frames:v", "1",
                       "-c:v", "dnxhd", "-b:v", "36M", "-pix_fmt", "yuv422p"], "dnx36mbit1080p25"),
     # ffmpeg names DNxHR's resolution in an "ADHR" atom, not "ARES": without a resolution id the
-    # table takes the first DNxHR entry.
+    # table takes the first DNxHR entry (the video stream reads the first frame's header instead).
     "dnxhr_lb.mov": (["-f", "lavfi", "-i", "testsrc=size=256x128:rate=25", "-frames:v", "2",
                       "-c:v", "dnxhd", "-profile:v", "dnxhr_lb", "-pix_fmt", "yuv422p"], "dnxhrHqx_10"),
     "xdcam_hd422_xd5c.mov": (["-f", "lavfi", "-i", "testsrc=size=64x48:rate=25", "-frames:v", "3",
@@ -113,6 +113,9 @@ SOUND_FILES = {
     "sound_aac.mov": SINE + ["-c:a", "aac", "-b:a", "64k"],
     "sound_ac3.mp4": SINE + ["-c:a", "ac3"],
     "sound_eac3.mp4": SINE + ["-c:a", "eac3"],
+    # 5.1: the description still says 2 channels, the specific box says 6.
+    "sound_ac3_51.mp4": SINE + ["-c:a", "ac3", "-ac", "6"],
+    "sound_eac3_51.mp4": SINE + ["-c:a", "eac3", "-ac", "6"],
     "sound_mp3.mov": SINE + ["-c:a", "libmp3lame"],
 }
 

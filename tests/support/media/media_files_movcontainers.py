@@ -46,6 +46,12 @@ FFMPEG_FILES = {
                      "-x264opts", "keyint=1000:min-keyint=1000:scenecut=0"],
 }
 
+# DNxHR of each profile, named by each frame's header alone: ffmpeg writes no "ARES" atom.
+DNXHR = ["-f", "lavfi", "-i", "testsrc=size=256x128:rate=25", "-frames:v", "2", "-c:v", "dnxhd"]
+for profile, pixels in [("lb", "yuv422p"), ("sq", "yuv422p"), ("hq", "yuv422p"), ("hqx", "yuv422p10le"),
+                        ("444", "yuv444p10le")]:
+    FFMPEG_FILES["dnxhr_%s.mov" % profile] = DNXHR + ["-profile:v", "dnxhr_" + profile, "-pix_fmt", pixels]
+
 
 def xdcam_xml(tc_fps, half_step, value):
     return ('<?xml version="1.0" encoding="UTF-8"?>\n'
