@@ -232,7 +232,8 @@ private:
         Logging::Panel *panel = m_zuredi->loggingPanel();
         Timeline *timeline = m_zuredi->timeline();
         if (!preview || !panel || !timeline || !preview->previewInterface() || !panel->sequence()
-            || preview->currentTime().isNull() || timeline->shownPeriod().isNull()
+            || preview->currentTime().isNull()
+            || timeline->shownPeriod().isNull()
             // The picture the entry's thumbnail is taken from: a display that paints takes it
             // in on the GUI thread, a moment after the time.
             || preview->previewInterface()->getImage().isNull())
