@@ -14,12 +14,29 @@
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QtTest>
 
 namespace {
 
 const QHostAddress first("10.0.0.1");
 const QHostAddress second("10.0.0.2");
+
+// The port the model hands to its clients: one free here, taken once. The memory clients open
+// no socket; they only record it.
+quint16 serverPort()
+{
+    static const quint16 port = [] {
+        QTcpServer probe;
+        return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : quint16(0);
+    }();
+    return port;
+}
+
+QString connectCall(const QHostAddress &server)
+{
+    return QStringLiteral("%1 connect %2").arg(server.toString()).arg(serverPort());
+}
 
 Qorm::MediaSpaceData space(const QString &name)
 {
@@ -150,7 +167,7 @@ void TestServerDirectoryModel::topRows()
     MemoryDirectoryServers servers;
     fill(servers);
     {
-        ServerDirectoryTreeModel model({first, second}, 12110, space("Sport"));
+        ServerDirectoryTreeModel model({first, second}, serverPort(), space("Sport"));
         // Nothing has answered inside the constructor.
         QCOMPARE(names(model, QModelIndex()), QStringList({"Sport (loading…)", "Sport (loading…)"}));
         QVERIFY(model.hasChildren(model.index(0, 0)));
@@ -165,10 +182,8 @@ void TestServerDirectoryModel::topRows()
         QCOMPARE(model.rowCount(model.index(0, 0).sibling(0, 0)), 2);
     }
     // Each server connects, then lists its top.
-    QCOMPARE(
-        servers.calls.filter("10.0.0.1 "), QStringList({"10.0.0.1 connect 12110", "10.0.0.1 list / " + key("Sport")}));
-    QCOMPARE(
-        servers.calls.filter("10.0.0.2 "), QStringList({"10.0.0.2 connect 12110", "10.0.0.2 list / " + key("Sport")}));
+    QCOMPARE(servers.calls.filter("10.0.0.1 "), QStringList({connectCall(first), "10.0.0.1 list / " + key("Sport")}));
+    QCOMPARE(servers.calls.filter("10.0.0.2 "), QStringList({connectCall(second), "10.0.0.2 list / " + key("Sport")}));
 
     // A media space without a name: each server's address and port.
     ServerDirectoryTreeModel unnamed({first}, 12345, Qorm::MediaSpaceData());
@@ -181,7 +196,7 @@ void TestServerDirectoryModel::listedOnlyWhenAsked()
     fill(servers);
     servers.server(first.toString()).quiet << "a/d";
     servers.add(first.toString(), key("Sport"), "a/d/hidden");
-    ServerDirectoryTreeModel model(first, 12110, space("Sport"));
+    ServerDirectoryTreeModel model(first, serverPort(), space("Sport"));
     QVERIFY(listed(model, model.index(0, 0)));
     QCOMPARE(servers.listings(), 1);
 
@@ -256,7 +271,7 @@ void TestServerDirectoryModel::findingByPath()
     QFETCH(int, listings);
     MemoryDirectoryServers servers;
     fill(servers);
-    ServerDirectoryTreeModel model(first, 12110, space("Sport"));
+    ServerDirectoryTreeModel model(first, serverPort(), space("Sport"));
     MessageCapture capture;
     // Before the top's listing has come: the search waits for it.
     const QModelIndex index = ::found(model, first, path);
@@ -275,7 +290,7 @@ void TestServerDirectoryModel::sameSpaceOnTwoServers()
     MemoryDirectoryServers servers;
     fill(servers);
     servers.add(second.toString(), key("Sport"), "a/z");
-    ServerDirectoryTreeModel model({first, second}, 12110, space("Sport"));
+    ServerDirectoryTreeModel model({first, second}, serverPort(), space("Sport"));
     const QModelIndex z = found(model, second, "a/z");
     QVERIFY(z.isValid());
     QCOMPARE(model.parent(model.parent(z)), model.index(1, 0));
@@ -293,7 +308,7 @@ void TestServerDirectoryModel::selectedFolder()
 {
     MemoryDirectoryServers servers;
     fill(servers);
-    ServerDirectoryTreeModel model({first, second}, 12110, space("Sport"));
+    ServerDirectoryTreeModel model({first, second}, serverPort(), space("Sport"));
     QVERIFY(model.getSelectedDir().isNull());
     QCOMPARE(model.getSelectedServer(), QHostAddress());
     QCOMPARE(model.index(0, 0).data(Qt::UserRole).toString(), QString());
@@ -325,7 +340,7 @@ void TestServerDirectoryModel::pictures()
 {
     MemoryDirectoryServers servers;
     fill(servers);
-    ServerDirectoryTreeModel model(first, 12110, space("Sport"));
+    ServerDirectoryTreeModel model(first, serverPort(), space("Sport"));
     const QModelIndex top = model.index(0, 0);
     const QModelIndex a = found(model, first, "a");
     const QModelIndex e = found(model, first, "e");
@@ -363,7 +378,7 @@ void TestServerDirectoryModel::creatingFolders()
     QFETCH(QString, created);
     MemoryDirectoryServers servers;
     fill(servers);
-    ServerDirectoryTreeModel model(first, 12110, space("Sport"));
+    ServerDirectoryTreeModel model(first, serverPort(), space("Sport"));
     const QModelIndex where = selected.isEmpty() ? model.index(0, 0) : found(model, first, selected);
     QVERIFY(listed(model, where));
     model.setData(where, QVariant(), Qt::UserRole);
@@ -388,7 +403,7 @@ void TestServerDirectoryModel::creationFailures()
 {
     MemoryDirectoryServers servers;
     fill(servers);
-    ServerDirectoryTreeModel model(first, 12110, space("Sport"));
+    ServerDirectoryTreeModel model(first, serverPort(), space("Sport"));
     // Nothing selected, or no name: nothing is asked.
     QVERIFY(!model.createDir("new"));
     model.setData(found(model, first, "a"), QVariant(), Qt::UserRole);
@@ -440,7 +455,7 @@ void TestServerDirectoryModel::unsafeNames()
     QFETCH(QString, name);
     MemoryDirectoryServers servers;
     fill(servers);
-    ServerDirectoryTreeModel model(first, 12110, space("Sport"));
+    ServerDirectoryTreeModel model(first, serverPort(), space("Sport"));
     model.setData(found(model, first, "a"), QVariant(), Qt::UserRole);
     MessageCapture capture;
     QVERIFY(!model.createDir(name));
@@ -460,7 +475,7 @@ void TestServerDirectoryModel::unreachableServer()
     fill(servers);
     servers.server(second.toString()).unreachable = true;
     MessageCapture capture;
-    ServerDirectoryTreeModel model({first, second}, 12110, space("Sport"));
+    ServerDirectoryTreeModel model({first, second}, serverPort(), space("Sport"));
     QCOMPARE(tops(model), QStringList({"Sport", "Sport (unreachable)"}));
     QCOMPARE(model.rowCount(model.index(1, 0)), 0);
     QVERIFY(!model.hasChildren(model.index(1, 0)));
@@ -504,7 +519,7 @@ void TestServerDirectoryModel::lateServers()
     GuiGapProbe probe;
     QElapsedTimer clock;
     clock.start();
-    ServerDirectoryTreeModel model({first, second}, 12110, space("Sport"));
+    ServerDirectoryTreeModel model({first, second}, serverPort(), space("Sport"));
     QTRY_COMPARE(model.index(0, 0).data().toString(), QString("Sport"));
     QCOMPARE(model.rowCount(model.index(0, 0)), 2);
     QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
@@ -525,7 +540,7 @@ void TestServerDirectoryModel::lateFolderMaking()
 {
     MemoryDirectoryServers servers;
     fill(servers);
-    ServerDirectoryTreeModel model(first, 12110, space("Sport"));
+    ServerDirectoryTreeModel model(first, serverPort(), space("Sport"));
     model.setData(found(model, first, "a"), QVariant(), Qt::UserRole);
     servers.server(first.toString()).delayMs = 600;
     GuiGapProbe probe;
@@ -551,11 +566,11 @@ void TestServerDirectoryModel::goneWhileAsking()
     servers.server(first.toString()).delayMs = 50;
     bool answered = false;
     {
-        ServerDirectoryTreeModel model(first, 12110, space("Sport"));
+        ServerDirectoryTreeModel model(first, serverPort(), space("Sport"));
         model.find(first, "a/b", [&](const QModelIndex &) { answered = true; });
     }
     // A tree opened after it, whose same answers come after the first one's would have.
-    ServerDirectoryTreeModel later(first, 12110, space("Sport"));
+    ServerDirectoryTreeModel later(first, serverPort(), space("Sport"));
     QVERIFY(found(later, first, "a/b").isValid());
     QVERIFY(!answered);
 }
@@ -563,7 +578,7 @@ void TestServerDirectoryModel::goneWhileAsking()
 void TestServerDirectoryModel::noClient()
 {
     MessageCapture capture;
-    ServerDirectoryTreeModel model(first, 12110, space("Sport"));
+    ServerDirectoryTreeModel model(first, serverPort(), space("Sport"));
     QCOMPARE(tops(model), QStringList({"Sport (unreachable)"}));
     QCOMPARE(model.rowCount(model.index(0, 0)), 0);
     model.setData(model.index(0, 0), QVariant(), Qt::UserRole);
@@ -575,7 +590,7 @@ void TestServerDirectoryModel::debugText()
 {
     MemoryDirectoryServers servers;
     fill(servers);
-    ServerDirectoryTreeModel model(first, 12110, space("Sport"));
+    ServerDirectoryTreeModel model(first, serverPort(), space("Sport"));
     found(model, first, "a");
     QString text;
     QDebug(&text) << *model.rootDirectory();
