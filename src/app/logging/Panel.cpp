@@ -9,6 +9,7 @@
 #include "ui/modal/ModalCalls.h"
 #include "ui/shared/HeaderStretcher.h"
 #include "ui/style/SplashScreen.h"
+#include "ui/widgets/LoadingView.h"
 #include "util/core/CheckedConnect.h"
 #include "util/settings/Settings.h"
 
@@ -597,12 +598,7 @@ Panel::Panel(QObject *parent, QWidget *host)
     connect(d->model, SIGNAL(remoteLogEntryChangeEnd()), d, SLOT(onRemoteLogEntryChangeEnd()));
     // The entries are read in the background: the table says so while they come.
     connect(d->model, &LoggingModel::loadingChanged, d, [view = d->loggingTableView](bool loading) {
-        if (loading)
-            view->viewport()->setCursor(Qt::BusyCursor);
-        else
-            view->viewport()->unsetCursor();
-        view->setAccessibleDescription(
-            loading ? QCoreApplication::translate("Logging::Panel", "Loading log entries...") : QString());
+        Widgets::showLoading(view, loading, QCoreApplication::translate("Logging::Panel", "Loading log entries..."));
     });
 }
 

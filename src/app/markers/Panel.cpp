@@ -10,6 +10,7 @@
 #include "model/undo/QormUndoStack.h"
 #include "ui/modal/ModalCalls.h"
 #include "ui/style/SplashScreen.h"
+#include "ui/widgets/LoadingView.h"
 #include "util/core/CheckedConnect.h"
 
 #include <QAction>
@@ -90,12 +91,8 @@ void Panel::PanelPrivate::onLoadingChanged(bool loading)
     // The markers are read in the background: the table says so while they come.
     if (!tableGuard)
         return;
-    if (loading)
-        loggingTableView->viewport()->setCursor(Qt::BusyCursor);
-    else
-        loggingTableView->viewport()->unsetCursor();
-    loggingTableView->setAccessibleDescription(
-        loading ? QCoreApplication::translate("Markers::Panel", "Loading markers...") : QString());
+    Widgets::showLoading(
+        loggingTableView, loading, QCoreApplication::translate("Markers::Panel", "Loading markers..."));
     if (loading)
         return;
     const int row = rowAfterReload;
