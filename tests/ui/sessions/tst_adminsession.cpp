@@ -1022,7 +1022,8 @@ private slots:
         QCoreApplication::setApplicationName(QStringLiteral("Zuredi"));
         QCOMPARE(handler()->handleMessage(QStringLiteral("admin:user:disconnect"), order), false);
         QCoreApplication::setApplicationName(name);
-        QCOMPARE(logouts(), before + 1);
+        // The logout is sent without waiting for its answer: the stand-in sees it a moment later.
+        QTRY_COMPARE(logouts(), before + 1);
         QVERIFY(!session()->connected());
         QVERIFY(session()->host().isNull());
         QVERIFY(loggedIn.isEmpty());
