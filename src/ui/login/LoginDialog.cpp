@@ -199,8 +199,7 @@ void LoginDialog::LoginDialogPrivate::readRemembered(const QString &userName)
     });
 }
 
-void LoginDialog::LoginDialogPrivate::rememberedAnswered(
-    const QString &userName, const CredentialStore::Answer &answer)
+void LoginDialog::LoginDialogPrivate::rememberedAnswered(const QString &userName, const CredentialStore::Answer &answer)
 {
     password->setPlaceholderText(QString());
     QString found = answer.status == CredentialStore::Done ? answer.password : QString();
@@ -211,8 +210,8 @@ void LoginDialog::LoginDialogPrivate::rememberedAnswered(
         rememberNote->clear();
         rememberNote->hide();
     } else {
-        const QString why = answer.status == CredentialStore::NoKeyring ? tr("no keyring answers on this desktop")
-                                                                       : answer.error;
+        const QString why
+            = answer.status == CredentialStore::NoKeyring ? tr("no keyring answers on this desktop") : answer.error;
         rememberNote->setText(
             tr("Remember Login keeps only the user name: the password cannot be remembered (%1).").arg(why));
         rememberNote->setToolTip(answer.error);

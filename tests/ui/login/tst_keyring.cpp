@@ -43,10 +43,10 @@ struct Waiter
     }
 };
 
-#define ANSWER(call, waiter)                                                                                         \
-    do {                                                                                                             \
-        call;                                                                                                        \
-        QTRY_VERIFY_WITH_TIMEOUT((waiter).answered, 20000);                                                          \
+#define ANSWER(call, waiter)                                                                                           \
+    do {                                                                                                               \
+        call;                                                                                                          \
+        QTRY_VERIFY_WITH_TIMEOUT((waiter).answered, 20000);                                                            \
     } while (false)
 
 QByteArray fileBytes(const QString &path)
@@ -101,7 +101,8 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::newRow("plain") << "ada"
                                << "lovelace-1815";
-        QTest::newRow("non-latin") << QStringLiteral("J\u00fcrgen") << QStringLiteral("p\u00e4ss w\u00f6rd \u4e2d\u6587");
+        QTest::newRow("non-latin") << QStringLiteral("J\u00fcrgen")
+                                   << QStringLiteral("p\u00e4ss w\u00f6rd \u4e2d\u6587");
         QTest::newRow("name with path characters") << "a/b%2Fc=d"
                                                    << "slash/and=equals";
         QTest::newRow("markup and quotes") << "grace"
@@ -146,10 +147,14 @@ private slots:
     {
         m_secrets << QStringLiteral("first-secret") << QStringLiteral("second-secret") << QStringLiteral("renewed");
         Waiter a, b, renewed;
-        ANSWER(CredentialStore::storePassword(QStringLiteral("first"), QStringLiteral("first-secret"), this, a.reply()), a);
-        ANSWER(CredentialStore::storePassword(QStringLiteral("second"), QStringLiteral("second-secret"), this, b.reply()), b);
+        ANSWER(CredentialStore::storePassword(QStringLiteral("first"), QStringLiteral("first-secret"), this, a.reply()),
+            a);
+        ANSWER(
+            CredentialStore::storePassword(QStringLiteral("second"), QStringLiteral("second-secret"), this, b.reply()),
+            b);
         // A second store replaces the first.
-        ANSWER(CredentialStore::storePassword(QStringLiteral("first"), QStringLiteral("renewed"), this, renewed.reply()),
+        ANSWER(
+            CredentialStore::storePassword(QStringLiteral("first"), QStringLiteral("renewed"), this, renewed.reply()),
             renewed);
         Waiter first, second, prefix;
         ANSWER(CredentialStore::readPassword(QStringLiteral("first"), this, first.reply()), first);
@@ -176,9 +181,8 @@ private slots:
     {
         bool called = false;
         auto *context = new QObject;
-        CredentialStore::readPassword(QStringLiteral("ada"), context, [&called](const CredentialStore::Answer &) {
-            called = true;
-        });
+        CredentialStore::readPassword(
+            QStringLiteral("ada"), context, [&called](const CredentialStore::Answer &) { called = true; });
         delete context;
         // A later call on the same keyring answers only after the first one's end.
         Waiter after;
