@@ -164,6 +164,15 @@ private slots:
         QCOMPARE(second.answer.password, QStringLiteral("second-secret"));
         QCOMPARE(int(prefix.answer.status), int(CredentialStore::NotFound));
 
+        // Kept under the program's name: another program finds none of them.
+        QCOMPARE(CredentialStore::service(), QCoreApplication::applicationName());
+        const QString program = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(QStringLiteral("another-program"));
+        Waiter elsewhere;
+        ANSWER(CredentialStore::readPassword(QStringLiteral("second"), this, elsewhere.reply()), elsewhere);
+        QCoreApplication::setApplicationName(program);
+        QCOMPARE(int(elsewhere.answer.status), int(CredentialStore::NotFound));
+
         // Removing one that is not there is no failure; the others stay.
         Waiter absent;
         ANSWER(CredentialStore::removePassword(QStringLiteral("nobody"), this, absent.reply()), absent);
