@@ -1,6 +1,6 @@
-// The MOV container beside FFmpeg's libavformat on the two-hour MOV of H.264 and PCM and on its
-// sparse copy of 5 GiB, the chunk offsets 64-bit, the media past 4 GiB (TwoHourMovies.h), as the
-// program opens and plays a clip:
+// The MOV container beside FFmpeg's libavformat on the two-hour MOV of H.264 and PCM, on the MP4
+// of the same picture in fragments with AAC, and on their sparse copies of 5 GiB, the media past
+// 4 GiB (TwoHourMovies.h), as the program opens and plays a clip:
 // - open: ours Media::Container::create through the factory's MOV row, then initialize() (the
 //   movie reader over every table, the streams with their encodings, the rate and timecode);
 //   the peer avformat_open_input and avformat_find_stream_info;
@@ -182,11 +182,13 @@ int main(int argc, char **argv)
         return status;
     }
     const QTemporaryDir bigCopies;
-    const std::vector<Movie> movies = withBigCopy("mov", movPath(), bigCopies);
-    if (movies.empty()) {
-        std::fprintf(stderr, "cannot make the big copy of the movie\n");
+    std::vector<Movie> movies = withBigCopy("mov", movPath(), bigCopies);
+    const std::vector<Movie> fragmented = withBigCopy("fragmented_mp4", mp4Path(), bigCopies);
+    if (movies.empty() || fragmented.empty()) {
+        std::fprintf(stderr, "cannot make the big copies of the movies\n");
         return EXIT_FAILURE;
     }
+    movies.insert(movies.end(), fragmented.begin(), fragmented.end());
     std::vector<Bench::Peer> peers;
     for (const Movie &movie : movies) {
         const std::string ours = "BM_MovContainer_open_" + movie.name;

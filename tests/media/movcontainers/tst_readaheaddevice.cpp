@@ -112,8 +112,8 @@ void TestMovReadAheadDevice::streamsFarApart_data()
 
     const int rounds = 40;
     QTest::newRow("picture and sound") << 2 << 2;
-    QTest::newRow("as many streams as windows") << Media::MovReadAheadDevice::Windows
-                                                << Media::MovReadAheadDevice::Windows;
+    QTest::newRow("as many streams as windows")
+        << Media::MovReadAheadDevice::Windows << Media::MovReadAheadDevice::Windows;
     // One more than the windows: each read finds its window taken by another stream.
     QTest::newRow("more streams than windows")
         << Media::MovReadAheadDevice::Windows + 1 << rounds * (Media::MovReadAheadDevice::Windows + 1);
