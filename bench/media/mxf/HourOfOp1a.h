@@ -39,6 +39,7 @@ extern "C" {
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace HourOfOp1a {
