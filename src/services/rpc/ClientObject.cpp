@@ -81,7 +81,8 @@ public:
     // may disconnect before the waiting call sees the loss.
     QString lostConnectionText() const
     {
-        return lossReason.isEmpty() ? QStringLiteral("waitForResponse: lost connection to the server") : lossReason;
+        return QStringLiteral("waitForResponse: ")
+            + (lossReason.isEmpty() ? QStringLiteral("lost connection to the server") : lossReason);
     }
 
     QPointer<QTcpSocket> socket;
@@ -223,6 +224,8 @@ void ClientObject::connectToServer(const QString &host, unsigned short port, Thr
     // Frames that came with the answer raise no further notification.
     if (socket->bytesAvailable() > 0)
         dataReady();
+    if (d->socket != socket || socket->state() != QAbstractSocket::ConnectedState)
+        throw ConnectFailedException(handshakeLossText());
 }
 
 void ClientObject::disconnectFromServer()
@@ -551,10 +554,16 @@ void ClientObject::dropFlooding(qint64 bytes, int packets)
                                             .arg(bytes)
                                             .arg(limits);
     d->lossReason
-        = QStringLiteral("waitForResponse: connection closed: the server sent more signals than may wait (at most %1)")
-              .arg(limits);
+        = QStringLiteral("connection closed: the server sent more signals than may wait (at most %1)").arg(limits);
     d->reader.clear();
     socket->abort();
+}
+
+QString ClientObject::handshakeLossText() const
+{
+    // What came with the handshake's answer made this side drop the connection.
+    return QStringLiteral("Handshake failed: ")
+        + (d->lossReason.isEmpty() ? QStringLiteral("connection lost") : d->lossReason);
 }
 
 void ClientObject::dropConnection(qint32 badLength)
@@ -678,6 +687,10 @@ void ClientObject::onAsyncHandshakeReadable(quint64 attempt)
     linkKeepAlive();
     if (socket->bytesAvailable() > 0)
         dataReady();
+    if (d->socket != socket || socket->state() != QAbstractSocket::ConnectedState) {
+        finishAsyncConnect(std::make_exception_ptr(ConnectFailedException(handshakeLossText())));
+        return;
+    }
     finishAsyncConnect(nullptr);
 }
 

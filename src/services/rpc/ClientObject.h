@@ -274,6 +274,7 @@ private:
     // False when the packet does not fit the queue; the connection is then being dropped.
     bool queueSignal(const QByteArray &payload);
     void dropFlooding(qint64 bytes, int packets);
+    QString handshakeLossText() const;
     void onAsyncSocketConnected(quint64 attempt);
     void onAsyncHandshakeReadable(quint64 attempt);
     void onAsyncConnectTimeout(quint64 attempt);

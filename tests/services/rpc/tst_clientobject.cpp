@@ -112,6 +112,7 @@ private slots:
     void signalQueueLimits();
     void signalFloodDuringACall_data();
     void signalFloodDuringACall();
+    void signalsBehindTheAnswerBeyondTheLimit();
     void disconnectForgetsTheConnection();
     void disconnectInsideAHandlerStopsTheRest();
     void disconnectFromTheSocketsOwnSignal();
@@ -604,6 +605,37 @@ void TestClientObject::signalFloodDuringACall()
     m_server.handle(echo, 8, Answer::close());
     const Thrown lost = thrownBy([&] { m_client->call(fromHex("00000008")); });
     QCOMPARE(lost.reason, QStringLiteral("waitForResponse: lost connection to the server"));
+}
+
+void TestClientObject::signalsBehindTheAnswerBeyondTheLimit()
+{
+    // A handshake answer followed by more signals than may wait is no connection to keep.
+    m_server.setAfterHandshake(echo, TestRpc::signalFrame(1) + TestRpc::signalFrame(2));
+    m_client->setSignalQueueLimit(1000, 1);
+    m_client->setTimeout(5000);
+    MessageCapture capture;
+    const Thrown thrown = thrownBy([&] { m_client->connectToServer(m_server.host(), m_server.port()); });
+    QCOMPARE(thrown.type, QStringLiteral("QRPC::ConnectFailedException"));
+    QCOMPARE(thrown.reason,
+        QStringLiteral("Handshake failed: connection closed: the server sent more signals than may wait (at most 1 "
+                       "packets or 1000 bytes)"));
+    QCOMPARE(m_client->socketState(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(capture.warnings().size(), 1);
+    QCoreApplication::processEvents();
+    QVERIFY(m_client->received.isEmpty());
+
+    // The same without waiting.
+    QRPC::Reply<void> outcome = QRPC::Reply<void>::of();
+    bool done = false;
+    m_client->connectAsync(m_server.host(), m_server.port(), [&](const QRPC::Reply<void> &reply) {
+        outcome = reply;
+        done = true;
+    });
+    QTRY_VERIFY(done);
+    const Thrown async = thrownBy([&] { outcome.get(); });
+    QCOMPARE(async.type, QStringLiteral("QRPC::ConnectFailedException"));
+    QCOMPARE(async.reason, thrown.reason);
+    QVERIFY(m_client->received.isEmpty());
 }
 
 void TestClientObject::disconnectForgetsTheConnection()
