@@ -72,9 +72,16 @@ public:
     virtual Timecode startTimecode() const = 0;
     virtual Maybe<AspectRatio> displayAspectRatio() const = 0;
     virtual QImage thumbnail() const;
-    // The frame at which decoding must start to obtain the given one, when known.
+    // Frames count in display order, but seek() and gopStartToDecode() name places in the
+    // stored (decoding) order; they differ where pictures are reordered. gopStartToDecode() gives
+    // the stored place of a key frame at or before the frame, when known. Decoding from there,
+    // after seek() to it, puts out the pictures in display order from firstShownFrame() of that
+    // place on: pictures stored after the key frame but shown before it need the GOP before and
+    // are not put out. The reader steps back a GOP for a frame shown before the key frame.
     virtual Maybe<int> gopStartToDecode(int frame) const = 0;
     virtual int gopStartAtOrAfter(int frame) const = 0;
+    // The default suits containers whose pictures are shown in the order they are stored.
+    virtual int firstShownFrame(int gopStart);
     virtual QMap<QString, QVariant> importSettings() const;
 
     virtual bool setPreferredVideoSize(DecimationFactor factor);
