@@ -27,9 +27,12 @@ struct Clip
     Util::FileType (*type)();
     // MPEG-4 part 2 in MP4 is read only when unsafe encodings are allowed.
     bool unsafe = false;
+    QString source = QStringLiteral("testsrc=size=64x64:rate=25");
 };
 
-const QString source = QStringLiteral("testsrc=size=64x64:rate=25");
+// XDCAM HD: 1080 interlaced lines of MPEG-2 in MXF.
+const QStringList xdcam {"-t", "2", "-c:v", "mpeg2video", "-pix_fmt", "yuv420p", "-flags", "+ilme+ildct", "-top", "1",
+    "-b:v", "35M", "-g", "12", "-bf", "2", "-f", "mxf"};
 
 const QList<Clip> &clips()
 {
@@ -56,6 +59,7 @@ const QList<Clip> &clips()
             {"-t", "2", "-c:v", "mpeg4", "-g", "12", "-bf", "2", "-flags", "+cgop", "-sc_threshold", "1000000000"},
             Util::FileType::avi},
         {"mpeg2.mov", {"-t", "2", "-c:v", "mpeg2video", "-g", "12", "-bf", "2"}, Util::FileType::mov},
+        {"xdcam.mxf", xdcam, Util::FileType::mxfop1a, false, "testsrc=size=1920x1080:rate=25"},
     };
     return list;
 }
@@ -91,7 +95,8 @@ void TestGeneralReaderSeek::initTestCase()
     QVERIFY(m_dir.isValid());
     registerMediaReading();
     for (const Clip &clip : clips())
-        QVERIFY2(TestMedia::makeMedia(ZUREDI_FFMPEG, {source}, clip.options, m_dir.filePath(clip.name)), clip.name);
+        QVERIFY2(
+            TestMedia::makeMedia(ZUREDI_FFMPEG, {clip.source}, clip.options, m_dir.filePath(clip.name)), clip.name);
 }
 
 void TestGeneralReaderSeek::seekShowsTheFrame_data()
