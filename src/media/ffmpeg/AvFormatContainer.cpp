@@ -590,7 +590,8 @@ int AvFormatContainer::firstShownFrame(int gopStart)
     if (codec == AV_CODEC_ID_MPEG2VIDEO && opensClosedGop(video->packetReadAhead(gopStart)))
         return gopStart;
     int leading = 0;
-    while (leading < MaxLeadingPictures && isB(video->packetReadAhead(gopStart + leading + 1)))
+    while (leading < MaxLeadingPictures && gopStart < INT_MAX - leading - 1
+        && isB(video->packetReadAhead(gopStart + leading + 1)))
         ++leading;
     return gopStart + leading;
 }
@@ -600,8 +601,9 @@ int AvFormatContainer::gopStartAtOrAfter(int frame) const
     const Maybe<int> indexed = indexedKeyFrameAtOrAfter(frame);
     if (indexed.isPresent())
         return qMin(indexed.value(), frameCount());
-    const int gop = gopLength();
-    return qMin(((frame + gop - 1) / gop) * gop, frameCount());
+    // In 64 bits: a frame near the int limit must not wrap on its way up to a GOP boundary.
+    const long long gop = gopLength();
+    return int(qMin(((frame + gop - 1) / gop) * gop, (long long)frameCount()));
 }
 
 bool AvFormatContainer::readOnePacket()
