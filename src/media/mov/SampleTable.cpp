@@ -192,6 +192,11 @@ bool SampleTable::allSamplesHaveSameDuration() const
     return m_timeToSample ? m_timeToSample->allSamplesHaveSameDuration() : true;
 }
 
+bool SampleTable::onlyLastSampleShorter() const
+{
+    return m_timeToSample && m_timeToSample->onlyLastSampleShorter();
+}
+
 Maybe<int> SampleTable::sampleIndexForTimeQuietly(qint64 time) const
 {
     if (time < 0 || time >= totalTime())

@@ -102,6 +102,8 @@ public:
     const SyncSampleTable *syncTable() const { return m_sync.get(); }
     const PartialSyncSampleTable *partialSyncTable() const { return m_partialSync.get(); }
     bool allSamplesHaveSameDuration() const;
+    // All alike but a shorter last sample; false without a time-to-sample table.
+    bool onlyLastSampleShorter() const;
     bool haveComposTimeToSampleTable() const { return bool(m_composition); }
     int composTimeToSample(int index) const;
     // The smallest composition time among the first samples (0 without composition offsets).

@@ -42,6 +42,11 @@ bool TimeToSampleTable::add(int count, int duration)
     return true;
 }
 
+bool TimeToSampleTable::onlyLastSampleShorter() const
+{
+    return m_runs.size() == 2 && m_runs[1].firstSample == m_sampleCount - 1 && m_runs[1].duration < m_runs[0].duration;
+}
+
 const TimeToSampleTable::Run *TimeToSampleTable::rangeContainingTime(qint64 time) const
 {
     return TableEntries::runAtOrBefore(m_runs, &Run::startTime, time);

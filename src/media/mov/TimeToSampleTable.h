@@ -43,6 +43,9 @@ public:
     int sampleDuration(int index) const;
     qint64 sampleStartTime(int index) const;
     bool allSamplesHaveSameDuration() const { return m_allSameDuration; }
+    // Whether the samples all last alike but the last, which is shorter: the end of coded
+    // sound, whose last frame holds fewer sample sets than the others.
+    bool onlyLastSampleShorter() const;
 
 private:
     // The run a sample index falls in (the last one for indexes past the end); null before the

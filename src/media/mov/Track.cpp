@@ -214,7 +214,7 @@ int Track::frameDurationWithEditList() const
 {
     if (!m_sampleTable)
         return 0;
-    if (m_sampleTable->allSamplesHaveSameDuration())
+    if (!isVFR())
         return m_sampleTable->sampleDurationByIndex(0);
     return frameDurationFromNonConstant();
 }
@@ -251,11 +251,22 @@ qint64 Track::firstRawIndex() const
     return first ? first.value() : rawSampleCount();
 }
 
+qint64 Track::firstRawStartTime() const
+{
+    const qint64 first = firstRawIndex();
+    if (isVFR() || first >= rawSampleCount())
+        return m_decodeStartTime;
+    return m_sampleTable->sampleStartTimeByIndex(int(first));
+}
+
 int Track::editedSampleCount() const
 {
     if (!(m_frameDuration > 0))
         return 0;
-    const double editFrames = std::trunc((m_editDuration + m_frameDuration - 1) / m_frameDuration);
+    // An edit that starts inside a frame presents that frame's rest, and the frames the rest of
+    // its length reaches into.
+    const double into = framesAreSamples() ? double(m_decodeStartTime - firstRawStartTime()) : 0;
+    const double editFrames = std::trunc((m_editDuration + into + m_frameDuration - 1) / m_frameDuration);
     const double available = double(rawSampleCount() - firstRawIndex());
     const double count = qMin(available, editFrames);
     return count > 0 ? int(count) : 0;
@@ -274,8 +285,13 @@ qint64 Track::timeForEditedIndex(int index) const
 {
     if (isVFR())
         return saturatingAdd(m_decodeStartTime, m_sampleTable->sampleStartTimeByIndex(index));
-    // The frame duration is truncated first; at most 2^31 by 2^31, so the product fits.
-    return saturatingAdd(m_decodeStartTime, qint64(index) * qint64(m_frameDuration));
+    // The frame duration is truncated first; at most 2^31 by 2^31, so the product fits. Frames
+    // that are samples follow the samples from the one the edit starts in, the first from the
+    // edit's start.
+    const qint64 offset = qint64(index) * qint64(m_frameDuration);
+    if (!framesAreSamples() || index == 0)
+        return saturatingAdd(m_decodeStartTime, offset);
+    return qMax(m_decodeStartTime, saturatingAdd(firstRawStartTime(), offset));
 }
 
 // A track of varying durations has no edit list and starts at 0: its frames are its samples.

@@ -52,6 +52,9 @@ public:
     // The raw sample count times the frame duration.
     virtual double editDuration();
     virtual bool acceptVariableSampleDuration() const { return false; }
+    // Whether the frames are the samples the edit reaches into (coded sound, whose first frame
+    // an edit may start inside), rather than frames of the edit's length laid from its start.
+    virtual bool framesAreSamples() const { return false; }
     // Judges the first sample description's own part; the base accepts anything.
     virtual bool readStsdTypeSpecificPart(Binary::Reader reader);
 
@@ -129,6 +132,8 @@ private:
     // The raw sample that edited index 0 maps to (0 for varying durations); the raw count when it
     // lies past the table.
     qint64 firstRawIndex() const;
+    // Where that sample starts (the edit's start when there is none, or the track varies).
+    qint64 firstRawStartTime() const;
 
     std::unique_ptr<SampleTable> m_sampleTable;
     std::unique_ptr<EsDescriptor> m_esDescriptor;
