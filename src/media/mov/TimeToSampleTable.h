@@ -28,13 +28,18 @@ public:
     // Appends a run of count samples of the duration; false (with a warning, nothing changed)
     // for a negative value or when the sample count or total time would run out of range.
     bool add(int count, int duration);
-    // The same, for the runs of movie fragments.
-    bool addFragment(int count, int duration) { return add(count, duration); }
+    // The same, for the runs of movie fragments; a start time past the table's end (a movie
+    // fragment's decode time) puts a gap before the samples, which the sample before it holds.
+    // False, nothing changed, for a start before the end (with a warning) or out of range.
+    bool addFragment(int count, int duration, qint64 startTime = -1);
+    // Whether fragments left gaps between samples (or before the first).
+    bool hasGaps() const { return m_hasGaps; }
 
     qint64 totalTime() const { return m_totalTime; }
     qint64 sampleCount() const { return m_sampleCount; }
-    // The sample whose span holds the time; a time out of range warns and is taken as the
-    // last moment of the table (0 for a table without time).
+    // The sample whose span holds the time, or that a gap the time lies in follows; a time out
+    // of range warns and is taken as the last moment of the table (0 for a table without
+    // time).
     int sampleForTime(qint64 time) const;
     // The run holding the time; null when none starts at or before it.
     const Run *rangeContainingTime(qint64 time) const;
@@ -58,6 +63,7 @@ private:
     qint64 m_sampleCount = 0;
     qint64 m_totalTime = 0;
     bool m_allSameDuration = true;
+    bool m_hasGaps = false;
 };
 
 } // namespace Mov

@@ -45,6 +45,9 @@ double Track::sampleDuration()
 
 double Track::editDuration()
 {
+    // Fragments' gaps last too: the sample before each holds it.
+    if (m_sampleTable && m_sampleTable->hasGaps())
+        return double(m_sampleTable->totalTime());
     return rawSampleCount() * m_frameDuration;
 }
 
@@ -267,7 +270,11 @@ int Track::editedSampleCount() const
     // its length reaches into.
     const double into = framesAreSamples() ? double(m_decodeStartTime - firstRawStartTime()) : 0;
     const double editFrames = std::trunc((m_editDuration + into + m_frameDuration - 1) / m_frameDuration);
-    const double available = double(rawSampleCount() - firstRawIndex());
+    // Frames laid by time through a gap hold the sample before it: they count by time there.
+    const bool byTime = !isVFR() && !framesAreSamples() && m_sampleTable && m_sampleTable->hasGaps();
+    const double available = byTime
+        ? std::ceil(double(m_sampleTable->totalTime() - m_decodeStartTime) / m_frameDuration)
+        : double(rawSampleCount() - firstRawIndex());
     const double count = qMin(available, editFrames);
     return count > 0 ? int(count) : 0;
 }
@@ -329,9 +336,9 @@ void Track::readEsDescriptor(Binary::Reader reader)
     m_esDescriptor = EsDescriptor::readFromEsds(reader);
 }
 
-void Track::addFragmentRun(qint64 position, const FragmentRun &run)
+void Track::addFragmentRun(qint64 position, const FragmentRun &run, const Maybe<quint64> &decodeTime)
 {
-    if (!m_sampleTable || !m_sampleTable->addFragmentRun(position, run))
+    if (!m_sampleTable || !m_sampleTable->addFragmentRun(position, run, decodeTime))
         return;
     m_editDuration = editDuration();
 }

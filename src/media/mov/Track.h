@@ -120,7 +120,8 @@ public:
 
     // A movie fragment's run read by its flags: its samples' sizes, durations, sync flags and composition
     // offsets, back to back from the position.
-    void addFragmentRun(qint64 position, const FragmentRun &run);
+    // The decode time is the fragment's, given with its first run.
+    void addFragmentRun(qint64 position, const FragmentRun &run, const Maybe<quint64> &decodeTime = {});
 
 private:
     Q_DISABLE_COPY(Track)
