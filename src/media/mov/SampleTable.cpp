@@ -456,7 +456,8 @@ bool SampleTable::addFragmentRun(qint64 position, const FragmentRun &run, const 
                                  << "out of range - refused, the run follows the samples so far";
         } else if (gap < 0) {
             qCWarning(lcLibrary) << "Mov::SampleTable: fragment decode time" << decodeTime.value() << "goes back"
-                                 << -gap << "units before the end of the samples so far - refused, the run follows them";
+                                 << -gap
+                                 << "units before the end of the samples so far - refused, the run follows them";
         } else if (gap > 0) {
             start = totalTime() + gap;
         }

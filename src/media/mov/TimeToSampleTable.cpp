@@ -51,17 +51,18 @@ bool TimeToSampleTable::addFragment(int count, int duration, qint64 startTime)
 {
     if (startTime < 0 || startTime == m_totalTime || count <= 0)
         return add(count, duration);
+    // A start that cannot be taken leaves the samples at the end, as without one.
     if (startTime < m_totalTime) {
         qCWarning(lcLibrary) << "Mov::TimeToSampleTable: fragment decode time" << startTime
                              << "before the end of the samples so far" << m_totalTime << "- placed at the end";
-        return false;
+        return add(count, duration);
     }
     const qint64 span = qint64(count) * duration;
     qint64 end = 0;
-    if (count < 0 || duration < 0 || m_sampleCount + count > std::numeric_limits<int>::max()
+    if (duration < 0 || m_sampleCount + count > std::numeric_limits<int>::max()
         || __builtin_add_overflow(startTime, span, &end)) {
         qCWarning(lcLibrary) << "Mov::TimeToSampleTable: fragment at decode time" << startTime << "too long";
-        return false;
+        return add(count, duration);
     }
     if (!m_runs.empty() && duration != m_runs.front().duration)
         m_allSameDuration = false;

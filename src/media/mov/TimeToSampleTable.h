@@ -29,8 +29,9 @@ public:
     // for a negative value or when the sample count or total time would run out of range.
     bool add(int count, int duration);
     // The same, for the runs of movie fragments; a start time past the table's end (a movie
-    // fragment's decode time) puts a gap before the samples, which the sample before it holds.
-    // False, nothing changed, for a start before the end (with a warning) or out of range.
+    // fragment's decode time) puts a gap before the samples, in which the time lies in the
+    // sample before it. A start before the end, or out of range, is refused with a warning and
+    // the samples follow the others.
     bool addFragment(int count, int duration, qint64 startTime = -1);
     // Whether fragments left gaps between samples (or before the first).
     bool hasGaps() const { return m_hasGaps; }

@@ -45,7 +45,7 @@ double Track::sampleDuration()
 
 double Track::editDuration()
 {
-    // Fragments' gaps last too: the sample before each holds it.
+    // Fragments' gaps last too.
     if (m_sampleTable && m_sampleTable->hasGaps())
         return double(m_sampleTable->totalTime());
     return rawSampleCount() * m_frameDuration;
@@ -270,11 +270,7 @@ int Track::editedSampleCount() const
     // its length reaches into.
     const double into = framesAreSamples() ? double(m_decodeStartTime - firstRawStartTime()) : 0;
     const double editFrames = std::trunc((m_editDuration + into + m_frameDuration - 1) / m_frameDuration);
-    // Frames laid by time through a gap hold the sample before it: they count by time there.
-    const bool byTime = !isVFR() && !framesAreSamples() && m_sampleTable && m_sampleTable->hasGaps();
-    const double available = byTime
-        ? std::ceil(double(m_sampleTable->totalTime() - m_decodeStartTime) / m_frameDuration)
-        : double(rawSampleCount() - firstRawIndex());
+    const double available = double(rawSampleCount() - firstRawIndex());
     const double count = qMin(available, editFrames);
     return count > 0 ? int(count) : 0;
 }
@@ -288,10 +284,17 @@ bool Track::checkIndexInRange(int index) const
     return false;
 }
 
+bool Track::framesFollowGaps() const
+{
+    return !isVFR() && m_sampleTable && m_sampleTable->hasGaps();
+}
+
 qint64 Track::timeForEditedIndex(int index) const
 {
     if (isVFR())
         return saturatingAdd(m_decodeStartTime, m_sampleTable->sampleStartTimeByIndex(index));
+    if (framesFollowGaps() && index > 0)
+        return qMax(m_decodeStartTime, m_sampleTable->sampleStartTimeByIndex(int(firstRawIndex() + index)));
     // The frame duration is truncated first; at most 2^31 by 2^31, so the product fits. Frames
     // that are samples follow the samples from the one the edit starts in, the first from the
     // edit's start.
@@ -310,6 +313,8 @@ Maybe<int> Track::rawIndexForEditedIndex(int index) const
         return {};
     if (isVFR())
         return index;
+    if (framesFollowGaps())
+        return int(firstRawIndex() + index);
     return m_sampleTable->sampleIndexForTime(timeForEditedIndex(index));
 }
 
@@ -319,6 +324,8 @@ Binary::Section Track::findEditedSample(int index) const
         return Binary::Section();
     if (isVFR())
         return m_sampleTable->findSampleByIndex(index);
+    if (framesFollowGaps())
+        return m_sampleTable->findSampleByIndex(int(firstRawIndex() + index));
     return m_sampleTable->findSampleForTime(timeForEditedIndex(index));
 }
 
@@ -328,6 +335,8 @@ Binary::Section Track::findEditedSamples(int index, int wanted, int &count) cons
         return Binary::Section();
     if (isVFR())
         return m_sampleTable->findSamplesFromIndex(index, wanted, count);
+    if (framesFollowGaps())
+        return m_sampleTable->findSamplesFromIndex(int(firstRawIndex() + index), wanted, count);
     return m_sampleTable->findSamplesFromTime(timeForEditedIndex(index), wanted, count);
 }
 

@@ -135,6 +135,10 @@ private:
     qint64 firstRawIndex() const;
     // Where that sample starts (the edit's start when there is none, or the track varies).
     qint64 firstRawStartTime() const;
+    // Whether fragments left gaps in a track of one frame duration: its frames are then its
+    // samples one by one from the first, each at its sample's time, the gaps in the times.
+    // (Frames laid through a gap by time would repeat a coded sample the decoder has had.)
+    bool framesFollowGaps() const;
 
     std::unique_ptr<SampleTable> m_sampleTable;
     std::unique_ptr<EsDescriptor> m_esDescriptor;

@@ -236,8 +236,8 @@ void GeneralUncompressedAudioStream::readStream(int index, InterleavedAudio part
     leading += qMax(0LL, stream->takeLeadingSampleSets());
     auto takeAvailable = [&]() {
         while (leading > 0 && decoder->samplesAvailableCount() > 0 && part.sampleSetCount() > 0) {
-            const int count = int(qMin<long long>(
-                leading, qMin(decoder->samplesAvailableCount(), part.sampleSetCount())));
+            const int count
+                = int(qMin<long long>(leading, qMin(decoder->samplesAvailableCount(), part.sampleSetCount())));
             decoder->takeSamples(part.left(count), withRaw ? rawPart.left(count) : InterleavedAudio());
             leading -= count;
         }

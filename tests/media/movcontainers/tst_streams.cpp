@@ -305,12 +305,12 @@ void TestMovStreams::compressedFrames_data()
 
     // Four frames of 1024 sample sets; two are decoded ahead of the one that holds the
     // position, and the sets before the position are the stream's leading sets.
-    QTest::newRow("from the start") << 0 << qint64(-1) << QList<int> {0, 1, 2, 3}
-                                    << QList<int> {1024, 2048, 3072, 4096} << 0LL;
+    QTest::newRow("from the start") << 0 << qint64(-1) << QList<int> {0, 1, 2, 3} << QList<int> {1024, 2048, 3072, 4096}
+                                    << 0LL;
     QTest::newRow("into the second frame")
         << 0 << qint64(1030) << QList<int> {0, 1, 2, 3} << QList<int> {1030, 2048, 3072, 4096} << 1030LL;
-    QTest::newRow("into the last frame")
-        << 0 << qint64(3100) << QList<int> {1, 2, 3} << QList<int> {3100, 3100, 4096} << 3100LL - 1024;
+    QTest::newRow("into the last frame") << 0 << qint64(3100) << QList<int> {1, 2, 3} << QList<int> {3100, 3100, 4096}
+                                         << 3100LL - 1024;
     QTest::newRow("at a frame's start") << 0 << qint64(2048) << QList<int> {0, 1, 2, 3}
                                         << QList<int> {2048, 2048, 3072, 4096} << 2048LL;
     // A shorter last frame ends the stream with its sets.
