@@ -476,8 +476,7 @@ bool SampleTable::addFragmentRun(qint64 position, const FragmentRun &run, const 
         if (!m_sync && !allSync) {
             // Without a table every sample so far was a sync sample.
             m_sync.reset(new SyncSampleTable);
-            for (qint64 number = 1; number <= first; ++number)
-                m_sync->add(int(number));
+            m_sync->addAllUpTo(int(first));
         }
         if (m_sync) {
             qint64 number = first;

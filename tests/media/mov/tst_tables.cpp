@@ -581,6 +581,24 @@ void TestTables::syncSamples()
 
     Contents empty(table({}, -4));
     QVERIFY(!Mov::SyncSampleTable::readFromStss(empty.reader)->contains(1));
+
+    // Every sample up to a count, without a list as long (a header's huge count that fragments
+    // extend), then numbers listed after it.
+    Mov::SyncSampleTable all;
+    all.addAllUpTo(1 << 30);
+    all.add((1 << 30) + 5);
+    for (int n : {1, 1000, 1 << 30, (1 << 30) + 5})
+        QVERIFY(all.contains(n));
+    for (int n : {0, -1, (1 << 30) + 1})
+        QVERIFY(!all.contains(n));
+    QCOMPARE(all.lastAtOrBefore(0), Maybe<int>());
+    QCOMPARE(all.lastAtOrBefore(77), Maybe<int>(77));
+    QCOMPARE(all.lastAtOrBefore((1 << 30) + 3), Maybe<int>(1 << 30));
+    QCOMPARE(all.lastAtOrBefore((1 << 30) + 9), Maybe<int>((1 << 30) + 5));
+    QCOMPARE(all.firstAtOrAfter(-3), Maybe<int>(1));
+    QCOMPARE(all.firstAtOrAfter(12), Maybe<int>(12));
+    QCOMPARE(all.firstAtOrAfter((1 << 30) + 1), Maybe<int>((1 << 30) + 5));
+    QCOMPARE(all.firstAtOrAfter((1 << 30) + 6), Maybe<int>());
 }
 
 void TestTables::countsBeyondTheAtom_data()
