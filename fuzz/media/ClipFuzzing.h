@@ -61,6 +61,8 @@ inline void readStreamsAfterSeeks(Media::Container &container, std::initializer_
             Media::AudioStream *stream = container.audioStream(i);
             stream->info();
             readPackets(stream, limit);
+            // The sets decoded ahead of a position never come to less than none.
+            check(stream->takeLeadingSampleSets() >= 0);
         }
         for (int i = 0; i < container.dataStreamCount(); ++i) {
             Media::DataStream *stream = container.dataStream(i);
