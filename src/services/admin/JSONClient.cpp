@@ -50,8 +50,11 @@ ServiceDetails oneServiceDetails(const QByteArray &reply, Util::JSONClientLastEr
     const QVariant value = Requests::replyAs(reply, Requests::Shape::Object, scope);
     if (!value.isValid() || value.toMap().isEmpty())
         return ServiceDetails();
+    // An address of another type or form (a number would read as 0.0.0.n) is no address.
+    bool addressOk = false;
+    addressFromJSON(value.toMap().value(QStringLiteral("address")), &addressOk);
     ServiceDetails details;
-    if (!details.fromJSON(value)) {
+    if (!addressOk || !details.fromJSON(value)) {
         scope.set(QStringLiteral("Invalid reply"));
         return ServiceDetails();
     }

@@ -45,6 +45,9 @@ QVariant ServiceDetails::toJSON() const
 
 QHostAddress addressFromJSON(const QVariant &value, bool *ok)
 {
+    bool unused = false;
+    if (!ok)
+        ok = &unused;
     *ok = true;
     if (!value.isValid() || value.isNull())
         return QHostAddress();
@@ -90,13 +93,9 @@ bool ServiceDetails::fromJSON(const QVariant &value)
         qCWarning(lcLibrary) << "ServiceDetails::fromJSON - invalid JSON";
         return false;
     }
-    bool addressOk = false;
-    const QHostAddress readAddress = addressFromJSON(map.take(kAddress), &addressOk);
-    if (!addressOk) {
-        qCWarning(lcLibrary) << "ServiceDetails::fromJSON - invalid address";
-        return false;
-    }
-    address = readAddress;
+    // What is no address text (a number would read as 0.0.0.n) is the null address: the details
+    // are read but not valid.
+    address = addressFromJSON(map.take(kAddress));
     port = quint16(map.take(kPort).toInt());
     username = map.take(kUsername).toString();
     password = map.take(kPassword).toString();
