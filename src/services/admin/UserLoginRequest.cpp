@@ -62,11 +62,9 @@ bool UserLoginRequest::fromJSON(const QVariant &value)
     user = map.value(userKey).toString();
     password = map.value(passwordKey).toString();
     application = internalNameToApp(map.value(appKey).toString());
-    if (map.contains(hostKey)) {
-        // A host that is no address text (a number would read as 0.0.0.n) is none.
-        bool hostOk = false;
-        host = addressFromJSON(map.value(hostKey), &hostOk);
-    }
+    // A host that is no address text (a number would read as 0.0.0.n) is none.
+    if (map.contains(hostKey))
+        host = addressFromJSON(map.value(hostKey));
     int seconds = 0;
     if (leaseFromText(map.value(leaseKey).toString(), &seconds))
         lease = seconds;

@@ -39,9 +39,8 @@ bool UserLoginSession::fromJSON(const QVariant &value)
     const QVariantMap map = value.toMap();
     application = internalNameToApp(map.value(appKey).toString());
     // A host that is no address text (a number would read as 0.0.0.n) is none.
-    bool hostOk = false;
-    host = addressFromJSON(map.value(hostKey), &hostOk);
-    return hostOk;
+    host = addressFromJSON(map.value(hostKey));
+    return true;
 }
 
 bool UserLoginSession::operator==(const UserLoginSession &other) const
