@@ -354,4 +354,21 @@ bool readWalkedVariant(QDataStream &stream, QVariant &value, const VariantRules 
     return true;
 }
 
+bool readCheckedDateTime(QDataStream &stream, QDateTime &dateTime)
+{
+    dateTime = QDateTime();
+    if (stream.status() != QDataStream::Ok || !stream.device())
+        return true;
+    QIODevice *device = stream.device();
+    QDataStream check(device->peek(device->bytesAvailable()));
+    check.setVersion(stream.version());
+    if (!walkDateTime(check)) {
+        stream.setStatus(
+            check.status() == QDataStream::ReadPastEnd ? QDataStream::ReadPastEnd : QDataStream::ReadCorruptData);
+        return false;
+    }
+    stream >> dateTime;
+    return true;
+}
+
 } // namespace Util
