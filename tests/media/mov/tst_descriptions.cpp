@@ -744,18 +744,28 @@ void TestDescriptions::soundDescriptorAndWave()
 
     // Varying durations of compressed frames are reported, not refused.
     capture.clear();
-    const QByteArray varying = atom("stts", table({{2, 1024}, {1, 960}})) + atom("stsc", table({{1, 3, 1}}))
-        + atom("stsz", stsz(0, 3, {10, 20, 30})) + atom("stco", table({{500}}));
+    const QByteArray varying = atom("stts", table({{1, 1024}, {1, 960}, {1, 1024}}))
+        + atom("stsc", table({{1, 3, 1}})) + atom("stsz", stsz(0, 3, {10, 20, 30})) + atom("stco", table({{500}}));
     auto vfr = timedTrack<Mov::AudioTrack>("mp4a", sound(0, 2, 16, 0, 48000), varying, 48000);
     QCOMPARE(vfr->audioSampleSetsPerFrame(), 1024);
     QVERIFY(vfr->isVFR());
     QCOMPARE(vfr->frameCount(), 3);
     QCOMPARE(vfr->audioSampleSetCount(), 3008);
     QCOMPARE(vfr->editDuration(), 3008.0);
-    QCOMPARE(section(vfr->findCompressedFrame(2100)), QString("530+30"));
-    QCOMPARE(vfr->audioSampleSetsForSample(2100), 960);
+    QCOMPARE(section(vfr->findCompressedFrame(1500)), QString("510+20"));
+    QCOMPARE(vfr->audioSampleSetsForSample(1500), 960);
     QCOMPARE(vfr->audioSampleSetsForSample(5000), 0);
     QCOMPARE(capture.warnings(), QStringList {"Mov::AudioTrack: samples have different durations"});
+
+    // Only the last frame shorter is the end of coded sound, not varying durations.
+    capture.clear();
+    const QByteArray shortLast = atom("stts", table({{2, 1024}, {1, 960}})) + atom("stsc", table({{1, 3, 1}}))
+        + atom("stsz", stsz(0, 3, {10, 20, 30})) + atom("stco", table({{500}}));
+    auto ending = timedTrack<Mov::AudioTrack>("mp4a", sound(0, 2, 16, 0, 48000), shortLast, 48000);
+    QVERIFY(!ending->isVFR());
+    QCOMPARE(ending->audioSampleSetsPerFrame(), 1024);
+    QCOMPARE(ending->frameCount(), 3);
+    QVERIFY(capture.warnings().isEmpty());
 
     // A short-form description read before the track had samples (an empty header of a movie in
     // fragments) takes its frame's sample sets from the first sample, once there is one.

@@ -69,6 +69,12 @@ inline Qorm::ClipPtr makeClip(const ClipSpec &spec)
     record.assetData().setComments(spec.comments);
     record.metaData().setMetaDataID(spec.clipId + 2000);
     record.capture().setCaptureID(spec.clipId + 3000);
+    // A stored clip's metadata and capture records are named by their UUIDs when written.
+    const auto storedUuid = [](int id) {
+        return QUuid(QStringLiteral("{00000000-0000-4000-8000-%1}").arg(id, 12, 10, QLatin1Char('0')));
+    };
+    record.metaData().setUuid(storedUuid(spec.clipId + 2000));
+    record.capture().setRecordingID(storedUuid(spec.clipId + 3000));
     record.metaData().setClipName(spec.name);
     record.metaData().setScene(spec.scene);
     record.metaData().setTake(spec.take);

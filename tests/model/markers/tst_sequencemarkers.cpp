@@ -421,12 +421,13 @@ void TestSequenceMarkers::addOutsideEveryEntry()
     MessageCapture capture;
     const int id = markers->addMarker(frame(500), Qt::red, QString(), {}, -1);
     QVERIFY(answered(*markers));
-    // Reported, but with nothing stored yet it is not removed; it is created all the same.
+    // Reported, but with nothing stored yet it is not removed; naming no entry of the sequence,
+    // it stays here and no record of it is asked of the service.
     QVERIFY(id > 0);
     QCOMPARE(log.lines, QStringList {QStringLiteral("invalidated %1").arg(id)});
     QVERIFY(capture.warnings().contains(QStringLiteral("No entry id - can't delete")));
     QVERIFY(byId(*markers, id));
-    QCOMPARE(requests().filter("POST").size(), 1);
+    QCOMPARE(requests().filter("POST").size(), 0);
 }
 
 void TestSequenceMarkers::updateTickSendsOnce()
