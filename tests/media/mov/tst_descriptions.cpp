@@ -744,8 +744,8 @@ void TestDescriptions::soundDescriptorAndWave()
 
     // Varying durations of compressed frames are reported, not refused.
     capture.clear();
-    const QByteArray varying = atom("stts", table({{1, 1024}, {1, 960}, {1, 1024}}))
-        + atom("stsc", table({{1, 3, 1}})) + atom("stsz", stsz(0, 3, {10, 20, 30})) + atom("stco", table({{500}}));
+    const QByteArray varying = atom("stts", table({{1, 1024}, {1, 960}, {1, 1024}})) + atom("stsc", table({{1, 3, 1}}))
+        + atom("stsz", stsz(0, 3, {10, 20, 30})) + atom("stco", table({{500}}));
     auto vfr = timedTrack<Mov::AudioTrack>("mp4a", sound(0, 2, 16, 0, 48000), varying, 48000);
     QCOMPARE(vfr->audioSampleSetsPerFrame(), 1024);
     QVERIFY(vfr->isVFR());
