@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     if (!bmp.open(QIODevice::WriteOnly) || !picture.save(&bmp, "BMP"))
         abort();
     bmp.close();
-    pictureScript = writeScript(
-        QStringLiteral("picture-tool"), "exec cat '" + QFile::encodeName(bmp.fileName()) + "'\n");
+    pictureScript
+        = writeScript(QStringLiteral("picture-tool"), "exec cat '" + QFile::encodeName(bmp.fileName()) + "'\n");
     realTool = ImageMagick::imageMagickIsAvailable();
     ImageMagick::setImageMagickTimeout(10000);
     return 0;
