@@ -3,7 +3,7 @@
 // from the input, from the event loop as the real client's answers do. The tree is walked as a
 // view walks it, paths are resolved, folders selected and made. A folder name that is not a
 // single name is refused before any server is asked; the rows stay a tree whose every row knows
-// its parent.
+// its parent, and no row below a server's top is named "..", "." or holds a separator.
 #include "FuzzSupport.h"
 #include "ui/serverfolders/ServerDirectoryClient.h"
 #include "ui/serverfolders/ServerDirectoryTreeModel.h"
@@ -98,6 +98,17 @@ private:
     QObject m_context;
 };
 
+bool safeListedName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() == 0 || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
 void settle()
 {
     for (int i = 0; i < 8; ++i)
@@ -111,6 +122,9 @@ void walk(ServerDirectoryTreeModel &model, const QModelIndex &parent, int &budge
     for (int row = 0; row < rows && budget > 0; ++row, --budget) {
         const QModelIndex index = model.index(row, 0, parent);
         check(index.isValid() && model.parent(index) == parent);
+        // Below the top rows, every row is a folder name the server may be sent back.
+        const auto *node = static_cast<const ServerDirectoryTreeModel::Directory *>(index.internalPointer());
+        check(!parent.isValid() || safeListedName(node->name));
         model.data(index, Qt::DisplayRole);
         model.data(index, Qt::DecorationRole);
         model.hasChildren(index);
