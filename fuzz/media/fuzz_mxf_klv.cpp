@@ -1,11 +1,12 @@
 // Steps through fuzzed bytes as an MXF file: the first four bytes choose an offset, the rest is
 // the file. Every item must lie where the file can hold it and every step must move forward;
-// reading values must never ask for more than the device holds.
+// reading values must never ask for more than the device holds, and each value's range prints.
 #include "FuzzSupport.h"
 #include "media/mxf/File.h"
 #include "media/mxf/KeyValue.h"
 
 #include <QBuffer>
+#include <QDebug>
 
 #include <cstdint>
 
@@ -22,6 +23,10 @@ void checkItem(const Mxf::KeyValue &item, long long size)
     const Mxf::RandomIndexPack pack = item.valueAsRandomIndexPack();
     check(pack.partitionCount() <= size / 12);
     item.valueAsPartitionPack();
+    // The value's range as the logs write it.
+    QString text;
+    QDebug(&text) << item.valueSection();
+    check(text.contains(QLatin1String(" bytes ")));
 }
 
 } // namespace

@@ -51,15 +51,23 @@ Qorm::AssetCollectionData AssetCollection::getAssetCollection(const int &collect
                                    "velmorant.asset_collection_links WHERE linked_collection_id = ?"),
             connection, 3, {collectionId});
     for (const QueryRow &row : rows) {
-        if (row.size() != 3) {
+        const Maybe<Qorm::AssetCollectionMember> member = memberFromRow(row);
+        if (member.isAbsent()) {
             qCWarning(lcLibrary) << "SQL::AssetCollection::getAssetCollection: incorrect number of values";
             continue;
         }
-        const int type = row.at(1).toInt();
-        collection.addMember(Qorm::AssetCollectionMember(row.at(0).toInt(),
-            Qorm::AssetDataType(type < 0 ? int(Qorm::UnknownAssetType) : type), Database::Util::toString(row.at(2))));
+        collection.addMember(member.value());
     }
     return collection;
+}
+
+Maybe<Qorm::AssetCollectionMember> AssetCollection::memberFromRow(const QVector<QVariant> &row)
+{
+    if (row.size() != 3)
+        return Maybe<Qorm::AssetCollectionMember>();
+    const int type = row.at(1).toInt();
+    return Qorm::AssetCollectionMember(row.at(0).toInt(),
+        Qorm::AssetDataType(type < 0 ? int(Qorm::UnknownAssetType) : type), Database::Util::toString(row.at(2)));
 }
 
 Database::Util::UpdateResult AssetCollection::updateAssetCollection(Qorm::AssetCollectionData &collection)

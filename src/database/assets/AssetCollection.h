@@ -2,9 +2,12 @@
 
 #include "database/core/DatabaseUtil.h"
 #include "records/assets/AssetCollectionData.h"
+#include "util/core/Maybe.h"
 
 #include <QList>
 #include <QUuid>
+#include <QVariant>
+#include <QVector>
 
 namespace SQL {
 
@@ -32,6 +35,9 @@ public:
     // One record per collection that holds the asset, in the order the database lists them; a
     // member row whose collection row is gone gives an empty record.
     static QList<Qorm::AssetCollectionData> getAssetCollectionsOfAsset(int assetId);
+    // The member of one link row (linked_asset_id, linked_asset_type, name); a negative type reads
+    // as unknown. Nothing for a row that has not three cells.
+    static Maybe<Qorm::AssetCollectionMember> memberFromRow(const QVector<QVariant> &row);
     // -1 when no collection has the UUID.
     static int databaseIdFromUuid(const QUuid &uuid);
 };

@@ -254,16 +254,25 @@ QList<Qorm::CustomMetaDataFieldData> allBasic(Extends extends)
                        "WHERE ( extends=? )"),
         gConnection, 4, {static_cast<int>(extends)});
     for (const QueryRow &row : rows) {
-        Qorm::CustomMetaDataFieldData field;
-        field.setCustomFieldID(Database::Util::dbIdFromVariant(row.at(0)));
-        field.setUuid(QUuid(Database::Util::toString(row.at(1))));
-        field.setDatabaseColumnName(Database::Util::toString(row.at(2)));
-        field.setType(QVariant::nameToType(Database::Util::toString(row.at(3)).toLatin1().constData()));
-        field.setExtends(extends);
-        field.clearDirty();
-        fields.append(field);
+        const Maybe<Qorm::CustomMetaDataFieldData> field = fieldFromRow(row, extends);
+        if (field)
+            fields.append(field.value());
     }
     return fields;
+}
+
+Maybe<Qorm::CustomMetaDataFieldData> fieldFromRow(const QVector<QVariant> &row, Extends extends)
+{
+    if (row.size() != 4)
+        return Maybe<Qorm::CustomMetaDataFieldData>();
+    Qorm::CustomMetaDataFieldData field;
+    field.setCustomFieldID(Database::Util::dbIdFromVariant(row.at(0)));
+    field.setUuid(QUuid(Database::Util::toString(row.at(1))));
+    field.setDatabaseColumnName(Database::Util::toString(row.at(2)));
+    field.setType(QVariant::nameToType(Database::Util::toString(row.at(3)).toLatin1().constData()));
+    field.setExtends(extends);
+    field.clearDirty();
+    return field;
 }
 
 QMap<QString, QVariant> CustomMarkerField::values(int markerId, const QList<Qorm::CustomMetaDataFieldData> &fields)

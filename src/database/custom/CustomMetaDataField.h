@@ -1,12 +1,14 @@
 #pragma once
 
 #include "records/metadata/CustomMetaDataFieldData.h"
+#include "util/core/Maybe.h"
 
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 // Custom metadata fields of the asset database: their definitions in
 // qorm_custom.custom_fields, and their values, one column per field (named by the field's
@@ -62,6 +64,10 @@ int ensureCustomFieldEntryExistsForMarker(int markerId);
 
 // Id, UUID, column key and type of every field of a kind, in the database's row order.
 QList<Qorm::CustomMetaDataFieldData> allBasic(Extends extends);
+// The field of one definition row (custom_field_id, custom_field_uuid, column_key, type), without
+// dirty marks; a type name Qt does not know reads as Invalid. Nothing for a row that has not four
+// cells.
+Maybe<Qorm::CustomMetaDataFieldData> fieldFromRow(const QVector<QVariant> &row, Extends extends);
 
 namespace CustomMarkerField {
 QMap<QString, QVariant> values(int markerId, const QList<Qorm::CustomMetaDataFieldData> &fields);

@@ -25,6 +25,11 @@ QList<Qorm::CustomMetaDataFieldValuesDataValue> getGroupValues(int groupId)
         QStringLiteral(
             "SELECT group_value_id, value, thumbnail FROM qorm_custom.custom_group_values WHERE ( group_id = ? )"),
         gConnection, 3, {groupId});
+    return groupValuesFromRows(rows, groupId);
+}
+
+QList<Qorm::CustomMetaDataFieldValuesDataValue> groupValuesFromRows(const QList<QueryRow> &rows, int groupId)
+{
     QList<Qorm::CustomMetaDataFieldValuesDataValue> values;
     QSet<QString> seen;
     for (const QueryRow &row : rows) {

@@ -32,10 +32,19 @@ Qorm::OldCaptureMarker OldMarkers::getCaptureMarker(bool byUuid, bool custom, co
         = QStringLiteral("SELECT entry_id, chain_id, marker_uuid, time, comment, color FROM velmorant.markers WHERE ")
         + (byUuid ? QStringLiteral("marker_uuid = ?") : QStringLiteral("entry_id = ?"));
     const QList<QVariant> row = Database::Util::executeMultiColumnSelectQuery(statement, gConnection, 6, values);
+    Qorm::OldCaptureMarker marker = captureMarkerFromRow(row);
+    if (row.size() < 6)
+        return marker;
+    if (custom)
+        marker.setCustomData(CustomMetaDataField::CustomMarkerField::allValues(marker.databaseEntryID()));
+    return marker;
+}
+
+Qorm::OldCaptureMarker OldMarkers::captureMarkerFromRow(const QList<QVariant> &row)
+{
     Qorm::OldCaptureMarker marker;
     if (row.size() < 6)
         return marker;
-
     marker.setDatabaseEntryID(Database::Util::dbIdFromVariant(row.at(0)));
     marker.setCaptureID(Database::Util::dbIdFromVariant(row.at(1)));
     marker.setUuid(QUuid(Database::Util::toString(row.at(2))));
@@ -47,9 +56,6 @@ Qorm::OldCaptureMarker OldMarkers::getCaptureMarker(bool byUuid, bool custom, co
     const uint rgb = row.at(5).toUInt(&ok);
     marker.setColor(QColor::fromRgb(ok ? rgb : 0u));
     marker.clearDirty();
-
-    if (custom)
-        marker.setCustomData(CustomMetaDataField::CustomMarkerField::allValues(marker.databaseEntryID()));
     return marker;
 }
 

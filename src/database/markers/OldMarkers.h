@@ -19,6 +19,9 @@ public:
     // The shared reader: byUuid picks the marker_uuid condition over entry_id; values holds the
     // one bound value.
     static Qorm::OldCaptureMarker getCaptureMarker(bool byUuid, bool custom, const QList<QVariant> &values);
+    // The marker of one row (entry_id, chain_id, marker_uuid, time, comment, color), without its
+    // custom values; the empty marker for a short row.
+    static Qorm::OldCaptureMarker captureMarkerFromRow(const QList<QVariant> &row);
 
     // Inserts a marker that is not stored yet on its capture, with its row of custom values and
     // each custom value it holds, and raises the revisions of the capture's clip assets. The

@@ -28,6 +28,29 @@ void prepareConnection()
 
 } // namespace
 
+SettingEntry settingEntryFromRow(const QVector<QVariant> &row, const std::function<QString(int)> &keyText)
+{
+    SettingEntry e;
+    e.keyId = Database::Util::dbIdFromVariant(row.value(1));
+    e.key = keyText(e.keyId);
+    e.valueId = Database::Util::dbIdFromVariant(row.value(0));
+    e.value = dataToQVariant(row.value(2).toByteArray());
+    return e;
+}
+
+QList<Settings::Key> keysBelow(const QList<SettingEntry> &entries, const QString &path)
+{
+    // Only keys below the path: "ab" holds "ab/c", not "abc/d".
+    const QString prefix = path.isEmpty() ? QString() : path + QLatin1Char('/');
+    QList<Settings::Key> result;
+    for (const SettingEntry &e : entries) {
+        // A removed key is gone already, though its row may still wait for the next pass.
+        if (!e.removed && e.key.startsWith(prefix))
+            result.append(Settings::Key(e.key.mid(prefix.size()), Settings::Key::Reset));
+    }
+    return result;
+}
+
 SettingUpdateThreadImpl::SettingUpdateThreadImpl(int intervalMs, QObject *parent)
     : QObject(parent)
 {
@@ -214,15 +237,7 @@ void SettingUpdateThreadManager::remove(const QString &root, const QString &key)
 QList<Settings::Key> SettingUpdateThreadManager::keys(const QString &path)
 {
     QMutexLocker lock(&m_listMutex);
-    // Only keys below the path: "ab" holds "ab/c", not "abc/d".
-    const QString prefix = path.isEmpty() ? QString() : path + QLatin1Char('/');
-    QList<Settings::Key> result;
-    for (const SettingEntry &e : qAsConst(m_entries)) {
-        // A removed key is gone already, though its row may still wait for the next pass.
-        if (!e.removed && e.key.startsWith(prefix))
-            result.append(Settings::Key(e.key.mid(prefix.size()), Settings::Key::Reset));
-    }
-    return result;
+    return keysBelow(m_entries, path);
 }
 
 void SettingUpdateThreadManager::update()
@@ -299,11 +314,7 @@ void SettingUpdateThreadManager::loadPass()
             QStringLiteral("SELECT value_id, key_id, setting_value FROM settings.settings_values WHERE( user_id=? )"),
             gSettings, 3, {userId});
         for (const QueryRow &row : rows) {
-            SettingEntry e;
-            e.keyId = Database::Util::dbIdFromVariant(row.at(1));
-            e.key = settingsKeyText(e.keyId);
-            e.valueId = Database::Util::dbIdFromVariant(row.at(0));
-            e.value = dataToQVariant(row.at(2).toByteArray());
+            const SettingEntry e = settingEntryFromRow(row, settingsKeyText);
             if (e.value.isValid())
                 m_entries.append(e);
             else

@@ -12,6 +12,8 @@
 #include <QVariant>
 #include <QWaitCondition>
 
+#include <functional>
+
 namespace Qorm {
 
 // One setting of the current root.
@@ -24,6 +26,12 @@ struct SettingEntry
     bool needsUpdate = true; // still to be written
     bool removed = false; // to be deleted from the database
 };
+
+// The entry a stored row (value_id, key_id, setting_value) gives, its key named by keyText; a
+// short row reads as NULL cells. The value is invalid when the stored bytes do not read.
+SettingEntry settingEntryFromRow(const QVector<QVariant> &row, const std::function<QString(int)> &keyText);
+// The tails of the keys below the path ("a/b" of "path/a/b"); removed entries are not listed.
+QList<Settings::Key> keysBelow(const QList<SettingEntry> &entries, const QString &path);
 
 class SettingUpdateThreadManager;
 

@@ -46,6 +46,20 @@ QString unsafeName(const QString &name)
     return QString();
 }
 
+// Whether a server's entry can be a row: the paths sent back to the server are built from the
+// names, so "..", "." or a separator would reach outside the folder listed. Dots inside a name
+// are fine here.
+bool listedNameIsSafe(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() == 0 || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
 bool isTop(const Directory *node)
 {
     return node->server && node->parent && !node->parent->server;
@@ -195,8 +209,16 @@ public:
         });
     }
 
-    void listed(Directory *node, const QList<ServerDirectoryClient::Entry> &entries)
+    void listed(Directory *node, const QList<ServerDirectoryClient::Entry> &answered)
     {
+        QList<ServerDirectoryClient::Entry> entries;
+        for (const ServerDirectoryClient::Entry &entry : answered) {
+            if (listedNameIsSafe(entry.name))
+                entries << entry;
+            else
+                qCWarning(lcLibrary) << "[getDirectoryListing] - dropped an entry that is no folder name:"
+                                     << entry.name;
+        }
         node->listing = false;
         node->fetched = true;
         if (!node->detached && !entries.isEmpty()) {

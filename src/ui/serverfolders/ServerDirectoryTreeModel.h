@@ -18,7 +18,8 @@ class ServerDirectoryClient;
 // view needs it, and never again unless a folder is made in it. One folder is the selected one;
 // a folder can be made in it. Nothing waits on a server: each server connects and lists on its
 // own, the answers come from the event loop as inserted rows, and meanwhile a row being listed
-// says so in its text, as does a server that could not be reached.
+// says so in its text, as does a server that could not be reached. A listed entry that is not a
+// single folder name ("..", ".", a separator, a control character) never becomes a row.
 class ServerDirectoryTreeModel : public QAbstractItemModel
 {
 public:

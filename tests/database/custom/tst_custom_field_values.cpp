@@ -118,6 +118,8 @@ private slots:
     void logValues();
     void keysThatAreNoColumnKeys_data();
     void keysThatAreNoColumnKeys();
+    void definitionRows_data();
+    void definitionRows();
 
 private:
     DatabaseTest::Environment m_environment;
@@ -334,6 +336,44 @@ void TestCustomFieldValues::keysThatAreNoColumnKeys()
         for (const QString &statement : log.statements())
             QVERIFY2(!statement.section(QStringLiteral(" FROM "), 0, 0).contains(key), qPrintable(statement));
     }
+}
+
+void TestCustomFieldValues::definitionRows_data()
+{
+    QTest::addColumn<QVariantList>("row");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("type");
+
+    const QString uuid = QStringLiteral("{2b9f0c1e-5a47-4d2e-8c3a-6e1f7b9d0a42}");
+    QTest::newRow("text field") << QVariantList {3, uuid, "field_3", "QString"} << true << 3 << int(QVariant::String);
+    QTest::newRow("unknown type") << QVariantList {4, uuid, "field_4", "NoSuchType"} << true << 4
+                                  << int(QVariant::Invalid);
+    QTest::newRow("null cells") << QVariantList {QVariant(), QVariant(), QVariant(), QVariant()} << true << -1
+                                << int(QVariant::Invalid);
+    QTest::newRow("short row") << QVariantList {5, uuid, "field_5"} << false << 0 << 0;
+    QTest::newRow("long row") << QVariantList {6, uuid, "field_6", "bool", 1} << false << 0 << 0;
+    QTest::newRow("no cells") << QVariantList() << false << 0 << 0;
+}
+
+// The definitions come from rows any administrator's client writes: a row of the wrong width
+// gives no field, and whatever the cells hold gives a field without dirty marks.
+void TestCustomFieldValues::definitionRows()
+{
+    QFETCH(QVariantList, row);
+    QFETCH(bool, read);
+    const Maybe<CustomMetaDataFieldData> field
+        = SQLField::fieldFromRow(row.toVector(), CustomMetaDataFieldData::Markers);
+    QCOMPARE(field.isPresent(), read);
+    if (!read)
+        return;
+    QFETCH(int, id);
+    QFETCH(int, type);
+    QCOMPARE(field.value().customFieldID(), id);
+    QCOMPARE(int(field.value().type()), type);
+    QCOMPARE(field.value().key(), row.at(2).toString());
+    QCOMPARE(field.value().extends(), CustomMetaDataFieldData::Markers);
+    QVERIFY(!field.value().isDirty());
 }
 
 QTEST_GUILESS_MAIN(TestCustomFieldValues)

@@ -1,8 +1,10 @@
 // The stored form of setting values, and reading rows that any client may have written: each
-// row here is built byte by byte with QDataStream.
+// row here is built byte by byte with QDataStream. Then the settings store's entries made from
+// loaded rows, and the keys it lists below a path.
 #include "MessageCapture.h"
 
 #include "database/core/Field.h"
+#include "database/settings/SettingUpdateThread.h"
 #include "database/settings/SettingValue.h"
 
 #include <QDataStream>
@@ -57,6 +59,10 @@ private slots:
     void readRows();
     void refusedRows_data();
     void refusedRows();
+    void loadedEntries_data();
+    void loadedEntries();
+    void keysBelowPath_data();
+    void keysBelowPath();
 };
 
 void TestSettingValue::initTestCase()
@@ -207,6 +213,66 @@ void TestSettingValue::refusedRows()
         QVERIFY(capture.warnings().isEmpty());
     else
         QVERIFY2(capture.count(QtWarningMsg, warning) == 1, qPrintable(capture.all().join(QLatin1Char('\n'))));
+}
+
+// What the store makes of one loaded row (value_id, key_id, setting_value).
+void TestSettingValue::loadedEntries_data()
+{
+    QTest::addColumn<QVariantList>("cells");
+    QTest::addColumn<int>("valueId");
+    QTest::addColumn<int>("keyId");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    const QVariant null(QVariant::String);
+    QTest::newRow("whole row") << QVariantList {11, 3, QByteArray("42")} << 11 << 3 << "player/volume"
+                               << QVariant(42.0);
+    QTest::newRow("key id without a key")
+        << QVariantList {12, 9, QByteArray("true")} << 12 << 9 << "" << QVariant(true);
+    QTest::newRow("NULL cells") << QVariantList {null, null, null} << -1 << -1 << "" << QVariant();
+    QTest::newRow("short row") << QVariantList {13} << 13 << -1 << "" << QVariant();
+    QTest::newRow("empty row") << QVariantList {} << -1 << -1 << "" << QVariant();
+}
+
+void TestSettingValue::loadedEntries()
+{
+    QFETCH(QVariantList, cells);
+    QFETCH(int, valueId);
+    QFETCH(int, keyId);
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    const auto keyText = [](int id) { return id == 3 ? QStringLiteral("player/volume") : QString(); };
+    const Qorm::SettingEntry entry = Qorm::settingEntryFromRow(cells.toVector(), keyText);
+    QCOMPARE(entry.valueId, valueId);
+    QCOMPARE(entry.keyId, keyId);
+    QCOMPARE(entry.key, key);
+    QCOMPARE(entry.value, value);
+}
+
+void TestSettingValue::keysBelowPath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a group") << "ab" << QStringList {"c", "d/e"};
+    QTest::newRow("everything") << "" << QStringList {"ab/c", "abc/d", "ab", "ab/d/e"};
+    QTest::newRow("a key, not a group") << "ab/c" << QStringList {};
+    QTest::newRow("nothing there") << "none" << QStringList {};
+}
+
+void TestSettingValue::keysBelowPath()
+{
+    QFETCH(QString, path);
+    QFETCH(QStringList, expected);
+    QList<Qorm::SettingEntry> entries;
+    for (const char *key : {"ab/c", "abc/d", "ab", "ab/gone", "ab/d/e"}) {
+        Qorm::SettingEntry entry;
+        entry.key = QLatin1String(key);
+        entry.removed = entry.key == QLatin1String("ab/gone");
+        entries << entry;
+    }
+    QStringList tails;
+    for (const Settings::Key &key : Qorm::keysBelow(entries, path))
+        tails << key.toString();
+    QCOMPARE(tails, expected);
 }
 
 QTEST_GUILESS_MAIN(TestSettingValue)

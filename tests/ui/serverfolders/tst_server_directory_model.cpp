@@ -147,6 +147,8 @@ private slots:
     void creationFailures();
     void unsafeNames_data();
     void unsafeNames();
+    void unsafeListedNames_data();
+    void unsafeListedNames();
     void unreachableServer();
     void lateServers_data();
     void lateServers();
@@ -467,6 +469,34 @@ void TestServerDirectoryModel::unsafeNames()
     Made made;
     QVERIFY(model.createDir("Match 1.2", made.done()));
     QTRY_VERIFY(made.made);
+}
+
+void TestServerDirectoryModel::unsafeListedNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("parent") << ".." << false;
+    QTest::newRow("this folder") << "." << false;
+    QTest::newRow("backslash") << "a\\b" << false;
+    QTest::newRow("line feed") << "a\nb" << false;
+    QTest::newRow("NUL") << QString("a") + QChar(0) + "b" << false;
+    QTest::newRow("dots inside") << "x..y" << true;
+    QTest::newRow("dots and blanks") << "Match 1.2" << true;
+}
+
+// A server's listing names the folders that later paths are built from: an entry that is not a
+// single folder name never becomes a row, so no folder can be made through it outside the space.
+void TestServerDirectoryModel::unsafeListedNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, kept);
+    MemoryDirectoryServers servers;
+    servers.add(first.toString(), key("Sport"), "a");
+    servers.add(first.toString(), key("Sport"), name);
+    MessageCapture capture;
+    ServerDirectoryTreeModel model(first, serverPort(), space("Sport"));
+    QCOMPARE(names(model, model.index(0, 0)), kept ? QStringList({"a", name}) : QStringList({"a"}));
+    QCOMPARE(capture.warnings().size(), kept ? 0 : 1);
 }
 
 void TestServerDirectoryModel::unreachableServer()

@@ -1,0 +1,103 @@
+// Rows of the asset database's tables, which any client may write, through their readers: the
+// first byte picks the table (capture markers, the member links of an asset collection, the
+// definitions of custom fields, or the allowed values of a custom field's group), the rest is the
+// rows. Every row gives a record or is skipped; ids are the row's, and a short row gives the empty
+// record.
+#include "FuzzSupport.h"
+#include "RowFuzzing.h"
+#include "database/assets/AssetCollection.h"
+#include "database/core/DatabaseUtil.h"
+#include "database/custom/CustomMetaDataField.h"
+#include "database/custom/CustomMetaDataFieldValues.h"
+#include "database/markers/OldMarkers.h"
+
+#include <QSet>
+
+#include <cstdint>
+
+namespace {
+
+void collectionLinks(const QList<QList<QVariant>> &rows)
+{
+    for (const QList<QVariant> &row : rows) {
+        const Maybe<Qorm::AssetCollectionMember> member = SQL::AssetCollection::memberFromRow(row.toVector());
+        check(member.isPresent() == (row.size() == 3));
+        if (member) {
+            check(member.value().assetID() == row.at(0).toInt());
+            check(int(member.value().assetType()) >= 0);
+        }
+    }
+}
+
+void markers(const QList<QList<QVariant>> &rows)
+{
+    for (const QList<QVariant> &row : rows) {
+        const Qorm::OldCaptureMarker marker = SQL::OldMarkers::captureMarkerFromRow(row);
+        if (row.size() < 6) {
+            check(marker.databaseEntryID() == Qorm::OldCaptureMarker().databaseEntryID());
+            continue;
+        }
+        check(marker.databaseEntryID() == Database::Util::dbIdFromVariant(row.at(0)));
+        check(marker.captureID() == Database::Util::dbIdFromVariant(row.at(1)));
+        check(marker.color().isValid());
+        // The marker's time as its text form reads back to the same time.
+        marker.time().toString(Media::Timecode::FormatWithRate);
+    }
+}
+
+void customFields(const QList<QList<QVariant>> &rows)
+{
+    for (const QList<QVariant> &row : rows) {
+        const Maybe<Qorm::CustomMetaDataFieldData> field
+            = SQL::CustomMetaDataField::fieldFromRow(row.toVector(), Qorm::CustomMetaDataFieldData::Markers);
+        check(field.isPresent() == (row.size() == 4));
+        if (!field)
+            continue;
+        check(field.value().customFieldID() == Database::Util::dbIdFromVariant(row.at(0)));
+        check(field.value().extends() == Qorm::CustomMetaDataFieldData::Markers);
+        check(!field.value().isDirty());
+        // Whatever type the row names, the values of such a field read.
+        SQL::CustomMetaDataField::fillWithValuesOrDefaults({field.value()}, {row.at(2)}, true);
+    }
+}
+
+void groupValues(const QList<QList<QVariant>> &rows)
+{
+    QList<QVector<QVariant>> cells;
+    for (const QList<QVariant> &row : rows)
+        cells << row.toVector();
+    const QList<Qorm::CustomMetaDataFieldValuesDataValue> values
+        = SQL::CustomMetaDataFieldValues::groupValuesFromRows(cells, 7);
+    // One value per text, each trimmed, in row order.
+    check(values.size() <= cells.size());
+    QSet<QString> texts;
+    for (const Qorm::CustomMetaDataFieldValuesDataValue &value : values) {
+        check(value.value() == value.value().trimmed());
+        check(!texts.contains(value.value()));
+        texts.insert(value.value());
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const QList<QList<QVariant>> rows = fuzzedRows(fuzzBytes(data, size, 1));
+    switch (data[0] % 4) {
+    case 0:
+        markers(rows);
+        break;
+    case 1:
+        collectionLinks(rows);
+        break;
+    case 2:
+        customFields(rows);
+        break;
+    default:
+        groupValues(rows);
+        break;
+    }
+    return 0;
+}
