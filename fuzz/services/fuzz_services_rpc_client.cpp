@@ -10,6 +10,7 @@
 #include "services/rpc/Exception.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QVariant>
@@ -17,6 +18,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
+#include <functional>
 
 namespace {
 
@@ -32,6 +34,23 @@ public:
     QVariant variant(qint32 index) const { return call<QVariant>("variant", index); }
     QList<qint32> list(qint32 index) const { return call<QList<qint32>>("list", index); }
     void plain(qint32 index) const { callVoid("plain", index); }
+    // The same calls without waiting; done runs from the event loop.
+    void textAsync(qint32 index, const std::function<void()> &done)
+    {
+        callAsync<QString>("text", index, [done](const QRPC::Reply<QString> &) { done(); });
+    }
+    void variantAsync(qint32 index, const std::function<void()> &done)
+    {
+        callAsync<QVariant>("variant", index, [done](const QRPC::Reply<QVariant> &) { done(); });
+    }
+    void listAsync(qint32 index, const std::function<void()> &done)
+    {
+        callAsync<QList<qint32>>("list", index, [done](const QRPC::Reply<QList<qint32>> &) { done(); });
+    }
+    void plainAsync(qint32 index, const std::function<void()> &done)
+    {
+        callAsync<void>("plain", index, [done](const QRPC::Reply<void> &) { done(); });
+    }
 
     int signalsRead = 0;
 
@@ -94,6 +113,15 @@ QByteArray script(FuzzedDataProvider &input, qint32 callId)
     return bytes;
 }
 
+// Runs the event loop until the condition holds, for at most the client's time-out and a little.
+void waitFor(const std::function<bool()> &condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 QMutex scriptLock;
 QByteArray scriptBytes;
 std::vector<uint8_t> pendingInput;
@@ -135,6 +163,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     FuzzClient client;
     client.setTimeout(2000);
+    if (choice & 0x80) {
+        // The GUI thread's way: the handshake and the call come from the event loop.
+        bool connected = false;
+        bool finished = false;
+        client.connectAsync(server->host(), server->port(), [&](const QRPC::Reply<void> &reply) {
+            finished = true;
+            connected = reply.ok();
+        });
+        waitFor([&finished] { return finished; });
+        if (connected) {
+            bool answered = false;
+            const auto done = [&answered] { answered = true; };
+            switch (choice % 4) {
+            case 0:
+                client.textAsync(1, done);
+                break;
+            case 1:
+                client.variantAsync(2, done);
+                break;
+            case 2:
+                client.listAsync(3, done);
+                break;
+            default:
+                client.plainAsync(4, done);
+                break;
+            }
+            waitFor([&answered] { return answered; });
+            // Every call ends: with its reply, a failure, or the loss of the connection.
+            check(answered);
+        }
+        client.disconnectFromServer();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        server->clearCalls();
+        return 0;
+    }
     try {
         client.connectToServer(server->host(), server->port());
         switch (choice % 4) {
