@@ -188,7 +188,10 @@ set(ZUREDI_TEST_ENVIRONMENT
     "ZUREDI_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}/tests"
     "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0"
     "LSAN_OPTIONS=suppressions=${ZUREDI_LSAN_SUPPRESSIONS}:print_suppressions=0"
-    "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+    "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
+    # No test reaches the desktop's own keyring: a bus at a path where none listens, unless the
+    # test starts its own (tests/support/keyring).
+    "DBUS_SESSION_BUS_ADDRESS=unix:path=${ZUREDI_FIXTURE_ROOT}/no-session-bus")
 if(ZUREDI_TSAN)
     # Any report fails its test; tests/tsan.supp names only libraries built without the tool.
     # Qt's own event dispatcher in place of GLib's, whose wake-ups the tool cannot follow.

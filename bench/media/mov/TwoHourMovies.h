@@ -5,6 +5,9 @@
 // of the same picture in 1-second fragments with AAC (Debian's ffmpeg writes no PCM into MP4).
 // The ffmpeg tool makes them (a minute encoded, then looped by stream copy) into a folder kept
 // between runs, $ZUREDI_BENCH_FILES or zuredi-bench-mov in the temporary folder.
+// Of each a sparse copy of 5 GiB is made at each run into a temporary folder, and removed with
+// it, by the tests' maker of big movies: the header first, the MOV's chunk offsets 64-bit
+// ("co64"), a hole, then the media or the fragments past 4 GiB; the bytes those of the file.
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +15,11 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -72,6 +80,33 @@ inline bool makeFiles()
     mp4Path() = QDir(folder).filePath(QStringLiteral("h264_aac_2h_fragments.mp4"));
     return makeFile(movPath(), "pcm_s16le", {"-f", "mov"})
         && makeFile(mp4Path(), "aac", {"-movflags", "frag_keyframe+empty_moov+default_base_moof", "-f", "mp4"});
+}
+
+// A sparse copy of 5 GiB of the movie at `path`; false when it cannot be made.
+inline bool makeBigCopy(const QString &path, const QString &copy)
+{
+    QProcess maker;
+    maker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    maker.start(QStringLiteral(ZUREDI_BIG_MOVIES), {QStringLiteral("--copy"), path, copy});
+    return maker.waitForFinished(600000) && maker.exitStatus() == QProcess::NormalExit && maker.exitCode() == 0;
+}
+
+// One file the benchmarks read, named as the benchmarks' names end ("mov", "mov_past4GiB").
+struct Movie
+{
+    std::string name;
+    QString path;
+};
+
+// The file and its sparse copy in `folder`, named by `name`; empty when the copy fails.
+inline std::vector<Movie> withBigCopy(const std::string &name, const QString &path, const QTemporaryDir &folder)
+{
+    const QString copy = folder.filePath(QFileInfo(path).fileName());
+    if (!folder.isValid() || !makeBigCopy(path, copy))
+        return {};
+    std::fprintf(stderr, "%s: %s, %lld bytes\n%s_past4GiB: %s, %lld bytes\n", name.c_str(), qPrintable(path),
+        QFileInfo(path).size(), name.c_str(), qPrintable(copy), QFileInfo(copy).size());
+    return {{name, path}, {name + "_past4GiB", copy}};
 }
 
 // The peer's open: avformat_open_input and avformat_find_stream_info, which reads the header and

@@ -7,13 +7,15 @@
 // Ours is the construction of a Mov::Reader over the file, which reads every track's tables and
 // every fragment; the peer avformat_open_input and avformat_find_stream_info, which reads the
 // header and enough packets to know the streams (for fragments, the first few).
-// The files (about 50 MB and 30 MB) are made by the ffmpeg tool (a minute encoded, then looped by
-// stream copy) into a folder kept between runs, $ZUREDI_BENCH_FILES or zuredi-bench-mov in the
-// temporary folder, and read from the page cache.
+// Each also as its sparse copy of 5 GiB, the MOV's offsets 64-bit, the media past 4 GiB.
+// The files (about 700 MB and 80 MB) are made by the ffmpeg tool (a minute encoded, then looped
+// by stream copy) into a folder kept between runs, $ZUREDI_BENCH_FILES or zuredi-bench-mov in the
+// temporary folder, and read from the page cache; the copies into a temporary folder, removed
+// after the run.
 //
 // bench_media_mov [benchmark flags]           both sides, repeated, with their ratios
 // bench_media_mov --make                      makes the files (if missing) and stops
-// bench_media_mov --once ours|ffmpeg mov|mp4  one side once, to time or profile as a whole process
+// bench_media_mov --once ours|ffmpeg FILE     one side once, to time or profile as a whole process
 #include "media/mov/Reader.h"
 
 #include "PeerRatios.h"
@@ -24,6 +26,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +38,8 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -83,33 +88,10 @@ void ffmpegBenchmark(benchmark::State &state, const QString &path)
     }
 }
 
-void BM_Mov_open_mov(benchmark::State &state)
-{
-    oursBenchmark(state, movPath());
-}
-
-void BM_FFmpeg_open_mov(benchmark::State &state)
-{
-    ffmpegBenchmark(state, movPath());
-}
-
-void BM_Mov_open_fragmented_mp4(benchmark::State &state)
-{
-    oursBenchmark(state, mp4Path());
-}
-
-void BM_FFmpeg_open_fragmented_mp4(benchmark::State &state)
-{
-    ffmpegBenchmark(state, mp4Path());
-}
-
 // One side once, for timing or profiling as a whole process; the exit status tells whether it
 // read the file.
-int runOnce(const char *side, const char *which)
+int runOnce(const char *side, const QString &path)
 {
-    const QString path = std::strcmp(which, "mp4") == 0 ? mp4Path() : movPath();
-    if (std::strcmp(which, "mp4") != 0 && std::strcmp(which, "mov") != 0)
-        return 2;
     if (std::strcmp(side, "ours") == 0) {
         const int frames = oursOpen(path);
         std::printf("%d frames\n", frames);
@@ -121,11 +103,6 @@ int runOnce(const char *side, const char *which)
 }
 
 } // namespace
-
-BENCHMARK(BM_Mov_open_mov)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FFmpeg_open_mov)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Mov_open_fragmented_mp4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FFmpeg_open_fragmented_mp4)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -139,13 +116,31 @@ int main(int argc, char **argv)
     if (argc == 2 && std::strcmp(argv[1], "--make") == 0)
         return EXIT_SUCCESS;
     if (argc == 4 && std::strcmp(argv[1], "--once") == 0) {
-        const int status = runOnce(argv[2], argv[3]);
+        const int status = runOnce(argv[2], QFile::decodeName(argv[3]));
         if (status == 2)
-            std::fprintf(stderr, "usage: %s --once ours|ffmpeg mov|mp4\n", argv[0]);
+            std::fprintf(stderr, "usage: %s --once ours|ffmpeg FILE\n", argv[0]);
         return status;
     }
-    std::fprintf(stderr, "MOV file: %s, %lld bytes\nMP4 file: %s, %lld bytes\n", qPrintable(movPath()),
-        QFileInfo(movPath()).size(), qPrintable(mp4Path()), QFileInfo(mp4Path()).size());
-    return Bench::runWithPeers(argc, argv,
-        {{"BM_Mov_open_mov", "BM_FFmpeg_open_mov"}, {"BM_Mov_open_fragmented_mp4", "BM_FFmpeg_open_fragmented_mp4"}});
+    const QTemporaryDir bigCopies;
+    std::vector<Movie> movies = withBigCopy("mov", movPath(), bigCopies);
+    const std::vector<Movie> fragmented = withBigCopy("fragmented_mp4", mp4Path(), bigCopies);
+    if (movies.empty() || fragmented.empty()) {
+        std::fprintf(stderr, "cannot make the big copies of the movies\n");
+        return EXIT_FAILURE;
+    }
+    movies.insert(movies.end(), fragmented.begin(), fragmented.end());
+    std::vector<Bench::Peer> peers;
+    for (const Movie &movie : movies) {
+        const std::string ours = "BM_Mov_open_" + movie.name;
+        const std::string peer = "BM_FFmpeg_open_" + movie.name;
+        const QString path = movie.path;
+        benchmark::RegisterBenchmark(ours.c_str(), [path](benchmark::State &state) {
+            oursBenchmark(state, path);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(peer.c_str(), [path](benchmark::State &state) {
+            ffmpegBenchmark(state, path);
+        })->Unit(benchmark::kMillisecond);
+        peers.push_back({ours, peer});
+    }
+    return Bench::runWithPeers(argc, argv, peers);
 }

@@ -1,5 +1,6 @@
-// The MOV container beside FFmpeg's libavformat on the two-hour MOV of H.264 and PCM
-// (TwoHourMovies.h), as the program opens and plays a clip:
+// The MOV container beside FFmpeg's libavformat on the two-hour MOV of H.264 and PCM, on the MP4
+// of the same picture in fragments with AAC, and on their sparse copies of 5 GiB, the media past
+// 4 GiB (TwoHourMovies.h), as the program opens and plays a clip:
 // - open: ours Media::Container::create through the factory's MOV row, then initialize() (the
 //   movie reader over every table, the streams with their encodings, the rate and timecode);
 //   the peer avformat_open_input and avformat_find_stream_info;
@@ -11,7 +12,8 @@
 //   packets.
 //
 // bench_media_mov_container [benchmark flags]           both sides, repeated, with their ratios
-// bench_media_mov_container --once ours|ffmpeg open|packets  one side once, to time or profile
+// bench_media_mov_container --once ours|ffmpeg open|packets FILE  one side once, to time or
+//                                                                 profile as a whole process
 #include "media/registration/MediaReading.h"
 
 #include "ContainerBench.h"
@@ -19,6 +21,7 @@
 #include "TwoHourMovies.h"
 
 #include <QLoggingCategory>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +35,7 @@ extern "C" {
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -103,10 +107,10 @@ long long ffmpegReadPackets(const QString &path, long long &bytes)
 
 // --- Benchmarks -------------------------------------------------------------------------------
 
-void BM_MovContainer_open(benchmark::State &state)
+void oursOpenBenchmark(benchmark::State &state, const QString &path)
 {
     for (auto _ : state) {
-        const std::unique_ptr<Media::Container> container = oursOpen(movPath());
+        const std::unique_ptr<Media::Container> container = oursOpen(path);
         if (!container) {
             state.SkipWithError("the clip did not open whole");
             return;
@@ -115,10 +119,10 @@ void BM_MovContainer_open(benchmark::State &state)
     }
 }
 
-void BM_FFmpeg_mov_open(benchmark::State &state)
+void ffmpegOpenBenchmark(benchmark::State &state, const QString &path)
 {
     for (auto _ : state) {
-        const int streams = ffmpegOpen(movPath());
+        const int streams = ffmpegOpen(path);
         if (streams != 2) {
             state.SkipWithError("cannot open the file");
             return;
@@ -129,12 +133,12 @@ void BM_FFmpeg_mov_open(benchmark::State &state)
 
 // Each read opens the clip too; the open benchmarks tell how little of the time that takes.
 template<typename Read>
-void timePackets(benchmark::State &state, Read read)
+void timePackets(benchmark::State &state, const QString &path, Read read)
 {
     long long packets = 0;
     for (auto _ : state) {
         long long bytes = 0;
-        packets = read(movPath(), bytes);
+        packets = read(path, bytes);
         if (packets <= Frames) {
             state.SkipWithError("the streams were not read to the end");
             return;
@@ -144,37 +148,22 @@ void timePackets(benchmark::State &state, Read read)
     state.SetItemsProcessed(state.iterations() * packets);
 }
 
-void BM_MovContainer_packets(benchmark::State &state)
-{
-    timePackets(state, oursReadPackets);
-}
-
-void BM_FFmpeg_mov_packets(benchmark::State &state)
-{
-    timePackets(state, ffmpegReadPackets);
-}
-
-int runOnce(const char *side, const char *what)
+int runOnce(const char *side, const char *what, const QString &path)
 {
     const bool ours = std::strcmp(side, "ours") == 0;
     if (!ours && std::strcmp(side, "ffmpeg") != 0)
         return 2;
     long long bytes = 0;
     if (std::strcmp(what, "open") == 0)
-        return (ours ? oursOpen(movPath()) != nullptr : ffmpegOpen(movPath()) == 2) ? EXIT_SUCCESS : EXIT_FAILURE;
+        return (ours ? oursOpen(path) != nullptr : ffmpegOpen(path) == 2) ? EXIT_SUCCESS : EXIT_FAILURE;
     if (std::strcmp(what, "packets") != 0)
         return 2;
-    const long long packets = ours ? oursReadPackets(movPath(), bytes) : ffmpegReadPackets(movPath(), bytes);
+    const long long packets = ours ? oursReadPackets(path, bytes) : ffmpegReadPackets(path, bytes);
     std::printf("%lld packets, %lld bytes\n", packets, bytes);
     return packets > Frames ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 } // namespace
-
-BENCHMARK(BM_MovContainer_open)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FFmpeg_mov_open)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MovContainer_packets)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FFmpeg_mov_packets)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -186,13 +175,44 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot make the movie files with ffmpeg\n");
         return EXIT_FAILURE;
     }
-    if (argc == 4 && std::strcmp(argv[1], "--once") == 0) {
-        const int status = runOnce(argv[2], argv[3]);
+    if (argc == 5 && std::strcmp(argv[1], "--once") == 0) {
+        const int status = runOnce(argv[2], argv[3], QFile::decodeName(argv[4]));
         if (status == 2)
-            std::fprintf(stderr, "usage: %s --once ours|ffmpeg open|packets\n", argv[0]);
+            std::fprintf(stderr, "usage: %s --once ours|ffmpeg open|packets FILE\n", argv[0]);
         return status;
     }
-    std::fprintf(stderr, "MOV file: %s, %lld bytes\n", qPrintable(movPath()), QFileInfo(movPath()).size());
-    return Bench::runWithPeers(argc, argv,
-        {{"BM_MovContainer_open", "BM_FFmpeg_mov_open"}, {"BM_MovContainer_packets", "BM_FFmpeg_mov_packets"}});
+    const QTemporaryDir bigCopies;
+    std::vector<Movie> movies = withBigCopy("mov", movPath(), bigCopies);
+    const std::vector<Movie> fragmented = withBigCopy("fragmented_mp4", mp4Path(), bigCopies);
+    if (movies.empty() || fragmented.empty()) {
+        std::fprintf(stderr, "cannot make the big copies of the movies\n");
+        return EXIT_FAILURE;
+    }
+    movies.insert(movies.end(), fragmented.begin(), fragmented.end());
+    std::vector<Bench::Peer> peers;
+    for (const Movie &movie : movies) {
+        const std::string ours = "BM_MovContainer_open_" + movie.name;
+        const std::string peer = "BM_FFmpeg_open_" + movie.name;
+        const QString path = movie.path;
+        benchmark::RegisterBenchmark(ours.c_str(), [path](benchmark::State &state) {
+            oursOpenBenchmark(state, path);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(peer.c_str(), [path](benchmark::State &state) {
+            ffmpegOpenBenchmark(state, path);
+        })->Unit(benchmark::kMillisecond);
+        peers.push_back({ours, peer});
+    }
+    for (const Movie &movie : movies) {
+        const std::string ours = "BM_MovContainer_packets_" + movie.name;
+        const std::string peer = "BM_FFmpeg_packets_" + movie.name;
+        const QString path = movie.path;
+        benchmark::RegisterBenchmark(ours.c_str(), [path](benchmark::State &state) {
+            timePackets(state, path, oursReadPackets);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(peer.c_str(), [path](benchmark::State &state) {
+            timePackets(state, path, ffmpegReadPackets);
+        })->Unit(benchmark::kMillisecond);
+        peers.push_back({ours, peer});
+    }
+    return Bench::runWithPeers(argc, argv, peers);
 }

@@ -1,4 +1,5 @@
-// Our MXF parser beside FFmpeg's libavformat on the hour of OP1a (HourOfOp1a.h):
+// Our MXF parser beside FFmpeg's libavformat on the hours of OP1a and OP-Atom and their sparse
+// copies past 4 GiB (HourOfOp1a.h):
 // - open: ours the details reader and the index's init; the peer avformat_open_input and
 //   avformat_find_stream_info;
 // - packets: every component of every frame through the index packet reader; the peer
@@ -24,9 +25,14 @@ namespace {
 
 using namespace HourOfOp1a;
 
-// ffmpeg's edit units begin with a system item, which the index lists as a component of its own
-// and FFmpeg's demuxer passes over: ours reads six packets a frame, the peer five.
-constexpr int OurComponents = 6;
+// ffmpeg's OP1a edit units begin with a system item, which the index lists as a component of its
+// own and FFmpeg's demuxer passes over: ours reads six packets a frame there, the peer five.
+// Its OP-Atom index lists two delta entries, both at the start of the edit unit: the index gives
+// two components, each the whole picture (the container takes the first), and ours reads both.
+int ourComponents(const Clip &clip)
+{
+    return clip.opAtom ? 2 : 6;
+}
 
 // --- Our side ---------------------------------------------------------------------------------
 //
@@ -58,10 +64,10 @@ Mxf::WrappingType wrappingFor(Mxf::OperationalPattern pattern)
 }
 
 // Null when the file does not open or has no usable index.
-std::unique_ptr<OursClip> oursOpen(const QString &path)
+std::unique_ptr<OursClip> oursOpen(const Clip &file)
 {
     auto clip = std::make_unique<OursClip>();
-    clip->device.setFileName(path);
+    clip->device.setFileName(file.path);
     if (!clip->device.open(QIODevice::ReadOnly))
         return nullptr;
     clip->details = std::make_unique<Mxf::DetailsReader>(&clip->device, false);
@@ -78,7 +84,7 @@ std::unique_ptr<OursClip> oursOpen(const QString &path)
 }
 
 // False when a packet could not be read.
-bool oursReadPackets(OursClip &clip, long long &packets, long long &bytes)
+bool oursReadPackets(OursClip &clip, const Clip &, long long &packets, long long &bytes)
 {
     const int frames = clip.packets->frameCount();
     const int components = clip.packets->componentCount();
@@ -94,28 +100,9 @@ bool oursReadPackets(OursClip &clip, long long &packets, long long &bytes)
     return true;
 }
 
-// --- Benchmarks -------------------------------------------------------------------------------
-
-void BM_Mxf_open(benchmark::State &state)
-{
-    timeOpen(state, oursOpen);
-}
-
-void BM_Mxf_packets(benchmark::State &state)
-{
-    timePackets(state, oursOpen, oursReadPackets, OurComponents);
-}
-
 } // namespace
-
-BENCHMARK(BM_Mxf_open)->Unit(benchmark::kMillisecond);
-BENCHMARK(HourOfOp1a::BM_FFmpeg_mxf_open)->Name("BM_FFmpeg_mxf_open")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Mxf_packets)->Unit(benchmark::kMillisecond);
-BENCHMARK(HourOfOp1a::BM_FFmpeg_mxf_packets)->Name("BM_FFmpeg_mxf_packets")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    return HourOfOp1a::benchmarkMain(argc, argv,
-        [](bool packets, const QString &path) { return HourOfOp1a::runOnce(packets, path, oursOpen, oursReadPackets); },
-        {{"BM_Mxf_open", "BM_FFmpeg_mxf_open"}, {"BM_Mxf_packets", "BM_FFmpeg_mxf_packets"}});
+    return HourOfOp1a::benchmarkMain(argc, argv, HourOfOp1a::ours("BM_Mxf", oursOpen, oursReadPackets, ourComponents));
 }

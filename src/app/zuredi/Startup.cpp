@@ -26,7 +26,6 @@
 #include "services/monitor/AMQPServiceMonitor.h"
 #include "services/monitor/ServiceMonitor.h"
 #include "ui/application/Application.h"
-#include "ui/login/CredentialStore.h"
 #include "ui/resources/KitResources.h"
 #include "ui/search/SearchThread.h"
 #include "ui/sessions/AdminServer.h"
@@ -60,7 +59,6 @@ const Settings::Key IngestPort("ingest-qrpc-port");
 const Settings::Key AdminPort("admin-qrpc-port");
 const Settings::Key ClientId("client-id");
 const Settings::Key UserName("username");
-const Settings::Key Password("password");
 const Settings::Key LaunchTime("launch-time");
 const Settings::Key DragAnamorphic("fcp-drag-anamorphic");
 const Settings::Key FcpVersion("fcp-version-nle");
@@ -259,14 +257,10 @@ int run(int argc, char **argv)
 
     Settings *settings = Settings::instance();
     Qorm::UserData &user = User::current();
-    const QString userName = settings->value(UserName).toString();
-    user.setUserName(userName);
-    // A password an earlier installation left under "password" only when the credential store
-    // remembers none.
-    QString password = userName.isEmpty() ? QString() : CredentialStore::password(userName);
-    if (password.isNull())
-        password = settings->value(Password).toString();
-    user.setPassword(password);
+    // The remembered name only: the login dialog asks the keyring for the password without
+    // waiting on it, and takes one an earlier installation left in the file when the keyring has none.
+    user.setUserName(settings->value(UserName).toString());
+    user.setPassword(QString());
 
     AMQPServiceMonitor::instance();
 

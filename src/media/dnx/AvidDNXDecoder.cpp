@@ -154,7 +154,6 @@ VideoEncoding AvidDNXDecoderPrivate::encodingFromData(Mem::ConstSection data)
         return VideoEncoding();
     }
     frameValue = int(info.fieldCount);
-    const bool twelve = info.bitDepth == 12;
     VideoEncoding found;
     switch (info.compressionID) {
     case 1235:
@@ -197,21 +196,11 @@ VideoEncoding AvidDNXDecoderPrivate::encodingFromData(Mem::ConstSection data)
         found = VideoEncoding::dnx85mbitTr1080i50();
         break;
     case 1270:
-        if (info.bitDepth != 8)
-            found = twelve ? VideoEncoding::dnxhr444_12() : VideoEncoding::dnxhr444_10();
-        break;
     case 1271:
-        if (info.bitDepth != 8)
-            found = twelve ? VideoEncoding::dnxhrHqx_12() : VideoEncoding::dnxhrHqx_10();
-        break;
     case 1272:
-        found = VideoEncoding::dnxhrHq();
-        break;
     case 1273:
-        found = VideoEncoding::dnxhrSq();
-        break;
     case 1274:
-        found = VideoEncoding::dnxhrLb();
+        found = VideoEncoding::dnxhrForCompressionId(int(info.compressionID), int(info.bitDepth));
         break;
     default:
         break;

@@ -400,6 +400,9 @@ public:
     static VideoEncoding dnxhr444_10();
     static VideoEncoding dnxhrHqx_12();
     static VideoEncoding dnxhr444_12();
+    // The DNxHR encoding a frame header names (compression id 1270 to 1274 and its bit depth);
+    // null for any other id, and for 4:4:4 or HQX that are not 10 or 12 bits.
+    static VideoEncoding dnxhrForCompressionId(int compressionId, int bitDepth);
 
     // AVC-Intra and AVC long GOP
     static VideoEncoding avcIntra50Mbit1080i();

@@ -124,6 +124,25 @@ VideoEncoding VideoEncoding::dnxhrHqx_12() { return dnxhrEncoding(Id::DnxhrHqx_1
 
 // id, type, internal name, user name, packing, dominance, FourCC
 VideoEncoding VideoEncoding::dnxhr444_12() { return unsizedEncoding(Id::Dnxhr444_12, TypeDNxHR, "dnxhr 444 12bit", "DNxHR 444 12bit", FF::PackingUnnamed38, FF::DominanceProgressive, FourCC()); }
+
+VideoEncoding VideoEncoding::dnxhrForCompressionId(int compressionId, int bitDepth)
+{
+    const bool deep = bitDepth == 10 || bitDepth == 12;
+    switch (compressionId) {
+    case 1270:
+        return !deep ? VideoEncoding() : bitDepth == 12 ? dnxhr444_12() : dnxhr444_10();
+    case 1271:
+        return !deep ? VideoEncoding() : bitDepth == 12 ? dnxhrHqx_12() : dnxhrHqx_10();
+    case 1272:
+        return dnxhrHq();
+    case 1273:
+        return dnxhrSq();
+    case 1274:
+        return dnxhrLb();
+    default:
+        return VideoEncoding();
+    }
+}
 // clang-format on
 
 } // namespace Media

@@ -6,7 +6,6 @@ namespace Media {
 
 MovReadAheadDevice::MovReadAheadDevice(QIODevice *device)
     : m_device(device)
-    , m_window(WindowSize, Qt::Uninitialized)
 {
     // Unbuffered: the window is the buffer.
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
@@ -39,6 +38,29 @@ qint64 MovReadAheadDevice::readThrough(qint64 at, char *data, qint64 maxSize)
     return got;
 }
 
+MovReadAheadDevice::Window *MovReadAheadDevice::windowAt(qint64 at)
+{
+    ++m_reads;
+    Window *oldest = &m_windows[0];
+    for (Window &window : m_windows) {
+        if (at >= window.start && at < window.start + window.size) {
+            window.used = m_reads;
+            return &window;
+        }
+        if (window.used < oldest->used)
+            oldest = &window;
+    }
+    // A new window, reaching a little back: the other streams' samples lie near.
+    if (oldest->bytes.size() != WindowSize)
+        oldest->bytes = QByteArray(WindowSize, Qt::Uninitialized);
+    const qint64 start = qMax<qint64>(0, at - StepBack);
+    const qint64 filled = readThrough(start, oldest->bytes.data(), WindowSize);
+    oldest->start = start;
+    oldest->size = int(qMax<qint64>(filled, 0));
+    oldest->used = m_reads;
+    return filled < 0 ? nullptr : oldest;
+}
+
 qint64 MovReadAheadDevice::readData(char *data, qint64 maxSize)
 {
     // Whole reads, as a file gives them: a read is short only at the end of the device.
@@ -52,19 +74,13 @@ qint64 MovReadAheadDevice::readData(char *data, qint64 maxSize)
                 return done > 0 ? done : -1;
             return done + read;
         }
-        if (at < m_windowStart || at >= m_windowStart + m_windowSize) {
-            // A new window, reaching a little back: the other streams' samples lie near.
-            const qint64 start = qMax<qint64>(0, at - StepBack);
-            const qint64 filled = readThrough(start, m_window.data(), WindowSize);
-            m_windowStart = start;
-            m_windowSize = int(qMax<qint64>(filled, 0));
-            if (filled < 0)
-                return done > 0 ? done : -1;
-            if (at >= m_windowStart + m_windowSize)
-                break; // the end of the device
-        }
-        const qint64 n = qMin<qint64>(left, m_windowStart + m_windowSize - at);
-        memcpy(data + done, m_window.constData() + (at - m_windowStart), size_t(n));
+        const Window *window = windowAt(at);
+        if (!window)
+            return done > 0 ? done : -1;
+        if (at >= window->start + window->size)
+            break; // the end of the device
+        const qint64 n = qMin<qint64>(left, window->start + window->size - at);
+        memcpy(data + done, window->bytes.constData() + (at - window->start), size_t(n));
         done += n;
     }
     return done;

@@ -91,23 +91,11 @@ VideoEncoding MovVideoStream::findDnxhrEncodingInFirstFrame()
                              << "readable header: the encoding is the table's guess";
         return VideoEncoding();
     }
-    const bool twelve = header.bitDepth == 12;
-    switch (header.compressionId) {
-    case 1270:
-        return twelve ? VideoEncoding::dnxhr444_12() : VideoEncoding::dnxhr444_10();
-    case 1271:
-        return twelve ? VideoEncoding::dnxhrHqx_12() : VideoEncoding::dnxhrHqx_10();
-    case 1272:
-        return VideoEncoding::dnxhrHq();
-    case 1273:
-        return VideoEncoding::dnxhrSq();
-    case 1274:
-        return VideoEncoding::dnxhrLb();
-    default:
+    const VideoEncoding found = VideoEncoding::dnxhrForCompressionId(int(header.compressionId), int(header.bitDepth));
+    if (found.isNull())
         qCWarning(lcLibrary) << "Media::MovVideoStream: DNxHR frame of unknown compression id" << header.compressionId
-                             << "- the encoding is the table's guess";
-        return VideoEncoding();
-    }
+                             << "at" << header.bitDepth << "bits - the encoding is the table's guess";
+    return found;
 }
 
 VideoEncoding MovVideoStream::findEncodingInMp4v()

@@ -39,6 +39,7 @@ IngestDirectoryClient::IngestDirectoryClient()
     , m_alive(std::make_shared<bool>(true))
 {
     m_server->setTimeout(QRPC::timeout());
+    m_server->setSignalQueueLimit(QRPC::signalQueueBytes(), QRPC::signalQueuePackets());
     if (QRPC::heartbeatEnabled())
         m_server->enableKeepAlive(QRPC::heartbeatInterval(), QRPC::heartbeatTimeout());
 }

@@ -1,5 +1,6 @@
 #include "services/rpc/ClientObject.h"
 
+#include "services/rpc/ConnectionSettings.h"
 #include "services/rpc/Exception.h"
 #include "services/rpc/FrameReader.h"
 #include "services/rpc/PacketIds.h"
@@ -71,7 +72,17 @@ public:
         expected.clear();
         QMutexLocker locker(&queueLock);
         signalQueue.clear();
+        queuedBytes = 0;
         ++generation;
+    }
+
+    // Why the connection was dropped on this side, for the waiters' error; empty for a loss
+    // the socket reports. Kept until the next connection: a slot of the socket's state signal
+    // may disconnect before the waiting call sees the loss.
+    QString lostConnectionText() const
+    {
+        return QStringLiteral("waitForResponse: ")
+            + (lossReason.isEmpty() ? QStringLiteral("lost connection to the server") : lossReason);
     }
 
     QPointer<QTcpSocket> socket;
@@ -82,6 +93,12 @@ public:
     // reply for any other id is dropped.
     QSet<int> expected;
     QList<QByteArray> signalQueue;
+    qint64 queuedBytes = 0;
+    qint64 byteLimit = defaultSignalQueueBytes;
+    int packetLimit = defaultSignalQueuePackets;
+    qint64 peakBytes = 0;
+    int peakPackets = 0;
+    QString lossReason;
     bool dispatchScheduled = false;
     quint64 generation = 0;
     int timeout = 0;
@@ -150,6 +167,7 @@ void ClientObject::connectToServer(const QString &host, unsigned short port, Thr
         throw AlreadyConnectedException(QStringLiteral("Already connected to the server"));
 
     d->resetExchange(this);
+    d->lossReason.clear();
     if (socket) {
         QObject::disconnect(socket, &QIODevice::readyRead, nullptr, nullptr);
         if (socket->state() != QAbstractSocket::UnconnectedState)
@@ -206,6 +224,8 @@ void ClientObject::connectToServer(const QString &host, unsigned short port, Thr
     // Frames that came with the answer raise no further notification.
     if (socket->bytesAvailable() > 0)
         dataReady();
+    if (d->socket != socket || socket->state() != QAbstractSocket::ConnectedState)
+        throw ConnectFailedException(handshakeLossText());
 }
 
 void ClientObject::disconnectFromServer()
@@ -285,7 +305,7 @@ QByteArray ClientObject::waitForResponse(int packetId, Thread::CallSite site) co
         QTcpSocket *socket = d->socket;
         if (!socket || socket->state() != QAbstractSocket::ConnectedState) {
             d->expected.remove(packetId);
-            throw LostConnectionException(QStringLiteral("waitForResponse: lost connection to the server"));
+            throw LostConnectionException(d->lostConnectionText());
         }
         const qint64 left = limit != 0 ? qMax<qint64>(1, limit - clock.elapsed()) : defaultWaitMs;
         socket->waitForReadyRead(int(left));
@@ -300,6 +320,49 @@ void ClientObject::setTimeout(int milliseconds)
 int ClientObject::timeout() const
 {
     return d->timeout;
+}
+
+void ClientObject::setSignalQueueLimit(qint64 bytes, int packets)
+{
+    QMutexLocker locker(&d->queueLock);
+    d->byteLimit = qMax<qint64>(1, bytes);
+    d->packetLimit = qMax(1, packets);
+}
+
+qint64 ClientObject::signalQueueByteLimit() const
+{
+    QMutexLocker locker(&d->queueLock);
+    return d->byteLimit;
+}
+
+int ClientObject::signalQueuePacketLimit() const
+{
+    QMutexLocker locker(&d->queueLock);
+    return d->packetLimit;
+}
+
+qint64 ClientObject::queuedSignalBytes() const
+{
+    QMutexLocker locker(&d->queueLock);
+    return d->queuedBytes;
+}
+
+int ClientObject::queuedSignalPackets() const
+{
+    QMutexLocker locker(&d->queueLock);
+    return d->signalQueue.size();
+}
+
+qint64 ClientObject::peakQueuedSignalBytes() const
+{
+    QMutexLocker locker(&d->queueLock);
+    return d->peakBytes;
+}
+
+int ClientObject::peakQueuedSignalPackets() const
+{
+    QMutexLocker locker(&d->queueLock);
+    return d->peakPackets;
 }
 
 bool ClientObject::loggingEnabled() const
@@ -390,6 +453,7 @@ void ClientObject::slotHandleSignalPacket()
     {
         QMutexLocker locker(&d->queueLock);
         taken.swap(d->signalQueue);
+        d->queuedBytes = 0;
         d->dispatchScheduled = false;
     }
     const quint64 generation = d->generation;
@@ -421,12 +485,8 @@ void ClientObject::dataReady()
             break;
         }
         if (frame.id == 0) {
-            QMutexLocker locker(&d->queueLock);
-            d->signalQueue.append(frame.payload);
-            if (!d->dispatchScheduled) {
-                d->dispatchScheduled = true;
-                QMetaObject::invokeMethod(this, &ClientObject::slotHandleSignalPacket, Qt::QueuedConnection);
-            }
+            if (!queueSignal(frame.payload))
+                return;
         } else if (d->expected.remove(frame.id)) {
             const auto waiting = d->asyncCalls.find(frame.id);
             if (waiting != d->asyncCalls.end()) {
@@ -444,6 +504,66 @@ void ClientObject::dataReady()
                                  << "that nobody waits for dropped";
         }
     }
+}
+
+bool ClientObject::queueSignal(const QByteArray &payload)
+{
+    qint64 bytes = 0;
+    int packets = 0;
+    {
+        QMutexLocker locker(&d->queueLock);
+        bytes = d->queuedBytes + payload.size();
+        packets = d->signalQueue.size() + 1;
+        if (bytes <= d->byteLimit && packets <= d->packetLimit) {
+            d->signalQueue.append(payload);
+            d->queuedBytes = bytes;
+            d->peakBytes = qMax(d->peakBytes, bytes);
+            d->peakPackets = qMax(d->peakPackets, packets);
+            if (!d->dispatchScheduled) {
+                d->dispatchScheduled = true;
+                QMetaObject::invokeMethod(this, &ClientObject::slotHandleSignalPacket, Qt::QueuedConnection);
+            }
+            return true;
+        }
+    }
+    dropFlooding(bytes, packets);
+    return false;
+}
+
+void ClientObject::dropFlooding(qint64 bytes, int packets)
+{
+    QTcpSocket *socket = d->socket;
+    qint64 byteLimit = 0;
+    int packetLimit = 0;
+    {
+        // A server that sends signals faster than they can be handed on would otherwise fill
+        // memory while a call waits; what it sent is dropped with it.
+        QMutexLocker locker(&d->queueLock);
+        byteLimit = d->byteLimit;
+        packetLimit = d->packetLimit;
+        d->signalQueue.clear();
+        d->queuedBytes = 0;
+    }
+    const QString limits = QStringLiteral("%1 packets or %2 bytes").arg(packetLimit).arg(byteLimit);
+    qCWarning(lcLibrary()).noquote() << QStringLiteral(
+        "QRPC::ClientObject: %1 at %2:%3 sent more signals than may wait (%4 packets, %5 bytes; at most %6); "
+        "dropping the connection")
+                                            .arg(serverObjectName(), socket->peerName())
+                                            .arg(socket->peerPort())
+                                            .arg(packets)
+                                            .arg(bytes)
+                                            .arg(limits);
+    d->lossReason
+        = QStringLiteral("connection closed: the server sent more signals than may wait (at most %1)").arg(limits);
+    d->reader.clear();
+    socket->abort();
+}
+
+QString ClientObject::handshakeLossText() const
+{
+    // What came with the handshake's answer made this side drop the connection.
+    return QStringLiteral("Handshake failed: ")
+        + (d->lossReason.isEmpty() ? QStringLiteral("connection lost") : d->lossReason);
 }
 
 void ClientObject::dropConnection(qint32 badLength)
@@ -476,6 +596,7 @@ void ClientObject::connectAsync(const QString &host, unsigned short port, const 
             std::make_exception_ptr(ConnectFailedException(QStringLiteral("Connection attempt abandoned"))));
 
     d->resetExchange(this);
+    d->lossReason.clear();
     if (socket) {
         QObject::disconnect(socket, &QIODevice::readyRead, nullptr, nullptr);
         if (socket->state() != QAbstractSocket::UnconnectedState)
@@ -566,6 +687,10 @@ void ClientObject::onAsyncHandshakeReadable(quint64 attempt)
     linkKeepAlive();
     if (socket->bytesAvailable() > 0)
         dataReady();
+    if (d->socket != socket || socket->state() != QAbstractSocket::ConnectedState) {
+        finishAsyncConnect(std::make_exception_ptr(ConnectFailedException(handshakeLossText())));
+        return;
+    }
     finishAsyncConnect(nullptr);
 }
 
@@ -657,8 +782,7 @@ void ClientObject::watchForLoss(QTcpSocket *socket)
 void ClientObject::failAsyncCalls()
 {
     const QHash<int, RawDone> waiting = std::exchange(d->asyncCalls, {});
-    const auto failure = std::make_exception_ptr(
-        LostConnectionException(QStringLiteral("waitForResponse: lost connection to the server")));
+    const auto failure = std::make_exception_ptr(LostConnectionException(d->lostConnectionText()));
     for (auto it = waiting.begin(); it != waiting.end(); ++it) {
         d->expected.remove(it.key());
         const RawDone done = it.value();

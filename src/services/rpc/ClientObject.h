@@ -135,6 +135,20 @@ public:
     void setTimeout(int milliseconds);
     int timeout() const;
 
+    // How many of the server's signal packets, and how many payload bytes, may wait for the
+    // event loop (a blocking call keeps them waiting until it returns). Past either the server
+    // counts as hostile: the connection is closed with a warning, the queue is dropped and the
+    // waiting calls fail with LostConnectionException. The defaults are those of the settings
+    // (ConnectionSettings.h); values below 1 are taken as 1.
+    void setSignalQueueLimit(qint64 bytes, int packets);
+    qint64 signalQueueByteLimit() const;
+    int signalQueuePacketLimit() const;
+    // The queue as it stands, and the most it held on this object.
+    qint64 queuedSignalBytes() const;
+    int queuedSignalPackets() const;
+    qint64 peakQueuedSignalBytes() const;
+    int peakQueuedSignalPackets() const;
+
     bool loggingEnabled() const;
 
 public slots:
@@ -257,6 +271,10 @@ private:
     void linkKeepAlive();
     void unlinkKeepAlive();
     void dropConnection(qint32 badLength);
+    // False when the packet does not fit the queue; the connection is then being dropped.
+    bool queueSignal(const QByteArray &payload);
+    void dropFlooding(qint64 bytes, int packets);
+    QString handshakeLossText() const;
     void onAsyncSocketConnected(quint64 attempt);
     void onAsyncHandshakeReadable(quint64 attempt);
     void onAsyncConnectTimeout(quint64 attempt);

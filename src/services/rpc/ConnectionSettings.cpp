@@ -26,10 +26,24 @@ const Settings::Key &heartbeatFactorKey()
     return key;
 }
 
+const Settings::Key &signalBytesKey()
+{
+    static const Settings::Key key("qrpc-signal-queue-bytes", Settings::Key::Reset);
+    return key;
+}
+
+const Settings::Key &signalPacketsKey()
+{
+    static const Settings::Key key("qrpc-signal-queue-packets", Settings::Key::Reset);
+    return key;
+}
+
 const bool keysCreated = [] {
     timeoutKey();
     heartbeatKey();
     heartbeatFactorKey();
+    signalBytesKey();
+    signalPacketsKey();
     return true;
 }();
 
@@ -62,6 +76,19 @@ int heartbeatTimeout()
 {
     const qint64 factor = qMax(3, integerSetting(heartbeatFactorKey(), 5));
     return int(qMin<qint64>(factor * heartbeatInterval(), std::numeric_limits<int>::max()));
+}
+
+qint64 signalQueueBytes()
+{
+    bool ok = false;
+    const qint64 value = Settings::instance()->value(signalBytesKey(), defaultSignalQueueBytes).toLongLong(&ok);
+    return ok && value > 0 ? value : defaultSignalQueueBytes;
+}
+
+int signalQueuePackets()
+{
+    const int value = integerSetting(signalPacketsKey(), defaultSignalQueuePackets);
+    return value > 0 ? value : defaultSignalQueuePackets;
 }
 
 } // namespace QRPC

@@ -123,6 +123,12 @@ void LoginDialog::LoginDialogPrivate::build()
     rememberMe = new QCheckBox(tr("Remember Login"), q);
     rememberMe->setObjectName(QStringLiteral("remember_me"));
     vertical->addWidget(rememberMe);
+    rememberNote = new QLabel(q);
+    rememberNote->setObjectName(QStringLiteral("remember_note"));
+    rememberNote->setWordWrap(true);
+    rememberNote->setTextFormat(Qt::PlainText);
+    rememberNote->hide();
+    vertical->addWidget(rememberNote);
 
     auto *bottom = new QHBoxLayout;
     bottom->setObjectName(QStringLiteral("hboxLayout"));
@@ -179,6 +185,44 @@ void LoginDialog::LoginDialogPrivate::showStatus(const QString &text, bool error
     message->setText(text);
     message->setProperty("error", error);
     restyle(message);
+}
+
+void LoginDialog::LoginDialogPrivate::readRemembered(const QString &userName)
+{
+    const quint64 view = ++readView;
+    password->setPlaceholderText(tr("Reading the remembered password..."));
+    rememberNote->setText(tr("Reading the remembered password from the keyring..."));
+    rememberNote->setVisible(!rememberMe->isHidden());
+    CredentialStore::readPassword(userName, this, [this, view, userName](const CredentialStore::Answer &answer) {
+        if (view == readView)
+            rememberedAnswered(userName, answer);
+    });
+}
+
+void LoginDialog::LoginDialogPrivate::rememberedAnswered(const QString &userName, const CredentialStore::Answer &answer)
+{
+    password->setPlaceholderText(QString());
+    QString found = answer.status == CredentialStore::Done ? answer.password : QString();
+    // An earlier release kept it in the settings file; the next login moves it to the keyring.
+    if (found.isEmpty())
+        found = CredentialStore::filePassword(userName);
+    if (answer.status == CredentialStore::Done || answer.status == CredentialStore::NotFound) {
+        rememberNote->clear();
+        rememberNote->hide();
+    } else {
+        const QString why
+            = answer.status == CredentialStore::NoKeyring ? tr("no keyring answers on this desktop") : answer.error;
+        rememberNote->setText(
+            tr("Remember Login keeps only the user name: the password cannot be remembered (%1).").arg(why));
+        rememberNote->setToolTip(answer.error);
+        rememberNote->setVisible(!rememberMe->isHidden());
+    }
+    if (userName.isEmpty() || found.isEmpty() || q->username() != userName || !q->password().isEmpty())
+        return;
+    q->setPassword(found);
+    Qorm::UserData &user = User::current();
+    if (user.userName() == userName && user.password().isEmpty())
+        user.setPassword(found);
 }
 
 void LoginDialog::LoginDialogPrivate::onClusterCurrentIndexChanged(int)
@@ -270,6 +314,7 @@ void LoginDialog::showRememberMe(bool show)
 {
     d->rememberMe->setEnabled(show);
     d->rememberMe->setVisible(show);
+    d->rememberNote->setVisible(show && !d->rememberNote->text().isEmpty());
 }
 
 void LoginDialog::setAvailableClusters(const QList<Cluster::ClusterData> &clusters)
@@ -346,6 +391,9 @@ void LoginDialog::init()
     setUsername(user.userName());
     setPassword(user.password());
     d->rememberMe->setChecked(!user.userName().isEmpty());
+    // Also without a name: the answer tells whether a keyring is there to remember one.
+    if (user.password().isEmpty())
+        d->readRemembered(user.userName());
 }
 
 void LoginDialog::lockCredentialsUI(bool lock)
@@ -355,6 +403,8 @@ void LoginDialog::lockCredentialsUI(bool lock)
     d->passwordLabel->setVisible(!lock);
     d->rememberMe->setVisible(!lock);
     d->rememberMe->setEnabled(!lock);
+    if (lock)
+        d->rememberNote->hide();
 }
 
 void LoginDialog::setDownloadLink(const QString &text, const QString &url)
@@ -396,16 +446,22 @@ void LoginDialog::validated()
     Settings *settings = Settings::instance();
     settings->beginTransaction();
     const QString remembered = settings->value(usernameKey, QVariant(), Settings::LocalStore).toString();
+    // The settings file keeps no password, also none an earlier release left there.
+    CredentialStore::forgetFilePasswords(remembered);
+    CredentialStore::forgetFilePasswords(name);
+    ++d->readView;
     if (d->rememberMe->isEnabled() && d->rememberMe->isChecked()) {
+        // Also the in-memory name an earlier login of this run left: it would answer before the file.
+        settings->remove(usernameKey);
         settings->setValue(usernameKey, name, Settings::LocalStore);
-        settings->setValue(passwordKey, QString(), Settings::LocalStore);
-        if (remembered != name)
+        if (!remembered.isEmpty() && remembered != name)
             CredentialStore::removePassword(remembered);
-        CredentialStore::storePassword(name, secret);
+        // Without a keyring the user name alone is remembered; the dialog has said why.
+        CredentialStore::storePassword(name, secret, nullptr, CredentialStore::Reply());
     } else {
         settings->setValue(usernameKey, QString(), Settings::LocalStore);
-        settings->setValue(passwordKey, QString(), Settings::LocalStore);
-        CredentialStore::removePassword(remembered);
+        if (!remembered.isEmpty() && remembered != name)
+            CredentialStore::removePassword(remembered);
         CredentialStore::removePassword(name);
         settings->setValue(usernameKey, name, Settings::MemoryStore);
         settings->setValue(passwordKey, secret, Settings::MemoryStore, Settings::Base64);

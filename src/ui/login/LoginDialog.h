@@ -50,14 +50,19 @@ public:
     void setResult(Qorm::LoginResult result);
     QPushButton *button(QDialogButtonBox::StandardButton which) const;
 
-    // Fills the credentials from the current user; the subclass calls it from its own init.
+    // Fills the credentials from the current user; the subclass calls it from its own init. With
+    // no password in the record, the keyring is asked for the remembered one without waiting: the
+    // form shows that it reads it, and the answer fills an untouched password field, or the note
+    // below the remember box says why no password can be remembered.
     virtual void init();
     // Locked: the user name cannot be edited and the password and remember box are hidden.
     void lockCredentialsUI(bool lock);
     // Shows the offer of a newer client; both empty hide it. Text and URL are shown as plain text.
     void setDownloadLink(const QString &text, const QString &url);
     virtual Qorm::LoginResult validate();
-    // Hands the credentials on and stores them as the remember box says.
+    // Hands the credentials on and stores them as the remember box says: the user name in the
+    // settings file, the password in the keyring only; a password an earlier release left in the
+    // file leaves it.
     virtual void validated();
     virtual bool isDone() const;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/login/CredentialStore.h"
 #include "ui/login/LoginDialog.h"
 
 #include <QObject>
@@ -22,6 +23,10 @@ public:
     void updateSpacer();
     void connectCluster(bool on);
     void showStatus(const QString &text, bool error);
+    // Asks the keyring for the password remembered for the user name; the answer fills the
+    // password field when it is still empty and still belongs to that name.
+    void readRemembered(const QString &userName);
+    void rememberedAnswered(const QString &userName, const CredentialStore::Answer &answer);
 
     LoginDialog *q;
     Qorm::LoginResult result = Qorm::LoginDone;
@@ -40,6 +45,10 @@ public:
     QGridLayout *grid = nullptr;
     QLabel *download = nullptr;
     QCheckBox *rememberMe = nullptr;
+    // Below the remember box: the read of the remembered password, or why none can be kept.
+    QLabel *rememberNote = nullptr;
+    // Counts the reads, so that only the latest one's answer is taken.
+    quint64 readView = 0;
     QLabel *buildID = nullptr;
     QDialogButtonBox *buttonBox = nullptr;
 

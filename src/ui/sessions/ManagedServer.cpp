@@ -278,6 +278,7 @@ void ManagedServer::ManagedServerImpl::init(const QHostAddress &address)
         if (QRPC::heartbeatEnabled())
             client->enableKeepAlive(QRPC::heartbeatInterval(), QRPC::heartbeatTimeout());
         client->setTimeout(QRPC::timeout());
+        client->setSignalQueueLimit(QRPC::signalQueueBytes(), QRPC::signalQueuePackets());
         connect(client, &QRPC::ClientObject::stateChanged, this, &ManagedServerImpl::onServerStateChanged,
             Qt::UniqueConnection);
         connect(client, &QRPC::ClientObject::error, this, &ManagedServerImpl::onServerError, Qt::UniqueConnection);

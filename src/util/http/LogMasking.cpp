@@ -12,6 +12,8 @@ namespace Http {
 
 namespace {
 
+const int largestDecodedBody = 16 * JSON::loggedBytes;
+
 // The variant form of the JSON masking: a value under a secret key is masked whole.
 QVariant masked(const QVariant &value)
 {
@@ -19,10 +21,12 @@ QVariant masked(const QVariant &value)
     case QMetaType::QVariantMap: {
         QVariantMap map = value.toMap();
         const QVariant password = map.value(QStringLiteral("password"));
-        const bool describesPassword = password.userType() == QMetaType::Bool && password.toBool();
+        const QVariant key = map.value(QStringLiteral("key"));
+        // A described setting of a password, or a setting named by its key: its values are secret.
+        const bool described = (password.userType() == QMetaType::Bool && password.toBool())
+            || (key.userType() == QMetaType::QString && Util::isSecretKey(key.toString()));
         for (auto it = map.begin(); it != map.end(); ++it) {
-            const bool secret
-                = Util::isSecretKey(it.key()) || (describesPassword && JSON::isPropertyValueKey(it.key()));
+            const bool secret = Util::isSecretKey(it.key()) || (described && JSON::isPropertyValueKey(it.key()));
             it.value() = secret ? QVariant(Util::secretMask()) : masked(it.value());
         }
         return map;
@@ -51,6 +55,10 @@ QByteArray maskedForLog(const QByteArray &body, const QString &contentType)
     if (body.isEmpty())
         return body;
     if (contentType.startsWith(QLatin1String(Util::QVariantContentType))) {
+        // A data stream cannot be read in part, and a large one would be decoded and written out
+        // whole for the few lines the log shows: it is shown by its size.
+        if (body.size() > largestDecodedBody)
+            return QByteArray("<") + QByteArray::number(body.size()) + " bytes of data-stream body>";
         // The body comes from the other side: only the validating reader may decode it.
         const QVariant value = Util::qvariantFromByteArray(body);
         if (value.isValid()) {

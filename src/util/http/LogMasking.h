@@ -10,9 +10,10 @@
 // wherever it is logged.
 namespace Http {
 
-// JSON and other text are masked by JSON::maskSecrets; data-stream bodies (content type
-// "application/x-qvariant") are read with the validating reader, masked and shown as a variant.
-// The result is cut to JSON::loggedBytes, with the body's size.
+// JSON and other text as JSON::maskedForLog shows it; data-stream bodies (content type
+// "application/x-qvariant") of up to 16 KiB are read with the validating reader, masked and
+// shown as a variant, larger ones by their size. The result is cut to JSON::loggedBytes, with the
+// body's size.
 QByteArray maskedForLog(const QByteArray &body, const QString &contentType = QString());
 
 // Whether a request path reads or writes a secret: a segment of the path, or a key or value of

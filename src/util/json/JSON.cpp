@@ -10,11 +10,12 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <QVector>
 
+#include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace JSON {
@@ -140,6 +141,8 @@ QString keyText(const char *begin, const char *end)
 
 const qint64 exactLimit = Q_INT64_C(1) << 53;
 
+std::atomic<qint64> maskedPeak {0};
+
 bool checkTypes(const QVariant &value, bool secret)
 {
     // A value kept under a secret key is named by its type only.
@@ -196,14 +199,22 @@ bool checkTypes(const QVariant &value, bool secret)
     }
 }
 
+// A key whose value the object's other members make a secret: a described setting of a password
+// ("password": true) or a setting named by its "key" ({"key": "db-password", "value": ...}).
+bool describesSecret(const QJsonObject &object)
+{
+    const QJsonValue password = object.value(QLatin1String("password"));
+    const QJsonValue key = object.value(QLatin1String("key"));
+    return (password.isBool() && password.toBool()) || (key.isString() && Util::isSecretKey(key.toString()));
+}
+
 QJsonValue maskValue(const QJsonValue &value, bool &changed)
 {
     if (value.isObject()) {
         QJsonObject object = value.toObject();
-        const QJsonValue password = object.value(QLatin1String("password"));
-        const bool describesPassword = password.isBool() && password.toBool();
+        const bool described = describesSecret(object);
         for (auto it = object.begin(); it != object.end(); ++it) {
-            if (Util::isSecretKey(it.key()) || (describesPassword && isPropertyValueKey(it.key()))) {
+            if (Util::isSecretKey(it.key()) || (described && isPropertyValueKey(it.key()))) {
                 it.value() = QJsonValue(Util::secretMask());
                 changed = true;
             } else if (it.value().isObject() || it.value().isArray()) {
@@ -224,92 +235,355 @@ QJsonValue maskValue(const QJsonValue &value, bool &changed)
     return value;
 }
 
-// The end of a value that starts at from: a quoted string, or an object or array with
-// everything up to its closing bracket (a value cut short runs to the end of the text); else a
-// bare word up to the next separator, or to the line's end for an authorization ("Basic ...").
-int valueEnd(const QString &text, int from, bool wholeLine)
+// A stretch of the text to show as the mask: as a JSON string, or bare.
+struct MaskedRange
 {
-    const int size = text.size();
-    const auto is = [&](int i, char c) { return text.at(i) == QLatin1Char(c); };
-    if (from < size && (is(from, '"') || is(from, '{') || is(from, '['))) {
-        int depth = 0;
-        bool inString = false;
-        for (int i = from; i < size; ++i) {
-            if (inString) {
-                if (is(i, '\\'))
-                    ++i;
-                else if (is(i, '"'))
-                    inString = false;
-            } else if (is(i, '"')) {
-                inString = true;
-            } else if (is(i, '{') || is(i, '[')) {
-                ++depth;
-            } else if (is(i, '}') || is(i, ']')) {
-                --depth;
-            }
-            if (!inString && depth == 0)
-                return qMin(i + 1, size);
-        }
-        return size;
-    }
-    const QLatin1String stops = wholeLine ? QLatin1String("\r\n&") : QLatin1String("\r\n\t \"&,;}]");
-    int end = from;
-    while (end < size && !stops.contains(text.at(end)))
-        ++end;
-    return end;
+    int start;
+    int end;
+    bool asString;
+};
+
+bool isWordChar(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '.'
+        || u == '-';
+}
+
+bool isSpace(QChar c)
+{
+    const ushort u = c.unicode();
+    return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f' || u == '\v';
+}
+
+bool isOpening(QChar c)
+{
+    return c == QLatin1Char('"') || c == QLatin1Char('{') || c == QLatin1Char('[');
 }
 
 // For text that is not a whole JSON document (cut short, refused for a repeated key, a bare
-// string, an error page, a form or a header block): masks every "\"key\": value", "key=value"
+// string, an error page, a form or a header block): finds every "\"key\": value", "key=value"
 // and "key: value" whose key is secret, as far as the pair can be recognised. A quoted key is
 // compared with its escapes resolved, as a JSON reader would see it. An object or array under
-// a secret key is masked whole.
+// a secret key is masked whole. After a key the value is read again for keys: a bare word may
+// be the key of the next pair ("password= token: ..."), and in a document cut short a key
+// inside a string may have taken the quote that opens the next key.
+//
+// Every position is looked at about once: the end of a string is found once for all the
+// escaped quotes inside it, and a bare value's end once for the words inside it. Only nested
+// secret records are read more than once; a text built to make that costly runs out of its
+// budget of steps and is masked from there to its end.
+class PairScanner
+{
+public:
+    explicit PairScanner(const QString &text)
+        : m_text(text)
+        , m_size(text.size())
+        , m_budget(16 * qint64(text.size()) + 4096)
+    {
+    }
+
+    QVector<MaskedRange> run()
+    {
+        int pos = 0;
+        while (pos < m_size && m_budget >= 0)
+            pos = step(pos);
+        if (m_budget < 0)
+            add(qMin(pos, m_size), m_size, false);
+        return m_ranges;
+    }
+
+private:
+    bool at(int i, char c) const { return i < m_size && m_text.at(i) == QLatin1Char(c); }
+
+    // From a possible key at pos to where the scan goes on.
+    int step(int pos)
+    {
+        const QChar c = m_text.at(pos);
+        if (c == QLatin1Char('"')) {
+            const int close = closingQuote(pos);
+            if (close < m_size) {
+                const int separator = separatorAfter(close + 1);
+                if (separator >= 0) {
+                    const QByteArray raw = m_text.mid(pos + 1, close - pos - 1).toUtf8();
+                    m_budget -= raw.size();
+                    return pair(keyText(raw.constData(), raw.constData() + raw.size()), true, separator + 1);
+                }
+            }
+            return pos + 1;
+        }
+        if (isWordChar(c) && (pos == 0 || !isWordChar(m_text.at(pos - 1)))) {
+            int word = pos;
+            while (word < m_size && isWordChar(m_text.at(word)))
+                ++word;
+            m_budget -= word - pos;
+            int after = word;
+            if (at(after, '\''))
+                ++after;
+            const int separator = separatorAfter(after);
+            if (separator >= 0)
+                return pair(m_text.mid(pos, word - pos), false, separator + 1);
+            return word;
+        }
+        return pos + 1;
+    }
+
+    // The position of ':' or '=' after optional white space from `from`, or -1.
+    int separatorAfter(int from)
+    {
+        if (from == m_lastSeparatorFrom)
+            return m_lastSeparator;
+        int i = from;
+        while (i < m_size && isSpace(m_text.at(i)))
+            ++i;
+        m_budget -= i - from;
+        m_lastSeparatorFrom = from;
+        m_lastSeparator = (at(i, ':') || at(i, '=')) ? i : -1;
+        return m_lastSeparator;
+    }
+
+    // Masks the value of a secret key; returns where the scan goes on: the value's start.
+    int pair(const QString &key, bool quoted, int afterSeparator)
+    {
+        int value = afterSeparator;
+        while (value < m_size && (at(value, ' ') || at(value, '\t')))
+            ++value;
+        m_budget -= value - afterSeparator;
+        if (!Util::isSecretKey(key))
+            return value;
+        m_budget -= key.size();
+        const int end = valueEnd(value, key.contains(QLatin1String("authorization"), Qt::CaseInsensitive));
+        if (end > value)
+            add(value, end, quoted || isOpening(m_text.at(value)));
+        return value;
+    }
+
+    // The closing quote of the string opened at p, or the text's size when it never ends. The
+    // quotes escaped inside it end where it ends.
+    int closingQuote(int p)
+    {
+        if (p >= m_stringStart && p < m_stringClose)
+            return m_stringClose;
+        int i = p + 1;
+        while (i < m_size && !at(i, '"'))
+            i += at(i, '\\') ? 2 : 1;
+        i = qMin(i, m_size);
+        m_budget -= i - p;
+        m_stringStart = p;
+        m_stringClose = i;
+        return i;
+    }
+
+    // The end of a value that starts at from: a quoted string, or an object or array with
+    // everything up to its closing bracket (a value cut short runs to the end of the text);
+    // else a bare word up to the next separator, or to the line's end for an authorization
+    // ("Basic ...").
+    int valueEnd(int from, bool wholeLine)
+    {
+        if (from >= m_size)
+            return from;
+        if (at(from, '"'))
+            return qMin(closingQuote(from) + 1, m_size);
+        if (at(from, '{') || at(from, '[')) {
+            int depth = 0;
+            bool inString = false;
+            for (int i = from; i < m_size; ++i) {
+                if (--m_budget < 0)
+                    return m_size;
+                const QChar c = m_text.at(i);
+                if (inString) {
+                    if (c == QLatin1Char('\\'))
+                        ++i;
+                    else if (c == QLatin1Char('"'))
+                        inString = false;
+                } else if (c == QLatin1Char('"')) {
+                    inString = true;
+                } else if (c == QLatin1Char('{') || c == QLatin1Char('[')) {
+                    ++depth;
+                } else if (c == QLatin1Char('}') || c == QLatin1Char(']')) {
+                    --depth;
+                }
+                if (!inString && depth == 0)
+                    return qMin(i + 1, m_size);
+            }
+            return m_size;
+        }
+        Bare &bare = m_bare[wholeLine ? 1 : 0];
+        if (from >= bare.from && from < bare.end)
+            return bare.end;
+        const QLatin1String stops = wholeLine ? QLatin1String("\r\n&") : QLatin1String("\r\n\t \"&,;}]");
+        int end = from;
+        while (end < m_size && !stops.contains(m_text.at(end)))
+            ++end;
+        m_budget -= end - from;
+        bare = {from, end};
+        return end;
+    }
+
+    void add(int start, int end, bool asString)
+    {
+        if (end <= start)
+            return;
+        if (!m_ranges.isEmpty() && start < m_ranges.last().end)
+            m_ranges.last().end = qMax(m_ranges.last().end, end);
+        else
+            m_ranges.append({start, end, asString});
+    }
+
+    struct Bare
+    {
+        int from = -1;
+        int end = -1;
+    };
+
+    const QString &m_text;
+    const int m_size;
+    qint64 m_budget;
+    QVector<MaskedRange> m_ranges;
+    int m_stringStart = -1;
+    int m_stringClose = -1;
+    int m_lastSeparatorFrom = -1;
+    int m_lastSeparator = -1;
+    Bare m_bare[2];
+};
+
+// The values that the members around them make secret (describesSecret), in JSON text that is
+// not a whole document. Followed as far as its brackets go, in one pass. An object still open
+// where the text ends may have its deciding member beyond the end: its "value" and
+// "default_value" are masked all the same.
+QVector<MaskedRange> describedSecrets(const QString &text)
+{
+    struct Level
+    {
+        bool object = false;
+        bool expectKey = false;
+        bool afterColon = false;
+        bool secret = false;
+        QString key;
+        int valueStart = -1;
+        QVector<MaskedRange> values;
+    };
+    std::vector<Level> levels;
+    QVector<MaskedRange> ranges;
+    const int size = text.size();
+
+    // The member whose value ends before `end` is complete.
+    const auto endMember = [&](Level &level, int end) {
+        if (level.object && level.valueStart >= 0 && isPropertyValueKey(level.key)) {
+            while (end > level.valueStart && isSpace(text.at(end - 1)))
+                --end;
+            if (end > level.valueStart)
+                level.values.append({level.valueStart, end, true});
+        }
+        level.valueStart = -1;
+        level.afterColon = false;
+        level.key.clear();
+    };
+    const auto close = [&](Level &level, bool decided) {
+        if (level.secret || !decided)
+            ranges += level.values;
+    };
+    // A token at i starts the value of the open member.
+    const auto valueStarts = [&](int i) {
+        if (levels.empty())
+            return;
+        Level &level = levels.back();
+        if (level.object && level.afterColon && level.valueStart < 0)
+            level.valueStart = i;
+    };
+
+    for (int i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (isSpace(c))
+            continue;
+        if (c == QLatin1Char('"')) {
+            int close = i + 1;
+            while (close < size && text.at(close) != QLatin1Char('"'))
+                close += text.at(close) == QLatin1Char('\\') ? 2 : 1;
+            close = qMin(close, size);
+            if (!levels.empty() && levels.back().object) {
+                Level &level = levels.back();
+                const QByteArray raw = text.mid(i + 1, close - i - 1).toUtf8();
+                if (level.expectKey) {
+                    level.key = keyText(raw.constData(), raw.constData() + raw.size());
+                    level.expectKey = false;
+                } else if (level.afterColon && level.valueStart < 0) {
+                    level.valueStart = i;
+                    if (level.key == QLatin1String("key")
+                        && Util::isSecretKey(keyText(raw.constData(), raw.constData() + raw.size())))
+                        level.secret = true;
+                }
+            }
+            i = close;
+            continue;
+        }
+        switch (c.unicode()) {
+        case '{':
+        case '[':
+            valueStarts(i);
+            levels.emplace_back();
+            levels.back().object = c == QLatin1Char('{');
+            levels.back().expectKey = levels.back().object;
+            break;
+        case '}':
+        case ']':
+            if (!levels.empty()) {
+                endMember(levels.back(), i);
+                close(levels.back(), true);
+                levels.pop_back();
+            }
+            break;
+        case ':':
+            if (!levels.empty() && levels.back().object) {
+                levels.back().afterColon = true;
+                levels.back().expectKey = false;
+            }
+            break;
+        case ',':
+            if (!levels.empty() && levels.back().object) {
+                endMember(levels.back(), i);
+                levels.back().expectKey = true;
+            }
+            break;
+        default:
+            if (!levels.empty()) {
+                Level &level = levels.back();
+                if (level.object && level.afterColon && level.valueStart < 0) {
+                    level.valueStart = i;
+                    if (level.key == QLatin1String("password") && text.midRef(i, 4) == QLatin1String("true")
+                        && (i + 4 == size || !isWordChar(text.at(i + 4))))
+                        level.secret = true;
+                }
+            }
+            break;
+        }
+    }
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+        endMember(*level, size);
+        close(*level, false);
+    }
+    return ranges;
+}
+
+// maskPairs: both kinds of secret found in the text, replaced by the mask.
 QByteArray maskPairs(const QByteArray &text)
 {
-    // Possessive, and a bare key only where a word starts: a long body is scanned once, not
-    // once for every position in it.
-    static const QRegularExpression pair(
-        QStringLiteral(R"re((?:"((?:[^"\\]++|\\.)*+)"|(?<![\w.-])([\w.-]++)'?)\s*+[:=][ \t]*+)re"));
     const QString source = QString::fromUtf8(text.constData(), text.size()); // past any NUL byte
-    struct Masked
-    {
-        int start;
-        int end;
-        bool asString;
-    };
-    QVector<Masked> masked;
-    QRegularExpressionMatch match = pair.match(source);
-    while (match.hasMatch()) {
-        int next = match.capturedEnd(0);
-        const bool quoted = match.capturedStart(1) >= 0;
-        QString key = match.captured(quoted ? 1 : 2);
-        if (quoted) {
-            const QByteArray raw = key.toUtf8();
-            key = keyText(raw.constData(), raw.constData() + raw.size());
-        }
-        if (Util::isSecretKey(key)) {
-            const int end = valueEnd(source, next, key.contains(QLatin1String("authorization"), Qt::CaseInsensitive));
-            if (end > next) {
-                // JSON keeps a JSON form; "key=value" text keeps its bare form.
-                const QChar first = source.at(next);
-                const bool delimited
-                    = first == QLatin1Char('"') || first == QLatin1Char('{') || first == QLatin1Char('[');
-                if (!masked.isEmpty() && next < masked.last().end)
-                    masked.last().end = qMax(masked.last().end, end);
-                else
-                    masked.append({next, end, quoted || delimited});
-                // The value is read again for keys: a bare word may be the key of the next pair
-                // ("password= token: ..."), and in a document cut short a key inside a string may
-                // have taken the quote that opens the next key ("a token:","password":"...").
-            }
-        }
-        match = pair.match(source, next);
-    }
-    if (masked.isEmpty())
+    QVector<MaskedRange> found = PairScanner(source).run();
+    found += describedSecrets(source);
+    if (found.isEmpty())
         return text;
+    std::sort(found.begin(), found.end(), [](const MaskedRange &a, const MaskedRange &b) { return a.start < b.start; });
+    QVector<MaskedRange> masked;
+    for (const MaskedRange &range : qAsConst(found)) {
+        if (!masked.isEmpty() && range.start < masked.last().end)
+            masked.last().end = qMax(masked.last().end, range.end);
+        else
+            masked.append(range);
+    }
     QString result;
     int done = 0;
-    for (const Masked &range : masked) {
+    for (const MaskedRange &range : qAsConst(masked)) {
         result += source.midRef(done, range.start - done);
         result += range.asString ? QLatin1Char('"') + Util::secretMask() + QLatin1Char('"') : Util::secretMask();
         done = range.end;
@@ -466,6 +740,8 @@ bool isPropertyValueKey(const QString &key)
 
 QByteArray maskSecrets(const QByteArray &text)
 {
+    qint64 peak = maskedPeak.load();
+    while (text.size() > peak && !maskedPeak.compare_exchange_weak(peak, text.size())) { }
     // Decided on keys as a reader sees them: a document that parses is masked key by key,
     // whatever escapes its keys were written with.
     const QByteArray trimmed = text.trimmed();
@@ -493,7 +769,24 @@ QByteArray cutForLog(const QByteArray &text)
 
 QByteArray maskedForLog(const QByteArray &text)
 {
-    return cutForLog(maskSecrets(text));
+    // Only what is shown is masked: the rest of a large body is never looked at. A secret that
+    // runs across the cut is masked whole, as in any text cut short; so is the value of a
+    // setting whose deciding member lies beyond it.
+    const bool cut = text.size() > loggedBytes;
+    const QByteArray masked = maskSecrets(cut ? text.left(utf8CutAt(text, loggedBytes)) : text);
+    if (!cut && masked.size() <= loggedBytes)
+        return masked;
+    return masked.left(utf8CutAt(masked, loggedBytes)) + "... (" + QByteArray::number(text.size()) + " bytes)";
+}
+
+qint64 largestMaskedText()
+{
+    return maskedPeak.load();
+}
+
+void resetLargestMaskedText()
+{
+    maskedPeak = 0;
 }
 
 QString valueForLog(const QString &key, const QVariant &value)

@@ -34,16 +34,22 @@ bool canConvertToJSON(const QVariant &value);
 
 // The text with the values of secret keys (Util::isSecretKey) replaced by "******", for
 // logging. A JSON document is masked key by key as it parses; other text (JSON cut short, a bare
-// string, an error page, a form) pair by pair, "\"key\": value", "key=value" and "key: value".
-// Text without secrets comes back unchanged.
+// string, an error page, a form) pair by pair, "\"key\": value", "key=value" and "key: value",
+// in time linear in its size. In an object whose "password" is true or whose "key" names a
+// secret, "value" and "default_value" are secrets too. Text without secrets comes back unchanged.
 QByteArray maskSecrets(const QByteArray &text);
 
 // How much of a body a log line shows: its first loggedBytes bytes and its size.
 inline constexpr int loggedBytes = 1024;
 // The text cut to loggedBytes (never inside a character), followed by its size when cut.
 QByteArray cutForLog(const QByteArray &text);
-// maskSecrets, then cutForLog.
+// The log form of a body: cut to loggedBytes, then masked (maskSecrets), with the body's size
+// when cut. Only the part that is shown is masked, so the work is bounded whatever the size.
 QByteArray maskedForLog(const QByteArray &text);
+// The size of the largest text maskSecrets was handed since the last reset, for tests that
+// check what logging a large body costs.
+qint64 largestMaskedText();
+void resetLargestMaskedText();
 // A value stored under a key, as a log line shows it: masked whole when the key names a secret,
 // else as JSON with the secrets inside masked.
 QString valueForLog(const QString &key, const QVariant &value);

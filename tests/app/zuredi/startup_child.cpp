@@ -2,14 +2,13 @@
 // says when the main window is shown and closes it, so the run goes on to its shut-down. With
 // STARTUP_CHILD_LOGIN=cancel in the environment the login is cancelled instead; with
 // STARTUP_CHILD_LOGIN=demo the program's own dialog logs in as the demo user of a stand-in stack.
-// A cancelled login first prints the password the current user came with, then, with
-// STARTUP_CHILD_REMEMBER="<user>,<credential store's password>,<earlier installation's password>",
-// remembers those for the next run (an empty part remembers nothing).
+// A cancelled login first prints the user name and the password the current user came with,
+// then, with STARTUP_CHILD_REMEMBER="<user>,<earlier installation's password>", leaves those in
+// the settings file for the next run (an empty password leaves none).
 #include "LoginDriver.h"
 
 #include "app/zuredi/Startup.h"
 #include "model/users/User.h"
-#include "ui/login/CredentialStore.h"
 #include "util/settings/Settings.h"
 
 #include <QApplication>
@@ -27,15 +26,14 @@ int main(int argc, char *argv[])
             return Startup::runZurediLoginDialog();
         }
         if (qgetenv("STARTUP_CHILD_LOGIN") == "cancel") {
-            std::printf("login: cancelled, password \"%s\"\n", qPrintable(User::current().password()));
+            std::printf("login: cancelled, user \"%s\", password \"%s\"\n", qPrintable(User::current().userName()),
+                qPrintable(User::current().password()));
             std::fflush(stdout);
             const QStringList remember = QString::fromUtf8(qgetenv("STARTUP_CHILD_REMEMBER")).split(QLatin1Char(','));
-            if (remember.size() == 3) {
+            if (remember.size() == 2) {
                 Settings::instance()->setValue(Settings::Key("username"), remember.at(0));
                 if (!remember.at(1).isEmpty())
-                    CredentialStore::storePassword(remember.at(0), remember.at(1));
-                if (!remember.at(2).isEmpty())
-                    Settings::instance()->setValue(Settings::Key("password"), remember.at(2));
+                    Settings::instance()->setValue(Settings::Key("password"), remember.at(1));
             }
             return 0;
         }

@@ -1,7 +1,8 @@
 // The start-up and shut-down as the program runs them, in child processes with a home of their
 // own: "-reset" clears the settings and ends with 0 before any login; a cancelled login ends the
-// run with 0, no window and no launch time written; the remembered user comes with the password
-// the credential store keeps for it, else with the one an earlier installation kept; past the
+// run with 0, no window and no launch time written; the remembered user comes with its name
+// only, also where an earlier installation left a password in the file (reading the keyring is
+// the login dialog's, without waiting); past the
 // login, with no database server known, the three database checks fail with their warnings and
 // the main window still opens, and closing it ends the run with 0 after the launch time was
 // written; a stored client id survives, an empty one is replaced by a braced UUID once.
@@ -107,27 +108,22 @@ void TestStartup::cancelledLoginEndsWithZero()
 
 void TestStartup::rememberedPassword_data()
 {
-    QTest::addColumn<QString>("remember"); // user, credential store's password, earlier installation's
-    QTest::addColumn<QString>("password");
-    QTest::newRow("credential store first") << "ann,kept,legacy"
-                                            << "kept";
-    QTest::newRow("earlier installation's when none kept") << "ann,,legacy"
-                                                           << "legacy";
-    QTest::newRow("nothing remembered") << "ann,,"
-                                        << "";
+    QTest::addColumn<QString>("remember"); // user, earlier installation's password
+    QTest::newRow("earlier installation's password in the file") << "ann,legacy";
+    QTest::newRow("name only") << "ann,";
 }
 
 void TestStartup::rememberedPassword()
 {
     QFETCH(QString, remember);
-    QFETCH(QString, password);
     QTemporaryDir home;
     const QString cancel = QStringLiteral("cancel");
     const Run first = runProgram(QStringLiteral(STARTUP_CHILD), home, {}, cancel, remember);
-    QVERIFY2(first.output.contains(QStringLiteral("login: cancelled, password \"\"")), qPrintable(first.output));
+    QVERIFY2(
+        first.output.contains(QStringLiteral("login: cancelled, user \"\", password \"\"")), qPrintable(first.output));
     const Run second = runProgram(QStringLiteral(STARTUP_CHILD), home, {}, cancel);
     QCOMPARE(second.exitCode, 0);
-    QVERIFY2(second.output.contains(QStringLiteral("login: cancelled, password \"%1\"").arg(password)),
+    QVERIFY2(second.output.contains(QStringLiteral("login: cancelled, user \"ann\", password \"\"")),
         qPrintable(second.output + second.errors));
 }
 

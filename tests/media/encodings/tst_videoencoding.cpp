@@ -72,6 +72,8 @@ private slots:
     void exactComparison();
     void noPredefinedFrameSize_data();
     void noPredefinedFrameSize();
+    void dnxhrFromCompressionId_data();
+    void dnxhrFromCompressionId();
     void higherBitDepth_data();
     void higherBitDepth();
     void guardedGeometryAndPacking();
@@ -261,6 +263,35 @@ void TestVideoEncoding::noPredefinedFrameSize()
     QFETCH(VideoEncoding, encoding);
     QFETCH(bool, anySize);
     QCOMPARE(encoding.isNoPredefinedFrameSizeAllowed(), anySize);
+}
+
+void TestVideoEncoding::dnxhrFromCompressionId_data()
+{
+    QTest::addColumn<int>("compressionId");
+    QTest::addColumn<int>("bitDepth");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("444 10") << 1270 << 10 << "DNxHR 444 10bit";
+    QTest::newRow("444 12") << 1270 << 12 << "DNxHR 444 12bit";
+    QTest::newRow("444 8: none") << 1270 << 8 << "";
+    QTest::newRow("hqx 10") << 1271 << 10 << "DNxHR HQX 10bit";
+    QTest::newRow("hqx 12") << 1271 << 12 << "DNxHR HQX 12bit";
+    QTest::newRow("hqx 8: none") << 1271 << 8 << "";
+    QTest::newRow("hq") << 1272 << 8 << "DNxHR HQ";
+    QTest::newRow("sq") << 1273 << 8 << "DNxHR SQ";
+    QTest::newRow("lb") << 1274 << 8 << "DNxHR LB";
+    QTest::newRow("dnxhd id") << 1235 << 8 << "";
+    QTest::newRow("past the range") << 1275 << 8 << "";
+}
+
+void TestVideoEncoding::dnxhrFromCompressionId()
+{
+    QFETCH(int, compressionId);
+    QFETCH(int, bitDepth);
+    QFETCH(QString, name);
+    const VideoEncoding found = VideoEncoding::dnxhrForCompressionId(compressionId, bitDepth);
+    QCOMPARE(found.isNull(), name.isEmpty());
+    if (!name.isEmpty())
+        QCOMPARE(found.userName(), name);
 }
 
 void TestVideoEncoding::higherBitDepth_data()

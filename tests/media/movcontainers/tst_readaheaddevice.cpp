@@ -1,6 +1,6 @@
 // The window the MOV container reads its movie through: every read at every place gives the
-// device's bytes, steps back inside a window read nothing again, and a growing file is seen
-// growing.
+// device's bytes, steps back inside a window read nothing again, streams far apart keep a
+// window each, and a growing file is seen growing.
 #include "media/movcontainers/MovReadAheadDevice.h"
 
 #include <QBuffer>
@@ -42,6 +42,8 @@ private slots:
     void reads_data();
     void reads();
     void stepsBackInsideTheWindow();
+    void streamsFarApart_data();
+    void streamsFarApart();
     void growingFile();
 };
 
@@ -101,6 +103,42 @@ void TestMovReadAheadDevice::stepsBackInsideTheWindow()
     }
     QCOMPARE(buffer->reads, 1);
     QVERIFY(!device.seek(-1));
+}
+
+void TestMovReadAheadDevice::streamsFarApart_data()
+{
+    QTest::addColumn<int>("streams");
+    QTest::addColumn<int>("deviceReads");
+
+    const int rounds = 40;
+    QTest::newRow("picture and sound") << 2 << 2;
+    QTest::newRow("as many streams as windows")
+        << Media::MovReadAheadDevice::Windows << Media::MovReadAheadDevice::Windows;
+    // One more than the windows: each read finds its window taken by another stream.
+    QTest::newRow("more streams than windows")
+        << Media::MovReadAheadDevice::Windows + 1 << rounds * (Media::MovReadAheadDevice::Windows + 1);
+}
+
+// Streams whose samples lie windows apart, taken in turn, each moving forward: every read gives
+// the device's bytes, and each stream's window is read once while there are windows enough.
+void TestMovReadAheadDevice::streamsFarApart()
+{
+    QFETCH(int, streams);
+    QFETCH(int, deviceReads);
+
+    const QByteArray bytes = pattern((2 * streams + 1) * Window);
+    auto *buffer = new CountingBuffer;
+    buffer->setData(bytes);
+    QVERIFY(buffer->open(QIODevice::ReadOnly));
+    Media::MovReadAheadDevice device(buffer);
+    for (int round = 0; round < 40; ++round) {
+        for (int stream = 0; stream < streams; ++stream) {
+            const qint64 at = qint64(2 * stream + 1) * Window + round * 900;
+            QVERIFY(device.seek(at));
+            QCOMPARE(device.read(700), bytes.mid(int(at), 700));
+        }
+    }
+    QCOMPARE(buffer->reads, deviceReads);
 }
 
 // A proxy still being written: bytes appended after a window was read short are read then.

@@ -856,13 +856,13 @@ void TestMxfIndex::sparseFilesPast4GiB()
 
     const QByteArray original = bytes(name + ".mxf");
     QVERIFY(!original.isEmpty());
-    const QList<MxfMediaFiles::Hole> holes {{MxfMediaFiles::essenceHoleOffset(original), 9LL << 29},
-        {MxfMediaFiles::firstPartitionOffset(original, 0x04), 1LL << 29}};
+    const QList<SparseMxf::Hole> holes {{SparseMxf::essenceHoleOffset(original), 9LL << 29},
+        {SparseMxf::firstPartitionOffset(original, 0x04), 1LL << 29}};
     QVERIFY(holes.at(0).at > 0 && holes.at(1).at > holes.at(0).at);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(name + ".sparse.mxf");
-    QVERIFY(MxfMediaFiles::writeSparseCopy(original, holes, path));
+    QVERIFY(SparseMxf::writeSparseCopy(original, holes, path));
 
     QFile device(path);
     QVERIFY(device.open(QIODevice::ReadOnly));
@@ -888,7 +888,7 @@ void TestMxfIndex::sparseFilesPast4GiB()
             const qint64 at = index.genericContainerOffsetToFileOffset(index.offsetInGenericContainer(c, f).offset);
             const qint64 was
                 = small.index.genericContainerOffsetToFileOffset(small.index.offsetInGenericContainer(c, f).offset);
-            QCOMPARE(at, MxfMediaFiles::shifted(was, holes));
+            QCOMPARE(at, SparseMxf::shifted(was, holes));
             QVERIFY(at > 4LL << 30);
             const QByteArray packet = index.getPacket(c, f);
             QVERIFY(!packet.isEmpty());
@@ -912,7 +912,7 @@ void TestMxfIndex::sparseFilesPast4GiB()
         else if (index.getEssenceKeyValue(range).key().isPictureEssence())
             position = index.getEssenceKeyValue(range).keyOffset();
     }
-    QCOMPARE(position, MxfMediaFiles::shifted(lastPicture, holes));
+    QCOMPARE(position, SparseMxf::shifted(lastPicture, holes));
 }
 
 QTEST_GUILESS_MAIN(TestMxfIndex)

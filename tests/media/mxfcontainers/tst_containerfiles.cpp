@@ -298,11 +298,11 @@ void TestMxfContainerFiles::sparseFilesPast4GiB()
     QVERIFY(dir.isValid());
     const auto sparse = [&](const QString &name) {
         const QByteArray original = MxfMediaFiles::bytes(name + ".mxf");
-        const QList<MxfMediaFiles::Hole> holes {{MxfMediaFiles::essenceHoleOffset(original), 9LL << 29},
-            {MxfMediaFiles::firstPartitionOffset(original, 0x04), 1LL << 29}};
+        const QList<SparseMxf::Hole> holes {{SparseMxf::essenceHoleOffset(original), 9LL << 29},
+            {SparseMxf::firstPartitionOffset(original, 0x04), 1LL << 29}};
         const QString path = dir.filePath(name + ".mxf");
         return holes.at(0).at > 0 && holes.at(1).at > holes.at(0).at
-                && MxfMediaFiles::writeSparseCopy(original, holes, path)
+                && SparseMxf::writeSparseCopy(original, holes, path)
             ? path
             : QString();
     };

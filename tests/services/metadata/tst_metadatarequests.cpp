@@ -67,6 +67,8 @@ private slots:
     void removeThumbnail_data();
     void removeThumbnail();
     void systemMessages();
+    void systemMessageOfASecretIsMaskedInTheLog_data();
+    void systemMessageOfASecretIsMaskedInTheLog();
 
     void logEntryRequests_data();
     void logEntryRequests();
@@ -204,6 +206,33 @@ void TestMetadataRequests::systemMessages()
     QCOMPARE(m_service.server().requestCount(), 3);
     QVERIFY(client.sendSystemMessage(QList<SystemMessage> {{"a", 1}, {"c", 3}}));
     QVERIFY(client.sendSystemMessage(QList<SystemMessage> {}));
+}
+
+void TestMetadataRequests::systemMessageOfASecretIsMaskedInTheLog_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("db-password") << "db-password" << QVariant("hunter2");
+    QTest::newRow("token record") << "api_token" << QVariant(QVariantMap {{"id", "hunter2"}});
+}
+
+void TestMetadataRequests::systemMessageOfASecretIsMaskedInTheLog()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    m_service.server().route("POST", "/send_message", Reply::json("true"));
+    Client client(m_service.port());
+    client.enabledLogging(true);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+    const auto restore = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+    MessageCapture capture;
+    QVERIFY(client.sendSystemMessage(SystemMessage(key, value, "here")));
+    // The server gets the value; no log line shows it.
+    QCOMPARE(bodyOf(m_service.server().lastRequest()).value("value"), value);
+    QVERIFY(capture.mentions(QStringLiteral("/send_message")));
+    QVERIFY(capture.mentions(QStringLiteral("******")));
+    for (const QString &line : capture.all())
+        QVERIFY2(!line.contains(QLatin1String("hunter2")), qPrintable(line));
 }
 
 // (call) -> (verb, path with query) -> result, for the requests without reply handling of their own.

@@ -1,8 +1,10 @@
+#include "FloodingRpcServer.h"
 #include "MessageCapture.h"
 #include "StubFixture.h"
 #include "TestRpcServer.h"
 
 #include "services/rpc/ClientObject.h"
+#include "services/rpc/ConnectionSettings.h"
 #include "services/rpc/Exception.h"
 #include "services/rpc/FrameReader.h"
 
@@ -107,6 +109,10 @@ private slots:
     void lostConnectionDuringCall();
     void noTimeOutWaitsUntilTheConnectionDrops();
     void signalsDuringACallComeAfterIt();
+    void signalQueueLimits();
+    void signalFloodDuringACall_data();
+    void signalFloodDuringACall();
+    void signalsBehindTheAnswerBeyondTheLimit();
     void disconnectForgetsTheConnection();
     void disconnectInsideAHandlerStopsTheRest();
     void disconnectFromTheSocketsOwnSignal();
@@ -513,6 +519,123 @@ void TestClientObject::signalsDuringACallComeAfterIt()
     m_server.emitSignal(echo, 3);
     QTRY_COMPARE(m_client->received.size(), 3);
     QCOMPARE(m_client->received, (QList<QByteArray> {fromHex("00000001"), fromHex("00000002"), fromHex("00000003")}));
+}
+
+void TestClientObject::signalQueueLimits()
+{
+    QCOMPARE(m_client->signalQueueByteLimit(), QRPC::defaultSignalQueueBytes);
+    QCOMPARE(m_client->signalQueuePacketLimit(), QRPC::defaultSignalQueuePackets);
+    m_client->setSignalQueueLimit(0, -3);
+    QCOMPARE(m_client->signalQueueByteLimit(), qint64(1));
+    QCOMPARE(m_client->signalQueuePacketLimit(), 1);
+
+    // Signals up to the limit wait for the event loop; the queue empties as they are handed on.
+    m_client->setSignalQueueLimit(12, 3);
+    m_server.handle(echo, 10,
+        Answer::ok(qint32(1)).before(TestRpc::signalFrame(1) + TestRpc::signalFrame(2) + TestRpc::signalFrame(3)));
+    connectClient();
+    QCOMPARE(m_client->call(fromHex("0000000a")), TestRpc::replyPayload(qint32(1)));
+    QCOMPARE(m_client->queuedSignalPackets(), 3);
+    QCOMPARE(m_client->queuedSignalBytes(), qint64(12));
+    QTRY_COMPARE(m_client->received.size(), 3);
+    QCOMPARE(m_client->queuedSignalPackets(), 0);
+    QCOMPARE(m_client->queuedSignalBytes(), qint64(0));
+    QCOMPARE(m_client->peakQueuedSignalBytes(), qint64(12));
+    QCOMPARE(m_client->peakQueuedSignalPackets(), 3);
+}
+
+void TestClientObject::signalFloodDuringACall_data()
+{
+    QTest::addColumn<int>("filler");
+    QTest::addColumn<qint64>("byteLimit");
+    QTest::addColumn<int>("packetLimit");
+
+    QTest::newRow("large signals: the byte limit") << 4000 << qint64(256 * 1024) << 1000000;
+    QTest::newRow("small signals: the packet limit") << 0 << QRPC::defaultSignalQueueBytes << 2000;
+}
+
+void TestClientObject::signalFloodDuringACall()
+{
+    // A server that floods signals while a call waits (and never answers it) would fill memory
+    // until the call timed out: past the queue's limit the client gives up on the connection.
+    QFETCH(int, filler);
+    QFETCH(qint64, byteLimit);
+    QFETCH(int, packetLimit);
+    TestRpc::FloodingServer flood(1, filler);
+    QVERIFY2(flood.start(), qPrintable(flood.errorString()));
+    m_client->setSignalQueueLimit(byteLimit, packetLimit);
+    // Far beyond what the test may take: the limit has to end the call, not the time-out.
+    m_client->setTimeout(600000);
+    m_client->connectToServer(flood.host(), flood.port());
+    QSignalSpy states(m_client, &QRPC::ClientObject::stateChanged);
+    MessageCapture capture;
+    const Thrown thrown = thrownBy([&] { m_client->call(fromHex("00000001 01")); });
+
+    QCOMPARE(thrown.type, QStringLiteral("QRPC::LostConnectionException"));
+    QCOMPARE(thrown.reason,
+        QStringLiteral("waitForResponse: connection closed: the server sent more signals than may wait (at most %1 "
+                       "packets or %2 bytes)")
+            .arg(packetLimit)
+            .arg(byteLimit));
+    QCOMPARE(m_client->socketState(), QAbstractSocket::UnconnectedState);
+    QVERIFY(!states.isEmpty());
+    const QStringList warnings = capture.warnings();
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains(
+                 QStringLiteral("Echo at 127.0.0.1:%1 sent more signals than may wait").arg(flood.port())),
+        qPrintable(warnings.first()));
+
+    // The queue never held more than its limit, though the server sent more, and it went with
+    // the connection: nothing of the flood is handed on afterwards.
+    const int signalBytes = 4 + filler;
+    QVERIFY(m_client->peakQueuedSignalBytes() <= byteLimit);
+    QVERIFY(m_client->peakQueuedSignalPackets() <= packetLimit);
+    QVERIFY(m_client->peakQueuedSignalBytes() + signalBytes > byteLimit
+        || m_client->peakQueuedSignalPackets() == packetLimit);
+    QVERIFY(flood.bytesSent() > m_client->peakQueuedSignalBytes() + signalBytes);
+    QCOMPARE(m_client->queuedSignalBytes(), qint64(0));
+    QCOMPARE(m_client->queuedSignalPackets(), 0);
+    QTRY_VERIFY(flood.sawClose());
+    QCoreApplication::processEvents();
+    QVERIFY(m_client->received.isEmpty());
+
+    // A new connection starts with an empty queue and the plain loss message.
+    connectClient();
+    QCOMPARE(m_client->call(fromHex("00000001 09")), fromHex("0000 09"));
+    m_server.handle(echo, 8, Answer::close());
+    const Thrown lost = thrownBy([&] { m_client->call(fromHex("00000008")); });
+    QCOMPARE(lost.reason, QStringLiteral("waitForResponse: lost connection to the server"));
+}
+
+void TestClientObject::signalsBehindTheAnswerBeyondTheLimit()
+{
+    // A handshake answer followed by more signals than may wait is no connection to keep.
+    m_server.setAfterHandshake(echo, TestRpc::signalFrame(1) + TestRpc::signalFrame(2));
+    m_client->setSignalQueueLimit(1000, 1);
+    m_client->setTimeout(5000);
+    MessageCapture capture;
+    const Thrown thrown = thrownBy([&] { m_client->connectToServer(m_server.host(), m_server.port()); });
+    QCOMPARE(thrown.type, QStringLiteral("QRPC::ConnectFailedException"));
+    QCOMPARE(thrown.reason,
+        QStringLiteral("Handshake failed: connection closed: the server sent more signals than may wait (at most 1 "
+                       "packets or 1000 bytes)"));
+    QCOMPARE(m_client->socketState(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(capture.warnings().size(), 1);
+    QCoreApplication::processEvents();
+    QVERIFY(m_client->received.isEmpty());
+
+    // The same without waiting.
+    QRPC::Reply<void> outcome = QRPC::Reply<void>::of();
+    bool done = false;
+    m_client->connectAsync(m_server.host(), m_server.port(), [&](const QRPC::Reply<void> &reply) {
+        outcome = reply;
+        done = true;
+    });
+    QTRY_VERIFY(done);
+    const Thrown async = thrownBy([&] { outcome.get(); });
+    QCOMPARE(async.type, QStringLiteral("QRPC::ConnectFailedException"));
+    QCOMPARE(async.reason, thrown.reason);
+    QVERIFY(m_client->received.isEmpty());
 }
 
 void TestClientObject::disconnectForgetsTheConnection()

@@ -15,6 +15,8 @@ private slots:
     void readers_data();
     void readers();
     void readAtEachCall();
+    void signalQueueLimits_data();
+    void signalQueueLimits();
 };
 
 namespace {
@@ -95,6 +97,37 @@ void TestConnectionSettings::readAtEachCall()
     QCOMPARE(QRPC::timeout(), 400);
     store("qrpc-timeout", QVariant());
     QCOMPARE(QRPC::timeout(), 10000);
+}
+
+void TestConnectionSettings::signalQueueLimits_data()
+{
+    QTest::addColumn<QVariant>("bytesValue");
+    QTest::addColumn<QVariant>("packetsValue");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<int>("packets");
+
+    const QVariant unset;
+    const qint64 defaultBytes = QRPC::defaultSignalQueueBytes;
+    const int defaultPackets = QRPC::defaultSignalQueuePackets;
+    QTest::newRow("defaults") << unset << unset << defaultBytes << defaultPackets;
+    QTest::newRow("as stored") << QVariant(4096) << QVariant(20) << qint64(4096) << 20;
+    QTest::newRow("beyond an int") << QVariant(Q_INT64_C(8000000000)) << unset << Q_INT64_C(8000000000)
+                                   << defaultPackets;
+    QTest::newRow("stored as text") << QVariant("65536") << QVariant("7") << qint64(65536) << 7;
+    // A limit of 0 would drop every server signal, so it counts as unset, as does a stray text.
+    QTest::newRow("zero") << QVariant(0) << QVariant(0) << defaultBytes << defaultPackets;
+    QTest::newRow("negative") << QVariant(-1) << QVariant(-5) << defaultBytes << defaultPackets;
+    QTest::newRow("no number") << QVariant("lots") << QVariant("many") << defaultBytes << defaultPackets;
+}
+
+void TestConnectionSettings::signalQueueLimits()
+{
+    QFETCH(QVariant, bytesValue);
+    QFETCH(QVariant, packetsValue);
+    store("qrpc-signal-queue-bytes", bytesValue);
+    store("qrpc-signal-queue-packets", packetsValue);
+    QTEST(QRPC::signalQueueBytes(), "bytes");
+    QTEST(QRPC::signalQueuePackets(), "packets");
 }
 
 QTEST_GUILESS_MAIN(TestConnectionSettings)

@@ -10,6 +10,9 @@ the hole between the movie header and the first fragment.
 fragmented_base_offsets.mp4: the same with each track fragment's 64-bit base offset ("tfhd")
 naming its place in the file.
 Each comes with NAME.ffprobe.json, ffprobe's account of the big file itself.
+
+With --copy SMALL BIG, one movie of another's making (a benchmark's) is made big the same way:
+a fragmented one as fragmented.mp4 is, any other as co64.mov is; no account is written.
 """
 
 import argparse
@@ -115,11 +118,26 @@ def make_fragmented(small, target):
         f.write(fragments)
 
 
+def copy(small_path, target):
+    with open(small_path, "rb") as f:
+        small = f.read()
+    if len(small) >= BIG:
+        raise SystemExit("%s is not smaller than the big file" % small_path)
+    fragmented = any(kind == b"moof" for kind, _, _, _ in atoms(small))
+    (make_fragmented if fragmented else make_co64)(small, target)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--ffmpeg", required=True)
-    parser.add_argument("--out", required=True)
+    parser.add_argument("--ffmpeg")
+    parser.add_argument("--out")
+    parser.add_argument("--copy", nargs=2, metavar=("SMALL", "BIG"))
     args = parser.parse_args()
+    if args.copy:
+        copy(*args.copy)
+        return 0
+    if not args.ffmpeg or not args.out:
+        parser.error("--ffmpeg and --out, or --copy")
     os.makedirs(args.out, exist_ok=True)
     ffprobe = ffprobe_program(args.ffmpeg)
     made = {

@@ -3,7 +3,6 @@
 #include "AdminLoginFixture.h"
 #include "MessageCapture.h"
 #include "services/monitor/ServiceMonitor.h"
-#include "ui/login/CredentialStore.h"
 #include "ui/login/QORMPackageVersion.h"
 
 #include <QCheckBox>
@@ -141,7 +140,7 @@ private slots:
         QTRY_VERIFY(password->hasFocus());
         QCOMPARE(password->selectedText(), QStringLiteral("wrong-pw-77"));
         QCOMPARE(stored(QStringLiteral("username")).toString(), QString());
-        QVERIFY(CredentialStore::password(QStringLiteral("grace")).isNull());
+        QVERIFY(!stored(QStringLiteral("password")).isValid());
         dialog.reset();
         QVERIFY2(!capture.mentions(QStringLiteral("wrong-pw-77")), "a log line holds the password");
     }

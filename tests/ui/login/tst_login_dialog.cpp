@@ -2,7 +2,6 @@
 
 #include "MessageCapture.h"
 #include "model/users/User.h"
-#include "ui/login/CredentialStore.h"
 #include "util/settings/Settings.h"
 
 #include <QCheckBox>
@@ -276,7 +275,6 @@ private slots:
         QFETCH(bool, enabled);
         QFETCH(QString, storedUser);
         QFETCH(bool, remembered);
-        CredentialStore::storePassword(user, QStringLiteral("old"));
         LoginDialog dialog;
         dialog.setUsername(user);
         dialog.setPassword(QStringLiteral("pw-") + user);
@@ -285,13 +283,13 @@ private slots:
         dialog.accept();
         QCOMPARE(int(dialog.loginResult()), 0);
         QCOMPARE(stored(QStringLiteral("username")).toString(), storedUser);
-        // Empty, in the settings' marked form.
-        QCOMPARE(stored(QStringLiteral("password")).toString(), QStringLiteral("#%@@"));
-        QCOMPARE(CredentialStore::password(user), remembered ? QStringLiteral("pw-") + user : QString());
-        // The file holds the password only in the marked form.
+        // The file holds no password in any form; the keyring's side is tst_keyring's.
+        QVERIFY(!stored(QStringLiteral("password")).isValid());
         QFile file(Settings::instance()->storeFile(Settings::LocalStore));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(!file.readAll().contains(("pw-" + user).toUtf8()));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(!bytes.contains(("pw-" + user).toUtf8()));
+        QVERIFY(!bytes.contains(("pw-" + user).toUtf8().toBase64()));
         if (!remembered) {
             QCOMPARE(Settings::instance()->value(Settings::Key("username")).toString(), user);
             QCOMPARE(Settings::instance()->value(Settings::Key("password")).toString(), QStringLiteral("pw-") + user);

@@ -143,6 +143,7 @@ private slots:
     void logMasksSecrets_data();
     void logMasksSecrets();
     void logMasksDataStreamBodies();
+    void largeDataStreamBodyIsLoggedBySize();
     void logMasksPasswordSettingValues();
     void logSurvivesHostileDataStreamBodies_data();
     void logSurvivesHostileDataStreamBodies();
@@ -803,6 +804,33 @@ void TestSyncHttp::logMasksPasswordSettingValues()
     const QByteArray logged = Http::maskedForLog(body, "application/x-qvariant");
     QVERIFY2(!logged.contains("SECRET"), logged.constData());
     QVERIFY2(logged.contains("db"), logged.constData());
+
+    // A setting named by its key, as a system message carries it.
+    QByteArray message;
+    {
+        QDataStream stream(&message, QIODevice::WriteOnly);
+        stream << QVariant(QVariantMap {{"key", "db-password"}, {"value", "SECRET-3"}, {"origin", "here"}});
+    }
+    const QByteArray shown = Http::maskedForLog(message, "application/x-qvariant");
+    QVERIFY2(!shown.contains("SECRET"), shown.constData());
+    QVERIFY2(shown.contains("here"), shown.constData());
+}
+
+void TestSyncHttp::largeDataStreamBodyIsLoggedBySize()
+{
+    QStringList items;
+    for (int i = 0; i < 5000; ++i)
+        items << QStringLiteral("item");
+    QByteArray body;
+    {
+        QDataStream stream(&body, QIODevice::WriteOnly);
+        stream << QVariant(QVariantMap {{"password", "SECRET-1"}, {"items", items}});
+    }
+    QCOMPARE(Http::maskedForLog(body, "application/x-qvariant"),
+        "<" + QByteArray::number(body.size()) + " bytes of data-stream body>");
+    // Small ones are still shown.
+    const QByteArray small = handWritten([](QDataStream &stream) { stream << QVariant("ann"); });
+    QVERIFY(Http::maskedForLog(small, "application/x-qvariant").contains("ann"));
 }
 
 void TestSyncHttp::logMasksDataStreamBodies()

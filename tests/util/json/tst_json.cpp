@@ -32,6 +32,8 @@ private slots:
     void checkMasksSecretValues();
     void maskSecrets_data();
     void maskSecrets();
+    void maskingStaysLinear_data();
+    void maskingStaysLinear();
     void logFormsAreCut_data();
     void logFormsAreCut();
     void valueForLog_data();
@@ -402,6 +404,54 @@ void TestJSON::maskSecrets_data()
         << QByteArray("password=token=s3cret x") << QByteArray("password=****** x");
     // A bare value names no key: requests that carry a secret this way are logged by size.
     QTest::newRow("bare string") << QByteArray(R"("hunter2")") << QByteArray(R"("hunter2")");
+    // A setting named by its key: its values are the secret (a system message's body).
+    QTest::newRow("setting named by its key") << QByteArray(R"({"key":"db-password","origin":"o","value":"hunter2"})")
+                                              << QByteArray(R"({"key":"db-password","origin":"o","value":"******"})");
+    QTest::newRow("setting named by its key, record value")
+        << QByteArray(R"([{"key":"api_token","value":{"a":1}},{"key":"name","value":"ann"}])")
+        << QByteArray(R"([{"key":"api_token","value":"******"},{"key":"name","value":"ann"}])");
+    QTest::newRow("setting named by its key, cut short")
+        << QByteArray(R"({"key":"db-password","value":"hunter2","origin":"o")")
+        << QByteArray(R"({"key":"db-password","value":"******","origin":"o")");
+    // In text cut short, whole objects are decided by their members; one still open may have
+    // its deciding member beyond the end.
+    QTest::newRow("settings cut short")
+        << QByteArray(R"([{"key":"name","value":"ann"},{"default_value":"x","password":true}, {"value" : "v" ,"key":)")
+        << QByteArray(
+               R"([{"key":"name","value":"ann"},{"default_value":"******","password":"******"}, {"value" : "******" ,"key":)");
+    QTest::newRow("setting flag after the value, repeated key")
+        << QByteArray(R"({"value":"hunter2","password":true,"password":true})")
+        << QByteArray(R"({"value":"******","password":"******","password":"******"})");
+    QTest::newRow("key naming no secret, cut short")
+        << QByteArray(R"([{"key":"db-host","value":"h"},)") << QByteArray(R"([{"key":"db-host","value":"h"},)");
+}
+
+// Texts built so that a masking which looks again at what it already read takes time growing
+// with the square of their size: each comes back masked (a slow one would hold the suite).
+void TestJSON::maskingStaysLinear_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("secret");
+    const int n = 200000;
+    QTest::newRow("escaped quotes") << QByteArray("\"", 1) + QByteArray(n, 'x').replace('x', "\\\"") << QByteArray();
+    QTest::newRow("open arrays under secret keys") << QByteArray("password:[").repeated(n / 10) << QByteArray();
+    QTest::newRow("bare secret pairs") << QByteArray("password=").repeated(n / 9) + "hunter2" << QByteArray("hunter2");
+    QTest::newRow("quoted keys without separators")
+        << QByteArray(R"("a" )").repeated(n / 4) + R"("token":"hunter2")" << QByteArray("hunter2");
+    QTest::newRow("deep objects") << QByteArray(R"({"value":)").repeated(n / 10) + R"("hunter2")"
+                                  << QByteArray("hunter2");
+    QTest::newRow("white space after escaped quotes")
+        << QByteArray("\"\\\"\\\"\\\"\"") + QByteArray(n, ' ') + R"(x "secret": "hunter2")" << QByteArray("hunter2");
+}
+
+void TestJSON::maskingStaysLinear()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, secret);
+    const QByteArray masked = JSON::maskSecrets(text);
+    if (!secret.isEmpty())
+        QVERIFY(!masked.contains(secret));
+    QVERIFY(!masked.isEmpty());
 }
 
 void TestJSON::logFormsAreCut_data()
@@ -414,8 +464,23 @@ void TestJSON::logFormsAreCut_data()
     // A character of two bytes across the limit is left out whole.
     QTest::newRow("character across the limit")
         << QByteArray(1023, 'a') + "\xc3\xbc" + QByteArray(10, 'b') << QByteArray(1023, 'a') + "... (1035 bytes)";
-    QTest::newRow("masked before it is cut") << QByteArray(R"({"password":")") + QByteArray(2000, 'x')
-            + R"(","user":"ann"})" << QByteArray(R"({"password":"******","user":"ann"})");
+    // Only the part shown is masked; a secret that runs across the cut is masked whole.
+    QTest::newRow("secret across the cut") << QByteArray(R"({"password":")") + QByteArray(2000, 'x')
+            + R"(","user":"ann"})" << QByteArray(R"({"password":"******"... (2028 bytes))");
+    const QByteArray padding(1000, 'p');
+    QTest::newRow("bare secret across the cut")
+        << padding + " password=" + QByteArray(100, 's') << padding + " password=******... (1110 bytes)";
+    QTest::newRow("secrets before the cut, valid document")
+        << QByteArray(R"({"token":"t0k3n","list":[")") + QByteArray(2000, 'x') + R"("]})"
+        << QByteArray(R"({"token":"******","list":[")") + QByteArray(997, 'x') + "... (2029 bytes)";
+    // The member that makes a setting's value secret may lie beyond the cut.
+    QTest::newRow("setting's flag beyond the cut")
+        << QByteArray(R"([{"default_value":"hunter2","note":")") + padding + R"(","password":true}])"
+        << QByteArray(R"([{"default_value":"******","note":")") + padding.left(988) + "... (1055 bytes)";
+    QTest::newRow("system message cut") << QByteArray(R"({"key":"db-password","value":"hunter2","origin":")") + padding
+            + R"("})"
+                                        << QByteArray(R"({"key":"db-password","value":"******","origin":")")
+            + padding.left(975) + "... (1051 bytes)";
 }
 
 void TestJSON::logFormsAreCut()

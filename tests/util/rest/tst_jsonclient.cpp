@@ -3,11 +3,13 @@
 #include "TestHttpServer.h"
 
 #include "util/http/SyncHttp.h"
+#include "util/json/JSON.h"
 #include "util/rest/JSONClient.h"
 #include "util/rest/JSONClientLastError.h"
 #include "util/settings/Settings.h"
 
 #include <QBuffer>
+#include <QLoggingCategory>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
@@ -69,6 +71,7 @@ private slots:
     void attemptsAreJudgedByTheirOwnResult();
     void lastErrorIsPerThread();
     void secretsAreMaskedInTheLog();
+    void largeReplyThatIsNoJsonIsMaskedWhereLogged();
     void errorObjectFailsUpdatesAndDeletes_data();
     void errorObjectFailsUpdatesAndDeletes();
     void replyCapsFollowTheSettings_data();
@@ -924,6 +927,41 @@ void TestJSONClient::secretsAreMaskedInTheLog()
     }
     QVERIFY(!client.getError().contains("t0ps3cr3t"));
     QCOMPARE(client.getErrorResponseError(), QString("denied"));
+}
+
+// A large reply that is no JSON goes into the debug lines and the parse warning: only the part
+// each shows is masked, so the work does not grow with the reply.
+void TestJSONClient::largeReplyThatIsNoJsonIsMaskedWhereLogged()
+{
+    // Text on which masking the whole of it would be slow as well as useless.
+    const QByteArray body = "<html> password=hunter2 " + QByteArray(R"({"token":[)").repeated(1024 * 1024) + "</html>";
+    m_server.route("GET", "/big", Reply::text(200, body));
+    const Settings::Key cap(QStringLiteral("client/max-reply-mb/records"));
+    Settings::instance()->setValue(cap, 0, Settings::MemoryStore);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+    const auto restore = qScopeGuard([&] {
+        QLoggingCategory::setFilterRules(QString());
+        Settings::instance()->setValue(cap, QVariant(), Settings::MemoryStore);
+    });
+    Client client(m_server);
+    client.enabledLogging(true);
+    JSONClientLastError scope(&client);
+    MessageCapture capture;
+    JSON::resetLargestMaskedText();
+    QByteArray reply;
+    QVERIFY(client.doGet("/big", scope, reply, QString(), QString()));
+    QCOMPARE(reply.size(), body.size());
+    QVERIFY(JSONClient::toVariantList(reply).isEmpty());
+
+    QVERIFY(JSON::largestMaskedText() > 0);
+    QVERIFY(JSON::largestMaskedText() <= JSON::loggedBytes);
+    const QString size = QStringLiteral("... (%1 bytes)").arg(body.size());
+    QVERIFY(capture.count(QtWarningMsg, QStringLiteral("JSON - parse error:")) == 1);
+    QVERIFY(capture.mentions(size));
+    for (const QString &line : capture.all()) {
+        QVERIFY2(!line.contains(QLatin1String("hunter2")), qPrintable(line.left(200)));
+        QVERIFY(line.size() < 4 * JSON::loggedBytes);
+    }
 }
 
 // A 200 reply that reports an error all the same is a failure for updates and deletes; the
