@@ -1,8 +1,10 @@
 // Gives the RPC client's socket side what a hostile server may send: after the handshake and in
 // answer to each call, frames in any order (the reply to the call, replies to ids nobody waits
 // for, signal packets, frames with any length word) and raw bytes, then the connection is closed.
-// The client must hand each call its own reply or throw one of its exceptions, and queue only
-// whole signal packets for the stub; the test server is the tests' stand-in on 127.0.0.1.
+// Behind the handshake's answer may also come a long stretch of raw bytes, and the signal queue
+// may have small limits the input chooses. The client must hand each call its own reply or throw
+// one of its exceptions, queue only whole signal packets for the stub and never more than its
+// limits let wait; the test server is the tests' stand-in on 127.0.0.1.
 #include "FuzzSupport.h"
 #include "TestRpcServer.h"
 
@@ -19,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -128,6 +131,14 @@ std::vector<uint8_t> pendingInput;
 
 TestRpc::Server *server = nullptr;
 
+// Whatever came, no more signals waited than the limits let in.
+void checkQueue(const FuzzClient &client)
+{
+    check(client.peakQueuedSignalBytes() <= client.signalQueueByteLimit());
+    check(client.peakQueuedSignalPackets() <= client.signalQueuePacketLimit());
+    check(client.queuedSignalPackets() <= client.signalQueuePacketLimit());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -154,15 +165,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzedDataProvider input(data, size);
     const uint8_t choice = input.ConsumeIntegral<uint8_t>();
+    FuzzClient client;
+    client.setTimeout(2000);
+    if (choice & 0x40) {
+        const qint64 byteLimit = input.ConsumeIntegralInRange<qint64>(1, 4096);
+        const int packetLimit = input.ConsumeIntegralInRange(1, 64);
+        client.setSignalQueueLimit(byteLimit, packetLimit);
+    }
     // Frames that come with the handshake's answer are for nobody yet but signals.
-    server->setAfterHandshake(serverName, script(input, 1));
+    if (choice & 0x20) {
+        const size_t length = input.ConsumeIntegral<uint16_t>();
+        const std::vector<uint8_t> bytes = input.ConsumeBytes<uint8_t>(length);
+        server->setAfterHandshake(
+            serverName, QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size())));
+    } else {
+        server->setAfterHandshake(serverName, script(input, 1));
+    }
     {
         QMutexLocker locker(&scriptLock);
         pendingInput = input.ConsumeRemainingBytes<uint8_t>();
     }
 
-    FuzzClient client;
-    client.setTimeout(2000);
     if (choice & 0x80) {
         // The GUI thread's way: the handshake and the call come from the event loop.
         bool connected = false;
@@ -193,6 +216,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             // Every call ends: with its reply, a failure, or the loss of the connection.
             check(answered);
         }
+        // Signals still queued reach the stub from the event loop.
+        QCoreApplication::processEvents();
+        checkQueue(client);
         client.disconnectFromServer();
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -218,6 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const QRPC::Exception &) {
     }
     QCoreApplication::processEvents();
+    checkQueue(client);
     client.disconnectFromServer();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     server->clearCalls();
