@@ -44,12 +44,13 @@ inline void askGopStarts(const Media::Container &container, std::initializer_lis
     }
 }
 
-// At each frame sought: every stream's first packets, the video packet of that frame and the
-// first data of each data stream.
+// At each frame sought: where the pictures decoded from there are shown, every stream's first
+// packets, the video packet of that frame and the first data of each data stream.
 inline void readStreamsAfterSeeks(Media::Container &container, std::initializer_list<int> seeks, long long limit)
 {
     for (int seekTo : seeks) {
-        container.seek(seekTo);
+        if (container.seek(seekTo))
+            container.firstShownFrame(seekTo);
         for (int i = 0; i < container.videoStreamCount(); ++i) {
             Media::VideoStream *stream = container.videoStream(i);
             readPackets(stream, limit);
@@ -60,6 +61,8 @@ inline void readStreamsAfterSeeks(Media::Container &container, std::initializer_
             Media::AudioStream *stream = container.audioStream(i);
             stream->info();
             readPackets(stream, limit);
+            // The sets decoded ahead of a position never come to less than none.
+            check(stream->takeLeadingSampleSets() >= 0);
         }
         for (int i = 0; i < container.dataStreamCount(); ++i) {
             Media::DataStream *stream = container.dataStream(i);

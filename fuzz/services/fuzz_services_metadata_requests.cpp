@@ -20,12 +20,14 @@
 #include "records/assets/TimelineThumbnailData.h"
 #include "records/base/OwnerData.h"
 #include "records/base/SiteData.h"
+#include "records/ingest/SubClipData.h"
 #include "records/interchange/InterchangeData.h"
 #include "records/logentries/LogEntryCommentThreadData.h"
 #include "records/mappings/MetadataMapping.h"
 #include "records/mediaspaces/MediaSpaceData.h"
 #include "records/metadata/CustomMetaDataConfigurationData.h"
 #include "records/metadata/CustomMetaDataFieldData.h"
+#include "records/projects/FolderData.h"
 #include "records/projects/MobID.h"
 #include "records/projects/ProjectData.h"
 #include "records/projects/ProjectEntryData.h"
@@ -224,6 +226,11 @@ const Call calls[] = {
     [](LocalClient &c) { c.setClipAafData(4, QByteArray("aaf")); },
     [](LocalClient &c) { c.setAafData(4, QByteArray("aaf")); },
     [](LocalClient &c) { delete c.readAafData(QByteArray("aaf")); },
+    // Creates whose reply is the new id or the stored record.
+    [](LocalClient &c) { c.createAsset(Qorm::AssetData()); },
+    [](LocalClient &c) { c.createVirtualSubClip(4, Qorm::SubClipData()); },
+    [](LocalClient &c) { c.createProjectFolderByPath(3, QStringLiteral("a/b")); },
+    [](LocalClient &c) { c.createClipTranscript(4, QVariant(QVariantMap())); },
 };
 
 // The files server is the local server too.

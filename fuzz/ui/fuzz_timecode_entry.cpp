@@ -12,6 +12,7 @@
 #include "ui/time/TimecodeEdit.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -19,8 +20,11 @@
 #include <QPainter>
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
+
+QApplication *application = nullptr;
 
 Media::FrameRate rateFor(uint8_t choice)
 {
@@ -84,7 +88,16 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qInstallMessageHandler(quiet);
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
+    application = new QApplication(*argc, *argv);
+    // Qt keeps the GUI thread's font cache in a global that is made on first use and goes at
+    // exit before anything made earlier; an application going after it leaves the cache behind.
+    // So the cache is made now, and the application is torn down by a handler registered after
+    // it, which runs before the cache's global goes.
+    QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("0"));
+    std::atexit([] {
+        delete application;
+        application = nullptr;
+    });
     return 0;
 }
 

@@ -29,6 +29,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QSet>
 #include <QSslConfiguration>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -114,6 +115,7 @@ private slots:
     void tlsServicesAnswer_data();
     void tlsServicesAnswer();
     void serviceListGivesThePorts();
+    void everyListenerIsOnLoopback();
     void filesServesProxiesOnly_data();
     void filesServesProxiesOnly();
     void filesHonourIfRange_data();
@@ -240,6 +242,39 @@ TestStandIn::Answer TestStandIn::request(const QByteArray &verb, const QUrl &url
         qWarning() << url << reply->errorString();
     reply->deleteLater();
     return answer;
+}
+
+// The stand-in's own services, its broker (with the Erlang distribution and its name server) and
+// its database listen on the loopback address only.
+void TestStandIn::everyListenerIsOnLoopback()
+{
+    using namespace TestFixtures;
+    const QList<qint64> leaders {pidInFile(m_state.filePath(QStringLiteral("rabbitmq/pid"))),
+        pidInFile(m_state.filePath(QStringLiteral("rabbitmq/epmd.pid"))),
+        pidInFile(m_state.filePath(QStringLiteral("mariadb/mariadbd.pid")))};
+    QVERIFY(!leaders.contains(0));
+    const QList<qint64> processes = sessionProcesses(leaders) << m_standin.processId();
+    QSet<quint16> ports;
+    for (const Listener &listener : listeners(processes)) {
+        QVERIFY2(isLoopback(listener.address),
+            qPrintable(QStringLiteral("process %1 listens on %2 port %3")
+                           .arg(listener.pid)
+                           .arg(listener.address)
+                           .arg(listener.port)));
+        ports << listener.port;
+    }
+    // Every service the stack names is among them.
+    for (const quint16 service : m_ports.all())
+        QVERIFY2(ports.contains(service), qPrintable(QString::number(service)));
+    for (const char *server : {"rabbitmq", "mariadb"}) {
+        QFile env(m_state.filePath(QLatin1String(server) + QStringLiteral("/server.env")));
+        QVERIFY(env.open(QIODevice::ReadOnly));
+        const QByteArray text = env.readAll();
+        const int at = text.indexOf("port=");
+        QVERIFY(at >= 0);
+        const quint16 port = text.mid(at + 5, text.indexOf('\n', at) - at - 5).toUShort();
+        QVERIFY2(ports.contains(port), server);
+    }
 }
 
 void TestStandIn::adminRpcTakesConnections()

@@ -37,4 +37,35 @@ inline QByteArray jpegDeclaring(const QSize &declared)
     return bytes;
 }
 
+// A PNG chunk: its length (declared, or the data's when negative), type, data and the CRC-32 of
+// type and data.
+inline QByteArray pngChunk(const QByteArray &type, const QByteArray &data, qint64 declared = -1)
+{
+    const QByteArray covered = type + data;
+    quint32 crc = 0xffffffffu;
+    for (const char c : covered) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    const quint32 length = quint32(declared < 0 ? data.size() : declared);
+    QByteArray chunk;
+    for (const quint32 word : {length}) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            chunk += char((word >> shift) & 0xff);
+    }
+    chunk += covered;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk += char(((crc ^ 0xffffffffu) >> shift) & 0xff);
+    return chunk;
+}
+
+// A real PNG of a few pixels with the given bytes between its header chunk and the rest.
+inline QByteArray pngWith(const QByteArray &chunks)
+{
+    const QByteArray png = encoded(QSize(4, 3), "PNG");
+    // Signature (8) and the header chunk (25).
+    return png.left(33) + chunks + png.mid(33);
+}
+
 } // namespace HostilePictures

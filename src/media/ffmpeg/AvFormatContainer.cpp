@@ -32,6 +32,32 @@ QString errorText(int code)
     return QString::fromLatin1(text);
 }
 
+// The coding type of an MPEG-4 part 2 picture: the two bits after its VOP start code (0 I,
+// 1 P, 2 B, 3 S); -1 when the packet holds no VOP.
+int vopCodingType(const Mem::ConstSection &packet)
+{
+    const unsigned char *bytes = packet.constUcharPtr();
+    const int size = packet.isNull() ? 0 : packet.size();
+    for (int i = 0; i + 4 < size; ++i) {
+        if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1 && bytes[i + 3] == 0xb6)
+            return bytes[i + 4] >> 6;
+    }
+    return -1;
+}
+
+// Whether the MPEG-2 packet opens a closed GOP, whose B pictures shown before its key frame
+// refer to nothing before it (the flag follows the 25 time code bits of the GOP header).
+bool opensClosedGop(const Mem::ConstSection &packet)
+{
+    const unsigned char *bytes = packet.constUcharPtr();
+    const int size = packet.isNull() ? 0 : packet.size();
+    for (int i = 0; i + 7 < size; ++i) {
+        if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1 && bytes[i + 3] == 0xb8)
+            return (bytes[i + 7] & 0x40) != 0;
+    }
+    return false;
+}
+
 } // namespace
 
 QString nameFromType(VideoEncoding::Type type)
@@ -547,13 +573,37 @@ Maybe<int> AvFormatContainer::gopStartToDecode(int frame) const
     return start;
 }
 
+int AvFormatContainer::firstShownFrame(int gopStart)
+{
+    AvFormatVideoStream *video = firstVideoStream();
+    const int codec = video ? int(video->avStream()->codecpar->codec_id) : AV_CODEC_ID_NONE;
+    if (codec != AV_CODEC_ID_MPEG4 && codec != AV_CODEC_ID_MPEG2VIDEO)
+        return gopStart;
+    // Frames count in stored order here (AVI gives these pictures no display times): the B
+    // pictures stored right after the key frame are shown before it, and decoding from the key
+    // frame does not put them out.
+    const auto isB = [codec](const Mem::ConstSection &packet) {
+        if (packet.isNull() || packet.size() <= 0)
+            return false;
+        return codec == AV_CODEC_ID_MPEG4 ? vopCodingType(packet) == 2 : Mpeg2(packet).frameType() == FrameTypeB;
+    };
+    if (codec == AV_CODEC_ID_MPEG2VIDEO && opensClosedGop(video->packetReadAhead(gopStart)))
+        return gopStart;
+    int leading = 0;
+    while (leading < MaxLeadingPictures && gopStart < INT_MAX - leading - 1
+        && isB(video->packetReadAhead(gopStart + leading + 1)))
+        ++leading;
+    return gopStart + leading;
+}
+
 int AvFormatContainer::gopStartAtOrAfter(int frame) const
 {
     const Maybe<int> indexed = indexedKeyFrameAtOrAfter(frame);
     if (indexed.isPresent())
         return qMin(indexed.value(), frameCount());
-    const int gop = gopLength();
-    return qMin(((frame + gop - 1) / gop) * gop, frameCount());
+    // In 64 bits: a frame near the int limit must not wrap on its way up to a GOP boundary.
+    const long long gop = gopLength();
+    return int(qMin(((frame + gop - 1) / gop) * gop, (long long)frameCount()));
 }
 
 bool AvFormatContainer::readOnePacket()

@@ -54,6 +54,10 @@ public:
     Maybe<AspectRatio> displayAspectRatio() const override;
     Maybe<int> gopStartToDecode(int frame) const override;
     int gopStartAtOrAfter(int frame) const override;
+    // Past the MPEG-2 and MPEG-4 part 2 pictures shown before the key frame; at most
+    // MaxLeadingPictures of them.
+    int firstShownFrame(int gopStart) override;
+    static constexpr int MaxLeadingPictures = 16;
 
     // Reads the next packet into the stream it belongs to; false at the end or on an error.
     bool readOnePacket();

@@ -158,6 +158,16 @@ void AvFormatVideoStream::pushPacket(AVPacket *packet)
     AvFormatStream::pushPacket(packet);
 }
 
+Mem::ConstSection AvFormatVideoStream::packetReadAhead(int index)
+{
+    // Enough for a video packet between the sound of a few frames.
+    static constexpr int ReadLimit = 64;
+    Mem::ConstSection packet = packetByIndex(index);
+    for (int reads = 0; packet.isNull() && reads < ReadLimit && container()->readOnePacket(); ++reads)
+        packet = packetByIndex(index);
+    return packet;
+}
+
 AvFormatAudioStream::AvFormatAudioStream(AvFormatContainer *container, AVStream *stream)
     : AvFormatStream(container, stream)
 {

@@ -55,6 +55,7 @@ public:
 
 protected:
     Mem::ConstSection currentData();
+    AvFormatContainer *container() const { return m_container; }
     void consume(int bytes) { m_buffer.consume(bytes); }
     Mem::ConstSection packetByIndex(int index) { return m_buffer.getPacketByArrivalIndex(index); }
     StreamPacketBuffer &buffer() { return m_buffer; }
@@ -85,6 +86,9 @@ public:
     // comes: a seek that lands on an earlier key frame still hands out the frame sought first.
     void dropPacketsBefore(int frame) { m_dropBefore = frame; }
     void pushPacket(AVPacket *packet) override;
+    // The packet of that arrival index, reading on until it comes (a few packets of any stream
+    // at most); null when it does not.
+    Mem::ConstSection packetReadAhead(int index);
     // The key frames met in the packets read so far, in order.
     const std::set<int> &keyFramesSeen() const { return m_keyFrames; }
 

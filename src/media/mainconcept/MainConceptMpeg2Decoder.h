@@ -13,6 +13,8 @@ public:
 
     // I, B or P from the picture header; none when the bytes hold no picture header.
     FrameType frameType(Mem::ConstSection packet) const override;
+    // The kit gives each leading picture of an open GOP it starts in as a copy of the next one.
+    bool putsOutLeadingPictures() const override { return true; }
 
 protected:
     CodecKit::bufstream *openInVideoStream() const override;

@@ -129,7 +129,7 @@ bool AudioTrack::readMp4a(Binary::Reader &reader)
     m_sampleSize = sampleSize.value();
     m_compressed = true;
     const SampleTable *table = sampleTable();
-    if (table && !table->allSamplesHaveSameDuration())
+    if (table && isVFR())
         qCWarning(lcLibrary) << "Mov::AudioTrack: samples have different durations";
     if (table && table->sampleCount() > 0) {
         m_sampleSetsPerFrame = table->sampleDurationByIndex(0);
@@ -320,6 +320,13 @@ void AudioTrack::readDec3(Binary::Reader reader)
     setChannels(channels);
 }
 
+bool AudioTrack::isVFR() const
+{
+    if (m_compressed && sampleTable() && sampleTable()->onlyLastSampleShorter())
+        return false;
+    return Track::isVFR();
+}
+
 Maybe<int> AudioTrack::bytesPerSampleSet() const
 {
     if (!m_bytesPerSingleSample)
@@ -340,9 +347,12 @@ int AudioTrack::audioSampleSetCount() const
 {
     if (!m_compressed)
         return editedSampleCount();
-    if (!isVFR())
-        return clampToInt(qint64(editedSampleCount()) * audioSampleSetsPerFrame());
-    return clampToInt(qint64(lastSampleEnd()));
+    if (isVFR())
+        return clampToInt(qint64(lastSampleEnd()));
+    const qint64 frames = qint64(editedSampleCount()) * audioSampleSetsPerFrame();
+    const double edited = std::floor(editedDuration());
+    const qint64 available = sampleTable() ? sampleTable()->totalTime() - decodeStartTime() : 0;
+    return clampToInt(qMax<qint64>(0, qMin(qint64(qMin(edited, double(frames))), available)));
 }
 
 int AudioTrack::audioSampleSetsForSample(qint64 time) const

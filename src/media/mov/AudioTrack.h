@@ -17,9 +17,13 @@ public:
     ~AudioTrack() override;
 
     bool isAudio() const override { return true; }
+    // Coded sound whose last frame alone is shorter (the encoder's last frame cut to the
+    // sound's end) keeps a constant frame duration, and with it its edit list.
+    bool isVFR() const override;
     double sampleDuration() override;
     double editDuration() override;
     bool acceptVariableSampleDuration() const override { return m_compressed; }
+    bool framesAreSamples() const override { return m_compressed; }
     // The description's part after its 16-byte common header; false when the description cannot
     // be used (too short, a bad channel count or rate, an unknown version or format).
     bool readStsdTypeSpecificPart(Binary::Reader reader) override;
@@ -42,6 +46,8 @@ public:
     Maybe<bool> v1BigEndian() const { return m_v1BigEndian; }
 
     int frameCount() const { return editedSampleCount(); }
+    // Compressed sound of one frame duration lasts as long as its edit, and no longer than its
+    // samples from the edit's start.
     int audioSampleSetCount() const;
     // The duration of the sample that holds the time; 0 when none does.
     int audioSampleSetsForSample(qint64 time) const;

@@ -75,6 +75,23 @@ Maybe<TrackFragmentHeader> TrackFragmentHeader::read(Binary::Reader reader)
     return header;
 }
 
+Maybe<quint64> readDecodeTime(Binary::Reader reader)
+{
+    const Maybe<quint32> versionAndFlags = reader.readUint32();
+    if (!versionAndFlags)
+        return {};
+    switch (versionAndFlags.value() >> 24) {
+    case 0: {
+        const Maybe<quint32> time = reader.readUint32();
+        return time ? Maybe<quint64>(time.value()) : Maybe<quint64>();
+    }
+    case 1:
+        return reader.readUint64();
+    default:
+        return {};
+    }
+}
+
 bool TrackRun::read(const QByteArray &contents, const TrackFragmentHeader &header, const Maybe<TrackExtends> &defaults,
     qint64 maxSamples, TrackRun &run, QString &why)
 {

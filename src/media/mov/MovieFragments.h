@@ -37,6 +37,11 @@ struct TrackFragmentHeader
     static Maybe<TrackFragmentHeader> read(Binary::Reader reader);
 };
 
+// A track fragment's decode time ("tfdt"): where its first sample is decoded, in the track's
+// media time scale (32 bits in version 0, 64 in version 1). Absent when the atom is too short
+// or of another version.
+Maybe<quint64> readDecodeTime(Binary::Reader reader);
+
 // One "trun": its samples with every field resolved from the run, the fragment header and the
 // track's defaults, and its own data offset when it has one.
 struct TrackRun

@@ -27,6 +27,7 @@ const AtomType Trex("trex");
 const AtomType Traf("traf");
 const AtomType Tfhd("tfhd");
 const AtomType Trun("trun");
+const AtomType Tfdt("tfdt");
 const AtomType Dcom("dcom");
 const AtomType Cmvd("cmvd");
 const AtomType Xml("xml ");
@@ -301,6 +302,8 @@ void Reader::readTraf(Binary::Reader reader, qint64 moofStart, qint64 &previousE
     Track *track = nullptr;
     qint64 base = 0;
     qint64 runEnd = 0;
+    // The fragment's decode time, until its first run takes it.
+    Maybe<quint64> decodeTime;
     Parser parser(reader);
     for (Atom atom = parser.firstAtom(); atom.isValid(); atom = parser.nextAtom()) {
         if (atom.type() == Tfhd) {
@@ -321,17 +324,21 @@ void Reader::readTraf(Binary::Reader reader, qint64 moofStart, qint64 &previousE
             else
                 base = header.value().baseIsMoof ? moofStart : previousEnd;
             runEnd = base;
+        } else if (atom.type() == Tfdt) {
+            decodeTime = Fragments::readDecodeTime(parser.contentsReader(atom));
+            if (!decodeTime)
+                qCWarning(lcLibrary) << "Mov::Reader: track fragment decode time unreadable, ignored";
         } else if (atom.type() == Trun && header) {
             // Without a track the runs are still read: where their data ends places the next.
-            readTrun(parser.contentsReader(atom), track, header.value(), base, runEnd);
+            readTrun(parser.contentsReader(atom), track, header.value(), base, runEnd, decodeTime);
         }
     }
     if (header)
         previousEnd = runEnd;
 }
 
-void Reader::readTrun(
-    Binary::Reader reader, Track *track, const Fragments::TrackFragmentHeader &header, qint64 base, qint64 &runEnd)
+void Reader::readTrun(Binary::Reader reader, Track *track, const Fragments::TrackFragmentHeader &header, qint64 base,
+    qint64 &runEnd, Maybe<quint64> &decodeTime)
 {
     const QByteArray contents = reader.readBytes(reader.size());
     Fragments::TrackRun run;
@@ -374,7 +381,8 @@ void Reader::readTrun(
     if (!track)
         return;
     m_fragmentSampleBudget -= samples;
-    track->addFragmentRun(position, run.run);
+    track->addFragmentRun(position, run.run, decodeTime);
+    decodeTime.clear();
 }
 
 void Reader::readCmov(Binary::Reader reader)

@@ -81,9 +81,10 @@ private:
     // the "moof" for its first), the default base of this one's offsets.
     void readTraf(Binary::Reader reader, qint64 moofStart, qint64 &previousEnd);
     // runEnd: where the previous run's data ended, then this one's (-1 when not known). The
-    // track may be null: the run is read and placed all the same.
-    void readTrun(
-        Binary::Reader reader, Track *track, const Fragments::TrackFragmentHeader &header, qint64 base, qint64 &runEnd);
+    // track may be null: the run is read and placed all the same. The fragment's decode time
+    // places the first run the track takes, which clears it.
+    void readTrun(Binary::Reader reader, Track *track, const Fragments::TrackFragmentHeader &header, qint64 base,
+        qint64 &runEnd, Maybe<quint64> &decodeTime);
     void readCmov(Binary::Reader reader);
     void readCmvd(Binary::Reader reader);
     void readMeta(Binary::Reader reader);

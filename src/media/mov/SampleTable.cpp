@@ -192,6 +192,11 @@ bool SampleTable::allSamplesHaveSameDuration() const
     return m_timeToSample ? m_timeToSample->allSamplesHaveSameDuration() : true;
 }
 
+bool SampleTable::onlyLastSampleShorter() const
+{
+    return m_timeToSample && m_timeToSample->onlyLastSampleShorter();
+}
+
 Maybe<int> SampleTable::sampleIndexForTimeQuietly(qint64 time) const
 {
     if (time < 0 || time >= totalTime())
@@ -341,8 +346,9 @@ void appendGroup(std::vector<FragmentGroup> &groups, const FragmentGroup &group)
 
 // The run's samples as groups of the tables' samples: sample sets of the unit size for sound
 // counted so (unit > 0), the samples themselves otherwise.
-std::vector<FragmentGroup> groupsOf(const FragmentRun &run, int unit, int firstDuration)
+std::vector<FragmentGroup> groupsOf(const FragmentRun &run, int unit, int firstDuration, qint64 &statedMore)
 {
+    statedMore = 0;
     std::vector<FragmentGroup> groups;
     bool warned = false;
     for (size_t i = 0; i < run.samples.size(); ++i) {
@@ -378,44 +384,99 @@ std::vector<FragmentGroup> groupsOf(const FragmentRun &run, int unit, int firstD
             warned = true;
         }
         appendGroup(groups, {sets * sample.count, unit, setDuration, true, sample.compositionOffset});
+        if (sample.duration)
+            statedMore += (qint64(sample.duration.value()) - sets * setDuration) * sample.count;
     }
     return groups;
 }
 
 } // namespace
 
-bool SampleTable::addFragmentRun(qint64 position, const FragmentRun &run)
+bool SampleTable::hasGaps() const
 {
-    const int unit = m_overrideSize ? m_overrideSampleSize : 0;
-    const std::vector<FragmentGroup> groups = groupsOf(run, unit, sampleDurationByIndex(0));
-    if (groups.empty())
-        return true;
-    const qint64 first = qMax(sampleCount(), 0);
-    qint64 count = 0;
-    qint64 time = totalTime();
+    return m_timeToSample && m_timeToSample->hasGaps();
+}
+
+namespace {
+
+// Whether the groups fit after the count and from the time, which is moved to their end.
+bool groupsFit(const std::vector<FragmentGroup> &groups, qint64 first, qint64 &time, qint64 &count)
+{
+    count = 0;
     for (const FragmentGroup &group : groups) {
         count += group.count;
         const bool fits = group.size <= std::numeric_limits<int>::max()
             && group.duration <= std::numeric_limits<int>::max() && count <= std::numeric_limits<int>::max() - first;
         qint64 span = 0;
         if (!fits || __builtin_mul_overflow(group.count, group.duration, &span)
-            || __builtin_add_overflow(time, span, &time)) {
-            qCWarning(lcLibrary) << "Mov::SampleTable: fragment run refused: too many samples or too long";
+            || __builtin_add_overflow(time, span, &time))
             return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool SampleTable::addFragmentRun(qint64 position, const FragmentRun &run, const Maybe<quint64> &decodeTime)
+{
+    const int unit = m_overrideSize ? m_overrideSampleSize : 0;
+    qint64 statedMore = 0;
+    const std::vector<FragmentGroup> groups = groupsOf(run, unit, sampleDurationByIndex(0), statedMore);
+    if (groups.empty())
+        return true;
+    const qint64 first = qMax(sampleCount(), 0);
+    qint64 count = 0;
+    qint64 time = totalTime();
+    if (!groupsFit(groups, first, time, count)) {
+        qCWarning(lcLibrary) << "Mov::SampleTable: fragment run refused: too many samples or too long";
+        return false;
+    }
+    // Where the run starts: after the samples so far, or later at the fragment's decode time.
+    // The first decode time only anchors the times (writers count the header's samples with
+    // their start delays, or not); a later one past where the samples before it end leaves a
+    // gap. Sound counted in sample sets lasts as long as its sets, whatever its samples say
+    // they last; the decode times count what they say.
+    qint64 start = -1;
+    if (decodeTime && m_timeToSample) {
+        qint64 statedEnd = 0;
+        qint64 base = 0;
+        qint64 want = 0;
+        qint64 gap = 0;
+        qint64 at = 0;
+        qint64 ignored = 0;
+        const bool inRange = decodeTime.value() <= quint64(std::numeric_limits<qint64>::max())
+            && !__builtin_add_overflow(totalTime(), m_statedBeyondSets, &statedEnd);
+        if (inRange && !m_decodeTimeBase) {
+            if (!__builtin_sub_overflow(qint64(decodeTime.value()), statedEnd, &base))
+                m_decodeTimeBase = base;
+        } else if (!inRange || __builtin_sub_overflow(qint64(decodeTime.value()), m_decodeTimeBase.value(), &want)
+            || __builtin_sub_overflow(want, statedEnd, &gap) || __builtin_add_overflow(totalTime(), gap, &at)
+            || (gap > 0 && !groupsFit(groups, first, at, ignored))) {
+            qCWarning(lcLibrary) << "Mov::SampleTable: fragment decode time" << decodeTime.value()
+                                 << "out of range - refused, the run follows the samples so far";
+        } else if (gap < 0) {
+            qCWarning(lcLibrary) << "Mov::SampleTable: fragment decode time" << decodeTime.value() << "goes back"
+                                 << -gap
+                                 << "units before the end of the samples so far - refused, the run follows them";
+        } else if (gap > 0) {
+            start = totalTime() + gap;
         }
     }
     if (m_timeToSample) {
-        for (const FragmentGroup &group : groups)
-            m_timeToSample->addFragment(int(group.count), int(group.duration));
+        for (const FragmentGroup &group : groups) {
+            m_timeToSample->addFragment(int(group.count), int(group.duration), start);
+            start = -1;
+        }
     }
+    if (__builtin_add_overflow(m_statedBeyondSets, statedMore, &m_statedBeyondSets))
+        m_statedBeyondSets = 0;
     // Sound counted in sample sets leaves the sync table alone: its sets are all sync samples.
     if (unit <= 0 && (m_sync || run.flagsKnown)) {
         const bool allSync = std::all_of(groups.begin(), groups.end(), [](const FragmentGroup &g) { return g.sync; });
         if (!m_sync && !allSync) {
             // Without a table every sample so far was a sync sample.
             m_sync.reset(new SyncSampleTable);
-            for (qint64 number = 1; number <= first; ++number)
-                m_sync->add(int(number));
+            m_sync->addAllUpTo(int(first));
         }
         if (m_sync) {
             qint64 number = first;

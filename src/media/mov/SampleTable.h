@@ -102,6 +102,8 @@ public:
     const SyncSampleTable *syncTable() const { return m_sync.get(); }
     const PartialSyncSampleTable *partialSyncTable() const { return m_partialSync.get(); }
     bool allSamplesHaveSameDuration() const;
+    // All alike but a shorter last sample; false without a time-to-sample table.
+    bool onlyLastSampleShorter() const;
     bool haveComposTimeToSampleTable() const { return bool(m_composition); }
     int composTimeToSample(int index) const;
     // The smallest composition time among the first samples (0 without composition offsets).
@@ -113,8 +115,13 @@ public:
     // offsets (made when the run needs them). The samples of uncompressed sound, which the
     // table counts in sample sets of the override size, are counted in sample sets here too.
     // False, with a warning and nothing changed, when the samples would pass the largest count
-    // or time.
-    bool addFragmentRun(qint64 position, const FragmentRun &run);
+    // or time. The decode time of the first fragment (given with its first run) anchors the
+    // fragments' decode times; a later one past the end of the samples so far places its run
+    // there, after a gap; one before the end, or too far to reach, is refused with a warning
+    // and the run follows the samples before it.
+    bool addFragmentRun(qint64 position, const FragmentRun &run, const Maybe<quint64> &decodeTime = {});
+    // Whether fragments left gaps in the decode times.
+    bool hasGaps() const;
 
 private:
     std::vector<std::unique_ptr<SampleDescriptionEntry>> m_descriptions;
@@ -127,6 +134,11 @@ private:
     std::unique_ptr<ComposTimeToSampleTable> m_composition;
     bool m_overrideSize = false;
     int m_overrideSampleSize = 0;
+    // How much longer the fragments' samples of sound in sample sets say they last than their
+    // sets do.
+    qint64 m_statedBeyondSets = 0;
+    // The first fragment's decode time less where the samples before it ended.
+    Maybe<qint64> m_decodeTimeBase;
 };
 
 // Whether the code is one of the DNxHD codes.

@@ -59,17 +59,26 @@ void SyncSampleTableBase::add(int number)
 
 bool SyncSampleTableBase::contains(int number) const
 {
+    if (number >= 1 && number <= m_allUpTo)
+        return true;
     return std::binary_search(m_numbers.begin(), m_numbers.end(), number);
 }
 
 Maybe<int> SyncSampleTableBase::lastAtOrBefore(int number) const
 {
     const auto after = std::upper_bound(m_numbers.begin(), m_numbers.end(), number);
-    return after == m_numbers.begin() ? Maybe<int>() : Maybe<int>(*(after - 1));
+    Maybe<int> found = after == m_numbers.begin() ? Maybe<int>() : Maybe<int>(*(after - 1));
+    if (number >= 1 && m_allUpTo >= 1) {
+        const int prefix = qMin(number, m_allUpTo);
+        found = found ? qMax(found.value(), prefix) : prefix;
+    }
+    return found;
 }
 
 Maybe<int> SyncSampleTableBase::firstAtOrAfter(int number) const
 {
+    if (number <= m_allUpTo && m_allUpTo >= 1)
+        return qMax(number, 1);
     const auto at = std::lower_bound(m_numbers.begin(), m_numbers.end(), number);
     return at == m_numbers.end() ? Maybe<int>() : Maybe<int>(*at);
 }

@@ -42,6 +42,38 @@ bool TimeToSampleTable::add(int count, int duration)
     return true;
 }
 
+bool TimeToSampleTable::onlyLastSampleShorter() const
+{
+    return m_runs.size() == 2 && m_runs[1].firstSample == m_sampleCount - 1 && m_runs[1].duration < m_runs[0].duration;
+}
+
+bool TimeToSampleTable::addFragment(int count, int duration, qint64 startTime)
+{
+    if (startTime < 0 || startTime == m_totalTime || count <= 0)
+        return add(count, duration);
+    // A start that cannot be taken leaves the samples at the end, as without one.
+    if (startTime < m_totalTime) {
+        qCWarning(lcLibrary) << "Mov::TimeToSampleTable: fragment decode time" << startTime
+                             << "before the end of the samples so far" << m_totalTime << "- placed at the end";
+        return add(count, duration);
+    }
+    const qint64 span = qint64(count) * duration;
+    qint64 end = 0;
+    if (duration < 0 || m_sampleCount + count > std::numeric_limits<int>::max()
+        || __builtin_add_overflow(startTime, span, &end)) {
+        qCWarning(lcLibrary) << "Mov::TimeToSampleTable: fragment at decode time" << startTime << "too long";
+        return add(count, duration);
+    }
+    if (!m_runs.empty() && duration != m_runs.front().duration)
+        m_allSameDuration = false;
+    // The gap's own run: it starts later than the samples before it end.
+    m_runs.push_back(Run {startTime, int(m_sampleCount), duration});
+    m_sampleCount += count;
+    m_totalTime = end;
+    m_hasGaps = true;
+    return true;
+}
+
 const TimeToSampleTable::Run *TimeToSampleTable::rangeContainingTime(qint64 time) const
 {
     return TableEntries::runAtOrBefore(m_runs, &Run::startTime, time);
@@ -56,7 +88,10 @@ int TimeToSampleTable::sampleForTime(qint64 time) const
     const Run *run = rangeContainingTime(time);
     if (!run || run->duration <= 0)
         return 0;
-    return int(run->firstSample + (time - run->startTime) / run->duration);
+    const qint64 index = run->firstSample + (time - run->startTime) / run->duration;
+    // In a gap after the run: its last sample.
+    const qint64 end = run + 1 < m_runs.data() + m_runs.size() ? (run + 1)->firstSample : m_sampleCount;
+    return int(qMin(index, end - 1));
 }
 
 const TimeToSampleTable::Run *TimeToSampleTable::runForSample(int index) const

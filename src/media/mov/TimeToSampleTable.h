@@ -28,13 +28,19 @@ public:
     // Appends a run of count samples of the duration; false (with a warning, nothing changed)
     // for a negative value or when the sample count or total time would run out of range.
     bool add(int count, int duration);
-    // The same, for the runs of movie fragments.
-    bool addFragment(int count, int duration) { return add(count, duration); }
+    // The same, for the runs of movie fragments; a start time past the table's end (a movie
+    // fragment's decode time) puts a gap before the samples, in which the time lies in the
+    // sample before it. A start before the end, or out of range, is refused with a warning and
+    // the samples follow the others.
+    bool addFragment(int count, int duration, qint64 startTime = -1);
+    // Whether fragments left gaps between samples (or before the first).
+    bool hasGaps() const { return m_hasGaps; }
 
     qint64 totalTime() const { return m_totalTime; }
     qint64 sampleCount() const { return m_sampleCount; }
-    // The sample whose span holds the time; a time out of range warns and is taken as the
-    // last moment of the table (0 for a table without time).
+    // The sample whose span holds the time, or that a gap the time lies in follows; a time out
+    // of range warns and is taken as the last moment of the table (0 for a table without
+    // time).
     int sampleForTime(qint64 time) const;
     // The run holding the time; null when none starts at or before it.
     const Run *rangeContainingTime(qint64 time) const;
@@ -43,6 +49,9 @@ public:
     int sampleDuration(int index) const;
     qint64 sampleStartTime(int index) const;
     bool allSamplesHaveSameDuration() const { return m_allSameDuration; }
+    // Whether the samples all last alike but the last, which is shorter: the end of coded
+    // sound, whose last frame holds fewer sample sets than the others.
+    bool onlyLastSampleShorter() const;
 
 private:
     // The run a sample index falls in (the last one for indexes past the end); null before the
@@ -55,6 +64,7 @@ private:
     qint64 m_sampleCount = 0;
     qint64 m_totalTime = 0;
     bool m_allSameDuration = true;
+    bool m_hasGaps = false;
 };
 
 } // namespace Mov

@@ -45,6 +45,9 @@ double Track::sampleDuration()
 
 double Track::editDuration()
 {
+    // Fragments' gaps last too.
+    if (m_sampleTable && m_sampleTable->hasGaps())
+        return double(m_sampleTable->totalTime());
     return rawSampleCount() * m_frameDuration;
 }
 
@@ -214,7 +217,7 @@ int Track::frameDurationWithEditList() const
 {
     if (!m_sampleTable)
         return 0;
-    if (m_sampleTable->allSamplesHaveSameDuration())
+    if (!isVFR())
         return m_sampleTable->sampleDurationByIndex(0);
     return frameDurationFromNonConstant();
 }
@@ -251,11 +254,22 @@ qint64 Track::firstRawIndex() const
     return first ? first.value() : rawSampleCount();
 }
 
+qint64 Track::firstRawStartTime() const
+{
+    const qint64 first = firstRawIndex();
+    if (isVFR() || first >= rawSampleCount())
+        return m_decodeStartTime;
+    return m_sampleTable->sampleStartTimeByIndex(int(first));
+}
+
 int Track::editedSampleCount() const
 {
     if (!(m_frameDuration > 0))
         return 0;
-    const double editFrames = std::trunc((m_editDuration + m_frameDuration - 1) / m_frameDuration);
+    // An edit that starts inside a frame presents that frame's rest, and the frames the rest of
+    // its length reaches into.
+    const double into = framesAreSamples() ? double(m_decodeStartTime - firstRawStartTime()) : 0;
+    const double editFrames = std::trunc((m_editDuration + into + m_frameDuration - 1) / m_frameDuration);
     const double available = double(rawSampleCount() - firstRawIndex());
     const double count = qMin(available, editFrames);
     return count > 0 ? int(count) : 0;
@@ -270,12 +284,24 @@ bool Track::checkIndexInRange(int index) const
     return false;
 }
 
+bool Track::framesFollowGaps() const
+{
+    return !isVFR() && m_sampleTable && m_sampleTable->hasGaps();
+}
+
 qint64 Track::timeForEditedIndex(int index) const
 {
     if (isVFR())
         return saturatingAdd(m_decodeStartTime, m_sampleTable->sampleStartTimeByIndex(index));
-    // The frame duration is truncated first; at most 2^31 by 2^31, so the product fits.
-    return saturatingAdd(m_decodeStartTime, qint64(index) * qint64(m_frameDuration));
+    if (framesFollowGaps() && index > 0)
+        return qMax(m_decodeStartTime, m_sampleTable->sampleStartTimeByIndex(int(firstRawIndex() + index)));
+    // The frame duration is truncated first; at most 2^31 by 2^31, so the product fits. Frames
+    // that are samples follow the samples from the one the edit starts in, the first from the
+    // edit's start.
+    const qint64 offset = qint64(index) * qint64(m_frameDuration);
+    if (!framesAreSamples() || index == 0)
+        return saturatingAdd(m_decodeStartTime, offset);
+    return qMax(m_decodeStartTime, saturatingAdd(firstRawStartTime(), offset));
 }
 
 // A track of varying durations has no edit list and starts at 0: its frames are its samples.
@@ -287,6 +313,8 @@ Maybe<int> Track::rawIndexForEditedIndex(int index) const
         return {};
     if (isVFR())
         return index;
+    if (framesFollowGaps())
+        return int(firstRawIndex() + index);
     return m_sampleTable->sampleIndexForTime(timeForEditedIndex(index));
 }
 
@@ -296,6 +324,8 @@ Binary::Section Track::findEditedSample(int index) const
         return Binary::Section();
     if (isVFR())
         return m_sampleTable->findSampleByIndex(index);
+    if (framesFollowGaps())
+        return m_sampleTable->findSampleByIndex(int(firstRawIndex() + index));
     return m_sampleTable->findSampleForTime(timeForEditedIndex(index));
 }
 
@@ -305,6 +335,8 @@ Binary::Section Track::findEditedSamples(int index, int wanted, int &count) cons
         return Binary::Section();
     if (isVFR())
         return m_sampleTable->findSamplesFromIndex(index, wanted, count);
+    if (framesFollowGaps())
+        return m_sampleTable->findSamplesFromIndex(int(firstRawIndex() + index), wanted, count);
     return m_sampleTable->findSamplesFromTime(timeForEditedIndex(index), wanted, count);
 }
 
@@ -313,9 +345,9 @@ void Track::readEsDescriptor(Binary::Reader reader)
     m_esDescriptor = EsDescriptor::readFromEsds(reader);
 }
 
-void Track::addFragmentRun(qint64 position, const FragmentRun &run)
+void Track::addFragmentRun(qint64 position, const FragmentRun &run, const Maybe<quint64> &decodeTime)
 {
-    if (!m_sampleTable || !m_sampleTable->addFragmentRun(position, run))
+    if (!m_sampleTable || !m_sampleTable->addFragmentRun(position, run, decodeTime))
         return;
     m_editDuration = editDuration();
 }

@@ -52,6 +52,9 @@ public:
     // The raw sample count times the frame duration.
     virtual double editDuration();
     virtual bool acceptVariableSampleDuration() const { return false; }
+    // Whether the frames are the samples the edit reaches into (coded sound, whose first frame
+    // an edit may start inside), rather than frames of the edit's length laid from its start.
+    virtual bool framesAreSamples() const { return false; }
     // Judges the first sample description's own part; the base accepts anything.
     virtual bool readStsdTypeSpecificPart(Binary::Reader reader);
 
@@ -117,7 +120,8 @@ public:
 
     // A movie fragment's run read by its flags: its samples' sizes, durations, sync flags and composition
     // offsets, back to back from the position.
-    void addFragmentRun(qint64 position, const FragmentRun &run);
+    // The decode time is the fragment's, given with its first run.
+    void addFragmentRun(qint64 position, const FragmentRun &run, const Maybe<quint64> &decodeTime = {});
 
 private:
     Q_DISABLE_COPY(Track)
@@ -129,6 +133,12 @@ private:
     // The raw sample that edited index 0 maps to (0 for varying durations); the raw count when it
     // lies past the table.
     qint64 firstRawIndex() const;
+    // Where that sample starts (the edit's start when there is none, or the track varies).
+    qint64 firstRawStartTime() const;
+    // Whether fragments left gaps in a track of one frame duration: its frames are then its
+    // samples one by one from the first, each at its sample's time, the gaps in the times.
+    // (Frames laid through a gap by time would repeat a coded sample the decoder has had.)
+    bool framesFollowGaps() const;
 
     std::unique_ptr<SampleTable> m_sampleTable;
     std::unique_ptr<EsDescriptor> m_esDescriptor;

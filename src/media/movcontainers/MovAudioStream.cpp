@@ -21,6 +21,7 @@ MovAudioStream::MovAudioStream(QIODevice *device, Mov::AudioTrack *track)
     : MovStream(device)
     , m_track(track)
 {
+    placeCompressed(0);
 }
 
 MovAudioStream::~MovAudioStream() = default;
@@ -114,21 +115,60 @@ AudioEncoding MovAudioStream::mp4aEncoding() const
     return profile.value() == 0x40 ? AudioEncoding::aac() : AudioEncoding::unknown();
 }
 
+bool MovAudioStream::seekToSample(qint64 sampleSet)
+{
+    if (!movSeek(sampleSet))
+        return false;
+    placeCompressed(sampleSet);
+    return true;
+}
+
+long long MovAudioStream::takeLeadingSampleSets()
+{
+    const long long leading = m_leading;
+    m_leading = 0;
+    return leading;
+}
+
+void MovAudioStream::placeCompressed(qint64 sampleSet)
+{
+    m_nextFrame = 0;
+    m_leading = 0;
+    const Mov::SampleTable *table = m_track ? m_track->sampleTable() : nullptr;
+    if (!table || !m_track->isCompressed())
+        return;
+    // The edit's start is a time in the media: its sets before it are decoded and dropped.
+    qint64 time = 0;
+    if (__builtin_add_overflow(m_track->decodeStartTime(), sampleSet, &time))
+        return;
+    const Maybe<int> holding = table->sampleIndexForTimeQuietly(time);
+    if (!holding)
+        return;
+    m_nextFrame = qMax(0, holding.value() - PreRollFrames);
+    m_leading = time - table->sampleStartTimeByIndex(m_nextFrame);
+}
+
 Binary::Section MovAudioStream::movFindMoreData(int &count)
 {
+    count = 0;
     const qint64 position = movPos();
     if (!m_track->isCompressed()) {
         // Not past the stream's end, which an edit may put before the last sample.
         const int wanted = int(qMin<qint64>(MaxUncompressedSampleSets, movSampleCount() - position));
-        return m_track->findUncompressedFrames(int(position), wanted, count);
+        const Binary::Section frames = m_track->findUncompressedFrames(int(position), wanted, count);
+        return count > 0 ? frames : Binary::Section();
     }
-    const Binary::Section frame = m_track->findCompressedFrame(position);
-    if (frame.isNull()) {
-        count = 0;
+    const Mov::SampleTable *table = m_track->sampleTable();
+    if (!table || m_nextFrame < 0 || m_nextFrame >= m_track->rawSampleCount())
+        return Binary::Section();
+    const Binary::Section frame = table->findSampleByIndex(m_nextFrame);
+    if (frame.isNull())
         return frame;
-    }
-    // The position moves by whole frames and keeps the offset into a frame a seek gave it.
-    count = m_track->isVFR() ? m_track->audioSampleSetsForSample(position) : m_track->audioSampleSetsPerFrame();
+    // The position moves to where the frame's sets end, from the edit's start; a frame decoded
+    // ahead of the position moves it not at all.
+    const qint64 end = table->sampleStartTimeByIndex(m_nextFrame) + table->sampleDurationByIndex(m_nextFrame)
+        - m_track->decodeStartTime();
+    count = int(qBound<qint64>(0, end - position, qMax<qint64>(0, movSampleCount() - position)));
     return frame;
 }
 
@@ -139,6 +179,9 @@ qint64 MovAudioStream::movSampleCount() const
 
 AbstractPacket *MovAudioStream::movTransformPacket(OwnedPacket *packet) const
 {
+    // Read: the next frame follows. A frame that could not be read is tried again.
+    if (m_track->isCompressed())
+        ++m_nextFrame;
     return packet;
 }
 

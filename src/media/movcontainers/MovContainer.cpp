@@ -299,6 +299,12 @@ Maybe<int> MovContainer::gopStartToDecode(int frame) const
     return video ? video->gopStartToDecode(frame, assumeLongGop()) : Maybe<int>(frame);
 }
 
+int MovContainer::firstShownFrame(int gopStart)
+{
+    MovVideoStream *video = firstVideoStream();
+    return video ? video->firstShownFrame(gopStart) : gopStart;
+}
+
 int MovContainer::gopStartAtOrAfter(int frame) const
 {
     MovVideoStream *video = firstVideoStream();

@@ -67,6 +67,7 @@ public:
     // Without video, each frame is its own GOP start.
     Maybe<int> gopStartToDecode(int frame) const override;
     int gopStartAtOrAfter(int frame) const override;
+    int firstShownFrame(int gopStart) override;
 
     using Container::frameRate;
     FrameRate frameRate(const int &frame) const override;

@@ -33,8 +33,7 @@ Mem::ConstSection MovStream::movGetData()
             return Mem::ConstSection();
         int count = 0;
         const Binary::Section section = movFindMoreData(count);
-        // A unit that covers no position would be read again and again.
-        if (section.isNull() || count <= 0)
+        if (section.isNull() || count < 0)
             return Mem::ConstSection();
         OwnedPacket *packet = readFromDevice(section);
         if (!packet)

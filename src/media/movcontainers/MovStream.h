@@ -41,7 +41,8 @@ public:
 
 protected:
     // The section of the next readable unit at the position, and in count how many units it
-    // covers; the null section when nothing can be read there.
+    // covers; the null section when nothing can be read there. A unit read ahead of the
+    // position covers none: a kind that gives one moves past it itself.
     virtual Binary::Section movFindMoreData(int &count) = 0;
     virtual qint64 movSampleCount() const = 0;
     // Takes ownership of the packet and gives the one to buffer; null refuses it.

@@ -335,6 +335,14 @@ int MovVideoStream::gopStartAtOrAfter(int frame)
     return frame;
 }
 
+int MovVideoStream::firstShownFrame(int frame) const
+{
+    if (frame < 0 || frame >= int(movSampleCount()) || !m_track->haveDisplayDeltas())
+        return frame;
+    const qint64 shown = qint64(frame) + m_track->displayDelta(frame) - m_track->displayDelta(0);
+    return int(qBound<qint64>(0, shown, movSampleCount() - 1));
+}
+
 int MovVideoStream::multiple(double value) const
 {
     const double whole = std::trunc(value);

@@ -70,6 +70,9 @@ public:
     Maybe<int> gopStartToDecode(int frame, bool assumeLongGop);
     // The first sync or partial sync frame at or after the frame, or the frame count.
     int gopStartAtOrAfter(int frame);
+    // Where the stored frame is shown: its display delta counted from the first frame's, which
+    // is shown first; the frame itself without display deltas.
+    int firstShownFrame(int frame) const;
 
     Rational standardizeFps(double fps) const;
     Rational standardizeFps(Rational rate) const;

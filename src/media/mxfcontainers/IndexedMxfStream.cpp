@@ -154,6 +154,12 @@ int IndexedMxfStream::mxfPos() const
     return clampToInt((long long)m_nextFrame - m_mxfOffset);
 }
 
+int IndexedMxfStream::firstShownFrame(int frame) const
+{
+    const long long shown = (long long)frame + mxfDisplayDelta(frame);
+    return clampToInt(std::max(0LL, shown));
+}
+
 int IndexedMxfStream::mxfDisplayDelta(int frame) const
 {
     if (!haveGopInfo())

@@ -51,6 +51,8 @@ public:
     int mxfFrameCount() const;
     int mxfPos() const;
     int mxfDisplayDelta(int frame) const;
+    // Where the stored frame is shown: itself plus its display delta.
+    int firstShownFrame(int frame) const;
     // The first key frame at or after the frame; the end of the stream when there is none.
     int gopStartAtOrAfter(int frame) const;
 

@@ -307,6 +307,12 @@ Maybe<int> MxfContainer::gopStartToDecode(int frame) const
     return stream ? stream->gopStartToDecode(frame) : Maybe<int>();
 }
 
+int MxfContainer::firstShownFrame(int gopStart)
+{
+    const MxfVideoStream *stream = firstVideoStream();
+    return stream ? stream->firstShownFrame(gopStart) : gopStart;
+}
+
 int MxfContainer::gopStartAtOrAfter(int frame) const
 {
     const MxfVideoStream *stream = firstVideoStream();

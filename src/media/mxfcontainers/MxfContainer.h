@@ -67,6 +67,7 @@ public:
     Maybe<AspectRatio> displayAspectRatio() const override;
     Maybe<int> gopStartToDecode(int frame) const override;
     int gopStartAtOrAfter(int frame) const override;
+    int firstShownFrame(int gopStart) override;
     QMap<QString, QVariant> importSettings() const override;
     // Only a call before initialize() counts: with false, no start offset is applied.
     void setProduceOnlyPlayableVideo(bool only) override;

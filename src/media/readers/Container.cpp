@@ -56,6 +56,11 @@ QImage Container::thumbnail() const
     return QImage();
 }
 
+int Container::firstShownFrame(int gopStart)
+{
+    return gopStart;
+}
+
 QMap<QString, QVariant> Container::importSettings() const
 {
     return {};

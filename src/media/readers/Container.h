@@ -72,9 +72,17 @@ public:
     virtual Timecode startTimecode() const = 0;
     virtual Maybe<AspectRatio> displayAspectRatio() const = 0;
     virtual QImage thumbnail() const;
-    // The frame at which decoding must start to obtain the given one, when known.
+    // Frames count in display order, but seek() and gopStartToDecode() name places in the
+    // stored (decoding) order, which differs where pictures are reordered. gopStartToDecode()
+    // gives the stored place of a key frame at or before the frame, when known; firstShownFrame(),
+    // asked after seek() to such a place, where that key frame is shown. Pictures stored after it
+    // but shown before it (an open GOP's leading pictures) refer to the GOP before: decoders drop
+    // them unless VideoDecoder::putsOutLeadingPictures(), and put out the rest in display order.
+    // The reader starts an open GOP's frames a GOP earlier and throws away the pictures before.
     virtual Maybe<int> gopStartToDecode(int frame) const = 0;
     virtual int gopStartAtOrAfter(int frame) const = 0;
+    // The default suits containers whose pictures are shown in the order they are stored.
+    virtual int firstShownFrame(int gopStart);
     virtual QMap<QString, QVariant> importSettings() const;
 
     virtual bool setPreferredVideoSize(DecimationFactor factor);

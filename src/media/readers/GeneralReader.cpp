@@ -553,6 +553,32 @@ bool GeneralReader::flushDecoder()
     return m_videoDecoder->flush();
 }
 
+Maybe<int> GeneralReader::seekToGopOf(int frame, int start)
+{
+    bool steppedBack = false;
+    for (;;) {
+        if (!m_container->seek(start))
+            return Maybe<int>();
+        const int shown = m_container->firstShownFrame(start);
+        // A key frame shown after pictures stored behind it opens its GOP: those refer to the
+        // GOP before, and decoders do not always settle at once after such a key frame (H.264
+        // I pictures that are not IDR), so decoding starts a GOP earlier.
+        const bool open = shown > start && !steppedBack;
+        const Maybe<int> earlier
+            = start > 0 && (open || shown > frame) ? m_container->gopStartToDecode(start - 1) : Maybe<int>();
+        if (earlier.isAbsent() || earlier.value() >= start) {
+            // The pictures put out before the key frame's stand for the GOP's leading ones.
+            if (shown <= frame)
+                return m_videoDecoder->putsOutLeadingPictures() ? qMin(start, shown) : shown;
+            qCWarning(lcLibrary) << "Media::GeneralReader::seek: no GOP before" << start << "to decode frame" << frame
+                                 << "from, showing frame" << shown;
+            return frame;
+        }
+        steppedBack = true;
+        start = earlier.value();
+    }
+}
+
 bool GeneralReader::dropVideoData(int count)
 {
     VideoStream *stream = videoStream();
@@ -694,24 +720,24 @@ bool GeneralReader::seek(int frame)
     if (frame == m_position)
         return true;
 
-    int seekTo = frame;
-    int toDrop = 0;
     int framesToDiscard = 0;
     int duplicatesToInsert = 0;
     const Maybe<int> gopStart = m_container->gopStartToDecode(frame);
     if (gopStart.isPresent()) {
-        seekTo = gopStart.value();
-        framesToDiscard = frame - seekTo;
+        const Maybe<int> shown = seekToGopOf(frame, gopStart.value());
+        if (shown.isAbsent())
+            return false;
+        framesToDiscard = frame - shown.value();
     } else {
         qCWarning(lcLibrary) << "Media::GeneralReader::seek: frame" << frame
                              << "is in incomplete gop, will insert duplicates";
-        toDrop = m_container->gopStartAtOrAfter(frame) - frame;
+        const int toDrop = m_container->gopStartAtOrAfter(frame) - frame;
         duplicatesToInsert = toDrop;
+        if (!m_container->seek(frame))
+            return false;
+        if (!dropVideoData(toDrop))
+            return false;
     }
-    if (!m_container->seek(seekTo))
-        return false;
-    if (!dropVideoData(toDrop))
-        return false;
 
     m_videoDecoder->notifySeeked();
     m_lastPicture = Picture();

@@ -89,6 +89,10 @@ public:
     bool feedOrFlushDecoder(int &packetCount, int &droppedFrameCount);
     bool feedPacketToDecoder(Mem::ConstSection packet, int &droppedFrameCount);
     bool flushDecoder();
+    // Seeks the container to the GOP start, or to the one before when the start's GOP is open
+    // or the frame is shown before its key frame; the frame decoding puts out first from there,
+    // absent when a seek fails.
+    Maybe<int> seekToGopOf(int frame, int start);
     // Passes over the packets of frames that cannot be decoded, after a seek into a GOP
     // whose start is not known.
     bool dropVideoData(int count);

@@ -90,6 +90,7 @@ bool GeneralUncompressedAudioStream::addStream(AudioStream *stream)
     }
     m_streams.append(stream);
     m_decoded.append(found);
+    m_leading.append(0);
     m_streamBuffers.append(OwnedInterleavedAudio(decoder->outSpec(), maxSampleSets));
     if (m_settings.produceRawDecodedAudio)
         m_rawStreamBuffers.append(OwnedInterleavedAudio(decoder->outRawSpec(), maxSampleSets));
@@ -152,12 +153,17 @@ Maybe<long long> GeneralUncompressedAudioStream::sampleSetCount() const
 void GeneralUncompressedAudioStream::seek(long long sampleSet)
 {
     m_container->seekAudio(sampleSet);
+    // What the streams lead with from now on comes with their next read.
+    for (long long &leading : m_leading)
+        leading = 0;
 }
 
 void GeneralUncompressedAudioStream::clear()
 {
     for (const auto &decoder : m_decoders)
         decoder->clear();
+    for (long long &leading : m_leading)
+        leading = 0;
 }
 
 InterleavedAudio GeneralUncompressedAudioStream::getAudio(int sampleSets)
@@ -224,7 +230,21 @@ void GeneralUncompressedAudioStream::readStream(int index, InterleavedAudio part
         if (withRaw)
             rawPart = rawPart.toEndFrom(count);
     };
-    take(qMin(part.sampleSetCount(), decoder->samplesAvailableCount()));
+    // The sets the stream leads with are taken into the part's start, which the sound that
+    // follows overwrites.
+    long long &leading = m_leading[index];
+    leading += qMax(0LL, stream->takeLeadingSampleSets());
+    auto takeAvailable = [&]() {
+        while (leading > 0 && decoder->samplesAvailableCount() > 0 && part.sampleSetCount() > 0) {
+            const int count
+                = int(qMin<long long>(leading, qMin(decoder->samplesAvailableCount(), part.sampleSetCount())));
+            decoder->takeSamples(part.left(count), withRaw ? rawPart.left(count) : InterleavedAudio());
+            leading -= count;
+        }
+        if (leading == 0)
+            take(qMin(part.sampleSetCount(), decoder->samplesAvailableCount()));
+    };
+    takeAvailable();
     while (part.sampleSetCount() > 0) {
         const Mem::ConstSection data = stream->getData();
         if (data.size() == 0)
@@ -233,7 +253,7 @@ void GeneralUncompressedAudioStream::readStream(int index, InterleavedAudio part
         stream->consumeData(used);
         if (used == 0 && decoder->samplesAvailableCount() == 0)
             break;
-        take(qMin(part.sampleSetCount(), decoder->samplesAvailableCount()));
+        takeAvailable();
     }
     part.setSilent();
     if (withRaw)

@@ -67,6 +67,8 @@ private:
     QList<OwnedInterleavedAudio> m_rawStreamBuffers;
     OwnedInterleavedAudio m_outBuffer;
     OwnedInterleavedAudio m_rawOutBuffer;
+    // Decoded sample sets of each stream still to be thrown away before its sound.
+    QList<long long> m_leading;
     // The views of the last read into the streams' buffers.
     QList<InterleavedAudio> m_parts;
     QList<InterleavedAudio> m_rawParts;

@@ -67,6 +67,11 @@ public:
     // keeps its count (the uncompressed audio stream calls this on every kind of stream).
     virtual void setChannelCountInStream(int count);
     virtual AudioDescriptor descriptor() const;
+    // Decoded sample sets that come ahead of the position: a stream of coded frames hands its
+    // decoder frames from before the position (the encoder's priming that an edit skips, or
+    // what the decoder needs of the past after a seek), and the reader of the decoded sound
+    // throws this many away. Answered once after a seek, 0 until the next.
+    virtual long long takeLeadingSampleSets() { return 0; }
 
     AudioStreamInfo info() const;
 };

@@ -60,7 +60,7 @@ Mem::ConstSection StreamPacketBuffer::getUnconsumedData()
 
 AbstractPacket *StreamPacketBuffer::currentPacket()
 {
-    return m_packets.at(m_consumedCount - m_firstIndex);
+    return m_packets.at(int(m_consumedCount - m_firstIndex));
 }
 
 void StreamPacketBuffer::consume(int bytes)
@@ -87,7 +87,7 @@ Mem::ConstSection StreamPacketBuffer::getPacketByArrivalIndex(int index)
 {
     if (index < m_firstIndex || index - m_firstIndex >= m_packets.size())
         return Mem::ConstSection();
-    return m_packets.at(index - m_firstIndex)->data();
+    return m_packets.at(int(index - m_firstIndex))->data();
 }
 
 void StreamPacketBuffer::flush(int nextIndex)
@@ -112,7 +112,7 @@ int StreamPacketBuffer::safeFreeFirstPacket()
         freeFirstPacket();
         repairConsumedCount();
     }
-    return m_consumedCount;
+    return packetsConsumed();
 }
 
 void StreamPacketBuffer::freeAllPackets()

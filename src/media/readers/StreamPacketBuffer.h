@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <climits>
+
 namespace Media {
 
 class AbstractPacket;
@@ -32,7 +34,7 @@ public:
     // Only while there is unconsumed data.
     AbstractPacket *currentPacket();
     void consume(int bytes);
-    int packetsConsumed() const { return m_consumedCount; }
+    int packetsConsumed() const { return int(qMin<qint64>(m_consumedCount, INT_MAX)); }
     Mem::ConstSection getPacketByArrivalIndex(int index);
 
     void flush(int nextIndex);
@@ -56,8 +58,9 @@ private:
     int m_packetCountLimit = 0;
     QList<AbstractPacket *> m_packets;
     int m_consumedInCurrent = 0;
-    int m_consumedCount = 0;
-    int m_firstIndex = 0;
+    // 64 bits: arrival indexes from a frame near the int limit run past it.
+    qint64 m_consumedCount = 0;
+    qint64 m_firstIndex = 0;
     // 64 bits: many packets near the int limit must not wrap the sum.
     qint64 m_totalBytes = 0;
 };

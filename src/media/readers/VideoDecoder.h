@@ -40,6 +40,9 @@ public:
     virtual FrameType frameType(Mem::ConstSection packet) const;
     virtual HeaderFlags headerFlags(Mem::ConstSection packet) const;
     virtual StreamMetadata streamMetadata() const;
+    // Whether decoding from a key frame puts out the pictures stored after it but shown before
+    // it, which refer to the GOP before (as stand-ins); most decoders drop them.
+    virtual bool putsOutLeadingPictures() const;
 
     // The specific encoding once the decoder found one, else the container's.
     VideoEncoding encoding() const;

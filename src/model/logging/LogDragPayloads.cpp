@@ -1,5 +1,6 @@
 #include "model/logging/LogDragPayloads.h"
 #include "model/sequences/SequenceEntry.h"
+#include "util/images/UtilImage.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -70,6 +71,8 @@ bool readImage(QDataStream &in, const QByteArray &payload, QImage &image)
     QByteArray png = QByteArray::fromRawData(payload.constData() + offset, int(length));
     QBuffer buffer(&png);
     buffer.open(QIODevice::ReadOnly);
+    if (!UtilImage::refusedChunks(&buffer).isEmpty())
+        return false;
     QImageReader reader(&buffer, "png");
     const QSize size = reader.size();
     if (!size.isValid() || qint64(size.width()) * size.height() > length * maximumPixelsPerByte)

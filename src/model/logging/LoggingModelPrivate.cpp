@@ -3,6 +3,7 @@
 #include "LibraryLogging.h"
 #include "LogDataProviderInterface.h"
 #include "LoggingModel.h"
+#include "util/images/UtilImage.h"
 
 #include "model/custom/CustomConfiguration.h"
 #include "model/users/User.h"
@@ -958,7 +959,9 @@ LogListEntry *readEntry(QDataStream &stream)
         QUuid uuid;
         QSet<int> dirty;
         QSet<QString> dirtyCustom;
-        stream >> json >> databaseID >> captureID >> thumbnailID >> thumbnail >> uuid >> dirty >> dirtyCustom;
+        stream >> json >> databaseID >> captureID >> thumbnailID;
+        thumbnail = UtilImage::readStreamedImage(stream);
+        stream >> uuid >> dirty >> dirtyCustom;
         if (stream.status() != QDataStream::Ok)
             return nullptr;
         Qorm::LogEntryData record;

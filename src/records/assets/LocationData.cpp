@@ -1,13 +1,13 @@
 #include "records/assets/LocationData.h"
 
 #include "LibraryLogging.h"
+#include "util/core/CheckedVariant.h"
 #include "util/files/FileUtils.h"
 #include "util/json/VariantBody.h"
 #include "util/uuid/Uuid.h"
 
 #include <QDataStream>
 #include <QFileInfo>
-#include <QTimeZone>
 
 namespace Qorm {
 
@@ -44,13 +44,6 @@ QString fileNameOf(const QString &path)
 bool isUnsafeFolderPart(const QString &name)
 {
     return name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String(".."));
-}
-
-// A date-time in a time zone the system does not know reads from a stream but cannot be written
-// again (Qt crashes writing its zone), so a stream that holds one counts as corrupt.
-bool hasUnknownTimeZone(const QDateTime &dateTime)
-{
-    return dateTime.timeSpec() == Qt::TimeZone && !dateTime.timeZone().isValid();
 }
 
 } // namespace
@@ -206,19 +199,20 @@ QDataStream &operator>>(QDataStream &stream, LocationData &location)
     QDateTime lockedUntil;
     QVariant token;
     stream >> fileId >> mediaSpaceLocationId >> isArchive >> mediaSpaceName >> mediaSpaceUuid >> userName >> userPath
-        >> callerPath >> lockedUntil;
-    // The token's bytes are walked before Qt reads them: its own reader reserves room for any
-    // count a stream claims. A stream that failed already is left as it is.
+        >> callerPath;
+    // The lock time's fields are checked before Qt builds it (an unknown spec or zone would not
+    // survive being written again), and the token's bytes are walked before Qt reads them: its
+    // own reader reserves room for any count a stream claims. A stream that failed already is
+    // left as it is.
+    if (!Util::readCheckedDateTime(stream, lockedUntil)) {
+        qCWarning(lcLibrary) << "LocationData: stream holds a lock time that cannot be read";
+        return stream;
+    }
     Util::readCheckedVariant(stream, token);
     if (stream.status() != QDataStream::Ok)
         return stream;
-    if (hasUnknownTimeZone(lockedUntil)) {
-        qCWarning(lcLibrary) << "LocationData: stream holds a date in an unknown time zone";
-        stream.setStatus(QDataStream::ReadCorruptData);
-        return stream;
-    }
     // Not valid means not locked, whatever the stream said about the time's zone; a valid time
-    // is kept in UTC, so that odd zone bytes do not come back different each time.
+    // is kept in UTC, so that the bytes read back the same each time.
     lockedUntil = lockedUntil.isValid() ? lockedUntil.toUTC() : QDateTime();
     LocationData read(fileId, mediaSpaceLocationId, mediaSpaceName, mediaSpaceUuid, userName, userPath, isArchive,
         lockedUntil, token);

@@ -1,12 +1,12 @@
 #include "records/logentries/LogEntryData.h"
 #include "LibraryLogging.h"
+#include "util/images/UtilImage.h"
 
 #include "util/resourcefiles/ResourceLocation.h"
 #include "util/uuid/Uuid.h"
 
 #include <QDataStream>
 #include <QDebug>
-#include <QImageReader>
 
 namespace Qorm {
 
@@ -52,30 +52,10 @@ const SourceName sourceNames[] = {
 };
 
 // The image as QImage's own stream operator reads it (a marker for a null image, then PNG
-// bytes), with the size checked before the pixels are allocated.
+// bytes), with its chunks and size checked before anything is allocated for it.
 QImage readThumbnail(QDataStream &stream)
 {
-    if (stream.version() >= QDataStream::Qt_3_1) {
-        qint32 present = 0;
-        stream >> present;
-        if (stream.status() != QDataStream::Ok || present == 0)
-            return QImage();
-    }
-    if (!stream.device()) {
-        stream.setStatus(QDataStream::ReadPastEnd);
-        return QImage();
-    }
-    QImageReader reader(stream.device(), stream.version() == QDataStream::Qt_1_0 ? "bmp" : "png");
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > maximumThumbnailSide || size.height() > maximumThumbnailSide)) {
-        qCWarning(lcLibrary) << "LogEntryData::fromDataStream: thumbnail too large:" << size;
-        stream.setStatus(QDataStream::ReadCorruptData);
-        return QImage();
-    }
-    const QImage image = reader.read();
-    if (image.isNull())
-        stream.setStatus(QDataStream::ReadPastEnd);
-    return image;
+    return UtilImage::readStreamedImage(stream, QSize(maximumThumbnailSide, maximumThumbnailSide));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "util/json/JSON.h"
 #include "util/rest/JSONClient.h"
+#include "util/rest/JSONClientLastError.h"
 
 #include <QDebug>
 #include <QHostAddress>
@@ -35,6 +37,63 @@ inline void addIf(Items &items, bool flag, const QString &key, const QString &va
 inline QString segment(const QString &text)
 {
     return Util::JSONClient::pathSegment(text);
+}
+
+// The JSON shapes a reply may take.
+enum class Shape {
+    List,
+    ListOrObject, // one object stands for a list of one
+    Object,
+    Text,
+    TextOrList, // one text stands for a list of one
+    Boolean
+};
+
+// Whether the decoded reply has the shape asked for. Any other value (null, a number, a text,
+// an array or an object where another is due, or no JSON at all) is no reply: "Invalid reply".
+inline bool shaped(const QVariant &value, Shape shape, Util::JSONClientLastError &scope)
+{
+    const int type = value.userType();
+    const bool list = type == QMetaType::QVariantList || type == QMetaType::QStringList;
+    const bool object = type == QMetaType::QVariantMap;
+    const bool text = type == QMetaType::QString;
+    bool ok = false;
+    switch (shape) {
+    case Shape::List:
+        ok = list;
+        break;
+    case Shape::ListOrObject:
+        ok = list || object;
+        break;
+    case Shape::Object:
+        ok = object;
+        break;
+    case Shape::Text:
+        ok = text;
+        break;
+    case Shape::TextOrList:
+        ok = text || list;
+        break;
+    case Shape::Boolean:
+        ok = type == QMetaType::Bool;
+        break;
+    }
+    if (!ok)
+        scope.set(QStringLiteral("Invalid reply"));
+    return ok;
+}
+
+// The JSON value of a reply of that shape; an invalid value (and "Invalid reply") for any other.
+inline QVariant replyAs(const QByteArray &reply, Shape shape, Util::JSONClientLastError &scope)
+{
+    const QVariant value = JSON::JSONToVariant(reply);
+    return shaped(value, shape, scope) ? value : QVariant();
+}
+
+// The elements of a list, or one object as a list of one.
+inline QVariantList elementsOf(const QVariant &value)
+{
+    return value.userType() == QMetaType::QVariantList ? value.toList() : QVariantList {value};
 }
 
 inline void logLabel(const Util::JSONClient &client, const QString &label)

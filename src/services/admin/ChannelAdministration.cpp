@@ -33,11 +33,12 @@ QString switchPath(int channel, const QString &part, bool enable)
 
 // One channel per element that reads. A single object is one channel too: whatever it read as
 // (keptIfSingle), or only when it reads. Anything else (a number, no JSON) names no channel,
-// though the reader would take it for an empty one.
-QList<Qorm::ChannelDataExtended> channelsFrom(const QByteArray &reply, bool keptIfSingle)
+// though the reader would take it for an empty one: "Invalid reply".
+QList<Qorm::ChannelDataExtended> channelsFrom(
+    const QByteArray &reply, bool keptIfSingle, Util::JSONClientLastError &scope)
 {
     QList<Qorm::ChannelDataExtended> channels;
-    const QVariant value = JSON::JSONToVariant(reply);
+    const QVariant value = Requests::replyAs(reply, Requests::Shape::ListOrObject, scope);
     if (value.userType() == QMetaType::QVariantList) {
         for (const QVariant &element : value.toList()) {
             Qorm::ChannelDataExtended channel;
@@ -54,13 +55,14 @@ QList<Qorm::ChannelDataExtended> channelsFrom(const QByteArray &reply, bool kept
     return channels;
 }
 
-// One record per element, partly read ones included; the reason a reading stopped is logged.
+// One record per element, partly read ones included; the reason a reading stopped is logged. A
+// reply that is no list holds none ("Invalid reply").
 template<class Record>
-QList<Record> recordsOfChannel(const QByteArray &reply)
+QList<Record> recordsOfChannel(const QByteArray &reply, Util::JSONClientLastError &scope)
 {
     QList<Record> records;
-    const QVariant value = JSON::JSONToVariant(reply);
-    for (const QVariant &element : value.userType() == QMetaType::QVariantList ? value.toList() : QVariantList()) {
+    const QVariant value = Requests::replyAs(reply, Requests::Shape::List, scope);
+    for (const QVariant &element : value.toList()) {
         Record record;
         QString error;
         if (!record.fromJSON(element, error))
@@ -97,7 +99,7 @@ QList<Qorm::ChannelDataExtended> JSONClient::getChannels(const int &channel, con
     QByteArray reply;
     if (!doGet(Requests::withQuery(path, items), scope, reply))
         return {};
-    return channelsFrom(reply, true);
+    return channelsFrom(reply, true, scope);
 }
 
 QList<Qorm::ChannelDataExtended> JSONClient::getChannels(const QUuid &server)
@@ -106,7 +108,7 @@ QList<Qorm::ChannelDataExtended> JSONClient::getChannels(const QUuid &server)
     QByteArray reply;
     if (!doGet(QStringLiteral("/channels?server=") + uuidToStrippedString(server), scope, reply))
         return {};
-    return channelsFrom(reply, false);
+    return channelsFrom(reply, false, scope);
 }
 
 QStringList JSONClient::getChannelUsers(int channel, bool enabledOnly)
@@ -120,7 +122,7 @@ QList<Qorm::SourceData> JSONClient::getChannelSources(int channel, bool enabledO
     QByteArray reply;
     if (!doGet(channelPartPath(channel, QStringLiteral("sources"), enabledOnly), scope, reply))
         return {};
-    return recordsOfChannel<Qorm::SourceData>(reply);
+    return recordsOfChannel<Qorm::SourceData>(reply, scope);
 }
 
 QList<Qorm::CodecData> JSONClient::getChannelCodecs(int channel, bool enabledOnly)
@@ -129,7 +131,7 @@ QList<Qorm::CodecData> JSONClient::getChannelCodecs(int channel, bool enabledOnl
     QByteArray reply;
     if (!doGet(channelPartPath(channel, QStringLiteral("codecs"), enabledOnly), scope, reply))
         return {};
-    return recordsOfChannel<Qorm::CodecData>(reply);
+    return recordsOfChannel<Qorm::CodecData>(reply, scope);
 }
 
 bool JSONClient::getChannelProxies(int channel, bool enabledOnly)
@@ -138,7 +140,7 @@ bool JSONClient::getChannelProxies(int channel, bool enabledOnly)
     QByteArray reply;
     if (!doGet(channelPartPath(channel, QStringLiteral("proxies"), enabledOnly), scope, reply))
         return false;
-    return JSON::JSONToVariant(reply).toBool();
+    return Requests::replyAs(reply, Requests::Shape::Boolean, scope).toBool();
 }
 
 bool JSONClient::updateChannelUsers(int channel, QVariant users, bool enable)

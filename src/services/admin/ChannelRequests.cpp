@@ -13,11 +13,12 @@ namespace {
 
 const QString channelsPath = QStringLiteral("/channels");
 
-// Each element in order; a text that is no number counts as channel 0.
-QList<int> channelIds(const QByteArray &reply)
+// Each element in order; a text that is no number counts as channel 0. A reply that is no list
+// names no channels.
+QList<int> channelIds(const QByteArray &reply, Util::JSONClientLastError &scope)
 {
     QList<int> ids;
-    const QVariant value = JSON::JSONToVariant(reply);
+    const QVariant value = Requests::replyAs(reply, Requests::Shape::List, scope);
     for (const QVariant &element : value.toList())
         ids.append(element.toInt());
     return ids;
@@ -37,7 +38,8 @@ Qorm::AdminLoginToken JSONClient::tokenAt(const QString &path)
     if (!doGet(path, scope, reply))
         return Qorm::AdminLoginToken();
     Qorm::AdminLoginToken token;
-    if (!token.fromJSON(JSON::JSONToVariant(reply)) || !token.isValid())
+    const QVariant value = Requests::replyAs(reply, Requests::Shape::Object, scope);
+    if (!value.isValid() || !token.fromJSON(value) || !token.isValid())
         return Qorm::AdminLoginToken();
     return token;
 }
@@ -64,7 +66,7 @@ QList<int> JSONClient::channelList(const QString &path)
     QByteArray reply;
     if (!doGet(path, scope, reply))
         return {};
-    return channelIds(reply);
+    return channelIds(reply, scope);
 }
 
 QList<int> JSONClient::ingestChannels()
@@ -102,7 +104,7 @@ QStringList JSONClient::optionalFeatures()
     QByteArray reply;
     if (!doGet(QStringLiteral("/features"), scope, reply))
         return {};
-    return JSON::JSONToVariant(reply).toStringList();
+    return Requests::replyAs(reply, Requests::Shape::List, scope).toStringList();
 }
 
 bool JSONClient::inStandAloneMode()
@@ -116,7 +118,11 @@ QPair<bool, bool> JSONClient::checkPassword(const QString &userName, const QStri
     QByteArray reply;
     if (!doPost(QStringLiteral("/check_password"), scope, namePasswordBody(userName, password), reply))
         return {false, false};
-    return {true, JSON::JSONToVariant(reply).toBool()};
+    // Only a JSON true or false is a verdict.
+    const QVariant verdict = Requests::replyAs(reply, Requests::Shape::Boolean, scope);
+    if (!verdict.isValid())
+        return {false, false};
+    return {true, verdict.toBool()};
 }
 
 QPair<bool, Qorm::UserLoginResult> JSONClient::checkPasswordExtended(const QString &userName, const QString &password)
@@ -125,9 +131,12 @@ QPair<bool, Qorm::UserLoginResult> JSONClient::checkPasswordExtended(const QStri
     QByteArray reply;
     if (!doPost(QStringLiteral("/check_password_extended"), scope, namePasswordBody(userName, password), reply))
         return {false, Qorm::UserLoginResult()};
-    // The request succeeded whatever the record made of the reply.
+    // The request succeeded whatever the record made of an object; anything else is no result.
+    const QVariant value = Requests::replyAs(reply, Requests::Shape::Object, scope);
+    if (!value.isValid())
+        return {false, Qorm::UserLoginResult()};
     Qorm::UserLoginResult result;
-    result.fromJSON(JSON::JSONToVariant(reply));
+    result.fromJSON(value);
     return {true, result};
 }
 

@@ -32,10 +32,16 @@ Qorm::UserLoginResult JSONClient::loginOrLogout(const QString &path, const Qorm:
     Util::JSONClientLastError scope(this);
     QByteArray reply;
     // A refusal carries its result in the error reply: the body is read whatever the status.
-    doPut(path, scope, JSON::VariantToJSON(request.toJSON()), reply, QString());
+    const bool put = doPut(path, scope, JSON::VariantToJSON(request.toJSON()), reply, QString());
     Qorm::UserLoginResult result;
-    if (!reply.isEmpty())
-        result.fromJSON(JSON::JSONToVariant(reply));
+    if (reply.isEmpty())
+        return result;
+    const QVariant value = JSON::JSONToVariant(reply);
+    if (value.userType() == QMetaType::QVariantMap)
+        result.fromJSON(value);
+    else if (put)
+        // A refusal keeps the failed request as its error; an answer that is no object is one.
+        Requests::shaped(value, Requests::Shape::Object, scope);
     return result;
 }
 
@@ -63,10 +69,10 @@ QUuid JSONClient::createJob(const QString &path, const QByteArray &body)
     if (!doPost(path, scope, body, reply))
         return QUuid();
     // The service answers the job's UUID as a JSON text; anything else names no job.
-    const QVariant value = JSON::JSONToVariant(reply);
-    if (value.userType() != QMetaType::QString)
-        return QUuid();
-    return QUuid(value.toString());
+    const QUuid job(Requests::replyAs(reply, Requests::Shape::Text, scope).toString());
+    if (job.isNull() && !didError())
+        scope.set(QStringLiteral("Invalid reply"));
+    return job;
 }
 
 QUuid JSONClient::createConfigurationJob(const QString &name, const QVariant &value)
@@ -90,8 +96,9 @@ Job JSONClient::readJob(const QString &path)
     QByteArray reply;
     if (!doGet(path, scope, reply))
         return job;
-    const QVariant value = JSON::JSONToVariant(reply);
-    job.fromJSON(value.userType() == QMetaType::QVariantMap ? value : QVariant(QVariantMap()));
+    const QVariant value = Requests::replyAs(reply, Requests::Shape::Object, scope);
+    if (value.isValid())
+        job.fromJSON(value);
     return job;
 }
 
@@ -112,10 +119,11 @@ QList<NotificationData> JSONClient::getNotifications()
     QByteArray reply;
     if (!doGet(QStringLiteral("/notifications"), scope, reply))
         return {};
-    const QVariant value = JSON::JSONToVariant(reply);
-    const QVariantList elements = value.userType() == QMetaType::QVariantList ? value.toList() : QVariantList {value};
+    const QVariant value = Requests::replyAs(reply, Requests::Shape::ListOrObject, scope);
+    if (!value.isValid())
+        return {};
     QList<NotificationData> notifications;
-    for (const QVariant &element : elements) {
+    for (const QVariant &element : Requests::elementsOf(value)) {
         NotificationData notification;
         if (notification.fromJSON(element))
             notifications.append(notification);
@@ -154,8 +162,11 @@ Qorm::DatabaseBackupData JSONClient::getDatabaseBackupConfiguration()
     if (!doGet(backupPath, scope, reply))
         return configuration;
     // What the reply holds, as far as it reads; the reason a reading stops is the record's.
+    const QVariant value = Requests::replyAs(reply, Requests::Shape::Object, scope);
+    if (!value.isValid())
+        return configuration;
     QString error;
-    configuration.fromJSON(JSON::JSONToVariant(reply), error);
+    configuration.fromJSON(value, error);
     return configuration;
 }
 

@@ -65,6 +65,9 @@ QStringList JSONClient::nameList(const QString &path)
     QByteArray reply;
     if (!doGet(path, scope, reply))
         return {};
+    // One name stands for a list of one; any other shape names none.
+    if (!Requests::replyAs(reply, Requests::Shape::TextOrList, scope).isValid())
+        return {};
     return Qorm::namesFromReply(reply);
 }
 
@@ -83,7 +86,10 @@ QList<Qorm::UserGroupData> JSONClient::allUserGroups(const QString &userName)
     QByteArray reply;
     if (!doGet(Requests::withQuery(groupsPath, items), scope, reply))
         return {};
-    return Qorm::validRecords<Qorm::UserGroupData>(Util::qvariantFromContent(reply, QString()));
+    const QVariant value = Util::qvariantFromContent(reply, QString());
+    if (!Requests::shaped(value, Requests::Shape::List, scope))
+        return {};
+    return Qorm::validRecords<Qorm::UserGroupData>(value);
 }
 
 QStringList JSONClient::getUserGroupMember(const QString &name, bool bypassCache)
@@ -127,7 +133,7 @@ bool JSONClient::getMediaSpacesForCodec(const Qorm::CodecData &codec, QList<Qorm
     const QString path = Requests::withQuery(QStringLiteral("/mediaspaces"),
         {{QStringLiteral("codec"), codec.codec()}, {QStringLiteral("container"), codec.container()}});
     QVariant value;
-    if (!getDecoded(path, scope, value))
+    if (!getDecoded(path, scope, value) || !Requests::shaped(value, Requests::Shape::List, scope))
         return false;
     list.clear();
     for (const QVariant &element : value.toList()) {
@@ -160,10 +166,11 @@ QList<ChannelUse> JSONClient::getChannelUsage(int channel, QFlags<Qorm::App> app
     QByteArray reply;
     if (!doGet(path, scope, reply))
         return {};
-    const QVariant value = JSON::JSONToVariant(reply);
-    const QVariantList elements = value.userType() == QMetaType::QVariantList ? value.toList() : QVariantList {value};
+    const QVariant value = Requests::replyAs(reply, Requests::Shape::ListOrObject, scope);
+    if (!value.isValid())
+        return {};
     QList<ChannelUse> uses;
-    for (const QVariant &element : elements) {
+    for (const QVariant &element : Requests::elementsOf(value)) {
         ChannelUse use;
         if (use.fromJSON(element))
             uses.append(use);

@@ -27,12 +27,15 @@ Requests::Items credentialItems(const QString &userName, const QString &password
     return {{QStringLiteral("user"), userName}, {QStringLiteral("pass"), password}};
 }
 
-// One record per element of a list, or the value as one record; those fromJSON accepts.
-QList<ServiceDetails> serviceDetailsFrom(const QVariant &value)
+// One record per element of a list, or one object as one record; those fromJSON accepts. A
+// reply of another shape holds none ("Invalid reply").
+QList<ServiceDetails> serviceDetailsFrom(const QByteArray &reply, Util::JSONClientLastError &scope)
 {
     QList<ServiceDetails> list;
-    const QVariantList elements = value.userType() == QMetaType::QVariantList ? value.toList() : QVariantList {value};
-    for (const QVariant &element : elements) {
+    const QVariant value = Requests::replyAs(reply, Requests::Shape::ListOrObject, scope);
+    if (!value.isValid())
+        return list;
+    for (const QVariant &element : Requests::elementsOf(value)) {
         ServiceDetails details;
         if (details.fromJSON(element))
             list.append(details);
@@ -40,11 +43,21 @@ QList<ServiceDetails> serviceDetailsFrom(const QVariant &value)
     return list;
 }
 
-ServiceDetails oneServiceDetails(const QByteArray &reply)
+// An object that reads as details; the default for an empty object (no details), and with
+// "Invalid reply" for anything else.
+ServiceDetails oneServiceDetails(const QByteArray &reply, Util::JSONClientLastError &scope)
 {
-    ServiceDetails details;
-    if (!details.fromJSON(JSON::JSONToVariant(reply)))
+    const QVariant value = Requests::replyAs(reply, Requests::Shape::Object, scope);
+    if (!value.isValid() || value.toMap().isEmpty())
         return ServiceDetails();
+    // An address of another type or form (a number would read as 0.0.0.n) is no address.
+    bool addressOk = false;
+    addressFromJSON(value.toMap().value(QStringLiteral("address")), &addressOk);
+    ServiceDetails details;
+    if (!addressOk || !details.fromJSON(value)) {
+        scope.set(QStringLiteral("Invalid reply"));
+        return ServiceDetails();
+    }
     return details;
 }
 
@@ -89,7 +102,9 @@ Util::MountPoint JSONClient::mountPoint(const QString &path)
     Util::MountPoint mountPoint;
     if (!doGet(path, scope, reply))
         return mountPoint;
-    mountPoint.fromJSON(JSON::JSONToVariant(reply));
+    const QVariant value = Requests::replyAs(reply, Requests::Shape::Object, scope);
+    if (value.isValid())
+        mountPoint.fromJSON(value);
     return mountPoint;
 }
 
@@ -193,7 +208,8 @@ QList<Util::ServerInfo> JSONClient::getAllServers()
 {
     Util::JSONClientLastError scope(this);
     QVariant value;
-    if (!getDecoded(QStringLiteral("/mountpoints/servers"), scope, value))
+    if (!getDecoded(QStringLiteral("/mountpoints/servers"), scope, value)
+        || !Requests::shaped(value, Requests::Shape::ListOrObject, scope))
         return {};
     return Qorm::serverInfoListFromJSON(value);
 }
@@ -216,7 +232,7 @@ QList<ServiceDetails> JSONClient::serviceDetailsList(Qorm::Service service)
     QByteArray reply;
     if (!doGet(serviceDetailsPath + Qorm::nameFromService(service) + QStringLiteral("?list=true"), scope, reply))
         return {};
-    return serviceDetailsFrom(JSON::JSONToVariant(reply));
+    return serviceDetailsFrom(reply, scope);
 }
 
 QList<ServiceDetails> JSONClient::serviceDetails(bool withStatus)
@@ -228,7 +244,7 @@ QList<ServiceDetails> JSONClient::serviceDetails(bool withStatus)
         path += QStringLiteral("?status=true");
     if (!doGet(path, scope, reply))
         return {};
-    return serviceDetailsFrom(JSON::JSONToVariant(reply));
+    return serviceDetailsFrom(reply, scope);
 }
 
 ServiceDetails JSONClient::serviceDetailsAt(const QString &path)
@@ -237,7 +253,7 @@ ServiceDetails JSONClient::serviceDetailsAt(const QString &path)
     QByteArray reply;
     if (!doGet(path, scope, reply))
         return ServiceDetails();
-    return oneServiceDetails(reply);
+    return oneServiceDetails(reply, scope);
 }
 
 ServiceDetails JSONClient::serviceDetails(Qorm::Service service)
@@ -277,8 +293,9 @@ Cluster::ClusterSecret JSONClient::getClusterSecret()
     QByteArray reply;
     if (!doGet(QStringLiteral("/cluster/secret"), scope, reply))
         return Cluster::ClusterSecret();
+    const QVariant value = Requests::replyAs(reply, Requests::Shape::Object, scope);
     Cluster::ClusterSecret secret;
-    if (!secret.fromJSON(JSON::JSONToVariant(reply)))
+    if (!value.isValid() || !secret.fromJSON(value))
         return Cluster::ClusterSecret();
     return secret;
 }

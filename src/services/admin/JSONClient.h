@@ -207,7 +207,7 @@ public:
     // Absent for a null UUID (nothing sent) or a failed request.
     Maybe<Transfer::ConnectTestResult> getThirdPartyMountTest(QUuid test);
     // A non-null host is asked directly, as serviceDetails asks one; absent on failure, which is
-    // the last error. A reply that is no list is a present, empty list.
+    // the last error. A reply that is no list is absent too, with "Invalid reply".
     Maybe<QList<Qorm::ClientPackage>> clientPackages(QHostAddress host);
     // Unknown type names are 0 at their place.
     QList<Qorm::MediaSpaceType> storageTypes(bool all);

@@ -95,7 +95,7 @@ QStringList JSONClient::getMediaSpaceUsers(int id)
     if (!doGet(usersPath(id), scope, reply))
         return {};
     QStringList names;
-    for (const QVariant &element : JSON::JSONToVariant(reply).toList())
+    for (const QVariant &element : Requests::replyAs(reply, Requests::Shape::List, scope).toList())
         names.append(element.toString());
     return names;
 }

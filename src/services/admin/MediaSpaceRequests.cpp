@@ -86,7 +86,8 @@ QList<QUuid> JSONClient::getUserMediaSpacesIDs()
 {
     Util::JSONClientLastError scope(this);
     QVariant value;
-    if (!getDecoded(QStringLiteral("/mediaspaces?idsonly=true"), scope, value))
+    if (!getDecoded(QStringLiteral("/mediaspaces?idsonly=true"), scope, value)
+        || !Requests::shaped(value, Requests::Shape::List, scope))
         return {};
     QList<QUuid> ids;
     const QStringList texts = value.toStringList();
@@ -103,7 +104,7 @@ QStringList JSONClient::mediaSpaceUsers(const QString &path)
     QByteArray reply;
     if (path.isEmpty() || !doGet(path, scope, reply))
         return {};
-    return JSON::JSONToVariant(reply).toStringList();
+    return Requests::replyAs(reply, Requests::Shape::List, scope).toStringList();
 }
 
 QStringList JSONClient::getAdminMediaSpacesUsers(const Qorm::MediaSpaceData &mediaSpace)
@@ -135,8 +136,11 @@ QList<Qorm::UserPolicyEntry> JSONClient::getAdminMediaSpacesUserPolicies(int med
     QByteArray reply;
     if (!doGet(Requests::withQuery(mediaSpacePath(mediaSpaceId) + QStringLiteral("/users"), items), scope, reply))
         return {};
+    const QVariant value = Util::qvariantFromContent(reply, QString());
+    if (!Requests::shaped(value, Requests::Shape::List, scope))
+        return {};
     QList<Qorm::UserPolicyEntry> policies;
-    for (const QVariant &element : Util::qvariantFromContent(reply, QString()).toList()) {
+    for (const QVariant &element : value.toList()) {
         Qorm::UserPolicyEntry entry;
         if (entry.fromJSON(element))
             policies.append(entry);

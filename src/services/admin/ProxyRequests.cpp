@@ -28,9 +28,12 @@ QList<Qorm::ProxyData> JSONClient::getProxyConfigurations(Media::ProxyType type)
     // The use's text holds only lower-case letters and goes in as it is.
     if (!doGet(configurationPath + QStringLiteral("?type=%1").arg(Media::stringFromProxyType(type)), scope, reply))
         return {};
+    // One object stands for a list of one; a format reads from anything, so only objects count.
+    const QVariant value = Requests::replyAs(reply, Requests::Shape::ListOrObject, scope);
+    if (!value.isValid())
+        return {};
     QList<Qorm::ProxyData> formats;
-    // A format reads from anything, so only objects count as formats.
-    for (const QVariant &element : Util::JSONClient::toVariantList(reply)) {
+    for (const QVariant &element : Requests::elementsOf(value)) {
         Qorm::ProxyData format;
         if (element.userType() == QMetaType::QVariantMap && format.fromJSON(element))
             formats.append(format);
@@ -46,7 +49,9 @@ ProxyManagementConfig JSONClient::getProxyManagementConfig()
     ProxyManagementConfig configuration;
     if (!doGet(configurationPath + QStringLiteral("/management"), scope, reply))
         return configuration;
-    configuration.fromJSON(JSON::JSONToVariant(reply));
+    const QVariant value = Requests::replyAs(reply, Requests::Shape::Object, scope);
+    if (value.isValid())
+        configuration.fromJSON(value);
     return configuration;
 }
 
@@ -80,7 +85,7 @@ bool JSONClient::isProxyEnabledForChannel(const int &channel)
     QByteArray reply;
     if (!doGet(channelPath(channel), scope, reply))
         return false;
-    return JSON::JSONToVariant(reply).toBool();
+    return Requests::replyAs(reply, Requests::Shape::Boolean, scope).toBool();
 }
 
 bool JSONClient::setEnableProxyForChannel(const int &channel, const bool &enabled)

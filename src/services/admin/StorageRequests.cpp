@@ -15,11 +15,10 @@ const QString mountTestPath = QStringLiteral("/mount/test/");
 const QString typesPath = QStringLiteral("/mediaspaces/types");
 const QString credentialsPath = QStringLiteral("/mediaspaces/credentials");
 
-// The list a reply holds; anything else holds none.
-QVariantList listOf(const QByteArray &reply)
+// The list a reply holds; anything else holds none ("Invalid reply").
+QVariantList listOf(const QByteArray &reply, Util::JSONClientLastError &scope)
 {
-    const QVariant value = JSON::JSONToVariant(reply);
-    return value.userType() == QMetaType::QVariantList ? value.toList() : QVariantList();
+    return Requests::replyAs(reply, Requests::Shape::List, scope).toList();
 }
 
 } // namespace
@@ -40,8 +39,11 @@ QUuid JSONClient::testThirdPartyMount(int mediaSpaceId, bool admin)
     QByteArray reply;
     if (!doPost(path, scope, QByteArray(), reply))
         return QUuid();
-    // The test's UUID comes as a JSON text, braces optional.
-    return QUuid(JSON::JSONToVariant(reply).toString());
+    // The test's UUID comes as a JSON text, braces optional; anything else names no test.
+    const QUuid test(Requests::replyAs(reply, Requests::Shape::Text, scope).toString());
+    if (test.isNull() && !didError())
+        scope.set(QStringLiteral("Invalid reply"));
+    return test;
 }
 
 bool JSONClient::deleteThirdPartyMountTest(QUuid test)
@@ -58,8 +60,11 @@ Maybe<Transfer::ConnectTestResult> JSONClient::getThirdPartyMountTest(QUuid test
     QByteArray reply;
     if (!doGet(mountTestPath + uuidToStrippedString(test), scope, reply))
         return {};
+    const QVariant value = Requests::replyAs(reply, Requests::Shape::Object, scope);
+    if (!value.isValid())
+        return {};
     Transfer::ConnectTestResult result;
-    result.fromJSON(JSON::JSONToVariant(reply));
+    result.fromJSON(value);
     return result;
 }
 
@@ -81,8 +86,12 @@ Maybe<QList<Qorm::ClientPackage>> JSONClient::clientPackages(QHostAddress host)
     }
     if (!read)
         return {};
+    // A reply that is no list is no answer: absent, as a failed request.
+    const QVariant value = Requests::replyAs(reply, Requests::Shape::List, scope);
+    if (!value.isValid())
+        return {};
     QList<Qorm::ClientPackage> packages;
-    for (const QVariant &element : listOf(reply)) {
+    for (const QVariant &element : value.toList()) {
         Qorm::ClientPackage package;
         package.fromJSON(element);
         packages.append(package);
@@ -97,7 +106,7 @@ QList<Qorm::MediaSpaceType> JSONClient::storageTypes(bool all)
     if (!doGet(all ? typesPath + QStringLiteral("?all=true") : typesPath, scope, reply))
         return {};
     QList<Qorm::MediaSpaceType> types;
-    for (const QString &text : JSON::JSONToVariant(reply).toStringList())
+    for (const QString &text : Requests::replyAs(reply, Requests::Shape::List, scope).toStringList())
         types.append(Qorm::typeFromString(text));
     return types;
 }
@@ -122,7 +131,7 @@ QList<Qorm::MediaSpaceTypeAndVendor> JSONClient::storageTypesAndVendors(bool all
     if (!doGet(Requests::withQuery(typesPath, items), scope, reply))
         return {};
     QList<Qorm::MediaSpaceTypeAndVendor> pairs;
-    for (const QVariant &element : JSON::JSONToVariant(reply).toList()) {
+    for (const QVariant &element : Requests::replyAs(reply, Requests::Shape::List, scope).toList()) {
         Qorm::MediaSpaceTypeAndVendor pair;
         pair.fromJSON(element);
         pairs.append(pair);
@@ -147,7 +156,9 @@ Qorm::MediaSpaceConfigurationData JSONClient::storageTypeCredentialsPropertyDesc
     Qorm::MediaSpaceConfigurationData configuration;
     if (!doGet(path, scope, reply))
         return configuration;
-    configuration.fromJSON(JSON::JSONToVariant(reply).toMap());
+    const QVariant value = Requests::replyAs(reply, Requests::Shape::Object, scope);
+    if (value.isValid())
+        configuration.fromJSON(value.toMap());
     return configuration;
 }
 
@@ -158,7 +169,7 @@ QList<Qorm::MediaSpaceConfigurationData> JSONClient::allSupportedStorageTypeCred
     if (!doGet(credentialsPath, scope, reply))
         return {};
     QList<Qorm::MediaSpaceConfigurationData> configurations;
-    for (const QVariant &element : listOf(reply)) {
+    for (const QVariant &element : listOf(reply, scope)) {
         Qorm::MediaSpaceConfigurationData configuration;
         if (configuration.fromJSON(element))
             configurations.append(configuration);

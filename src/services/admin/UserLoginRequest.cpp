@@ -1,6 +1,7 @@
 #include "services/admin/UserLoginRequest.h"
 
 #include "services/admin/RecordValues.h"
+#include "services/records/ServiceDetails.h"
 #include "util/core/SecretKeys.h"
 
 #include <QDebug>
@@ -61,8 +62,9 @@ bool UserLoginRequest::fromJSON(const QVariant &value)
     user = map.value(userKey).toString();
     password = map.value(passwordKey).toString();
     application = internalNameToApp(map.value(appKey).toString());
+    // A host that is no address text (a number would read as 0.0.0.n) is none.
     if (map.contains(hostKey))
-        host = QHostAddress(map.value(hostKey).toString());
+        host = addressFromJSON(map.value(hostKey));
     int seconds = 0;
     if (leaseFromText(map.value(leaseKey).toString(), &seconds))
         lease = seconds;

@@ -1,4 +1,5 @@
 #include "services/admin/UserLogoutRequest.h"
+#include "services/records/ServiceDetails.h"
 
 namespace Qorm {
 
@@ -37,7 +38,8 @@ bool UserLoginSession::fromJSON(const QVariant &value)
 {
     const QVariantMap map = value.toMap();
     application = internalNameToApp(map.value(appKey).toString());
-    host = QHostAddress(map.value(hostKey).toString());
+    // A host that is no address text (a number would read as 0.0.0.n) is none.
+    host = addressFromJSON(map.value(hostKey));
     return true;
 }
 

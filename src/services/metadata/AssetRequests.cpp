@@ -48,6 +48,8 @@ Qorm::AssetData JSONClient::getAsset(int id)
 bool JSONClient::getAsset(int id, const QUrlQuery &query, QByteArray &reply)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "getAsset", id))
+        return false;
     return doGet(QStringLiteral("/assets/%1").arg(id) + Requests::querySuffix(query), scope, reply);
 }
 
@@ -87,6 +89,8 @@ bool JSONClient::createAssetEx(Qorm::AssetData &asset)
 bool JSONClient::updateAsset(Qorm::AssetData &asset)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedUuid(scope, "updateAsset", asset.uuid()))
+        return false;
     return Requests::update(*this, scope, QStringLiteral("API::updateAsset:"),
         QStringLiteral("/assets/%1").arg(uuidToStrippedString(asset.uuid())), asset);
 }
@@ -137,6 +141,8 @@ bool JSONClient::deleteAsset(const Qorm::AssetData &asset)
 bool JSONClient::createAssetEvent(Qorm::AssetEventData &event)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "createAssetEvent", event.assetID()))
+        return false;
     QByteArray reply;
     if (!doPost(QStringLiteral("/assets/%1/events").arg(event.assetID()), scope, JSON::VariantToJSON(event.toJSON(0)),
             reply))
@@ -148,6 +154,8 @@ bool JSONClient::addAssetEvent(int assetId, Qorm::AssetEventData &event)
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API::addAssetEvent:"));
+    if (!Requests::storedId(scope, "addAssetEvent", assetId))
+        return false;
     QByteArray reply;
     if (!doPost(QStringLiteral("/assets/%1/events").arg(assetId), scope, JSON::VariantToJSON(event.toJSON(0)), reply))
         return false;
@@ -158,6 +166,8 @@ QList<Qorm::AssetEventData> JSONClient::getAssetEvents(int assetId)
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API::getAssetEvents:"));
+    if (!Requests::storedId(scope, "getAssetEvents", assetId))
+        return {};
     QByteArray reply;
     if (!doGet(QStringLiteral("/assets/%1/events").arg(assetId), scope, reply))
         return {};
@@ -177,6 +187,8 @@ bool JSONClient::updateAssetAssociation(Qorm::AssetCollectionData &association)
     Util::JSONClientLastError scope(this);
     const QString label = QStringLiteral("API::updateAssetAssociation:");
     Requests::logLabel(*this, label);
+    if (!Requests::storedId(scope, "updateAssetAssociation", association.id()))
+        return false;
     return Requests::update(
         *this, scope, label, QStringLiteral("/assets/associations/%1").arg(association.id()), association);
 }
@@ -185,6 +197,8 @@ Qorm::AssetCollectionData JSONClient::getAssetAssociation(int id)
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API::getAssetAssociation:"));
+    if (!Requests::storedId(scope, "getAssetAssociation", id))
+        return Qorm::AssetCollectionData();
     return Requests::getOne<Qorm::AssetCollectionData>(
         *this, scope, QStringLiteral("/assets/associations/%1").arg(id), QString());
 }
@@ -193,16 +207,20 @@ Qorm::AssetCollectionData JSONClient::getAssetAssociation(const QUuid &uuid)
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API::getAssetAssociation:"));
+    if (!Requests::storedUuid(scope, "getAssetAssociation", uuid))
+        return Qorm::AssetCollectionData();
     return Requests::getOne<Qorm::AssetCollectionData>(
         *this, scope, QStringLiteral("/assets/associations/%1").arg(uuidToStrippedString(uuid)), QString());
 }
 
 namespace {
 
-QList<int> getIds(JSONClient &client, const QString &label, const QString &path)
+QList<int> getIds(JSONClient &client, const char *call, int id, const QString &label, const QString &path)
 {
     Util::JSONClientLastError scope(&client);
     Requests::logLabel(client, label);
+    if (!Requests::storedId(scope, call, id))
+        return {};
     QByteArray reply;
     if (!client.doGet(path, scope, reply))
         return {};
@@ -213,13 +231,15 @@ QList<int> getIds(JSONClient &client, const QString &label, const QString &path)
 
 QList<int> JSONClient::getAssetAssociationMemberIds(int id)
 {
-    return getIds(*this, QStringLiteral("API::getAssetAssociationMemberIds:"),
+    return getIds(*this, "getAssetAssociationMemberIds", id, QStringLiteral("API::getAssetAssociationMemberIds:"),
         QStringLiteral("/assets/associations/%1?ids_only=true").arg(id));
 }
 
 bool JSONClient::deleteAssetAssociation(int id)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "deleteAssetAssociation", id))
+        return false;
     return Requests::remove(*this, scope, QStringLiteral("API::deleteAssetAssociation:"),
         QStringLiteral("/assets/associations/%1").arg(id));
 }
@@ -227,6 +247,8 @@ bool JSONClient::deleteAssetAssociation(int id)
 bool JSONClient::deleteAssetAssociation(const QUuid &uuid)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedUuid(scope, "deleteAssetAssociation", uuid))
+        return false;
     return Requests::remove(*this, scope, QStringLiteral("API::deleteAssetAssociation:"),
         QStringLiteral("/assets/associations/%1").arg(uuidToStrippedString(uuid)));
 }
@@ -235,19 +257,25 @@ bool JSONClient::addAssetAssociationToAsset(int assetId, int associationId)
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API::addAssetAssociationToAsset:"));
+    if (!Requests::storedId(scope, "addAssetAssociationToAsset", assetId)
+        || !Requests::storedId(scope, "addAssetAssociationToAsset", associationId))
+        return false;
     return doPut(QStringLiteral("/assets/%1/associations/%2").arg(assetId).arg(associationId), scope, QByteArray());
 }
 
 bool JSONClient::deleteAssetAssociationFromAsset(int assetId, int associationId)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "deleteAssetAssociationFromAsset", assetId)
+        || !Requests::storedId(scope, "deleteAssetAssociationFromAsset", associationId))
+        return false;
     return Requests::remove(*this, scope, QStringLiteral("API::deleteAssetAssociationFromAsset:"),
         QStringLiteral("/assets/%1/associations/%2").arg(assetId).arg(associationId));
 }
 
 QList<int> JSONClient::getAssetsAssociatedToAsset(int assetId)
 {
-    return getIds(*this, QStringLiteral("API::getAssetsAssociatedToAsset:"),
+    return getIds(*this, "getAssetsAssociatedToAsset", assetId, QStringLiteral("API::getAssetsAssociatedToAsset:"),
         QStringLiteral("/assets/%1/associations?ids_only=true").arg(assetId));
 }
 
@@ -255,6 +283,8 @@ QList<Qorm::AssetCollectionData> JSONClient::getAssetsAssociationsFomAsset(int a
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API::getAssetsAssociationsFomAsset:"));
+    if (!Requests::storedId(scope, "getAssetsAssociationsFomAsset", assetId))
+        return {};
     QByteArray reply;
     if (!doGet(QStringLiteral("/assets/%1/associations").arg(assetId), scope, reply))
         return {};

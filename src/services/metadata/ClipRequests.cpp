@@ -25,6 +25,8 @@ Qorm::CaptureData JSONClient::getCapture(const int &id)
 Qorm::CaptureData JSONClient::getCapture(const QUuid &uuid)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedUuid(scope, "getCapture", uuid))
+        return Qorm::CaptureData();
     return Requests::getOne<Qorm::CaptureData>(
         *this, scope, QStringLiteral("/captures/%1").arg(uuidToStrippedString(uuid)), QString());
 }
@@ -32,12 +34,13 @@ Qorm::CaptureData JSONClient::getCapture(const QUuid &uuid)
 namespace {
 
 // The clips whose ids the path lists, each fetched on its own; the invalid ones are left out.
-QList<Qorm::ClipData> clipsListedAt(JSONClient &client, const char *call, int captureId, const QString &path)
+QList<Qorm::ClipData> clipsListedAt(
+    JSONClient &client, const char *call, int captureId, const QString &path, int chunkGroupId = 1)
 {
     QList<int> ids;
     {
         Util::JSONClientLastError scope(&client);
-        if (!Requests::storedId(scope, call, captureId))
+        if (!Requests::storedId(scope, call, captureId) || !Requests::storedId(scope, call, chunkGroupId))
             return {};
         QByteArray reply;
         if (!client.doGet(path, scope, reply))
@@ -93,7 +96,7 @@ QList<Qorm::ChunkGroupData> JSONClient::getChunkGroups(const int &captureId)
 QList<Qorm::ClipData> JSONClient::getChunkGroupClips(const int &captureId, const int &chunkGroupId)
 {
     return clipsListedAt(*this, "getChunkGroupClips", captureId,
-        QStringLiteral("/captures/%1/groups/%2").arg(captureId).arg(chunkGroupId));
+        QStringLiteral("/captures/%1/groups/%2").arg(captureId).arg(chunkGroupId), chunkGroupId);
 }
 
 bool JSONClient::createCapture(Qorm::CaptureData &capture, bool captureOnly)
@@ -119,6 +122,8 @@ bool JSONClient::createCapture(Qorm::CaptureData &capture, bool captureOnly)
 bool JSONClient::updateCaptureData(Qorm::CaptureData &capture)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedUuid(scope, "updateCaptureData", capture.recordingID()))
+        return false;
     return Requests::update(*this, scope, QStringLiteral("API::updateCaptureData:"),
         QStringLiteral("/captures/%1").arg(uuidToStrippedString(capture.recordingID())), capture);
 }
@@ -135,6 +140,8 @@ bool JSONClient::deleteCapture(const int &id)
 bool JSONClient::deleteCapture(const QUuid &uuid)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedUuid(scope, "deleteCapture", uuid))
+        return false;
     return Requests::remove(*this, scope, QStringLiteral("API::deleteCapture:"),
         QStringLiteral("/captures/%1").arg(uuidToStrippedString(uuid)));
 }
@@ -230,7 +237,7 @@ int JSONClient::createVirtualSubClip(int parentId, const Qorm::SubClipData &subC
     QByteArray reply;
     if (!doPost(QStringLiteral("/clips/%1/subclip").arg(parentId), scope, JSON::VariantToJSON(subClip.toJSON()), reply))
         return -1;
-    return getID(reply);
+    return Requests::newIdFromReply(scope, reply);
 }
 
 bool JSONClient::createClipToParentClipLink(int id, int parentId)
@@ -262,12 +269,21 @@ bool JSONClient::deleteClipToParentClipLink(int id)
 
 namespace {
 
-// The item DELETE of a clip; with a call named, an id that names no stored clip sends nothing.
-bool deleteClipAt(JSONClient &client, const QString &label, const QString &path, const char *call = nullptr, int id = 0)
+// The item DELETE of a clip; an id that names no stored clip sends nothing.
+bool deleteClipAt(JSONClient &client, const QString &label, const QString &path, const char *call, int id)
 {
     Util::JSONClientLastError scope(&client);
     Requests::logLabel(client, label);
-    if (call && !Requests::storedId(scope, call, id))
+    if (!Requests::storedId(scope, call, id))
+        return false;
+    return client.deleteItem(path, scope);
+}
+
+bool deleteClipAt(JSONClient &client, const QString &label, const QString &path, const QUuid &uuid)
+{
+    Util::JSONClientLastError scope(&client);
+    Requests::logLabel(client, label);
+    if (!Requests::storedUuid(scope, "deleteClip", uuid))
         return false;
     return client.deleteItem(path, scope);
 }
@@ -283,7 +299,7 @@ bool JSONClient::deleteClip(int id, bool all)
 bool JSONClient::deleteClip(const QUuid &uuid, bool all)
 {
     return deleteClipAt(*this, QStringLiteral("API::deleteClip:"),
-        QStringLiteral("/clips/") + uuidToStrippedString(uuid) + Requests::allSuffix(all));
+        QStringLiteral("/clips/") + uuidToStrippedString(uuid) + Requests::allSuffix(all), uuid);
 }
 
 bool JSONClient::deleteClip(const Qorm::ClipData &clip, bool all)
@@ -335,6 +351,8 @@ Qorm::ClipMetaData JSONClient::getClipMetaData(int id)
 bool JSONClient::updateClipMetaData(Qorm::ClipMetaData &metaData)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedUuid(scope, "updateClipMetaData", metaData.uuid()))
+        return false;
     return Requests::update(*this, scope, QStringLiteral("API::updateClipMetaData:"),
         QStringLiteral("/metadata/%1").arg(uuidToStrippedString(metaData.uuid())), metaData);
 }

@@ -32,11 +32,19 @@ QString commentPath(const QString &kind, int entryId, int commentId)
     return threadPath(kind, entryId) + QStringLiteral("/%1").arg(commentId);
 }
 
+// The calls of the two kinds, for the last error of a refused id.
+const char *callName(const QString &kind, const char *logEntryCall, const char *markerCall)
+{
+    return kind == logEntries ? logEntryCall : markerCall;
+}
+
 // Only an id above 0 names a stored comment; a reply without one leaves the comment as it was.
 bool createComment(JSONClient &client, const QString &kind, int entryId, Comment &comment)
 {
     Util::JSONClientLastError scope(&client);
     logCommentLabel(client, "create", kind, "comment");
+    if (!Requests::storedId(scope, callName(kind, "createLogEntryComment", "createSequenceMarkerComment"), entryId))
+        return false;
     QByteArray reply;
     if (!client.doPost(threadPath(kind, entryId), scope, Requests::body(comment, Qorm::SystemData::DirtyOnly), reply))
         return false;
@@ -54,6 +62,8 @@ Comments getComments(JSONClient &client, const QString &kind, int entryId)
 {
     Util::JSONClientLastError scope(&client);
     logCommentLabel(client, "get", kind, "comments");
+    if (!Requests::storedId(scope, callName(kind, "getLogEntryComments", "getSequenceMarkerComments"), entryId))
+        return {};
     QByteArray reply;
     if (!client.doGet(threadPath(kind, entryId), scope, reply, QString(), QString()))
         return {};
@@ -64,6 +74,9 @@ Comments getEmbeddedComments(JSONClient &client, const QString &kind, int entryI
 {
     Util::JSONClientLastError scope(&client);
     logCommentLabel(client, "get", kind, "comments");
+    if (!Requests::storedId(
+            scope, callName(kind, "getEmbeddedLogEntryComments", "getEmbeddedSequenceMarkerComments"), entryId))
+        return {};
     QByteArray reply;
     const QString path
         = QStringLiteral("/%1/%2?include_comments=%3").arg(kind).arg(entryId).arg(Requests::trueFalse(includeComments));
@@ -76,6 +89,9 @@ bool getComment(JSONClient &client, const QString &kind, int entryId, int commen
 {
     Util::JSONClientLastError scope(&client);
     logCommentLabel(client, "get", kind, "comment");
+    const char *call = callName(kind, "getLogEntryComment", "getSequenceMarkerComment");
+    if (!Requests::storedId(scope, call, entryId) || !Requests::storedId(scope, call, commentId))
+        return false;
     QByteArray reply;
     if (!client.doGet(commentPath(kind, entryId, commentId), scope, reply, QString(), QString()))
         return false;
@@ -86,6 +102,9 @@ bool updateComment(JSONClient &client, const QString &kind, int entryId, int com
 {
     Util::JSONClientLastError scope(&client);
     logCommentLabel(client, "update", kind, "comment");
+    const char *call = callName(kind, "updateLogEntryComment", "updateSequenceMarkerComment");
+    if (!Requests::storedId(scope, call, entryId) || !Requests::storedId(scope, call, commentId))
+        return false;
     return client.doPut(
         commentPath(kind, entryId, commentId), scope, Requests::body(comment, Qorm::SystemData::DirtyOnly), QString());
 }
@@ -93,6 +112,9 @@ bool updateComment(JSONClient &client, const QString &kind, int entryId, int com
 bool deleteComment(JSONClient &client, const QString &kind, int entryId, int commentId)
 {
     Util::JSONClientLastError scope(&client);
+    const char *call = callName(kind, "deleteLogEntryComment", "deleteSequenceMarkerComment");
+    if (!Requests::storedId(scope, call, entryId) || !Requests::storedId(scope, call, commentId))
+        return false;
     return client.doDelete(commentPath(kind, entryId, commentId), scope);
 }
 

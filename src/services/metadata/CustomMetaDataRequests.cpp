@@ -192,6 +192,8 @@ bool JSONClient::updateCustomMetaDataField(Qorm::CustomMetaDataFieldData &field,
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API::updateCustomMetaDataField:"), field.name());
+    if (!Requests::storedId(scope, "updateCustomMetaDataField", field.customFieldID()))
+        return false;
     return Requests::update(*this, scope, QString(), QStringLiteral("%1/%2").arg(fieldsPath).arg(field.customFieldID()),
         field, whole ? 0 : 1);
 }
@@ -199,6 +201,8 @@ bool JSONClient::updateCustomMetaDataField(Qorm::CustomMetaDataFieldData &field,
 bool JSONClient::deleteCustomMetaDataField(const Qorm::CustomMetaDataFieldData &field)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "deleteCustomMetaDataField", field.customFieldID()))
+        return false;
     return Requests::remove(*this, scope, QStringLiteral("API::deleteCustomMetaDataField:"),
         QStringLiteral("%1/%2").arg(fieldsPath).arg(field.customFieldID()));
 }

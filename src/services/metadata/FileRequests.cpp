@@ -24,7 +24,7 @@ int JSONClient::createFile(Qorm::FileLocationData &file)
         return -1;
     if (logging())
         qDebug() << "output:" << JSON::maskedForLog(reply);
-    return getID(reply);
+    return Requests::newIdFromReply(scope, reply);
 }
 
 bool JSONClient::createFileEx(Qorm::FileData &file)
@@ -112,6 +112,8 @@ Qorm::UNC::UNCPath JSONClient::getFileLocationAsUNCPath(int fileId, int location
     Qorm::UNC::UNCPath path;
     if (fileId <= 0)
         return path;
+    if (!Requests::storedId(scope, "getFileLocationAsUNCPath", locationId))
+        return path;
     QByteArray reply;
     const QString contentType = dataStreamType();
     if (doGet(QStringLiteral("/files/%1/unc?location_id=%2").arg(fileId).arg(locationId), scope, reply, QString(),
@@ -136,7 +138,8 @@ bool JSONClient::deleteFileLocation(const Qorm::LocationData &location, bool onl
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API::deleteFileLocation:"), location.fileID());
-    if (!Requests::storedId(scope, "deleteFileLocation", location.fileID()))
+    if (!Requests::storedId(scope, "deleteFileLocation", location.fileID())
+        || !Requests::storedId(scope, "deleteFileLocation", location.mediaSpaceLocationID()))
         return false;
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("location_id"), QString::number(location.mediaSpaceLocationID()));
@@ -148,6 +151,8 @@ bool JSONClient::deleteFileLocation(const QUuid &mediaSpaceUuid, const QString &
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API::deleteFileLocation:"), path);
+    if (!Requests::storedUuid(scope, "deleteFileLocation", mediaSpaceUuid))
+        return false;
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("media_space_uuid"), uuidToStrippedString(mediaSpaceUuid));
     query.addQueryItem(QStringLiteral("path"), path);

@@ -67,11 +67,15 @@ bool JSONClient::deleteImageAt(const QString &key, const QString &query)
 
 bool JSONClient::deleteImage(int id, bool all)
 {
+    if (Requests::refusesId(*this, "deleteImage", id))
+        return false;
     return deleteImageAt(QString::number(id), Requests::allSuffix(all));
 }
 
 bool JSONClient::deleteImage(const QUuid &uuid, bool all)
 {
+    if (Requests::refusesUuid(*this, "deleteImage", uuid))
+        return false;
     return deleteImageAt(uuidToStrippedString(uuid), Requests::allSuffix(all));
 }
 
@@ -82,11 +86,15 @@ bool JSONClient::deleteImage(const Qorm::ImageEssenceData &image, bool all)
 
 bool JSONClient::deleteImage(int id, QFlags<DeleteOption> options)
 {
+    if (Requests::refusesId(*this, "deleteImage", id))
+        return false;
     return deleteImageAt(QString::number(id), Requests::querySuffix(buildDeleteQueryParameters(options)));
 }
 
 bool JSONClient::deleteImage(const QUuid &uuid, QFlags<DeleteOption> options)
 {
+    if (Requests::refusesUuid(*this, "deleteImage", uuid))
+        return false;
     return deleteImageAt(uuidToStrippedString(uuid), Requests::querySuffix(buildDeleteQueryParameters(options)));
 }
 

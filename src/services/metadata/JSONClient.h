@@ -111,9 +111,10 @@ QUrlQuery buildDeleteQueryParameters(QFlags<DeleteOption> options);
 // The REST client of the metadata service, the server of the asset database. Every request
 // blocks the calling thread until its reply or the time-out and reports failure through its
 // result and the calling thread's last error. A request that would name a stored record by an id
-// of 0 or less (a record not stored yet) is refused before anything is sent: the result is
-// failure and the last error names the call and the id. The request forms shared by all
-// requests live in RecordRequests.h.
+// of 0 or less or by the null UUID (a record not stored yet) is refused before anything is sent:
+// the result is failure and the last error names the call (and the id). A create whose reply
+// names no new record fails with a last error ("Invalid reply" or "Invalid id in reply"). The request forms shared by
+// all requests live in RecordRequests.h.
 class JSONClient : public Qorm::JSONClient
 {
 public:
@@ -354,7 +355,8 @@ public:
     bool updateClipMetaData(Qorm::ClipMetaData &metaData);
     bool deleteClipMetaData(Qorm::ClipMetaData &metaData);
 
-    // Placeholder clips: the new clip's id, 0 for a reply that is no number, -1 when the POST failed.
+    // Placeholder clips: the new clip's id, 0 (and "Invalid reply") for a reply that is no id above
+    // 0, -1 when the POST failed.
     int createPlaceholderClip(const Qorm::PlaceholderData &placeholder);
     int createPlaceholderClip_JSON(const QVariant &placeholder);
 
@@ -627,8 +629,7 @@ public:
     QList<Qorm::MetadataMapping> getMetadataMappings(bool enabled, bool allowManualImport);
 
     // Sites and transfer end points. The creates take the stored record from the reply; a
-    // created end point keeps the marks reading it set. Nothing checks ids or UUIDs first (a
-    // null UUID is sent as the all-zero text). A ping sends a copy: the caller's site keeps
+    // created end point keeps the marks reading it set. A ping sends a copy: the caller's site keeps
     // its marks. A site is found by its label, whatever the case.
     bool createSite(Qorm::SiteData &site);
     bool updateSite(Qorm::SiteData &site);

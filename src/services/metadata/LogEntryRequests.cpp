@@ -22,6 +22,8 @@ Qorm::LogEntryData JSONClient::getLogEntry(const int &id, bool custom)
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API:getLogEntry:"), id);
+    if (!Requests::storedId(scope, "getLogEntry", id))
+        return Qorm::LogEntryData();
     return Requests::getOne<Qorm::LogEntryData>(
         *this, scope, QStringLiteral("/log_entries/%1?custom=%2").arg(id).arg(trueFalse(custom)), QString());
 }
@@ -30,6 +32,8 @@ Qorm::LogEntryData JSONClient::getLogEntry(const QUuid &uuid, bool custom)
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API:getLogEntry:"), uuid.toString());
+    if (!Requests::storedUuid(scope, "getLogEntry", uuid))
+        return Qorm::LogEntryData();
     return Requests::getOne<Qorm::LogEntryData>(*this, scope,
         QStringLiteral("/log_entries/%1?custom=%2").arg(uuidToStrippedString(uuid), trueFalse(custom)), QString());
 }
@@ -167,6 +171,8 @@ bool JSONClient::deleteLogEntry(const int &id)
 bool JSONClient::deleteLogEntry(const QUuid &uuid)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedUuid(scope, "deleteLogEntry", uuid))
+        return false;
     return Requests::remove(*this, scope, QStringLiteral("API::deleteLogEntry:"),
         QStringLiteral("/log_entries/%1").arg(uuidToStrippedString(uuid)));
 }
@@ -188,6 +194,8 @@ QString captureLogEntriesPath(const QString &capture, QFlags<Qorm::LogEntrySourc
 bool JSONClient::deleteLogEntriesForCapture(const int &captureId, QFlags<Qorm::LogEntrySource> sources)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "deleteLogEntriesForCapture", captureId))
+        return false;
     return Requests::remove(*this, scope, QStringLiteral("API::deleteLogEntriesForCapture:"),
         captureLogEntriesPath(QString::number(captureId), sources));
 }
@@ -195,6 +203,8 @@ bool JSONClient::deleteLogEntriesForCapture(const int &captureId, QFlags<Qorm::L
 bool JSONClient::deleteLogEntriesForCapture(const QUuid &captureUuid, QFlags<Qorm::LogEntrySource> sources)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedUuid(scope, "deleteLogEntriesForCapture", captureUuid))
+        return false;
     return Requests::remove(*this, scope, QStringLiteral("API::deleteLogEntriesForCapture:"),
         captureLogEntriesPath(uuidToStrippedString(captureUuid), sources));
 }

@@ -71,10 +71,11 @@ bool JSONClient::createMediaSpace(Qorm::MediaSpaceData &mediaSpace)
 {
     Util::JSONClientLastError scope(this);
     const int id = Requests::createId(*this, scope, QStringLiteral("/mediaspaces"), mediaSpace);
-    if (id <= 0) {
-        // A failed POST has set its own reason; a reply that is no id above 0 has none yet.
-        if (!didError())
-            scope.set(QStringLiteral("Invalid id in reply"));
+    // A failed POST (-1) has set its own reason; a reply that is no id above 0 gives 0.
+    if (id < 0)
+        return false;
+    if (id == 0) {
+        scope.set(QStringLiteral("Invalid id in reply"));
         return false;
     }
     mediaSpace.setMediaSpaceID(id);

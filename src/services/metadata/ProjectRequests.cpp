@@ -27,9 +27,12 @@ QStringList getTexts(JSONClient &client, const QString &path)
     return Requests::textsFromReply(reply);
 }
 
-bool getRaw(JSONClient &client, const QString &path, const QUrlQuery &query, QByteArray &reply)
+bool getRaw(
+    JSONClient &client, const char *call, int id, const QString &path, const QUrlQuery &query, QByteArray &reply)
 {
     Util::JSONClientLastError scope(&client);
+    if (!Requests::storedId(scope, call, id))
+        return false;
     return client.doGet(path + Requests::querySuffix(query), scope, reply);
 }
 
@@ -37,12 +40,14 @@ bool getRaw(JSONClient &client, const QString &path, const QUrlQuery &query, QBy
 
 bool JSONClient::getProject(int id, const QUrlQuery &query, QByteArray &reply)
 {
-    return getRaw(*this, QStringLiteral("/projects/%1").arg(id), query, reply);
+    return getRaw(*this, "getProject", id, QStringLiteral("/projects/%1").arg(id), query, reply);
 }
 
 Qorm::ProjectData JSONClient::getProject(const int &id, bool countItems)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "getProject", id))
+        return Qorm::ProjectData();
     return Requests::getOne<Qorm::ProjectData>(
         *this, scope, QStringLiteral("/projects/%1").arg(id) + countItemsSuffix(countItems), QString());
 }
@@ -50,6 +55,8 @@ Qorm::ProjectData JSONClient::getProject(const int &id, bool countItems)
 Qorm::ProjectData JSONClient::getProject(const QUuid &uuid, bool countItems)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedUuid(scope, "getProject", uuid))
+        return Qorm::ProjectData();
     return Requests::getOne<Qorm::ProjectData>(*this, scope,
         QStringLiteral("/projects/") + uuidToStrippedString(uuid) + countItemsSuffix(countItems), QString());
 }
@@ -75,11 +82,15 @@ Qorm::ProjectData JSONClient::findProject(const QString &name, const QString &us
 
 QStringList JSONClient::getProjectUsers(const int &id)
 {
+    if (Requests::refusesId(*this, "getProjectUsers", id))
+        return {};
     return getTexts(*this, QStringLiteral("/projects/%1/users").arg(id));
 }
 
 QStringList JSONClient::getProjectUsers(const QUuid &uuid)
 {
+    if (Requests::refusesUuid(*this, "getProjectUsers", uuid))
+        return {};
     return getTexts(*this, QStringLiteral("/projects/%1/users").arg(uuidToStrippedString(uuid)));
 }
 
@@ -104,18 +115,22 @@ Qorm::FolderData JSONClient::getProjectFolder(const int &id)
 Qorm::FolderData JSONClient::getProjectFolder(const QUuid &uuid)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedUuid(scope, "getProjectFolder", uuid))
+        return Qorm::FolderData();
     return Requests::getOne<Qorm::FolderData>(
         *this, scope, QStringLiteral("/project_folders/") + uuidToStrippedString(uuid), QString());
 }
 
 bool JSONClient::getProjectFolder(int id, const QUrlQuery &query, QByteArray &reply)
 {
-    return getRaw(*this, QStringLiteral("/project_folders/%1").arg(id), query, reply);
+    return getRaw(*this, "getProjectFolder", id, QStringLiteral("/project_folders/%1").arg(id), query, reply);
 }
 
 Qorm::FolderData JSONClient::getProjectFolderByPath(int projectId, const QString &path)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "getProjectFolderByPath", projectId))
+        return Qorm::FolderData();
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("folder"), path);
     return Requests::getOne<Qorm::FolderData>(
@@ -125,13 +140,21 @@ Qorm::FolderData JSONClient::getProjectFolderByPath(int projectId, const QString
 Qorm::FolderData JSONClient::createProjectFolderByPath(int projectId, const QString &path)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "createProjectFolderByPath", projectId))
+        return Qorm::FolderData();
     Qorm::AbsoluteFolderData absolute;
     absolute.setProjectID(projectId);
     absolute.setPath(path);
     QByteArray reply;
     Qorm::FolderData folder;
-    if (doPost(QStringLiteral("/project_folders"), scope, Requests::body(absolute, 0), reply))
-        folder.fromJSON(JSON::JSONToVariant(reply));
+    if (!doPost(QStringLiteral("/project_folders"), scope, Requests::body(absolute, 0), reply))
+        return folder;
+    // Only a folder the reply names by an id above 0 was created.
+    const QVariant value = JSON::JSONToVariant(reply);
+    if (value.type() != QVariant::Map || !folder.fromJSON(value) || folder.databaseFolderID() <= 0) {
+        scope.set(QStringLiteral("Invalid reply"));
+        return Qorm::FolderData();
+    }
     return folder;
 }
 
@@ -203,6 +226,10 @@ Qorm::ProjectEntryData JSONClient::getProjectEntryInFolder(
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QString::fromLatin1(label));
     if (projectId <= 0)
+        return Qorm::ProjectEntryData();
+    // The call's name is its label without "API::" and the closing ":".
+    const QByteArray call = QByteArray(label).mid(5).chopped(1);
+    if (!Requests::storedId(scope, call.constData(), itemId))
         return Qorm::ProjectEntryData();
     return Requests::getOne<Qorm::ProjectEntryData>(*this, scope,
         QStringLiteral("/project_entries?project_id=%1&folder_id=%2&%3=%4")

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QUuid>
 #include <QVariant>
 
 #include <functional>
@@ -53,12 +54,27 @@ inline bool storedId(Util::JSONClientLastError &scope, const char *call, qint64 
     return false;
 }
 
+// The same check for a UUID: the null UUID names no stored record.
+inline bool storedUuid(Util::JSONClientLastError &scope, const char *call, const QUuid &uuid)
+{
+    if (!uuid.isNull())
+        return true;
+    scope.set(QStringLiteral("%1: invalid uuid").arg(QLatin1String(call)));
+    return false;
+}
+
 // The same check for a request whose own scope opens later: in a scope of its own, so that a
 // refusal is the last error. True when the id names no stored record.
 inline bool refusesId(Util::JSONClient &client, const char *call, qint64 id)
 {
     Util::JSONClientLastError scope(&client);
     return !storedId(scope, call, id);
+}
+
+inline bool refusesUuid(Util::JSONClient &client, const char *call, const QUuid &uuid)
+{
+    Util::JSONClientLastError scope(&client);
+    return !storedUuid(scope, call, uuid);
 }
 
 // The records of a reply that is a list of them, or one record (an object) as a list of one.
@@ -165,15 +181,25 @@ QList<Record> getListSingleAllowed(
     return getListOrOne<Record>(client, scope, path);
 }
 
-// POST of every field; the new id the service answers (0 for a reply that is no number),
-// -1 when the POST failed. The record is not touched.
+// The new id of a create's reply; a reply that is no id above 0 gives 0 and "Invalid reply".
+inline int newIdFromReply(Util::JSONClientLastError &scope, const QByteArray &reply)
+{
+    const int id = Util::JSONClient::getID(reply);
+    if (id > 0)
+        return id;
+    scope.set(QStringLiteral("Invalid reply"));
+    return 0;
+}
+
+// POST of every field; the new id the service answers (0 and "Invalid reply" for a reply that
+// is no id above 0), -1 when the POST failed. The record is not touched.
 template<class Record>
 int createId(JSONClient &client, Util::JSONClientLastError &scope, const QString &path, const Record &record)
 {
     QByteArray reply;
     if (!client.doPost(path, scope, body(record, 0), reply))
         return -1;
-    return Util::JSONClient::getID(reply);
+    return newIdFromReply(scope, reply);
 }
 
 // What a create does with a new id before the stored record is read back (writing the id
@@ -234,7 +260,7 @@ bool createWithRecordReply(JSONClient &client, Util::JSONClientLastError &scope,
 // reply with fewer or more ids than records sent (after the read-back, as the ids that came
 // are stored): records sent but not reported are not created, as far as the caller knows.
 // Only an id above 0 names a created record: any other stands as an empty record, is not read
-// back and makes the result false. A record whose read-back fails exists all the same: when
+// back and makes the result false with "Invalid reply". A record whose read-back fails exists all the same: when
 // the reply matches the records sent it stays as sent with its new id (written by keepId),
 // counts as created, and the read-back's failure stays as the last error. Every id is read
 // back even when one record comes back invalid.
@@ -262,11 +288,13 @@ bool createList(JSONClient &client, const QString &label, const QString &path, Q
     const bool inOrder = idList.size() == sent.size();
     records.clear();
     bool allCreated = true;
+    bool invalidId = false;
     QString readFailure;
     for (int i = 0; i < idList.size(); ++i) {
         const int id = idList.at(i).toInt();
         if (id <= 0) {
             allCreated = false;
+            invalidId = true;
             records.append(Record());
             continue;
         }
@@ -284,7 +312,7 @@ bool createList(JSONClient &client, const QString &label, const QString &path, Q
         }
         records.append(stored);
     }
-    if (!inOrder) {
+    if (!inOrder || invalidId) {
         scope.set(QStringLiteral("Invalid reply"));
         return false;
     }

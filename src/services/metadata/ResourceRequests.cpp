@@ -126,6 +126,8 @@ QString JSONClient::setAafData(int id, const QByteArray &data)
 {
     if (logging())
         qDebug() << "setAafData:" << id << data.size();
+    if (Requests::refusesId(*this, "setAafData", id))
+        return QString();
     return postAaf(QStringLiteral("/aaf/%1").arg(id), data);
 }
 

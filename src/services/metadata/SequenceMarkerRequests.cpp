@@ -43,6 +43,8 @@ bool JSONClient::createSequenceMarker(Qorm::SequenceMarkerData &marker)
         Util::JSONClientLastError scope(this);
         Requests::logLabel(*this, QStringLiteral("API::createSequenceMarker:"));
         warnWithoutSequence(marker, "createSequenceMarker:");
+        if (!Requests::storedId(scope, "createSequenceMarker", marker.sequenceEntryID()))
+            return false;
     }
     return Requests::create<Qorm::SequenceMarkerData>(
         *this, QString(), QStringLiteral("/sequence_markers/%1").arg(marker.sequenceEntryID()), marker,
@@ -63,6 +65,8 @@ QList<Qorm::SequenceMarkerData> JSONClient::getSequenceMarkers(int sequenceId)
 bool JSONClient::deleteSequenceMarkers(const QUuid &sequenceUuid, QFlags<Qorm::LogEntrySource> sources)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedUuid(scope, "deleteSequenceMarkers", sequenceUuid))
+        return false;
     return Requests::remove(*this, scope, QStringLiteral("API::deleteSequenceMarkers:"),
         QStringLiteral("/sequences/%1/markers").arg(uuidToStrippedString(sequenceUuid))
             + Requests::sourceQuery(sources));
@@ -71,6 +75,8 @@ bool JSONClient::deleteSequenceMarkers(const QUuid &sequenceUuid, QFlags<Qorm::L
 bool JSONClient::deleteSequenceMarkers(int sequenceId, QFlags<Qorm::LogEntrySource> sources)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "deleteSequenceMarkers", sequenceId))
+        return false;
     return Requests::remove(*this, scope, QStringLiteral("API::deleteSequenceMarkers:"),
         QStringLiteral("/sequences/%1/markers").arg(sequenceId) + Requests::sourceQuery(sources));
 }

@@ -37,6 +37,8 @@ Qorm::SequenceData JSONClient::getSequence(int id)
 Qorm::SequenceData JSONClient::getSequence(const QUuid &uuid)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedUuid(scope, "getSequence", uuid))
+        return Qorm::SequenceData();
     return Requests::getOne<Qorm::SequenceData>(
         *this, scope, QStringLiteral("/sequences/%1").arg(uuidToStrippedString(uuid)), QString());
 }
@@ -232,12 +234,16 @@ bool JSONClient::updateSequenceAaf(int id, const QByteArray &data)
 bool JSONClient::updateSequenceVrokEditData(const QUuid &uuid, const QByteArray &data)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedUuid(scope, "updateSequenceVrokEditData", uuid))
+        return false;
     return doPut(QStringLiteral("/sequences/%1/vrok_edit").arg(uuidToStrippedString(uuid)), scope, data, octetStream);
 }
 
 bool JSONClient::updateSequenceXmlData(const QUuid &uuid, const QByteArray &data)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedUuid(scope, "updateSequenceXmlData", uuid))
+        return false;
     return doPut(QStringLiteral("/sequences/%1/xml").arg(uuidToStrippedString(uuid)), scope, data, octetStream);
 }
 
@@ -265,6 +271,8 @@ Qorm::SequenceEntryData JSONClient::getSequenceEntry(const int &id)
 Qorm::SequenceEntryData JSONClient::getSequenceEntry(const QUuid &uuid)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedUuid(scope, "getSequenceEntry", uuid))
+        return Qorm::SequenceEntryData();
     return Requests::getOne<Qorm::SequenceEntryData>(
         *this, scope, QStringLiteral("/sequence_entries/%1").arg(uuidToStrippedString(uuid)), QString());
 }

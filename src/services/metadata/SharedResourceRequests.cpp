@@ -44,7 +44,7 @@ int JSONClient::createPlaceholderClip_JSON(const QVariant &placeholder)
     QByteArray reply;
     if (!doPost(placeholdersPath, scope, JSON::VariantToJSON(placeholder), reply))
         return -1;
-    return Util::JSONClient::getID(reply);
+    return Requests::newIdFromReply(scope, reply);
 }
 
 bool JSONClient::createSharedResource(Qorm::SharedResourceData &resource)
@@ -103,6 +103,8 @@ Qorm::SharedResourceData JSONClient::getSharedResource(int id)
 bool JSONClient::updateSharedResource(Qorm::SharedResourceData &resource)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "updateSharedResource", resource.databaseID()))
+        return false;
     return Requests::update(*this, scope, updateLabel, resourcePath(resource.databaseID()), resource);
 }
 
@@ -110,6 +112,8 @@ bool JSONClient::updateSharedResource(Qorm::SharedResourceData &resource, const 
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, updateLabel);
+    if (!Requests::storedId(scope, "updateSharedResource", resource.databaseID()))
+        return false;
     QByteArray reply;
     if (!doPut(resourcePath(resource.databaseID()) + QStringLiteral("/data"), scope, data, reply, QString()))
         return false;
@@ -129,6 +133,8 @@ bool JSONClient::deleteSharedResource(Qorm::SharedResourceData &resource)
 bool JSONClient::deleteSharedResource(const int &id)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "deleteSharedResource", id))
+        return false;
     return Requests::remove(*this, scope, deleteLabel, resourcePath(id));
 }
 

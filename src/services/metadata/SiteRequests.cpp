@@ -11,7 +11,7 @@ namespace {
 const QString sitesPath = QStringLiteral("/sites");
 const QString endPointsPath = QStringLiteral("/endpoints");
 
-// "<base>/<id>" or "<base>/<uuid>" (a null UUID as the all-zero text).
+// "<base>/<id>" or "<base>/<uuid>".
 QString itemPath(const QString &base, int id)
 {
     return QStringLiteral("%1/%2").arg(base).arg(id);
@@ -33,6 +33,8 @@ bool JSONClient::createSite(Qorm::SiteData &site)
 bool JSONClient::updateSite(Qorm::SiteData &site)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "updateSite", site.databaseId()))
+        return false;
     return Requests::update(
         *this, scope, QStringLiteral("API::updateSite:"), itemPath(sitesPath, site.databaseId()), site);
 }
@@ -40,6 +42,8 @@ bool JSONClient::updateSite(Qorm::SiteData &site)
 bool JSONClient::pingSite(const Qorm::SiteData &site)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "pingSite", site.databaseId()))
+        return false;
     // The caller's site keeps its marks: a ping changes nothing stored.
     Qorm::SiteData copy = site;
     return Requests::update(*this, scope, QStringLiteral("API::pingSite:"),
@@ -54,12 +58,16 @@ bool JSONClient::deleteSite(const Qorm::SiteData &site)
 bool JSONClient::deleteSite(const int &id)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "deleteSite", id))
+        return false;
     return Requests::remove(*this, scope, QStringLiteral("API::deleteSite:"), itemPath(sitesPath, id));
 }
 
 bool JSONClient::deleteSite(const QUuid &uuid)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedUuid(scope, "deleteSite", uuid))
+        return false;
     return Requests::remove(*this, scope, QStringLiteral("API::deleteSite:"), itemPath(sitesPath, uuid));
 }
 
@@ -74,6 +82,8 @@ Qorm::SiteData JSONClient::getSite(const QUuid &uuid)
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API:getSite:"), uuid.toString());
+    if (!Requests::storedUuid(scope, "getSite", uuid))
+        return Qorm::SiteData();
     return Requests::getOne<Qorm::SiteData>(*this, scope, itemPath(sitesPath, uuid), QString());
 }
 
@@ -110,6 +120,8 @@ bool JSONClient::createEndPoint(Qorm::EndPointData &endPoint)
 bool JSONClient::updateEndPoint(Qorm::EndPointData &endPoint)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "updateEndPoint", endPoint.databaseId()))
+        return false;
     return Requests::update(
         *this, scope, QStringLiteral("API::updateEndPoint:"), itemPath(endPointsPath, endPoint.databaseId()), endPoint);
 }
@@ -122,12 +134,16 @@ bool JSONClient::deleteEndPoint(const Qorm::EndPointData &endPoint)
 bool JSONClient::deleteEndPoint(int id)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedId(scope, "deleteEndPoint", id))
+        return false;
     return Requests::remove(*this, scope, QStringLiteral("API::deleteEndPoint:"), itemPath(endPointsPath, id));
 }
 
 bool JSONClient::deleteEndPoint(const QUuid &uuid)
 {
     Util::JSONClientLastError scope(this);
+    if (!Requests::storedUuid(scope, "deleteEndPoint", uuid))
+        return false;
     return Requests::remove(*this, scope, QStringLiteral("API::deleteEndPoint:"), itemPath(endPointsPath, uuid));
 }
 
@@ -142,6 +158,8 @@ Qorm::EndPointData JSONClient::getEndPoint(const QUuid &uuid)
 {
     Util::JSONClientLastError scope(this);
     Requests::logLabel(*this, QStringLiteral("API:getEndPoint:"), uuid.toString());
+    if (!Requests::storedUuid(scope, "getEndPoint", uuid))
+        return Qorm::EndPointData();
     return Requests::getOne<Qorm::EndPointData>(*this, scope, itemPath(endPointsPath, uuid), QString());
 }
 

@@ -70,6 +70,8 @@ QString JSONClient::setThumbnailData(ThumbnailType type, int id, const QByteArra
     const QString word = thumbnailTypeWord(type);
     if (logging())
         qDebug() << "setThumbnail:" << word << id << data.size();
+    if (Requests::refusesId(*this, "setThumbnailData", id))
+        return QString();
     return postThumbnail(QStringLiteral("/thumbnail/%1/%2").arg(word).arg(id), data, contentType);
 }
 
@@ -83,6 +85,8 @@ QString JSONClient::cloneThumbnailData(ThumbnailType type, int id)
     const QString word = thumbnailTypeWord(type);
     if (logging())
         qDebug() << "cloneThumbnail:" << word << id;
+    if (Requests::refusesId(*this, "cloneThumbnailData", id))
+        return QString();
     return postThumbnail(QStringLiteral("/thumbnail/%1/%2/clone").arg(word).arg(id), QByteArray(), QString());
 }
 
@@ -128,6 +132,9 @@ Qorm::TimelineThumbnailData JSONClient::getTimelineThumbnail(unsigned int id)
 bool JSONClient::updateTimelineThumbnail(Qorm::TimelineThumbnailData &strip)
 {
     Util::JSONClientLastError scope(this);
+    // As the reads and deletes: the id as the signed number it travels as.
+    if (!Requests::storedId(scope, "updateTimelineThumbnail", int(strip.getTimelineThumbnailId())))
+        return false;
     return Requests::update(*this, scope, QStringLiteral("API::updateTimelineThumbnail:"),
         QStringLiteral("/timeline_thumbnails/%1").arg(strip.getTimelineThumbnailId()), strip);
 }

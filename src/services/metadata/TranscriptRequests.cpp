@@ -157,7 +157,11 @@ bool JSONClient::createClipTranscript(int clipId, const QVariant &transcript)
         return false;
     Qorm::TranscriptionData stored;
     stored.fromJSON(JSON::JSONToVariant(reply));
-    return stored.isValid();
+    if (!stored.isValid()) {
+        scope.set(QStringLiteral("Invalid reply"));
+        return false;
+    }
+    return true;
 }
 
 bool JSONClient::updateClipTranscript(int clipId, Qorm::TranscriptionData &transcript, bool deleteSource)

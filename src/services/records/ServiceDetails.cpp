@@ -43,6 +43,49 @@ QVariant ServiceDetails::toJSON() const
     return map;
 }
 
+QHostAddress addressFromJSON(const QVariant &value, bool *ok)
+{
+    bool unused = false;
+    if (!ok)
+        ok = &unused;
+    *ok = true;
+    if (!value.isValid() || value.isNull())
+        return QHostAddress();
+    *ok = false;
+    if (value.userType() != QMetaType::QString)
+        return QHostAddress();
+    const QString text = value.toString();
+    if (text.isEmpty()) {
+        *ok = true;
+        return QHostAddress();
+    }
+    QHostAddress address;
+    if (text.contains(QLatin1Char(':'))) {
+        if (!address.setAddress(text) || address.protocol() != QAbstractSocket::IPv6Protocol)
+            return QHostAddress();
+        *ok = true;
+        return address;
+    }
+    // Four parts of one to three digits, no leading zero (which some parsers read as octal).
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return QHostAddress();
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part.size() > 3 || (part.size() > 1 && part.startsWith(QLatin1Char('0'))))
+            return QHostAddress();
+        for (const QChar c : part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return QHostAddress();
+        }
+        if (part.toInt() > 255)
+            return QHostAddress();
+    }
+    if (!address.setAddress(text) || address.protocol() != QAbstractSocket::IPv4Protocol)
+        return QHostAddress();
+    *ok = true;
+    return address;
+}
+
 bool ServiceDetails::fromJSON(const QVariant &value)
 {
     QVariantMap map = value.toMap();
@@ -50,7 +93,9 @@ bool ServiceDetails::fromJSON(const QVariant &value)
         qCWarning(lcLibrary) << "ServiceDetails::fromJSON - invalid JSON";
         return false;
     }
-    address = QHostAddress(map.take(kAddress).toString());
+    // What is no address text (a number would read as 0.0.0.n) is the null address: the details
+    // are read but not valid.
+    address = addressFromJSON(map.take(kAddress));
     port = quint16(map.take(kPort).toInt());
     username = map.take(kUsername).toString();
     password = map.take(kPassword).toString();

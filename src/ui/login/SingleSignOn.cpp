@@ -9,9 +9,11 @@
 #include "util/http/Credentials.h"
 #include "util/settings/Settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,40 +69,73 @@ QString secretsText(const QByteArray &bytes)
     return QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
 }
 
+namespace {
+
+void refuse(const QString &path, const char *reason)
+{
+    qCWarning(lcLibrary).noquote() << QStringLiteral("secrets file %1 %2").arg(path, QLatin1String(reason));
+}
+
+} // namespace
+
 QString readSecretsFile(const QHostAddress &, const QString &name)
 {
-    const QString path = Settings::instance()->value(optionsKey).toString().arg(name);
-    if (!QFileInfo::exists(path)) {
-        qCWarning(lcLibrary) << "secrets file does not exist";
+    // The name goes into the last part of the configured path only: the folder is fixed by the
+    // configuration, and nothing the share holds decides where the file is looked up.
+    const QString pattern = Settings::instance()->value(optionsKey).toString();
+    const QFileInfo patternInfo(pattern);
+    const QString folder = patternInfo.path();
+    const QString fileName = patternInfo.fileName().replace(QLatin1String("%1"), name);
+    const QString path = QString(pattern).replace(QLatin1String("%1"), name);
+    if (folder.contains(QLatin1String("%1")) || !patternInfo.fileName().contains(QLatin1String("%1"))
+        || fileName.contains(QLatin1Char('/')) || fileName == QLatin1String("..")) {
+        refuse(path, "is not inside the configured folder");
         return QString();
     }
-    // Opened without blocking and checked on the open descriptor: a FIFO or a device in the
-    // file's place must neither hang the login nor be read.
-    const QByteArray encoded = QFile::encodeName(path);
-    const int fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) {
+        refuse(path, "does not exist");
+        return QString();
+    }
+    // Opened inside the folder without following a link and without blocking, and checked on the
+    // open descriptor: a link to a private file, a FIFO or a device in the file's place is
+    // neither read nor waited on.
+    const int fd = ::openat(
+        folderFd, QFile::encodeName(fileName).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int openError = errno;
+    ::close(folderFd);
+    if (fd < 0) {
+        refuse(path,
+            openError == ENOENT      ? "does not exist"
+                : openError == ELOOP ? "is a symbolic link"
+                                     : "could not be opened");
+        return QString();
+    }
     QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        refuse(path, "could not be opened");
+        return QString();
+    }
     struct stat status
     {
     };
-    const bool regular = fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    if (fd >= 0 && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        ::close(fd);
-    if (!regular || !file.isOpen()) {
-        qCWarning(lcLibrary) << "secrets file could not be opened";
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        refuse(path, "is not a regular file");
         return QString();
     }
     if (status.st_size > maxSecretsFileBytes) {
-        qCWarning(lcLibrary) << "secrets file seems to be larger than expected";
+        refuse(path, "seems to be larger than expected");
         return QString();
     }
-    // One byte more than allowed tells a file that grew since its size was read.
-    QByteArray bytes = file.read(maxSecretsFileBytes + 1);
-    const qint64 total = bytes.size();
-    if (total > maxSecretsFileBytes) {
-        qCWarning(lcLibrary) << "secrets file seems to be larger than expected";
+    // One byte more than the stated size tells a file that grew since, or one that states no size
+    // (the kernel's files under /proc and /sys): either is refused.
+    const QByteArray bytes = file.read(status.st_size + 1);
+    if (bytes.size() > status.st_size) {
+        refuse(path, "does not hold the size it states");
         return QString();
     }
-    if (total == 0)
+    if (bytes.isEmpty())
         return QString();
     return secretsText(bytes);
 }

@@ -18,8 +18,10 @@ constexpr qint64 maxSecretsFileBytes = 10240;
 QHostAddress server(const QHostAddress &adminAddress);
 // The same, asking the admin service as that user; callable from any thread.
 QHostAddress server(const QHostAddress &adminAddress, const QString &userName, const QString &password);
-// The file's text up to its first NUL byte, untrimmed; null on any failure. Only a regular file is
-// read. The server does not enter the path: every server reads the same share.
+// The file's text up to its first NUL byte, untrimmed; null on any failure, with a warning naming
+// the file. Only a regular file directly inside the configured folder is read, never through a
+// link, and only when it holds the size it states. The server does not enter the path: every
+// server reads the same share.
 QString readSecretsFile(const QHostAddress &server, const QString &name);
 QString username(const QHostAddress &server);
 QString password(const QHostAddress &server);

@@ -18,6 +18,7 @@
 #include "playback/players/ShowFrameEvent.h"
 #include "ui/modal/ModalCalls.h"
 #include "ui/preview/PreviewPlayers.h"
+#include "util/images/UtilImage.h"
 #include "util/settings/Settings.h"
 
 #include <QFutureWatcher>
@@ -647,7 +648,7 @@ void Preview::setPreviewImage(Qorm::ImagePtr image)
     d->fetchPicture([image, file] {
         QImage picture;
         if (!file.isEmpty())
-            picture = QImage(file);
+            picture = UtilImage::readImageFile(file);
         if (picture.isNull())
             picture = image->previewThumbnail();
         if (picture.isNull())

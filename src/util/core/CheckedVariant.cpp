@@ -5,6 +5,8 @@
 #include <QJsonValue>
 #include <QTimeZone>
 
+#include <limits>
+
 namespace Util {
 
 namespace {
@@ -86,6 +88,86 @@ bool isSettingsLeaf(quint32 type)
 bool countFits(QDataStream &stream, quint32 count, qint64 elementBytes)
 {
     return qint64(count) * elementBytes <= stream.device()->bytesAvailable();
+}
+
+// Qt's date and time readers take any number as a day or a time of day and build on it: a day out
+// of range overflows when a date-time counts its milliseconds, and an unknown time-spec byte is
+// used as a spec (in a Qt 5.0 stream it reaches a time-zone conversion that crashes). They are read
+// here field by field and checked before Qt builds anything.
+const qint64 msecsPerDay = 86400000;
+const qint64 epochDay = 2440588;
+// Days either side of the epoch whose milliseconds, with a day to spare for a zone's offset,
+// still fit in 64 bits.
+const qint64 maxDateTimeDays = std::numeric_limits<qint64>::max() / msecsPerDay - 2;
+// Offsets from UTC as time zones have them.
+const qint32 maxOffsetSeconds = 14 * 3600;
+
+enum class DayRange { Date, DateTime };
+
+bool walkDate(QDataStream &stream, DayRange range)
+{
+    qint64 day = 0;
+    if (stream.version() < QDataStream::Qt_5_0) {
+        // Day 0 is the null date in these streams; any other 32-bit day is a valid one.
+        quint32 shortDay = 0;
+        stream >> shortDay;
+        day = shortDay == 0 ? std::numeric_limits<qint64>::min() : qint64(shortDay);
+    } else {
+        stream >> day;
+    }
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    if (day == std::numeric_limits<qint64>::min())
+        return true;
+    if (range == DayRange::DateTime)
+        return day >= epochDay - maxDateTimeDays && day <= epochDay + maxDateTimeDays;
+    return QDate::fromJulianDay(day).isValid();
+}
+
+bool walkTime(QDataStream &stream)
+{
+    quint32 msecs = 0;
+    stream >> msecs;
+    // All ones is the null time.
+    return stream.status() == QDataStream::Ok && (msecs == 0xffffffffu || msecs < quint32(msecsPerDay));
+}
+
+bool walkDateTime(QDataStream &stream)
+{
+    if (!walkDate(stream, DayRange::DateTime) || !walkTime(stream))
+        return false;
+    const int version = stream.version();
+    qint8 spec = 0;
+    stream >> spec;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    if (version < QDataStream::Qt_5_0 || version == QDataStream::Qt_5_1) {
+        // Local time of unknown, standard or daylight time, UTC, an offset, a zone (read as
+        // local time); nothing more follows.
+        return spec >= -1 && spec <= 4;
+    }
+    if (version == QDataStream::Qt_5_0) {
+        // UTC, converted to the spec: local time, UTC or an offset (these streams know no zone).
+        return spec >= Qt::LocalTime && spec <= Qt::OffsetFromUTC;
+    }
+    switch (spec) {
+    case Qt::LocalTime:
+    case Qt::UTC:
+        return true;
+    case Qt::OffsetFromUTC: {
+        qint32 offset = 0;
+        stream >> offset;
+        return stream.status() == QDataStream::Ok && offset >= -maxOffsetSeconds && offset <= maxOffsetSeconds;
+    }
+    case Qt::TimeZone: {
+        // A zone this machine does not know cannot be written again (Qt crashes).
+        QTimeZone zone;
+        stream >> zone;
+        return stream.status() == QDataStream::Ok && zone.isValid();
+    }
+    default:
+        return false;
+    }
 }
 
 bool walkValue(QDataStream &stream, int depth, const VariantRules &rules);
@@ -225,6 +307,12 @@ bool walkValue(QDataStream &stream, int depth, const VariantRules &rules)
         return walkElements<QString>(stream);
     case QMetaType::QByteArrayList:
         return walkElements<QByteArray>(stream);
+    case QMetaType::QDate:
+        return walkDate(stream, DayRange::Date);
+    case QMetaType::QTime:
+        return walkTime(stream);
+    case QMetaType::QDateTime:
+        return walkDateTime(stream);
     default:
         break;
     }
@@ -234,12 +322,7 @@ bool walkValue(QDataStream &stream, int depth, const VariantRules &rules)
     void *scratch = QMetaType::create(int(type));
     if (!scratch)
         return false;
-    bool loaded = QMetaType::load(stream, int(type), scratch) && stream.status() == QDataStream::Ok;
-    // A date-time in a zone this machine does not know cannot be written again (Qt crashes).
-    if (loaded && type == QMetaType::QDateTime) {
-        const QDateTime *dateTime = static_cast<const QDateTime *>(scratch);
-        loaded = dateTime->timeSpec() != Qt::TimeZone || dateTime->timeZone().isValid();
-    }
+    const bool loaded = QMetaType::load(stream, int(type), scratch) && stream.status() == QDataStream::Ok;
     QMetaType::destroy(int(type), scratch);
     return loaded;
 }
@@ -268,6 +351,23 @@ bool readWalkedVariant(QDataStream &stream, QVariant &value, const VariantRules 
         return false;
     }
     stream >> value;
+    return true;
+}
+
+bool readCheckedDateTime(QDataStream &stream, QDateTime &dateTime)
+{
+    dateTime = QDateTime();
+    if (stream.status() != QDataStream::Ok || !stream.device())
+        return true;
+    QIODevice *device = stream.device();
+    QDataStream check(device->peek(device->bytesAvailable()));
+    check.setVersion(stream.version());
+    if (!walkDateTime(check)) {
+        stream.setStatus(
+            check.status() == QDataStream::ReadPastEnd ? QDataStream::ReadPastEnd : QDataStream::ReadCorruptData);
+        return false;
+    }
+    stream >> dateTime;
     return true;
 }
 

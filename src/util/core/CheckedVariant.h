@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDataStream>
+#include <QDateTime>
 #include <QVariant>
 
 #include <functional>
@@ -35,5 +36,11 @@ bool walkVariant(QDataStream &stream, const VariantRules &rules = VariantRules()
 // and the result is false. Otherwise the result is true and the read's own outcome is the
 // stream's status (a stream that was not Ok is left alone).
 bool readWalkedVariant(QDataStream &stream, QVariant &value, const VariantRules &rules = VariantRules());
+
+// One date-time read from the stream after its fields (day, time of day, spec, offset or zone) are
+// checked as a variant's are. When they are refused nothing is read: the stream's status becomes
+// ReadCorruptData (ReadPastEnd when the stream ends inside them) and the result is false. A
+// stream that was not Ok is left alone.
+bool readCheckedDateTime(QDataStream &stream, QDateTime &dateTime);
 
 } // namespace Util

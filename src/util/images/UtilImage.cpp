@@ -5,11 +5,13 @@
 #include "util/core/Rational.h"
 
 #include <QBuffer>
+#include <QDataStream>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -87,12 +89,81 @@ QString refusal(const QSize &size, const QSize &limit)
     return QString();
 }
 
+quint32 bigEndian32(const char *bytes)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes);
+    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
+}
+
+// The chunks from the device's position on, each read by its header only.
+QString walkChunks(QIODevice *device)
+{
+    static const QByteArray signatures[]
+        = {QByteArray("\x89PNG\r\n\x1a\n"), QByteArray("\x8aMNG\r\n\x1a\n"), QByteArray("\x8bJNG\r\n\x1a\n")};
+    const QByteArray head = device->peek(8);
+    if (std::find(std::begin(signatures), std::end(signatures), head) == std::end(signatures))
+        return QString();
+    const qint64 end = device->size();
+    qint64 at = device->pos() + 8;
+    qint64 ancillary = 0;
+    qint64 compressed = 0;
+    while (at < end) {
+        if (end - at < 8 || !device->seek(at))
+            return QStringLiteral("a chunk cut short");
+        char header[8];
+        if (device->read(header, 8) != 8)
+            return QStringLiteral("a chunk cut short");
+        const qint64 length = bigEndian32(header);
+        const QByteArray type(header + 4, 4);
+        if (length > end - at - 12)
+            return QStringLiteral("a chunk declaring %1 bytes, more than follow it").arg(length);
+        at += 12 + length;
+        // Image data is decoded as it streams in; everything else is held whole.
+        if (type == "IDAT" || type == "JDAT" || type == "JDAA" || type == "fdAT")
+            continue;
+        if (type == "IEND" || type == "MEND")
+            break;
+        ancillary += length;
+        if (ancillary > UtilImage::MaximumChunkBytes)
+            return QStringLiteral("more than %1 bytes of chunks besides image data").arg(UtilImage::MaximumChunkBytes);
+        if (type == "zTXt" || type == "iTXt" || type == "iCCP") {
+            compressed += length;
+            if (compressed > UtilImage::MaximumCompressedChunkBytes)
+                return QStringLiteral("more than %1 bytes of compressed chunks")
+                    .arg(UtilImage::MaximumCompressedChunkBytes);
+        }
+    }
+    return QString();
+}
+
 } // namespace
+
+QString UtilImage::refusedChunks(QIODevice *device)
+{
+    if (!device || !device->isReadable())
+        return QString();
+    if (device->isSequential()) {
+        // Only what the device holds already can be looked at without taking it.
+        QByteArray bytes = device->peek(device->bytesAvailable());
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return walkChunks(&buffer);
+    }
+    const qint64 start = device->pos();
+    const QString refused = walkChunks(device);
+    device->seek(start);
+    return refused;
+}
 
 QImage UtilImage::readImage(QIODevice *device, const QByteArray &format, const QSize &fitWithin, const QSize &limit)
 {
     if (!device)
         return QImage();
+    const QString chunks = refusedChunks(device);
+    if (!chunks.isEmpty()) {
+        qCWarning(lcLibrary).noquote() << "UtilImage::readImage: picture refused:" << chunks;
+        return QImage();
+    }
     QImageReader reader(device, format);
     const QSize declared = reader.size();
     const QString refused = refusal(declared, limit);
@@ -137,6 +208,42 @@ QImage UtilImage::readImageFile(const QString &path, const QByteArray &format)
     if (!file.open(QIODevice::ReadOnly))
         return QImage();
     return readImage(&file, format);
+}
+
+QImage UtilImage::readStreamedImage(QDataStream &stream, const QSize &limit)
+{
+    if (stream.status() != QDataStream::Ok)
+        return QImage();
+    if (stream.version() >= QDataStream::Qt_3_1) {
+        qint32 present = 0;
+        stream >> present;
+        if (stream.status() != QDataStream::Ok || present == 0)
+            return QImage();
+    }
+    QIODevice *device = stream.device();
+    if (!device) {
+        stream.setStatus(QDataStream::ReadPastEnd);
+        return QImage();
+    }
+    const QString chunks = refusedChunks(device);
+    if (!chunks.isEmpty()) {
+        qCWarning(lcLibrary).noquote() << "UtilImage::readStreamedImage: picture refused:" << chunks;
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return QImage();
+    }
+    QImageReader reader(device, stream.version() == QDataStream::Qt_1_0 ? "bmp" : "png");
+    const QSize declared = reader.size();
+    // Bytes that are no picture at all fail as Qt's reader fails them.
+    const QString refused = declared.isValid() ? refusal(declared, limit) : QString();
+    if (!refused.isEmpty()) {
+        qCWarning(lcLibrary).noquote() << "UtilImage::readStreamedImage: picture refused:" << refused << declared;
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return QImage();
+    }
+    const QImage image = reader.read();
+    if (image.isNull())
+        stream.setStatus(QDataStream::ReadPastEnd);
+    return image;
 }
 
 QImage UtilImage::readThumbnail(const QByteArray &data)

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 
+class QDataStream;
 class QIODevice;
 class Rational;
 
@@ -20,6 +21,13 @@ public:
     // program shows; a picture beyond them is an attack on its memory.
     static const int MaximumSide = 16384;
     static const qint64 MaximumDecodedBytes = qint64(256) * 1024 * 1024;
+    // PNG, APNG, MNG and JNG pictures are chunks, each led by its length, and libpng allocates
+    // what an ancillary chunk declares before reading it: 42 bytes declaring a 2 GB text take
+    // 2 GB. Their chunks are walked before any decoder sees the bytes: none may declare more
+    // than follows it, any but image data holds at most MaximumChunkBytes, and compressed ones
+    // (which inflate up to a thousandfold) at most MaximumCompressedChunkBytes together.
+    static const qint64 MaximumChunkBytes = qint64(8) * 1024 * 1024;
+    static const qint64 MaximumCompressedChunkBytes = qint64(256) * 1024;
     // Thumbnails are decoded to fit this box: twice the largest preview the program shows.
     static const int ThumbnailDecodeSide = 1024;
 
@@ -32,6 +40,15 @@ public:
     static QImage readImage(const QByteArray &data, const QByteArray &format = QByteArray(),
         const QSize &fitWithin = QSize(), const QSize &limit = QSize());
     static QImage readImageFile(const QString &path, const QByteArray &format = QByteArray());
+    // A picture in QImage's data-stream form (unless the stream is older than Qt 3.1, a marker
+    // that is 0 for a null image; then PNG bytes), read as readImage reads one, and the stream
+    // left after it. A refused picture makes the stream ReadCorruptData, one that does not read
+    // ReadPastEnd (as Qt's own reader leaves it).
+    static QImage readStreamedImage(QDataStream &stream, const QSize &limit = QSize());
+    // Why the chunks of the picture from the device's position on are refused (see
+    // MaximumChunkBytes); empty when they are taken or the bytes are no chunked picture. The
+    // device's position is kept.
+    static QString refusedChunks(QIODevice *device);
     // A thumbnail from bytes: PNG first, then whatever format the bytes show, decoded to fit
     // ThumbnailDecodeSide. Null when neither reads (no warning for a format that is not PNG).
     static QImage readThumbnail(const QByteArray &data);

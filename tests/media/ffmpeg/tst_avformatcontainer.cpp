@@ -81,6 +81,8 @@ private slots:
     void seeksOntoTheFrame_data();
     void seeksOntoTheFrame();
     void gopStartsFromTheIndex();
+    void whereKeyFramesAreShown_data();
+    void whereKeyFramesAreShown();
     void fixedGopWithoutIndex();
     void refusesUrls_data();
     void refusesUrls();
@@ -136,6 +138,13 @@ void TestAvFormatContainer::initTestCase()
         {"-t", "2", "-c:v", "mpeg4", "-g", "12", "-bf", "2", "-f", "mp4"}, path("mpeg4.mp4")));
     QVERIFY(TestMedia::makeMedia(QStringLiteral(ZUREDI_FFMPEG), {video25},
         {"-t", "0.2", "-c:v", "rawvideo", "-pix_fmt", "yuv420p", "-f", "avi"}, path("raw.avi")));
+    // Two B pictures between references, in open GOPs and in closed ones.
+    QVERIFY(TestMedia::makeMedia(QStringLiteral(ZUREDI_FFMPEG), {video25},
+        {"-t", "2", "-c:v", "mpeg4", "-g", "12", "-bf", "2", "-f", "avi"}, path("mpeg4-bf2.avi")));
+    QVERIFY(TestMedia::makeMedia(QStringLiteral(ZUREDI_FFMPEG), {video25},
+        {"-t", "2", "-c:v", "mpeg4", "-g", "12", "-bf", "2", "-flags", "+cgop", "-sc_threshold", "1000000000", "-f",
+            "avi"},
+        path("mpeg4-bf2-closed.avi")));
     QVERIFY(TestMedia::makeMedia(QStringLiteral(ZUREDI_FFMPEG), {"testsrc=size=1920x1080:rate=25"},
         {"-frames:v", "3", "-c:v", "mpeg2video", "-pix_fmt", "yuv420p", "-flags", "+ilme+ildct", "-top", "1", "-b:v",
             "35M", "-f", "mxf"},
@@ -303,6 +312,56 @@ void TestAvFormatContainer::gopStartsFromTheIndex()
     QCOMPARE(container->gopStartAtOrAfter(8), 14);
     QCOMPARE(container->gopStartAtOrAfter(14), 14);
     QCOMPARE(container->gopStartAtOrAfter(container->frameCount() - 1), container->frameCount());
+}
+
+void TestAvFormatContainer::whereKeyFramesAreShown_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("leadingPictures");
+    QTest::newRow("no B pictures") << "mpeg4.avi" << false;
+    QTest::newRow("open GOPs") << "mpeg4-bf2.avi" << true;
+    QTest::newRow("closed GOPs") << "mpeg4-bf2-closed.avi" << false;
+}
+
+// The n-th key frame is stored where ffprobe's n-th key packet is and shown where its n-th
+// decoded key frame is.
+void TestAvFormatContainer::whereKeyFramesAreShown()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, leadingPictures);
+    const auto places = [this, &name](const QString &section, const QString &entry, const QByteArray &key) {
+        QByteArray output;
+        QList<int> found;
+        if (!TestMedia::runTool(QStringLiteral(ZUREDI_FFPROBE),
+                {"-v", "error", "-select_streams", "v:0", "-show_entries", section + "=" + entry, "-of", "csv=p=0",
+                    path(name)},
+                &output))
+            return found;
+        const QList<QByteArray> lines = output.trimmed().split('\n');
+        for (int n = 0; n < lines.size(); ++n) {
+            if (lines.at(n).trimmed().startsWith(key))
+                found << n;
+        }
+        return found;
+    };
+    const QList<int> stored = places("packet", "flags", "K");
+    const QList<int> shown = places("frame", "key_frame", "1");
+    QVERIFY(stored.size() > 2);
+    QCOMPARE(shown.size(), stored.size());
+    QCOMPARE(stored != shown, leadingPictures);
+
+    std::unique_ptr<Container> container = open(name, Util::FileType::avi());
+    QVERIFY(container);
+    // Backwards, so that each key frame is read afresh after the seek.
+    for (int n = stored.size() - 1; n >= 0; --n) {
+        QCOMPARE(container->gopStartToDecode(stored.at(n)), Maybe<int>(stored.at(n)));
+        QVERIFY(container->seek(stored.at(n)));
+        QCOMPARE(container->firstShownFrame(stored.at(n)), shown.at(n));
+        // The packets read ahead are still handed out from the key frame on.
+        const Mem::ConstSection first = container->videoStream(0)->getData();
+        QVERIFY(first.size() > 0);
+        QCOMPARE(container->videoStream(0)->getPacketByIndex(stored.at(n)).constStartPtr(), first.constStartPtr());
+    }
 }
 
 void TestAvFormatContainer::fixedGopWithoutIndex()

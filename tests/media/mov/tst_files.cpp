@@ -161,6 +161,7 @@ QString expectedWarnings(const QString &name)
     static const QHash<QString, QString> warnings = {{"v210.mov", "Mov::VideoTrack: version not 0 or 1 but 2"},
         {"xdcam_ex_mp4v.mp4", "EsDescriptor::readAudioDecoderConfig: expected decoder config descriptor tag"},
         {"fragmented_keyframe.mp4", "Mov::AudioTrack: samples have different durations"},
+        {"fragmented_keyframe_gap.mp4", "Mov::AudioTrack: samples have different durations"},
         {"fragmented_pcm_empty_moov.mov",
             "Mov::SampleTable: fragment sample of 1024 sample sets lasts 4864 units, not 1024"}};
     return warnings.value(name);
@@ -182,9 +183,10 @@ QStringList ffmpegFiles()
     return names;
 }
 
-const QStringList WrittenFiles = {"vfr_runs.mov", "fragmented_written.mp4", "compressed_header.mov",
-    "damaged_stts_count.mov", "headers_v1.mov", "video_descriptions.mov", "sound_descriptions.mov", "user_data.mov",
-    "fragments_by_flags.mp4", "fragments_part_runs.mp4", "fragments_refused.mp4", "two_moov.mov"};
+const QStringList WrittenFiles
+    = {"vfr_runs.mov", "fragmented_written.mp4", "compressed_header.mov", "damaged_stts_count.mov", "headers_v1.mov",
+        "video_descriptions.mov", "sound_descriptions.mov", "user_data.mov", "fragments_by_flags.mp4",
+        "fragments_part_runs.mp4", "fragments_refused.mp4", "two_moov.mov", "fragments_decode_times.mp4"};
 
 // A test's rows: one per file name.
 void fileRows(const QStringList &names)
@@ -256,6 +258,8 @@ private slots:
     void xdcamExDescriptor();
     void fragmentsGiveTheirSource_data();
     void fragmentsGiveTheirSource();
+    void gapsInTheTimes_data();
+    void gapsInTheTimes();
     void longRecording();
     void writtenFiles_data();
     void writtenFiles();
@@ -549,6 +553,46 @@ void TestFiles::fragmentsGiveTheirSource()
         }
         QCOMPARE(mine->editedSampleCount() > 0, true);
     }
+}
+
+void TestFiles::gapsInTheTimes_data()
+{
+    fileRows({"fragmented_gap.mp4", "fragmented_keyframe_gap.mp4"});
+}
+
+// Fragments whose decode times jump: the frames stay the samples, one by one from the edit's
+// first, each at the time ffprobe gives its packet, so the times after the jump show the gap.
+void TestFiles::gapsInTheTimes()
+{
+    QFETCH(QString, name);
+
+    QFile file(MovieFiles::path(name));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject probed = probe(file.fileName());
+    MessageCapture capture;
+    const Movie movie = MovieFiles::read(&file);
+    QCOMPARE(movie.reader->videoTracks().size(), 1);
+    const Mov::VideoTrack &track = *movie.reader->videoTracks().first();
+    QVERIFY(track.sampleTable()->hasGaps());
+    QVERIFY(!track.isVFR());
+    const qint64 shift = editStart(track, &file);
+    QList<qint64> starts;
+    for (const QJsonValue &value : probed.value("packets").toArray()) {
+        const QJsonObject packet = value.toObject();
+        if (packet.value("stream_index").toInt() == track.index())
+            starts << number(packet.value("dts")) + shift;
+    }
+    const int first = track.rawIndexForEditedIndex(0).value();
+    QCOMPARE(track.editedSampleCount(), starts.size() - first);
+    qint64 largestStep = 0;
+    for (int i = 1; i < track.editedSampleCount(); ++i) {
+        QCOMPARE(track.rawIndexForEditedIndex(i), Maybe<int>(first + i));
+        QCOMPARE(track.timeForEditedIndex(i), starts.at(first + i));
+        QCOMPARE(track.findEditedSample(i), track.sampleTable()->findSampleByIndex(first + i));
+        largestStep = qMax(largestStep, starts.at(first + i) - starts.at(first + i - 1));
+    }
+    // The jump is the patched one, far more than a frame.
+    QVERIFY(largestStep > 10 * qint64(track.frameDuration()));
 }
 
 void TestFiles::longRecording()

@@ -106,6 +106,8 @@ private slots:
     void timeToSampleRefused_data();
     void timeToSampleRefused();
     void timeToSampleLikeLinearWalk();
+    void fragmentsAtDecodeTimes_data();
+    void fragmentsAtDecodeTimes();
     void composition();
     void sampleToChunk_data();
     void sampleToChunk();
@@ -239,6 +241,69 @@ void TestTables::timeToSampleLikeLinearWalk()
             }
         }
     }
+}
+
+void TestTables::fragmentsAtDecodeTimes_data()
+{
+    QTest::addColumn<QList<QList<qint64>>>("fragments");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<bool>("gaps");
+    QTest::addColumn<bool>("sameDuration");
+    QTest::addColumn<bool>("onlyLastShorter");
+    QTest::addColumn<QList<QList<qint64>>>("probes");
+    QTest::addColumn<QStringList>("warnings");
+
+    // Fragments of count, duration and start (-1 for none); probes as above. A time in a gap
+    // lies in the sample before it.
+    QTest::newRow("a gap") << QList<QList<qint64>> {{3, 10, -1}, {2, 10, 50}} << qint64(70) << true << true << false
+                           << QList<QList<qint64>> {{1, 3, 50}, {1, 4, 60}, {0, 30, 2}, {0, 49, 2}, {0, 50, 3},
+                                  {0, 69, 4}, {2, 3, 10}}
+                           << QStringList();
+    QTest::newRow("a gap before the first")
+        << QList<QList<qint64>> {{2, 10, 40}} << qint64(60) << true << true << false
+        << QList<QList<qint64>> {{1, 0, 40}, {1, 1, 50}, {0, 55, 1}} << QStringList();
+    QTest::newRow("at the end") << QList<QList<qint64>> {{3, 10, -1}, {2, 10, 30}} << qint64(50) << false << true
+                                << false << QList<QList<qint64>> {{1, 3, 30}, {0, 45, 4}} << QStringList();
+    QTest::newRow("back before the end")
+        << QList<QList<qint64>> {{3, 10, -1}, {2, 10, 20}} << qint64(50) << false << true << false
+        << QList<QList<qint64>> {{1, 3, 30}, {0, 45, 4}}
+        << QStringList {"Mov::TimeToSampleTable: fragment decode time 20 before the end of the samples so far 30 - "
+                        "placed at the end"};
+    QTest::newRow("a shorter last sample") << QList<QList<qint64>> {{3, 10, -1}, {1, 4, -1}} << qint64(34) << false
+                                           << false << true << QList<QList<qint64>> {{2, 3, 4}} << QStringList();
+    QTest::newRow("a shorter sample, not the last")
+        << QList<QList<qint64>> {{3, 10, -1}, {1, 4, -1}, {1, 10, -1}} << qint64(44) << false << false << false
+        << QList<QList<qint64>> {{1, 4, 34}} << QStringList();
+}
+
+void TestTables::fragmentsAtDecodeTimes()
+{
+    QFETCH(QList<QList<qint64>>, fragments);
+    QFETCH(qint64, total);
+    QFETCH(bool, gaps);
+    QFETCH(bool, sameDuration);
+    QFETCH(bool, onlyLastShorter);
+    QFETCH(QList<QList<qint64>>, probes);
+    QFETCH(QStringList, warnings);
+
+    MessageCapture capture;
+    Mov::TimeToSampleTable table;
+    for (const QList<qint64> &fragment : fragments)
+        QVERIFY(table.addFragment(int(fragment[0]), int(fragment[1]), fragment[2]));
+    QCOMPARE(table.totalTime(), total);
+    QCOMPARE(table.hasGaps(), gaps);
+    QCOMPARE(table.allSamplesHaveSameDuration(), sameDuration);
+    QCOMPARE(table.onlyLastSampleShorter(), onlyLastShorter);
+    for (const QList<qint64> &probe : probes) {
+        const QString what = QString("probe %1 of %2").arg(probe[0]).arg(probe[1]);
+        if (probe[0] == 0)
+            QVERIFY2(table.sampleForTime(probe[1]) == probe[2], qPrintable(what));
+        else if (probe[0] == 1)
+            QVERIFY2(table.sampleStartTime(int(probe[1])) == probe[2], qPrintable(what));
+        else
+            QVERIFY2(table.sampleDuration(int(probe[1])) == probe[2], qPrintable(what));
+    }
+    QCOMPARE(capture.warnings(), warnings);
 }
 
 void TestTables::composition()
@@ -516,6 +581,24 @@ void TestTables::syncSamples()
 
     Contents empty(table({}, -4));
     QVERIFY(!Mov::SyncSampleTable::readFromStss(empty.reader)->contains(1));
+
+    // Every sample up to a count, without a list as long (a header's huge count that fragments
+    // extend), then numbers listed after it.
+    Mov::SyncSampleTable all;
+    all.addAllUpTo(1 << 30);
+    all.add((1 << 30) + 5);
+    for (int n : {1, 1000, 1 << 30, (1 << 30) + 5})
+        QVERIFY(all.contains(n));
+    for (int n : {0, -1, (1 << 30) + 1})
+        QVERIFY(!all.contains(n));
+    QCOMPARE(all.lastAtOrBefore(0), Maybe<int>());
+    QCOMPARE(all.lastAtOrBefore(77), Maybe<int>(77));
+    QCOMPARE(all.lastAtOrBefore((1 << 30) + 3), Maybe<int>(1 << 30));
+    QCOMPARE(all.lastAtOrBefore((1 << 30) + 9), Maybe<int>((1 << 30) + 5));
+    QCOMPARE(all.firstAtOrAfter(-3), Maybe<int>(1));
+    QCOMPARE(all.firstAtOrAfter(12), Maybe<int>(12));
+    QCOMPARE(all.firstAtOrAfter((1 << 30) + 1), Maybe<int>((1 << 30) + 5));
+    QCOMPARE(all.firstAtOrAfter((1 << 30) + 6), Maybe<int>());
 }
 
 void TestTables::countsBeyondTheAtom_data()

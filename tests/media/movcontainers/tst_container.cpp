@@ -32,6 +32,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -86,6 +87,7 @@ struct ProbedPacket
     qint64 pos = 0;
     int size = 0;
     bool key = false;
+    qint64 pts = 0;
 };
 
 // ffprobe's packets of the first stream of a kind, in stored order.
@@ -101,7 +103,8 @@ QList<ProbedPacket> probedPackets(const QJsonObject &probe, const QString &kind)
         const QJsonObject packet = value.toObject();
         if (packet.value("stream_index").toInt() == index)
             packets << ProbedPacket {packet.value("pos").toString().toLongLong(),
-                packet.value("size").toString().toInt(), packet.value("flags").toString().startsWith('K')};
+                packet.value("size").toString().toInt(), packet.value("flags").toString().startsWith('K'),
+                packet.value("pts").toVariant().toLongLong()};
     }
     return packets;
 }
@@ -189,6 +192,8 @@ private slots:
     void soundAfterSeeks();
     void seekPastTheSound();
     void longGop();
+    void whereKeyFramesAreShown_data();
+    void whereKeyFramesAreShown();
     void movieWithoutVideo();
     void readerBeforeInitialize();
     void readerAfterInitialize();
@@ -500,6 +505,40 @@ void TestMovContainer::longGop()
     const Media::Frame got = general->getFrame();
     QVERIFY(!got.isNull());
     QCOMPARE(general->pos(), 351);
+}
+
+void TestMovContainer::whereKeyFramesAreShown_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("openGops");
+    QTest::newRow("H.264 with B pictures") << "tc25_h264_pcm.mov" << false;
+    QTest::newRow("HEVC, IDR pictures") << "hevc_idr.mov" << false;
+    QTest::newRow("HEVC, open GOPs of CRA pictures") << "hevc_cra.mov" << true;
+}
+
+// Each key frame is shown where its time stamp ranks among ffprobe's packets'.
+void TestMovContainer::whereKeyFramesAreShown()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, openGops);
+    std::unique_ptr<Media::MovContainer> container = opened(clip(name));
+    QVERIFY(container);
+    const QList<ProbedPacket> packets = probedPackets(probeOf(name), "video");
+    QCOMPARE(container->frameCount(), packets.size());
+    QList<qint64> stamps;
+    for (const ProbedPacket &packet : packets)
+        stamps << packet.pts;
+    std::sort(stamps.begin(), stamps.end());
+    bool shownLater = false;
+    for (int stored = 0; stored < packets.size(); ++stored) {
+        if (!packets.at(stored).key)
+            continue;
+        const int shown = int(stamps.indexOf(packets.at(stored).pts));
+        QCOMPARE(container->gopStartToDecode(stored).isPresent(), true);
+        QCOMPARE(container->firstShownFrame(stored), shown);
+        shownLater = shownLater || shown > stored;
+    }
+    QCOMPARE(shownLater, openGops);
 }
 
 // Sound only: the clip opens; the video questions have answers of their own.

@@ -154,6 +154,7 @@ private slots:
     void soundCodes_data();
     void soundCodes();
     void uncompressedBlocks();
+    void compressedFrames_data();
     void compressedFrames();
     void seekToSample();
     void captions();
@@ -294,19 +295,54 @@ void TestMovStreams::uncompressedBlocks()
     QCOMPARE(stream.movPos(), 48000);
 }
 
-// One coded frame per packet; a seek into a frame keeps its offset.
+void TestMovStreams::compressedFrames_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<qint64>("seek");
+    QTest::addColumn<QList<int>>("frames");
+    QTest::addColumn<QList<int>>("positions");
+    QTest::addColumn<long long>("leading");
+
+    // Four frames of 1024 sample sets; two are decoded ahead of the one that holds the
+    // position, and the sets before the position are the stream's leading sets.
+    QTest::newRow("from the start") << 0 << qint64(-1) << QList<int> {0, 1, 2, 3} << QList<int> {1024, 2048, 3072, 4096}
+                                    << 0LL;
+    QTest::newRow("into the second frame")
+        << 0 << qint64(1030) << QList<int> {0, 1, 2, 3} << QList<int> {1030, 2048, 3072, 4096} << 1030LL;
+    QTest::newRow("into the last frame") << 0 << qint64(3100) << QList<int> {1, 2, 3} << QList<int> {3100, 3100, 4096}
+                                         << 3100LL - 1024;
+    QTest::newRow("at a frame's start") << 0 << qint64(2048) << QList<int> {0, 1, 2, 3}
+                                        << QList<int> {2048, 2048, 3072, 4096} << 2048LL;
+    // A shorter last frame ends the stream with its sets.
+    QTest::newRow("short last frame") << 1 << qint64(-1) << QList<int> {0, 1, 2, 3}
+                                      << QList<int> {1024, 2048, 3072, 3572} << 0LL;
+}
+
+// One coded frame per packet, the position at the end of the frame's sets.
 void TestMovStreams::compressedFrames()
 {
+    QFETCH(int, code);
+    QFETCH(qint64, seek);
+    QFETCH(QList<int>, frames);
+    QFETCH(QList<int>, positions);
+    QFETCH(long long, leading);
+
     Track track = compressedSound("mp4a", MovieBytes::esds(0x40));
+    track.durations = {1024, 1024, 1024, code == 1 ? 500 : 1024};
+    track.sizes = {100, 120, 90, 80};
     Movie movie({track});
     Media::MovAudioStream stream(&movie.device, movie.reader.audioTracks().first());
-    QCOMPARE(stream.sampleCount(), 3072);
-    QVERIFY(stream.seekToSample(1030));
-    QCOMPARE(bytesOf(stream.getData()), track.payload(1));
-    QCOMPARE(stream.movPos(), 1030 + 1024);
-    stream.consumeData(120);
-    QCOMPARE(bytesOf(stream.getData()), track.payload(2));
-    stream.consumeData(90);
+    QCOMPARE(stream.audioTrack()->isVFR(), false);
+    QCOMPARE(stream.sampleCount(), qint64(code == 1 ? 3572 : 4096));
+    if (seek >= 0)
+        QVERIFY(stream.seekToSample(seek));
+    QCOMPARE(stream.takeLeadingSampleSets(), leading);
+    QCOMPARE(stream.takeLeadingSampleSets(), 0LL);
+    for (int i = 0; i < frames.size(); ++i) {
+        QCOMPARE(bytesOf(stream.getData()), track.payload(frames.at(i)));
+        QCOMPARE(stream.movPos(), qint64(positions.at(i)));
+        stream.consumeData(track.sizes.at(frames.at(i)));
+    }
     QVERIFY(stream.getData().isNull());
 }
 

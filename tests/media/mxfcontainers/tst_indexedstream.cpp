@@ -278,10 +278,18 @@ void TestIndexedMxfStream::displayDelta()
     QCOMPARE(stream.mxfDisplayDelta(6), 0);
     QCOMPARE(stream.mxfDisplayDelta(7), 1);
     QCOMPARE(stream.mxfDisplayDelta(8), -1);
+    // Where pictures decoded from a stored frame are first shown: the frame plus its delta.
+    QCOMPARE(stream.firstShownFrame(6), 6);
+    QCOMPARE(stream.firstShownFrame(7), 8);
+    QCOMPARE(stream.firstShownFrame(8), 7);
+    // Frame -1 (stored frame 3, delta -1) would be shown before the first frame: the first one.
+    QCOMPARE(stream.firstShownFrame(0), 0);
+    QCOMPARE(stream.firstShownFrame(-1), 0);
 
     ScriptedPacketReader withoutGops(100);
     IndexedMxfStream plain(&withoutGops, 0);
     QCOMPARE(plain.mxfDisplayDelta(7), 0);
+    QCOMPARE(plain.firstShownFrame(7), 7);
 }
 
 void TestIndexedMxfStream::adaptedPackets()

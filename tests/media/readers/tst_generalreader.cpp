@@ -12,6 +12,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 #include <memory>
 
 using Media::FrameFormat;
@@ -34,6 +36,11 @@ struct DecoderScript
     // Packets the decoder drops (a dropped frame, no picture) or fails on, by tag.
     QSet<int> droppedTags;
     QSet<int> failTags;
+    // Packets tagged with their display frame, stored out of that order: pictures come out in
+    // tag order. After a seek, packets tagged below the first one decoded are the leading
+    // pictures of its open GOP: dropped without a word, or put out as copies of that first one.
+    bool reorder = false;
+    bool putsOutLeading = false;
     Media::FrameType frameType = Media::FrameTypeUnknown;
     VideoEncoding outputEncoding;
     Media::StreamMetadata metadata;
@@ -78,7 +85,16 @@ public:
             return DecodeUsedWhole;
         }
         bytesUsed = data.size();
-        m_queue << packet;
+        if (!m_script.reorder) {
+            m_queue << packet;
+        } else {
+            if (m_firstTag < 0)
+                m_firstTag = packet;
+            if (packet >= m_firstTag || m_script.putsOutLeading) {
+                const int shown = qMax(packet, m_firstTag);
+                m_queue.insert(std::lower_bound(m_queue.begin(), m_queue.end(), shown), shown);
+            }
+        }
         if (m_ready < 0 && m_queue.size() > m_script.delay)
             m_ready = m_queue.takeFirst();
         return m_ready >= 0 ? DecodeFrameReady : DecodeTaken;
@@ -106,7 +122,9 @@ public:
         ++seekNotices;
         m_queue.clear();
         m_ready = -1;
+        m_firstTag = -1;
     }
+    bool putsOutLeadingPictures() const override { return m_script.putsOutLeading; }
     Media::FrameType frameType(Mem::ConstSection) const override { return m_script.frameType; }
     Media::HeaderFlags headerFlags(Mem::ConstSection packet) const override { return 0x100 + tag(packet); }
     Media::StreamMetadata streamMetadata() const override { return m_script.metadata; }
@@ -122,6 +140,7 @@ private:
     DecoderScript m_script;
     QList<int> m_queue;
     int m_ready = -1;
+    int m_firstTag = -1;
     Media::OwnedPicture m_buffer;
 };
 
@@ -180,6 +199,7 @@ public:
         seeks << frame;
         return Fakes::FakeContainer::seek(frame);
     }
+    int firstShownFrame(int gopStart) override { return shownFrom.value(gopStart, gopStart); }
     bool seekAudio(long long sampleSet) override
     {
         audioSeeks << sampleSet;
@@ -216,6 +236,8 @@ public:
     }
 
     QList<int> seeks;
+    // Where the pictures decoded from a GOP start are first shown, when not at the start.
+    QMap<int, int> shownFrom;
     QList<long long> audioSeeks;
     bool audioSeekable = true;
     int audioPacketSize = 0;
@@ -341,6 +363,8 @@ private slots:
     void framesInOrder();
     void seeks_data();
     void seeks();
+    void seeksIntoReorderedGops_data();
+    void seeksIntoReorderedGops();
     void seekDiscardsAudioOfSkippedFrames();
     void audioInStepAfterSeeks_data();
     void audioInStepAfterSeeks();
@@ -822,6 +846,73 @@ void TestGeneralReader::seeks()
     QCOMPARE(clip.readTags(tags.size()), tags);
     if (!warning.isEmpty())
         QVERIFY2(capture.contains(warning), qPrintable(capture.all().join('\n')));
+}
+
+void TestGeneralReader::seeksIntoReorderedGops_data()
+{
+    QTest::addColumn<QList<int>>("gopStarts");
+    QTest::addColumn<bool>("putsOutLeading");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QList<int>>("containerSeeks");
+    QTest::addColumn<QList<int>>("tags");
+    QTest::addColumn<QString>("warning");
+
+    // Stored at 3 and 7, the key frames of frames 4 and 8 open their GOPs: frames 3 and 7 are
+    // stored after them.
+    const QList<int> gops {0, 3, 7};
+    QTest::newRow("first GOP") << gops << false << 2 << QList<int>({0}) << QList<int>({2, 3}) << QString();
+    QTest::newRow("key frame of an open GOP")
+        << gops << false << 4 << QList<int>({3, 0}) << QList<int>({4, 5}) << QString();
+    QTest::newRow("shown before its key frame")
+        << gops << false << 3 << QList<int>({3, 0}) << QList<int>({3, 4}) << QString();
+    QTest::newRow("middle of a later GOP")
+        << gops << false << 9 << QList<int>({7, 3}) << QList<int>({9, 10}) << QString();
+    QTest::newRow("last frame") << gops << false << 11 << QList<int>({7, 3}) << QList<int>({11}) << QString();
+    QTest::newRow("decoder puts out stand-ins for leading pictures")
+        << gops << true << 9 << QList<int>({7, 3}) << QList<int>({9, 10}) << QString();
+    QTest::newRow("stand-ins, shown before its key frame")
+        << gops << true << 7 << QList<int>({7, 3}) << QList<int>({7, 8}) << QString();
+    // Without the GOP before, an open GOP's frames from its key frame on still decode.
+    QTest::newRow("open GOP without a GOP before")
+        << QList<int>({3, 7}) << false << 5 << QList<int>({3}) << QList<int>({5, 6}) << QString();
+    QTest::newRow("shown before a key frame without a GOP before")
+        << QList<int>({3, 7}) << false << 3 << QList<int>({3}) << QList<int>({4, 5})
+        << QStringLiteral("Media::GeneralReader::seek: no GOP before 3 to decode frame 3 from, showing frame 4");
+}
+
+// Pictures stored out of display order: the discard count starts where the GOP start's
+// pictures are shown, and open GOPs are decoded from the GOP before.
+void TestGeneralReader::seeksIntoReorderedGops()
+{
+    QFETCH(QList<int>, gopStarts);
+    QFETCH(bool, putsOutLeading);
+    QFETCH(int, target);
+    QFETCH(QList<int>, containerSeeks);
+    QFETCH(QList<int>, tags);
+    QFETCH(QString, warning);
+
+    script.reorder = true;
+    script.putsOutLeading = putsOutLeading;
+    script.delay = 1;
+    Clip clip(12);
+    clip.video->packets.clear();
+    for (int tag : {0, 2, 1, 4, 3, 6, 5, 8, 7, 10, 9, 11})
+        clip.video->packets << QByteArray(4, char(tag));
+    clip.container->gopStarts = gopStarts;
+    clip.container->shownFrom = {{3, 4}, {7, 8}};
+    QVERIFY(clip.reader->initialize());
+    clip.container->seeks.clear();
+
+    MessageCapture capture;
+    QVERIFY(clip.reader->seek(target));
+    QCOMPARE(clip.container->seeks, containerSeeks);
+    QCOMPARE(clip.reader->pos(), target);
+    QCOMPARE(clip.readTags(tags.size()), tags);
+    if (!warning.isEmpty())
+        QVERIFY2(capture.contains(warning), qPrintable(capture.all().join('\n')));
+    else
+        QVERIFY2(!capture.mentions(QStringLiteral("Media::GeneralReader::seek: no GOP before")),
+            qPrintable(capture.all().join('\n')));
 }
 
 void TestGeneralReader::seekDiscardsAudioOfSkippedFrames()

@@ -40,6 +40,7 @@ private slots:
     void consumeInSteps();
     void consumeMisuse();
     void flushRenumbers();
+    void arrivalsPastTheIntLimit();
     void consumedPacketStaysReachable();
     void safeFreeRepairs();
 };
@@ -172,6 +173,26 @@ void TestPacketBuffer::flushRenumbers()
     QCOMPARE(buffer.getUnconsumedData().size(), 4);
     QVERIFY(buffer.getPacketByArrivalIndex(249).size() == 0);
     QVERIFY(buffer.getPacketByArrivalIndex(251).size() == 0);
+}
+
+void TestPacketBuffer::arrivalsPastTheIntLimit()
+{
+    // A seek to the last of a clip claiming 2^31 - 1 frames: the packets after it are still
+    // handed out in order, and none is named by an index that wrapped.
+    Media::StreamPacketBuffer buffer;
+    buffer.flush(INT_MAX - 1);
+    for (int number = 0; number < 3; ++number)
+        buffer.pushPacket(numbered(number, 4));
+    QCOMPARE(firstByte(buffer.getPacketByArrivalIndex(INT_MAX - 1)), char(0));
+    QCOMPARE(firstByte(buffer.getPacketByArrivalIndex(INT_MAX)), char(1));
+    QVERIFY(buffer.getPacketByArrivalIndex(INT_MIN).size() == 0);
+    for (int number = 0; number < 3; ++number) {
+        QVERIFY(buffer.haveUnconsumedData());
+        QCOMPARE(firstByte(buffer.getUnconsumedData()), char(number));
+        buffer.consume(4);
+    }
+    QVERIFY(!buffer.haveUnconsumedData());
+    QCOMPARE(buffer.packetsConsumed(), INT_MAX);
 }
 
 void TestPacketBuffer::consumedPacketStaysReachable()

@@ -6,8 +6,11 @@
 #include "util/json/JSON.h"
 
 #include <QDataStream>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QTest>
+
+#include <limits>
 
 using namespace Qorm;
 
@@ -66,6 +69,8 @@ private slots:
     void refusedTokens_data();
     void refusedTokens();
     void unknownTimeZoneIsCorrupt();
+    void lockTimeFields_data();
+    void lockTimeFields();
 };
 
 void TestLocationData::newLocationFullForm()
@@ -432,6 +437,84 @@ void TestLocationData::unknownTimeZoneIsCorrupt()
     in >> read;
     QCOMPARE(in.status(), QDataStream::ReadCorruptData);
     QCOMPARE(read.fileID(), -1);
+}
+
+void TestLocationData::lockTimeFields_data()
+{
+    QTest::addColumn<QByteArray>("lockTime"); // the lock time's bytes as a stream holds them
+    QTest::addColumn<QDateTime>("expected"); // in UTC
+    QTest::addColumn<bool>("refused");
+
+    const auto fields = [](qint64 day, quint32 msecs, qint8 spec, qint32 offset = 0) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_5_15);
+        out << day << msecs << spec;
+        if (spec == Qt::OffsetFromUTC)
+            out << offset;
+        return bytes;
+    };
+    const qint64 day = QDate(2021, 3, 4).toJulianDay();
+    const quint32 msecs = (5 * 3600 + 6 * 60) * 1000;
+    const QDateTime utc(QDate(2021, 3, 4), QTime(5, 6), Qt::UTC);
+    QTest::newRow("UTC") << fields(day, msecs, Qt::UTC) << utc << false;
+    QTest::newRow("an hour east") << fields(day, msecs, Qt::OffsetFromUTC, 3600) << utc.addSecs(-3600) << false;
+    QTest::newRow("offset 0") << fields(day, msecs, Qt::OffsetFromUTC, 0) << utc << false;
+    QTest::newRow("not locked") << fields(std::numeric_limits<qint64>::min(), 0xffffffff, Qt::LocalTime) << QDateTime()
+                                << false;
+    // An unknown spec byte read as an offset, written as one and read back as UTC: a different
+    // record each time.
+    QTest::newRow("spec 0x12") << fields(day, msecs, 0x12) << QDateTime() << true;
+    QTest::newRow("spec 4") << fields(day, msecs, 4) << QDateTime() << true;
+    QTest::newRow("spec -1") << fields(day, msecs, -1) << QDateTime() << true;
+    QTest::newRow("day out of range") << fields(qint64(1) << 62, msecs, Qt::UTC) << QDateTime() << true;
+    QTest::newRow("time of day out of range") << fields(day, 90000000, Qt::UTC) << QDateTime() << true;
+    QTest::newRow("offset of a day") << fields(day, msecs, Qt::OffsetFromUTC, 86400) << QDateTime() << true;
+}
+
+// The lock time's fields are checked before it is built; one that is read comes back in UTC and
+// is written the same way again.
+void TestLocationData::lockTimeFields()
+{
+    QFETCH(QByteArray, lockTime);
+    QFETCH(QDateTime, expected);
+    QFETCH(bool, refused);
+
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_5_15);
+        out << qint32(5) << qint32(9) << false << QString() << QUuid() << QString() << QString() << QString();
+    }
+    bytes += lockTime;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly | QIODevice::Append);
+        out.setVersion(QDataStream::Qt_5_15);
+        out << QVariant(QStringLiteral("opaque-7"));
+    }
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_5_15);
+    LocationData read;
+    MessageCapture capture;
+    in >> read;
+    if (refused) {
+        QCOMPARE(in.status(), QDataStream::ReadCorruptData);
+        QCOMPARE(read.fileID(), -1);
+        QCOMPARE(capture.warnings(), QStringList {"LocationData: stream holds a lock time that cannot be read"});
+        return;
+    }
+    QCOMPARE(in.status(), QDataStream::Ok);
+    QVERIFY(in.atEnd());
+    QCOMPARE(read.lockedUntil(), expected);
+    if (expected.isValid())
+        QCOMPARE(read.lockedUntil().timeSpec(), Qt::UTC);
+    QCOMPARE(read.token(), QVariant(QStringLiteral("opaque-7")));
+    LocationData again;
+    QDataStream second(streamed(read));
+    second.setVersion(QDataStream::Qt_5_15);
+    second >> again;
+    QCOMPARE(second.status(), QDataStream::Ok);
+    QCOMPARE(streamed(again), streamed(read));
 }
 
 QTEST_GUILESS_MAIN(TestLocationData)

@@ -547,7 +547,9 @@ void TestLogEntryData::dataStreamRefusesHugeThumbnail()
     LogEntryData target;
     MessageCapture capture;
     QVERIFY(readInto(bytes, target) != QDataStream::Ok);
-    QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("LogEntryData::fromDataStream: thumbnail too large:")), 1);
+    QCOMPARE(capture.count(
+                 QtWarningMsg, QStringLiteral("UtilImage::readStreamedImage: picture refused: a side above 16384")),
+        1);
     QCOMPARE(target.databaseEntryID(), -1);
     QVERIFY(target.thumbnail().isNull());
 }

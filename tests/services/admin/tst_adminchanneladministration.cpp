@@ -196,11 +196,14 @@ void TestAdminChannelAdministration::partReplies()
     QCOMPARE(sources.size(), 2);
     QCOMPARE(sources.at(1).type(), QStringLiteral("ndi"));
     QVERIFY(capture.texts(QtDebugMsg).contains("Missing name parameter"));
+    // An object where a JSON true or false is due is no answer.
     QVERIFY(!client.getChannelProxies(4, false));
-    QVERIFY(!client.didError());
+    QCOMPARE(client.getError(), QString("Invalid reply"));
     QCOMPARE(client.getChannelUsers(4, false), QStringList {"grace"});
+    QVERIFY(!client.didError());
     m_service.server().route("GET", "/channels/4/codecs", Reply::json(R"({"codec":"h264","container":"mp4"})"));
     QVERIFY(client.getChannelCodecs(4, false).isEmpty());
+    QCOMPARE(client.getError(), QString("Invalid reply"));
 }
 
 void TestAdminChannelAdministration::switches()

@@ -170,8 +170,9 @@ void TestAdminChannels::tokenReplies_data()
     QTest::newRow("no token") << Reply::json(R"({"user":"grace","pass":"hunter2"})") << false;
     QTest::newRow("no password") << Reply::json(R"({"user":"grace","token":"9d1a6f1e-3c2b-4a55-8e0d-7b6a5c4d3e21"})")
                                  << false;
-    QTest::newRow("a list") << Reply::json(R"([{"user":"grace"}])") << false;
-    QTest::newRow("no JSON") << Reply::json("tok") << false;
+    // A token that does not read whole is quietly none; a reply that is no object is invalid.
+    QTest::newRow("a list") << Reply::json(R"([{"user":"grace"}])") << true;
+    QTest::newRow("no JSON") << Reply::json("tok") << true;
     QTest::newRow("refused") << Reply::json("{}", 403) << true;
 }
 
@@ -216,7 +217,7 @@ void TestAdminChannels::channelLists_data()
     QTest::newRow("a text that is no number") << Reply::json(R"([4,"x",9])") << QList<int> {4, 0, 9} << false;
     QTest::newRow("numbers as text") << Reply::json(R"(["12","3"])") << QList<int> {12, 3} << false;
     QTest::newRow("empty") << Reply::json("[]") << QList<int>() << false;
-    QTest::newRow("no list") << Reply::json(R"({"a":1})") << QList<int>() << false;
+    QTest::newRow("no list") << Reply::json(R"({"a":1})") << QList<int>() << true;
     QTest::newRow("failed") << Reply::json("[1]", 500) << QList<int>() << true;
 }
 
@@ -334,9 +335,11 @@ void TestAdminChannels::extendedPasswordCheckOfAnEmptyReply()
 {
     m_service.server().route("POST", "/check_password_extended", Reply::json(""));
     StandInClient client(m_service.port());
+    // No result came back: the check is not taken for done.
     const QPair<bool, Qorm::UserLoginResult> extended = client.checkPasswordExtended("grace", "hunter2");
-    QVERIFY(extended.first);
+    QVERIFY(!extended.first);
     QCOMPARE(extended.second, Qorm::UserLoginResult());
+    QCOMPARE(client.getError(), QString("Invalid reply"));
 }
 
 void TestAdminChannels::proxyFormats()
@@ -371,7 +374,7 @@ void TestAdminChannels::proxyFormatReplies_data()
     QTest::newRow("one object") << Reply::json(one) << QStringList {"a"} << false;
     QTest::newRow("a list with a number and a text")
         << Reply::json("[" + one + R"(,3,"x"])") << QStringList {"a"} << false;
-    QTest::newRow("null") << Reply::json("null") << QStringList() << false;
+    QTest::newRow("null") << Reply::json("null") << QStringList() << true;
     QTest::newRow("no JSON") << Reply::json("<html>") << QStringList() << true;
     QTest::newRow("failed") << Reply::json("[" + one + "]", 503) << QStringList() << true;
 }

@@ -422,8 +422,7 @@ void TestAdminClient::oneServiceDetails_data()
     QTest::addColumn<bool>("error");
     QTest::newRow("details") << Reply::json(JSON::VariantToJSON(details("10.0.0.1", 5672))) << "10.0.0.1" << false;
     QTest::newRow("empty object") << Reply::json("{}") << "" << false;
-    QTest::newRow("a list") << Reply::json(JSON::VariantToJSON(QVariantList {details("10.0.0.1", 5672)})) << ""
-                            << false;
+    QTest::newRow("a list") << Reply::json(JSON::VariantToJSON(QVariantList {details("10.0.0.1", 5672)})) << "" << true;
     QTest::newRow("not found") << Reply::json(R"({"details":"no"})", 404) << "" << true;
 }
 

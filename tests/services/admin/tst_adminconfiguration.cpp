@@ -183,7 +183,7 @@ void TestAdminConfiguration::loginReplies_data()
     QTest::addColumn<int>("result");
     QTest::addColumn<bool>("error");
     QTest::newRow("status 200, empty body") << Reply::json("") << false << 0 << false;
-    QTest::newRow("not an object") << Reply::json("[\"success\"]") << false << 0 << false;
+    QTest::newRow("not an object") << Reply::json("[\"success\"]") << false << 0 << true;
     QTest::newRow("an error page") << Reply::text(500, "<html>broken</html>", "text/html") << false << 0 << true;
     QTest::newRow("unreachable") << Reply() << true << 0 << true;
     QTest::newRow("cut short") << Reply::closeMidReply(R"({"result":"success","message":"welcome"})") << false << 0
@@ -307,13 +307,13 @@ void TestAdminConfiguration::createReplies_data()
 {
     QTest::addColumn<Reply>("reply");
     QTest::addColumn<QUuid>("job");
-    QTest::addColumn<bool>("error");
+    QTest::addColumn<bool>("error"); // a reply that names no job is an invalid one
     QTest::newRow("quoted uuid") << Reply::json("\"" + jobText.toLatin1() + "\"") << jobUuid << false;
     QTest::newRow("quoted uuid with braces") << Reply::json("\"{" + jobText.toLatin1() + "}\"") << jobUuid << false;
-    QTest::newRow("an object holding id") << Reply::json("{\"id\":\"" + jobText.toLatin1() + "\"}") << QUuid() << false;
-    QTest::newRow("a number") << Reply::json("5") << QUuid() << false;
-    QTest::newRow("empty body") << Reply::json("", 201) << QUuid() << false;
-    QTest::newRow("text that is no uuid") << Reply::json(R"("job-1")") << QUuid() << false;
+    QTest::newRow("an object holding id") << Reply::json("{\"id\":\"" + jobText.toLatin1() + "\"}") << QUuid() << true;
+    QTest::newRow("a number") << Reply::json("5") << QUuid() << true;
+    QTest::newRow("empty body") << Reply::json("", 201) << QUuid() << true;
+    QTest::newRow("text that is no uuid") << Reply::json(R"("job-1")") << QUuid() << true;
     QTest::newRow("refused") << Reply::json("\"" + jobText.toLatin1() + "\"", 500) << QUuid() << true;
 }
 
@@ -342,7 +342,7 @@ void TestAdminConfiguration::jobReplies_data()
     QTest::newRow("failed with a reason") << Reply::json(R"({"state":"failed","error":"disk full"})")
                                           << int(JobStateFailed) << QUuid() << "disk full" << false;
     QTest::newRow("upper-case state") << Reply::json(R"({"state":"COMPLETE"})") << 0 << QUuid() << "" << false;
-    QTest::newRow("an array") << Reply::json(R"([{"state":"complete"}])") << 0 << QUuid() << "" << false;
+    QTest::newRow("an array") << Reply::json(R"([{"state":"complete"}])") << 0 << QUuid() << "" << true;
     QTest::newRow("not found") << Reply::json(R"({"state":"complete"})", 404) << 0 << QUuid() << "" << true;
 }
 

@@ -173,8 +173,9 @@ void TestAdminStorage::mountTestReplies_data()
     QTest::addColumn<bool>("error");
     QTest::newRow("a UUID text") << Reply::json(R"("0c4f8e7a-6d3b-4b1e-9f2a-1e2d3c4b5a69")") << testUuid << false;
     QTest::newRow("with braces") << Reply::json(R"("{0c4f8e7a-6d3b-4b1e-9f2a-1e2d3c4b5a69}")") << testUuid << false;
-    QTest::newRow("no UUID") << Reply::json(R"("pending")") << QUuid() << false;
-    QTest::newRow("an object") << Reply::json(R"({"id":"0c4f8e7a-6d3b-4b1e-9f2a-1e2d3c4b5a69"})") << QUuid() << false;
+    // A reply that names no test is an invalid one.
+    QTest::newRow("no UUID") << Reply::json(R"("pending")") << QUuid() << true;
+    QTest::newRow("an object") << Reply::json(R"({"id":"0c4f8e7a-6d3b-4b1e-9f2a-1e2d3c4b5a69"})") << QUuid() << true;
     QTest::newRow("failed") << Reply::json(R"("0c4f8e7a-6d3b-4b1e-9f2a-1e2d3c4b5a69")", 500) << QUuid() << true;
 }
 
@@ -200,23 +201,30 @@ void TestAdminStorage::clientPackages_data()
 {
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("answered"); // a list came back; any other reply is an invalid one
     QTest::newRow("two") << QVariant(
         QVariantList {package("zuredi", "3.2.0", "linux"), package("browse", "3.1.0", "windows")})
-                         << QStringList {"Qormzuredi-3.2.0-17.tar.gz", "Qormbrowse-3.1.0-17.tar.gz"};
-    QTest::newRow("none") << QVariant(QVariantList()) << QStringList();
-    QTest::newRow("an object") << QVariant(package("zuredi", "3.2.0", "linux")) << QStringList();
+                         << QStringList {"Qormzuredi-3.2.0-17.tar.gz", "Qormbrowse-3.1.0-17.tar.gz"} << true;
+    QTest::newRow("none") << QVariant(QVariantList()) << QStringList() << true;
+    QTest::newRow("an object") << QVariant(package("zuredi", "3.2.0", "linux")) << QStringList() << false;
     QTest::newRow("elements that are no objects")
-        << QVariant(QVariantList {3, "x"}) << QStringList {QString(), QString()};
+        << QVariant(QVariantList {3, "x"}) << QStringList {QString(), QString()} << true;
 }
 
 void TestAdminStorage::clientPackages()
 {
     QFETCH(QVariant, stored);
     QFETCH(QStringList, files);
+    QFETCH(bool, answered);
     m_service.setClientPackages(stored);
     StandInClient client(m_service.port());
     const Maybe<QList<Qorm::ClientPackage>> packages = client.clientPackages(QHostAddress());
-    QVERIFY(packages.isPresent());
+    QCOMPARE(packages.isPresent(), answered);
+    QCOMPARE(client.didError(), !answered);
+    if (!answered) {
+        QCOMPARE(client.getError(), QString("Invalid reply"));
+        return;
+    }
     QStringList read;
     for (const Qorm::ClientPackage &entry : packages.value())
         read.append(entry.fileName);
@@ -325,7 +333,7 @@ void TestAdminStorage::storageTypeReplies_data()
     QTest::newRow("an unknown type") << Reply::json(R"(["smb","tape_robot","nfs"])")
                                      << QList<int> {Qorm::SpaceTypeSmb, 0, Qorm::SpaceTypeNfs} << 3 << false;
     QTest::newRow("pairs") << Reply::json(R"([{"type":"smb"},{"vendor":"wasabi"}])") << QList<int> {0, 0} << 2 << false;
-    QTest::newRow("no list") << Reply::json(R"({"type":"smb"})") << QList<int>() << 0 << false;
+    QTest::newRow("no list") << Reply::json(R"({"type":"smb"})") << QList<int>() << 0 << true;
     QTest::newRow("failed") << Reply::json(R"(["smb"])", 500) << QList<int>() << 0 << true;
 }
 
@@ -371,9 +379,12 @@ void TestAdminStorage::credentialFormReplies_data()
     QTest::addColumn<Reply>("reply");
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("forms");
-    QTest::newRow("a list") << Reply::json(R"([{"name":"SMB","mount_type":"smb"}])") << QString() << 1;
-    QTest::newRow("a text") << Reply::json(R"("smb")") << QString() << 0;
-    QTest::newRow("an object") << Reply::json(R"({"name":"SMB","mount_type":"smb"})") << "SMB" << 0;
+    // Whether the one form and the list of forms were answered in their shape.
+    QTest::addColumn<bool>("oneRead");
+    QTest::addColumn<bool>("listRead");
+    QTest::newRow("a list") << Reply::json(R"([{"name":"SMB","mount_type":"smb"}])") << QString() << 1 << false << true;
+    QTest::newRow("a text") << Reply::json(R"("smb")") << QString() << 0 << false << false;
+    QTest::newRow("an object") << Reply::json(R"({"name":"SMB","mount_type":"smb"})") << "SMB" << 0 << true << false;
 }
 
 void TestAdminStorage::credentialFormReplies()
@@ -381,11 +392,14 @@ void TestAdminStorage::credentialFormReplies()
     QFETCH(Reply, reply);
     QFETCH(QString, name);
     QFETCH(int, forms);
+    QFETCH(bool, oneRead);
+    QFETCH(bool, listRead);
     m_service.server().route("GET", "/mediaspaces/credentials", reply);
     StandInClient client(m_service.port());
     QCOMPARE(client.storageTypeCredentialsPropertyDescription(Qorm::SpaceTypeSmb, Qorm::VendorNone).name, name);
+    QCOMPARE(client.didError(), !oneRead);
     QCOMPARE(client.allSupportedStorageTypeCredentialsPropertyDescription().size(), forms);
-    QVERIFY(!client.didError());
+    QCOMPARE(client.didError(), !listRead);
 }
 
 QTEST_MAIN(TestAdminStorage)

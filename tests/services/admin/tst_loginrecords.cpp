@@ -298,6 +298,15 @@ void TestLoginRecords::requestReading()
     QVERIFY(request.fromJSON(json(R"({"app":"premiere_panel","host":"no address"})")));
     QCOMPARE(request.application, Qorm::AppPanel);
     QVERIFY(request.host.isNull());
+    // A number, or a text the address parser would take for a shorthand, is no host either.
+    for (const QByteArray &host : {QByteArray("5"), QByteArray(R"("5")"), QByteArray(R"("10.1")")}) {
+        request.host = QHostAddress(QStringLiteral("10.0.0.1"));
+        QVERIFY(request.fromJSON(json(R"({"app":"zuredi","host":)" + host + "}")));
+        QVERIFY2(request.host.isNull(), host.constData());
+        UserLoginSession session(Qorm::AppStory, QHostAddress(QStringLiteral("10.1.1.1")));
+        QVERIFY(session.fromJSON(json(R"({"app":"zuredi","host":)" + host + "}")));
+        QVERIFY2(session.host.isNull(), host.constData());
+    }
 }
 
 void TestLoginRecords::requestDebugFormHidesPassword()

@@ -117,8 +117,8 @@ void TestMetadataAssetRequests::requestTargets_data()
         QUrlQuery query;
         query.addQueryItem("name", "a&b=c #d");
         QByteArray reply;
-        return c.getAsset(-1, query, reply);
-    }) << QStringList {"GET /assets/-1?name=a%26b%3Dc%20%23d"};
+        return c.getAsset(7, query, reply);
+    }) << QStringList {"GET /assets/7?name=a%26b%3Dc%20%23d"};
     QTest::newRow("asset without query") << Call([](Client &c) {
         QByteArray reply;
         return c.getAsset(7, QUrlQuery(), reply);
@@ -137,8 +137,6 @@ void TestMetadataAssetRequests::requestTargets_data()
 
     QTest::newRow("event list") << Call([](Client &c) { return c.getAssetEvents(8).size(); })
                                 << QStringList {"GET /assets/8/events"};
-    QTest::newRow("association 0 still sends")
-        << Call([](Client &c) { return c.getAssetAssociation(0).id(); }) << QStringList {"GET /assets/associations/0"};
     QTest::newRow("association by uuid") << Call([](Client &c) { return c.getAssetAssociation(someUuid).id(); })
                                          << QStringList {"GET /assets/associations/" + someUuidText};
     QTest::newRow("association members") << Call([](Client &c) { return c.getAssetAssociationMemberIds(2).size(); })

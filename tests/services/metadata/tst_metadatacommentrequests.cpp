@@ -140,7 +140,6 @@ void TestMetadataCommentRequests::mirroredRequests_data()
         {"update", [](Client &c, bool m) { return update(c, m, 5, 8, textOnly("x")); }, "PUT /%1/5/comments/8",
             "API:: update %1 comment"},
         {"delete", [](Client &c, bool m) { return remove(c, m, 5, 8); }, "DELETE /%1/5/comments/8", QString()},
-        {"ids unchecked", [](Client &c, bool m) { return remove(c, m, 0, -1); }, "DELETE /%1/0/comments/-1", QString()},
     };
     for (const auto &[name, call, target, label] : rows) {
         QTest::addRow("%s, log entries", name) << Call([call = call](Client &c, bool) { return call(c, false); })

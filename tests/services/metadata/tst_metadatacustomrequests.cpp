@@ -177,13 +177,19 @@ void TestMetadataCustomRequests::requestTargets_data()
         << QString();
     QTest::newRow("fields") << Call([](Client &c) { return c.getCustomMetaDataFields().size(); })
                             << QStringList {"GET " + fieldBase} << QString();
-    QTest::newRow("update an unstored field still sends") << Call([](Client &c) {
+    QTest::newRow("update an unstored field sends nothing") << Call([](Client &c) {
         Qorm::CustomMetaDataFieldData field = newField();
         return c.updateCustomMetaDataField(field, false);
-    }) << QStringList {"PUT " + fieldBase + "/-1"} << QString();
-    QTest::newRow("delete an unstored field still sends")
-        << Call([](Client &c) { return c.deleteCustomMetaDataField(newField()); })
-        << QStringList {"DELETE " + fieldBase + "/-1"} << QString();
+    }) << QStringList() << QString("updateCustomMetaDataField: invalid id -1");
+    QTest::newRow("delete an unstored field sends nothing")
+        << Call([](Client &c) { return c.deleteCustomMetaDataField(newField()); }) << QStringList()
+        << QString("deleteCustomMetaDataField: invalid id -1");
+    QTest::newRow("delete a stored field") << Call([](Client &c) {
+        Qorm::CustomMetaDataFieldData field = newField();
+        field.setCustomFieldID(4);
+        return c.deleteCustomMetaDataField(field);
+    }) << QStringList {"DELETE " + fieldBase + "/4"}
+                                           << QString();
     QTest::newRow("all fields") << Call([](Client &c) { return c.allCustomMetaDataFields().size(); })
                                 << QStringList {"GET " + fieldBase + "?extends=all"} << QString();
     QTest::newRow("asset fields") << Call(
@@ -262,8 +268,11 @@ void TestMetadataCustomRequests::labels_data()
         Qorm::CustomMetaDataFieldData field = newField("Take");
         return c.updateCustomMetaDataField(field, true);
     }) << QStringList {"API::updateCustomMetaDataField: Take"};
-    QTest::newRow("delete field") << Call([](Client &c) { return c.deleteCustomMetaDataField(newField()); })
-                                  << QStringList {"API::deleteCustomMetaDataField:"};
+    QTest::newRow("delete field") << Call([](Client &c) {
+        Qorm::CustomMetaDataFieldData field = newField();
+        field.setCustomFieldID(4);
+        return c.deleteCustomMetaDataField(field);
+    }) << QStringList {"API::deleteCustomMetaDataField:"};
     QTest::newRow("all fields") << Call([](Client &c) { return c.allCustomMetaDataFields().size(); })
                                 << QStringList {"API::allCustomMetaDataFields:"};
     QTest::newRow("create field, then its read-back") << Call([](Client &c) {

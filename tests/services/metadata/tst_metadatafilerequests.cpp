@@ -129,9 +129,9 @@ void TestMetadataFileRequests::requestTargets_data()
                               << QStringList {"GET /files/5/unc"};
     QTest::newRow("one unc of file 0 sends nothing")
         << Call([](Client &c) { return c.getFileLocationAsUNCPath(0, 3).pathInShare(); }) << QStringList();
-    QTest::newRow("one unc at location -1")
-        << Call([](Client &c) { return c.getFileLocationAsUNCPath(5, -1).pathInShare(); })
-        << QStringList {"GET /files/5/unc?location_id=-1"};
+    QTest::newRow("one unc at location 7")
+        << Call([](Client &c) { return c.getFileLocationAsUNCPath(5, 7).pathInShare(); })
+        << QStringList {"GET /files/5/unc?location_id=7"};
 
     QTest::newRow("location delete, both flags")
         << Call([](Client &c) { return c.deleteFileLocation(location(12, 3), true, true); })

@@ -95,8 +95,6 @@ void TestMetadataProjectRequests::requestTargets_data()
     QTest::addColumn<Call>("call");
     QTest::addColumn<QStringList>("sent"); // empty: nothing sent
 
-    QTest::newRow("project 0 still sends")
-        << Call([](Client &c) { return c.getProject(0, false).isValid(); }) << QStringList {"GET /projects/0"};
     QTest::newRow("project counting items") << Call([](Client &c) { return c.getProject(4, true).isValid(); })
                                             << QStringList {"GET /projects/4?countitems=true"};
     QTest::newRow("project by uuid") << Call([](Client &c) { return c.getProject(someUuid, true).isValid(); })
@@ -157,8 +155,8 @@ void TestMetadataProjectRequests::requestTargets_data()
         return c.getProjectEntryForClipInFolder(3, 0, 5).isValid();
     }) << QStringList {"GET /project_entries?project_id=3&folder_id=0&clip_id=5"};
     QTest::newRow("sequence in folder") << Call([](Client &c) {
-        return c.getProjectEntryForSequenceInFolder(3, 4, -1).isValid();
-    }) << QStringList {"GET /project_entries?project_id=3&folder_id=4&sequence_id=-1"};
+        return c.getProjectEntryForSequenceInFolder(3, 4, 6).isValid();
+    }) << QStringList {"GET /project_entries?project_id=3&folder_id=4&sequence_id=6"};
     QTest::newRow("clip in project 0 sends nothing")
         << Call([](Client &c) { return c.getProjectEntryForClipInFolder(0, 4, 5).isValid(); }) << QStringList();
 
@@ -288,8 +286,8 @@ void TestMetadataProjectRequests::rawReads()
     QCOMPARE(
         MetadataTest::target(m_service.server().lastRequest()), QString("/projects/3?contents=true&filter=a%20b%26c"));
     reply.clear();
-    QVERIFY(client.getProjectFolder(-1, QUrlQuery("tree=true"), reply));
-    QCOMPARE(MetadataTest::target(m_service.server().lastRequest()), QString("/project_folders/-1?tree=true"));
+    QVERIFY(client.getProjectFolder(6, QUrlQuery("tree=true"), reply));
+    QCOMPARE(MetadataTest::target(m_service.server().lastRequest()), QString("/project_folders/6?tree=true"));
     QCOMPARE(reply, QByteArray(R"({"raw":true})"));
     m_service.server().route("GET", "/project*", Reply::json("", 404));
     QVERIFY(!client.getProject(3, QUrlQuery(), reply));
@@ -430,7 +428,8 @@ void TestMetadataProjectRequests::createProjectEntries()
     }
     QCOMPARE(readIds, ids);
     QCOMPARE(readFolders, folders);
-    QCOMPARE(client.didError(), status != 200 || reply.contains("42") || reply == "[]");
+    // An id of 0 names no created entry: the reply is invalid.
+    QCOMPARE(client.didError(), status != 200 || reply.contains("42") || reply.contains(",0]") || reply == "[]");
 }
 
 void TestMetadataProjectRequests::labels_data()

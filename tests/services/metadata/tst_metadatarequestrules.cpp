@@ -7,18 +7,25 @@
 
 #include "media/core/Timecode.h"
 #include "media/streams/ProxyQuality.h"
+#include "records/assets/AssetCollectionData.h"
 #include "records/assets/AssetData.h"
 #include "records/assets/CaptureData.h"
 #include "records/assets/ClipData.h"
 #include "records/assets/ClipMetaData.h"
+#include "records/assets/FileData.h"
+#include "records/assets/FileLocationData.h"
 #include "records/assets/ImageEssenceData.h"
 #include "records/assets/LocationData.h"
+#include "records/assets/PlaceholderData.h"
 #include "records/assets/SharedResourceData.h"
 #include "records/assets/TimelineThumbnailData.h"
+#include "records/base/SiteData.h"
 #include "records/ingest/SubClipData.h"
 #include "records/logentries/LogEntryCommentThreadData.h"
 #include "records/logentries/LogEntryData.h"
+#include "records/mappings/MetadataMapping.h"
 #include "records/mediaspaces/MediaSpaceData.h"
+#include "records/metadata/CustomMetaDataConfigurationData.h"
 #include "records/metadata/CustomMetaDataFieldData.h"
 #include "records/projects/FolderData.h"
 #include "records/projects/MobID.h"
@@ -29,6 +36,10 @@
 #include "records/projects/SequenceEntryData.h"
 #include "records/projects/SequenceMarkerData.h"
 #include "records/proxies/ProxyLinkData.h"
+#include "records/storage/EndPointData.h"
+#include "records/transcripts/TranscriptionData.h"
+#include "records/transcripts/TranscriptionSpeakerData.h"
+#include "records/transcripts/TranscriptionWordData.h"
 #include "records/users/UserAndGroupData.h"
 #include "util/json/JSON.h"
 
@@ -100,6 +111,8 @@ private slots:
     void replyShapes();
     void createsNeedAnIdInTheirReply_data();
     void createsNeedAnIdInTheirReply();
+    void createsRefuseRepliesThatNameNoRecord_data();
+    void createsRefuseRepliesThatNameNoRecord();
 
 private:
     TestMetadataService m_service;
@@ -350,6 +363,223 @@ void TestMetadataRequestRules::unstoredIdsSendNothing_data()
         asset.setAssetID(0);
         return !c.deleteAsset(asset);
     });
+    row("raw read of asset -1", "getAsset: invalid id -1", [](Client &c) {
+        QByteArray reply;
+        return !c.getAsset(-1, QUrlQuery(), reply);
+    });
+    row("update an unsaved asset", "updateAsset: invalid uuid", [](Client &c) {
+        AssetData asset;
+        asset.setComments(QStringLiteral("still"));
+        return !c.updateAsset(asset);
+    });
+    row("event of an unsaved asset", "createAssetEvent: invalid id -1", [](Client &c) {
+        AssetEventData event;
+        return !c.createAssetEvent(event);
+    });
+    row("event added to asset 0", "addAssetEvent: invalid id 0", [](Client &c) {
+        AssetEventData event;
+        return !c.addAssetEvent(0, event);
+    });
+    row("events of asset -1", "getAssetEvents: invalid id -1",
+        [](Client &c) { return c.getAssetEvents(-1).isEmpty(); });
+    row("update an unsaved association", "updateAssetAssociation: invalid id -1", [](Client &c) {
+        AssetCollectionData association;
+        return !c.updateAssetAssociation(association);
+    });
+    row("association 0", "getAssetAssociation: invalid id 0",
+        [](Client &c) { return c.getAssetAssociation(0).id() == -1; });
+    row("association by null uuid", "getAssetAssociation: invalid uuid",
+        [](Client &c) { return c.getAssetAssociation(QUuid()).id() == -1; });
+    row("members of association 0", "getAssetAssociationMemberIds: invalid id 0",
+        [](Client &c) { return c.getAssetAssociationMemberIds(0).isEmpty(); });
+    row("delete association -1", "deleteAssetAssociation: invalid id -1",
+        [](Client &c) { return !c.deleteAssetAssociation(-1); });
+    row("delete association by null uuid", "deleteAssetAssociation: invalid uuid",
+        [](Client &c) { return !c.deleteAssetAssociation(QUuid()); });
+    row("association added to asset 0", "addAssetAssociationToAsset: invalid id 0",
+        [](Client &c) { return !c.addAssetAssociationToAsset(0, 2); });
+    row("association 0 added to an asset", "addAssetAssociationToAsset: invalid id 0",
+        [](Client &c) { return !c.addAssetAssociationToAsset(5, 0); });
+    row("association -1 taken from an asset", "deleteAssetAssociationFromAsset: invalid id -1",
+        [](Client &c) { return !c.deleteAssetAssociationFromAsset(5, -1); });
+    row("associations of asset 0 by id", "getAssetsAssociatedToAsset: invalid id 0",
+        [](Client &c) { return c.getAssetsAssociatedToAsset(0).isEmpty(); });
+    row("associations of asset -1", "getAssetsAssociationsFomAsset: invalid id -1",
+        [](Client &c) { return c.getAssetsAssociationsFomAsset(-1).isEmpty(); });
+    row("project -1", "getProject: invalid id -1", [](Client &c) { return !c.getProject(-1, false).isValid(); });
+    row("raw read of project 0", "getProject: invalid id 0", [](Client &c) {
+        QByteArray reply;
+        return !c.getProject(0, QUrlQuery(), reply);
+    });
+    row("project by null uuid", "getProject: invalid uuid",
+        [](Client &c) { return !c.getProject(QUuid(), true).isValid(); });
+    row("users of project 0", "getProjectUsers: invalid id 0",
+        [](Client &c) { return c.getProjectUsers(0).isEmpty(); });
+    row("users of project by null uuid", "getProjectUsers: invalid uuid",
+        [](Client &c) { return c.getProjectUsers(QUuid()).isEmpty(); });
+    row("folder by null uuid", "getProjectFolder: invalid uuid",
+        [](Client &c) { return !c.getProjectFolder(QUuid()).isValid(); });
+    row("raw read of folder -1", "getProjectFolder: invalid id -1", [](Client &c) {
+        QByteArray reply;
+        return !c.getProjectFolder(-1, QUrlQuery(), reply);
+    });
+    row("folder by path in project 0", "getProjectFolderByPath: invalid id 0",
+        [](Client &c) { return !c.getProjectFolderByPath(0, QStringLiteral("a/b")).isValid(); });
+    row("folder made by path in project -1", "createProjectFolderByPath: invalid id -1",
+        [](Client &c) { return !c.createProjectFolderByPath(-1, QStringLiteral("a/b")).isValid(); });
+    row("entry of clip 0 in a folder", "getProjectEntryForClipInFolder: invalid id 0",
+        [](Client &c) { return !c.getProjectEntryForClipInFolder(3, 4, 0).isValid(); });
+    row("entry of sequence -1 in a folder", "getProjectEntryForSequenceInFolder: invalid id -1",
+        [](Client &c) { return !c.getProjectEntryForSequenceInFolder(3, 4, -1).isValid(); });
+
+    // Sites and end points.
+    row("update an unsaved site", "updateSite: invalid id -1", [](Client &c) {
+        SiteData site;
+        site.setLabel(QStringLiteral("London"));
+        return !c.updateSite(site);
+    });
+    row("ping an unsaved site", "pingSite: invalid id -1", [](Client &c) { return !c.pingSite(SiteData()); });
+    row("delete an unsaved site", "deleteSite: invalid id -1", [](Client &c) { return !c.deleteSite(SiteData()); });
+    row("delete site by null uuid", "deleteSite: invalid uuid", [](Client &c) { return !c.deleteSite(QUuid()); });
+    row("site by null uuid", "getSite: invalid uuid", [](Client &c) { return !c.getSite(QUuid()).isValid(); });
+    row("update an unsaved end point", "updateEndPoint: invalid id -1", [](Client &c) {
+        EndPointData endPoint;
+        return !c.updateEndPoint(endPoint);
+    });
+    row("delete end point 0", "deleteEndPoint: invalid id 0", [](Client &c) { return !c.deleteEndPoint(0); });
+    row("delete end point by null uuid", "deleteEndPoint: invalid uuid",
+        [](Client &c) { return !c.deleteEndPoint(QUuid()); });
+    row("end point by null uuid", "getEndPoint: invalid uuid",
+        [](Client &c) { return !c.getEndPoint(QUuid()).isValid(); });
+
+    // Markers, log entries, comments and custom fields.
+    row("marker on no sequence entry", "createSequenceMarker: invalid id -1", [](Client &c) {
+        SequenceMarkerData marker;
+        return !c.createSequenceMarker(marker);
+    });
+    row("markers of sequence -1 deleted", "deleteSequenceMarkers: invalid id -1",
+        [](Client &c) { return !c.deleteSequenceMarkers(-1, LogEntrySourceQC); });
+    row("markers of a null sequence uuid deleted", "deleteSequenceMarkers: invalid uuid",
+        [](Client &c) { return !c.deleteSequenceMarkers(QUuid(), LogEntrySources()); });
+    row("log entry 0", "getLogEntry: invalid id 0", [](Client &c) { return !c.getLogEntry(0, false).isValid(); });
+    row("log entry by null uuid", "getLogEntry: invalid uuid",
+        [](Client &c) { return !c.getLogEntry(QUuid(), true).isValid(); });
+    row("delete log entry by null uuid", "deleteLogEntry: invalid uuid",
+        [](Client &c) { return !c.deleteLogEntry(QUuid()); });
+    row("log entries of capture -1 deleted", "deleteLogEntriesForCapture: invalid id -1",
+        [](Client &c) { return !c.deleteLogEntriesForCapture(-1, LogEntrySourceQC); });
+    row("log entries of a null capture uuid deleted", "deleteLogEntriesForCapture: invalid uuid",
+        [](Client &c) { return !c.deleteLogEntriesForCapture(QUuid(), LogEntrySources()); });
+    const auto comment = [] {
+        LogEntryCommentThreadData thread;
+        thread.setComment(QStringLiteral("ok"));
+        return thread;
+    };
+    row("comment on log entry 0", "createLogEntryComment: invalid id 0", [=](Client &c) {
+        LogEntryCommentThreadData made = comment();
+        return !c.createLogEntryComment(0, made);
+    });
+    row("comment on marker -1", "createSequenceMarkerComment: invalid id -1", [=](Client &c) {
+        LogEntryCommentThreadData made = comment();
+        return !c.createSequenceMarkerComment(-1, made);
+    });
+    row("comments of log entry 0", "getLogEntryComments: invalid id 0",
+        [](Client &c) { return c.getLogEntryComments(0).isEmpty(); });
+    row("comments of marker 0", "getSequenceMarkerComments: invalid id 0",
+        [](Client &c) { return c.getSequenceMarkerComments(0).isEmpty(); });
+    row("embedded comments of log entry -1", "getEmbeddedLogEntryComments: invalid id -1",
+        [](Client &c) { return c.getEmbeddedLogEntryComments(-1, true).isEmpty(); });
+    row("embedded comments of marker 0", "getEmbeddedSequenceMarkerComments: invalid id 0",
+        [](Client &c) { return c.getEmbeddedSequenceMarkerComments(0, false).isEmpty(); });
+    row("comment 0 of a log entry", "getLogEntryComment: invalid id 0", [](Client &c) {
+        LogEntryCommentThreadData read;
+        return !c.getLogEntryComment(5, 0, read);
+    });
+    row("comment of marker 0", "getSequenceMarkerComment: invalid id 0", [](Client &c) {
+        LogEntryCommentThreadData read;
+        return !c.getSequenceMarkerComment(0, 8, read);
+    });
+    row("update comment -1 of a log entry", "updateLogEntryComment: invalid id -1",
+        [=](Client &c) { return !c.updateLogEntryComment(5, -1, comment()); });
+    row("update a comment of marker 0", "updateSequenceMarkerComment: invalid id 0",
+        [=](Client &c) { return !c.updateSequenceMarkerComment(0, 8, comment()); });
+    row("delete comment -1 of log entry 0", "deleteLogEntryComment: invalid id 0",
+        [](Client &c) { return !c.deleteLogEntryComment(0, -1); });
+    row("delete comment 0 of a marker", "deleteSequenceMarkerComment: invalid id 0",
+        [](Client &c) { return !c.deleteSequenceMarkerComment(5, 0); });
+    row("update an unsaved custom field", "updateCustomMetaDataField: invalid id -1", [](Client &c) {
+        CustomMetaDataFieldData field;
+        field.setName(QStringLiteral("Scene"));
+        return !c.updateCustomMetaDataField(field, true);
+    });
+    row("delete an unsaved custom field", "deleteCustomMetaDataField: invalid id -1",
+        [](Client &c) { return !c.deleteCustomMetaDataField(CustomMetaDataFieldData()); });
+
+    // Captures, clips, their metadata, files and images.
+    row("capture by null uuid", "getCapture: invalid uuid", [](Client &c) { return !c.getCapture(QUuid()).isValid(); });
+    row("clips of chunk group 0", "getChunkGroupClips: invalid id 0",
+        [](Client &c) { return c.getChunkGroupClips(3, 0).isEmpty(); });
+    row("update a capture without recording", "updateCaptureData: invalid uuid", [](Client &c) {
+        CaptureData capture;
+        capture.setCaptureID(3);
+        return !c.updateCaptureData(capture);
+    });
+    row("delete capture by null uuid", "deleteCapture: invalid uuid",
+        [](Client &c) { return !c.deleteCapture(QUuid()); });
+    row("delete clip by null uuid", "deleteClip: invalid uuid", [](Client &c) { return !c.deleteClip(QUuid(), true); });
+    row("update unsaved clip metadata", "updateClipMetaData: invalid uuid", [](Client &c) {
+        ClipMetaData metaData;
+        return !c.updateClipMetaData(metaData);
+    });
+    row("unc path at location 0", "getFileLocationAsUNCPath: invalid id 0",
+        [](Client &c) { return c.getFileLocationAsUNCPath(5, 0).pathInShare().isEmpty(); });
+    row("delete an unsaved location of a file", "deleteFileLocation: invalid id -1", [](Client &c) {
+        LocationData location;
+        location.setFileID(5);
+        return !c.deleteFileLocation(location, false, false);
+    });
+    row("delete a location in a null media space", "deleteFileLocation: invalid uuid",
+        [](Client &c) { return !c.deleteFileLocation(QUuid(), QStringLiteral("a/b.mov"), false, false); });
+    row("delete image 0", "deleteImage: invalid id 0", [](Client &c) { return !c.deleteImage(0, true); });
+    row("delete an unsaved image", "deleteImage: invalid id -1",
+        [](Client &c) { return !c.deleteImage(ImageEssenceData(), Metadata::DeleteMetadata); });
+    row("delete image by null uuid", "deleteImage: invalid uuid",
+        [](Client &c) { return !c.deleteImage(QUuid(), false); });
+    row("delete image by null uuid with options", "deleteImage: invalid uuid",
+        [](Client &c) { return !c.deleteImage(QUuid(), Metadata::DeleteProxy); });
+
+    // Sequences, shared resources, pictures and AAF bytes.
+    row("sequence by null uuid", "getSequence: invalid uuid",
+        [](Client &c) { return c.getSequence(QUuid()).sequenceID() == -1; });
+    row("edit data of a null sequence uuid", "updateSequenceVrokEditData: invalid uuid",
+        [](Client &c) { return !c.updateSequenceVrokEditData(QUuid(), "edit"); });
+    row("xml of a null sequence uuid", "updateSequenceXmlData: invalid uuid",
+        [](Client &c) { return !c.updateSequenceXmlData(QUuid(), "<xml/>"); });
+    row("sequence entry by null uuid", "getSequenceEntry: invalid uuid",
+        [](Client &c) { return !c.getSequenceEntry(QUuid()).isValid(); });
+    row("update an unsaved shared resource", "updateSharedResource: invalid id -1", [](Client &c) {
+        SharedResourceData resource;
+        return !c.updateSharedResource(resource);
+    });
+    row("bytes of an unsaved shared resource", "updateSharedResource: invalid id -1", [](Client &c) {
+        SharedResourceData resource;
+        return !c.updateSharedResource(resource, "bytes");
+    });
+    row("delete an unsaved shared resource", "deleteSharedResource: invalid id -1", [](Client &c) {
+        SharedResourceData resource;
+        return !c.deleteSharedResource(resource);
+    });
+    row("delete shared resource 0", "deleteSharedResource: invalid id 0",
+        [](Client &c) { return !c.deleteSharedResource(0); });
+    row("picture of asset 0", "setThumbnailData: invalid id 0",
+        [](Client &c) { return c.setThumbnail(Metadata::ThumbnailAsset, 0, picture()).isEmpty(); });
+    row("picture of project -1 cloned", "cloneThumbnailData: invalid id -1",
+        [](Client &c) { return c.cloneThumbnailData(Metadata::ThumbnailProject, -1).isEmpty(); });
+    row("update an unsaved timeline strip", "updateTimelineThumbnail: invalid id 0", [](Client &c) {
+        TimelineThumbnailData strip;
+        return !c.updateTimelineThumbnail(strip);
+    });
+    row("aaf bytes of id 0", "setAafData: invalid id 0", [](Client &c) { return c.setAafData(0, "aaf").isEmpty(); });
 }
 
 void TestMetadataRequestRules::unstoredIdsSendNothing()
@@ -573,6 +803,287 @@ void TestMetadataRequestRules::createsNeedAnIdInTheirReply()
     QCOMPARE(created, id > 0);
     QCOMPARE(held, id > 0 ? id : 7);
     QCOMPARE(client.getError(), id > 0 ? QString() : QStringLiteral("Invalid id in reply"));
+}
+
+// What a create expects its reply to be: the new id, the stored record, or the new ids of a list.
+enum class Answer { Id, Record, Ids };
+
+// A create answered 200 with a body that names no new record fails with a last error, whatever
+// shape the body has.
+void TestMetadataRequestRules::createsRefuseRepliesThatNameNoRecord_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<Failed>("call");
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<QString>("error");
+
+    using namespace Qorm;
+    const QString invalidReply = QStringLiteral("Invalid reply");
+    const QString invalidId = QStringLiteral("Invalid id in reply");
+    struct Create
+    {
+        const char *name;
+        QString path;
+        Answer answer;
+        QString error;
+        Failed call;
+    };
+    const auto named = [](auto record) {
+        record.setName(QStringLiteral("n"));
+        return record;
+    };
+    const QList<Create> creates {
+        {"timeline strip", "/timeline_thumbnails", Answer::Record, invalidReply,
+            [](Client &c) {
+                TimelineThumbnailData strip;
+                return !c.createTimelineThumbnail(strip);
+            }},
+        {"log entry", "/log_entries", Answer::Id, invalidId,
+            [](Client &c) {
+                LogEntryData entry;
+                return !c.createLogEntry(entry);
+            }},
+        {"log entry, id only", "/log_entries", Answer::Id, invalidReply,
+            [](Client &c) { return c.createLogEntry_IDOnly(LogEntryData()) <= 0; }},
+        {"markers", "/sequence_markers", Answer::Ids, invalidReply,
+            [](Client &c) {
+                QList<SequenceMarkerData> markers {SequenceMarkerData()};
+                return !c.createSequenceMarkers(markers);
+            }},
+        {"marker", "/sequence_markers/4", Answer::Id, invalidId,
+            [](Client &c) {
+                SequenceMarkerData marker;
+                marker.setSequenceEntryID(4);
+                return !c.createSequenceMarker(marker);
+            }},
+        {"sequence", "/sequences", Answer::Record, QStringLiteral("Failed to get parse object"),
+            [](Client &c) {
+                SequenceData sequence;
+                return !c.createSequence(sequence, 0);
+            }},
+        {"sequence entries", "/sequence_entries", Answer::Ids, invalidReply,
+            [](Client &c) {
+                QList<SequenceEntryData> entries {SequenceEntryData()};
+                return !c.createSequenceEntries(entries);
+            }},
+        {"sequence entry", "/sequence_entries", Answer::Id, invalidId,
+            [](Client &c) {
+                SequenceEntryData entry;
+                return !c.createSequenceEntry(entry);
+            }},
+        {"sequence entry, id only", "/sequence_entries", Answer::Id, invalidReply,
+            [](Client &c) {
+                SequenceEntryData entry;
+                return c.createSequenceEntry_IDOnly(entry) <= 0;
+            }},
+        {"media space", "/mediaspaces", Answer::Id, invalidId,
+            [](Client &c) {
+                MediaSpaceData space;
+                return !c.createMediaSpace(space);
+            }},
+        {"asset", "/assets", Answer::Id, invalidReply, [](Client &c) { return c.createAsset(AssetData()) <= 0; }},
+        {"asset read back", "/assets", Answer::Id, invalidId,
+            [](Client &c) {
+                AssetData asset;
+                return !c.createAssetEx(asset);
+            }},
+        {"asset event", "/assets/5/events", Answer::Record, invalidReply,
+            [](Client &c) {
+                AssetEventData event(
+                    AssetEventScan, 5, QStringLiteral("ada"), QStringLiteral("n"), QString(), QDateTime());
+                return !c.createAssetEvent(event);
+            }},
+        {"asset event added", "/assets/5/events", Answer::Record, invalidReply,
+            [](Client &c) {
+                AssetEventData event;
+                return !c.addAssetEvent(5, event);
+            }},
+        {"asset association", "/assets/associations", Answer::Record, invalidReply,
+            [](Client &c) {
+                AssetCollectionData association;
+                return !c.createAssetAssociation(association);
+            }},
+        {"media space location", "/mediaspaces/locations", Answer::Id, invalidReply,
+            [](Client &c) { return c.createMediaSpaceLocation(LocationData()) <= 0; }},
+        {"capture", "/captures", Answer::Record, invalidId,
+            [](Client &c) {
+                CaptureData capture;
+                return !c.createCapture(capture, false);
+            }},
+        {"clip", "/clips", Answer::Id, invalidReply, [](Client &c) { return c.createClip(ClipData()) <= 0; }},
+        {"virtual subclip", "/clips/5/subclip", Answer::Id, invalidReply,
+            [](Client &c) { return c.createVirtualSubClip(5, SubClipData()) <= 0; }},
+        {"clip metadata", "/metadata/", Answer::Id, invalidId,
+            [](Client &c) {
+                ClipMetaData metaData;
+                return !c.createClipMetaData(metaData);
+            }},
+        {"placeholder", "/clips/placeholders", Answer::Id, invalidReply,
+            [](Client &c) { return c.createPlaceholderClip(PlaceholderData()) <= 0; }},
+        {"placeholder from JSON", "/clips/placeholders", Answer::Id, invalidReply,
+            [](Client &c) { return c.createPlaceholderClip_JSON(QVariantMap()) <= 0; }},
+        {"shared resource", "/shared_resources", Answer::Record, invalidReply,
+            [](Client &c) {
+                SharedResourceData resource;
+                return !c.createSharedResource(resource);
+            }},
+        {"shared resource from bytes", "/shared_resources/data", Answer::Record, invalidReply,
+            [](Client &c) {
+                SharedResourceData resource;
+                return !c.createSharedResource(resource, "bytes");
+            }},
+        {"log entry comment", "/log_entries/5/comments", Answer::Id, invalidId,
+            [](Client &c) {
+                LogEntryCommentThreadData comment;
+                return !c.createLogEntryComment(5, comment);
+            }},
+        {"marker comment", "/sequence_markers/5/comments", Answer::Id, invalidId,
+            [](Client &c) {
+                LogEntryCommentThreadData comment;
+                return !c.createSequenceMarkerComment(5, comment);
+            }},
+        {"project", "/projects", Answer::Id, invalidId,
+            [](Client &c) {
+                ProjectData project;
+                return !c.createProject(project);
+            }},
+        {"project, id only", "/projects", Answer::Id, invalidReply,
+            [](Client &c) { return c.createProject_IDOnly(ProjectData()) <= 0; }},
+        {"folder", "/project_folders", Answer::Id, invalidId,
+            [](Client &c) {
+                FolderData folder;
+                return !c.createProjectFolder(folder);
+            }},
+        {"folder by path", "/project_folders", Answer::Record, invalidReply,
+            [](Client &c) { return !c.createProjectFolderByPath(3, QStringLiteral("a/b")).isValid(); }},
+        {"folder, id only", "/project_folders", Answer::Id, invalidReply,
+            [](Client &c) { return c.createProjectFolder_IDOnly(FolderData()) <= 0; }},
+        {"project clip", "/project_clips", Answer::Id, invalidId,
+            [](Client &c) {
+                ProjectClipEntryData entry;
+                return !c.createProjectClipEntry(entry);
+            }},
+        {"project entry", "/project_entries", Answer::Id, invalidId,
+            [](Client &c) {
+                ProjectEntryData entry;
+                entry.setProjectID(3);
+                entry.setSequenceID(8);
+                return !c.createProjectEntry(entry);
+            }},
+        {"project entries", "/project_entries", Answer::Ids, invalidReply,
+            [](Client &c) {
+                ProjectEntryData entry;
+                entry.setProjectID(3);
+                entry.setSequenceID(8);
+                QList<ProjectEntryData> entries {entry};
+                return !c.createProjectEntries(entries);
+            }},
+        {"user", "/users", Answer::Record, invalidReply,
+            [](Client &c) {
+                UserData user(QStringLiteral("ada"), QStringLiteral("secret"));
+                return !c.createUser(user);
+            }},
+        {"user, changed fields", "/users", Answer::Record, invalidReply,
+            [](Client &c) {
+                UserData user(QStringLiteral("ada"), QStringLiteral("secret"));
+                return !c.createUser_Test(user);
+            }},
+        {"group", "/groups", Answer::Record, invalidReply,
+            [](Client &c) {
+                UserGroupData group;
+                group.setGroupName(QStringLiteral("editors"));
+                return !c.createUserGroup(group);
+            }},
+        {"image", "/images", Answer::Record, invalidId,
+            [](Client &c) {
+                ImageEssenceData image;
+                return !c.createImage(image);
+            }},
+        {"file", "/files", Answer::Id, invalidReply, [](Client &c) { return c.createFile(FileData()) <= 0; }},
+        {"file with locations", "/files", Answer::Id, invalidReply,
+            [](Client &c) {
+                FileLocationData file;
+                return c.createFile(file) <= 0;
+            }},
+        {"file read back", "/files", Answer::Id, invalidId,
+            [](Client &c) {
+                FileData file;
+                return !c.createFileEx(file);
+            }},
+        {"transcript", "/clips/5/transcripts", Answer::Record, invalidReply,
+            [](Client &c) {
+                TranscriptionData transcript;
+                return !c.createClipTranscript(5, transcript);
+            }},
+        {"transcript from JSON", "/clips/5/transcripts", Answer::Record, invalidReply,
+            [](Client &c) { return !c.createClipTranscript(5, QVariant(QVariantMap())); }},
+        {"transcript speaker", "/clips/5/transcripts/6/speakers", Answer::Record, invalidReply,
+            [](Client &c) {
+                TranscriptionSpeakerData speaker;
+                return !c.createClipTranscriptSpeaker(5, 6, speaker);
+            }},
+        {"transcript word", "/clips/5/transcripts/6/words", Answer::Record, invalidReply,
+            [](Client &c) {
+                TranscriptionWordData word;
+                return !c.createClipTranscriptWord(5, 6, word);
+            }},
+        {"custom template", "/custom_metadata_configurations", Answer::Record, invalidReply,
+            [](Client &c) {
+                CustomMetaDataConfigurationData configuration;
+                configuration.setName(QStringLiteral("Sports"));
+                return !c.createCustomMetaDataConfiguration(configuration);
+            }},
+        {"custom field", "/custom_metadata_fields", Answer::Id, invalidId,
+            [](Client &c) {
+                CustomMetaDataFieldData field;
+                return !c.createCustomMetaDataField(field);
+            }},
+        {"import mapping", "/metadata/mappings", Answer::Record, invalidReply,
+            [=](Client &c) {
+                MetadataMapping mapping = named(MetadataMapping());
+                return !c.createMetadataMapping(mapping);
+            }},
+        {"site", "/sites", Answer::Record, invalidReply,
+            [](Client &c) {
+                SiteData site;
+                return !c.createSite(site);
+            }},
+        {"end point", "/endpoints", Answer::Record, invalidReply,
+            [](Client &c) {
+                EndPointData endPoint;
+                return !c.createEndPoint(endPoint);
+            }},
+    };
+    for (const Create &create : creates) {
+        // Each shape once; where the shape is what the create expects, the value names no record.
+        const QList<std::pair<const char *, QByteArray>> bodies {
+            {"an array", create.answer == Answer::Ids ? "[0]" : R"([{"id":7}])"},
+            {"a number", create.answer == Answer::Id ? "0" : "7"},
+            {"a text", R"("seven")"},
+            {"null", "null"},
+            {"an empty object", "{}"},
+            {"an object without id", R"({"name":"n","comment":"c"})"},
+            {"HTML", "<html><body>Service Unavailable</body></html>"},
+        };
+        for (const auto &body : bodies)
+            QTest::addRow("%s: %s", create.name, body.first)
+                << create.path << create.call << Reply::json(body.second) << create.error;
+    }
+}
+
+void TestMetadataRequestRules::createsRefuseRepliesThatNameNoRecord()
+{
+    QFETCH(QString, path);
+    QFETCH(Failed, call);
+    QFETCH(Reply, reply);
+    QFETCH(QString, error);
+    m_service.server().route("POST", path, reply);
+    Client client(m_service.port());
+    MessageCapture capture;
+    QVERIFY(call(client));
+    QCOMPARE(client.getError(), error);
+    // Nothing is read back or sent after a reply that names no record.
+    QCOMPARE(sent(m_service), QStringList {"POST " + path});
 }
 
 QTEST_GUILESS_MAIN(TestMetadataRequestRules)

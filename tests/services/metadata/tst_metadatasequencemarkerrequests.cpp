@@ -321,8 +321,9 @@ void TestMetadataSequenceMarkerRequests::createSequenceMarkers()
     }
     QCOMPARE(gotIds, ids);
     QCOMPARE(gotNames, names);
-    // A missing read is named in the last error, and so is a reply that does not match the list.
-    QCOMPARE(client.didError(), failedRead > 0 || ids.size() != count);
+    // A missing read is named in the last error, and so is a reply that does not match the list
+    // or that names no created marker.
+    QCOMPARE(client.didError(), failedRead > 0 || ids.size() != count || ids.contains(-1));
 }
 
 QTEST_MAIN(TestMetadataSequenceMarkerRequests)

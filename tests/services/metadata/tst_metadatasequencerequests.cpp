@@ -696,7 +696,10 @@ void TestMetadataSequenceRequests::createSequenceEntries()
     for (const Qorm::SequenceEntryData &entry : entries)
         read.append(entry.name());
     QCOMPARE(read, names);
-    QCOMPARE(client.didError(), failedRead > 0);
+    // An id of 0 in the reply names no created entry: the reply is invalid.
+    QCOMPARE(client.didError(), failedRead > 0 || ids.contains(-1));
+    if (ids.contains(-1))
+        QCOMPARE(client.getError(), QString("Invalid reply"));
 }
 
 QTEST_MAIN(TestMetadataSequenceRequests)

@@ -109,11 +109,6 @@ void TestMetadataSharedResourceRequests::requestTargets_data()
         resource.setDatabaseID(4);
         return c.updateSharedResource(resource, "bytes");
     }) << QStringList {"PUT /shared_resources/4/data"};
-    QTest::newRow("update of id 0 goes out unchecked") << Call([](Client &c) {
-        Qorm::SharedResourceData resource;
-        resource.setDatabaseID(0);
-        return c.updateSharedResource(resource);
-    }) << QStringList {"PUT /shared_resources/0"};
     QTest::newRow("delete record") << Call([](Client &c) {
         Qorm::SharedResourceData resource;
         resource.setDatabaseID(4);
@@ -129,6 +124,8 @@ void TestMetadataSharedResourceRequests::requestTargets()
     QFETCH(Call, call);
     QFETCH(QStringList, sent);
     m_service.server().route("*", "/*", Reply::json(R"({"id":1})"));
+    // A placeholder's create answers the new clip's id.
+    m_service.server().route("POST", "/clips/placeholders", Reply::json("7"));
     Client client(m_service.port());
     MessageCapture capture;
     call(client);
@@ -348,6 +345,7 @@ void TestMetadataSharedResourceRequests::labels()
     m_service.server().route("*", "/*", Reply::json("[]"));
     Client client(m_service.port());
     Qorm::SharedResourceData resource;
+    resource.setDatabaseID(3);
     {
         MessageCapture capture;
         client.getSharedResourceByName("Logo");

@@ -99,10 +99,10 @@ void TestMetadataSiteRequests::requestTargets_data()
         Qorm::SiteData stored = site(3, "London");
         return c.updateSite(stored);
     }) << QStringList {"PUT /sites/3"};
-    QTest::newRow("update site 0 still sends") << Call([](Client &c) {
+    QTest::newRow("update site 0 sends nothing") << Call([](Client &c) {
         Qorm::SiteData unstored = site(0, "London");
         return c.updateSite(unstored);
-    }) << QStringList {"PUT /sites/0"};
+    }) << QStringList();
     QTest::newRow("ping") << Call([](Client &c) { return c.pingSite(site(3, "London")); })
                           << QStringList {"PUT /sites/3/ping"};
     QTest::newRow("delete site record") << Call([](Client &c) { return c.deleteSite(site(3, "London")); })
@@ -111,14 +111,14 @@ void TestMetadataSiteRequests::requestTargets_data()
                                     << QStringList {"DELETE /sites/4"};
     QTest::newRow("delete site uuid") << Call([](Client &c) { return c.deleteSite(someUuid); })
                                       << QStringList {"DELETE /sites/" + someUuidText};
-    QTest::newRow("delete site null uuid")
-        << Call([](Client &c) { return c.deleteSite(QUuid()); }) << QStringList {"DELETE /sites/" + zeroUuidText};
+    QTest::newRow("delete site null uuid sends nothing")
+        << Call([](Client &c) { return c.deleteSite(QUuid()); }) << QStringList();
     QTest::newRow("site") << Call([](Client &c) { return c.getSite(3).isValid(); }) << QStringList {"GET /sites/3"};
     QTest::newRow("site 0 sends nothing") << Call([](Client &c) { return c.getSite(0).isValid(); }) << QStringList();
     QTest::newRow("site by uuid") << Call([](Client &c) { return c.getSite(someUuid).isValid(); })
                                   << QStringList {"GET /sites/" + someUuidText};
-    QTest::newRow("site by null uuid") << Call([](Client &c) { return c.getSite(QUuid()).isValid(); })
-                                       << QStringList {"GET /sites/" + zeroUuidText};
+    QTest::newRow("site by null uuid sends nothing")
+        << Call([](Client &c) { return c.getSite(QUuid()).isValid(); }) << QStringList();
     QTest::newRow("all sites") << Call([](Client &c) { return c.getAllSites().size(); }) << QStringList {"GET /sites"};
     QTest::newRow("site by name lists all")
         << Call([](Client &c) { return c.getSiteByName("a b&c=d#e").isValid(); }) << QStringList {"GET /sites"};

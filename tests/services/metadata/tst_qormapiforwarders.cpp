@@ -275,10 +275,12 @@ void TestQormAPIForwarders::plainForwarders_data()
         "updateCaptureData",
         [] {
             auto capture = withId(&Qorm::CaptureData::setCaptureID, 3);
+            capture.setRecordingID(QUuid("{12345678-90ab-cdef-1234-567890abcdef}"));
             return QormAPI::updateCaptureData(capture);
         },
         [](Client &c) {
             auto capture = withId(&Qorm::CaptureData::setCaptureID, 3);
+            capture.setRecordingID(QUuid("{12345678-90ab-cdef-1234-567890abcdef}"));
             return c.updateCaptureData(capture);
         });
     row(
@@ -403,7 +405,7 @@ void TestQormAPIForwarders::plainForwarders_data()
         return made;
     };
     recordRow(
-        "createSequenceMarker", [] { return Qorm::SequenceMarkerData(); },
+        "createSequenceMarker", [] { return withId(&Qorm::SequenceMarkerData::setSequenceEntryID, 3); },
         [](Qorm::SequenceMarkerData &r) { return QormAPI::createSequenceMarker(r); },
         [](Client &c, Qorm::SequenceMarkerData &r) { return c.createSequenceMarker(r); });
     row(

@@ -88,6 +88,13 @@ void TestServiceDetails::jsonReading()
     QVERIFY(malformed.fromJSON(QVariantMap {{"address", "not an address"}, {"username", "u"}}));
     QVERIFY(!malformed.isValid());
     QCOMPARE(malformed.username, QString("u"));
+    // A number or a shorthand text is no address, though the address parser would read one.
+    for (const QVariant &shorthand : {QVariant(5), QVariant("5"), QVariant("10.1"), QVariant("010.0.0.1")}) {
+        ServiceDetails read;
+        QVERIFY(read.fromJSON(QVariantMap {{"address", shorthand}, {"port", 80}}));
+        QVERIFY2(read.address.isNull(), qPrintable(read.address.toString()));
+        QCOMPARE(read.port, quint16(80));
+    }
 }
 
 void TestServiceDetails::readingKeepsWhatIsAbsent()

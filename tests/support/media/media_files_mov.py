@@ -141,6 +141,62 @@ FRAGMENTED_FILES = {
     "fragmented_pcm_empty_moov.mov": ("fragment_source_pcm.mov", "frag_keyframe+empty_moov+default_base_moof"),
 }
 
+# Movies in fragments whose decode times ("tfdt") jump forward from a fragment on, by byte
+# patch of one made above: (the movie, the first fragment patched, the jump in seconds).
+GAP_FILES = {
+    "fragmented_gap.mp4": ("fragmented_empty_moov.mp4", 2, 0.5),
+    "fragmented_keyframe_gap.mp4": ("fragmented_keyframe.mp4", 1, 1.25),
+}
+
+
+def children(data, start, end):
+    return [(kind, content, content + size) for kind, _, content, size, _ in atoms.walk(data, start, end)]
+
+
+def track_timescales(data):
+    """Each track ID's media time scale, from the movie header."""
+    scales = {}
+    for kind, start, end in children(data, 0, len(data)):
+        if kind != b"moov":
+            continue
+        for trak, t_start, t_end in children(data, start, end):
+            if trak != b"trak":
+                continue
+            track_id, scale = None, None
+            for part, p_start, p_end in children(data, t_start, t_end):
+                if part == b"tkhd":
+                    wide = data[p_start] == 1
+                    at = p_start + 4 + (16 if wide else 8)
+                    track_id = int.from_bytes(data[at:at + 4], "big")
+                elif part == b"mdia":
+                    for media, m_start, _ in children(data, p_start, p_end):
+                        if media == b"mdhd":
+                            wide = data[m_start] == 1
+                            at = m_start + 4 + (16 if wide else 8)
+                            scale = int.from_bytes(data[at:at + 4], "big")
+            scales[track_id] = scale
+    return scales
+
+
+def with_gap(data, first_moof, seconds):
+    """The movie with the decode time of every track fragment from the moof on moved later."""
+    data = bytearray(data)
+    scales = track_timescales(data)
+    moofs = [(start, end) for kind, start, end in children(data, 0, len(data)) if kind == b"moof"]
+    for start, end in moofs[first_moof:]:
+        for traf, t_start, t_end in children(data, start, end):
+            if traf != b"traf":
+                continue
+            parts = children(data, t_start, t_end)
+            track_id = next(int.from_bytes(data[s + 4:s + 8], "big") for k, s, _ in parts if k == b"tfhd")
+            for kind, s, _ in parts:
+                if kind == b"tfdt":
+                    size = 8 if data[s] == 1 else 4
+                    value = int.from_bytes(data[s + 4:s + 4 + size], "big") + round(seconds * scales[track_id])
+                    data[s + 4:s + 4 + size] = value.to_bytes(size, "big")
+    return bytes(data)
+
+
 # Three captions: two lines shown, cleared, and a third line.
 SCENARIST = (
     "Scenarist_SCC V1.0\n\n"
@@ -569,6 +625,52 @@ def fragments_refused_movie():
     return data, described
 
 
+def tfdt(time, version=None):
+    """A track fragment decode time: version 1 (64 bits) when the time needs it or is asked."""
+    version = (1 if time > 0xFFFFFFFF else 0) if version is None else version
+    return atoms.atom("tfdt", atoms.full(version), atoms.u64(time) if version == 1 else atoms.u32(time))
+
+
+def decode_times_movie():
+    """Fragments whose decode times cannot be taken: the first anchors the times, then one goes
+    back, one is past the 64-bit range and one is of an unknown version; each run follows the
+    samples before it. The last continues where they end."""
+    ftyp = atoms.atom("ftyp", b"isom", atoms.u32(0x200), b"isom")
+    mvex = atoms.atom("mvex", atoms.trex(1, duration=1001))
+    size = len(single_sample_moov(0, extra=[mvex]))
+    first = len(ftyp) + size + 8
+    data = ftyp + single_sample_moov(first, extra=[mvex]) + mdat(pattern(1, 300))
+    samples = [{"offset": first, "size": 300}]
+    decode_times = [tfdt(5005), tfdt(6006, version=1), tfdt(0xFFFFFFFFFFFFFFFF),
+                    atoms.atom("tfdt", atoms.full(2), atoms.u32(0)), tfdt(10010)]
+    for sequence, decode_time in enumerate(decode_times, start=1):
+        sizes = [10 + sequence, 20 + sequence] if sequence == 1 else [30 + sequence]
+
+        def moof(base):
+            traf = atoms.atom("traf", atoms.tfhd(1, base_offset=base), decode_time,
+                              atoms.trun_flags(len(sizes), data_offset=0, sizes=sizes))
+            return atoms.atom("moof", atoms.mfhd(sequence), traf)
+
+        base = len(data) + len(moof(0)) + 8
+        data += moof(base) + mdat(b"".join(pattern(sequence * 5 + k, n) for k, n in enumerate(sizes)))
+        at = base
+        for n in sizes:
+            samples.append({"offset": at, "size": n})
+            at += n
+    for i, sample in enumerate(samples):
+        sample.update({"time": 1001 * i, "duration": 1001, "composition": 0})
+    described = {"movie_timescale": 600, "tracks": [
+        {"kind": "video", "code": "avc1", "timescale": 30000, "trackId": 1, "samples": samples,
+         "sync": list(range(1, len(samples) + 1))}],
+        "warnings": [
+            "Mov::SampleTable: fragment decode time 6006 goes back 1001 units before the end of the samples so "
+            "far - refused, the run follows them",
+            "Mov::SampleTable: fragment decode time 18446744073709551615 out of range - refused, the run follows "
+            "the samples so far",
+            "Mov::Reader: track fragment decode time unreadable, ignored"]}
+    return data, described
+
+
 def two_moov_movie():
     """Two movie headers: the second's header counts, the tracks of both are read, and the
     fragment after them goes to the track of the second that has its ID."""
@@ -608,6 +710,7 @@ WRITTEN_FILES = {
     "fragments_part_runs.mp4": fragments_part_runs_movie,
     "fragments_refused.mp4": fragments_refused_movie,
     "two_moov.mov": two_moov_movie,
+    "fragments_decode_times.mp4": decode_times_movie,
 }
 
 
@@ -635,6 +738,11 @@ def make(out_dir, ffmpeg):
                          inputs=[source_path])
         describe_atoms(os.path.join(folder, name))
         sources[name] = source
+    for name, (movie, first_moof, seconds) in GAP_FILES.items():
+        with open(os.path.join(folder, movie), "rb") as f:
+            write_if_changed(os.path.join(folder, name), with_gap(f.read(), first_moof, seconds))
+        describe_atoms(os.path.join(folder, name))
+        sources[name] = sources[movie]
     write_if_changed(os.path.join(folder, "fragment_sources.json"), json.dumps(sources, indent=1).encode())
     for name, build in WRITTEN_FILES.items():
         data, described = build()

@@ -46,6 +46,24 @@ FFMPEG_FILES = {
                      "-x264opts", "keyint=1000:min-keyint=1000:scenecut=0"],
 }
 
+# AAC whose length is no whole number of its frames: the last frame is shorter than the others,
+# and the edit list skips the encoder's priming frame. Two tones, so that swapped channels show.
+TONES = "aevalsrc=0.4*sin(440*2*PI*t)|0.3*sin(660*2*PI*t):s=48000:d=%s"
+AAC = ["-c:a", "aac", "-b:a", "96k"]
+FFMPEG_FILES.update({
+    "aac_short_last.mp4": ["-f", "lavfi", "-i", TONES % "0.25", *AAC],
+    "aac_short_last.mov": ["-f", "lavfi", "-i", TONES % "0.25", *AAC],
+    # 12288 sets and the priming: every frame of one length.
+    "aac_whole_frames.mp4": ["-f", "lavfi", "-i", TONES % "0.256", *AAC],
+    # Long enough for seeks a second and more in. Without noise substitution: the decoder's noise
+    # goes on from whatever it decoded last, so a decode from a seek could not give the samples
+    # of a decode from the start.
+    "aac_long.mp4": ["-f", "lavfi", "-i", TONES % "2.5", *AAC, "-aac_pns", "0"],
+})
+
+# Copied from the long one from 0.3 s on: the edit starts 64 sets into the first frame.
+CUT_FILES = {"aac_cut.mp4": ("aac_long.mp4", ["-ss", "0.3"], ["-t", "0.4"])}
+
 # DNxHR of each profile, named by each frame's header alone: ffmpeg writes no "ARES" atom.
 DNXHR = ["-f", "lavfi", "-i", "testsrc=size=256x128:rate=25", "-frames:v", "2", "-c:v", "dnxhd"]
 for profile, pixels in [("lb", "yuv422p"), ("sq", "yuv422p"), ("hq", "yuv422p"), ("hqx", "yuv422p10le"),
@@ -101,6 +119,11 @@ def make(out_dir, ffmpeg):
         container = "mp4" if name.endswith(".mp4") else "mov"
         write_once(target, lambda path, a=arguments, f=container: subprocess.run(
             [ffmpeg, "-v", "error", "-y", "-nostdin", *a, "-f", f, path], check=True))
+        write_once(target + ".ffprobe.json", lambda path, t=target: write_probe(ffprobe, t, path))
+    for name, (source, before, after) in CUT_FILES.items():
+        target = os.path.join(folder, name)
+        write_once(target, lambda path, s=os.path.join(folder, source), b=before, a=after: subprocess.run(
+            [ffmpeg, "-v", "error", "-y", "-nostdin", *b, "-i", s, "-c", "copy", *a, "-f", "mp4", path], check=True))
         write_once(target + ".ffprobe.json", lambda path, t=target: write_probe(ffprobe, t, path))
     for name, build in WRITTEN_FILES.items():
         def write(path, b=build):

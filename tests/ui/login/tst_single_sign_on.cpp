@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,6 +61,7 @@ private slots:
         User::current().setUserName(QStringLiteral("grace"));
         User::current().setPassword(QStringLiteral("hunter2"));
         parseArguments({});
+        setPattern(m_home.filePath(QStringLiteral("share/%1")));
         QFile::remove(sharePath(QStringLiteral("user")));
         QFile::remove(sharePath(QStringLiteral("cookie")));
     }
@@ -94,7 +96,9 @@ private slots:
         QCOMPARE(read, text);
         QCOMPARE(read.isNull(), null);
         if (bytes.size() > 10240)
-            QCOMPARE(capture.warnings(), QStringList {QStringLiteral("secrets file seems to be larger than expected")});
+            QCOMPARE(capture.warnings(),
+                QStringList {
+                    QStringLiteral("secrets file %1 seems to be larger than expected").arg(sharePath("user"))});
         else
             QCOMPARE(capture.warnings(), QStringList());
         // The contents never reach a log line.
@@ -102,48 +106,122 @@ private slots:
             QVERIFY(!capture.mentions(QString::fromUtf8(bytes.left(5))) || bytes.startsWith('\0'));
     }
 
-    // A FIFO, a folder or a missing file in the file's place: nothing blocks and nothing is read.
-    void notRegularFiles_data()
+    // Whatever stands in the file's place that is not a regular file of the share itself: nothing
+    // blocks, nothing is read, and the warning names the file.
+    void refusedFiles_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QString>("reason");
         QTest::newRow("missing") << "missing"
-                                 << "secrets file does not exist";
+                                 << "does not exist";
         QTest::newRow("fifo") << "fifo"
-                              << "secrets file could not be opened";
+                              << "is not a regular file";
         QTest::newRow("folder") << "folder"
-                                << "secrets file could not be opened";
+                                << "is not a regular file";
         QTest::newRow("unreadable") << "unreadable"
-                                    << "secrets file could not be opened";
+                                    << "could not be opened";
+        QTest::newRow("link to a private file") << "link to a private file"
+                                                << "is a symbolic link";
+        QTest::newRow("link to /proc/self/environ") << "link to /proc/self/environ"
+                                                    << "is a symbolic link";
+        QTest::newRow("dangling link") << "dangling link"
+                                       << "is a symbolic link";
+        QTest::newRow("link to a folder") << "link to a folder"
+                                          << "is a symbolic link";
+        QTest::newRow("link to a fifo") << "link to a fifo"
+                                        << "is a symbolic link";
+        QTest::newRow("sparse file of 1 GiB") << "sparse file of 1 GiB"
+                                              << "seems to be larger than expected";
+        // The kernel's files state no size; their text is never taken.
+        QTest::newRow("/proc/self/environ") << "/proc/self/environ"
+                                            << "does not hold the size it states";
+        QTest::newRow("/proc/self/status") << "/proc/self/status"
+                                           << "does not hold the size it states";
+        QTest::newRow("name in the folder part") << "name in the folder part"
+                                                 << "is not inside the configured folder";
+        QTest::newRow("configured folder missing") << "configured folder missing"
+                                                   << "does not exist";
     }
 
-    void notRegularFiles()
+    void refusedFiles()
     {
         QFETCH(QString, kind);
-        QFETCH(QString, warning);
-        const QString path = sharePath(QStringLiteral("cookie"));
-        QDir().rmdir(path);
+        QFETCH(QString, reason);
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const QString privateFile = elsewhere.filePath(QStringLiteral("private"));
+        writeFile(privateFile, "hunter2");
+        QString path = sharePath(QStringLiteral("cookie"));
+        QString name = QStringLiteral("cookie");
+        const auto link = [&](const QString &target) {
+            QCOMPARE(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+        };
         if (kind == QLatin1String("fifo")) {
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         } else if (kind == QLatin1String("folder")) {
             QVERIFY(QDir().mkdir(path));
         } else if (kind == QLatin1String("unreadable")) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("hunter2");
-            file.close();
-            QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
+            writeFile(path, "hunter2");
+            QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
             if (::geteuid() == 0)
                 QSKIP("root reads any file");
+        } else if (kind == QLatin1String("link to a private file")) {
+            link(privateFile);
+        } else if (kind == QLatin1String("link to /proc/self/environ")) {
+            link(QStringLiteral("/proc/self/environ"));
+        } else if (kind == QLatin1String("dangling link")) {
+            link(elsewhere.filePath(QStringLiteral("gone")));
+        } else if (kind == QLatin1String("link to a folder")) {
+            link(elsewhere.path());
+        } else if (kind == QLatin1String("link to a fifo")) {
+            const QString fifo = elsewhere.filePath(QStringLiteral("fifo"));
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+            link(fifo);
+        } else if (kind == QLatin1String("sparse file of 1 GiB")) {
+            writeFile(path, "hunter2");
+            QVERIFY(QFile::resize(path, qint64(1) << 30));
+        } else if (kind.startsWith(QLatin1String("/proc/"))) {
+            setPattern(QStringLiteral("/proc/self/%1"));
+            name = QFileInfo(kind).fileName();
+            path = kind;
+        } else if (kind == QLatin1String("name in the folder part")) {
+            // A folder of the share named like the file, holding a link out of it.
+            setPattern(m_home.filePath(QStringLiteral("share/%1/secret")));
+            QVERIFY(QDir().mkdir(path));
+            QCOMPARE(::symlink(QFile::encodeName(privateFile).constData(),
+                         QFile::encodeName(path + QStringLiteral("/secret")).constData()),
+                0);
+            path += QStringLiteral("/secret");
+        } else if (kind == QLatin1String("configured folder missing")) {
+            setPattern(m_home.filePath(QStringLiteral("unmounted/%1")));
+            path = m_home.filePath(QStringLiteral("unmounted/cookie"));
         }
         MessageCapture capture;
-        const QString read = SingleSignOn::password(localhost);
+        const QString read = SingleSignOn::readSecretsFile(localhost, name);
         QVERIFY(read.isNull());
-        QCOMPARE(capture.warnings(), QStringList {warning});
-        QVERIFY(!capture.mentions(path));
+        QCOMPARE(capture.warnings(), QStringList {QStringLiteral("secrets file %1 %2").arg(path, reason)});
         QVERIFY(!capture.mentions(QStringLiteral("hunter2")));
-        QDir().rmdir(path);
-        QFile::remove(path);
+        const QString cookie = sharePath(QStringLiteral("cookie"));
+        QFile::remove(cookie + QStringLiteral("/secret"));
+        QDir().rmdir(cookie);
+        QFile::remove(cookie);
+    }
+
+    // The password read for the login is the file's, never what a link points at.
+    void passwordThroughLink()
+    {
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const QString privateFile = elsewhere.filePath(QStringLiteral("private"));
+        writeFile(privateFile, "hunter2");
+        QCOMPARE(::symlink(QFile::encodeName(privateFile).constData(),
+                     QFile::encodeName(sharePath(QStringLiteral("cookie"))).constData()),
+            0);
+        writeFile(sharePath(QStringLiteral("user")), "grace");
+        MessageCapture capture;
+        QCOMPARE(SingleSignOn::username(localhost), QStringLiteral("grace"));
+        QVERIFY(SingleSignOn::password(localhost).isNull());
+        QCOMPARE(capture.warnings().size(), 1);
     }
 
     void server_data()
@@ -180,6 +258,16 @@ private slots:
     }
 
 private:
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
+    static void setPattern(const QString &pattern)
+    {
+        Settings::instance()->setValue(Settings::Key("sso-options-mac"), pattern, Settings::MemoryStore);
+    }
     QString sharePath(const QString &name) const { return m_home.filePath(QStringLiteral("share/") + name); }
 
     QTemporaryDir m_home;

@@ -7,6 +7,7 @@
 #include "util/images/UtilImage.h"
 
 #include <QBuffer>
+#include <QDataStream>
 #include <QImageWriter>
 #include <QPointer>
 #include <QtTest>
@@ -62,6 +63,8 @@ class TestImages : public QObject
 private slots:
     void picturesAreReadHeaderFirst_data();
     void picturesAreReadHeaderFirst();
+    void chunksAreWalkedFirst_data();
+    void chunksAreWalkedFirst();
     void thumbnailsDecodeAtThumbnailSize_data();
     void thumbnailsDecodeAtThumbnailSize();
     void implPairPointsBothWays();
@@ -168,6 +171,77 @@ void TestImages::picturesAreReadHeaderFirst()
     if (!refused.isEmpty() && limit.isEmpty()) {
         QVERIFY(UtilImage::readThumbnail(bytes).isNull());
         QVERIFY(UtilImage::byteArrayToImage(bytes).isNull());
+    }
+}
+
+// Chunked pictures are refused from their chunks' lengths before a decoder allocates on them.
+void TestImages::chunksAreWalkedFirst_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("refused"); // empty: read
+    using HostilePictures::pngChunk;
+    using HostilePictures::pngWith;
+    const QByteArray png = HostilePictures::encoded(QSize(4, 3), "PNG");
+    // The signature, the header chunk and a text chunk's head declaring almost 2 GB: 42 bytes.
+    const QByteArray declaring = png.left(33) + pngChunk("tEXt", "k", 0x75000025).left(9);
+    QTest::newRow("42 bytes declaring a text of 0x75000025 bytes")
+        << declaring << "a chunk declaring 1962934309 bytes, more than follow it";
+    QTest::newRow("image data declaring more than follows")
+        << png.left(33) + pngChunk("IDAT", QByteArray(16, 'x'), 0x7fffffff)
+        << "a chunk declaring 2147483647 bytes, more than follow it";
+    QTest::newRow("chunk head cut short") << png.left(33) + QByteArray("\0\0\0", 3) << "a chunk cut short";
+    QTest::newRow("MNG declaring 2 GB") << QByteArray("\x8aMNG\r\n\x1a\n") + pngChunk("MHDR", QByteArray(28, '\0'))
+            + pngChunk("tEXt", "k", 0x7fff0000)
+                                        << "a chunk declaring 2147418112 bytes, more than follow it";
+    QTest::newRow("text of 9 MB") << pngWith(pngChunk("tEXt", QByteArray("k\0", 2) + QByteArray(9 * 1024 * 1024, 'a')))
+                                  << "more than 8388608 bytes of chunks besides image data";
+    QTest::newRow("texts of 3 x 3 MB") << pngWith(
+        pngChunk("tEXt", QByteArray("a\0", 2) + QByteArray(3 << 20, 'a')).repeated(3))
+                                       << "more than 8388608 bytes of chunks besides image data";
+    QTest::newRow("compressed text of 300 KB")
+        << pngWith(pngChunk("zTXt", QByteArray("k\0\0", 3) + QByteArray(300 * 1024, 'z')))
+        << "more than 262144 bytes of compressed chunks";
+    QTest::newRow("two compressed texts of 200 KB")
+        << pngWith(pngChunk("zTXt", QByteArray("k\0\0", 3) + QByteArray(200 * 1024, 'z'))
+               + pngChunk("iCCP", QByteArray("p\0\0", 3) + QByteArray(200 * 1024, 'z')))
+        << "more than 262144 bytes of compressed chunks";
+    QTest::newRow("plain PNG") << png << "";
+    QTest::newRow("text of 1 MB") << pngWith(pngChunk("tEXt", QByteArray("k\0", 2) + QByteArray(1 << 20, 'a'))) << "";
+    // After the end chunk the bytes are someone else's (the next field of a stream).
+    QTest::newRow("bytes after the end") << png + QByteArray("\xff\xff\xff\xff", 4) << "";
+}
+
+void TestImages::chunksAreWalkedFirst()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refused);
+    MessageCapture capture;
+    const QImage image = UtilImage::readImage(bytes);
+    QCOMPARE(image.isNull(), !refused.isEmpty());
+    if (!refused.isEmpty()) {
+        QCOMPARE(capture.warnings(), QStringList {"UtilImage::readImage: picture refused: " + refused});
+        QVERIFY(UtilImage::readThumbnail(bytes).isNull());
+        QVERIFY(UtilImage::byteArrayToImage(bytes).isNull());
+    } else {
+        QCOMPARE(image.size(), QSize(4, 3));
+    }
+    // In QImage's stream form, the stream is left after the picture, or marked as corrupt.
+    QByteArray streamed;
+    {
+        QDataStream out(&streamed, QIODevice::WriteOnly);
+        out << qint32(1);
+        out.writeRawData(bytes.constData(), bytes.size());
+    }
+    QDataStream in(streamed);
+    capture.clear();
+    const QImage read = UtilImage::readStreamedImage(in);
+    QCOMPARE(read.isNull(), !refused.isEmpty());
+    if (refused.isEmpty()) {
+        QCOMPARE(in.status(), QDataStream::Ok);
+        QCOMPARE(read.size(), QSize(4, 3));
+    } else {
+        QCOMPARE(in.status(), QDataStream::ReadCorruptData);
+        QCOMPARE(capture.warnings(), QStringList {"UtilImage::readStreamedImage: picture refused: " + refused});
     }
 }
 

@@ -33,6 +33,8 @@ private slots:
     void deepNesting();
     void checkedReadFollowsStreamVersion_data();
     void checkedReadFollowsStreamVersion();
+    void dateTimeFields_data();
+    void dateTimeFields();
 };
 
 namespace {
@@ -48,6 +50,8 @@ QByteArray handWritten(const std::function<void(QDataStream &)> &write)
     write(stream);
     return bytes;
 }
+
+using Writer = std::function<void(QDataStream &)>;
 
 QVariant nestedLists(int depth)
 {
@@ -266,6 +270,110 @@ void TestVariantBody::checkedReadFollowsStreamVersion()
         QCOMPARE(in.status(), QDataStream::Ok);
         QCOMPARE(read, value);
         QVERIFY(capture.warnings().isEmpty());
+    } else {
+        QCOMPARE(in.status(), QDataStream::ReadCorruptData);
+        QVERIFY(!read.isValid());
+        QCOMPARE(capture.warnings(), QStringList {badStream});
+    }
+}
+
+void TestVariantBody::dateTimeFields_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QVariant>("value"); // invalid: refused
+
+    const auto written = [](int version, const QVariant &value) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(version);
+        out << value;
+        return bytes;
+    };
+    // A date-time variant: day, time of day and the spec byte as they stand, then what follows.
+    const auto fields = [](int version, qint64 day, quint32 msecs, qint8 spec, const Writer &rest = {}) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(version);
+        out << quint32(QMetaType::QDateTime) << qint8(0);
+        if (version < QDataStream::Qt_5_0)
+            out << quint32(day);
+        else
+            out << day;
+        out << msecs << spec;
+        if (rest)
+            rest(out);
+        return bytes;
+    };
+    const int v40 = QDataStream::Qt_4_0;
+    const int v48 = QDataStream::Qt_4_8;
+    const int v50 = QDataStream::Qt_5_0;
+    const int v515 = QDataStream::Qt_5_15;
+    const qint64 day2023 = QDate(2023, 5, 6).toJulianDay();
+    const qint64 lastJulianDay = 784354017364; // the last day a QDate holds
+    const quint32 msecs = 7 * 3600000;
+    const QDateTime local(QDate(2023, 5, 6), QTime(7, 0));
+    const QDateTime utc(QDate(2023, 5, 6), QTime(7, 0), Qt::UTC);
+
+    for (const int version : {v40, v48, v50, v515}) {
+        QTest::addRow("local, written at %d", version) << version << written(version, local) << QVariant(local);
+        QTest::addRow("UTC, written at %d", version) << version << written(version, utc) << QVariant(utc);
+        QTest::addRow("null, written at %d", version)
+            << version << written(version, QDateTime()) << QVariant(QDateTime());
+    }
+    const QDateTime offset(QDate(2023, 5, 6), QTime(7, 0), Qt::OffsetFromUTC, -14 * 3600);
+    QTest::newRow("offset of -14 h") << v515 << written(v515, offset) << QVariant(offset);
+    const QDateTime farFuture(QDate(200000, 1, 1), QTime(0, 0), Qt::UTC);
+    QTest::newRow("year 200000") << v515 << written(v515, farFuture) << QVariant(farFuture);
+    const QDate lastDay = QDate::fromJulianDay(lastJulianDay);
+    QTest::newRow("last day as a date") << v515 << written(v515, lastDay) << QVariant(lastDay);
+    QTest::newRow("zone spec at 4.8 is read as local time") << v48 << fields(v48, day2023, msecs, 4) << QVariant(local);
+
+    // Qt 5.0 streams: UTC converted to the spec; a spec byte Qt does not know reached a zone
+    // conversion without a zone.
+    QTest::newRow("5.0, day out of range, unknown spec")
+        << v50 << fields(v50, 0x7f00000000000000, 1000, 0x13) << QVariant();
+    QTest::newRow("5.0, unknown spec") << v50 << fields(v50, day2023, msecs, 0x13) << QVariant();
+    QTest::newRow("5.0, zone spec") << v50 << fields(v50, day2023, msecs, Qt::TimeZone) << QVariant();
+    QTest::newRow("4.8, unknown spec") << v48 << fields(v48, day2023, msecs, 5) << QVariant();
+    QTest::newRow("unknown spec") << v515 << fields(v515, day2023, msecs, 0x12) << QVariant();
+    QTest::newRow("negative spec") << v515 << fields(v515, day2023, msecs, -1) << QVariant();
+    QTest::newRow("day past the last date") << v515 << fields(v515, lastJulianDay + 1, msecs, Qt::UTC) << QVariant();
+    QTest::newRow("last date, milliseconds out of range")
+        << v515 << fields(v515, lastJulianDay, msecs, Qt::UTC) << QVariant();
+    QTest::newRow("time of day of 24 h") << v515 << fields(v515, day2023, 86400000, Qt::UTC) << QVariant();
+    QTest::newRow("offset of 15 h") << v515 << fields(v515, day2023, msecs, Qt::OffsetFromUTC, [](QDataStream &out) {
+        out << qint32(15 * 3600);
+    }) << QVariant();
+    QTest::newRow("cut short before the offset")
+        << v515 << fields(v515, day2023, msecs, Qt::OffsetFromUTC) << QVariant();
+    QTest::newRow("cut short before the spec") << v515 << fields(v515, day2023, msecs, 0).chopped(1) << QVariant();
+    QTest::newRow("date past the last day") << v515 << handWritten([=](QDataStream &stream) {
+        stream << quint32(QMetaType::QDate) << qint8(0) << qint64(lastJulianDay + 1);
+    }) << QVariant();
+    QTest::newRow("time of 24 h") << v515 << handWritten([](QDataStream &stream) {
+        stream << quint32(QMetaType::QTime) << qint8(0) << quint32(86400000);
+    }) << QVariant();
+    const QTime lastMsec = QTime::fromMSecsSinceStartOfDay(86399999);
+    QTest::newRow("last millisecond of a day") << v515 << written(v515, lastMsec) << QVariant(lastMsec);
+    QTest::newRow("null time") << v515 << written(v515, QTime()) << QVariant(QTime());
+}
+
+// A date-time's fields are checked before Qt builds it; what passes reads as Qt writes it.
+void TestVariantBody::dateTimeFields()
+{
+    QFETCH(int, version);
+    QFETCH(QByteArray, body);
+    QFETCH(QVariant, value);
+    MessageCapture capture;
+    QDataStream in(body);
+    in.setVersion(version);
+    QVariant read;
+    Util::readCheckedVariant(in, read);
+    if (value.isValid()) {
+        QCOMPARE(in.status(), QDataStream::Ok);
+        QCOMPARE(read, value);
+        QCOMPARE(read.userType(), value.userType());
     } else {
         QCOMPARE(in.status(), QDataStream::ReadCorruptData);
         QVERIFY(!read.isValid());
