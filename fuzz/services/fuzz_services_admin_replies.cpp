@@ -1,8 +1,9 @@
 // Sends the admin client's requests to a local server that answers every request with the
-// fuzzed bytes, so each request reads the reply its own way (mount points, servers, service
-// details, the cluster secret, media spaces and their members, users and user names, login
-// results, job UUIDs and jobs, notifications, the backup schedule). The first byte picks the
-// request, the second whether the reply is a data stream and its status; the rest is the body.
+// fuzzed bytes, so each request reads the reply its own way (mount points as users and admins
+// ask for them, servers, service details, the cluster secret, media spaces and their members,
+// users and user names, login results, job UUIDs and jobs, notifications, the backup schedule).
+// The first byte picks the request, the second whether the reply is a data stream and its
+// status; the rest is the body.
 #include "PlainAdminClient.h"
 #include "ReplyFuzzing.h"
 
@@ -80,6 +81,13 @@ const Call calls[] = {
     [](LocalClient &c) { c.createDatabaseBackupJob(); },
     [](LocalClient &c) { c.getDatabaseBackupJob(someUuid); },
     [](LocalClient &c) { c.getDatabaseBackupConfiguration(); },
+    // JSONClient.cpp: the other mount-point requests, the same readers behind other paths
+    [](LocalClient &c) { c.getAdminMountPointByName(QStringLiteral("a&b")); },
+    [](LocalClient &c) { c.getAdminMountPoint(someUuid); },
+    [](LocalClient &c) { c.getUserMountPoint(someUuid, QStringLiteral("u"), QStringLiteral("p")); },
+    [](LocalClient &c) { c.getUserMountPoints(QStringLiteral("u"), QStringLiteral("p")); },
+    [](LocalClient &c) { c.filesMountPoint(); },
+    [](LocalClient &c) { c.getUserMountPointByName(QStringLiteral("n")); },
 };
 
 } // namespace

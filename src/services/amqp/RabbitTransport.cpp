@@ -49,6 +49,8 @@ const int publishMandatory = 0x01;
 const int publishImmediate = 0x02;
 
 const int frameMax = 131072;
+// The largest message body taken from the broker; the bus carries notifications, not media.
+const int maxBodyBytes = 16 * 1024 * 1024;
 // An idle connection still calls into the library this often, so that it sends its
 // heartbeats and notices a broker that has gone silent.
 const int idlePollMs = 1000;
@@ -780,6 +782,62 @@ private:
         }
     }
 
+    // The next frame of a delivery's content on the channel. A broker writes a message's frames
+    // together, so a frame of another channel among them ends the reading.
+    bool nextContentFrame(amqp_channel_t channel, amqp_frame_t &frame, QString &problem)
+    {
+        const int status = amqp_simple_wait_frame(m_connection, &frame);
+        if (status != AMQP_STATUS_OK) {
+            problem = statusText(status);
+            return false;
+        }
+        if (frame.channel != channel) {
+            problem = QStringLiteral("a frame of channel %1 inside a message on channel %2")
+                          .arg(frame.channel)
+                          .arg(channel);
+            return false;
+        }
+        return true;
+    }
+
+    // The content of a delivery: its header frame, then body frames that add up to exactly the
+    // size the header gives. The size is the broker's word, so it is checked before anything is
+    // kept: the library's own reader would allocate whatever it says at once.
+    bool readContent(amqp_channel_t channel, QByteArray &body, Message::PropertyHash &properties, QString &problem)
+    {
+        amqp_frame_t frame;
+        if (!nextContentFrame(channel, frame, problem))
+            return false;
+        if (frame.frame_type != AMQP_FRAME_HEADER || frame.payload.properties.class_id != AMQP_BASIC_CLASS) {
+            problem = QStringLiteral("no content header after the delivery");
+            return false;
+        }
+        const quint64 size = frame.payload.properties.body_size;
+        if (size > quint64(maxBodyBytes)) {
+            problem = QStringLiteral("a body of %1 bytes is more than a message may have").arg(size);
+            return false;
+        }
+        properties
+            = receivedProperties(*static_cast<const amqp_basic_properties_t *>(frame.payload.properties.decoded));
+        body.reserve(int(size));
+        while (quint64(body.size()) < size) {
+            if (!nextContentFrame(channel, frame, problem))
+                return false;
+            if (frame.frame_type != AMQP_FRAME_BODY) {
+                problem = QStringLiteral("the body ends after %1 of %2 bytes").arg(body.size()).arg(size);
+                return false;
+            }
+            const amqp_bytes_t &fragment = frame.payload.body_fragment;
+            if (fragment.len > size - quint64(body.size())) {
+                problem = QStringLiteral("more body than the %1 bytes announced").arg(size);
+                return false;
+            }
+            if (fragment.len > 0)
+                body.append(static_cast<const char *>(fragment.bytes), int(fragment.len));
+        }
+        return true;
+    }
+
     void handleFrame(const amqp_frame_t &frame)
     {
         if (frame.frame_type != AMQP_FRAME_METHOD)
@@ -789,16 +847,16 @@ private:
             const auto *deliver = static_cast<const amqp_basic_deliver_t *>(frame.payload.method.decoded);
             const QString exchange = toText(deliver->exchange);
             const QString routingKey = toText(deliver->routing_key);
-            amqp_message_t received;
-            const amqp_rpc_reply_t reply = amqp_read_message(m_connection, frame.channel, &received, 0);
-            if (reply.reply_type != AMQP_RESPONSE_NORMAL) {
-                fail(QStringLiteral("cannot read a delivered message: %1").arg(replyText(reply)));
+            QByteArray body;
+            Message::PropertyHash properties;
+            QString problem;
+            if (!readContent(frame.channel, body, properties, problem)) {
+                fail(QStringLiteral("cannot read a delivered message: %1").arg(problem));
                 return;
             }
-            Message message(toByteArray(received.body), receivedProperties(received.properties));
+            Message message(body, properties);
             message.setExchangeName(exchange);
             message.setRoutingKey(routingKey);
-            amqp_destroy_message(&received);
             post(Event::Delivered, frame.channel, 0, QString(), message);
             break;
         }

@@ -174,11 +174,8 @@ void Private::onStateChanged(QAbstractSocket::SocketState state)
 
 void Private::onReadyRead()
 {
-    const QString prefix = QLatin1String(readPrefix);
-    log(prefix);
-    const bool deformedWarnings = warnDeformed();
-    const bool versionWarnings = warnVersion();
-    BroadcastPacket last;
+    log(QLatin1String(readPrefix));
+    QList<QPair<QByteArray, QHostAddress>> datagrams;
     {
         QMutexLocker lock(&mutex);
         while (socket && socket->hasPendingDatagrams()) {
@@ -198,8 +195,23 @@ void Private::onReadyRead()
                     << "BroadcastListener: could not read a datagram:" << socket->errorString();
                 break;
             }
+            datagrams.append({buffer, source});
+        }
+    }
+    handleDatagrams(datagrams);
+}
 
-            BroadcastPacket packet = BroadcastPacket::fromCompressedJSON(buffer);
+void Private::handleDatagrams(const QList<QPair<QByteArray, QHostAddress>> &datagrams)
+{
+    const QString prefix = QLatin1String(readPrefix);
+    const bool deformedWarnings = warnDeformed();
+    const bool versionWarnings = warnVersion();
+    BroadcastPacket last;
+    {
+        QMutexLocker lock(&mutex);
+        for (const auto &datagram : datagrams) {
+            const QHostAddress &source = datagram.second;
+            BroadcastPacket packet = BroadcastPacket::fromCompressedJSON(datagram.first);
             packet.receivedFrom = source;
             log(prefix + QStringLiteral("BroadcastPacket received"));
 

@@ -7,6 +7,7 @@
 #include <QAbstractSocket>
 #include <QMutex>
 #include <QNetworkAddressEntry>
+#include <QPair>
 #include <QTimer>
 
 #include <functional>
@@ -33,6 +34,8 @@ public:
     explicit BroadcastListenerPrivate(BroadcastListener *owner);
 
     void setEnabled(bool enabled);
+    // The datagrams of one read of the socket, in order, with where each came from.
+    void handleDatagrams(const QList<QPair<QByteArray, QHostAddress>> &datagrams);
     // Called with the lock held.
     void addHost(const BroadcastPacket &packet);
 
