@@ -20,6 +20,9 @@
 #include <QSocketNotifier>
 #include <QStringList>
 
+#include <cstdio>
+#include <vector>
+
 #include <unistd.h>
 
 namespace Road {
@@ -38,6 +41,29 @@ inline void useStandInPorts(const StandInPorts &ports)
     Qorm::JSONClient::setServicePortForTesting(Qorm::MetadataService, ports.metadata);
     Qorm::JSONClient::setServicePortForTesting(Qorm::SearchService, ports.search);
     Metadata::JSONClient::setFilesHttpPortForTesting(ports.files);
+}
+
+// The ports the test hands over (StandInPorts::toList()) in place of the built-in ones; false,
+// said on standard error, when they are not all there.
+inline bool useStandInPorts(const char *list)
+{
+    StandInPorts ports;
+    if (!StandInPorts::fromList(QString::fromLocal8Bit(list), &ports) || !ports.allChosen()) {
+        std::fprintf(stderr, "no stand-in ports: %s\n", list);
+        return false;
+    }
+    useStandInPorts(ports);
+    return true;
+}
+
+// The program sees its own arguments only: argv[0], then those from `first` on; null-ended.
+inline std::vector<char *> programArguments(int argc, char **argv, int first)
+{
+    std::vector<char *> arguments {argv[0]};
+    for (int i = first; i < argc; ++i)
+        arguments.push_back(argv[i]);
+    arguments.push_back(nullptr);
+    return arguments;
 }
 
 // The test's "next" lines on the child's stdin, counted as they come.

@@ -479,18 +479,10 @@ int runChild(int argc, char **argv)
 {
     const QByteArray mode = argv[2];
     const QString screenshot = QString::fromLocal8Bit(argv[3]);
-    StandInPorts ports;
-    if (!StandInPorts::fromList(QString::fromLocal8Bit(argv[4]), &ports) || !ports.allChosen()) {
-        std::fprintf(stderr, "no stand-in ports: %s\n", argv[4]);
+    if (!Road::useStandInPorts(argv[4]))
         return 2;
-    }
-    Road::useStandInPorts(ports);
-    // The program sees its own arguments only.
-    std::vector<char *> arguments {argv[0]};
-    for (int i = 5; i < argc; ++i)
-        arguments.push_back(argv[i]);
-    int count = int(arguments.size());
-    arguments.push_back(nullptr);
+    std::vector<char *> arguments = Road::programArguments(argc, argv, 5);
+    int count = int(arguments.size()) - 1;
 
     Startup::setLoginDialog([mode, screenshot] {
         LoginDriver::say(QStringLiteral("login dialog"));

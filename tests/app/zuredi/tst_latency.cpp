@@ -375,17 +375,10 @@ private:
 // on the ports of argv[2].
 int runChild(int argc, char **argv)
 {
-    StandInPorts ports;
-    if (!StandInPorts::fromList(QString::fromLocal8Bit(argv[2]), &ports) || !ports.allChosen()) {
-        std::fprintf(stderr, "no stand-in ports: %s\n", argv[2]);
+    if (!Road::useStandInPorts(argv[2]))
         return 2;
-    }
-    Road::useStandInPorts(ports);
-    std::vector<char *> arguments {argv[0]};
-    for (int i = 3; i < argc; ++i)
-        arguments.push_back(argv[i]);
-    int count = int(arguments.size());
-    arguments.push_back(nullptr);
+    std::vector<char *> arguments = Road::programArguments(argc, argv, 3);
+    int count = int(arguments.size()) - 1;
 
     Startup::setLoginDialog([] {
         LoginDriver::driveLogin(QString(), [](QMainWindow *window) { new LatencyRoad(window); });
