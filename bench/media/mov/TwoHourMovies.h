@@ -9,6 +9,8 @@
 // it, by the tests' maker of big movies: the header first, the MOV's chunk offsets 64-bit
 // ("co64"), a hole, then the media or the fragments past 4 GiB; the bytes those of the file.
 
+#include "PeerRatios.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
@@ -107,6 +111,40 @@ inline std::vector<Movie> withBigCopy(const std::string &name, const QString &pa
     std::fprintf(stderr, "%s: %s, %lld bytes\n%s_past4GiB: %s, %lld bytes\n", name.c_str(), qPrintable(path),
         QFileInfo(path).size(), name.c_str(), qPrintable(copy), QFileInfo(copy).size());
     return {{name, path}, {name + "_past4GiB", copy}};
+}
+
+// Both movies, each beside its sparse copy in `folder`: the MOV's, then the fragmented MP4's;
+// empty, after saying so, when a copy cannot be made.
+inline std::vector<Movie> moviesWithBigCopies(const QTemporaryDir &folder)
+{
+    std::vector<Movie> movies = withBigCopy("mov", movPath(), folder);
+    const std::vector<Movie> fragmented = withBigCopy("fragmented_mp4", mp4Path(), folder);
+    if (movies.empty() || fragmented.empty()) {
+        std::fprintf(stderr, "cannot make the big copies of the movies\n");
+        return {};
+    }
+    movies.insert(movies.end(), fragmented.begin(), fragmented.end());
+    return movies;
+}
+
+// Ours and the peer's run over each movie, as benchmarks named by the prefixes and the movie's
+// name, in milliseconds, added to `peers` for their ratios. Each run is (state, path).
+template<typename Ours, typename Peer>
+void registerPeers(std::vector<Bench::Peer> &peers, const std::vector<Movie> &movies, const std::string &oursPrefix,
+    const std::string &peerPrefix, Ours ours, Peer peer)
+{
+    for (const Movie &movie : movies) {
+        const std::string oursName = oursPrefix + movie.name;
+        const std::string peerName = peerPrefix + movie.name;
+        const QString path = movie.path;
+        benchmark::RegisterBenchmark(oursName.c_str(), [ours, path](benchmark::State &state) {
+            ours(state, path);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(peerName.c_str(), [peer, path](benchmark::State &state) {
+            peer(state, path);
+        })->Unit(benchmark::kMillisecond);
+        peers.push_back({oursName, peerName});
+    }
 }
 
 // The peer's open: avformat_open_input and avformat_find_stream_info, which reads the header and

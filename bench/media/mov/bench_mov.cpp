@@ -122,25 +122,10 @@ int main(int argc, char **argv)
         return status;
     }
     const QTemporaryDir bigCopies;
-    std::vector<Movie> movies = withBigCopy("mov", movPath(), bigCopies);
-    const std::vector<Movie> fragmented = withBigCopy("fragmented_mp4", mp4Path(), bigCopies);
-    if (movies.empty() || fragmented.empty()) {
-        std::fprintf(stderr, "cannot make the big copies of the movies\n");
+    const std::vector<Movie> movies = moviesWithBigCopies(bigCopies);
+    if (movies.empty())
         return EXIT_FAILURE;
-    }
-    movies.insert(movies.end(), fragmented.begin(), fragmented.end());
     std::vector<Bench::Peer> peers;
-    for (const Movie &movie : movies) {
-        const std::string ours = "BM_Mov_open_" + movie.name;
-        const std::string peer = "BM_FFmpeg_open_" + movie.name;
-        const QString path = movie.path;
-        benchmark::RegisterBenchmark(ours.c_str(), [path](benchmark::State &state) {
-            oursBenchmark(state, path);
-        })->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(peer.c_str(), [path](benchmark::State &state) {
-            ffmpegBenchmark(state, path);
-        })->Unit(benchmark::kMillisecond);
-        peers.push_back({ours, peer});
-    }
+    registerPeers(peers, movies, "BM_Mov_open_", "BM_FFmpeg_open_", oursBenchmark, ffmpegBenchmark);
     return Bench::runWithPeers(argc, argv, peers);
 }

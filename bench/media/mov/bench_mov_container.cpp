@@ -182,37 +182,14 @@ int main(int argc, char **argv)
         return status;
     }
     const QTemporaryDir bigCopies;
-    std::vector<Movie> movies = withBigCopy("mov", movPath(), bigCopies);
-    const std::vector<Movie> fragmented = withBigCopy("fragmented_mp4", mp4Path(), bigCopies);
-    if (movies.empty() || fragmented.empty()) {
-        std::fprintf(stderr, "cannot make the big copies of the movies\n");
+    const std::vector<Movie> movies = moviesWithBigCopies(bigCopies);
+    if (movies.empty())
         return EXIT_FAILURE;
-    }
-    movies.insert(movies.end(), fragmented.begin(), fragmented.end());
     std::vector<Bench::Peer> peers;
-    for (const Movie &movie : movies) {
-        const std::string ours = "BM_MovContainer_open_" + movie.name;
-        const std::string peer = "BM_FFmpeg_open_" + movie.name;
-        const QString path = movie.path;
-        benchmark::RegisterBenchmark(ours.c_str(), [path](benchmark::State &state) {
-            oursOpenBenchmark(state, path);
-        })->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(peer.c_str(), [path](benchmark::State &state) {
-            ffmpegOpenBenchmark(state, path);
-        })->Unit(benchmark::kMillisecond);
-        peers.push_back({ours, peer});
-    }
-    for (const Movie &movie : movies) {
-        const std::string ours = "BM_MovContainer_packets_" + movie.name;
-        const std::string peer = "BM_FFmpeg_packets_" + movie.name;
-        const QString path = movie.path;
-        benchmark::RegisterBenchmark(ours.c_str(), [path](benchmark::State &state) {
-            timePackets(state, path, oursReadPackets);
-        })->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(peer.c_str(), [path](benchmark::State &state) {
-            timePackets(state, path, ffmpegReadPackets);
-        })->Unit(benchmark::kMillisecond);
-        peers.push_back({ours, peer});
-    }
+    registerPeers(peers, movies, "BM_MovContainer_open_", "BM_FFmpeg_open_", oursOpenBenchmark, ffmpegOpenBenchmark);
+    registerPeers(
+        peers, movies, "BM_MovContainer_packets_", "BM_FFmpeg_packets_",
+        [](benchmark::State &state, const QString &path) { timePackets(state, path, oursReadPackets); },
+        [](benchmark::State &state, const QString &path) { timePackets(state, path, ffmpegReadPackets); });
     return Bench::runWithPeers(argc, argv, peers);
 }

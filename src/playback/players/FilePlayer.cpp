@@ -1,6 +1,7 @@
 #include "playback/players/FilePlayer.h"
 #include "LibraryLogging.h"
 
+#include "playback/inputs/MediaInput.h"
 #include "playback/players/StateChangeEvent.h"
 
 #include <QDebug>
@@ -25,6 +26,28 @@ PreviewInterface::State FilePlayer::state() const
     if (now < 0.0)
         return Rewinding;
     return Playing;
+}
+
+MediaInput *FilePlayer::endOpening(BackgroundOpening &opening)
+{
+    if (widget())
+        widget()->unsetCursor();
+    MediaInput *input = nullptr;
+    QMutexLocker lock(&opening.mutex);
+    opening.abandoned = true;
+    std::swap(input, opening.input);
+    return input;
+}
+
+void FilePlayer::swapInput(MediaInput *input)
+{
+    MediaPlayerWidget *shown = widget();
+    const bool attached = shown && shown->controlInterface() == this;
+    if (attached)
+        shown->setControlInterface(nullptr);
+    setInputWithoutDelayFilter(input);
+    if (attached)
+        shown->setControlInterface(this);
 }
 
 bool FilePlayer::isPlaying() const

@@ -3,7 +3,10 @@
 #include "media/core/FrameRate.h"
 #include "playback/players/ControlInterface.h"
 
+#include <QMutex>
 #include <QString>
+
+class MediaInput;
 
 // The control of one clip in a media player widget: the transport operations become speed and
 // position commands for the widget's player thread, and the thread's state reports become
@@ -53,6 +56,19 @@ protected:
     void setFrameRate(const Media::FrameRate &rate) { m_frameRate = rate; }
     // The range from the start frame over that many frames, in and out at its ends.
     void setRange(qint64 startFrame, qint64 duration, const Media::FrameRate &rate);
+
+    // What a background open shares with its worker: the player may go, or move on, meanwhile.
+    struct BackgroundOpening
+    {
+        QMutex mutex;
+        bool abandoned = false;
+        MediaInput *input = nullptr; // opened and not yet taken
+    };
+    // Ends the open: the busy cursor goes and the worker keeps nothing it opens from now on;
+    // what it has opened, if anything, is the caller's.
+    MediaInput *endOpening(BackgroundOpening &opening);
+    // The player thread never sees the input change under it.
+    void swapInput(MediaInput *input);
 
 private:
     // Pauses and jumps to the absolute frame.

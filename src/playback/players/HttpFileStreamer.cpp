@@ -15,11 +15,8 @@
 #include <QtConcurrent>
 
 // What a background open shares with its worker: the player may go, or move on, meanwhile.
-struct HttpFileStreamer::Opening
+struct HttpFileStreamer::Opening : FilePlayer::BackgroundOpening
 {
-    QMutex mutex;
-    bool abandoned = false;
-    MediaInput *input = nullptr; // opened and not yet taken
     Qorm::ClipPtr clip;
     QString name;
     // Ends the open's requests when the player gives it up: a server that never answers holds
@@ -108,14 +105,7 @@ void HttpFileStreamer::adopt(const Qorm::ClipPtr &clip, const QString &name, Med
         input->setDisplayAspectRatio(video.first().displayAspectRatio());
     m_clip = clip;
     followClip(true);
-    // The player thread never sees the input change under it.
-    MediaPlayerWidget *shown = widget();
-    const bool attached = shown && shown->controlInterface() == this;
-    if (attached)
-        shown->setControlInterface(nullptr);
-    setInputWithoutDelayFilter(input);
-    if (attached)
-        shown->setControlInterface(this);
+    swapInput(input);
     setFile(name);
     refreshClipDuration();
 }
@@ -150,14 +140,7 @@ void HttpFileStreamer::finishOpening()
 {
     const std::shared_ptr<Opening> opening = std::move(m_opening);
     m_opening.reset();
-    if (widget())
-        widget()->unsetCursor();
-    MediaInput *input = nullptr;
-    {
-        QMutexLocker lock(&opening->mutex);
-        std::swap(input, opening->input);
-        opening->abandoned = true;
-    }
+    MediaInput *input = endOpening(*opening);
     if (!input) {
         qCWarning(lcLibrary) << "HttpFileStreamer::setFile: failed to initialise input:" << opening->name;
         reset();
@@ -174,14 +157,7 @@ void HttpFileStreamer::abandonOpening()
         return;
     const std::shared_ptr<Opening> opening = std::move(m_opening);
     m_opening.reset();
-    if (widget())
-        widget()->unsetCursor();
-    MediaInput *input = nullptr;
-    {
-        QMutexLocker lock(&opening->mutex);
-        opening->abandoned = true;
-        std::swap(input, opening->input);
-    }
+    MediaInput *input = endOpening(*opening);
     opening->cancellation->cancel();
     opening->clip.reset();
     delete input;

@@ -11,12 +11,9 @@
 #include <QtConcurrent>
 
 // What a background open shares with its worker: the player may go, or move on, meanwhile.
-struct LocalFilePlayer::Opening
+struct LocalFilePlayer::Opening : FilePlayer::BackgroundOpening
 {
-    QMutex mutex;
-    bool abandoned = false;
     bool missing = false; // no file at the path
-    MediaInput *input = nullptr; // opened and not yet taken
     QString path;
 };
 
@@ -92,14 +89,7 @@ void LocalFilePlayer::setClip(Qorm::ClipPtr clip, QString videoFilePath, QString
 
 void LocalFilePlayer::adopt(const QString &videoFilePath, MediaInput *input)
 {
-    // The player thread never sees the input change under it.
-    MediaPlayerWidget *shown = widget();
-    const bool attached = shown && shown->controlInterface() == this;
-    if (attached)
-        shown->setControlInterface(nullptr);
-    setInputWithoutDelayFilter(input);
-    if (attached)
-        shown->setControlInterface(this);
+    swapInput(input);
     setFile(videoFilePath);
     const Media::Timecode start = m_clip->timecodeStart();
     setRange(start.totalFrames(), input->frameCount(), start.frameRate());
@@ -109,17 +99,8 @@ void LocalFilePlayer::finishOpening()
 {
     const std::shared_ptr<Opening> opening = std::move(m_opening);
     m_opening.reset();
-    if (widget())
-        widget()->unsetCursor();
-    MediaInput *input = nullptr;
-    bool missing = false;
-    {
-        QMutexLocker lock(&opening->mutex);
-        std::swap(input, opening->input);
-        missing = opening->missing;
-        opening->abandoned = true;
-    }
-    if (missing) {
+    MediaInput *input = endOpening(*opening);
+    if (opening->missing) {
         qCWarning(lcLibrary) << "FilePlayer::setFile file does not exist:" << opening->path;
         emit stateChanged(Invalid);
         emit openFinished(false);
@@ -140,13 +121,5 @@ void LocalFilePlayer::abandonOpening()
         return;
     const std::shared_ptr<Opening> opening = std::move(m_opening);
     m_opening.reset();
-    if (widget())
-        widget()->unsetCursor();
-    MediaInput *input = nullptr;
-    {
-        QMutexLocker lock(&opening->mutex);
-        opening->abandoned = true;
-        std::swap(input, opening->input);
-    }
-    delete input;
+    delete endOpening(*opening);
 }

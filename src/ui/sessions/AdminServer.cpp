@@ -548,47 +548,6 @@ void Server::fetchAllowRememberMe(const std::function<void(bool)> &done)
     });
 }
 
-void Server::fetchFileServerDetails(const std::function<void(const ServiceDetails &)> &done)
-{
-    const auto later = [this, done](const ServiceDetails &details) {
-        QMetaObject::invokeMethod(
-            this, [done, details] { done(details); }, Qt::QueuedConnection);
-    };
-    if (!m_d)
-        return later({});
-    if (m_d->fileServer.isValid())
-        return later(m_d->fileServer);
-    if (!connected()) {
-        m_d->fileServer = {};
-        return later({});
-    }
-    const quint64 epoch = m_d->connectionEpoch;
-    m_d->client.getFileServerDetailsAsync([this, done, epoch](const QRPC::Reply<ServiceDetails> &reply) {
-        if (!m_d || m_d->connectionEpoch != epoch)
-            return done({});
-        ServiceDetails details;
-        try {
-            details = reply.get();
-        } catch (const QRPC::Exception &e) {
-            qCWarning(lcLibrary) << "[getFileServerDetails] - caught exception:" << e.type() << e.reason();
-            m_d->fileServer = {};
-            return done({});
-        }
-        if (!details.address.isNull()) {
-            m_d->fileServer = details;
-            return done(details);
-        }
-        // In dynamic mode the monitor's host of the kind stands in for a null address.
-        fetchNetworkMode([this, done, details](int mode) mutable {
-            if (mode == 2)
-                details.address = ServiceMonitor::instance()->host(Qorm::FilesHttpService).address;
-            if (m_d)
-                m_d->fileServer = details;
-            done(details);
-        });
-    });
-}
-
 int Server::login(const QString &username, const QString &password, const Qorm::App &app, const QString &agent)
 {
     if (!m_d)

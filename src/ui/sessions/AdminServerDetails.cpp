@@ -393,6 +393,58 @@ ServiceDetails cachedDetails(Server *server, ServiceDetails &cache, Qorm::Servic
     return details;
 }
 
+// cachedDetails() without waiting: done runs from the event loop. d is the session's own m_d,
+// read again when the answer comes, since a shut-down session has none; an answer for an
+// earlier connection is dropped. ownHost: in dynamic mode a still null address becomes the
+// admin server's own host.
+void fetchCachedDetails(Server *server, Server::ServerImpl *const &d, ServiceDetails Server::ServerImpl::*cache,
+    Qorm::Service kind, void (iadmin::AdminServer::*ask)(const QRPC::Done<ServiceDetails> &), const char *warning,
+    bool ownHost, const std::function<void(const ServiceDetails &)> &done)
+{
+    const auto later = [server, done](const ServiceDetails &details) {
+        QMetaObject::invokeMethod(
+            server, [done, details] { done(details); }, Qt::QueuedConnection);
+    };
+    if (!d)
+        return later({});
+    if ((d->*cache).isValid())
+        return later(d->*cache);
+    if (!server->connected()) {
+        d->*cache = {};
+        return later({});
+    }
+    const quint64 epoch = d->connectionEpoch;
+    (d->client.*ask)(
+        [server, &d, cache, kind, warning, ownHost, done, epoch](const QRPC::Reply<ServiceDetails> &reply) {
+            if (!d || d->connectionEpoch != epoch)
+                return done({});
+            ServiceDetails details;
+            try {
+                details = reply.get();
+            } catch (const QRPC::Exception &e) {
+                qCWarning(lcLibrary) << warning << e.type() << e.reason();
+                d->*cache = {};
+                return done({});
+            }
+            if (!details.address.isNull()) {
+                d->*cache = details;
+                return done(details);
+            }
+            server->fetchNetworkMode([server, &d, cache, kind, ownHost, done, details](int mode) mutable {
+                if (mode == 2)
+                    details.address = ServiceMonitor::instance()->host(kind).address;
+                if (d) {
+                    d->*cache = details;
+                    if (ownHost && server->connected() && details.address.isNull() && mode == 2) {
+                        details.address = server->host();
+                        d->*cache = details;
+                    }
+                }
+                done(details);
+            });
+        });
+}
+
 } // namespace
 
 ServiceDetails Server::databaseServerDetails()
@@ -412,49 +464,17 @@ ServiceDetails Server::databaseServerDetails()
 
 void Server::fetchDatabaseServerDetails(const std::function<void(const ServiceDetails &)> &done)
 {
-    const auto later = [this, done](const ServiceDetails &details) {
-        QMetaObject::invokeMethod(
-            this, [done, details] { done(details); }, Qt::QueuedConnection);
-    };
-    if (!m_d)
-        return later({});
-    if (m_d->databaseServer.isValid())
-        return later(m_d->databaseServer);
-    if (!connected()) {
-        m_d->databaseServer = {};
-        return later({});
-    }
-    const quint64 epoch = m_d->connectionEpoch;
-    m_d->client.getDatabaseServerDetailsAsync([this, done, epoch](const QRPC::Reply<ServiceDetails> &reply) {
-        if (!m_d || m_d->connectionEpoch != epoch)
-            return done({});
-        ServiceDetails details;
-        try {
-            details = reply.get();
-        } catch (const QRPC::Exception &e) {
-            qCWarning(lcLibrary) << "[getDatabaseServerDetails] - caught exception:" << e.type() << e.reason();
-            m_d->databaseServer = {};
-            return done({});
-        }
-        if (!details.address.isNull()) {
-            m_d->databaseServer = details;
-            return done(details);
-        }
-        // As databaseServerDetails(): in dynamic mode the monitor's host of the kind, else the
-        // admin server's own host.
-        fetchNetworkMode([this, done, details](int mode) mutable {
-            if (mode == 2)
-                details.address = ServiceMonitor::instance()->host(Qorm::MysqlService).address;
-            if (m_d) {
-                m_d->databaseServer = details;
-                if (connected() && details.address.isNull() && mode == 2) {
-                    details.address = host();
-                    m_d->databaseServer = details;
-                }
-            }
-            done(details);
-        });
-    });
+    // As databaseServerDetails(): in dynamic mode the monitor's host of the kind, else the admin
+    // server's own host.
+    fetchCachedDetails(this, m_d, &ServerImpl::databaseServer, Qorm::MysqlService,
+        &iadmin::AdminServer::getDatabaseServerDetailsAsync, "[getDatabaseServerDetails] - caught exception:", true,
+        done);
+}
+
+void Server::fetchFileServerDetails(const std::function<void(const ServiceDetails &)> &done)
+{
+    fetchCachedDetails(this, m_d, &ServerImpl::fileServer, Qorm::FilesHttpService,
+        &iadmin::AdminServer::getFileServerDetailsAsync, "[getFileServerDetails] - caught exception:", false, done);
 }
 
 ServiceDetails Server::fileServerDetails()

@@ -257,21 +257,10 @@ bool WrappableHttp::withdraw(WrappableHttpRequest *request)
             return true; // ended meanwhile; its completion has been released
         if (!request->m_aborted)
             markTimedOut(request);
-        if (entry->link)
-            entry->link->cut();
-        if (entry->handedOver) {
-            // The network thread owns the reply: it aborts and deletes it, without the request.
-            entry->request = nullptr;
-            if (entry->reply)
-                abortId = entry->id;
-        } else {
-            m_pending.erase(std::find_if(m_pending.begin(), m_pending.end(),
-                [entry](const std::unique_ptr<Pending> &p) { return p.get() == entry; }));
-        }
+        abortId = letGo(entry);
     }
     if (abortId)
-        QMetaObject::invokeMethod(
-            this, Thread::queued([this, abortId] { abortInNetworkThread(abortId); }), Qt::QueuedConnection);
+        abortLater(abortId);
     return false;
 }
 
@@ -286,21 +275,11 @@ void WrappableHttp::cancel(WrappableHttpRequest *request)
         request->m_errorString = QStringLiteral("request cancelled");
         request->m_networkError = QNetworkReply::OperationCanceledError;
         request->m_aborted = true;
-        if (entry->link)
-            entry->link->cut();
-        if (entry->handedOver) {
-            entry->request = nullptr;
-            if (entry->reply)
-                abortId = entry->id;
-        } else {
-            m_pending.erase(std::find_if(m_pending.begin(), m_pending.end(),
-                [entry](const std::unique_ptr<Pending> &p) { return p.get() == entry; }));
-        }
+        abortId = letGo(entry);
         request->done();
     }
     if (abortId)
-        QMetaObject::invokeMethod(
-            this, Thread::queued([this, abortId] { abortInNetworkThread(abortId); }), Qt::QueuedConnection);
+        abortLater(abortId);
 }
 
 int WrappableHttp::pendingCount() const
@@ -459,6 +438,25 @@ void WrappableHttp::abortRequest(WrappableHttpRequest *request)
         id = entry->id;
     }
     // The reply belongs to the network thread: abort it there.
+    abortLater(id);
+}
+
+quint64 WrappableHttp::letGo(Pending *entry)
+{
+    if (entry->link)
+        entry->link->cut();
+    if (!entry->handedOver) {
+        m_pending.erase(std::find_if(m_pending.begin(), m_pending.end(),
+            [entry](const std::unique_ptr<Pending> &p) { return p.get() == entry; }));
+        return 0;
+    }
+    // The network thread owns the reply: it aborts and deletes it, without the request.
+    entry->request = nullptr;
+    return entry->reply ? entry->id : 0;
+}
+
+void WrappableHttp::abortLater(quint64 id)
+{
     QMetaObject::invokeMethod(this, Thread::queued([this, id] { abortInNetworkThread(id); }), Qt::QueuedConnection);
 }
 

@@ -67,6 +67,11 @@ private:
     // Records that the caller gave up waiting; under the lock.
     static void markTimedOut(WrappableHttpRequest *request);
     void abortInNetworkThread(quint64 id);
+    // Under the lock: the request leaves its entry, which goes at once unless the network thread
+    // holds its reply; then the id of the reply to abort there, else 0.
+    quint64 letGo(Pending *entry);
+    // The reply of that id is aborted in the network thread.
+    void abortLater(quint64 id);
     // Network thread: aborts a reply whose body has grown (or is announced) beyond its limit.
     void watchReplySize(quint64 id, QNetworkReply *reply, qint64 maxBytes);
     QNetworkReply *send(const Outgoing &outgoing);

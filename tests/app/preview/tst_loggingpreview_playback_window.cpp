@@ -6,13 +6,13 @@
 #include "RealWindows.h"
 #include "ScriptedModalCalls.h"
 #include "SequenceTestClips.h"
+#include "ShareMediaSpace.h"
 #include "playback/NumberedClip.h"
 
 #include "app/preview/LoggingPreview.h"
 #include "media/registration/MediaReading.h"
 #include "model/mounts/MediaSpaceProvider.h"
 #include "playback/players/MediaPlayerWidget.h"
-#include "records/mediaspaces/MediaSpaceData.h"
 #include "ui/preview/Preview.h"
 #include "ui/timeline/TimelineSlider.h"
 #include "ui/widgets/ImageButton.h"
@@ -56,16 +56,7 @@ void TestLoggingPreviewPlayback::initTestCase()
     QVERIFY(QDir().mkpath(root + "/share"));
     Settings::instance()->setValue(Settings::Key("mediaspaces/mount-root"), root, Settings::MemoryStore);
     QVERIFY(NumberedClip::make(QStringLiteral(ZUREDI_FFMPEG), root + "/share/numbered.mov", clipFrames));
-    MountUtils::MediaSpaceProvider::install([] {
-        Qorm::MediaSpaceData space;
-        space.setName(QStringLiteral("space"));
-        space.setMediaSpaceUUID(spaceId);
-        space.setType(Qorm::SpaceTypeVelmorant);
-        Qorm::VelmorantCredentials credentials;
-        credentials.smbShare = QStringLiteral("share");
-        space.setVelmorantCredentials(credentials);
-        return QList<Qorm::MediaSpaceData> {space};
-    });
+    SequenceTest::installShareSpace(spaceId, QStringLiteral("share"));
 }
 
 void TestLoggingPreviewPlayback::cleanupTestCase()

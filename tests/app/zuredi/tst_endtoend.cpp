@@ -15,6 +15,7 @@
 #include "LoginDriver.h"
 #include "PrivateHome.h"
 #include "RealWindows.h"
+#include "Road.h"
 #include "StandInPorts.h"
 
 #include "app/logging/Panel.h"
@@ -128,17 +129,7 @@ public:
         , m_window(window)
         , m_zuredi(dynamic_cast<Zuredi *>(window)->privateObject())
         , m_screenshot(screenshot)
-        , m_input(STDIN_FILENO, QSocketNotifier::Read, this)
     {
-        connect(&m_input, &QSocketNotifier::activated, this, [this] {
-            char buffer[256];
-            const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-            if (got <= 0) {
-                m_input.setEnabled(false);
-                return;
-            }
-            m_nextLines += int(QByteArray(buffer, int(got)).count('\n'));
-        });
         const QString first = QLatin1String(ClipName);
         const QString second = QLatin1String(SecondClipName);
         if (run == FirstRun) {
@@ -149,11 +140,11 @@ public:
                 [this] { return focusEntry(); },
                 [this] { return typeEntry(); },
                 [this] { return entryLogged(); },
-                [this] { return takeNext() && setMarker(); },
+                [this] { return m_next.take() && setMarker(); },
                 [this] { return markerAdded(); },
                 [this] { return moveInPoint(); },
                 [this] { return busConnected(); },
-                [this] { return takeNext() && thumbnailShown(); },
+                [this] { return m_next.take() && thumbnailShown(); },
                 [this, second] { return chooseClip(second); },
                 [this, second] { return listed(QStringLiteral("listed"), second, false); },
                 [this] { return switchToLiveLogging(); },
@@ -183,24 +174,12 @@ public:
     }
 
 private:
-    bool takeNext()
-    {
-        if (m_nextLines == 0)
-            return false;
-        --m_nextLines;
-        return true;
-    }
-
     bool chooseSpace()
     {
-        QListWidget *list = m_window->findChild<MediaSpaceBrowser *>(QStringLiteral("media_space_page"))->list();
-        const QList<QListWidgetItem *> found = list->findItems(QLatin1String(SpaceName), Qt::MatchExactly);
-        if (found.isEmpty())
-            return false;
-        list->scrollToItem(found.first());
-        RealWindows::doubleClick(list->viewport(), list->visualItemRect(found.first()).center());
-        LoginDriver::say(QStringLiteral("space: %1").arg(found.first()->text()));
-        return true;
+        const QListWidgetItem *space = Road::chooseSpace(m_window, QLatin1String(SpaceName));
+        if (space)
+            LoginDriver::say(QStringLiteral("space: %1").arg(space->text()));
+        return space != nullptr;
     }
 
     bool chooseClip(const QString &name)
@@ -247,20 +226,7 @@ private:
     }
 
     // A click into the text entry of the active window, as a user starts: the hint goes.
-    bool focusEntry()
-    {
-        if (!m_window->isActiveWindow()) {
-            m_window->raise();
-            m_window->activateWindow();
-            return false;
-        }
-        auto *text = m_window->findChild<WrappingTextEdit *>(QStringLiteral("loggingText"));
-        if (!text->hasFocus()) {
-            RealWindows::click(text);
-            return false;
-        }
-        return true;
-    }
+    bool focusEntry() { return Road::focusEntry(m_window); }
 
     // The first key sets the in point at the preview's time; the preview then moves on 2 s,
     // where Return sets the out point. Keys go through the window to the focused entry.
@@ -495,8 +461,7 @@ private:
     QMainWindow *m_window;
     Zuredi::ZurediPrivate *m_zuredi;
     const QString m_screenshot;
-    QSocketNotifier m_input;
-    int m_nextLines = 0;
+    Road::NextLines m_next;
     QList<std::function<bool()>> m_steps;
     int m_step = 0;
     // The asset list's row count and the chosen clip's row at the last poll.
@@ -508,40 +473,16 @@ private:
     QElapsedTimer m_waiting;
 };
 
-// The stand-in's ports in place of the built-in ones. The program knows the services' ports only
-// as constants (only the hosts come from the admin server and the service monitor), so its test
-// hooks carry them: the admin session's RPC and daemon ports, the REST clients' ports by service
-// kind and the files service's port for resources. The proxies' files service is the one the
-// admin server names, port included.
-void useStandInPorts(const StandInPorts &ports)
-{
-    Admin::Server::setPortForTesting(ports.adminRpc);
-    Admin::Server::setDaemonPortForTesting(ports.daemon);
-    Qorm::JSONClient::setServicePortForTesting(Qorm::AdminService, ports.adminRest);
-    Qorm::JSONClient::setServicePortForTesting(Qorm::DaemonService, ports.daemon);
-    Qorm::JSONClient::setServicePortForTesting(Qorm::MetadataService, ports.metadata);
-    Qorm::JSONClient::setServicePortForTesting(Qorm::SearchService, ports.search);
-    Metadata::JSONClient::setFilesHttpPortForTesting(ports.files);
-}
-
 // The child: the program's run with the real dialog, driven as the mode says, against the
 // stand-in on the ports of argv[4].
 int runChild(int argc, char **argv)
 {
     const QByteArray mode = argv[2];
     const QString screenshot = QString::fromLocal8Bit(argv[3]);
-    StandInPorts ports;
-    if (!StandInPorts::fromList(QString::fromLocal8Bit(argv[4]), &ports) || !ports.allChosen()) {
-        std::fprintf(stderr, "no stand-in ports: %s\n", argv[4]);
+    if (!Road::useStandInPorts(argv[4]))
         return 2;
-    }
-    useStandInPorts(ports);
-    // The program sees its own arguments only.
-    std::vector<char *> arguments {argv[0]};
-    for (int i = 5; i < argc; ++i)
-        arguments.push_back(argv[i]);
-    int count = int(arguments.size());
-    arguments.push_back(nullptr);
+    std::vector<char *> arguments = Road::programArguments(argc, argv, 5);
+    int count = int(arguments.size()) - 1;
 
     Startup::setLoginDialog([mode, screenshot] {
         LoginDriver::say(QStringLiteral("login dialog"));
@@ -570,52 +511,6 @@ struct Run
     QString errors;
 };
 
-// A child on a road the test follows as it goes: what it says, and its warnings for a failure's
-// report. A child still running at the end is killed.
-struct DrivenChild
-{
-    QProcess process;
-    QString output;
-    QString errors;
-
-    DrivenChild()
-    {
-        QObject::connect(&process, &QProcess::readyReadStandardOutput,
-            [this] { output += QString::fromUtf8(process.readAllStandardOutput()); });
-    }
-    ~DrivenChild()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
-    bool said(const QString &start) const { return output.contains(QLatin1Char('\n') + start); }
-    bool ended() const { return process.state() == QProcess::NotRunning; }
-    // The rest of the first line that begins so, and of each.
-    QString line(const QString &start) const { return lines(start).value(0); }
-    QStringList lines(const QString &start) const
-    {
-        QStringList found;
-        const QStringList all = output.split(QLatin1Char('\n'));
-        for (const QString &text : all) {
-            if (text.startsWith(start))
-                found << text.mid(start.size());
-        }
-        return found;
-    }
-    QByteArray report()
-    {
-        errors += QString::fromUtf8(process.readAllStandardError());
-        QStringList warnings;
-        for (const QString &text : errors.split(QLatin1Char('\n'))) {
-            if (text.startsWith(QLatin1String("(W)")) || text.startsWith(QLatin1String("(C)")))
-                warnings << text.left(300);
-        }
-        return (output + warnings.join(QLatin1Char('\n')).right(6000)).toLocal8Bit();
-    }
-};
-
 } // namespace
 
 class TestEndToEnd : public QObject
@@ -636,7 +531,7 @@ private:
         const QMap<QString, QString> &variables = {});
     // A failed run keeps the whole of the child's standard error, with the stand-ins' request
     // logs, beside its picture.
-    void keepStory(DrivenChild &child, const QString &name);
+    void keepStory(Road::DrivenChild &child, const QString &name);
     // The stand-in's log entries by comment.
     QVariantMap storedEntries();
     // What the files stand-in answers for the path: its status and body.
@@ -803,7 +698,7 @@ void TestEndToEnd::resetEndsBeforeLogin()
     QVERIFY(run.output.contains(QStringLiteral("splash: none")));
 }
 
-void TestEndToEnd::keepStory(DrivenChild &child, const QString &name)
+void TestEndToEnd::keepStory(Road::DrivenChild &child, const QString &name)
 {
     if (!QTest::currentTestFailed())
         return;
@@ -842,7 +737,7 @@ void TestEndToEnd::loggingReachesTheStandIn()
     QFile::remove(screenshot);
     const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
     QVERIFY(m_loggingHome.isValid());
-    DrivenChild child;
+    Road::DrivenChild child;
     const auto story = qScopeGuard([&] { keepStory(child, QStringLiteral("logging")); });
     startChild(child.process, m_loggingHome, QStringLiteral("logging"),
         {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")});
@@ -968,7 +863,7 @@ void TestEndToEnd::secondStartShowsWhatWasLeft()
     const QString screenshot = picture(QStringLiteral("second-start"));
     QFile::remove(screenshot);
     const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
-    DrivenChild child;
+    Road::DrivenChild child;
     const auto story = qScopeGuard([&] { keepStory(child, QStringLiteral("second-start")); });
     startChild(child.process, m_loggingHome, QStringLiteral("again"),
         {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")}, {{QLatin1String(LayoutVariable), m_leftLayout}});

@@ -13,6 +13,7 @@
 #include "LoginDriver.h"
 #include "PrivateHome.h"
 #include "RealWindows.h"
+#include "Road.h"
 #include "StandInPorts.h"
 
 #include "app/logging/Panel.h"
@@ -147,18 +148,8 @@ public:
         : QObject(window)
         , m_window(window)
         , m_zuredi(dynamic_cast<Zuredi *>(window)->privateObject())
-        , m_input(STDIN_FILENO, QSocketNotifier::Read, this)
         , m_probe(new GapProbe(this))
     {
-        connect(&m_input, &QSocketNotifier::activated, this, [this] {
-            char buffer[256];
-            const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-            if (got <= 0) {
-                m_input.setEnabled(false);
-                return;
-            }
-            m_nextLines += int(QByteArray(buffer, int(got)).count('\n'));
-        });
         const QString first = QLatin1String(ClipName);
         const QString second = QLatin1String(SecondClipName);
         m_steps = {
@@ -180,12 +171,12 @@ public:
             {QStringLiteral("after the road"), [this] { return settled(); }},
             {QString(), [this] { return measured(); }},
             // The close while a request hangs.
-            {QString(), [this] { return takeNext(); }},
+            {QString(), [this] { return m_next.take(); }},
             {QString(), [this] { return focusEntry(); }},
             {QString(), [this] { return typeOneKey(QLatin1String(ClosingText)); }},
             {QString(), [this] { return pressReturn(); }},
             {QString(), [this] { return listedEntry(QLatin1String(ClosingText)); }},
-            {QString(), [this] { return takeNext(); }},
+            {QString(), [this] { return m_next.take(); }},
             {QString(), [this] { return close(); }},
         };
         connect(&m_poll, &QTimer::timeout, this, [this] {
@@ -209,14 +200,6 @@ public:
     }
 
 private:
-    bool takeNext()
-    {
-        if (m_nextLines == 0)
-            return false;
-        --m_nextLines;
-        return true;
-    }
-
     // Whether the step has waited long enough for what it is after; it says what it gave up on.
     bool gaveUp(const QString &what)
     {
@@ -228,16 +211,7 @@ private:
         return true;
     }
 
-    bool chooseSpace()
-    {
-        QListWidget *list = m_window->findChild<MediaSpaceBrowser *>(QStringLiteral("media_space_page"))->list();
-        const QList<QListWidgetItem *> found = list->findItems(QLatin1String(SpaceName), Qt::MatchExactly);
-        if (found.isEmpty())
-            return false;
-        list->scrollToItem(found.first());
-        RealWindows::doubleClick(list->viewport(), list->visualItemRect(found.first()).center());
-        return true;
-    }
+    bool chooseSpace() { return Road::chooseSpace(m_window, QLatin1String(SpaceName)); }
 
     QListView *assetView() const { return m_window->findChild<QListView *>(QStringLiteral("assetView")); }
 
@@ -267,16 +241,8 @@ private:
     // A click into the text entry of the active window, as a user starts.
     bool focusEntry()
     {
-        if (!m_window->isActiveWindow()) {
-            m_window->raise();
-            m_window->activateWindow();
+        if (!Road::focusEntry(m_window))
             return false;
-        }
-        auto *text = m_window->findChild<WrappingTextEdit *>(QStringLiteral("loggingText"));
-        if (!text->hasFocus()) {
-            RealWindows::click(text);
-            return false;
-        }
         m_typed = 0;
         return true;
     }
@@ -291,7 +257,7 @@ private:
     bool typeOneKey(const QString &text)
     {
         if (m_step > 0 && !m_probeStarted) {
-            if (!takeNext())
+            if (!m_next.take())
                 return false;
             m_probeStarted = true;
             m_probe->start(m_steps.at(m_step).first);
@@ -393,9 +359,8 @@ private:
 
     QMainWindow *m_window;
     Zuredi::ZurediPrivate *m_zuredi;
-    QSocketNotifier m_input;
+    Road::NextLines m_next;
     GapProbe *m_probe;
-    int m_nextLines = 0;
     QList<std::pair<QString, std::function<bool()>>> m_steps;
     int m_step = 0;
     QTimer m_poll;
@@ -406,33 +371,14 @@ private:
     bool m_probeStarted = false;
 };
 
-// The stand-in's ports in place of the built-in ones, as the end-to-end test hands them over.
-void useStandInPorts(const StandInPorts &ports)
-{
-    Admin::Server::setPortForTesting(ports.adminRpc);
-    Admin::Server::setDaemonPortForTesting(ports.daemon);
-    Qorm::JSONClient::setServicePortForTesting(Qorm::AdminService, ports.adminRest);
-    Qorm::JSONClient::setServicePortForTesting(Qorm::DaemonService, ports.daemon);
-    Qorm::JSONClient::setServicePortForTesting(Qorm::MetadataService, ports.metadata);
-    Qorm::JSONClient::setServicePortForTesting(Qorm::SearchService, ports.search);
-    Metadata::JSONClient::setFilesHttpPortForTesting(ports.files);
-}
-
 // The child: the program's run with the real login dialog, then the road, against the stand-in
 // on the ports of argv[2].
 int runChild(int argc, char **argv)
 {
-    StandInPorts ports;
-    if (!StandInPorts::fromList(QString::fromLocal8Bit(argv[2]), &ports) || !ports.allChosen()) {
-        std::fprintf(stderr, "no stand-in ports: %s\n", argv[2]);
+    if (!Road::useStandInPorts(argv[2]))
         return 2;
-    }
-    useStandInPorts(ports);
-    std::vector<char *> arguments {argv[0]};
-    for (int i = 3; i < argc; ++i)
-        arguments.push_back(argv[i]);
-    int count = int(arguments.size());
-    arguments.push_back(nullptr);
+    std::vector<char *> arguments = Road::programArguments(argc, argv, 3);
+    int count = int(arguments.size()) - 1;
 
     Startup::setLoginDialog([] {
         LoginDriver::driveLogin(QString(), [](QMainWindow *window) { new LatencyRoad(window); });
@@ -448,49 +394,6 @@ int runChild(int argc, char **argv)
     LoginDriver::say(QStringLiteral("gui-thread calls: %1").arg(Thread::GuiThreadCheck::blockingCalls()));
     return result;
 }
-
-// The child as the test follows it: what it says, and its standard error for a failure's report.
-struct DrivenChild
-{
-    QProcess process;
-    QString output;
-    QString errors;
-
-    DrivenChild()
-    {
-        QObject::connect(&process, &QProcess::readyReadStandardOutput,
-            [this] { output += QString::fromUtf8(process.readAllStandardOutput()); });
-    }
-    ~DrivenChild()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
-    bool said(const QString &start) const { return !lines(start).isEmpty(); }
-    bool ended() const { return process.state() == QProcess::NotRunning; }
-    QString line(const QString &start) const { return lines(start).value(0); }
-    QStringList lines(const QString &start) const
-    {
-        QStringList found;
-        for (const QString &text : output.split(QLatin1Char('\n'))) {
-            if (text.startsWith(start))
-                found << text.mid(start.size());
-        }
-        return found;
-    }
-    QByteArray report()
-    {
-        errors += QString::fromUtf8(process.readAllStandardError());
-        QStringList warnings;
-        for (const QString &text : errors.split(QLatin1Char('\n'))) {
-            if (text.startsWith(QLatin1String("(W)")) || text.startsWith(QLatin1String("(C)")))
-                warnings << text.left(300);
-        }
-        return (output + warnings.join(QLatin1Char('\n')).right(6000)).toLocal8Bit();
-    }
-};
 
 } // namespace
 
@@ -521,7 +424,7 @@ private:
     QString m_inspection;
     QNetworkAccessManager m_network;
     QTemporaryDir m_home;
-    DrivenChild m_child;
+    Road::DrivenChild m_child;
 };
 
 void TestLatency::initTestCase()

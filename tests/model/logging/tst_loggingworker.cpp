@@ -83,6 +83,15 @@ bool flushed(LoggingModel &model, int timeout = 10000)
     return idle();
 }
 
+// What the table shows in the column, row by row.
+QStringList columnTexts(const LoggingModel &model, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(); ++row)
+        texts << model.index(row, column).data().toString();
+    return texts;
+}
+
 } // namespace
 
 // The log-entry flush with a provider that waits on the service: the GUI thread goes on while
@@ -251,10 +260,7 @@ private slots:
             QCOMPARE(model.rowCount(), 0);
         }
         QTRY_VERIFY_WITH_TIMEOUT(!model.impl()->isLoading(), 10000);
-        QStringList shownNames;
-        for (int row = 0; row < model.rowCount(); ++row)
-            shownNames << model.index(row, Logging::ColumnName).data().toString();
-        QCOMPARE(shownNames, names);
+        QCOMPARE(columnTexts(model, Logging::ColumnName), names);
         QCOMPARE(loading.first().first().toBool(), true);
         QCOMPARE(loading.last().first().toBool(), false);
         // The stale loads' results come later and change nothing.
@@ -318,10 +324,7 @@ private slots:
         // Queued on the worker before the flush: back before it.
         QVERIFY(flushed(model));
         QTRY_VERIFY_WITH_TIMEOUT(!model.impl()->isLoading(), 5000);
-        QStringList shownComments;
-        for (int row = 0; row < model.rowCount(); ++row)
-            shownComments << model.index(row, Logging::ColumnComment).data().toString();
-        QCOMPARE(shownComments, comments);
+        QCOMPARE(columnTexts(model, Logging::ColumnComment), comments);
         if (change == "updated")
             QVERIFY(!model.entry(model.index(0, 0))->needsUpdate());
 

@@ -8,6 +8,7 @@
 #include "util/settings/Settings.h"
 
 #include "MessageCapture.h"
+#include "PicturesInTurn.h"
 #include "TestPictures.h"
 
 #include <QTemporaryDir>
@@ -208,51 +209,14 @@ void TestGLPlayer::pushesRequestRepaints()
     QCOMPARE(player.getImage().size(), QSize(64, 48));
 }
 
-// Each picture from the player thread is taken in turn with what that thread posts after it (the
-// time of the picture); one pushed on the GUI thread meanwhile wins over those on their way; a
-// GUI thread far behind keeps at most twelve waiting.
 void TestGLPlayer::playerThreadPicturesComeInTurn()
 {
     GLPlayer player;
     player.resize(400, 300);
-    QObject gui;
-    QList<QSize> seen;
-    auto look = [&] {
-        QMetaObject::invokeMethod(
-            &gui, [&] { seen << player.getImage().size(); }, Qt::QueuedConnection);
-    };
-    const Media::OwnedPicture small = TestPictures::bars(QSize(160, 120));
-    const Media::OwnedPicture large = TestPictures::bars(QSize(320, 240));
-    std::thread inTurn([&] {
-        player.push(small.picture());
-        look();
-        player.push(large.picture());
-        look();
+    checkPicturesComeInTurn(player, true, [&player] {
+        player.push(Media::Picture());
+        return QSize();
     });
-    inTurn.join();
-    QVERIFY(player.getImage().isNull());
-    QTRY_COMPARE(seen.size(), 2);
-    QCOMPARE(seen, (QList<QSize> {QSize(160, 120), QSize(320, 240)}));
-
-    std::thread late([&] { player.push(small.picture()); });
-    late.join();
-    player.push(Media::Picture());
-    QCoreApplication::processEvents();
-    QVERIFY(player.getImage().isNull());
-
-    QList<Media::OwnedPicture> pictures;
-    for (int i = 0; i < 20; ++i)
-        pictures << TestPictures::bars(QSize(100 + 2 * i, 60));
-    std::thread flood([&] {
-        for (const Media::OwnedPicture &picture : qAsConst(pictures))
-            player.push(picture.picture());
-    });
-    flood.join();
-    QCoreApplication::processEvents();
-    QCOMPARE(player.getImage().size(), QSize(100 + 2 * 11, 60));
-    std::thread after([&] { player.push(large.picture()); });
-    after.join();
-    QTRY_COMPARE(player.getImage().size(), QSize(320, 240));
 }
 
 void TestGLPlayer::textureSizes_data()

@@ -1,6 +1,7 @@
 #include "playback/display/SimplePlayer.h"
 
 #include "GoldenImage.h"
+#include "PicturesInTurn.h"
 #include "TestPictures.h"
 
 #include <QtTest>
@@ -257,53 +258,16 @@ void TestSimplePlayer::pushFromThePlayerThread()
     QTRY_VERIFY(player.paints > paints);
 }
 
-// Each picture from the player thread is taken in turn with what that thread posts after it (the
-// time of the picture); one pushed on the GUI thread meanwhile wins over those on their way; a
-// GUI thread far behind keeps at most twelve waiting.
 void TestSimplePlayer::playerThreadPicturesComeInTurn()
 {
     SimplePlayer player;
     prepare(player, QSize(400, 300));
-    QObject gui;
-    QList<QSize> seen;
-    auto look = [&] {
-        QMetaObject::invokeMethod(
-            &gui, [&] { seen << player.getImage().size(); }, Qt::QueuedConnection);
-    };
-    const Media::OwnedPicture small = TestPictures::bars(QSize(160, 120));
-    const Media::OwnedPicture large = TestPictures::bars(QSize(320, 240));
-    std::thread inTurn([&] {
-        player.push(small.picture());
-        look();
-        player.push(large.picture());
-        look();
+    checkPicturesComeInTurn(player, false, [&player] {
+        QImage still(200, 100, QImage::Format_RGB32);
+        still.fill(Qt::white);
+        player.push(still);
+        return still.size();
     });
-    inTurn.join();
-    QTRY_COMPARE(seen.size(), 2);
-    QCOMPARE(seen, (QList<QSize> {QSize(160, 120), QSize(320, 240)}));
-
-    std::thread late([&] { player.push(small.picture()); });
-    late.join();
-    QImage still(200, 100, QImage::Format_RGB32);
-    still.fill(Qt::white);
-    player.push(still);
-    QCoreApplication::processEvents();
-    QCOMPARE(player.getImage().size(), QSize(200, 100));
-
-    QList<Media::OwnedPicture> pictures;
-    for (int i = 0; i < 20; ++i)
-        pictures << TestPictures::bars(QSize(100 + 2 * i, 60));
-    std::thread flood([&] {
-        for (const Media::OwnedPicture &picture : qAsConst(pictures))
-            player.push(picture.picture());
-    });
-    flood.join();
-    QCoreApplication::processEvents();
-    QCOMPARE(player.getImage().size(), QSize(100 + 2 * 11, 60));
-    // Once taken, new ones come again.
-    std::thread after([&] { player.push(large.picture()); });
-    after.join();
-    QTRY_COMPARE(player.getImage().size(), QSize(320, 240));
 }
 
 void TestSimplePlayer::readyImages()

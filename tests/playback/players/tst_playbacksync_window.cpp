@@ -7,10 +7,10 @@
 #include "playback/players/MediaPlayerWidget.h"
 #include "playback/players/SequencePlayer.h"
 #include "playback/players/ShowFrameEvent.h"
-#include "records/mediaspaces/MediaSpaceData.h"
 #include "util/settings/Settings.h"
 
 #include "SequenceTestClips.h"
+#include "ShareMediaSpace.h"
 #include "playback/NumberedClip.h"
 
 #include <QGLFormat>
@@ -123,16 +123,7 @@ void TestPlaybackSync::initTestCase()
     QVERIFY(QDir().mkpath(root + "/share"));
     Settings::instance()->setValue(Settings::Key("mediaspaces/mount-root"), root, Settings::MemoryStore);
     QVERIFY(NumberedClip::make(QStringLiteral(ZUREDI_FFMPEG), root + "/share/numbered.mov", clipFrames));
-    MountUtils::MediaSpaceProvider::install([] {
-        Qorm::MediaSpaceData space;
-        space.setName(QStringLiteral("space"));
-        space.setMediaSpaceUUID(spaceId);
-        space.setType(Qorm::SpaceTypeVelmorant);
-        Qorm::VelmorantCredentials credentials;
-        credentials.smbShare = QStringLiteral("share");
-        space.setVelmorantCredentials(credentials);
-        return QList<Qorm::MediaSpaceData> {space};
-    });
+    SequenceTest::installShareSpace(spaceId, QStringLiteral("share"));
 }
 
 void TestPlaybackSync::cleanupTestCase()

@@ -9,12 +9,12 @@
 #include "playback/players/MediaPlayerWidget.h"
 #include "playback/players/ProxyFileServer.h"
 #include "playback/players/SequencePlayer.h"
-#include "records/mediaspaces/MediaSpaceData.h"
 #include "util/settings/Settings.h"
 
 #include "MediaTools.h"
 #include "MessageCapture.h"
 #include "SequenceTestClips.h"
+#include "ShareMediaSpace.h"
 #include "TestFileServer.h"
 
 #include <QElapsedTimer>
@@ -86,16 +86,7 @@ private slots:
             {"testsrc=size=64x48:rate=25:duration=2.4", "sine=frequency=440:sample_rate=48000:duration=2.4"},
             {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "5", "-c:a", "pcm_s16le"},
             root + "/share-a/sounding.mov"));
-        MountUtils::MediaSpaceProvider::install([] {
-            Qorm::MediaSpaceData space;
-            space.setName(QStringLiteral("space"));
-            space.setMediaSpaceUUID(spaceId);
-            space.setType(Qorm::SpaceTypeVelmorant);
-            Qorm::VelmorantCredentials credentials;
-            credentials.smbShare = QStringLiteral("share-a");
-            space.setVelmorantCredentials(credentials);
-            return QList<Qorm::MediaSpaceData> {space};
-        });
+        SequenceTest::installShareSpace(spaceId, QStringLiteral("share-a"));
     }
     void init()
     {

@@ -6,8 +6,7 @@
 #include "ui/login/LoginDialog.h"
 
 #include "GuiGapProbe.h"
-#include "MessageCapture.h"
-#include "PrivateSessionBus.h"
+#include "KeyringFrame.h"
 #include "model/users/User.h"
 #include "util/settings/Settings.h"
 
@@ -23,11 +22,8 @@
 
 namespace {
 
-template<typename T>
-T *child(QWidget *dialog, const char *name)
-{
-    return dialog->findChild<T *>(QLatin1String(name));
-}
+using Keyring::child;
+using Keyring::stored;
 
 // One call's answer, waited for without blocking the event loop.
 struct Waiter
@@ -55,13 +51,6 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// What the local settings file holds, read past the in-memory overrides.
-QVariant stored(const QString &key)
-{
-    Settings::instance()->flush();
-    return QSettings(Settings::instance()->storeFile(Settings::LocalStore), QSettings::IniFormat).value(key);
-}
-
 } // namespace
 
 class TestKeyring : public QObject
@@ -71,26 +60,17 @@ class TestKeyring : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        const QString error = m_bus.start();
+        const QString error = m_frame.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        Settings::setConfFile(m_home.filePath(QStringLiteral("login.conf")));
-        // Every level of the program's own categories and of the keyring library's.
-        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true\nqt.*.debug=false"));
-        m_log = std::make_unique<MessageCapture>(MessageCapture::PassOn);
     }
 
     void cleanupTestCase()
     {
         // Every message of the run, at every level: none carries a password this test used.
-        const QList<QPair<QtMsgType, QString>> messages = m_log->messages();
-        m_log.reset();
-        QLoggingCategory::setFilterRules(QString());
+        const QList<QPair<QtMsgType, QString>> messages = m_frame.finish();
         QVERIFY(!messages.isEmpty());
-        for (const auto &message : messages) {
-            for (const QString &secret : qAsConst(m_secrets))
-                QVERIFY2(!message.second.contains(secret), qPrintable(message.second));
-        }
+        const QString leak = m_frame.leak(messages);
+        QVERIFY2(leak.isEmpty(), qPrintable(leak));
     }
 
     void init() { User::current() = Qorm::UserData(); }
@@ -113,7 +93,7 @@ private slots:
     {
         QFETCH(QString, user);
         QFETCH(QString, password);
-        m_secrets << password;
+        m_frame.secrets << password;
         Waiter stored;
         ANSWER(CredentialStore::storePassword(user, password, this, stored.reply()), stored);
         QCOMPARE(int(stored.answer.status), int(CredentialStore::Done));
@@ -126,7 +106,7 @@ private slots:
         // Kept by the keyring in its own, encrypted form: neither the settings file nor the
         // keyring's files hold the text.
         QVERIFY(!fileBytes(Settings::instance()->storeFile(Settings::LocalStore)).contains(password.toUtf8()));
-        QDirIterator files(m_bus.keyringDirectory(), QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator files(m_frame.bus.keyringDirectory(), QDir::Files, QDirIterator::Subdirectories);
         int keyringFiles = 0;
         while (files.hasNext()) {
             ++keyringFiles;
@@ -145,7 +125,8 @@ private slots:
 
     void entriesApart()
     {
-        m_secrets << QStringLiteral("first-secret") << QStringLiteral("second-secret") << QStringLiteral("renewed");
+        m_frame.secrets << QStringLiteral("first-secret") << QStringLiteral("second-secret")
+                        << QStringLiteral("renewed");
         Waiter a, b, renewed;
         ANSWER(CredentialStore::storePassword(QStringLiteral("first"), QStringLiteral("first-secret"), this, a.reply()),
             a);
@@ -212,7 +193,7 @@ private slots:
         QFETCH(bool, checked);
         QFETCH(QString, fileUser);
         const QString secret = QStringLiteral("typed-") + QString::number(checked);
-        m_secrets << secret;
+        m_frame.secrets << secret;
         {
             LoginDialog dialog;
             dialog.init();
@@ -260,7 +241,7 @@ private slots:
     void typedPasswordKept()
     {
         const QString kept = QStringLiteral("kept-in-keyring");
-        m_secrets << kept;
+        m_frame.secrets << kept;
         Waiter stored;
         ANSWER(CredentialStore::storePassword(QStringLiteral("dora"), kept, this, stored.reply()), stored);
         User::current().setUserName(QStringLiteral("dora"));
@@ -295,7 +276,7 @@ private slots:
         QFETCH(QString, key);
         const QString secret = QStringLiteral("moved-secret");
         const QByteArray marked = secret.toUtf8().toBase64();
-        m_secrets << secret << QString::fromLatin1(marked);
+        m_frame.secrets << secret << QString::fromLatin1(marked);
         // As an earlier release wrote it: in the settings' marked form.
         Settings::instance()->setValue(Settings::Key("username"), QStringLiteral("frank"), Settings::LocalStore);
         Settings::instance()->setValue(Settings::Key(key), secret, Settings::LocalStore, Settings::Base64);
@@ -323,10 +304,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_home;
-    PrivateSessionBus m_bus {PrivateSessionBus::WithKeyring};
-    std::unique_ptr<MessageCapture> m_log;
-    QStringList m_secrets;
+    Keyring::Frame m_frame {PrivateSessionBus::WithKeyring};
 };
 
 QTEST_MAIN(TestKeyring)

@@ -6,8 +6,7 @@
 #include "ui/login/LoginDialog.h"
 
 #include "GuiGapProbe.h"
-#include "MessageCapture.h"
-#include "PrivateSessionBus.h"
+#include "KeyringFrame.h"
 #include "model/users/User.h"
 #include "util/settings/Settings.h"
 
@@ -21,23 +20,14 @@
 
 namespace {
 
-template<typename T>
-T *child(QWidget *dialog, const char *name)
-{
-    return dialog->findChild<T *>(QLatin1String(name));
-}
+using Keyring::child;
+using Keyring::stored;
 
 QByteArray settingsBytes()
 {
     Settings::instance()->flush();
     QFile file(Settings::instance()->storeFile(Settings::LocalStore));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QVariant stored(const QString &key)
-{
-    Settings::instance()->flush();
-    return QSettings(Settings::instance()->storeFile(Settings::LocalStore), QSettings::IniFormat).value(key);
 }
 
 // Takes the process off every session bus until it ends.
@@ -72,25 +62,17 @@ class TestKeyringMissing : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        const QString error = m_bus.start();
+        const QString error = m_frame.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        Settings::setConfFile(m_home.filePath(QStringLiteral("login.conf")));
-        // Every level of the program's own categories and of the keyring library's.
-        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true\nqt.*.debug=false"));
-        m_log = std::make_unique<MessageCapture>(MessageCapture::PassOn);
     }
 
     void cleanupTestCase()
     {
-        const QList<QPair<QtMsgType, QString>> messages = m_log->messages();
-        m_log.reset();
-        QLoggingCategory::setFilterRules(QString());
+        // Every message of the run, at every level: none carries a password this test used.
+        const QList<QPair<QtMsgType, QString>> messages = m_frame.finish();
         QVERIFY(!messages.isEmpty());
-        for (const auto &message : messages) {
-            for (const QString &secret : qAsConst(m_secrets))
-                QVERIFY2(!message.second.contains(secret), qPrintable(message.second));
-        }
+        const QString leak = m_frame.leak(messages);
+        QVERIFY2(leak.isEmpty(), qPrintable(leak));
     }
 
     void init() { User::current() = Qorm::UserData(); }
@@ -108,7 +90,7 @@ private slots:
         std::unique_ptr<NoSessionBus> off;
         if (!bus)
             off = std::make_unique<NoSessionBus>();
-        m_secrets << QStringLiteral("unkept-secret");
+        m_frame.secrets << QStringLiteral("unkept-secret");
         GuiGapProbe probe;
         QList<CredentialStore::Answer> answers;
         const auto collect = [&answers](const CredentialStore::Answer &answer) { answers << answer; };
@@ -141,7 +123,7 @@ private slots:
         QFETCH(QString, fileKey);
         const QString old = QStringLiteral("file-secret");
         const QString typed = QStringLiteral("typed-secret");
-        m_secrets << old << QString::fromLatin1(old.toUtf8().toBase64()) << typed;
+        m_frame.secrets << old << QString::fromLatin1(old.toUtf8().toBase64()) << typed;
         Settings::instance()->setValue(Settings::Key("username"), QStringLiteral("grace"), Settings::LocalStore);
         if (!fileKey.isEmpty())
             Settings::instance()->setValue(Settings::Key(fileKey), old, Settings::LocalStore, Settings::Base64);
@@ -187,10 +169,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_home;
-    PrivateSessionBus m_bus {PrivateSessionBus::WithoutKeyring};
-    std::unique_ptr<MessageCapture> m_log;
-    QStringList m_secrets;
+    Keyring::Frame m_frame {PrivateSessionBus::WithoutKeyring};
 };
 
 QTEST_MAIN(TestKeyringMissing)

@@ -1,0 +1,174 @@
+#pragma once
+
+// What the roads in the child's main window share (the end-to-end test's and the latency
+// test's), and the test's side of such a child: the stand-in's ports handed to the program, the
+// test's "next" lines on stdin, the steps both roads take, and what the child says.
+#include "LoginDriver.h"
+#include "RealWindows.h"
+#include "StandInPorts.h"
+
+#include "services/client/JSONClient.h"
+#include "services/metadata/JSONClient.h"
+#include "ui/assetbrowsers/MediaSpaceBrowser.h"
+#include "ui/sessions/AdminServer.h"
+#include "ui/widgets/WrappingTextEdit.h"
+
+#include <QListWidget>
+#include <QMainWindow>
+#include <QObject>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QStringList>
+
+#include <cstdio>
+#include <vector>
+
+#include <unistd.h>
+
+namespace Road {
+
+// The stand-in's ports in place of the built-in ones. The program knows the services' ports only
+// as constants (only the hosts come from the admin server and the service monitor), so its test
+// hooks carry them: the admin session's RPC and daemon ports, the REST clients' ports by service
+// kind and the files service's port for resources. The proxies' files service is the one the
+// admin server names, port included.
+inline void useStandInPorts(const StandInPorts &ports)
+{
+    Admin::Server::setPortForTesting(ports.adminRpc);
+    Admin::Server::setDaemonPortForTesting(ports.daemon);
+    Qorm::JSONClient::setServicePortForTesting(Qorm::AdminService, ports.adminRest);
+    Qorm::JSONClient::setServicePortForTesting(Qorm::DaemonService, ports.daemon);
+    Qorm::JSONClient::setServicePortForTesting(Qorm::MetadataService, ports.metadata);
+    Qorm::JSONClient::setServicePortForTesting(Qorm::SearchService, ports.search);
+    Metadata::JSONClient::setFilesHttpPortForTesting(ports.files);
+}
+
+// The ports the test hands over (StandInPorts::toList()) in place of the built-in ones; false,
+// said on standard error, when they are not all there.
+inline bool useStandInPorts(const char *list)
+{
+    StandInPorts ports;
+    if (!StandInPorts::fromList(QString::fromLocal8Bit(list), &ports) || !ports.allChosen()) {
+        std::fprintf(stderr, "no stand-in ports: %s\n", list);
+        return false;
+    }
+    useStandInPorts(ports);
+    return true;
+}
+
+// The program sees its own arguments only: argv[0], then those from `first` on; null-ended.
+inline std::vector<char *> programArguments(int argc, char **argv, int first)
+{
+    std::vector<char *> arguments {argv[0]};
+    for (int i = first; i < argc; ++i)
+        arguments.push_back(argv[i]);
+    arguments.push_back(nullptr);
+    return arguments;
+}
+
+// The test's "next" lines on the child's stdin, counted as they come.
+class NextLines
+{
+public:
+    NextLines()
+        : m_input(STDIN_FILENO, QSocketNotifier::Read)
+    {
+        QObject::connect(&m_input, &QSocketNotifier::activated, &m_input, [this] {
+            char buffer[256];
+            const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (got <= 0) {
+                m_input.setEnabled(false);
+                return;
+            }
+            m_lines += int(QByteArray(buffer, int(got)).count('\n'));
+        });
+    }
+
+    // One line taken; false while none is there.
+    bool take()
+    {
+        if (m_lines == 0)
+            return false;
+        --m_lines;
+        return true;
+    }
+
+private:
+    QSocketNotifier m_input;
+    int m_lines = 0;
+};
+
+// The space double-clicked in the media space browser; null while it is not listed.
+inline QListWidgetItem *chooseSpace(QMainWindow *window, const QString &name)
+{
+    QListWidget *list = window->findChild<MediaSpaceBrowser *>(QStringLiteral("media_space_page"))->list();
+    const QList<QListWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
+    if (found.isEmpty())
+        return nullptr;
+    list->scrollToItem(found.first());
+    RealWindows::doubleClick(list->viewport(), list->visualItemRect(found.first()).center());
+    return found.first();
+}
+
+// A click into the text entry of the active window, as a user starts; true once it has the focus.
+inline bool focusEntry(QMainWindow *window)
+{
+    if (!window->isActiveWindow()) {
+        window->raise();
+        window->activateWindow();
+        return false;
+    }
+    auto *text = window->findChild<WrappingTextEdit *>(QStringLiteral("loggingText"));
+    if (!text->hasFocus()) {
+        RealWindows::click(text);
+        return false;
+    }
+    return true;
+}
+
+// A child on a road the test follows as it goes: what it says, and its warnings for a failure's
+// report. A child still running at the end is killed.
+struct DrivenChild
+{
+    QProcess process;
+    QString output;
+    QString errors;
+
+    DrivenChild()
+    {
+        QObject::connect(&process, &QProcess::readyReadStandardOutput,
+            [this] { output += QString::fromUtf8(process.readAllStandardOutput()); });
+    }
+    ~DrivenChild()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    bool said(const QString &start) const { return !lines(start).isEmpty(); }
+    bool ended() const { return process.state() == QProcess::NotRunning; }
+    // The rest of the first line that begins so, and of each.
+    QString line(const QString &start) const { return lines(start).value(0); }
+    QStringList lines(const QString &start) const
+    {
+        QStringList found;
+        for (const QString &text : output.split(QLatin1Char('\n'))) {
+            if (text.startsWith(start))
+                found << text.mid(start.size());
+        }
+        return found;
+    }
+    QByteArray report()
+    {
+        errors += QString::fromUtf8(process.readAllStandardError());
+        QStringList warnings;
+        for (const QString &text : errors.split(QLatin1Char('\n'))) {
+            if (text.startsWith(QLatin1String("(W)")) || text.startsWith(QLatin1String("(C)")))
+                warnings << text.left(300);
+        }
+        return (output + warnings.join(QLatin1Char('\n')).right(6000)).toLocal8Bit();
+    }
+};
+
+} // namespace Road
