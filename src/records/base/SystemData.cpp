@@ -204,6 +204,12 @@ bool SystemData::variantToJSONFriendly(QVariant::Type type, QVariant &value)
         value = colorToStringOrNull(colour.value<QColor>());
         return true;
     }
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        // JSON would write them as characters, which read back as no number: they are numbers.
+        value = value.toInt();
+        return true;
     default:
         break;
     }

@@ -81,6 +81,8 @@ private slots:
     void conversionFailures();
     void valuesWithoutTypes();
     void unknownTypeName();
+    void scalarTypesKeepTheirValues_data();
+    void scalarTypesKeepTheirValues();
     void settingMarks();
     void flattening();
     void absentFieldsKeepTheirValues();
@@ -257,6 +259,36 @@ void TestCustomSystemData::unknownTypeName()
     QVERIFY(record.fromJSON(customJson({{QStringLiteral("a"), 1}}, {{QStringLiteral("a"), QStringLiteral("NoSuch")}})));
     QCOMPARE(capture.count(QtWarningMsg, QStringLiteral("customFromJSON can't convert: ")), 1);
     QCOMPARE(record.customData(QStringLiteral("a")), QVariant(1));
+}
+
+void TestCustomSystemData::scalarTypesKeepTheirValues_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QVariant>("value");
+    // Numbers as another client writes them, under every scalar type name Qt knows.
+    for (const char *type : {"char", "signed char", "uchar", "short", "ushort", "int", "uint", "long", "ulong",
+             "qlonglong", "qulonglong", "float", "double", "bool", "QChar"}) {
+        QTest::addRow("%s 3", type) << QString::fromLatin1(type) << QVariant(3);
+        QTest::addRow("%s 65", type) << QString::fromLatin1(type) << QVariant(65.0);
+        QTest::addRow("%s text", type) << QString::fromLatin1(type) << QVariant(QStringLiteral("7"));
+    }
+}
+
+// Whatever a typed value reads as, it is written so that it reads back as the same value.
+void TestCustomSystemData::scalarTypesKeepTheirValues()
+{
+    QFETCH(QString, type);
+    QFETCH(QVariant, value);
+    QtMessageHandler quiet = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    CustomRecord first;
+    first.fromJSON(throughText(customJson({{QStringLiteral("f"), value}}, {{QStringLiteral("f"), type}})));
+    CustomRecord second;
+    second.fromJSON(throughText(first.toJSON(0)));
+    CustomRecord third;
+    third.fromJSON(throughText(second.toJSON(0)));
+    qInstallMessageHandler(quiet);
+    QCOMPARE(second.customData(QStringLiteral("f")), first.customData(QStringLiteral("f")));
+    QCOMPARE(JSON::VariantToJSON(third.toJSON(0)), JSON::VariantToJSON(second.toJSON(0)));
 }
 
 void TestCustomSystemData::settingMarks()
