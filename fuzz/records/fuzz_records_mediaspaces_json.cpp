@@ -3,13 +3,14 @@
 // sets, and to the secret masking of maps. The first byte picks the space type, the second the
 // vendor; the last selector feeds the archive, share, own-storage, object-storage and AWS records directly, the second
 // byte picking the record. Whatever was read writes JSON that reads back to the same JSON; masked JSON holds no secret
-// that masking would still hide; masking twice hides nothing more.
+// of the kind's form in the clear; masking twice hides nothing more.
 #include "RecordFuzzing.h"
 #include "records/base/SystemData.h"
 #include "records/mediaspaces/AllCredentials.h"
 #include "records/mediaspaces/ArchiveCredentials.h"
 #include "records/mediaspaces/AwsRecords.h"
 #include "records/mediaspaces/Capability.h"
+#include "records/mediaspaces/CredentialsForm.h"
 #include "records/mediaspaces/MediaSpaceConfigurationData.h"
 #include "records/mediaspaces/MediaSpaceType.h"
 #include "records/mediaspaces/ObjectStorageCredentials.h"
@@ -32,7 +33,26 @@ void fuzzCredentials(const QVariant &value, Qorm::MediaSpaceType type, Qorm::Med
     check(JSON::VariantToJSON(again.toJSON(type, vendor, 0)) == written);
 
     QVariantMap masked = credentials.toJSON(type, vendor, Qorm::SystemData::MaskPasswords).toMap();
-    check(!Qorm::AllCredentials::maskPassword(masked));
+    // Every field the kind's form keeps secret is masked (or empty); what the general masking
+    // would still hide are only fields the form shows in the clear, such as an access key's id.
+    const Qorm::MediaSpaceConfigurationData form = Qorm::AllCredentials::properties(type, vendor);
+    for (const Qorm::Property &property : form.properties) {
+        if (!property.isPassword())
+            continue;
+        const QString text = masked.value(property.key()).toString();
+        check(text.isEmpty() || Qorm::Credentials::isMaskedSecret(text));
+    }
+    QVariantMap general = masked;
+    if (Qorm::AllCredentials::maskPassword(general)) {
+        for (auto it = general.cbegin(); it != general.cend(); ++it) {
+            if (it.value() == masked.value(it.key()))
+                continue;
+            bool shown = false;
+            for (const Qorm::Property &property : form.properties)
+                shown |= property.key() == it.key() && !property.isPassword();
+            check(shown);
+        }
+    }
     // What a display shows and an editor sends back changes no secret.
     Qorm::AllCredentials edited = credentials;
     edited.fromJSON(masked, type, vendor);
