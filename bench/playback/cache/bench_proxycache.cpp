@@ -5,7 +5,8 @@
 // through and with a seek every 10 s of media (to each 10 s stretch once, in random order, and to
 // a random third of them). Media time runs faster than the wall clock (the reader takes 50 MB/s),
 // which keeps the reader, as in playback, slower than the network. Counters: bytes fetched from the server per
-// byte played, and the block hit ratio: the share of the reader's block requests that the memory
+// byte played (beside the bytes of the blocks the played bytes lie in, the floor without reading
+// ahead), and the block hit ratio: the share of the reader's block requests that the memory
 // or file layer served (after waiting for a read-ahead already under way, if need be), not the
 // server on the reader's own request. One run each; they are measures, not timings.
 //
@@ -224,6 +225,24 @@ void BM_LocalFile(benchmark::State &state, qint64 size)
     state.SetBytesProcessed(int64_t(state.iterations()) * size);
 }
 
+// The bytes of the whole blocks the stretches' bytes lie in, each block once: what any cache of
+// these blocks fetches without reading ahead, the floor of the bytes fetched.
+qint64 blocksPlayed(const std::vector<qint64> &starts, qint64 stretchBytes)
+{
+    std::vector<bool> touched(size_t((proxySize + blockSize - 1) / blockSize), false);
+    for (qint64 start : starts) {
+        const qint64 end = qMin(proxySize, start + stretchBytes);
+        for (qint64 index = start / blockSize; index <= (end - 1) / blockSize; ++index)
+            touched[size_t(index)] = true;
+    }
+    qint64 bytes = 0;
+    for (size_t index = 0; index < touched.size(); ++index) {
+        if (touched[index])
+            bytes += qMin<qint64>(blockSize, proxySize - qint64(index) * blockSize);
+    }
+    return bytes;
+}
+
 // A player's reads of the proxy at a bit rate: frames of 1/25 s, straight through (pattern 0),
 // or with a seek every 10 s of media: to every 10 s stretch once, in random order (1), or to a
 // random third of them (2).
@@ -270,6 +289,7 @@ void BM_Play(benchmark::State &state)
             }
         }
         state.counters["fetched_per_played"] = double(g_files->bodyBytes()) / double(played);
+        state.counters["blocks_per_played"] = double(blocksPlayed(starts, stretchBytes)) / double(played);
         state.counters["unplayed_MB"] = double(g_files->bodyBytes() - played) / 1e6;
         state.counters["hit_ratio"] = 1.0 - double(chain.http->readerFetches) / double(device.blockRequests);
         state.counters["seeks"] = double(starts.size() - 1);

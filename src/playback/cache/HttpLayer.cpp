@@ -311,6 +311,9 @@ QByteArray HttpLayer::internalGetBlock(const FileBlock &block)
     // A server whose file is no longer this version sends the whole file instead of the range.
     if (!validator.isEmpty())
         networkRequest.setRawHeader("If-Range", validator);
+    // The body lands in one buffer of its announced length, not in pieces handed over from Qt's
+    // connection thread; a whole-file 200 larger than the block is taken in pieces as before.
+    networkRequest.setAttribute(QNetworkRequest::MaximumDownloadBufferSizeAttribute, qint64(length));
     WrappableHttpRequest request(QNetworkAccessManager::GetOperation, networkRequest);
     // No reply needs more than the whole file: a server that sends more is cut off.
     request.setMaxReplyBytes(qMax(fileSize(block.fileId), start + length));

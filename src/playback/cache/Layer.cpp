@@ -28,6 +28,8 @@ void Layer::clear(const QUuid &) { }
 
 void Layer::clearOtherVersions(const QUuid &, FileVersion) { }
 
+void Layer::sectionRequested(const FileSection &) { }
+
 qint64 Layer::fileSize(const QUuid &fileId)
 {
     for (Layer *layer = this; layer; layer = layer->m_lowerLayer) {
@@ -123,6 +125,7 @@ bool Layer::walkBlocks(const FileSection &requested, const BlockVisit &visit)
 
 QByteArray Layer::getSection(const FileSection &requested)
 {
+    sectionRequested(requested);
     QByteArray result;
     const bool whole = walkBlocks(requested, [&result](const QByteArray &block, int from, int to, qint64 joinedSize) {
         if (joinedSize == 0) {

@@ -42,6 +42,9 @@ public:
     virtual QByteArray internalGetBlock(const FileBlock &block) = 0;
     // Keeps a block fetched from below.
     virtual void insertBlock(const FileBlock &block, const QByteArray &bytes) = 0;
+    // Told of every section a reader asks of this layer before its blocks are got; the base
+    // does nothing.
+    virtual void sectionRequested(const FileSection &section);
 
     void setLowerLayer(Layer *layer) { m_lowerLayer = layer; }
     Layer *lowerLayer() const { return m_lowerLayer; }

@@ -2,6 +2,8 @@
 
 #include "playback/cache/Prefetcher.h"
 
+#include <limits>
+
 namespace Cache {
 
 PrefetchLayer::PrefetchLayer(int blockSize, int prefetchBlocks)
@@ -27,14 +29,21 @@ qint64 PrefetchLayer::internalFileSize(const QUuid &)
 
 void PrefetchLayer::insertBlock(const FileBlock &, const QByteArray &) { }
 
-QByteArray PrefetchLayer::internalGetBlock(const FileBlock &block)
+QByteArray PrefetchLayer::internalGetBlock(const FileBlock &)
 {
-    if (lowerLayer()) {
-        // Both under the lock, so that a reap in another thread cannot end the thread in between.
-        QMutexLocker locker(&m_prefetchersMutex);
-        findOrCreatePrefetcherForFile(block.fileId)->setFetchFrom(block.index, block.version);
-    }
     return QByteArray();
+}
+
+void PrefetchLayer::sectionRequested(const FileSection &section)
+{
+    if (!lowerLayer() || section.size() <= 0 || section.start() < 0)
+        return;
+    // Both under the lock, so that a reap in another thread cannot end the read-ahead in between.
+    QMutexLocker locker(&m_prefetchersMutex);
+    const qint64 end = section.size() > std::numeric_limits<qint64>::max() - section.start()
+        ? std::numeric_limits<qint64>::max()
+        : section.start() + section.size();
+    findOrCreatePrefetcherForFile(section.fileId())->noteRead(section.start(), end, section.version());
 }
 
 Prefetcher *PrefetchLayer::findOrCreatePrefetcherForFile(const QUuid &fileId)

@@ -11,9 +11,10 @@ namespace Cache {
 class Prefetcher;
 
 // The top layer of the proxy caches: it holds nothing and passes every request down, and each
-// request moves the read-ahead thread of its file to the block being read, so that the thread
-// pulls the next blocks into the layer below while the reader works. One thread per file; idle
-// threads end when another file's thread is made, the others with the layer.
+// request tells the read-ahead of its file what is being read, so that it pulls the next blocks
+// into the layer below while the reader works, as far ahead as the reader has played since its
+// last seek, up to prefetchBlocks. One read-ahead per file; idle ones end when another file's
+// is made, the others with the layer.
 class PrefetchLayer : public Layer
 {
 public:
@@ -22,9 +23,11 @@ public:
     ~PrefetchLayer() override;
 
     qint64 internalFileSize(const QUuid &fileId) override;
-    // Moves the file's read-ahead thread to the block; always a miss.
+    // Always a miss.
     QByteArray internalGetBlock(const FileBlock &block) override;
     void insertBlock(const FileBlock &block, const QByteArray &bytes) override;
+    // Tells the file's read-ahead of the read.
+    void sectionRequested(const FileSection &section) override;
 
     int prefetchBlocks() const { return m_prefetchBlocks; }
     // The files that have a read-ahead thread now.

@@ -8,6 +8,9 @@
 #include "TestHelpers.h"
 #include "TestHttpServer.h"
 
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <thread>
@@ -59,6 +62,45 @@ Faults slowFaults()
     return faults;
 }
 
+// What a GET sent on a connection of its own brought: the status, the headers and the body
+// up to where the connection ended or the announced length came.
+struct RawReply
+{
+    int status = 0;
+    QMap<QByteArray, QByteArray> headers;
+    QByteArray body;
+};
+
+RawReply rawGet(quint16 port, const QByteArray &path, const QByteArray &headers = QByteArray())
+{
+    RawReply reply;
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    if (!socket.waitForConnected(10000))
+        return reply;
+    socket.write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers + "\r\n");
+    QByteArray received;
+    int headEnd = -1;
+    qint64 length = -1;
+    while (headEnd < 0 || received.size() - headEnd - 4 < length) {
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(10000))
+            break;
+        received += socket.readAll();
+        if (headEnd < 0 && (headEnd = received.indexOf("\r\n\r\n")) >= 0) {
+            const QList<QByteArray> lines = received.left(headEnd).split('\n');
+            reply.status = lines.value(0).split(' ').value(1).toInt();
+            for (int i = 1; i < lines.size(); ++i) {
+                const int colon = lines.at(i).indexOf(':');
+                reply.headers.insert(lines.at(i).left(colon).trimmed(), lines.at(i).mid(colon + 1).trimmed());
+            }
+            length = reply.headers.value("Content-Length", "-1").toLongLong();
+        }
+    }
+    if (headEnd >= 0)
+        reply.body = received.mid(headEnd + 4);
+    return reply;
+}
+
 } // namespace
 
 class TestHttpLayer : public QObject
@@ -86,6 +128,8 @@ private slots:
     void sizeChanges();
     void clientsPerHostAndPort();
     void unregisteredFileAsksNothing();
+    void standInStreamsBodies_data();
+    void standInStreamsBodies();
 
 private:
     TestHttp::FileServer m_files;
@@ -478,6 +522,70 @@ void TestHttpLayer::unregisteredFileAsksNothing()
     QCOMPARE(layer.internalGetBlock(FileBlock(id, 0)), QByteArray());
     QCOMPARE(m_files.http().requestCount(), 0);
     QVERIFY(layer.clientAddresses().isEmpty());
+}
+
+// The stand-in sends large bodies piece by piece: each is whole and exact, with the headers of
+// its file, whole or in range, and cut where a real server's would be.
+void TestHttpLayer::standInStreamsBodies_data()
+{
+    constexpr qint64 size = qint64(40) << 20;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("headers");
+    QTest::addColumn<Faults>("faults");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<qint64>("first");
+    QTest::addColumn<qint64>("length"); // of the body that arrives
+    QTest::addColumn<QByteArray>("contentRange");
+    QTest::newRow("whole") << "large.mov" << QByteArray() << Faults() << 200 << qint64(0) << size << QByteArray();
+    QTest::newRow("open-ended range") << "large.mov" << QByteArray("Range: bytes=30000000-\r\n") << Faults() << 206
+                                      << qint64(30000000) << size - 30000000
+                                      << QByteArray("bytes 30000000-41943039/41943040");
+    QTest::newRow("a range") << "large.mov" << QByteArray("Range: bytes=1000-2999\r\n") << Faults() << 206
+                             << qint64(1000) << qint64(2000) << QByteArray("bytes 1000-2999/41943040");
+    QTest::newRow("If-Range of another version: the whole file")
+        << "large.mov" << QByteArray("Range: bytes=1000-2999\r\nIf-Range: \"v0\"\r\n") << Faults() << 200 << qint64(0)
+        << size << QByteArray();
+    Faults cut;
+    cut.cutMidBody = true;
+    QTest::newRow("cut mid-body") << "large.mov" << QByteArray("Range: bytes=0-999999\r\n") << cut << 206 << qint64(0)
+                                  << qint64(500000) << QByteArray("bytes 0-999999/41943040");
+    Faults paced;
+    paced.bytesPerSecond = 4 * MiB;
+    QTest::newRow("paced") << "large.mov" << QByteArray("Range: bytes=5-200004\r\n") << paced << 206 << qint64(5)
+                           << qint64(200000) << QByteArray("bytes 5-200004/41943040");
+    QTest::newRow("a file of the folder")
+        << "folder.mov" << QByteArray("Range: bytes=100000-\r\n") << Faults() << 206 << qint64(100000)
+        << qint64(3 * MiB - 100000) << QByteArray("bytes 100000-3145727/3145728");
+}
+
+void TestHttpLayer::standInStreamsBodies()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, headers);
+    QFETCH(Faults, faults);
+    QFETCH(int, status);
+    QFETCH(qint64, first);
+    QFETCH(qint64, length);
+    QFETCH(QByteArray, contentRange);
+    m_files.addGenerated("large.mov", qint64(40) << 20);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile file(folder.filePath("folder.mov"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(TestHttp::generatedBytes(0, 3 * MiB)), qint64(3 * MiB));
+    file.close();
+    m_files.serveFolder(folder.path());
+    m_files.setFaults(faults);
+    const RawReply reply = rawGet(m_files.port(), "/proxy/" + name.toLatin1(), headers);
+    m_files.serveFolder(QString());
+    m_files.removeFile("large.mov");
+    QCOMPARE(reply.status, status);
+    QCOMPARE(reply.headers.value("Content-Range"), contentRange);
+    QCOMPARE(reply.headers.value("ETag").isEmpty(), false);
+    QCOMPARE(reply.headers.value("Last-Modified").isEmpty(), false);
+    QCOMPARE(reply.body.size(), int(length));
+    QVERIFY(reply.body == TestHttp::generatedBytes(first, length));
+    QCOMPARE(m_files.bodyBytes(), length);
 }
 
 QTEST_GUILESS_MAIN(TestHttpLayer)

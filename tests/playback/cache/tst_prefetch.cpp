@@ -19,7 +19,7 @@ namespace {
 const QString category = QStringLiteral("zuredi.playback.cache");
 constexpr int block = 64 * 1024;
 
-// The chain of a proxy cache, reading ahead two blocks.
+// The chain of a proxy cache, reading ahead up to two blocks.
 struct Chain
 {
     explicit Chain(int timeoutMs = 10000)
@@ -36,6 +36,17 @@ struct Chain
         const QUuid id = QUuid::createUuidV5(QUuid(), url);
         cache.addFileLocation(id, url);
         return id;
+    }
+    // Reads the bytes from..to in reads of a quarter block, as a player plays; false at the
+    // first read that does not give the file's bytes.
+    bool play(const QUuid &id, qint64 from, qint64 to)
+    {
+        for (qint64 at = from; at < to; at += block / 4) {
+            const qint64 count = qMin<qint64>(block / 4, to - at);
+            if (cache.getSection(FileSection(id, at, count)) != TestHttp::generatedBytes(at, count))
+                return false;
+        }
+        return true;
     }
     QList<int> held(const QUuid &id) const
     {
@@ -74,8 +85,9 @@ class TestPrefetch : public QObject
 private slots:
     void initTestCase();
     void init();
-    void readsAheadTwoBlocks();
-    void readingOnRestartsTheCount();
+    void readsAheadAsFarAsPlayed_data();
+    void readsAheadAsFarAsPlayed();
+    void aSeekStartsSmallAgain();
     void stopsAtTheEndOfTheFile();
     void anotherFileReapsAnIdleThread();
     void shutDownWithAStalledServer();
@@ -95,6 +107,7 @@ void TestPrefetch::initTestCase()
     QVERIFY2(m_files.start(), qPrintable(m_files.errorString()));
     m_files.addGenerated("twenty.mov", 20 * block - 1000);
     m_files.addGenerated("other.mov", 4 * block);
+    m_files.addGenerated("forty.mov", 40 * block);
 }
 
 void TestPrefetch::init()
@@ -103,28 +116,61 @@ void TestPrefetch::init()
     m_files.resetCounts();
 }
 
-void TestPrefetch::readsAheadTwoBlocks()
+namespace {
+
+QList<int> range(int first, int last)
 {
+    QList<int> indexes;
+    for (int index = first; index <= last; ++index)
+        indexes << index;
+    return indexes;
+}
+
+} // namespace
+
+void TestPrefetch::readsAheadAsFarAsPlayed_data()
+{
+    QTest::addColumn<qint64>("from");
+    QTest::addColumn<qint64>("to");
+    QTest::addColumn<QList<int>>("held");
+    // A sixteenth of what was played since the seek, up to two blocks.
+    QTest::newRow("a read after a seek") << qint64(10 * block + 5) << qint64(10 * block + 105) << QList<int> {10};
+    QTest::newRow("half a block ahead") << qint64(0) << qint64(8 * block) << range(0, 8);
+    QTest::newRow("a block ahead") << qint64(0) << qint64(16 * block) << range(0, 16);
+    QTest::newRow("two blocks ahead") << qint64(0) << qint64(32 * block) << range(0, 33);
+    QTest::newRow("never more than two") << qint64(0) << qint64(36 * block) << range(0, 37);
+    QTest::newRow("played from a seek") << qint64(4 * block + 100) << qint64(20 * block + 100) << range(4, 21);
+}
+
+void TestPrefetch::readsAheadAsFarAsPlayed()
+{
+    QFETCH(qint64, from);
+    QFETCH(qint64, to);
+    QFETCH(QList<int>, held);
     Chain chain;
-    const QUuid id = chain.add(m_files.url("twenty.mov"));
-    QCOMPARE(
-        chain.cache.getSection(FileSection(id, 10 * block + 5, 100)), TestHttp::generatedBytes(10 * block + 5, 100));
+    const QUuid id = chain.add(m_files.url("forty.mov"));
+    QVERIFY(chain.play(id, from, to));
     QTRY_VERIFY(chain.prefetch->isIdle(id));
-    QCOMPARE(chain.held(id), (QList<int> {10, 11, 12}));
-    QCOMPARE(m_files.getCount(), 3);
+    QCOMPARE(chain.held(id), held);
+    // Each block once, the reader's and the read-ahead's alike.
+    QCOMPARE(m_files.getCount(), held.size());
     QCOMPARE(chain.prefetch->prefetchedFiles(), QList<QUuid> {id});
 }
 
-void TestPrefetch::readingOnRestartsTheCount()
+void TestPrefetch::aSeekStartsSmallAgain()
 {
     Chain chain;
-    const QUuid id = chain.add(m_files.url("twenty.mov"));
-    QVERIFY(!chain.cache.getSection(FileSection(id, 10 * block, 100)).isEmpty());
+    const QUuid id = chain.add(m_files.url("forty.mov"));
+    QVERIFY(chain.play(id, 0, 32 * block));
     QTRY_VERIFY(chain.prefetch->isIdle(id));
-    QVERIFY(!chain.cache.getSection(FileSection(id, 11 * block, 100)).isEmpty());
+    QCOMPARE(chain.held(id), range(0, 33));
+    QVERIFY(chain.play(id, 37 * block, 37 * block + 100));
     QTRY_VERIFY(chain.prefetch->isIdle(id));
-    QCOMPARE(chain.held(id), (QList<int> {10, 11, 12, 13}));
-    QCOMPARE(m_files.getCount(), 4);
+    QCOMPARE(chain.held(id), range(0, 33) << 37);
+    // Playing on from there grows it afresh.
+    QVERIFY(chain.play(id, 37 * block + 100, 39 * block));
+    QTRY_VERIFY(chain.prefetch->isIdle(id));
+    QCOMPARE(chain.held(id), range(0, 33) << 37 << 38 << 39);
 }
 
 void TestPrefetch::stopsAtTheEndOfTheFile()
@@ -132,10 +178,10 @@ void TestPrefetch::stopsAtTheEndOfTheFile()
     Chain chain;
     const QUuid id = chain.add(m_files.url("twenty.mov"));
     MessageCapture capture;
-    QVERIFY(!chain.cache.getSection(FileSection(id, 19 * block, 100)).isEmpty());
+    QVERIFY(chain.play(id, 0, 20 * block - 1000));
     QTRY_VERIFY(chain.prefetch->isIdle(id));
-    QCOMPARE(chain.held(id), QList<int> {19});
-    QCOMPARE(m_files.getCount(), 1);
+    QCOMPARE(chain.held(id), range(0, 19));
+    QCOMPARE(m_files.getCount(), 20);
     QCOMPARE(capture.warnings(category), QStringList());
 }
 
@@ -149,7 +195,7 @@ void TestPrefetch::anotherFileReapsAnIdleThread()
     QVERIFY(!chain.cache.getSection(FileSection(second, 0, 100)).isEmpty());
     QCOMPARE(chain.prefetch->prefetchedFiles(), QList<QUuid> {second});
     QTRY_VERIFY(chain.prefetch->isIdle(second));
-    QCOMPARE(chain.held(second), (QList<int> {0, 1, 2}));
+    QCOMPARE(chain.held(second), QList<int> {0});
 }
 
 void TestPrefetch::shutDownWithAStalledServer()
@@ -161,9 +207,10 @@ void TestPrefetch::shutDownWithAStalledServer()
         Faults faults;
         faults.stallFrom = block;
         m_files.setFaults(faults);
-        QCOMPARE(chain.cache.getSection(FileSection(id, 0, 100)), TestHttp::generatedBytes(0, 100));
-        // The read-ahead thread now waits for block 1, which never comes: the cache goes all the
-        // same, once that request has timed out.
+        // Block 0 read whole reads ahead into block 1.
+        QCOMPARE(chain.cache.getSection(FileSection(id, 0, block)), TestHttp::generatedBytes(0, block));
+        // The read-ahead now waits for block 1, which never comes: the cache goes all the same,
+        // once that request has timed out.
         QTRY_VERIFY(m_files.getCount() == 2);
     }
     const QStringList warnings = capture.warnings(category);

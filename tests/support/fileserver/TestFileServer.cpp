@@ -10,6 +10,8 @@
 #include <QUrl>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <mutex>
 
 namespace TestHttp {
@@ -144,6 +146,34 @@ public:
         return file.generatedSize >= 0 ? generatedBytes(first, count) : file.content.mid(int(first), int(count));
     }
 
+    // The bytes from first on, as a reply streams them: a generated file's are made piece by
+    // piece, a folder's file is read as it was opened for the request (a file replaced meanwhile
+    // is not mixed in). Null when the folder's file cannot be opened.
+    static std::function<QByteArray(qint64, qint64)> sourceOf(const File &file, qint64 first)
+    {
+        if (!file.path.isEmpty()) {
+            auto onDisk = std::make_shared<QFile>(file.path);
+            if (!onDisk->open(QIODevice::ReadOnly))
+                return nullptr;
+            return [onDisk, first](qint64 offset, qint64 count) {
+                return onDisk->seek(first + offset) ? onDisk->read(count) : QByteArray();
+            };
+        }
+        if (file.generatedSize >= 0)
+            return [first](qint64 offset, qint64 count) { return generatedBytes(first + offset, count); };
+        const QByteArray content = file.content;
+        return [content, first](qint64 offset, qint64 count) { return content.mid(int(first + offset), int(count)); };
+    }
+
+    // Under the lock: a reply that streams bytes first to last of the file.
+    static Reply streamedReply(int status, const File &file, qint64 first, qint64 last)
+    {
+        const std::function<QByteArray(qint64, qint64)> source = sourceOf(file, first);
+        if (!source)
+            return Reply::text(500, "cannot read the proxy file");
+        return Reply::streamed(status, last - first + 1, source);
+    }
+
     // Under the lock: the file grows after an answer.
     void grow(const QString &name)
     {
@@ -201,8 +231,8 @@ public:
         const QByteArray ifRange = request.header("If-Range").trimmed();
         const bool sameFile = ifRange.isEmpty() || faults.ignoreIfRange || ifRangeMatches(ifRange, file);
         if (faults.ignoreRange || !match.hasMatch() || !sameFile) {
-            Reply reply = Reply::text(200, bytesOf(file, 0, size), "application/octet-stream");
-            return body(withValidators(reply, file));
+            Reply reply = streamedReply(200, file, 0, size - 1);
+            return reply.stream ? body(withValidators(reply, file)) : reply;
         }
         qint64 first = match.captured(1).toLongLong();
         qint64 last = match.captured(2).isEmpty() ? size - 1 : qMin(size - 1, match.captured(2).toLongLong());
@@ -214,7 +244,9 @@ public:
             ++first;
             ++last;
         }
-        Reply reply = Reply::text(206, bytesOf(file, first, last - first + 1), "application/octet-stream");
+        Reply reply = streamedReply(206, file, first, last);
+        if (!reply.stream)
+            return reply;
         const QByteArray range = "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/';
         switch (faults.contentRange) {
         case FileServer::Faults::ContentRange::Exact:
@@ -232,11 +264,12 @@ public:
     // Under the lock: counts the body the reply sends.
     Reply body(Reply reply)
     {
+        const qint64 length = reply.stream ? reply.streamSize : reply.body.size();
         if (faults.cutMidBody) {
             reply.fault = Fault::CloseMidReply;
-            bodyBytes += reply.body.size() / 2;
+            bodyBytes += length / 2;
         } else {
-            bodyBytes += reply.body.size();
+            bodyBytes += length;
         }
         return reply;
     }

@@ -6,8 +6,9 @@
 // whenever the file does, and a GET whose "If-Range" no longer matches them gets 200 with the
 // whole file, as real file servers do. Files come from a folder, from memory, or are generated
 // from their offsets
-// (a 1 GB proxy without a 1 GB file). It counts what it is asked and what it sends, and has
-// switches for the faults of real servers.
+// (a 1 GB proxy without a 1 GB file). Bodies are streamed as the connection takes them, as a real
+// file server sends them, never made whole in memory. It counts what it is asked and what it
+// sends, and has switches for the faults of real servers.
 //
 //     TestHttp::FileServer files;
 //     QVERIFY(files.start());

@@ -105,6 +105,15 @@ Reply Reply::range(const Request &request, const QByteArray &content)
     return reply;
 }
 
+Reply Reply::streamed(int status, qint64 size, std::function<QByteArray(qint64 offset, qint64 count)> source,
+    const QByteArray &contentType)
+{
+    Reply reply = text(status, {}, contentType);
+    reply.streamSize = qMax<qint64>(0, size);
+    reply.stream = std::move(source);
+    return reply;
+}
+
 Reply &Reply::withHeader(const QByteArray &name, const QByteArray &value)
 {
     headers.append({name, value});
@@ -277,6 +286,10 @@ public:
         socket->setParent(this);
         connect(socket, &QTcpSocket::readyRead, this, [this] { readMore(); });
         connect(socket, &QTcpSocket::disconnected, this, [this] { deleteLater(); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this] {
+            if (m_stream && m_streamPace <= 0)
+                pumpStream();
+        });
         if (socket->bytesAvailable() > 0)
             QTimer::singleShot(0, this, [this] { readMore(); });
     }
@@ -453,13 +466,25 @@ private:
         if (reply.chunked && !noBody)
             head += "Transfer-Encoding: chunked\r\n";
         else if (!noBody && !hasHeader(reply.headers, "Content-Length"))
-            head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+            head += "Content-Length: " + QByteArray::number(reply.stream ? reply.streamSize : reply.body.size())
+                + "\r\n";
         if (closing && !hasHeader(reply.headers, "Connection"))
             head += "Connection: close\r\n";
         head += "\r\n";
         m_socket->write(head);
 
         const bool sendBody = !noBody && request.method != "HEAD";
+        if (reply.stream) {
+            const bool cut = reply.fault == Fault::CloseMidReply;
+            const qint64 length = !sendBody ? 0 : cut ? reply.streamSize / 2 : reply.streamSize;
+            startStream(reply.stream, length, reply.bytesPerSecond, [this, cut, closing] {
+                if (cut)
+                    m_socket->disconnectFromHost();
+                else
+                    finishReply(closing);
+            });
+            return;
+        }
         if (reply.fault == Fault::CloseMidReply) {
             const QByteArray half = sendBody ? reply.body.left(reply.body.size() / 2) : QByteArray();
             writeBody(half, reply.bytesPerSecond, [this] { m_socket->disconnectFromHost(); });
@@ -501,6 +526,50 @@ private:
         QTimer::singleShot(10, this, [this, body, at, piece, then] { writePaced(body, at + piece, piece, then); });
     }
 
+    // Sends a streamed body: as the socket drains, or at most bytesPerSecond (a piece every
+    // 10 ms), then goes on.
+    void startStream(const std::function<QByteArray(qint64, qint64)> &source, qint64 length, qint64 bytesPerSecond,
+        const std::function<void()> &then)
+    {
+        m_stream = source;
+        m_streamAt = 0;
+        m_streamEnd = length;
+        m_streamPace = bytesPerSecond;
+        m_streamThen = then;
+        pumpStream();
+    }
+
+    void pumpStream()
+    {
+        // Enough queued to keep the socket busy, little enough that a large body is never whole
+        // in memory.
+        constexpr qint64 piece = 256 * 1024;
+        constexpr qint64 queued = 1 << 20;
+        const qint64 pacedPiece = m_streamPace > 0 ? qBound<qint64>(1, m_streamPace / 100, 1 << 20) : piece;
+        while (m_stream && m_streamAt < m_streamEnd && (m_streamPace > 0 || m_socket->bytesToWrite() < queued)) {
+            const qint64 count = qMin(pacedPiece, m_streamEnd - m_streamAt);
+            const QByteArray bytes = m_stream(m_streamAt, count);
+            if (bytes.size() != count) {
+                m_stream = nullptr;
+                m_streamThen = nullptr;
+                m_socket->abort();
+                return;
+            }
+            m_socket->write(bytes);
+            m_streamAt += count;
+            if (m_streamPace > 0 && m_streamAt < m_streamEnd) {
+                QTimer::singleShot(10, this, [this] { pumpStream(); });
+                return;
+            }
+        }
+        if (m_stream && m_streamAt >= m_streamEnd) {
+            m_stream = nullptr;
+            const std::function<void()> then = std::move(m_streamThen);
+            m_streamThen = nullptr;
+            then();
+        }
+    }
+
     void finishReply(bool closing)
     {
         if (closing) {
@@ -522,6 +591,11 @@ private:
     bool m_chunked = false;
     qint64 m_length = 0;
     bool m_busy = false;
+    std::function<QByteArray(qint64, qint64)> m_stream; // the body being streamed, if any
+    qint64 m_streamAt = 0;
+    qint64 m_streamEnd = 0;
+    qint64 m_streamPace = 0;
+    std::function<void()> m_streamThen;
 };
 
 class Listener : public QTcpServer

@@ -76,6 +76,11 @@ struct Reply
     bool close = false; // close the connection after this reply
     qint64 bytesPerSecond = 0; // send the body no faster than this (0: at once; not with chunked)
     Fault fault = Fault::None;
+    // A body made piece by piece as it is sent, in place of body (not with chunked): its length,
+    // and its bytes from an offset, which must give exactly the count asked (anything else cuts
+    // the connection, as a server whose file fails mid-body does).
+    qint64 streamSize = -1;
+    std::function<QByteArray(qint64 offset, qint64 count)> stream;
 
     static Reply text(int status, const QByteArray &body = {}, const QByteArray &contentType = "text/plain");
     static Reply json(const QByteArray &body, int status = 200);
@@ -85,6 +90,8 @@ struct Reply
     // 200 with the whole content without a Range header; 206 with Content-Range for
     // "bytes=a-b" / "bytes=a-"; 416 when the range lies outside the content.
     static Reply range(const Request &request, const QByteArray &content);
+    static Reply streamed(int status, qint64 size, std::function<QByteArray(qint64 offset, qint64 count)> source,
+        const QByteArray &contentType = "application/octet-stream");
 
     Reply &withHeader(const QByteArray &name, const QByteArray &value);
     Reply &withDelay(int milliseconds);
