@@ -7,6 +7,7 @@
 #include "PeerRatios.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLoggingCategory>
 #include <QSet>
 #include <QStandardItemModel>
@@ -56,6 +57,8 @@ void BM_AssetStoreFill(benchmark::State &state)
         if (store->count() != given.size() || announced != given.size())
             state.SkipWithError("the clips were not each shown once");
         store.reset();
+        // The store's update thread goes later, as the event loop would let it go.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * given.size());
