@@ -1,12 +1,13 @@
-// Adding log entries to a log that already holds 10, 1,000, 10,000 or 50,000, as the logging panel
+// Adding log entries to a log that already holds 10, 1,000, 10,000 or 100,000, as the logging panel
 // adds one (the model's addEntry, then the in point set and the new row looked up), and one remote
 // update of an entry in the middle of such a log: the log-entry model alone, and the model under
 // its sort model as the panel shows it (sorted by in point for the additions, by comment for the
 // update, the new row then found in the shown order). Beside them the floor of a sorted table: a
 // QVector of the same rows kept sorted, into which the same row is inserted, or from which the
-// updated row is taken and put back in its new place. The goal: the model's cost per entry flat
-// from 1,000 to 50,000 rows. Qt's sort model and the floor move or renumber the rows behind a new
-// one, so their cost grows with the log.
+// updated row is taken and put back in its new place. The idle flush tick (nothing to send) is
+// set beside the same floor. The goal: the model's cost per entry flat from 1,000 to 100,000
+// rows, a remote update and an idle tick within a few times the floor. Qt's sort model and the
+// floor move or renumber the rows behind a new one, so their cost grows with the log.
 #include "PeerRatios.h"
 #include "StoredLogProvider.h"
 
@@ -233,9 +234,19 @@ void BM_SortedVectorUpdate(benchmark::State &state)
     benchmark::DoNotOptimize(rows.size());
 }
 
+// The flush timer's tick when every entry is stored and clean: nothing is sent.
+void BM_LoggingModelIdleFlush(benchmark::State &state)
+{
+    World &w = world(int(state.range(0)), false);
+    for (auto _ : state)
+        w.model.impl()->onTimeout();
+    if (w.provider.calls != 0)
+        state.SkipWithError("an idle tick sent something");
+}
+
 void sizes(benchmark::internal::Benchmark *benchmark)
 {
-    for (int size : {10, 1000, 10000, 50000})
+    for (int size : {10, 1000, 10000, 100000})
         benchmark->Arg(size);
 }
 
@@ -245,6 +256,7 @@ BENCHMARK(BM_SortedVectorInsert)->Apply(sizes)->Iterations(addedPerRun)->Unit(be
 BENCHMARK(BM_LoggingModelRemoteUpdate)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoggingPanelRemoteUpdate)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SortedVectorUpdate)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoggingModelIdleFlush)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -256,7 +268,8 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
 
     std::vector<Bench::Peer> peers;
-    for (const std::string size : {"10", "1000", "10000", "50000"}) {
+    for (const std::string size : {"10", "1000", "10000", "100000"}) {
+        peers.push_back({"BM_LoggingModelIdleFlush/" + size, "BM_SortedVectorUpdate/" + size});
         for (const std::string ours : {"BM_LoggingModel", "BM_LoggingPanel"}) {
             peers.push_back({ours + "AddEntry/" + size, "BM_SortedVectorInsert/" + size});
             peers.push_back({ours + "RemoteUpdate/" + size, "BM_SortedVectorUpdate/" + size});

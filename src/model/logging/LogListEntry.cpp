@@ -6,12 +6,17 @@
 
 #include <QDebug>
 
+#include <atomic>
+
 namespace Logging {
 
 namespace {
 
 // One counter for all log-list entries of the run; ids are never reused.
 int lastLocalID = 0;
+
+// Flushes copy entries and change the copies on their worker.
+std::atomic<quint64> entryChanges {0};
 
 const Qorm::LogEntryData &emptyRecord()
 {
@@ -24,6 +29,16 @@ const Qorm::LogEntryData &emptyRecord()
 LogListEntry::LogListEntry()
 {
     m_records.append(Qorm::LogEntryData());
+    entryChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
+LogListEntry::LogListEntry(const LogListEntry &other)
+    : m_id(other.m_id)
+    , m_sort(other.m_sort)
+    , m_changes(other.m_changes)
+    , m_records(other.m_records)
+{
+    entryChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
 LogListEntry::LogListEntry(const Qorm::LogEntryData &record)
@@ -61,8 +76,30 @@ void LogListEntry::init()
     allocate();
 }
 
+LogListEntry &LogListEntry::operator=(const LogListEntry &other)
+{
+    m_id = other.m_id;
+    m_sort = other.m_sort;
+    m_changes = other.m_changes;
+    m_records = other.m_records;
+    entryChanges.fetch_add(1, std::memory_order_relaxed);
+    return *this;
+}
+
+void LogListEntry::changed()
+{
+    ++m_changes;
+    entryChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
+quint64 LogListEntry::changeEpoch()
+{
+    return entryChanges.load(std::memory_order_relaxed);
+}
+
 void LogListEntry::allocate()
 {
+    entryChanges.fetch_add(1, std::memory_order_relaxed);
     m_id = ++lastLocalID;
     m_sort = 100 * m_id;
 }
@@ -89,7 +126,7 @@ QList<int> LogListEntry::writeIndexes(int captureID) const
 template<typename Change>
 void LogListEntry::change(int captureID, Change &&apply)
 {
-    ++m_changes;
+    changed();
     for (int i : writeIndexes(captureID))
         apply(m_records[i]);
 }
@@ -256,7 +293,7 @@ QMap<QString, QVariant> LogListEntry::customData(int captureID) const
 void LogListEntry::setCustomData(const QMap<QString, QVariant> &customData, int captureID)
 {
     change(captureID, [&](Qorm::LogEntryData &record) { record.setCustomData(customData); });
-    ++m_changes;
+    changed();
     m_records.first().setCustomData(customData);
 }
 
@@ -277,13 +314,13 @@ int LogListEntry::databaseID(int captureID) const
 
 void LogListEntry::setDatabaseID(int databaseID)
 {
-    ++m_changes;
+    changed();
     m_records.first().setDatabaseEntryID(databaseID);
 }
 
 void LogListEntry::setDatabaseID(int captureID, int databaseID)
 {
-    ++m_changes;
+    changed();
     for (Qorm::LogEntryData &record : m_records) {
         if (record.captureID() == captureID)
             record.setDatabaseEntryID(databaseID);
@@ -306,7 +343,7 @@ int LogListEntry::captureID() const
 
 void LogListEntry::setCaptureID(int captureID)
 {
-    ++m_changes;
+    changed();
     m_records.first().setCaptureID(captureID);
 }
 
@@ -347,7 +384,7 @@ bool LogListEntry::needsUpdate() const
 
 void LogListEntry::clearDirty()
 {
-    ++m_changes;
+    changed();
     for (Qorm::LogEntryData &record : m_records)
         record.clearDirty();
 }
@@ -384,7 +421,7 @@ const Qorm::LogEntryData &LogListEntry::data(int captureID) const
 
 Qorm::LogEntryData &LogListEntry::data(int captureID)
 {
-    ++m_changes;
+    changed();
     for (Qorm::LogEntryData &record : m_records) {
         if (record.captureID() == captureID)
             return record;
@@ -399,7 +436,7 @@ Qorm::LogEntryData &LogListEntry::data(int captureID)
 
 void LogListEntry::takeRecords(const LogListEntry &other)
 {
-    ++m_changes;
+    changed();
     m_records = other.m_records;
 }
 
@@ -407,7 +444,7 @@ void LogListEntry::setData(const Qorm::SequenceMarkerData &marker, int position)
 {
     if (position < 0 || position >= m_records.size())
         return;
-    ++m_changes;
+    changed();
     m_records[position] = Qorm::LogEntryData(marker);
 }
 

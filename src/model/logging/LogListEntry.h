@@ -44,6 +44,11 @@ public:
     LogListEntry(QList<int> captureIDs, const QImage &thumbnail, const QString &name, const Media::Timecode &in,
         const Media::Timecode &out, const QString &comment, int rating, int id = -1);
 
+    // Making an entry and assigning one count as changes (changeEpoch()): an entry may take the
+    // place of one gone.
+    LogListEntry(const LogListEntry &other);
+    LogListEntry &operator=(const LogListEntry &other);
+
     // A fresh local id n and sort key 100 * n.
     void init();
 
@@ -118,6 +123,9 @@ public:
     // Grows with every change made through this entry (setters, writable records); a copy
     // starts with its original's count, so an equal count says the original is unchanged since.
     quint64 changeCount() const { return m_changes; }
+    // Grows with every change made to any entry of the run, on any thread: while it stands, no
+    // entry has changed, so a walk over entries that found nothing to send need not be repeated.
+    static quint64 changeEpoch();
     // The other entry's records in place of these (the id and sort key stay).
     void takeRecords(const LogListEntry &other);
 
@@ -131,6 +139,8 @@ public:
 
 private:
     void allocate();
+    // Counts one change (changeCount() and changeEpoch()).
+    void changed();
     // The getter rule: the first record of that capture, else the first record.
     int readIndex(int captureID) const;
     // The setter rule: the positions of the records a setter changes.

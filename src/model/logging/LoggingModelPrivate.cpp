@@ -756,11 +756,21 @@ void LoggingModelPrivate::onTimeout()
     auto job = std::make_shared<FlushJob>();
     job->rate = sequences.isEmpty() || !sequences.first() ? Media::FrameRate() : sequences.first()->frameRate();
     // Row order, then the outbox; copies, so that typing goes on in the entries while they are sent.
-    for (LogListEntry *entry : qAsConst(entries)) {
-        if (!entry->haveCaptureID())
-            qCWarning(lcLibrary) << "No chain id or sequence id in entry - can't insert/update";
-        else if (stillToSend(entry))
-            job->items << FlushItem {entry, *entry, *entry, entry->changeCount()};
+    const quint64 epoch = LogListEntry::changeEpoch();
+    if (!m_quiet || m_quietEpoch != epoch || m_quietEntries != entries) {
+        bool quiet = true;
+        for (LogListEntry *entry : qAsConst(entries)) {
+            if (!entry->haveCaptureID()) {
+                qCWarning(lcLibrary) << "No chain id or sequence id in entry - can't insert/update";
+                quiet = false;
+            } else if (stillToSend(entry)) {
+                job->items << FlushItem {entry, *entry, *entry, entry->changeCount()};
+                quiet = false;
+            }
+        }
+        m_quiet = quiet;
+        m_quietEpoch = epoch;
+        m_quietEntries = quiet ? entries : QList<LogListEntry *>();
     }
     const QList<LogListEntry *> waiting = outbox;
     for (LogListEntry *entry : waiting) {

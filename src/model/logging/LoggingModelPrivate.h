@@ -190,6 +190,12 @@ private:
     int loadSerial = 0;
     bool loading = false;
 
+    // The table as it stood when a tick's walk last found nothing in it to send or to warn of,
+    // and the change count of all entries then: while both stand, a tick need not walk it again.
+    QList<LogListEntry *> m_quietEntries;
+    quint64 m_quietEpoch = 0;
+    bool m_quiet = false;
+
     mutable QHash<int, int> m_rowsByLocalID;
     mutable QHash<int, int> m_rowsByDatabaseID;
     mutable int m_validRows = 0;

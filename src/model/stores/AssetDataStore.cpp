@@ -59,6 +59,7 @@ AssetDataStore::~AssetDataStore()
     const QList<AssetEntry *> all = pendingEntries + currentEntries;
     pendingEntries.clear();
     currentEntries.clear();
+    forgetAll();
     qDeleteAll(all);
     m_updateThread->deleteLater();
 }
@@ -119,6 +120,8 @@ void AssetDataStore::appendCurrent(AssetEntry *entry)
     const int row = qBound(0, displayRow(entry), currentEntries.count());
     emit beginInsert(row);
     currentEntries.insert(row, entry);
+    took(entry, false);
+    rowInserted(row);
     entryBecameDisplayed(entry);
     emit endInsert();
     emit entryAdded(entry);
@@ -128,10 +131,16 @@ void AssetDataStore::entryBecameValid(AssetEntry *entry)
 {
     if (!entry)
         return;
-    for (int i = pendingEntries.count() - 1; i >= 0; --i) {
+    // The pending list is walked only when it holds the entry or one equal to it.
+    bool pendingMatch = m_held.value(entry).pending > 0;
+    const Key key = keyOf(entry);
+    for (auto it = m_byKey.constFind(key); !pendingMatch && it != m_byKey.cend() && it.key() == key; ++it)
+        pendingMatch = m_held.value(it.value()).pending > 0 && *it.value() == *entry;
+    for (int i = pendingEntries.count() - 1; pendingMatch && i >= 0; --i) {
         AssetEntry *pending = pendingEntries.at(i);
         if (pending == entry || *pending == *entry) {
             pendingEntries.removeAt(i);
+            dropped(pending, true);
             if (pending != entry) {
                 m_updateThread->removeEntry(pending);
                 delete pending;
@@ -147,40 +156,40 @@ void AssetDataStore::addEntry(AssetEntry *entry)
 {
     if (!entry)
         return;
-    for (const QList<AssetEntry *> *list : {&pendingEntries, &currentEntries}) {
-        for (AssetEntry *held : *list) {
-            if (held != entry && *held == *entry) {
-                held->invalidated = false;
-                delete entry;
-                return;
-            }
-            if (held == entry) {
-                // Handed over twice: the store holds it already.
-                held->invalidated = false;
-                return;
-            }
-        }
+    if (m_held.contains(entry)) {
+        // Handed over twice: the store holds it already, also when it holds an equal one too.
+        entry->invalidated = false;
+        return;
+    }
+    if (AssetEntry *held = heldEqual(entry)) {
+        held->invalidated = false;
+        delete entry;
+        return;
     }
     entry->invalidated = false;
     m_updateThread->addEntry(entry);
-    if (entry->isValid())
+    if (entry->isValid()) {
         appendCurrent(entry);
-    else
+    } else {
         pendingEntries.append(entry);
+        took(entry, true);
+    }
 }
 
 void AssetDataStore::removeEntry(AssetEntry *entry)
 {
     m_updateThread->removeEntry(entry);
-    const int row = currentEntries.indexOf(entry);
+    const int row = firstRow(entry);
     if (row < 0)
         return;
     emit beginRemove(row);
     currentEntries.removeAt(row);
+    dropped(entry, false);
+    rowRemoved(row);
     emit endRemove();
     emit entryRemoved(entry);
     // An entry held twice in the list stays until its last row is removed.
-    if (!currentEntries.contains(entry))
+    if (m_held.value(entry).current == 0)
         delete entry;
 }
 
@@ -190,11 +199,13 @@ void AssetDataStore::remove(int row)
         return;
     emit beginRemove(row);
     AssetEntry *entry = currentEntries.takeAt(row);
-    if (!currentEntries.contains(entry))
+    dropped(entry, false);
+    rowRemoved(row);
+    if (m_held.value(entry).current == 0)
         m_updateThread->removeEntry(entry);
     emit endRemove();
     emit entryRemoved(entry);
-    if (!currentEntries.contains(entry))
+    if (m_held.value(entry).current == 0)
         delete entry;
 }
 
@@ -213,6 +224,7 @@ void AssetDataStore::clearAllEntries()
     const QList<AssetEntry *> rest = pendingEntries + currentEntries;
     pendingEntries.clear();
     currentEntries.clear();
+    forgetAll();
     qDeleteAll(rest);
     emit endClear();
 }
@@ -253,6 +265,10 @@ QList<AssetEntry *> AssetDataStore::entries()
 
 QList<int> AssetDataStore::indicesOf(AssetEntry *entry) const
 {
+    if (m_held.value(entry).current <= 1) {
+        const int row = firstRow(entry);
+        return row < 0 ? QList<int>() : QList<int> {row};
+    }
     QList<int> rows;
     for (int i = 0; i < currentEntries.count(); ++i) {
         if (currentEntries.at(i) == entry)
@@ -263,9 +279,7 @@ QList<int> AssetDataStore::indicesOf(AssetEntry *entry) const
 
 bool AssetDataStore::holds(const AssetEntry *entry) const
 {
-    return entry
-        && (currentEntries.contains(const_cast<AssetEntry *>(entry))
-            || pendingEntries.contains(const_cast<AssetEntry *>(entry)));
+    return entry && m_held.contains(const_cast<AssetEntry *>(entry));
 }
 
 void AssetDataStore::announceChanged(AssetEntry *entry)
@@ -277,8 +291,9 @@ void AssetDataStore::announceChanged(AssetEntry *entry)
 
 void AssetDataStore::onEntryChanged(AssetEntry *entry, Qorm::Field field)
 {
-    if (!entry || (!pendingEntries.contains(entry) && !currentEntries.contains(entry)))
+    if (!entry || !m_held.contains(entry))
         return;
+    rekey(entry);
     const QList<int> rows = indicesOf(entry);
     if (rows.isEmpty()) {
         if (entry->isValid())
@@ -300,4 +315,166 @@ void AssetDataStore::onEntryChanged(AssetEntry *entry, Qorm::Field field)
 void AssetDataStore::notifyCount()
 {
     Search::ResultsNotifier::instance()->notifySearchResults(Search::Description(), count());
+}
+
+bool AssetDataStore::Key::operator==(const Key &other) const
+{
+    return sequence == other.sequence && image == other.image && file == other.file && clip == other.clip
+        && logEntryID == other.logEntryID && markerID == other.markerID && projectID == other.projectID;
+}
+
+uint qHash(const AssetDataStore::Key &key, uint seed)
+{
+    uint hash = seed;
+    const auto mix = [&hash](uint value) { hash ^= value + 0x9e3779b9u + (hash << 6) + (hash >> 2); };
+    mix(qHash(key.sequence));
+    mix(qHash(key.image));
+    mix(qHash(key.file));
+    mix(qHash(key.clip));
+    mix(qHash(key.logEntryID));
+    mix(qHash(key.markerID));
+    mix(qHash(key.projectID));
+    return hash;
+}
+
+AssetDataStore::Key AssetDataStore::keyOf(const AssetEntry *entry)
+{
+    Key key;
+    key.sequence = entry->sequence.data();
+    key.image = entry->image.data();
+    key.file = entry->file.data();
+    key.clip = entry->clip.data();
+    key.logEntryID = entry->logEntryID;
+    key.markerID = entry->markerID;
+    key.projectID = entry->projectID;
+    return key;
+}
+
+void AssetDataStore::took(AssetEntry *entry, bool pending)
+{
+    Held &held = m_held[entry];
+    if (held.pending == 0 && held.current == 0) {
+        held.key = keyOf(entry);
+        m_byKey.insert(held.key, entry);
+    }
+    ++(pending ? held.pending : held.current);
+}
+
+void AssetDataStore::dropped(AssetEntry *entry, bool pending)
+{
+    const auto held = m_held.find(entry);
+    if (held == m_held.end())
+        return;
+    int &count = pending ? held->pending : held->current;
+    count = qMax(0, count - 1);
+    if (held->current == 0)
+        m_rowOf.remove(entry);
+    if (held->pending == 0 && held->current == 0) {
+        m_byKey.remove(held->key, entry);
+        m_held.erase(held);
+    }
+}
+
+void AssetDataStore::forgetAll()
+{
+    m_held.clear();
+    m_byKey.clear();
+    m_rowOf.clear();
+    m_validRows = 0;
+    m_rowBase = 0;
+}
+
+void AssetDataStore::rekey(AssetEntry *entry)
+{
+    const auto held = m_held.find(entry);
+    if (held == m_held.end())
+        return;
+    const Key key = keyOf(entry);
+    if (key == held->key)
+        return;
+    m_byKey.remove(held->key, entry);
+    held->key = key;
+    m_byKey.insert(key, entry);
+}
+
+AssetEntry *AssetDataStore::heldEqual(const AssetEntry *entry) const
+{
+    const Key key = keyOf(entry);
+    AssetEntry *found = nullptr;
+    int matches = 0;
+    for (auto it = m_byKey.constFind(key); it != m_byKey.cend() && it.key() == key; ++it) {
+        if (it.value() != entry && *it.value() == *entry) {
+            found = it.value();
+            ++matches;
+        }
+    }
+    if (matches <= 1)
+        return found;
+    // Several equal ones: the first in the lists' order, as a walk over them finds it.
+    for (const QList<AssetEntry *> *list : {&pendingEntries, &currentEntries}) {
+        for (AssetEntry *held : *list) {
+            if (held != entry && *held == *entry)
+                return held;
+        }
+    }
+    return found;
+}
+
+int AssetDataStore::firstRow(AssetEntry *entry) const
+{
+    const int times = m_held.value(entry).current;
+    if (times == 0)
+        return -1;
+    if (times > 1)
+        return currentEntries.indexOf(entry);
+    const auto indexed = [&]() {
+        const auto known = m_rowOf.constFind(entry);
+        if (known == m_rowOf.cend())
+            return -1;
+        const int row = known.value() - m_rowBase;
+        return row >= 0 && row < m_validRows && row < currentEntries.count() && currentEntries.at(row) == entry ? row
+                                                                                                                : -1;
+    };
+    int row = indexed();
+    if (row >= 0)
+        return row;
+    if (m_validRows < currentEntries.count()) {
+        for (int i = m_validRows; i < currentEntries.count(); ++i)
+            m_rowOf.insert(currentEntries.at(i), i + m_rowBase);
+        m_validRows = currentEntries.count();
+        row = indexed();
+        if (row >= 0)
+            return row;
+    }
+    // The index is wrong: a walk settles it.
+    row = currentEntries.indexOf(entry);
+    m_rowOf.clear();
+    m_validRows = 0;
+    return row;
+}
+
+void AssetDataStore::rowInserted(int row)
+{
+    const int count = currentEntries.count();
+    if (row == count - 1 && m_validRows == row) {
+        m_rowOf.insert(currentEntries.at(row), row + m_rowBase);
+        ++m_validRows;
+    } else if (row == 0) {
+        // Every row moves on by one: the base moves instead.
+        --m_rowBase;
+        m_rowOf.insert(currentEntries.at(0), m_rowBase);
+        m_validRows = qMin(m_validRows + 1, count);
+    } else {
+        m_validRows = qMin(m_validRows, row);
+    }
+}
+
+void AssetDataStore::rowRemoved(int row)
+{
+    if (row == 0 && m_validRows > 0) {
+        ++m_rowBase;
+        --m_validRows;
+    } else {
+        m_validRows = qMin(m_validRows, row);
+    }
 }

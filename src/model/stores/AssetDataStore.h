@@ -3,6 +3,7 @@
 #include "database/core/Field.h"
 #include "interchange/searchresults/SearchResults.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QUuid>
@@ -97,9 +98,53 @@ protected:
     QList<AssetEntry *> currentEntries;
 
 private:
+    // What operator== compares of an entry: its live assets (by address) and its ids.
+    struct Key
+    {
+        const void *sequence = nullptr;
+        const void *image = nullptr;
+        const void *file = nullptr;
+        const void *clip = nullptr;
+        int logEntryID = -1;
+        int markerID = -1;
+        int projectID = -1;
+
+        bool operator==(const Key &other) const;
+    };
+    friend uint qHash(const Key &key, uint seed);
+    // How often an entry stands in each list, and its key as last taken.
+    struct Held
+    {
+        Key key;
+        int pending = 0;
+        int current = 0;
+    };
+
+    static Key keyOf(const AssetEntry *entry);
     // Shows the entry at its display row.
     void appendCurrent(AssetEntry *entry);
     void readExcludeSubclips();
+    // Keep m_held, m_byKey and the row index in step with the two lists.
+    void took(AssetEntry *entry, bool pending);
+    void dropped(AssetEntry *entry, bool pending);
+    void forgetAll();
+    // The key again, should its fields have changed since the entry came.
+    void rekey(AssetEntry *entry);
+    // The first held entry, pending before current, that equals the entry and is not it.
+    AssetEntry *heldEqual(const AssetEntry *entry) const;
+    // The first row of a current entry, -1 when it is none.
+    int firstRow(AssetEntry *entry) const;
+    void rowInserted(int row);
+    void rowRemoved(int row);
+
+    QHash<AssetEntry *, Held> m_held;
+    QMultiHash<Key, AssetEntry *> m_byKey;
+    // Rows of the current entries, stored as row + m_rowBase and right for the rows before
+    // m_validRows: appends and changes at the front keep them, others cut them back, and the
+    // rows behind are indexed again when next asked for.
+    mutable QHash<AssetEntry *, int> m_rowOf;
+    mutable int m_validRows = 0;
+    int m_rowBase = 0;
 
     bool m_excludeSubclips = false;
     bool m_excludeSubclipsRead = false;

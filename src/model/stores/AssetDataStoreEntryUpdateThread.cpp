@@ -48,10 +48,8 @@ void AssetDataStoreEntryUpdateThreadImpl::addEntry(AssetEntry *entry)
         return;
     {
         QWriteLocker locker(&m_lock);
-        for (const Watch &watch : qAsConst(m_entries)) {
-            if (watch.entry == entry)
-                return;
-        }
+        if (m_serials.contains(entry))
+            return;
         Watch watch;
         watch.entry = entry;
         watch.serial = m_nextSerial++;
@@ -91,6 +89,7 @@ void AssetDataStoreEntryUpdateThreadImpl::addEntry(AssetEntry *entry)
                 watch.file.data(), SIGNAL(valueChanged(Qorm::Field)), this, SLOT(onFileChanged(Qorm::Field)));
         }
         m_entries.append(watch);
+        m_serials.insert(entry, watch.serial);
     }
     emit startTimer();
 }
@@ -98,6 +97,8 @@ void AssetDataStoreEntryUpdateThreadImpl::addEntry(AssetEntry *entry)
 void AssetDataStoreEntryUpdateThreadImpl::removeEntry(AssetEntry *entry)
 {
     QWriteLocker locker(&m_lock);
+    if (m_serials.remove(entry) == 0)
+        return;
     for (int i = m_entries.count() - 1; i >= 0; --i) {
         if (m_entries.at(i).entry == entry)
             m_entries.removeAt(i);
@@ -108,6 +109,7 @@ void AssetDataStoreEntryUpdateThreadImpl::clearAllEntries()
 {
     QWriteLocker locker(&m_lock);
     m_entries.clear();
+    m_serials.clear();
 }
 
 QList<AssetDataStoreEntryUpdateThreadImpl::Watch> AssetDataStoreEntryUpdateThreadImpl::watches() const
@@ -184,8 +186,8 @@ bool AssetDataStoreEntryUpdateThreadImpl::updateWatch(const Watch &watch)
 bool AssetDataStoreEntryUpdateThreadImpl::isWatched(AssetEntry *entry, quint64 watch) const
 {
     QReadLocker locker(&m_lock);
-    return std::any_of(m_entries.cbegin(), m_entries.cend(),
-        [entry, watch](const Watch &each) { return each.entry == entry && each.serial == watch; });
+    const auto found = m_serials.constFind(entry);
+    return found != m_serials.cend() && found.value() == watch;
 }
 
 bool AssetDataStoreEntryUpdateThreadImpl::isTimerActive() const
@@ -201,6 +203,9 @@ void AssetDataStoreEntryUpdateThreadImpl::update()
 void AssetDataStoreEntryUpdateThreadImpl::markFilled(AssetEntry *entry, quint64 watch)
 {
     QWriteLocker locker(&m_lock);
+    const auto found = m_serials.constFind(entry);
+    if (found == m_serials.cend() || found.value() != watch)
+        return;
     for (Watch &each : m_entries) {
         if (each.entry == entry && each.serial == watch)
             each.needsFill = false;

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QExplicitlySharedDataPointer>
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QMutex>
@@ -102,6 +103,8 @@ private:
     std::atomic<bool> m_timerActive {false};
     mutable QReadWriteLock m_lock;
     QList<Watch> m_entries;
+    // The serial of each watched entry's watch, so that a store of many entries asks without a walk.
+    QHash<AssetEntry *, quint64> m_serials;
     quint64 m_nextSerial = 1;
 };
 

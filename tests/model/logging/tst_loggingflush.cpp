@@ -101,6 +101,64 @@ private slots:
         model.setLogDataProviderInterface(nullptr);
     }
 
+    // A tick that finds nothing to send leaves the table unwalked until something changes; each
+    // kind of change after such a tick is still sent by the next one.
+    void changesAfterAnIdleTick_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("calls");
+
+        QTest::newRow("nothing") << "nothing" << QStringList();
+        QTest::newRow("edited in the model") << "edit" << QStringList {"update 100"};
+        QTest::newRow("record set on the entry") << "setter" << QStringList {"update 101"};
+        QTest::newRow("entry assigned a changed copy") << "assign" << QStringList {"update 100"};
+        QTest::newRow("unsent entry made earlier put in a row") << "replace" << QStringList {"add 7"};
+        QTest::newRow("row removed") << "remove" << QStringList {"delete 100"};
+    }
+
+    void changesAfterAnIdleTick()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, calls);
+
+        MemoryLogProvider provider;
+        LoggingModel model;
+        model.setSequences({SequencePtr(new Sequence(QList<int> {7}, Sequence::SEQUENCE_LOGGING))});
+        model.setLogDataProviderInterface(&provider);
+        const int first = model.addEntry(given(1), -1);
+        model.addEntry(given(2), -1);
+        model.impl()->onTimeout();
+        QCOMPARE(provider.takeCalls(), QStringList({"add 7", "add 7"}));
+        // Made before the idle ticks, so that only their being put in place is a change.
+        LogListEntry changedCopy = *model.entry(first);
+        changedCopy.setComments(QStringLiteral("changed elsewhere"));
+        auto *unsent = new LogListEntry(given(5));
+        model.impl()->onTimeout();
+        model.impl()->onTimeout();
+        QVERIFY(provider.takeCalls().isEmpty());
+
+        QList<LogListEntry *> &entries = model.impl()->entries;
+        if (change == QLatin1String("edit")) {
+            model.setData(model.index(0, Logging::ColumnComment), "edited", Qt::EditRole);
+        } else if (change == QLatin1String("setter")) {
+            entries.at(1)->setName(QStringLiteral("renamed"));
+        } else if (change == QLatin1String("assign")) {
+            *entries.at(0) = changedCopy;
+        } else if (change == QLatin1String("replace")) {
+            delete entries.at(1);
+            entries[1] = unsent;
+            unsent = nullptr;
+        } else if (change == QLatin1String("remove")) {
+            QVERIFY(model.removeEntry(first));
+        }
+        model.impl()->onTimeout();
+        QCOMPARE(provider.takeCalls(), calls);
+        model.impl()->onTimeout();
+        QVERIFY(provider.takeCalls().isEmpty());
+        delete unsent;
+        model.setLogDataProviderInterface(nullptr);
+    }
+
     void gangedRemovalDeletesEveryRecord()
     {
         MemoryLogProvider provider;

@@ -53,6 +53,11 @@ private slots:
     void refresh();
     void clear();
     void addingTheSameEntryTwiceKeepsIt();
+    void duplicatesAfterChanges_data();
+    void duplicatesAfterChanges();
+    void replacedPendingEntryIsForgotten();
+    void changedKeyIsSeen();
+    void entryHeldBesideAnEqualOneIsKept();
     void excludeSubclipsWithoutSearchService();
     void defaults();
 
@@ -375,6 +380,136 @@ void TestAssetDataStore::addingTheSameEntryTwiceKeepsIt()
     QCOMPARE(store.entry(0), entry);
     QVERIFY(!entry->invalidated);
     QCOMPARE(entry->getName(), QStringLiteral("clip 1"));
+}
+
+// Clips 1 to 4 are shown; after the change, an entry for one clip is given: it is shown only
+// when no entry for that clip is held any more. Every row then knows its place.
+void TestAssetDataStore::duplicatesAfterChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("given");
+    QTest::addColumn<QList<int>>("shown");
+
+    QTest::newRow("none, held clip") << "none" << 1 << QList<int> {1, 2, 3, 4};
+    QTest::newRow("first removed") << "remove first" << 1 << QList<int> {2, 3, 4, 1};
+    QTest::newRow("first removed, other clip") << "remove first" << 3 << QList<int> {2, 3, 4};
+    QTest::newRow("middle row removed") << "remove row 2" << 3 << QList<int> {1, 2, 4, 3};
+    QTest::newRow("last row removed") << "remove row 3" << 4 << QList<int> {1, 2, 3, 4};
+    QTest::newRow("all but first removed in turn") << "remove all but first" << 2 << QList<int> {1, 2};
+    QTest::newRow("cleared") << "clear" << 1 << QList<int> {1};
+    QTest::newRow("refreshed without clip 2") << "refresh" << 2 << QList<int> {1, 3, 4, 2};
+    QTest::newRow("refreshed, kept clip") << "refresh" << 3 << QList<int> {1, 3, 4};
+}
+
+void TestAssetDataStore::duplicatesAfterChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(int, given);
+    QFETCH(QList<int>, shown);
+
+    RecordingStore store;
+    QMap<int, ClipPtr> clips;
+    for (int id : {1, 2, 3, 4}) {
+        clips.insert(id, makeClip(id, true));
+        store.addEntry(entryOf(clips.value(id)));
+    }
+    if (change == QLatin1String("remove first")) {
+        store.removeEntry(store.entry(0));
+    } else if (change == QLatin1String("remove row 2")) {
+        store.remove(2);
+    } else if (change == QLatin1String("remove row 3")) {
+        store.remove(3);
+    } else if (change == QLatin1String("remove all but first")) {
+        while (store.count() > 1)
+            store.removeEntry(store.entry(1));
+    } else if (change == QLatin1String("clear")) {
+        store.clearAllEntries();
+    } else if (change == QLatin1String("refresh")) {
+        store.invalidateAllEntries();
+        for (int id : {1, 3, 4})
+            store.addEntry(entryOf(clips.value(id)));
+        store.removeInvalidEntries();
+    }
+    store.addEntry(entryOf(clips.value(given)));
+
+    QList<int> ids;
+    for (AssetEntry *entry : store.entries())
+        ids.append(entry->clip->clipID());
+    QCOMPARE(ids, shown);
+    for (int row = 0; row < store.count(); ++row) {
+        AssetEntry *entry = store.entry(row);
+        QCOMPARE(store.indicesOf(entry), QList<int> {row});
+        QVERIFY(store.holds(entry));
+        store.events.clear();
+        store.announceChanged(entry);
+        QCOMPARE(store.events, QStringList {QStringLiteral("dataChanged %1").arg(row)});
+    }
+}
+
+// A pending entry that an equal one replaces as it becomes valid is gone from the store: the
+// one shown refuses further equal entries, and the store does not hold the replaced one.
+void TestAssetDataStore::replacedPendingEntryIsForgotten()
+{
+    RecordingStore store;
+    const ClipPtr clip = makeClip(1, false);
+    AssetEntry *pending = entryOf(clip);
+    store.addEntry(pending);
+    QCOMPARE(store.pending(), QList<AssetEntry *> {pending});
+
+    clip->setValid(true);
+    AssetEntry *replacement = entryOf(clip);
+    store.entryBecameValid(replacement);
+    QVERIFY(store.pending().isEmpty());
+    QCOMPARE(store.entries(), QList<AssetEntry *> {replacement});
+    QVERIFY(store.holds(replacement));
+
+    store.addEntry(entryOf(clip));
+    QCOMPARE(store.entries(), QList<AssetEntry *> {replacement});
+    store.removeEntry(replacement);
+    QCOMPARE(store.count(), 0);
+    store.addEntry(entryOf(clip));
+    QCOMPARE(store.count(), 1);
+}
+
+// An entry whose log-entry id changed, told to the store as a change: an entry equal to what it
+// is now is refused, one equal to what it was is shown.
+void TestAssetDataStore::changedKeyIsSeen()
+{
+    RecordingStore store;
+    const ClipPtr clip = makeClip(1, true);
+    AssetEntry *entry = entryOf(clip, 5);
+    store.addEntry(entry);
+    entry->logEntryID = 6;
+    store.onEntryChanged(entry, Qorm::FieldComments);
+
+    store.addEntry(entryOf(clip, 6));
+    QCOMPARE(store.entries(), QList<AssetEntry *> {entry});
+    store.addEntry(entryOf(clip, 5));
+    QCOMPARE(store.count(), 2);
+    QCOMPARE(store.entry(1)->logEntryID, 5);
+    QCOMPARE(store.indicesOf(entry), QList<int> {0});
+}
+
+// A store that shows an entry beside an equal one it held already (a concrete store showing it
+// as valid) keeps both when the second is handed over again: it is held, not a new duplicate.
+void TestAssetDataStore::entryHeldBesideAnEqualOneIsKept()
+{
+    RecordingStore store;
+    const ClipPtr clip = makeClip(1, true);
+    AssetEntry *first = entryOf(clip);
+    store.addEntry(first);
+    AssetEntry *second = entryOf(clip);
+    store.entryBecameValid(second);
+    QCOMPARE(store.entries(), QList<AssetEntry *>({first, second}));
+
+    store.addEntry(second);
+    QCOMPARE(store.entries(), QList<AssetEntry *>({first, second}));
+    QCOMPARE(second->getName(), QStringLiteral("clip 1"));
+    QCOMPARE(store.indicesOf(second), QList<int> {1});
+    store.removeEntry(first);
+    QCOMPARE(store.indicesOf(second), QList<int> {0});
+    store.addEntry(entryOf(clip));
+    QCOMPARE(store.entries(), QList<AssetEntry *> {second});
 }
 
 void TestAssetDataStore::excludeSubclipsWithoutSearchService()

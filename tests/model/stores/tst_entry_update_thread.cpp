@@ -64,6 +64,7 @@ private slots:
     void stalledRequestHoldsNothingUp();
     void valuesOfARemovedEntryAreDropped();
     void timerStopsWhenDone();
+    void watchesFollowRemovalAndClear();
 
 private:
     DatabaseTest::Environment m_environment;
@@ -289,6 +290,35 @@ void TestEntryUpdateThread::timerStopsWhenDone()
     worker.removeEntry(&image);
     worker.onTimeout();
     QVERIFY(!worker.isTimerActive());
+}
+
+// An image entry (no clip) is never done while watched: updateEntry tells whether it still is.
+// Taken away, cleared and given again, it is watched each time it is given.
+void TestEntryUpdateThread::watchesFollowRemovalAndClear()
+{
+    AssetDataStoreEntryUpdateThreadImpl worker;
+    AssetEntry image {Qorm::ImagePtr(new Qorm::Image(Qorm::ImageEssenceData()))};
+    AssetEntry other {Qorm::ImagePtr(new Qorm::Image(Qorm::ImageEssenceData()))};
+
+    worker.addEntry(&image);
+    worker.addEntry(&image);
+    worker.addEntry(&other);
+    QVERIFY(!worker.updateEntry(&image));
+    worker.removeEntry(&image);
+    QVERIFY(worker.updateEntry(&image));
+    QVERIFY(!worker.updateEntry(&other));
+    // Taken away once, it is gone, though it was given twice.
+    worker.removeEntry(&image);
+    QVERIFY(worker.updateEntry(&image));
+
+    worker.addEntry(&image);
+    QVERIFY(!worker.updateEntry(&image));
+    worker.clearAllEntries();
+    QVERIFY(worker.updateEntry(&image));
+    QVERIFY(worker.updateEntry(&other));
+    worker.addEntry(&image);
+    QVERIFY(!worker.updateEntry(&image));
+    worker.shutdown();
 }
 
 QTEST_MAIN(TestEntryUpdateThread)
