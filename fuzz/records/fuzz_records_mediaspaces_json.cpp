@@ -35,7 +35,11 @@ void fuzzCredentials(const QVariant &value, Qorm::MediaSpaceType type, Qorm::Med
     QVariantMap masked = credentials.toJSON(type, vendor, Qorm::SystemData::MaskPasswords).toMap();
     // Every field the kind's form keeps secret is masked (or empty); what the general masking
     // would still hide are only fields the form shows in the clear, such as an access key's id.
-    const Qorm::MediaSpaceConfigurationData form = Qorm::AllCredentials::properties(type, vendor);
+    // Only shares and generic S3 have forms by vendor; the others read and write alike whatever
+    // vendor is named.
+    const bool byVendor = type == Qorm::SpaceTypeGenericS3 || type == Qorm::SpaceTypeSmb;
+    const Qorm::MediaSpaceConfigurationData form
+        = Qorm::AllCredentials::properties(type, byVendor ? vendor : Qorm::VendorNone);
     for (const Qorm::Property &property : form.properties) {
         if (!property.isPassword())
             continue;
