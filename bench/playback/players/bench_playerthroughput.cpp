@@ -1,10 +1,10 @@
 // The player thread as fast as it goes: ten seconds of 1920x1080 at 25 fps (ProRes 422 HQ and
 // H.264 in MOV, DNxHD 145 in MXF), the first picture shown paused and then played to the end
-// frame by frame onto the simple display, which converts every picture into its 32-bit RGB image, on a clock that never
-// waits. The time is from the first command to the last picture's push. The peer is the ffmpeg
-// tool decoding the same file into the same packing, `ffmpeg -an -i <clip> -pix_fmt bgra -f null
-// -` (its process start included, as the peer pays it). The files are made once by the ffmpeg
-// tool into a temporary folder and read from the page cache.
+// frame by frame onto the simple display, which converts every picture into its 24-bit RGB
+// image, on a clock that never waits. The time is from the first command to the last picture's
+// push. The peer is the ffmpeg tool decoding the same file into the same packing, `ffmpeg -an
+// -i <clip> -pix_fmt rgb24 -f null -` (its process start included, as the peer pays it). The
+// files are made once by the ffmpeg tool into a temporary folder and read from the page cache.
 #include "PeerRatios.h"
 #include "media/registration/MediaReading.h"
 #include "playback/display/SimplePlayer.h"
@@ -127,7 +127,7 @@ void playClip(benchmark::State &state, const QString &path)
 void ffmpegNull(benchmark::State &state, const QString &path)
 {
     for (auto _ : state) {
-        if (!run({"-v", "error", "-an", "-i", path, "-pix_fmt", "bgra", "-f", "null", "-"})) {
+        if (!run({"-v", "error", "-an", "-i", path, "-pix_fmt", "rgb24", "-f", "null", "-"})) {
             state.SkipWithError("ffmpeg failed");
             return;
         }
