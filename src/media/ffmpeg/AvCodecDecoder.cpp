@@ -3,6 +3,7 @@
 
 #include "media/decoders/Mpeg2.h"
 #include "media/ffmpeg/FFmpegGlobalLock.h"
+#include "util/settings/Settings.h"
 
 #include <QMutexLocker>
 
@@ -142,6 +143,16 @@ void AvCodecDecoder::setForceLowDelay()
         m_context->flags |= AV_CODEC_FLAG_LOW_DELAY;
 }
 
+int AvCodecDecoder::configuredThreadCount()
+{
+    Settings *settings = Settings::instance();
+    if (!settings)
+        return 0;
+    Settings::Key key("ffmpeg");
+    key += Settings::Key("decoder-thread-count");
+    return qMax(settings->value(key, 0).toInt(), 0);
+}
+
 int AvCodecDecoder::initialize()
 {
     if (!m_context || !m_frame || !m_packet)
@@ -155,6 +166,11 @@ int AvCodecDecoder::initialize()
         qCWarning(lcLibrary) << "AvCodecDecoder: avcodec_find_decoder failed";
         return 0;
     }
+    // Frame threads where the codec has them (ProRes, H.264, DNxHD), else slices; they hold
+    // pictures back by one packet each, which the drain at the end gives out. Low delay
+    // turns frame threads off in libavcodec itself.
+    m_context->thread_count = m_threadCount >= 0 ? m_threadCount : configuredThreadCount();
+    m_context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     const int opened = avcodec_open2(m_context, codec, nullptr);
     if (opened != 0) {
         qCWarning(lcLibrary) << "AvCodecDecoder: avcodec_open failed" << opened;

@@ -29,6 +29,12 @@ public:
 
     // Before initialize().
     void setForceLowDelay();
+    // Before initialize(); 0 lets libavcodec take one thread per core. Unless set, the
+    // setting's count.
+    void setThreadCount(int count) { m_threadCount = count; }
+    // "ffmpeg/decoder-thread-count": 0 (automatic, the default) or the threads every FFmpeg
+    // decoder uses; 1 decodes on the caller's thread.
+    static int configuredThreadCount();
 
     int initialize() override;
     int decodeSomeData(Mem::ConstSection data, int &bytesUsed, int &framesDropped) override;
@@ -68,6 +74,7 @@ private:
     bool m_haveFrame = false;
     // Packets went in since the codec was last drained: a drain then has pictures to give.
     bool m_fedSinceDrain = false;
+    int m_threadCount = -1;
     ColorTable m_colorTable;
 };
 

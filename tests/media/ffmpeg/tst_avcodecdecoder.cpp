@@ -1,4 +1,5 @@
 #include "media/ffmpeg/AvCodecDecoder.h"
+#include "util/settings/Settings.h"
 
 #include "DecodedFrames.h"
 #include "MediaTools.h"
@@ -6,6 +7,7 @@
 #include "TestHelpers.h"
 
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 extern "C" {
@@ -27,6 +29,7 @@ const QString video25 = QStringLiteral("testsrc=size=64x48:rate=25");
 struct Demuxed
 {
     QList<QByteArray> packets;
+    QList<int> keyFrames;
     AVCodecContext *context = nullptr;
     ~Demuxed() { avcodec_free_context(&context); }
 };
@@ -44,8 +47,11 @@ bool demux(const QString &path, Demuxed &out)
         avcodec_parameters_to_context(out.context, format->streams[video]->codecpar);
         AVPacket *packet = av_packet_alloc();
         while (av_read_frame(format, packet) >= 0) {
-            if (packet->stream_index == video)
+            if (packet->stream_index == video) {
+                if (packet->flags & AV_PKT_FLAG_KEY)
+                    out.keyFrames << out.packets.size();
                 out.packets << QByteArray(reinterpret_cast<const char *>(packet->data), packet->size);
+            }
             av_packet_unref(packet);
         }
         av_packet_free(&packet);
@@ -62,6 +68,55 @@ Mem::BlockRef padded(const QByteArray &bytes)
     Mem::BlockRef block = Mem::BlockRef::allocate(withPadding.size());
     memcpy(block.section().startPtr(), withPadding.constData(), size_t(withPadding.size()));
     return block;
+}
+
+// Feeds packets until the decoder answers with a picture or a failure, then drains it: frame
+// threads hold the first pictures back. The last status, DecodeTaken when no picture came.
+int firstPicture(AvCodecDecoder &decoder, const QList<QByteArray> &packets)
+{
+    for (const QByteArray &bytes : packets) {
+        const Mem::BlockRef block = padded(bytes);
+        int used = 0;
+        int dropped = 0;
+        const int status = decoder.decodeSomeData(block.constSection().left(bytes.size()), used, dropped);
+        if (status != VideoDecoder::DecodeTaken)
+            return status;
+    }
+    if (!decoder.flush())
+        return VideoDecoder::DecodeFailed;
+    return decoder.haveFrame() ? VideoDecoder::DecodeFrameReady : VideoDecoder::DecodeTaken;
+}
+
+// Feeds the packets, then drains the decoder; the MD5 of every picture, in the order given.
+bool decodePackets(AvCodecDecoder &decoder, const QList<QByteArray> &packets, QList<QByteArray> &decoded)
+{
+    for (const QByteArray &bytes : packets) {
+        const Mem::BlockRef block = padded(bytes);
+        int used = -1;
+        int dropped = 0;
+        const int status = decoder.decodeSomeData(block.constSection().left(bytes.size()), used, dropped);
+        if ((status != VideoDecoder::DecodeTaken && status != VideoDecoder::DecodeFrameReady) || used != bytes.size()
+            || dropped != 0 || decoder.haveFrame() != (status == VideoDecoder::DecodeFrameReady))
+            return false;
+        if (decoder.haveFrame())
+            decoded << pictureMd5(decoder.frame());
+        if (decoder.haveFrame())
+            return false;
+    }
+    for (;;) {
+        if (!decoder.flush())
+            return false;
+        if (!decoder.haveFrame())
+            return true;
+        decoded << pictureMd5(decoder.frame());
+    }
+}
+
+Settings::Key threadCountKey()
+{
+    Settings::Key key("ffmpeg");
+    key += Settings::Key("decoder-thread-count");
+    return key;
 }
 
 VideoEncoding sized(VideoEncoding encoding, VideoEncoding::Type type, int width, int height)
@@ -81,6 +136,10 @@ private slots:
     void initTestCase();
     void decodesEveryFrame_data();
     void decodesEveryFrame();
+    void threadCountSetting_data();
+    void threadCountSetting();
+    void threadedDecodeAcrossSeek_data();
+    void threadedDecodeAcrossSeek();
     void expectedSize_data();
     void expectedSize();
     void ownContextNeedsACodec_data();
@@ -108,12 +167,17 @@ private:
 void TestAvCodecDecoder::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    Settings::setConfFile(path("client.conf"));
     const QString ffmpeg = QStringLiteral(ZUREDI_FFMPEG);
     QVERIFY(TestMedia::makeMedia(ffmpeg, {video25},
         {"-t", "1", "-c:v", "prores_ks", "-profile:v", "3", "-pix_fmt", "yuv422p10le"}, path("prores.mov")));
     QVERIFY(TestMedia::makeMedia(
         ffmpeg, {video25}, {"-t", "1", "-c:v", "mpeg4", "-g", "12", "-bf", "2"}, path("mpeg4.avi")));
     QVERIFY(TestMedia::makeMedia(ffmpeg, {video25}, {"-t", "1", "-c:v", "mpeg4", "-bf", "0"}, path("mpeg4.mov")));
+    // Closed GOPs of 12: decoding from a key frame gives every picture from there on.
+    QVERIFY(TestMedia::makeMedia(ffmpeg, {video25},
+        {"-t", "1", "-c:v", "mpeg4", "-g", "12", "-bf", "2", "-flags", "+cgop", "-sc_threshold", "1000000000"},
+        path("mpeg4gops.avi")));
     QVERIFY(TestMedia::makeMedia(
         ffmpeg, {video25}, {"-frames:v", "2", "-c:v", "rawvideo", "-pix_fmt", "rgb555le"}, path("bottomup.avi")));
     // FFmpeg stores raw RGB top-down (a negative height); a positive one makes it bottom-up.
@@ -135,11 +199,20 @@ void TestAvCodecDecoder::decodesEveryFrame_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("type");
     QTest::addColumn<bool>("ownContext");
-    QTest::newRow("ProRes, own context") << "prores.mov" << int(VideoEncoding::TypeProRes) << true;
-    QTest::newRow("ProRes, stream context") << "prores.mov" << int(VideoEncoding::TypeProRes) << false;
-    QTest::newRow("MPEG-4, own context") << "mpeg4.mov" << int(VideoEncoding::TypeMpeg4) << true;
-    // B frames: the codec holds a picture back until it is flushed.
-    QTest::newRow("MPEG-4 with B frames") << "mpeg4.avi" << int(VideoEncoding::TypeMpeg4) << false;
+    QTest::addColumn<int>("threads");
+    // Frame threads hold a picture back per thread, B frames one more, until the drain.
+    for (const int threads : {1, 4, 0}) {
+        const QByteArray suffix
+            = threads == 0 ? QByteArray(", automatic threads") : ", " + QByteArray::number(threads) + " threads";
+        QTest::newRow("ProRes, own context" + suffix)
+            << "prores.mov" << int(VideoEncoding::TypeProRes) << true << threads;
+        QTest::newRow("ProRes, stream context" + suffix)
+            << "prores.mov" << int(VideoEncoding::TypeProRes) << false << threads;
+        QTest::newRow("MPEG-4, own context" + suffix)
+            << "mpeg4.mov" << int(VideoEncoding::TypeMpeg4) << true << threads;
+        QTest::newRow("MPEG-4 with B frames" + suffix)
+            << "mpeg4.avi" << int(VideoEncoding::TypeMpeg4) << false << threads;
+    }
 }
 
 void TestAvCodecDecoder::decodesEveryFrame()
@@ -147,6 +220,7 @@ void TestAvCodecDecoder::decodesEveryFrame()
     QFETCH(QString, name);
     QFETCH(int, type);
     QFETCH(bool, ownContext);
+    QFETCH(int, threads);
     const QList<QByteArray> md5s = frameMd5s(name);
     QCOMPARE(md5s.size(), 25);
     Demuxed demuxed;
@@ -154,28 +228,10 @@ void TestAvCodecDecoder::decodesEveryFrame()
     const VideoEncoding encoding = sized(VideoEncoding::miscAvCodec(), VideoEncoding::Type(type), 64, 48);
     std::unique_ptr<AvCodecDecoder> decoder(ownContext ? new AvCodecDecoder(encoding, ColorTable())
                                                        : new AvCodecDecoder(encoding, demuxed.context, ColorTable()));
+    decoder->setThreadCount(threads);
     QCOMPARE(decoder->initialize(), 2);
     QList<QByteArray> decoded;
-    for (const QByteArray &bytes : qAsConst(demuxed.packets)) {
-        const Mem::BlockRef block = padded(bytes);
-        const Mem::ConstSection data = block.constSection().left(bytes.size());
-        int used = -1;
-        int dropped = 0;
-        const int status = decoder->decodeSomeData(data, used, dropped);
-        QVERIFY(status == VideoDecoder::DecodeTaken || status == VideoDecoder::DecodeFrameReady);
-        QCOMPARE(used, bytes.size());
-        QCOMPARE(dropped, 0);
-        QCOMPARE(decoder->haveFrame(), status == VideoDecoder::DecodeFrameReady);
-        if (decoder->haveFrame())
-            decoded << pictureMd5(decoder->frame());
-        QVERIFY(!decoder->haveFrame());
-    }
-    for (;;) {
-        QVERIFY(decoder->flush());
-        if (!decoder->haveFrame())
-            break;
-        decoded << pictureMd5(decoder->frame());
-    }
+    QVERIFY(decodePackets(*decoder, demuxed.packets, decoded));
     QCOMPARE(decoded, md5s);
     // Drained, the decoder takes packets again.
     QVERIFY(decoder->flush());
@@ -185,6 +241,88 @@ void TestAvCodecDecoder::decodesEveryFrame()
     int dropped = 0;
     QVERIFY(decoder->decodeSomeData(block.constSection().left(demuxed.packets.first().size()), used, dropped)
         != VideoDecoder::DecodeFailed);
+}
+
+void TestAvCodecDecoder::threadCountSetting_data()
+{
+    QTest::addColumn<QVariant>("setting");
+    QTest::addColumn<int>("configured");
+    QTest::addColumn<int>("activeThreads");
+    QTest::newRow("unset: automatic") << QVariant() << 0 << int(FF_THREAD_FRAME);
+    QTest::newRow("one thread") << QVariant(1) << 1 << 0;
+    QTest::newRow("three threads") << QVariant(3) << 3 << int(FF_THREAD_FRAME);
+    QTest::newRow("negative: automatic") << QVariant(-2) << 0 << int(FF_THREAD_FRAME);
+}
+
+void TestAvCodecDecoder::threadCountSetting()
+{
+    QFETCH(QVariant, setting);
+    QFETCH(int, configured);
+    QFETCH(int, activeThreads);
+    Settings::instance()->setValue(threadCountKey(), setting);
+    QCOMPARE(AvCodecDecoder::configuredThreadCount(), configured);
+    Demuxed demuxed;
+    QVERIFY(demux(path("prores.mov"), demuxed));
+    AvCodecDecoder decoder(
+        sized(VideoEncoding::miscAvCodec(), VideoEncoding::TypeProRes, 64, 48), demuxed.context, ColorTable());
+    QCOMPARE(decoder.initialize(), 2);
+    Settings::instance()->setValue(threadCountKey(), QVariant());
+    // Automatic is one thread per core, and frame threads only with more than one.
+    if (configured > 0)
+        QCOMPARE(decoder.codecContext()->thread_count, configured);
+    if (configured > 0 || QThread::idealThreadCount() > 1)
+        QCOMPARE(decoder.codecContext()->active_thread_type, activeThreads);
+    QList<QByteArray> decoded;
+    QVERIFY(decodePackets(decoder, demuxed.packets, decoded));
+    QCOMPARE(decoded, frameMd5s("prores.mov"));
+}
+
+void TestAvCodecDecoder::threadedDecodeAcrossSeek_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("keyFrame");
+    QTest::newRow("ProRes") << "prores.mov" << int(VideoEncoding::TypeProRes) << 10;
+    QTest::newRow("MPEG-4 with B frames") << "mpeg4gops.avi" << int(VideoEncoding::TypeMpeg4) << 1;
+}
+
+// Pictures in flight on the threads when the seek comes are dropped; decoding from a key frame
+// gives ffmpeg's pictures from there on, in order, the last ones at the drain.
+void TestAvCodecDecoder::threadedDecodeAcrossSeek()
+{
+    QFETCH(QString, name);
+    QFETCH(int, type);
+    QFETCH(int, keyFrame);
+    const QList<QByteArray> md5s = frameMd5s(name);
+    QCOMPARE(md5s.size(), 25);
+    Demuxed demuxed;
+    QVERIFY(demux(path(name), demuxed));
+    // The ProRes row names a packet (every one is a key frame), the MPEG-4 one a GOP.
+    const int start = type == VideoEncoding::TypeProRes ? keyFrame : demuxed.keyFrames.value(keyFrame, -1);
+    QVERIFY(start > 0 && demuxed.keyFrames.contains(start));
+    AvCodecDecoder decoder(
+        sized(VideoEncoding::miscAvCodec(), VideoEncoding::Type(type), 64, 48), demuxed.context, ColorTable());
+    decoder.setThreadCount(4);
+    QCOMPARE(decoder.initialize(), 2);
+    QCOMPARE(decoder.codecContext()->active_thread_type, int(FF_THREAD_FRAME));
+    // Three packets on four threads: no picture out yet, three in flight.
+    for (int index = 0; index < 3; ++index) {
+        const Mem::BlockRef block = padded(demuxed.packets.at(index));
+        int used = 0;
+        int dropped = 0;
+        QCOMPARE(decoder.decodeSomeData(block.constSection().left(demuxed.packets.at(index).size()), used, dropped),
+            int(VideoDecoder::DecodeTaken));
+    }
+    decoder.notifySeeked();
+    QVERIFY(!decoder.haveFrame());
+    QList<QByteArray> decoded;
+    QVERIFY(decodePackets(decoder, demuxed.packets.mid(start), decoded));
+    QCOMPARE(decoded, md5s.mid(start));
+    // And again from the start after the drain.
+    decoder.notifySeeked();
+    decoded.clear();
+    QVERIFY(decodePackets(decoder, demuxed.packets, decoded));
+    QCOMPARE(decoded, md5s);
 }
 
 void TestAvCodecDecoder::expectedSize_data()
@@ -207,11 +345,8 @@ void TestAvCodecDecoder::expectedSize()
     QVERIFY(demux(path("prores.mov"), demuxed));
     AvCodecDecoder decoder(sized(VideoEncoding::miscAvCodec(), VideoEncoding::TypeProRes, width, height), ColorTable());
     QCOMPARE(decoder.initialize(), 2);
-    const Mem::BlockRef block = padded(demuxed.packets.first());
-    int used = 0;
-    int dropped = 0;
     MessageCapture capture;
-    const int status = decoder.decodeSomeData(block.constSection().left(demuxed.packets.first().size()), used, dropped);
+    const int status = firstPicture(decoder, demuxed.packets);
     QCOMPARE(status, accepted ? int(VideoDecoder::DecodeFrameReady) : int(VideoDecoder::DecodeFailed));
     QCOMPARE(hasWarning(capture, "AvCodecDecoder: decode got an unexpectedly small frame"), !accepted);
     QCOMPARE(decoder.haveFrame(), accepted);
@@ -349,11 +484,7 @@ void TestAvCodecDecoder::frameTwice()
     AvCodecDecoder decoder(
         sized(VideoEncoding::miscAvCodec(), VideoEncoding::TypeProRes, 64, 48), demuxed.context, ColorTable());
     QCOMPARE(decoder.initialize(), 2);
-    const Mem::BlockRef block = padded(demuxed.packets.first());
-    int used = 0;
-    int dropped = 0;
-    QCOMPARE(decoder.decodeSomeData(block.constSection().left(demuxed.packets.first().size()), used, dropped),
-        int(VideoDecoder::DecodeFrameReady));
+    QCOMPARE(firstPicture(decoder, demuxed.packets), int(VideoDecoder::DecodeFrameReady));
     const Picture first = decoder.frame();
     QVERIFY(!decoder.haveFrame());
     const Picture second = decoder.frame();

@@ -6,17 +6,35 @@
 
 #include <QImage>
 
+#include <memory>
+
 namespace Media {
 
 namespace {
 
+// A display converts every picture it is given, all of one size: the working picture stays with
+// the thread, so that a conversion does not fault in a fresh one each time. The conversion
+// writes all of it.
+OwnedPicture &displayWorkingPicture(const FrameSize &size)
+{
+    thread_local std::unique_ptr<OwnedPicture> kept;
+    thread_local FrameSize keptSize;
+    if (!kept || !(keptSize == size)) {
+        kept.reset(new OwnedPicture(FrameFormat::PackingYUV444P, FrameFormat::DominanceProgressive,
+            FrameFormat::PhysicalDominanceTopFieldFirst, FrameGeometry::simple(size), ColorTable()));
+        keptSize = size;
+    }
+    return *kept;
+}
+
 QImage toRgbImage(const Picture &picture, bool wholeFrame)
 {
     const FrameSize size = wholeFrame ? picture.fullSize() : picture.displaySize();
-    OwnedPicture working(FrameFormat::PackingYUV444P,
-        wholeFrame ? picture.dominance() : FrameFormat::DominanceProgressive,
-        wholeFrame ? picture.physicalDominance() : FrameFormat::PhysicalDominanceTopFieldFirst,
-        wholeFrame ? picture.geometry() : FrameGeometry::simple(size), ColorTable());
+    std::unique_ptr<OwnedPicture> whole;
+    if (wholeFrame)
+        whole.reset(new OwnedPicture(FrameFormat::PackingYUV444P, picture.dominance(), picture.physicalDominance(),
+            picture.geometry(), ColorTable()));
+    OwnedPicture &working = wholeFrame ? *whole : displayWorkingPicture(size);
     if (wholeFrame)
         PictureUtils::convert(working.picture(), picture);
     else

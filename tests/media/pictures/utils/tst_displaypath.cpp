@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -138,6 +140,7 @@ private slots:
     void displayPathBesideLibswscale_data();
     void displayPathBesideLibswscale();
     void copiesOutliveTheDecoderBuffer();
+    void displayImagesOneAfterAnother();
 
 private:
     FramePtr clip(const QString &pixelFormat, const QString &codec, const QSize &size);
@@ -293,6 +296,31 @@ void TestDisplayPath::copiesOutliveTheDecoderBuffer()
     QCOMPARE(allBytes(copy.picture()).left(64 * 48), pixels.left(64 * 48));
     QCOMPARE(allBytes(shared->picture()), allBytes(copy.picture()));
     QCOMPARE(copy.picture().pixelPacking(), FrameFormat::PackingYUV420P);
+}
+
+// The display's conversions on one thread share their working picture: each image is its own
+// picture's, whatever came before at that size or another.
+void TestDisplayPath::displayImagesOneAfterAnother()
+{
+    QList<Mem::BlockRef> blocks;
+    const FramePtr yuv = clip("yuv420p", "rawvideo", QSize(96, 64));
+    const FramePtr uyvy = clip("uyvy422", "rawvideo", QSize(96, 64));
+    const FramePtr large = clip("yuv420p", "rawvideo", QSize(128, 96));
+    QVERIFY(yuv && uyvy && large);
+    const Picture first = pictureOf(yuv.get(), FrameFormat::PackingYUV420P, FrameFormat::DominanceProgressive, blocks);
+    const Picture second
+        = pictureOf(uyvy.get(), FrameFormat::PackingUYVY422, FrameFormat::DominanceTopFieldFirst, blocks);
+    const Picture other
+        = pictureOf(large.get(), FrameFormat::PackingYUV420P, FrameFormat::DominanceProgressive, blocks);
+    const QImage alone = first.convertDisplayToQImage();
+    const QImage interlaced = second.convertDisplayToQImage();
+    const QImage larger = other.convertDisplayToQImage();
+    QCOMPARE(larger.size(), QSize(128, 96));
+    QCOMPARE(first.convertDisplayToQImage(), alone);
+    QCOMPARE(second.convertDisplayToQImage(), interlaced);
+    QImage elsewhere;
+    std::thread([&] { elsewhere = first.convertDisplayToQImage(); }).join();
+    QCOMPARE(elsewhere, alone);
 }
 
 QTEST_GUILESS_MAIN(TestDisplayPath)
