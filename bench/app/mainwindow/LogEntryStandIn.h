@@ -13,6 +13,14 @@
 
 #include <memory>
 
+// A capture no run before this one logged: a run starts with an empty panel. The providers keep
+// a capture's entries, and a new sequence of that capture would list them all again.
+inline int freshCaptureID(int base)
+{
+    static int runs = 0;
+    return base * 1000 + ++runs;
+}
+
 struct LogEntryStandIn
 {
     // False when the stand-in did not start; the panel is then left as it was.
