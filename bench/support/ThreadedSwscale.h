@@ -75,12 +75,12 @@ public:
     }
 
 private:
-    static void keep(void *, uint8_t *) {}
+    static void keep(void *, uint8_t *) { }
 
     // A reference-counted frame over planes the caller owns: one buffer over the first plane
     // marks it counted, and nothing is freed when it goes.
-    static void wrap(
-        AVFrame *frame, const uint8_t *const planes[4], const int strides[4], int width, int height, AVPixelFormat format)
+    static void wrap(AVFrame *frame, const uint8_t *const planes[4], const int strides[4], int width, int height,
+        AVPixelFormat format)
     {
         frame->width = width;
         frame->height = height;
