@@ -8,10 +8,24 @@
 #include "TestMetadataService.h"
 
 #include "app/logging/Panel.h"
+#include "app/logging/PanelPrivate.h"
+#include "model/logging/LoggingModel.h"
+#include "model/logging/LoggingModelPrivate.h"
 #include "model/logging/QormLogDataProvider.h"
 #include "services/metadata/QormAPI.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <memory>
+
+// A capture no run before this one logged: a run starts with an empty panel. The providers keep
+// a capture's entries, and a new sequence of that capture would list them all again.
+inline int freshCaptureID(int base)
+{
+    static int runs = 0;
+    return base * 1000 + ++runs;
+}
 
 struct LogEntryStandIn
 {
@@ -35,6 +49,13 @@ struct LogEntryStandIn
     {
         if (!panel)
             return;
+        // A flush still out on the model's worker uses this provider: it goes only after that
+        // flush, and no other starts before the panel is put back.
+        Logging::LoggingModelPrivate *model = panel->impl()->model->impl();
+        QElapsedTimer waited;
+        waited.start();
+        while (model->flushRunning() && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         panel->setLogDataProviderInterface(previous);
         QormAPI::setClientForTesting(nullptr);
     }

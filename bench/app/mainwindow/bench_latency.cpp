@@ -140,8 +140,9 @@ void report(benchmark::State &state, const char *name, const Figures &figures)
 }
 
 // Into a live logging sequence of the capture, so that the model hands the entry to the
-// stand-in while the comment is typed.
-void typeIntoTheWindow(benchmark::State &state, const char *name, int replyDelayMs, int captureID)
+// stand-in while the comment is typed; each run logs a capture of its own, so that every
+// repetition starts with an empty panel.
+void typeIntoTheWindow(benchmark::State &state, const char *name, int replyDelayMs, int captureBase)
 {
     // The provider also asks the asset database, which is not here: its warnings are kept quiet.
     MessageCapture quiet;
@@ -157,8 +158,8 @@ void typeIntoTheWindow(benchmark::State &state, const char *name, int replyDelay
     while (Bench::microsSince(chosen) < 500e3)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     g->setTime(QStringLiteral("10:00:05:00"));
-    g->panel->setSequence(
-        LogFixtures::loggingSequence(QStringLiteral("10:00:00:00"), QStringLiteral("11:00:00:00"), captureID));
+    g->panel->setSequence(LogFixtures::loggingSequence(
+        QStringLiteral("10:00:00:00"), QStringLiteral("11:00:00:00"), freshCaptureID(captureBase)));
     g->d->loggingTabWidget->setCurrentWidget(g->d->loggingPage);
     WrappingTextEdit *edit = g->d->loggingText;
     edit->clear();

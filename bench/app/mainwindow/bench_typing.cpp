@@ -36,12 +36,13 @@ double percentile(std::vector<double> micros, double fraction)
 }
 
 // Into a live logging sequence of the capture, so that the model hands every entry to the
-// provider; each benchmark logs a capture of its own.
-void typeEntries(benchmark::State &state, int captureID)
+// provider; each run of each benchmark logs a capture of its own, so that every repetition
+// starts with an empty panel.
+void typeEntries(benchmark::State &state, int captureBase)
 {
     g->chooseClip();
-    g->panel->setSequence(
-        LogFixtures::loggingSequence(QStringLiteral("10:00:00:00"), QStringLiteral("11:00:00:00"), captureID));
+    g->panel->setSequence(LogFixtures::loggingSequence(
+        QStringLiteral("10:00:00:00"), QStringLiteral("11:00:00:00"), freshCaptureID(captureBase)));
     g->d->loggingTabWidget->setCurrentWidget(g->d->loggingPage);
     g->d->loggingText->clear();
     WrappingTextEdit *edit = g->d->loggingText;

@@ -3,10 +3,12 @@
 // scaling at its cheapest filter (SWS_POINT, nearest samples like ours); "v210" has no
 // libswscale form, so its peer first decodes the picture with libavcodec's v210 decoder. Then the
 // codec-kit converter beside sws_scale called directly with the same context ("yuv444p" into
-// "yuv422p" at the same size). All timed by the wall clock: our kernels run in bands on the pool.
+// "yuv422p" at the same size). All timed by the wall clock: our kernels run in bands on the pool,
+// and the display path's libswscale context has as many slice threads as the pool has threads.
 // Before timing, the set-up checks that both display paths give the same picture (the same
 // samples, the colours apart only by the rounding of the two matrices).
 #include "PeerRatios.h"
+#include "ThreadedSwscale.h"
 
 #include "media/kernels/PackedTenBitScalers.h"
 #include "media/pictures/ConversionParameters.h"
@@ -21,7 +23,10 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <QThreadPool>
+
 #include <cstdio>
+#include <memory>
 #include <random>
 
 using namespace Media;
@@ -93,20 +98,24 @@ void BM_DisplayPath(benchmark::State &state)
     }
 }
 
+AVPixelFormat swscaleFormat(FrameFormat::PixelPacking packing)
+{
+    return packing == FrameFormat::PackingUYVY422 ? AV_PIX_FMT_UYVY422
+        : packing == FrameFormat::PackingYUV420P  ? AV_PIX_FMT_YUV420P
+                                                  : AV_PIX_FMT_YUV422P10LE;
+}
+
 // libswscale's display path from the same picture: one context from the packing straight to
-// 960x540 RGB at its nearest samples; "v210" first through libavcodec's decoder.
+// 960x540 RGB at its nearest samples, with the pool's threads as its slice threads; "v210" first
+// through libavcodec's decoder.
 class SwscaleDisplay
 {
 public:
     SwscaleDisplay(const OwnedPicture &source, FrameFormat::PixelPacking packing, int width, int height)
         : m_source(source)
-        , m_height(height)
+        , m_scaler(std::make_unique<Bench::ThreadedSwscale>(width, height, swscaleFormat(packing), 960, 540,
+              AV_PIX_FMT_RGB24, SWS_POINT, QThreadPool::globalInstance()->maxThreadCount()))
     {
-        const AVPixelFormat format = packing == FrameFormat::PackingUYVY422 ? AV_PIX_FMT_UYVY422
-            : packing == FrameFormat::PackingYUV420P                        ? AV_PIX_FMT_YUV420P
-                                                                            : AV_PIX_FMT_YUV422P10LE;
-        m_context
-            = sws_getContext(width, height, format, 960, 540, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
         m_packet = av_packet_alloc();
         m_frame = av_frame_alloc();
         if (packing == FrameFormat::PackingUYVY10) {
@@ -124,8 +133,9 @@ public:
         av_frame_free(&m_frame);
         av_packet_free(&m_packet);
         avcodec_free_context(&m_decoder);
-        sws_freeContext(m_context);
     }
+
+    bool ready() const { return m_scaler->ready(); }
 
     void convert(quint8 *rgb)
     {
@@ -134,7 +144,7 @@ public:
         if (m_decoder) {
             avcodec_send_packet(m_decoder, m_packet);
             avcodec_receive_frame(m_decoder, m_frame);
-            sws_scale(m_context, m_frame->data, m_frame->linesize, 0, m_height, out, outStride);
+            m_scaler->scale(m_frame, out, outStride);
             av_frame_unref(m_frame);
             return;
         }
@@ -145,13 +155,12 @@ public:
             planes[plane] = in.plane(plane).mem().quint8Ptr();
             strides[plane] = in.plane(plane).fullBytesPerLine();
         }
-        sws_scale(m_context, planes, strides, 0, m_height, out, outStride);
+        m_scaler->scale(planes, strides, out, outStride);
     }
 
 private:
     const OwnedPicture &m_source;
-    int m_height;
-    SwsContext *m_context = nullptr;
+    std::unique_ptr<Bench::ThreadedSwscale> m_scaler;
     AVCodecContext *m_decoder = nullptr;
     AVPacket *m_packet = nullptr;
     AVFrame *m_frame = nullptr;
@@ -173,6 +182,10 @@ void BM_DisplayPathSwscale(benchmark::State &state)
     const OwnedPicture source = filledPicture(packing, width, height);
     OwnedPicture rgb = filledPicture(FrameFormat::PackingRGB, 960, 540);
     SwscaleDisplay peer(source, packing, width, height);
+    if (!peer.ready()) {
+        state.SkipWithError("libswscale refused the threaded context");
+        return;
+    }
     for (auto _ : state) {
         peer.convert(rgb.mem().quint8Ptr());
         benchmark::DoNotOptimize(rgb.mem().quint8Ptr());

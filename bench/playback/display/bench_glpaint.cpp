@@ -2,8 +2,10 @@
 // conversion to 4:4:4, the drop to one field, the packing into three bytes a pixel (RGB on the
 // CPU path, Y'CbCr for the shader path) and, where a GL context can be made (run it under
 // tests/support/ui/run-under-xvfb), the texture upload; beside one libswscale context making the
-// same 1920 × 540 RGB on one thread, with and without the same upload.
+// same 1920 × 540 RGB, with and without the same upload, given as many slice threads as the pool
+// that runs the display's bands has threads.
 #include "PeerRatios.h"
+#include "ThreadedSwscale.h"
 #include "playback/display/GLTextureBuilder.h"
 
 #include "TestPictures.h"
@@ -12,14 +14,11 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
-
-extern "C" {
-#include <libswscale/swscale.h>
-}
 
 namespace {
 
@@ -91,8 +90,12 @@ void BM_Swscale(benchmark::State &state, bool upload)
     }
     const Media::Picture &in = picture().picture();
     // Point sampling halves the height by taking every other line, as the display's field drop.
-    SwsContext *context = sws_getContext(pictureSize.width(), pictureSize.height(), AV_PIX_FMT_YUV422P,
-        fieldSize.width(), fieldSize.height(), AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
+    Bench::ThreadedSwscale scaler(pictureSize.width(), pictureSize.height(), AV_PIX_FMT_YUV422P, fieldSize.width(),
+        fieldSize.height(), AV_PIX_FMT_RGB24, SWS_POINT, QThreadPool::globalInstance()->maxThreadCount());
+    if (!scaler.ready()) {
+        state.SkipWithError("libswscale refused the threaded context");
+        return;
+    }
     std::vector<uint8_t> rgb(size_t(fieldSize.width()) * fieldSize.height() * 3);
     const uint8_t *planes[4] = {in.yPlane().mem().constQuint8Ptr(), in.uPlane().mem().constQuint8Ptr(),
         in.vPlane().mem().constQuint8Ptr(), nullptr};
@@ -101,12 +104,14 @@ void BM_Swscale(benchmark::State &state, bool upload)
     uint8_t *out[4] = {rgb.data(), nullptr, nullptr, nullptr};
     const int outStrides[4] = {fieldSize.width() * 3, 0, 0, 0};
     for (auto _ : state) {
-        sws_scale(context, planes, strides, 0, pictureSize.height(), out, outStrides);
+        if (!scaler.scale(planes, strides, out, outStrides)) {
+            state.SkipWithError("libswscale refused the picture");
+            break;
+        }
         if (upload)
             g_gl->upload(fieldSize, rgb.data());
         benchmark::DoNotOptimize(rgb.data());
     }
-    sws_freeContext(context);
     state.SetItemsProcessed(state.iterations());
 }
 

@@ -7,6 +7,7 @@
 #include "media/kernels/SimdKernels.h"
 #include "media/pictures/Bands.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Media {
@@ -136,23 +137,25 @@ struct PlanarSource
 };
 
 // Luma lines of the 8-bit planar forms, copied whole from the chosen line.
-void copyLuma(const FrameSize &size, const PlanarSource &source, quint8 *y, bool swap)
+void copyLuma(const FrameSize &size, const PlanarSource &source, quint8 *y, bool swap, int first, int count)
 {
     const int width = size.width();
-    for (int line = 0; line < size.height(); ++line) {
+    for (int line = first; line < first + count; ++line) {
         const int from = chosenLine(line, size.height(), swap);
         std::memcpy(y + ptrdiff_t(line) * width, source.planes[0] + ptrdiff_t(from) * source.strides[0], size_t(width));
     }
 }
 
-// Every plane and line through lineOp(plane, source line, destination line) on the chosen lines.
+// Every plane and line of the band through lineOp(plane, source line, destination line) on the
+// chosen lines.
 template<typename LineOp>
-void eachChromaLine(const FrameSize &size, const PlanarSource &source, quint8 *cb, quint8 *cr, bool swap, LineOp op)
+void eachChromaLine(const FrameSize &size, const PlanarSource &source, quint8 *cb, quint8 *cr, bool swap, int first,
+    int count, LineOp op)
 {
     const int width = size.width();
     quint8 *planes[2] = {cb, cr};
     for (int p = 0; p < 2; ++p) {
-        for (int line = 0; line < size.height(); ++line) {
+        for (int line = first; line < first + count; ++line) {
             const int from = chosenLine(line, size.height(), swap);
             op(source.planes[p + 1] + ptrdiff_t(from) * source.strides[p + 1], planes[p] + ptrdiff_t(line) * width);
         }
@@ -162,6 +165,25 @@ void eachChromaLine(const FrameSize &size, const PlanarSource &source, quint8 *c
 inline bool isEmpty(const FrameSize &size)
 {
     return size.width() <= 0 || size.height() <= 0;
+}
+
+// The planar forms write each output line from source lines alone, so bands of lines run apart
+// on the pool, as the packed forms do.
+void inBands(const FrameSize &size, const Bands::LineTask &task)
+{
+    Bands::run(size.height(), Bands::countForWidth(size.width(), 2), task);
+}
+
+// Each of n chroma samples twice, then the last (or neutral chroma) to the width.
+void doubleChroma(const quint8 *c, int n, int width, quint8 *out)
+{
+    for (int k = 0; k < n; ++k) {
+        out[2 * k] = c[k];
+        out[2 * k + 1] = c[k];
+    }
+    const quint8 fill = n > 0 ? c[n - 1] : NeutralChroma;
+    for (int x = 2 * n; x < width; ++x)
+        out[x] = fill;
 }
 
 } // namespace
@@ -306,10 +328,12 @@ void convert_yuv422p_to_yuv444p(const FrameSize &size, const quint8 *sourceY, co
     if (isEmpty(size))
         return;
     const PlanarSource source {{sourceY, sourceCb, sourceCr}, {yStride, cbStride, crStride}};
-    copyLuma(size, source, y, swap);
     const int width = size.width();
-    eachChromaLine(size, source, cb, cr, swap,
-        [width](const quint8 *in, quint8 *out) { interpolate422(in, width / 2, width, out); });
+    inBands(size, [&](int first, int count) {
+        copyLuma(size, source, y, swap, first, count);
+        eachChromaLine(size, source, cb, cr, swap, first, count,
+            [width](const quint8 *in, quint8 *out) { interpolate422(in, width / 2, width, out); });
+    });
 }
 
 void convert_yuv411p_to_yuv444p(const FrameSize &size, const quint8 *sourceY, const quint8 *sourceCb,
@@ -318,10 +342,12 @@ void convert_yuv411p_to_yuv444p(const FrameSize &size, const quint8 *sourceY, co
     if (isEmpty(size))
         return;
     const PlanarSource source {{sourceY, sourceCb, sourceCr}, {yStride, cbStride, crStride}};
-    copyLuma(size, source, y, swap);
     const int width = size.width();
-    eachChromaLine(size, source, cb, cr, swap,
-        [width](const quint8 *in, quint8 *out) { interpolate411(in, width / 4, width, out); });
+    inBands(size, [&](int first, int count) {
+        copyLuma(size, source, y, swap, first, count);
+        eachChromaLine(size, source, cb, cr, swap, first, count,
+            [width](const quint8 *in, quint8 *out) { interpolate411(in, width / 4, width, out); });
+    });
 }
 
 void convert_yuv420p_to_yuv444p(const FrameSize &size, const quint8 *sourceY, const quint8 *sourceCb,
@@ -330,24 +356,24 @@ void convert_yuv420p_to_yuv444p(const FrameSize &size, const quint8 *sourceY, co
     if (isEmpty(size))
         return;
     const PlanarSource source {{sourceY, sourceCb, sourceCr}, {yStride, cbStride, crStride}};
-    copyLuma(size, source, y, swap);
     const int width = size.width();
     const int height = size.height();
     const int chromaLines = height / 2;
     quint8 *planes[2] = {cb, cr};
-    for (int p = 0; p < 2; ++p) {
-        for (int line = 0; line < height; ++line) {
-            quint8 *out = planes[p] + ptrdiff_t(line) * width;
-            if (line >= 2 * chromaLines && chromaLines > 0) {
-                // The last line of an odd height: the chroma line above has no line of its own.
-                std::memcpy(out, out - width, size_t(width));
-                continue;
+    inBands(size, [&](int first, int count) {
+        copyLuma(size, source, y, swap, first, count);
+        for (int p = 0; p < 2; ++p) {
+            for (int line = first; line < first + count; ++line) {
+                quint8 *out = planes[p] + ptrdiff_t(line) * width;
+                // The last line of an odd height has no chroma line of its own: it repeats the
+                // one above, read from the source, as that line may be another band's.
+                const int chromaLine = std::min(line / 2, chromaLines - 1);
+                const quint8 *in
+                    = chromaLines > 0 ? source.planes[p + 1] + ptrdiff_t(chromaLine) * source.strides[p + 1] : nullptr;
+                doubleChroma(in, in ? width / 2 : 0, width, out);
             }
-            const quint8 *in
-                = chromaLines > 0 ? source.planes[p + 1] + ptrdiff_t(line / 2) * source.strides[p + 1] : nullptr;
-            repeatChroma(in, in ? width / 2 : 0, 2, width, out, [](const quint8 *c, int k) { return c[k]; });
         }
-    }
+    });
 }
 
 void convert_yuv422p10_to_yuv444p(const FrameSize &size, const quint8 *sourceY, const quint8 *sourceCb,
@@ -357,15 +383,17 @@ void convert_yuv422p10_to_yuv444p(const FrameSize &size, const quint8 *sourceY, 
         return;
     const int width = size.width();
     const int height = size.height();
-    for (int line = 0; line < height; ++line) {
-        const quint8 *in = sourceY + ptrdiff_t(chosenLine(line, height, swap)) * yStride;
-        quint8 *out = y + ptrdiff_t(line) * width;
-        for (int x = 0; x < width; ++x)
-            out[x] = top8Of10(in, x);
-    }
     const PlanarSource source {{sourceY, sourceCb, sourceCr}, {yStride, cbStride, crStride}};
-    eachChromaLine(size, source, cb, cr, swap,
-        [width](const quint8 *in, quint8 *out) { repeatChroma(in, width / 2, 2, width, out, top8Of10); });
+    inBands(size, [&](int first, int count) {
+        for (int line = first; line < first + count; ++line) {
+            const quint8 *in = sourceY + ptrdiff_t(chosenLine(line, height, swap)) * yStride;
+            quint8 *out = y + ptrdiff_t(line) * width;
+            for (int x = 0; x < width; ++x)
+                out[x] = top8Of10(in, x);
+        }
+        eachChromaLine(size, source, cb, cr, swap, first, count,
+            [width](const quint8 *in, quint8 *out) { repeatChroma(in, width / 2, 2, width, out, top8Of10); });
+    });
 }
 
 void convert_yuv444p10_to_yuv444p(const FrameSize &size, const quint8 *sourceY, const quint8 *sourceCb,
@@ -378,14 +406,16 @@ void convert_yuv444p10_to_yuv444p(const FrameSize &size, const quint8 *sourceY, 
     const quint8 *sources[3] = {sourceY, sourceCb, sourceCr};
     const int strides[3] = {yStride, cbStride, crStride};
     quint8 *planes[3] = {y, cb, cr};
-    for (int p = 0; p < 3; ++p) {
-        for (int line = 0; line < height; ++line) {
-            const quint8 *in = sources[p] + ptrdiff_t(chosenLine(line, height, swap)) * strides[p];
-            quint8 *out = planes[p] + ptrdiff_t(line) * width;
-            for (int x = 0; x < width; ++x)
-                out[x] = top8Of10(in, x);
+    inBands(size, [&](int first, int count) {
+        for (int p = 0; p < 3; ++p) {
+            for (int line = first; line < first + count; ++line) {
+                const quint8 *in = sources[p] + ptrdiff_t(chosenLine(line, height, swap)) * strides[p];
+                quint8 *out = planes[p] + ptrdiff_t(line) * width;
+                for (int x = 0; x < width; ++x)
+                    out[x] = top8Of10(in, x);
+            }
         }
-    }
+    });
 }
 
 } // namespace Media

@@ -6,11 +6,15 @@
 #include <QDebug>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
 const int kDefaultIntervalMillis = 10000;
 const int kRemoveWaitMillis = 10;
+// A removal looks this far back among the new items for its own: an item that leaves soon after
+// it came is usually still near the end, and the pass need not skip it.
+const size_t kAddedTrimDepth = 16;
 } // namespace
 
 UpdateThreadImpl::UpdateThreadImpl(QObject *parent)
@@ -19,6 +23,9 @@ UpdateThreadImpl::UpdateThreadImpl(QObject *parent)
     m_timer.setInterval(kDefaultIntervalMillis);
     connect(&m_timer, &QTimer::timeout, this, &UpdateThreadImpl::onTimeout);
     m_timer.start();
+    m_addedBatch.setSingleShot(true);
+    m_addedBatch.setInterval(AddedBatchMillis);
+    connect(&m_addedBatch, &QTimer::timeout, this, &UpdateThreadImpl::onItemsAdded);
 }
 
 UpdateThreadImpl::~UpdateThreadImpl()
@@ -43,10 +50,15 @@ void UpdateThreadImpl::addItem(UpdateThreadItem *item)
         m_positions.emplace(item, m_items.insert(m_items.end(), item));
         m_added.push_back(item);
     }
-    // The new item gets its first update on the next turn of this thread's loop, in the
-    // pass already queued if there is one.
+    // The new item gets its first update in the pass already queued if there is one; only the
+    // addition that queues a pass wakes this thread.
     if (!m_passQueued.exchange(true))
-        QMetaObject::invokeMethod(this, &UpdateThreadImpl::onItemsAdded, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &UpdateThreadImpl::startAddedBatch, Qt::QueuedConnection);
+}
+
+void UpdateThreadImpl::startAddedBatch()
+{
+    m_addedBatch.start();
 }
 
 void UpdateThreadImpl::removeItem(UpdateThreadItem *item)
@@ -61,6 +73,13 @@ void UpdateThreadImpl::removeItem(UpdateThreadItem *item)
         for (auto it = found.first; it != found.second; ++it)
             m_items.erase(it->second);
         m_positions.erase(found.first, found.second);
+        // Every registration of the item has ended: its recent additions leave the new items.
+        const size_t stop = m_added.size() - std::min(m_added.size(), kAddedTrimDepth);
+        for (size_t k = m_added.size(); k > stop;) {
+            --k;
+            if (m_added[k] == item)
+                m_added.erase(m_added.begin() + std::ptrdiff_t(k));
+        }
         // Only a pass that has taken its snapshot can still reach the item.
         std::lock_guard<std::mutex> state(m_stateLock);
         if (m_passRunning)

@@ -20,11 +20,12 @@ class QThread;
 class UpdateThreadItem;
 
 // The worker of an update thread: lives in that thread and, at each timer interval, updates
-// every registered item in the order of addition. A new item gets its first update on the
-// next turn of the thread's loop, in a pass over the items added since the last such pass (not
-// over all items), so registering many items costs one update each. Other threads add, remove
-// and update items directly, each in constant time; once removeItem() returns, the item is not
-// being updated and never will be again.
+// every registered item in the order of addition. A new item gets its first update a few
+// milliseconds after it was added, in a pass over the items added since the last such pass (not
+// over all items), so registering many items costs one update each, and the additions of that
+// while wake the thread once. Other threads add, remove and update items directly, each in
+// constant time; once removeItem() returns, the item is not being updated and never will be
+// again.
 class UpdateThreadImpl : public QObject
 {
     Q_OBJECT
@@ -57,16 +58,25 @@ public:
     // impl is shared with other threads.
     void setSleeper(Thread::Sleeper sleeper);
 
+    // How long the first-update pass waits after the addition that queued it, so that the
+    // additions meanwhile share it.
+    static constexpr int AddedBatchMillis = 5;
+
 public slots:
     void onTimeout();
     // The first update of the items added since the last such pass.
     void onItemsAdded();
+
+private slots:
+    void startAddedBatch();
 
 private:
     // Updates the snapshot's items in order; a pass ends at an item removed since the snapshot.
     void updateSnapshot(const std::vector<UpdateThreadItem *> &snapshot);
 
     QTimer m_timer;
+    // Single shot: the wait of the first-update pass.
+    QTimer m_addedBatch;
 
     std::shared_mutex m_entriesLock;
     // The items in the order of addition, and where each stands in it: a removal takes its
@@ -91,7 +101,7 @@ private:
     bool m_passRunning = false;
     int m_waiting = 0; // removals waiting on the condition
 
-    // Set while a first-update pass is queued and has not begun.
+    // Set while a first-update pass is queued or waiting and has not begun.
     std::atomic<bool> m_passQueued {false};
 
     std::mutex m_postedLock;

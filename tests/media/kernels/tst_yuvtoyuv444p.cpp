@@ -504,15 +504,19 @@ void TestYuvToYuv444p::planarAgainstReference()
             er += char(none ? 128 : referenceChroma(f, cr.data() + chromaLine * cr.stride(), n, x));
         }
     }
-    for (Media::KernelPath path : availablePaths()) {
-        const Media::ScopedKernelPath forced(path);
-        Planes out(width, height);
-        f.kernel(FrameSize(width, height), luma.data(), cb.data(), cr.data(), int(luma.stride()), int(cb.stride()),
-            int(cr.stride()), out.y.data(), out.cb.data(), out.cr.data(), swap);
-        comparePlanes(out, y, eb, er);
-        if (QTest::currentTestFailed()) {
-            qWarning("on the %s path", qPrintable(pathName(path)));
-            return;
+    // In bands too: in five, the last line of a height of 5 has a band of its own.
+    for (int bands : {1, 2, 5}) {
+        const Media::ScopedBandCount count(bands);
+        for (Media::KernelPath path : availablePaths()) {
+            const Media::ScopedKernelPath forced(path);
+            Planes out(width, height);
+            f.kernel(FrameSize(width, height), luma.data(), cb.data(), cr.data(), int(luma.stride()), int(cb.stride()),
+                int(cr.stride()), out.y.data(), out.cb.data(), out.cr.data(), swap);
+            comparePlanes(out, y, eb, er);
+            if (QTest::currentTestFailed()) {
+                qWarning("on the %s path in %d bands", qPrintable(pathName(path)), bands);
+                return;
+            }
         }
     }
 }
