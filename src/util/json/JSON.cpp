@@ -634,6 +634,13 @@ QString prettyPrint(const QVariant &value)
 
 QJsonDocument readDocument(const QByteArray &text, QString *errorText)
 {
+    // JSON text never holds a raw NUL byte (a string escapes it); Qt's reader compares keys
+    // holding one by their start, takes distinct keys for one and leaks the values it drops.
+    if (text.contains('\0')) {
+        if (errorText)
+            *errorText = QStringLiteral("raw NUL byte");
+        return QJsonDocument();
+    }
     if (repeatsKey(text)) {
         if (errorText)
             *errorText = QStringLiteral("duplicate key");

@@ -227,6 +227,9 @@ void TestJSON::repeatedKeysAreRefused_data()
     // Qt's reader takes these keys for one; JSONToVariant, which does not use it, for two.
     QTest::newRow("raw NUL inside keys") << QByteArray("{\"x\0b\":{\"q\":1},\"x\0c\":{\"r\":1}}", 29) << false;
     QTest::newRow("after blanks") << QByteArray(R"(  {"a":[1],"a":[2]})") << true;
+    // Keys Qt's reader took for one though they differ in length after their NULs.
+    QTest::newRow("raw NULs, keys of other lengths")
+        << QByteArray("{\"r\0\0\0x\":{\"q\":1},\"r\0\0\0\0\0\0\0y\":{\"r\":1}}", 37) << false;
 }
 
 void TestJSON::repeatedKeysAreRefused()
@@ -247,7 +250,7 @@ void TestJSON::repeatedKeysAreRefused()
 
     QString errorText;
     QVERIFY(JSON::readDocument(text, &errorText).isNull());
-    QCOMPARE(errorText, QStringLiteral("duplicate key"));
+    QCOMPARE(errorText, text.contains('\0') ? QStringLiteral("raw NUL byte") : QStringLiteral("duplicate key"));
     QVERIFY(!JSON::readDocument(R"({"a":[1],"b":[2]})", &errorText).isNull());
 
     // Masking for the log does not go through Qt's reader either; it masks pair by pair.

@@ -212,6 +212,10 @@ void compareReading(const QByteArray &text)
 {
     QString error;
     const QVariant direct = JSON::readText(text, &error);
+    // Qt's reader takes keys holding a raw NUL for others (readDocument refuses such text): no
+    // reading of its to compare with.
+    if (text.contains(char(0)))
+        return;
     if (JSON::repeatsKey(text)) {
         QVERIFY2(!direct.isValid() || text.contains("\\u0000") || text.contains(char(0)), qPrintable(hexOf(text)));
         return;
