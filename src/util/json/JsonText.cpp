@@ -131,7 +131,8 @@ void appendString(Writer &writer, const QString &string)
         } else if (unit < 0x800) {
             *out++ = char(0xc0 | (unit >> 6));
             *out++ = char(0x80 | (unit & 0x3f));
-        } else if (unit < 0xd800 || unit > 0xdfff) {
+        } else if ((unit < 0xd800 || unit > 0xdfff) && unit != 0xfeff) {
+            // (A raw byte-order mark is dropped by Qt's reader wherever it stands: escaped below.)
             *out++ = char(0xe0 | (unit >> 12));
             *out++ = char(0x80 | ((unit >> 6) & 0x3f));
             *out++ = char(0x80 | (unit & 0x3f));

@@ -21,6 +21,7 @@ private slots:
     void parseErrorShowsTheInput();
     void parseErrorMasksSecrets();
     void parseErrorOfLongTextIsCut();
+    void byteOrderMarkKept();
     void repeatsKey_data();
     void repeatsKey();
     void repeatedKeysAreRefused_data();
@@ -169,6 +170,18 @@ void TestJSON::parseErrorOfLongTextIsCut()
     QVERIFY(warnings.first().startsWith("JSON - parse error:"));
     QVERIFY(warnings.first().contains("<html>" + QString(1018, 'x') + "... (3145741 bytes)"));
     QVERIFY(warnings.first().size() < 1200);
+}
+
+// Qt's reader drops a raw byte-order mark inside a string: the writer escapes it, so that a
+// text that starts with one reads back as it was written.
+void TestJSON::byteOrderMarkKept()
+{
+    const QVariantMap value {{QStringLiteral("key"), QString(QChar(0xfeff)) + QStringLiteral("Feddu")},
+        {QStringLiteral("inside"), QStringLiteral("a") + QChar(0xfeff) + QStringLiteral("b")}};
+    const QByteArray written = JSON::VariantToJSON(value);
+    QVERIFY2(!written.contains("\xef\xbb\xbf"), written.constData());
+    QCOMPARE(JSON::readDocument(written).object().toVariantMap(), value);
+    QCOMPARE(JSON::JSONToVariant(written).toMap(), value);
 }
 
 void TestJSON::repeatsKey_data()
