@@ -54,11 +54,19 @@ void unpackPairs(const unsigned char *source, int pairs, unsigned char *dest)
     }
 }
 
-// The 16 most significant bits of each 3-byte sample: its top two bytes. Two samples are taken
-// at a time, read as overlapping 32-bit words: bytes 1-2 and 4-5.
+// The 16 most significant bits of each 3-byte sample: its top two bytes. Four samples are
+// taken at a time from two overlapping 64-bit words (bytes 0-7 and 4-11), two from 32-bit
+// words (bytes 1-2 and 4-5).
 void topSixteenBitsOf24(const unsigned char *source, int samples, unsigned char *dest)
 {
     int i = 0;
+    for (; i + 4 <= samples; i += 4, source += 12, dest += 8) {
+        const quint64 low = qFromLittleEndian<quint64>(source);
+        const quint64 high = qFromLittleEndian<quint64>(source + 4);
+        qToLittleEndian<quint64>(((low >> 8) & 0xFFFFu) | ((low >> 16) & 0xFFFF0000u)
+                | ((high << 8) & 0xFFFF00000000ull) | (high & 0xFFFF000000000000ull),
+            dest);
+    }
     for (; i + 2 <= samples; i += 2, source += 6, dest += 4) {
         const quint32 first = qFromLittleEndian<quint32>(source) >> 8;
         const quint32 second = qFromLittleEndian<quint32>(source + 2) >> 16;
