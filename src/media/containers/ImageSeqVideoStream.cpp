@@ -131,8 +131,22 @@ StillImageMetadata ImageSeqVideoStream::readImage() const
 StillImageMetadata ImageSeqVideoStream::readRasterImage(const QString &path) const
 {
     QImage image;
+    // The picture the last image read by Qt made, allocated anew and given to the reader, so
+    // that an image of the same size and format is decoded straight into it.
+    OwnedPicture target;
+    if (m_useQtReader && !m_lastQtSize.isEmpty()) {
+        target = OwnedPicture(FrameFormat::PackingBGRA, FrameFormat::DominanceUndefined,
+            FrameFormat::PhysicalDominanceUndefined, FrameGeometry::simple(m_lastQtSize.width(), m_lastQtSize.height()),
+            ColorTable());
+        const Plane plane = target.picture().yPlane();
+        // Only lines packed as Qt packs its own images: some readers write without the stride.
+        if (!plane.isNull() && plane.fullBytesPerLine() == 4 * m_lastQtSize.width())
+            image = QImage(plane.mem().ucharPtr(), m_lastQtSize.width(), m_lastQtSize.height(),
+                plane.fullBytesPerLine(), m_lastQtFormat);
+    }
+    const uchar *targetBits = image.constBits();
     if (m_useQtReader) {
-        image = UtilImage::readImageFile(path, m_fileType.standardSuffix().toLocal8Bit());
+        image = UtilImage::readImageFile(path, m_fileType.standardSuffix().toLocal8Bit(), std::move(image));
         if (image.isNull()) {
             qCWarning(lcLibrary) << "failed to load image file using qimage" << path;
             m_useQtReader = false;
@@ -153,14 +167,25 @@ StillImageMetadata ImageSeqVideoStream::readRasterImage(const QString &path) con
         return StillImageMetadata();
     }
 
-    // Pictures are made over 32-bit images only.
-    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
-        image = image.convertToFormat(QImage::Format_RGB32);
-    Mem::BlockRef holder;
-    const Picture picture = Picture::fromQImage(image, holder);
     StillImageMetadata still;
     still.fileType = m_fileType;
-    still.picture = OwnedPicture::createByCopying(picture);
+    const bool decodedIntoTarget = targetBits && image.constBits() == targetBits;
+    if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32) {
+        m_lastQtSize = image.size();
+        m_lastQtFormat = image.format();
+    } else {
+        m_lastQtSize = QSize();
+    }
+    if (decodedIntoTarget) {
+        still.picture = target;
+    } else {
+        // Pictures are made over 32-bit images only.
+        if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+            image = image.convertToFormat(QImage::Format_RGB32);
+        Mem::BlockRef holder;
+        const Picture picture = Picture::fromQImage(image, holder);
+        still.picture = OwnedPicture::createByCopying(picture);
+    }
     if (m_fileType == Util::FileType::bmp())
         still.encoding = VideoEncoding::bmp();
     else if (m_fileType == Util::FileType::png())

@@ -8,6 +8,8 @@
 #include "media/readers/StreamPacketBuffer.h"
 
 #include <QDir>
+#include <QImage>
+#include <QSize>
 
 #include <memory>
 
@@ -83,6 +85,9 @@ private:
     // Once a loader fails, later images of the stream do not try it again.
     mutable bool m_useQtReader = true;
     mutable bool m_useConvertTool = false;
+    // Size and format of the last 32-bit image Qt read, which the next one is decoded into.
+    mutable QSize m_lastQtSize;
+    mutable QImage::Format m_lastQtFormat = QImage::Format_RGB32;
 };
 
 } // namespace Media

@@ -3,27 +3,23 @@
 #include "LibraryLogging.h"
 #include "media/decoders/SampleRequest.h"
 
-#include <array>
+#include <QtEndian>
+
+#include <cstring>
+#include <limits>
 
 namespace Media {
 
 namespace {
 
 // Samples are sent least significant bit first, while bits are taken from each byte most
-// significant first: reversing every byte turns a pair into one little-endian bit string.
-const std::array<quint8, 256> &bitReversal()
+// significant first: reversing every byte turns a pair into one little-endian bit string. The
+// eight bytes of a word are reversed at once by swapping bits, pairs and nibbles.
+quint64 reverseBitsInBytes(quint64 x)
 {
-    static const std::array<quint8, 256> table = [] {
-        std::array<quint8, 256> reversed {};
-        for (int byte = 0; byte < 256; ++byte) {
-            int value = 0;
-            for (int bit = 0; bit < 8; ++bit)
-                value |= ((byte >> bit) & 1) << (7 - bit);
-            reversed[byte] = quint8(value);
-        }
-        return reversed;
-    }();
-    return table;
+    x = ((x >> 1) & 0x5555555555555555ull) | ((x & 0x5555555555555555ull) << 1);
+    x = ((x >> 2) & 0x3333333333333333ull) | ((x & 0x3333333333333333ull) << 2);
+    return ((x >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((x & 0x0F0F0F0F0F0F0F0Full) << 4);
 }
 
 // Four bits (validity, user, channel status, frame) follow each sample.
@@ -42,17 +38,43 @@ void unpackPairs(const unsigned char *source, int pairs, unsigned char *dest)
     constexpr int sampleBytes = (Bits + 7) / 8;
     constexpr int topShift = 8 * sampleBytes - Bits;
     constexpr quint64 sampleMask = (quint64(1) << Bits) - 1;
-    const auto &reversed = bitReversal();
-    for (int pair = 0; pair < pairs; ++pair, source += pairBytes) {
-        quint64 bits = 0;
-        for (int i = 0; i < pairBytes; ++i)
-            bits |= quint64(reversed[source[i]]) << (8 * i);
+    // A pair (5 to 7 bytes) is read, and its two samples (4 or 6 bytes) written, as two
+    // overlapping 32-bit words, so that nothing goes byte by byte through memory.
+    constexpr int highByte = pairBytes - 4;
+    constexpr int highOut = 2 * sampleBytes - 4;
+    for (int pair = 0; pair < pairs; ++pair, source += pairBytes, dest += 2 * sampleBytes) {
+        const quint64 packed = quint64(qFromLittleEndian<quint32>(source))
+            | (quint64(qFromLittleEndian<quint32>(source + highByte)) << (8 * highByte));
+        const quint64 bits = reverseBitsInBytes(packed);
         const quint64 first = (bits & sampleMask) << topShift;
         const quint64 second = ((bits >> (Bits + bitsAfterSample)) & sampleMask) << topShift;
-        for (int b = 0; b < sampleBytes; ++b)
-            *dest++ = quint8(first >> (8 * b));
-        for (int b = 0; b < sampleBytes; ++b)
-            *dest++ = quint8(second >> (8 * b));
+        const quint64 samples = first | (second << (8 * sampleBytes));
+        qToLittleEndian<quint32>(quint32(samples), dest);
+        qToLittleEndian<quint32>(quint32(samples >> (8 * highOut)), dest + highOut);
+    }
+}
+
+// The 16 most significant bits of each 3-byte sample: its top two bytes. Four samples are
+// taken at a time from two overlapping 64-bit words (bytes 0-7 and 4-11), two from 32-bit
+// words (bytes 1-2 and 4-5).
+void topSixteenBitsOf24(const unsigned char *source, int samples, unsigned char *dest)
+{
+    int i = 0;
+    for (; i + 4 <= samples; i += 4, source += 12, dest += 8) {
+        const quint64 low = qFromLittleEndian<quint64>(source);
+        const quint64 high = qFromLittleEndian<quint64>(source + 4);
+        qToLittleEndian<quint64>(((low >> 8) & 0xFFFFu) | ((low >> 16) & 0xFFFF0000u)
+                | ((high << 8) & 0xFFFF00000000ull) | (high & 0xFFFF000000000000ull),
+            dest);
+    }
+    for (; i + 2 <= samples; i += 2, source += 6, dest += 4) {
+        const quint32 first = qFromLittleEndian<quint32>(source) >> 8;
+        const quint32 second = qFromLittleEndian<quint32>(source + 2) >> 16;
+        qToLittleEndian<quint32>((first & 0xFFFF) | (second << 16), dest);
+    }
+    if (i < samples) {
+        dest[0] = source[1];
+        dest[1] = source[2];
     }
 }
 
@@ -105,12 +127,16 @@ int Aes3_302mDecoder::decodeData(Mem::ConstSection data)
         return size;
     const int pairs = size / pairSize();
     const int unpackedSize = pairs * 2 * m_bytesPerSample;
-    // A larger packet than any before grows the buffer; refusing it would stop the stream for good.
-    if (m_workBuffer.isNull() || m_workBuffer.constSection().size() < size)
-        m_workBuffer = Mem::BlockRef::allocate(size);
-    unsigned char *unpacked = m_workBuffer.section().ucharPtr();
-    if (!unpacked)
-        return 0;
+    // Unpacked straight behind the samples still pending. The reserve keeps the buffer when
+    // they have all been taken; it grows by half again so that a reader that takes nothing
+    // for a while does not copy everything on each packet.
+    const int pending = m_pendingSamples.size();
+    if (m_pendingSamples.capacity() < pending + unpackedSize) {
+        const qint64 grown = qMax(qint64(pending) + unpackedSize, qint64(pending) * 3 / 2);
+        m_pendingSamples.reserve(int(qMin<qint64>(grown, std::numeric_limits<int>::max() / 2)));
+    }
+    m_pendingSamples.resize(pending + unpackedSize);
+    auto *unpacked = reinterpret_cast<unsigned char *>(m_pendingSamples.data()) + pending;
 
     switch (m_bitsPerSample) {
     case 16:
@@ -123,7 +149,6 @@ int Aes3_302mDecoder::decodeData(Mem::ConstSection data)
         unpackPairs<24>(bytes, pairs, unpacked);
         break;
     }
-    m_pendingSamples.append(reinterpret_cast<const char *>(unpacked), unpackedSize);
     return size;
 }
 
@@ -145,13 +170,11 @@ void Aes3_302mDecoder::takeSamples(InterleavedAudio out, InterleavedAudio raw)
     unsigned char *rawDest = raw.isNull() ? nullptr : raw.data().ucharPtr();
     if (rawDest)
         memcpy(rawDest, source, size_t(bytes));
-    // The output is the sample's 16 most significant bits: its top two stored bytes.
-    const int skip = m_bytesPerSample - 2;
-    for (int i = 0; i < n * channels; ++i) {
-        const unsigned char *sample = source + i * m_bytesPerSample + skip;
-        dest[2 * i] = sample[0];
-        dest[2 * i + 1] = sample[1];
-    }
+    // The output is the sample's 16 most significant bits.
+    if (m_bytesPerSample == 2)
+        memcpy(dest, source, size_t(n) * size_t(channels) * 2);
+    else
+        topSixteenBitsOf24(source, n * channels, dest);
     m_pendingSamples.remove(0, bytes);
 }
 

@@ -31,8 +31,6 @@ private:
     int m_bytesPerSample = 0;
     int m_bytesPerSampleSet = 0;
     QByteArray m_pendingSamples;
-    // Scratch memory for unpacking, grown to the largest packet seen.
-    Mem::BlockRef m_workBuffer;
 };
 
 } // namespace Media

@@ -157,6 +157,12 @@ QString UtilImage::refusedChunks(QIODevice *device)
 
 QImage UtilImage::readImage(QIODevice *device, const QByteArray &format, const QSize &fitWithin, const QSize &limit)
 {
+    return readImage(device, format, fitWithin, limit, QImage());
+}
+
+QImage UtilImage::readImage(
+    QIODevice *device, const QByteArray &format, const QSize &fitWithin, const QSize &limit, QImage into)
+{
     if (!device)
         return QImage();
     const QString chunks = refusedChunks(device);
@@ -175,9 +181,10 @@ QImage UtilImage::readImage(QIODevice *device, const QByteArray &format, const Q
     }
     if (fitWithin.isValid() && (declared.width() > fitWithin.width() || declared.height() > fitWithin.height()))
         reader.setScaledSize(declared.scaled(fitWithin, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    QImage image = reader.read();
-    if (image.isNull())
-        return image;
+    // A reader given an image of the picture's size and format decodes into its pixels.
+    QImage image = std::move(into);
+    if (!reader.read(&image))
+        return QImage();
     // Not every decoder keeps to the size its header declares (a GIF grows to its frames).
     const QString grown = refusal(image.size(), limit);
     if (!grown.isEmpty()) {
@@ -202,12 +209,12 @@ QImage UtilImage::readImage(
     return readImage(&buffer, format, fitWithin, limit);
 }
 
-QImage UtilImage::readImageFile(const QString &path, const QByteArray &format)
+QImage UtilImage::readImageFile(const QString &path, const QByteArray &format, QImage into)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QImage();
-    return readImage(&file, format);
+    return readImage(&file, format, QSize(), QSize(), std::move(into));
 }
 
 QImage UtilImage::readStreamedImage(QDataStream &stream, const QSize &limit)

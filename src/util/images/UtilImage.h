@@ -39,7 +39,12 @@ public:
         const QSize &fitWithin = QSize(), const QSize &limit = QSize());
     static QImage readImage(const QByteArray &data, const QByteArray &format = QByteArray(),
         const QSize &fitWithin = QSize(), const QSize &limit = QSize());
-    static QImage readImageFile(const QString &path, const QByteArray &format = QByteArray());
+    static QImage readImage(
+        QIODevice *device, const QByteArray &format, const QSize &fitWithin, const QSize &limit, QImage into);
+    // As readImage; an image of the picture's size and format already, over writable pixels
+    // of the caller's that nothing else shares, is decoded into (the pixels of the image
+    // returned show whether that happened).
+    static QImage readImageFile(const QString &path, const QByteArray &format = QByteArray(), QImage into = QImage());
     // A picture in QImage's data-stream form (unless the stream is older than Qt 3.1, a marker
     // that is 0 for a null image; then PNG bytes), read as readImage reads one, and the stream
     // left after it. A refused picture makes the stream ReadCorruptData, one that does not read

@@ -114,6 +114,7 @@ private slots:
     void extraAudio();
     void truncatedImageEndsTheData();
     void imageOfAnotherSize();
+    void framesChangingAlpha();
     void containerThatCannotOpen_data();
     void containerThatCannotOpen();
 
@@ -359,6 +360,32 @@ void TestImageSeq::truncatedImageEndsTheData()
     // The frames after it are still there to seek to.
     QVERIFY(container.seek(3));
     QCOMPARE(nextFrame(container.videoStream(0), decoder).colour & 0xFFFFFF00u, frameColour(3) & 0xFFFFFF00u);
+}
+
+void TestImageSeq::framesChangingAlpha()
+{
+    // Frames with an alpha channel among opaque ones: each frame is read as its own format says,
+    // none takes the previous frame's pixels.
+    const QString dir = folder("png_alpha");
+    const QString withAlpha = folder("png_alpha_frames");
+    QVERIFY(makeSequence(dir, "PNG24", "png", 5));
+    QVERIFY(makeSequence(withAlpha, "PNG32", "png", 5));
+    for (int frame : {1, 2}) {
+        QVERIFY(QFile::remove(framePath(dir, frame, "png")));
+        QVERIFY(QFile::copy(framePath(withAlpha, frame, "png"), framePath(dir, frame, "png")));
+    }
+    MessageCapture capture;
+    Media::ImageSeqContainer container(clipOf(dir, "png", Util::FileType::png()));
+    QVERIFY(container.initialize());
+    Media::ImageSeqDecoder decoder(container.videoEncoding());
+    QCOMPARE(decoder.initialize(), 2);
+    for (int frame = 0; frame < 5; ++frame) {
+        const Delivered delivered = nextFrame(container.videoStream(0), decoder);
+        QVERIFY2(delivered.frame, qPrintable(QString("frame %1").arg(frame)));
+        QCOMPARE(delivered.colour, frameColour(frame));
+    }
+    QCOMPARE(container.videoStream(0)->getData().size(), 0);
+    QVERIFY(!capture.mentions("failed to load image file"));
 }
 
 void TestImageSeq::imageOfAnotherSize()

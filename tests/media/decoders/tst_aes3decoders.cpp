@@ -128,6 +128,8 @@ private slots:
     void s302mByHand_data();
     void s302mByHand();
     void s302mLargerPacketIsDecoded();
+    void s302mTakenInParts_data();
+    void s302mTakenInParts();
     void s302mRefusesOddDepths();
     void s302mRefusesDataBeforeInitialising_data();
     void s302mRefusesDataBeforeInitialising();
@@ -314,6 +316,44 @@ void TestAes3Decoders::s302mByHand()
     decoder.initialize();
     QCOMPARE(decoder.decodeData(Packet(payload).section()), payload.size());
     QCOMPARE(drain(decoder).samples, expected);
+}
+
+void TestAes3Decoders::s302mTakenInParts_data()
+{
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<QVector<qint16>>("expected");
+    QTest::newRow("16-bit") << 16 << QVector<qint16> {1, 2, 3, 4, 5, 6, 7, 8};
+    QTest::newRow("20-bit") << 20 << QVector<qint16> {0x1234, 0x2345, 0x3456, 0x4567, 0x5678, 0x6789, 0x789A, 0x7FFF};
+    QTest::newRow("24-bit") << 24 << QVector<qint16> {0x1234, 0x2345, 0x3456, 0x4567, 0x5678, 0x6789, 0x789A, -1};
+}
+
+void TestAes3Decoders::s302mTakenInParts()
+{
+    // One channel, so that takes of an odd number of samples leave half a pair behind.
+    QFETCH(int, bits);
+    QFETCH(QVector<qint16>, expected);
+    QVector<quint32> samples;
+    for (qint16 value : expected)
+        samples << ((quint32(quint16(value)) << (bits - 16)) | ((1u << (bits - 16)) - 1));
+    Media::Aes3_302mDecoder decoder(48000, 1, unsigned(bits));
+    decoder.initialize();
+    const QByteArray first = pack302m(samples.mid(0, 4), bits);
+    const QByteArray second = pack302m(samples.mid(4), bits);
+    QVector<qint16> taken;
+    const auto take = [&](int sets) {
+        Media::OwnedInterleavedAudio out(decoder.outSpec(), sets);
+        decoder.takeSamples(out.audio(), Media::InterleavedAudio());
+        for (int i = 0; i < sets; ++i)
+            taken << out.audio().getSample(i, 0);
+    };
+    QCOMPARE(decoder.decodeData(Packet(first).section()), first.size());
+    take(3);
+    QCOMPARE(decoder.decodeData(Packet(second).section()), second.size());
+    QCOMPARE(decoder.samplesAvailableCount(), 5);
+    take(1);
+    take(4);
+    QCOMPARE(decoder.samplesAvailableCount(), 0);
+    QCOMPARE(taken, expected);
 }
 
 void TestAes3Decoders::s302mLargerPacketIsDecoded()
