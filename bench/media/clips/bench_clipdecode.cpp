@@ -20,9 +20,10 @@
 
 #include <QFile>
 #include <QLoggingCategory>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include "HdClips.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,20 +46,6 @@ constexpr int ClipFrames = 250;
 QString g_prores;
 QString g_h264;
 QString g_dnxhd;
-
-bool run(const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QStringLiteral("ffmpeg"), QStringList {"-v", "error", "-y"} + arguments);
-    return process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-bool makeClip(const QString &path, const QStringList &encoding)
-{
-    return run(QStringList {"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25", "-t", "10"} + encoding
-        + QStringList {path});
-}
 
 void ourDecode(benchmark::State &state, const QString &path, const Util::FileType &type)
 {
@@ -222,15 +209,14 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules(QStringLiteral("zuredi.*.debug=false\nzuredi.*.info=false\nmedia.*.info=false"));
     Media::registerMediaReading();
     QTemporaryDir dir;
-    g_prores = dir.filePath(QStringLiteral("prores.mov"));
-    g_h264 = dir.filePath(QStringLiteral("h264.mov"));
-    g_dnxhd = dir.filePath(QStringLiteral("dnxhd.mxf"));
-    if (!dir.isValid() || !makeClip(g_prores, {"-c:v", "prores_ks", "-profile:v", "3", "-pix_fmt", "yuv422p10le"})
-        || !makeClip(g_h264, {"-c:v", "libx264", "-preset", "fast", "-b:v", "20M", "-pix_fmt", "yuv420p"})
-        || !makeClip(g_dnxhd, {"-c:v", "dnxhd", "-b:v", "145M", "-pix_fmt", "yuv422p"})) {
+    Bench::HdClips clips;
+    if (!dir.isValid() || !Bench::makeHdClips(dir.path(), clips)) {
         std::fprintf(stderr, "cannot make the clips\n");
         return EXIT_FAILURE;
     }
+    g_prores = clips.prores;
+    g_h264 = clips.h264;
+    g_dnxhd = clips.dnxhd;
     std::fprintf(stderr, "ours: ProRes %s, H.264 %s, DNxHD %s\n",
         qPrintable(Media::FrameFormat::pixelPackingAsString(ourPacking(g_prores, Util::FileType::mov()))),
         qPrintable(Media::FrameFormat::pixelPackingAsString(ourPacking(g_h264, Util::FileType::mov()))),

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "HdClips.h"
+
 #include <benchmark/benchmark.h>
 
 extern "C" {
@@ -47,12 +49,6 @@ bool run(const QStringList &arguments)
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QStringLiteral(ZUREDI_FFMPEG), arguments);
     return process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-bool makeClip(const QString &path, const QStringList &encoding)
-{
-    return run(QStringList {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25", "-t", "10"}
-        + encoding + QStringList {path});
 }
 
 // The simple display, counting the pictures it is given.
@@ -178,15 +174,14 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     Settings::setConfFile(dir.filePath(QStringLiteral("zuredi.conf")));
     Media::registerMediaReading();
-    g_prores = dir.filePath(QStringLiteral("prores.mov"));
-    g_h264 = dir.filePath(QStringLiteral("h264.mov"));
-    g_dnxhd = dir.filePath(QStringLiteral("dnxhd.mxf"));
-    if (!dir.isValid() || !makeClip(g_prores, {"-c:v", "prores_ks", "-profile:v", "3", "-pix_fmt", "yuv422p10le"})
-        || !makeClip(g_h264, {"-c:v", "libx264", "-preset", "fast", "-b:v", "20M", "-pix_fmt", "yuv420p"})
-        || !makeClip(g_dnxhd, {"-c:v", "dnxhd", "-b:v", "145M", "-pix_fmt", "yuv422p"})) {
+    Bench::HdClips clips;
+    if (!dir.isValid() || !Bench::makeHdClips(dir.path(), clips, QStringLiteral(ZUREDI_FFMPEG))) {
         std::fprintf(stderr, "cannot make the clips\n");
         return EXIT_FAILURE;
     }
+    g_prores = clips.prores;
+    g_h264 = clips.h264;
+    g_dnxhd = clips.dnxhd;
     return Bench::runWithPeers(argc, argv,
         {{"BM_PlayerThread_ProResMov", "BM_FFmpegNull_ProResMov"}, {"BM_PlayerThread_H264Mov", "BM_FFmpegNull_H264Mov"},
             {"BM_PlayerThread_DNxHDMxf", "BM_FFmpegNull_DNxHDMxf"}});
