@@ -200,7 +200,7 @@ QDataStream &operator>>(QDataStream &stream, LocationData &location)
     QVariant token;
     stream >> fileId >> mediaSpaceLocationId >> isArchive >> mediaSpaceName >> mediaSpaceUuid >> userName >> userPath
         >> callerPath;
-    // The lock time's fields are checked before Qt builds it (an unknown spec or zone would not
+    // The lock time's fields are checked before Qt builds it (an unknown time kind or zone would not
     // survive being written again), and the token's bytes are walked before Qt reads them: its
     // own reader reserves room for any count a stream claims. A stream that failed already is
     // left as it is.

@@ -91,8 +91,8 @@ bool countFits(QDataStream &stream, quint32 count, qint64 elementBytes)
 }
 
 // Qt's date and time readers take any number as a day or a time of day and build on it: a day out
-// of range overflows when a date-time counts its milliseconds, and an unknown time-spec byte is
-// used as a spec (in a Qt 5.0 stream it reaches a time-zone conversion that crashes). They are read
+// of range overflows when a date-time counts its milliseconds, and an unknown time-kind byte is
+// used as a time kind (in a Qt 5.0 stream it reaches a time-zone conversion that crashes). They are read
 // here field by field and checked before Qt builds anything.
 const qint64 msecsPerDay = 86400000;
 const qint64 epochDay = 2440588;
@@ -137,20 +137,20 @@ bool walkDateTime(QDataStream &stream)
     if (!walkDate(stream, DayRange::DateTime) || !walkTime(stream))
         return false;
     const int version = stream.version();
-    qint8 spec = 0;
-    stream >> spec;
+    qint8 timeKind = 0;
+    stream >> timeKind;
     if (stream.status() != QDataStream::Ok)
         return false;
     if (version < QDataStream::Qt_5_0 || version == QDataStream::Qt_5_1) {
         // Local time of unknown, standard or daylight time, UTC, an offset, a zone (read as
         // local time); nothing more follows.
-        return spec >= -1 && spec <= 4;
+        return timeKind >= -1 && timeKind <= 4;
     }
     if (version == QDataStream::Qt_5_0) {
-        // UTC, converted to the spec: local time, UTC or an offset (these streams know no zone).
-        return spec >= Qt::LocalTime && spec <= Qt::OffsetFromUTC;
+        // UTC, converted to the time kind: local time, UTC or an offset (these streams know no zone).
+        return timeKind >= Qt::LocalTime && timeKind <= Qt::OffsetFromUTC;
     }
-    switch (spec) {
+    switch (timeKind) {
     case Qt::LocalTime:
     case Qt::UTC:
         return true;

@@ -37,7 +37,7 @@ bool walkVariant(QDataStream &stream, const VariantRules &rules = VariantRules()
 // stream's status (a stream that was not Ok is left alone).
 bool readWalkedVariant(QDataStream &stream, QVariant &value, const VariantRules &rules = VariantRules());
 
-// One date-time read from the stream after its fields (day, time of day, spec, offset or zone) are
+// One date-time read from the stream after its fields (day, time of day, time kind, offset or zone) are
 // checked as a variant's are. When they are refused nothing is read: the stream's status becomes
 // ReadCorruptData (ReadPastEnd when the stream ends inside them) and the result is false. A
 // stream that was not Ok is left alone.

@@ -191,13 +191,13 @@ void TestSettingValue::refusedRows_data()
     QTest::newRow("older row, invalid value out of step") << QByteArray::fromBase64(
         "AAAACAAAAAACAAAAAAAAAAAAAAAAAAAAAAAAAAAbAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAALQcAAAAAAAAA"
         "AAAAAAAAAAAAAAAAAAAABAAAAAAADFE=") << badStream;
-    // Qt would build the date-time on the day and the spec byte as they stand, and crash.
-    QTest::newRow("date-time at Qt 5.0, day out of range, unknown spec") << row(
+    // Qt would build the date-time on the day and the time-kind byte as they stand, and crash.
+    QTest::newRow("date-time at Qt 5.0, day out of range, unknown time kind") << row(
         true, QDataStream::Qt_5_0, [](QDataStream &stream) {
             stream << quint32(QMetaType::QDateTime) << qint8(0) << qint64(0x7f00000000000000) << quint32(1000)
                    << qint8(0x13);
         }) << badStream;
-    QTest::newRow("date-time, unknown spec") << row(true, QDataStream::Qt_5_15, [](QDataStream &stream) {
+    QTest::newRow("date-time, unknown time kind") << row(true, QDataStream::Qt_5_15, [](QDataStream &stream) {
         stream << quint32(QMetaType::QDateTime) << qint8(0) << QDate(2023, 1, 2) << QTime(3, 4) << qint8(0x12);
     }) << badStream;
     QTest::newRow("trailing garbage is json") << QByteArray("{\"a\":") << QStringLiteral("JSON - parse error:");

@@ -445,12 +445,12 @@ void TestLocationData::lockTimeFields_data()
     QTest::addColumn<QDateTime>("expected"); // in UTC
     QTest::addColumn<bool>("refused");
 
-    const auto fields = [](qint64 day, quint32 msecs, qint8 spec, qint32 offset = 0) {
+    const auto fields = [](qint64 day, quint32 msecs, qint8 timeKind, qint32 offset = 0) {
         QByteArray bytes;
         QDataStream out(&bytes, QIODevice::WriteOnly);
         out.setVersion(QDataStream::Qt_5_15);
-        out << day << msecs << spec;
-        if (spec == Qt::OffsetFromUTC)
+        out << day << msecs << timeKind;
+        if (timeKind == Qt::OffsetFromUTC)
             out << offset;
         return bytes;
     };
@@ -462,11 +462,11 @@ void TestLocationData::lockTimeFields_data()
     QTest::newRow("offset 0") << fields(day, msecs, Qt::OffsetFromUTC, 0) << utc << false;
     QTest::newRow("not locked") << fields(std::numeric_limits<qint64>::min(), 0xffffffff, Qt::LocalTime) << QDateTime()
                                 << false;
-    // An unknown spec byte read as an offset, written as one and read back as UTC: a different
+    // An unknown time-kind byte read as an offset, written as one and read back as UTC: a different
     // record each time.
-    QTest::newRow("spec 0x12") << fields(day, msecs, 0x12) << QDateTime() << true;
-    QTest::newRow("spec 4") << fields(day, msecs, 4) << QDateTime() << true;
-    QTest::newRow("spec -1") << fields(day, msecs, -1) << QDateTime() << true;
+    QTest::newRow("time kind 0x12") << fields(day, msecs, 0x12) << QDateTime() << true;
+    QTest::newRow("time kind 4") << fields(day, msecs, 4) << QDateTime() << true;
+    QTest::newRow("time kind -1") << fields(day, msecs, -1) << QDateTime() << true;
     QTest::newRow("day out of range") << fields(qint64(1) << 62, msecs, Qt::UTC) << QDateTime() << true;
     QTest::newRow("time of day out of range") << fields(day, 90000000, Qt::UTC) << QDateTime() << true;
     QTest::newRow("offset of a day") << fields(day, msecs, Qt::OffsetFromUTC, 86400) << QDateTime() << true;

@@ -290,8 +290,8 @@ void TestVariantBody::dateTimeFields_data()
         out << value;
         return bytes;
     };
-    // A date-time variant: day, time of day and the spec byte as they stand, then what follows.
-    const auto fields = [](int version, qint64 day, quint32 msecs, qint8 spec, const Writer &rest = {}) {
+    // A date-time variant: day, time of day and the time-kind byte as they stand, then what follows.
+    const auto fields = [](int version, qint64 day, quint32 msecs, qint8 timeKind, const Writer &rest = {}) {
         QByteArray bytes;
         QDataStream out(&bytes, QIODevice::WriteOnly);
         out.setVersion(version);
@@ -300,7 +300,7 @@ void TestVariantBody::dateTimeFields_data()
             out << quint32(day);
         else
             out << day;
-        out << msecs << spec;
+        out << msecs << timeKind;
         if (rest)
             rest(out);
         return bytes;
@@ -327,17 +327,17 @@ void TestVariantBody::dateTimeFields_data()
     QTest::newRow("year 200000") << v515 << written(v515, farFuture) << QVariant(farFuture);
     const QDate lastDay = QDate::fromJulianDay(lastJulianDay);
     QTest::newRow("last day as a date") << v515 << written(v515, lastDay) << QVariant(lastDay);
-    QTest::newRow("zone spec at 4.8 is read as local time") << v48 << fields(v48, day2023, msecs, 4) << QVariant(local);
+    QTest::newRow("zone kind at 4.8 is read as local time") << v48 << fields(v48, day2023, msecs, 4) << QVariant(local);
 
-    // Qt 5.0 streams: UTC converted to the spec; a spec byte Qt does not know reached a zone
+    // Qt 5.0 streams: UTC converted to the time kind; a time-kind byte Qt does not know reached a zone
     // conversion without a zone.
-    QTest::newRow("5.0, day out of range, unknown spec")
+    QTest::newRow("5.0, day out of range, unknown time kind")
         << v50 << fields(v50, 0x7f00000000000000, 1000, 0x13) << QVariant();
-    QTest::newRow("5.0, unknown spec") << v50 << fields(v50, day2023, msecs, 0x13) << QVariant();
-    QTest::newRow("5.0, zone spec") << v50 << fields(v50, day2023, msecs, Qt::TimeZone) << QVariant();
-    QTest::newRow("4.8, unknown spec") << v48 << fields(v48, day2023, msecs, 5) << QVariant();
-    QTest::newRow("unknown spec") << v515 << fields(v515, day2023, msecs, 0x12) << QVariant();
-    QTest::newRow("negative spec") << v515 << fields(v515, day2023, msecs, -1) << QVariant();
+    QTest::newRow("5.0, unknown time kind") << v50 << fields(v50, day2023, msecs, 0x13) << QVariant();
+    QTest::newRow("5.0, zone kind") << v50 << fields(v50, day2023, msecs, Qt::TimeZone) << QVariant();
+    QTest::newRow("4.8, unknown time kind") << v48 << fields(v48, day2023, msecs, 5) << QVariant();
+    QTest::newRow("unknown time kind") << v515 << fields(v515, day2023, msecs, 0x12) << QVariant();
+    QTest::newRow("negative time kind") << v515 << fields(v515, day2023, msecs, -1) << QVariant();
     QTest::newRow("day past the last date") << v515 << fields(v515, lastJulianDay + 1, msecs, Qt::UTC) << QVariant();
     QTest::newRow("last date, milliseconds out of range")
         << v515 << fields(v515, lastJulianDay, msecs, Qt::UTC) << QVariant();
@@ -347,7 +347,7 @@ void TestVariantBody::dateTimeFields_data()
     }) << QVariant();
     QTest::newRow("cut short before the offset")
         << v515 << fields(v515, day2023, msecs, Qt::OffsetFromUTC) << QVariant();
-    QTest::newRow("cut short before the spec") << v515 << fields(v515, day2023, msecs, 0).chopped(1) << QVariant();
+    QTest::newRow("cut short before the time kind") << v515 << fields(v515, day2023, msecs, 0).chopped(1) << QVariant();
     QTest::newRow("date past the last day") << v515 << handWritten([=](QDataStream &stream) {
         stream << quint32(QMetaType::QDate) << qint8(0) << qint64(lastJulianDay + 1);
     }) << QVariant();
