@@ -43,9 +43,7 @@ namespace {
 
 constexpr int ClipFrames = 250;
 
-QString g_prores;
-QString g_h264;
-QString g_dnxhd;
+Bench::HdClips g_clips;
 
 void ourDecode(benchmark::State &state, const QString &path, const Util::FileType &type)
 {
@@ -148,7 +146,7 @@ void avDecode(benchmark::State &state, const QString &path, AVPixelFormat target
 
 void BM_Reader_ProResMov(benchmark::State &state)
 {
-    ourDecode(state, g_prores, Util::FileType::mov());
+    ourDecode(state, g_clips.prores, Util::FileType::mov());
 }
 // As before FFmpeg's decoders took threads: ProRes on the reader's thread alone.
 void BM_Reader_ProResMov_OneThread(benchmark::State &state)
@@ -156,28 +154,28 @@ void BM_Reader_ProResMov_OneThread(benchmark::State &state)
     Settings::Key key("ffmpeg");
     key += Settings::Key("decoder-thread-count");
     Settings::instance()->setValue(key, 1, Settings::MemoryStore);
-    ourDecode(state, g_prores, Util::FileType::mov());
+    ourDecode(state, g_clips.prores, Util::FileType::mov());
     Settings::instance()->setValue(key, QVariant(), Settings::MemoryStore);
 }
 void BM_Av_ProResMov(benchmark::State &state)
 {
-    avDecode(state, g_prores, AV_PIX_FMT_YUV422P10LE);
+    avDecode(state, g_clips.prores, AV_PIX_FMT_YUV422P10LE);
 }
 void BM_Reader_H264Mov(benchmark::State &state)
 {
-    ourDecode(state, g_h264, Util::FileType::mov());
+    ourDecode(state, g_clips.h264, Util::FileType::mov());
 }
 void BM_Av_H264Mov(benchmark::State &state)
 {
-    avDecode(state, g_h264, AV_PIX_FMT_YUV422P);
+    avDecode(state, g_clips.h264, AV_PIX_FMT_YUV422P);
 }
 void BM_Reader_DNxHDMxf(benchmark::State &state)
 {
-    ourDecode(state, g_dnxhd, Util::FileType::mxf());
+    ourDecode(state, g_clips.dnxhd, Util::FileType::mxf());
 }
 void BM_Av_DNxHDMxf(benchmark::State &state)
 {
-    avDecode(state, g_dnxhd, AV_PIX_FMT_YUYV422);
+    avDecode(state, g_clips.dnxhd, AV_PIX_FMT_YUYV422);
 }
 
 } // namespace
@@ -209,18 +207,14 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules(QStringLiteral("zuredi.*.debug=false\nzuredi.*.info=false\nmedia.*.info=false"));
     Media::registerMediaReading();
     QTemporaryDir dir;
-    Bench::HdClips clips;
-    if (!dir.isValid() || !Bench::makeHdClips(dir.path(), clips)) {
+    if (!dir.isValid() || !Bench::makeHdClips(dir.path(), g_clips)) {
         std::fprintf(stderr, "cannot make the clips\n");
         return EXIT_FAILURE;
     }
-    g_prores = clips.prores;
-    g_h264 = clips.h264;
-    g_dnxhd = clips.dnxhd;
     std::fprintf(stderr, "ours: ProRes %s, H.264 %s, DNxHD %s\n",
-        qPrintable(Media::FrameFormat::pixelPackingAsString(ourPacking(g_prores, Util::FileType::mov()))),
-        qPrintable(Media::FrameFormat::pixelPackingAsString(ourPacking(g_h264, Util::FileType::mov()))),
-        qPrintable(Media::FrameFormat::pixelPackingAsString(ourPacking(g_dnxhd, Util::FileType::mxf()))));
+        qPrintable(Media::FrameFormat::pixelPackingAsString(ourPacking(g_clips.prores, Util::FileType::mov()))),
+        qPrintable(Media::FrameFormat::pixelPackingAsString(ourPacking(g_clips.h264, Util::FileType::mov()))),
+        qPrintable(Media::FrameFormat::pixelPackingAsString(ourPacking(g_clips.dnxhd, Util::FileType::mxf()))));
     return Bench::runWithPeers(argc, argv,
         {{"BM_Reader_ProResMov", "BM_Av_ProResMov"}, {"BM_Reader_ProResMov_OneThread", "BM_Av_ProResMov"},
             {"BM_Reader_H264Mov", "BM_Av_H264Mov"}, {"BM_Reader_DNxHDMxf", "BM_Av_DNxHDMxf"}});

@@ -39,9 +39,7 @@ namespace {
 
 constexpr int ClipFrames = 250;
 
-QString g_prores;
-QString g_h264;
-QString g_dnxhd;
+Bench::HdClips g_clips;
 
 bool run(const QStringList &arguments)
 {
@@ -133,27 +131,27 @@ void ffmpegNull(benchmark::State &state, const QString &path)
 
 void BM_PlayerThread_ProResMov(benchmark::State &state)
 {
-    playClip(state, g_prores);
+    playClip(state, g_clips.prores);
 }
 void BM_FFmpegNull_ProResMov(benchmark::State &state)
 {
-    ffmpegNull(state, g_prores);
+    ffmpegNull(state, g_clips.prores);
 }
 void BM_PlayerThread_H264Mov(benchmark::State &state)
 {
-    playClip(state, g_h264);
+    playClip(state, g_clips.h264);
 }
 void BM_FFmpegNull_H264Mov(benchmark::State &state)
 {
-    ffmpegNull(state, g_h264);
+    ffmpegNull(state, g_clips.h264);
 }
 void BM_PlayerThread_DNxHDMxf(benchmark::State &state)
 {
-    playClip(state, g_dnxhd);
+    playClip(state, g_clips.dnxhd);
 }
 void BM_FFmpegNull_DNxHDMxf(benchmark::State &state)
 {
-    ffmpegNull(state, g_dnxhd);
+    ffmpegNull(state, g_clips.dnxhd);
 }
 
 } // namespace
@@ -174,14 +172,10 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     Settings::setConfFile(dir.filePath(QStringLiteral("zuredi.conf")));
     Media::registerMediaReading();
-    Bench::HdClips clips;
-    if (!dir.isValid() || !Bench::makeHdClips(dir.path(), clips, QStringLiteral(ZUREDI_FFMPEG))) {
+    if (!dir.isValid() || !Bench::makeHdClips(dir.path(), g_clips, QStringLiteral(ZUREDI_FFMPEG))) {
         std::fprintf(stderr, "cannot make the clips\n");
         return EXIT_FAILURE;
     }
-    g_prores = clips.prores;
-    g_h264 = clips.h264;
-    g_dnxhd = clips.dnxhd;
     return Bench::runWithPeers(argc, argv,
         {{"BM_PlayerThread_ProResMov", "BM_FFmpegNull_ProResMov"}, {"BM_PlayerThread_H264Mov", "BM_FFmpegNull_H264Mov"},
             {"BM_PlayerThread_DNxHDMxf", "BM_FFmpegNull_DNxHDMxf"}});
