@@ -124,7 +124,10 @@ zuredi_layer_rank(zuredi_model_mounts 140)
 zuredi_layer_rank(zuredi_model_sequences 140)
 
 # SQL table access (subsystems 31 to 34), and the live-model helpers that read those tables
-# directly and so rank with the highest table they read.
+# directly and so rank with the highest table they read. The tables call each other across
+# subsystems, so their ranks follow the order of the calls: 305 for tables that need only the core
+# and the records, then media spaces 310, assets 315, files and clip metadata 320, images and
+# proxies 325, clips and markers 330, logging 335, projects 340.
 zuredi_layer_rank(zuredi_database_aaf 310)
 zuredi_layer_rank(zuredi_database_capture 130
     "the live clip reads the clips of its capture; these reads need only the database core")
@@ -134,8 +137,10 @@ zuredi_layer_rank(zuredi_database_assettable 130
     "the asset table belongs to subsystem 31 (310), but the capture library (130) raises the revisions of its clips' assets; these statements need only the database core")
 zuredi_layer_rank(zuredi_database_clips 310)
 zuredi_layer_rank(zuredi_database_files 320)
-zuredi_layer_rank(zuredi_database_users 330)
-zuredi_layer_rank(zuredi_database_custom 330)
+zuredi_layer_rank(zuredi_database_users 305
+    "users and groups belong to subsystem 33, but the media spaces (310) and the assets (315) read owners, groups and rights from them; they need only the database core")
+zuredi_layer_rank(zuredi_database_custom 305
+    "the custom fields belong to subsystem 33, but the assets (315), clips and markers (330) write their custom values through them; they need only the database core and the records")
 zuredi_layer_rank(zuredi_database_mediaspaces 330)
 zuredi_layer_rank(zuredi_database_projects 340)
 zuredi_layer_rank(zuredi_model_assetlookups 320

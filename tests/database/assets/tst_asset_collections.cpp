@@ -78,24 +78,6 @@ QList<MemberRow> memberRows(const AssetCollectionData &collection)
     return rows;
 }
 
-// Makes every member insert fail while it lives.
-class RefusedMembers
-{
-public:
-    explicit RefusedMembers(DirectConnection &direct)
-        : m_direct(direct)
-    {
-        m_valid = m_direct.exec(QStringLiteral(
-            "CREATE TRIGGER velmorant.refuse_collection_member BEFORE INSERT ON velmorant.asset_collection_links "
-            "FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by the test'"));
-    }
-    ~RefusedMembers() { m_direct.exec(QStringLiteral("DROP TRIGGER IF EXISTS velmorant.refuse_collection_member")); }
-    bool isValid() const { return m_valid; }
-
-private:
-    DirectConnection &m_direct;
-    bool m_valid = false;
-};
 
 } // namespace
 
@@ -369,8 +351,8 @@ void TestAssetCollections::failedMemberInsertLeavesCollection()
     collection.removeMember(still);
 
     DirectConnection direct;
-    RefusedMembers refused(direct);
-    QVERIFY2(refused.isValid(), qPrintable(direct.lastError()));
+    DatabaseTest::FailureInjector refused(direct, QStringLiteral("velmorant.asset_collection_links"));
+    QVERIFY2(refused.isValid(), qPrintable(refused.error()));
     std::unique_ptr<Database::Transaction> outer;
     if (insideTransaction)
         outer = std::make_unique<Database::Transaction>(QStringLiteral("velmorant"));

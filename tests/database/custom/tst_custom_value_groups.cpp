@@ -57,24 +57,6 @@ QList<int> storedIds(DirectConnection &direct, int groupId)
     return ids;
 }
 
-// Makes every insert into the value table fail while it lives.
-class FailingInserts
-{
-public:
-    explicit FailingInserts(DirectConnection &direct)
-        : m_direct(direct)
-    {
-        m_valid = m_direct.exec(QStringLiteral(
-            "CREATE TRIGGER qorm_custom.refuse_group_values BEFORE INSERT ON qorm_custom.custom_group_values "
-            "FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by the test'"));
-    }
-    ~FailingInserts() { m_direct.exec(QStringLiteral("DROP TRIGGER IF EXISTS qorm_custom.refuse_group_values")); }
-    bool isValid() const { return m_valid; }
-
-private:
-    DirectConnection &m_direct;
-    bool m_valid = false;
-};
 
 } // namespace
 
@@ -178,8 +160,8 @@ void TestCustomValueGroups::failedRewriteKeepsValues()
     QVERIFY(addValue(direct, 1, QStringLiteral("apple"), QStringLiteral("a")));
     const QList<int> oldIds = storedIds(direct, 1);
 
-    FailingInserts failing(direct);
-    QVERIFY2(failing.isValid(), qPrintable(direct.lastError()));
+    DatabaseTest::FailureInjector failing(direct, QStringLiteral("qorm_custom.custom_group_values"));
+    QVERIFY2(failing.isValid(), qPrintable(failing.error()));
     QVERIFY(!Groups::sortGroupValues(1));
 
     QCOMPARE(storedRows(direct, 1), (QStringList {"pear=p", "apple=a"}));

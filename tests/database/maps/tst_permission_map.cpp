@@ -8,7 +8,6 @@
 #include "database/core/Connection.h"
 #include "database/maps/PermissionMap.h"
 
-#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -304,10 +303,9 @@ void TestPermissionMap::failedUpdateLosesNoMember()
     QVERIFY(addLink(direct, 8, {bob, -1, false, false}));
     const QString before = links(direct, 8);
     // The table refuses one of the new links.
-    QVERIFY(direct.exec(QStringLiteral("CREATE TRIGGER qorm_bins.refuse_member BEFORE INSERT ON "
-                                       "qorm_bins.link_project_members FOR EACH ROW BEGIN IF NEW.user_id = 4242 THEN "
-                                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF; END")));
-    auto dropTrigger = qScopeGuard([&] { direct.exec(QStringLiteral("DROP TRIGGER qorm_bins.refuse_member")); });
+    DatabaseTest::FailureInjector refused(direct, QStringLiteral("qorm_bins.link_project_members"),
+        DatabaseTest::FailureInjector::Event::Insert, QStringLiteral("user_id"), 4242);
+    QVERIFY2(refused.isValid(), qPrintable(refused.error()));
 
     PermissionMap map = userMap();
     MessageCapture capture;

@@ -4,8 +4,11 @@
 #include "database/core/DatabaseUtil.h"
 #include "database/core/QueryHelpers.h"
 
+#include <QAtomicInt>
 #include <QFile>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QUuid>
 
@@ -130,6 +133,39 @@ bool DirectConnection::empty(const QStringList &tables)
             return false;
     }
     return true;
+}
+
+QString DirectConnection::literal(const QVariant &value) const
+{
+    QSqlField field(QString(), value.type());
+    field.setValue(value);
+    return QSqlDatabase::database(m_name, false).driver()->formatValue(field);
+}
+
+FailureInjector::FailureInjector(
+    DirectConnection &direct, const QString &table, Event event, const QString &column, const QVariant &marked)
+    : m_direct(direct)
+{
+    static QAtomicInt made;
+    const QString schema = table.section(QLatin1Char('.'), 0, 0);
+    m_name = QStringLiteral("%1.zuredi_refuse_%2").arg(schema).arg(made.fetchAndAddRelaxed(1) + 1);
+    const char *when = event == Event::Insert ? "INSERT" : event == Event::Update ? "UPDATE" : "DELETE";
+    const QString row = event == Event::Delete ? QStringLiteral("OLD") : QStringLiteral("NEW");
+    const QString signal = QStringLiteral("SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by the test'");
+    const QString body = column.isEmpty()
+        ? signal
+        : QStringLiteral("BEGIN IF %1.%2 <=> %3 THEN %4; END IF; END")
+              .arg(row, column, m_direct.literal(marked), signal);
+    m_valid = m_direct.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW %4")
+                                .arg(m_name, QLatin1String(when), table, body));
+    if (!m_valid)
+        m_error = m_direct.lastError();
+}
+
+FailureInjector::~FailureInjector()
+{
+    if (m_valid)
+        m_direct.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + m_name);
 }
 
 RecordingSleeper::RecordingSleeper()

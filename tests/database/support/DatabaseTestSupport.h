@@ -56,6 +56,9 @@ public:
     bool kill(int connectionId);
     // DELETE FROM each table, in order.
     bool empty(const QStringList &tables);
+    // The value as an SQL literal the server reads back unchanged, for statements that take no
+    // bound values (trigger bodies).
+    QString literal(const QVariant &value) const;
 
 private:
     QString m_name;
@@ -104,6 +107,32 @@ public:
 
 private:
     MessageCapture m_capture;
+};
+
+// Makes the server refuse writes to one table while it lives: a trigger that signals SQLSTATE
+// '45000' ("refused by the test") for every row, or only for rows whose column holds the marked
+// value, so a test can fail the second of several statements and see what the first left.
+class FailureInjector
+{
+public:
+    enum class Event { Insert, Update, Delete };
+
+    // table is "schema.table"; without a column every row is refused.
+    FailureInjector(DirectConnection &direct, const QString &table, Event event = Event::Insert,
+        const QString &column = QString(), const QVariant &marked = QVariant());
+    ~FailureInjector();
+    FailureInjector(const FailureInjector &) = delete;
+    FailureInjector &operator=(const FailureInjector &) = delete;
+
+    bool isValid() const { return m_valid; }
+    QString error() const { return m_error; }
+    QString name() const { return m_name; }
+
+private:
+    DirectConnection &m_direct;
+    QString m_name;
+    QString m_error;
+    bool m_valid = false;
 };
 
 // The server's id of the calling thread's connection, through the program's own helpers.

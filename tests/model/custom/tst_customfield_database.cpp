@@ -12,6 +12,8 @@
 
 #include <QtTest>
 
+#include <optional>
+
 using Database::Connection;
 using DatabaseTest::DirectConnection;
 using namespace Qorm;
@@ -19,7 +21,6 @@ using namespace Qorm;
 namespace {
 
 const QString gValues = QStringLiteral("qorm_custom.custom_group_values");
-const QString gRefuse = QStringLiteral("qorm_custom.refuse_sorted_values");
 
 CustomMetaDataFieldData fieldOfGroup(int groupId)
 {
@@ -70,8 +71,6 @@ void TestCustomFieldDatabase::initTestCase()
 void TestCustomFieldDatabase::cleanupTestCase()
 {
     QormAPI::setClientForTesting(nullptr);
-    DirectConnection direct;
-    direct.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(gRefuse));
     if (Connection::haveInstance())
         Connection::remove();
 }
@@ -107,12 +106,10 @@ void TestCustomFieldDatabase::sort()
                 {3, QString::fromLatin1(text)}),
             qPrintable(direct.lastError()));
     }
-    direct.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(gRefuse));
+    std::optional<DatabaseTest::FailureInjector> refusal;
     if (refused) {
-        QVERIFY2(direct.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW "
-                                            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by the test'")
-                                 .arg(gRefuse, gValues)),
-            qPrintable(direct.lastError()));
+        refusal.emplace(direct, gValues);
+        QVERIFY2(refusal->isValid(), qPrintable(refusal->error()));
     }
 
     CustomField field(fieldOfGroup(3));
@@ -128,7 +125,6 @@ void TestCustomFieldDatabase::sort()
                                          .arg(gValues))
                               .toString();
     QCOMPARE(first, result ? QStringLiteral("Apple") : QStringLiteral("pear"));
-    direct.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(gRefuse));
 }
 
 void TestCustomFieldDatabase::queries()
