@@ -152,10 +152,9 @@ FailureInjector::FailureInjector(
     const char *when = event == Event::Insert ? "INSERT" : event == Event::Update ? "UPDATE" : "DELETE";
     const QString row = event == Event::Delete ? QStringLiteral("OLD") : QStringLiteral("NEW");
     const QString signal = QStringLiteral("SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by the test'");
-    const QString body = column.isEmpty()
-        ? signal
-        : QStringLiteral("BEGIN IF %1.%2 <=> %3 THEN %4; END IF; END")
-              .arg(row, column, m_direct.literal(marked), signal);
+    const QString body = column.isEmpty() ? signal
+                                          : QStringLiteral("BEGIN IF %1.%2 <=> %3 THEN %4; END IF; END")
+                                                .arg(row, column, m_direct.literal(marked), signal);
     m_valid = m_direct.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW %4")
                                 .arg(m_name, QLatin1String(when), table, body));
     if (!m_valid)
