@@ -78,7 +78,6 @@ QList<MemberRow> memberRows(const AssetCollectionData &collection)
     return rows;
 }
 
-
 } // namespace
 
 class TestAssetCollections : public QObject

@@ -57,7 +57,6 @@ QList<int> storedIds(DirectConnection &direct, int groupId)
     return ids;
 }
 
-
 } // namespace
 
 class TestCustomValueGroups : public QObject
