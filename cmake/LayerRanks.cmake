@@ -139,6 +139,8 @@ zuredi_layer_rank(zuredi_database_clips 310)
 zuredi_layer_rank(zuredi_database_files 320)
 zuredi_layer_rank(zuredi_database_users 305
     "users and groups belong to subsystem 33, but the media spaces (310) and the assets (315) read owners, groups and rights from them; they need only the database core")
+zuredi_layer_rank(zuredi_database_sites 305
+    "sites belong to subsystem 33, but the media spaces (310) and the assets (315) link sites; they need only the database core and the site records")
 zuredi_layer_rank(zuredi_database_custom 305
     "the custom fields belong to subsystem 33, but the assets (315), clips and markers (330) write their custom values through them; they need only the database core and the records")
 zuredi_layer_rank(zuredi_database_mediaspaces 330)
@@ -266,6 +268,7 @@ zuredi_layer_gui(zuredi_database_aaf "through the database core")
 zuredi_layer_gui(zuredi_database_clips "through the database core")
 zuredi_layer_gui(zuredi_database_files "through the database core")
 zuredi_layer_gui(zuredi_database_users "through the database core")
+zuredi_layer_gui(zuredi_database_sites "sites carry a colour (QColor); through the database core")
 zuredi_layer_gui(zuredi_database_projects "through the database core")
 zuredi_layer_gui(zuredi_database_capture "through the database core")
 zuredi_layer_gui(zuredi_database_essences "through the database core")
