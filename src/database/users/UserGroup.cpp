@@ -370,8 +370,10 @@ QStringList UserGroup::allUserNamesForGroup(const QString &name)
 
 QList<int> UserGroup::allGroupsForUser(int userId, bool enabledOnly)
 {
-    if (!Database::Util::isValidDatabaseID(userId))
+    if (!Database::Util::isValidDatabaseID(userId)) {
+        qCWarning(lcLibrary) << "SQL::Group::allGroupsForUser: invalid user id" << userId;
         return {};
+    }
     return queryIntList(QStringLiteral("SELECT groups.group_id FROM admin.user_groups AS `groups` JOIN "
                                        "admin.link_users_groups AS link ON groups.group_id = link.group_id WHERE "
                                        "user_id=?%1")
@@ -381,8 +383,10 @@ QList<int> UserGroup::allGroupsForUser(int userId, bool enabledOnly)
 
 QStringList UserGroup::allGroupNamesForUser(int userId, bool enabledOnly)
 {
-    if (!Database::Util::isValidDatabaseID(userId))
+    if (!Database::Util::isValidDatabaseID(userId)) {
+        qCWarning(lcLibrary) << "SQL::Group::allGroupNamesForUser: invalid user id" << userId;
         return {};
+    }
     return queryStringList(QStringLiteral("SELECT groups.groupname FROM admin.user_groups AS `groups` JOIN "
                                           "admin.link_users_groups AS link ON groups.group_id = link.group_id WHERE "
                                           "user_id=?%1")

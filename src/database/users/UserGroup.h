@@ -56,7 +56,7 @@ public:
     static QList<int> groupUsers(int groupId);
     static QStringList allUserNamesForGroup(int groupId);
     static QStringList allUserNamesForGroup(const QString &name);
-    // Empty without a statement for a user id of 0 or less.
+    // Empty, with a warning and without a statement, for a user id of 0 or less.
     static QList<int> allGroupsForUser(int userId, bool enabledOnly);
     static QStringList allGroupNamesForUser(int userId, bool enabledOnly);
     // The ids of the names that have a user, in the order given, repeats kept.

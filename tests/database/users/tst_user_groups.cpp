@@ -359,7 +359,8 @@ void TestUserGroups::badReadsSendNothing()
     QCOMPARE(UserGroup::groupID(QString()), -1);
     QVERIFY(!UserGroup::groupExists(QString()));
     QCOMPARE(recorder.statements(), QStringList());
-    QVERIFY(recorder.warnings().size() >= 10);
+    // Each read by a bad id warns; an empty name is a lookup that finds nothing.
+    QCOMPARE(recorder.warnings().size(), 15);
 }
 
 void TestUserGroups::updateWritesDirtyFields_data()
