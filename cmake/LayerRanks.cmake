@@ -128,7 +128,10 @@ zuredi_layer_rank(zuredi_model_sequences 140)
 # subsystems, so their ranks follow the order of the calls: 305 for tables that need only the core
 # and the records, then media spaces 310, assets 315, files and clip metadata 320, images and
 # proxies 325, clips and markers 330, logging 335, projects 340.
-zuredi_layer_rank(zuredi_database_aaf 310)
+zuredi_layer_rank(zuredi_database_aaf 305
+    "the AAF and mob-id links belong to subsystem 31 (310), but they need only the database core and the mob-id records, and the clips (310) and the live model's AAF files read them")
+zuredi_layer_rank(zuredi_database_vendordata 305
+    "vendor data belongs to subsystem 34, but the assets (315) and collections read and write it; it needs only the database core and the records")
 zuredi_layer_rank(zuredi_database_capture 130
     "the live clip reads the clips of its capture; these reads need only the database core")
 zuredi_layer_rank(zuredi_database_essences 130
@@ -150,7 +153,7 @@ zuredi_layer_rank(zuredi_model_assetlookups 320
 zuredi_layer_rank(zuredi_model_messages 310
     "the message handlers belong to the live asset model, but the file messages find their clips in the clip table (310)")
 zuredi_layer_rank(zuredi_model_aaf 310
-    "the AAF files of drags belong to the live asset model, but they read the AAF links of the asset tables (310)")
+    "the AAF files of drags belong to the live asset model, but they read the AAF links of the asset tables (305)")
 zuredi_layer_rank(zuredi_model_projects 340
     "the project helpers belong to the live asset model, but they read the user and project tables (330, 340)")
 zuredi_layer_rank(zuredi_model_custom 330
@@ -264,7 +267,8 @@ zuredi_layer_gui(zuredi_database_core "colours are stored as database values")
 zuredi_layer_gui(zuredi_database_settings "through the database core")
 zuredi_layer_gui(zuredi_database_maps "through the database core")
 zuredi_layer_gui(zuredi_database_codecs "through the database core")
-zuredi_layer_gui(zuredi_database_aaf "through the database core")
+zuredi_layer_gui(zuredi_database_aaf "through the database core and the mob-id records")
+zuredi_layer_gui(zuredi_database_vendordata "through the database core and the record base")
 zuredi_layer_gui(zuredi_database_clips "through the database core")
 zuredi_layer_gui(zuredi_database_files "through the database core")
 zuredi_layer_gui(zuredi_database_users "through the database core and the user records")
