@@ -43,16 +43,17 @@ struct Table
         return names.join(separator);
     }
 
-    // Filled from one row of the columns in field order; nothing for a row of another width.
-    Maybe<Record> fromRow(const QList<QVariant> &row) const
+    // Fills a new record from one row of the columns in field order; false for a row of another
+    // width. (Records are large: they are filled in place.)
+    template<typename Row>
+    bool fromRow(const Row &row, Record &record) const
     {
         if (row.size() != fields.size())
-            return Maybe<Record>();
-        Record record;
+            return false;
         for (int i = 0; i < fields.size(); ++i)
             fromValue(record, row.at(i), fields.at(i));
         record.clearDirty();
-        return Maybe<Record>(record);
+        return true;
     }
 
     // The values of the fields; nothing when a value was lost.
@@ -96,13 +97,13 @@ struct Table
         }
         const QString statement = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                                       .arg(columns(fields, QStringLiteral(",")), qualified(), idColumn);
-        const Maybe<Record> record
-            = fromRow(Database::Util::executeMultiColumnSelectQuery(statement, connection, fields.size(), {id}));
-        if (!record) {
+        Record record;
+        if (!fromRow(
+                Database::Util::executeMultiColumnSelectQuery(statement, connection, fields.size(), {id}), record)) {
             qCWarning(category) << failure;
             return Record();
         }
-        return record.value();
+        return record;
     }
 
     // The clip's rows in the order the statement's tail gives; rows of another width are passed
@@ -115,13 +116,13 @@ struct Table
         const QString statement = QStringLiteral("SELECT %1 FROM %2 WHERE clip_id = ?%3")
                                       .arg(columns(fields, QStringLiteral(",")), qualified(), order);
         const QList<QueryRow> rows = queryRows(statement, connection, fields.size(), {clipId});
+        records.reserve(rows.size());
         for (const QueryRow &row : rows) {
-            const Maybe<Record> record = fromRow(row.toList());
-            if (!record) {
+            records.append(Record());
+            if (!fromRow(row, records.last())) {
                 qCWarning(category) << badRow;
-                continue;
+                records.removeLast();
             }
-            records << record.value();
         }
         return records;
     }

@@ -67,6 +67,17 @@ ClipMetaData fresh()
     return metaData;
 }
 
+// The column's type as information_schema gives it: its data type, " unsigned" when it is.
+QString columnType(DirectConnection &direct, const QString &table, const QString &column)
+{
+    return direct
+        .value(QStringLiteral("SELECT CONCAT(DATA_TYPE, IF(COLUMN_TYPE LIKE '%unsigned%', ' unsigned', '')) FROM "
+                              "information_schema.columns WHERE TABLE_SCHEMA = 'velmorant' AND TABLE_NAME = ? AND "
+                              "COLUMN_NAME = ?"),
+            {table, column})
+        .toString();
+}
+
 } // namespace
 
 class TestClipMetaData : public QObject
@@ -78,6 +89,8 @@ private slots:
     void init();
     void cleanupTestCase();
 
+    void columnTypes_data();
+    void columnTypes();
     void create_data();
     void create();
     void failedInsert();
@@ -127,6 +140,46 @@ void TestClipMetaData::cleanupTestCase()
 {
     if (Connection::haveInstance())
         Connection::remove();
+}
+
+void TestClipMetaData::columnTypes_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("clip_meta_data.clip_meta_id") << "clip_meta_data"
+                                                 << "clip_meta_id"
+                                                 << "int";
+    QTest::newRow("clip_meta_data.clipname") << "clip_meta_data"
+                                             << "clipname"
+                                             << "varchar";
+    QTest::newRow("clip_meta_data.scene") << "clip_meta_data"
+                                          << "scene"
+                                          << "varchar";
+    QTest::newRow("clip_meta_data.take") << "clip_meta_data"
+                                         << "take"
+                                         << "varchar";
+    QTest::newRow("clip_meta_data.captured") << "clip_meta_data"
+                                             << "captured"
+                                             << "datetime";
+    QTest::newRow("clip_meta_data.timecode_in") << "clip_meta_data"
+                                                << "timecode_in"
+                                                << "varchar";
+    QTest::newRow("clip_meta_data.timecode_out") << "clip_meta_data"
+                                                 << "timecode_out"
+                                                 << "varchar";
+    QTest::newRow("clip_meta_data.clip_meta_data_uuid") << "clip_meta_data"
+                                                        << "clip_meta_data_uuid"
+                                                        << "varchar";
+}
+
+void TestClipMetaData::columnTypes()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, type);
+    DirectConnection direct;
+    QCOMPARE(columnType(direct, table, column), type);
 }
 
 void TestClipMetaData::create_data()

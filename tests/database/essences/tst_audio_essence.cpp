@@ -53,6 +53,17 @@ QList<TrackChannel> order(const QList<AudioEssenceData> &essences)
     return result;
 }
 
+// The column's type as information_schema gives it: its data type, " unsigned" when it is.
+QString columnType(DirectConnection &direct, const QString &table, const QString &column)
+{
+    return direct
+        .value(QStringLiteral("SELECT CONCAT(DATA_TYPE, IF(COLUMN_TYPE LIKE '%unsigned%', ' unsigned', '')) FROM "
+                              "information_schema.columns WHERE TABLE_SCHEMA = 'velmorant' AND TABLE_NAME = ? AND "
+                              "COLUMN_NAME = ?"),
+            {table, column})
+        .toString();
+}
+
 } // namespace
 
 class TestAudioEssence : public QObject
@@ -64,6 +75,8 @@ private slots:
     void init();
     void cleanupTestCase();
 
+    void columnTypes_data();
+    void columnTypes();
     void createAndLoad_data();
     void createAndLoad();
     void compressionNameStoredOnce();
@@ -113,6 +126,55 @@ void TestAudioEssence::cleanupTestCase()
 {
     if (Connection::haveInstance())
         Connection::remove();
+}
+
+void TestAudioEssence::columnTypes_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("audio_essence.audio_essence_id") << "audio_essence"
+                                                    << "audio_essence_id"
+                                                    << "int";
+    QTest::newRow("audio_essence.file_id") << "audio_essence"
+                                           << "file_id"
+                                           << "int";
+    QTest::newRow("audio_essence.clip_id") << "audio_essence"
+                                           << "clip_id"
+                                           << "int";
+    QTest::newRow("audio_essence.track") << "audio_essence"
+                                         << "track"
+                                         << "int";
+    QTest::newRow("audio_essence.channel") << "audio_essence"
+                                           << "channel"
+                                           << "int";
+    QTest::newRow("audio_essence.bit_depth") << "audio_essence"
+                                             << "bit_depth"
+                                             << "int unsigned";
+    QTest::newRow("audio_essence.rate") << "audio_essence"
+                                        << "rate"
+                                        << "int unsigned";
+    QTest::newRow("audio_essence.sample_count") << "audio_essence"
+                                                << "sample_count"
+                                                << "bigint";
+    QTest::newRow("audio_essence.compression_id") << "audio_essence"
+                                                  << "compression_id"
+                                                  << "int";
+    QTest::newRow("audio_compression_types.audio_compression_id") << "audio_compression_types"
+                                                                  << "audio_compression_id"
+                                                                  << "int";
+    QTest::newRow("audio_compression_types.name") << "audio_compression_types"
+                                                  << "name"
+                                                  << "varchar";
+}
+
+void TestAudioEssence::columnTypes()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, type);
+    DirectConnection direct;
+    QCOMPARE(columnType(direct, table, column), type);
 }
 
 void TestAudioEssence::createAndLoad_data()

@@ -31,6 +31,17 @@ bool addRow(
         {file, clip, 1, channel, encoding, caption});
 }
 
+// The column's type as information_schema gives it: its data type, " unsigned" when it is.
+QString columnType(DirectConnection &direct, const QString &table, const QString &column)
+{
+    return direct
+        .value(QStringLiteral("SELECT CONCAT(DATA_TYPE, IF(COLUMN_TYPE LIKE '%unsigned%', ' unsigned', '')) FROM "
+                              "information_schema.columns WHERE TABLE_SCHEMA = 'velmorant' AND TABLE_NAME = ? AND "
+                              "COLUMN_NAME = ?"),
+            {table, column})
+        .toString();
+}
+
 } // namespace
 
 class TestDataEssence : public QObject
@@ -42,6 +53,8 @@ private slots:
     void init();
     void cleanupTestCase();
 
+    void columnTypes_data();
+    void columnTypes();
     void createAndLoad_data();
     void createAndLoad();
     void storedWords_data();
@@ -82,6 +95,43 @@ void TestDataEssence::cleanupTestCase()
 {
     if (Connection::haveInstance())
         Connection::remove();
+}
+
+void TestDataEssence::columnTypes_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("data_essence.data_essence_id") << "data_essence"
+                                                  << "data_essence_id"
+                                                  << "int";
+    QTest::newRow("data_essence.file_id") << "data_essence"
+                                          << "file_id"
+                                          << "int";
+    QTest::newRow("data_essence.clip_id") << "data_essence"
+                                          << "clip_id"
+                                          << "int";
+    QTest::newRow("data_essence.track") << "data_essence"
+                                        << "track"
+                                        << "int";
+    QTest::newRow("data_essence.channel") << "data_essence"
+                                          << "channel"
+                                          << "int";
+    QTest::newRow("data_essence.encoding_id") << "data_essence"
+                                              << "encoding_id"
+                                              << "int";
+    QTest::newRow("data_essence.closed_caption_type") << "data_essence"
+                                                      << "closed_caption_type"
+                                                      << "varchar";
+}
+
+void TestDataEssence::columnTypes()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, type);
+    DirectConnection direct;
+    QCOMPARE(columnType(direct, table, column), type);
 }
 
 void TestDataEssence::createAndLoad_data()

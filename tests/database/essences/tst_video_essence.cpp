@@ -89,6 +89,17 @@ VideoEssenceData completeEssence()
     return video;
 }
 
+// The column's type as information_schema gives it: its data type, " unsigned" when it is.
+QString columnType(DirectConnection &direct, const QString &table, const QString &column)
+{
+    return direct
+        .value(QStringLiteral("SELECT CONCAT(DATA_TYPE, IF(COLUMN_TYPE LIKE '%unsigned%', ' unsigned', '')) FROM "
+                              "information_schema.columns WHERE TABLE_SCHEMA = 'velmorant' AND TABLE_NAME = ? AND "
+                              "COLUMN_NAME = ?"),
+            {table, column})
+        .toString();
+}
+
 } // namespace
 
 class TestVideoEssence : public QObject
@@ -100,6 +111,8 @@ private slots:
     void init();
     void cleanupTestCase();
 
+    void columnTypes_data();
+    void columnTypes();
     void createAndLoad();
     void newRecordStoresNulls();
     void codecNameThatCannotBeStored();
@@ -146,6 +159,40 @@ void TestVideoEssence::cleanupTestCase()
 {
     if (Connection::haveInstance())
         Connection::remove();
+}
+
+void TestVideoEssence::columnTypes_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("video_codecs.video_codec_id") << "video_codecs"
+                                                 << "video_codec_id"
+                                                 << "int";
+    QTest::newRow("video_codecs.name") << "video_codecs"
+                                       << "name"
+                                       << "varchar";
+    QTest::newRow("link_video_essence_frames.video_essence_id") << "link_video_essence_frames"
+                                                                << "video_essence_id"
+                                                                << "int";
+    QTest::newRow("link_video_essence_frames.clip_id") << "link_video_essence_frames"
+                                                       << "clip_id"
+                                                       << "int";
+    QTest::newRow("link_video_essence_frames.file_id") << "link_video_essence_frames"
+                                                       << "file_id"
+                                                       << "int";
+    QTest::newRow("link_video_essence_frames.position") << "link_video_essence_frames"
+                                                        << "position"
+                                                        << "int";
+}
+
+void TestVideoEssence::columnTypes()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, type);
+    DirectConnection direct;
+    QCOMPARE(columnType(direct, table, column), type);
 }
 
 void TestVideoEssence::createAndLoad()
