@@ -135,11 +135,13 @@ zuredi_layer_rank(zuredi_database_vendordata 305
 zuredi_layer_rank(zuredi_database_capture 130
     "the live clip reads the clips of its capture; these reads need only the database core")
 zuredi_layer_rank(zuredi_database_essences 130
-    "the video essences belong to subsystem 32, but the capture library (130) reads the start timecode of a capture's first clip from them; they need only the database core and the media value types")
+    "the video, audio and data essences belong to subsystems 31 and 32, but the capture library (130) reads the start timecode of a capture's first clip from them; they need only the database core, the key-value maps and the records")
 zuredi_layer_rank(zuredi_database_assettable 130
     "the asset table belongs to subsystem 31 (310), but the capture library (130) raises the revisions of its clips' assets; these statements need only the database core")
 zuredi_layer_rank(zuredi_database_clips 310)
 zuredi_layer_rank(zuredi_database_files 320)
+zuredi_layer_rank(zuredi_database_clipmetadata 320
+    "the clip metadata belongs to subsystem 32; it needs only the database core and the asset revision (130), and the clips (330) read it")
 zuredi_layer_rank(zuredi_database_users 305
     "users and groups belong to subsystem 33, but the media spaces (310) and the assets (315) read owners, groups and rights from them; they need only the database core")
 zuredi_layer_rank(zuredi_database_sites 305
@@ -276,6 +278,7 @@ zuredi_layer_gui(zuredi_database_sites "sites carry a colour (QColor); through t
 zuredi_layer_gui(zuredi_database_projects "through the database core")
 zuredi_layer_gui(zuredi_database_capture "through the database core")
 zuredi_layer_gui(zuredi_database_essences "through the database core")
+zuredi_layer_gui(zuredi_database_clipmetadata "through the database core and the clip records")
 zuredi_layer_gui(zuredi_database_assettable "through the database core")
 zuredi_layer_gui(zuredi_database_custom "through the database core and the custom field records")
 zuredi_layer_gui(zuredi_database_mediaspaces "through the database core and the media-space records")
