@@ -128,7 +128,9 @@ int findFromPathAndFile(const int &mediaSpaceId, const QString &path, const QStr
 QList<int> findLocations(const int &mediaSpaceId, const int &fileId)
 {
     QList<int> ids;
-    if (!validSpace(mediaSpaceId, "SQL::Location::findLocations:") || !Database::Util::isValidDatabaseID(fileId)) {
+    if (!validSpace(mediaSpaceId, "SQL::Location::findLocations:"))
+        return ids;
+    if (!Database::Util::isValidDatabaseID(fileId)) {
         qCWarning(lcLibrary) << "SQL::Location::findLocations: invalid file id" << fileId;
         return ids;
     }
