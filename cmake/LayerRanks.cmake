@@ -148,7 +148,10 @@ zuredi_layer_rank(zuredi_database_sites 305
     "sites belong to subsystem 33, but the media spaces (310) and the assets (315) link sites; they need only the database core and the site records")
 zuredi_layer_rank(zuredi_database_custom 305
     "the custom fields belong to subsystem 33, but the assets (315), clips and markers (330) write their custom values through them; they need only the database core and the records")
-zuredi_layer_rank(zuredi_database_mediaspaces 330)
+zuredi_layer_rank(zuredi_database_keb 305
+    "archive backups belong to subsystem 31, but the media-space locations (310) and the file table (320) read them; they need only the database core and the records")
+zuredi_layer_rank(zuredi_database_mediaspaces 310
+    "the media spaces belong to subsystem 33, but their locations are read by the assets (315) and files (320); they read users, groups, sites and backups (305)")
 zuredi_layer_rank(zuredi_database_projects 340)
 zuredi_layer_rank(zuredi_model_assetlookups 320
     "the live clips' database lookups belong to the live asset model, but they read the file and clip tables (310, 320)")
@@ -282,6 +285,7 @@ zuredi_layer_gui(zuredi_database_clipmetadata "through the database core and the
 zuredi_layer_gui(zuredi_database_assettable "through the database core")
 zuredi_layer_gui(zuredi_database_custom "through the database core and the custom field records")
 zuredi_layer_gui(zuredi_database_mediaspaces "through the database core and the media-space records")
+zuredi_layer_gui(zuredi_database_keb "through the database core")
 zuredi_layer_gui(zuredi_model_users "through the user record")
 zuredi_layer_gui(zuredi_model_mounts "through the location and media-space records")
 zuredi_layer_gui(zuredi_model_custom "scales the pictures of allowed values; through the custom field records")
