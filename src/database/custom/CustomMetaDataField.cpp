@@ -675,8 +675,8 @@ bool createCustomField(Qorm::CustomMetaDataFieldData &record)
             gConnection,
             {uuidToStrippedString(field.uuid()), key, field.name(), typeName(field.type()),
                 static_cast<int>(field.extends()), static_cast<int>(field.customUI()),
-                static_cast<int>(field.attributes()), field.isMultipleSelection() ? 1 : 0,
-                field.isRequiredField() ? 1 : 0},
+                field.isMultipleSelection() ? 1 : 0, field.isRequiredField() ? 1 : 0,
+                static_cast<int>(field.attributes())},
             &id)
         || !Database::Util::isValidDatabaseID(id)) {
         qCWarning(lcLibrary) << "SQL::CustomMetaDataField::create: failed add custom field";
@@ -850,8 +850,8 @@ int updateCustomField(Qorm::CustomMetaDataFieldData &field)
             if (property.mark == Field::Name)
                 qCWarning(lcLibrary) << "CustomField::rename: failed to rename to" << field.name();
             else
-                qCWarning(lcLibrary).noquote()
-                    << "SQL::updateCustomField: failed to update to" << property.shown << "for" << field.name();
+                qCWarning(lcLibrary) << "SQL::updateCustomField: failed to update to" << qPrintable(property.shown)
+                                     << "for" << field.name();
             return Database::Util::UpdateFailed;
         }
     }
