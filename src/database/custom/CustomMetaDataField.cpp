@@ -960,6 +960,9 @@ int setCustomFieldValue(Extends, const QString &table, const QString &idColumn, 
                              << "Expected:" << fieldType << "and could not convert to it";
         return Database::Util::UpdateFailed;
     }
+    // An empty list is an empty text, not a missing value (a null text would be bound as NULL).
+    if (converted.type() == QVariant::String && converted.toString().isNull() && !value.isNull())
+        converted = QString(QLatin1String(""));
     // Stored date-times are UTC, as they are read.
     if (fieldType == QVariant::DateTime && converted.type() == QVariant::DateTime && converted.toDateTime().isValid())
         converted = Database::Util::toDatabaseDate(converted.toDateTime());
