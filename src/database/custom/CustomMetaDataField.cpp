@@ -9,7 +9,6 @@
 #include "util/json/JSON.h"
 #include "util/uuid/Uuid.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -298,8 +297,17 @@ Database::Util::UpdateResult updateValue(
 
 bool isColumnKey(const QString &key)
 {
-    static const QRegularExpression pattern(QStringLiteral("^field_[0-9]{1,9}$"));
-    return pattern.match(key).hasMatch();
+    // "field_" and one to nine digits, nothing else (read for every value, so no pattern).
+    static const QLatin1String prefix("field_");
+    const int digits = key.size() - prefix.size();
+    if (digits < 1 || digits > 9 || !key.startsWith(prefix))
+        return false;
+    for (int i = prefix.size(); i < key.size(); ++i) {
+        const QChar c = key.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
 }
 
 QStringList customTablesForValueStorage(Extends extends)
