@@ -39,10 +39,9 @@ QVariant typedValue(const Qorm::CustomMetaDataFieldData &field, const QVariant &
         // Text, also where the driver hands a binary-collated column over as bytes. Lists of
         // texts are stored as their JSON array text.
         const QString text = Database::Util::toString(stored);
-        const QByteArray bytes = text.toUtf8();
-        if (!bytes.startsWith('[') || !bytes.endsWith(']'))
+        if (!text.startsWith(QLatin1Char('[')) || !text.endsWith(QLatin1Char(']')))
             return text;
-        const QVariant parsed = JSON::JSONToVariant(bytes);
+        const QVariant parsed = JSON::JSONToVariant(text.toUtf8());
         if (parsed.isNull())
             return text;
         if (parsed.type() == QVariant::List) {
