@@ -7,7 +7,7 @@
 
 namespace Mem {
 
-Span clippedSubspan(const Span &section, const Span &requested)
+Span clippedSubspanOutside(const Span &section, const Span &requested)
 {
     const qint32 sectionSize = qMax(section.size(), 0);
     qint32 start = requested.start();

@@ -93,6 +93,13 @@ private:
 
 // The requested span (relative to a section of the given span) clipped into that section,
 // relative to the block; warns of each end it moves.
-Span clippedSubspan(const Span &section, const Span &requested);
+Span clippedSubspanOutside(const Span &section, const Span &requested);
+inline Span clippedSubspan(const Span &section, const Span &requested)
+{
+    // Cuts inside the section, the usual case, need neither clipping nor a call.
+    if (requested.start() >= 0 && requested.size() >= 0 && requested.end() <= section.size())
+        return Span(section.start() + requested.start(), requested.size());
+    return clippedSubspanOutside(section, requested);
+}
 
 } // namespace Mem
