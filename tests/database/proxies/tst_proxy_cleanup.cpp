@@ -126,6 +126,7 @@ private slots:
     void shouldCreate_data();
     void shouldCreate();
     void shouldCreateKeepsWhenLocationsUnread();
+    void shouldCreateWithTwoVideoEssences();
 
 private:
     PinnedTimeZone m_zone {"ZUR-3"};
@@ -464,6 +465,16 @@ void TestProxyCleanup::shouldCreateKeepsWhenLocationsUnread()
     ProxyFixture::HiddenTable backups(direct, QStringLiteral("keb_backups"));
     QVERIFY2(backups.isHidden(), qPrintable(direct.lastError()));
     QVERIFY(ProxyFile::shouldCreateProxyFile(1, settings(true, 10, false, false)));
+}
+
+// Only the first video file counts; the second row is warned about.
+void TestProxyCleanup::shouldCreateWithTwoVideoEssences()
+{
+    DirectConnection direct;
+    QVERIFY(direct.exec(QStringLiteral("INSERT INTO velmorant.video_essence (file_id, clip_id) VALUES (1, 1)")));
+    MessageCapture capture;
+    QVERIFY(!ProxyFile::shouldCreateProxyFile(1, settings(true, 10, false, false)));
+    QVERIFY(capture.mentions(QStringLiteral("Multiple results for what should have been a single result query:")));
 }
 
 QTEST_GUILESS_MAIN(TestProxyCleanup)
