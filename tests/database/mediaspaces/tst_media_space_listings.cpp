@@ -90,6 +90,7 @@ private slots:
     void rightsListEachSpaceOnce();
     void spacesWithRights();
     void groupLinks();
+    void rightsOverManySpaces();
 
     void records();
     void emptyTable();
@@ -222,6 +223,23 @@ void TestMediaSpaceListings::groupLinks()
     StatementLog log;
     QCOMPARE(MediaSpace::allSpaceIDsLinkedWithGroup(0, true), QSet<QUuid>());
     QCOMPARE(log.statements(), QStringList());
+}
+
+void TestMediaSpaceListings::rightsOverManySpaces()
+{
+    // More spaces than one statement's list of UUIDs takes.
+    DirectConnection direct;
+    QStringList rows;
+    for (int id = 100; id < 2600; ++id)
+        rows << QStringLiteral("(%1, '%2', 'many %1', 'velmorant', 1)").arg(id).arg(spaceUuid(id).toString());
+    QVERIFY2(direct.exec(QStringLiteral("INSERT INTO velmorant.media_spaces (media_space_id, uuid, media_space_name, "
+                                        "media_space_type, is_public) VALUES ")
+                 + rows.join(QLatin1Char(','))),
+        qPrintable(direct.lastError()));
+    const auto spaces = MediaSpace::allSpacesUserHasPermission(2);
+    QCOMPARE(spaces.size(), 2502);
+    for (const auto &entry : spaces)
+        QVERIFY(entry.first.isValid());
 }
 
 void TestMediaSpaceListings::records()
