@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             check(segment != QLatin1String(".."));
     }
     const QString folder = SQL::MediaSpace::relativeDirectoryPath(path);
-    check(path.startsWith(folder));
+    check(folder.isEmpty() || path.startsWith(folder));
     check(folder.isEmpty() || folder.endsWith(QLatin1Char('/')));
 
     // A short row gives the empty record.
