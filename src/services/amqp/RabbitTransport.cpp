@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <cerrno>
+#include <linux/sock_diag.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -57,6 +58,9 @@ const int idlePollMs = 1000;
 const int closeTimeoutSeconds = 1;
 // How long destruction waits for a graceful close before it cuts the socket.
 const std::chrono::milliseconds stopGrace(2000);
+// What the frames around a message's body and the kernel's bookkeeping of the buffers they
+// fill may take of a socket's send buffer beyond the body.
+const quint64 sendOverheadBytes = 16 * 1024;
 
 struct Command
 {
@@ -121,6 +125,19 @@ QString toText(const amqp_bytes_t &bytes)
 QString statusText(int status)
 {
     return QString::fromUtf8(amqp_error_string2(status));
+}
+
+// Whether the socket's send buffer takes a message of the given size as it is, so that
+// writing it cannot wait for the broker to read.
+bool sendBufferTakes(int fd, int bodyBytes)
+{
+    quint32 memory[SK_MEMINFO_VARS];
+    socklen_t length = sizeof memory;
+    if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_MEMINFO, memory, &length) != 0
+        || length <= SK_MEMINFO_WMEM_QUEUED * sizeof(quint32))
+        return false;
+    const quint64 needed = 2 * quint64(bodyBytes) + sendOverheadBytes;
+    return quint64(memory[SK_MEMINFO_WMEM_QUEUED]) + needed <= quint64(memory[SK_MEMINFO_SNDBUF]);
 }
 
 // Texts that the library's structures point into; they live as long as their holder.
@@ -340,6 +357,30 @@ public:
         wake();
     }
 
+    // Owner's thread. Writes the message at once when the worker is idle, nothing asked for
+    // before it waits and the socket takes it without waiting; false leaves it to the worker.
+    // A hop to the worker would add a thread's wake-up to every message's way to the broker.
+    bool publishAtOnce(const Command &command)
+    {
+        std::unique_lock<std::mutex> connectionLock(m_connectionMutex, std::try_to_lock);
+        if (!connectionLock.owns_lock())
+            return false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_stopping || !m_commands.empty())
+                return false;
+        }
+        if (!m_connection || command.generation != m_generation || !m_openChannels.count(command.channel)
+            || !sendBufferTakes(amqp_get_sockfd(m_connection), command.message.payload().size()))
+            return false;
+        publishNow(command);
+        // The library reads while it publishes when the broker's heartbeat is overdue: what it
+        // read is the worker's to handle, and a connection that failed its socket to drop.
+        if (!m_connection || amqp_frames_enqueued(m_connection) || amqp_data_in_buffer(m_connection))
+            wake();
+        return true;
+    }
+
     void dispatch(const Event &event)
     {
         if (event.generation != generation)
@@ -412,6 +453,7 @@ private:
         return m_stopping;
     }
 
+    // Worker thread, or the owner's while it holds the connection.
     void post(Event::Kind kind, int channel = 0, int code = 0, const QString &text = QString(),
         const Message &message = Message())
     {
@@ -425,51 +467,74 @@ private:
         QMetaObject::invokeMethod(&context, Thread::queued([this, event] { dispatch(event); }), Qt::QueuedConnection);
     }
 
+    // The connection is held while commands run and input is read, and let go only while
+    // waiting for more.
     void run()
     {
+        bool idle = false;
         for (;;) {
-            std::deque<Command> batch;
+            int socket = -1;
             {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                if (m_stopping)
+                std::lock_guard<std::mutex> connectionLock(m_connectionMutex);
+                if (idle && m_connection)
+                    serviceInput(true);
+                if (!runCommands())
                     break;
-                batch.swap(m_commands);
+                if (m_connection)
+                    serviceInput(false);
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    if (m_stopping)
+                        break;
+                    if (!m_commands.empty()) {
+                        idle = false;
+                        continue;
+                    }
+                }
+                socket = m_connection ? amqp_get_sockfd(m_connection) : -1;
             }
-            for (Command &command : batch) {
-                if (stopping())
-                    break;
-                execute(command);
-            }
-            if (stopping())
-                break;
-            if (m_connection)
-                serviceInput(false);
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                if (m_stopping || !m_commands.empty())
-                    continue;
-            }
-            waitForWork();
+            idle = !waitForWork(socket);
         }
-        closeConnection(true);
+        {
+            std::lock_guard<std::mutex> connectionLock(m_connectionMutex);
+            closeConnection(true);
+        }
         std::lock_guard<std::mutex> lock(m_mutex);
         m_finished = true;
         m_finishedCondition.notify_all();
     }
 
-    void waitForWork()
+    // Carries out the commands asked for so far; false when the transport is stopping.
+    bool runCommands()
+    {
+        std::deque<Command> batch;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_stopping)
+                return false;
+            batch.swap(m_commands);
+        }
+        for (Command &command : batch) {
+            if (stopping())
+                return false;
+            execute(command);
+        }
+        return !stopping();
+    }
+
+    // Until a command comes or the socket has input; false when an open connection stayed
+    // idle for idlePollMs.
+    bool waitForWork(int socket)
     {
         pollfd fds[2];
         int count = 0;
         fds[count++] = {m_wakeFd, POLLIN, 0};
-        const int socket = m_connection ? amqp_get_sockfd(m_connection) : -1;
         if (socket >= 0)
             fds[count++] = {socket, POLLIN, 0};
         const int ready = ::poll(fds, nfds_t(count), socket >= 0 ? idlePollMs : -1);
         if (ready > 0 && (fds[0].revents & POLLIN))
             drainWake();
-        if (ready == 0 && m_connection)
-            serviceInput(true);
+        return ready != 0 || socket < 0;
     }
 
     void execute(Command &command)
@@ -539,20 +604,24 @@ private:
                 post(Event::Consuming, command.channel, 0, toText(ok->consumer_tag));
             break;
         }
-        case Command::Publish: {
-            const Properties properties(command.message.properties());
-            const int o = command.options;
-            const int status = amqp_basic_publish(m_connection, channel, bytesOf(command.exchange),
-                bytesOf(command.routingKey), (o & publishMandatory) ? 1 : 0, (o & publishImmediate) ? 1 : 0,
-                properties.get(), bytesOf(command.message.payload()));
-            if (status != AMQP_STATUS_OK)
-                fail(QStringLiteral("publishing failed: %1").arg(statusText(status)));
+        case Command::Publish:
+            publishNow(command);
             break;
-        }
         case Command::Open:
         case Command::Close:
             break;
         }
+    }
+
+    void publishNow(const Command &command)
+    {
+        const Properties properties(command.message.properties());
+        const int o = command.options;
+        const int status = amqp_basic_publish(m_connection, amqp_channel_t(command.channel), bytesOf(command.exchange),
+            bytesOf(command.routingKey), (o & publishMandatory) ? 1 : 0, (o & publishImmediate) ? 1 : 0,
+            properties.get(), bytesOf(command.message.payload()));
+        if (status != AMQP_STATUS_OK)
+            fail(QStringLiteral("publishing failed: %1").arg(statusText(status)));
     }
 
     void openConnection(const Command &command)
@@ -878,6 +947,7 @@ private:
         }
     }
 
+    // Guards the commands and the stop; taken after the connection's lock by who holds both.
     std::mutex m_mutex;
     std::condition_variable m_finishedCondition;
     std::deque<Command> m_commands;
@@ -887,7 +957,9 @@ private:
     int m_wakeFd = -1;
     std::thread m_thread;
 
-    // Worker thread only.
+    // Held by the worker while it uses the connection, and by the owner's thread while it
+    // publishes itself.
+    std::mutex m_connectionMutex;
     amqp_connection_state_t m_connection = nullptr;
     quint64 m_generation = 0;
     std::set<int> m_openChannels;
@@ -1001,7 +1073,8 @@ bool RabbitTransport::publish(
     command.routingKey = routingKey.toUtf8();
     command.message = message;
     command.options = options;
-    d->enqueue(std::move(command));
+    if (!d->publishAtOnce(command))
+        d->enqueue(std::move(command));
     return true;
 }
 
