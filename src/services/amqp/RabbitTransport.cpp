@@ -408,6 +408,10 @@ public:
         } else if (event.kind == Event::Failed) {
             open = false;
             stopListening();
+        } else if (event.kind != Event::SocketState && m_notifier && !m_notifier->isEnabled()) {
+            m_notifier->setEnabled(true);
+            m_ownerListens = true;
+            wake();
         }
         TransportListener *listener = q->listener();
         if (!listener)
@@ -480,17 +484,24 @@ public:
     bool open = false;
 
 private:
-    // Owner's thread: what came, unless the worker has the connection; it reads input itself
-    // after what it runs, and the notifier tells again of what is still unread. What is read
-    // goes to the listener at once unless the worker's reports still wait to be delivered.
+    // Owner's thread: what came, unless the worker has the connection. What is read goes to the
+    // listener at once unless the worker's reports still wait to be delivered.
     void readAtOnce()
     {
         std::vector<Event> taken;
         bool behindQueued = false;
         {
             std::unique_lock<std::mutex> connectionLock(m_connectionMutex, std::try_to_lock);
-            if (!connectionLock.owns_lock())
+            if (!connectionLock.owns_lock()) {
+                // The input is the worker's to read then; the notifier would only tell of it
+                // again and again until the worker is done. The owner listens again once it
+                // hears from the worker.
+                if (m_notifier)
+                    m_notifier->setEnabled(false);
+                m_ownerListens = false;
+                wake();
                 return;
+            }
             if (!m_connection) {
                 // Failed: the event that says so is on its way.
                 if (m_notifier)

@@ -113,8 +113,9 @@ void TestAmqpRabbitmq::publishAndSubscribe()
 void TestAmqpRabbitmq::publishingWhileBusyKeepsOrder()
 {
     // A message is written at once only when nothing asked for before it is still waiting:
-    // those published while the connection opens channels wait behind them, and all arrive in
-    // the order published.
+    // those published while the connection opens channels wait behind them. Deliveries that
+    // come while the listener's connection opens channels are read by its thread until it is
+    // done. All arrive, in the order published.
     const QString exchangeName = uniqueName("zuredi_amqp_");
     Client publisher;
     publisher.connectToHost(parameters());
@@ -142,6 +143,8 @@ void TestAmqpRabbitmq::publishingWhileBusyKeepsOrder()
         // Each channel to open is a round trip to the broker for the connection's thread.
         if (i % 10 == 5)
             publisher.createExchange(uniqueName("zuredi_amqp_"));
+        if (i % 10 == 2)
+            listener.createExchange(uniqueName("zuredi_amqp_"));
         sent << QByteArray::number(i);
         QVERIFY(exchange->publish(sent.last(), QString(), QStringLiteral("text/plain")));
     }
