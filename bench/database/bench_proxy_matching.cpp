@@ -13,7 +13,6 @@
 // the fixture script in a temporary folder, loads the test schema and stops it at the end. The
 // rows use ids from 1,000,001 and are deleted at the end. Figures come from a Release build.
 #include "PeerRatios.h"
-#include "TableSpaceLookups.h"
 #include "TestFixtures.h"
 
 #include "database/core/Connection.h"
@@ -550,8 +549,6 @@ int main(int argc, char **argv)
     g_config.mediaSpaces = QStringList {QStringLiteral("bench B")};
     g_config.buildDetails = true;
 
-    // The media-space lookups as the tests read them, until the tables' own are in this build.
-    const TableSpaceLookups lookups;
     int result = 1;
     g_server = TestFixtures::mariadb();
     if (g_server.valid) {

@@ -1,9 +1,8 @@
 #include "LibraryLogging.h"
 #include "ProxyFile.h"
 
-#include "ProxySpaceLookups.h"
-
 #include "database/keb/Keb.h"
+#include "database/mediaspaces/MediaSpace.h"
 
 #include <QDateTime>
 
@@ -27,6 +26,61 @@ QList<QList<T>> batches(const QList<T> &items)
     for (int first = 0; first < items.size(); first += gBatch)
         parts.append(items.mid(first, gBatch));
     return parts;
+}
+
+// The media-space lookups answer an empty list both for "none" and for a failed statement. An
+// empty answer is checked with a count over the same rows (-1 when it fails): the clean-up must
+// not take an unread space for an empty one.
+bool countIsZero(const QString &statement, const QList<QVariant> &values = {})
+{
+    return querySingleInt(statement, gConnection, values) == 0;
+}
+
+QStringList onlineSpaceNames(bool *ok)
+{
+    const QStringList names = SQL::MediaSpace::allOnlineSpaceNames();
+    *ok = !names.isEmpty()
+        || countIsZero(QStringLiteral("SELECT COUNT(*) FROM velmorant.media_spaces WHERE (removed IS NULL)"));
+    return names;
+}
+
+QStringList archivedSpaceNames(bool *ok)
+{
+    const QStringList names = SQL::MediaSpace::getArchivedMediaSpaceNames();
+    *ok = !names.isEmpty()
+        || countIsZero(QStringLiteral("SELECT COUNT(*) FROM velmorant.media_spaces WHERE archive=1"));
+    return names;
+}
+
+// A location whose space could not be read has no space name: it might be an excluded one.
+bool locationsRead(const QList<Qorm::LocationData> &locations, const QString &table, int fileId)
+{
+    if (locations.isEmpty()) {
+        return countIsZero(QStringLiteral("SELECT COUNT(*) FROM velmorant.%1 JOIN velmorant.media_space_locations ON "
+                                          "%1.media_space_location_id = media_space_locations.media_space_location_id "
+                                          "WHERE file_id=?")
+                               .arg(table),
+            {fileId});
+    }
+    for (const Qorm::LocationData &location : locations) {
+        if (location.mediaSpaceName().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+QList<Qorm::LocationData> onlineFileLocations(int fileId, bool *ok)
+{
+    const QList<Qorm::LocationData> locations = SQL::MediaSpace::onlineFileLocations(fileId);
+    *ok = locationsRead(locations, QStringLiteral("files_in_media_spaces"), fileId);
+    return locations;
+}
+
+QList<Qorm::LocationData> goneFileLocations(int fileId, bool *ok)
+{
+    const QList<Qorm::LocationData> locations = SQL::MediaSpace::goneFileLocations(fileId);
+    *ok = locationsRead(locations, QStringLiteral("gone_file_locations"), fileId);
+    return locations;
 }
 
 void setOk(bool *ok, bool value)
@@ -133,7 +187,7 @@ QSet<int> ProxyFile::proxyFilesInMediaSpaces(const QStringList &names, bool *ok)
     if (names.isEmpty())
         return ids;
     bool namesRead = false;
-    const QStringList online = ProxySpaceLookups::current().onlineSpaceNames(&namesRead);
+    const QStringList online = onlineSpaceNames(&namesRead);
     if (!namesRead) {
         setOk(ok, false);
         return QSet<int>();
@@ -156,7 +210,7 @@ QSet<int> ProxyFile::proxyFilesInMediaSpaces(const QStringList &names, bool *ok)
 QSet<int> ProxyFile::proxyFilesOfArchivedClips(bool *ok)
 {
     bool namesRead = false;
-    const QStringList archiveSpaces = ProxySpaceLookups::current().archivedSpaceNames(&namesRead);
+    const QStringList archiveSpaces = archivedSpaceNames(&namesRead);
     if (!namesRead) {
         setOk(ok, false);
         return QSet<int>();
@@ -364,13 +418,12 @@ bool ProxyFile::shouldCreateProxyFile(int clipId, const ProxyManagementConfig &s
         return true;
     }
     if (settings.excludeMediaSpaces) {
-        const ProxySpaceLookups &lookups = ProxySpaceLookups::current();
         bool read = false;
-        const QList<Qorm::LocationData> online = lookups.onlineFileLocations(fileId, &read);
+        const QList<Qorm::LocationData> online = onlineFileLocations(fileId, &read);
         // A location list that could not be read might hold an excluded space.
         if (!read || locationsMatchSpaces(online, settings.mediaSpaces))
             return true;
-        const QList<Qorm::LocationData> gone = lookups.goneFileLocations(fileId, &read);
+        const QList<Qorm::LocationData> gone = goneFileLocations(fileId, &read);
         if (!read || locationsMatchSpaces(gone, settings.mediaSpaces))
             return true;
     }

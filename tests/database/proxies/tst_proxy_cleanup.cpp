@@ -7,7 +7,6 @@
 #include "MessageCapture.h"
 #include "PinnedTimeZone.h"
 #include "ProxyFixture.h"
-#include "TableSpaceLookups.h"
 #include "TestFixtures.h"
 
 #include "database/core/Connection.h"
@@ -132,7 +131,6 @@ private:
     PinnedTimeZone m_zone {"ZUR-3"};
     DatabaseTest::Environment m_environment;
     TestFixtures::ServerInfo m_server;
-    TableSpaceLookups m_lookups;
 };
 
 void TestProxyCleanup::initTestCase()
