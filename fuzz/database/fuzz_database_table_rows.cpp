@@ -1,8 +1,8 @@
 // Rows of the asset database's tables, which any client may write, through their readers: the
 // first byte picks the table (capture markers, the member links of an asset collection, the
-// definitions of custom fields, or the allowed values of a custom field's group), the rest is the
-// rows. Every row gives a record or is skipped; ids are the row's, and a short row gives the empty
-// record.
+// definitions of custom fields as listed or read whole, or the allowed values of a custom field's
+// group), the rest is the rows. Every row gives a record or is skipped; ids are the row's, and a short row gives the
+// empty record.
 #include "FuzzSupport.h"
 #include "RowFuzzing.h"
 #include "database/assets/AssetCollection.h"
@@ -61,6 +61,22 @@ void customFields(const QList<QList<QVariant>> &rows)
     }
 }
 
+// Whole definition rows, whatever numbers the kind, editor and editability cells hold.
+void fullCustomFields(const QList<QList<QVariant>> &rows)
+{
+    for (const QList<QVariant> &row : rows) {
+        const Maybe<Qorm::CustomMetaDataFieldData> field = SQL::CustomMetaDataField::fieldFromFullRow(row.toVector());
+        check(field.isPresent() == (row.size() == 10));
+        if (!field)
+            continue;
+        check(field.value().customFieldID() == Database::Util::dbIdFromVariant(row.at(0)));
+        check(field.value().name() == Database::Util::toString(row.at(3)));
+        check(!field.value().isDirty());
+        check(!field.value().allowedValues().isValid());
+        SQL::CustomMetaDataField::fillWithValuesOrDefaults({field.value()}, {row.at(3)}, false);
+    }
+}
+
 void groupValues(const QList<QList<QVariant>> &rows)
 {
     QList<QVector<QVariant>> cells;
@@ -85,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1)
         return 0;
     const QList<QList<QVariant>> rows = fuzzedRows(fuzzBytes(data, size, 1));
-    switch (data[0] % 4) {
+    switch (data[0] % 5) {
     case 0:
         markers(rows);
         break;
@@ -95,8 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 2:
         customFields(rows);
         break;
-    default:
+    case 3:
         groupValues(rows);
+        break;
+    default:
+        fullCustomFields(rows);
         break;
     }
     return 0;

@@ -314,6 +314,11 @@ void TestCustomFieldValues::keysThatAreNoColumnKeys_data()
     QTest::newRow("comment") << "field_2 -- ";
     QTest::newRow("other column") << "asset_id";
     QTest::newRow("empty") << "";
+    QTest::newRow("line break after the number") << "field_2\n";
+    QTest::newRow("no number") << "field_x";
+    QTest::newRow("ten digits") << "field_1234567890";
+    QTest::newRow("sign") << "field_-2";
+    QTest::newRow("capital") << "Field_2";
 }
 
 // A key from a record names a column in the statement, so only generated keys may get there:
