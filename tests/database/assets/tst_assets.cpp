@@ -75,6 +75,8 @@ private slots:
     void init();
     void cleanupTestCase();
 
+    void columnTypes_data();
+    void columnTypes();
     void createFillsDefaults();
     void createStoresEveryColumn();
     void createWithCustomValuesSiteAndVendorData();
@@ -150,6 +152,47 @@ void TestAssets::cleanupTestCase()
 {
     if (Connection::haveInstance())
         Connection::remove();
+}
+
+// The types the asset, site link and file link columns are bound and read as.
+void TestAssets::columnTypes_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QStringList>("types");
+
+    const QStringList integer = {QStringLiteral("int"), QStringLiteral("bigint")};
+    const QStringList text = {QStringLiteral("varchar"), QStringLiteral("text"), QStringLiteral("mediumtext")};
+    const QStringList dateTime = {QStringLiteral("datetime")};
+    const struct
+    {
+        const char *table;
+        const char *column;
+        QStringList types;
+    } columns[] = {{"assets", "asset_id", integer}, {"assets", "asset_type", integer}, {"assets", "comments", text},
+        {"assets", "thumbnail", text}, {"assets", "uuid", text}, {"assets", "last_modified", dateTime},
+        {"assets", "revision", integer}, {"assets", "nle_id", text}, {"assets", "version", integer},
+        {"assets", "version_creation_time", dateTime}, {"assets", "version_collection_uuid", text},
+        {"link_assets_sites", "site_id", integer}, {"link_assets_sites", "asset_id", integer},
+        {"link_files_assets", "file_id", integer}, {"link_files_assets", "asset_id", integer},
+        {"link_files_assets", "clip_id", integer}, {"link_files_assets", "image_id", integer}};
+    for (const auto &column : columns)
+        QTest::addRow("%s.%s", column.table, column.column)
+            << QString::fromLatin1(column.table) << QString::fromLatin1(column.column) << column.types;
+}
+
+void TestAssets::columnTypes()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QStringList, types);
+    DirectConnection direct;
+    const QString type = direct
+                             .value(QStringLiteral("SELECT DATA_TYPE FROM information_schema.columns WHERE "
+                                                   "TABLE_SCHEMA='velmorant' AND TABLE_NAME=? AND COLUMN_NAME=?"),
+                                 {table, column})
+                             .toString();
+    QVERIFY2(types.contains(type), qPrintable(type));
 }
 
 void TestAssets::createFillsDefaults()
