@@ -159,10 +159,14 @@ struct ScalerKey
     }
 };
 
+// A scaler on the calling thread for a run's first picture and one of slice threads for the
+// pictures that follow it: the threaded one sets up a context of its own per core, which costs
+// more than one picture's scaling saves.
 struct Scaler
 {
     ScalerKey key;
-    SwsContext *context = nullptr;
+    SwsContext *oneThread = nullptr;
+    SwsContext *threaded = nullptr;
 };
 
 } // namespace
@@ -171,13 +175,15 @@ struct FrameWriter::Private
 {
     ~Private()
     {
-        for (Scaler &scaler : scalers)
-            sws_freeContext(scaler.context);
+        for (Scaler &scaler : scalers) {
+            sws_freeContext(scaler.oneThread);
+            sws_freeContext(scaler.threaded);
+        }
         av_frame_free(&packed);
         av_frame_free(&scaled);
     }
 
-    SwsContext *scalerFor(const ScalerKey &key);
+    SwsContext *scalerFor(const ScalerKey &key, bool oneThread);
     int convert(AVFrame *destination, const AVFrame *source, AVPixelFormat sourceFormat, bool sourceFull,
         bool destinationFull, int colorspace);
     int scale(AVFrame *destination, const AVFrame *source, const ScalerKey &key, bool sourceFull, bool destinationFull,
@@ -187,20 +193,27 @@ struct FrameWriter::Private
     AVFrame *scratch(AVFrame *&frame, AVPixelFormat format, int width, int height);
 
     Scaler scalers[3];
+    bool runStarts = true; // the next picture is the first of a run
     AVFrame *packed = nullptr; // the 10-bit 4:2:2 picture packed into "v210"
     AVFrame *scaled = nullptr; // what libswscale wrote, for descriptors with tight lines
     V210Encoder v210;
 };
 
-SwsContext *FrameWriter::Private::scalerFor(const ScalerKey &key)
+SwsContext *FrameWriter::Private::scalerFor(const ScalerKey &key, bool oneThread)
 {
     Scaler &scaler = scalers[key.field];
-    if (scaler.context && scaler.key == key)
-        return scaler.context;
-    sws_freeContext(scaler.context);
-    scaler.key = key;
-    scaler.context = sws_alloc_context();
-    SwsContext *context = scaler.context;
+    if (!(scaler.key == key)) {
+        sws_freeContext(scaler.oneThread);
+        sws_freeContext(scaler.threaded);
+        scaler.oneThread = nullptr;
+        scaler.threaded = nullptr;
+        scaler.key = key;
+    }
+    SwsContext *&made = oneThread ? scaler.oneThread : scaler.threaded;
+    if (made)
+        return made;
+    made = sws_alloc_context();
+    SwsContext *context = made;
     if (!context)
         return nullptr;
     av_opt_set_int(context, "srcw", key.sourceWidth, 0);
@@ -210,7 +223,7 @@ SwsContext *FrameWriter::Private::scalerFor(const ScalerKey &key)
     av_opt_set_int(context, "dsth", key.destinationHeight, 0);
     av_opt_set_int(context, "dst_format", key.destinationFormat, 0);
     av_opt_set_int(context, "sws_flags", SWS_BICUBIC, 0);
-    av_opt_set_int(context, "threads", 0, 0);
+    av_opt_set_int(context, "threads", oneThread ? 1 : 0, 0);
     // Known before the set-up, so that no range-blind shortcut is chosen for a range change.
     if (!isRgb(key.sourceFormat))
         av_opt_set_int(context, "src_range", key.sourceFull ? 1 : 0, 0);
@@ -226,15 +239,15 @@ SwsContext *FrameWriter::Private::scalerFor(const ScalerKey &key)
     }
     if (sws_init_context(context, nullptr, nullptr) < 0) {
         sws_freeContext(context);
-        scaler.context = nullptr;
+        made = nullptr;
     }
-    return scaler.context;
+    return made;
 }
 
 int FrameWriter::Private::scale(AVFrame *destination, const AVFrame *source, const ScalerKey &key, bool sourceFull,
     bool destinationFull, int colorspace)
 {
-    SwsContext *scaler = scalerFor(key);
+    SwsContext *scaler = scalerFor(key, runStarts);
     if (!scaler)
         return WriteFailed;
     const bool matrixGiven = colorspace != AVCOL_SPC_UNSPECIFIED && colorspace != AVCOL_SPC_RGB;
@@ -339,6 +352,11 @@ FrameWriter::FrameWriter()
 
 FrameWriter::~FrameWriter() = default;
 
+void FrameWriter::startRun()
+{
+    d->runStarts = true;
+}
+
 bool FrameWriter::supports(uint32_t fourcc)
 {
     return targetOf(fourcc) != nullptr;
@@ -422,6 +440,7 @@ int FrameWriter::write(const AVFrame *picture, const frame_tt &destination, Rang
         && picture->height == windowHeight && sourceFull == destinationFull;
     if (!direct)
         result = d->convert(window, picture, sourceFormat, sourceFull, destinationFull, colorspace);
+    d->runStarts = false;
     if (result == WriteOk && v210) {
         AVFrame *packed = direct ? const_cast<AVFrame *>(picture) : window;
         if (!d->v210.encode(packed, destination.planes[0], destination.strides[0]))

@@ -24,8 +24,9 @@ enum WriteResult : int {
 // taken as MPEG-2 sites it. Scaling is bicubic. A descriptor's plane is its lines times its
 // stride; where every stride reaches the line's bytes rounded up to 64, libswscale writes straight
 // into the planes and may use that padding, else the writer scales into memory of its own and
-// copies the lines' bytes. One thread at a time; keeps its scalers and buffers between pictures
-// of one geometry.
+// copies the lines' bytes. A run's first picture is scaled on the calling thread, the pictures
+// after it on slice threads as well. One thread at a time; keeps its scalers and buffers between
+// pictures of one geometry.
 class FrameWriter
 {
 public:
@@ -41,6 +42,8 @@ public:
 
     static bool supports(uint32_t fourcc);
     int write(const AVFrame *picture, const frame_tt &destination, RangeMode range = KeepRange);
+    // The next picture starts a run (a new writer's first does): the caller starts over.
+    void startRun();
 
 private:
     struct Private;

@@ -74,6 +74,8 @@ public:
     void finish(const UnitSink &unit);
     // Drops what is held and starts over.
     void reset();
+    // Parses with another decoder's context from now on, keeping what is held.
+    void setContext(AVCodecContext *context) { m_context = context; }
 
 private:
     AVCodecID m_id;

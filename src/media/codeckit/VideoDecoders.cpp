@@ -30,6 +30,9 @@ constexpr uint32_t PictureReady = PIC_DECODED_FLAG | PIC_FULL_FLAG | PIC_VALID_F
 constexpr size_t MaxParameterSetBytes = 4096;
 // Access units whose SEI messages wait for their picture: more than any reordering holds back.
 constexpr size_t MaxUnitsWithSei = 64;
+// Access units an AVC run keeps for its move to frame threads; a run whose first picture takes
+// more stays on slice threads to its end.
+constexpr size_t MaxUnitsToReplay = 64;
 
 // Calls found(unit, size) for each SEI NAL unit (prefix or suffix) of an HEVC access unit in
 // the byte-stream form, its header bytes first.
@@ -162,14 +165,22 @@ std::function<void(AVCodecContext *)> hevcThreads(int processors, bool frameThre
     };
 }
 
+std::function<void(AVCodecContext *)> firstCodecThreads(AVCodecID codec)
+{
+    if (codec == AV_CODEC_ID_HEVC || codec == AV_CODEC_ID_H264)
+        return hevcThreads(0, false);
+    return nullptr;
+}
+
 class VideoStreamDecoder : public KitStream
 {
 public:
     VideoStreamDecoder(const CallbackRecord *callbacks, AVCodecID codec)
         : KitStream(callbacks)
         , m_id(codec)
-        , m_codec(new KitCodec(codec, callbacks, 0, codec == AV_CODEC_ID_HEVC ? hevcThreads(0, false) : nullptr))
+        , m_codec(new KitCodec(codec, callbacks, 0, firstCodecThreads(codec)))
         , m_cutter(new AccessUnitCutter(codec, m_codec->context()))
+        , m_sliceRun(codec == AV_CODEC_ID_H264)
     {
     }
 
@@ -185,6 +196,11 @@ private:
     void keep(AVFrame *frame);
     void countSkippedPicture(const uint8_t *data, int size);
     void startOver();
+    // A new run: the writer's first picture and the AVC units kept for frame threads.
+    void startRun();
+    // AVC: the run's units so far go again to a decoder of frame threads, which decodes from
+    // here on; the pictures they give that were given already are dropped.
+    void takeFrameThreads();
     // Opens the HEVC decoder again with the processor count's threads, and starts over.
     uint32_t setProcessors(int32_t processors);
     bool reopen(int32_t processors, bool frameThreads);
@@ -239,6 +255,16 @@ private:
     hevc_sei_messages_s m_seiList;
     int32_t m_processors = 0; // as the program set it
     bool m_frameThreads = false;
+
+    // AVC: each run starts on slice threads, which give the first picture as soon as it is
+    // decoded, where frame threads hold it back one unit per thread; once that picture is
+    // fetched and more bytes come, frame threads take over.
+    bool m_sliceRun = false;
+    bool m_replayable = true; // m_runUnits holds every unit of the run
+    bool m_fetchedInRun = false;
+    std::vector<std::vector<uint8_t>> m_runUnits; // decoded on slice threads in this run
+    int64_t m_runPictures = 0; // given by the slice threads in this run
+    int64_t m_repeatsToDrop = 0; // of the frame threads, decoding the run's units again
 };
 
 uint32_t VideoStreamDecoder::copyBytes(uint8_t *data, uint32_t count)
@@ -254,7 +280,10 @@ uint32_t VideoStreamDecoder::copyBytes(uint8_t *data, uint32_t count)
         m_skipped = 0;
         m_ended = false;
         m_readyFromEnd = false;
+        startRun();
     }
+    if (m_sliceRun && m_replayable && m_fetchedInRun)
+        takeFrameThreads();
     if (m_id == AV_CODEC_ID_H264)
         m_scanner.scan(data, count, [this](const uint8_t *unit, size_t size) { sequenceParameterSet(unit, size); });
     m_cutter->feed(data, count, [this](const uint8_t *unit, int size) { decode(unit, size); });
@@ -287,6 +316,12 @@ uint32_t VideoStreamDecoder::endOfData()
 
 void VideoStreamDecoder::keep(AVFrame *frame)
 {
+    if (m_repeatsToDrop > 0) {
+        --m_repeatsToDrop;
+        return;
+    }
+    if (m_sliceRun)
+        ++m_runPictures;
     for (; m_skipped > 0; --m_skipped)
         m_pictures.emplace_back(av_frame_clone(frame));
     m_pictures.emplace_back(av_frame_clone(frame));
@@ -326,6 +361,43 @@ void VideoStreamDecoder::decode(const uint8_t *data, int size, bool reportLoss)
     };
     if (m_codec->send(data, size, sink, stamp) == KitCodec::Refused && reportLoss)
         m_state |= PIC_ERROR_FLAG;
+    if (m_sliceRun && m_replayable) {
+        m_replayable = m_runUnits.size() < MaxUnitsToReplay;
+        if (m_replayable)
+            m_runUnits.emplace_back(data, data + size);
+        else
+            m_runUnits.clear();
+    }
+}
+
+void VideoStreamDecoder::startRun()
+{
+    m_writer.startRun();
+    m_runUnits.clear();
+    m_replayable = true;
+    m_fetchedInRun = false;
+    m_runPictures = 0;
+    m_repeatsToDrop = 0;
+}
+
+void VideoStreamDecoder::takeFrameThreads()
+{
+    std::unique_ptr<KitCodec> codec(new KitCodec(m_id, callbacks()));
+    if (!codec->isOpen()) {
+        // Slice threads still decode, only slower.
+        m_runUnits.clear();
+        m_replayable = false;
+        return;
+    }
+    m_cutter->setContext(codec->context());
+    m_codec = std::move(codec);
+    m_sliceRun = false;
+    m_repeatsToDrop = m_runPictures;
+    std::vector<std::vector<uint8_t>> units;
+    units.swap(m_runUnits);
+    // Refusals were told when the units came first.
+    for (const std::vector<uint8_t> &unit : units)
+        m_codec->send(unit.data(), int(unit.size()), [this](AVFrame *frame) { keep(frame); });
 }
 
 void VideoStreamDecoder::startOver()
@@ -345,6 +417,7 @@ void VideoStreamDecoder::startOver()
     m_unitSei.clear();
     m_fetchedSei.clear();
     m_haveFetched = false;
+    startRun();
 }
 
 bool VideoStreamDecoder::reopen(int32_t processors, bool frameThreads)
@@ -389,6 +462,7 @@ uint32_t VideoStreamDecoder::writePicture(void *info, uint32_t infoSize)
         return StatusUnsupported;
     FramePtr picture = std::move(m_ready);
     m_readyFromEnd = false;
+    m_fetchedInRun = true;
     const int result = m_writer.write(picture.get(), *static_cast<frame_tt *>(info), m_range);
     if (hevc()) {
         ++m_outputCount;

@@ -122,11 +122,12 @@ int find_nal_unit(Mem::ConstSection &data, Mem::ConstSection &unit)
     return int(end - start);
 }
 
-bool parse_nal_unit(
-    int, const Mem::ConstSection &unit, unsigned char &nalRefIdc, unsigned char &nalUnitType, signed char &sliceType)
+namespace {
+
+bool parseNalUnit(
+    const unsigned char *bytes, int size, unsigned char &nalRefIdc, unsigned char &nalUnitType, signed char &sliceType)
 {
-    const unsigned char *bytes = unit.size() > 0 ? unit.constUcharPtr() : nullptr;
-    if (!bytes)
+    if (!bytes || size <= 0)
         return false;
     const unsigned header = bytes[0];
     nalRefIdc = (unsigned char)((header >> 5) & 3);
@@ -135,7 +136,7 @@ bool parse_nal_unit(
     // Of a slice header only slice_type is told; it follows first_mb_in_slice. Nothing else of
     // any unit reaches the caller, so nothing else is read.
     if (isCodedSlice(nalUnitType)) {
-        BitCursor cursor(bytes, unit.size());
+        BitCursor cursor(bytes, size);
         cursor.ue(); // first_mb_in_slice
         // slice_type is 0 to 9; any other value is no slice header, and taken modulo 256 it
         // would pass for one.
@@ -145,4 +146,19 @@ bool parse_nal_unit(
         sliceType = (signed char)coded;
     }
     return isReadType(nalUnitType);
+}
+
+} // namespace
+
+bool parse_nal_unit(
+    int, const Mem::ConstSection &unit, unsigned char &nalRefIdc, unsigned char &nalUnitType, signed char &sliceType)
+{
+    const unsigned char *bytes = unit.size() > 0 ? unit.constUcharPtr() : nullptr;
+    return parseNalUnit(bytes, unit.size(), nalRefIdc, nalUnitType, sliceType);
+}
+
+bool parse_nal_unit(int, const Mem::HeldConstSection &unit, unsigned char &nalRefIdc, unsigned char &nalUnitType,
+    signed char &sliceType)
+{
+    return parseNalUnit(unit.constUcharPtr(), unit.size(), nalRefIdc, nalUnitType, sliceType);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "util/mem/ConstSection.h"
+#include "util/mem/HeldSection.h"
 
 // The NAL units of an H.264 byte stream (ITU-T H.264 Annex B): each behind a start code, 00 00 01
 // or 00 00 00 01. Both functions work on views of the caller's bytes and copy nothing.
@@ -23,4 +24,7 @@ int find_nal_unit(Mem::ConstSection &data, Mem::ConstSection &unit);
 // 10, 11 and 19).
 // The number is the caller's own and is not used.
 bool parse_nal_unit(int number, const Mem::ConstSection &unit, unsigned char &nalRefIdc, unsigned char &nalUnitType,
+    signed char &sliceType);
+// The same of a unit the caller holds.
+bool parse_nal_unit(int number, const Mem::HeldConstSection &unit, unsigned char &nalRefIdc, unsigned char &nalUnitType,
     signed char &sliceType);

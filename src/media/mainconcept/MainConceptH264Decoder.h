@@ -18,6 +18,8 @@ public:
     int initialize() override;
     // 2 once a sequence parameter set was applied, 1 for more, 0 after 241 packets without one.
     int initializeWithData(Mem::ConstSection data, int &bytesUsed) override;
+    // The initialisation packets go to the kit as any others.
+    bool decodesInitializationData() const override { return true; }
     FrameType frameType(Mem::ConstSection packet) const override;
     HeaderFlags headerFlags(Mem::ConstSection packet) const override;
     StreamMetadata streamMetadata() const override;

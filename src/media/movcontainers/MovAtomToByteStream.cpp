@@ -24,8 +24,39 @@ Mem::ConstSection MovAtomToByteStream::keepConfig(const QByteArray &config)
     return m_configBlock.constSection();
 }
 
+Mem::HeldConstSection MovAtomToByteStream::Holders::hold(const Mem::ConstSection &section)
+{
+    m_blocks.push_back(Mem::BlockRef::lock(section));
+    if (m_blocks.back().isNull())
+        return Mem::HeldConstSection();
+    return m_blocks.back().held(section);
+}
+
+MovAtomToByteStream::Units MovAtomToByteStream::Holders::hold(const QList<Mem::ConstSection> &sections)
+{
+    Units units;
+    units.reserve(size_t(sections.size()));
+    for (const Mem::ConstSection &section : sections)
+        units.push_back(hold(section));
+    return units;
+}
+
+QList<Mem::ConstSection> MovAtomToByteStream::splitByLengths(const Mem::ConstSection &sample, const char *prefix) const
+{
+    const Mem::BlockRef holder = Mem::BlockRef::lock(sample);
+    QList<Mem::ConstSection> units;
+    if (holder.isNull()) {
+        if (sample.size() > 0)
+            qCWarning(lcLibrary) << prefix << "the sample's block is gone";
+        return units;
+    }
+    for (const Mem::HeldConstSection &unit : splitByLengths(holder.held(sample), prefix))
+        units.append(holder.constSection(unit));
+    return units;
+}
+
 MovAtomToByteStream::Units MovAtomToByteStream::splitByLengths(
-    const Mem::ConstSection &sample, const char *prefix) const
+    const Mem::HeldConstSection &sample, const char *prefix) const
 {
     Units units;
     const int lengthSize = m_nalLengthSize;
@@ -61,8 +92,11 @@ MovAtomToByteStream::Units MovAtomToByteStream::splitByLengths(
 qint64 MovAtomToByteStream::byteStreamSize(const Pieces &pieces)
 {
     qint64 size = 0;
-    for (const Piece &piece : pieces)
+    for (const Piece &piece : pieces) {
+        if (piece.unit.isNull())
+            continue;
         size += (piece.startCode == Piece::Long ? 4 : piece.startCode == Piece::Short ? 3 : 0) + piece.unit.size();
+    }
     return size;
 }
 
@@ -74,6 +108,8 @@ void MovAtomToByteStream::write(const Pieces &pieces, const Mem::Section &target
         return;
     // The target was sized by byteStreamSize().
     for (const Piece &piece : pieces) {
+        if (piece.unit.isNull())
+            continue;
         if (piece.startCode == Piece::Long) {
             memcpy(out, startCode, 4);
             out += 4;

@@ -38,21 +38,38 @@ public:
     int nalLengthSize() const { return m_nalLengthSize; }
 
 protected:
-    // One piece of a byte stream: a unit and the start code written before it.
+    // One piece of a byte stream: a unit and the start code written before it. The units are
+    // held views: whoever builds the list keeps their blocks until it is written.
     struct Piece
     {
         enum StartCode { None, Short, Long };
         StartCode startCode;
-        Mem::ConstSection unit;
+        Mem::HeldConstSection unit;
     };
     using Pieces = std::vector<Piece>;
-    using Units = std::vector<Mem::ConstSection>;
+    using Units = std::vector<Mem::HeldConstSection>;
+
+    // Keeps the blocks of weak views that callers hand in while their byte stream is made and
+    // written; a view whose block is gone becomes a null unit, which is left out with its start code.
+    class Holders
+    {
+    public:
+        Mem::HeldConstSection hold(const Mem::ConstSection &section);
+        Units hold(const QList<Mem::ConstSection> &sections);
+
+    private:
+        std::vector<Mem::BlockRef> m_blocks;
+    };
 
     // Keeps an unshared copy of the record, which the parameter sets found in it view; a section
     // over the copy.
     Mem::ConstSection keepConfig(const QByteArray &config);
+    // A parameter set of the record as a held view; the transformer keeps the record.
+    Mem::HeldConstSection heldConfig(const Mem::ConstSection &unit) const { return m_configBlock.held(unit); }
     // Splits a sample by the length fields; the warnings begin with the prefix.
-    Units splitByLengths(const Mem::ConstSection &sample, const char *prefix) const;
+    Units splitByLengths(const Mem::HeldConstSection &sample, const char *prefix) const;
+    // The same of a weak view, as weak views.
+    QList<Mem::ConstSection> splitByLengths(const Mem::ConstSection &sample, const char *prefix) const;
     // The number of bytes the pieces take with their start codes.
     static qint64 byteStreamSize(const Pieces &pieces);
     // Into a target of exactly byteStreamSize() bytes.

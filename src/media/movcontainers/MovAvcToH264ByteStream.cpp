@@ -71,19 +71,19 @@ bool MovAvcToH264ByteStream::findConfigNals(int, const Mem::ConstSection &config
 
 QList<Mem::ConstSection> MovAvcToH264ByteStream::findNalUnits(const Mem::ConstSection &sample)
 {
-    const Units units = splitByLengths(sample, "MovAvcToH264ByteStream");
-    return QList<Mem::ConstSection>(units.begin(), units.end());
+    return splitByLengths(sample, "MovAvcToH264ByteStream");
 }
 
-template<typename UnitList>
-MovAtomToByteStream::Pieces MovAvcToH264ByteStream::pieces(const ConfigNals &config, const UnitList &units) const
+template<typename Hold>
+MovAtomToByteStream::Pieces MovAvcToH264ByteStream::pieces(
+    const ConfigNals &config, const Units &units, Hold hold) const
 {
     Pieces out;
     out.reserve(size_t(units.size()) + 4);
     bool spsSeen = false;
     bool ppsSeen = false;
     bool setsInserted = false;
-    for (const Mem::ConstSection &unit : units) {
+    for (const Mem::HeldConstSection &unit : units) {
         unsigned char refIdc = 0;
         unsigned char nalType = 0;
         signed char sliceType = -1;
@@ -97,11 +97,11 @@ MovAtomToByteStream::Pieces MovAvcToH264ByteStream::pieces(const ConfigNals &con
         if (iSlice && !setsInserted) {
             if (!spsSeen) {
                 for (const Mem::ConstSection &sps : config.value(AvcNaluSps))
-                    out.push_back({Piece::Long, sps});
+                    out.push_back({Piece::Long, hold(sps)});
             }
             if (!ppsSeen) {
                 for (const Mem::ConstSection &pps : config.value(AvcNaluPps))
-                    out.push_back({Piece::Long, pps});
+                    out.push_back({Piece::Long, hold(pps)});
             }
             out.push_back({Piece::Short, unit});
             setsInserted = true;
@@ -127,14 +127,18 @@ MovAtomToByteStream::Pieces MovAvcToH264ByteStream::pieces(const ConfigNals &con
 Mem::ConstSection MovAvcToH264ByteStream::rebuildEncodedNals(
     const ConfigNals &config, const QList<Mem::ConstSection> &units)
 {
-    return writeToOutBuf(pieces(config, units));
+    Holders holders;
+    const Units held = holders.hold(units);
+    return writeToOutBuf(pieces(config, held, [&holders](const Mem::ConstSection &set) { return holders.hold(set); }));
 }
 
 OwnedPacket *MovAvcToH264ByteStream::transform(int sampleIndex, OwnedPacket *packet)
 {
     m_sampleIndex = sampleIndex;
-    const Units units = splitByLengths(packet->data(), "MovAvcToH264ByteStream");
-    return writeToPacket(pieces(m_configNals, units), packet);
+    // The packet and the record are kept here until the byte stream is written.
+    const Units units = splitByLengths(packet->heldData(), "MovAvcToH264ByteStream");
+    return writeToPacket(
+        pieces(m_configNals, units, [this](const Mem::ConstSection &set) { return heldConfig(set); }), packet);
 }
 
 } // namespace Media

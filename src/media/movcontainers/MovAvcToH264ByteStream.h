@@ -54,8 +54,9 @@ public:
     const ConfigNals &configNals() const { return m_configNals; }
 
 private:
-    template<typename UnitList>
-    Pieces pieces(const ConfigNals &config, const UnitList &units) const;
+    // The config's sets as held views through hold.
+    template<typename Hold>
+    Pieces pieces(const ConfigNals &config, const Units &units, Hold hold) const;
     bool readSets(AvcNaluType type, int count, const Mem::ConstSection &config, Binary::BitReader &reader);
 
     ConfigNals m_configNals;

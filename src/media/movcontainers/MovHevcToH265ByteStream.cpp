@@ -14,9 +14,9 @@ const unsigned PpsType = 34;
 const unsigned DolbyVisionType = 62;
 
 // From bits 6 to 1 of the first header byte; 0 for a unit without one.
-unsigned hevcTypeOf(const Mem::ConstSection &unit)
+unsigned hevcTypeOf(const Mem::HeldConstSection &unit)
 {
-    return unit.size() > 0 ? (unit.constUcharPtr()[0] >> 1) & 0x3f : 0;
+    return unit.size() > 0 && unit.constUcharPtr() ? (unit.constUcharPtr()[0] >> 1) & 0x3f : 0;
 }
 
 // Intra random access point pictures: BLA, IDR, CRA and the two reserved IRAP types.
@@ -86,12 +86,12 @@ bool MovHevcToH265ByteStream::findConfigNals(int arrayCount, const Mem::ConstSec
     return true;
 }
 
-MovAtomToByteStream::Units MovHevcToH265ByteStream::keptUnits(const Mem::ConstSection &sample) const
+MovAtomToByteStream::Units MovHevcToH265ByteStream::keptUnits(const Mem::HeldConstSection &sample) const
 {
     Units units = splitByLengths(sample, "Media::MovHevcToH265ByteStream:");
     Units kept;
     kept.reserve(units.size());
-    for (const Mem::ConstSection &unit : units) {
+    for (const Mem::HeldConstSection &unit : units) {
         // A unit of no bytes has no header to judge it by: nothing to hand on.
         if (unit.size() > 0 && isValidHEVCNal(hevcTypeOf(unit)))
             kept.push_back(unit);
@@ -101,8 +101,16 @@ MovAtomToByteStream::Units MovHevcToH265ByteStream::keptUnits(const Mem::ConstSe
 
 QList<Mem::ConstSection> MovHevcToH265ByteStream::findNalUnits(const Mem::ConstSection &sample)
 {
-    const Units units = keptUnits(sample);
-    return QList<Mem::ConstSection>(units.begin(), units.end());
+    const Mem::BlockRef holder = Mem::BlockRef::lock(sample);
+    QList<Mem::ConstSection> units;
+    if (holder.isNull()) {
+        if (sample.size() > 0)
+            qCWarning(lcLibrary) << "Media::MovHevcToH265ByteStream: the sample's block is gone";
+        return units;
+    }
+    for (const Mem::HeldConstSection &unit : keptUnits(holder.held(sample)))
+        units.append(holder.constSection(unit));
+    return units;
 }
 
 MovAtomToByteStream::Pieces MovHevcToH265ByteStream::pieces(const Units &units, bool first) const
@@ -124,7 +132,8 @@ MovAtomToByteStream::Pieces MovHevcToH265ByteStream::pieces(const Units &units, 
     bool ppsSeen = false;
     for (size_t i = 0; i < units.size(); ++i) {
         if (insert && i == insertAt) {
-            for (const Mem::ConstSection &unit : m_configNals) {
+            for (const Mem::ConstSection &set : m_configNals) {
+                const Mem::HeldConstSection unit = heldConfig(set);
                 const unsigned type = hevcTypeOf(unit);
                 if ((type == VpsType && vpsSeen) || (type == SpsType && spsSeen) || (type == PpsType && ppsSeen))
                     continue;
@@ -138,8 +147,8 @@ MovAtomToByteStream::Pieces MovHevcToH265ByteStream::pieces(const Units &units, 
         out.push_back({i == 0 ? Piece::Long : Piece::Short, units[i]});
     }
     if (insert && units.empty()) {
-        for (const Mem::ConstSection &unit : m_configNals)
-            out.push_back({Piece::Long, unit});
+        for (const Mem::ConstSection &set : m_configNals)
+            out.push_back({Piece::Long, heldConfig(set)});
     }
     return out;
 }
@@ -147,27 +156,31 @@ MovAtomToByteStream::Pieces MovHevcToH265ByteStream::pieces(const Units &units, 
 Mem::ConstSection MovHevcToH265ByteStream::writeNals(
     const QList<Mem::ConstSection> &config, const QList<Mem::ConstSection> &units)
 {
+    Holders holders;
     Pieces out;
     for (const Mem::ConstSection &unit : config)
-        out.push_back({Piece::Long, unit});
+        out.push_back({Piece::Long, holders.hold(unit)});
     for (int i = 0; i < units.size(); ++i)
-        out.push_back({i == 0 ? Piece::Long : Piece::Short, units.at(i)});
+        out.push_back({i == 0 ? Piece::Long : Piece::Short, holders.hold(units.at(i))});
     return writeToOutBuf(out);
 }
 
 Mem::ConstSection MovHevcToH265ByteStream::transformFirst(const Mem::ConstSection &sample)
 {
-    return writeToOutBuf(pieces(keptUnits(sample), true));
+    Holders holders;
+    return writeToOutBuf(pieces(keptUnits(holders.hold(sample)), true));
 }
 
 Mem::ConstSection MovHevcToH265ByteStream::transformOther(const Mem::ConstSection &sample)
 {
-    return writeToOutBuf(pieces(keptUnits(sample), false));
+    Holders holders;
+    return writeToOutBuf(pieces(keptUnits(holders.hold(sample)), false));
 }
 
 OwnedPacket *MovHevcToH265ByteStream::transform(int sampleIndex, OwnedPacket *packet)
 {
-    return writeToPacket(pieces(keptUnits(packet->data()), sampleIndex == 0), packet);
+    // The packet and the record are kept here until the byte stream is written.
+    return writeToPacket(pieces(keptUnits(packet->heldData()), sampleIndex == 0), packet);
 }
 
 } // namespace Media

@@ -37,7 +37,7 @@ public:
     const QList<Mem::ConstSection> &configNals() const { return m_configNals; }
 
 private:
-    Units keptUnits(const Mem::ConstSection &sample) const;
+    Units keptUnits(const Mem::HeldConstSection &sample) const;
     Pieces pieces(const Units &units, bool first) const;
 
     QList<Mem::ConstSection> m_configNals;

@@ -91,7 +91,7 @@ OwnedPacket *MovStream::readFromDevice(const Binary::Section &section)
         return nullptr;
     }
     std::unique_ptr<OwnedPacket> packet(new OwnedPacket(int(section.size())));
-    const Mem::Section target = packet->writableSection();
+    const Mem::HeldSection target = packet->heldWritableSection();
     if (section.size() > 0 && target.isNull()) {
         qCWarning(lcLibrary) << "MovStream: no packet for" << section.size() << "bytes";
         return nullptr;

@@ -61,7 +61,7 @@ bool GeneralReader::initialize()
     m_container->setPreferredRawDecodedAudio(preferredRawDecodedAudio());
     if (!m_container->initialize())
         return false;
-    if (!initVideo())
+    if (!initVideo(true))
         return false;
 
     initOutAudioStream();
@@ -86,14 +86,14 @@ bool GeneralReader::initialize()
 
     setOutVideoStream(new GeneralPictureStream(this));
     setFrameStream(new GeneralFrameStream(this));
-    if (!seek(0))
+    if (!startAtFirstFrame())
         return false;
     if (produceAnyRawVideoEssence() && shouldProduceRawVideoEssence())
         sizeRawVideoEssence();
     return true;
 }
 
-bool GeneralReader::initVideo()
+bool GeneralReader::initVideo(bool opening)
 {
     const int streamCount = m_container->videoStreamCount();
     if (streamCount <= 0)
@@ -103,7 +103,7 @@ bool GeneralReader::initVideo()
     m_videoStreamIndex = 0;
 
     replaceDecoder(DecoderSelection::createVideoDecoder(m_container, videoStream()));
-    if (!m_videoDecoder || !initDecoder())
+    if (!m_videoDecoder || !initDecoder(opening))
         return false;
 
     VideoStreamInfo info(videoStream()->containerPos(), m_videoDecoder->encoding());
@@ -146,8 +146,15 @@ void GeneralReader::replaceDecoder(VideoDecoder *decoder)
     m_repeatLastPicture = false;
 }
 
-bool GeneralReader::initDecoder()
+bool GeneralReader::decodingStartsAtFirstPacket() const
 {
+    const Maybe<int> gopStart = m_container->gopStartToDecode(0);
+    return gopStart.isPresent() && gopStart.value() == 0 && m_container->firstShownFrame(0) == 0;
+}
+
+bool GeneralReader::initDecoder(bool opening)
+{
+    m_decodedToFirstPicture = false;
     if (!m_container->seek(0))
         return false;
     VideoStream *stream = videoStream();
@@ -174,6 +181,21 @@ bool GeneralReader::initDecoder()
     if (result == 0) {
         qCWarning(lcLibrary) << "GeneralReader: Decoder initialization failed after" << packetsUsed;
         return false;
+    }
+    // A decoder that decoded the packets it took goes on to frame 0's picture, which the first
+    // frame then shows, rather than being drained here and fed the same packets again.
+    if (opening && result == 2 && packetsUsed > 0 && m_videoDecoder->decodesInitializationData()
+        && decodingStartsAtFirstPacket()) {
+        int packetCount = 0;
+        int droppedFrameCount = 0;
+        m_decodedToFirstPicture
+            = feedOrFlushDecoder(packetCount, droppedFrameCount) && m_videoDecoder->encoding().isComplete();
+        if (!m_decodedToFirstPicture)
+            qCInfo(lcLibrary) << "GeneralReader: no first picture after initialization, starting over";
+    }
+    if (m_decodedToFirstPicture) {
+        qCInfo(lcLibrary) << "GeneralReader: Decoder init succeeded after" << packetsUsed << "frames";
+        return true;
     }
     if (packetsUsed > 0)
         stream->resetState();
@@ -740,6 +762,30 @@ bool GeneralReader::seek(int frame)
     }
 
     m_videoDecoder->notifySeeked();
+    settleAt(frame, framesToDiscard, duplicatesToInsert);
+    return true;
+}
+
+bool GeneralReader::startAtFirstFrame()
+{
+    if (m_decodedToFirstPicture) {
+        // The video stream must still hold the packets read since its start (frames carry them
+        // along), and the audio must go to the start by itself: a container that cannot place it
+        // gets there by the seek that moves its video too.
+        UncompressedAudioStream *audio = outAudioStream();
+        if (!videoStream()->getPacketByIndex(0).isNull()
+            && (!audio || placeAudio(*audio, 0, m_container->frameRate()))) {
+            settleAt(0, 0, 0);
+            return true;
+        }
+        m_decodedToFirstPicture = false;
+    }
+    return seek(0);
+}
+
+void GeneralReader::settleAt(int frame, int framesToDiscard, int duplicatesToInsert)
+{
+    m_decodedToFirstPicture = false;
     m_lastPicture = Picture();
     m_repeatLastPicture = false;
     m_position = frame;
@@ -760,7 +806,6 @@ bool GeneralReader::seek(int frame)
         if (correctsVfrAudio())
             restartVfrAudio();
     }
-    return true;
 }
 
 } // namespace Media

@@ -101,8 +101,17 @@ public:
     HeaderFlags headerFlags(Mem::ConstSection packet) const;
 
 private:
-    bool initVideo();
-    bool initDecoder();
+    // On opening, the decoder may keep the first picture it decodes (see initDecoder).
+    bool initVideo(bool opening = false);
+    bool initDecoder(bool opening);
+    // Whether decoding frame 0 starts at the first packet with nothing thrown away, as
+    // initialisation decodes it.
+    bool decodingStartsAtFirstPacket() const;
+    // Makes frame the current position after the decoder was set for it, with so many pictures to
+    // throw away and repeat, and puts the audio there.
+    void settleAt(int frame, int framesToDiscard, int duplicatesToInsert);
+    // The open's move to frame 0: none when initialisation left the decoder there.
+    bool startAtFirstFrame();
     void replaceDecoder(VideoDecoder *decoder);
     void initOutAudioStream();
     void initStreamInfos();
@@ -137,6 +146,9 @@ private:
     // The last seek put the audio at the frame sought, so frames decoded and thrown away
     // before it take no audio with them.
     bool m_audioPlacedAtFrame = false;
+    // Initialisation decoded on to frame 0's picture, which the decoder holds: the open needs no
+    // seek to the start.
+    bool m_decodedToFirstPicture = false;
 };
 
 } // namespace Media

@@ -16,8 +16,8 @@ OwnedPacket::OwnedPacket(int size)
         return;
     }
     m_block = Mem::BlockRef::allocate(size + padding);
-    const Mem::Section whole = m_block.section();
-    if (whole.isNull() || !whole.startPtr()) {
+    const Mem::HeldSection whole = m_block.heldSection();
+    if (!whole.startPtr()) {
         qCWarning(lcLibrary) << "OwnedPacket: failed to allocate" << size << "bytes";
         m_block.clear();
         return;
@@ -25,14 +25,14 @@ OwnedPacket::OwnedPacket(int size)
     const int leading = usedOffset();
     whole.left(leading).fillWithZeros();
     whole.toEndFrom(leading + size).fillWithZeros();
-    m_section = whole.subsection(leading, size);
+    m_section = m_block.section(whole.subsection(leading, size));
 }
 
 int OwnedPacket::usedOffset() const
 {
     if (m_block.isNull())
         return 0;
-    const auto address = reinterpret_cast<quintptr>(m_block.section().startPtr());
+    const auto address = reinterpret_cast<quintptr>(m_block->startPtr());
     return address % 16 == 0 ? 0 : int(16 - address % 16);
 }
 

@@ -17,6 +17,8 @@ public:
     virtual ~AbstractPacket();
 
     virtual Mem::ConstSection data() = 0;
+    // The size of data(), without making a view of it.
+    virtual int size() { return data().size(); }
 
 private:
     AbstractPacket(const AbstractPacket &) = delete;
@@ -34,7 +36,11 @@ public:
     explicit OwnedPacket(int size);
 
     Mem::ConstSection data() override { return m_section; }
+    int size() override { return m_section.size(); }
     Mem::Section writableSection() const { return m_section; }
+    // The payload for whoever keeps the packet, read and written without a reference taken.
+    Mem::HeldConstSection heldData() const { return heldWritableSection(); }
+    Mem::HeldSection heldWritableSection() const { return m_block.held(m_section); }
     int usedOffset() const;
 
 private:
@@ -50,6 +56,7 @@ public:
     explicit ByteArrayPacket(QByteArray bytes);
 
     Mem::ConstSection data() override;
+    int size() override { return m_array.size(); }
 
 private:
     QByteArray m_array;

@@ -38,7 +38,7 @@ void StreamPacketBuffer::pushPacket(AbstractPacket *packet)
     if (!packet)
         return;
     m_packets.append(packet);
-    m_totalBytes += packet->data().size();
+    m_totalBytes += packet->size();
     while (limitExceeded() && !m_packets.isEmpty()) {
         freeFirstPacket();
         repairConsumedCount();
@@ -69,7 +69,7 @@ void StreamPacketBuffer::consume(int bytes)
         qWarning() << "StreamPacketBuffer::consume - no unconsumed data";
         return;
     }
-    const int size = currentPacket()->data().size();
+    const int size = currentPacket()->size();
     qint64 target = qint64(m_consumedInCurrent) + bytes;
     if (target > size) {
         qWarning() << "StreamPacketBuffer::consume - too much";
@@ -101,7 +101,7 @@ void StreamPacketBuffer::flush(int nextIndex)
 void StreamPacketBuffer::freeFirstPacket()
 {
     AbstractPacket *first = m_packets.takeFirst();
-    m_totalBytes -= first->data().size();
+    m_totalBytes -= first->size();
     delete first;
     ++m_firstIndex;
 }

@@ -29,6 +29,11 @@ HeaderFlags VideoDecoder::headerFlags(Mem::ConstSection) const
     return 0;
 }
 
+bool VideoDecoder::decodesInitializationData() const
+{
+    return false;
+}
+
 bool VideoDecoder::putsOutLeadingPictures() const
 {
     return false;

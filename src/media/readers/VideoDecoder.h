@@ -43,6 +43,9 @@ public:
     // Whether decoding from a key frame puts out the pictures stored after it but shown before
     // it, which refer to the GOP before (as stand-ins); most decoders drop them.
     virtual bool putsOutLeadingPictures() const;
+    // Whether the packets initialisation takes are decoded as any others: fed from the first
+    // packet, the decoder goes on from the next one as after a seek to the start.
+    virtual bool decodesInitializationData() const;
 
     // The specific encoding once the decoder found one, else the container's.
     VideoEncoding encoding() const;

@@ -15,6 +15,11 @@ BlockRef::BlockRef(Block *block)
 {
 }
 
+BlockRef::BlockRef(const QSharedPointer<Block> &strong)
+    : QSharedPointer<Block>(strong)
+{
+}
+
 BlockRef BlockRef::allocate(qint32 size)
 {
     return BlockRef(Block::allocate(size));
@@ -50,7 +55,7 @@ Section BlockRef::section() const
         qCWarning(lcLibrary) << "Mem::BlockRef::section of a null reference";
         return Section();
     }
-    return Section(toWeakRef(), Span(0, data()->size()));
+    return Section(toWeakRef(), Span(0, data()->size()), SectionBase::InsideBlock());
 }
 
 ConstSection BlockRef::constSection() const
@@ -59,7 +64,51 @@ ConstSection BlockRef::constSection() const
         qCWarning(lcLibrary) << "Mem::BlockRef::constSection of a null reference";
         return ConstSection();
     }
-    return ConstSection(toWeakRef(), Span(0, data()->size()));
+    return ConstSection(toWeakRef(), Span(0, data()->size()), SectionBase::InsideBlock());
+}
+
+BlockRef BlockRef::lock(const SectionBase &section)
+{
+    return BlockRef(section.m_block.toStrongRef());
+}
+
+bool BlockRef::views(const SectionBase &section) const
+{
+    if (isNull())
+        return false;
+    // Compares the shared reference data, which counts nothing.
+    if (section.m_block == *this)
+        return true;
+    qCWarning(lcLibrary) << "Mem::BlockRef: the section is not a view of this block";
+    return false;
+}
+
+HeldSection BlockRef::held(const Section &section) const
+{
+    return views(section) ? HeldSection(data(), section.span()) : HeldSection();
+}
+
+HeldConstSection BlockRef::held(const ConstSection &section) const
+{
+    return views(section) ? HeldConstSection(data(), section.span()) : HeldConstSection();
+}
+
+Section BlockRef::section(const HeldSection &part) const
+{
+    if (isNull() || part.m_block != data()) {
+        qCWarning(lcLibrary) << "Mem::BlockRef::section of a part of another block";
+        return Section();
+    }
+    return Section(toWeakRef(), part.span(), SectionBase::InsideBlock());
+}
+
+ConstSection BlockRef::constSection(const HeldConstSection &part) const
+{
+    if (isNull() || part.m_block != data()) {
+        qCWarning(lcLibrary) << "Mem::BlockRef::constSection of a part of another block";
+        return ConstSection();
+    }
+    return ConstSection(toWeakRef(), part.span(), SectionBase::InsideBlock());
 }
 
 } // namespace Mem

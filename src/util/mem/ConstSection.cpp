@@ -3,7 +3,7 @@
 namespace Mem {
 
 ConstSection::ConstSection(const Section &section)
-    : SectionCuts(section.m_block, section.m_span)
+    : SectionCuts(section.m_block, section.m_span, InsideBlock())
 {
 }
 
@@ -14,7 +14,7 @@ ConstSection::ConstSection(const QWeakPointer<Block> &block, const Span &span)
 
 Section ConstSection::castToNonConst() const
 {
-    return Section(m_block, m_span);
+    return Section(m_block, m_span, InsideBlock());
 }
 
 } // namespace Mem

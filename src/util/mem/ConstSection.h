@@ -11,6 +11,10 @@ public:
     ConstSection() = default;
     ConstSection(const Section &section);
     ConstSection(const QWeakPointer<Block> &block, const Span &span);
+    ConstSection(const QWeakPointer<Block> &block, const Span &span, InsideBlock inside)
+        : SectionCuts(block, span, inside)
+    {
+    }
 
     Section castToNonConst() const;
 };

@@ -12,6 +12,10 @@ class Section : public SectionCuts<Section>
 public:
     Section() = default;
     Section(const QWeakPointer<Block> &block, const Span &span);
+    Section(const QWeakPointer<Block> &block, const Span &span, InsideBlock inside)
+        : SectionCuts(block, span, inside)
+    {
+    }
 
     // Valid only while some BlockRef holds the block.
     void *startPtr() const;

@@ -1,6 +1,8 @@
 #include "util/mem/SectionBase.h"
 #include "LibraryLogging.h"
 
+#include "util/mem/HeldSection.h"
+
 #include <QDebug>
 #include <QFile>
 
@@ -30,6 +32,16 @@ SectionBase::SectionBase(const QWeakPointer<Block> &block, const Span &span)
         qCWarning(lcLibrary) << "Mem::SectionBase: span" << span.start() << span.size() << "outside block of"
                              << blockSize << "bytes, clipped to" << start << size;
         m_span = Span(start, size);
+    }
+}
+
+SectionBase::SectionBase(const QWeakPointer<Block> &block, const Span &span, InsideBlock)
+    : m_block(block)
+    , m_span(span)
+{
+    if (m_block.isNull()) {
+        qCWarning(lcLibrary) << "Mem::SectionBase: making ref to deleted memory";
+        m_block.clear();
     }
 }
 
@@ -102,27 +114,10 @@ bool SectionBase::debugDumpToFile(const QString &path) const
 
 Span SectionBase::spanForSubsection(const Span &requested) const
 {
-    const qint32 sectionSize = qMax(m_span.size(), 0);
-    qint32 start = requested.start();
-    if (start > sectionSize) {
-        qCWarning(lcLibrary) << "Mem::SectionBase subsection start adjusted to" << sectionSize;
-        start = sectionSize;
-    } else if (start < 0) {
-        qCWarning(lcLibrary) << "Mem::SectionBase subsection start adjusted to" << 0;
-        start = 0;
-    }
-    // From the requested start, widened so that start + size cannot overflow.
-    qint64 end = requested.end();
-    if (end > sectionSize) {
-        qCWarning(lcLibrary) << "Mem::SectionBase subsection end adjusted to" << sectionSize;
-        end = sectionSize;
-    } else if (end < start) {
-        qCWarning(lcLibrary) << "Mem::SectionBase subsection end adjusted to" << start;
-        end = start;
-    }
+    const Span span = clippedSubspan(m_span, requested);
     if (m_block.isNull())
         qCWarning(lcLibrary) << "Mem::SectionBase subsection pointer to data is null";
-    return Span(m_span.start() + start, qint32(end - start));
+    return span;
 }
 
 } // namespace Mem

@@ -13,7 +13,9 @@
 namespace Mem {
 
 // A view of a span of a block. It holds the block weakly: once the last BlockRef is gone
-// the view is null, and every access warns and yields nothing.
+// the view is null, and every access warns and yields nothing. Each access promotes the weak
+// reference, which costs atomic operations; a caller that keeps a BlockRef reads through a held
+// view instead (BlockRef::held, HeldSection.h).
 class SectionBase
 {
 public:
@@ -45,6 +47,12 @@ protected:
     SectionBase() = default;
     // A span that does not lie inside the block is clipped into it.
     SectionBase(const QWeakPointer<Block> &block, const Span &span);
+    // For a span already known to lie inside the block (a cut of a view, a view from a strong
+    // reference): nothing to check against the block, so it is not promoted.
+    struct InsideBlock
+    {
+    };
+    SectionBase(const QWeakPointer<Block> &block, const Span &span, InsideBlock);
 
     // The start of the bytes with the block held for as long as holder lives; null when gone.
     unsigned char *lockedStart(QSharedPointer<Block> &holder) const;
@@ -64,7 +72,7 @@ class SectionCuts : public SectionBase
 {
 public:
     Derived subsection(qint32 start, qint32 size) const { return subsection(Span(start, size)); }
-    Derived subsection(const Span &span) const { return Derived(m_block, spanForSubsection(span)); }
+    Derived subsection(const Span &span) const { return Derived(m_block, spanForSubsection(span), InsideBlock()); }
     Derived left(qint32 n) const { return subsection(0, n); }
     Derived right(qint32 n) const { return subsection(size() - n, n); }
     Derived toEndFrom(qint32 n) const { return subsection(n, size() - n); }

@@ -47,8 +47,15 @@ void TestMainWindowTemplates::initTestCase()
     QVERIFY(m_service.startLoading(400));
     m_stores = new MapSettingsStores;
     {
-        GuiGapProbe probe;
+        // Making the window is long work on the GUI thread under the sanitizers, so only its
+        // blocking calls are checked; that it did not wait for the late reply shows in the load
+        // still running afterwards.
+        GuiGapProbe making;
         m_window = new Zuredi;
+        QVERIFY2(making.warnings().isEmpty(), qPrintable(making.warnings().join(QLatin1Char('\n'))));
+    }
+    {
+        GuiGapProbe probe;
         QComboBox *combo = m_window->privateObject()->templateCombo;
         QVERIFY(!CustomUI::instance()->isLoaded());
         QVERIFY(!combo->isEnabled());

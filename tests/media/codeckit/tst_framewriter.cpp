@@ -106,6 +106,31 @@ struct FrameDeleter
 };
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 
+// An 8-bit picture whose samples change along and across the lines, so that any resampling or
+// misplaced band of lines shows.
+AVFrame *gradientFrame(AVPixelFormat format, int width, int height, bool interlaced = false)
+{
+    AVFrame *frame = flatFrame(format, width, height, {0, 0, 0}, interlaced);
+    const AVPixFmtDescriptor *descriptor = av_pix_fmt_desc_get(format);
+    for (int plane = 0; plane < 3 && frame->data[plane]; ++plane) {
+        const int lines = plane == 0 ? height : AV_CEIL_RSHIFT(height, descriptor->log2_chroma_h);
+        for (int y = 0; y < lines; ++y) {
+            for (int x = 0; x < frame->linesize[plane]; ++x)
+                frame->data[plane][y * frame->linesize[plane] + x] = uint8_t(x * 3 + y * 7 + plane * 40);
+        }
+    }
+    return frame;
+}
+
+// What the writer put into the descriptor's planes.
+QByteArray written(const Descriptor &destination)
+{
+    QByteArray bytes;
+    for (const auto &plane : destination.memory)
+        bytes.append(reinterpret_cast<const char *>(plane.data()), int(plane.size()));
+    return bytes;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::vector<int>)
@@ -125,6 +150,8 @@ private slots:
     void refusedDescriptors_data();
     void refusedDescriptors();
     void interlacedChromaByField();
+    void runsGiveTheSamePictures_data();
+    void runsGiveTheSamePictures();
 };
 
 void TestFrameWriter::planesInTheDescriptorsOrder()
@@ -285,6 +312,61 @@ void TestFrameWriter::interlacedChromaByField()
     picture->interlaced_frame = 0;
     QCOMPARE(writer.write(picture.get(), destination.frame), int(WriteOk));
     QVERIFY(destination.at(2, 3, 6) != 50);
+}
+
+void TestFrameWriter::runsGiveTheSamePictures_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("interlaced");
+    QTest::addColumn<QByteArray>("fourcc");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<std::vector<int>>("lineBytes");
+    QTest::addColumn<std::vector<int>>("lines");
+    QTest::newRow("4:2:0 into YV16") << int(AV_PIX_FMT_YUV420P) << false << QByteArray("YV16") << 320 << 240
+                                     << std::vector<int> {320, 160, 160} << std::vector<int> {240, 240, 240};
+    QTest::newRow("4:2:2 into YUYV") << int(AV_PIX_FMT_YUV422P) << false << QByteArray("YUYV") << 320 << 240
+                                     << std::vector<int> {640} << std::vector<int> {240};
+    QTest::newRow("scaled") << int(AV_PIX_FMT_YUV420P) << false << QByteArray("YV16") << 160 << 96
+                            << std::vector<int> {160, 80, 80} << std::vector<int> {96, 96, 96};
+    QTest::newRow("interlaced, by field") << int(AV_PIX_FMT_YUV420P) << true << QByteArray("YV16") << 320 << 240
+                                          << std::vector<int> {320, 160, 160} << std::vector<int> {240, 240, 240};
+}
+
+void TestFrameWriter::runsGiveTheSamePictures()
+{
+    QFETCH(int, format);
+    QFETCH(bool, interlaced);
+    QFETCH(QByteArray, fourcc);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(std::vector<int>, lineBytes);
+    QFETCH(std::vector<int>, lines);
+    // A run's first picture is scaled on the calling thread, the next ones on slice threads too,
+    // by scalers kept apart; a picture of another kind between them changes both.
+    FramePtr picture(gradientFrame(AVPixelFormat(format), 320, 240, interlaced));
+    FramePtr other(gradientFrame(AV_PIX_FMT_YUV444P, 64, 48));
+    FrameWriter writer;
+    QList<QByteArray> pictures;
+    const auto write = [&](const AVFrame *source) {
+        Descriptor destination(fourcc.constData(), width, height, lineBytes, lines);
+        QCOMPARE(writer.write(source, destination.frame), int(WriteOk));
+        QVERIFY(destination.untouchedOutside());
+        pictures << written(destination);
+    };
+    write(picture.get());
+    write(picture.get());
+    write(picture.get());
+    writer.startRun();
+    write(picture.get());
+    write(picture.get());
+    write(other.get());
+    write(picture.get());
+    write(picture.get());
+    QCOMPARE(pictures.size(), 8);
+    for (int i : {1, 2, 3, 4, 6, 7})
+        QVERIFY2(pictures.at(i) == pictures.at(0), qPrintable(QStringLiteral("picture %1").arg(i)));
+    QVERIFY(pictures.at(5) != pictures.at(0));
 }
 
 QTEST_GUILESS_MAIN(TestFrameWriter)

@@ -141,6 +141,8 @@ private slots:
     void pictureThatCannotBeWrittenIsLetGo();
     void refusedUnitsTellALoss();
     void newSequenceParameterSets();
+    void avcPicturesAcrossTheMoveToFrameThreads_data();
+    void avcPicturesAcrossTheMoveToFrameThreads();
     void requestsWithoutAnswer();
     void mjpeg_data();
     void mjpeg();
@@ -150,6 +152,7 @@ private:
     QTemporaryDir m_dir;
     QList<QByteArray> m_mpeg2;
     QList<QByteArray> m_h264;
+    QList<QByteArray> m_h264Long; // with B pictures, more than a run keeps for frame threads
 };
 
 QByteArray TestVideoDecoders::read(const QString &name)
@@ -180,6 +183,13 @@ void TestVideoDecoders::initTestCase()
     QCOMPARE(m_mpeg2.size(), 8);
     m_h264 = accessUnits(read("a.h264"), {0x09});
     QCOMPARE(m_h264.size(), 6);
+    // Noise that changes every picture: no two pictures decode alike.
+    QVERIFY(TestMedia::makeMedia(ffmpeg, {source + QStringLiteral(",noise=alls=30:allf=t")},
+        {"-frames:v", "80", "-c:v", "libx264", "-preset", "ultrafast", "-bf", "2", "-g", "100", "-x264-params",
+            "aud=1:b-pyramid=none"},
+        m_dir.filePath("b.h264")));
+    m_h264Long = accessUnits(read("b.h264"), {0x09});
+    QCOMPARE(m_h264Long.size(), 80);
 }
 
 void TestVideoDecoders::everyByteIsTaken()
@@ -381,6 +391,77 @@ void TestVideoDecoders::newSequenceParameterSets()
     QCOMPARE(kit.clean() & SEQ_HDR_FLAG, 0u);
     kit.copy(first.mid(split));
     QCOMPARE(kit.clean() & SEQ_HDR_FLAG, uint32_t(SEQ_HDR_FLAG));
+}
+
+namespace {
+
+// The pictures of the units copied one by one, each fetched as it is ready, the first only after
+// firstFetchAfter units; with startOver, the parser starts over once the first is fetched, which
+// is not kept, and the units come again from the start. Then the end of the data.
+QList<QByteArray> fetchAll(Driver &kit, const QList<QByteArray> &units, int firstFetchAfter, bool startOver)
+{
+    QList<QByteArray> pictures;
+    const auto fetch = [&]() {
+        while ((kit.state() & Ready) == Ready) {
+            Yv16 picture(64, 48);
+            if (kit.picture(picture.frame) != 0)
+                return;
+            pictures << QByteArray(reinterpret_cast<const char *>(picture.bytes.data()), int(picture.bytes.size()));
+        }
+    };
+    int copied = 0;
+    for (; copied < units.size() && (copied < firstFetchAfter || pictures.isEmpty()); ++copied) {
+        kit.copy(units.at(copied));
+        if (copied + 1 >= firstFetchAfter)
+            fetch();
+    }
+    if (startOver) {
+        kit.request(AuxParseInit);
+        pictures.clear();
+        copied = 0;
+    }
+    for (; copied < units.size(); ++copied) {
+        kit.copy(units.at(copied));
+        fetch();
+    }
+    for (uint32_t more = 1; more != 0;) {
+        more = kit.end();
+        fetch();
+    }
+    return pictures;
+}
+
+} // namespace
+
+void TestVideoDecoders::avcPicturesAcrossTheMoveToFrameThreads_data()
+{
+    QTest::addColumn<int>("firstFetchAfter");
+    QTest::addColumn<bool>("startOver");
+    QTest::newRow("fetched as they come") << 0 << false;
+    // The slice threads gave several pictures before the first was fetched.
+    QTest::newRow("first fetched after 10 units") << 10 << false;
+    QTest::newRow("a start over after the first") << 0 << true;
+    // More units than a run keeps: it stays on slice threads.
+    QTest::newRow("first fetched after 70 units") << 70 << false;
+}
+
+void TestVideoDecoders::avcPicturesAcrossTheMoveToFrameThreads()
+{
+    QFETCH(int, firstFetchAfter);
+    QFETCH(bool, startOver);
+    // Every unit copied before a fetch: the run stays on the decoder it started on.
+    Driver reference(createDecoderAVC(nullptr, 0, nullptr));
+    const QList<QByteArray> expected = fetchAll(reference, m_h264Long, m_h264Long.size(), false);
+    QCOMPARE(expected.size(), m_h264Long.size());
+    // The pictures differ from each other, so an order, a loss or a repeat shows.
+    for (int i = 1; i < expected.size(); ++i)
+        QVERIFY(expected.at(i) != expected.at(i - 1));
+
+    Driver kit(createDecoderAVC(nullptr, 0, nullptr));
+    const QList<QByteArray> pictures = fetchAll(kit, m_h264Long, firstFetchAfter, startOver);
+    QCOMPARE(pictures.size(), expected.size());
+    for (int i = 0; i < pictures.size(); ++i)
+        QVERIFY2(pictures.at(i) == expected.at(i), qPrintable(QStringLiteral("picture %1").arg(i)));
 }
 
 void TestVideoDecoders::requestsWithoutAnswer()

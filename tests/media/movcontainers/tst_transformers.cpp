@@ -115,6 +115,8 @@ private slots:
     void hevcByteStreams();
     void hevcFirstAndOther();
     void hevcValidTypes();
+    void unitsWhoseBlockIsGone_data();
+    void unitsWhoseBlockIsGone();
 };
 
 void TestTransformers::avcInit_data()
@@ -414,6 +416,59 @@ void TestTransformers::hevcValidTypes()
         kept, (QList<int> {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17, 18, 19, 20, 21, 32, 33, 34, 35, 36, 37, 38, 39, 40}));
     QCOMPARE(capture.warnings().size(), 70 - kept.size());
     QCOMPARE(capture.warnings().count("Unsupported Dolby Vision NALU, shall be ignored for now!"), 1);
+}
+
+// Units handed in whose block is gone write nothing (they once crashed the copy); a sample whose
+// block is gone has no units.
+void TestTransformers::unitsWhoseBlockIsGone_data()
+{
+    QTest::addColumn<bool>("hevc");
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QByteArray>("kept");
+    QTest::addColumn<QByteArray>("dropped");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QString>("goneWarning");
+
+    QTest::newRow("AVC") << false << avcRecord({}, {}) << sliceP5 << aud << shortCode + sliceP5
+                         << "MovAvcToH264ByteStream the sample's block is gone";
+    QTest::newRow("HEVC") << true << hevcRecord({{32, {hevcUnit(32)}}}) << hevcUnit(1) << hevcUnit(20)
+                          << longCode + hevcUnit(1) << "Media::MovHevcToH265ByteStream: the sample's block is gone";
+}
+
+void TestTransformers::unitsWhoseBlockIsGone()
+{
+    QFETCH(bool, hevc);
+    QFETCH(QByteArray, record);
+    QFETCH(QByteArray, kept);
+    QFETCH(QByteArray, dropped);
+    QFETCH(QByteArray, expected);
+    QFETCH(QString, goneWarning);
+
+    Media::MovAvcToH264ByteStream avc;
+    Media::MovHevcToH265ByteStream hevcTransformer;
+    Media::MovAtomToByteStream &transformer = hevc ? static_cast<Media::MovAtomToByteStream &>(hevcTransformer) : avc;
+    QVERIFY(transformer.init(record));
+
+    QByteArray keptBytes = sample({kept});
+    const Mem::BlockRef keptBlock = Mem::BlockRef::unowned(keptBytes.data(), keptBytes.size());
+    QByteArray droppedBytes = sample({dropped});
+    Mem::BlockRef droppedBlock = Mem::BlockRef::unowned(droppedBytes.data(), droppedBytes.size());
+    const Mem::ConstSection droppedSample = droppedBlock.constSection();
+    const QList<Mem::ConstSection> goneUnits = transformer.findNalUnits(droppedSample);
+    const QList<Mem::ConstSection> units = transformer.findNalUnits(keptBlock.constSection());
+    QCOMPARE(goneUnits.size(), 1);
+    QCOMPARE(units.size(), 1);
+    droppedBlock = Mem::BlockRef();
+
+    MessageCapture capture;
+    const QList<Mem::ConstSection> mixed {units.first(), goneUnits.first()};
+    const QByteArray written = hevc ? hevcTransformer.writeNals({}, mixed).copyToByteArray()
+                                    : avc.rebuildEncodedNals({}, mixed).copyToByteArray();
+    QCOMPARE(written.toHex(), expected.toHex());
+    QCOMPARE(capture.warnings(), QStringList());
+
+    QVERIFY(transformer.findNalUnits(droppedSample).isEmpty());
+    QCOMPARE(capture.warnings(), QStringList {goneWarning});
 }
 
 QTEST_GUILESS_MAIN(TestTransformers)

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <climits>
 
 #include <memory>
 
@@ -31,6 +32,8 @@ struct DecoderScript
     int initializeResult = 2;
     // Packets of set-up data wanted before the decoder is ready.
     int initPacketsWanted = 0;
+    // The set-up packets are decoded as any others.
+    bool decodesInitializationData = false;
     // Pictures come out this many packets after their packet; each flush releases one.
     int delay = 0;
     // Packets the decoder drops (a dropped frame, no picture) or fails on, by tag.
@@ -68,8 +71,11 @@ public:
     int initializeWithData(Mem::ConstSection data, int &) override
     {
         initPackets << tag(data);
+        if (m_script.decodesInitializationData)
+            take(tag(data));
         return initPackets.size() >= m_script.initPacketsWanted ? 2 : 1;
     }
+    bool decodesInitializationData() const override { return m_script.decodesInitializationData; }
     int decodeSomeData(Mem::ConstSection data, int &bytesUsed, int &framesDropped) override
     {
         const int packet = tag(data);
@@ -85,6 +91,10 @@ public:
             return DecodeUsedWhole;
         }
         bytesUsed = data.size();
+        return take(packet);
+    }
+    int take(int packet)
+    {
         if (!m_script.reorder) {
             m_queue << packet;
         } else {
@@ -348,6 +358,8 @@ private slots:
     void failingOpenings();
     void priming_data();
     void priming();
+    void openingDecodesOnFromPriming_data();
+    void openingDecodesOnFromPriming();
     void essenceTimecode_data();
     void essenceTimecode();
     void aspectRatioChoice_data();
@@ -557,6 +569,55 @@ void TestGeneralReader::priming()
         QVERIFY(capture.contains(
             QStringLiteral("GeneralReader: Decoder initialization failed after %1").arg(initPackets.size())));
     }
+}
+
+void TestGeneralReader::openingDecodesOnFromPriming_data()
+{
+    QTest::addColumn<bool>("decodesPriming");
+    QTest::addColumn<int>("firstShown");
+    QTest::addColumn<bool>("audioSeekable");
+    QTest::addColumn<bool>("packetsKept");
+    QTest::addColumn<int>("seekNotices");
+    QTest::addColumn<QList<int>>("fed");
+
+    // Priming takes packets 0 and 1; pictures come one packet late.
+    QTest::newRow("decoded on from the priming packets") << true << 0 << true << true << 0 << range(2, 5);
+    QTest::newRow("priming not decoded") << false << 0 << true << true << 1 << range(0, 5);
+    // Frame 0 is not the first picture decoded from packet 0: decoding starts over.
+    QTest::newRow("first picture shown later") << true << 1 << true << true << 1 << range(0, 5);
+    // The container moves its audio only with its video: it seeks to the start.
+    QTest::newRow("audio placed only by a seek") << true << 0 << false << true << 1 << range(0, 5);
+    // The stream let go of packet 0 after priming: the seek reads it again.
+    QTest::newRow("first packet let go") << true << 0 << true << false << 1 << range(0, 5);
+}
+
+void TestGeneralReader::openingDecodesOnFromPriming()
+{
+    QFETCH(bool, decodesPriming);
+    QFETCH(int, firstShown);
+    QFETCH(bool, audioSeekable);
+    QFETCH(bool, packetsKept);
+    QFETCH(int, seekNotices);
+    QFETCH(QList<int>, fed);
+
+    script.initPacketsWanted = 2;
+    script.delay = 1;
+    script.decodesInitializationData = decodesPriming;
+    Clip clip(6, encoding(VideoEncoding::TypeAvidUncompressed), 2500);
+    if (firstShown > 0)
+        clip.container->shownFrom.insert(0, firstShown);
+    clip.container->audioSeekable = audioSeekable;
+    if (!packetsKept)
+        clip.video->buffer.setPacketCountLimit(1);
+    QVERIFY(clip.reader->initialize());
+    clip.video->buffer.setPacketCountLimit(INT_MAX);
+    QCOMPARE(lastDecoder->initPackets, QList<int>({0, 1}));
+    QCOMPARE(lastDecoder->seekNotices, seekNotices);
+    QCOMPARE(clip.reader->pos(), 0);
+    QCOMPARE(clip.container->audioSeeks.last(), 0LL);
+    QCOMPARE(clip.readTags(6), range(0, 5));
+    // No packet goes to the decoder twice without a seek between.
+    QCOMPARE(lastDecoder->fed, fed);
 }
 
 void TestGeneralReader::essenceTimecode_data()

@@ -85,10 +85,27 @@ private slots:
     void initTestCase();
     void seekShowsTheFrame_data();
     void seekShowsTheFrame();
+    void framesInOrderFromTheOpen_data();
+    void framesInOrderFromTheOpen();
 
 private:
+    std::unique_ptr<Reader> open(const QString &name, const Util::FileType &type, bool unsafe);
     QTemporaryDir m_dir;
 };
+
+std::unique_ptr<Reader> TestGeneralReaderSeek::open(const QString &name, const Util::FileType &type, bool unsafe)
+{
+    ClipFiles files;
+    files.setPrimary(QUrl::fromLocalFile(m_dir.filePath(name)));
+    files.setContainerType(type);
+    std::unique_ptr<Reader> reader(Reader::create(files));
+    if (!dynamic_cast<GeneralReader *>(reader.get()))
+        return nullptr;
+    reader->setAllowUnsafe(unsafe);
+    if (!reader->initialize() || !reader->frameStream())
+        return nullptr;
+    return reader;
+}
 
 void TestGeneralReaderSeek::initTestCase()
 {
@@ -117,15 +134,9 @@ void TestGeneralReaderSeek::seekShowsTheFrame()
     QFETCH(Util::FileType, type);
     QFETCH(bool, unsafe);
     const QString path = m_dir.filePath(name);
-    ClipFiles files;
-    files.setPrimary(QUrl::fromLocalFile(path));
-    files.setContainerType(type);
-    std::unique_ptr<Reader> reader(Reader::create(files));
-    QVERIFY(dynamic_cast<GeneralReader *>(reader.get()));
-    reader->setAllowUnsafe(unsafe);
-    QVERIFY(reader->initialize());
+    const std::unique_ptr<Reader> reader = open(name, type, unsafe);
+    QVERIFY(reader);
     FrameStream *stream = reader->frameStream();
-    QVERIFY(stream);
 
     const QList<QByteArray> md5s = TestMedia::frameMd5s(ZUREDI_FFMPEG, path, {"-vf", "extractplanes=y"});
     QCOMPARE(stream->frameCount(), md5s.size());
@@ -149,6 +160,33 @@ void TestGeneralReaderSeek::seekShowsTheFrame()
                                .arg(frame)
                                .arg(md5s.indexOf(md5))));
         }
+    }
+}
+
+void TestGeneralReaderSeek::framesInOrderFromTheOpen_data()
+{
+    seekShowsTheFrame_data();
+}
+
+// Read on from the open without a seek, every frame is the picture ffmpeg decodes in its place:
+// none lost, repeated or out of turn where the decoder changes its threads.
+void TestGeneralReaderSeek::framesInOrderFromTheOpen()
+{
+    QFETCH(QString, name);
+    QFETCH(Util::FileType, type);
+    QFETCH(bool, unsafe);
+    const std::unique_ptr<Reader> reader = open(name, type, unsafe);
+    QVERIFY(reader);
+    FrameStream *stream = reader->frameStream();
+    const QList<QByteArray> md5s
+        = TestMedia::frameMd5s(ZUREDI_FFMPEG, m_dir.filePath(name), {"-vf", "extractplanes=y"});
+    QCOMPARE(stream->frameCount(), md5s.size());
+    for (int frame = 0; frame < md5s.size(); ++frame) {
+        const Frame delivered = stream->getFrame();
+        QVERIFY2(!delivered.isNull(), qPrintable(QStringLiteral("frame %1").arg(frame)));
+        const QByteArray md5 = lumaMd5(delivered.picture());
+        QVERIFY2(md5 == md5s.at(frame),
+            qPrintable(QStringLiteral("frame %1 shows frame %2").arg(frame).arg(md5s.indexOf(md5))));
     }
 }
 

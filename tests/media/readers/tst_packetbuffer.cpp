@@ -70,6 +70,13 @@ void TestPacketBuffer::ownedPacketLayout()
         QCOMPARE(int(start[i]), 0);
     for (int i = 0; i < trailing; ++i)
         QCOMPARE(int(payload.ucharPtr()[size + i]), 0);
+
+    // The held payload is the same bytes, and the size needs no view.
+    QCOMPARE(packet.size(), size);
+    QCOMPARE(packet.heldData().span(), payload.span());
+    QCOMPARE(static_cast<void *>(packet.heldWritableSection().startPtr()), payload.startPtr());
+    packet.heldWritableSection().fillWithChar('h');
+    QCOMPARE(packet.data().copyToByteArray(), QByteArray(size, 'h'));
 }
 
 void TestPacketBuffer::ownedPacketRefusesBadSizes_data()
@@ -87,7 +94,10 @@ void TestPacketBuffer::ownedPacketRefusesBadSizes()
     MessageCapture capture;
     Media::OwnedPacket packet(size);
     QCOMPARE(packet.data().size(), 0);
+    QCOMPARE(packet.size(), 0);
     QVERIFY(packet.writableSection().isNull());
+    QVERIFY(packet.heldWritableSection().isNull());
+    QVERIFY(!packet.heldData().constStartPtr());
     QVERIFY(capture.mentions("OwnedPacket: refused packet size"));
 }
 
@@ -97,6 +107,7 @@ void TestPacketBuffer::byteArrayPacketOwnsItsCopy()
     Media::ByteArrayPacket packet(bytes);
     bytes[0] = 'X';
     QCOMPARE(packet.data().copyToByteArray(), QByteArray("abcdef"));
+    QCOMPARE(packet.size(), 6);
 }
 
 void TestPacketBuffer::countLimitFreesUnconsumed()

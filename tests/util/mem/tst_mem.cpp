@@ -10,11 +10,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 #include <vector>
 
 using namespace Mem;
+
+Q_DECLARE_METATYPE(Mem::Span)
 
 class TestMem : public QObject
 {
@@ -33,6 +36,11 @@ private slots:
     void spansOutsideTheBlockAreClipped_data();
     void spansOutsideTheBlockAreClipped();
     void sectionsDoNotKeepBlocksAlive();
+    void heldViewOfASection_data();
+    void heldViewOfASection();
+    void heldViewsReadAndWriteTheBlock();
+    void weakViewsOfAHeldPartSeeTheOwnerDropIt();
+    void manyThreadsReadOneHeldSection();
     void nullSectionConversion();
     void castToNonConstWritesTheSameBytes();
     void fills();
@@ -231,6 +239,17 @@ void TestMem::subsectionClipping()
         QCOMPARE(capture.warnings(), warnings);
         QCOMPARE(sub.copyToByteArray(), ref.constSection().copyToByteArray().mid(4 + expectedStart, expectedSize));
     }
+    // Held views cut the same way.
+    const HeldSection held = ref.held(section);
+    for (int kind = 0; kind < 2; ++kind) {
+        MessageCapture capture;
+        const HeldConstSection sub = kind == 0
+            ? static_cast<HeldConstSection>(held.subsection(start, size))
+            : static_cast<const HeldConstSection &>(held).subsection(Span(start, size));
+        QCOMPARE(sub.span(), Span(4 + expectedStart, expectedSize));
+        QCOMPARE(capture.warnings(), warnings);
+        QCOMPARE(sub.copyToByteArray(), ref.constSection().copyToByteArray().mid(4 + expectedStart, expectedSize));
+    }
 }
 
 void TestMem::cuttingOperations_data()
@@ -273,6 +292,10 @@ void TestMem::cuttingOperations()
         : operation == 1                       ? writable.right(n)
                                                : writable.toEndFrom(n);
     QCOMPARE(writableCut.span(), cut.span());
+
+    const HeldSection held = ref.heldSection();
+    const HeldSection heldCut = operation == 0 ? held.left(n) : operation == 1 ? held.right(n) : held.toEndFrom(n);
+    QCOMPARE(heldCut.span(), cut.span());
 }
 
 void TestMem::nestedSubsectionsStayInsideTheirParent()
@@ -371,6 +394,170 @@ void TestMem::sectionsDoNotKeepBlocksAlive()
     const ConstSection copy = constSection;
     QVERIFY(copy.isNull());
     QCOMPARE(capture.all(), QStringList());
+}
+
+void TestMem::heldViewOfASection_data()
+{
+    QTest::addColumn<int>("which"); // 0 the whole block, 1 a cut of it, 2 another block's, 3 a gone one, 4 none
+    QTest::addColumn<bool>("holderIsNull");
+    QTest::addColumn<bool>("expectNull");
+    QTest::addColumn<Span>("expectedSpan");
+    QTest::addColumn<QStringList>("warnings");
+
+    const QStringList notThisBlock {"Mem::BlockRef: the section is not a view of this block"};
+    QTest::newRow("the whole block") << 0 << false << false << Span(0, 10) << QStringList();
+    QTest::newRow("a cut of it") << 1 << false << false << Span(3, 4) << QStringList();
+    QTest::newRow("another block's") << 2 << false << true << Span() << notThisBlock;
+    QTest::newRow("a gone block's") << 3 << false << true << Span() << notThisBlock;
+    QTest::newRow("a null section") << 4 << false << true << Span() << notThisBlock;
+    QTest::newRow("a null holder") << 1 << true << true << Span() << QStringList();
+    QTest::newRow("a null holder and section") << 4 << true << true << Span() << QStringList();
+}
+
+void TestMem::heldViewOfASection()
+{
+    QFETCH(int, which);
+    QFETCH(bool, holderIsNull);
+    QFETCH(bool, expectNull);
+    QFETCH(Span, expectedSpan);
+    QFETCH(QStringList, warnings);
+
+    const BlockRef owner = countingBlock(10);
+    const BlockRef other = countingBlock(10);
+    BlockRef doomed = countingBlock(10);
+    const ConstSection gone = doomed.constSection();
+    doomed = BlockRef();
+    const ConstSection sections[]
+        = {owner.constSection(), owner.constSection().subsection(3, 4), other.constSection(), gone, ConstSection()};
+    const ConstSection &section = sections[which];
+    const BlockRef holder = holderIsNull ? BlockRef() : owner;
+    const Section writableSection = section.castToNonConst();
+
+    MessageCapture capture;
+    const HeldConstSection held = holder.held(section);
+    const HeldSection writable = holder.held(writableSection);
+    QCOMPARE(capture.warnings(), warnings + warnings);
+    QCOMPARE(held.isNull(), expectNull);
+    QCOMPARE(writable.isNull(), expectNull);
+    QCOMPARE(held.span(), expectedSpan);
+    QCOMPARE(writable.span(), expectedSpan);
+    if (expectNull) {
+        QVERIFY(!held.constStartPtr());
+        QVERIFY(!writable.startPtr());
+        QVERIFY(held.copyToByteArray().isNull());
+        return;
+    }
+    QCOMPARE(held.constStartPtr(), section.constStartPtr());
+    QCOMPARE(held.copyToByteArray(), section.copyToByteArray());
+}
+
+void TestMem::heldViewsReadAndWriteTheBlock()
+{
+    const BlockRef ref = countingBlock(8);
+    const HeldSection whole = ref.heldSection();
+    QCOMPARE(whole.span(), Span(0, 8));
+    QCOMPARE(static_cast<const void *>(whole.ucharPtr()), ref.constSection().constStartPtr());
+    QCOMPARE(ref.heldConstSection().copyToByteArray(), ref.constSection().copyToByteArray());
+
+    const HeldSection middle = whole.subsection(2, 4);
+    const QByteArray referring = middle.referringByteArray();
+    QCOMPARE(static_cast<const void *>(referring.constData()), middle.constStartPtr());
+    middle.fillWithChar('m');
+    QCOMPARE(referring, QByteArray("mmmm"));
+    middle.left(1).fillWithZeros();
+    QCOMPARE(ref.constSection().copyToByteArray(), QByteArray("\x00\x01\x00mmm\x06\x07", 8));
+
+    // Weak views of a held part view the same span; of another block's part, none.
+    const ConstSection weak = ref.constSection(middle);
+    QCOMPARE(weak.span(), middle.span());
+    QCOMPARE(weak.constStartPtr(), middle.constStartPtr());
+    QCOMPARE(ref.section(middle).span(), middle.span());
+    const BlockRef other = countingBlock(8);
+    MessageCapture capture;
+    QVERIFY(other.constSection(middle).isNull());
+    QVERIFY(other.section(middle).isNull());
+    QVERIFY(BlockRef().constSection(middle).isNull());
+    QCOMPARE(capture.warnings(),
+        (QStringList {"Mem::BlockRef::constSection of a part of another block",
+            "Mem::BlockRef::section of a part of another block",
+            "Mem::BlockRef::constSection of a part of another block"}));
+    capture.clear();
+
+    // A null reference holds nothing.
+    QVERIFY(BlockRef().heldSection().isNull());
+    QCOMPARE(BlockRef().heldSection().size(), 0);
+    QVERIFY(!BlockRef().heldConstSection().constStartPtr());
+    QCOMPARE(capture.all(), QStringList());
+}
+
+// What a weak holder sees once the owner drops the block: while any holder locked it the bytes
+// stay; after the last one lets go, every view is null and the lock yields nothing.
+void TestMem::weakViewsOfAHeldPartSeeTheOwnerDropIt()
+{
+    BlockRef owner = countingBlock(10);
+    const ConstSection weak = owner.constSection(owner.heldSection().subsection(2, 3));
+    const Section writable = owner.section(owner.heldSection().subsection(2, 3));
+    BlockRef locked = BlockRef::lock(weak);
+    QCOMPARE(locked, owner);
+
+    owner = BlockRef();
+    QVERIFY(!weak.isNull());
+    QCOMPARE(weak.copyToByteArray(), QByteArray("\x02\x03\x04", 3));
+    QCOMPARE(locked.held(weak).copyToByteArray(), QByteArray("\x02\x03\x04", 3));
+
+    locked = BlockRef();
+    MessageCapture capture;
+    QVERIFY(weak.isNull());
+    QVERIFY(writable.isNull());
+    QVERIFY(BlockRef::lock(weak).isNull());
+    QVERIFY(BlockRef::lock(writable.subsection(1, 1)).isNull());
+    QVERIFY(weak.copyToByteArray().isNull());
+    QVERIFY(!writable.startPtr());
+    QCOMPARE(capture.warnings(),
+        (QStringList {"Mem::SectionBase subsection pointer to data is null",
+            "Mem::SectionBase: making ref to deleted memory", "Mem::SectionBase: attempt to read deleted memory",
+            "Mem::Section: attempt to write deleted memory"}));
+}
+
+// Readers on many threads, through held views and through weak views that promote, while the
+// owner keeps the block: all see the same bytes, and the block goes once the owner lets go.
+void TestMem::manyThreadsReadOneHeldSection()
+{
+    const int size = 4096;
+    BlockRef owner = countingBlock(size);
+    const HeldConstSection held = owner.heldConstSection().subsection(16, size - 32);
+    const ConstSection weak = owner.constSection(held);
+    const QByteArray expected = weak.copyToByteArray();
+    const int threadCount = 8;
+    const int rounds = 2000;
+    std::atomic<int> mismatches {0};
+    std::atomic<int> nullReads {0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < rounds; ++i) {
+                const qint32 at = (t * 131 + i * 17) % (held.size() - 64);
+                const HeldConstSection cut = held.toEndFrom(at).left(64);
+                if (cut.copyToByteArray() != expected.mid(at, 64))
+                    ++mismatches;
+                const ConstSection weakCut = weak.subsection(at, 64);
+                const BlockRef locked = BlockRef::lock(weakCut);
+                if (locked.isNull())
+                    ++nullReads;
+                else if (locked.held(weakCut).copyToByteArray() != cut.copyToByteArray())
+                    ++mismatches;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    QCOMPARE(mismatches.load(), 0);
+    QCOMPARE(nullReads.load(), 0);
+    QCOMPARE(weak.copyToByteArray(), expected);
+
+    owner = BlockRef();
+    QVERIFY(weak.isNull());
+    QVERIFY(BlockRef::lock(weak).isNull());
 }
 
 void TestMem::nullSectionConversion()
