@@ -7,6 +7,8 @@
 #include "database/core/Transaction.h"
 #include "util/files/FileUtils.h"
 
+#include <QRegularExpression>
+
 namespace SQL::Location {
 
 namespace {
@@ -85,6 +87,11 @@ int findOrAdd(int mediaSpaceId, const QString &userName, const QString &filePath
         return -1;
     if (!FileUtils::isRelativePath(filePath))
         qCWarning(lcLibrary) << "findOrAdd: file path doesn't look like a relative file path in the space" << filePath;
+    // A place is joined to the space's mount point later: it must stay inside the space.
+    if (filePath.split(QRegularExpression(QStringLiteral("[/\\\\]"))).contains(QStringLiteral(".."))) {
+        qCWarning(lcLibrary) << "findOrAdd: refused a path that leaves its folder" << filePath;
+        return -1;
+    }
     const SplitPath parts = split(filePath);
     if (parts.fileName.isEmpty()) {
         qCWarning(lcLibrary) << "findOrAdd: no file name in" << filePath;

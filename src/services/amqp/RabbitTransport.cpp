@@ -5,21 +5,26 @@
 #include <QDebug>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
+#include <QSocketNotifier>
 
 #include <amqp.h>
 #include <amqp_tcp_socket.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include <cerrno>
+#include <linux/sock_diag.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -57,6 +62,9 @@ const int idlePollMs = 1000;
 const int closeTimeoutSeconds = 1;
 // How long destruction waits for a graceful close before it cuts the socket.
 const std::chrono::milliseconds stopGrace(2000);
+// What the frames around a message's body and the kernel's bookkeeping of the buffers they
+// fill may take of a socket's send buffer beyond the body.
+const quint64 sendOverheadBytes = 16 * 1024;
 
 struct Command
 {
@@ -98,6 +106,18 @@ struct Event
     Message message;
 };
 
+// A delivery whose content is being read.
+struct Incoming
+{
+    amqp_channel_t channel = 0;
+    QString exchange;
+    QString routingKey;
+    bool headerRead = false;
+    quint64 size = 0;
+    QByteArray body;
+    Message::PropertyHash properties;
+};
+
 amqp_bytes_t bytesOf(const QByteArray &data)
 {
     amqp_bytes_t bytes;
@@ -121,6 +141,19 @@ QString toText(const amqp_bytes_t &bytes)
 QString statusText(int status)
 {
     return QString::fromUtf8(amqp_error_string2(status));
+}
+
+// Whether the socket's send buffer takes a message of the given size as it is, so that
+// writing it cannot wait for the broker to read.
+bool sendBufferTakes(int fd, int bodyBytes)
+{
+    quint32 memory[SK_MEMINFO_VARS];
+    socklen_t length = sizeof memory;
+    if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_MEMINFO, memory, &length) != 0
+        || length <= SK_MEMINFO_WMEM_QUEUED * sizeof(quint32))
+        return false;
+    const quint64 needed = 2 * quint64(bodyBytes) + sendOverheadBytes;
+    return quint64(memory[SK_MEMINFO_WMEM_QUEUED]) + needed <= quint64(memory[SK_MEMINFO_SNDBUF]);
 }
 
 // Texts that the library's structures point into; they live as long as their holder.
@@ -310,6 +343,7 @@ public:
 
     ~Impl()
     {
+        stopListening();
         if (m_thread.joinable()) {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_stopping = true;
@@ -340,14 +374,45 @@ public:
         wake();
     }
 
+    // Owner's thread. Writes the message at once when the worker is idle, nothing asked for
+    // before it waits and the socket takes it without waiting; false leaves it to the worker.
+    // A hop to the worker would add a thread's wake-up to every message's way to the broker.
+    bool publishAtOnce(const Command &command)
+    {
+        std::unique_lock<std::mutex> connectionLock(m_connectionMutex, std::try_to_lock);
+        if (!connectionLock.owns_lock())
+            return false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_stopping || !m_commands.empty())
+                return false;
+        }
+        if (!m_connection || command.generation != m_generation || !m_openChannels.count(command.channel)
+            || !sendBufferTakes(amqp_get_sockfd(m_connection), command.message.payload().size()))
+            return false;
+        publishNow(command);
+        // The library reads while it publishes when the broker's heartbeat is overdue: what it
+        // read is the worker's to handle, and a connection that failed its socket to drop.
+        if (!m_connection || amqp_frames_enqueued(m_connection) || amqp_data_in_buffer(m_connection))
+            wake();
+        return true;
+    }
+
     void dispatch(const Event &event)
     {
         if (event.generation != generation)
             return;
-        if (event.kind == Event::Opened)
+        if (event.kind == Event::Opened) {
             open = true;
-        else if (event.kind == Event::Failed)
+            startListening(event.code);
+        } else if (event.kind == Event::Failed) {
             open = false;
+            stopListening();
+        } else if (event.kind != Event::SocketState && m_notifier && !m_notifier->isEnabled()) {
+            m_notifier->setEnabled(true);
+            m_ownerListens = true;
+            wake();
+        }
         TransportListener *listener = q->listener();
         if (!listener)
             return;
@@ -385,6 +450,33 @@ public:
         }
     }
 
+    // Owner's thread. While a connection is open the owner's event loop watches its socket and
+    // reads what comes itself, so that a delivery reaches the listener without waking the
+    // worker first; the worker then waits for commands only, and reads when it runs them and
+    // when the connection has been idle.
+    void startListening(int fd)
+    {
+        stopListening();
+        if (fd < 0)
+            return;
+        m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, &context);
+        QObject::connect(m_notifier, &QSocketNotifier::activated, &context, [this] { readAtOnce(); });
+        m_ownerListens = true;
+        // It may be waiting on the socket still.
+        wake();
+    }
+
+    // Later, not at once: the notifier may be the one telling of input right now.
+    void stopListening()
+    {
+        m_ownerListens = false;
+        if (!m_notifier)
+            return;
+        m_notifier->setEnabled(false);
+        m_notifier->deleteLater();
+        m_notifier = nullptr;
+    }
+
     RabbitTransport *q;
     // Receives the worker's events in the owner's thread; pending ones die with it.
     QObject context;
@@ -392,6 +484,53 @@ public:
     bool open = false;
 
 private:
+    // Owner's thread: what came, unless the worker has the connection. What is read goes to the
+    // listener at once unless the worker's reports still wait to be delivered.
+    void readAtOnce()
+    {
+        std::vector<Event> taken;
+        bool behindQueued = false;
+        {
+            std::unique_lock<std::mutex> connectionLock(m_connectionMutex, std::try_to_lock);
+            if (!connectionLock.owns_lock()) {
+                // The input is the worker's to read then; the notifier would only tell of it
+                // again and again until the worker is done. The owner listens again once it
+                // hears from the worker.
+                if (m_notifier)
+                    m_notifier->setEnabled(false);
+                m_ownerListens = false;
+                wake();
+                return;
+            }
+            if (!m_connection) {
+                // Failed: the event that says so is on its way.
+                if (m_notifier)
+                    m_notifier->setEnabled(false);
+                return;
+            }
+            m_taken = &taken;
+            serviceInput(false);
+            m_taken = nullptr;
+            if (!m_connection)
+                wake();
+            // Read while the connection is held, so that no report of the worker's can come
+            // between.
+            behindQueued = m_queuedEvents > 0;
+        }
+        if (behindQueued) {
+            for (const Event &event : taken)
+                queue(event);
+            return;
+        }
+        // A listener may end the transport.
+        const QPointer<QObject> alive(&context);
+        for (const Event &event : taken) {
+            if (!alive)
+                return;
+            dispatch(event);
+        }
+    }
+
     void wake()
     {
         const quint64 one = 1;
@@ -412,6 +551,7 @@ private:
         return m_stopping;
     }
 
+    // Worker thread, or the owner's while it holds the connection.
     void post(Event::Kind kind, int channel = 0, int code = 0, const QString &text = QString(),
         const Message &message = Message())
     {
@@ -422,54 +562,93 @@ private:
         event.code = code;
         event.text = text;
         event.message = message;
-        QMetaObject::invokeMethod(&context, Thread::queued([this, event] { dispatch(event); }), Qt::QueuedConnection);
+        if (m_taken)
+            m_taken->push_back(std::move(event));
+        else
+            queue(event);
     }
 
+    void queue(const Event &event)
+    {
+        ++m_queuedEvents;
+        QMetaObject::invokeMethod(&context, Thread::queued([this, event] {
+            --m_queuedEvents;
+            dispatch(event);
+        }),
+            Qt::QueuedConnection);
+    }
+
+    // The connection is held while commands run and input is read, and let go only while
+    // waiting for more.
     void run()
     {
+        bool idle = false;
         for (;;) {
-            std::deque<Command> batch;
+            int socket = -1;
+            bool connected = false;
             {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                if (m_stopping)
+                std::lock_guard<std::mutex> connectionLock(m_connectionMutex);
+                if (idle && m_connection)
+                    serviceInput(true);
+                if (!runCommands())
                     break;
-                batch.swap(m_commands);
+                if (m_connection)
+                    serviceInput(false);
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    if (m_stopping)
+                        break;
+                    if (!m_commands.empty()) {
+                        idle = false;
+                        continue;
+                    }
+                }
+                if (m_connection)
+                    socket = m_ownerListens ? -1 : amqp_get_sockfd(m_connection);
+                connected = m_connection != nullptr;
             }
-            for (Command &command : batch) {
-                if (stopping())
-                    break;
-                execute(command);
-            }
-            if (stopping())
-                break;
-            if (m_connection)
-                serviceInput(false);
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                if (m_stopping || !m_commands.empty())
-                    continue;
-            }
-            waitForWork();
+            idle = !waitForWork(socket, connected);
         }
-        closeConnection(true);
+        {
+            std::lock_guard<std::mutex> connectionLock(m_connectionMutex);
+            closeConnection(true);
+        }
         std::lock_guard<std::mutex> lock(m_mutex);
         m_finished = true;
         m_finishedCondition.notify_all();
     }
 
-    void waitForWork()
+    // Carries out the commands asked for so far; false when the transport is stopping.
+    bool runCommands()
+    {
+        std::deque<Command> batch;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_stopping)
+                return false;
+            batch.swap(m_commands);
+        }
+        for (Command &command : batch) {
+            if (stopping())
+                return false;
+            execute(command);
+        }
+        return !stopping();
+    }
+
+    // Until a command comes or the socket, when given, has input; false when an open
+    // connection stayed idle for idlePollMs.
+    bool waitForWork(int socket, bool connected)
     {
         pollfd fds[2];
         int count = 0;
         fds[count++] = {m_wakeFd, POLLIN, 0};
-        const int socket = m_connection ? amqp_get_sockfd(m_connection) : -1;
         if (socket >= 0)
             fds[count++] = {socket, POLLIN, 0};
-        const int ready = ::poll(fds, nfds_t(count), socket >= 0 ? idlePollMs : -1);
+        const int ready = ::poll(fds, nfds_t(count), connected ? idlePollMs : -1);
         if (ready > 0 && (fds[0].revents & POLLIN))
             drainWake();
-        if (ready == 0 && m_connection)
-            serviceInput(true);
+        return ready != 0 || !connected;
     }
 
     void execute(Command &command)
@@ -539,20 +718,24 @@ private:
                 post(Event::Consuming, command.channel, 0, toText(ok->consumer_tag));
             break;
         }
-        case Command::Publish: {
-            const Properties properties(command.message.properties());
-            const int o = command.options;
-            const int status = amqp_basic_publish(m_connection, channel, bytesOf(command.exchange),
-                bytesOf(command.routingKey), (o & publishMandatory) ? 1 : 0, (o & publishImmediate) ? 1 : 0,
-                properties.get(), bytesOf(command.message.payload()));
-            if (status != AMQP_STATUS_OK)
-                fail(QStringLiteral("publishing failed: %1").arg(statusText(status)));
+        case Command::Publish:
+            publishNow(command);
             break;
-        }
         case Command::Open:
         case Command::Close:
             break;
         }
+    }
+
+    void publishNow(const Command &command)
+    {
+        const Properties properties(command.message.properties());
+        const int o = command.options;
+        const int status = amqp_basic_publish(m_connection, amqp_channel_t(command.channel), bytesOf(command.exchange),
+            bytesOf(command.routingKey), (o & publishMandatory) ? 1 : 0, (o & publishImmediate) ? 1 : 0,
+            properties.get(), bytesOf(command.message.payload()));
+        if (status != AMQP_STATUS_OK)
+            fail(QStringLiteral("publishing failed: %1").arg(statusText(status)));
     }
 
     void openConnection(const Command &command)
@@ -602,7 +785,7 @@ private:
             fail(QStringLiteral("login as %1 failed: %2").arg(parameters.userName, replyText(reply)));
             return;
         }
-        post(Event::Opened);
+        post(Event::Opened, 0, fd);
     }
 
     // A connected, non-blocking TCP socket, or -1 with the reason in error.
@@ -699,6 +882,7 @@ private:
         amqp_destroy_connection(m_connection);
         m_connection = nullptr;
         m_openChannels.clear();
+        m_incoming.reset();
     }
 
     void fail(const QString &reason)
@@ -761,8 +945,8 @@ private:
         post(Event::ChannelClosed, channel, code, text);
     }
 
-    // Handles whatever the broker has sent; when idle, waits a moment so that the library
-    // can tell a silent broker by its missing heartbeats.
+    // Handles whatever the broker has sent, without waiting for more; when idle, waits a moment
+    // so that the library can tell a silent broker by its missing heartbeats.
     void serviceInput(bool idle)
     {
         timeval wait = {0, idle ? 1000 : 0};
@@ -772,7 +956,8 @@ private:
             if (status == AMQP_STATUS_TIMEOUT)
                 return;
             if (status != AMQP_STATUS_OK) {
-                fail(statusText(status));
+                fail(m_incoming ? QStringLiteral("cannot read a delivered message: %1").arg(statusText(status))
+                                : statusText(status));
                 return;
             }
             handleFrame(frame);
@@ -782,82 +967,76 @@ private:
         }
     }
 
-    // The next frame of a delivery's content on the channel. A broker writes a message's frames
-    // together, so a frame of another channel among them ends the reading.
-    bool nextContentFrame(amqp_channel_t channel, amqp_frame_t &frame, QString &problem)
+    // A frame of the content of the delivery being read: its header frame, then body frames that
+    // add up to exactly the size the header gives. The size is the broker's word, so it is
+    // checked before anything is kept: the library's own reader would allocate whatever it says
+    // at once. A broker writes a message's frames together, so a frame of another channel
+    // among them ends the reading. False with the reason when the content is not sound.
+    bool takeContent(const amqp_frame_t &frame, QString &problem)
     {
-        const int status = amqp_simple_wait_frame(m_connection, &frame);
-        if (status != AMQP_STATUS_OK) {
-            problem = statusText(status);
-            return false;
-        }
-        if (frame.channel != channel) {
+        Incoming &incoming = *m_incoming;
+        if (frame.channel != incoming.channel) {
             problem = QStringLiteral("a frame of channel %1 inside a message on channel %2")
                           .arg(frame.channel)
-                          .arg(channel);
+                          .arg(incoming.channel);
             return false;
         }
-        return true;
-    }
-
-    // The content of a delivery: its header frame, then body frames that add up to exactly the
-    // size the header gives. The size is the broker's word, so it is checked before anything is
-    // kept: the library's own reader would allocate whatever it says at once.
-    bool readContent(amqp_channel_t channel, QByteArray &body, Message::PropertyHash &properties, QString &problem)
-    {
-        amqp_frame_t frame;
-        if (!nextContentFrame(channel, frame, problem))
-            return false;
-        if (frame.frame_type != AMQP_FRAME_HEADER || frame.payload.properties.class_id != AMQP_BASIC_CLASS) {
-            problem = QStringLiteral("no content header after the delivery");
-            return false;
-        }
-        const quint64 size = frame.payload.properties.body_size;
-        if (size > quint64(maxBodyBytes)) {
-            problem = QStringLiteral("a body of %1 bytes is more than a message may have").arg(size);
-            return false;
-        }
-        properties
-            = receivedProperties(*static_cast<const amqp_basic_properties_t *>(frame.payload.properties.decoded));
-        body.reserve(int(size));
-        while (quint64(body.size()) < size) {
-            if (!nextContentFrame(channel, frame, problem))
+        if (!incoming.headerRead) {
+            if (frame.frame_type != AMQP_FRAME_HEADER || frame.payload.properties.class_id != AMQP_BASIC_CLASS) {
+                problem = QStringLiteral("no content header after the delivery");
                 return false;
+            }
+            incoming.size = frame.payload.properties.body_size;
+            if (incoming.size > quint64(maxBodyBytes)) {
+                problem = QStringLiteral("a body of %1 bytes is more than a message may have").arg(incoming.size);
+                return false;
+            }
+            incoming.properties
+                = receivedProperties(*static_cast<const amqp_basic_properties_t *>(frame.payload.properties.decoded));
+            incoming.body.reserve(int(incoming.size));
+            incoming.headerRead = true;
+        } else {
             if (frame.frame_type != AMQP_FRAME_BODY) {
-                problem = QStringLiteral("the body ends after %1 of %2 bytes").arg(body.size()).arg(size);
+                problem
+                    = QStringLiteral("the body ends after %1 of %2 bytes").arg(incoming.body.size()).arg(incoming.size);
                 return false;
             }
             const amqp_bytes_t &fragment = frame.payload.body_fragment;
-            if (fragment.len > size - quint64(body.size())) {
-                problem = QStringLiteral("more body than the %1 bytes announced").arg(size);
+            if (fragment.len > incoming.size - quint64(incoming.body.size())) {
+                problem = QStringLiteral("more body than the %1 bytes announced").arg(incoming.size);
                 return false;
             }
             if (fragment.len > 0)
-                body.append(static_cast<const char *>(fragment.bytes), int(fragment.len));
+                incoming.body.append(static_cast<const char *>(fragment.bytes), int(fragment.len));
+        }
+        if (quint64(incoming.body.size()) == incoming.size) {
+            Message message(incoming.body, incoming.properties);
+            message.setExchangeName(incoming.exchange);
+            message.setRoutingKey(incoming.routingKey);
+            const int channel = incoming.channel;
+            m_incoming.reset();
+            post(Event::Delivered, channel, 0, QString(), message);
         }
         return true;
     }
 
     void handleFrame(const amqp_frame_t &frame)
     {
+        if (m_incoming) {
+            QString problem;
+            if (!takeContent(frame, problem))
+                fail(QStringLiteral("cannot read a delivered message: %1").arg(problem));
+            return;
+        }
         if (frame.frame_type != AMQP_FRAME_METHOD)
             return;
         switch (frame.payload.method.id) {
         case AMQP_BASIC_DELIVER_METHOD: {
             const auto *deliver = static_cast<const amqp_basic_deliver_t *>(frame.payload.method.decoded);
-            const QString exchange = toText(deliver->exchange);
-            const QString routingKey = toText(deliver->routing_key);
-            QByteArray body;
-            Message::PropertyHash properties;
-            QString problem;
-            if (!readContent(frame.channel, body, properties, problem)) {
-                fail(QStringLiteral("cannot read a delivered message: %1").arg(problem));
-                return;
-            }
-            Message message(body, properties);
-            message.setExchangeName(exchange);
-            message.setRoutingKey(routingKey);
-            post(Event::Delivered, frame.channel, 0, QString(), message);
+            m_incoming.emplace();
+            m_incoming->channel = frame.channel;
+            m_incoming->exchange = toText(deliver->exchange);
+            m_incoming->routingKey = toText(deliver->routing_key);
             break;
         }
         case AMQP_CHANNEL_CLOSE_METHOD: {
@@ -878,6 +1057,7 @@ private:
         }
     }
 
+    // Guards the commands and the stop; taken after the connection's lock by who holds both.
     std::mutex m_mutex;
     std::condition_variable m_finishedCondition;
     std::deque<Command> m_commands;
@@ -887,10 +1067,23 @@ private:
     int m_wakeFd = -1;
     std::thread m_thread;
 
-    // Worker thread only.
+    // Held by the worker while it uses the connection, and by the owner's thread while it
+    // publishes itself.
+    std::mutex m_connectionMutex;
     amqp_connection_state_t m_connection = nullptr;
     quint64 m_generation = 0;
     std::set<int> m_openChannels;
+    // The delivery whose content is still to come.
+    std::optional<Incoming> m_incoming;
+
+    // Owner's thread: the watch on the open connection's socket, a child of the context.
+    QSocketNotifier *m_notifier = nullptr;
+    // Set while the owner watches: the worker then leaves the socket to it.
+    std::atomic<bool> m_ownerListens {false};
+    // Reports of the worker's still to be delivered in the owner's thread.
+    std::atomic<int> m_queuedEvents {0};
+    // Where the owner's reading collects its reports.
+    std::vector<Event> *m_taken = nullptr;
 };
 
 RabbitTransport::RabbitTransport()
@@ -904,6 +1097,7 @@ void RabbitTransport::open(const ConnectionParameters &parameters)
 {
     ++d->generation;
     d->open = false;
+    d->stopListening();
     Command command;
     command.kind = Command::Open;
     command.generation = d->generation;
@@ -915,6 +1109,7 @@ void RabbitTransport::close()
 {
     ++d->generation;
     d->open = false;
+    d->stopListening();
     Command command;
     command.kind = Command::Close;
     command.generation = d->generation;
@@ -1001,7 +1196,8 @@ bool RabbitTransport::publish(
     command.routingKey = routingKey.toUtf8();
     command.message = message;
     command.options = options;
-    d->enqueue(std::move(command));
+    if (!d->publishAtOnce(command))
+        d->enqueue(std::move(command));
     return true;
 }
 

@@ -16,7 +16,11 @@ Message::PropertyHash receivedProperties(const amqp_basic_properties_t_ &propert
 // A broker connection over librabbitmq. The library's connection object is not safe to
 // share between threads, so each transport runs it on a worker thread of its own: the
 // owner's calls become commands for that thread, and what the thread learns comes back to
-// the owner's thread as queued calls of the listener.
+// the owner's thread as queued calls of the listener. While the thread is idle, the owner's
+// thread uses the connection itself, under its lock and without waiting: a message
+// published with nothing asked for before it still waiting is written at once when the
+// socket takes it, and the owner's event loop reads what the broker sends as it comes. A
+// hop through the worker would add a thread's wake-up to every message's way.
 class RabbitTransport : public Transport
 {
 public:

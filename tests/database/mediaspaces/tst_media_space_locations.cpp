@@ -310,6 +310,9 @@ void TestMediaSpaceLocations::findOrAddRefused_data()
     QTest::newRow("space without a row") << 9 << "Day9/clip09.mov";
     QTest::newRow("folder without a file name") << 1 << "Day9/";
     QTest::newRow("empty path") << 1 << "";
+    QTest::newRow("parent folder") << 1 << "../clip09.mov";
+    QTest::newRow("parent inside") << 1 << "Day9/../../clip09.mov";
+    QTest::newRow("parent with backslashes") << 1 << "Day9\\..\\clip09.mov";
 }
 
 void TestMediaSpaceLocations::findOrAddRefused()

@@ -1,5 +1,6 @@
 // The AMQP layer against the RabbitMQ broker that CTest starts: publishing and consuming,
-// the message properties and queue arguments as the broker sees them, and a refused login.
+// messages published while the connection is busy, the message properties and queue
+// arguments as the broker sees them, and a refused login.
 #include "MessageCapture.h"
 #include "TestFixtures.h"
 
@@ -38,6 +39,7 @@ private slots:
     void initTestCase();
 
     void publishAndSubscribe();
+    void publishingWhileBusyKeepsOrder();
     void propertiesOnTheWire_data();
     void propertiesOnTheWire();
     void queueTimeToLiveReachesTheBroker();
@@ -106,6 +108,48 @@ void TestAmqpRabbitmq::publishAndSubscribe()
     QCOMPARE(received.at(0).first().toByteArray(), QByteArray("{\"key\":\"one\"}"));
     QCOMPARE(received.at(1).first().toByteArray(), QByteArray("{\"key\":\"two\"}"));
     QCOMPARE(received.at(2).first().toByteArray(), QByteArray("three"));
+}
+
+void TestAmqpRabbitmq::publishingWhileBusyKeepsOrder()
+{
+    // A message is written at once only when nothing asked for before it is still waiting:
+    // those published while the connection opens channels wait behind them. Deliveries that
+    // come while the listener's connection opens channels are read by its thread until it is
+    // done. All arrive, in the order published.
+    const QString exchangeName = uniqueName("zuredi_amqp_");
+    Client publisher;
+    publisher.connectToHost(parameters());
+    Exchange *exchange = publisher.createExchange(exchangeName);
+    exchange->declare(QStringLiteral("fanout"), Exchange::Durable);
+    QTRY_VERIFY_WITH_TIMEOUT(exchange->isOpen(), waitMs);
+
+    Client listener;
+    listener.connectToHost(parameters());
+    Queue *queue = listener.createQueue();
+    connect(queue, &Queue::declared, this, [&] {
+        queue->bind(exchangeName, QString());
+        queue->consume(Queue::coNoAck);
+    });
+    QList<QByteArray> received;
+    connect(queue, &Queue::messageReceived, this, [&] {
+        while (!queue->isEmpty())
+            received << queue->dequeue().payload();
+    });
+    queue->declare(Queue::Exclusive);
+    QTRY_VERIFY_WITH_TIMEOUT(queue->isConsuming(), waitMs);
+
+    QList<QByteArray> sent;
+    for (int i = 0; i < 60; ++i) {
+        // Each channel to open is a round trip to the broker for the connection's thread.
+        if (i % 10 == 5)
+            publisher.createExchange(uniqueName("zuredi_amqp_"));
+        if (i % 10 == 2)
+            listener.createExchange(uniqueName("zuredi_amqp_"));
+        sent << QByteArray::number(i);
+        QVERIFY(exchange->publish(sent.last(), QString(), QStringLiteral("text/plain")));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), sent.size(), waitMs);
+    QCOMPARE(received, sent);
 }
 
 void TestAmqpRabbitmq::propertiesOnTheWire_data()

@@ -1,7 +1,7 @@
 // The network transport against a stand-in broker that writes scripted frames: deliveries are
-// read whole with their properties, and a delivery whose content the broker misstates ends the
-// connection with a reason, without a message and before anything of the size it claims is
-// kept.
+// read whole with their properties, also when their frames come in pieces, and a delivery whose
+// content the broker misstates ends the connection with a reason, without a message and before
+// anything of the size it claims is kept.
 #include "ScriptedBroker.h"
 
 #include "services/amqp/Message.h"
@@ -18,7 +18,7 @@ class Recorder : public TransportListener
 {
 public:
     void transportSocketState(QAbstractSocket::SocketState) override { }
-    void transportOpened() override { }
+    void transportOpened() override { opened = true; }
     void transportFailed(const QString &reason) override { failures << reason; }
     void transportChannelOpened(int) override { }
     void transportChannelClosed(int, int, const QString &) override { }
@@ -28,6 +28,7 @@ public:
     void transportConsuming(int, const QString &) override { }
     void transportDelivered(int, const Message &message) override { messages << message; }
 
+    bool opened = false;
     QStringList failures;
     QList<Message> messages;
 };
@@ -40,6 +41,17 @@ QByteArray withContentType()
     return u16(Message::ContentType) + shortString(jsonType);
 }
 
+ConnectionParameters parametersFor(const ScriptedBroker &broker)
+{
+    ConnectionParameters parameters;
+    parameters.host = QStringLiteral("127.0.0.1");
+    parameters.port = broker.port();
+    parameters.userName = QStringLiteral("guest");
+    parameters.password = QStringLiteral("guest");
+    parameters.heartbeatSeconds = 0;
+    return parameters;
+}
+
 } // namespace
 
 class TestRabbitTransport : public QObject
@@ -50,6 +62,8 @@ private slots:
     void initTestCase() { QVERIFY(m_broker.start()); }
     void content_data();
     void content();
+    void contentInPieces_data();
+    void contentInPieces();
 
 private:
     ScriptedBroker m_broker;
@@ -95,13 +109,7 @@ void TestRabbitTransport::content()
     Recorder recorder;
     RabbitTransport transport;
     transport.setListener(&recorder);
-    ConnectionParameters parameters;
-    parameters.host = QStringLiteral("127.0.0.1");
-    parameters.port = m_broker.port();
-    parameters.userName = QStringLiteral("guest");
-    parameters.password = QStringLiteral("guest");
-    parameters.heartbeatSeconds = 0;
-    transport.open(parameters);
+    transport.open(parametersFor(m_broker));
     transport.openChannel(1);
     transport.declareQueue(1, QString(), 0, QVariantHash());
     transport.consume(1, QStringLiteral("q"), 0);
@@ -118,6 +126,50 @@ void TestRabbitTransport::content()
     QCOMPARE(message.properties().value(Message::ContentType).toByteArray(), jsonType);
     QCOMPARE(message.exchangeName(), QStringLiteral("system"));
     QCOMPARE(message.routingKey(), QStringLiteral("clip_updated"));
+}
+
+void TestRabbitTransport::contentInPieces_data()
+{
+    QTest::addColumn<int>("cut"); // where the broker's first write ends
+
+    const int method = deliver(1, 1, "system", "clip_updated").size();
+    const int header = contentHeader(1, quint64(notification.size()), withContentType()).size();
+    const int body = bodyFrame(1, notification).size();
+    QTest::newRow("after the delivery") << method;
+    QTest::newRow("inside the delivery") << method - 3;
+    QTest::newRow("inside the content header") << method + 9;
+    QTest::newRow("after the content header") << method + header;
+    QTest::newRow("inside the body") << method + header + 12;
+    QTest::newRow("before the body's end octet") << method + header + body - 1;
+}
+
+void TestRabbitTransport::contentInPieces()
+{
+    QFETCH(int, cut);
+    const QByteArray first = deliver(1, 1, "system", "clip_updated")
+        + contentHeader(1, quint64(notification.size()), withContentType()) + bodyFrame(1, notification);
+    const QByteArray second = deliver(1, 2, "system", "clip_deleted") + contentHeader(1, 2) + bodyFrame(1, "{}");
+
+    // The transport reads deliveries whatever it asked for, so the script is only the login.
+    m_broker.setScript(login());
+    Recorder recorder;
+    RabbitTransport transport;
+    transport.setListener(&recorder);
+    transport.open(parametersFor(m_broker));
+    QTRY_VERIFY(recorder.opened);
+
+    // A write on loopback is in the reader's socket when it returns: the event loop reads the
+    // first piece before the rest is written.
+    QVERIFY(m_broker.send(first.left(cut)));
+    QCoreApplication::processEvents();
+    QVERIFY(m_broker.send(first.mid(cut) + second));
+    QTRY_COMPARE(recorder.messages.size(), 2);
+    QVERIFY2(recorder.failures.isEmpty(), qPrintable(recorder.failures.join(QLatin1Char('\n'))));
+    QCOMPARE(recorder.messages.at(0).payload(), notification);
+    QCOMPARE(recorder.messages.at(0).properties().value(Message::ContentType).toByteArray(), jsonType);
+    QCOMPARE(recorder.messages.at(0).routingKey(), QStringLiteral("clip_updated"));
+    QCOMPARE(recorder.messages.at(1).payload(), QByteArray("{}"));
+    QCOMPARE(recorder.messages.at(1).routingKey(), QStringLiteral("clip_deleted"));
 }
 
 QTEST_GUILESS_MAIN(TestRabbitTransport)

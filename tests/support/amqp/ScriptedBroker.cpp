@@ -170,6 +170,15 @@ void ScriptedBroker::stop()
     m_listener = -1;
 }
 
+bool ScriptedBroker::send(const QByteArray &bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_current < 0)
+        return false;
+    writeAll(m_current, bytes);
+    return true;
+}
+
 void ScriptedBroker::setScript(const QByteArray &script)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

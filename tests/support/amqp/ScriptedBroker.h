@@ -65,6 +65,9 @@ public:
 
     // For the connections from now on.
     void setScript(const QByteArray &script);
+    // Writes to the connection of the moment after its script, as a broker writes what comes
+    // later; false without a connection.
+    bool send(const QByteArray &bytes);
     int connectionCount() const { return m_connections; }
 
 private:
