@@ -4,46 +4,24 @@
 #include "database/core/QueryHelpers.h"
 #include "database/files/FileData.h"
 #include "database/keb/Keb.h"
-
-#include <mutex>
+#include "database/mediaspaces/MediaSpace.h"
 
 namespace SQL {
 
 namespace {
-
-std::mutex gListsMutex;
-FileLocation::LocationLists gLists;
-
-FileLocation::LocationLists locationLists()
-{
-    const std::lock_guard<std::mutex> lock(gListsMutex);
-    return gLists;
-}
-
-QList<Qorm::LocationData> listOf(const std::function<QList<Qorm::LocationData>(int)> &list, int fileId)
-{
-    return list ? list(fileId) : QList<Qorm::LocationData>();
-}
 
 Qorm::FileLocationData withEveryPlace(const Qorm::FileData &file, int fileId)
 {
     // Nothing can name a file that has no valid id.
     if (!Database::Util::isValidDatabaseID(fileId))
         return Qorm::FileLocationData();
-    const FileLocation::LocationLists lists = locationLists();
-    const QList<Qorm::LocationData> online = listOf(lists.online, fileId);
-    const QList<Qorm::LocationData> gone = listOf(lists.gone, fileId);
-    const QList<Qorm::LocationData> archive = listOf(lists.archive, fileId);
+    const QList<Qorm::LocationData> online = SQL::MediaSpace::onlineFileLocations(fileId);
+    const QList<Qorm::LocationData> gone = SQL::MediaSpace::goneFileLocations(fileId);
+    const QList<Qorm::LocationData> archive = SQL::MediaSpace::archiveFileLocations(fileId);
     return Qorm::FileLocationData(file, online, gone, archive, SQL::Keb::getBackups(fileId));
 }
 
 } // namespace
-
-void FileLocation::setLocationLists(const LocationLists &lists)
-{
-    const std::lock_guard<std::mutex> lock(gListsMutex);
-    gLists = lists;
-}
 
 Qorm::FileLocationData FileLocation::getFileLocation(int fileId)
 {
@@ -59,8 +37,7 @@ Qorm::FileLocationData FileLocation::getOnlineFileLocation(const Qorm::FileData 
 {
     if (!file.isValid())
         return Qorm::FileLocationData();
-    const LocationLists lists = locationLists();
-    return Qorm::FileLocationData(file, listOf(lists.online, file.fileID()), {}, {}, {});
+    return Qorm::FileLocationData(file, SQL::MediaSpace::onlineFileLocations(file.fileID()), {}, {}, {});
 }
 
 Qorm::FileLocationData FileLocation::getOnlineFileLocation(const Qorm::Hash &hash)

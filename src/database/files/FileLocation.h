@@ -6,27 +6,15 @@
 
 #include <QList>
 
-#include <functional>
-
 namespace SQL {
 
 // A file record together with every place where the file lies or lay: its online, gone and
-// archive media-space locations and its archive backups. Owns no table; static operations on the
-// calling thread's connection.
+// archive media-space locations (SQL::MediaSpace) and its archive backups (SQL::Keb). Owns no
+// table; static operations on the calling thread's connection.
 class FileLocation
 {
 public:
     FileLocation() = delete;
-
-    // The three location lists of a file, from the media-space location tables.
-    struct LocationLists
-    {
-        std::function<QList<Qorm::LocationData>(int)> online;
-        std::function<QList<Qorm::LocationData>(int)> gone;
-        std::function<QList<Qorm::LocationData>(int)> archive;
-    };
-    // Sets where the lists come from, for the process. Until it is set every list is empty.
-    static void setLocationLists(const LocationLists &lists);
 
     // The file with its asset, every location and its backups; empty without a statement for an
     // id of 0 or less.

@@ -1,5 +1,5 @@
-// A file with every place it lies or lay: the record, the three location lists (from the source
-// the process sets) and the archive backups; an invalid record or id asks nothing.
+// A file with every place it lies or lay: the record, its online, gone and archive media-space
+// locations and its archive backups; an invalid record or id asks nothing.
 #include "DatabaseTestSupport.h"
 #include "TestFixtures.h"
 
@@ -17,13 +17,11 @@ using Qorm::FileLocationData;
 namespace {
 
 const QByteArray gHash = Qorm::Hash(Qorm::Hash::V1, QByteArray("0123456789abcdef0123456789abcdef")).toVersionedString();
-
-// Two online places in spaces 1 and 2, one gone from space 3, none archived, for every file.
-Qorm::LocationData place(int fileId, int locationId, const char *space, bool archive = false)
-{
-    return Qorm::LocationData(fileId, locationId, QLatin1String(space), QUuid(), QString(), QStringLiteral("A.mov"),
-        archive, QDateTime(), QVariant());
-}
+const QStringList gTables = {QStringLiteral("velmorant.files"), QStringLiteral("velmorant.assets"),
+    QStringLiteral("velmorant.keb_backups"), QStringLiteral("velmorant.keb_tags"),
+    QStringLiteral("velmorant.link_assets_sites"), QStringLiteral("velmorant.sites"),
+    QStringLiteral("velmorant.media_space_locations"), QStringLiteral("velmorant.files_in_media_spaces"),
+    QStringLiteral("velmorant.gone_file_locations"), QStringLiteral("velmorant.archive_file_locations")};
 
 } // namespace
 
@@ -46,7 +44,6 @@ private slots:
 private:
     DatabaseTest::Environment m_environment;
     TestFixtures::ServerInfo m_server;
-    QList<int> m_asked;
 };
 
 void TestFileLocations::initTestCase()
@@ -56,30 +53,13 @@ void TestFileLocations::initTestCase()
     QVERIFY2(m_server.valid, qPrintable(m_server.reason));
     QVERIFY(DatabaseTest::useFixtureServer());
     QVERIFY(Connection::instance()->openIfNecessary());
-    SQL::FileLocation::LocationLists lists;
-    lists.online = [this](int fileId) {
-        m_asked << fileId;
-        return QList<Qorm::LocationData> {place(fileId, 1, "one"), place(fileId, 2, "two")};
-    };
-    lists.gone = [this](int fileId) {
-        m_asked << fileId;
-        return QList<Qorm::LocationData> {place(fileId, 3, "three")};
-    };
-    lists.archive = [this](int fileId) {
-        m_asked << fileId;
-        return QList<Qorm::LocationData>();
-    };
-    SQL::FileLocation::setLocationLists(lists);
 }
 
-// File 7 of asset 20 with one disk backup; an asset row for it.
+// File 7 of asset 20, online in spaces 1 and 2, gone from space 3, with one disk backup.
 void TestFileLocations::init()
 {
-    m_asked.clear();
     DirectConnection direct;
-    QVERIFY(direct.empty({QStringLiteral("velmorant.files"), QStringLiteral("velmorant.assets"),
-        QStringLiteral("velmorant.keb_backups"), QStringLiteral("velmorant.keb_tags"),
-        QStringLiteral("velmorant.link_assets_sites"), QStringLiteral("velmorant.sites")}));
+    QVERIFY(direct.empty(gTables));
     QVERIFY2(direct.exec(QStringLiteral("INSERT INTO velmorant.files (file_id, filesize, hash, asset_id) VALUES (7, "
                                         "10, ?, 20)"),
                  {gHash}),
@@ -89,11 +69,17 @@ void TestFileLocations::init()
                                        "'2024-01-01 00:00:00')")));
     QVERIFY(direct.exec(QStringLiteral("INSERT INTO velmorant.keb_backups (file_id, backup_type, tag_id, space) VALUES "
                                        "(7, 'disk', 1, '/archive/a')")));
+    QVERIFY(direct.exec(QStringLiteral("INSERT INTO velmorant.media_space_locations (media_space_location_id, "
+                                       "media_space_id, path, filename) VALUES (1, 1, 'Day1/', 'A.mov'), (2, 2, '', "
+                                       "'A.mov'), (3, 3, '', 'A.mov')")));
+    QVERIFY(direct.exec(QStringLiteral("INSERT INTO velmorant.files_in_media_spaces (file_id, "
+                                       "media_space_location_id) VALUES (7, 1), (7, 2)")));
+    QVERIFY(direct.exec(QStringLiteral("INSERT INTO velmorant.gone_file_locations (file_id, media_space_location_id) "
+                                       "VALUES (7, 3)")));
 }
 
 void TestFileLocations::cleanupTestCase()
 {
-    SQL::FileLocation::setLocationLists({});
     if (Connection::haveInstance())
         Connection::remove();
 }
@@ -117,7 +103,10 @@ void TestFileLocations::everyPlace()
     QCOMPARE(location.goneMediaSpaceLocations().size(), 1);
     QVERIFY(location.archiveMediaSpaceLocations().isEmpty());
     QCOMPARE(location.backupLocations().size(), 1);
-    QCOMPARE(m_asked, (QList<int> {7, 7, 7}));
+    QCOMPARE(location.mediaSpaceLocations().at(0).mediaSpaceLocationID()
+            + location.mediaSpaceLocations().at(1).mediaSpaceLocationID(),
+        3);
+    QCOMPARE(location.goneMediaSpaceLocations().at(0).mediaSpaceLocationID(), 3);
     QCOMPARE(SQL::FileLocation::fileLocationDataForAssetId(20).fileData().fileID(), 7);
 }
 
@@ -144,7 +133,6 @@ void TestFileLocations::online()
     QCOMPARE(location.mediaSpaceLocations().size(), 2);
     QVERIFY(location.goneMediaSpaceLocations().isEmpty());
     QVERIFY(location.backupLocations().isEmpty());
-    QCOMPARE(m_asked, QList<int> {7});
 }
 
 void TestFileLocations::invalidRunsNoStatement()
@@ -162,10 +150,9 @@ void TestFileLocations::invalidRunsNoStatement()
     QVERIFY(!SQL::FileLocation::getFileLocation(0).isValid());
     QVERIFY(!SQL::FileLocation::getFileLocation(-1).isValid());
     QVERIFY(log.statements().isEmpty());
-    QVERIFY(m_asked.isEmpty());
     // An id without row asks only for the row.
     QVERIFY(!SQL::FileLocation::getOnlineFileLocation(8).isValid());
-    QVERIFY(m_asked.isEmpty());
+    QCOMPARE(log.statements().size(), 1);
 }
 
 void TestFileLocations::assetWithoutFile()
@@ -173,7 +160,7 @@ void TestFileLocations::assetWithoutFile()
     const FileLocationData location = SQL::FileLocation::fileLocationDataForAssetId(21);
     QVERIFY(!location.isValid());
     QVERIFY(location.mediaSpaceLocations().isEmpty());
-    QVERIFY(m_asked.isEmpty());
+    QVERIFY(location.backupLocations().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestFileLocations)
