@@ -381,8 +381,10 @@ zuredi_layer_gui(zuredi_ingest_storage "the status icons are pixmaps")
 zuredi_layer_rank(zuredi_ui_shared 250
     "they belong to the application (300), but the widget kit's icon panel draws with the rounded outlines")
 
-# Asset collections of the asset database (subsystem 31) and the image table (subsystem 32).
-zuredi_layer_rank(zuredi_database_assets 310)
+# Assets with their site and file links and asset collections of the asset database (subsystem
+# 31), and the image table (subsystem 32).
+zuredi_layer_rank(zuredi_database_assets 315
+    "the asset table belongs to subsystem 31 (310), but it reads sites, custom values and vendor data (305)")
 zuredi_layer_gui(zuredi_database_assets "through the database core and the asset records")
 zuredi_layer_rank(zuredi_database_images 320)
 zuredi_layer_gui(zuredi_database_images "through the database core")

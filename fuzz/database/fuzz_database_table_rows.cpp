@@ -1,14 +1,16 @@
 // Rows of the asset database's tables, which any client may write, through their readers: the
 // first byte picks the table (capture markers, the member links of an asset collection, the
 // definitions of custom fields as listed or read whole, or the allowed values of a custom field's
-// group), the rest is the rows. Every row gives a record or is skipped; ids are the row's, and a short row gives the
-// empty record.
+// group, asset rows, file rows), the rest is the rows. Every row gives a record or is skipped;
+// ids are the row's, and a short row gives the empty record.
 #include "FuzzSupport.h"
 #include "RowFuzzing.h"
+#include "database/assets/Asset.h"
 #include "database/assets/AssetCollection.h"
 #include "database/core/DatabaseUtil.h"
 #include "database/custom/CustomMetaDataField.h"
 #include "database/custom/CustomMetaDataFieldValues.h"
+#include "database/files/FileData.h"
 #include "database/markers/OldMarkers.h"
 
 #include <QSet>
@@ -94,6 +96,40 @@ void groupValues(const QList<QList<QVariant>> &rows)
     }
 }
 
+// Asset rows in the load's column order, whatever their cells hold: every field converts and
+// the rules of the read hold.
+void assets(const QList<QList<QVariant>> &rows)
+{
+    const QList<Qorm::AssetDataField> fields = {Qorm::AssetId, Qorm::AssetType, Qorm::AssetComments,
+        Qorm::AssetThumbnail, Qorm::AssetUuid, Qorm::AssetLastModified, Qorm::AssetRevision, Qorm::AssetNleId,
+        Qorm::AssetVersion, Qorm::AssetVersionCreationTime, Qorm::AssetVersionCollectionUuid};
+    for (const QList<QVariant> &row : rows) {
+        Qorm::AssetData asset;
+        for (int i = 0; i < fields.size() && i < row.size(); ++i)
+            check(SQL::Asset::fromDBValue(asset, fields.at(i), row.at(i)));
+        check(int(asset.assetType()) >= 0);
+        check(asset.revision() == -1 || asset.revision() >= 1);
+        check(asset.version() == -1 || asset.version() >= 1);
+        // What was read writes back.
+        for (int i = 1; i < fields.size(); ++i)
+            SQL::Asset::toDBValue(asset, fields.at(i));
+    }
+}
+
+// File rows in the table's column order; the asset id is not the record's to convert.
+void files(const QList<QList<QVariant>> &rows)
+{
+    const QList<Qorm::FileField> fields = SQL::FileData::fileInfoDataFields();
+    for (const QList<QVariant> &row : rows) {
+        Qorm::FileData file;
+        for (int i = 0; i < fields.size() && i < row.size(); ++i)
+            check(SQL::FileData::fromDBValue(row.at(i), fields.at(i), file) == (fields.at(i) != Qorm::FileDataAssetID));
+        check(file.fileSize() >= 0);
+        for (const Qorm::FileField field : fields)
+            SQL::FileData::toDBValue(field, file);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -101,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1)
         return 0;
     const QList<QList<QVariant>> rows = fuzzedRows(fuzzBytes(data, size, 1));
-    switch (data[0] % 5) {
+    switch (data[0] % 7) {
     case 0:
         markers(rows);
         break;
@@ -113,6 +149,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         break;
     case 3:
         groupValues(rows);
+        break;
+    case 5:
+        assets(rows);
+        break;
+    case 6:
+        files(rows);
         break;
     default:
         fullCustomFields(rows);

@@ -16,6 +16,49 @@ const QString connection = QStringLiteral("velmorant");
 
 } // namespace
 
+bool AssetCollection::createAssetCollection(Qorm::AssetCollectionData &collection)
+{
+    if (Database::Util::isValidDatabaseID(collection.id())) {
+        qCWarning(lcLibrary) << "SQL::AssetCollection::createAssetCollection: can't create if already have database id";
+        return false;
+    }
+    if (collection.uuid().isNull())
+        collection.setUuid(createRandomUuid());
+    if (collection.uuid().isNull()) {
+        qCWarning(lcLibrary)
+            << "SQL::AssetCollection::createAssetCollection: can't create if no collection uuid is set";
+        return false;
+    }
+    // A collection without some of its members must not be reported as made. A transaction needs
+    // an open connection.
+    Database::Connection::instance(connection)->openIfNecessary();
+    Database::Transaction transaction(connection);
+    if (!transaction.isValid()) {
+        qCWarning(lcLibrary) << "SQL::AssetCollection::createAssetCollection: can't begin a transaction";
+        return false;
+    }
+    int id = -1;
+    if (!Database::Util::executeInsertQuery(
+            QStringLiteral("INSERT INTO velmorant.asset_collections ( collection_uuid, name ) VALUES ( ?, ? )"),
+            connection, {uuidToStrippedString(collection.uuid()), collection.name()}, &id)
+        || !Database::Util::isValidDatabaseID(id)) {
+        qCWarning(lcLibrary) << "failed to exec asset collection insert query";
+        return false;
+    }
+    for (const Qorm::AssetCollectionMember &member : collection.members()) {
+        if (!createAssetCollectionMember(id, member)) {
+            qCWarning(lcLibrary) << "failed to write members during asset collection insert query";
+            return false;
+        }
+    }
+    if (!transaction.commit()) {
+        qCWarning(lcLibrary) << "SQL::AssetCollection::createAssetCollection: failed to commit the insert";
+        return false;
+    }
+    collection.setId(id);
+    return true;
+}
+
 bool AssetCollection::createAssetCollectionMember(int collectionId, const Qorm::AssetCollectionMember &member)
 {
     if (collectionId <= 0) {

@@ -19,6 +19,11 @@ class AssetCollection
 public:
     AssetCollection() = delete;
 
+    // Inserts the collection row (a null UUID gets a new one first) and its member rows in one
+    // transaction (a savepoint of an open one): a failed member insert takes the collection row
+    // back and gives false, the record keeping the id it had. Refused for a record that has a
+    // database id. On success the record has its new id; its marks are left as they are.
+    static bool createAssetCollection(Qorm::AssetCollectionData &collection);
     // Inserts one member row; a member's asset id of 0 or less is stored as NULL.
     static bool createAssetCollectionMember(int collectionId, const Qorm::AssetCollectionMember &member);
     // An empty record (id -1) for an id of 0 or less or one without a row. The setters' dirty

@@ -24,15 +24,19 @@ int updateRevision(int assetId)
 {
     if (assetId <= 0)
         return -1;
-    const int stored = querySingleInt(
-        QStringLiteral("SELECT revision FROM velmorant.assets WHERE asset_id = ?"), gConnection, {assetId});
-    const int revision = qMax(stored, 0) + 1;
-    const Database::Util::UpdateResult result = Database::Util::executeUpdateQuery(
-        QStringLiteral("UPDATE velmorant.assets SET last_modified=?, revision=? WHERE ( asset_id=? )"), gConnection,
-        {Database::Util::toDatabaseDate(QDateTime::currentDateTimeUtc()), revision, assetId});
+    // The server adds the one, so two writers raising the same asset at once both count; the
+    // value it wrote comes back as the statement's insert id, whatever others wrote since.
+    int revision = -1;
+    const Database::Util::UpdateResult result = Database::Util::executeReplaceQuery(
+        QStringLiteral("UPDATE velmorant.assets SET last_modified=?, revision=LAST_INSERT_ID(IF(revision IS NULL OR "
+                       "revision < 0, 0, revision) + 1) WHERE ( asset_id=? )"),
+        gConnection, {Database::Util::toDatabaseDate(QDateTime::currentDateTimeUtc()), assetId}, &revision);
     switch (result) {
     case Database::Util::Updated:
-        return revision;
+        if (revision > 0)
+            return revision;
+        qCWarning(lcLibrary) << "SQL::Asset::updateRevision: no revision came back for id:" << assetId;
+        return -1;
     case Database::Util::Unchanged:
         qCDebug(lcLibrary) << "SQL::Asset::updateRevision: executeUpdateQuery was noop - same asset? id:" << assetId;
         return -1;

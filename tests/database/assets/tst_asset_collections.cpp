@@ -89,6 +89,11 @@ private slots:
     void init();
     void cleanupTestCase();
 
+    void create_data();
+    void create();
+    void createRefusesRecordWithId();
+    void failedMemberInsertLeavesNoCollection_data();
+    void failedMemberInsertLeavesNoCollection();
     void load_data();
     void load();
     void invalidIdRunsNoStatement();
@@ -366,6 +371,87 @@ void TestAssetCollections::failedMemberInsertLeavesCollection()
     QCOMPARE(direct.value(QStringLiteral("SELECT name FROM velmorant.asset_collections WHERE collection_id = 11"))
                  .toString(),
         QStringLiteral("Day one"));
+}
+
+void TestAssetCollections::create_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QUuid>("uuid");
+
+    QTest::newRow("null uuid") << -1 << QUuid();
+    QTest::newRow("own uuid") << -1 << QUuid(QStringLiteral("{9a8b7c6d-0000-4000-8000-00000000000e}"));
+    QTest::newRow("id 0") << 0 << QUuid();
+}
+
+void TestAssetCollections::create()
+{
+    QFETCH(int, id);
+    QFETCH(QUuid, uuid);
+
+    AssetCollectionData collection;
+    collection.setId(id);
+    if (!uuid.isNull())
+        collection.setUuid(uuid);
+    collection.setName(QStringLiteral("Selects"));
+    collection.addMember(AssetCollectionMember(501, Qorm::ClipAssetType, QStringLiteral("Interview")));
+    collection.addMember(AssetCollectionMember(0, Qorm::FileAssetType, QStringLiteral("none")));
+    QVERIFY(SQL::AssetCollection::createAssetCollection(collection));
+    QVERIFY(collection.id() > 13);
+    QVERIFY(!collection.uuid().isNull());
+    if (!uuid.isNull())
+        QCOMPARE(collection.uuid(), uuid);
+
+    QCOMPARE(SQL::AssetCollection::databaseIdFromUuid(collection.uuid()), collection.id());
+    QCOMPARE(storedMembers(collection.id()),
+        (QList<MemberRow> {{501, int(Qorm::ClipAssetType), QStringLiteral("Interview")},
+            {-1, int(Qorm::FileAssetType), QStringLiteral("none")}}));
+    const AssetCollectionData loaded = SQL::AssetCollection::getAssetCollection(collection.id());
+    QCOMPARE(loaded.name(), QStringLiteral("Selects"));
+    QCOMPARE(loaded.members().at(1).assetID(), 0);
+}
+
+void TestAssetCollections::createRefusesRecordWithId()
+{
+    AssetCollectionData collection;
+    collection.setId(5);
+    collection.setName(QStringLiteral("Selects"));
+    StatementLog log;
+    QVERIFY(!SQL::AssetCollection::createAssetCollection(collection));
+    QVERIFY(log.statements().isEmpty());
+    QCOMPARE(collection.id(), 5);
+}
+
+void TestAssetCollections::failedMemberInsertLeavesNoCollection_data()
+{
+    QTest::addColumn<bool>("insideTransaction");
+    QTest::newRow("on its own") << false;
+    QTest::newRow("inside a transaction") << true;
+}
+
+// The second member's insert is refused: neither the collection nor its first member stays.
+void TestAssetCollections::failedMemberInsertLeavesNoCollection()
+{
+    QFETCH(bool, insideTransaction);
+
+    AssetCollectionData collection;
+    collection.setName(QStringLiteral("Selects"));
+    collection.addMember(AssetCollectionMember(501, Qorm::ClipAssetType, QStringLiteral("first")));
+    collection.addMember(AssetCollectionMember(502, Qorm::ImageAssetType, QStringLiteral("second")));
+
+    DirectConnection direct;
+    DatabaseTest::FailureInjector refused(
+        direct, gLinks, DatabaseTest::FailureInjector::Event::Insert, QStringLiteral("name"), QStringLiteral("second"));
+    QVERIFY2(refused.isValid(), qPrintable(refused.error()));
+    std::unique_ptr<Database::Transaction> outer;
+    if (insideTransaction)
+        outer = std::make_unique<Database::Transaction>(QStringLiteral("velmorant"));
+
+    QVERIFY(!SQL::AssetCollection::createAssetCollection(collection));
+    if (outer)
+        QVERIFY(outer->commit());
+    QCOMPARE(collection.id(), -1);
+    QCOMPARE(direct.count(gCollections), 3);
+    QCOMPARE(direct.count(gLinks + QStringLiteral(" WHERE name = 'first'")), 0);
 }
 
 void TestAssetCollections::deleteTakesMembers()
