@@ -3,8 +3,11 @@
 // script): sendMessage, which publishes at once, 1,000 times (median and 99th percentile),
 // and postMessage, which waits for the 200 ms send cycle, 50 times. The peer is the RabbitMQ C
 // client doing the same work on two connections of its own: the message written as the same
-// JSON text, published to a fanout exchange, consumed from a queue bound to it and read back;
-// for posting, published at the next tick of a 200 ms cycle of its own.
+// JSON text, published to a durable fanout exchange with the buses' expiration, and, as the
+// sending bus hears its own messages too, consumed from two queues bound to it (the sender's
+// and the listener's, exclusive, with the buses' message time to live, no acks), each copy
+// parsed, the sender's own dropped by its origin; for posting, published at the next tick of a
+// 200 ms cycle of its own.
 #include "Latencies.h"
 #include "PeerRatios.h"
 #include "services/messages/SystemMessageHandler.h"
@@ -135,13 +138,44 @@ amqp_connection_state_t rawConnection(const QMap<QString, QString> &server)
     return connection;
 }
 
-// The C client's publisher and consumer on an exchange of their own.
+// The buses' default time to live of a message, in the queues and on each message.
+constexpr int timeToLiveMs = 60000;
+
+// The C client's publisher and consumer on an exchange of their own. The consumer's
+// connection holds both queues the two buses bind: the sender's, whose copies it drops as its
+// own, and the listener's.
 struct RawBus
 {
     amqp_connection_state_t publisher = nullptr;
     amqp_connection_state_t consumer = nullptr;
     std::string exchange = "zuredi_bench_raw_" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
     std::string origin = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    std::string listenerOrigin = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    std::string ownTag;
+    std::string listenerTag;
+    long ownCopies = 0;
+
+    // Declares a queue as the buses do, binds it to the exchange and consumes it; its
+    // consumer tag, or empty on failure.
+    std::string subscribe()
+    {
+        amqp_table_entry_t ttl;
+        ttl.key = amqp_cstring_bytes("x-message-ttl");
+        ttl.value.kind = AMQP_FIELD_KIND_I32;
+        ttl.value.value.i32 = timeToLiveMs;
+        const amqp_table_t arguments {1, &ttl};
+        amqp_queue_declare_ok_t *queue = amqp_queue_declare(consumer, 1, amqp_empty_bytes, 0, 0, 1, 0, arguments);
+        if (!queue)
+            return std::string();
+        const amqp_bytes_t name = amqp_bytes_malloc_dup(queue->queue);
+        amqp_queue_bind(consumer, 1, name, amqp_cstring_bytes(exchange.c_str()), amqp_empty_bytes, amqp_empty_table);
+        amqp_basic_consume_ok_t *consuming
+            = amqp_basic_consume(consumer, 1, name, amqp_empty_bytes, 0, 1, 0, amqp_empty_table);
+        amqp_bytes_free(name);
+        if (!consuming || amqp_get_rpc_reply(consumer).reply_type != AMQP_RESPONSE_NORMAL)
+            return std::string();
+        return std::string(static_cast<const char *>(consuming->consumer_tag.bytes), consuming->consumer_tag.len);
+    }
 
     bool open(const QMap<QString, QString> &server)
     {
@@ -149,17 +183,13 @@ struct RawBus
         consumer = rawConnection(server);
         if (!publisher || !consumer)
             return false;
-        amqp_exchange_declare(consumer, 1, amqp_cstring_bytes(exchange.c_str()), amqp_cstring_bytes("fanout"), 0, 0, 1,
+        amqp_exchange_declare(consumer, 1, amqp_cstring_bytes(exchange.c_str()), amqp_cstring_bytes("fanout"), 0, 1, 0,
             0, amqp_empty_table);
-        amqp_queue_declare_ok_t *queue
-            = amqp_queue_declare(consumer, 1, amqp_empty_bytes, 0, 0, 1, 1, amqp_empty_table);
-        if (!queue)
+        if (amqp_get_rpc_reply(consumer).reply_type != AMQP_RESPONSE_NORMAL)
             return false;
-        const amqp_bytes_t name = amqp_bytes_malloc_dup(queue->queue);
-        amqp_queue_bind(consumer, 1, name, amqp_cstring_bytes(exchange.c_str()), amqp_empty_bytes, amqp_empty_table);
-        amqp_basic_consume(consumer, 1, name, amqp_empty_bytes, 0, 1, 1, amqp_empty_table);
-        amqp_bytes_free(name);
-        return amqp_get_rpc_reply(consumer).reply_type == AMQP_RESPONSE_NORMAL;
+        ownTag = subscribe();
+        listenerTag = subscribe();
+        return !ownTag.empty() && !listenerTag.empty();
     }
     ~RawBus()
     {
@@ -172,28 +202,43 @@ struct RawBus
         }
     }
 
-    // Writes, publishes, receives and reads one message; false when none came within the time-out.
+    // Writes and publishes one message, then reads deliveries as the broker sends them, the
+    // sender's own copies among them, until the listener's copy; false when none came within
+    // the time-out.
     bool roundTrip()
     {
         const nlohmann::json message {
             {"key", "metadata:clip:changed"}, {"origin", origin}, {"value", {{"clip_id", 4711}}}};
         const std::string body = message.dump();
+        const std::string expiration = std::to_string(timeToLiveMs);
         amqp_basic_properties_t properties;
-        properties._flags = AMQP_BASIC_CONTENT_TYPE_FLAG;
+        properties._flags = AMQP_BASIC_CONTENT_TYPE_FLAG | AMQP_BASIC_EXPIRATION_FLAG;
         properties.content_type = amqp_cstring_bytes("application/json");
+        properties.expiration = amqp_cstring_bytes(expiration.c_str());
         if (amqp_basic_publish(publisher, 1, amqp_cstring_bytes(exchange.c_str()), amqp_empty_bytes, 0, 0, &properties,
                 amqp_cstring_bytes(body.c_str()))
             != AMQP_STATUS_OK)
             return false;
-        amqp_envelope_t envelope;
-        timeval timeout {deliveryTimeoutMs / 1000, 0};
-        amqp_maybe_release_buffers(consumer);
-        if (amqp_consume_message(consumer, &envelope, &timeout, 0).reply_type != AMQP_RESPONSE_NORMAL)
-            return false;
-        const auto *bytes = static_cast<const char *>(envelope.message.body.bytes);
-        const nlohmann::json received = nlohmann::json::parse(bytes, bytes + envelope.message.body.len);
-        amqp_destroy_envelope(&envelope);
-        return received.value("key", std::string()) == "metadata:clip:changed";
+        for (;;) {
+            amqp_envelope_t envelope;
+            timeval timeout {deliveryTimeoutMs / 1000, 0};
+            amqp_maybe_release_buffers(consumer);
+            if (amqp_consume_message(consumer, &envelope, &timeout, 0).reply_type != AMQP_RESPONSE_NORMAL)
+                return false;
+            const std::string tag(static_cast<const char *>(envelope.consumer_tag.bytes), envelope.consumer_tag.len);
+            const auto *bytes = static_cast<const char *>(envelope.message.body.bytes);
+            const nlohmann::json received = nlohmann::json::parse(bytes, bytes + envelope.message.body.len);
+            amqp_destroy_envelope(&envelope);
+            const std::string from = received.value("origin", std::string());
+            if (tag == ownTag) {
+                // Each bus drops what it sent itself.
+                if (from == origin)
+                    ++ownCopies;
+                continue;
+            }
+            if (tag == listenerTag && from != listenerOrigin)
+                return received.value("key", std::string()) == "metadata:clip:changed";
+        }
     }
 };
 
