@@ -390,6 +390,11 @@ zuredi_layer_rank(zuredi_database_images 325
     "the image table and the image-sequence writes belong to subsystem 32; they read and write the assets (315) and the files and their media-space locations (320, 310)")
 zuredi_layer_gui(zuredi_database_images "through the database core and the image records, which carry a preview thumbnail")
 
+# Proxy files, their clip links and the proxy clean-up matching (subsystem 31).
+zuredi_layer_rank(zuredi_database_proxies 325
+    "proxy files belong to subsystem 31; the clean-up reads backups (305) and media-space locations (310), and the clips (330) link proxies")
+zuredi_layer_gui(zuredi_database_proxies "through the database core and the location records")
+
 # Application object (subsystem 30), ranked below the admin session (290): the session's message
 # handler records an administrator's disconnection in it.
 zuredi_layer_rank(zuredi_ui_application 285

@@ -360,7 +360,8 @@ void BM_CreateAssetClient(benchmark::State &state)
             std::string comments = QStringLiteral("take %1").arg(i).toStdString();
             std::string thumbnail;
             std::string uuid = uuidToStrippedString(createRandomUuid()).toStdString();
-            std::string modified = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+            std::string modified
+                = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString();
             unsigned long lengths[4];
             my_bool null = 1;
             MYSQL_BIND none;
@@ -370,6 +371,7 @@ void BM_CreateAssetClient(benchmark::State &state)
             MYSQL_BIND parameters[10] = {intBind(type), textBind(comments, lengths[0]), textBind(thumbnail, lengths[1]),
                 textBind(uuid, lengths[2]), textBind(modified, lengths[3]), intBind(revision), none, none, none, none};
             if (!run("BEGIN") || insert.execute(parameters) < 0) {
+                fprintf(stderr, "%s\n", mysql_stmt_error(insert.stmt));
                 state.SkipWithError("insert failed");
                 return;
             }
