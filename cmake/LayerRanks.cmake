@@ -386,8 +386,9 @@ zuredi_layer_rank(zuredi_ui_shared 250
 zuredi_layer_rank(zuredi_database_assets 315
     "the asset table belongs to subsystem 31 (310), but it reads sites, custom values and vendor data (305)")
 zuredi_layer_gui(zuredi_database_assets "through the database core and the asset records")
-zuredi_layer_rank(zuredi_database_images 320)
-zuredi_layer_gui(zuredi_database_images "through the database core")
+zuredi_layer_rank(zuredi_database_images 325
+    "the image table and the image-sequence writes belong to subsystem 32; they read and write the assets (315) and the files and their media-space locations (320, 310)")
+zuredi_layer_gui(zuredi_database_images "through the database core and the image records, which carry a preview thumbnail")
 
 # Proxy files, their clip links and the proxy clean-up matching (subsystem 31).
 zuredi_layer_rank(zuredi_database_proxies 325
