@@ -9,6 +9,7 @@
 // that is running; otherwise the benchmark starts a private one with the fixture script in a
 // temporary folder and stops it at the end. Only the benchmark's own clips (ids from 800001)
 // are written and removed again. Figures come from a Release build.
+#include "DatabaseBench.h"
 #include "PeerRatios.h"
 #include "TestFixtures.h"
 
@@ -201,46 +202,12 @@ BENCHMARK(BM_MariaDBClient)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-
-    QTemporaryDir own;
-    const bool startOwn = qEnvironmentVariableIsEmpty("ZUREDI_TEST_FIXTURES");
-    const QString script = QStringLiteral(ZUREDI_MARIADB_FIXTURE);
-    // The connection reads its options from the settings: kept out of the user's own.
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(own.filePath(QStringLiteral("config"))));
-    if (startOwn) {
-        qputenv("ZUREDI_TEST_FIXTURES", QFile::encodeName(own.path()));
-        if (QProcess::execute(script, {QStringLiteral("start"), own.filePath(QStringLiteral("mariadb"))}) != 0) {
-            fprintf(stderr, "could not start a MariaDB server\n");
-            return 1;
-        }
-    }
-    int result = 1;
-    g_server = TestFixtures::mariadb();
-    if (g_server.valid) {
-        Database::Connection *connection = Database::Connection::instance();
-        connection->setHost(QHostAddress(g_server.host));
-        connection->setPort(g_server.port);
-        connection->setUsername(g_server.user);
-        connection->setPassword(g_server.password);
-        g_client = mysql_init(nullptr);
-        const bool clientOpen
-            = mysql_real_connect(g_client, g_server.host.toUtf8().constData(), g_server.user.toUtf8().constData(),
-                  g_server.password.toUtf8().constData(), nullptr, g_server.port, nullptr, 0)
-            != nullptr;
-        if (clientOpen && fillTable()) {
-            result = Bench::runWithPeers(argc, argv, {{"BM_AudioEssenceForClip", "BM_MariaDBClient"}});
-        } else {
-            fprintf(stderr, "could not prepare the table: %s\n", clientOpen ? "" : mysql_error(g_client));
-        }
-        removeRows();
-        mysql_close(g_client);
-        Database::Connection::remove();
-    } else {
-        fprintf(stderr, "no server: %s\n", qPrintable(g_server.reason));
-    }
-    if (startOwn)
-        QProcess::execute(script, {QStringLiteral("stop"), own.filePath(QStringLiteral("mariadb"))});
-    mysql_library_end();
-    return result;
+    DatabaseBench::Run run;
+    run.schema = false;
+    run.fill = fillTable;
+    run.empty = removeRows;
+    run.measure = [](int argc, char **argv) {
+        return Bench::runWithPeers(argc, argv, {{"BM_AudioEssenceForClip", "BM_MariaDBClient"}});
+    };
+    return DatabaseBench::main(argc, argv, g_server, g_client, run);
 }

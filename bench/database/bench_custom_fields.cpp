@@ -8,6 +8,7 @@
 // otherwise a private one started with the fixture script in a temporary folder and given the
 // test schema. The fields are
 // made for the run and removed at its end. Figures come from a Release build.
+#include "DatabaseBench.h"
 #include "PeerRatios.h"
 #include "TestFixtures.h"
 
@@ -359,51 +360,13 @@ BENCHMARK(BM_ValuesClient)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-
-    QTemporaryDir own;
-    const bool startOwn = qEnvironmentVariableIsEmpty("ZUREDI_TEST_FIXTURES");
-    const QString script = QStringLiteral(ZUREDI_MARIADB_FIXTURE);
-    // The connection reads its options from the settings: kept out of the user's own.
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(own.filePath(QStringLiteral("config"))));
-    if (startOwn) {
-        qputenv("ZUREDI_TEST_FIXTURES", QFile::encodeName(own.path()));
-        // The custom-field tables come with the test schema.
-        if (QProcess::execute(script, {QStringLiteral("start"), own.filePath(QStringLiteral("mariadb"))}) != 0
-            || QProcess::execute(QStringLiteral(ZUREDI_MARIADB_FIXTURE "-schema"),
-                   {own.filePath(QStringLiteral("mariadb")), QStringLiteral(ZUREDI_FIXTURE_SCHEMA)})
-                != 0) {
-            fprintf(stderr, "could not start a MariaDB server\n");
-            return 1;
-        }
-    }
-    int result = 1;
-    g_server = TestFixtures::mariadb();
-    if (g_server.valid) {
-        Database::Connection *connection = Database::Connection::instance();
-        connection->setHost(QHostAddress(g_server.host));
-        connection->setPort(g_server.port);
-        connection->setUsername(g_server.user);
-        connection->setPassword(g_server.password);
-        g_client = mysql_init(nullptr);
-        const bool clientOpen
-            = mysql_real_connect(g_client, g_server.host.toUtf8().constData(), g_server.user.toUtf8().constData(),
-                  g_server.password.toUtf8().constData(), nullptr, g_server.port, nullptr, 0)
-            != nullptr;
-        if (clientOpen && makeFields()) {
-            result = Bench::runWithPeers(
-                argc, argv, {{"BM_SetValue", "BM_SetValueClient"}, {"BM_Values", "BM_ValuesClient"}});
-        } else {
-            fprintf(stderr, "could not make the fields: %s\n", clientOpen ? "" : mysql_error(g_client));
-        }
-        removeFields();
-        mysql_close(g_client);
-        Database::Connection::remove();
-    } else {
-        fprintf(stderr, "no server: %s\n", qPrintable(g_server.reason));
-    }
-    if (startOwn)
-        QProcess::execute(script, {QStringLiteral("stop"), own.filePath(QStringLiteral("mariadb"))});
-    mysql_library_end();
-    return result;
+    DatabaseBench::Run run;
+    run.schema = true;
+    run.fill = makeFields;
+    run.empty = removeFields;
+    run.measure = [](int argc, char **argv) {
+        return Bench::runWithPeers(
+            argc, argv, {{"BM_SetValue", "BM_SetValueClient"}, {"BM_Values", "BM_ValuesClient"}});
+    };
+    return DatabaseBench::main(argc, argv, g_server, g_client, run);
 }

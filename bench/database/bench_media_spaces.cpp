@@ -12,6 +12,7 @@
 // fixture script in a temporary folder, loads the test schema and stops it at the end. Only the
 // benchmark's own rows (ids from 900001) are written and removed again. Figures come from a
 // Release build.
+#include "DatabaseBench.h"
 #include "PeerRatios.h"
 #include "TestFixtures.h"
 
@@ -318,52 +319,13 @@ BENCHMARK(BM_AllSpacesClient)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-
-    QTemporaryDir own;
-    const bool startOwn = qEnvironmentVariableIsEmpty("ZUREDI_TEST_FIXTURES");
-    const QString script = QStringLiteral(ZUREDI_MARIADB_FIXTURE);
-    // The connection reads its options from the settings: kept out of the user's own.
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(own.filePath(QStringLiteral("config"))));
-    if (startOwn) {
-        qputenv("ZUREDI_TEST_FIXTURES", QFile::encodeName(own.path()));
-        const QString folder = own.filePath(QStringLiteral("mariadb"));
-        if (QProcess::execute(script, {QStringLiteral("start"), folder}) != 0
-            || QProcess::execute(
-                   QStringLiteral(ZUREDI_MARIADB_SCHEMA_SCRIPT), {folder, QStringLiteral(ZUREDI_MARIADB_SCHEMA)})
-                != 0) {
-            fprintf(stderr, "could not start a MariaDB server with the test schema\n");
-            QProcess::execute(script, {QStringLiteral("stop"), folder});
-            return 1;
-        }
-    }
-    int result = 1;
-    g_server = TestFixtures::mariadb();
-    if (g_server.valid) {
-        Database::Connection *connection = Database::Connection::instance();
-        connection->setHost(QHostAddress(g_server.host));
-        connection->setPort(g_server.port);
-        connection->setUsername(g_server.user);
-        connection->setPassword(g_server.password);
-        g_client = mysql_init(nullptr);
-        const bool clientOpen
-            = mysql_real_connect(g_client, g_server.host.toUtf8().constData(), g_server.user.toUtf8().constData(),
-                  g_server.password.toUtf8().constData(), nullptr, g_server.port, nullptr, 0)
-            != nullptr;
-        if (clientOpen && fillTables()) {
-            result = Bench::runWithPeers(
-                argc, argv, {{"BM_FileLocations", "BM_FileLocationsClient"}, {"BM_AllSpaces", "BM_AllSpacesClient"}});
-        } else {
-            fprintf(stderr, "could not prepare the tables: %s\n", clientOpen ? "" : mysql_error(g_client));
-        }
-        removeRows();
-        mysql_close(g_client);
-        Database::Connection::remove();
-    } else {
-        fprintf(stderr, "no server: %s\n", qPrintable(g_server.reason));
-    }
-    if (startOwn)
-        QProcess::execute(script, {QStringLiteral("stop"), own.filePath(QStringLiteral("mariadb"))});
-    mysql_library_end();
-    return result;
+    DatabaseBench::Run run;
+    run.schema = true;
+    run.fill = fillTables;
+    run.empty = removeRows;
+    run.measure = [](int argc, char **argv) {
+        return Bench::runWithPeers(
+            argc, argv, {{"BM_FileLocations", "BM_FileLocationsClient"}, {"BM_AllSpaces", "BM_AllSpacesClient"}});
+    };
+    return DatabaseBench::main(argc, argv, g_server, g_client, run);
 }
