@@ -20,6 +20,7 @@
 #include "services/metadata/QormAPI.h"
 #include "ui/search/ResultsNotifier.h"
 #include "util/settings/Settings.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QMutex>
 #include <QScopeGuard>
@@ -205,6 +206,9 @@ void TestSearchStore::init()
 
 void TestSearchStore::cleanup()
 {
+    // A store reads its subclip setting on a background thread that outlives it; its messages
+    // must not reach the test logger while it moves on to the next test function.
+    Thread::backgroundPool()->waitForDone();
     Search::installThreadMaker(nullptr);
     ServiceMonitorAccess::install(nullptr);
     setSetting("mediabrowser/paged-search-results", QVariant());
