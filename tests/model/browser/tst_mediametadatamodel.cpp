@@ -15,6 +15,7 @@
 #include "ui/customui/CustomUI.h"
 #include "util/app/CommandLineParser.h"
 #include "util/settings/Settings.h"
+#include "util/thread/BackgroundCall.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -167,6 +168,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void cleanup();
 
     void rows_data();
     void rows();
@@ -235,6 +237,13 @@ void TestMediaMetaDataModel::cleanupTestCase()
     QVERIFY(CustomUIWait::use(-1, false));
     QormAPI::setClientForTesting(nullptr);
     m_zone.reset();
+}
+
+// A store reads its subclip setting on a background thread that outlives it; its messages must not
+// reach the test logger while it moves on to the next test function.
+void TestMediaMetaDataModel::cleanup()
+{
+    Thread::backgroundPool()->waitForDone();
 }
 
 void TestMediaMetaDataModel::init()
