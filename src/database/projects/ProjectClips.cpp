@@ -1,6 +1,6 @@
 #include "LibraryLogging.h"
-#include "ProjectNeighbours.h"
 #include "Projects.h"
+#include "Sequence.h"
 
 #include "database/core/DatabaseUtil.h"
 #include "database/core/QueryHelpers.h"
@@ -138,7 +138,7 @@ UpdateResult updateProjectClipEntry(Qorm::ProjectClipEntryData &entry)
             gBins, values);
     if (result != Database::Util::UpdateFailed) {
         const QList<int> projects = getItemProjectID(Qorm::EntryTypeProjectClip, id);
-        if ((!projects.isEmpty() && !Neighbours::stampModified(projects.first())) || !transaction.commit())
+        if ((!projects.isEmpty() && !updateLastModifiedDate(projects.first())) || !transaction.commit())
             result = Database::Util::UpdateFailed;
     }
     if (result == Database::Util::UpdateFailed) {
@@ -181,14 +181,14 @@ QString projectClipEntryFieldName(int field)
 {
     if (field == Qorm::ProjectClipEntryMulticamOffsetData)
         return QStringLiteral("multicam_offset_data");
-    return Neighbours::sequenceEntryColumn(field);
+    return SQL::Sequence::sequenceEntryFieldName(Qorm::SequenceEntryField(field));
 }
 
 QVariant projectClipEntryFieldValue(const Qorm::ProjectClipEntryData &entry, int field)
 {
     if (field == Qorm::ProjectClipEntryMulticamOffsetData)
         return entry.multicamOffsetData();
-    return Neighbours::sequenceEntryValue(entry, field);
+    return SQL::Sequence::sequenceEntryFieldValue(entry, Qorm::SequenceEntryField(field));
 }
 
 } // namespace SQL::Projects

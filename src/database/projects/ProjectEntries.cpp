@@ -1,6 +1,6 @@
 #include "LibraryLogging.h"
-#include "ProjectNeighbours.h"
 #include "Projects.h"
+#include "Sequence.h"
 
 #include "database/core/DatabaseUtil.h"
 #include "database/core/QueryHelpers.h"
@@ -49,9 +49,9 @@ QString selectList(const QString &alias = QString())
 // The item columns in the order a row's kind is read from them.
 const QList<QPair<Qorm::ProjectEntryType, int>> &kindCells()
 {
-    static const QList<QPair<Qorm::ProjectEntryType, int>> cells = {{Qorm::EntryTypeCapture, 4},
-        {Qorm::EntryTypeSequence, 5}, {Qorm::EntryTypeLogEntry, 6}, {Qorm::EntryTypeProjectClip, 7},
-        {Qorm::EntryTypeImage, 8}, {Qorm::EntryTypeFile, 9}};
+    static const QList<QPair<Qorm::ProjectEntryType, int>> cells
+        = {{Qorm::EntryTypeCapture, 4}, {Qorm::EntryTypeSequence, 5}, {Qorm::EntryTypeLogEntry, 6},
+            {Qorm::EntryTypeProjectClip, 7}, {Qorm::EntryTypeImage, 8}, {Qorm::EntryTypeFile, 9}};
     return cells;
 }
 
@@ -78,7 +78,8 @@ int idCell(const QList<QVariant> &row, int index)
 
 bool projectExists(int projectId)
 {
-    return Database::Util::isValidDatabaseID(gBins, QStringLiteral("projects"), QStringLiteral("project_id"), projectId);
+    return Database::Util::isValidDatabaseID(
+        gBins, QStringLiteral("projects"), QStringLiteral("project_id"), projectId);
 }
 
 bool entryExists(int entryId)
@@ -127,7 +128,8 @@ Qorm::ProjectEntryData entryWhere(const QString &condition, const QList<QVariant
 }
 
 // The entry holding an item in a folder: column is one of the item columns.
-Qorm::ProjectEntryData entryInFolder(const char *function, int projectId, int folderId, const QString &column, int itemId)
+Qorm::ProjectEntryData entryInFolder(
+    const char *function, int projectId, int folderId, const QString &column, int itemId)
 {
     if (!Database::Util::isValidDatabaseID(projectId) || !Database::Util::isValidDatabaseID(itemId)
         || (folderId != -1 && !Database::Util::isValidDatabaseID(folderId))) {
@@ -135,7 +137,8 @@ Qorm::ProjectEntryData entryInFolder(const char *function, int projectId, int fo
         return Qorm::ProjectEntryData();
     }
     if (folderId == -1)
-        return entryWhere(QStringLiteral("project_id = ? AND folder_id IS NULL AND %1 = ?").arg(column), {projectId, itemId});
+        return entryWhere(
+            QStringLiteral("project_id = ? AND folder_id IS NULL AND %1 = ?").arg(column), {projectId, itemId});
     return entryWhere(
         QStringLiteral("project_id = ? AND folder_id = ? AND %1 = ?").arg(column), {projectId, folderId, itemId});
 }
@@ -231,7 +234,7 @@ Qorm::ProjectEntryData projectEntryFromValues(const QList<QVariant> &row)
 {
     Qorm::ProjectEntryData entry = projectEntryFromRow(row);
     if (entry.isSequenceEntry())
-        entry.setOwner(Neighbours::sequenceOwner(entry.sequenceID()));
+        entry.setOwner(SQL::Sequence::ownerOfSequence(entry.sequenceID()));
     else if (entry.isClipEntry())
         entry.setClipDatabaseID(getClipIDFromProjectClipEntry(entry.clipEntryID()));
     return entry;
@@ -243,8 +246,8 @@ int getClipIDFromProjectClipEntry(int projectClipId)
         qCWarning(lcLibrary) << "SQL::Projects::getClipIDFromProjectClipEntry: invalid id" << projectClipId;
         return -1;
     }
-    return querySingleInt(
-        QStringLiteral("SELECT clip_id FROM qorm_bins.project_clips WHERE project_clip_id = ? "), gBins, {projectClipId});
+    return querySingleInt(QStringLiteral("SELECT clip_id FROM qorm_bins.project_clips WHERE project_clip_id = ? "),
+        gBins, {projectClipId});
 }
 
 // ---- Listings ----
@@ -261,7 +264,8 @@ QList<Qorm::ProjectEntryData> getEntriesForProjectFilteredByFolder(int projectId
                              << folderId;
         return {};
     }
-    QString query = QStringLiteral("SELECT %1 FROM qorm_bins.link_project_items WHERE project_id = ?").arg(selectList());
+    QString query
+        = QStringLiteral("SELECT %1 FROM qorm_bins.link_project_items WHERE project_id = ?").arg(selectList());
     QList<QVariant> values = {projectId};
     if (folderId > 0) {
         query += QStringLiteral(" AND folder_id = ?");
@@ -288,7 +292,7 @@ QList<Qorm::ProjectEntryData> getFolderEntriesForProjectFilteredByFolder(int pro
         return {};
     }
     QList<Qorm::ProjectEntryData> entries;
-    for (const Qorm::FolderData &folder : Neighbours::folders(projectId, folderId)) {
+    for (const Qorm::FolderData &folder : projectFoldersFilteredByFolder(projectId, folderId)) {
         Qorm::ProjectEntryData entry;
         entry.setFolder(folder);
         entry.setParentFolderID(folder.parentFolderID());
@@ -343,13 +347,13 @@ QList<int> getEntryIDsForProjectFolder(int projectId, int folderId, QFlags<Searc
         QString joined = base;
         joined.replace(QStringLiteral("project_id"), QStringLiteral("pi.project_id"));
         joined.replace(QStringLiteral("folder_id"), QStringLiteral("pi.folder_id"));
-        const QString query
-            = QStringLiteral("SELECT project_item_id FROM qorm_bins.link_project_items AS pi JOIN qorm_bins.project_clips "
-                             "AS pc ON pi.project_clip_id = pc.project_clip_id JOIN velmorant.clips AS c ON pc.clip_id = "
-                             "c.clip_id WHERE %1 AND %2")
-                  .arg(joined,
-                      clips ? QStringLiteral("virtual_parent_clip_id IS NULL")
-                            : QStringLiteral("virtual_parent_clip_id IS NOT NULL"));
+        const QString query = QStringLiteral(
+            "SELECT project_item_id FROM qorm_bins.link_project_items AS pi JOIN qorm_bins.project_clips "
+            "AS pc ON pi.project_clip_id = pc.project_clip_id JOIN velmorant.clips AS c ON pc.clip_id = "
+            "c.clip_id WHERE %1 AND %2")
+                                  .arg(joined,
+                                      clips ? QStringLiteral("virtual_parent_clip_id IS NULL")
+                                            : QStringLiteral("virtual_parent_clip_id IS NOT NULL"));
         return queryIntList(query, gBins, values);
     }
     if (!conditions.isEmpty())
@@ -421,9 +425,10 @@ Qorm::ProjectEntryData getProjectEntryForClipInFolder(int projectId, int folderI
                              << folderId << clipId;
         return Qorm::ProjectEntryData();
     }
-    const QString query = QStringLiteral("SELECT %1 FROM qorm_bins.link_project_items AS l JOIN qorm_bins.project_clips "
-                                         "AS p ON l.project_clip_id = p.project_clip_id WHERE ")
-                              .arg(selectList(QStringLiteral("l")));
+    const QString query
+        = QStringLiteral("SELECT %1 FROM qorm_bins.link_project_items AS l JOIN qorm_bins.project_clips "
+                         "AS p ON l.project_clip_id = p.project_clip_id WHERE ")
+              .arg(selectList(QStringLiteral("l")));
     if (folderId == -1)
         return entryWithQuery(
             query + QStringLiteral("l.project_id = ? AND l.folder_id IS NULL AND p.clip_id = ?"), {projectId, clipId});
@@ -457,7 +462,7 @@ bool createProjectEntry(Qorm::ProjectEntryData &entry)
             return false;
         }
     } else {
-        const QString column = Neighbours::itemColumn(entry.entryType());
+        const QString column = fieldNameForProjectEntryType(entry.entryType());
         values = {Database::Util::idOrNull(entry.databaseEntryIDOfContainedItem()), project, folder, uuid, resource};
         if (column.isEmpty() || !Database::Util::isValidDatabaseID(entry.databaseEntryIDOfContainedItem())) {
             qCWarning(lcLibrary) << "SQL::Project:::addProjectEntry: failed to insert link to new project item"
@@ -474,7 +479,7 @@ bool createProjectEntry(Qorm::ProjectEntryData &entry)
     Database::Transaction transaction(gBins);
     int id = -1;
     if (!transaction.isValid() || !Database::Util::executeInsertQuery(query, gBins, values, &id)
-        || !Neighbours::stampModified(entry.projectID()) || !transaction.commit()) {
+        || !updateLastModifiedDate(entry.projectID()) || !transaction.commit()) {
         qCWarning(lcLibrary) << "SQL::Project:::addProjectEntry: failed to insert link to new project item" << values;
         return false;
     }
@@ -502,7 +507,7 @@ UpdateResult updateProjectEntry(Qorm::ProjectEntryData &entry)
                     .arg(cleared.join(QLatin1Char(',')));
         values = {entry.projectID(), folder, resource, entryId};
     } else {
-        const QString column = Neighbours::itemColumn(entry.entryType());
+        const QString column = fieldNameForProjectEntryType(entry.entryType());
         if (column.isEmpty() || !Database::Util::isValidDatabaseID(entry.databaseEntryIDOfContainedItem())) {
             qCWarning(lcLibrary) << "SQL::Project:::updateProjectEntry: failed to update existing entry" << entryId;
             return Database::Util::UpdateFailed;
@@ -528,8 +533,7 @@ UpdateResult updateProjectEntry(Qorm::ProjectEntryData &entry)
     Database::Transaction transaction(gBins);
     const UpdateResult result = transaction.isValid() ? Database::Util::executeUpdateQuery(query, gBins, values)
                                                       : Database::Util::UpdateFailed;
-    if (result == Database::Util::UpdateFailed || !Neighbours::stampModified(entry.projectID())
-        || !transaction.commit()) {
+    if (result == Database::Util::UpdateFailed || !updateLastModifiedDate(entry.projectID()) || !transaction.commit()) {
         qCWarning(lcLibrary) << "SQL::Project:::updateProjectEntry: failed to update existing entry" << entryId;
         return Database::Util::UpdateFailed;
     }
@@ -555,7 +559,7 @@ bool deleteProjectEntry(int entryId, int projectId)
     if (!transaction.isValid()
         || !Database::Util::executeDeleteQuery(
             QStringLiteral("DELETE FROM qorm_bins.link_project_items WHERE( project_item_id=? )"), gBins, {entryId})
-        || (Database::Util::isValidDatabaseID(projectId) && !Neighbours::stampModified(projectId))
+        || (Database::Util::isValidDatabaseID(projectId) && !updateLastModifiedDate(projectId))
         || !transaction.commit()) {
         qCWarning(lcLibrary) << "SQL::Project::deleteProjectEntry: failed to delete entry" << entryId;
         return false;
@@ -587,8 +591,9 @@ int folderForEntry(const Qorm::ProjectEntryData &entry)
         qCWarning(lcLibrary) << "SQL::Projects::folderForEntry: invalid id" << entry.databaseEntryID();
         return -1;
     }
-    return querySingleInt(QStringLiteral("SELECT folder_id FROM qorm_bins.link_project_items WHERE ( project_item_id = ? )"),
-        gBins, {entry.databaseEntryID()});
+    return querySingleInt(
+        QStringLiteral("SELECT folder_id FROM qorm_bins.link_project_items WHERE ( project_item_id = ? )"), gBins,
+        {entry.databaseEntryID()});
 }
 
 QList<int> getItemProjectID(Qorm::ProjectEntryType type, int itemId)
@@ -597,7 +602,7 @@ QList<int> getItemProjectID(Qorm::ProjectEntryType type, int itemId)
         qCWarning(lcLibrary) << "SQL::Projects::getItemProjectID: invalid id" << itemId;
         return {};
     }
-    const QString column = Neighbours::itemColumn(type);
+    const QString column = fieldNameForProjectEntryType(type);
     if (column.isEmpty())
         return {};
     return queryIntList(
@@ -642,11 +647,12 @@ QList<int> getItemProjectEntryID(int projectId, Qorm::ProjectEntryType type, int
         qCWarning(lcLibrary) << "SQL::Projects::getItemProjectEntryID: invalid ids" << projectId << itemId;
         return {};
     }
-    const QString column = Neighbours::itemColumn(type);
+    const QString column = fieldNameForProjectEntryType(type);
     if (column.isEmpty())
         return {};
     return queryIntList(
-        QStringLiteral("SELECT project_item_id FROM qorm_bins.link_project_items WHERE project_id=? AND %1=?").arg(column),
+        QStringLiteral("SELECT project_item_id FROM qorm_bins.link_project_items WHERE project_id=? AND %1=?")
+            .arg(column),
         gBins, {projectId, itemId});
 }
 
@@ -659,9 +665,10 @@ int itemRefCount(const Qorm::ProjectEntryData &entry)
                                  << entry.clipDatabaseID();
             return 0;
         }
-        return querySingleInt(QStringLiteral("SELECT COUNT(*) FROM qorm_bins.link_project_items i, qorm_bins.project_clips "
-                                             "c WHERE i.project_id = ? AND i.project_clip_id = c.project_clip_id AND "
-                                             "c.clip_id = ?"),
+        return querySingleInt(
+            QStringLiteral("SELECT COUNT(*) FROM qorm_bins.link_project_items i, qorm_bins.project_clips "
+                           "c WHERE i.project_id = ? AND i.project_clip_id = c.project_clip_id AND "
+                           "c.clip_id = ?"),
             gBins, {entry.projectID(), entry.clipDatabaseID()});
     }
     return getItemProjectEntryID(entry.projectID(), entry.entryType(), entry.databaseEntryIDOfContainedItem()).size();
@@ -736,6 +743,58 @@ QList<Qorm::ProjectEntryData> getProjectEntries(const Qorm::FileData &file)
         file.fileID());
 }
 
+int projectIdForAssetId(int assetId)
+{
+    if (!Database::Util::isValidDatabaseID(assetId)) {
+        qCWarning(lcLibrary) << "SQL::Projects::projectIdForAssetId: invalid id" << assetId;
+        return -1;
+    }
+    return querySingleInt(
+        QStringLiteral("SELECT project_id FROM qorm_bins.projects WHERE asset_id = ?"), gBins, {assetId});
+}
+
+Qorm::ProjectData getProjectForSequence(int sequenceId)
+{
+    const int projectId = getProjectIDForSequence(sequenceId);
+    if (!Database::Util::isValidDatabaseID(projectId))
+        return Qorm::ProjectData();
+    return getProject(projectId, false, InheritedUsers | InheritedInMembers);
+}
+
+int ensureProjectExists(Qorm::ProjectData &project)
+{
+    if (project.name().isEmpty())
+        return EnsureFailed;
+    const Qorm::ProjectData stored = getProject(project.name(), InheritedUsers | InheritedInMembers);
+    if (stored.isValid()) {
+        if (stored.isReadOnlyToUser(project.owner())) {
+            qCWarning(lcLibrary) << "SQL::Projects::ensureProjectExists user:" << project.owner()
+                                 << "cannot write to project" << project.name();
+            return EnsureFailed;
+        }
+        project = stored;
+        return EnsureExisted;
+    }
+    if (!createProject(project)) {
+        qCWarning(lcLibrary) << "SQL::Projects::ensureProjectExists failed to create project" << project.name();
+        return EnsureFailed;
+    }
+    return EnsureCreated;
+}
+
+int ensureFolderExists(Qorm::FolderData &folder)
+{
+    if (!Database::Util::isValidDatabaseID(folder.projectID()) || folder.name().isEmpty())
+        return EnsureFailed;
+    bool created = false;
+    const Qorm::FolderData found
+        = findOrCreateFolderWithParent(folder.projectID(), folder.parentFolderID(), folder.name(), created);
+    if (!found.isValid())
+        return EnsureFailed;
+    folder = found;
+    return created ? EnsureCreated : EnsureExisted;
+}
+
 // ---- Deletion and restore ----
 
 bool deleteContentsOfProject(int projectId)
@@ -783,12 +842,12 @@ bool deleteContentsOfProject(int projectId)
         return false;
     }
     for (int sequenceId : sequences) {
-        if (!Neighbours::removeSequence(sequenceId)) {
+        if (!SQL::Sequence::deleteSequence(sequenceId)) {
             qCWarning(lcLibrary) << "Project::deleteContentsOfProject: failed to remove sequence" << sequenceId;
             return false;
         }
     }
-    if (!Neighbours::stampModified(projectId) || !transaction.commit()) {
+    if (!updateLastModifiedDate(projectId) || !transaction.commit()) {
         qCWarning(lcLibrary) << "Project::deleteContentsOfProject: failed to commit" << projectId;
         return false;
     }
@@ -859,6 +918,10 @@ bool isValidProjectToDelete(const Qorm::ProjectData &project, QString &reason, Q
         qCWarning(lcLibrary) << "SQL::Projects::isValidProjectToDelete: invalid id" << projectId;
         return false;
     }
+    if (!projectExists(projectId)) {
+        qCWarning(lcLibrary) << "SQL::Projects::isValidProjectToDelete: no project with id" << projectId;
+        return false;
+    }
     bool ok = false;
     const QList<int> sequences = sequencesOfProject(projectId, ok);
     if (!ok) {
@@ -866,17 +929,18 @@ bool isValidProjectToDelete(const Qorm::ProjectData &project, QString &reason, Q
         return false;
     }
     for (int sequenceId : sequences) {
-        const Qorm::OwnerData owner = Neighbours::sequenceOwner(sequenceId);
+        const Qorm::OwnerData owner = SQL::Sequence::ownerOfSequence(sequenceId);
         if (!owner.isValid())
             continue;
         reason = QStringLiteral("Attempt to delete a project which contains locked sequence");
         details.insert(QStringLiteral("type"), QStringLiteral("LOCKED_SEQUENCE"));
         details.insert(QStringLiteral("project"),
-            QVariantMap{{QStringLiteral("name"), project.name()},
-                {QStringLiteral("last_modified"), Qorm::SystemData::dateToStringOrNull(project.lastModified()).toString()}});
+            QVariantMap {{QStringLiteral("name"), project.name()},
+                {QStringLiteral("last_modified"),
+                    Qorm::SystemData::dateToStringOrNull(project.lastModified()).toString()}});
         details.insert(QStringLiteral("sequence"),
-            QVariantMap{{QStringLiteral("name"), Neighbours::sequenceName(sequenceId)},
-                {QStringLiteral("owner"), QVariantMap{{QStringLiteral("name"), owner.name()}}}});
+            QVariantMap {{QStringLiteral("name"), SQL::Sequence::sequenceNames(sequenceId)},
+                {QStringLiteral("owner"), QVariantMap {{QStringLiteral("name"), owner.name()}}}});
         return false;
     }
     return true;

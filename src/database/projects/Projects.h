@@ -214,6 +214,18 @@ QList<int> getAllOccurrencesOfClipInProject(int projectId, int clipId);
 QList<Qorm::ProjectEntryData> getProjectEntries(const Qorm::ClipData &clip);
 QList<Qorm::ProjectEntryData> getProjectEntries(const Qorm::ImageEssenceData &image);
 QList<Qorm::ProjectEntryData> getProjectEntries(const Qorm::FileData &file);
+// The project whose row carries the asset; -1 when none.
+int projectIdForAssetId(int assetId);
+// The first project holding the sequence, with its inherited members and editors; empty when
+// none does.
+Qorm::ProjectData getProjectForSequence(int sequenceId);
+// What ensureProjectExists and ensureFolderExists did.
+enum EnsureResult { EnsureFailed = 0, EnsureCreated = 1, EnsureExisted = 2 };
+// The stored project of the record's name replaces the record unless it is read-only to the
+// record's owner (failed, record unchanged); without one the record is created.
+int ensureProjectExists(Qorm::ProjectData &project);
+// The folder of the record's name below its parent, found or made, replaces the record.
+int ensureFolderExists(Qorm::FolderData &folder);
 
 // ---- Project clips (qorm_bins.project_clips) ----
 // Stores a new project clip: the record receives its id (and a UUID when it had none).

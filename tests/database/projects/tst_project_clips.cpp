@@ -21,7 +21,8 @@ const QString gClips = QStringLiteral("qorm_bins.project_clips");
 
 int insertClip(DirectConnection &direct, const QVariant &virtualParent = QVariant(QVariant::Int))
 {
-    if (!direct.exec(QStringLiteral("INSERT INTO velmorant.clips ( virtual_parent_clip_id ) VALUES ( ? )"), {virtualParent}))
+    if (!direct.exec(
+            QStringLiteral("INSERT INTO velmorant.clips ( virtual_parent_clip_id ) VALUES ( ? )"), {virtualParent}))
         return -1;
     return direct.value(QStringLiteral("SELECT MAX(clip_id) FROM velmorant.clips")).toInt();
 }
@@ -37,10 +38,11 @@ int insertProject(DirectConnection &direct, const QString &name)
 QString clipRow(DirectConnection &direct, int id)
 {
     return direct
-        .value(QStringLiteral("SELECT CONCAT_WS('|', clip_id, IFNULL(timecode_start, '-'), IFNULL(timecode_end, '-'), "
-                              "IFNULL(name, '-'), IFNULL(thumbnail, '-'), IFNULL(comment, '-'), IFNULL(sequence_id, "
-                              "'-'), IFNULL(entry_index, '-'), IFNULL(project_clip_uuid, '-'), "
-                              "IFNULL(multicam_offset_data, '-')) FROM qorm_bins.project_clips WHERE project_clip_id=?"),
+        .value(
+            QStringLiteral("SELECT CONCAT_WS('|', clip_id, IFNULL(timecode_start, '-'), IFNULL(timecode_end, '-'), "
+                           "IFNULL(name, '-'), IFNULL(thumbnail, '-'), IFNULL(comment, '-'), IFNULL(sequence_id, "
+                           "'-'), IFNULL(entry_index, '-'), IFNULL(project_clip_uuid, '-'), "
+                           "IFNULL(multicam_offset_data, '-')) FROM qorm_bins.project_clips WHERE project_clip_id=?"),
             {id})
         .toString();
 }
@@ -110,9 +112,15 @@ void TestProjectClips::storedAndReadBack_data()
     QTest::addColumn<QString>("rate");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("offsets");
-    QTest::newRow("25") << "25/1" << "plain" << "";
-    QTest::newRow("29.97 drop frame, quotes and percent") << "30000/1001" << "O'Neil's 100% \"take\"" << "{\"a\":1}";
-    QTest::newRow("29.97 not drop frame") << "30000/1001 nd" << "x' OR '1'='1" << "offsets";
+    QTest::newRow("25") << "25/1"
+                        << "plain"
+                        << "";
+    QTest::newRow("29.97 drop frame, quotes and percent") << "30000/1001"
+                                                          << "O'Neil's 100% \"take\""
+                                                          << "{\"a\":1}";
+    QTest::newRow("29.97 not drop frame") << "30000/1001 nd"
+                                          << "x' OR '1'='1"
+                                          << "offsets";
 }
 
 void TestProjectClips::storedAndReadBack()
@@ -135,7 +143,8 @@ void TestProjectClips::storedAndReadBack()
     QCOMPARE(read.name(), name);
     QCOMPARE(read.start().toString(Media::Timecode::FormatWithRate),
         entry.start().toString(Media::Timecode::FormatWithRate));
-    QCOMPARE(read.end().toString(Media::Timecode::FormatWithRate), entry.end().toString(Media::Timecode::FormatWithRate));
+    QCOMPARE(
+        read.end().toString(Media::Timecode::FormatWithRate), entry.end().toString(Media::Timecode::FormatWithRate));
     QCOMPARE(read.start().toString(Media::Timecode::FormatWithRate).section(':', 4), frameRate.toRationalString());
     QCOMPARE(read.uuid(), entry.uuid());
     QCOMPARE(read.multicamOffsetData(), offsets);
@@ -237,12 +246,14 @@ void TestProjectClips::updateWritesMarkedFields()
 
     const QString after = clipRow(direct, entry.databaseEntryID());
     if (change == "name")
-        QCOMPARE(direct.value("SELECT name FROM qorm_bins.project_clips WHERE project_clip_id=?", {entry.databaseEntryID()})
-                     .toString(),
+        QCOMPARE(
+            direct.value("SELECT name FROM qorm_bins.project_clips WHERE project_clip_id=?", {entry.databaseEntryID()})
+                .toString(),
             QStringLiteral("50% O'Neil"));
     else if (change == "comment")
-        QCOMPARE(direct.count(gClips + QStringLiteral(" WHERE project_clip_id=? AND comment='c' AND sequence_id IS NULL AND "
-                                                      "entry_index=3 AND clip_id=?"),
+        QCOMPARE(direct.count(gClips
+                         + QStringLiteral(" WHERE project_clip_id=? AND comment='c' AND sequence_id IS NULL AND "
+                                          "entry_index=3 AND clip_id=?"),
                      {entry.databaseEntryID(), m_clip}),
             1);
     else

@@ -36,22 +36,24 @@ QStringList snapshot(DirectConnection &direct)
     const int count = direct.count(gItems);
     for (int i = 0; i < count; ++i)
         rows << direct
-                    .value(QStringLiteral("SELECT CONCAT_WS('|', project_item_id, IFNULL(project_item_uuid, '-'), "
-                                          "IFNULL(project_id, '-'), IFNULL(folder_id, '-'), IFNULL(capture_id, '-'), "
-                                          "IFNULL(sequence_id, '-'), IFNULL(logging_id, '-'), IFNULL(project_clip_id, "
-                                          "'-'), IFNULL(image_id, '-'), IFNULL(file_id, '-'), IFNULL(shared_resource_id, "
-                                          "'-'), IFNULL(clip_id, '-'), IFNULL(sequence_entry_id, '-')) FROM %1 ORDER BY "
-                                          "project_item_id LIMIT 1 OFFSET %2")
-                               .arg(gItems)
-                               .arg(i))
+                    .value(
+                        QStringLiteral("SELECT CONCAT_WS('|', project_item_id, IFNULL(project_item_uuid, '-'), "
+                                       "IFNULL(project_id, '-'), IFNULL(folder_id, '-'), IFNULL(capture_id, '-'), "
+                                       "IFNULL(sequence_id, '-'), IFNULL(logging_id, '-'), IFNULL(project_clip_id, "
+                                       "'-'), IFNULL(image_id, '-'), IFNULL(file_id, '-'), IFNULL(shared_resource_id, "
+                                       "'-'), IFNULL(clip_id, '-'), IFNULL(sequence_entry_id, '-')) FROM %1 ORDER BY "
+                                       "project_item_id LIMIT 1 OFFSET %2")
+                            .arg(gItems)
+                            .arg(i))
                     .toString();
     return rows;
 }
 
 QString projectStamp(DirectConnection &direct, int projectId)
 {
-    return direct.value(QStringLiteral("SELECT IFNULL(last_modified_date, '-') FROM qorm_bins.projects WHERE project_id=?"),
-                     {projectId})
+    return direct
+        .value(QStringLiteral("SELECT IFNULL(last_modified_date, '-') FROM qorm_bins.projects WHERE project_id=?"),
+            {projectId})
         .toString();
 }
 
@@ -91,14 +93,16 @@ int insertFolder(DirectConnection &direct, int projectId, const QString &name, c
 
 int insertClip(DirectConnection &direct, const QVariant &virtualParent = QVariant(QVariant::Int))
 {
-    if (!direct.exec(QStringLiteral("INSERT INTO velmorant.clips ( virtual_parent_clip_id ) VALUES ( ? )"), {virtualParent}))
+    if (!direct.exec(
+            QStringLiteral("INSERT INTO velmorant.clips ( virtual_parent_clip_id ) VALUES ( ? )"), {virtualParent}))
         return -1;
     return direct.value(QStringLiteral("SELECT MAX(clip_id) FROM velmorant.clips")).toInt();
 }
 
 int insertProjectClip(DirectConnection &direct, int clipId)
 {
-    if (!direct.exec(QStringLiteral("INSERT INTO qorm_bins.project_clips ( clip_id, name ) VALUES ( ?, 'pc' )"), {clipId}))
+    if (!direct.exec(
+            QStringLiteral("INSERT INTO qorm_bins.project_clips ( clip_id, name ) VALUES ( ?, 'pc' )"), {clipId}))
         return -1;
     return direct.value(QStringLiteral("SELECT MAX(project_clip_id) FROM qorm_bins.project_clips")).toInt();
 }
@@ -114,6 +118,8 @@ private slots:
     void init();
     void cleanupTestCase();
 
+    void columnTypes_data();
+    void columnTypes();
     void rowToRecord_data();
     void rowToRecord();
     void entryIdsByGroups_data();
@@ -124,6 +130,11 @@ private slots:
     void refusedIdsRunNoStatement_data();
     void refusedIdsRunNoStatement();
     void occurrencesTakeOnlyItemColumns();
+    void projectsOfAssetAndSequence();
+    void ensureProject_data();
+    void ensureProject();
+    void ensureFolder_data();
+    void ensureFolder();
 
     void createEntry_data();
     void createEntry();
@@ -167,6 +178,43 @@ void TestProjectEntries::cleanupTestCase()
 {
     if (Connection::haveInstance())
         Connection::remove();
+}
+
+void TestProjectEntries::columnTypes_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("type");
+    for (const char *column : {"project_item_id", "project_id", "folder_id", "capture_id", "sequence_id", "logging_id",
+             "project_clip_id", "image_id", "file_id", "shared_resource_id", "clip_id", "sequence_entry_id"})
+        QTest::addRow("link_project_items.%s", column) << "link_project_items" << column << "int";
+    QTest::newRow("link_project_items.project_item_uuid") << "link_project_items"
+                                                          << "project_item_uuid"
+                                                          << "varchar";
+    for (const char *column : {"project_clip_id", "clip_id", "sequence_id", "entry_index"})
+        QTest::addRow("project_clips.%s", column) << "project_clips" << column << "int";
+    for (const char *column : {"timecode_start", "timecode_end", "name", "thumbnail", "project_clip_uuid"})
+        QTest::addRow("project_clips.%s", column) << "project_clips" << column << "varchar";
+    QTest::newRow("project_clips.comment") << "project_clips"
+                                           << "comment"
+                                           << "text";
+    QTest::newRow("project_clips.multicam_offset_data") << "project_clips"
+                                                        << "multicam_offset_data"
+                                                        << "text";
+}
+
+void TestProjectEntries::columnTypes()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, type);
+    DirectConnection direct;
+    QCOMPARE(direct
+                 .value("SELECT DATA_TYPE FROM information_schema.columns WHERE TABLE_SCHEMA='qorm_bins' AND "
+                        "TABLE_NAME=? AND COLUMN_NAME=?",
+                     {table, column})
+                 .toString(),
+        type);
 }
 
 void TestProjectEntries::rowToRecord_data()
@@ -303,7 +351,6 @@ void TestProjectEntries::listingsByFolder()
     const auto describe = [](const QList<Qorm::ProjectEntryData> &entries) {
         QStringList texts;
         for (const Qorm::ProjectEntryData &entry : entries) {
-            QCOMPARE(entry.projectID(), entry.projectID());
             texts << (entry.isFolderEntry() ? QStringLiteral("folder %1 in %2")
                                                   .arg(entry.folder().databaseFolderID())
                                                   .arg(entry.parentFolderID())
@@ -318,7 +365,8 @@ void TestProjectEntries::listingsByFolder()
     QCOMPARE(describe(Projects::getEntriesForProjectFilteredByFolder(m_project, -1)),
         (QStringList {QStringLiteral("entry %1").arg(top), QStringLiteral("folder %1 in -1").arg(outer)}));
     QCOMPARE(describe(Projects::getEntriesForProjectFilteredByFolder(m_project, outer)),
-        (QStringList {QStringLiteral("entry %1").arg(inOuter), QStringLiteral("folder %1 in %2").arg(inner).arg(outer)}));
+        (QStringList {
+            QStringLiteral("entry %1").arg(inOuter), QStringLiteral("folder %1 in %2").arg(inner).arg(outer)}));
     QCOMPARE(describe(Projects::getFolderEntriesForProjectFilteredByFolder(m_project, inner)), QStringList());
     for (const Qorm::ProjectEntryData &entry : Projects::getEntriesForProject(m_project)) {
         QCOMPARE(entry.projectID(), m_project);
@@ -334,9 +382,9 @@ void TestProjectEntries::oneEntryByIdUuidAndItem()
     const int projectClip = insertProjectClip(direct, clip);
     const int clipEntry = insertEntry(direct, m_project, "project_clip_id", projectClip, folder);
     const int image = insertEntry(direct, m_project, "image_id", 5);
-    const QUuid uuid(direct.value("SELECT project_item_uuid FROM qorm_bins.link_project_items WHERE project_item_id=?",
-                               {clipEntry})
-                         .toString());
+    const QUuid uuid(
+        direct.value("SELECT project_item_uuid FROM qorm_bins.link_project_items WHERE project_item_id=?", {clipEntry})
+            .toString());
 
     const Qorm::ProjectEntryData byId = Projects::getProjectEntry(clipEntry);
     QVERIFY(byId.isClipEntry());
@@ -453,6 +501,94 @@ void TestProjectEntries::occurrencesTakeOnlyItemColumns()
     QCOMPARE(Projects::getAllOccurrencesOfItemInProject(m_project, QStringLiteral("file_id"), 4).size(), 1);
 }
 
+void TestProjectEntries::projectsOfAssetAndSequence()
+{
+    DirectConnection direct;
+    QVERIFY(direct.exec("UPDATE qorm_bins.projects SET asset_id=77 WHERE project_id=?", {m_other}));
+    QCOMPARE(Projects::projectIdForAssetId(77), m_other);
+    QCOMPARE(Projects::projectIdForAssetId(78), -1);
+    insertEntry(direct, m_project, "sequence_id", 70);
+    const Qorm::ProjectData project = Projects::getProjectForSequence(70);
+    QCOMPARE(project.databaseProjectID(), m_project);
+    QCOMPARE(project.name(), QStringLiteral("O'Neil's 100% project"));
+    QVERIFY(!Projects::getProjectForSequence(71).isValid());
+}
+
+void TestProjectEntries::ensureProject_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<int>("result");
+    QTest::newRow("existing, quote and percent") << "O'Neil's 100% project" << false << int(Projects::EnsureExisted);
+    QTest::newRow("existing, read-only to the owner") << "O'Neil's 100% project" << true << int(Projects::EnsureFailed);
+    QTest::newRow("new, percent") << "50% new" << false << int(Projects::EnsureCreated);
+    QTest::newRow("empty name") << "" << false << int(Projects::EnsureFailed);
+}
+
+void TestProjectEntries::ensureProject()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, readOnly);
+    QFETCH(int, result);
+
+    DirectConnection direct;
+    QVERIFY(direct.exec("INSERT INTO admin.users ( username ) VALUES ( 'ann' ), ( 'bob' )"));
+    const int ann = direct.value("SELECT user_id FROM admin.users WHERE username='ann'").toInt();
+    QVERIFY(direct.exec("UPDATE qorm_bins.projects SET owner_id=?, is_readonly=? WHERE project_id=?",
+        {ann, readOnly ? 1 : 0, m_project}));
+    const int projects = direct.count("qorm_bins.projects");
+    Qorm::ProjectData project(name);
+    project.setOwner(QStringLiteral("bob"));
+    StatementLog log;
+    QCOMPARE(Projects::ensureProjectExists(project), result);
+    if (name.isEmpty())
+        QVERIFY(log.statements().isEmpty());
+    QCOMPARE(direct.count("qorm_bins.projects"), projects + (result == Projects::EnsureCreated ? 1 : 0));
+    if (result == Projects::EnsureFailed) {
+        QCOMPARE(project.databaseProjectID(), -1);
+        QCOMPARE(project.owner(), QStringLiteral("bob"));
+    } else {
+        QCOMPARE(project.databaseProjectID(),
+            direct.value("SELECT project_id FROM qorm_bins.projects WHERE name=?", {name}).toInt());
+    }
+}
+
+void TestProjectEntries::ensureFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("result");
+    QTest::newRow("existing, quote and percent") << "it's 100%" << int(Projects::EnsureExisted);
+    QTest::newRow("new") << "new" << int(Projects::EnsureCreated);
+    QTest::newRow("empty name") << "" << int(Projects::EnsureFailed);
+}
+
+void TestProjectEntries::ensureFolder()
+{
+    QFETCH(QString, name);
+    QFETCH(int, result);
+    DirectConnection direct;
+    const int parent = insertFolder(direct, m_project, "parent", QVariant(QVariant::Int));
+    const int existing = insertFolder(direct, m_project, "it's 100%", parent);
+    insertFolder(direct, m_project, "new", QVariant(QVariant::Int)); // same name, other parent
+    const int folders = direct.count("qorm_bins.user_folders");
+
+    Qorm::FolderData folder;
+    folder.setProjectID(m_project);
+    folder.setParentFolderID(parent);
+    folder.setName(name);
+    QCOMPARE(Projects::ensureFolderExists(folder), result);
+    QCOMPARE(direct.count("qorm_bins.user_folders"), folders + (result == Projects::EnsureCreated ? 1 : 0));
+    if (result == Projects::EnsureExisted)
+        QCOMPARE(folder.databaseFolderID(), existing);
+    if (result == Projects::EnsureCreated)
+        QCOMPARE(direct.count("qorm_bins.user_folders WHERE folder_id=? AND parent_id=? AND name=?",
+                     {folder.databaseFolderID(), parent, name}),
+            1);
+    Qorm::FolderData noProject;
+    noProject.setName(QStringLiteral("x"));
+    QCOMPARE(Projects::ensureFolderExists(noProject), int(Projects::EnsureFailed));
+}
+
 void TestProjectEntries::createEntry_data()
 {
     QTest::addColumn<int>("type");
@@ -505,20 +641,23 @@ void TestProjectEntries::createEntry()
     QVERIFY(entry.databaseEntryID() > 0);
     QVERIFY(!entry.uuid().isNull());
 
-    QCOMPARE(direct.count(gItems + QStringLiteral(" WHERE project_item_id=? AND %1=? AND project_id=? AND "
-                                                  "project_item_uuid=?")
-                                       .arg(column),
+    QCOMPARE(direct.count(gItems
+                     + QStringLiteral(" WHERE project_item_id=? AND %1=? AND project_id=? AND "
+                                      "project_item_uuid=?")
+                           .arg(column),
                  {entry.databaseEntryID(), item, m_project, uuidToStrippedString(entry.uuid())}),
         1);
-    QCOMPARE(direct.value("SELECT IFNULL(folder_id, -1) FROM qorm_bins.link_project_items WHERE project_item_id=?",
-                       {entry.databaseEntryID()})
+    QCOMPARE(direct
+                 .value("SELECT IFNULL(folder_id, -1) FROM qorm_bins.link_project_items WHERE project_item_id=?",
+                     {entry.databaseEntryID()})
                  .toInt(),
         inFolder ? folder : -1);
     // The stamp is UTC: read as UTC, it lies between the two instants around the write.
     QDateTime stamp = direct.value("SELECT last_modified_date FROM qorm_bins.projects WHERE project_id=?", {m_project})
                           .toDateTime();
     stamp.setTimeSpec(Qt::UTC);
-    QVERIFY2(stamp >= before && stamp <= QDateTime::currentDateTimeUtc().addSecs(1), qPrintable(stamp.toString(Qt::ISODate)));
+    QVERIFY2(stamp >= before && stamp <= QDateTime::currentDateTimeUtc().addSecs(1),
+        qPrintable(stamp.toString(Qt::ISODate)));
 
     const Qorm::ProjectEntryData read = Projects::getProjectEntry(entry.uuid());
     QCOMPARE(int(read.entryType()), type);
@@ -582,7 +721,8 @@ void TestProjectEntries::updateChangingKindClearsOldItem()
 
     DirectConnection direct;
     const int id = insertEntry(direct, m_project, "image_id", 8);
-    QVERIFY(direct.exec("UPDATE qorm_bins.link_project_items SET clip_id=3, capture_id=4 WHERE project_item_id=?", {id}));
+    QVERIFY(
+        direct.exec("UPDATE qorm_bins.link_project_items SET clip_id=3, capture_id=4 WHERE project_item_id=?", {id}));
     const int folder = insertFolder(direct, m_other, "f", QVariant(QVariant::Int));
     const int untouched = insertEntry(direct, m_project, "image_id", 8);
     const QStringList before = snapshot(direct);
@@ -621,8 +761,9 @@ void TestProjectEntries::updateChangingKindClearsOldItem()
     QCOMPARE(read.parentFolderID(), folder);
     QCOMPARE(direct.count(gItems + QStringLiteral(" WHERE project_item_id=? AND %1=9").arg(column), {id}), 1);
     // Every other item column of the row is empty now.
-    QCOMPARE(direct.count(gItems + QStringLiteral(" WHERE project_item_id=? AND (clip_id IS NOT NULL OR capture_id IS "
-                                                  "NOT NULL OR sequence_entry_id IS NOT NULL)"),
+    QCOMPARE(direct.count(gItems
+                     + QStringLiteral(" WHERE project_item_id=? AND (clip_id IS NOT NULL OR capture_id IS "
+                                      "NOT NULL OR sequence_entry_id IS NOT NULL)"),
                  {id}),
         0);
     QCOMPARE(direct.count(gItems + QStringLiteral(" WHERE project_item_id=? AND image_id IS NOT NULL"), {id}),
