@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <limits>
@@ -506,6 +507,10 @@ UpdateResult updateProjectEntry(Qorm::ProjectEntryData &entry)
                                "shared_resource_id=?, %1 WHERE( project_item_id=? )")
                     .arg(cleared.join(QLatin1Char(',')));
         values = {entry.projectID(), folder, resource, entryId};
+        if (!entry.hasSharedResource()) {
+            qCWarning(lcLibrary) << "SQL::Project:::updateProjectEntry: no shared resource" << entry.sharedResourceID();
+            return Database::Util::UpdateFailed;
+        }
     } else {
         const QString column = fieldNameForProjectEntryType(entry.entryType());
         if (column.isEmpty() || !Database::Util::isValidDatabaseID(entry.databaseEntryIDOfContainedItem())) {
@@ -841,7 +846,12 @@ bool deleteContentsOfProject(int projectId)
         qCWarning(lcLibrary) << "Project::deleteContentsOfProject: failed to read the sequences of" << projectId;
         return false;
     }
+    QSet<int> removed;
     for (int sequenceId : sequences) {
+        // A sequence placed twice is removed once.
+        if (removed.contains(sequenceId))
+            continue;
+        removed.insert(sequenceId);
         if (!SQL::Sequence::deleteSequence(sequenceId)) {
             qCWarning(lcLibrary) << "Project::deleteContentsOfProject: failed to remove sequence" << sequenceId;
             return false;

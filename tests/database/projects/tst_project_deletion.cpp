@@ -266,15 +266,18 @@ void TestProjectDeletion::lockedSequenceRefusesDeletion()
 }
 
 // Clips and sequences of the project go, a locked sequence with them; the entries, the other
-// project and its clips stay; the project is stamped.
+// project and its clips and sequences stay; the project is stamped.
 void TestProjectDeletion::emptyRemovesClipsAndSequences()
 {
     DirectConnection direct;
     insertClipEntry(direct, m_project, QStringLiteral("a"));
     insertClipEntry(direct, m_project, QStringLiteral("b"));
     const int otherClip = insertClipEntry(direct, m_other, QStringLiteral("other"));
-    insertSequence(direct, m_project, QStringLiteral("free"), QVariant(QVariant::Int));
+    const int free = insertSequence(direct, m_project, QStringLiteral("free"), QVariant(QVariant::Int));
     insertSequence(direct, m_project, QStringLiteral("locked"), m_ann);
+    // Placed twice: removed once.
+    QVERIFY(direct.exec(
+        "INSERT INTO qorm_bins.link_project_items ( project_id, sequence_id ) VALUES ( ?, ? )", {m_project, free}));
     const int otherSequence = insertSequence(direct, m_other, QStringLiteral("kept"), QVariant(QVariant::Int));
     QVERIFY(
         direct.exec("INSERT INTO qorm_bins.link_project_items ( project_id, file_id ) VALUES ( ?, 5 )", {m_project}));
@@ -282,7 +285,7 @@ void TestProjectDeletion::emptyRemovesClipsAndSequences()
     QVERIFY(Projects::deleteContentsOfProject(m_project));
     QCOMPARE(direct.value("SELECT GROUP_CONCAT(project_clip_id) FROM qorm_bins.project_clips").toInt(), otherClip);
     QCOMPARE(direct.value("SELECT GROUP_CONCAT(sequence_id) FROM qorm_bins.sequences").toInt(), otherSequence);
-    QCOMPARE(direct.count("qorm_bins.link_project_items WHERE project_id=?", {m_project}), 5);
+    QCOMPARE(direct.count("qorm_bins.link_project_items WHERE project_id=?", {m_project}), 6);
     QCOMPARE(direct.count(
                  "qorm_bins.projects WHERE project_id=? AND last_modified_date > '2024-02-03 04:05:06'", {m_project}),
         1);

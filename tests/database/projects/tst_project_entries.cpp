@@ -785,6 +785,12 @@ void TestProjectEntries::updateOrDeleteOfMissingEntryIsRefused()
     QCOMPARE(Projects::updateProjectEntry(entry), Database::Util::UpdateFailed);
     QVERIFY(entry.isDirty());
     QVERIFY(!Projects::deleteProjectEntry(id + 1, m_project));
+    // A shared-resource entry without its resource would keep nothing.
+    Qorm::ProjectEntryData empty;
+    empty.setDatabaseEntryID(id);
+    empty.setProjectID(m_project);
+    empty.setSharedResource(-1);
+    QCOMPARE(Projects::updateProjectEntry(empty), Database::Util::UpdateFailed);
     QCOMPARE(snapshot(direct), before);
     QCOMPARE(projectStamp(direct, m_project), stamp);
 }
