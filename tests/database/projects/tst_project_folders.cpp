@@ -220,6 +220,12 @@ void TestProjectFolders::initTestCase()
                                         "NULL AUTO_INCREMENT, project_id INT, PRIMARY KEY (project_clip_id)) "
                                         "ENGINE=InnoDB")),
         qPrintable(direct.lastError()));
+    QCOMPARE(
+        direct
+            .value(QStringLiteral("SELECT DATA_TYPE FROM information_schema.columns WHERE TABLE_SCHEMA='qorm_bins' "
+                                  "AND TABLE_NAME='project_clips' AND COLUMN_NAME='project_id'"))
+            .toString(),
+        QStringLiteral("int"));
 }
 
 void TestProjectFolders::init()
