@@ -52,6 +52,8 @@ constexpr int firstClip = 800001;
 
 TestFixtures::ServerInfo g_server;
 MYSQL *g_client = nullptr;
+// Where the subtree lies now: each iteration of either side moves it to the other project.
+bool g_inB = false;
 
 bool query(const std::string &text)
 {
@@ -365,14 +367,13 @@ void BM_MoveFolder(benchmark::State &state)
     Qorm::FolderData folder;
     folder.setDatabaseFolderID(rootFolder);
     folder.setParentFolderID(-1);
-    bool toB = true;
     for (auto _ : state) {
-        folder.setProjectID(toB ? moveProjectB : moveProjectA);
+        folder.setProjectID(g_inB ? moveProjectA : moveProjectB);
         if (SQL::Projects::moveFolder(folder) != Database::Util::Updated) {
             state.SkipWithError("moveFolder failed");
             return;
         }
-        toB = !toB;
+        g_inB = !g_inB;
     }
     state.SetItemsProcessed(state.iterations() * entryCount);
 }
@@ -405,9 +406,8 @@ void BM_MoveFolderClient(benchmark::State &state)
         }
     }
     std::vector<std::vector<std::string>> rows;
-    bool toB = true;
     for (auto _ : state) {
-        const int project = toB ? moveProjectB : moveProjectA;
+        const int project = g_inB ? moveProjectA : moveProjectB;
         storedProject.setInt(0, rootFolder);
         projectThere.setInt(0, project);
         bool ok = storedProject.run(&rows) && projectThere.run(&rows) && query("START TRANSACTION");
@@ -415,7 +415,8 @@ void BM_MoveFolderClient(benchmark::State &state)
         moveRow.setNull(0);
         moveRow.setInt(1, project);
         moveRow.setInt(2, rootFolder);
-        ok = ok && moveRow.run();
+        long long changed = 0;
+        ok = ok && moveRow.run(nullptr, &changed) && changed == 1;
         // The walk, depth first.
         std::vector<int> affected {rootFolder};
         std::vector<int> pending {rootFolder};
@@ -464,7 +465,7 @@ void BM_MoveFolderClient(benchmark::State &state)
             state.SkipWithError("the client's statements failed");
             return;
         }
-        toB = !toB;
+        g_inB = !g_inB;
     }
     state.SetItemsProcessed(state.iterations() * entryCount);
 }
