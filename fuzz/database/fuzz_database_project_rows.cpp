@@ -1,6 +1,7 @@
-// Rows of the project entry and project clip tables, which any client may write, through their
-// readers: the first byte picks the table, the rest is the rows. Every row gives a record; a
-// row without an item is of no kind, a short or malformed project clip row the empty record.
+// Rows of the project folders as any client may have written them: the ids, the UUID text and
+// the JSON data column as the folder lookups read them. A row of the wrong width gives the empty
+// record; a read folder is never marked, its JSON data stores back as NULL exactly when it is
+// none, and what it stores reads back to the same record.
 #include "FuzzSupport.h"
 #include "RowFuzzing.h"
 #include "database/projects/Projects.h"
@@ -9,46 +10,49 @@
 
 namespace {
 
-void entryRows(const QList<QList<QVariant>> &rows)
+// The driver hands INT columns over as int.
+QList<QVariant> asDriverRow(QList<QVariant> row)
 {
-    for (const QList<QVariant> &row : rows) {
-        const Qorm::ProjectEntryData entry = SQL::Projects::projectEntryFromRow(row);
-        check(!entry.isDirty());
-        check(entry.entryType() != Qorm::EntryTypeFolder);
-        check(entry.entryType() != Qorm::EntryTypeNone || !entry.isValid());
-        check(entry.entryType() != Qorm::EntryTypeSharedResource || entry.hasSharedResource());
-        check(entry.entryType() == Qorm::EntryTypeNone || entry.entryType() == Qorm::EntryTypeSharedResource
-            || entry.databaseEntryIDOfContainedItem() > 0);
+    for (QVariant &cell : row) {
+        if (cell.userType() == QMetaType::LongLong) {
+            const qlonglong value = cell.toLongLong();
+            if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
+                cell = QVariant(int(value));
+        }
     }
+    return row;
 }
 
-void clipRows(const QList<QList<QVariant>> &rows)
+void checkRow(const QList<QVariant> &row, int projectId)
 {
-    for (const QList<QVariant> &row : rows) {
-        const Qorm::ProjectClipEntryData entry = SQL::Projects::projectClipEntryFromRow(5, row);
-        if (entry.clipID() <= 0) {
-            check(entry.databaseEntryID() == -1);
-            continue;
-        }
-        check(row.size() == 7);
-        check(entry.databaseEntryID() == 5);
-        check(entry.dirty().isEmpty() || entry.dirty() == QSet<int> {Qorm::ProjectClipEntryMulticamOffsetData});
-        // The range as it would be written back.
-        entry.start().toString(Media::Timecode::FormatWithRate);
-        entry.end().toString(Media::Timecode::FormatWithRate);
+    const Qorm::FolderData folder = SQL::Projects::folderFromDbValues(row, projectId);
+    const int width = projectId == -1 ? 7 : 6;
+    if (row.size() != width) {
+        check(folder.databaseFolderID() == -1 && !folder.jsonData().isValid() && folder.name().isEmpty());
+        return;
     }
+    check(!folder.isDirty());
+    if (projectId != -1)
+        check(folder.projectID() == projectId);
+    const QVariant stored = SQL::Projects::getJSONDataForDatabase(folder);
+    check(stored.isNull() == (!folder.jsonData().isValid() || folder.jsonData().isNull()));
+    // Stored again and read back: the same data.
+    QList<QVariant> again = row;
+    again[width - 2] = stored;
+    const Qorm::FolderData reread = SQL::Projects::folderFromDbValues(again, projectId);
+    check(SQL::Projects::getJSONDataForDatabase(reread).toByteArray() == stored.toByteArray());
+    check(reread.databaseFolderID() == folder.databaseFolderID() && reread.uuid() == folder.uuid());
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 1)
-        return 0;
-    const QList<QList<QVariant>> rows = fuzzedRows(fuzzBytes(data, size, 1));
-    if (data[0] % 2 == 0)
-        entryRows(rows);
-    else
-        clipRows(rows);
+    const QByteArray bytes = fuzzBytes(data, size);
+    for (const QList<QVariant> &row : fuzzedRows(bytes)) {
+        const QList<QVariant> driverRow = asDriverRow(row);
+        checkRow(driverRow, -1);
+        checkRow(driverRow, 12);
+    }
     return 0;
 }

@@ -336,6 +336,10 @@ UpdateResult renameFolder(Qorm::FolderData folder)
         qCWarning(lcLibrary) << "Bins::renameFolder: invalid folder id" << folder.databaseFolderID();
         return Database::Util::UpdateFailed;
     }
+    if (!folderExists(folder.databaseFolderID())) {
+        qCWarning(lcLibrary) << "Bins::renameFolder: no folder with id" << folder.databaseFolderID();
+        return Database::Util::UpdateFailed;
+    }
     const UpdateResult result = Database::Util::executeUpdateQuery(
         QStringLiteral("UPDATE qorm_bins.user_folders SET name=? WHERE( folder_id=? )"), gBins,
         {folder.name(), folder.databaseFolderID()});

@@ -46,12 +46,12 @@ QList<int> projectIDsForSequence(int sequenceId);
 // less, and records naming rows that do not exist, are refused with a warning before any write.
 
 // Deletion state of the projects that projects() lists; any other value lists all.
-enum GettingType { AllProjects = 0, NotDeletedProjects = 1, DeletedProjects = 2 };
+enum GettingType : int { AllProjects = 0, NotDeletedProjects = 1, DeletedProjects = 2 };
 // The lookup column of getProject.
-enum By { ByID = 0, ByUuid = 1, ByName = 2 };
+enum By : int { ByID = 0, ByUuid = 1, ByName = 2 };
 // Membership options of a project read: the users that reach the project through its enabled
 // groups (inherited), and those users also in members and editors (with InheritedUsers only).
-enum MembershipOption { InheritedUsers = 1, InheritedInMembers = 2 };
+enum MembershipOption : int { InheritedUsers = 1, InheritedInMembers = 2 };
 
 // NULL for -1; every other id, 0 included, as the integer.
 QVariant valueFromID(int id);
