@@ -961,6 +961,10 @@ bool Sequence::releaseOwnership(Qorm::SequenceData sequence, bool force)
     if (!Database::Util::isValidDatabaseID(sequenceId))
         return false;
     const int ownerId = sequence.owner().ownerID();
+    if (!force && !Database::Util::isValidDatabaseID(ownerId)) {
+        qCWarning(lcLibrary) << "SQL::Sequences::releaseOwnership: no owner to release" << sequenceId;
+        return false;
+    }
     const Database::Util::UpdateResult result = force
         ? Database::Util::executeUpdateQuery(
             QStringLiteral("UPDATE qorm_bins.sequences SET owner_id=NULL WHERE( sequence_id=? )"), gBins, {sequenceId})

@@ -114,8 +114,8 @@ public:
     // statement) for an owner or sequence id of 0 or less.
     static bool acquireOwnership(const Qorm::SequenceData &sequence, bool force);
     static bool acquireOwnership(int sequenceId, const QString &userName);
-    // Without force only the record's owner is removed. True when the sequence exists and is
-    // then not held by that owner.
+    // Without force only the record's owner is removed (refused without a statement when the
+    // record has none). True when the sequence exists and is then not held by that owner.
     static bool releaseOwnership(Qorm::SequenceData sequence, bool force);
     static bool releaseOwnership(int sequenceId);
     static Qorm::OwnerData ownerOfSequence(int sequenceId);

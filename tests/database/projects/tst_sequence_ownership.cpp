@@ -207,6 +207,9 @@ void TestSequenceOwnership::releaseById()
     {
         StatementLog log;
         QVERIFY(!SQL::Sequence::releaseOwnership(0));
+        // Without force, a record without owner has nothing to release.
+        QVERIFY(!SQL::Sequence::releaseOwnership(held(6, -1), false));
+        QVERIFY(!SQL::Sequence::releaseOwnership(held(0, 3), true));
         QVERIFY(log.statements().isEmpty());
     }
     QVERIFY(SQL::Sequence::releaseOwnership(6));
