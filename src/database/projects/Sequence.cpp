@@ -391,6 +391,19 @@ Qorm::SequenceEntryData Sequence::getSequenceEntry(int entryId)
     return entry;
 }
 
+Qorm::SequenceEntryData Sequence::entryFromRow(const QList<QVariant> &row, int sequenceId)
+{
+    if (row.size() < 10)
+        return {};
+    Qorm::SequenceEntryData entry = entryFromCells(row.at(3), row.at(6), row.at(7), row.at(4), row.at(5), row.at(8));
+    entry.setDatabaseEntryID(Database::Util::dbIdFromVariant(row.at(2)));
+    entry.setIndexInSequence(
+        sequenceId > 0 ? sequenceId : Database::Util::dbIdFromVariant(row.at(0)), intFrom(row.at(1), 0));
+    entry.setUuid(uuidFrom(row.at(9)));
+    entry.clearDirty();
+    return entry;
+}
+
 QList<Qorm::SequenceEntryData> Sequence::getSequenceEntries(int sequenceId)
 {
     QList<Qorm::SequenceEntryData> entries;
@@ -402,15 +415,8 @@ QList<Qorm::SequenceEntryData> Sequence::getSequenceEntries(int sequenceId)
                        "= ? ORDER BY entry_index, sequence_entry_id"),
         gBins, 10, {sequenceId});
     entries.reserve(rows.size());
-    for (const QueryRow &row : rows) {
-        Qorm::SequenceEntryData entry
-            = entryFromCells(row.at(3), row.at(6), row.at(7), row.at(4), row.at(5), row.at(8));
-        entry.setDatabaseEntryID(Database::Util::dbIdFromVariant(row.at(2)));
-        entry.setIndexInSequence(sequenceId, intFrom(row.at(1), 0));
-        entry.setUuid(uuidFrom(row.at(9)));
-        entry.clearDirty();
-        entries.append(entry);
-    }
+    for (const QueryRow &row : rows)
+        entries.append(entryFromRow(row.toList(), sequenceId));
     return entries;
 }
 
@@ -531,16 +537,30 @@ Qorm::SequenceData Sequence::getSequence(int sequenceId, bool customDefaults)
     if (row.size() != 15)
         return {};
 
-    Qorm::SequenceData sequence;
-    sequence.setSequenceID(Database::Util::dbIdFromVariant(row.at(0)));
-    sequence.setName(Database::Util::toString(row.at(1)));
-    if (!row.at(2).isNull())
-        sequence.setVideoFrameRate(Media::FrameRate::fromRationalString(Database::Util::toString(row.at(2))));
+    Qorm::SequenceData sequence = sequenceFromRow(row);
     const int assetId = Database::Util::dbIdFromVariant(row.at(3));
     if (Database::Util::isValidDatabaseID(assetId)) {
         sequence.setAssetData(SQL::Asset::getAsset(assetId, customDefaults));
         sequence.assetData().setSequenceID(sequenceId);
     }
+    sequence.setOwner(SQL::Projects::owner(SQL::Projects::idFromValue(row.at(14))));
+    const QList<int> projects = SQL::Projects::projectIDsForSequence(sequenceId);
+    if (projects.size() == 1)
+        sequence.setProjectID(projects.first());
+    sequence.setEntries(getSequenceEntries(sequence.sequenceID()));
+    sequence.clearDirty();
+    return sequence;
+}
+
+Qorm::SequenceData Sequence::sequenceFromRow(const QList<QVariant> &row)
+{
+    if (row.size() != 15)
+        return {};
+    Qorm::SequenceData sequence;
+    sequence.setSequenceID(Database::Util::dbIdFromVariant(row.at(0)));
+    sequence.setName(Database::Util::toString(row.at(1)));
+    if (!row.at(2).isNull())
+        sequence.setVideoFrameRate(Media::FrameRate::fromRationalString(Database::Util::toString(row.at(2))));
     sequence.setAaf(Database::Util::toString(row.at(4)));
     sequence.setAafWriteTime(dateFrom(row.at(5)));
     sequence.setXml(Database::Util::toString(row.at(6)));
@@ -557,11 +577,6 @@ Qorm::SequenceData Sequence::getSequence(int sequenceId, bool customDefaults)
     if (!start.isNull() && !end.isNull())
         sequence.setTimecodePeriod(Media::TimecodePeriod(start, end));
 
-    sequence.setOwner(SQL::Projects::owner(SQL::Projects::idFromValue(row.at(14))));
-    const QList<int> projects = SQL::Projects::projectIDsForSequence(sequenceId);
-    if (projects.size() == 1)
-        sequence.setProjectID(projects.first());
-    sequence.setEntries(getSequenceEntries(sequence.sequenceID()));
     sequence.clearDirty();
     return sequence;
 }
@@ -946,6 +961,10 @@ bool Sequence::releaseOwnership(Qorm::SequenceData sequence, bool force)
     if (!Database::Util::isValidDatabaseID(sequenceId))
         return false;
     const int ownerId = sequence.owner().ownerID();
+    if (!force && !Database::Util::isValidDatabaseID(ownerId)) {
+        qCWarning(lcLibrary) << "SQL::Sequences::releaseOwnership: no owner to release" << sequenceId;
+        return false;
+    }
     const Database::Util::UpdateResult result = force
         ? Database::Util::executeUpdateQuery(
             QStringLiteral("UPDATE qorm_bins.sequences SET owner_id=NULL WHERE( sequence_id=? )"), gBins, {sequenceId})

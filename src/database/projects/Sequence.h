@@ -43,6 +43,10 @@ public:
         Qorm::SequenceEntryData &entry, Qorm::SequenceEntryField field);
     // The marked fields in one statement, the sequence id excepted (its mark stays).
     static Database::Util::UpdateResult updateSequenceEntry(Qorm::SequenceEntryData &entry);
+    // The entry of one row of the entries list (sequence_id, entry_index, sequence_entry_id,
+    // clip_id, name, thumbnail, timecode_start, timecode_end, comment, sequence_entry_uuid), held
+    // by sequenceId when it is above 0, else by the row's; the empty entry for a short row.
+    static Qorm::SequenceEntryData entryFromRow(const QList<QVariant> &row, int sequenceId);
     // The shared reader: byUuid picks the UUID condition; values holds the one bound value.
     static Qorm::SequenceEntryData getSequenceEntry(bool byUuid, const QList<QVariant> &values);
     static Qorm::SequenceEntryData getSequenceEntry(const QUuid &uuid);
@@ -62,6 +66,9 @@ public:
     // found or for an id below 0 (no statement).
     static Qorm::SequenceData getSequence(int sequenceId, bool customDefaults);
     static Qorm::SequenceData getSequence(const QUuid &assetUuid, bool customDefaults);
+    // The sequence's own columns of one row of getSequence's select, without its asset, owner,
+    // project and entries; the empty sequence for a row that has not 15 cells.
+    static Qorm::SequenceData sequenceFromRow(const QList<QVariant> &row);
     static int sequenceDatabaseIdFromUuid(const QUuid &assetUuid);
     // The marked sequence fields and the asset's own changes in one transaction, raising the
     // asset's revision when something changed. Only the marks of what was written are cleared;
@@ -107,8 +114,8 @@ public:
     // statement) for an owner or sequence id of 0 or less.
     static bool acquireOwnership(const Qorm::SequenceData &sequence, bool force);
     static bool acquireOwnership(int sequenceId, const QString &userName);
-    // Without force only the record's owner is removed. True when the sequence exists and is
-    // then not held by that owner.
+    // Without force only the record's owner is removed (refused without a statement when the
+    // record has none). True when the sequence exists and is then not held by that owner.
     static bool releaseOwnership(Qorm::SequenceData sequence, bool force);
     static bool releaseOwnership(int sequenceId);
     static Qorm::OwnerData ownerOfSequence(int sequenceId);

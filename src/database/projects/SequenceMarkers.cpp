@@ -101,49 +101,6 @@ bool markerExists(int entryId)
     return rowExists(QStringLiteral("SELECT COUNT(*) FROM qorm_bins.sequence_markers WHERE entry_id = ?"), entryId);
 }
 
-Qorm::SequenceMarkerData markerFromRow(const QueryRow &row)
-{
-    Qorm::SequenceMarkerData marker;
-    marker.setDatabaseEntryID(Database::Util::dbIdFromVariant(row.at(0)));
-    marker.setSequenceID(Database::Util::dbIdFromVariant(row.at(1)));
-    marker.setSequenceEntryID(Database::Util::dbIdFromVariant(row.at(2)));
-    marker.setUuid(QUuid(Database::Util::toString(row.at(3))));
-    marker.setThumbnailID(Database::Util::toString(row.at(4)));
-    marker.setInTime(timecodeFrom(row.at(5)));
-    marker.setOutTime(timecodeFrom(row.at(6)));
-    marker.setCreatedDate(dateFrom(row.at(7)));
-    marker.setComment(Database::Util::toString(row.at(8)));
-    marker.setColor(Database::Util::colorFromDatabaseValue(row.at(9)));
-    // As stored; the writers keep it within 1 to 5.
-    marker.setSportsRating(intFrom(row.at(10), 0));
-    marker.setName(Database::Util::toString(row.at(11)), false);
-    marker.setUser(Database::Util::toString(row.at(12)));
-    marker.setSource(Qorm::logEntrySourceFromInternalString(Database::Util::toString(row.at(13))));
-    marker.setSourceMetadata(metadataFrom(row.at(14)));
-    marker.setApproved(intFrom(row.at(15), 0) != 0);
-    marker.setEvent(QString());
-    if (marker.sequenceEntryID() > 0) {
-        marker.setTimeInSequenceEntry(marker.inTime());
-        marker.setInTime(Media::Timecode());
-    }
-    marker.clearDirty();
-    return marker;
-}
-
-Qorm::LogEntryCommentThreadData commentFromRow(const QList<QVariant> &row)
-{
-    Qorm::LogEntryCommentThreadData comment;
-    comment.setCommentId(intFrom(row.at(0), 0));
-    comment.setEntryId(intFrom(row.at(1), 0));
-    comment.setCreated(dateFrom(row.at(2)));
-    comment.setEdited(dateFrom(row.at(3)));
-    comment.setUser(Database::Util::toString(row.at(4)));
-    comment.setComment(Database::Util::toString(row.at(5)));
-    comment.setReplyingTo(intFrom(row.at(6), 0));
-    comment.setResolved(intFrom(row.at(7), 0) != 0);
-    return comment;
-}
-
 // The marker row, its row of custom values and each value, in one transaction.
 bool insertMarker(Qorm::SequenceMarkerData &marker, bool raiseRevision)
 {
@@ -343,6 +300,53 @@ QString SequenceMarkers::sourceCondition(Qorm::LogEntrySources sources, QList<QV
     return QStringLiteral(" AND source IN (%1)").arg(Database::Util::positionalBindingString(names.size()));
 }
 
+Qorm::SequenceMarkerData SequenceMarkers::markerFromRow(const QList<QVariant> &row)
+{
+    Qorm::SequenceMarkerData marker;
+    if (row.size() < 16)
+        return marker;
+    marker.setDatabaseEntryID(Database::Util::dbIdFromVariant(row.at(0)));
+    marker.setSequenceID(Database::Util::dbIdFromVariant(row.at(1)));
+    marker.setSequenceEntryID(Database::Util::dbIdFromVariant(row.at(2)));
+    marker.setUuid(QUuid(Database::Util::toString(row.at(3))));
+    marker.setThumbnailID(Database::Util::toString(row.at(4)));
+    marker.setInTime(timecodeFrom(row.at(5)));
+    marker.setOutTime(timecodeFrom(row.at(6)));
+    marker.setCreatedDate(dateFrom(row.at(7)));
+    marker.setComment(Database::Util::toString(row.at(8)));
+    marker.setColor(Database::Util::colorFromDatabaseValue(row.at(9)));
+    // As stored; the writers keep it within 1 to 5.
+    marker.setSportsRating(intFrom(row.at(10), 0));
+    marker.setName(Database::Util::toString(row.at(11)), false);
+    marker.setUser(Database::Util::toString(row.at(12)));
+    marker.setSource(Qorm::logEntrySourceFromInternalString(Database::Util::toString(row.at(13))));
+    marker.setSourceMetadata(metadataFrom(row.at(14)));
+    marker.setApproved(intFrom(row.at(15), 0) != 0);
+    marker.setEvent(QString());
+    if (marker.sequenceEntryID() > 0) {
+        marker.setTimeInSequenceEntry(marker.inTime());
+        marker.setInTime(Media::Timecode());
+    }
+    marker.clearDirty();
+    return marker;
+}
+
+Qorm::LogEntryCommentThreadData SequenceMarkers::commentFromRow(const QList<QVariant> &row)
+{
+    Qorm::LogEntryCommentThreadData comment;
+    if (row.size() < 8)
+        return comment;
+    comment.setCommentId(intFrom(row.at(0), 0));
+    comment.setEntryId(intFrom(row.at(1), 0));
+    comment.setCreated(dateFrom(row.at(2)));
+    comment.setEdited(dateFrom(row.at(3)));
+    comment.setUser(Database::Util::toString(row.at(4)));
+    comment.setComment(Database::Util::toString(row.at(5)));
+    comment.setReplyingTo(intFrom(row.at(6), 0));
+    comment.setResolved(intFrom(row.at(7), 0) != 0);
+    return comment;
+}
+
 bool SequenceMarkers::create(Qorm::SequenceMarkerData &marker)
 {
     if (!Database::Util::isValidDatabaseID(marker.sequenceID()) || !Sequence::isKnownSequence(marker.sequenceID())) {
@@ -501,7 +505,7 @@ QList<Qorm::SequenceMarkerData> SequenceMarkers::getEntries(
     QList<Qorm::SequenceMarkerData> markers;
     markers.reserve(rows.size());
     for (const QueryRow &row : rows) {
-        Qorm::SequenceMarkerData marker = markerFromRow(row);
+        Qorm::SequenceMarkerData marker = markerFromRow(row.toList());
         if (custom)
             marker.setCustomData(CustomMetaDataField::CustomSequenceMarkerField::allValues(marker.databaseEntryID()));
         markers.append(marker);

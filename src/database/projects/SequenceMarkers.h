@@ -34,6 +34,12 @@ public:
     // known source.
     static QString sourceCondition(Qorm::LogEntrySources sources, QList<QVariant> &values);
 
+    // The marker of one row of the reads' select, without custom values and marks; the empty
+    // marker for a row of fewer than 16 cells.
+    static Qorm::SequenceMarkerData markerFromRow(const QList<QVariant> &row);
+    // The comment of one row of the thread's select; the empty comment for fewer than 8 cells.
+    static Qorm::LogEntryCommentThreadData commentFromRow(const QList<QVariant> &row);
+
     // Inserts a marker on a stored sequence with its row of custom values and each value it holds
     // (a null UUID gets a new one). On success the record has its id and no marks; on failure no
     // id and its marks.
