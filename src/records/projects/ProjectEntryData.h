@@ -89,6 +89,8 @@ public:
     QDateTime lastModified() const { return m_lastModified; }
     void setLastModified(const QDateTime &time) { setField(m_lastModified, time, ProjectEntryLastModified); }
     OwnerData owner() const { return m_owner; }
+    // The owner of a sequence entry's sequence; no field, so it never marks.
+    void setOwner(const OwnerData &owner) { m_owner = owner; }
 
     QVariant toJSON(int flags) const override;
     // Replaces the children with those read; a missing "owner_id" is no owner. Never fails.
