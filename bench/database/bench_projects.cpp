@@ -85,10 +85,6 @@ void removeRows()
 
 bool fillTables()
 {
-    // The project clips' table belongs to the entries; a move needs only its two ids.
-    if (!query("CREATE TABLE IF NOT EXISTS qorm_bins.project_clips (project_clip_id INT NOT NULL AUTO_INCREMENT, "
-               "project_id INT, PRIMARY KEY (project_clip_id)) ENGINE=InnoDB"))
-        return false;
     removeRows();
     std::string users = "INSERT INTO admin.users (user_id, username) VALUES ";
     for (int i = 0; i < userCount; ++i)

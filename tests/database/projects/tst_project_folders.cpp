@@ -214,12 +214,7 @@ void TestProjectFolders::initTestCase()
     QVERIFY2(m_server.valid, qPrintable(m_server.reason));
     QVERIFY(DatabaseTest::useFixtureServer());
     QVERIFY(Connection::instance()->openIfNecessary());
-    // The project clips' own table may not be in this schema yet; a move needs only its two ids.
     DirectConnection direct;
-    QVERIFY2(direct.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS qorm_bins.project_clips (project_clip_id INT NOT "
-                                        "NULL AUTO_INCREMENT, project_id INT, PRIMARY KEY (project_clip_id)) "
-                                        "ENGINE=InnoDB")),
-        qPrintable(direct.lastError()));
     QCOMPARE(
         direct
             .value(QStringLiteral("SELECT DATA_TYPE FROM information_schema.columns WHERE TABLE_SCHEMA='qorm_bins' "
@@ -976,11 +971,6 @@ void TestProjectFolders::moveEntryRefusesBadIds()
 void TestProjectFolders::moveEntry()
 {
     DirectConnection direct;
-    if (!direct
-             .value(QStringLiteral("SELECT COUNT(*) FROM information_schema.columns WHERE TABLE_SCHEMA='qorm_bins' "
-                                   "AND TABLE_NAME='link_project_items' AND COLUMN_NAME='project_item_id'"))
-             .toBool())
-        QSKIP("link_project_items has no project_item_id column in this schema");
     Tree tree;
     QVERIFY(makeTree(direct, tree));
     const int entry = direct
