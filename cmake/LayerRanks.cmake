@@ -493,6 +493,10 @@ zuredi_layer_rank(zuredi_app_customfields 360
 
 # The ingest server's REST client (subsystem 35), so far its capture endpoints, and the registry of
 # ingest servers (subsystem 36) in its least form.
+# The ingest job and its nested records (subsystem 35).
+zuredi_layer_rank(zuredi_ingest_jobrecords 350
+    "output locations carry media-space records (110), which the ingest records (85) cannot link")
+zuredi_layer_gui(zuredi_ingest_jobrecords "through the record base and the media-space records")
 zuredi_layer_rank(zuredi_ingest_client 350)
 zuredi_layer_gui(zuredi_ingest_client "capture thumbnails are decoded into images (QImage); through the ingest records")
 zuredi_layer_rank(zuredi_ingest_servers 360)
