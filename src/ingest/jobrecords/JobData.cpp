@@ -3,6 +3,7 @@
 #include "JobJsonValues.h"
 #include "LibraryLogging.h"
 #include "records/base/SystemData.h"
+#include "util/binary/Inflate.h"
 #include "util/json/JSON.h"
 #include "util/resourcefiles/ResourceLocation.h"
 
@@ -43,20 +44,18 @@ const QString stoppedByKey = QStringLiteral("stopped_by");
 
 constexpr int maximumEvents = 50;
 
-// A password is a few dozen bytes. The claimed size is what qUncompress allocates, so ten
-// bytes of a reply could otherwise ask for 2 GB.
-constexpr quint32 maximumPasswordBytes = 4096;
+// A password is a few dozen bytes: a reply's that claims more, or inflates to more, reads as
+// none (qUncompress would allocate what the claim says, and grow past it without bound).
+constexpr int maximumPasswordBytes = 4096;
 
 QString passwordFromBase64(const QString &text)
 {
     const QByteArray compressed = QByteArray::fromBase64(text.toLatin1());
-    if (compressed.size() < 4)
+    if (compressed.size() < 4 || qFromBigEndian<quint32>(compressed.constData()) > quint32(maximumPasswordBytes))
         return QString();
-    const quint32 claimed = qFromBigEndian<quint32>(compressed.constData());
-    if (claimed > maximumPasswordBytes)
-        return QString();
-    const QByteArray bytes = qUncompress(compressed);
-    if (bytes.isNull())
+    Binary::InflateResult result = Binary::InflateResult::NotZlib;
+    const QByteArray bytes = Binary::inflateCompressed(compressed, maximumPasswordBytes, result);
+    if (result != Binary::InflateResult::Inflated)
         return QString();
     const int zero = bytes.indexOf('\0');
     return QString::fromUtf8(zero < 0 ? bytes : bytes.left(zero));

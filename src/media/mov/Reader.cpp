@@ -1,7 +1,7 @@
 #include "media/mov/Reader.h"
 
-#include "media/mov/Inflate.h"
 #include "media/mov/Parser.h"
+#include "util/binary/Inflate.h"
 
 #include "LibraryLogging.h"
 
@@ -407,9 +407,9 @@ void Reader::readCmvd(Binary::Reader reader)
         qCWarning(lcLibrary) << "Mov::Reader: compressed movie header inside a compressed one ignored";
         return;
     }
-    InflateResult result = InflateResult::NotZlib;
-    QByteArray inflated = inflateCompressed(reader, MaxInflatedSize, result);
-    if (result == InflateResult::TooLarge) {
+    Binary::InflateResult result = Binary::InflateResult::NotZlib;
+    QByteArray inflated = Binary::inflateCompressed(reader, MaxInflatedSize, result);
+    if (result == Binary::InflateResult::TooLarge) {
         qCWarning(lcLibrary) << "Mov::Reader: cmvd data inflates to more than" << MaxInflatedSize << "bytes, ignored";
         return;
     }

@@ -2,6 +2,7 @@
 #include "LibraryLogging.h"
 
 #include "services/records/ServiceInfo.h"
+#include "util/binary/Inflate.h"
 #include "util/json/JSON.h"
 #include "util/uuid/Uuid.h"
 
@@ -15,7 +16,6 @@
 
 namespace {
 
-const int lengthSize = 4;
 const int compressionLevel = 1;
 
 const bool metaTypeRegistered = [] {
@@ -24,49 +24,12 @@ const bool metaTypeRegistered = [] {
 }();
 
 // The JSON text of a datagram payload: a 4-byte big-endian length, then a zlib stream.
-// The claimed length only sizes the first buffer; whatever it claims, no more than
-// maxTextSize bytes are inflated. Empty when the payload is no such stream or too big.
+// Whatever the length claims, no more than maxTextSize bytes are inflated. Empty when the
+// payload is no such stream or too big.
 QByteArray inflatedText(const QByteArray &payload)
 {
-    if (payload.size() <= lengthSize)
-        return QByteArray();
-    const auto *bytes = reinterpret_cast<const uchar *>(payload.constData());
-    const quint32 claimed = qFromBigEndian<quint32>(bytes);
-
-    // One byte beyond the limit tells a text of exactly the limit from a longer one.
-    const int limit = BroadcastPacket::maxTextSize + 1;
-    QByteArray text;
-    text.resize(int(qBound<quint32>(256, claimed, quint32(limit))));
-
-    z_stream stream = {};
-    if (inflateInit(&stream) != Z_OK)
-        return QByteArray();
-    stream.next_in = const_cast<Bytef *>(bytes + lengthSize);
-    stream.avail_in = uInt(payload.size() - lengthSize);
-
-    int produced = 0;
-    bool ended = false;
-    while (!ended) {
-        if (produced == text.size()) {
-            if (text.size() >= limit)
-                break;
-            text.resize(qMin(text.size() * 2, limit));
-        }
-        stream.next_out = reinterpret_cast<Bytef *>(text.data() + produced);
-        stream.avail_out = uInt(text.size() - produced);
-        const int result = inflate(&stream, Z_NO_FLUSH);
-        produced = text.size() - int(stream.avail_out);
-        if (result == Z_STREAM_END)
-            ended = true;
-        else if (result != Z_OK && !(result == Z_BUF_ERROR && stream.avail_out == 0))
-            break;
-    }
-    inflateEnd(&stream);
-
-    if (!ended || produced > BroadcastPacket::maxTextSize)
-        return QByteArray();
-    text.truncate(produced);
-    return text;
+    Binary::InflateResult result = Binary::InflateResult::NotZlib;
+    return Binary::inflateCompressed(payload, BroadcastPacket::maxTextSize, result);
 }
 
 bool isTextValue(const QVariantMap &map, const QString &key)

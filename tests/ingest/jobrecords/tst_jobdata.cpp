@@ -343,6 +343,8 @@ void TestJobData::passwords_data()
     QTest::newRow("a real stream claiming 4096 bytes") << claimed(4096, stream) << "pw";
     QTest::newRow("a stream of 4096 bytes")
         << QString::fromLatin1(qCompress(QByteArray(4096, 'a')).toBase64()) << QString(4096, QLatin1Char('a'));
+    QTest::newRow("a small claim inflating to 16 MiB")
+        << claimed(16, qCompress(QByteArray(16 << 20, 'a')).mid(4)) << "";
     QTest::newRow("a stream of 4097 bytes") << QString::fromLatin1(qCompress(QByteArray(4097, 'a')).toBase64()) << "";
     QTest::newRow("up to the first zero") << QString::fromLatin1(qCompress(QByteArray("ab\0cd", 5)).toBase64()) << "ab";
 }

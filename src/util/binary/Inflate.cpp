@@ -1,8 +1,10 @@
-#include "media/mov/Inflate.h"
+#include "util/binary/Inflate.h"
+
+#include <QBuffer>
 
 #include <zlib.h>
 
-namespace Mov {
+namespace Binary {
 
 namespace {
 
@@ -12,7 +14,7 @@ const int FirstBuffer = 64 * 1024;
 
 } // namespace
 
-QByteArray inflateCompressed(Binary::Reader reader, int limit, InflateResult &result)
+QByteArray inflateCompressed(Reader reader, int limit, InflateResult &result)
 {
     result = InflateResult::NotZlib;
     const Maybe<quint32> stated = reader.readUint32();
@@ -64,4 +66,15 @@ QByteArray inflateCompressed(Binary::Reader reader, int limit, InflateResult &re
     return out;
 }
 
-} // namespace Mov
+QByteArray inflateCompressed(const QByteArray &compressed, int limit, InflateResult &result)
+{
+    QBuffer buffer;
+    buffer.setData(compressed);
+    if (!buffer.open(QIODevice::ReadOnly)) {
+        result = InflateResult::NotZlib;
+        return QByteArray();
+    }
+    return inflateCompressed(Reader(Reader::BigEndian, &buffer), limit, result);
+}
+
+} // namespace Binary
