@@ -2,8 +2,8 @@
 
 #include "database/aaf/AafLinks.h"
 #include "database/assets/Asset.h"
+#include "database/capture/Capture.h"
 #include "database/clipmetadata/MetaData.h"
-#include "database/clips/ClipCapture.h"
 #include "database/core/QueryHelpers.h"
 #include "database/essences/AudioEssence.h"
 #include "database/essences/DataEssence.h"
@@ -142,7 +142,7 @@ Qorm::ClipData Clip::getClip(int clipId, bool fillDefaults)
     clip.setDataEssence(data);
     if (Database::Util::isValidDatabaseID(metaDataId))
         clip.setMetaData(SQL::MetaData::getMetaData(metaDataId));
-    clip.setCapture(SQL::ClipCapture::forClip(clipId));
+    clip.setCapture(SQL::Capture::forClip(clipId));
     clip.setAssetData(SQL::Asset::getAsset(assetId, fillDefaults));
     clip.metaData().setClipNameExt(clip.clipNameWithExtension());
     loadAafData(clip);

@@ -129,6 +129,14 @@ void TestClipLoad::wholeClip()
     }
     QVERIFY(clip.dataEssence().isEmpty());
 
+    QCOMPARE(clip.capture().captureID(), expected.captureId);
+    QCOMPARE(clip.capture().recordingID(), expected.recordingId);
+    QCOMPARE(clip.capture().chunkGroupID(), expected.chunkGroupId);
+    QCOMPARE(clip.capture().chunkGroupUUID(), expected.chunkGroupUuid);
+    QCOMPARE(clip.capture().chunkGroupIndex(), expected.chunkIndex);
+    QCOMPARE(clip.capture().source(), expected.source);
+    QCOMPARE(clip.capture().tape(), QStringLiteral("Tape 7"));
+
     QCOMPARE(clip.proxyFileID(Media::ProxyType(1)), expected.proxyId);
     QCOMPARE(clip.proxyFileName(Media::ProxyType(1)), expected.proxyName);
 
