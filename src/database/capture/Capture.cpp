@@ -40,17 +40,6 @@ QString recordingText(const QUuid &recordingId)
     return recordingId.toString(QUuid::WithBraces);
 }
 
-Qorm::CaptureData captureFromRow(int captureId, const QList<QVariant> &row)
-{
-    Qorm::CaptureData capture;
-    capture.setCaptureID(captureId);
-    capture.setProject(Database::Util::toString(row.at(0)));
-    capture.setTape(Database::Util::toString(row.at(1)));
-    capture.setRecordingID(QUuid(Database::Util::toString(row.at(2))));
-    capture.clearDirty();
-    return capture;
-}
-
 // What still hangs on a capture that could not be deleted.
 void logCaptureContents(int captureId)
 {
@@ -376,9 +365,10 @@ Qorm::CaptureData forClip(int clipId)
             QStringLiteral("SELECT project,tape,recording_id FROM velmorant.chains WHERE chain_id = ?"), gConnection, 3,
             {captureId});
         if (row.size() == 3) {
-            capture.setProject(Database::Util::toString(row.at(0)));
-            capture.setTape(Database::Util::toString(row.at(1)));
-            capture.setRecordingID(QUuid(Database::Util::toString(row.at(2))));
+            const Qorm::CaptureData chain = captureFromRow(captureId, row);
+            capture.setProject(chain.project());
+            capture.setTape(chain.tape());
+            capture.setRecordingID(chain.recordingID());
         } else {
             qCWarning(lcLibrary) << "SQL::Capture::forClip: couldn't get chain meta data for file from database:"
                                  << captureId;
@@ -435,12 +425,21 @@ QList<int> clipIDsInSameCaptureGroupPosition(const Qorm::CaptureData &capture)
     return clipIDsInCaptureAtChunkIndex(capture.captureID(), capture.chunkGroupIndex());
 }
 
-Qorm::ChunkGroupData getChunkGroup(bool byUuid, const QList<QVariant> &values)
+Qorm::CaptureData captureFromRow(int captureId, const QList<QVariant> &row)
 {
-    const QString statement
-        = QStringLiteral("SELECT chunk_group_id, chunk_group_uuid, source FROM velmorant.chunk_groups WHERE ")
-        + (byUuid ? QStringLiteral("chunk_group_uuid = ?") : QStringLiteral("chunk_group_id = ?"));
-    const QList<QVariant> row = Database::Util::executeMultiColumnSelectQuery(statement, gConnection, 3, values);
+    Qorm::CaptureData capture;
+    if (row.size() != 3)
+        return capture;
+    capture.setCaptureID(captureId);
+    capture.setProject(Database::Util::toString(row.at(0)));
+    capture.setTape(Database::Util::toString(row.at(1)));
+    capture.setRecordingID(QUuid(Database::Util::toString(row.at(2))));
+    capture.clearDirty();
+    return capture;
+}
+
+Qorm::ChunkGroupData chunkGroupFromRow(const QList<QVariant> &row)
+{
     Qorm::ChunkGroupData group;
     if (row.size() != 3)
         return group;
@@ -448,6 +447,14 @@ Qorm::ChunkGroupData getChunkGroup(bool byUuid, const QList<QVariant> &values)
     group.setUuid(QUuid(Database::Util::toString(row.at(1))));
     group.setSource(Database::Util::toString(row.at(2)));
     return group;
+}
+
+Qorm::ChunkGroupData getChunkGroup(bool byUuid, const QList<QVariant> &values)
+{
+    const QString statement
+        = QStringLiteral("SELECT chunk_group_id, chunk_group_uuid, source FROM velmorant.chunk_groups WHERE ")
+        + (byUuid ? QStringLiteral("chunk_group_uuid = ?") : QStringLiteral("chunk_group_id = ?"));
+    return chunkGroupFromRow(Database::Util::executeMultiColumnSelectQuery(statement, gConnection, 3, values));
 }
 
 Qorm::ChunkGroupData getChunkGroup(const int &chunkGroupId)

@@ -89,6 +89,12 @@ Qorm::ChunkGroupData getChunkGroup(bool byUuid, const QList<QVariant> &values);
 Qorm::ChunkGroupData getChunkGroup(const int &chunkGroupId);
 // Empty for a null UUID.
 Qorm::ChunkGroupData getChunkGroup(const QUuid &uuid);
+// The readers of stored rows, which any client may write: a capture from project, tape and
+// recording id, and a chunk group from id, UUID and source. A text that is no UUID reads as the
+// null UUID; a row of another length gives the empty record.
+Qorm::CaptureData captureFromRow(int captureId, const QList<QVariant> &row);
+Qorm::ChunkGroupData chunkGroupFromRow(const QList<QVariant> &row);
+
 // The id of the capture with that recording UUID (compared in braces); -1 when none or for a null
 // UUID.
 int databaseIdFromUuid(const QUuid &recordingId);

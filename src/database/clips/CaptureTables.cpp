@@ -23,21 +23,27 @@ bool isAvidChunked(const Qorm::CaptureData &capture)
         QStringLiteral("velmorant"), {capture.chunkGroupID()}, &ok);
     if (!ok)
         return false;
-    // The stored texts are read as mob ids and compared by their material number (the low half),
-    // so the braced UUID and the full form of one id agree.
+    QList<QVariant> masters;
+    while (query.next())
+        masters << query.value(1);
+    return isOneAvidMaster(masters);
+}
+
+bool isOneAvidMaster(const QList<QVariant> &masterMobIds)
+{
+    if (masterMobIds.size() < 2)
+        return false;
     QUuid first;
-    int rows = 0;
-    while (query.next()) {
+    for (int n = 0; n < masterMobIds.size(); ++n) {
         Qorm::Avid::MobID mobId;
-        if (!mobId.fromString(Database::Util::toString(query.value(1))))
+        if (!mobId.fromString(Database::Util::toString(masterMobIds.at(n))) || !mobId.isValid())
             return false;
-        if (rows == 0)
+        if (n == 0)
             first = mobId.lowPart();
         else if (mobId.lowPart() != first)
             return false;
-        ++rows;
     }
-    return rows >= 2;
+    return true;
 }
 
 Media::TimecodePeriod timecodePeriod(int captureId)
