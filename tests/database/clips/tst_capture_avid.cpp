@@ -76,6 +76,9 @@ void TestCaptureAvid::chunked_data()
     QTest::newRow("a clip without video essence") << QStringList {gBraced, QString()} << 40 << false;
     QTest::newRow("a file without AAF link") << QStringList {gBraced, QStringLiteral("NULL")} << 40 << false;
     QTest::newRow("a link without master mob id") << QStringList {QStringLiteral("-"), gBraced} << 40 << false;
+    QTest::newRow("null UUID") << QStringList {QStringLiteral("{00000000-0000-0000-0000-000000000000}"),
+        QStringLiteral("{00000000-0000-0000-0000-000000000000}")}
+                               << 40 << false;
     QTest::newRow("text that is no mob id")
         << QStringList {QStringLiteral("Avid"), QStringLiteral("Avid")} << 40 << false;
     QTest::newRow("empty group") << QStringList {gBraced, gBraced} << 41 << false;
