@@ -1,0 +1,55 @@
+#include "database/logging/CaptureLookups.h"
+
+#include "database/capture/Capture.h"
+
+#include <mutex>
+
+namespace SQL::LoggingLookups {
+
+namespace {
+
+std::mutex gMutex;
+Lookups gInstalled;
+
+Lookups tables()
+{
+    Lookups lookups;
+    lookups.clipIDsInCapture = [](int captureId) { return SQL::Capture::clipIDsInCapture(captureId); };
+    lookups.captureTape = [](int) { return QString(); };
+    lookups.clipName = [](int) { return QString(); };
+    lookups.clipPeriod = [](int) { return Media::TimecodePeriod(); };
+    lookups.capturePeriod = [](int) { return Media::TimecodePeriod(); };
+    return lookups;
+}
+
+} // namespace
+
+Lookups current()
+{
+    Lookups lookups = tables();
+    const std::lock_guard<std::mutex> lock(gMutex);
+    if (gInstalled.clipIDsInCapture)
+        lookups.clipIDsInCapture = gInstalled.clipIDsInCapture;
+    if (gInstalled.captureTape)
+        lookups.captureTape = gInstalled.captureTape;
+    if (gInstalled.clipName)
+        lookups.clipName = gInstalled.clipName;
+    if (gInstalled.clipPeriod)
+        lookups.clipPeriod = gInstalled.clipPeriod;
+    if (gInstalled.capturePeriod)
+        lookups.capturePeriod = gInstalled.capturePeriod;
+    return lookups;
+}
+
+void install(const Lookups &lookups)
+{
+    const std::lock_guard<std::mutex> lock(gMutex);
+    gInstalled = lookups;
+}
+
+void reset()
+{
+    install(Lookups());
+}
+
+} // namespace SQL::LoggingLookups
