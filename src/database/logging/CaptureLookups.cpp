@@ -1,6 +1,7 @@
 #include "database/logging/CaptureLookups.h"
 
 #include "database/capture/Capture.h"
+#include "database/clips/Clip.h"
 
 #include <mutex>
 
@@ -15,9 +16,9 @@ Lookups tables()
 {
     Lookups lookups;
     lookups.clipIDsInCapture = [](int captureId) { return SQL::Capture::clipIDsInCapture(captureId); };
-    lookups.captureTape = [](int) { return QString(); };
-    lookups.clipName = [](int) { return QString(); };
-    lookups.clipPeriod = [](int) { return Media::TimecodePeriod(); };
+    lookups.captureTape = [](int captureId) { return SQL::Capture::getCaptureTape(captureId); };
+    lookups.clipName = [](int clipId) { return SQL::Clip::getClipName(clipId); };
+    lookups.clipPeriod = [](int clipId) { return SQL::Clip::timecodePeriod(clipId); };
     lookups.capturePeriod = [](int) { return Media::TimecodePeriod(); };
     return lookups;
 }
