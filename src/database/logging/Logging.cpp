@@ -555,6 +555,12 @@ QVariant Logging::dbvalue(const Qorm::LogEntryCommentThreadData &comment, Qorm::
 
 bool Logging::createCommentThreadEntry(Qorm::LogEntryCommentThreadData &comment)
 {
+    if (!Database::Util::isValidDatabaseID(comment.entryId())
+        || !Database::Util::isValidDatabaseID(
+            QStringLiteral("velmorant"), QStringLiteral("logging"), QStringLiteral("entry_id"), comment.entryId())) {
+        qCWarning(lcLibrary) << "Logging::SQL - no log entry for a new comment:" << comment.entryId();
+        return false;
+    }
     int id = -1;
     if (!Database::Util::executeInsertQuery(
             QStringLiteral("INSERT INTO velmorant.logging_comments (entry_id, created, user, comment, replying_to, "
@@ -573,6 +579,8 @@ bool Logging::createCommentThreadEntry(Qorm::LogEntryCommentThreadData &comment)
 
 QList<Qorm::LogEntryCommentThreadData> Logging::getCommentThread(int entryId)
 {
+    if (!Database::Util::isValidDatabaseID(entryId))
+        return {};
     // Replies come after what they answer: the thread in the order it was written.
     const QList<QueryRow> rows = queryRows(QStringLiteral("SELECT %1 FROM velmorant.logging_comments WHERE entry_id "
                                                           "= ? ORDER BY created, comment_id")
@@ -586,6 +594,8 @@ QList<Qorm::LogEntryCommentThreadData> Logging::getCommentThread(int entryId)
 
 Qorm::LogEntryCommentThreadData Logging::getCommentThreadEntry(int commentId)
 {
+    if (!Database::Util::isValidDatabaseID(commentId))
+        return {};
     const QList<QVariant> row = Database::Util::executeMultiColumnSelectQuery(
         QStringLiteral("SELECT %1 FROM velmorant.logging_comments WHERE comment_id = ?").arg(gCommentColumns),
         gConnection, 8, {commentId});
@@ -596,6 +606,10 @@ Qorm::LogEntryCommentThreadData Logging::getCommentThreadEntry(int commentId)
 
 int Logging::getCommentThreadCount(int entryId)
 {
+    if (!Database::Util::isValidDatabaseID(entryId)) {
+        qCWarning(lcLibrary) << "Logging::SQL - no log entry to count comments of:" << entryId;
+        return -1;
+    }
     return querySingleInt(
         QStringLiteral("SELECT COUNT(*) FROM velmorant.logging_comments WHERE entry_id = ?"), gConnection, {entryId});
 }

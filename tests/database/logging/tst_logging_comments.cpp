@@ -15,7 +15,7 @@ using DatabaseTest::FailureInjector;
 
 namespace {
 
-const QStringList gTables = {QStringLiteral("velmorant.logging_comments")};
+const QStringList gTables = {QStringLiteral("velmorant.logging_comments"), QStringLiteral("velmorant.logging")};
 
 QDateTime utc(int hour, int minute)
 {
@@ -34,6 +34,8 @@ private slots:
     void cleanupTestCase();
 
     void create();
+    void createRefused_data();
+    void createRefused();
     void threadOrder();
     void readOne_data();
     void readOne();
@@ -73,6 +75,8 @@ void TestLoggingComments::init()
     QVERIFY(direct.exec(insert, {30, 7, utc(9, 0), noTime, "ada", "first", -1, 0}));
     QVERIFY(direct.exec(insert, {25, 7, utc(8, 0), noTime, "lin", "oldest", -1, 0}));
     QVERIFY(direct.exec(insert, {40, 8, utc(9, 0), noTime, "ada", "other entry", -1, 0}));
+    QVERIFY(direct.exec(QStringLiteral("INSERT INTO velmorant.logging ( entry_id, chain_id, name ) VALUES ( 7, 1, "
+                                       "'a' ), ( 8, 1, 'b' ), ( 9, 1, 'c' )")));
 }
 
 void TestLoggingComments::cleanupTestCase()
@@ -117,6 +121,25 @@ void TestLoggingComments::create()
     QCOMPARE(SQL::Logging::getCommentThreadCount(9), 1);
 }
 
+void TestLoggingComments::createRefused_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::newRow("entry id -1") << -1;
+    QTest::newRow("entry id 0") << 0;
+    QTest::newRow("entry without row") << 70;
+}
+
+// A comment on no log entry is refused, and nothing is written.
+void TestLoggingComments::createRefused()
+{
+    QFETCH(int, entry);
+    Qorm::LogEntryCommentThreadData comment(
+        entry, utc(10, 0), QDateTime(), QStringLiteral("ada"), QStringLiteral("lost"), -1, false);
+    QVERIFY(!SQL::Logging::createCommentThreadEntry(comment));
+    QCOMPARE(comment.commentId(), -1);
+    QCOMPARE(DirectConnection().count(QStringLiteral("velmorant.logging_comments")), 5);
+}
+
 // Oldest first, a reply after what it answers even when the rows came the other way round.
 void TestLoggingComments::threadOrder()
 {
@@ -127,6 +150,11 @@ void TestLoggingComments::threadOrder()
     QCOMPARE(SQL::Logging::getCommentThreadCount(7), 4);
     QCOMPARE(SQL::Logging::getCommentThreadCount(99), 0);
     QVERIFY(SQL::Logging::getCommentThread(99).isEmpty());
+    DatabaseTest::StatementLog log;
+    QCOMPARE(SQL::Logging::getCommentThreadCount(0), -1);
+    QVERIFY(SQL::Logging::getCommentThread(-1).isEmpty());
+    QCOMPARE(SQL::Logging::getCommentThreadEntry(0).commentId(), -1);
+    QVERIFY(log.statements().isEmpty());
 }
 
 void TestLoggingComments::readOne_data()
