@@ -1,5 +1,7 @@
 #include "CaptureTables.h"
 
+#include "database/capture/Capture.h"
+#include "database/clips/Clip.h"
 #include "database/core/DatabaseUtil.h"
 #include "records/projects/MobID.h"
 
@@ -36,6 +38,29 @@ bool isAvidChunked(const Qorm::CaptureData &capture)
         ++rows;
     }
     return rows >= 2;
+}
+
+Media::TimecodePeriod timecodePeriod(int captureId)
+{
+    if (!Database::Util::isValidDatabaseID(captureId))
+        return Media::TimecodePeriod();
+    const QList<int> clips = clipIDsInCapture(captureId);
+    if (clips.isEmpty() || clips.constFirst() == -1 || clips.constLast() == -1)
+        return Media::TimecodePeriod();
+    const Qorm::ClipData first = SQL::Clip::getClip(clips.constFirst(), true);
+    const Qorm::ClipData last = clips.size() == 1 ? first : SQL::Clip::getClip(clips.constLast(), true);
+    // A half period from a clip that did not load would pass for the capture's.
+    if (!first.isValid() || !last.isValid())
+        return Media::TimecodePeriod();
+    return Media::TimecodePeriod(first.timecodeStart(), last.timecodeEnd());
+}
+
+Qorm::ClipData getCaptureClip(int captureId, int chunkIndex, int position)
+{
+    const QList<int> clips = clipIDsInCaptureAtChunkIndex(captureId, chunkIndex);
+    if (position < 0 || position >= clips.size())
+        return Qorm::ClipData();
+    return SQL::Clip::getClip(clips.at(position), true);
 }
 
 } // namespace SQL::Capture

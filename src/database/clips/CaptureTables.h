@@ -1,15 +1,25 @@
 #pragma once
 
+#include "media/core/TimecodePeriod.h"
 #include "records/assets/CaptureData.h"
+#include "records/assets/ClipData.h"
 
 // The capture operations that read beyond the capture tables: the AAF links of the capture's
-// files. They belong to SQL::Capture (database/capture/Capture.h) and run on the calling thread's
-// connection like the rest of it.
+// files, and whole clips loaded through SQL::Clip. They belong to SQL::Capture (database/capture/Capture.h) and run on
+// the calling thread's connection like the rest of it.
 namespace SQL::Capture {
 
 // Whether the record's chunk group holds pieces of one Avid master clip: two or more clips whose
 // video files all carry the same master mob id. False for a chunk-group id of 0 or less, a group
 // with fewer than two clips, a clip without video essence or master mob id, or a failed query.
 bool isAvidChunked(const Qorm::CaptureData &capture);
+
+// From the start of the capture's first clip to the end of its last, in the capture's order (by
+// chunk index, then clip id). Null for an id of 0 or less, a capture without clips or a clip
+// that does not load.
+Media::TimecodePeriod timecodePeriod(int captureId);
+// The clip at that position (from 0, by clip id) among the capture's clips at the chunk index;
+// an empty record for a position outside them.
+Qorm::ClipData getCaptureClip(int captureId, int chunkIndex, int position);
 
 } // namespace SQL::Capture
