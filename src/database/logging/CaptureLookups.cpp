@@ -1,6 +1,7 @@
 #include "database/logging/CaptureLookups.h"
 
 #include "database/capture/Capture.h"
+#include "database/clips/CaptureTables.h"
 #include "database/clips/Clip.h"
 
 #include <mutex>
@@ -19,7 +20,7 @@ Lookups tables()
     lookups.captureTape = [](int captureId) { return SQL::Capture::getCaptureTape(captureId); };
     lookups.clipName = [](int clipId) { return SQL::Clip::getClipName(clipId); };
     lookups.clipPeriod = [](int clipId) { return SQL::Clip::timecodePeriod(clipId); };
-    lookups.capturePeriod = [](int) { return Media::TimecodePeriod(); };
+    lookups.capturePeriod = [](int captureId) { return SQL::Capture::timecodePeriod(captureId); };
     return lookups;
 }
 

@@ -19,11 +19,11 @@ using DatabaseTest::FailureInjector;
 
 namespace {
 
-const QStringList gTables
-    = {QStringLiteral("velmorant.logging"), QStringLiteral("qorm_custom.link_custom_log_entry_data"),
-        QStringLiteral("qorm_custom.custom_fields"), QStringLiteral("velmorant.chains"),
-        QStringLiteral("velmorant.link_chains_groups"), QStringLiteral("velmorant.link_chunk_groups_files"),
-        QStringLiteral("velmorant.clips"), QStringLiteral("velmorant.assets")};
+const QStringList gTables = {QStringLiteral("velmorant.logging"),
+    QStringLiteral("qorm_custom.link_custom_log_entry_data"), QStringLiteral("qorm_custom.custom_fields"),
+    QStringLiteral("velmorant.chains"), QStringLiteral("velmorant.link_chains_groups"),
+    QStringLiteral("velmorant.link_chunk_groups_files"), QStringLiteral("velmorant.clips"),
+    QStringLiteral("velmorant.assets"), QStringLiteral("velmorant.video_essence")};
 
 const Media::FrameRate gRate(25, 1, false);
 
@@ -100,6 +100,7 @@ private slots:
     void lookupsByBadIds();
     void clipForEntry_data();
     void clipForEntry();
+    void clipForEntryFromTheTables();
     void fieldTable();
 
 private:
@@ -587,6 +588,33 @@ void TestLoggingEntries::clipForEntry()
     entry.setInTime(in);
     entry.setOutTime(out);
     QCOMPARE(SQL::Logging::getClipForEntry(entry), clip);
+}
+
+// The same layout stored: the clips in chunk-index order, their periods from their video essence.
+void TestLoggingEntries::clipForEntryFromTheTables()
+{
+    DirectConnection direct;
+    QVERIFY(direct.exec(QStringLiteral("INSERT INTO velmorant.chains ( chain_id ) VALUES( 6 )")));
+    QVERIFY(direct.exec(
+        QStringLiteral("INSERT INTO velmorant.link_chains_groups ( chain_id, chunk_group_id ) VALUES( 6, 60 )")));
+    QVERIFY(direct.exec(QStringLiteral("INSERT INTO velmorant.link_chunk_groups_files ( chunk_group_id, clip_id, "
+                                       "chunk_index ) VALUES( 60, 602, 1 ), ( 60, 601, 0 )")));
+    const QString essence = QStringLiteral(
+        "INSERT INTO velmorant.video_essence ( clip_id, timecode_start, timecode_end ) VALUES( ?, ?, ? )");
+    QVERIFY2(
+        direct.exec(essence, {601, text(tc(10, 0, 0, 0)), text(tc(10, 0, 59, 24))}), qPrintable(direct.lastError()));
+    QVERIFY(direct.exec(essence, {602, text(tc(14, 0, 0, 0)), text(tc(14, 0, 1, 0))}));
+
+    Qorm::LogEntryData entry;
+    entry.setCaptureID(6);
+    entry.setInTime(tc(10, 1, 0, 10));
+    entry.setOutTime(tc(10, 1, 0, 20));
+    QCOMPARE(SQL::Logging::getClipForEntry(entry), 602);
+    entry.setInTime(tc(10, 0, 0, 0));
+    entry.setOutTime(tc(10, 0, 0, 5));
+    QCOMPARE(SQL::Logging::getClipForEntry(entry), 601);
+    entry.setCaptureID(4);
+    QCOMPARE(SQL::Logging::getClipForEntry(entry), -1);
 }
 
 void TestLoggingEntries::fieldTable()
