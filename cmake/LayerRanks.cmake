@@ -332,6 +332,12 @@ zuredi_layer_rank(zuredi_database_markers 330
     "the capture markers belong to subsystem 32, but they read their custom values from the custom-field tables (330)")
 zuredi_layer_gui(zuredi_database_markers "markers carry a colour (QColor); through the database core")
 
+# Log entries of captures with their comment threads and automatic names, and the merging of
+# clips into a capture (subsystems 31 and 32).
+zuredi_layer_rank(zuredi_database_logging 335
+    "the log entries and the merge read and write the clip, capture and marker tables (330)")
+zuredi_layer_gui(zuredi_database_logging "log entries carry a colour (QColor) and a thumbnail (QImage)")
+
 # The search service's REST client (subsystem 39), which the asset data stores (350) ask for a
 # setting; it needs only the service-client base (115) and the user record (90).
 zuredi_layer_rank(zuredi_interchange_searchclient 345
