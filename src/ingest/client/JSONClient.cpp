@@ -293,6 +293,64 @@ QList<OutputFormat> JSONClient::getAllOutputFormats()
     return outputFormatsFromReply(body, acceptType);
 }
 
+namespace {
+
+// The PUT of a job action; a failure leaves only the action's own text in the last error.
+bool jobAction(JSONClient &client, Util::JSONClientLastError &scope, const QString &path, const QByteArray &body,
+    const char *failure, const QUuid &job)
+{
+    QByteArray reply;
+    if (client.doPut(path, scope, body, reply, QString()))
+        return true;
+    scope.set(QString::fromLatin1(failure).arg(job.toString(), QString::fromLatin1(untilZero(reply))));
+    return false;
+}
+
+} // namespace
+
+bool JSONClient::startJob(const QUuid &job)
+{
+    Util::JSONClientLastError scope(this);
+    return doPut(uuidPath("/jobs/%1/start", job), scope, QByteArray());
+}
+
+bool JSONClient::chunkJob(const QUuid &job, const Media::Timecode &at)
+{
+    Util::JSONClientLastError scope(this);
+    QByteArray body;
+    if (!at.isNull())
+        body = JSON::VariantToJSON(QVariantMap {{QStringLiteral("at"), at.toString(Media::Timecode::FormatWithRate)}});
+    return jobAction(*this, scope, uuidPath("/jobs/%1/chunk", job), body, "Failed to chunk job: %1: %2", job);
+}
+
+bool JSONClient::stopJob(const QUuid &job)
+{
+    Util::JSONClientLastError scope(this);
+    return jobAction(*this, scope, uuidPath("/jobs/%1/stop", job), QByteArray(), "Failed to stop job: %1: %2", job);
+}
+
+bool JSONClient::switchCamera(const QUuid &job, int camera)
+{
+    Util::JSONClientLastError scope(this);
+    return jobAction(*this, scope, uuidPath("/jobs/%1/switchcamera/", job) + QString::number(camera), QByteArray(),
+        "Failed to switch camera job: %1: %2", job);
+}
+
+Media::Timecode JSONClient::getJobTimecode(QUuid job)
+{
+    Util::JSONClientLastError scope(this);
+    QByteArray reply;
+    if (!doGet(uuidPath("/jobs/%1/timecode", job), scope, reply, QString(), QString()))
+        return Media::Timecode();
+    return timecodeFromText(JSON::JSONToVariant(reply).toString().toUtf8());
+}
+
+bool JSONClient::deleteJob(const QUuid &job)
+{
+    Util::JSONClientLastError scope(this);
+    return doDelete(uuidPath("/jobs/%1", job), scope);
+}
+
 QList<ChannelData> JSONClient::getAllChannels()
 {
     Util::JSONClientLastError scope(this);

@@ -72,6 +72,16 @@ public:
     // reply is no JSON object, and a list read whose reply is no JSON list, also set "Invalid
     // reply"; list elements a record cannot read are skipped without a text.
 
+    // Jobs. A failed chunk, stop or camera switch replaces the base's record by its own text,
+    // with the job in braces and the reply body.
+    bool startJob(const QUuid &job);
+    bool chunkJob(const QUuid &job, const Media::Timecode &at);
+    bool stopJob(const QUuid &job);
+    bool switchCamera(const QUuid &job, int camera);
+    // The job's current timecode with the rate its text names; null when it does not parse.
+    Media::Timecode getJobTimecode(QUuid job);
+    bool deleteJob(const QUuid &job);
+
     // Channels and channel groups.
     QList<ChannelData> getAllChannels();
     ChannelData getChannel(int channelID);
