@@ -491,6 +491,10 @@ zuredi_layer_rank(zuredi_app_mediabrowser 405
 zuredi_layer_rank(zuredi_app_customfields 360
     "the panels of the application rank above the log list (350) they edit")
 
+# The ingest job and its nested records (subsystem 35).
+zuredi_layer_rank(zuredi_ingest_jobrecords 350
+    "output locations carry media-space records (110), which the ingest records (85) cannot link")
+zuredi_layer_gui(zuredi_ingest_jobrecords "through the record base and the media-space records")
 # The ingest server's REST client (subsystem 35), and the registry of ingest servers (subsystem 36)
 # in its least form.
 zuredi_layer_rank(zuredi_ingest_client 350)
