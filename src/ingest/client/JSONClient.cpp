@@ -80,14 +80,15 @@ Record readOne(Util::JSONClient &client, Util::JSONClientLastError &scope, const
         client, scope, path, [](Record &record, const QVariant &value) { return record.fromJSON(value); });
 }
 
-// The records a list's elements read as, in order; those a record refuses are skipped.
+// The records a list's elements read as, in order. Elements that are no JSON object are skipped
+// (the readers would take them for empty records), as are those a record refuses.
 template<class Record, class Read>
 QList<Record> recordsOf(const QVariantList &elements, Read read)
 {
     QList<Record> records;
     for (const QVariant &element : elements) {
         Record record;
-        if (read(record, element))
+        if (element.userType() == QMetaType::QVariantMap && read(record, element))
             records.append(record);
     }
     return records;
@@ -307,6 +308,73 @@ bool jobAction(JSONClient &client, Util::JSONClientLastError &scope, const QStri
 }
 
 } // namespace
+
+QString JSONClient::jobForLog(const JobData &job)
+{
+    QVariantMap map = job.toJSON().toMap();
+    map.remove(QStringLiteral("password"));
+    return JSON::prettyPrint(map);
+}
+
+namespace {
+
+bool readJob(JobData &job, const QVariant &value)
+{
+    return job.fromJSON(value, nullptr);
+}
+
+} // namespace
+
+QUuid JSONClient::createJob(const JobData &job)
+{
+    Util::JSONClientLastError scope(this);
+    const QByteArray body = JSON::VariantToJSON(job.toJSON());
+    qCDebug(lcLibrary).noquote() << "Ingest::JSONClient: createJob" << jobForLog(job);
+    QByteArray reply;
+    if (!doPost(QStringLiteral("/jobs"), scope, body, reply))
+        return QUuid();
+    const QVariant value = JSON::JSONToVariant(reply);
+    if (value.userType() != QMetaType::QString)
+        return QUuid();
+    return QUuid(value.toString());
+}
+
+bool JSONClient::updateJob(const JobData &job)
+{
+    Util::JSONClientLastError scope(this);
+    return doPut(uuidPath("/jobs/%1", job.jobID()), scope, JSON::VariantToJSON(job.toJSON()));
+}
+
+JobData JSONClient::getJob(QUuid job)
+{
+    Util::JSONClientLastError scope(this);
+    return readOne<JobData>(*this, scope, uuidPath("/jobs/%1", job), readJob);
+}
+
+QList<JobData> JSONClient::getAllJobs()
+{
+    Util::JSONClientLastError scope(this);
+    return readList<JobData>(*this, scope, QStringLiteral("/jobs"), readJob);
+}
+
+QList<JobData> JSONClient::getJobsByUser(const QString &user)
+{
+    Util::JSONClientLastError scope(this);
+    return readList<JobData>(*this, scope, QStringLiteral("/jobs/all?username=") + pathSegment(user), readJob);
+}
+
+QList<JobData> JSONClient::getJobsByType(JobType type)
+{
+    Util::JSONClientLastError scope(this);
+    return readList<JobData>(
+        *this, scope, QStringLiteral("/jobs?job_type=") + pathSegment(jobTypeToInternalString(type)), readJob);
+}
+
+QList<JobData> JSONClient::getJobsByChannel(int channelID)
+{
+    Util::JSONClientLastError scope(this);
+    return readList<JobData>(*this, scope, QStringLiteral("/jobs?channel_id=%1").arg(channelID), readJob);
+}
 
 bool JSONClient::startJob(const QUuid &job)
 {

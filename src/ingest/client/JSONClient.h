@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ingest/client/ServerType.h"
+#include "ingest/jobrecords/JobData.h"
 #include "ingest/records/CaptureDescription.h"
 #include "ingest/records/ChannelData.h"
 #include "ingest/records/ChannelGroupData.h"
@@ -73,13 +74,21 @@ public:
     // reply"; list elements a record cannot read are skipped without a text.
 
     // Jobs. A failed chunk, stop or camera switch replaces the base's record by its own text,
-    // with the job in braces and the reply body.
+    // with the job in braces and the reply body. The job's password is never logged.
+    // The new job's id; null when the POST fails or the reply is no JSON string.
+    QUuid createJob(const JobData &job);
+    bool updateJob(const JobData &job);
     bool startJob(const QUuid &job);
     bool chunkJob(const QUuid &job, const Media::Timecode &at);
     bool stopJob(const QUuid &job);
     bool switchCamera(const QUuid &job, int camera);
     // The job's current timecode with the rate its text names; null when it does not parse.
     Media::Timecode getJobTimecode(QUuid job);
+    JobData getJob(QUuid job);
+    QList<JobData> getAllJobs();
+    QList<JobData> getJobsByUser(const QString &user);
+    QList<JobData> getJobsByType(JobType type);
+    QList<JobData> getJobsByChannel(int channelID);
     bool deleteJob(const QUuid &job);
 
     // Channels and channel groups.
@@ -156,6 +165,8 @@ public:
     // when the body is no JSON list; recordFromReply when it is no JSON object.
     static bool listFromReply(const QByteArray &body, QVariantList &elements);
     static bool recordFromReply(const QByteArray &body, QVariant &record);
+    // The job as the debug log shows it: pretty-printed, without "password".
+    static QString jobForLog(const JobData &job);
     // A location reply by the content type it names: a data stream is read with the checked
     // reader, anything else as JSON. False unless it holds a list of maps.
     static bool locationsFromReply(const QByteArray &body, const QString &contentType, QVariantList &elements);

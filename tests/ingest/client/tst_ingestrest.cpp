@@ -3,6 +3,8 @@
 // the reply, and what it leaves in the thread's last error. Retries are off but in one case.
 #include "TestIngestServer.h"
 
+#include "MessageCapture.h"
+
 #include "ingest/client/JSONClient.h"
 #include "util/json/JSON.h"
 #include "util/json/VariantBody.h"
@@ -136,6 +138,24 @@ QString timecodeText(const Media::Timecode &timecode)
     return timecode.isNull() ? QStringLiteral("null") : timecode.toString(Media::Timecode::FormatWithRate);
 }
 
+// A job as the capture configuration builds it: one channel, a name, the user and the password.
+Ingest::JobData newJob(const QString &name, int channel = 1)
+{
+    Ingest::JobData job;
+    job.setJobName(name);
+    job.setUser(QStringLiteral("ada"));
+    job.setPassword(QStringLiteral("Tr0ub4dor&3"));
+    Ingest::JobChannelData jobChannel;
+    jobChannel.setDatabaseID(channel);
+    job.setChannels({jobChannel});
+    return job;
+}
+
+QString jobsText(const QList<Ingest::JobData> &jobs)
+{
+    return idsOf<Ingest::JobData>(jobs, [](const Ingest::JobData &j) { return j.jobName(); });
+}
+
 using Call = std::function<QString(JSONClient &)>;
 
 const Settings::Key portKey("ingest-rest-port");
@@ -154,6 +174,9 @@ private slots:
     void requests_data();
     void requests();
     void emptySourceTypeName();
+    void jobReplies_data();
+    void jobReplies();
+    void passwordNeverLogged();
     void chunkStopSwitchFailures_data();
     void chunkStopSwitchFailures();
     void badReplies_data();
@@ -192,6 +215,10 @@ void TestIngestRest::init()
     m_server.reset();
     m_server.addJob({{"job_id", stripped(job1)}, {"job_type", "user"}, {"user", "ada"}, {"name", "Morning"},
         {"current_timecode", "10:00:00:00:25/1"}, {"channels", QVariantList {QVariantMap {{"channel_id", 1}}}}});
+    m_server.addJob({{"job_type", Ingest::jobTypeToString(Ingest::JobTypeFileIngest)}, {"user", "bo & co"},
+        {"name", "Import"}, {"channels", QVariantList {QVariantMap {{"channel_id", 1}}}}});
+    m_server.addJob({{"job_type", "user"}, {"user", "ada"}, {"name", "Studio 2"},
+        {"channels", QVariantList {QVariantMap {{"channel_id", 2}}}}});
     m_server.setChannels(
         {channelJSON(1, QStringLiteral("Cam A"), {input1}), channelJSON(2, QStringLiteral("Cam B"), {})});
     m_server.addChannelGroup(groupJSON(QStringLiteral("News")));
@@ -229,6 +256,24 @@ std::unique_ptr<JSONClient> TestIngestRest::client() const
 Call TestIngestRest::call(const QString &name) const
 {
     static const QHash<QString, Call> calls = {
+        {"createJob",
+            [](JSONClient &c) {
+                const QUuid id = c.createJob(newJob("Evening"));
+                return QString::number(!id.isNull() && id != job1);
+            }},
+        {"updateJob",
+            [](JSONClient &c) {
+                Ingest::JobData job = newJob("Morning, late");
+                job.setJobID(job1);
+                return boolText(c.updateJob(job));
+            }},
+        {"getJob", [](JSONClient &c) { return jobsText({c.getJob(job1)}); }},
+        {"getJob, unknown", [](JSONClient &c) { return jobsText({c.getJob(unknownJob)}); }},
+        {"getAllJobs", [](JSONClient &c) { return jobsText(c.getAllJobs()); }},
+        {"getJobsByUser, a name with & and blank", [](JSONClient &c) { return jobsText(c.getJobsByUser("bo & co")); }},
+        {"getJobsByType, file ingest",
+            [](JSONClient &c) { return jobsText(c.getJobsByType(Ingest::JobTypeFileIngest)); }},
+        {"getJobsByChannel 2", [](JSONClient &c) { return jobsText(c.getJobsByChannel(2)); }},
         {"startJob", [](JSONClient &c) { return boolText(c.startJob(job1)); }},
         {"startJob, unknown", [](JSONClient &c) { return boolText(c.startJob(unknownJob)); }},
         {"chunkJob at 10:00:00:00",
@@ -362,6 +407,23 @@ void TestIngestRest::requests_data()
     late.setDatabaseID(1);
 
     const QString j1 = stripped(job1);
+    QTest::newRow("createJob") << QByteArray("POST") << "/ingest/jobs"
+                               << JSON::VariantToJSON(newJob("Evening").toJSON()) << none << "1" << QString();
+    Ingest::JobData lateJob = newJob("Morning, late");
+    lateJob.setJobID(job1);
+    QTest::newRow("updateJob") << QByteArray("PUT") << "/ingest/jobs/" + j1 << JSON::VariantToJSON(lateJob.toJSON())
+                               << none << "true" << QString();
+    QTest::newRow("getJob") << QByteArray("GET") << "/ingest/jobs/" + j1 << none << none << "Morning" << QString();
+    QTest::newRow("getJob, unknown") << QByteArray("GET") << "/ingest/jobs/" + stripped(unknownJob) << none << none
+                                     << QString() << "GET '/ingest/jobs/";
+    QTest::newRow("getAllJobs") << QByteArray("GET") << "/ingest/jobs" << none << none << "Morning,Import,Studio 2"
+                                << QString();
+    QTest::newRow("getJobsByUser, a name with & and blank")
+        << QByteArray("GET") << "/ingest/jobs/all?username=bo%20%26%20co" << none << none << "Import" << QString();
+    QTest::newRow("getJobsByType, file ingest")
+        << QByteArray("GET") << "/ingest/jobs?job_type=file" << none << none << "Import" << QString();
+    QTest::newRow("getJobsByChannel 2") << QByteArray("GET") << "/ingest/jobs?channel_id=2" << none << none
+                                        << "Studio 2" << QString();
     QTest::newRow("startJob") << QByteArray("PUT") << "/ingest/jobs/" + j1 + "/start" << none << none << "true"
                               << QString();
     QTest::newRow("startJob, unknown") << QByteArray("PUT") << "/ingest/jobs/" + stripped(unknownJob) + "/start" << none
@@ -536,6 +598,103 @@ void TestIngestRest::emptySourceTypeName()
     QCOMPARE(m_server.ingestRequests().size(), 1);
     // No scope was opened, so the earlier failure stays.
     QCOMPARE(ingest->getError(), earlier);
+}
+
+void TestIngestRest::jobReplies_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("error");
+
+    const QByteArray two
+        = JSON::VariantToJSON(QVariantList {newJob("A").toJSON(), QStringLiteral("not a job"), newJob("B").toJSON()});
+    QTest::newRow("created: an object, no id") << "createJob"
+                                               << "/jobs" << QByteArray(R"({"job_id": "x"})") << "0" << QString();
+    QTest::newRow("created: a number") << "createJob"
+                                       << "/jobs" << QByteArray("17") << "0" << QString();
+    QTest::newRow("list: one element no job") << "getAllJobs"
+                                              << "/jobs" << two << "A,B" << QString();
+    QTest::newRow("list: an object") << "getAllJobs"
+                                     << "/jobs" << QByteArray(R"({"name": "A"})") << QString() << "Invalid reply";
+    QTest::newRow("job: a list") << "getJob"
+                                 << "/jobs/" + stripped(job1) << two << QString() << "Invalid reply";
+    QTest::newRow("job: truncated") << "getJob"
+                                    << "/jobs/" + stripped(job1) << QByteArray(R"({"name": "Mor)") << QString()
+                                    << "Invalid reply";
+    // A password that claims to be 2 GB uncompressed reads as none.
+    const QByteArray hugePassword = QByteArray::fromHex("7fffffff789c030000000001").toBase64();
+    QTest::newRow("job: huge claimed password")
+        << "getJob"
+        << "/jobs/" + stripped(job1) << QByteArray(R"({"name": "Morning", "password": ")") + hugePassword + "\"}"
+        << "Morning" << QString();
+    QTest::newRow("timecode: no text") << "getJobTimecode"
+                                       << "/jobs/" + stripped(job1) + "/timecode" << QByteArray(R"({"at": 1})")
+                                       << "null" << QString();
+    QTest::newRow("timecode: no rate") << "getJobTimecode"
+                                       << "/jobs/" + stripped(job1) + "/timecode" << QByteArray(R"("10:00:00:00")")
+                                       << "null" << QString();
+}
+
+void TestIngestRest::jobReplies()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, result);
+    QFETCH(QString, error);
+
+    const bool post = call == QLatin1String("createJob");
+    m_server.fail(post ? "POST" : "GET", path, Reply::json(reply, post ? 201 : 200));
+    const Call run = this->call(call);
+    QVERIFY(run);
+    const auto ingest = client();
+    QCOMPARE(run(*ingest), result);
+    if (error.isEmpty())
+        QVERIFY2(!ingest->didError(), qPrintable(ingest->getError()));
+    else
+        QCOMPARE(ingest->getError(), error);
+}
+
+void TestIngestRest::passwordNeverLogged()
+{
+    const Ingest::JobData job = newJob("Evening");
+    const QStringList secrets {job.password(), job.passwordBase64(), QStringLiteral("secret"),
+        QString::fromLatin1(QByteArray("ada:secret").toBase64())};
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+    const auto restore = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+    QStringList lines;
+    {
+        MessageCapture messages(MessageCapture::Swallow);
+        const auto ingest = client();
+        ingest->enabledLogging(true);
+        const QUuid id = ingest->createJob(job);
+        QVERIFY(!id.isNull());
+        Ingest::JobData stored = job;
+        stored.setJobID(id);
+        QVERIFY(ingest->updateJob(stored));
+        QCOMPARE(ingest->getJob(id).password(), job.password());
+        QCOMPARE(ingest->getAllJobs().size(), 4);
+        QVERIFY(!ingest->getJobsByUser(QStringLiteral("ada")).isEmpty());
+        QVERIFY(ingest->startJob(id));
+        QVERIFY(ingest->chunkJob(id, Media::Timecode()));
+        QVERIFY(ingest->stopJob(id));
+        QVERIFY(ingest->deleteJob(id));
+        // A server that echoes the job in its refusal.
+        m_server.fail("POST", QStringLiteral("/jobs"), Reply::json(JSON::VariantToJSON(job.toJSON()), 500));
+        QVERIFY(ingest->createJob(job).isNull());
+        QVERIFY(ingest->didError());
+        lines = messages.texts(QtDebugMsg) + messages.texts(QtInfoMsg) + messages.texts(QtWarningMsg)
+            + messages.texts(QtCriticalMsg);
+        lines << ingest->getError();
+    }
+    QVERIFY(lines.size() > 10);
+    QVERIFY(lines.filter(QStringLiteral("Ingest::JSONClient: createJob")).size() >= 1);
+    for (const QString &line : qAsConst(lines)) {
+        for (const QString &secret : secrets)
+            QVERIFY2(!line.contains(secret), qPrintable(line));
+    }
 }
 
 void TestIngestRest::chunkStopSwitchFailures_data()
