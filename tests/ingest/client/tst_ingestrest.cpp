@@ -580,6 +580,8 @@ void TestIngestRest::requests()
     if (verb == "GET")
         QCOMPARE(request.header("Accept"), accept);
     QVERIFY(request.secure);
+    // The user's credentials go with every request.
+    QCOMPARE(request.header("Authorization"), "Basic " + QByteArray("ada:secret").toBase64());
     if (!body.isEmpty())
         QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
     if (error.isEmpty())
