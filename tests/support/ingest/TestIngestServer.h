@@ -1,6 +1,6 @@
 #pragma once
 
-// An ingest server's capture endpoints on 127.0.0.1 over plain HTTP, for the ingest client's and
+// An ingest server on 127.0.0.1 over plain HTTP (and HTTPS once startTls has run), for the ingest client's and
 // the capture view's tests, fuzz seeds and benchmarks. Several may run at once, each with a
 // server id of its own.
 //
