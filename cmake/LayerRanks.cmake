@@ -498,14 +498,17 @@ zuredi_layer_rank(zuredi_app_mediabrowser 405
 zuredi_layer_rank(zuredi_app_customfields 360
     "the panels of the application rank above the log list (350) they edit")
 
-# The ingest server's REST client (subsystem 35), so far its capture endpoints, and the registry of
-# ingest servers (subsystem 36) in its least form.
 # The ingest job and its nested records (subsystem 35).
 zuredi_layer_rank(zuredi_ingest_jobrecords 350
     "output locations carry media-space records (110), which the ingest records (85) cannot link")
 zuredi_layer_gui(zuredi_ingest_jobrecords "through the record base and the media-space records")
+# The ingest server's REST client (subsystem 35), and the registry of ingest servers (subsystem 36)
+# in its least form.
 zuredi_layer_rank(zuredi_ingest_client 350)
 zuredi_layer_gui(zuredi_ingest_client "capture thumbnails are decoded into images (QImage); through the ingest records")
+# The device-control client (subsystem 35), which switches the routers that feed ingest inputs.
+zuredi_layer_rank(zuredi_ingest_devicecontrol 350)
+zuredi_layer_gui(zuredi_ingest_devicecontrol "through the service client")
 zuredi_layer_rank(zuredi_ingest_servers 360)
 zuredi_layer_gui(zuredi_ingest_servers "through the ingest client")
 
