@@ -378,20 +378,6 @@ bool ensureClipAafDataExists(const Qorm::ClipData &clip)
     return true;
 }
 
-// SEAM: until the parent links of SQL::Clip are merged.
-bool linkParents(const Qorm::ClipData &clip)
-{
-    const auto link = [&clip](const QString &column, int parentId) {
-        return !Database::Util::isValidDatabaseID(parentId)
-            || Database::Util::executeUpdateQuery(
-                   QStringLiteral("UPDATE velmorant.clips SET %1=? WHERE( clip_id=? )").arg(column), gConnection,
-                   {parentId, clip.clipID()})
-            != Database::Util::UpdateFailed;
-    };
-    return link(QStringLiteral("parent_clip_id"), clip.parentClipID())
-        && link(QStringLiteral("virtual_parent_clip_id"), clip.virtualParentClipID());
-}
-
 void logClip(const char *title, const Qorm::ClipData &clip)
 {
     qCDebug(lcLibrary) << title;
@@ -527,7 +513,10 @@ bool Clip::createClipInTransaction(Qorm::ClipData &clip)
     if (!ensureClipMetaExists(clip, newRow) || !ensureClipProxyDataExists(clip) || !ensureClipAafDataExists(clip)
         || !linkClipFiles(clip, fileIds))
         return false;
-    return linkParents(clip);
+    if (Database::Util::isValidDatabaseID(clip.parentClipID()) && !setParentClip(clipId, clip.parentClipID()))
+        return false;
+    return !Database::Util::isValidDatabaseID(clip.virtualParentClipID())
+        || setVirtualParentClip(clipId, clip.virtualParentClipID());
 }
 
 bool Clip::createClip(Qorm::ClipData &clip, bool addToCapture)

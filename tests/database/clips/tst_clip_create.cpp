@@ -462,6 +462,8 @@ void TestClipCreate::virtualClip()
     const ClipFixture stored = insertStored(5);
     DirectConnection direct;
     QVERIFY(direct.exec(
+        QStringLiteral("INSERT INTO velmorant.clips (clip_id, asset_id) VALUES (77, ?)"), {stored.assetId}));
+    QVERIFY(direct.exec(
         QStringLiteral("UPDATE velmorant.clips SET parent_clip_id = 77 WHERE clip_id = ?"), {stored.clipId}));
     const Qorm::ClipData source = SQL::Clip::getClip(stored.clipId, true);
     Qorm::SubClipData sub;
