@@ -24,6 +24,8 @@
 #include "records/projects/MobID.h"
 #include "util/filehash/Hash.h"
 
+#include <QLoggingCategory>
+
 #include <benchmark/benchmark.h>
 #include <mysql.h>
 
@@ -76,8 +78,24 @@ bool readLiteral(const std::string &text, size_t &at, std::string &value, bool &
         at += 4;
         return true;
     }
-    if (text.compare(at, 7, "_binary") == 0)
-        at += 7;
+    // Typed literals (TIMESTAMP'...', _binary'...') carry their value as text; hex ones as digits.
+    size_t word = at;
+    while (word < text.size() && (std::isalpha(static_cast<unsigned char>(text[word])) || text[word] == '_'))
+        ++word;
+    bool hex = false;
+    if (word > at && word < text.size() && text[word] == '\'') {
+        hex = word - at == 1 && (text[at] == 'X' || text[at] == 'x');
+        at = word;
+    }
+    if (hex) {
+        const size_t end = text.find('\'', at + 1);
+        if (end == std::string::npos)
+            return false;
+        for (size_t i = at + 1; i + 1 < end; i += 2)
+            value += char(std::stoi(text.substr(i, 2), nullptr, 16));
+        at = end + 1;
+        return true;
+    }
     if (at < text.size() && text[at] == '\'') {
         for (++at; at < text.size(); ++at) {
             const char c = text[at];
@@ -155,7 +173,10 @@ bool record(std::vector<Execution> &log, Pass pass)
         } else if (command == "Execute") {
             Execution execution;
             execution.prepared = prepared;
-            ok = ok && valuesOf(prepared, argument, execution);
+            if (ok && !valuesOf(prepared, argument, execution)) {
+                fprintf(stderr, "unread execution of: %s\nas: %.300s\n", prepared.c_str(), argument.c_str());
+                ok = false;
+            }
             log.push_back(execution);
         } else if (command == "Query" && argument.rfind("SELECT CONNECTION_ID()", 0) != 0) {
             Execution execution;
@@ -268,11 +289,12 @@ const char *const g_floor[] = {
     "= ?",
     "SELECT e.*, f.* FROM velmorant.audio_essence e JOIN velmorant.files f ON f.file_id = e.file_id WHERE e.clip_id "
     "= ? ORDER BY e.track, e.channel",
-    "SELECT i.file_id, l.*, s.media_space_name, s.uuid, s.archive, k.until FROM velmorant.files_in_media_spaces i "
-    "JOIN velmorant.media_space_locations l ON l.media_space_location_id = i.media_space_location_id JOIN "
-    "velmorant.media_spaces s ON s.media_space_id = l.media_space_id LEFT JOIN velmorant.locked_locations k ON "
-    "k.media_space_location_id = l.media_space_location_id WHERE i.file_id IN (SELECT file_id FROM "
-    "velmorant.video_essence WHERE clip_id = ? UNION SELECT file_id FROM velmorant.audio_essence WHERE clip_id = ?)",
+    "SELECT i.file_id, l.*, s.media_space_name, s.uuid, s.archive, k.until FROM (SELECT file_id FROM "
+    "velmorant.video_essence WHERE clip_id = ? UNION SELECT file_id FROM velmorant.audio_essence WHERE clip_id = ?) "
+    "f JOIN velmorant.files_in_media_spaces i ON i.file_id = f.file_id JOIN velmorant.media_space_locations l ON "
+    "l.media_space_location_id = i.media_space_location_id JOIN velmorant.media_spaces s ON s.media_space_id = "
+    "l.media_space_id LEFT JOIN velmorant.locked_locations k ON k.media_space_location_id = "
+    "l.media_space_location_id",
     "SELECT b.*, t.tag, t.created, x.aaf, x.master_mob_id, x.source_mob_id, x.file_mob_id FROM (SELECT file_id FROM "
     "velmorant.video_essence WHERE clip_id = ? UNION SELECT file_id FROM velmorant.audio_essence WHERE clip_id = ?) "
     "f LEFT JOIN velmorant.keb_backups b ON b.file_id = f.file_id LEFT JOIN velmorant.keb_tags t ON t.tag_id = "
@@ -471,6 +493,8 @@ BENCHMARK(BM_CreateClipExClient)->Unit(benchmark::kMillisecond)->UseManualTime()
 
 int main(int argc, char **argv)
 {
+    // A clip's creation logs a page of progress and harmless warnings; printing it would be timed.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
     DatabaseBench::Run run;
     run.schema = true;
     run.fill = fill;
