@@ -102,6 +102,9 @@ public:
     static bool doesUuidExist(const QUuid &assetUuid);
     // A mob-id text as the AAF link rows may hold it, without its braces.
     static QString stripBraces(const QString &text);
+    // The track mob id of a file's stored mob-id texts (master, source, file): the file's,
+    // without braces, else the null UUID's text.
+    static QString trackMobId(const QStringList &texts);
 
     // Creation (ClipCreate.cpp). Each writes the whole clip in one transaction (a savepoint of
     // the caller's): a refusal or failure leaves no row of it behind and the record as it came.

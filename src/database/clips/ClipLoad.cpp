@@ -43,8 +43,7 @@ QStringList trackMobIds(const QList<Essence> &essences)
 {
     QStringList ids;
     for (const Essence &essence : essences) {
-        const QStringList texts = Aaf::SQL::getModIdsFromFileID(essence.fileData().fileID());
-        ids << (texts.size() > 2 ? Clip::stripBraces(texts.at(2)) : uuidToStrippedString(QUuid()));
+        ids << Clip::trackMobId(Aaf::SQL::getModIdsFromFileID(essence.fileData().fileID()));
     }
     return ids;
 }
@@ -88,6 +87,11 @@ QString Clip::stripBraces(const QString &text)
     if (!text.startsWith(QLatin1Char('{')))
         return text;
     return text.mid(1, text.size() - 2);
+}
+
+QString Clip::trackMobId(const QStringList &texts)
+{
+    return texts.size() > 2 ? stripBraces(texts.at(2)) : uuidToStrippedString(QUuid());
 }
 
 Qorm::ClipData Clip::getClip(int clipId, bool fillDefaults)
