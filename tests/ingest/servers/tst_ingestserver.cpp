@@ -1,0 +1,480 @@
+#include "ingest/servers/Server.h"
+
+#include "IngestServerScript.h"
+#include "TestRpcServer.h"
+
+#include "model/users/User.h"
+#include "records/mediaspaces/MediaSpaceType.h"
+#include "records/mediaspaces/VelmorantCredentials.h"
+#include "records/users/UserAndGroupData.h"
+#include "services/iingest/IngestServer.h"
+#include "util/profile/ElapsedClock.h"
+#include "util/settings/Settings.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <climits>
+#include <memory>
+
+namespace {
+
+const QString object = TestRpc::IngestServerScript::objectName();
+const QHostAddress localhost(QStringLiteral("127.0.0.1"));
+
+// Method and signal indices of the "IngestServer" object.
+enum Method : qint32 {
+    MethodId = 4,
+    MethodLogin = 8,
+    MethodLogout = 9,
+    MethodSources = 10,
+    MethodUnmount = 24,
+    MethodDiskInfo = 27,
+    MethodSourceUse = 30,
+    MethodCaptureJobs = 31,
+    MethodStreamingPort = 33,
+};
+enum Signal : qint32 {
+    SignalSourceAdded = 4,
+    SignalJobCreated = 6,
+    SignalJobDestroyed = 7,
+    SignalRecordingJobs = 8,
+};
+
+qint64 fakeNanoseconds = 0;
+qint64 fakeNow()
+{
+    return fakeNanoseconds;
+}
+
+// The fake clock for one test; the steady clock again afterwards.
+struct FakeClock
+{
+    FakeClock()
+    {
+        fakeNanoseconds = 1000000000;
+        ElapsedClock::setNowFunction(&fakeNow);
+    }
+    ~FakeClock() { ElapsedClock::setNowFunction(nullptr); }
+    void advanceMs(qint64 ms) { fakeNanoseconds += ms * 1000000; }
+};
+
+Ingest::Source source(const char *name, int channel)
+{
+    return Ingest::Source(QUuid::createUuid(), QStringLiteral("sdi"), QString::fromLatin1(name), channel);
+}
+
+Ingest::JobDescription job(const QUuid &source, const QString &user, JobState state,
+    Ingest::JobType type = Ingest::JobTypeUser, int channel = 1)
+{
+    Ingest::JobDescription description;
+    description.jobID = QUuid::createUuid();
+    description.sourceIDs = {source};
+    description.channel = channel;
+    description.user = user;
+    description.jobType = type;
+    description.state = state;
+    return description;
+}
+
+// A space of the system's own storage whose mount key is "<user>@<name>".
+Qorm::MediaSpaceData space(const QString &user, const QString &name)
+{
+    Qorm::MediaSpaceData data;
+    data.setMediaSpaceID(7);
+    data.setName(name);
+    data.setType(Qorm::SpaceTypeVelmorant);
+    Qorm::VelmorantCredentials credentials;
+    credentials.username = user;
+    data.setVelmorantCredentials(credentials);
+    return data;
+}
+
+} // namespace
+
+class TestIngestServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        Settings::setConfFile(m_home.filePath(QStringLiteral("ingestserver.conf")));
+        Settings::addDefaultValue(Settings::Key("ingest-qrpc-port"), 12110);
+        Settings::addDefaultValue(Settings::Key("region-framerate"), QStringLiteral("25/1"));
+        ManagedServer::setProbeInterval(50);
+    }
+
+    void init()
+    {
+        m_rpc = std::make_unique<TestRpc::Server>();
+        QVERIFY2(m_rpc->start(), qPrintable(m_rpc->errorString()));
+        m_script = std::make_unique<TestRpc::IngestServerScript>(*m_rpc);
+        m_script->addUser(QStringLiteral("anna"), QStringLiteral("secret"));
+        m_sdi = source("SDI 1", 1);
+        m_script->setSources({m_sdi, source("SDI 2", 2)});
+        m_script->setSourceUse({{QStringLiteral("anna"), 1, m_sdi.moduleID(), Ingest::SourceUseServer}});
+        m_job = job(m_sdi.moduleID(), QStringLiteral("anna"), JobStateInProgress);
+        m_script->setCaptureJobs({m_job});
+        Settings::instance()->setValue(Settings::Key("ingest-qrpc-port"), m_rpc->port());
+        User::current().setUserName(QStringLiteral("anna"));
+        User::current().setPassword(QStringLiteral("secret"));
+    }
+
+    void cleanup()
+    {
+        m_script.reset();
+        m_rpc.reset();
+    }
+
+    // What the server answers on connecting, and whether the proxy reports the connection
+    // with its caches loaded, or drops it before loading anything.
+    void connection_data()
+    {
+        QTest::addColumn<Version>("version");
+        QTest::addColumn<QUuid>("id");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("reported");
+        QTest::addColumn<QString>("warning");
+
+        const QUuid id = TestRpc::IngestServerScript::serverId;
+        const QString secret = QStringLiteral("secret");
+        const QString wrongVersion = QStringLiteral("^ingest server is incorrect version\\.  expected: 3\\.3\\.3$");
+        QTest::newRow("3.3.2") << Version(3, 3, 2) << id << secret << false << wrongVersion;
+        QTest::newRow("3.4.0") << Version(3, 4, 0) << id << secret << false << wrongVersion;
+        QTest::newRow("3.3.3, sub-revision 0") << Version(3, 3, 3, 0) << id << secret << true << QString();
+        QTest::newRow("3.3.3, sub-revision unset") << Version(3, 3, 3) << id << secret << true << QString();
+        QTest::newRow("3.3.3, sub-revision 1") << Version(3, 3, 3, 1) << id << secret << false << wrongVersion;
+        QTest::newRow("null id") << Version(3, 3, 3) << QUuid() << secret << true
+                                 << "^IngestServer::login: server id is null = can't be properly identified$";
+        QTest::newRow("refused login") << Version(3, 3, 3) << id << "wrong" << false
+                                       << "^\\[login\\(\\)\\] - caught exception: \"LoginException\"";
+        // Odd forms: nothing set, a negative sub-revision (taken as 0), parts beyond any release.
+        QTest::newRow("all parts unset") << Version() << id << secret << false << wrongVersion;
+        QTest::newRow("3.3.3, sub-revision -5") << Version(3, 3, 3, -5) << id << secret << true << QString();
+        QTest::newRow("huge parts") << Version(INT_MAX, INT_MAX, INT_MAX, INT_MAX) << id << secret << false
+                                    << wrongVersion;
+    }
+
+    void connection()
+    {
+        QFETCH(Version, version);
+        QFETCH(QUuid, id);
+        QFETCH(QString, password);
+        QFETCH(bool, reported);
+        QFETCH(QString, warning);
+
+        m_script->setVersion(version);
+        m_script->setId(id);
+        User::current().setPassword(password);
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+
+        const QUuid constructed = QUuid::createUuid();
+        Ingest::Server server(localhost, constructed);
+        QSignalSpy changes(&server, &ManagedServer::connectionChanged);
+        server.setMonitoringEnabled(true);
+
+        if (reported) {
+            QTRY_VERIFY(!changes.isEmpty());
+            QCOMPARE(changes.first().first().toBool(), true);
+            QVERIFY(server.connected());
+            QCOMPARE(server.id(), id);
+            QCOMPARE(server.interfaceVersion(), version);
+            QCOMPARE(server.releaseVersion(), Version(2023, 1, 0));
+            QCOMPARE(m_rpc->callCount(object, MethodLogin), 1);
+            // Loaded before the signal, so these ask nothing more.
+            m_rpc->clearCalls();
+            const QList<Ingest::Source> sources = server.sources();
+            QCOMPARE(sources.size(), 2);
+            for (const Ingest::Source &cached : sources)
+                QCOMPARE(cached.serverID(), id);
+            QVERIFY(server.isSourceBeingCaptured(m_sdi));
+            QCOMPARE(server.getInProgressJobs(), QList<QUuid> {m_job.jobID});
+            QCOMPARE(m_rpc->callCount(object, MethodSources), 0);
+            return;
+        }
+        // The connection is dropped; a reconnection tries again and is dropped again.
+        QTRY_VERIFY(m_rpc->callCount(object, MethodId) >= 2);
+        for (const QList<QVariant> &change : qAsConst(changes))
+            QCOMPARE(change.first().toBool(), false);
+        QCOMPARE(server.id(), id);
+        QCOMPARE(m_rpc->callCount(object, MethodSources), 0);
+        QCOMPARE(m_rpc->callCount(object, MethodSourceUse), 0);
+        QVERIFY(server.sources().isEmpty());
+        QVERIFY(!server.isSourceBeingCaptured(m_sdi));
+        QVERIFY(server.getInProgressJobs().isEmpty());
+        QVERIFY(server.allOutputFormats().isEmpty());
+    }
+
+    // The credentials a server refused are not offered on reconnection; changed ones are.
+    void refusedLoginIsNotOfferedAgain()
+    {
+        User::current().setPassword(QStringLiteral("wrong"));
+        Ingest::Server server(localhost, QUuid());
+        QSignalSpy changes(&server, &ManagedServer::connectionChanged);
+        server.setMonitoringEnabled(true);
+        QTRY_COMPARE(m_rpc->callCount(object, MethodLogin), 1);
+        QTRY_VERIFY(m_rpc->callCount(object, MethodId) >= 3);
+        QCOMPARE(m_rpc->callCount(object, MethodLogin), 1);
+        QVERIFY(!changes.contains(QVariantList {true}));
+
+        User::current().setPassword(QStringLiteral("secret"));
+        QTRY_VERIFY(changes.contains(QVariantList {true}));
+        QCOMPARE(m_rpc->callCount(object, MethodLogin), 2);
+        QVERIFY(server.connected());
+        QCOMPARE(server.sources().size(), 2);
+    }
+
+    void hostFollowsMonitoring()
+    {
+        Ingest::Server server(localhost, QUuid());
+        QCOMPARE(server.host(), localhost);
+        QCOMPARE(server.port(), m_rpc->port());
+        QVERIFY(server.sources().isEmpty());
+        QCOMPARE(m_rpc->callCount(), 0); // nothing connects before monitoring
+        server.setMonitoringEnabled(true);
+        QTRY_VERIFY(server.connected());
+        QCOMPARE(server.host(), localhost);
+        server.shutdown();
+        QCOMPARE(server.host(), QHostAddress());
+        QVERIFY(!server.connected());
+        QVERIFY(!server.server());
+        QVERIFY(server.sources().isEmpty());
+    }
+
+    // Switching monitoring: one connection of each server signal, however often it is switched
+    // on; switched off, no signals and no job cache.
+    void monitoring_data()
+    {
+        QTest::addColumn<QList<bool>>("switches");
+        QTest::addColumn<int>("emitted");
+
+        QTest::newRow("on") << QList<bool> {true} << 1;
+        QTest::newRow("on twice") << QList<bool> {true, true} << 1;
+        QTest::newRow("on, off, on") << QList<bool> {true, false, true} << 1;
+        QTest::newRow("on, off") << QList<bool> {true, false} << 0;
+    }
+
+    void monitoring()
+    {
+        QFETCH(QList<bool>, switches);
+        QFETCH(int, emitted);
+
+        Ingest::Server server(localhost, QUuid());
+        QSignalSpy changes(&server, &ManagedServer::connectionChanged);
+        server.setMonitoringEnabled(true);
+        QTRY_COMPARE(changes.size(), 1);
+        const int handshakes = m_rpc->handshakes().size();
+        for (bool on : switches)
+            server.setMonitoringEnabled(on);
+        QCOMPARE(server.getInProgressJobs().isEmpty(), emitted == 0);
+
+        QSignalSpy added(&server, &Ingest::Server::sourceAdded);
+        QSignalSpy created(&server, &Ingest::Server::jobCreated);
+        QSignalSpy recording(&server, &Ingest::Server::recordingJobsChanged);
+        const Ingest::Source extra = source("SDI 3", 3);
+        m_script->addSource(extra);
+        m_script->addCaptureJob(job(extra.moduleID(), QStringLiteral("anna"), JobStateInProgress));
+        // A ping answered after the signals: they are in by the time it returns.
+        server.server()->pingServer();
+        QCoreApplication::processEvents();
+        QCOMPARE(added.size(), emitted);
+        QCOMPARE(created.size(), emitted);
+        QCOMPARE(recording.size(), emitted);
+        QCOMPARE(server.getInProgressJobs().size(), 2 * emitted);
+        // One connection all along: switching made no new one.
+        QCOMPARE(m_rpc->handshakes().size(), handshakes);
+        QCOMPARE(changes.size(), 1);
+    }
+
+    // Mount keys as the server signals them: only those whose user part is the current user's
+    // name, whole, are kept, and the keys kept are what shut-down releases.
+    void mountKeys_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("kept");
+
+        QTest::newRow("the user's") << QStringList {"anna@a", "anna@b"} << QStringList {"anna@a", "anna@b"};
+        QTest::newRow("another user's") << QStringList {"bob@a"} << QStringList {};
+        QTest::newRow("a longer name") << QStringList {"annabel@a", "anna@b"} << QStringList {"anna@b"};
+        QTest::newRow("a shorter name") << QStringList {"ann@a"} << QStringList {};
+        QTest::newRow("another case") << QStringList {"Anna@a"} << QStringList {};
+        QTest::newRow("no user part") << QStringList {"@a", "anna"} << QStringList {};
+        QTest::newRow("empty key") << QStringList {"", "anna@a"} << QStringList {"anna@a"};
+        QTest::newRow("empty space name") << QStringList {"anna@"} << QStringList {"anna@"};
+        QTest::newRow("an @ in the space name") << QStringList {"anna@a@b"} << QStringList {"anna@a@b"};
+        QTest::newRow("the same key twice") << QStringList {"anna@a", "anna@a"} << QStringList {"anna@a"};
+    }
+
+    void mountKeys()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, kept);
+
+        Ingest::Server server(localhost, QUuid());
+        server.setMonitoringEnabled(true);
+        QTRY_VERIFY(server.connected());
+        QSignalSpy changed(&server, &Ingest::Server::mediaSpacesChanged);
+        m_script->setMountedKeys(keys);
+        server.server()->pingServer();
+        QCoreApplication::processEvents();
+        QCOMPARE(changed.size(), kept.isEmpty() ? 0 : 1);
+
+        m_rpc->clearCalls();
+        server.shutdown();
+        QStringList released;
+        for (const TestRpc::Call &call : m_rpc->calls(object)) {
+            QString key;
+            if (call.method == MethodUnmount && call.read(key))
+                released.append(key);
+        }
+        released.sort();
+        kept.sort();
+        QCOMPARE(released, kept);
+    }
+
+    void lostMountsAreReported()
+    {
+        Ingest::Server server(localhost, QUuid());
+        server.setMonitoringEnabled(true);
+        QTRY_VERIFY(server.connected());
+        QSignalSpy changed(&server, &Ingest::Server::mediaSpacesChanged);
+        m_script->setMountedKeys(QStringList {"anna@a", "anna@b"});
+        m_script->setMountedKeys(QStringList {"anna@a", "anna@b", "bob@c"});
+        m_script->setMountedKeys(QStringList {"bob@c"});
+        server.server()->pingServer();
+        QCoreApplication::processEvents();
+        QCOMPARE(changed.size(), 2);
+        QVERIFY(!server.isMounted(space("anna", "a")));
+    }
+
+    void shutdownReleasesMountsAndLogsOut()
+    {
+        Ingest::Server server(localhost, QUuid());
+        server.setMonitoringEnabled(true);
+        QTRY_VERIFY(server.connected());
+        QCOMPARE(m_script->loggedInUser(m_rpc->connectionCount()), QStringLiteral("anna"));
+        m_script->setMountedKeys(QStringList {"anna@a", "", "anna@b"});
+        server.server()->pingServer();
+        QCoreApplication::processEvents();
+        QVERIFY(server.isMounted(space("anna", "a")));
+        QVERIFY(server.isMounted(space("anna", "b")));
+
+        QSignalSpy changes(&server, &ManagedServer::connectionChanged);
+        m_rpc->clearCalls();
+        server.shutdown();
+        QCOMPARE(m_rpc->callCount(object, MethodUnmount), 2);
+        QCOMPARE(m_rpc->callCount(object, MethodLogout), 1);
+        QTRY_COMPARE(m_rpc->openConnectionCount(object), 0);
+        QVERIFY(changes.isEmpty()); // its signals were disconnected first
+        QVERIFY(!server.connected());
+
+        m_rpc->clearCalls();
+        server.shutdown();
+        QCOMPARE(m_rpc->callCount(), 0);
+    }
+
+    // The disk information of a mount is asked again once 11 whole seconds have passed since
+    // the last fetch, on a monotonic clock.
+    void diskInfoAge_data()
+    {
+        QTest::addColumn<qint64>("laterMs");
+        QTest::addColumn<int>("fetches");
+
+        QTest::newRow("at once") << qint64(0) << 1;
+        QTest::newRow("10 s later") << qint64(10000) << 1;
+        QTest::newRow("10.999 s later") << qint64(10999) << 1;
+        QTest::newRow("11 s later") << qint64(11000) << 2;
+        QTest::newRow("a day later") << qint64(86400000) << 2;
+    }
+
+    void diskInfoAge()
+    {
+        QFETCH(qint64, laterMs);
+        QFETCH(int, fetches);
+
+        FakeClock clock;
+        DiskInfo info(1000, 400);
+        m_script->setDiskInfo(QStringLiteral("anna@a"), info);
+        Ingest::Server server(localhost, QUuid());
+        server.setMonitoringEnabled(true);
+        QTRY_VERIFY(server.connected());
+        const Qorm::MediaSpaceData mounted = space("anna", "a");
+        QCOMPARE(server.mediaSpaceDiskInfo(mounted, Ingest::Server::DiskInfoFresh).total, quint64(0)); // not mounted
+        QCOMPARE(m_rpc->callCount(object, MethodDiskInfo), 0);
+
+        m_script->setMountedKeys(QStringList {"anna@a"});
+        server.server()->pingServer();
+        QCoreApplication::processEvents();
+        QVERIFY(server.isMounted(mounted));
+        QCOMPARE(server.mediaSpaceDiskInfo(mounted, Ingest::Server::DiskInfoFresh).total, info.total);
+        QCOMPARE(m_rpc->callCount(object, MethodDiskInfo), 1);
+        clock.advanceMs(laterMs);
+        server.mediaSpaceDiskInfo(mounted, Ingest::Server::DiskInfoFresh);
+        QCOMPARE(m_rpc->callCount(object, MethodDiskInfo), fetches);
+    }
+
+    // Job signals the cache does not know: passed on, and the cache holds exactly what the
+    // server last said.
+    void unknownJobSignals()
+    {
+        Ingest::Server server(localhost, QUuid());
+        server.setMonitoringEnabled(true);
+        QTRY_VERIFY(server.connected());
+        QSignalSpy created(&server, &Ingest::Server::jobCreated);
+        QSignalSpy destroyed(&server, &Ingest::Server::jobDestroyed);
+        const QUuid unknown = QUuid::createUuid();
+        m_rpc->emitSignal(object, SignalJobDestroyed, unknown);
+        m_rpc->emitSignal(object, SignalJobCreated, QUuid());
+        server.server()->pingServer();
+        QCoreApplication::processEvents();
+        QCOMPARE(destroyed.size(), 1);
+        QCOMPARE(destroyed.first().first().toUuid(), unknown);
+        QCOMPARE(created.size(), 1);
+        QCOMPARE(server.getInProgressJobs(), QList<QUuid> {m_job.jobID});
+        QVERIFY(server.sourceForJob(unknown).isEmpty());
+        QVERIFY(server.sourceForJob(QUuid()).isEmpty());
+
+        const Ingest::JobDescription other = job(QUuid::createUuid(), QStringLiteral("bob"), JobStateInProgress);
+        m_rpc->emitSignal(object, SignalRecordingJobs, Ingest::JobDescriptionList {other});
+        m_rpc->emitSignal(object, SignalRecordingJobs, Ingest::JobDescriptionList {});
+        server.server()->pingServer();
+        QCoreApplication::processEvents();
+        QVERIFY(server.getInProgressJobs().isEmpty());
+        QVERIFY(server.sourceForJob(other.jobID).isEmpty());
+        QVERIFY(server.sourceForJob(m_job.jobID).isEmpty());
+    }
+
+    void streamingPortIsAskedOncePerConnection()
+    {
+        m_script->setStreamingPort(23456);
+        Ingest::Server server(localhost, QUuid());
+        QCOMPARE(server.streamingPort(), quint16(0));
+        QSignalSpy changes(&server, &ManagedServer::connectionChanged);
+        server.setMonitoringEnabled(true);
+        QTRY_VERIFY(server.connected());
+        QCOMPARE(server.streamingPort(), quint16(23456));
+        QCOMPARE(server.streamingPort(), quint16(23456));
+        QCOMPARE(m_rpc->callCount(object, MethodStreamingPort), 1);
+
+        m_rpc->closeConnections(object);
+        QTRY_COMPARE(changes.size(), 3);
+        QCOMPARE(changes.at(1).first().toBool(), false);
+        QCOMPARE(server.streamingPort(), quint16(23456));
+        QCOMPARE(m_rpc->callCount(object, MethodStreamingPort), 2);
+    }
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<TestRpc::Server> m_rpc;
+    std::unique_ptr<TestRpc::IngestServerScript> m_script;
+    Ingest::Source m_sdi;
+    Ingest::JobDescription m_job;
+};
+
+QTEST_GUILESS_MAIN(TestIngestServer)
+#include "tst_ingestserver.moc"
