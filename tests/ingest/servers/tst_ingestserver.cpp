@@ -92,6 +92,21 @@ Qorm::MediaSpaceData space(const QString &user, const QString &name)
     return data;
 }
 
+Ingest::OutputFormat format(const char *plugin, const char *id, const char *name, const Media::FrameRate &rate,
+    Qorm::Wrapper wrapper = Qorm::MXF)
+{
+    return Ingest::OutputFormat(QString::fromLatin1(plugin), QString::fromLatin1(id), QString::fromLatin1(name),
+        Media::VideoEncoding(), rate, false, true, false, false, false, wrapper);
+}
+
+QStringList formatIDs(const QList<Ingest::OutputFormat> &formats)
+{
+    QStringList ids;
+    for (const Ingest::OutputFormat &f : formats)
+        ids.append(f.formatID());
+    return ids;
+}
+
 } // namespace
 
 class TestIngestServer : public QObject
@@ -466,6 +481,255 @@ private slots:
         QCOMPARE(changes.at(1).first().toBool(), false);
         QCOMPARE(server.streamingPort(), quint16(23456));
         QCOMPARE(m_rpc->callCount(object, MethodStreamingPort), 2);
+    }
+
+    // The cached job queries over one job list, and the two that ask the server.
+    void jobQueries_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("user");
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<QList<int>>("jobs");
+
+        using L = QList<int>;
+        QTest::newRow("in progress, no file ingest") << "inProgress" << 0 << 0 << 0 << 0 << L {0};
+        QTest::newRow("active: in progress and pending") << "active" << 0 << 0 << 0 << 0 << L {0, 1, 2};
+        QTest::newRow("pending: configuring and configured") << "pending" << 0 << 0 << 0 << 0 << L {3, 4};
+        QTest::newRow("own job recording on channel 1") << "ownRecording" << 0 << 0 << 0 << 1 << L {0};
+        QTest::newRow("own job recording on channel 2") << "ownRecording" << 0 << 0 << 0 << 2 << L {};
+        QTest::newRow("own file ingest recording, channel 3") << "ownRecording" << 0 << 0 << 0 << 3 << L {0};
+        QTest::newRow("any job recording on channel 2") << "anyRecording" << 0 << 0 << 0 << 2 << L {};
+        QTest::newRow("any job recording on channel 1") << "anyRecording" << 0 << 0 << 0 << 1 << L {0};
+        QTest::newRow("source A recorded") << "recorded" << 0 << 0 << 0 << 0 << L {0};
+        QTest::newRow("source B not recorded, pending") << "recorded" << 1 << 0 << 0 << 0 << L {};
+        QTest::newRow("source A, any type, anyone") << "usingSource" << 0 << 7 << 0 << 0 << L {0};
+        QTest::newRow("source B, scheduled, anyone") << "usingSource" << 1 << 4 << 0 << 0 << L {1};
+        QTest::newRow("source B, user type, anyone") << "usingSource" << 1 << 1 << 0 << 0 << L {};
+        QTest::newRow("source B, any type, others") << "usingSource" << 1 << 7 << 2 << 0 << L {1};
+        QTest::newRow("source B, any type, current user") << "usingSource" << 1 << 7 << 1 << 0 << L {};
+        QTest::newRow("source A, any type, others") << "usingSource" << 0 << 7 << 2 << 0 << L {};
+        QTest::newRow("source D, configured only") << "usingSource" << 3 << 7 << 0 << 0 << L {};
+        QTest::newRow("unknown source") << "usingSource" << 9 << 7 << 0 << 0 << L {};
+        QTest::newRow("sources of job 1") << "sourceForJob" << 1 << 0 << 0 << 0 << L {1};
+        QTest::newRow("sources of an unknown job") << "sourceForJob" << 9 << 0 << 0 << 0 << L {};
+        QTest::newRow("the user's job on channel 1, two there") << "captureJob" << 0 << 0 << 0 << 1 << L {0};
+        QTest::newRow("the user's job on channel 2, another's") << "captureJob" << 0 << 0 << 0 << 2 << L {};
+        QTest::newRow("others' jobs ask for every user's") << "captureJobs" << 0 << 7 << 2 << -1 << L {0, 1, 2, 3, 4};
+        QTest::newRow("the current user's scheduled jobs") << "captureJobs" << 0 << 4 << 1 << -1 << L {};
+        QTest::newRow("the current user's jobs on channel 1") << "captureJobs" << 0 << 7 << 1 << 1 << L {0, 3};
+    }
+
+    void jobQueries()
+    {
+        QFETCH(QString, query);
+        QFETCH(int, source);
+        QFETCH(int, type);
+        QFETCH(int, user);
+        QFETCH(int, channel);
+        QFETCH(QList<int>, jobs);
+
+        const QList<QUuid> sources {QUuid::createUuid(), QUuid::createUuid(), QUuid::createUuid(), QUuid::createUuid()};
+        const QString anna = QStringLiteral("anna");
+        const QString bob = QStringLiteral("bob");
+        const Ingest::JobDescriptionList all {
+            job(sources[0], anna, JobStateInProgress, Ingest::JobTypeUser, 1),
+            job(sources[1], bob, JobStatePending, Ingest::JobTypeScheduled, 2),
+            job(sources[2], anna, JobStateInProgress, Ingest::JobTypeFileIngest, 3),
+            job(sources[0], anna, JobStateConfiguring, Ingest::JobTypeUser, 1),
+            job(sources[3], bob, JobStateConfigured, Ingest::JobTypeUser, 1),
+        };
+        m_script->setCaptureJobs(all);
+        Ingest::Server server(localhost, QUuid());
+        server.setMonitoringEnabled(true);
+        QTRY_VERIFY(server.connected());
+        const QUuid sourceID = source < sources.size() ? sources[source] : QUuid::createUuid();
+        const QUuid jobID = source < all.size() ? all[source].jobID : QUuid::createUuid();
+        QList<QUuid> expected;
+        for (int index : jobs)
+            expected.append(all[index].jobID);
+
+        m_rpc->clearCalls();
+        QList<QUuid> answer;
+        if (query == "inProgress") {
+            answer = server.getInProgressJobs();
+        } else if (query == "active") {
+            answer = server.getActiveJobs();
+        } else if (query == "pending") {
+            answer = server.getPendingJobs();
+        } else if (query == "ownRecording" || query == "anyRecording" || query == "recorded") {
+            const bool found = query == "ownRecording" ? server.isCaptureJobRecordingOnChannel(channel)
+                : query == "anyRecording"              ? server.isAnyJobRecordingOnChannel(channel)
+                                                       : server.isSourceBeingRecorded(sourceID);
+            QCOMPARE(found, !expected.isEmpty());
+            answer = expected;
+        } else if (query == "usingSource") {
+            const QUuid found = server.jobUsingSource(sourceID, Ingest::JobType(type), Ingest::JobUser(user));
+            if (!found.isNull())
+                answer.append(found);
+        } else if (query == "sourceForJob") {
+            const QList<QUuid> found = server.sourceForJob(jobID);
+            QCOMPARE(found, expected.isEmpty() ? QList<QUuid>() : QList<QUuid> {sources[source]});
+            answer = expected;
+        } else if (query == "captureJob") {
+            if (jobs.size() == 1 && channel == 1)
+                QTest::ignoreMessage(QtWarningMsg, "Server::getCaptureJobs - more than one user job on channel 1");
+            const QUuid found = server.getCaptureJob(channel);
+            if (!found.isNull())
+                answer.append(found);
+        } else if (query == "captureJobs") {
+            answer = server.getCaptureJobs(Ingest::JobUser(user), Ingest::JobTypes(type), channel);
+        }
+        QCOMPARE(answer, expected);
+        const bool asks = query.startsWith(QLatin1String("captureJob"));
+        QCOMPARE(m_rpc->callCount(object, MethodCaptureJobs), asks ? 1 : 0);
+    }
+
+    // Who holds a source: only the server's use counts, each user once.
+    void sourceUse()
+    {
+        const Ingest::Source other = source("SDI 2", 2);
+        const Ingest::Source free = source("SDI 3", 3);
+        m_script->setSources({m_sdi, other, free});
+        m_script->setSourceUse({
+            {QStringLiteral("anna"), 1, m_sdi.moduleID(), Ingest::SourceUseServer},
+            {QStringLiteral("anna"), 2, m_sdi.moduleID(), Ingest::SourceUseServer | Ingest::SourceUseClient},
+            {QStringLiteral("bob"), 3, m_sdi.moduleID(), Ingest::SourceUseClient},
+            {QStringLiteral("carl"), 4, other.moduleID(), Ingest::SourceUseClient},
+        });
+        Ingest::Server server(localhost, QUuid());
+        server.setMonitoringEnabled(true);
+        QTRY_VERIFY(server.connected());
+        QCOMPARE(server.sourceUsers(m_sdi), QStringList {QStringLiteral("anna")});
+        QVERIFY(server.isSourceBeingCaptured(m_sdi));
+        QVERIFY(!server.isSourceBeingCaptured(other));
+        QVERIFY(server.sourceUsers(other).isEmpty());
+
+        // The server's word replaces the list; acquiring changes nothing before it comes.
+        QSignalSpy inUse(&server, &Ingest::Server::sourcesInUseChanged);
+        QVERIFY(!server.acquireSource(other, 5)); // carl holds it
+        QVERIFY(server.acquireSource(free, 5));
+        QTRY_COMPARE(inUse.size(), 1);
+        QCOMPARE(m_script->sourceUse().last(), Ingest::AcquiredSource(QStringLiteral("anna"), 5, free.moduleID(), {}));
+        server.releaseSource(free, 5);
+        QTRY_COMPARE(inUse.size(), 2);
+        // The server refuses a source it does not have: false, and no exception leaves.
+        QVERIFY(!server.acquireSource(source("gone", 9), 5));
+    }
+
+    void sourcesAreAskedWhileTheCacheIsEmpty()
+    {
+        m_script->setSources({});
+        Ingest::Server server(localhost, QUuid());
+        server.setMonitoringEnabled(true);
+        QTRY_VERIFY(server.connected());
+        m_rpc->clearCalls();
+        QVERIFY(server.sources().isEmpty());
+        QVERIFY(server.sources().isEmpty());
+        QCOMPARE(m_rpc->callCount(object, MethodSources), 2);
+
+        QSignalSpy added(&server, &Ingest::Server::sourceAdded);
+        m_script->addSource(m_sdi);
+        QTRY_COMPARE(added.size(), 1);
+        QCOMPARE(server.sources().size(), 1);
+        QCOMPARE(server.sources().size(), 1);
+        QCOMPARE(m_rpc->callCount(object, MethodSources), 3);
+    }
+
+    // Formats per source are asked once each, and the intersection stops at the first empty one.
+    void outputFormats()
+    {
+        const Media::FrameFormat pal(QStringLiteral("pal"));
+        Ingest::Source a = source("A", 1);
+        Ingest::Source b = source("B", 2);
+        Ingest::Source c = source("C", 3);
+        a.setFrameFormat(pal);
+        b.setFrameFormat(Media::FrameFormat(QStringLiteral("ntsc")));
+        c.setFrameFormat(pal);
+        m_script->setSources({a, b, c});
+        m_script->setOutputFormats({format("mxf", "imx50", "IMX 50", Media::FrameRate(25, 1, false)),
+            format("mov", "prores", "ProRes", Media::FrameRate(30000, 1001, false), Qorm::QuickTime)});
+        Ingest::Server server(localhost, QUuid());
+        server.setMonitoringEnabled(true);
+        QTRY_VERIFY(server.connected());
+        m_rpc->clearCalls();
+
+        QCOMPARE(server.allOutputFormats().size(), 2);
+        QCOMPARE(server.allOutputFormats().size(), 2);
+        QCOMPARE(m_rpc->callCount(object, 11), 1);
+        QVERIFY(server.outputFormats(QUuid()).isEmpty());
+        QCOMPARE(m_rpc->callCount(object, 12), 0);
+        QCOMPARE(formatIDs(server.outputFormats(a.moduleID())), QStringList {"imx50"});
+        QCOMPARE(formatIDs(server.outputFormats(a.moduleID())), QStringList {"imx50"});
+        QCOMPARE(m_rpc->callCount(object, 12), 1);
+        // A and B share nothing, so C is not asked for.
+        QVERIFY(server.outputFormats(QList<QUuid> {a.moduleID(), b.moduleID(), c.moduleID()}).isEmpty());
+        QCOMPARE(m_rpc->callCount(object, 12), 2);
+        QCOMPARE(formatIDs(server.outputFormats(QList<QUuid> {a.moduleID(), c.moduleID()})), QStringList {"imx50"});
+        QCOMPARE(m_rpc->callCount(object, 12), 3);
+
+        QVERIFY(server.outputFormats(Media::FrameFormat()).isEmpty());
+        QCOMPARE(m_rpc->callCount(object, 13), 0);
+        QCOMPARE(formatIDs(server.outputFormats(pal)), QStringList {"imx50"});
+        QCOMPARE(formatIDs(server.outputFormats(pal)), QStringList {"imx50"});
+        QCOMPARE(m_rpc->callCount(object, 13), 1);
+        // Nothing suits 50 frames a second; such an answer is not kept.
+        const Media::FrameFormat fifty(QStringLiteral("720p@50"));
+        QVERIFY(fifty.isValid());
+        QVERIFY(server.outputFormats(fifty).isEmpty());
+        QVERIFY(server.outputFormats(fifty).isEmpty());
+        QCOMPARE(m_rpc->callCount(object, 13), 3);
+
+        // A changed source empties the per-source caches; the list of all formats stays.
+        QSignalSpy changed(&server, &Ingest::Server::sourceChanged);
+        m_script->changeSource(a);
+        QTRY_COMPARE(changed.size(), 1);
+        server.outputFormats(a.moduleID());
+        server.outputFormats(pal);
+        server.allOutputFormats();
+        QCOMPARE(m_rpc->callCount(object, 12), 4);
+        QCOMPARE(m_rpc->callCount(object, 13), 4);
+        QCOMPARE(m_rpc->callCount(object, 11), 1);
+    }
+
+    void intersect_data()
+    {
+        QTest::addColumn<QStringList>("a");
+        QTest::addColumn<QStringList>("b");
+        QTest::addColumn<QStringList>("result");
+
+        // Each text: plug-in, user name, wrapper and id, the id not compared.
+        QTest::newRow("one match") << QStringList {"mxf/IMX/8/1", "mov/ProRes/3/2"} << QStringList {"mxf/IMX/8/9"}
+                                   << QStringList {"1"};
+        QTest::newRow("twice in b") << QStringList {"mxf/IMX/8/1"} << QStringList {"mxf/IMX/8/2", "mxf/IMX/8/3"}
+                                    << QStringList {"1", "1"};
+        QTest::newRow("a's order") << QStringList {"mov/ProRes/3/1", "mxf/IMX/8/2"}
+                                   << QStringList {"mxf/IMX/8/3", "mov/ProRes/3/4"} << QStringList {"1", "2"};
+        QTest::newRow("another wrapper") << QStringList {"mxf/IMX/8/1"} << QStringList {"mxf/IMX/2/2"}
+                                         << QStringList {};
+        QTest::newRow("another name") << QStringList {"mxf/IMX/8/1"} << QStringList {"mxf/imx/8/2"} << QStringList {};
+        QTest::newRow("empty b") << QStringList {"mxf/IMX/8/1"} << QStringList {} << QStringList {};
+    }
+
+    void intersect()
+    {
+        QFETCH(QStringList, a);
+        QFETCH(QStringList, b);
+        QFETCH(QStringList, result);
+
+        const auto formats = [](const QStringList &texts) {
+            QList<Ingest::OutputFormat> list;
+            for (const QString &text : texts) {
+                const QStringList parts = text.split(QLatin1Char('/'));
+                // Rates differ on purpose: they are not compared.
+                list.append(Ingest::OutputFormat(parts[0], parts[3], parts[1], Media::VideoEncoding(),
+                    Media::FrameRate(parts[3].toInt(), 1, false), false, true, false, false, false,
+                    Qorm::Wrapper(parts[2].toInt())));
+            }
+            return list;
+        };
+        QCOMPARE(formatIDs(Ingest::intersect(formats(a), formats(b))), result);
     }
 
 private:
