@@ -1,10 +1,13 @@
 #include "ingest/servers/Server.h"
 
+#include "AdminTestClient.h"
 #include "IngestServerScript.h"
+#include "TestAdminService.h"
 #include "TestRpcServer.h"
 
 #include "model/users/User.h"
 #include "records/mediaspaces/MediaSpaceType.h"
+#include "records/mediaspaces/MountPoint.h"
 #include "records/mediaspaces/VelmorantCredentials.h"
 #include "records/users/UserAndGroupData.h"
 #include "services/iingest/IngestServer.h"
@@ -30,6 +33,7 @@ enum Method : qint32 {
     MethodLogin = 8,
     MethodLogout = 9,
     MethodSources = 10,
+    MethodMount = 23,
     MethodUnmount = 24,
     MethodDiskInfo = 27,
     MethodSourceUse = 30,
@@ -105,6 +109,21 @@ QStringList formatIDs(const QList<Ingest::OutputFormat> &formats)
     for (const Ingest::OutputFormat &f : formats)
         ids.append(f.formatID());
     return ids;
+}
+
+// A shared SMB space as the admin service describes it, mounted as the SMB user.
+QVariantMap smbSpace(int id, const QString &name, const QString &smbUser)
+{
+    return {{"mediaspace_id", id}, {"uuid", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"name", name},
+        {"mount_type", "smb"}, {"project_type", "unmanaged"},
+        {"credentials", QVariantMap {{"smb_user", smbUser}, {"smb_pass", "smb-secret"}, {"smb_share", name}}}};
+}
+
+Qorm::MediaSpaceData spaceFrom(const QVariantMap &json)
+{
+    Qorm::MediaSpaceData data;
+    data.fromJSON(json);
+    return data;
 }
 
 } // namespace
@@ -730,6 +749,57 @@ private slots:
             return list;
         };
         QCOMPARE(formatIDs(Ingest::intersect(formats(a), formats(b))), result);
+    }
+
+    // A new mount asks the admin service for the user's mount point and the server for its
+    // disk use; a known one asks nothing.
+    void mountAsksForTheUsersMountPoint()
+    {
+        TestAdminService admin;
+        QVERIFY2(admin.start(), qPrintable(admin.server().errorString()));
+        TestHttp::TrustedCertificates trust(admin.certificates());
+        admin.addUser(1, QStringLiteral("anna"), QStringLiteral("secret"));
+        const QVariantMap newsJSON = smbSpace(7, QStringLiteral("News"), QStringLiteral("anna"));
+        admin.addMediaSpace(newsJSON, {QStringLiteral("anna")});
+        const quint16 adminPort = admin.port();
+        Ingest::Server::setAdminClientMaker([adminPort](const Qorm::UserData &user) {
+            return std::unique_ptr<Admin::JSONClient>(
+                new TestAdmin::StandInClient(adminPort, user.userName(), user.password()));
+        });
+        const Qorm::MediaSpaceData news = spaceFrom(newsJSON);
+        QCOMPARE(Util::MountPoint::mountPointKey(news), QStringLiteral("anna@News"));
+        m_script->setDiskInfo(QStringLiteral("anna@News"), DiskInfo(1000, 250));
+
+        Ingest::Server server(localhost, QUuid());
+        server.mount(news); // not connected: nothing
+        QCOMPARE(admin.server().requests().size(), 0);
+        server.setMonitoringEnabled(true);
+        QTRY_VERIFY(server.connected());
+        m_rpc->clearCalls();
+        server.mount(news);
+        QCOMPARE(admin.server().requests().size(), 1);
+        QCOMPARE(m_script->mountedKeys(), QStringList {QStringLiteral("anna@News")});
+        QCOMPARE(m_rpc->callCount(object, MethodMount), 1);
+        QCOMPARE(m_rpc->callCount(object, MethodDiskInfo), 1);
+        QVERIFY(server.isMounted(news));
+        QCOMPARE(server.mediaSpaceDiskInfo(news, Ingest::Server::DiskInfoCached).total, quint64(1000));
+        QCOMPARE(m_rpc->callCount(object, MethodDiskInfo), 1);
+
+        server.mount(news);
+        server.unmount(news);
+        QCOMPARE(admin.server().requests().size(), 1);
+        QCOMPARE(m_rpc->callCount(object, MethodMount), 1);
+        QCOMPARE(m_rpc->callCount(object, MethodUnmount), 0);
+        QVERIFY(server.isMounted(news));
+
+        // A space the admin service does not give this user: the server refuses the empty mount
+        // point, and nothing is kept.
+        const Qorm::MediaSpaceData sport = spaceFrom(smbSpace(8, QStringLiteral("Sport"), QStringLiteral("anna")));
+        server.mount(sport);
+        QCOMPARE(m_rpc->callCount(object, MethodMount), 2);
+        QVERIFY(!server.isMounted(sport));
+        QCOMPARE(server.mediaSpaceDiskInfo(sport, Ingest::Server::DiskInfoFresh).total, quint64(0));
+        Ingest::Server::setAdminClientMaker(nullptr);
     }
 
 private:
