@@ -2,8 +2,9 @@
 // RPC stand-in, at 0, 5 and 50 ms of latency the stand-in adds to every handshake and call,
 // beside the floor: the same round trips as bare calls of a plain stub against the same
 // stand-in (a throw-away connection for the probe, the session's connection, then version,
-// release, build, id, login, sources, source use and jobs). Each side reports its round trips
-// per connection ("round_trips"), counted by the stand-in.
+// release, id, login, sources, source use and jobs; the build text is asked only for a debug
+// line, and debug lines are off here). Each side reports its round trips per connection
+// ("round_trips"), counted by the stand-in.
 #include "IngestServerScript.h"
 #include "PeerRatios.h"
 #include "TestRpcServer.h"
@@ -85,7 +86,6 @@ double bareCalls(int &trips)
     stub.connectToServer(host, port);
     benchmark::DoNotOptimize(stub.version());
     benchmark::DoNotOptimize(stub.release());
-    benchmark::DoNotOptimize(stub.build());
     benchmark::DoNotOptimize(stub.id());
     stub.login(QStringLiteral("anna"), QStringLiteral("secret"));
     benchmark::DoNotOptimize(stub.getIngestSources());
