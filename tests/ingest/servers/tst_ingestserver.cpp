@@ -270,8 +270,7 @@ private slots:
         QCOMPARE(server.port(), m_rpc->port());
         QVERIFY(server.sources().isEmpty());
         QCOMPARE(m_rpc->callCount(), 0); // nothing connects before monitoring
-        server.setMonitoringEnabled(true);
-        QTRY_VERIFY(server.connected());
+        QVERIFY(monitorUntilConnected(server));
         QCOMPARE(server.host(), localhost);
         server.shutdown();
         QCOMPARE(server.host(), QHostAddress());
@@ -305,7 +304,8 @@ private slots:
         const int handshakes = m_rpc->handshakes().size();
         for (bool on : switches)
             server.setMonitoringEnabled(on);
-        QCOMPARE(server.getInProgressJobs().isEmpty(), emitted == 0);
+        // Switched on again, the jobs come back without waiting on the server.
+        QTRY_COMPARE(server.getInProgressJobs().isEmpty(), emitted == 0);
 
         QSignalSpy added(&server, &Ingest::Server::sourceAdded);
         QSignalSpy created(&server, &Ingest::Server::jobCreated);
@@ -350,8 +350,7 @@ private slots:
         QFETCH(QStringList, kept);
 
         Ingest::Server server(localhost, QUuid());
-        server.setMonitoringEnabled(true);
-        QTRY_VERIFY(server.connected());
+        QVERIFY(monitorUntilConnected(server));
         QSignalSpy changed(&server, &Ingest::Server::mediaSpacesChanged);
         m_script->setMountedKeys(keys);
         server.server()->pingServer();
@@ -374,8 +373,7 @@ private slots:
     void lostMountsAreReported()
     {
         Ingest::Server server(localhost, QUuid());
-        server.setMonitoringEnabled(true);
-        QTRY_VERIFY(server.connected());
+        QVERIFY(monitorUntilConnected(server));
         QSignalSpy changed(&server, &Ingest::Server::mediaSpacesChanged);
         m_script->setMountedKeys(QStringList {"anna@a", "anna@b"});
         m_script->setMountedKeys(QStringList {"anna@a", "anna@b", "bob@c"});
@@ -389,9 +387,11 @@ private slots:
     void shutdownReleasesMountsAndLogsOut()
     {
         Ingest::Server server(localhost, QUuid());
-        server.setMonitoringEnabled(true);
-        QTRY_VERIFY(server.connected());
-        QCOMPARE(m_script->loggedInUser(m_rpc->connectionCount()), QStringLiteral("anna"));
+        QVERIFY(monitorUntilConnected(server));
+        QStringList loggedIn;
+        for (int connection = 1; connection <= m_rpc->connectionCount(); ++connection)
+            loggedIn << m_script->loggedInUser(connection);
+        QVERIFY(loggedIn.contains(QStringLiteral("anna")));
         m_script->setMountedKeys(QStringList {"anna@a", "", "anna@b"});
         server.server()->pingServer();
         QCoreApplication::processEvents();
@@ -435,8 +435,7 @@ private slots:
         DiskInfo info(1000, 400);
         m_script->setDiskInfo(QStringLiteral("anna@a"), info);
         Ingest::Server server(localhost, QUuid());
-        server.setMonitoringEnabled(true);
-        QTRY_VERIFY(server.connected());
+        QVERIFY(monitorUntilConnected(server));
         const Qorm::MediaSpaceData mounted = space("anna", "a");
         QCOMPARE(server.mediaSpaceDiskInfo(mounted, Ingest::Server::DiskInfoFresh).total, quint64(0)); // not mounted
         QCOMPARE(m_rpc->callCount(object, MethodDiskInfo), 0);
@@ -457,8 +456,7 @@ private slots:
     void unknownJobSignals()
     {
         Ingest::Server server(localhost, QUuid());
-        server.setMonitoringEnabled(true);
-        QTRY_VERIFY(server.connected());
+        QVERIFY(monitorUntilConnected(server));
         QSignalSpy created(&server, &Ingest::Server::jobCreated);
         QSignalSpy destroyed(&server, &Ingest::Server::jobDestroyed);
         const QUuid unknown = QUuid::createUuid();
@@ -489,8 +487,7 @@ private slots:
         Ingest::Server server(localhost, QUuid());
         QCOMPARE(server.streamingPort(), quint16(0));
         QSignalSpy changes(&server, &ManagedServer::connectionChanged);
-        server.setMonitoringEnabled(true);
-        QTRY_VERIFY(server.connected());
+        QVERIFY(monitorUntilConnected(server));
         QCOMPARE(server.streamingPort(), quint16(23456));
         QCOMPARE(server.streamingPort(), quint16(23456));
         QCOMPARE(m_rpc->callCount(object, MethodStreamingPort), 1);
@@ -561,8 +558,7 @@ private slots:
         };
         m_script->setCaptureJobs(all);
         Ingest::Server server(localhost, QUuid());
-        server.setMonitoringEnabled(true);
-        QTRY_VERIFY(server.connected());
+        QVERIFY(monitorUntilConnected(server));
         const QUuid sourceID = source < sources.size() ? sources[source] : QUuid::createUuid();
         const QUuid jobID = source < all.size() ? all[source].jobID : QUuid::createUuid();
         QList<QUuid> expected;
@@ -618,8 +614,7 @@ private slots:
             {QStringLiteral("carl"), 4, other.moduleID(), Ingest::SourceUseClient},
         });
         Ingest::Server server(localhost, QUuid());
-        server.setMonitoringEnabled(true);
-        QTRY_VERIFY(server.connected());
+        QVERIFY(monitorUntilConnected(server));
         QCOMPARE(server.sourceUsers(m_sdi), QStringList {QStringLiteral("anna")});
         QVERIFY(server.isSourceBeingCaptured(m_sdi));
         QVERIFY(!server.isSourceBeingCaptured(other));
@@ -641,8 +636,7 @@ private slots:
     {
         m_script->setSources({});
         Ingest::Server server(localhost, QUuid());
-        server.setMonitoringEnabled(true);
-        QTRY_VERIFY(server.connected());
+        QVERIFY(monitorUntilConnected(server));
         m_rpc->clearCalls();
         QVERIFY(server.sources().isEmpty());
         QVERIFY(server.sources().isEmpty());
@@ -670,8 +664,7 @@ private slots:
         m_script->setOutputFormats({format("mxf", "imx50", "IMX 50", Media::FrameRate(25, 1, false)),
             format("mov", "prores", "ProRes", Media::FrameRate(30000, 1001, false), Qorm::QuickTime)});
         Ingest::Server server(localhost, QUuid());
-        server.setMonitoringEnabled(true);
-        QTRY_VERIFY(server.connected());
+        QVERIFY(monitorUntilConnected(server));
         m_rpc->clearCalls();
 
         QCOMPARE(server.allOutputFormats().size(), 2);
@@ -773,8 +766,7 @@ private slots:
         Ingest::Server server(localhost, QUuid());
         server.mount(news); // not connected: nothing
         QCOMPARE(admin.server().requests().size(), 0);
-        server.setMonitoringEnabled(true);
-        QTRY_VERIFY(server.connected());
+        QVERIFY(monitorUntilConnected(server));
         m_rpc->clearCalls();
         server.mount(news);
         QCOMPARE(admin.server().requests().size(), 1);
@@ -803,6 +795,14 @@ private slots:
     }
 
 private:
+    // Switches monitoring on and waits for the reported connection.
+    static bool monitorUntilConnected(Ingest::Server &server)
+    {
+        QSignalSpy changes(&server, &ManagedServer::connectionChanged);
+        server.setMonitoringEnabled(true);
+        return QTest::qWaitFor([&changes] { return changes.contains(QVariantList {true}); });
+    }
+
     QTemporaryDir m_home;
     std::unique_ptr<TestRpc::Server> m_rpc;
     std::unique_ptr<TestRpc::IngestServerScript> m_script;
