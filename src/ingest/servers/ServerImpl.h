@@ -1,0 +1,102 @@
+#pragma once
+
+#include "ingest/servers/Server.h"
+
+#include "services/iingest/IngestServer.h"
+#include "util/profile/ElapsedClock.h"
+
+#include <QMap>
+#include <QObject>
+
+#include <functional>
+
+namespace Ingest {
+
+struct MountInfo
+{
+    DiskInfo info;
+    // Monotonic, so that a fetch just before midnight is not taken as a day old; invalid until
+    // the first successful fetch.
+    ElapsedClock fetched;
+};
+
+struct FrameFormatOutputFormats
+{
+    Media::FrameFormat frameFormat;
+    QList<OutputFormat> formats;
+};
+
+class Server::ServerImpl : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ServerImpl(Server *owner);
+    ~ServerImpl() override;
+
+    // The connection sequence, from the event loop one call after the other: versions, id,
+    // login, then the caches; the connection is reported once they are loaded, or dropped.
+    void connectionEstablished();
+    void connectionLost();
+    // Ends a sequence or a job refresh under way: their answers are dropped.
+    void abandonPending() { ++epoch; }
+    void abandonRefresh() { ++refreshes; }
+    void setMonitoring(bool enabled);
+
+    void updateSourceCache();
+    // The jobs in progress or about to be, without waiting; done runs once the answer is in
+    // (not when the connection it was asked on is gone).
+    void refreshJobsAsync(const std::function<void()> &done = {});
+    JobDescriptionList getCaptureJobs(const QString &user, int channel, JobTypes types, JobStates states);
+    void dumpSourceUsage() const;
+    QString sourceName(const QUuid &id) const;
+    void dumpJobs() const;
+    bool updateMounted(const QStringList &keys);
+    void getMountDiskInfo(const QString &key);
+
+    QHostAddress pendingAddress;
+    iingest::IngestServer stub;
+    QUuid serverId;
+    QMap<QString, MountInfo> mounts;
+    QList<Source> sources;
+    QList<OutputFormat> allFormats;
+    AcquiredSourceList sourceUse;
+    QMap<QUuid, QList<OutputFormat>> sourceFormats;
+    quint16 streamingPort = 0;
+    Version interfaceVersion;
+    Version releaseVersion;
+    JobDescriptionList jobs;
+    QList<FrameFormatOutputFormats> frameFormatFormats;
+    Server *owner;
+    bool monitoring = false;
+    // The connection was reported: its sequence ran to the end. Queries answer only then.
+    bool reported = false;
+    // The credentials the server last refused; they are not offered again, so a reconnection
+    // does not repeat a login that cannot succeed.
+    bool loginRefused = false;
+    QString refusedUser;
+    QString refusedPassword;
+
+private slots:
+    void onServerSourcesInUseChanged(const Ingest::AcquiredSourceList &sources);
+    void onServerSourceChanged(const QUuid &id);
+    void onSourceAdded(const QUuid &id);
+    void onSourceRemoved(const QUuid &id);
+    void onJobCreated(const QUuid &id);
+    void onJobDestroyed(const QUuid &id);
+    void onRecordingJobsChanged(const Ingest::JobDescriptionList &jobs);
+    void onMountedChanged(const QStringList &keys);
+
+private:
+    bool current(quint64 sequence) const { return sequence == epoch; }
+    void readId(quint64 sequence);
+    void checkAndLogin(quint64 sequence);
+    void loadCaches(quint64 sequence);
+    // Remembers credentials the server refused.
+    void refusedLogin(const QRPC::Exception &e, const QString &name, const QString &password);
+
+    quint64 epoch = 0;
+    quint64 refreshes = 0;
+};
+
+} // namespace Ingest
