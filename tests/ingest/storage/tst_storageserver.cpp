@@ -183,24 +183,27 @@ void TestStorageServer::changedAfterEveryFetch()
 
 void TestStorageServer::credentialsAreThoseOfTheQueuingMoment()
 {
-    // The worker waits until the user has changed: it must still ask as the user who was logged
-    // in when the fetch was queued.
+    // The first fetch holds the worker until the user has changed, so the second one, queued
+    // before the change, starts after it: it must still ask as the user of its queuing.
     auto server = std::make_unique<Storage::Server>();
     const quint16 port = m_service.port();
     auto release = std::make_shared<QSemaphore>();
-    auto asked = std::make_shared<Credentials>();
+    auto asked = std::make_shared<QStringList>();
     server->setAdminClientMaker([port, release, asked](const Credentials &credentials) {
-        release->acquire();
-        *asked = credentials;
+        if (asked->isEmpty())
+            release->acquire();
+        asked->append(credentials.userName() + QLatin1Char(':') + credentials.password());
         return std::make_unique<TestAdmin::StandInClient>(port, credentials.userName(), credentials.password());
     });
     QSignalSpy changed(server.get(), &Storage::Server::mediaSpacesChanged);
     server->mediaSpaces();
+    fakeNowMs += 300001;
+    server->mediaSpaces();
     logInAs(QStringLiteral("grace"), QStringLiteral("hunter2"));
     release->release();
-    QVERIFY(changed.wait());
-    QCOMPARE(asked->userName(), QStringLiteral("ada"));
-    QCOMPARE(asked->password(), QStringLiteral("secret"));
+    QTRY_COMPARE(changed.count(), 2);
+    QCOMPARE(*asked, (QStringList {"ada:secret", "ada:secret"}));
+    // Ada's spaces, not grace's.
     QCOMPARE(namesOf(server->mediaSpaces()), (QStringList {"News", "Sport"}));
 }
 
