@@ -378,9 +378,10 @@ zuredi_layer_rank(zuredi_model_browser 355
     "the browser models of subsystem 15 show the stores' entries (350)")
 zuredi_layer_gui(zuredi_model_browser "thumbnails and icons are pixmaps")
 
-# Media spaces with their mount state and status icons (subsystem 36), so far in their least form.
-zuredi_layer_rank(zuredi_ingest_storage 145
-    "the media-space store belongs to subsystem 36, but the directory model (zuredi_model_browser, 355) shows its icons, so it ranks below it; in its least form it needs only the media-space provider (140)")
+# The storage server's media-space cache, the media-space store with its mount state and status
+# icons, and the storage-server directory (subsystem 36).
+zuredi_layer_rank(zuredi_ingest_storage 350
+    "it asks the admin client (280) with the current user's credentials; the browser models (355) paint its icons")
 zuredi_layer_gui(zuredi_ingest_storage "the status icons are pixmaps")
 
 # Small shared widgets (subsystem 30): the connector of buttons and actions, the warning sign,

@@ -8,6 +8,7 @@
 #include "database/core/SchemaVersion.h"
 #include "database/mediaspaces/MediaSpace.h"
 #include "database/settings/SettingsStore.h"
+#include "ingest/storage/StorageServer.h"
 #include "interchange/nle/NLE.h"
 #include "media/core/AspectRatio.h"
 #include "media/core/FrameRate.h"
@@ -248,6 +249,9 @@ int run(int argc, char **argv)
     iingest::IngestDirectoryClient::install();
     // The media browser's stores run their searches on these threads.
     Search::Thread::install();
+    // Made in the GUI thread before anything asks: it queues its fetches from here and is the
+    // media-space provider of path resolution.
+    Storage::Server::instance();
     const QStringList warnings = application->initSettings();
     const QString trust = Http::trustCertificatesFromEnvironment();
     if (!trust.isEmpty())
