@@ -309,13 +309,12 @@ Search::ResultFromCache JSONClient::getMediaSpaceClips(
         if (result.isValid() && result.clipData.isValid())
             clips.append(result.clipData);
     }
-    // The walk keeps its own place: a reply that leaves out its start, cache id or total would
-    // otherwise send it back to the first page, or lose the search it has to delete.
+    // The walk keeps its own place, search and total: a reply that left out its start would send
+    // it back to the first page, one without a cache id would lose the search it has to delete,
+    // and one with a larger total would walk it past what the search was created with.
     page.start = state.start + page.results.size();
-    if (page.cacheID.isNull())
-        page.cacheID = state.cacheID;
-    if (page.total <= 0)
-        page.total = state.total;
+    page.cacheID = state.cacheID;
+    page.total = state.total;
     return page;
 }
 

@@ -67,9 +67,10 @@ public:
     // Appends the asset record of every hit (its clip's, else its image's, else its file's) and
     // returns the size of the list.
     int getMediaSpaceAssets(const QUuid &mediaSpace, QList<Qorm::AssetData> &assets);
-    // One page of the clips: a default state starts the walk, the returned state goes on with
-    // it, and a null cache id in it means the walk is over and its search deleted. A caller that
-    // stops earlier deletes the state's search (deleteSearch).
+    // One page of the clips: a default state starts the walk, the returned state (the page, with
+    // the walk's cache id, total and next start) goes on with it, and a null cache id in it means
+    // the walk is over and its search deleted. A caller that stops earlier deletes the state's
+    // search (deleteSearch).
     Search::ResultFromCache getMediaSpaceClips(
         Search::ResultFromCache state, const QUuid &mediaSpace, QList<Qorm::ClipData> &clips);
     // Every clip, page by page; returns the size of the list.
