@@ -14,6 +14,7 @@
 #include "util/json/VariantBody.h"
 
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <benchmark/benchmark.h>
@@ -170,6 +171,8 @@ BENCHMARK(BM_PageQJsonDocument)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    // The builders log every line they parse at debug level; a user's quick search is one line.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     return Bench::runWithPeers(argc, argv,
         {{"BM_QuickSearchBuild", "BM_QuickSearchRegexSplit"}, {"BM_PageFromJSON", "BM_PageQJsonDocument"},
             {"BM_PageFromDataStream", "BM_PageQJsonDocument"}});
