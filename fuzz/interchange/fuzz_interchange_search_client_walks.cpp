@@ -10,6 +10,7 @@
 
 #include "records/assets/AssetData.h"
 #include "records/assets/ClipData.h"
+#include "util/json/JSON.h"
 #include "util/json/VariantBody.h"
 
 #include <QCoreApplication>
@@ -52,10 +53,13 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     server = new TestHttp::Server;
     if (!server->start())
         qFatal("fuzz_interchange_search_client_walks: the local server did not start");
-    server->route("POST", QStringLiteral("/search/cached"), [](const TestHttp::Request &) {
+    // The creation answers in the type the client asks for, as the service does.
+    server->route("POST", QStringLiteral("/search/cached"), [](const TestHttp::Request &request) {
         QMutexLocker locker(&lock);
-        return TestHttp::Reply::json(
-            QStringLiteral(R"({"results":%1,"cache_id":"%2"})").arg(total).arg(cacheID).toUtf8());
+        const QVariantMap reply {{QStringLiteral("results"), total}, {QStringLiteral("cache_id"), cacheID}};
+        if (request.header("Accept") == QByteArray(Util::QVariantContentType))
+            return TestHttp::Reply::text(200, Util::qvariantToByteArray(reply), Util::QVariantContentType);
+        return TestHttp::Reply::json(JSON::VariantToJSON(reply));
     });
     server->route("GET", QStringLiteral("/search/cached/*"), [](const TestHttp::Request &) {
         QMutexLocker locker(&lock);
