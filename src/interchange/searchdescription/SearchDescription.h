@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <QVariant>
 
@@ -147,6 +148,16 @@ public:
 
     // A new random id for a search; this description is not changed.
     static QUuid createSearchID();
+
+    // True while no node of the tree filters on media spaces.
+    bool needsMediaSpaceAdapt() const;
+    // Restrict the search to some media spaces, unless the tree names some already: the tree
+    // goes under a new MATCH_ALL root beside a MATCH_ANY node holding the media-space filter.
+    void adaptSearch(const Search::Filter &filter);
+    void adaptSearch(const QString &mediaSpaceName);
+    void adaptSearch(const QStringList &mediaSpaceUUIDs);
+    void adaptSearch(const QList<QUuid> &mediaSpaceUUIDs);
+    void adaptSearch(const QList<int> &mediaSpaceIDs);
 
     QString name;
     QUuid searchID;
