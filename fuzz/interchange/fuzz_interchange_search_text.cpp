@@ -5,9 +5,13 @@
 // "any" exactly when an OR operator stands in the text; keyword tokens are trimmed, never empty
 // and hold no operator; a dropped list's names hold no separator and no white space at their
 // ends, unless the text starts with a quote, which gives it whole; a token's value keeps its text
-// less its markers.
+// less its markers. The quick-search description built from the text has one MATCH_ANY child
+// per token that leaves something to look for, each with the same fields, and is valid exactly
+// when it has children.
 #include "FuzzSupport.h"
+#include "interchange/searchdescription/SearchBuilders.h"
 #include "interchange/searchdescription/SearchTextParsing.h"
+#include "records/metadata/CustomMetaDataConfigurationData.h"
 
 #include <cstdint>
 
@@ -77,6 +81,38 @@ void token(const QString &text)
         check(value.text == text);
 }
 
+Qorm::CustomMetaDataConfigurationData metadataTemplate()
+{
+    QList<Qorm::CustomMetaDataFieldData> fields;
+    for (const auto extends : {Qorm::CustomMetaDataFieldData::Assets, Qorm::CustomMetaDataFieldData::Logs}) {
+        Qorm::CustomMetaDataFieldData field;
+        field.setDatabaseColumnName(QStringLiteral("note"));
+        field.setType(QVariant::String);
+        field.setExtends(extends);
+        fields.append(field);
+    }
+    Qorm::CustomMetaDataConfigurationData made;
+    made.setFields(fields);
+    return made;
+}
+
+void quickSearchDescription(const QString &text)
+{
+    static const Qorm::CustomMetaDataConfigurationData fields = metadataTemplate();
+    const Search::Description description = Search::buildQuickSearch(text, fields);
+    check(description.isValid() == !description.search.children.isEmpty());
+    check(description.search.filters.isEmpty());
+    check(description.search.children.size() <= Search::parseQuickSearchText(text).tokens.size());
+    const int fieldCount
+        = description.search.children.isEmpty() ? 0 : description.search.children.first().filters.size();
+    for (const Search::SearchNode &child : description.search.children) {
+        check(child.rule == Search::MATCH_ANY && child.children.isEmpty());
+        check(child.filters.size() == fieldCount);
+        for (const Search::Filter &filter : child.filters)
+            check(!filter.search().toString().isEmpty() && filter.field().type == QVariant::String);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -84,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1)
         return 0;
     const QString text = QString::fromUtf8(fuzzBytes(data, size, 1));
-    switch (data[0] % 4) {
+    switch (data[0] % 5) {
     case 0:
         quickSearch(text);
         break;
@@ -94,8 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 2:
         droppedNames(text);
         break;
-    default:
+    case 3:
         token(text);
+        break;
+    default:
+        quickSearchDescription(text);
         break;
     }
     return 0;

@@ -3,6 +3,10 @@
 #include "TestSearchService.h"
 #include "interchange/searchclient/SearchJSONClient.h"
 #include "interchange/searchdescription/SearchDescription.h"
+#include "records/assets/ClipData.h"
+#include "records/assets/FileLocationData.h"
+#include "records/assets/ImageEssenceData.h"
+#include "records/projects/SequenceData.h"
 #include "records/users/UserAndGroupData.h"
 #include "util/json/JSON.h"
 #include "util/rest/JSONClientLastError.h"
@@ -35,7 +39,71 @@ Search::Description clipNameSearch(const QString &name)
     return description;
 }
 
+QVariantMap clipRecord(int clipID)
+{
+    Qorm::ClipData clip;
+    clip.setClipID(clipID);
+    return clip.toJSON(0).toMap();
+}
+
+QVariantList clipHits(int count)
+{
+    QVariantList hits;
+    for (int i = 1; i <= count; ++i)
+        hits.append(TestSearch::clipHit(i, clipRecord(i)));
+    return hits;
+}
+
+QVariantMap sequenceHit(int sequenceID)
+{
+    Qorm::SequenceData sequence;
+    sequence.setSequenceID(sequenceID);
+    sequence.assetData().setUuid(QUuid::createUuid());
+    return {{QStringLiteral("sequence_id"), sequenceID}, {QStringLiteral("data"), sequence.toJSON(0)}};
+}
+
+// The requests a walk made, with every cache id as "<id>".
+QStringList walkTargets(const QList<TestHttp::Request> &requests)
+{
+    static const QRegularExpression uuid(
+        QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"));
+    QStringList lines = TestHttp::targets(requests);
+    for (QString &line : lines)
+        line.replace(uuid, QStringLiteral("<id>"));
+    return lines;
+}
+
+// A page of the walks: the query begins with "&" and leaves out what is 0.
+QString pageTarget(int start, int count)
+{
+    QString target = QStringLiteral("GET /search/cached/<id>?&sort_order=ascending");
+    if (start > 0)
+        target += QStringLiteral("&start=%1").arg(start);
+    if (count > 0)
+        target += QStringLiteral("&max_results=%1").arg(count);
+    return target + QStringLiteral("&wait_for_results=true");
+}
+
+// The requests of a whole walk: the creation, the pages given as start and count, the deletion
+// when a search was created.
+QStringList walk(const QList<QPair<int, int>> &pages, bool created)
+{
+    QStringList lines {QStringLiteral("POST /search/cached")};
+    for (const auto &page : pages)
+        lines.append(pageTarget(page.first, page.second));
+    if (created)
+        lines.append(QStringLiteral("DELETE /search/cached/<id>"));
+    return lines;
+}
+
+using Pages = QList<QPair<int, int>>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Pages)
+Q_DECLARE_METATYPE(Maybe<Qt::SortOrder>)
+Q_DECLARE_METATYPE(Maybe<QString>)
+Q_DECLARE_METATYPE(Maybe<int>)
 
 class TestSearchClient : public QObject
 {
@@ -56,8 +124,26 @@ private slots:
     void pageReplies_data();
     void pageReplies();
     void deleteSearch();
+    void queryItemSearch_data();
+    void queryItemSearch();
+    void queryItemSearchReplies();
+    void searchFields_data();
+    void searchFields();
+    void createCachedSearch_data();
+    void createCachedSearch();
+    void pageRequestByParts_data();
+    void pageRequestByParts();
+    void mediaSpaceAssets_data();
+    void mediaSpaceAssets();
+    void mediaSpaceAssetRecords();
+    void mediaSpaceClips_data();
+    void mediaSpaceClips();
+    void abandonedClipWalk();
+    void findSequence_data();
+    void findSequence();
 
 private:
+    void walkRows();
     // A client of the search stand-in, in the reply type given.
     std::unique_ptr<PortedClient> searchClient(bool dataStream);
 
@@ -335,6 +421,420 @@ void TestSearchClient::deleteSearch()
     // A search the service no longer knows.
     QVERIFY(!client->deleteSearch(created));
     QVERIFY(client->didError());
+}
+
+void TestSearchClient::queryItemSearch_data()
+{
+    QTest::addColumn<QList<QPair<QString, QString>>>("items");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QList<int>>("clipIDs");
+
+    using Items = QList<QPair<QString, QString>>;
+    QTest::newRow("one item") << Items {{"clip_id", "2"}} << QStringLiteral("clip_id=2") << QList<int> {2};
+    QTest::newRow("items in their order")
+        << Items {{"name", "b"}, {"clip_id", "3"}} << QStringLiteral("name=b&clip_id=3") << QList<int> {3};
+    QTest::newRow("\"&\" and \"=\" stay inside a value")
+        << Items {{"name", "a&b=c"}} << QStringLiteral("name=a%26b%3Dc") << QList<int> {4};
+    QTest::newRow("space and plus") << Items {{"name", "x y+z"}} << QStringLiteral("name=x%20y%2Bz") << QList<int> {5};
+    QTest::newRow("nothing found") << Items {{"clip_id", "99"}} << QStringLiteral("clip_id=99") << QList<int>();
+}
+
+void TestSearchClient::queryItemSearch()
+{
+    QFETCH(QList<int>, clipIDs);
+    using Items = QList<QPair<QString, QString>>;
+    QFETCH(Items, items);
+    QFETCH(QString, query);
+
+    m_search.setHits({QVariantMap {{"clip_id", 2}, {"name", "a"}}, QVariantMap {{"clip_id", 3}, {"name", "b"}},
+        QVariantMap {{"clip_id", 4}, {"name", "a&b=c"}}, QVariantMap {{"clip_id", 5}, {"name", "x y+z"}}});
+    m_searchServer.clearRequests();
+    const auto client = searchClient(true);
+    const QList<Search::Result> results = client->search(items);
+
+    QList<int> found;
+    for (const Search::Result &result : results)
+        found << result.clipID;
+    QCOMPARE(found, clipIDs);
+    QVERIFY(!client->didError());
+    const TestHttp::Request sent = m_searchServer.lastRequest();
+    QCOMPARE(sent.method, QByteArray("GET"));
+    QCOMPARE(sent.path, QStringLiteral("/search"));
+    QCOMPARE(sent.query, query);
+    QVERIFY(sent.body.isEmpty());
+    // Answered in JSON whatever the client allows.
+    QVERIFY(!sent.hasHeader("Accept") || sent.header("Accept") != QByteArray("application/x-qvariant"));
+}
+
+void TestSearchClient::queryItemSearchReplies()
+{
+    const auto client = searchClient(false);
+    m_searchServer.clearRequests();
+    QVERIFY(client->search(QList<QPair<QString, QString>>()).isEmpty());
+    QCOMPARE(m_searchServer.requestCount(), 0);
+    QCOMPARE(client->getHttpStatusCode(), 400);
+
+    // One object is one hit.
+    m_server.clearRoutes();
+    m_server.route("GET", QStringLiteral("/search"), TestHttp::Reply::json(R"({"clip_id":6})"));
+    PortedClient direct(QHostAddress(m_server.host()), m_server.port());
+    const QList<Search::Result> one = direct.search({{QStringLiteral("clip_id"), QStringLiteral("6")}});
+    QCOMPARE(one.size(), 1);
+    QCOMPARE(one.first().clipID, 6);
+
+    TestSearch::Service::Faults faults;
+    faults.directStatus = 500;
+    m_search.setFaults(faults);
+    QVERIFY(client->search({{QStringLiteral("clip_id"), QStringLiteral("2")}}).isEmpty());
+    m_search.setFaults({});
+    QVERIFY(client->didError());
+    QCOMPARE(client->getHttpStatusCode(), 500);
+}
+
+void TestSearchClient::searchFields_data()
+{
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<bool>("filters");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("no flags: no \"?\"") << false << false << false << QStringLiteral("/search/fields")
+                                        << QStringList {"Clip name"};
+    QTest::newRow("every flag, in order")
+        << true << true << true
+        << QStringLiteral("/search/fields?all=true&include_hidden_fields=true&include_filters=true")
+        << QStringList {"Clip name", "Internal"};
+    QTest::newRow("hidden fields only") << false << true << false
+                                        << QStringLiteral("/search/fields?include_hidden_fields=true")
+                                        << QStringList {"Clip name", "Internal"};
+    QTest::newRow("filters only") << false << false << true << QStringLiteral("/search/fields?include_filters=true")
+                                  << QStringList {"Clip name"};
+}
+
+void TestSearchClient::searchFields()
+{
+    QFETCH(bool, all);
+    QFETCH(bool, hidden);
+    QFETCH(bool, filters);
+    QFETCH(QString, target);
+    QFETCH(QStringList, names);
+
+    m_search.setFields({Search::SearchField(QStringLiteral("Clip name"), Search::SEARCH_FILES, Search::CLIPNAME,
+                            QVariant::String, {Search::CONTAINS})
+                            .toJSON(),
+        QVariantMap {{"name", "Internal"}, {"hidden", true}, {"group", "SEARCH_FILES"}, {"custom_field", "internal"}}});
+    m_searchServer.clearRequests();
+    const auto client = searchClient(true);
+    const QList<Search::SearchField> fields = client->searchFields(all, hidden, filters);
+
+    QStringList found;
+    for (const Search::SearchField &field : fields)
+        found << field.name;
+    QCOMPARE(found, names);
+    QCOMPARE(fields.first().fixedField, Search::CLIPNAME);
+    QCOMPARE(TestHttp::target(m_searchServer.lastRequest()), target);
+}
+
+void TestSearchClient::createCachedSearch_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("plain") << QStringLiteral("recent") << QStringLiteral("/search/cachedrecent");
+    QTest::newRow("empty") << QString() << QStringLiteral("/search/cached");
+    QTest::newRow("slash, query and fragment stay in the text")
+        << QStringLiteral("/a?b=c#d") << QStringLiteral("/search/cached%2Fa%3Fb%3Dc%23d");
+    QTest::newRow("space, percent and dots")
+        << QStringLiteral("x y%/..") << QStringLiteral("/search/cachedx%20y%25%2F..");
+}
+
+void TestSearchClient::createCachedSearch()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, path);
+
+    m_search.setHits(clipHits(3));
+    m_searchServer.clearRequests();
+    const auto client = searchClient(true);
+    const Search::ResultFromCache created = client->createCachedSearch(text);
+
+    QCOMPARE(created.total, 3);
+    QVERIFY(!created.cacheID.isNull());
+    const TestHttp::Request sent = m_searchServer.lastRequest();
+    QCOMPARE(sent.method, QByteArray("POST"));
+    QCOMPARE(sent.path, path);
+    QVERIFY(sent.query.isEmpty());
+    QVERIFY(sent.body.isEmpty());
+    QCOMPARE(sent.header("Content-Type"), QByteArray("application/x-qvariant"));
+    QVERIFY(client->deleteSearch(created));
+}
+
+void TestSearchClient::pageRequestByParts_data()
+{
+    QTest::addColumn<QUuid>("cache");
+    QTest::addColumn<Maybe<Qt::SortOrder>>("order");
+    QTest::addColumn<Maybe<QString>>("sortBy");
+    QTest::addColumn<Maybe<int>>("start");
+    QTest::addColumn<Maybe<int>>("count");
+    QTest::addColumn<QString>("target");
+
+    const QUuid cache(QStringLiteral("{0b7e2c64-1f0a-4a9e-8d3b-5c6f7a8b9c0d}"));
+    const QString path = QStringLiteral("/search/cached/0b7e2c64-1f0a-4a9e-8d3b-5c6f7a8b9c0d?");
+    QTest::newRow("nothing given") << cache << Maybe<Qt::SortOrder>() << Maybe<QString>() << Maybe<int>()
+                                   << Maybe<int>() << path + "wait_for_results=true";
+    QTest::newRow("everything, in order")
+        << cache << Maybe<Qt::SortOrder>(Qt::DescendingOrder) << Maybe<QString>(QStringLiteral("CLIPNAME"))
+        << Maybe<int>(50) << Maybe<int>(25)
+        << path + "sort_order=descending&sort_by=CLIPNAME&start=50&max_results=25&wait_for_results=true";
+    QTest::newRow("ascending; a sort key with \"&\" and a space is one value")
+        << cache << Maybe<Qt::SortOrder>(Qt::AscendingOrder) << Maybe<QString>(QStringLiteral("a&b c")) << Maybe<int>()
+        << Maybe<int>() << path + "sort_order=ascending&sort_by=a%26b%20c&wait_for_results=true";
+    QTest::newRow("empty key, start 0 and a negative count are not sent")
+        << cache << Maybe<Qt::SortOrder>() << Maybe<QString>(QString()) << Maybe<int>(0) << Maybe<int>(-5)
+        << path + "wait_for_results=true";
+    QTest::newRow("a null cache id is sent")
+        << QUuid() << Maybe<Qt::SortOrder>() << Maybe<QString>() << Maybe<int>() << Maybe<int>(10)
+        << QStringLiteral("/search/cached/00000000-0000-0000-0000-000000000000?"
+                          "max_results=10&wait_for_results=true");
+}
+
+void TestSearchClient::pageRequestByParts()
+{
+    QFETCH(QUuid, cache);
+    QFETCH(Maybe<Qt::SortOrder>, order);
+    QFETCH(Maybe<QString>, sortBy);
+    QFETCH(Maybe<int>, start);
+    QFETCH(Maybe<int>, count);
+    QFETCH(QString, target);
+
+    m_server.clearRoutes();
+    m_server.route("GET", QStringLiteral("/search/cached/*"),
+        TestHttp::Reply::json(R"({"total":4,"start":2,"results":[{"clip_id":8}]})"));
+    PortedClient client(QHostAddress(m_server.host()), m_server.port());
+    client.setAllowQVariant(false);
+    bool failed = true;
+    const Search::ResultFromCache page = client.getSearchResults(cache, order, sortBy, start, count, failed);
+
+    QVERIFY(!failed);
+    QCOMPARE(page.total, 4);
+    QCOMPARE(page.results.size(), 1);
+    QCOMPARE(page.results.first().clipID, 8);
+    QCOMPARE(TestHttp::target(m_server.lastRequest()), target);
+    if (sortBy.isPresent() && !sortBy.value().isEmpty()) {
+        QCOMPARE(QUrlQuery(m_server.lastRequest().query).queryItemValue(QStringLiteral("sort_by"), QUrl::FullyDecoded),
+            sortBy.value());
+    }
+
+    m_server.clearRoutes();
+    m_server.route("GET", QStringLiteral("/search/cached/*"), TestHttp::Reply::text(500, "gone"));
+    const Search::ResultFromCache none = client.getSearchResults(cache, order, sortBy, start, count, failed);
+    QVERIFY(failed);
+    QVERIFY(none.results.isEmpty());
+    QCOMPARE(none.total, 0);
+}
+
+// The rows both media-space walks share: hits, faults, the pages asked (start, count) and the
+// records gathered.
+void TestSearchClient::walkRows()
+{
+    QTest::addColumn<int>("hits");
+    QTest::addColumn<int>("failPage");
+    QTest::addColumn<bool>("omitStart");
+    QTest::addColumn<bool>("ignoreStart");
+    QTest::addColumn<Pages>("pages");
+    QTest::addColumn<int>("records");
+
+    const Pages three {{0, 50}, {50, 50}, {100, 20}};
+    QTest::newRow("120 results as 50, 50 and 20") << 120 << 0 << false << false << three << 120;
+    QTest::newRow("a failed second page: the first stays, the search is deleted")
+        << 120 << 2 << false << false << Pages {{0, 50}, {50, 50}} << 50;
+    QTest::newRow("a failed first page") << 120 << 1 << false << false << Pages {{0, 50}} << 0;
+    QTest::newRow("replies without \"start\"") << 120 << 0 << true << false << three << 120;
+    QTest::newRow("a service that always answers from the first hit") << 120 << 0 << true << true << three << 120;
+    QTest::newRow("exactly two pages") << 100 << 0 << false << false << Pages {{0, 50}, {50, 50}} << 100;
+    QTest::newRow("one result") << 1 << 0 << false << false << Pages {{0, 1}} << 1;
+}
+
+void TestSearchClient::mediaSpaceAssets_data()
+{
+    walkRows();
+}
+
+void TestSearchClient::mediaSpaceAssets()
+{
+    QFETCH(int, hits);
+    QFETCH(int, failPage);
+    QFETCH(bool, omitStart);
+    QFETCH(bool, ignoreStart);
+    QFETCH(Pages, pages);
+    QFETCH(int, records);
+
+    m_search.setHits(clipHits(hits));
+    TestSearch::Service::Faults faults;
+    faults.failPage = failPage;
+    faults.pageStatus = failPage ? 500 : 0;
+    faults.omitStart = omitStart;
+    faults.ignoreStart = ignoreStart;
+    m_search.setFaults(faults);
+    m_search.clearTrees();
+    m_searchServer.clearRequests();
+    const QUuid mediaSpace = QUuid::createUuid();
+    const auto client = searchClient(true);
+    QList<Qorm::AssetData> assets;
+    const int count = client->getMediaSpaceAssets(mediaSpace, assets);
+    m_search.setFaults({});
+
+    QCOMPARE(count, records);
+    QCOMPARE(assets.size(), records);
+    QCOMPARE(walkTargets(m_searchServer.requests()), walk(pages, true));
+    QVERIFY(m_search.liveCaches().isEmpty());
+    Search::Description expected;
+    expected.search.filters.append(
+        Search::Filter(Search::MEDIA_SPACES_UUIDS, Search::EQUAL_TO, QStringList {mediaSpace.toString()}));
+    QCOMPARE(m_search.searchTrees(), QVariantList {expected.search.toJSON(0)});
+}
+
+// Which record of a hit is taken, and that the caller's list is added to.
+void TestSearchClient::mediaSpaceAssetRecords()
+{
+    Qorm::ImageEssenceData image;
+    image.setEssenceID(31);
+    QVariantMap clipAndImage = clipRecord(21);
+    const QVariantMap imageRecord = image.toJSON(0).toMap();
+    for (auto it = imageRecord.cbegin(); it != imageRecord.cend(); ++it)
+        clipAndImage.insert(it.key(), it.value());
+    Qorm::FileLocationData location;
+    location.fileData().setFileID(41);
+    m_search.setHits({QVariantMap {{"clip_id", 21}, {"image_id", 31}, {"data", clipAndImage}},
+        QVariantMap {{"image_id", 32}, {"data", image.toJSON(0)}},
+        QVariantMap {{"file_id", 41}, {"data", location.toJSON(0)}}, QVariantMap(), QVariantMap {{"clip_id", 22}}});
+    const auto client = searchClient(false);
+    QList<Qorm::AssetData> assets {Qorm::AssetData()};
+    QCOMPARE(client->getMediaSpaceAssets(QUuid::createUuid(), assets), 4);
+
+    QList<Qorm::ClipData> clips {Qorm::ClipData()};
+    QCOMPARE(client->getMediaSpaceClips(QUuid::createUuid(), clips), 2);
+    QCOMPARE(clips.last().clipID(), 21);
+    QVERIFY(m_search.liveCaches().isEmpty());
+
+    // None found: no page, nothing to delete.
+    m_search.setHits({});
+    m_searchServer.clearRequests();
+    QCOMPARE(client->getMediaSpaceAssets(QUuid::createUuid(), assets), 4);
+    QCOMPARE(client->getMediaSpaceClips(QUuid::createUuid(), clips), 2);
+    QCOMPARE(walkTargets(m_searchServer.requests()), QStringList() << walk({}, false) << walk({}, false));
+}
+
+void TestSearchClient::mediaSpaceClips_data()
+{
+    walkRows();
+}
+
+void TestSearchClient::mediaSpaceClips()
+{
+    QFETCH(int, hits);
+    QFETCH(int, failPage);
+    QFETCH(bool, omitStart);
+    QFETCH(bool, ignoreStart);
+    QFETCH(Pages, pages);
+    QFETCH(int, records);
+
+    m_search.setHits(clipHits(hits));
+    TestSearch::Service::Faults faults;
+    faults.failPage = failPage;
+    faults.pageStatus = failPage ? 500 : 0;
+    faults.omitStart = omitStart;
+    faults.ignoreStart = ignoreStart;
+    m_search.setFaults(faults);
+    m_searchServer.clearRequests();
+    const auto client = searchClient(true);
+    QList<Qorm::ClipData> clips;
+    const int count = client->getMediaSpaceClips(QUuid::createUuid(), clips);
+    m_search.setFaults({});
+
+    QCOMPARE(count, records);
+    QCOMPARE(walkTargets(m_searchServer.requests()), walk(pages, true));
+    QVERIFY(m_search.liveCaches().isEmpty());
+    if (!ignoreStart) {
+        for (int i = 0; i < clips.size(); ++i)
+            QCOMPARE(clips.at(i).clipID(), i + 1);
+    }
+}
+
+// The one-page form carries its own place from page to page; a caller that stops deletes the
+// search of the state it holds.
+void TestSearchClient::abandonedClipWalk()
+{
+    m_search.setHits(clipHits(120));
+    TestSearch::Service::Faults faults;
+    faults.omitStart = true;
+    m_search.setFaults(faults);
+    m_searchServer.clearRequests();
+    const auto client = searchClient(false);
+    QList<Qorm::ClipData> clips;
+    const Search::ResultFromCache first
+        = client->getMediaSpaceClips(Search::ResultFromCache(), QUuid::createUuid(), clips);
+    QCOMPARE(clips.size(), 50);
+    QCOMPARE(first.start, 50);
+    QCOMPARE(first.total, 120);
+    QCOMPARE(m_search.liveCaches(), QList<QUuid> {first.cacheID});
+    const Search::ResultFromCache second = client->getMediaSpaceClips(first, QUuid(), clips);
+    m_search.setFaults({});
+    QCOMPARE(second.start, 100);
+    QCOMPARE(second.cacheID, first.cacheID);
+    QCOMPARE(clips.size(), 100);
+    QCOMPARE(clips.last().clipID(), 100);
+    QCOMPARE(walkTargets(m_searchServer.requests()),
+        QStringList({"POST /search/cached", pageTarget(0, 50), pageTarget(50, 50)}));
+    QVERIFY(client->deleteSearch(second));
+    QVERIFY(m_search.liveCaches().isEmpty());
+}
+
+void TestSearchClient::findSequence_data()
+{
+    QTest::addColumn<QVariantList>("hits");
+    QTest::addColumn<int>("pageStatus");
+    QTest::addColumn<int>("sequenceID");
+    QTest::addColumn<QStringList>("requests");
+
+    const QStringList fetched = walk({{0, 1}}, true);
+    QTest::newRow("three sequences: the first")
+        << QVariantList {sequenceHit(11), sequenceHit(12), sequenceHit(13)} << 0 << 11 << fetched;
+    QTest::newRow("one") << QVariantList {sequenceHit(12)} << 0 << 12 << fetched;
+    QTest::newRow("none: no page") << QVariantList() << 0 << -1 << walk({}, false);
+    QTest::newRow("a failed page still deletes") << QVariantList {sequenceHit(12)} << 500 << -1 << fetched;
+    QTest::newRow("the page's hit is no hit") << QVariantList {QVariantMap(), sequenceHit(12)} << 0 << -1 << fetched;
+    QTest::newRow("a hit on a clip") << QVariantList {TestSearch::clipHit(3, clipRecord(3))} << 0 << -1 << fetched;
+}
+
+void TestSearchClient::findSequence()
+{
+    QFETCH(QVariantList, hits);
+    QFETCH(int, pageStatus);
+    QFETCH(int, sequenceID);
+    QFETCH(QStringList, requests);
+
+    m_search.setHits(hits);
+    TestSearch::Service::Faults faults;
+    faults.pageStatus = pageStatus;
+    m_search.setFaults(faults);
+    m_search.clearTrees();
+    m_searchServer.clearRequests();
+    if (pageStatus)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("findSequence failed to fetch results.*Cut 2"));
+    const auto client = searchClient(true);
+    const Qorm::SequenceData sequence = client->findSequence(QStringLiteral("Cut 2"));
+    m_search.setFaults({});
+
+    QCOMPARE(sequence.isValid(), sequenceID > 0);
+    if (sequenceID > 0)
+        QCOMPARE(sequence.sequenceID(), sequenceID);
+    QCOMPARE(walkTargets(m_searchServer.requests()), requests);
+    QVERIFY(m_search.liveCaches().isEmpty());
+    Search::SearchNode byName;
+    byName.filters.append(Search::Filter(Search::SEQUENCE_NAME, Search::EQUAL_TO, QStringLiteral("Cut 2")));
+    QCOMPARE(m_search.searchTrees(), QVariantList {byName.toJSON(0)});
 }
 
 QTEST_GUILESS_MAIN(TestSearchClient)

@@ -52,6 +52,13 @@ void Service::setFaults(const Faults &faults)
 {
     QMutexLocker lock(&m_mutex);
     m_faults = faults;
+    m_pages = 0;
+}
+
+void Service::setFields(const QVariantList &fields)
+{
+    QMutexLocker lock(&m_mutex);
+    m_fields = fields;
 }
 
 QVariantList Service::searchTrees() const
@@ -88,6 +95,10 @@ TestHttp::Reply Service::answer(const TestHttp::Request &request)
 {
     QMutexLocker lock(&m_mutex);
     const bool direct = request.path == prefix || request.path == prefix + QLatin1Char('/');
+    if (request.method == "GET" && direct && !request.query.isEmpty())
+        return queryHits(request);
+    if (request.method == "GET" && request.path == prefix + QStringLiteral("/fields"))
+        return fields(request);
     if (request.method == "GET" && direct) {
         m_trees.append(bodyTree(request.body));
         if (m_faults.directStatus)
@@ -96,7 +107,10 @@ TestHttp::Reply Service::answer(const TestHttp::Request &request)
         reply.withDelay(m_faults.directDelayMs);
         return reply;
     }
-    if (request.method == "POST" && request.path == prefix + QStringLiteral("/cached")) {
+    // "/cached" followed by further text creates a search as well; the request log keeps the text.
+    const bool creation
+        = request.path.startsWith(prefix + QStringLiteral("/cached")) && !request.path.startsWith(cachedPrefix);
+    if (request.method == "POST" && creation) {
         m_trees.append(bodyTree(request.body));
         if (m_faults.createStatus)
             return TestHttp::Reply::text(m_faults.createStatus, "search failed");
@@ -120,7 +134,8 @@ TestHttp::Reply Service::answer(const TestHttp::Request &request)
         return valueReply(request, true);
     }
     if (request.method == "GET") {
-        if (m_faults.pageStatus)
+        ++m_pages;
+        if (m_faults.pageStatus && (m_faults.failPage == 0 || m_faults.failPage == m_pages))
             return TestHttp::Reply::text(m_faults.pageStatus, "page failed");
         TestHttp::Reply reply = page(request, cache);
         reply.withDelay(m_faults.pageDelayMs);
@@ -132,14 +147,46 @@ TestHttp::Reply Service::answer(const TestHttp::Request &request)
 TestHttp::Reply Service::page(const TestHttp::Request &request, const QUuid &cache) const
 {
     const QUrlQuery query = request.queryItems();
-    const int start = qMax(0, query.queryItemValue(QStringLiteral("start")).toInt());
+    const int start = m_faults.ignoreStart ? 0 : qMax(0, query.queryItemValue(QStringLiteral("start")).toInt());
     const int asked = query.queryItemValue(QStringLiteral("max_results")).toInt();
     const QVariantList results = m_hits.mid(start, asked > 0 ? asked : -1);
-    return valueReply(request,
-        QVariantMap {{QStringLiteral("cache_id"), cache.toString(QUuid::WithoutBraces)},
-            {QStringLiteral("results"), results}, {QStringLiteral("start"), start},
-            {QStringLiteral("range"), results.size()}, {QStringLiteral("total"), m_hits.size()},
-            {QStringLiteral("complete"), true}});
+    QVariantMap reply {{QStringLiteral("cache_id"), cache.toString(QUuid::WithoutBraces)},
+        {QStringLiteral("results"), results}, {QStringLiteral("range"), results.size()},
+        {QStringLiteral("total"), m_hits.size()}, {QStringLiteral("complete"), true}};
+    if (!m_faults.omitStart)
+        reply.insert(QStringLiteral("start"), start);
+    return valueReply(request, reply);
+}
+
+TestHttp::Reply Service::queryHits(const TestHttp::Request &request) const
+{
+    const auto items = request.queryItems().queryItems(QUrl::FullyDecoded);
+    QVariantList found;
+    for (const QVariant &hit : m_hits) {
+        const QVariantMap map = hit.toMap();
+        bool matches = true;
+        for (const auto &item : items) {
+            if (!map.contains(item.first) || map.value(item.first).toString() != item.second)
+                matches = false;
+        }
+        if (matches)
+            found.append(hit);
+    }
+    if (m_faults.directStatus)
+        return TestHttp::Reply::text(m_faults.directStatus, "search failed");
+    return TestHttp::Reply::json(JSON::VariantToJSON(found));
+}
+
+TestHttp::Reply Service::fields(const TestHttp::Request &request) const
+{
+    const bool hidden
+        = request.queryItems().queryItemValue(QStringLiteral("include_hidden_fields")) == QLatin1String("true");
+    QVariantList answered;
+    for (const QVariant &field : m_fields) {
+        if (hidden || !field.toMap().value(QStringLiteral("hidden")).toBool())
+            answered.append(field);
+    }
+    return TestHttp::Reply::json(JSON::VariantToJSON(answered));
 }
 
 } // namespace TestSearch

@@ -2,10 +2,13 @@
 
 // A stand-in of the search service's search resources, routed on a TestHttp::Server under
 // "/search" (127.0.0.1 only): a direct search (GET with the search tree as body) answers every
-// hit; "POST /search/cached" keeps a cached search of every hit under a new cache id and answers
-// its total; "GET /search/cached/<id>" answers a page ("start", "max_results"); "DELETE" forgets
-// it. Hits are result maps as the service writes them ("clip_id", "data" ...). It remembers the
-// search trees it was sent and which cached searches live, and has switches for failures.
+// hit; a GET of "/search?" and query items answers the hits whose values equal every item's
+// (key "clip_id", value "7"); "GET /search/fields" answers the fields set, those marked
+// "hidden" only with "include_hidden_fields=true"; "POST /search/cached" (also followed by
+// further text) keeps a cached search of every hit under a new cache id and answers its total;
+// "GET /search/cached/<id>" answers a page ("start", "max_results"); "DELETE" forgets it. Hits
+// are result maps as the service writes them ("clip_id", "data" ...). It remembers the search
+// trees it was sent and which cached searches live, and has switches for failures.
 //
 //     TestHttp::Server server;
 //     TestSearch::Service search;
@@ -36,13 +39,19 @@ public:
         int createStatus = 0;
         int pageStatus = 0;
         int pageDelayMs = 0;
+        int failPage = 0; // only the nth page request from now (from 1) answers pageStatus
+        bool omitStart = false; // page replies leave "start" out
+        bool ignoreStart = false; // every page starts at the first hit, whatever was asked
     };
 
     // Routes the search resources on the server; call before start().
     void attach(TestHttp::Server &server);
 
     void setHits(const QVariantList &hits);
+    // Resets the count of page requests that failPage counts.
     void setFaults(const Faults &faults);
+    // Field maps as "/fields" answers them; "hidden": true marks a hidden one.
+    void setFields(const QVariantList &fields);
 
     // The "search" trees of the direct and cached searches, in the order they came, as JSON values.
     QVariantList searchTrees() const;
@@ -56,10 +65,14 @@ public:
 
 private:
     TestHttp::Reply page(const TestHttp::Request &request, const QUuid &cache) const;
+    TestHttp::Reply queryHits(const TestHttp::Request &request) const;
+    TestHttp::Reply fields(const TestHttp::Request &request) const;
 
     mutable QMutex m_mutex;
     QVariantList m_hits;
+    QVariantList m_fields;
     Faults m_faults;
+    int m_pages = 0;
     QVariantList m_trees;
     QList<QUuid> m_live;
     int m_created = 0;
