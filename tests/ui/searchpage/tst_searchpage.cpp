@@ -64,6 +64,8 @@ private slots:
 
     void blankQuickSearch();
     void quickSearch();
+    void quickSearchBadText_data();
+    void quickSearchBadText();
     void historyLimit();
     void historyDuplicates();
     void newestTextKeepsHistory();
@@ -155,6 +157,35 @@ void TestSearchPage::quickSearch()
     // The next page starts with the last text and the history.
     auto next = makePage();
     QCOMPARE(quickLine(next.get())->text(), QStringLiteral("beach #clip"));
+}
+
+void TestSearchPage::quickSearchBadText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+
+    QTest::newRow("only tags") << "#clip #marker" << false;
+    QTest::newRow("unbalanced quote") << "\"beach walk" << true;
+    QTest::newRow("lone quote") << "\"" << false;
+    QTest::newRow("control characters") << QStringLiteral("a\x01b\x1f\tc") << true;
+    QTest::newRow("10,000 characters") << QString(10000, QLatin1Char('x')) << true;
+}
+
+// What the page hands on is the built description, valid or not: the search thread skips an
+// invalid one.
+void TestSearchPage::quickSearchBadText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+
+    auto page = makePage();
+    QSignalSpy search(page.get(), &SearchPage::search);
+    runQuick(page.get(), text);
+    QCOMPARE(search.count(), 1);
+    const auto emitted = search.first().first().value<Description>();
+    QCOMPARE(emitted.isValid(), valid);
+    QCOMPARE(emitted, buildQuickSearch(text.trimmed(), CustomUI::instance()->configuration().data()));
+    QCOMPARE(Settings::instance()->value(historyKey).toStringList().value(0), text.trimmed());
 }
 
 void TestSearchPage::historyLimit()
