@@ -137,21 +137,25 @@ CustomUIWidget *CustomUIWidget::createFor(int type, bool relative)
             return new CheckListComboBoxCustomUI(CustomUIAllowedValues(), QMetaType::QStringList);
         return new ComboBoxCustomUI(CustomUIAllowedValues());
     case QMetaType::QDate:
-        if (!relative)
-            return new DateCustomUI;
-        break;
+        if (relative)
+            return new RelativeDateCustomUI;
+        return new DateCustomUI;
     case QMetaType::QTime:
         return new TimeCustomUI;
     case QMetaType::QDateTime:
-        if (!relative)
-            return new DateTimeCustomUI;
-        break;
+        if (relative)
+            return new RelativeDateTimeCustomUI;
+        return new DateTimeCustomUI;
     case QMetaType::QColor:
         return new ColorCustomUI;
+    case FileSizeType:
+        return new FileSizeCustomUI;
+    case UserListType:
+    case GroupUserListType:
+        return new UserListCustomUI;
     default:
         break;
     }
-    // The period, size and user-list editors are not built yet; they fail as unknown types do.
     qCWarning(lcLibrary) << "CustomUIWidget::createFor: failed to create widget for type" << type;
     return nullptr;
 }

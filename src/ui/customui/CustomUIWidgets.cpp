@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLineEdit>
 #include <QPixmap>
@@ -456,4 +457,156 @@ void ColorCustomUI::setDefaults(QList<QVariant> defaults)
             colours << colour;
     }
     m_button->setColors(colours);
+}
+
+namespace {
+
+const QDate relativeDateOrigin(1900, 1, 1);
+
+// A count and a unit side by side, both reporting the end of a change.
+QWidget *makeCountAndUnit(CustomUIWidget *editor, QSpinBox *&count, QComboBox *&unit, const QStringList &units)
+{
+    auto *widget = new QWidget;
+    auto *layout = new QHBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    count = new QSpinBox(widget);
+    count->setRange(0, std::numeric_limits<int>::max());
+    count->setAccessibleName(QObject::tr("Count"));
+    unit = new QComboBox(widget);
+    unit->addItems(units);
+    unit->setAccessibleName(QObject::tr("Unit"));
+    layout->addWidget(count);
+    layout->addWidget(unit);
+    QObject::connect(count, &QSpinBox::editingFinished, editor, &CustomUIWidget::valueChanged);
+    QObject::connect(unit, QOverload<int>::of(&QComboBox::activated), editor, &CustomUIWidget::valueChanged);
+    return widget;
+}
+
+} // namespace
+
+RelativeDateCustomUI::RelativeDateCustomUI(QObject *parent)
+    : CustomUIWidget(parent)
+{
+    setWidget(makeCountAndUnit(this, m_count, m_unit, {tr("days"), tr("months"), tr("years")}));
+}
+
+QVariant RelativeDateCustomUI::value() const
+{
+    const int count = m_count->value();
+    switch (m_unit->currentIndex()) {
+    case 1:
+        return relativeDateOrigin.addMonths(count);
+    case 2:
+        return relativeDateOrigin.addYears(count);
+    default:
+        return relativeDateOrigin.addDays(count);
+    }
+}
+
+void RelativeDateCustomUI::setValue(const QVariant &value)
+{
+    const QDate date = value.toDate();
+    if (!date.isValid() || date < relativeDateOrigin)
+        return;
+    // The largest unit that gives the date exactly.
+    const int years = date.year() - relativeDateOrigin.year();
+    const int months = years * 12 + date.month() - relativeDateOrigin.month();
+    if (date.day() == 1 && date.month() == 1) {
+        m_unit->setCurrentIndex(2);
+        m_count->setValue(years);
+    } else if (date.day() == 1) {
+        m_unit->setCurrentIndex(1);
+        m_count->setValue(months);
+    } else {
+        m_unit->setCurrentIndex(0);
+        m_count->setValue(int(relativeDateOrigin.daysTo(date)));
+    }
+}
+
+RelativeDateTimeCustomUI::RelativeDateTimeCustomUI(QObject *parent)
+    : CustomUIWidget(parent)
+{
+    setWidget(makeCountAndUnit(this, m_count, m_unit, {tr("hours"), tr("minutes"), tr("seconds")}));
+    m_count->setRange(0, 86399);
+}
+
+QVariant RelativeDateTimeCustomUI::value() const
+{
+    static const int unitSeconds[] = {3600, 60, 1};
+    const int unit = qBound(0, m_unit->currentIndex(), 2);
+    return QTime(0, 0).addSecs(qMin(86399, m_count->value() * unitSeconds[unit]));
+}
+
+void RelativeDateTimeCustomUI::setValue(const QVariant &value)
+{
+    const QTime time = value.toTime();
+    if (!time.isValid())
+        return;
+    const int seconds = QTime(0, 0).secsTo(time);
+    if (seconds % 3600 == 0) {
+        m_unit->setCurrentIndex(0);
+        m_count->setValue(seconds / 3600);
+    } else if (seconds % 60 == 0) {
+        m_unit->setCurrentIndex(1);
+        m_count->setValue(seconds / 60);
+    } else {
+        m_unit->setCurrentIndex(2);
+        m_count->setValue(seconds);
+    }
+}
+
+FileSizeCustomUI::FileSizeCustomUI(QObject *parent)
+    : CustomUIWidget(parent)
+{
+    setWidget(makeCountAndUnit(this, m_count, m_unit, {tr("bytes"), tr("KB"), tr("MB"), tr("GB")}));
+}
+
+QVariant FileSizeCustomUI::value() const
+{
+    const int unit = qBound(0, m_unit->currentIndex(), 3);
+    return quint64(m_count->value()) << (10 * unit);
+}
+
+void FileSizeCustomUI::setValue(const QVariant &value)
+{
+    bool ok = false;
+    quint64 bytes = value.toULongLong(&ok);
+    if (!ok)
+        return;
+    int unit = 0;
+    // The largest unit that gives the size exactly and fits the count.
+    while (unit < 3 && bytes != 0 && (bytes & 1023) == 0) {
+        bytes >>= 10;
+        ++unit;
+    }
+    while (unit < 3 && bytes > quint64(std::numeric_limits<int>::max())) {
+        bytes >>= 10;
+        ++unit;
+    }
+    m_unit->setCurrentIndex(unit);
+    m_count->setValue(int(qMin<quint64>(bytes, std::numeric_limits<int>::max())));
+}
+
+UserListCustomUI::UserListCustomUI(QObject *parent)
+    : CustomUIWidget(parent)
+    , m_edit(new QLineEdit)
+{
+    setWidget(m_edit);
+    connect(m_edit, &QLineEdit::editingFinished, this, &CustomUIWidget::valueChanged);
+}
+
+QVariant UserListCustomUI::value() const
+{
+    QStringList names;
+    for (const QString &name : m_edit->text().split(QLatin1Char(','))) {
+        if (!name.trimmed().isEmpty())
+            names << name.trimmed();
+    }
+    return names;
+}
+
+void UserListCustomUI::setValue(const QVariant &value)
+{
+    m_edit->setText(value.toStringList().join(QStringLiteral(", ")));
 }

@@ -244,3 +244,66 @@ public:
 private:
     ColorButton *m_button;
 };
+
+// A period in days, months or years, carried as 1 January 1900 plus the period.
+class RelativeDateCustomUI : public CustomUIWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RelativeDateCustomUI(QObject *parent = nullptr);
+    QVariant value() const override;
+    void setValue(const QVariant &value) override;
+    int valueType() const override { return QMetaType::QDate; }
+
+private:
+    QSpinBox *m_count;
+    QComboBox *m_unit;
+};
+
+// A period in hours, minutes or seconds, carried as midnight plus the period.
+class RelativeDateTimeCustomUI : public CustomUIWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RelativeDateTimeCustomUI(QObject *parent = nullptr);
+    QVariant value() const override;
+    void setValue(const QVariant &value) override;
+    int valueType() const override { return QMetaType::QDateTime; }
+
+private:
+    QSpinBox *m_count;
+    QComboBox *m_unit;
+};
+
+// A size in bytes entered as a count of bytes, kilobytes, megabytes or gigabytes.
+class FileSizeCustomUI : public CustomUIWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FileSizeCustomUI(QObject *parent = nullptr);
+    QVariant value() const override;
+    void setValue(const QVariant &value) override;
+    int valueType() const override { return QMetaType::Int; }
+
+private:
+    QSpinBox *m_count;
+    QComboBox *m_unit;
+};
+
+// User names, typed separated by commas.
+class UserListCustomUI : public CustomUIWidget
+{
+    Q_OBJECT
+
+public:
+    explicit UserListCustomUI(QObject *parent = nullptr);
+    QVariant value() const override;
+    void setValue(const QVariant &value) override;
+    int valueType() const override { return QMetaType::QStringList; }
+
+private:
+    QLineEdit *m_edit;
+};

@@ -6,16 +6,22 @@ namespace Search {
 class Description;
 }
 
-// The page on which the user builds and runs searches; so far an empty page that runs none.
+// The search tab of the media browser: a quick-search line with its history and the named
+// searches, one of them current. Running either emits search(); the searches, the last quick
+// search and the history are kept in the settings.
 class SearchPage : public QWidget
 {
     Q_OBJECT
 
 public:
+    class SearchPagePrivate;
+
     explicit SearchPage(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~SearchPage() override;
 
+    // Loads the saved state; once, after the page is in its tab.
     void initialise();
+    // Active gives the quick-search line the focus; inactive does nothing.
     void setActive(bool active);
     bool isActive() const;
 
@@ -23,5 +29,5 @@ signals:
     void search(const Search::Description &description);
 
 private:
-    bool m_active = false;
+    SearchPagePrivate *d;
 };

@@ -12,6 +12,8 @@
 // clip lists none of the first one's entries; live logging and back bring the clip back; the close
 // leaves the window's layout. A second start on the same home and stand-in logs in, lists each
 // clip's own entries (the thumbnail fetched from the files service) and shows the layout left.
+// The search road: a quick search typed in the search tab lists the search stand-in's hits in the
+// asset browser, and the clip chosen from them reaches the preview.
 #include "LoginDriver.h"
 #include "PrivateHome.h"
 #include "RealWindows.h"
@@ -53,6 +55,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSocketNotifier>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
@@ -113,6 +117,30 @@ QString pictureText(const QImage &picture)
         .arg(black ? QStringLiteral("black") : QStringLiteral("picture"))
         .arg(picture.width())
         .arg(picture.height());
+}
+
+// Double-clicks the clip's row of the asset list once the list has held still for a poll (the
+// rows come in as their assets load, each in its place), so the row clicked is still the clip's.
+// listed keeps the row count and the clip's row of the last poll.
+bool chooseListedClip(QMainWindow *window, const QString &name, QPair<int, int> &listed)
+{
+    auto *view = window->findChild<QListView *>(QStringLiteral("assetView"));
+    const QModelIndexList found = view->model()->match(
+        view->model()->index(0, 0), Qt::DisplayRole, name + QLatin1Char('\n'), 1, Qt::MatchStartsWith);
+    if (found.isEmpty())
+        return false;
+    const QPair<int, int> now(view->model()->rowCount(), found.first().row());
+    if (now != listed) {
+        listed = now;
+        return false;
+    }
+    listed = {-1, -1};
+    view->scrollTo(found.first());
+    // The list shows the name above the clip's location, size and format.
+    const QString shown = found.first().data().toString().section(QLatin1Char('\n'), 0, 0);
+    RealWindows::doubleClick(view->viewport(), view->visualRect(found.first()).center());
+    LoginDriver::say(QStringLiteral("clip: %1").arg(shown));
+    return true;
 }
 
 // The logging road in the child's main window, one step after another as the window gets there:
@@ -182,28 +210,7 @@ private:
         return space != nullptr;
     }
 
-    bool chooseClip(const QString &name)
-    {
-        auto *view = m_window->findChild<QListView *>(QStringLiteral("assetView"));
-        const QModelIndexList found = view->model()->match(
-            view->model()->index(0, 0), Qt::DisplayRole, name + QLatin1Char('\n'), 1, Qt::MatchStartsWith);
-        if (found.isEmpty())
-            return false;
-        // The space's rows come in as their assets load, each in its place: the list is clicked
-        // once it has held still for a poll, so the row clicked is still the clip's.
-        const QPair<int, int> listed(view->model()->rowCount(), found.first().row());
-        if (listed != m_listed) {
-            m_listed = listed;
-            return false;
-        }
-        m_listed = {-1, -1};
-        view->scrollTo(found.first());
-        // The list shows the name above the clip's location, size and format.
-        const QString shown = found.first().data().toString().section(QLatin1Char('\n'), 0, 0);
-        RealWindows::doubleClick(view->viewport(), view->visualRect(found.first()).center());
-        LoginDriver::say(QStringLiteral("clip: %1").arg(shown));
-        return true;
-    }
+    bool chooseClip(const QString &name) { return chooseListedClip(m_window, name, m_listed); }
 
     bool clipShown()
     {
@@ -473,6 +480,111 @@ private:
     QElapsedTimer m_waiting;
 };
 
+// The search road in the child's main window: the search tab, a quick search typed and run with
+// Return, its hits in the asset list, and a hit chosen into the preview.
+class SearchRoad : public QObject
+{
+public:
+    SearchRoad(QMainWindow *window, const QString &screenshot)
+        : QObject(window)
+        , m_window(window)
+        , m_zuredi(dynamic_cast<Zuredi *>(window)->privateObject())
+        , m_screenshot(screenshot)
+    {
+        m_steps = {
+            [this] { return openSearchTab(); },
+            [this] { return focusQuickSearch(); },
+            [this] { return typeQuickSearch(); },
+            [this] { return resultsListed(); },
+            [this] { return chooseListedClip(m_window, QLatin1String(ClipName), m_listed); },
+            [this] { return clipShown(); },
+            [this] {
+                m_poll.stop();
+                LoginDriver::keepPictureAndClose(m_window, m_screenshot);
+                return true;
+            },
+        };
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            if (m_step < m_steps.size() && m_steps.at(m_step)())
+                ++m_step;
+        });
+        m_poll.start(20);
+    }
+
+private:
+    // A click on the tab, as a user switches.
+    bool openSearchTab()
+    {
+        auto *tabs = m_window->findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+        QWidget *page = m_window->findChild<QWidget *>(QStringLiteral("search_page"));
+        if (!tabs || !page)
+            return false;
+        if (tabs->currentWidget() == page && page->isVisible()) {
+            LoginDriver::say(QStringLiteral("tab: %1").arg(tabs->tabText(tabs->currentIndex())));
+            return true;
+        }
+        QTabBar *bar = tabs->tabBar();
+        RealWindows::click(bar, bar->tabRect(tabs->indexOf(page)).center());
+        return false;
+    }
+
+    bool focusQuickSearch()
+    {
+        if (!m_window->isActiveWindow()) {
+            m_window->raise();
+            m_window->activateWindow();
+            return false;
+        }
+        auto *line = m_window->findChild<QLineEdit *>(QStringLiteral("quick_search_text"));
+        if (!line->hasFocus()) {
+            RealWindows::click(line);
+            return false;
+        }
+        line->selectAll();
+        return true;
+    }
+
+    bool typeQuickSearch()
+    {
+        RealWindows::type(m_window, QStringLiteral("Bars"));
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+        LoginDriver::say(QStringLiteral("typed: %1")
+                             .arg(m_window->findChild<QLineEdit *>(QStringLiteral("quick_search_text"))->text()));
+        return true;
+    }
+
+    bool resultsListed()
+    {
+        auto *view = m_window->findChild<QListView *>(QStringLiteral("assetView"));
+        QStringList names;
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            names << view->model()->index(row, 0).data().toString().section(QLatin1Char('\n'), 0, 0);
+        if (!names.contains(QLatin1String(ClipName)))
+            return false;
+        names.sort();
+        LoginDriver::say(QStringLiteral("results: %1").arg(names.join(QStringLiteral(", "))));
+        return true;
+    }
+
+    bool clipShown()
+    {
+        Logging::Preview *preview = m_zuredi->preview();
+        Logging::Panel *panel = m_zuredi->loggingPanel();
+        if (!preview || !panel || !preview->previewInterface() || !panel->sequence() || preview->currentTime().isNull())
+            return false;
+        LoginDriver::say(QStringLiteral("preview: %1").arg(panel->sequence()->name()));
+        return true;
+    }
+
+    QMainWindow *m_window;
+    Zuredi::ZurediPrivate *m_zuredi;
+    const QString m_screenshot;
+    QList<std::function<bool()>> m_steps;
+    int m_step = 0;
+    QPair<int, int> m_listed {-1, -1};
+    QTimer m_poll;
+};
+
 // The child: the program's run with the real dialog, driven as the mode says, against the
 // stand-in on the ports of argv[4].
 int runChild(int argc, char **argv)
@@ -492,6 +604,9 @@ int runChild(int argc, char **argv)
         else if (mode == "logging")
             LoginDriver::driveLogin(screenshot,
                 [screenshot](QMainWindow *window) { new LoggingRoad(window, screenshot, LoggingRoad::FirstRun); });
+        else if (mode == "search")
+            LoginDriver::driveLogin(
+                screenshot, [screenshot](QMainWindow *window) { new SearchRoad(window, screenshot); });
         else if (mode == "again")
             LoginDriver::driveLogin(screenshot,
                 [screenshot](QMainWindow *window) { new LoggingRoad(window, screenshot, LoggingRoad::SecondStart); });
@@ -525,6 +640,7 @@ private slots:
     void resetEndsBeforeLogin();
     void loggingReachesTheStandIn();
     void secondStartShowsWhatWasLeft();
+    void quickSearchReachesThePreview();
 
 private:
     void startChild(QProcess &child, const QTemporaryDir &home, const QString &mode, const QStringList &arguments,
@@ -603,7 +719,8 @@ void TestEndToEnd::startChild(QProcess &child, const QTemporaryDir &home, const 
         environment.insert(variable.key(), variable.value());
     child.setProcessEnvironment(environment);
     const QMap<QString, QString> pictures {{QStringLiteral("logging"), QStringLiteral("logging")},
-        {QStringLiteral("again"), QStringLiteral("second-start")}};
+        {QStringLiteral("again"), QStringLiteral("second-start")},
+        {QStringLiteral("search"), QStringLiteral("search")}};
     const QString screenshot = picture(pictures.value(mode, QStringLiteral("main-window")));
     child.start(QCoreApplication::applicationFilePath(),
         QStringList {QLatin1String(ChildArgument), mode, screenshot, m_ports.toList()} + arguments);
@@ -891,6 +1008,53 @@ void TestEndToEnd::secondStartShowsWhatWasLeft()
     QVERIFY2(child.line(QStringLiteral("thumbnail: ")).startsWith(QLatin1String("picture 300x")),
         child.report().constData());
     QVERIFY2(child.said(QStringLiteral("shown: QORM Zuredi (%1)").arg(screenshot)), child.report().constData());
+}
+
+// The search road: the quick search reaches the search stand-in as the text typed, its hits fill
+// the asset list, and the chosen clip plays in the preview.
+void TestEndToEnd::quickSearchReachesThePreview()
+{
+    const QString screenshot = picture(QStringLiteral("search"));
+    QFile::remove(screenshot);
+    const auto keep = qScopeGuard([&] { keepPicture(screenshot); });
+    QTemporaryDir home;
+    Road::DrivenChild child;
+    const auto story = qScopeGuard([&] { keepStory(child, QStringLiteral("search")); });
+    const int before = inspect(QStringLiteral("/search/requests")).size();
+    startChild(child.process, home, QStringLiteral("search"), {QStringLiteral("-admin"), QStringLiteral("127.0.0.1")});
+
+    QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), child.report().constData(), 240000);
+    QVERIFY2(child.process.exitStatus() == QProcess::NormalExit && child.process.exitCode() == 0,
+        child.report().constData());
+    QCOMPARE(child.line(QStringLiteral("tab: ")), QStringLiteral("Search"));
+    QCOMPARE(child.line(QStringLiteral("typed: ")), QStringLiteral("Bars"));
+    QVERIFY2(child.line(QStringLiteral("results: ")).contains(QLatin1String(ClipName)), child.report().constData());
+    QCOMPARE(child.line(QStringLiteral("clip: ")), QLatin1String(ClipName));
+    QCOMPARE(child.line(QStringLiteral("preview: ")), QLatin1String(ClipName));
+
+    // The search service was asked for the typed word.
+    QStringList asked;
+    bool found = false;
+    for (const QVariant &item : inspect(QStringLiteral("/search/requests")).mid(before)) {
+        const QVariantMap request = item.toMap();
+        const QString body = request.value(QStringLiteral("body")).toString();
+        asked << request.value(QStringLiteral("method")).toString() + QLatin1Char(' ')
+                + request.value(QStringLiteral("path")).toString();
+        found = found || body.contains(QLatin1String("Bars"));
+    }
+    QVERIFY2(found, qPrintable(asked.join(QStringLiteral(", "))));
+
+    // The window's picture: of a window's size, and not of one colour.
+    QVERIFY2(child.said(QStringLiteral("shown: QORM Zuredi (%1)").arg(screenshot)), child.report().constData());
+    const QImage image = QImage(screenshot).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!image.isNull());
+    QVERIFY(image.width() > 300 && image.height() > 200);
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height() && colours.size() < 16; y += 7) {
+        for (int x = 0; x < image.width(); x += 7)
+            colours.insert(image.pixel(x, y));
+    }
+    QVERIFY2(colours.size() >= 16, "the picture is all but blank");
 }
 
 int main(int argc, char **argv)

@@ -79,6 +79,8 @@ private slots:
     void tableValues_data();
     void tableValues();
     void dateValues();
+    void periodAndSizeValues_data();
+    void periodAndSizeValues();
     void colourValues();
 
     void stackedPages_data();
@@ -108,7 +110,12 @@ void TestCustomUIEditors::typeFactory_data()
     QTest::newRow("date") << 14 << false << "DateCustomUI";
     QTest::newRow("time") << 15 << false << "TimeCustomUI";
     QTest::newRow("time, relative") << 15 << true << "TimeCustomUI";
+    QTest::newRow("date, relative") << 14 << true << "RelativeDateCustomUI";
     QTest::newRow("date-time") << 16 << false << "DateTimeCustomUI";
+    QTest::newRow("date-time, relative") << 16 << true << "RelativeDateTimeCustomUI";
+    QTest::newRow("file size") << 1025 << false << "FileSizeCustomUI";
+    QTest::newRow("user list") << 1026 << false << "UserListCustomUI";
+    QTest::newRow("group user list") << 1027 << false << "UserListCustomUI";
     QTest::newRow("url") << 17 << false << "LineEditCustomUI";
     QTest::newRow("colour") << 67 << false << "ColorCustomUI";
     QTest::newRow("colour, relative") << 67 << true << "ColorCustomUI";
@@ -358,6 +365,33 @@ void TestCustomUIEditors::dateValues()
     QCOMPARE(qobject_cast<QTimeEdit *>(time->widget())->displayFormat(), QStringLiteral("hh:mm:ss"));
     std::unique_ptr<CustomUIWidget> dateTime(CustomUIWidget::createFor(16, false));
     QVERIFY(dateTime->value().toDateTime().isNull());
+}
+
+void TestCustomUIEditors::periodAndSizeValues_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("value");
+
+    QTest::newRow("three days") << 14 << QVariant(QDate(1900, 1, 4));
+    QTest::newRow("two months") << 14 << QVariant(QDate(1900, 3, 1));
+    QTest::newRow("five years") << 14 << QVariant(QDate(1905, 1, 1));
+    QTest::newRow("ninety minutes") << 16 << QVariant(QTime(1, 30));
+    QTest::newRow("seven seconds") << 16 << QVariant(QTime(0, 0, 7));
+    QTest::newRow("a megabyte") << 1025 << QVariant(quint64(1) << 20);
+    QTest::newRow("1000 bytes") << 1025 << QVariant(quint64(1000));
+    QTest::newRow("two users") << 1026 << QVariant(QStringList {QStringLiteral("ann"), QStringLiteral("bob")});
+}
+
+// What an editor is given it gives back, in the type it carries.
+void TestCustomUIEditors::periodAndSizeValues()
+{
+    QFETCH(int, type);
+    QFETCH(QVariant, value);
+
+    std::unique_ptr<CustomUIWidget> editor(CustomUIWidget::createFor(type, type != 1025 && type != 1026));
+    QVERIFY(editor);
+    editor->setValue(value);
+    QCOMPARE(editor->value(), value);
 }
 
 void TestCustomUIEditors::colourValues()
