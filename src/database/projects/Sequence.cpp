@@ -30,24 +30,14 @@ constexpr int gIdBatch = 10000;
 const QString gEntryColumns = QStringLiteral("sequence_entry_id, clip_id, name, thumbnail, timecode_start, "
                                              "timecode_end, comment, sequence_id, entry_index, sequence_entry_uuid");
 
-// A transaction needs an open connection; one begun inside another is a savepoint of it.
 std::unique_ptr<Database::Transaction> beginTransaction(const char *function)
 {
-    Database::Connection::instance(gBins)->openIfNecessary();
-    auto transaction = std::make_unique<Database::Transaction>(gBins);
-    if (!transaction->isValid()) {
-        qCWarning(lcLibrary) << function << "can't begin a transaction";
-        return nullptr;
-    }
-    return transaction;
+    return Database::beginTransaction(gBins, function, lcLibrary);
 }
 
 bool commit(Database::Transaction &transaction, const char *function)
 {
-    if (transaction.commit())
-        return true;
-    qCWarning(lcLibrary) << function << "failed to commit";
-    return false;
+    return Database::commitTransaction(transaction, function, lcLibrary);
 }
 
 QString timecodeText(const Media::Timecode &timecode)

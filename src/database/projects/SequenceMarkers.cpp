@@ -33,21 +33,12 @@ const QString gCommentSelect = QStringLiteral("SELECT comment_id, entry_id, crea
 
 std::unique_ptr<Database::Transaction> beginTransaction(const char *function)
 {
-    Database::Connection::instance(gBins)->openIfNecessary();
-    auto transaction = std::make_unique<Database::Transaction>(gBins);
-    if (!transaction->isValid()) {
-        qCWarning(lcLibrary) << function << "can't begin a transaction";
-        return nullptr;
-    }
-    return transaction;
+    return Database::beginTransaction(gBins, function, lcLibrary);
 }
 
 bool commit(Database::Transaction &transaction, const char *function)
 {
-    if (transaction.commit())
-        return true;
-    qCWarning(lcLibrary) << function << "failed to commit";
-    return false;
+    return Database::commitTransaction(transaction, function, lcLibrary);
 }
 
 QString timecodeText(const Media::Timecode &timecode)
