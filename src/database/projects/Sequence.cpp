@@ -6,6 +6,7 @@
 #include "database/core/QueryHelpers.h"
 #include "database/core/Transaction.h"
 #include "database/projects/Projects.h"
+#include "database/projects/SequenceCells.h"
 #include "database/projects/SequenceMarkers.h"
 #include "database/users/User.h"
 #include "media/core/FrameRate.h"
@@ -40,38 +41,14 @@ bool commit(Database::Transaction &transaction, const char *function)
     return Database::commitTransaction(transaction, function, lcLibrary);
 }
 
-QString timecodeText(const Media::Timecode &timecode)
-{
-    return timecode.toString(Media::Timecode::FormatWithRate);
-}
-
-// The stored form names its own rate; the missing forms and empty text read as a null timecode.
-Media::Timecode timecodeFrom(const QVariant &value)
-{
-    const QString text = Database::Util::toString(value);
-    if (value.isNull() || text.isEmpty() || text == QLatin1String(Media::Timecode::missingText)
-        || text == QLatin1String(Media::Timecode::missingTextWithRate))
-        return {};
-    return Media::Timecode::fromString(text, Media::Timecode::FormatWithRate, Media::FrameRate());
-}
-
-QDateTime dateFrom(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    return Database::Util::fromDatabaseDate(value.toDateTime());
-}
+using SequenceCells::dateFrom;
+using SequenceCells::intFrom;
+using SequenceCells::timecodeFrom;
+using SequenceCells::timecodeText;
 
 QUuid uuidFrom(const QVariant &value)
 {
     return QUuid(Database::Util::toString(value));
-}
-
-int intFrom(const QVariant &value, int fallback)
-{
-    bool ok = false;
-    const int number = value.toInt(&ok);
-    return value.isNull() || !ok ? fallback : number;
 }
 
 bool sequenceExists(int sequenceId)

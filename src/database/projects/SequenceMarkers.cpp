@@ -7,6 +7,7 @@
 #include "database/custom/CustomMetaDataField.h"
 #include "database/logging/Logging.h"
 #include "database/projects/Sequence.h"
+#include "database/projects/SequenceCells.h"
 #include "media/core/FrameRate.h"
 #include "media/core/Timecode.h"
 #include "util/json/JSON.h"
@@ -41,34 +42,10 @@ bool commit(Database::Transaction &transaction, const char *function)
     return Database::commitTransaction(transaction, function, lcLibrary);
 }
 
-QString timecodeText(const Media::Timecode &timecode)
-{
-    return timecode.toString(Media::Timecode::FormatWithRate);
-}
-
-// The stored form names its own rate.
-Media::Timecode timecodeFrom(const QVariant &value)
-{
-    const QString text = Database::Util::toString(value);
-    if (value.isNull() || text.isEmpty() || text == QLatin1String(Media::Timecode::missingText)
-        || text == QLatin1String(Media::Timecode::missingTextWithRate))
-        return {};
-    return Media::Timecode::fromString(text, Media::Timecode::FormatWithRate, Media::FrameRate());
-}
-
-QDateTime dateFrom(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    return Database::Util::fromDatabaseDate(value.toDateTime());
-}
-
-int intFrom(const QVariant &value, int fallback)
-{
-    bool ok = false;
-    const int number = value.toInt(&ok);
-    return value.isNull() || !ok ? fallback : number;
-}
+using SequenceCells::dateFrom;
+using SequenceCells::intFrom;
+using SequenceCells::timecodeFrom;
+using SequenceCells::timecodeText;
 
 int clampedRating(int rating)
 {
