@@ -116,28 +116,10 @@ bool insertMarker(Qorm::SequenceMarkerData &marker, bool raiseRevision)
 
 } // namespace
 
+// The comment threads of markers have the columns of those of log entries.
 QString SequenceMarkers::fieldName(Qorm::LogEntryCommentThreadField field)
 {
-    switch (field) {
-    case Qorm::CommentThreadCommentId:
-        return QStringLiteral("comment_id");
-    case Qorm::CommentThreadEntryId:
-        return QStringLiteral("entry_id");
-    case Qorm::CommentThreadCreated:
-        return QStringLiteral("created");
-    case Qorm::CommentThreadEdited:
-        return QStringLiteral("edited");
-    case Qorm::CommentThreadUser:
-        return QStringLiteral("user");
-    case Qorm::CommentThreadComment:
-        return QStringLiteral("comment");
-    case Qorm::CommentThreadReplyingTo:
-        return QStringLiteral("replying_to");
-    case Qorm::CommentThreadResolved:
-        return QStringLiteral("resolved");
-    }
-    qCWarning(lcLibrary) << "No database field for" << static_cast<int>(field);
-    return QString();
+    return Logging::fieldName(field);
 }
 
 QVariant SequenceMarkers::dbvalue(const Qorm::SequenceMarkerData &marker, Qorm::LogEntryField field)
@@ -187,26 +169,7 @@ QVariant SequenceMarkers::dbvalue(const Qorm::SequenceMarkerData &marker, Qorm::
 QVariant SequenceMarkers::dbvalue(
     const Qorm::LogEntryCommentThreadData &comment, Qorm::LogEntryCommentThreadField field)
 {
-    switch (field) {
-    case Qorm::CommentThreadCommentId:
-        return comment.commentId();
-    case Qorm::CommentThreadEntryId:
-        return comment.entryId();
-    case Qorm::CommentThreadCreated:
-        return Database::Util::dateToDatabaseValue(comment.created());
-    case Qorm::CommentThreadEdited:
-        return Database::Util::dateToDatabaseValue(comment.edited());
-    case Qorm::CommentThreadUser:
-        return comment.user();
-    case Qorm::CommentThreadComment:
-        return comment.comment();
-    case Qorm::CommentThreadReplyingTo:
-        return comment.replyingTo();
-    case Qorm::CommentThreadResolved:
-        return comment.resolved();
-    }
-    qCWarning(lcLibrary) << "No database field for" << static_cast<int>(field);
-    return QVariant();
+    return Logging::dbvalue(comment, field);
 }
 
 Qorm::SequenceMarkerData SequenceMarkers::markerFromRow(const QList<QVariant> &row)
