@@ -34,6 +34,9 @@
 
 namespace {
 
+using DatabaseBench::intBind;
+using DatabaseBench::textBind;
+
 constexpr int loadedAssets = 10000;
 constexpr int fileRows = 100000;
 constexpr int createdAssets = 10000;
@@ -117,81 +120,10 @@ bool makeRows()
     return emptyCreated();
 }
 
-// A prepared statement whose result columns are all fetched as text.
-struct Statement
+struct Statement : DatabaseBench::TextStatement
 {
-    MYSQL_STMT *stmt = nullptr;
-    std::vector<std::string> cells;
-    std::vector<unsigned long> lengths;
-    std::vector<my_bool> nulls;
-    std::vector<MYSQL_BIND> results;
-
-    bool prepare(const std::string &text)
-    {
-        stmt = mysql_stmt_init(g_client);
-        if (!stmt || mysql_stmt_prepare(stmt, text.data(), text.size()) != 0)
-            return false;
-        const unsigned columns = mysql_stmt_field_count(stmt);
-        cells.assign(columns, std::string(256, '\0'));
-        lengths.assign(columns, 0);
-        nulls.assign(columns, 0);
-        results.assign(columns, MYSQL_BIND());
-        for (unsigned i = 0; i < columns; ++i) {
-            std::memset(&results[i], 0, sizeof(MYSQL_BIND));
-            results[i].buffer_type = MYSQL_TYPE_STRING;
-            results[i].buffer = cells[i].data();
-            results[i].buffer_length = cells[i].size();
-            results[i].length = &lengths[i];
-            results[i].is_null = &nulls[i];
-        }
-        return true;
-    }
-    // Runs with the parameters and fetches every row; the number of rows, -1 on failure.
-    int execute(MYSQL_BIND *parameters)
-    {
-        if ((parameters && mysql_stmt_bind_param(stmt, parameters) != 0) || mysql_stmt_execute(stmt) != 0)
-            return -1;
-        if (results.empty())
-            return 0;
-        if (mysql_stmt_bind_result(stmt, results.data()) != 0 || mysql_stmt_store_result(stmt) != 0)
-            return -1;
-        int rows = 0;
-        while (true) {
-            const int status = mysql_stmt_fetch(stmt);
-            if (status != 0 && status != MYSQL_DATA_TRUNCATED)
-                break;
-            ++rows;
-        }
-        mysql_stmt_free_result(stmt);
-        return rows;
-    }
-    ~Statement()
-    {
-        if (stmt)
-            mysql_stmt_close(stmt);
-    }
+    bool prepare(const std::string &text) { return TextStatement::prepare(g_client, text); }
 };
-
-MYSQL_BIND intBind(int &value)
-{
-    MYSQL_BIND bind;
-    std::memset(&bind, 0, sizeof bind);
-    bind.buffer_type = MYSQL_TYPE_LONG;
-    bind.buffer = &value;
-    return bind;
-}
-
-MYSQL_BIND textBind(std::string &text, unsigned long &length, enum_field_types type = MYSQL_TYPE_STRING)
-{
-    MYSQL_BIND bind;
-    std::memset(&bind, 0, sizeof bind);
-    bind.buffer_type = type;
-    bind.buffer = text.data();
-    bind.buffer_length = text.size();
-    length = text.size();
-    bind.length = &length;
-    return bind;
-}
 
 void BM_GetAsset(benchmark::State &state)
 {

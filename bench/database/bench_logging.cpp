@@ -31,6 +31,9 @@
 
 namespace {
 
+using DatabaseBench::intBind;
+using DatabaseBench::textBind;
+
 namespace Field = SQL::CustomMetaDataField;
 using Qorm::CustomMetaDataFieldData;
 
@@ -143,27 +146,6 @@ struct Statement
             mysql_stmt_close(stmt);
     }
 };
-
-MYSQL_BIND intBind(int &value)
-{
-    MYSQL_BIND bind;
-    std::memset(&bind, 0, sizeof bind);
-    bind.buffer_type = MYSQL_TYPE_LONG;
-    bind.buffer = &value;
-    return bind;
-}
-
-MYSQL_BIND textBind(std::string &text, unsigned long &length)
-{
-    MYSQL_BIND bind;
-    std::memset(&bind, 0, sizeof bind);
-    bind.buffer_type = MYSQL_TYPE_STRING;
-    bind.buffer = text.data();
-    bind.buffer_length = text.size();
-    length = text.size();
-    bind.length = &length;
-    return bind;
-}
 
 // Text cells of a result row, each with its own buffer.
 struct Cells

@@ -37,6 +37,9 @@
 
 namespace {
 
+using DatabaseBench::intBind;
+using DatabaseBench::textBind;
+
 constexpr int readEntries = 2000;
 constexpr int versionEntries = 500;
 constexpr int versionMarkers = 2000;
@@ -112,88 +115,10 @@ bool makeRows()
     return true;
 }
 
-// A prepared statement whose result columns are all fetched as text.
-struct Statement
+struct Statement : DatabaseBench::TextStatement
 {
-    MYSQL_STMT *stmt = nullptr;
-    std::vector<std::string> cells;
-    std::vector<unsigned long> lengths;
-    std::vector<my_bool> nulls;
-    std::vector<MYSQL_BIND> results;
-
-    bool prepare(const std::string &text)
-    {
-        stmt = mysql_stmt_init(g_client);
-        if (!stmt || mysql_stmt_prepare(stmt, text.data(), text.size()) != 0)
-            return false;
-        const unsigned columns = mysql_stmt_field_count(stmt);
-        cells.assign(columns, std::string(256, '\0'));
-        lengths.assign(columns, 0);
-        nulls.assign(columns, 0);
-        results.assign(columns, MYSQL_BIND());
-        for (unsigned i = 0; i < columns; ++i) {
-            std::memset(&results[i], 0, sizeof(MYSQL_BIND));
-            results[i].buffer_type = MYSQL_TYPE_STRING;
-            results[i].buffer = cells[i].data();
-            results[i].buffer_length = cells[i].size();
-            results[i].length = &lengths[i];
-            results[i].is_null = &nulls[i];
-        }
-        return true;
-    }
-    // Runs with the parameters and copies every row out; the number of rows, -1 on failure.
-    int execute(MYSQL_BIND *parameters, std::vector<std::vector<std::string>> *rows = nullptr)
-    {
-        if ((parameters && mysql_stmt_bind_param(stmt, parameters) != 0) || mysql_stmt_execute(stmt) != 0)
-            return -1;
-        if (results.empty())
-            return 0;
-        if (mysql_stmt_bind_result(stmt, results.data()) != 0 || mysql_stmt_store_result(stmt) != 0)
-            return -1;
-        int count = 0;
-        while (true) {
-            const int status = mysql_stmt_fetch(stmt);
-            if (status != 0 && status != MYSQL_DATA_TRUNCATED)
-                break;
-            if (rows) {
-                std::vector<std::string> row;
-                row.reserve(cells.size());
-                for (size_t i = 0; i < cells.size(); ++i)
-                    row.emplace_back(cells[i].data(), nulls[i] ? 0 : std::min<size_t>(lengths[i], cells[i].size()));
-                rows->push_back(std::move(row));
-            }
-            ++count;
-        }
-        mysql_stmt_free_result(stmt);
-        return count;
-    }
-    ~Statement()
-    {
-        if (stmt)
-            mysql_stmt_close(stmt);
-    }
+    bool prepare(const std::string &text) { return TextStatement::prepare(g_client, text); }
 };
-
-MYSQL_BIND intBind(int &value)
-{
-    MYSQL_BIND bind;
-    std::memset(&bind, 0, sizeof bind);
-    bind.buffer_type = MYSQL_TYPE_LONG;
-    bind.buffer = &value;
-    return bind;
-}
-
-MYSQL_BIND textBind(std::string &text, unsigned long &length)
-{
-    MYSQL_BIND bind;
-    std::memset(&bind, 0, sizeof bind);
-    bind.buffer_type = MYSQL_TYPE_STRING;
-    bind.buffer = text.data();
-    bind.buffer_length = text.size();
-    length = text.size();
-    bind.length = &length;
-    return bind;
-}
 
 MYSQL_BIND nullBind()
 {

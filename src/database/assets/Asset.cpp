@@ -37,24 +37,14 @@ QString columnList(const QList<Qorm::AssetDataField> &fields, const QString &sep
     return columns.join(separator);
 }
 
-// A transaction needs an open connection; one begun inside another is a savepoint of it.
 std::unique_ptr<Database::Transaction> beginTransaction(const char *function)
 {
-    Database::Connection::instance(gConnection)->openIfNecessary();
-    auto transaction = std::make_unique<Database::Transaction>(gConnection);
-    if (!transaction->isValid()) {
-        qCWarning(lcLibrary) << function << "can't begin a transaction";
-        return nullptr;
-    }
-    return transaction;
+    return Database::beginTransaction(gConnection, function, lcLibrary);
 }
 
 bool commit(Database::Transaction &transaction, const char *function)
 {
-    if (transaction.commit())
-        return true;
-    qCWarning(lcLibrary) << function << "failed to commit";
-    return false;
+    return Database::commitTransaction(transaction, function, lcLibrary);
 }
 
 bool rowExists(const QString &statement, int id)

@@ -33,13 +33,7 @@ const Media::ProxyType gStreaming = Media::ProxyType(1);
 // One begun inside another is a savepoint of it, so the callees' own transactions nest.
 std::unique_ptr<Database::Transaction> beginTransaction(const char *function)
 {
-    Database::Connection::instance(gConnection)->openIfNecessary();
-    auto transaction = std::make_unique<Database::Transaction>(gConnection);
-    if (!transaction->isValid()) {
-        qCWarning(lcLibrary) << function << "can't begin a transaction";
-        return nullptr;
-    }
-    return transaction;
+    return Database::beginTransaction(gConnection, function, lcLibrary);
 }
 
 bool failed(Database::Util::UpdateResult result)

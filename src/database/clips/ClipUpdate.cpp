@@ -28,13 +28,7 @@ const QString gConnection = QStringLiteral("velmorant");
 // One begun inside another is a savepoint of it, so the callees' own transactions nest.
 std::unique_ptr<Database::Transaction> beginTransaction(const char *function)
 {
-    Database::Connection::instance(gConnection)->openIfNecessary();
-    auto transaction = std::make_unique<Database::Transaction>(gConnection);
-    if (!transaction->isValid()) {
-        qCWarning(lcLibrary) << function << "can't begin a transaction";
-        return nullptr;
-    }
-    return transaction;
+    return Database::beginTransaction(gConnection, function, lcLibrary);
 }
 
 // Writes each essence (an update, or a create for one not stored yet); false at the first failure.

@@ -152,4 +152,24 @@ void Transaction::end()
     m_db = QSqlDatabase();
 }
 
+std::unique_ptr<Transaction> beginTransaction(
+    const QString &connectionName, const char *function, LogCategory category, Thread::CallSite site)
+{
+    Connection::instance(connectionName)->openIfNecessary(site);
+    auto transaction = std::make_unique<Transaction>(connectionName, site);
+    if (!transaction->isValid()) {
+        qCWarning(category) << function << "can't begin a transaction";
+        return nullptr;
+    }
+    return transaction;
+}
+
+bool commitTransaction(Transaction &transaction, const char *function, LogCategory category, Thread::CallSite site)
+{
+    if (transaction.commit(site))
+        return true;
+    qCWarning(category) << function << "failed to commit";
+    return false;
+}
+
 } // namespace Database

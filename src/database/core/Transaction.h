@@ -6,6 +6,10 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
+
+class QLoggingCategory;
+
 namespace Database {
 
 class Connection;
@@ -47,5 +51,17 @@ private:
     bool m_scoped = false;
     QString m_savepoint; // empty for the outer transaction
 };
+
+// The caller's logging category (a library's lcLibrary), so that its warnings stay its own.
+using LogCategory = const QLoggingCategory &(*)();
+
+// A transaction on the named connection, opened first if need be; one begun inside another is a
+// savepoint of it. Null, with a warning naming function, when it cannot begin.
+std::unique_ptr<Transaction> beginTransaction(
+    const QString &connectionName, const char *function, LogCategory category, Thread::CallSite site = {});
+
+// Commits; false, with a warning naming function, when the commit fails.
+bool commitTransaction(
+    Transaction &transaction, const char *function, LogCategory category, Thread::CallSite site = {});
 
 } // namespace Database

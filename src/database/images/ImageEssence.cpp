@@ -25,22 +25,12 @@ const QString gConnection = QStringLiteral("velmorant");
 
 std::unique_ptr<Database::Transaction> beginTransaction(const char *function)
 {
-    // A transaction needs an open connection; one begun inside another is a savepoint of it.
-    Database::Connection::instance(gConnection)->openIfNecessary();
-    auto transaction = std::make_unique<Database::Transaction>(gConnection);
-    if (!transaction->isValid()) {
-        qCWarning(lcLibrary) << function << "can't begin a transaction";
-        return nullptr;
-    }
-    return transaction;
+    return Database::beginTransaction(gConnection, function, lcLibrary);
 }
 
 bool commit(Database::Transaction &transaction, const char *function)
 {
-    if (transaction.commit())
-        return true;
-    qCWarning(lcLibrary) << function << "failed to commit";
-    return false;
+    return Database::commitTransaction(transaction, function, lcLibrary);
 }
 
 bool imageRowExists(int imageId)

@@ -164,22 +164,12 @@ bool projectFits(int projectId, const char *function)
 
 std::unique_ptr<Database::Transaction> begin(const char *function)
 {
-    // A transaction needs an open connection; one begun inside another is a savepoint of it.
-    Database::Connection::instance(gBins)->openIfNecessary();
-    auto transaction = std::make_unique<Database::Transaction>(gBins);
-    if (!transaction->isValid()) {
-        qCWarning(lcLibrary) << function << "can't begin a transaction";
-        return nullptr;
-    }
-    return transaction;
+    return Database::beginTransaction(gBins, function, lcLibrary);
 }
 
 bool commit(Database::Transaction &transaction, const char *function)
 {
-    if (transaction.commit())
-        return true;
-    qCWarning(lcLibrary) << function << "failed to commit";
-    return false;
+    return Database::commitTransaction(transaction, function, lcLibrary);
 }
 
 QStringList pathParts(const QString &path)

@@ -165,10 +165,7 @@ void fillInherited(Qorm::ProjectData &project, int membership)
 
 bool commit(Database::Transaction &transaction, const char *function)
 {
-    if (transaction.commit())
-        return true;
-    qCWarning(lcLibrary) << function << "failed to commit";
-    return false;
+    return Database::commitTransaction(transaction, function, lcLibrary);
 }
 
 } // namespace

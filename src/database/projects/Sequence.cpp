@@ -6,6 +6,7 @@
 #include "database/core/QueryHelpers.h"
 #include "database/core/Transaction.h"
 #include "database/projects/Projects.h"
+#include "database/projects/SequenceCells.h"
 #include "database/projects/SequenceMarkers.h"
 #include "database/users/User.h"
 #include "media/core/FrameRate.h"
@@ -30,58 +31,24 @@ constexpr int gIdBatch = 10000;
 const QString gEntryColumns = QStringLiteral("sequence_entry_id, clip_id, name, thumbnail, timecode_start, "
                                              "timecode_end, comment, sequence_id, entry_index, sequence_entry_uuid");
 
-// A transaction needs an open connection; one begun inside another is a savepoint of it.
 std::unique_ptr<Database::Transaction> beginTransaction(const char *function)
 {
-    Database::Connection::instance(gBins)->openIfNecessary();
-    auto transaction = std::make_unique<Database::Transaction>(gBins);
-    if (!transaction->isValid()) {
-        qCWarning(lcLibrary) << function << "can't begin a transaction";
-        return nullptr;
-    }
-    return transaction;
+    return Database::beginTransaction(gBins, function, lcLibrary);
 }
 
 bool commit(Database::Transaction &transaction, const char *function)
 {
-    if (transaction.commit())
-        return true;
-    qCWarning(lcLibrary) << function << "failed to commit";
-    return false;
+    return Database::commitTransaction(transaction, function, lcLibrary);
 }
 
-QString timecodeText(const Media::Timecode &timecode)
-{
-    return timecode.toString(Media::Timecode::FormatWithRate);
-}
-
-// The stored form names its own rate; the missing forms and empty text read as a null timecode.
-Media::Timecode timecodeFrom(const QVariant &value)
-{
-    const QString text = Database::Util::toString(value);
-    if (value.isNull() || text.isEmpty() || text == QLatin1String(Media::Timecode::missingText)
-        || text == QLatin1String(Media::Timecode::missingTextWithRate))
-        return {};
-    return Media::Timecode::fromString(text, Media::Timecode::FormatWithRate, Media::FrameRate());
-}
-
-QDateTime dateFrom(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    return Database::Util::fromDatabaseDate(value.toDateTime());
-}
+using SequenceCells::dateFrom;
+using SequenceCells::intFrom;
+using SequenceCells::timecodeFrom;
+using SequenceCells::timecodeText;
 
 QUuid uuidFrom(const QVariant &value)
 {
     return QUuid(Database::Util::toString(value));
-}
-
-int intFrom(const QVariant &value, int fallback)
-{
-    bool ok = false;
-    const int number = value.toInt(&ok);
-    return value.isNull() || !ok ? fallback : number;
 }
 
 bool sequenceExists(int sequenceId)

@@ -7,6 +7,7 @@
 #include "database/custom/CustomMetaDataField.h"
 #include "database/logging/Logging.h"
 #include "database/projects/Sequence.h"
+#include "database/projects/SequenceCells.h"
 #include "media/core/FrameRate.h"
 #include "media/core/Timecode.h"
 #include "util/json/JSON.h"
@@ -33,51 +34,18 @@ const QString gCommentSelect = QStringLiteral("SELECT comment_id, entry_id, crea
 
 std::unique_ptr<Database::Transaction> beginTransaction(const char *function)
 {
-    Database::Connection::instance(gBins)->openIfNecessary();
-    auto transaction = std::make_unique<Database::Transaction>(gBins);
-    if (!transaction->isValid()) {
-        qCWarning(lcLibrary) << function << "can't begin a transaction";
-        return nullptr;
-    }
-    return transaction;
+    return Database::beginTransaction(gBins, function, lcLibrary);
 }
 
 bool commit(Database::Transaction &transaction, const char *function)
 {
-    if (transaction.commit())
-        return true;
-    qCWarning(lcLibrary) << function << "failed to commit";
-    return false;
+    return Database::commitTransaction(transaction, function, lcLibrary);
 }
 
-QString timecodeText(const Media::Timecode &timecode)
-{
-    return timecode.toString(Media::Timecode::FormatWithRate);
-}
-
-// The stored form names its own rate.
-Media::Timecode timecodeFrom(const QVariant &value)
-{
-    const QString text = Database::Util::toString(value);
-    if (value.isNull() || text.isEmpty() || text == QLatin1String(Media::Timecode::missingText)
-        || text == QLatin1String(Media::Timecode::missingTextWithRate))
-        return {};
-    return Media::Timecode::fromString(text, Media::Timecode::FormatWithRate, Media::FrameRate());
-}
-
-QDateTime dateFrom(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    return Database::Util::fromDatabaseDate(value.toDateTime());
-}
-
-int intFrom(const QVariant &value, int fallback)
-{
-    bool ok = false;
-    const int number = value.toInt(&ok);
-    return value.isNull() || !ok ? fallback : number;
-}
+using SequenceCells::dateFrom;
+using SequenceCells::intFrom;
+using SequenceCells::timecodeFrom;
+using SequenceCells::timecodeText;
 
 int clampedRating(int rating)
 {
@@ -148,28 +116,10 @@ bool insertMarker(Qorm::SequenceMarkerData &marker, bool raiseRevision)
 
 } // namespace
 
+// The comment threads of markers have the columns of those of log entries.
 QString SequenceMarkers::fieldName(Qorm::LogEntryCommentThreadField field)
 {
-    switch (field) {
-    case Qorm::CommentThreadCommentId:
-        return QStringLiteral("comment_id");
-    case Qorm::CommentThreadEntryId:
-        return QStringLiteral("entry_id");
-    case Qorm::CommentThreadCreated:
-        return QStringLiteral("created");
-    case Qorm::CommentThreadEdited:
-        return QStringLiteral("edited");
-    case Qorm::CommentThreadUser:
-        return QStringLiteral("user");
-    case Qorm::CommentThreadComment:
-        return QStringLiteral("comment");
-    case Qorm::CommentThreadReplyingTo:
-        return QStringLiteral("replying_to");
-    case Qorm::CommentThreadResolved:
-        return QStringLiteral("resolved");
-    }
-    qCWarning(lcLibrary) << "No database field for" << static_cast<int>(field);
-    return QString();
+    return Logging::fieldName(field);
 }
 
 QVariant SequenceMarkers::dbvalue(const Qorm::SequenceMarkerData &marker, Qorm::LogEntryField field)
@@ -219,26 +169,7 @@ QVariant SequenceMarkers::dbvalue(const Qorm::SequenceMarkerData &marker, Qorm::
 QVariant SequenceMarkers::dbvalue(
     const Qorm::LogEntryCommentThreadData &comment, Qorm::LogEntryCommentThreadField field)
 {
-    switch (field) {
-    case Qorm::CommentThreadCommentId:
-        return comment.commentId();
-    case Qorm::CommentThreadEntryId:
-        return comment.entryId();
-    case Qorm::CommentThreadCreated:
-        return Database::Util::dateToDatabaseValue(comment.created());
-    case Qorm::CommentThreadEdited:
-        return Database::Util::dateToDatabaseValue(comment.edited());
-    case Qorm::CommentThreadUser:
-        return comment.user();
-    case Qorm::CommentThreadComment:
-        return comment.comment();
-    case Qorm::CommentThreadReplyingTo:
-        return comment.replyingTo();
-    case Qorm::CommentThreadResolved:
-        return comment.resolved();
-    }
-    qCWarning(lcLibrary) << "No database field for" << static_cast<int>(field);
-    return QVariant();
+    return Logging::dbvalue(comment, field);
 }
 
 Qorm::SequenceMarkerData SequenceMarkers::markerFromRow(const QList<QVariant> &row)

@@ -813,24 +813,6 @@ QList<OutputFormat> JSONClient::outputFormatsFromReply(const QByteArray &body, c
     return formats;
 }
 
-bool JSONClient::listFromReply(const QByteArray &body, QVariantList &elements)
-{
-    const QVariant value = JSON::JSONToVariant(body);
-    if (value.userType() != QMetaType::QVariantList)
-        return false;
-    elements = value.toList();
-    return true;
-}
-
-bool JSONClient::recordFromReply(const QByteArray &body, QVariant &record)
-{
-    const QVariant value = JSON::JSONToVariant(body);
-    if (value.userType() != QMetaType::QVariantMap)
-        return false;
-    record = value;
-    return true;
-}
-
 bool JSONClient::locationsFromReply(const QByteArray &body, const QString &contentType, QVariantList &elements)
 {
     // The server answers JSON when it cannot write a data stream; the reply's own type decides.

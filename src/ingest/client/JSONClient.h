@@ -163,8 +163,8 @@ public:
     static QList<OutputFormat> outputFormatsFromReply(const QByteArray &body, const QString &contentType);
     // The readers of the "/ingest" replies, shared with the fuzz targets. listFromReply is false
     // when the body is no JSON list; recordFromReply when it is no JSON object.
-    static bool listFromReply(const QByteArray &body, QVariantList &elements);
-    static bool recordFromReply(const QByteArray &body, QVariant &record);
+    using Qorm::JSONClient::listFromReply;
+    using Qorm::JSONClient::recordFromReply;
     // The job as the debug log shows it: pretty-printed, without "password".
     static QString jobForLog(const JobData &job);
     // A location reply by the content type it names: a data stream is read with the checked

@@ -145,22 +145,4 @@ QByteArray JSONClient::crosspointsBody(const QList<DeviceCrosspoint> &crosspoint
     return JSON::VariantToJSON(body);
 }
 
-bool JSONClient::listFromReply(const QByteArray &body, QVariantList &elements)
-{
-    const QVariant value = JSON::JSONToVariant(body);
-    if (value.userType() != QMetaType::QVariantList)
-        return false;
-    elements = value.toList();
-    return true;
-}
-
-bool JSONClient::recordFromReply(const QByteArray &body, QVariant &record)
-{
-    const QVariant value = JSON::JSONToVariant(body);
-    if (value.userType() != QMetaType::QVariantMap)
-        return false;
-    record = value;
-    return true;
-}
-
 } // namespace DeviceControl

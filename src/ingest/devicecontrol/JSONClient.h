@@ -41,8 +41,8 @@ public:
     static QByteArray crosspointsBody(const QList<DeviceCrosspoint> &crosspoints, const QDateTime &startTime);
     // The reply readers, shared with the fuzz targets: false when the body is no JSON list, or
     // no JSON object. Every element of a list gives a record, read as the records read.
-    static bool listFromReply(const QByteArray &body, QVariantList &elements);
-    static bool recordFromReply(const QByteArray &body, QVariant &record);
+    using Qorm::JSONClient::listFromReply;
+    using Qorm::JSONClient::recordFromReply;
     template<class Record>
     static QList<Record> recordsFromList(const QVariantList &elements)
     {

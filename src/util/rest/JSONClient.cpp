@@ -699,6 +699,24 @@ QVariantList JSONClient::toVariantList(const QByteArray &body)
     return QVariantList();
 }
 
+bool JSONClient::listFromReply(const QByteArray &body, QVariantList &elements)
+{
+    const QVariant value = JSON::JSONToVariant(body);
+    if (value.userType() != QMetaType::QVariantList)
+        return false;
+    elements = value.toList();
+    return true;
+}
+
+bool JSONClient::recordFromReply(const QByteArray &body, QVariant &record)
+{
+    const QVariant value = JSON::JSONToVariant(body);
+    if (value.userType() != QMetaType::QVariantMap)
+        return false;
+    record = value;
+    return true;
+}
+
 int JSONClient::getID(const QByteArray &body)
 {
     bool ok = false;

@@ -153,6 +153,10 @@ public:
     // The body as JSON: a list as it is, any other value as a list of that one value. A body
     // that is no JSON gives an empty list and the thread's last error "Invalid reply".
     static QVariantList toVariantList(const QByteArray &body);
+    // The body as a JSON list, or as a JSON object: false when it is not that, and nothing is
+    // stored. The readers of the clients whose replies take only the one form.
+    static bool listFromReply(const QByteArray &body, QVariantList &elements);
+    static bool recordFromReply(const QByteArray &body, QVariant &record);
     // The body as JSON, as an int (the id in the reply to a create request); 0 when no number.
     static int getID(const QByteArray &body);
     // Whether a successful reply reports a failure all the same: a JSON object whose top-level

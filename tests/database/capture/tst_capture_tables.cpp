@@ -32,39 +32,7 @@ const QString gAssets = QStringLiteral("velmorant.assets");
 const QUuid gRecording(QStringLiteral("{6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b}"));
 const QUuid gGroupUuid(QStringLiteral("{0a1b2c3d-4e5f-4061-8273-849506a7b8c9}"));
 
-// Statements and warnings while it lives.
-class Recorder
-{
-public:
-    Recorder() { Database::Util::enableQueryLogging(true); }
-    ~Recorder() { Database::Util::enableQueryLogging(false); }
-    QStringList statements() const
-    {
-        QStringList result;
-        for (const QString &text : m_capture.debugs()) {
-            if (text.startsWith(QLatin1String("query:")))
-                result << text;
-        }
-        return result;
-    }
-    bool wrote() const
-    {
-        const QStringList all = statements();
-        return std::any_of(all.cbegin(), all.cend(), [](const QString &statement) {
-            return statement.contains(QLatin1String("INSERT")) || statement.contains(QLatin1String("UPDATE"))
-                || statement.contains(QLatin1String("DELETE"));
-        });
-    }
-    bool warned(const QString &text) const
-    {
-        const QStringList all = m_capture.warnings();
-        return std::any_of(
-            all.cbegin(), all.cend(), [&text](const QString &warning) { return warning.contains(text); });
-    }
-
-private:
-    MessageCapture m_capture;
-};
+using Recorder = DatabaseTest::StatementLog;
 
 // The rows of every capture table and of the assets, to tell that a refused or failed write left
 // nothing behind.

@@ -113,9 +113,6 @@ private slots:
     void fromLocalFilesMissingThird();
 
 private:
-    Snapshot snapshot();
-    ClipFixture insertStored(int number);
-
     DatabaseTest::Environment m_environment;
     TestFixtures::ServerInfo m_server;
     PinnedTimeZone m_zone {"ZUR-3"};
@@ -142,24 +139,6 @@ void TestClipCreate::cleanupTestCase()
 {
     if (Connection::haveInstance())
         Connection::remove();
-}
-
-Snapshot TestClipCreate::snapshot()
-{
-    DirectConnection direct;
-    return DatabaseTest::snapshot(direct, DatabaseTest::clipTables());
-}
-
-ClipFixture TestClipCreate::insertStored(int number)
-{
-    DirectConnection direct;
-    ClipFixtureOptions options;
-    options.number = number;
-    ClipFixture clip;
-    QString error;
-    if (!DatabaseTest::insertClip(direct, options, clip, &error))
-        qWarning() << "fixture:" << error;
-    return clip;
 }
 
 void TestClipCreate::createThenLoad()
@@ -227,7 +206,7 @@ void TestClipCreate::createThenLoad()
 // record's index (0 for a negative one).
 void TestClipCreate::storedRecordingAndChunkGroupReused()
 {
-    const ClipFixture stored = insertStored(5);
+    const ClipFixture stored = DatabaseTest::insertNumberedClip(5);
     Qorm::ClipData clip = newClip(1, 1);
     clip.capture().setRecordingID(stored.recordingId);
     clip.capture().setChunkGroupUUID(stored.chunkGroupUuid);
@@ -251,7 +230,7 @@ void TestClipCreate::storedRecordingAndChunkGroupReused()
 // The first of the capture's groups whose source matches exactly; another case makes a new one.
 void TestClipCreate::chunkGroupBySource()
 {
-    const ClipFixture stored = insertStored(5);
+    const ClipFixture stored = DatabaseTest::insertNumberedClip(5);
     for (const bool sameCase : {true, false}) {
         Qorm::ClipData clip = newClip(sameCase ? 1 : 2, 0);
         clip.capture().setRecordingID(stored.recordingId);
@@ -274,7 +253,7 @@ void TestClipCreate::storedMetaDataIsLinked_data()
 void TestClipCreate::storedMetaDataIsLinked()
 {
     QFETCH(bool, byId);
-    const ClipFixture stored = insertStored(5);
+    const ClipFixture stored = DatabaseTest::insertNumberedClip(5);
     Qorm::ClipData clip = newClip(1, 1);
     clip.metaData() = Qorm::ClipMetaData();
     if (byId) {
@@ -302,7 +281,7 @@ void TestClipCreate::badInputLeavesNothing_data()
 void TestClipCreate::badInputLeavesNothing()
 {
     QFETCH(int, kind);
-    insertStored(5);
+    DatabaseTest::insertNumberedClip(5);
     Qorm::ClipData clip = newClip(1, 2);
     switch (kind) {
     case 0:
@@ -323,9 +302,9 @@ void TestClipCreate::badInputLeavesNothing()
         break;
     }
     const Qorm::ClipData before = clip;
-    const Snapshot tables = snapshot();
+    const Snapshot tables = DatabaseTest::clipSnapshot();
     QVERIFY(!SQL::Clip::createClipEx(clip));
-    QCOMPARE(snapshot(), tables);
+    QCOMPARE(DatabaseTest::clipSnapshot(), tables);
     QCOMPARE(clip.clipID(), before.clipID());
     QCOMPARE(clip.assetData().assetID(), before.assetData().assetID());
     QCOMPARE(clip.videoEssence().first().fileID(), before.videoEssence().first().fileID());
@@ -347,9 +326,9 @@ void TestClipCreate::failureMidwayLeavesNothing_data()
 void TestClipCreate::failureMidwayLeavesNothing()
 {
     QFETCH(QString, table);
-    insertStored(5);
+    DatabaseTest::insertNumberedClip(5);
     Qorm::ClipData clip = newClip(1, 2);
-    const Snapshot tables = snapshot();
+    const Snapshot tables = DatabaseTest::clipSnapshot();
     DirectConnection direct;
     // The second file is refused by its hash, so the first one's row and locations went in.
     const bool byHash = table == QLatin1String("velmorant.files");
@@ -357,7 +336,7 @@ void TestClipCreate::failureMidwayLeavesNothing()
         byHash ? QVariant(hashFor(11)) : QVariant());
     QVERIFY2(refuse.isValid(), qPrintable(refuse.error()));
     QVERIFY(!SQL::Clip::createClipEx(clip));
-    QCOMPARE(snapshot(), tables);
+    QCOMPARE(DatabaseTest::clipSnapshot(), tables);
     QCOMPARE(clip.clipID(), -1);
     QCOMPARE(clip.assetData().assetID(), -1);
 }
@@ -375,7 +354,7 @@ void TestClipCreate::emptyMasterMobIdSkipsAaf()
 // is linked too.
 void TestClipCreate::simpleCreateOverStoredFiles()
 {
-    const ClipFixture stored = insertStored(5);
+    const ClipFixture stored = DatabaseTest::insertNumberedClip(5);
     Qorm::ClipData source = SQL::Clip::getClip(stored.clipId, true);
     Qorm::ClipData clip;
     Qorm::VideoEssenceData video = source.videoEssence().first();
@@ -406,7 +385,7 @@ void TestClipCreate::simpleCreateBadInput_data()
 void TestClipCreate::simpleCreateBadInput()
 {
     QFETCH(int, kind);
-    const ClipFixture stored = insertStored(5);
+    const ClipFixture stored = DatabaseTest::insertNumberedClip(5);
     Qorm::ClipData clip;
     Qorm::VideoEssenceData video = SQL::Clip::getClip(stored.clipId, true).videoEssence().first();
     video.setEssenceID(-1);
@@ -425,9 +404,9 @@ void TestClipCreate::simpleCreateBadInput()
         clip.setDataEssence({Qorm::DataEssenceData()});
         break;
     }
-    const Snapshot tables = snapshot();
+    const Snapshot tables = DatabaseTest::clipSnapshot();
     QVERIFY(!SQL::Clip::createClip(clip, true));
-    QCOMPARE(snapshot(), tables);
+    QCOMPARE(DatabaseTest::clipSnapshot(), tables);
     QCOMPARE(clip.clipID(), -1);
 }
 
@@ -441,7 +420,7 @@ void TestClipCreate::simpleCreateCaptureFlag_data()
 void TestClipCreate::simpleCreateCaptureFlag()
 {
     QFETCH(bool, addToCapture);
-    const ClipFixture stored = insertStored(5);
+    const ClipFixture stored = DatabaseTest::insertNumberedClip(5);
     Qorm::ClipData clip;
     Qorm::VideoEssenceData video = SQL::Clip::getClip(stored.clipId, true).videoEssence().first();
     video.setEssenceID(-1);
@@ -459,7 +438,7 @@ void TestClipCreate::simpleCreateCaptureFlag()
 // files, and metadata, capture and asset of its own.
 void TestClipCreate::virtualClip()
 {
-    const ClipFixture stored = insertStored(5);
+    const ClipFixture stored = DatabaseTest::insertNumberedClip(5);
     DirectConnection direct;
     QVERIFY(direct.exec(
         QStringLiteral("INSERT INTO velmorant.clips (clip_id, asset_id) VALUES (77, ?)"), {stored.assetId}));
@@ -510,7 +489,7 @@ void TestClipCreate::virtualClipThumbnail()
 {
     QFETCH(QString, thumbnail);
     QFETCH(QString, expected);
-    const ClipFixture stored = insertStored(5);
+    const ClipFixture stored = DatabaseTest::insertNumberedClip(5);
     Qorm::SubClipData sub;
     sub.clipName = QStringLiteral("Sub");
     sub.thumbnail = thumbnail;
@@ -560,9 +539,9 @@ void TestClipCreate::fromLocalFilesMissingThird()
     clip.videoEssence()[0].fileLocationData().setLocalFile(QFileInfo(folder.filePath(names.at(0))));
     clip.audioEssence()[0].fileLocationData().setLocalFile(QFileInfo(folder.filePath(names.at(1))));
     clip.audioEssence()[1].fileLocationData().setLocalFile(QFileInfo(folder.filePath(names.at(2))));
-    const Snapshot tables = snapshot();
+    const Snapshot tables = DatabaseTest::clipSnapshot();
     QVERIFY(!SQL::Clip::createClipFromLocalFile(clip));
-    QCOMPARE(snapshot(), tables);
+    QCOMPARE(DatabaseTest::clipSnapshot(), tables);
     QCOMPARE(clip.videoEssence().first().fileID(), -1);
 }
 

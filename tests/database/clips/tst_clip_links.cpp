@@ -25,27 +25,7 @@ const QStringList gTables = {gClips, QStringLiteral("velmorant.clip_meta_data"),
     QStringLiteral("velmorant.video_essence"), QStringLiteral("velmorant.audio_essence"),
     QStringLiteral("velmorant.data_essence")};
 
-class Recorder
-{
-public:
-    Recorder() { Database::Util::enableQueryLogging(true); }
-    ~Recorder() { Database::Util::enableQueryLogging(false); }
-    bool ranStatements() const
-    {
-        const QStringList all = m_capture.debugs();
-        return std::any_of(
-            all.cbegin(), all.cend(), [](const QString &text) { return text.startsWith(QLatin1String("query:")); });
-    }
-    bool warned(const QString &text) const
-    {
-        const QStringList all = m_capture.warnings();
-        return std::any_of(
-            all.cbegin(), all.cend(), [&text](const QString &warning) { return warning.contains(text); });
-    }
-
-private:
-    MessageCapture m_capture;
-};
+using Recorder = DatabaseTest::StatementLog;
 
 // parent_clip_id and virtual_parent_clip_id of every clip, in clip order ("-" for NULL).
 QString links(DirectConnection &direct)
@@ -283,7 +263,7 @@ void TestClipLinks::readRefused()
     QVERIFY(Clip::assetIDsForMetaData(clip).isEmpty());
     QCOMPARE(Clip::clipIdForAnyEssenceFile(clip), -1);
     QCOMPARE(Clip::clipIdForAudioOrDataEssenceFile(clip), -1);
-    QVERIFY(!recorder.ranStatements());
+    QVERIFY(recorder.statements().isEmpty());
 }
 
 void TestClipLinks::clipOfFile_data()
@@ -347,7 +327,7 @@ void TestClipLinks::clipsByName()
     QCOMPARE(Clip::clipIDsWithSameClipname(name), clips);
     Recorder recorder;
     QVERIFY(Clip::clipIDsWithSameFilename(name).isEmpty());
-    QVERIFY(!recorder.ranStatements());
+    QVERIFY(recorder.statements().isEmpty());
 }
 
 void TestClipLinks::pages_data()

@@ -74,9 +74,6 @@ private slots:
     void updateRefusesMissingClip();
 
 private:
-    Snapshot snapshot();
-    ClipFixture insert(int number);
-
     DatabaseTest::Environment m_environment;
     TestFixtures::ServerInfo m_server;
     PinnedTimeZone m_zone {"ZUR-3"};
@@ -99,8 +96,8 @@ void TestClipUpdate::init()
     DirectConnection direct;
     QVERIFY2(direct.empty(DatabaseTest::clipTables() + QStringList {QStringLiteral("velmorant.media_spaces")}),
         qPrintable(direct.lastError()));
-    m_first = insert(1);
-    m_second = insert(2);
+    m_first = DatabaseTest::insertNumberedClip(1);
+    m_second = DatabaseTest::insertNumberedClip(2);
     QVERIFY(m_first.clipId > 0 && m_second.clipId > 0);
 }
 
@@ -108,24 +105,6 @@ void TestClipUpdate::cleanupTestCase()
 {
     if (Connection::haveInstance())
         Connection::remove();
-}
-
-Snapshot TestClipUpdate::snapshot()
-{
-    DirectConnection direct;
-    return DatabaseTest::snapshot(direct, DatabaseTest::clipTables());
-}
-
-ClipFixture TestClipUpdate::insert(int number)
-{
-    DirectConnection direct;
-    ClipFixtureOptions options;
-    options.number = number;
-    ClipFixture clip;
-    QString error;
-    if (!DatabaseTest::insertClip(direct, options, clip, &error))
-        qWarning() << "fixture:" << error;
-    return clip;
 }
 
 void TestClipUpdate::deleteTakesOnlyTheClipsRows_data()
@@ -140,10 +119,10 @@ void TestClipUpdate::deleteTakesOnlyTheClipsRows_data()
 void TestClipUpdate::deleteTakesOnlyTheClipsRows()
 {
     QFETCH(bool, withMedia);
-    const Snapshot before = snapshot();
+    const Snapshot before = DatabaseTest::clipSnapshot();
     const Qorm::ClipData clip = SQL::Clip::getClip(m_first.clipId, true);
     QVERIFY(SQL::Clip::deleteClip(clip, withMedia));
-    QCOMPARE(snapshot(), without(before, withMedia ? gOwnRows + gMediaRows : gOwnRows));
+    QCOMPARE(DatabaseTest::clipSnapshot(), without(before, withMedia ? gOwnRows + gMediaRows : gOwnRows));
 }
 
 void TestClipUpdate::deleteFailureLeavesEverything_data()
@@ -172,14 +151,14 @@ void TestClipUpdate::deleteFailureLeavesEverything()
     QFETCH(QString, table);
     QFETCH(QString, column);
     QFETCH(int, marked);
-    const Snapshot before = snapshot();
+    const Snapshot before = DatabaseTest::clipSnapshot();
     const Qorm::ClipData clip = SQL::Clip::getClip(m_first.clipId, true);
     DirectConnection direct;
     FailureInjector refuse(
         direct, table, FailureInjector::Event::Delete, column, column.isEmpty() ? QVariant() : QVariant(marked));
     QVERIFY2(refuse.isValid(), qPrintable(refuse.error()));
     QVERIFY(!SQL::Clip::deleteClip(clip, withMedia));
-    QCOMPARE(snapshot(), before);
+    QCOMPARE(DatabaseTest::clipSnapshot(), before);
 }
 
 void TestClipUpdate::deleteRefusesMissingClip_data()
@@ -193,13 +172,13 @@ void TestClipUpdate::deleteRefusesMissingClip_data()
 void TestClipUpdate::deleteRefusesMissingClip()
 {
     QFETCH(int, clipId);
-    const Snapshot before = snapshot();
+    const Snapshot before = DatabaseTest::clipSnapshot();
     QVERIFY(!SQL::Clip::deleteClipMetadata(clipId));
     Qorm::ClipData clip = SQL::Clip::getClip(m_first.clipId, true);
     clip.setClipID(clipId);
     QVERIFY(!SQL::Clip::deleteClip(clip, true));
     QVERIFY(!SQL::Clip::deleteLocations(clip));
-    QCOMPARE(snapshot(), before);
+    QCOMPARE(DatabaseTest::clipSnapshot(), before);
 }
 
 void TestClipUpdate::sharedMetaDataStays()
@@ -277,9 +256,9 @@ void TestClipUpdate::lonelyTagGoesOnce()
 
 void TestClipUpdate::deleteOnlineLocations()
 {
-    const Snapshot before = snapshot();
+    const Snapshot before = DatabaseTest::clipSnapshot();
     QVERIFY(SQL::Clip::deleteLocations(SQL::Clip::getClip(m_first.clipId, true)));
-    QCOMPARE(snapshot(),
+    QCOMPARE(DatabaseTest::clipSnapshot(),
         without(before,
             {QStringLiteral("velmorant.files_in_media_spaces"), QStringLiteral("velmorant.media_space_locations")}));
 }
@@ -315,12 +294,12 @@ void TestClipUpdate::updateFailedCreateIsFailure()
     Qorm::AudioEssenceData extra = clip.audioEssence().first();
     extra.setEssenceID(-1);
     clip.audioEssence() << extra;
-    const Snapshot before = snapshot();
+    const Snapshot before = DatabaseTest::clipSnapshot();
     DirectConnection direct;
     FailureInjector refuse(direct, QStringLiteral("velmorant.audio_essence"));
     QVERIFY2(refuse.isValid(), qPrintable(refuse.error()));
     QCOMPARE(SQL::Clip::updateClip(clip), Database::Util::UpdateFailed);
-    QCOMPARE(snapshot(), before);
+    QCOMPARE(DatabaseTest::clipSnapshot(), before);
     QVERIFY(clip.metaData().isDirty(Qorm::ClipMetaDataScene));
     QCOMPARE(clip.audioEssence().last().essenceID(), -1);
 }
@@ -329,9 +308,9 @@ void TestClipUpdate::updateRefusesMissingClip()
 {
     Qorm::ClipData clip = SQL::Clip::getClip(m_first.clipId, true);
     clip.setClipID(4242);
-    const Snapshot before = snapshot();
+    const Snapshot before = DatabaseTest::clipSnapshot();
     QCOMPARE(SQL::Clip::updateClip(clip), Database::Util::UpdateFailed);
-    QCOMPARE(snapshot(), before);
+    QCOMPARE(DatabaseTest::clipSnapshot(), before);
 }
 
 QTEST_GUILESS_MAIN(TestClipUpdate)

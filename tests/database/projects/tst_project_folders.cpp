@@ -29,38 +29,7 @@ const QString gClips = QStringLiteral("qorm_bins.project_clips");
 const QString gVendor = QStringLiteral("velmorant.vendor_data");
 const QString gFolderVendor = QStringLiteral("qorm_bins.link_user_folders_vendor_data");
 
-// The warnings, debug messages and statements run while it lives.
-class Recorder
-{
-public:
-    Recorder() { Database::Util::enableQueryLogging(true); }
-    ~Recorder() { Database::Util::enableQueryLogging(false); }
-    QStringList statements() const
-    {
-        QStringList result;
-        for (const QString &text : m_capture.debugs()) {
-            if (text.startsWith(QLatin1String("query:")))
-                result << text;
-        }
-        return result;
-    }
-    QStringList writes() const
-    {
-        QStringList result;
-        for (const QString &statement : statements()) {
-            if (statement.contains(QLatin1String("INSERT")) || statement.contains(QLatin1String("UPDATE"))
-                || statement.contains(QLatin1String("DELETE")))
-                result << statement;
-        }
-        return result;
-    }
-    QStringList warnings() const { return m_capture.warnings(); }
-    bool mentions(const QString &text) const { return m_capture.mentions(text); }
-    bool contains(const QString &text) const { return m_capture.contains(text); }
-
-private:
-    MessageCapture m_capture;
-};
+using Recorder = DatabaseTest::StatementLog;
 
 int addProjectRow(DirectConnection &direct, const QString &name)
 {

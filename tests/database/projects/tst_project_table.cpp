@@ -107,37 +107,7 @@ QString snapshot(DirectConnection &direct)
               .toString();
 }
 
-// The warnings and the statements run while it lives.
-class Recorder
-{
-public:
-    Recorder() { Database::Util::enableQueryLogging(true); }
-    ~Recorder() { Database::Util::enableQueryLogging(false); }
-    QStringList statements() const
-    {
-        QStringList result;
-        for (const QString &text : m_capture.debugs()) {
-            if (text.startsWith(QLatin1String("query:")))
-                result << text;
-        }
-        return result;
-    }
-    QStringList writes() const
-    {
-        QStringList result;
-        for (const QString &statement : statements()) {
-            if (statement.contains(QLatin1String("INSERT")) || statement.contains(QLatin1String("UPDATE"))
-                || statement.contains(QLatin1String("DELETE")))
-                result << statement;
-        }
-        return result;
-    }
-    QStringList warnings() const { return m_capture.warnings(); }
-    bool mentions(const QString &text) const { return m_capture.mentions(text); }
-
-private:
-    MessageCapture m_capture;
-};
+using Recorder = DatabaseTest::StatementLog;
 
 QStringList names(std::initializer_list<const char *> list)
 {

@@ -36,42 +36,7 @@ QDateTime fixedNow()
     return QDateTime(QDate(2026, 3, 1), QTime(9, 30, 15), Qt::UTC);
 }
 
-// The warnings and the statements run while it lives.
-class Recorder
-{
-public:
-    Recorder() { Database::Util::enableQueryLogging(true); }
-    ~Recorder() { Database::Util::enableQueryLogging(false); }
-    QStringList statements() const
-    {
-        QStringList result;
-        for (const QString &text : m_capture.debugs()) {
-            if (text.startsWith(QLatin1String("query:")))
-                result << text;
-        }
-        return result;
-    }
-    QStringList writes() const
-    {
-        QStringList result;
-        for (const QString &text : statements()) {
-            if (text.contains(QLatin1String("UPDATE")) || text.contains(QLatin1String("INSERT"))
-                || text.contains(QLatin1String("DELETE")))
-                result << text;
-        }
-        return result;
-    }
-    QStringList warnings() const { return m_capture.warnings(); }
-    bool warned(const QString &text) const
-    {
-        const QStringList all = m_capture.warnings();
-        return std::any_of(
-            all.cbegin(), all.cend(), [&text](const QString &warning) { return warning.contains(text); });
-    }
-
-private:
-    MessageCapture m_capture;
-};
+using Recorder = DatabaseTest::StatementLog;
 
 struct SiteRow
 {

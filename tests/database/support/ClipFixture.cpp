@@ -1,5 +1,7 @@
 #include "ClipFixture.h"
 
+#include <QDebug>
+
 #include <algorithm>
 
 namespace DatabaseTest {
@@ -231,6 +233,24 @@ QMap<QString, QStringList> snapshot(DirectConnection &direct, const QStringList 
         tablesRows.insert(table, rows);
     }
     return tablesRows;
+}
+
+ClipFixture insertNumberedClip(int number)
+{
+    DirectConnection direct;
+    ClipFixtureOptions options;
+    options.number = number;
+    ClipFixture clip;
+    QString error;
+    if (!insertClip(direct, options, clip, &error))
+        qWarning() << "fixture:" << error;
+    return clip;
+}
+
+QMap<QString, QStringList> clipSnapshot()
+{
+    DirectConnection direct;
+    return snapshot(direct, clipTables());
 }
 
 } // namespace DatabaseTest

@@ -78,4 +78,10 @@ QString mobIdText(const QUuid &low);
 // Every row of each table as one text, in order, so that two snapshots compare whole.
 QMap<QString, QStringList> snapshot(DirectConnection &direct, const QStringList &tables);
 
+// Clip number of the default options, over a connection of its own; when a statement fails, a
+// warning names it and the fixture's ids stay unset.
+ClipFixture insertNumberedClip(int number);
+// The snapshot of every clip table, over a connection of its own.
+QMap<QString, QStringList> clipSnapshot();
+
 } // namespace DatabaseTest

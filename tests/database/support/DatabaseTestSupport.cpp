@@ -13,6 +13,8 @@
 #include <QSqlRecord>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace DatabaseTest {
 
 Environment::Environment()
@@ -259,6 +261,23 @@ QStringList StatementLog::statements() const
             result.append(text);
     }
     return result;
+}
+
+QStringList StatementLog::writes() const
+{
+    QStringList result;
+    for (const QString &statement : statements()) {
+        if (statement.contains(QLatin1String("INSERT")) || statement.contains(QLatin1String("UPDATE"))
+            || statement.contains(QLatin1String("DELETE")))
+            result.append(statement);
+    }
+    return result;
+}
+
+bool StatementLog::warned(const QString &text) const
+{
+    const QStringList all = m_capture.warnings();
+    return std::any_of(all.cbegin(), all.cend(), [&text](const QString &warning) { return warning.contains(text); });
 }
 
 int programConnectionId()

@@ -95,8 +95,9 @@ private:
     QDateTime m_now;
 };
 
-// The statements the program runs (on any thread) while it lives: query logging is on and the
-// messages are captured, so a test can tell that a cached answer reached no database.
+// The statements the program runs (on any thread) and the warnings it gives while it lives: query
+// logging is on and the messages are captured, so a test can tell that a cached answer reached no
+// database or that a refused call wrote nothing.
 class StatementLog
 {
 public:
@@ -105,6 +106,14 @@ public:
     StatementLog(const StatementLog &) = delete;
     StatementLog &operator=(const StatementLog &) = delete;
     QStringList statements() const;
+    // The statements that insert, update or delete.
+    QStringList writes() const;
+    bool wrote() const { return !writes().isEmpty(); }
+    QStringList warnings() const { return m_capture.warnings(); }
+    // Whether a warning holds the text.
+    bool warned(const QString &text) const;
+    bool mentions(const QString &text) const { return m_capture.mentions(text); }
+    bool contains(const QString &text) const { return m_capture.contains(text); }
     void clear() { m_capture.clear(); }
 
 private:

@@ -26,32 +26,7 @@ const QString gUsers = QStringLiteral("admin.users");
 const QString gGroups = QStringLiteral("admin.user_groups");
 const QString gLinks = QStringLiteral("admin.link_users_groups");
 
-// The warnings and the statements run while it lives.
-class Recorder
-{
-public:
-    Recorder() { Database::Util::enableQueryLogging(true); }
-    ~Recorder() { Database::Util::enableQueryLogging(false); }
-    QStringList statements() const
-    {
-        QStringList result;
-        for (const QString &text : m_capture.debugs()) {
-            if (text.startsWith(QLatin1String("query:")))
-                result << text;
-        }
-        return result;
-    }
-    QStringList warnings() const { return m_capture.warnings(); }
-    bool warned(const QString &text) const
-    {
-        const QStringList all = m_capture.warnings();
-        return std::any_of(
-            all.cbegin(), all.cend(), [&text](const QString &warning) { return warning.contains(text); });
-    }
-
-private:
-    MessageCapture m_capture;
-};
+using Recorder = DatabaseTest::StatementLog;
 
 int addUser(DirectConnection &direct, const QString &name)
 {
